@@ -1,0 +1,1 @@
+// Provisional: the native reporters land with the runner.
