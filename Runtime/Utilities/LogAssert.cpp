@@ -104,3 +104,4 @@ std::string GetStringFromEnv(const char* name)
 }
 std::string GetCustomLogFile() { return GetStringFromEnv("NORVO_LOG_FILE"); }
 std::string GetCleanedLogFile() { return GetStringFromEnv("NORVO_CLEANED_LOG_FILE"); }
+bool IsDebuggerPresent() { return false; }

@@ -98,3 +98,6 @@ void ResetStdout();
 std::string GetStringFromEnv(const char* name);
 std::string GetCustomLogFile();
 std::string GetCleanedLogFile();
+
+// True when a debugger is attached (asked once, then cached).
+bool IsDebuggerPresent();

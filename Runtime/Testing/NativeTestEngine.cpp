@@ -1,0 +1,58 @@
+#include "Runtime/Testing/NativeTestEngine.h"
+#include "Runtime/Utilities/Argv.h"
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NativeTestEngine
+{
+    namespace
+    {
+        StartupFailure gStartupFailure = kNoStartupFailure;
+
+        bool IsDirectory(const std::string& path)
+        {
+            struct stat st;
+            return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+    }
+
+    std::string SelectDataFolder()
+    {
+        std::string folder = GetFirstValueForARGV("datafolder");
+        return IsDirectory(folder) ? folder : std::string();
+    }
+
+    std::string GetApplicationContentsPath()
+    {
+        char path[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+        if (n <= 0)
+            return std::string();
+        std::string exe(path, (size_t)n);
+        size_t slash = exe.rfind('/');
+        return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+    }
+
+    bool SetCurrentDirectory(const std::string& path)
+    {
+        return !path.empty() && chdir(path.c_str()) == 0;
+    }
+
+    std::string GetCurrentDirectory()
+    {
+        char path[PATH_MAX];
+        return getcwd(path, sizeof(path)) ? std::string(path) : std::string();
+    }
+
+    void CreatePersistentManager() {}
+    void AddPathRemapsForBuiltinResources(const std::string&) {}
+    bool InitializeEngineNoGraphics() { return gStartupFailure != kFailNoGraphicsStartup; }
+    void CreateTagManager() {}
+    bool InitializeEngineGraphics(bool) { return gStartupFailure != kFailGraphicsStartup; }
+    void CreateGlobalManagers() {}
+    void CleanupEngine() {}
+    void InputShutdown() {}
+
+    void SetStartupFailureForTesting(StartupFailure failure) { gStartupFailure = failure; }
+}

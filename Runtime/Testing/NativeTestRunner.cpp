@@ -1,0 +1,218 @@
+#include "Runtime/Testing/NativeTestRunner.h"
+#include "Runtime/Testing/AutomationTestReporter.h"
+#include "Runtime/Testing/ConsoleTestReporter.h"
+#include "Runtime/Testing/NativeTestEngine.h"
+#include "Runtime/Testing/NunitTestReporter.h"
+#include "Runtime/Testing/PerformanceTestFixture.h"
+#include "Runtime/Testing/TestFilter.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <UnitTest++/UnitTest++.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+    bool gExecutingNativeTests = false;
+
+    bool IsPrefixOfPerformance(const std::string& category)
+    {
+        static const char kPerformance[] = "performance";
+        if (category.empty() || category.size() > sizeof(kPerformance) - 1)
+            return false;
+        for (size_t i = 0; i < category.size(); ++i)
+        {
+            char c = category[i];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            if (c != kPerformance[i])
+                return false;
+        }
+        return true;
+    }
+
+    bool SwallowLogMessages(LogType, const char*, va_list)
+    {
+        return false;
+    }
+
+    std::unique_ptr<NativeTestReporter> CreateReporter()
+    {
+        if (HasARGV("automated") || !IsRunningUnitTests())
+            return std::make_unique<AutomationTestReporter>();
+        return std::make_unique<ConsoleTestReporter>();
+    }
+
+    template<class Filter>
+    int RunWithNunitLog(const std::string& logFile, const UnitTest::TestList& list, const Filter& filter)
+    {
+        std::ostringstream stream;
+        UnitTest::NunitTestReporter reporter(stream);
+        UnitTest::TestRunner runner(reporter);
+        int failures = runner.RunTestsIf(list, nullptr, filter, 0);
+        std::ofstream file(logFile, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (file)
+            file << stream.str();
+        return failures;
+    }
+
+    template<class Filter>
+    int RunWithNativeReporter(const UnitTest::TestList& list, bool summaryOnly, const Filter& filter)
+    {
+        int suiteColumnWidth, testColumnEnd;
+        ComputeTestColumnWidths(UnitTest::Test::GetTestList(), suiteColumnWidth, testColumnEnd);
+
+        std::unique_ptr<NativeTestReporter> reporter = CreateReporter();
+        reporter->SetSummaryOnly(summaryOnly);
+        reporter->SetColumnWidths(suiteColumnWidth, testColumnEnd);
+        {
+            UnitTest::TestRunner runner(*reporter);
+            runner.RunTestsIf(list, nullptr, filter, 0);
+        }
+        std::vector<const UnitTest::TestDetails*> ignored;
+        for (const UnitTest::Test* t = list.GetHead(); t != nullptr; t = t->m_nextTest)
+            if (IsIgnored(t))
+                ignored.push_back(&t->m_details);
+        int failedTests = (int)reporter->GetFailedTests().size();
+        reporter->ReportIgnoredTests(ignored);
+        return failedTests;
+    }
+
+    template<class Filter>
+    int RunNativeTestsWith(const std::string& logFile, const std::string& category, bool summaryOnly, const Filter& filter)
+    {
+        const UnitTest::TestList& list = SelectTestList(category);
+        gExecutingNativeTests = true;
+        int result = logFile.empty() ? RunWithNativeReporter(list, summaryOnly, filter)
+                                     : RunWithNunitLog(logFile, list, filter);
+        gExecutingNativeTests = false;
+        return result;
+    }
+
+    void ListTests(const UnitTest::TestList& list, const TestFilter& filter)
+    {
+        std::vector<const char*> printedFiles;
+        int count = 0;
+        for (const UnitTest::Test* t = list.GetHead(); t != nullptr; t = t->m_nextTest)
+        {
+            if (!filter(t))
+                continue;
+            const char* file = t->m_details.filename ? t->m_details.filename : "";
+            bool printed = false;
+            for (const char* p : printedFiles)
+                printed |= strcmp(p, file) == 0;
+            if (printed)
+                continue;
+            printedFiles.push_back(file);
+            printf_console("%s:\n", file);
+            for (const UnitTest::Test* u = list.GetHead(); u != nullptr; u = u->m_nextTest)
+            {
+                if (filter(u) && strcmp(u->m_details.filename ? u->m_details.filename : "", file) == 0)
+                {
+                    printf_console("\t[%s] %s\n", u->m_details.suiteName, u->m_details.testName);
+                    ++count;
+                }
+            }
+        }
+        printf_console("%i test%s\n", count, count == 1 ? "" : "s");
+    }
+
+    [[noreturn]] void RunFromCommandLine(const std::string& category, const TestFilter& filter)
+    {
+        SetLogEntryHandler(SwallowLogMessages);
+        SetIsBatchmode(true);
+        NativeTestEngine::CreatePersistentManager();
+        NativeTestEngine::AddPathRemapsForBuiltinResources(NativeTestEngine::GetCurrentDirectory());
+        if (!NativeTestEngine::InitializeEngineNoGraphics())
+        {
+            fputs("Failed to initialize engine (no graphics)!\n", stderr);
+            exit(-1);
+        }
+        NativeTestEngine::CreateTagManager();
+        if (!NativeTestEngine::InitializeEngineGraphics(false))
+        {
+            fputs("Failed to initialize engine!\n", stderr);
+            exit(-1);
+        }
+        NativeTestEngine::CreateGlobalManagers();
+
+        const bool summaryOnly = HasARGV("nativeTestsSummaryOnly");
+        int failures = RunNativeTestsWith(std::string(), category, summaryOnly, filter);
+
+        NativeTestEngine::CleanupEngine();
+        NativeTestEngine::InputShutdown();
+        exit(failures != 0 ? 1 : 0);
+    }
+}
+
+UnitTest::TestList& SelectTestList(const std::string& category)
+{
+    return IsPrefixOfPerformance(category) ? PerformanceTestFixture::GetTestList() : UnitTest::Test::GetTestList();
+}
+
+void ComputeTestColumnWidths(const UnitTest::TestList& list, int& suiteColumnWidth, int& testColumnEnd)
+{
+    size_t longestSuite = 0, longestTest = 0;
+    for (const UnitTest::Test* t = list.GetHead(); t != nullptr; t = t->m_nextTest)
+    {
+        longestSuite = std::max(longestSuite, strlen(t->m_details.suiteName ? t->m_details.suiteName : ""));
+        longestTest = std::max(longestTest, strlen(t->m_details.testName ? t->m_details.testName : ""));
+    }
+    suiteColumnWidth = (int)longestSuite + 4;
+    testColumnEnd = (int)(longestSuite + longestTest) + 8;
+}
+
+bool IsExecutingNativeTests()
+{
+    return gExecutingNativeTests;
+}
+
+int RunNativeTests(const std::string& logFile)
+{
+    return RunNativeTestsWith(logFile, std::string(), false, NoFilter());
+}
+
+int RunNativeTests(const std::string& logFile, const std::string& category, const std::string& testName)
+{
+    if (testName.empty())
+        return RunNativeTestsWith(logFile, category, false, NoFilter());
+    return RunNativeTestsWith(logFile, category, false, TestNameFilter(testName));
+}
+
+int RunNativeTests(const std::string& logFile, const std::string& category, const std::vector<std::string>& filters)
+{
+    if (filters.empty())
+        return RunNativeTestsWith(logFile, category, false, NoFilter());
+    return RunNativeTestsWith(logFile, category, false, TestFilter(filters));
+}
+
+int RunNativeTests()
+{
+    std::string logFile = HasARGV("unitTestsLog") ? GetFirstValueForARGV("unitTestsLog") : std::string();
+    return RunNativeTests(logFile, GetFirstValueForARGV("nativeTestsCategory"), GetFirstValueForARGV("runNativeTests"));
+}
+
+void RunNativeTestsIfRequiredAndExit()
+{
+    std::string folder = NativeTestEngine::SelectDataFolder();
+    if (folder.empty())
+        folder = NativeTestEngine::GetApplicationContentsPath();
+    NativeTestEngine::SetCurrentDirectory(folder);
+
+    const bool run = HasARGV("runNativeTests");
+    const bool list = HasARGV("listNativeTests");
+    if (!run && !list)
+        return;
+
+    const std::string category = GetFirstValueForARGV("nativeTestsCategory");
+    const TestFilter filter(GetValuesForARGV(run ? "runNativeTests" : "listNativeTests"));
+    if (run)
+        RunFromCommandLine(category, filter);
+
+    SetLogEntryHandler(nullptr);
+    ListTests(SelectTestList(category), filter);
+}

@@ -1,0 +1,7 @@
+#include "Runtime/Testing/PerformanceTestFixture.h"
+
+UnitTest::TestList& PerformanceTestFixture::GetTestList()
+{
+    static UnitTest::TestList list;
+    return list;
+}

@@ -1,1 +1,0 @@
-// Provisional: the native reporters land with the runner.

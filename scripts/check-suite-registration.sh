@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Proves no suite was dropped by the linker: every SUITE declared in a test unit
+# of the build must appear in the test host's listing (main or performance list).
+#   check-suite-registration.sh <test-host> <NativeTestUnits.txt>
+set -u
+host=$1 units=$2
+here=$(cd "$(dirname "$0")" && pwd)
+listing=$("$here/run-native-suite.sh" --list "$host" -listNativeTests;
+          "$here/run-native-suite.sh" --list "$host" -listNativeTests -nativeTestsCategory performance)
+missing=0
+while IFS='|' read -r file _labels _timeout; do
+  [ -f "$file" ] || continue
+  for suite in $(grep -oP '^\s*(UNITTEST_)?SUITE\(\s*\K\w+' "$file" | sort -u); do
+    case "$suite" in DISABLED_*) continue ;; esac
+    if ! grep -qF "[$suite] " <<<"$listing"; then
+      echo "suite $suite of $file is not registered in $host"
+      missing=1
+    fi
+  done
+done <"$units"
+exit $missing
