@@ -16,9 +16,9 @@ normalise() {
   sed -E -e 's/PASS \([0-9]+ms\)/PASS (Nms)/' \
          -e 's/in [0-9]+\.[0-9]+ seconds/in N seconds/' \
          -e 's/"time":[0-9]+/"time":N/g' \
-         -e 's/"samples":\[[0-9]+\]/"samples":[N]/g' \
-         -e 's/"system-info":\{[^}]*\}/"system-info":{…}/g' \
-         -e 's/"editor-info":\{[^}]*\}/"editor-info":{…}/g' \
+         -e 's/("samples\\?":)\[[0-9]+\]/\1[N]/g' \
+         -e 's/("system-info\\?":)\{[^}]*\}/\1{…}/g' \
+         -e 's/("editor-info\\?":)\{[^}]*\}/\1{…}/g' \
          -e 's#(Filename: |\(|^)[^ ():]*/([A-Za-z]+\.(cpp|h))#\1\2#g'
 }
 
