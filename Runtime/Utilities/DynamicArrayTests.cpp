@@ -1,7 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include <cstdio>
+#include "Runtime/Utilities/ErrorCaptureForTests.h"
 #include <string>
 #include <vector>
 
@@ -59,34 +58,6 @@ namespace
             CHECK_EQUAL(expected[i], array[i].value);
         }
     }
-
-    // Collects error messages written while it is alive, instead of printing them.
-    struct CapturedErrors
-    {
-        static std::vector<std::string>* current;
-        std::vector<std::string> messages;
-
-        CapturedErrors() { current = &messages; SetLogEntryHandler(&Capture); }
-        ~CapturedErrors() { SetLogEntryHandler(nullptr); current = nullptr; }
-
-        static bool Capture(LogType type, const char* format, va_list args)
-        {
-            if (type != LogType_Error || current == nullptr)
-                return true;
-            char text[1024];
-            vsnprintf(text, sizeof(text), format, args);
-            current->push_back(text);
-            return false;
-        }
-        bool Saw(const char* text) const
-        {
-            for (const std::string& m : messages)
-                if (m.find(text) != std::string::npos)
-                    return true;
-            return false;
-        }
-    };
-    std::vector<std::string>* CapturedErrors::current = nullptr;
 }
 
 SUITE(DynamicArrayTests)
@@ -274,12 +245,12 @@ SUITE(DynamicArrayTests)
     {
         IntArray array;
         FillExact(array, {0, 1, 2});
-        CapturedErrors errors;
+        ErrorCaptureForTests errors;
         CHECK(array.erase(array.end()) == array.end());
         CHECK(array.erase(array.begin() + 2, array.begin() + 1) == array.end());
         CHECK(array.insert(array.end() + 1, 9) == array.end());
         array.set_memory_label(kMemTempAlloc);
-        CHECK_EQUAL(4u, errors.messages.size());
+        CHECK_EQUAL(4u, errors.Count());
         CHECK(errors.Saw("erase outside the array"));
         CHECK(errors.Saw("cannot change the memory label"));
         CheckContents(array, {0, 1, 2});
