@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/Utilities/ErrorCaptureForTests.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include <string>
 #include <vector>
 
@@ -245,14 +245,15 @@ SUITE(DynamicArrayTests)
     {
         IntArray array;
         FillExact(array, {0, 1, 2});
-        ErrorCaptureForTests errors;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "erase outside the array");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "erase of an invalid range");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "insert at a position outside the array");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "cannot change the memory label");
         CHECK(array.erase(array.end()) == array.end());
         CHECK(array.erase(array.begin() + 2, array.begin() + 1) == array.end());
-        CHECK(array.insert(array.end() + 1, 9) == array.end());
+        int elsewhere = 9;
+        CHECK(array.insert(&elsewhere, 9) == array.end());
         array.set_memory_label(kMemTempAlloc);
-        CHECK_EQUAL(4u, errors.Count());
-        CHECK(errors.Saw("erase outside the array"));
-        CHECK(errors.Saw("cannot change the memory label"));
         CheckContents(array, {0, 1, 2});
         CHECK_EQUAL(kMemDynamicArray.identifier, array.get_memory_label().identifier);
     }

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Utilities/ErrorCaptureForTests.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FixedSizeAllocator.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/MathUtility.h"
@@ -199,9 +199,8 @@ SUITE(UtilityTests)
         CheckList(b, {&x, &y});                          // a destroyed node unlinks itself
 
         TestNode loose;
-        ErrorCaptureForTests errors;
-        b.insert(List<TestNode>::iterator(&loose), y);  // before a node in no list
-        CHECK(errors.Saw("in no list"));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "before an element that is in no list");
+        b.insert(List<TestNode>::iterator(&loose), y);
         CheckList(b, {&x, &y});
 
         List<TestNode>::iterator next = b.erase(b.begin());
@@ -304,17 +303,17 @@ SUITE(UtilityTests)
         CHECK(pool.alloc() == slots[10]);
         CHECK_EQUAL(0u, pool.total_free());
 
-        ErrorCaptureForTests errors;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "freeing memory that is not one of its slots");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "freeing memory that is not one of its slots");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "freeing a slot of a chunk that is wholly free");
         int stranger = 0;
         pool.free(&stranger);
         pool.free(slots[0] + 1);
         pool.free(nullptr);
-        CHECK_EQUAL(2u, errors.Count());
         CHECK_EQUAL(0u, pool.total_free());
 
         pool.reset();
         pool.free(slots[0]);
-        CHECK(errors.Saw("wholly free"));
         CHECK_EQUAL(2 * 255 * 12u, pool.total_free());
     }
 
