@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include <cstdlib>
 
 namespace
@@ -11,21 +12,10 @@ namespace
     bool gIsRunningUnitTests = false;
     std::vector<std::string> gRelaunchArguments;
 
-    char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
     // "-" + name, ASCII letters compared without case.
     bool MatchesOption(const char* arg, const std::string& name)
     {
-        if (arg == nullptr || arg[0] != '-')
-            return false;
-        const char* a = arg + 1;
-        size_t i = 0;
-        for (; i < name.size(); ++i)
-        {
-            if (a[i] == '\0' || ToLowerAscii(a[i]) != ToLowerAscii(name[i]))
-                return false;
-        }
-        return a[i] == '\0';
+        return arg != nullptr && arg[0] == '-' && StrICmp(arg + 1, name.c_str()) == 0;
     }
 
     int FindOption(const std::string& name)

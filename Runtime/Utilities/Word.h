@@ -1,0 +1,113 @@
+#pragma once
+// Word utilities: prefix and suffix tests, ASCII case-insensitive comparison,
+// number text, printf-style and positional formatting, byte sizes.
+// Characters are bytes; case folding touches 'A'..'Z' / 'a'..'z' only,
+// whatever the locale.
+#include "Runtime/Utilities/NorvoStr.h"
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
+
+bool BeginsWith(const char* str, const char* prefix);
+bool BeginsWithCaseInsensitive(const char* str, const char* prefix);
+// Both lengths must be the texts' own: the compare runs to the terminators.
+bool EndsWith(const char* str, size_t strLength, const char* suffix, size_t suffixLength);
+bool EndsWithCaseInsensitive(const char* str, size_t strLength, const char* suffix, size_t suffixLength);
+
+inline bool EndsWith(const char* str, const char* suffix)
+{
+    return EndsWith(str, strlen(str), suffix, strlen(suffix));
+}
+inline bool EndsWithCaseInsensitive(const char* str, const char* suffix)
+{
+    return EndsWithCaseInsensitive(str, strlen(str), suffix, strlen(suffix));
+}
+inline bool BeginsWith(const std::string& str, const std::string& prefix) { return BeginsWith(str.c_str(), prefix.c_str()); }
+inline bool BeginsWithCaseInsensitive(const std::string& str, const std::string& prefix)
+{
+    return BeginsWithCaseInsensitive(str.c_str(), prefix.c_str());
+}
+inline bool EndsWith(const std::string& str, const std::string& suffix)
+{
+    return EndsWith(str.c_str(), str.size(), suffix.c_str(), suffix.size());
+}
+inline bool EndsWithCaseInsensitive(const std::string& str, const std::string& suffix)
+{
+    return EndsWithCaseInsensitive(str.c_str(), str.size(), suffix.c_str(), suffix.size());
+}
+
+// Difference of the first differing bytes, taken as unsigned (a's minus b's); 0 when equal.
+int StrCmp(const char* a, const char* b);
+int StrICmp(const char* a, const char* b);
+// At most n bytes are looked at.
+int StrNICmp(const char* a, const char* b, size_t n);
+
+// Digits with at most one leading sign and one decimal separator ('.' or ',').
+bool IsStringNumber(const char* text);
+inline bool IsStringNumber(const std::string& text) { return IsStringNumber(text.c_str()); }
+
+int StringToInt(const char* text);
+inline int StringToInt(const std::string& text) { return StringToInt(text.c_str()); }
+std::uint64_t StringToUInt64(const char* text);
+inline std::uint64_t StringToUInt64(const std::string& text) { return StringToUInt64(text.c_str()); }
+// Sign, digits, optional '.' and digits; no exponent, no blanks, no inf/nan.
+// consumed (may be null) receives the number of characters used.
+float SimpleStringToFloat(const char* text, int* consumed = nullptr);
+
+std::string IntToString(int value);
+std::string UnsignedIntToString(unsigned int value);
+std::string Int64ToString(long long value);
+std::string UnsignedInt64ToString(unsigned long long value);
+std::string DoubleToString(double value);
+// "NaN", "-Infinity" and "Infinity" for the special values; else printed with format.
+std::string FloatToString(float value, const char* format = "%f");
+std::string SHA1ToString(const unsigned char digest[20]);
+std::string MD5ToString(const unsigned char digest[16]);
+
+// printf-style; output past 10,239 characters is cut off.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string VFormat(const char* format, va_list arguments);
+int VFormatBuffer(char* buffer, size_t size, const char* format, va_list arguments);
+// The length the output would have; -1 on a formatting error.
+int VFormatLength(const char* format, va_list arguments);
+
+enum { kFormatBufferSize = 10240 };
+
+// Format for another string type (core::string, TempString, ...).
+template<typename StringType>
+StringType FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+template<typename StringType>
+StringType FormatString(const char* format, ...)
+{
+    char buffer[kFormatBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = vsnprintf(buffer, sizeof(buffer), format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        length = 0;
+    else if (length >= (int)sizeof(buffer))
+        length = (int)sizeof(buffer) - 1;
+    // Copied with its length: the buffer dies with this call.
+    return StringType(static_cast<const char*>(buffer), size_t(length));
+}
+
+// Positional formatting: "{0}".."{9}" name up to ten text arguments, which
+// end at the first null pointer. "{{" and "}}" write single braces.
+std::string FormatOrdered(const char* format, ...);
+
+// "511 B", "0.5 KB", "1.5 MB", "2.00 GB"; "Unknown" for a negative count.
+TempString FormatBytes(std::int64_t bytes);
+
+std::string Append(const char* a, const std::string& b);
+std::string Append(const char* a, const char* b);
+std::string Append(const std::string& a, const char* b);
+// The separator goes between a and b only when both are non-empty.
+TempString ConcatWithSeparator(const TempString& a, char separator, const TempString& b);
