@@ -1,0 +1,218 @@
+#include "Runtime/Profiler/MemoryProfiler.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <new>
+
+MemoryProfiler* MemoryProfiler::s_MemoryProfiler = nullptr;
+
+namespace
+{
+    const size_t kInitialRootStackCapacity = 10;
+
+    // entries[0] is the empty root, so an emptied stack still answers "none".
+    struct RootStack
+    {
+        AllocationRootReference** entries;
+        AllocationRootReference** top;
+        size_t capacity;
+    };
+
+    // Trivially destructible, so reads stay valid while other thread-local
+    // objects are torn down.
+    thread_local RootStack* t_RootStack = nullptr;
+
+    void FreeRootStack()
+    {
+        RootStack* stack = t_RootStack;
+        if (stack == nullptr)
+            return;
+        t_RootStack = nullptr;
+        free_alloc_internal(stack->entries, kMemMemoryProfiler);
+        free_alloc_internal(stack, kMemMemoryProfiler);
+    }
+
+    // Frees the stack of a thread that ends without the manager's cleanup.
+    struct RootStackReaper
+    {
+        bool armed = false;
+        ~RootStackReaper() { FreeRootStack(); }
+    };
+    thread_local RootStackReaper t_RootStackReaper;
+
+    RootStack* CreateRootStack()
+    {
+        RootStack* stack = static_cast<RootStack*>(NORVO_MALLOC_NULL(kMemMemoryProfiler, sizeof(RootStack)));
+        AllocationRootReference** entries = static_cast<AllocationRootReference**>(
+            NORVO_MALLOC_NULL(kMemMemoryProfiler, kInitialRootStackCapacity * sizeof(AllocationRootReference*)));
+        if (stack == nullptr || entries == nullptr)
+        {
+            free_alloc_internal(stack, kMemMemoryProfiler);
+            free_alloc_internal(entries, kMemMemoryProfiler);
+            return nullptr;
+        }
+        entries[0] = nullptr;
+        stack->entries = entries;
+        stack->top = entries;
+        stack->capacity = kInitialRootStackCapacity;
+        t_RootStack = stack;
+        t_RootStackReaper.armed = true;
+        return stack;
+    }
+
+    bool GrowRootStack(RootStack* stack)
+    {
+        size_t depth = stack->top - stack->entries;
+        size_t capacity = stack->capacity * 2;
+        void* entries = realloc_internal(stack->entries, capacity * sizeof(AllocationRootReference*), 16, kMemMemoryProfiler,
+                                         kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+        if (entries == nullptr)
+            return false;
+        stack->entries = static_cast<AllocationRootReference**>(entries);
+        stack->top = stack->entries + depth;
+        stack->capacity = capacity;
+        return true;
+    }
+
+    ProfilerAllocationHeader* HeaderOf(const void* block, BaseAllocator* allocator)
+    {
+        if (block == nullptr || allocator == nullptr)
+            return nullptr;
+        return allocator->GetProfilerHeader(block);
+    }
+}
+
+void MemoryProfiler::StaticInitialize()
+{
+    if (s_MemoryProfiler != nullptr)
+        return;
+    void* memory = MemoryManager::LowLevelAllocate(sizeof(MemoryProfiler));
+    if (memory == nullptr)
+        return;
+    s_MemoryProfiler = new (memory) MemoryProfiler();
+}
+
+bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* allocator, bool force)
+{
+    if (block != nullptr && allocator == nullptr)
+        allocator = GetMemoryManager().GetAllocatorContainingPtr(block);
+    ProfilerAllocationHeader* header = HeaderOf(block, allocator);
+    AllocationRootReference* owner = header ? header->rootReference : nullptr;
+
+    RootStack* stack = t_RootStack;
+    if (!force && owner == (stack ? *stack->top : nullptr))
+        return false;
+    if (stack == nullptr && (stack = CreateRootStack()) == nullptr)
+        return false;
+    if (stack->top + 1 == stack->entries + stack->capacity && !GrowRootStack(stack))
+        return false;
+    *++stack->top = owner;
+    return true;
+}
+
+void MemoryProfiler::PopAllocationRoot()
+{
+    RootStack* stack = t_RootStack;
+    if (stack == nullptr || stack->top == stack->entries)
+    {
+        AssertString("Allocation root popped without a matching push");
+        return;
+    }
+    --stack->top;
+}
+
+AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
+{
+    RootStack* stack = t_RootStack;
+    return stack ? *stack->top : nullptr;
+}
+
+void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName, const char* objectName)
+{
+    ProfilerAllocationHeader* header = HeaderOf(block, allocator);
+    if (header == nullptr)
+        return;
+    if (header->rootReference != nullptr)
+        header->rootReference->RemoveReference(header, size);
+
+    void* memory = NORVO_MALLOC_NULL(kMemMemoryProfiler, sizeof(AllocationRootReference));
+    if (memory == nullptr)
+        return;
+    AllocationRootReference* root = new (memory) AllocationRootReference(allocator->GetRequestedPtrSize(block), areaName, objectName);
+    header->rootReference = root;
+
+    Mutex::AutoLock lock(m_Mutex);
+    m_Roots.insert(root);
+}
+
+void MemoryProfiler::UnregisterRootAllocation(AllocationRootReference* root)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Roots.erase(root);
+}
+
+void MemoryProfiler::RegisterAllocation(void* block, const MemLabelId& label, const char*, int, size_t size)
+{
+    ProfilerAllocationHeader* header = HeaderOf(block, GetMemoryManager().GetAllocator(label));
+    if (header == nullptr)
+        return;
+    header->rootReference = nullptr;
+    // The profiler's own memory would otherwise keep owners alive.
+    if (label.identifier == kMemMemoryProfilerId)
+        return;
+
+    AllocationRootReference* owner = label.rootReference;
+    if (owner == nullptr && label.identifier >= kMemRegularLabelsId)
+        owner = GetCurrentRootReference();
+    if (owner != nullptr)
+        owner->AddReference(header, size);
+}
+
+void MemoryProfiler::UnregisterAllocation(void* block, size_t size, const MemLabelId& label)
+{
+    if (label.identifier == kMemMemoryProfilerId)
+        return;
+    ProfilerAllocationHeader* header = HeaderOf(block, GetMemoryManager().GetAllocator(label));
+    if (header != nullptr && header->rootReference != nullptr)
+        header->rootReference->RemoveReference(header, size);
+}
+
+void MemoryProfiler::ThreadCleanup()
+{
+    FreeRootStack();
+}
+
+void MemoryProfiler::RegisterMemoryToID(size_t id, size_t size)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_MemoryToID[id] += size;
+}
+
+void MemoryProfiler::UnregisterMemoryToID(size_t id, size_t size)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    IDSizeMap::iterator it = m_MemoryToID.find(id);
+    if (it == m_MemoryToID.end())
+    {
+        ErrorString("Id not found in map");
+        return;
+    }
+    // Removing more than was registered empties the entry instead of wrapping.
+    if (it->second <= size)
+        m_MemoryToID.erase(it);
+    else
+        it->second -= size;
+}
+
+size_t MemoryProfiler::GetMemoryForID(size_t id)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    IDSizeMap::const_iterator it = m_MemoryToID.find(id);
+    return it == m_MemoryToID.end() ? 0 : it->second;
+}
+
+size_t MemoryProfiler::GetRootCount()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Roots.size();
+}

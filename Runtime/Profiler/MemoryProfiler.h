@@ -1,0 +1,58 @@
+#pragma once
+// Attributes memory to owners (allocation roots). Each thread keeps a stack of
+// roots; its top owns the regular allocations made without an explicit owner.
+// The profiler exists once the memory manager has initialised the main thread.
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Profiler/AllocationRootReference.h"
+#include "Runtime/Threads/Mutex.h"
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <set>
+
+class BaseAllocator;
+
+class MemoryProfiler
+{
+public:
+    static MemoryProfiler* s_MemoryProfiler;
+
+    // Creates the profiler on the system heap; later calls do nothing.
+    static void StaticInitialize();
+
+    // Makes the owner of block (none for a null block) the calling thread's
+    // current root when force is set or it differs from the current one.
+    // True when something was pushed; only then must the caller pop.
+    bool PushAllocationRoot(const void* block, BaseAllocator* allocator, bool force);
+    void PopAllocationRoot();
+    AllocationRootReference* GetCurrentRootReference() const;
+
+    // Makes block the root of a new owner, detaching it from a previous one.
+    void RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName, const char* objectName);
+    void UnregisterRootAllocation(AllocationRootReference* root);
+
+    void RegisterAllocation(void* block, const MemLabelId& label, const char* file, int line, size_t size);
+    void UnregisterAllocation(void* block, size_t size, const MemLabelId& label);
+
+    // Frees the calling thread's root stack.
+    void ThreadCleanup();
+
+    // Sizes of memory kept outside the engine's heaps, grouped by identifier.
+    void RegisterMemoryToID(size_t id, size_t size);
+    void UnregisterMemoryToID(size_t id, size_t size);
+    size_t GetMemoryForID(size_t id);
+
+    size_t GetRootCount();
+
+private:
+    typedef stl_allocator<AllocationRootReference*, kMemMemoryProfilerId> RootAllocator;
+    typedef std::set<AllocationRootReference*, std::less<AllocationRootReference*>, RootAllocator> RootSet;
+    typedef std::pair<const size_t, size_t> IDSize;
+    typedef std::map<size_t, size_t, std::less<size_t>, stl_allocator<IDSize, kMemMemoryProfilerId> > IDSizeMap;
+
+    MemoryProfiler() = default;
+
+    Mutex m_Mutex;
+    RootSet m_Roots;
+    IDSizeMap m_MemoryToID;
+};

@@ -1,0 +1,78 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Profiler/Profiler.h"
+#include <cstring>
+#include <string>
+
+namespace
+{
+    std::string gCalls;
+
+    void RecordBegin(ProfilerInformation* information, const Object*) { gCalls += std::string("begin ") + information->name + ";"; }
+    void RecordEnd() { gCalls += "end;"; }
+    void RecordInitializeThread(const char* group, const char* thread) { gCalls += std::string("thread ") + group + "/" + thread + ";"; }
+    void RecordCleanupThread() { gCalls += "cleanup;"; }
+    void RecordSetActive(bool active) { gCalls += active ? "active;" : "inactive;"; }
+    void RecordBeginFrame(ProfilerMode mode) { gCalls += "frame " + std::to_string(mode) + ";"; }
+    void RecordEndFrame(int frameIndex) { gCalls += "endframe " + std::to_string(frameIndex) + ";"; }
+
+    const ProfilerHooks kRecordingHooks = {RecordBegin, RecordEnd, RecordInitializeThread, RecordCleanupThread,
+                                           RecordSetActive, RecordBeginFrame, RecordEndFrame};
+
+    ProfilerInformation gTestMarker("Tests.Marker", kGroupOther, false);
+
+    void CallEverything()
+    {
+        profiler_initialize_thread("Group", "Worker");
+        profiler_begin_frame_separate_thread(2);
+        profiler_set_active_separate_thread(true);
+        {
+            PROFILER_AUTO(gTestMarker);
+            gCalls += "work;";
+        }
+        profiler_set_active_separate_thread(false);
+        profiler_end_frame_separate_thread(7);
+        profiler_cleanup_thread();
+    }
+
+    struct HooksFixture
+    {
+        HooksFixture() { gCalls.clear(); }
+        ~HooksFixture() { SetProfilerHooks(nullptr); }
+    };
+}
+
+SUITE(ProfilerHooksTests)
+{
+    TEST(ProfilerInformation_StoresNameGroupAndWarningFlag)
+    {
+        ProfilerInformation warning("Static Collider.Move (Expensive delayed cost)", kGroupPhysics, true);
+        CHECK_EQUAL("Tests.Marker", gTestMarker.name);
+        CHECK_EQUAL(11, gTestMarker.group);
+        CHECK_EQUAL(0, gTestMarker.flags);
+        CHECK(!gTestMarker.isWarning);
+        CHECK(warning.isWarning);
+        CHECK_EQUAL(0, warning.flags);
+    }
+
+    TEST_FIXTURE(HooksFixture, ProfilerCalls_ReachTheInstalledHooksInOrder)
+    {
+        SetProfilerHooks(&kRecordingHooks);
+        CHECK(GetProfilerHooks() == &kRecordingHooks);
+        CallEverything();
+        CHECK_EQUAL("thread Group/Worker;frame 2;active;begin Tests.Marker;work;end;inactive;endframe 7;cleanup;", gCalls);
+    }
+
+    TEST_FIXTURE(HooksFixture, ProfilerCalls_WithoutHooksDoNothing)
+    {
+        SetProfilerHooks(nullptr);
+        CallEverything();
+        CHECK_EQUAL("work;", gCalls);
+
+        // A table may fill in only the calls it cares about.
+        ProfilerHooks partial = {};
+        partial.end = RecordEnd;
+        SetProfilerHooks(&partial);
+        CallEverything();
+        CHECK_EQUAL("work;work;end;", gCalls);
+    }
+}
