@@ -4,4 +4,9 @@ namespace systeminfo
 {
     // Physical processor cores; 1 when the system cannot tell.
     int GetPhysicalProcessorCount();
+
+    // Distinct (core_id, physical_package_id) pairs under the cpu<N>/topology
+    // folders of cpuFolder (the kernel's "/sys/devices/system/cpu"); 0 when
+    // none can be read.
+    int CountPhysicalCores(const char* cpuFolder);
 }

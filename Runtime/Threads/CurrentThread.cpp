@@ -1,14 +1,10 @@
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Thread.h"
 
-namespace
-{
-    // Static initialisation runs on the thread that loads the program.
-    ThreadId gMainThreadId = pthread_self();
-}
-
+// Thread::mainThreadId is the one record of the main thread; these read it.
 namespace CurrentThread
 {
-    bool IsMainThread() { return pthread_equal(pthread_self(), gMainThreadId) != 0; }
-    void SetMainThread() { gMainThreadId = pthread_self(); }
-    ThreadId GetMainThreadID() { return gMainThreadId; }
+    bool IsMainThread() { return pthread_equal(pthread_self(), Thread::mainThreadId) != 0; }
+    void SetMainThread() { Thread::mainThreadId = pthread_self(); }
+    ThreadId GetMainThreadID() { return Thread::mainThreadId; }
 }

@@ -1,0 +1,340 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/POSIX/ThreadHelper.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // Collects logged lines while alive and keeps them off the console.
+    class LogCapture
+    {
+    public:
+        LogCapture() { s_Lines = &m_Lines; SetLogEntryHandler(Record); }
+        ~LogCapture() { SetLogEntryHandler(nullptr); s_Lines = nullptr; }
+
+        // Index of the first line containing text, or -1.
+        int Find(const std::string& text)
+        {
+            Mutex::AutoLock lock(s_Mutex);
+            for (size_t i = 0; i < m_Lines.size(); ++i)
+                if (m_Lines[i].find(text) != std::string::npos)
+                    return (int)i;
+            return -1;
+        }
+        size_t Count()
+        {
+            Mutex::AutoLock lock(s_Mutex);
+            return m_Lines.size();
+        }
+
+    private:
+        static bool Record(LogType, const char* format, va_list args)
+        {
+            char line[2048];
+            vsnprintf(line, sizeof(line), format, args);
+            Mutex::AutoLock lock(s_Mutex);
+            if (s_Lines)
+                s_Lines->push_back(line);
+            return false;
+        }
+
+        std::vector<std::string> m_Lines;
+        static std::vector<std::string>* s_Lines;
+        static Mutex s_Mutex;
+    };
+    std::vector<std::string>* LogCapture::s_Lines = nullptr;
+    Mutex LogCapture::s_Mutex;
+
+    // What a test body saw from inside its thread.
+    struct Probe
+    {
+        Thread thread;
+        std::atomic<bool> go{false};
+        std::atomic<bool> finished{false};
+        std::atomic<bool> sawQuitAtStart{true};
+        std::atomic<bool> sawQuitAtEnd{true};
+        std::atomic<bool> wasMainThread{true};
+        std::atomic<int> runs{0};
+        std::atomic<int> affinityTag{-1};
+        std::atomic<int> schedulerPriority{-1000};
+        std::atomic<int> schedulerMaximum{-2000};
+        pthread_t selfId = pthread_t();
+        char name[32] = {};
+
+        void WaitForGo()
+        {
+            while (!go.load())
+                Thread::Sleep(0.0005);
+        }
+    };
+
+    void* RecordAndReturn(void* argument)
+    {
+        Probe* probe = static_cast<Probe*>(argument);
+        ++probe->runs;
+        probe->sawQuitAtStart = probe->thread.IsQuitSignaled();
+        probe->wasMainThread = CurrentThread::IsMainThread();
+        probe->affinityTag = ThreadHelper::GetCurrentThreadAffinityTag();
+        pthread_getname_np(pthread_self(), probe->name, sizeof(probe->name));
+        probe->finished = true;
+        return argument;
+    }
+
+    // Returns by itself once released, without looking at the quit flag first.
+    void* WaitForGoThenReturn(void* argument)
+    {
+        Probe* probe = static_cast<Probe*>(argument);
+        probe->WaitForGo();
+        // Room for a wrongly raised quit flag to arrive before it is read.
+        Thread::Sleep(0.01);
+        probe->sawQuitAtEnd = probe->thread.IsQuitSignaled();
+        probe->finished = true;
+        return nullptr;
+    }
+
+    void* LoopUntilQuit(void* argument)
+    {
+        Probe* probe = static_cast<Probe*>(argument);
+        ++probe->runs;
+        while (!probe->thread.IsQuitSignaled())
+            Thread::Sleep(0.0005);
+        probe->finished = true;
+        return nullptr;
+    }
+
+    void* ReadOwnPriority(void* argument)
+    {
+        Probe* probe = static_cast<Probe*>(argument);
+        probe->WaitForGo();
+        int policy = 0;
+        sched_param parameters = {};
+        pthread_getschedparam(pthread_self(), &policy, &parameters);
+        probe->schedulerPriority = parameters.sched_priority;
+        probe->schedulerMaximum = sched_get_priority_max(policy);
+        return nullptr;
+    }
+
+    void* JoinItself(void* argument)
+    {
+        Probe* probe = static_cast<Probe*>(argument);
+        probe->selfId = pthread_self();
+        probe->thread.WaitForExit(false);
+        probe->finished = true;
+        return nullptr;
+    }
+
+    // Outlives the thread it watches.
+    struct QuitWatcher
+    {
+        Thread* thread = nullptr;
+        std::atomic<bool> finished{false};
+
+        static void* Body(void* argument)
+        {
+            QuitWatcher* watcher = static_cast<QuitWatcher*>(argument);
+            while (!watcher->thread->IsQuitSignaled())
+                Thread::Sleep(0.0005);
+            watcher->finished = true;
+            return nullptr;
+        }
+    };
+
+    void* BecomeMainThread(void* argument)
+    {
+        Probe* probe = static_cast<Probe*>(argument);
+        CurrentThread::SetMainThread();
+        probe->wasMainThread = CurrentThread::IsMainThread();
+        probe->finished = true;
+        return nullptr;
+    }
+}
+
+SUITE(Thread)
+{
+    TEST(Run_PassesUserData_AndNamesAndTagsTheThread)
+    {
+        Probe probe;
+        probe.thread.SetName("NorvoThreadTestsLongName");
+        probe.thread.Run(RecordAndReturn, &probe, 0, 2);
+        CHECK(probe.thread.IsRunning());
+        probe.thread.WaitForExit(false);
+        CHECK(!probe.thread.IsRunning());
+        CHECK_EQUAL(1, probe.runs.load());
+        CHECK_EQUAL("NorvoThreadTest", probe.name);
+        CHECK_EQUAL(3, probe.affinityTag.load());   // processor 2
+        CHECK(!probe.wasMainThread.load());
+    }
+
+    TEST(Run_AfterWaitForExit_StartsAgainWithQuitCleared)
+    {
+        Probe probe;
+        probe.thread.Run(LoopUntilQuit, &probe);
+        probe.thread.WaitForExit(true);
+        CHECK(probe.thread.IsQuitSignaled());
+
+        probe.thread.Run(RecordAndReturn, &probe);
+        probe.thread.WaitForExit(false);
+        CHECK_EQUAL(2, probe.runs.load());
+        CHECK(!probe.sawQuitAtStart.load());
+    }
+
+    TEST(Run_WithoutProcessor_LeavesNoAffinityTag)
+    {
+        Probe probe;
+        probe.thread.Run(RecordAndReturn, &probe);
+        probe.thread.WaitForExit(false);
+        CHECK_EQUAL(0, probe.affinityTag.load());
+    }
+
+    TEST(RunningFlag_IsClearedByTheThreadWhenItsBodyReturns)
+    {
+        Probe probe;
+        probe.thread.Run(RecordAndReturn, &probe);
+        for (int i = 0; i < 20000 && probe.thread.IsRunning(); ++i)
+            Thread::Sleep(0.0005);
+        CHECK(!probe.thread.IsRunning());
+        CHECK(probe.finished.load());
+        probe.thread.WaitForExit(false);
+    }
+
+    TEST(WaitForExitFalse_WaitsForTheBody_WithoutRaisingQuit)
+    {
+        Probe probe;
+        probe.thread.Run(WaitForGoThenReturn, &probe);
+        probe.go = true;
+        probe.thread.WaitForExit(false);
+        CHECK(probe.finished.load());
+        CHECK(!probe.sawQuitAtEnd.load());
+        CHECK(!probe.thread.IsQuitSignaled());
+        CHECK(!probe.thread.IsRunning());
+    }
+
+    TEST(WaitForExitTrue_RaisesQuit_ForABodyThatPollsIt)
+    {
+        Probe probe;
+        probe.thread.Run(LoopUntilQuit, &probe);
+        probe.thread.WaitForExit(true);
+        CHECK(probe.finished.load());
+        CHECK(probe.thread.IsQuitSignaled());
+    }
+
+    TEST(SetPriority_OnIdleThread_IsStoredAndAppliedByRun)
+    {
+        Probe probe;
+        CHECK_EQUAL(kNormalPriority, probe.thread.GetPriority());
+        probe.thread.SetPriority(kHighPriority);
+        CHECK_EQUAL(kHighPriority, probe.thread.GetPriority());
+        CHECK(!probe.thread.IsRunning());
+
+        probe.thread.Run(ReadOwnPriority, &probe);
+        probe.go = true;
+        probe.thread.WaitForExit(false);
+        CHECK_EQUAL(probe.schedulerMaximum.load(), probe.schedulerPriority.load());
+    }
+
+    TEST(SetPriority_OnRunningThread_KeepsItRunning)
+    {
+        Probe probe;
+        probe.thread.Run(LoopUntilQuit, &probe);
+        probe.thread.SetPriority(kBelowNormalPriority);
+        probe.thread.SetPriority(kBelowNormalPriority);
+        probe.thread.SetPriority(kNormalPriority);
+        CHECK_EQUAL(kNormalPriority, probe.thread.GetPriority());
+        probe.thread.WaitForExit(true);
+        CHECK(probe.finished.load());
+    }
+
+    TEST(Join_FromTheThreadItself_LogsBothErrors_AndForgetsTheThread)
+    {
+        LogCapture log;
+        Probe probe;
+        probe.thread.SetName("SelfJoiner");
+        probe.thread.Run(JoinItself, &probe);
+        while (!probe.finished.load())
+            Thread::Sleep(0.0005);
+        // The refused join forgot the handle; join the thread by its own id.
+        pthread_join(probe.selfId, nullptr);
+
+        char refused[64];
+        snprintf(refused, sizeof(refused), "Error joining threads: %d", EDEADLK);
+        int selfJoinLine = log.Find("***Thread 'SelfJoiner' tried to join itself!***");
+        int refusedLine = log.Find(refused);
+        CHECK(selfJoinLine >= 0);
+        CHECK_EQUAL(selfJoinLine + 1, refusedLine);
+
+        size_t lines = log.Count();
+        probe.thread.WaitForExit(false);   // nothing left to join
+        CHECK_EQUAL(lines, log.Count());
+    }
+
+    TEST(Run_WhileStarted_IsRefusedWithAnError)
+    {
+        LogCapture log;
+        Probe probe;
+        probe.thread.SetName("Busy");
+        probe.thread.Run(LoopUntilQuit, &probe);
+        probe.thread.Run(LoopUntilQuit, &probe);
+        probe.thread.WaitForExit(true);
+        CHECK_EQUAL(1, probe.runs.load());
+        CHECK(log.Find("Thread 'Busy' is already started") >= 0);
+    }
+
+    TEST(Run_WithoutEntryFunction_IsRefusedWithAnError)
+    {
+        LogCapture log;
+        Thread thread;
+        thread.Run(nullptr, nullptr);
+        CHECK(!thread.IsRunning());
+        CHECK(log.Find("cannot run without an entry function") >= 0);
+        thread.WaitForExit(false);
+    }
+
+    TEST(Destructor_JoinsAThreadItsOwnerForgot)
+    {
+        QuitWatcher watcher;
+        {
+            Thread thread;
+            watcher.thread = &thread;
+            thread.Run(QuitWatcher::Body, &watcher);
+        }
+        CHECK(watcher.finished.load());
+    }
+}
+
+SUITE(MainThread)
+{
+    TEST(MainThreadId_IsTheLoadingThread_AndOtherThreadsAreNotMain)
+    {
+        CHECK(pthread_equal(Thread::mainThreadId, Thread::GetCurrentThreadID()) != 0);
+        CHECK(CurrentThread::IsMainThread());
+        CHECK(pthread_equal(CurrentThread::GetMainThreadID(), Thread::mainThreadId) != 0);
+
+        Probe probe;
+        probe.thread.Run(RecordAndReturn, &probe);
+        probe.thread.WaitForExit(false);
+        CHECK(!probe.wasMainThread.load());
+    }
+
+    TEST(SetMainThread_MovesTheOneRecordOfTheMainThread)
+    {
+        ThreadId saved = Thread::mainThreadId;
+        Probe probe;
+        probe.thread.Run(BecomeMainThread, &probe);
+        probe.thread.WaitForExit(false);
+        bool mainAfterMove = CurrentThread::IsMainThread();
+        bool recordMoved = pthread_equal(Thread::mainThreadId, saved) == 0;
+        Thread::mainThreadId = saved;
+
+        CHECK(probe.wasMainThread.load());
+        CHECK(!mainAfterMove);
+        CHECK(recordMoved);
+        CHECK(CurrentThread::IsMainThread());
+    }
+}
