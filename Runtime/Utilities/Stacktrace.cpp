@@ -46,7 +46,7 @@ namespace
         bool found = dladdr(static_cast<char*>(address) - 1, &info) != 0;
         uintptr_t value = reinterpret_cast<uintptr_t>(address);
 
-        char head[128];
+        char head[320];
         snprintf(head, sizeof(head), "%-4d%-35s 0x%016" PRIxPTR " ", index, found ? ImageName(info.dli_fname) : "???", value);
         std::string line(head);
 
