@@ -1,13 +1,80 @@
-// Provisional logging: formats straight to standard output until the full
-// console/player-log implementation lands.
+// The logging pipeline: classification, stack traces, callbacks, handlers
+// and the console formats. The console stream itself is in LogConsole.cpp.
 #include "Runtime/Utilities/LogAssert.h"
-#include <cstdio>
-#include <cstdlib>
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Utilities/LogConsole.h"
+#include "Runtime/Utilities/Stacktrace.h"
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace
 {
+    typedef std::vector<LogEntryHandler, stl_allocator<LogEntryHandler, kMemUtilityId>> CleanLogHandlerList;
+
     LogEntryHandler gCurrentLogEntryHandler = nullptr;
+    CleanLogHandlerList* gCleanLogEntryHandlers = nullptr;
+    FILE* gCleanedLogFile = nullptr;
+    LogToConsoleFunc gLogToConsoleFunc = nullptr;
+    LogPreprocessFunc gPreprocessor = nullptr;
+    RemoveLogFunc gRemoveLog = nullptr;
+    ShowLogWithModeFunc gShowLogWithMode = nullptr;
+    ObjectInstanceIDFunc gObjectInstanceID = nullptr;
     StackTraceLogType gStackTraceLogType = StackTraceLogScriptOnly;
+
+    // Set while this thread is inside logging; a nested message is dropped.
+    thread_local bool gRecursionLock = false;
+
+    typedef void (*ConsoleRoutine)(const char* format, ...);
+
+    ConsoleRoutine ChooseConsoleRoutine(int mode)
+    {
+        if (mode & 0x404)
+            return InternalLogConsole;
+        if (mode & 0x280)
+            return InternalWarningConsole;
+        if (mode & 0x200002)
+            return InternalAssertConsole;
+        return InternalErrorConsole;
+    }
+
+    bool DefaultCleanLogHandlerv(LogType, const char* format, va_list args)
+    {
+        if (gCleanedLogFile == nullptr)
+            return true;
+        vfprintf(gCleanedLogFile, format, args);
+        fflush(gCleanedLogFile);
+        return true;
+    }
+
+    const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+    void WriteToConsole(int mode, const char* message, const std::string& consoleText, int errorNum, const char* file, int line)
+    {
+        ConsoleRoutine console = ChooseConsoleRoutine(mode);
+        bool multiLine = consoleText.find('\n') != std::string::npos;
+        if (errorNum != 0)
+        {
+            if (multiLine)
+                console("%s \n(Error: %i Filename: %s Line: %i)\n\n", consoleText.c_str(), errorNum, file, line);
+            else
+                console("%s (Error: %i Filename: %s Line: %i)\n", consoleText.c_str(), errorNum, file, line);
+        }
+        else if ((mode & 0x300) != 0 || gStackTraceLogType != StackTraceLogNone)
+        {
+            if (multiLine)
+                console("%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(), file, line);
+            else
+                console("%s (Filename: %s Line: %i)\n", consoleText.c_str(), file, line);
+        }
+        else
+        {
+            console("%s\n", message);
+        }
+    }
 }
 
 const char* LogTypeToString(LogType type)
@@ -25,9 +92,84 @@ LogType LogModeToLogType(int mode)
     return LogType_Log;
 }
 
+void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int mode, int objectInstanceID,
+                       int identifier, LogCallback logCallback)
+{
+    // TODO: begin the profiler sample "LogStringToConsole" here once the profiler lands.
+    // What logging allocates belongs to no owner.
+    bool pushedRoot = push_allocation_root(nullptr, nullptr, false);
+
+    std::string messageText(OrEmpty(message));
+    std::string stackTrace;
+    std::string strippedStackTrace;
+    std::string fileName(OrEmpty(file));
+    if (gPreprocessor != nullptr)
+        gPreprocessor(messageText, stackTrace, strippedStackTrace, errorNum, fileName, line, mode, objectInstanceID);
+
+    if (gStackTraceLogType == StackTraceLogFull)
+    {
+        stackTrace = GetStacktrace(0);
+        strippedStackTrace = stackTrace;
+    }
+    else if (gStackTraceLogType == StackTraceLogNone)
+    {
+        stackTrace.clear();
+        strippedStackTrace.clear();
+    }
+
+    DebugStringToFilePostprocessedStacktrace(messageText.c_str(), stackTrace.c_str(), strippedStackTrace.c_str(), errorNum,
+                                             fileName.c_str(), line, mode, objectInstanceID, identifier, logCallback);
+
+    if (pushedRoot)
+        pop_allocation_root();
+    // TODO: end the profiler sample "LogStringToConsole" here.
+}
+
+void DebugStringToFilePostprocessedStacktrace(const char* message, const char* stackTrace, const char* strippedStackTrace,
+                                              int errorNum, const char* file, int line, int mode,
+                                              int objectInstanceID, int identifier, LogCallback logCallback)
+{
+    LogType type = LogModeToLogType(mode);
+    if (gRecursionLock)
+        return;
+    gRecursionLock = true;
+
+    message = OrEmpty(message);
+    stackTrace = OrEmpty(stackTrace);
+    file = OrEmpty(file);
+
+    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace, type, CurrentThread::IsMainThread());
+
+    std::string consoleText(message);
+    if (strippedStackTrace != nullptr)
+    {
+        consoleText += '\n';
+        consoleText += strippedStackTrace;
+    }
+
+    if (errorNum != 0)
+        CleanLogHandler(type, "%s (Error: %d)\n\n", message, errorNum);
+    else
+        CleanLogHandler(type, "%s\n\n", message);
+
+    WriteToConsole(mode, message, consoleText, errorNum, file, line);
+
+    if (gLogToConsoleFunc != nullptr)
+    {
+        std::string fullText(message);
+        fullText += '\n';
+        fullText += stackTrace;
+        gLogToConsoleFunc(fullText, errorNum, file, line, mode, objectInstanceID, identifier, logCallback);
+    }
+
+    gRecursionLock = false;
+}
+
 void printf_consolev(LogType type, const char* format, va_list args)
 {
-    if (gCurrentLogEntryHandler)
+    if (format == nullptr)
+        return;
+    if (gCurrentLogEntryHandler != nullptr)
     {
         va_list copy;
         va_copy(copy, args);
@@ -36,8 +178,11 @@ void printf_consolev(LogType type, const char* format, va_list args)
         if (!keep)
             return;
     }
-    vfprintf(stdout, format, args);
-    fflush(stdout);
+    FILE* console = OpenConsole();
+    if (console == nullptr)
+        return;
+    vfprintf(console, format, args);
+    fflush(console);
 }
 
 void printf_console(const char* format, ...)
@@ -48,60 +193,107 @@ void printf_console(const char* format, ...)
     va_end(args);
 }
 
-void printf_console_log(const char* format, va_list args) { printf_consolev(LogType_Log, format, args); }
-
-#define DEFINE_CONSOLE(name, type) \
-    void name(const char* format, ...) { va_list a; va_start(a, format); printf_consolev(type, format, a); va_end(a); }
-DEFINE_CONSOLE(InternalLogConsole, LogType_Log)
-DEFINE_CONSOLE(InternalWarningConsole, LogType_Warning)
-DEFINE_CONSOLE(InternalAssertConsole, LogType_Assert)
-DEFINE_CONSOLE(InternalErrorConsole, LogType_Error)
-
-namespace
+void printf_console_log(const char* format, va_list args)
 {
-    void ConsoleWithType(LogType type, const char* format, ...)
-    {
-        va_list a;
-        va_start(a, format);
-        printf_consolev(type, format, a);
-        va_end(a);
-    }
+    printf_consolev(LogType_Log, format, args);
 }
 
-void DebugStringToFilePostprocessedStacktrace(const char* message, const char*, const char*, int errorNum, const char* file,
-                                              int line, int mode, int, int, LogCallback)
-{
-    LogType type = LogModeToLogType(mode);
-    if (errorNum)
-        ConsoleWithType(type, "%s \n(Error: %i Filename: %s Line: %i)\n\n", message, errorNum, file, line);
-    else
-        ConsoleWithType(type, "%s \n(Filename: %s Line: %i)\n\n", message, file, line);
-}
-
-void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int mode, int objectInstanceID,
-                       int identifier, LogCallback logCallback)
-{
-    DebugStringToFilePostprocessedStacktrace(message, "", "", errorNum, file, line, mode, objectInstanceID, identifier, logCallback);
-}
+#define DEFINE_CONSOLE_ROUTINE(name, type) \
+    void name(const char* format, ...) { va_list args; va_start(args, format); printf_consolev(type, format, args); va_end(args); }
+DEFINE_CONSOLE_ROUTINE(InternalLogConsole, LogType_Log)
+DEFINE_CONSOLE_ROUTINE(InternalWarningConsole, LogType_Warning)
+DEFINE_CONSOLE_ROUTINE(InternalAssertConsole, LogType_Assert)
+DEFINE_CONSOLE_ROUTINE(InternalErrorConsole, LogType_Error)
+#undef DEFINE_CONSOLE_ROUTINE
 
 void SetLogEntryHandler(LogEntryHandler handler) { gCurrentLogEntryHandler = handler; }
-void AddCleanLogEntryHandler(LogEntryHandler) {}
-void RemoveCleanLogEntryHandler(LogEntryHandler) {}
-void CleanLogHandler(LogType, const char*, ...) {}
-void ReleaseLogHandlers() {}
+LogEntryHandler GetLogEntryHandler() { return gCurrentLogEntryHandler; }
+
+void AddCleanLogEntryHandler(LogEntryHandler handler)
+{
+    if (handler == nullptr)
+        return;
+    if (gCleanLogEntryHandlers == nullptr)
+        gCleanLogEntryHandlers = NORVO_NEW(CleanLogHandlerList, kMemUtility)();
+    gCleanLogEntryHandlers->push_back(handler);
+}
+
+void RemoveCleanLogEntryHandler(LogEntryHandler handler)
+{
+    if (gCleanLogEntryHandlers == nullptr)
+        return;
+    CleanLogHandlerList& list = *gCleanLogEntryHandlers;
+    list.erase(std::remove(list.begin(), list.end(), handler), list.end());
+}
+
+void CleanLogHandler(LogType type, const char* format, ...)
+{
+    if (gCleanLogEntryHandlers == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    for (LogEntryHandler handler : *gCleanLogEntryHandlers)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        handler(type, format, copy);
+        va_end(copy);
+    }
+    va_end(args);
+}
+
+void InitializeCleanedLogFile(FILE* stream)
+{
+    if (stream == nullptr)
+        return;
+    gCleanedLogFile = stream;
+    AddCleanLogEntryHandler(DefaultCleanLogHandlerv);
+}
+
+void ReleaseLogHandlers()
+{
+    NORVO_DELETE(gCleanLogEntryHandlers, kMemUtility);
+    ForgetConsoleLogPath();
+}
+
+void RegisterLogToConsole(LogToConsoleFunc sink) { gLogToConsoleFunc = sink; }
+void UnregisterLogToConsole(LogToConsoleFunc sink)
+{
+    if (gLogToConsoleFunc == sink)
+        gLogToConsoleFunc = nullptr;
+}
+LogPreprocessFunc RegisterLogPreprocessor(LogPreprocessFunc preprocessor)
+{
+    LogPreprocessFunc previous = gPreprocessor;
+    gPreprocessor = preprocessor;
+    return previous;
+}
+
+void RegisterRemoveImportErrorFromConsole(RemoveLogFunc hook) { gRemoveLog = hook; }
+void RegisterShowErrorWithMode(ShowLogWithModeFunc hook) { gShowLogWithMode = hook; }
+void RemoveErrorWithIdentifierFromConsole(int identifier)
+{
+    if (gRemoveLog != nullptr)
+        gRemoveLog(identifier);
+}
+void ShowErrorWithMode(int mode)
+{
+    if (gShowLogWithMode != nullptr)
+        gShowLogWithMode(mode);
+}
+
 void SetStackTraceLogType(StackTraceLogType type) { gStackTraceLogType = type; }
 StackTraceLogType GetStackTraceLogType() { return gStackTraceLogType; }
 
-FILE* OpenConsole() { return stdout; }
-std::string GetConsoleLogPath() { return std::string(); }
-void LogOutputToSpecificFile(const char*) {}
-void InitializeCleanedLogFile(FILE*) {}
-void ResetStdout() { fflush(stdout); }
-std::string GetStringFromEnv(const char* name)
+ObjectInstanceIDFunc SetObjectInstanceIDHook(ObjectInstanceIDFunc hook)
 {
-    const char* v = getenv(name);
-    return v ? std::string(v) : std::string();
+    ObjectInstanceIDFunc previous = gObjectInstanceID;
+    gObjectInstanceID = hook;
+    return previous;
 }
-std::string GetCustomLogFile() { return GetStringFromEnv("NORVO_LOG_FILE"); }
-std::string GetCleanedLogFile() { return GetStringFromEnv("NORVO_CLEANED_LOG_FILE"); }
-bool IsDebuggerPresent() { return false; }
+int GetObjectInstanceID(const Object* object)
+{
+    if (object == nullptr || gObjectInstanceID == nullptr)
+        return 0;
+    return gObjectInstanceID(object);
+}

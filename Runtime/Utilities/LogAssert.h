@@ -1,5 +1,11 @@
 #pragma once
 // The engine's one logging entry point and console output.
+//
+// DebugStringToFile classifies a message, attaches a stack trace by the
+// stack-trace log type and hands it to the log-message callbacks, the
+// clean-log handlers, the console (player log or standard output, behind an
+// optional log-entry handler) and an optional console sink. A message logged
+// while the same thread is logging is dropped.
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -45,7 +51,17 @@ enum LogMode
 const char* LogTypeToString(LogType type);
 LogType LogModeToLogType(int mode);
 
-struct CppLogEntry;
+// What a console sink may be handed back; the player installs no sink.
+struct CppLogEntry
+{
+    const char* message;
+    const char* file;
+    int line;
+    int mode;
+    int errorNum;
+    int objectInstanceID;
+    int identifier;
+};
 typedef void (*LogCallback)(const CppLogEntry& entry);
 
 void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int mode,
@@ -55,7 +71,8 @@ inline void DebugStringToFile(const std::string& message, int errorNum, const ch
 {
     DebugStringToFile(message.c_str(), errorNum, file, line, mode, objectInstanceID, identifier, logCallback);
 }
-// strippedStackTrace may be null; DebugStringToFile always passes one.
+// strippedStackTrace may be null; DebugStringToFile always passes one. Only
+// without it does a one-line message keep its location on the same line.
 void DebugStringToFilePostprocessedStacktrace(const char* message, const char* stackTrace, const char* strippedStackTrace,
                                               int errorNum, const char* file, int line, int mode,
                                               int objectInstanceID, int identifier, LogCallback logCallback);
@@ -71,13 +88,53 @@ void InternalErrorConsole(const char* format, ...) __attribute__((format(printf,
 // Returns false when the handler has taken the message (the console then skips it).
 typedef bool (*LogEntryHandler)(LogType type, const char* format, va_list args);
 void SetLogEntryHandler(LogEntryHandler handler);
+LogEntryHandler GetLogEntryHandler();
+// Clean-log handlers see each message once, without stack trace or location.
 void AddCleanLogEntryHandler(LogEntryHandler handler);
+// Removes every entry of the handler.
 void RemoveCleanLogEntryHandler(LogEntryHandler handler);
 void CleanLogHandler(LogType type, const char* format, ...);
+// Frees the clean-log handler list and forgets the console path.
 void ReleaseLogHandlers();
+
+// Receives the full text (message and stack trace) and the other arguments.
+typedef void (*LogToConsoleFunc)(const std::string& message, int errorNum, const char* file, int line, int mode,
+                                 int objectInstanceID, int identifier, LogCallback logCallback);
+void RegisterLogToConsole(LogToConsoleFunc sink);
+// Clears the sink only when it is this one.
+void UnregisterLogToConsole(LogToConsoleFunc sink);
+
+// Runs before the stack-trace step; may fill both stack traces and change the
+// file and line. The script runtime installs its managed-stack extractor.
+typedef void (*LogPreprocessFunc)(const std::string& message, std::string& stackTrace, std::string& strippedStackTrace,
+                                  int errorNum, std::string& file, int& line, int mode, int objectInstanceID);
+// Returns the preprocessor it replaces.
+LogPreprocessFunc RegisterLogPreprocessor(LogPreprocessFunc preprocessor);
+
+typedef void (*RemoveLogFunc)(int identifier);
+typedef void (*ShowLogWithModeFunc)(int mode);
+void RegisterRemoveImportErrorFromConsole(RemoveLogFunc hook);
+void RegisterShowErrorWithMode(ShowLogWithModeFunc hook);
+void RemoveErrorWithIdentifierFromConsole(int identifier);
+void ShowErrorWithMode(int mode);
 
 void SetStackTraceLogType(StackTraceLogType type);
 StackTraceLogType GetStackTraceLogType();
+
+// The player settings, when they exist, decide whether console output goes to
+// the player log. The hook answers false while the settings do not exist yet;
+// without a hook they do not exist.
+typedef bool (*PlayerLogSettingsFunc)(bool* usePlayerLog);
+// Returns the hook it replaces.
+PlayerLogSettingsFunc SetPlayerLogSettingsHook(PlayerLogSettingsFunc hook);
+
+// The instance ID of an engine object, 0 for none. The object model installs
+// how an object is asked for it.
+class Object;
+typedef int (*ObjectInstanceIDFunc)(const Object* object);
+// Returns the hook it replaces.
+ObjectInstanceIDFunc SetObjectInstanceIDHook(ObjectInstanceIDFunc hook);
+int GetObjectInstanceID(const Object* object);
 
 // Convenience forms used throughout the engine.
 #define ErrorString(msg) DebugStringToFile(msg, 0, __FILE__, __LINE__, kLogModeError)
@@ -89,15 +146,32 @@ StackTraceLogType GetStackTraceLogType();
 #define Assert(x) do { if (!(x)) DebugStringToFile(#x, 0, __FILE__, __LINE__, kLogModeAssert); } while (0)
 #define AssertMsg(x, msg) do { if (!(x)) DebugStringToFile(msg, 0, __FILE__, __LINE__, kLogModeAssert); } while (0)
 
+// The C library's assertion hook: logs the condition as an assertion.
+void __msl_assertion_failed(const char* condition, const char* file, const char* function, int line);
+
 // Console destination.
+// The console stream, opening the player log on the first write once the
+// player settings exist; standard output until then. Null when output is
+// dropped (no home folder, or the log cannot be opened).
 FILE* OpenConsole();
 std::string GetConsoleLogPath();
+// Option "logfile": all console output, standard output and standard error
+// go to the file; an empty path makes standard output the console.
 void LogOutputToSpecificFile(const char* path);
+// Option "cleanedLogFile": the stream receives each message once.
 void InitializeCleanedLogFile(FILE* stream);
+// Points standard output back at what it was before the log redirected it.
 void ResetStdout();
 std::string GetStringFromEnv(const char* name);
 std::string GetCustomLogFile();
 std::string GetCleanedLogFile();
 
-// True when a debugger is attached (asked once, then cached).
+// Prints text through printf_console one line at a time, skipping empty
+// lines; longer lines are cut at maxLineLength (-1: 1023).
+void DebugTextLineByLine(const char* text, int maxLineLength = -1);
+// Prints "<prefix><file>:<line>" and the native call stack.
+void DumpCallstackConsole(const char* prefix, const char* file, int line);
+// Whether a debugger traces the process (computed once).
 bool IsDebuggerPresent();
+// Opens the player log with the desktop's default application.
+void DeveloperConsole_OpenConsoleFile();

@@ -1,0 +1,53 @@
+#pragma once
+// The engine-wide events, one callback array each, in a fixed order. The
+// owner of an event invokes its array; modules register into it while they
+// initialise and unregister while they clean up (main thread only).
+//
+// Events whose owners have not landed yet take no arguments; each owner gives
+// its array the real signature when it does.
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+struct GlobalCallbacks
+{
+    typedef void (*PlainCallback)();
+    typedef void (*PauseCallback)(bool paused);
+    typedef void (*LogMessageCallback)(const char* message, const char* stackTrace, LogType type, bool isMainThread);
+    typedef void (*DeviceEventCallback)(int eventType);
+
+    enum { kRendererTypeCallbackCount = 11 };
+
+    CallbackArray<PlainCallback> loadSceneFromThread;           // 0
+    CallbackArray<PlainCallback> didReloadMonoDomain;           // 1
+    CallbackArray<PlainCallback> didUnloadScene;                // 2
+    CallbackArray<PlainCallback> didDestroyWorld;               // 3
+    CallbackArray<PlainCallback> preloadManagerRun;             // 4
+    CallbackArray<PlainCallback> willCompleteAwakeSequence;     // 5
+    CallbackArray<PlainCallback> didCompleteAwakeSequence;      // 6
+    CallbackArray<PlainCallback> garbageCollectSharedAssets;    // 7
+    CallbackArray<PlainCallback> cleanupAfterLoad;              // 8
+    CallbackArray<PlainCallback> unused9;                       // 9
+    CallbackArray<PlainCallback> initializedEngineNoGraphics;   // 10
+    CallbackArray<PlainCallback> initializeGfxDevice;           // 11
+    CallbackArray<PlainCallback> initializedEngineGraphics;     // 12
+    CallbackArray<PlainCallback> cleanupAllObjects;             // 13
+    CallbackArray<PlainCallback> unloadMonoDomain;              // 14
+    CallbackArray<PlainCallback> unused15;                      // 15
+    CallbackArray<PlainCallback> unused16;                      // 16
+    CallbackArray<PlainCallback> didLoadMonoDomain;             // 17
+    CallbackArray<PauseCallback> playerPauseChanged;            // 18
+    CallbackArray<PlainCallback> playerShutdown;                // 19
+    CallbackArray<PlainCallback> unused20;                      // 20
+    CallbackArray<PlainCallback> unused21;                      // 21
+    CallbackArray<PlainCallback> engineServicesRegistered;      // 22: registered into, never invoked
+    CallbackArray<PlainCallback> beforeCameraRender;            // 23
+    CallbackArray<PlainCallback> beforeStandaloneCameraRender;  // 24
+    CallbackArray<PlainCallback> afterCullingOutputReady;       // 25
+    // 26 to 36, indexed by renderer type (trail 6, line 7, particle system 8).
+    CallbackArray<PlainCallback> rendererCullingOutputReady[kRendererTypeCallbackCount];
+    CallbackArray<LogMessageCallback> logMessage;               // 37: every message of DebugStringToFile
+    CallbackArray<PlainCallback> activeSceneChanged;            // 38
+    CallbackArray<DeviceEventCallback> graphicsDeviceEvent;     // 39
+
+    static GlobalCallbacks& Get();
+};

@@ -1,0 +1,183 @@
+#pragma once
+// Test-only helpers for code that logs: capture of console writes in this
+// process, and child processes for what changes the process's console for
+// good (log files, redirected standard output, exit).
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Threads/Mutex.h"
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace logtest
+{
+    struct CapturedLine
+    {
+        LogType type;
+        std::string text;
+    };
+
+    // Records every console write while alive and keeps it off the console.
+    // Messages are logged plainly meanwhile: no preprocessor, stack-trace type
+    // ScriptOnly. Everything is put back afterwards.
+    class LogCapture
+    {
+    public:
+        LogCapture()
+            : m_Previous(GetLogEntryHandler()), m_PreviousCapture(Current()),
+              m_PreviousPreprocessor(RegisterLogPreprocessor(nullptr)), m_PreviousStackTraceType(GetStackTraceLogType())
+        {
+            SetStackTraceLogType(StackTraceLogScriptOnly);
+            Current() = this;
+            SetLogEntryHandler(Handler);
+        }
+        ~LogCapture()
+        {
+            SetLogEntryHandler(m_Previous);
+            Current() = m_PreviousCapture;
+            RegisterLogPreprocessor(m_PreviousPreprocessor);
+            SetStackTraceLogType(m_PreviousStackTraceType);
+        }
+        LogCapture(const LogCapture&) = delete;
+        LogCapture& operator=(const LogCapture&) = delete;
+
+        std::vector<CapturedLine> Lines()
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            return m_Lines;
+        }
+        size_t Count()
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            return m_Lines.size();
+        }
+        std::string Text()
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            std::string all;
+            for (const CapturedLine& line : m_Lines)
+                all += line.text;
+            return all;
+        }
+        void Clear()
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            m_Lines.clear();
+        }
+
+    private:
+        static LogCapture*& Current()
+        {
+            static LogCapture* current = nullptr;
+            return current;
+        }
+        static bool Handler(LogType type, const char* format, va_list args)
+        {
+            char buffer[8192];
+            vsnprintf(buffer, sizeof(buffer), format, args);
+            LogCapture* capture = Current();
+            if (capture == nullptr)
+                return true;
+            Mutex::AutoLock lock(capture->m_Mutex);
+            capture->m_Lines.push_back(CapturedLine{type, buffer});
+            return false;
+        }
+
+        LogEntryHandler m_Previous;
+        LogCapture* m_PreviousCapture;
+        LogPreprocessFunc m_PreviousPreprocessor;
+        StackTraceLogType m_PreviousStackTraceType;
+        Mutex m_Mutex;
+        std::vector<CapturedLine> m_Lines;
+    };
+
+    struct ChildResult
+    {
+        int exitCode;        // -1 when the child did not exit normally
+        std::string output;  // what it wrote to standard output and standard error
+    };
+
+    // Runs body in a forked child whose standard output and standard error
+    // are captured; the child ends with exit code 0 after body returns.
+    template<class Body>
+    ChildResult RunInChildProcess(Body body)
+    {
+        ChildResult result{-1, std::string()};
+        fflush(stdout);
+        fflush(stderr);
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return result;
+        pid_t pid = fork();
+        if (pid == 0)
+        {
+            close(pipeFds[0]);
+            dup2(pipeFds[1], STDOUT_FILENO);
+            dup2(pipeFds[1], STDERR_FILENO);
+            close(pipeFds[1]);
+            // The child starts with the console as a process has it before any
+            // test reporter takes the log over.
+            SetLogEntryHandler(nullptr);
+            body();
+            fflush(stdout);
+            fflush(stderr);
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        char buffer[4096];
+        ssize_t count;
+        while ((count = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
+            result.output.append(buffer, size_t(count));
+        close(pipeFds[0]);
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            result.exitCode = WEXITSTATUS(status);
+        return result;
+    }
+
+    // A fresh folder, removed with everything in it.
+    class TemporaryFolder
+    {
+    public:
+        TemporaryFolder()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "norvo-logtest.XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr)
+                m_Path = pattern;
+        }
+        ~TemporaryFolder()
+        {
+            std::error_code ignored;
+            if (!m_Path.empty())
+                std::filesystem::remove_all(m_Path, ignored);
+        }
+        TemporaryFolder(const TemporaryFolder&) = delete;
+        TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+        const std::string& Path() const { return m_Path; }
+        std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
+
+    private:
+        std::string m_Path;
+    };
+
+    inline std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    inline bool FileExists(const std::string& path)
+    {
+        std::error_code ignored;
+        return std::filesystem::exists(path, ignored);
+    }
+}
