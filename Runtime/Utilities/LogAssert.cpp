@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogConsole.h"
 #include "Runtime/Utilities/Stacktrace.h"
@@ -24,6 +25,8 @@ namespace
     ShowLogWithModeFunc gShowLogWithMode = nullptr;
     ObjectInstanceIDFunc gObjectInstanceID = nullptr;
     StackTraceLogType gStackTraceLogType = StackTraceLogScriptOnly;
+
+    ProfilerInformation gProfilerLogString("LogStringToConsole", kGroupOther);
 
     // Set while this thread is inside logging; a nested message is dropped.
     thread_local bool gRecursionLock = false;
@@ -95,7 +98,7 @@ LogType LogModeToLogType(int mode)
 void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int mode, int objectInstanceID,
                        int identifier, LogCallback logCallback)
 {
-    // TODO: begin the profiler sample "LogStringToConsole" here once the profiler lands.
+    PROFILER_AUTO(gProfilerLogString);
     // What logging allocates belongs to no owner.
     bool pushedRoot = push_allocation_root(nullptr, nullptr, false);
 
@@ -122,7 +125,6 @@ void DebugStringToFile(const char* message, int errorNum, const char* file, int 
 
     if (pushedRoot)
         pop_allocation_root();
-    // TODO: end the profiler sample "LogStringToConsole" here.
 }
 
 void DebugStringToFilePostprocessedStacktrace(const char* message, const char* stackTrace, const char* strippedStackTrace,

@@ -104,37 +104,20 @@ namespace
 }
 
 SavedStacktrace::SavedStacktrace(const MemLabelId& label)
-    : m_Label(label), m_Frames(nullptr), m_Count(0), m_Capacity(0), m_Hash(0)
+    : m_Frames(label), m_Hash(0)
 {
 }
 
-SavedStacktrace::~SavedStacktrace()
-{
-    if (m_Frames != nullptr)
-        free_alloc_internal(m_Frames, m_Label);
-}
+SavedStacktrace::~SavedStacktrace() = default;
 
 void SavedStacktrace::AppendFrames(void* const* frames, size_t count)
 {
-    if (count == 0)
-        return;
-    if (m_Count + count > m_Capacity)
-    {
-        size_t capacity = m_Capacity * 2 > m_Count + count ? m_Capacity * 2 : m_Count + count;
-        void** grown = static_cast<void**>(realloc_internal(m_Frames, capacity * sizeof(void*), 16, m_Label,
-                                                            kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
-        if (grown == nullptr)
-            return;
-        m_Frames = grown;
-        m_Capacity = capacity;
-    }
-    memcpy(m_Frames + m_Count, frames, count * sizeof(void*));
-    m_Count += count;
+    m_Frames.insert(m_Frames.end(), frames, frames + count);
 }
 
 void SavedStacktrace::Clear()
 {
-    m_Count = 0;
+    m_Frames.clear();
     m_Hash = 0;
 }
 
@@ -232,7 +215,7 @@ void GetReadableStackTrace(char* buffer, int bufferSize, void* const* frames, in
 
 ManagedStackFrameArray GetManagedStacktraceDetails(const SavedStacktrace& savedStacktrace)
 {
-    ManagedStackFrameArray result;
+    ManagedStackFrameArray result(SetCurrentMemoryOwner(kMemDynamicArray));
     result.reserve(savedStacktrace.GetFrameCount());
     if (gTryGetManagedStackFrameDetails == nullptr)
         return result;

@@ -5,7 +5,7 @@
 // A symbol line starts with a four-character frame-number column; a frame
 // the symbolizer cannot name shows "???" in place of the symbol.
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,8 +22,8 @@ public:
     SavedStacktrace(const SavedStacktrace&) = delete;
     SavedStacktrace& operator=(const SavedStacktrace&) = delete;
 
-    void* const* GetFrames() const { return m_Frames; }
-    size_t GetFrameCount() const { return m_Count; }
+    void* const* GetFrames() const { return m_Frames.data(); }
+    size_t GetFrameCount() const { return m_Frames.size(); }
     uint32_t GetHash() const { return m_Hash; }
     void SetHash(uint32_t hash) { m_Hash = hash; }
     // Appends behind the frames already held.
@@ -31,10 +31,7 @@ public:
     void Clear();
 
 private:
-    MemLabelId m_Label;
-    void** m_Frames;
-    size_t m_Count;
-    size_t m_Capacity;
+    dynamic_array<void*> m_Frames;
     uint32_t m_Hash;
 };
 
@@ -47,7 +44,7 @@ struct ManagedStackFrame
     std::string fullMethodName;
     std::string imageName;
 };
-typedef std::vector<ManagedStackFrame, stl_allocator<ManagedStackFrame, kMemDynamicArrayId>> ManagedStackFrameArray;
+typedef dynamic_array<ManagedStackFrame> ManagedStackFrameArray;
 
 void InitializeStackWalker();
 void CleanupStackWalker();
