@@ -50,6 +50,20 @@ namespace core
     }
 
     template<typename T>
+    void StringStorageDefault<T>::use_fresh_storage_for(size_type capacity)
+    {
+        if (capacity > kInternalBufferCapacity)
+        {
+            m_Data = allocate(capacity);
+            m_Capacity = capacity;
+        }
+        else
+        {
+            m_Data = m_InternalBuffer;
+        }
+    }
+
+    template<typename T>
     void StringStorageDefault<T>::deallocate()
     {
         free_heap_block();
@@ -83,15 +97,7 @@ namespace core
         if (!owns_data() || capacity() < count)
         {
             free_heap_block();
-            if (count > kInternalBufferCapacity)
-            {
-                m_Data = allocate(count);
-                m_Capacity = count;
-            }
-            else
-            {
-                m_Data = m_InternalBuffer;
-            }
+            use_fresh_storage_for(count);
         }
         CopyChars(m_Data, text, count);
         set_size(count);
@@ -165,15 +171,7 @@ namespace core
         {
             // External text is copied and left as it is.
             const T* text = m_Data;
-            if (newCapacity > kInternalBufferCapacity)
-            {
-                m_Data = allocate(newCapacity);
-                m_Capacity = newCapacity;
-            }
-            else
-            {
-                m_Data = m_InternalBuffer;
-            }
+            use_fresh_storage_for(newCapacity);
             CopyChars(m_Data, text, m_Size);
             m_Data[m_Size] = T(0);
         }

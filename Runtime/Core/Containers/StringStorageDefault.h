@@ -82,6 +82,9 @@ namespace core
         void become_internal_empty();
         T* allocate(size_type capacity);
         void free_heap_block();
+        // Points the string at a new heap block, or at the inline word when
+        // capacity fits it; the old storage must already be released or kept.
+        void use_fresh_storage_for(size_type capacity);
         void move_into(StringStorageDefault& receiver) const;
 
         T* m_Data;
