@@ -107,6 +107,8 @@ function(norvo_add_executable name)
   cmake_parse_arguments(ARG "WITH_TESTS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Exported symbols let native stack traces name the engine's own functions.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   set_target_properties(${name} PROPERTIES NORVO_ROOTS "${ARG_LIBS}" NORVO_WITH_TESTS "${ARG_WITH_TESTS}")
   # Deferred arguments are expanded at call time, so bake the name in now.
   cmake_language(EVAL CODE
