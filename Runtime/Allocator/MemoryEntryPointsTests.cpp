@@ -227,7 +227,8 @@ SUITE(MemoryEntryPointsTests)
                                      kMemDefault, kMemNewDelete, kMemTexture};
         for (const MemLabelId& label : labels)
         {
-            void* block = NORVO_MALLOC(label, 24);
+            // Above the small-block sizes, which every dual allocator shares.
+            void* block = NORVO_MALLOC(label, 240);
             CHECK(manager.GetAllocatorContainingPtr(block) == manager.GetAllocator(label));
             free_internal(block);
             CHECK(manager.GetAllocatorContainingPtr(block) == nullptr);
@@ -261,9 +262,13 @@ SUITE(MemoryEntryPointsTests)
         CHECK_EQUAL(bytes, manager.GetAllocatedMemory(kMemAudio));
         CHECK_EQUAL(count, manager.GetAllocCount(kMemAudio));
 
+        // Temporary labels keep no counters; TempAlloc answers what the stacks hold.
+        size_t stacks = manager.GetAllocatedMemory(kMemTempAlloc);
         void* temp = NORVO_MALLOC(kMemTempAlloc, 100);
-        CHECK_EQUAL(0u, manager.GetAllocatedMemory(kMemTempAlloc));
+        CHECK(manager.GetAllocatedMemory(kMemTempAlloc) >= stacks + 100);
+        CHECK_EQUAL(0u, manager.GetAllocCount(kMemTempAlloc));
         NORVO_FREE(kMemTempAlloc, temp);
+        CHECK_EQUAL(stacks, manager.GetAllocatedMemory(kMemTempAlloc));
     }
 
     TEST(StaticConstructors_AllocateThroughTheManager)

@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocatorSet.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Profiler/AllocationRootReference.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -8,31 +10,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace
 {
     // Requests whose size, alignment and this margin pass 4 GB are refused.
     const size_t kLargestRequest = 0xFFFFFFFFu;
     const size_t kOverflowMargin = 65536;
+    const size_t kMB = 1024 * 1024;
 
-    bool IsTemporary(const MemLabelId& label)
-    {
-        return label.identifier >= 0 && label.identifier < kMemRegularLabelsId;
-    }
+    // The dual allocators of the list after ALLOC_DEFAULT and ALLOC_TEMP_JOB, in list order.
+    const AllocatorSet::DualAllocatorSettings kDefaultAllocatorSettings =
+        {"ALLOC_DEFAULT", "ALLOC_DEFAULT_MAIN", "ALLOC_DEFAULT_THREAD", 4 * kMB, 1 * kMB, 1024};
+    const AllocatorSet::DualAllocatorSettings kGfxAllocatorSettings =
+        {"ALLOC_GFX", "ALLOC_GFX_MAIN", "ALLOC_GFX_THREAD", 4 * kMB, 1 * kMB, 0};
+    const AllocatorSet::DualAllocatorSettings kLaterDualAllocatorSettings[] = {
+        {"ALLOC_CACHEOBJECTS", "ALLOC_CACHEOBJECTS_MAIN", "ALLOC_CACHEOBJECTS_THREAD", 8 * kMB, 2 * kMB, 0},
+        {"ALLOC_TYPETREE", "ALLOC_TYPETREE_MAIN", "ALLOC_TYPETREE_THREAD", 4 * kMB, 1 * kMB, 0},
+        {"ALLOC_PROFILER", "ALLOC_PROFILER_MAIN", "ALLOC_PROFILER_THREAD", 4 * kMB, 4 * kMB, 0},
+    };
+    const int kGfxIndex = 2;
+    const int kCacheObjectsIndex = 3;
+    const int kTypeTreeIndex = 4;
+    const int kProfilerIndex = 5;
 
-    bool IsFixed(const MemLabelId& label)
-    {
-        return label.identifier >= 0 && label.identifier < kMemLabelCount;
-    }
+    const MemLabelIdentifier kGfxLabels[] = {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId, kMemGeometryId,
+                                             kMemBatchedGeometryId, kMemTextureId};
+    const MemLabelIdentifier kCacheObjectsLabels[] = {kMemTextureCacheId, kMemSerializationId, kMemFileId};
+    const MemLabelIdentifier kProfilerLabels[] = {kMemProfilerId, kMemMemoryProfilerId, kMemMemoryProfilerStringId};
 
-    // At least 16 and a multiple of 16; the allocators need a power of two,
-    // so sizes such as 48 go up to the next one.
+    // At least 16 and a multiple of 16. The allocators need a power of two,
+    // so an alignment such as 48 goes up to the next one.
     size_t RoundAlignment(size_t align)
     {
         if (align > kLargestRequest)
             return align;
-        size_t alignment = align <= 16 ? 16 : ((align - 1) | 15) + 1;
+        const size_t alignment = ((align == 0 ? 0 : align - 1) | 15) + 1;
         return std::bit_ceil(alignment);
     }
 
@@ -50,132 +62,223 @@ namespace
             OutOfMemoryError(size, alignment, label, line, file);
     }
 
-    void RaiseToAtLeast(std::atomic<size_t>& value, size_t candidate)
-    {
-        size_t current = value.load(std::memory_order_relaxed);
-        while (current < candidate && !value.compare_exchange_weak(current, candidate, std::memory_order_relaxed))
-        {
-        }
-    }
+    bool IsRegular(const MemLabelId& label) { return label.identifier >= kMemRegularLabelsId; }
+
+    void* SystemAllocate(size_t size) { return std::malloc(size); }
+    void* SystemReallocate(void* block, size_t size, size_t) { return std::realloc(block, size); }
+    void SystemFree(void* block, size_t) { std::free(block); }
+    const SystemHeap kCLibraryHeap = {SystemAllocate, SystemReallocate, SystemFree};
+    std::atomic<const SystemHeap*> g_SystemHeap(&kCLibraryHeap);
 
     struct MainThreadMemoryInitializer
     {
         MainThreadMemoryInitializer() { MemoryManager::StaticInitialize(); }
     };
-    // Static initialisers run on the main thread; this one runs before the
-    // ordinary ones so that they allocate with the memory profiler in place.
-    __attribute__((init_priority(101))) MainThreadMemoryInitializer gMainThreadMemoryInitializer;
+    // Static initialisers run on the main thread. This one follows the one
+    // that records the main thread and precedes the ordinary ones, so that
+    // they allocate with the allocator set and the memory profiler in place.
+    __attribute__((init_priority(102))) MainThreadMemoryInitializer gMainThreadMemoryInitializer;
 }
 
 MemoryManager& GetMemoryManager()
 {
-    // Never destroyed: static destructors still free through it.
-    alignas(MemoryManager) static unsigned char storage[sizeof(MemoryManager)];
-    static MemoryManager* const manager = new (storage) MemoryManager();
+    static MemoryManager* const manager = AllocatorSet::CreateMemoryManager();
     return *manager;
 }
 
-MemoryManager::MemoryManager()
-    : m_MainThreadAllocatorsInitialized(false)
-    , m_Active(false)
-    , m_FallbackAllocator("ALLOC_FALLBACK", true)
-    , m_DefaultAllocator("ALLOC_DEFAULT", true)
-    , m_TempAllocator("ALLOC_TEMP_THREAD", false)
-    , m_Allocators{&m_DefaultAllocator}
+void InitializeMemory()
 {
-    for (int i = 0; i < kMemLabelCount; ++i)
+}
+
+MemoryManager::MemoryManager()
+    : m_AllocatorCount(0)
+    , m_LogAllocations(false)
+    , m_MainThreadAllocatorsInitialized(false)
+    , m_AllocatorSetOwner()
+    , m_Active(false)
+    , m_TempAllocator(nullptr)
+    , m_BucketAllocator(nullptr)
+    , m_FallbackAllocator(nullptr)
+    , m_Allocators()
+    , m_MainAllocators()
+    , m_ThreadAllocators()
+    , m_NextFreeCustomAllocatorIndex(0)
+    , m_LogAllocationsThreshold(0)
+    , m_RegisteredGfxDriverMemory(0)
+{
+    for (int slot = 0; slot < kMaxCustomAllocators; ++slot)
+        m_CustomAllocators[slot].store(uintptr_t(slot + 1), std::memory_order_relaxed);
+    for (LabelEntry& entry : m_Labels)
     {
-        m_LabelAllocators[i] = &m_DefaultAllocator;
-        m_LabelStatistics[i].allocatedBytes = 0;
-        m_LabelStatistics[i].largestAllocation = 0;
-        m_LabelStatistics[i].allocationCount = 0;
+        entry.allocatedBytes = 0;
+        entry.largestAllocation = 0;
+        entry.allocationCount = 0;
     }
-    m_LabelAllocators[kMemTempAllocId] = &m_TempAllocator;
-    m_LabelAllocators[kMemTempJobAllocId] = &m_TempAllocator;
+    m_FallbackAllocator = AllocatorSet::CreateFallbackAllocator();
+    RouteAllLabelsTo(m_FallbackAllocator);
+}
+
+void MemoryManager::RouteAllLabelsTo(BaseAllocator* allocator)
+{
+    for (LabelEntry& entry : m_Labels)
+        entry.allocator = allocator;
 }
 
 void MemoryManager::StaticInitialize()
 {
-    GetMemoryManager().InitializeMainThreadAllocators();
+    GetMemoryManager().ThreadInitialize(0);
 }
 
 void MemoryManager::InitializeMainThreadAllocators()
 {
-    if (m_MainThreadAllocatorsInitialized.exchange(true))
-        return;
+    m_BucketAllocator = AllocatorSet::CreateBucketAllocator();
+
+    AllocatorSet::DualAllocatorParts defaultParts = AllocatorSet::CreateDualAllocator(kDefaultAllocatorSettings, m_BucketAllocator);
+    m_Allocators[0] = defaultParts.dual;
+    m_MainAllocators[0] = defaultParts.mainHeap;
+    m_ThreadAllocators[0] = defaultParts.threadHeap;
+    m_AllocatorCount = 1;
+    RouteAllLabelsTo(defaultParts.dual);
+
+    m_TempAllocator = AllocatorSet::CreateTempThreadAllocator();
+    BaseAllocator* tempJobAllocator = AllocatorSet::CreateTempJobAllocator();
+    m_Allocators[m_AllocatorCount++] = tempJobAllocator;
+
+    CreateDualAllocators();
+
+    m_Labels[kMemTempAllocId].allocator = m_TempAllocator;
+    m_Labels[kMemTempJobAllocId].allocator = tempJobAllocator;
+    m_Labels[kMemThreadId].allocator = m_ThreadAllocators[0];
+    for (MemLabelIdentifier identifier : kGfxLabels)
+        m_Labels[identifier].allocator = m_Allocators[kGfxIndex];
+    m_Labels[kMemGfxThreadId].allocator = m_ThreadAllocators[kGfxIndex];
+    for (MemLabelIdentifier identifier : kCacheObjectsLabels)
+        m_Labels[identifier].allocator = m_Allocators[kCacheObjectsIndex];
+    m_Labels[kMemTypeTreeId].allocator = m_Allocators[kTypeTreeIndex];
+    for (MemLabelIdentifier identifier : kProfilerLabels)
+        m_Labels[identifier].allocator = m_Allocators[kProfilerIndex];
+
+    m_MainThreadAllocatorsInitialized = true;
+    m_AllocatorSetOwner = CurrentThread::GetID();
     m_Active = true;
     MemoryProfiler::StaticInitialize();
 }
 
-void MemoryManager::ThreadInitialize(size_t)
+void MemoryManager::CreateDualAllocators()
 {
-    // Temporary memory has no per-thread stacks in this build, so only the
-    // main thread has work here.
-    if (CurrentThread::IsMainThread())
+    auto append = [this](const AllocatorSet::DualAllocatorSettings& settings) {
+        AllocatorSet::DualAllocatorParts parts = AllocatorSet::CreateDualAllocator(settings, m_BucketAllocator);
+        m_Allocators[m_AllocatorCount] = parts.dual;
+        m_MainAllocators[m_AllocatorCount] = parts.mainHeap;
+        m_ThreadAllocators[m_AllocatorCount] = parts.threadHeap;
+        ++m_AllocatorCount;
+    };
+    append(kGfxAllocatorSettings);
+    for (const AllocatorSet::DualAllocatorSettings& settings : kLaterDualAllocatorSettings)
+        append(settings);
+}
+
+void MemoryManager::ThreadInitialize(size_t size)
+{
+    size_t stackSize = kWorkerThreadTempStackSize;
+    if (CurrentThread::IsMainThread() && !m_MainThreadAllocatorsInitialized)
+    {
         InitializeMainThreadAllocators();
+        stackSize = kMainThreadTempStackSize;
+    }
+    if (size != 0)
+        stackSize = size;
+    // A second stack would orphan the first one with its live blocks.
+    if (m_TempAllocator == nullptr || m_TempAllocator->IsAssigned())
+        return;
+    if (BaseAllocator* stack = AllocatorSet::CreateThreadStack(stackSize))
+        m_TempAllocator->ThreadInitialize(stack);
 }
 
 void MemoryManager::ThreadCleanup()
 {
-    for (BaseAllocator* allocator : m_Allocators)
-        allocator->ThreadCleanup();
-    if (!CurrentThread::IsMainThread())
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->ThreadCleanup();
+
+    // A thread that only took over the main-thread record ends like any other.
+    const bool ownsAllocatorSet = CurrentThread::IsMainThread() && m_MainThreadAllocatorsInitialized &&
+                                  pthread_equal(CurrentThread::GetID(), m_AllocatorSetOwner);
+    if (!ownsAllocatorSet)
     {
         if (MemoryProfiler::s_MemoryProfiler)
             MemoryProfiler::s_MemoryProfiler->ThreadCleanup();
+        if (m_BucketAllocator)
+            m_BucketAllocator->ThreadCleanup();
+        if (m_TempAllocator)
+            m_TempAllocator->ThreadCleanup();
         return;
     }
+
     // The main thread ends the engine: back to the fallback allocator. Its
     // blocks stay valid and are still found by the label-less search.
+    if (m_TempAllocator)
+        m_TempAllocator->ThreadCleanup();
+    m_TempAllocator = nullptr;
     m_Active = false;
+    DestroyAllocatorSet();
+    RouteAllLabelsTo(m_FallbackAllocator);
+}
+
+void MemoryManager::DestroyAllocatorSet()
+{
+    for (int i = m_AllocatorCount - 1; i >= 0; --i)
+    {
+        AllocatorSet::Destroy(m_Allocators[i]);
+        AllocatorSet::Destroy(m_MainAllocators[i]);
+        AllocatorSet::Destroy(m_ThreadAllocators[i]);
+        m_Allocators[i] = m_MainAllocators[i] = m_ThreadAllocators[i] = nullptr;
+    }
+    m_AllocatorCount = 0;
+    AllocatorSet::Destroy(m_BucketAllocator);
+    m_BucketAllocator = nullptr;
 }
 
 void MemoryManager::FrameMaintenance(bool cleanup)
 {
-    m_TempAllocator.FrameMaintenance(cleanup);
-    for (BaseAllocator* allocator : m_Allocators)
-        allocator->FrameMaintenance(cleanup);
+    if (m_TempAllocator)
+        m_TempAllocator->FrameMaintenance(cleanup);
+    // The dual allocators free delayed blocks into main-thread heaps, which
+    // take no lock: only the main thread may run their upkeep.
+    if (!CurrentThread::IsMainThread())
+        return;
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->FrameMaintenance(cleanup);
 }
 
-BaseAllocator* MemoryManager::GetAllocator(const MemLabelId& label) const
+void MemoryManager::ThreadTempAllocFrameMaintenance()
 {
-    return IsFixed(label) ? m_LabelAllocators[label.identifier] : nullptr;
+    if (m_TempAllocator)
+        m_TempAllocator->FrameMaintenance(false);
 }
 
-BaseAllocator* MemoryManager::GetAllocatorAtIndex(int index) const
+void MemoryManager::SetTempAllocatorSize(size_t size)
 {
-    return index >= 0 && index < kAllocatorCount ? m_Allocators[index] : nullptr;
-}
-
-BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* block) const
-{
-    for (BaseAllocator* allocator : m_Allocators)
-    {
-        if (allocator->IsAssigned() && allocator->Contains(block))
-            return allocator;
-    }
-    if (m_FallbackAllocator.Contains(block))
-        return const_cast<AlignedMallocAllocator*>(&m_FallbackAllocator);
-    if (m_TempAllocator.Contains(block))
-        return const_cast<AlignedMallocAllocator*>(&m_TempAllocator);
-    return nullptr;
+    if (m_TempAllocator)
+        AllocatorSet::SetCurrentThreadStackSize(m_TempAllocator, size);
 }
 
 void* MemoryManager::Allocate(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
 {
     if (size == 0)
         size = 1;
-    size_t alignment = RoundAlignment(align);
+    const size_t alignment = RoundAlignment(align);
     if (RefuseOversize(size, alignment))
         return nullptr;
 
-    if (!m_Active)
+    if (!IsActive())
     {
-        void* block = m_FallbackAllocator.Allocate(size, (int)alignment);
+        void* block = m_FallbackAllocator->Allocate(size, (int)alignment);
         if (block == nullptr)
             ReportFailure(size, alignment, label, options, file, line);
         return block;
     }
+    if (label.identifier == kMemTempAllocId)
+        return AllocateTemporary(size, alignment, label, options, file, line);
 
     BaseAllocator* allocator = GetAllocator(label);
     void* block = allocator ? allocator->Allocate(size, (int)alignment) : nullptr;
@@ -184,9 +287,17 @@ void* MemoryManager::Allocate(size_t size, size_t align, const MemLabelId& label
         ReportFailure(size, alignment, label, options, file, line);
         return nullptr;
     }
-    if (!IsTemporary(label))
+    if (IsRegular(label))
         RegisterAllocation(block, size, label, "Allocate", file, line);
     return block;
+}
+
+void* MemoryManager::AllocateTemporary(size_t size, size_t alignment, const MemLabelId&, int options, const char* file, int line)
+{
+    // A thread without a stack (or a stack whose overflow failed) gets job memory.
+    if (void* block = m_TempAllocator->Allocate(size, (int)alignment))
+        return block;
+    return Allocate(size, alignment, kMemTempJobAlloc, options, file, line);
 }
 
 void* MemoryManager::Reallocate(void* block, size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
@@ -198,75 +309,121 @@ void* MemoryManager::Reallocate(void* block, size_t size, size_t align, const Me
         Deallocate(block, label);
         return nullptr;
     }
-    size_t alignment = RoundAlignment(align);
+    const size_t alignment = RoundAlignment(align);
     if (RefuseOversize(size, alignment))
         return nullptr;
 
-    BaseAllocator* allocator = m_Active ? GetAllocator(label) : &m_FallbackAllocator;
-    if (allocator == nullptr || !allocator->Contains(block))
+    if (!IsActive())
     {
-        // The block comes from another allocator: move it over.
-        BaseAllocator* source = GetAllocatorContainingPtr(block);
-        if (source == nullptr)
-        {
-            AssertString("Reallocating a block that no allocator holds");
-            return nullptr;
-        }
-        void* newBlock = Allocate(size, align, label, options, file, line);
-        if (newBlock == nullptr)
-            return nullptr;
-        size_t oldSize = source->GetPtrSize(block);
-        memcpy(newBlock, block, oldSize < size ? oldSize : size);
-        Deallocate(block);
-        return newBlock;
-    }
-
-    if (!m_Active || IsTemporary(label))
-    {
-        void* newBlock = allocator->Reallocate(block, size, (int)alignment);
-        if (newBlock == nullptr)
+        if (!m_FallbackAllocator->Contains(block))
+            return MoveToLabel(block, size, alignment, label, options, file, line);
+        void* moved = m_FallbackAllocator->Reallocate(block, size, (int)alignment);
+        if (moved == nullptr)
             ReportFailure(size, alignment, label, options, file, line);
-        return newBlock;
+        return moved;
     }
+    if (label.IsTemporary())
+        return ReallocateTemporary(block, size, alignment, label, options, file, line);
+
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator == nullptr || !allocator->Contains(block))
+        return MoveToLabel(block, size, alignment, label, options, file, line);
 
     // Keep the owner alive across the deregistration: this block may be its last.
     ProfilerAllocationHeader* header = allocator->GetProfilerHeader(block);
     AllocationRootReference* owner = header ? header->rootReference : nullptr;
     if (owner)
         owner->Retain();
-    MemLabelId ownedLabel = {label.identifier, owner};
-    size_t oldSize = allocator->GetRequestedPtrSize(block);
+    const MemLabelId ownedLabel = header ? MemLabelId{label.identifier, owner} : label;
+    const size_t oldSize = allocator->GetRequestedPtrSize(block);
 
     RegisterDeallocation(block, label, "Reallocate");
-    void* newBlock = allocator->Reallocate(block, size, (int)alignment);
-    if (newBlock == nullptr)
+    void* moved = allocator->Reallocate(block, size, (int)alignment);
+    if (moved == nullptr)
     {
-        // The old block is still live; leaving it deregistered would count
-        // it off twice when it is freed.
+        // The old block is still live: leaving it deregistered would count
+        // it off a second time when it is freed.
         RegisterAllocation(block, oldSize, ownedLabel, "Reallocate", file, line);
         if (owner)
             owner->Release();
         ReportFailure(size, alignment, label, options, file, line);
         return nullptr;
     }
-    RegisterAllocation(newBlock, size, ownedLabel, "Reallocate", file, line);
+    RegisterAllocation(moved, size, ownedLabel, "Reallocate", file, line);
     if (owner)
         owner->Release();
-    return newBlock;
+    return moved;
+}
+
+void* MemoryManager::ReallocateTemporary(void* block, size_t size, size_t alignment, const MemLabelId& label, int options, const char* file,
+                                         int line)
+{
+    BaseAllocator* allocator = GetAllocator(label);
+    if (label.identifier == kMemTempAllocId && !allocator->Contains(block))
+    {
+        // TempAlloc of a thread without a stack lives in job memory.
+        allocator = GetAllocator(kMemTempJobAlloc);
+    }
+    if (allocator == nullptr || !allocator->Contains(block))
+        return MoveToLabel(block, size, alignment, label, options, file, line);
+
+    void* moved = allocator->Reallocate(block, size, (int)alignment);
+    if (moved != nullptr)
+        return moved;
+    if (allocator == m_TempAllocator)
+    {
+        // The stack and its overflow are exhausted: continue in job memory.
+        return MoveToLabel(block, size, alignment, kMemTempJobAlloc, options, file, line);
+    }
+    ReportFailure(size, alignment, label, options, file, line);
+    return nullptr;
+}
+
+void* MemoryManager::MoveToLabel(void* block, size_t size, size_t alignment, const MemLabelId& label, int options, const char* file, int line)
+{
+    BaseAllocator* source = GetAllocatorContainingPtr(block);
+    if (source == nullptr)
+    {
+        AssertString("Reallocating a block that no allocator holds");
+        return nullptr;
+    }
+    void* moved = Allocate(size, alignment, label, options, file, line);
+    if (moved == nullptr)
+        return nullptr;
+    const size_t oldSize = source->GetPtrSize(block);
+    memcpy(moved, block, oldSize < size ? oldSize : size);
+    Deallocate(block);
+    return moved;
 }
 
 void MemoryManager::Deallocate(void* block, const MemLabelId& label)
 {
     if (block == nullptr)
         return;
-    BaseAllocator* allocator = m_Active ? GetAllocator(label) : nullptr;
+    if (!IsActive())
+    {
+        Deallocate(block);
+        return;
+    }
+    if (label.identifier == kMemTempAllocId)
+    {
+        // A thread without a stack declines: its TempAlloc came from job memory.
+        if (!m_TempAllocator->TryDeallocate(block))
+            Deallocate(block, kMemTempJobAlloc);
+        return;
+    }
+    BaseAllocator* allocator = GetAllocator(label);
+    if (label.IsTemporary())
+    {
+        allocator->Deallocate(block);
+        return;
+    }
     if (allocator == nullptr || !allocator->Contains(block))
     {
         Deallocate(block);
         return;
     }
-    if (!IsTemporary(label))
-        RegisterDeallocation(block, label, "Deallocate");
+    RegisterDeallocation(block, label, "Deallocate");
     allocator->Deallocate(block);
 }
 
@@ -277,61 +434,133 @@ void MemoryManager::Deallocate(void* block)
     BaseAllocator* allocator = GetAllocatorContainingPtr(block);
     if (allocator == nullptr)
     {
-        // Not ours: it came from the system heap.
-        std::free(block);
+        // Not ours: it came from the system heap. Before activation (or after
+        // the allocator set is gone) it is left alone.
+        if (IsActive())
+            std::free(block);
         return;
     }
-    MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;
-    if (profiler && allocator != &m_FallbackAllocator && allocator->GetProfilerHeader(block))
-        profiler->UnregisterAllocation(block, allocator->GetRequestedPtrSize(block), kMemDefault);
+    if (MemoryProfiler::s_MemoryProfiler && allocator != m_FallbackAllocator)
+    {
+        // Detached through the block's own allocator: custom allocators keep
+        // the owner word where they like.
+        const size_t requested = allocator->GetRequestedPtrSize(block);
+        ProfilerAllocationHeader* header = allocator->GetProfilerHeader(block);
+        if (header && header->rootReference)
+            header->rootReference->RemoveReference(header, requested);
+        if (m_LogAllocations.load(std::memory_order_relaxed))
+        {
+            const size_t total = GetTotalAllocatedMemory();
+            printf_console("Deallocate (%p): %11lld\tTotal: %.2fMB (%zu)\n", block, -(long long)requested, total / 1048576.0f, total);
+        }
+    }
     allocator->Deallocate(block);
 }
 
-void MemoryManager::RegisterAllocation(void* block, size_t, const MemLabelId& label, const char*, const char* file, int line)
+BaseAllocator* MemoryManager::GetAllocator(const MemLabelId& label) const
 {
-    MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;
-    BaseAllocator* allocator = GetAllocator(label);
-    if (profiler == nullptr || allocator == nullptr)
+    const MemLabelIdentifier identifier = label.identifier;
+    if (unsigned(identifier) < unsigned(kMemLabelCount))
+        return m_Labels[identifier].allocator;
+    if (identifier < kMemFirstCustomLabelId || identifier > kMemLastCustomLabelId)
+        return nullptr;
+    const uintptr_t word = m_CustomAllocators[identifier - kMemFirstCustomLabelId].load(std::memory_order_acquire);
+    return IsCustomLink(word) ? nullptr : reinterpret_cast<BaseAllocator*>(word);
+}
+
+BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* block) const
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+    {
+        if (m_Allocators[i]->IsAssigned() && m_Allocators[i]->Contains(block))
+            return m_Allocators[i];
+    }
+    if (m_FallbackAllocator->Contains(block))
+        return m_FallbackAllocator;
+    {
+        Mutex::AutoLock lock(m_CustomAllocatorMutex);
+        for (const std::atomic<uintptr_t>& slot : m_CustomAllocators)
+        {
+            const uintptr_t word = slot.load(std::memory_order_relaxed);
+            if (!IsCustomLink(word) && reinterpret_cast<BaseAllocator*>(word)->Contains(block))
+                return reinterpret_cast<BaseAllocator*>(word);
+        }
+    }
+    if (m_TempAllocator && m_TempAllocator->Contains(block))
+        return m_TempAllocator;
+    return nullptr;
+}
+
+BaseAllocator* MemoryManager::GetAllocatorAtIndex(int index) const
+{
+    return index >= 0 && index < m_AllocatorCount ? m_Allocators[index] : nullptr;
+}
+
+int MemoryManager::GetAllocatorIndex(const BaseAllocator* allocator) const
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+    {
+        if (m_Allocators[i] == allocator)
+            return i;
+    }
+    return m_AllocatorCount;
+}
+
+const char* MemoryManager::GetAllocatorName(int index) const
+{
+    return index >= 0 && index < m_AllocatorCount ? m_Allocators[index]->GetName() : "Custom";
+}
+
+const char* MemoryManager::GetMemcatName(const MemLabelId& label)
+{
+    return unsigned(label.identifier) < unsigned(kMemLabelCount) ? MemLabelName[label.identifier] : "Custom";
+}
+
+MemLabelId MemoryManager::AddCustomAllocator(BaseAllocator* allocator)
+{
+    const MemLabelId unrouted = {kMemLastCustomLabelId + 1, nullptr};
+    if (allocator == nullptr)
+    {
+        ErrorString("AddCustomAllocator: a custom allocator cannot be null");
+        return unrouted;
+    }
+    Mutex::AutoLock lock(m_CustomAllocatorMutex);
+    const int slot = m_NextFreeCustomAllocatorIndex;
+    if (slot >= kMaxCustomAllocators)
+    {
+        ErrorString("AddCustomAllocator: all 512 custom memory labels are in use");
+        return unrouted;
+    }
+    m_NextFreeCustomAllocatorIndex = int(m_CustomAllocators[slot].load(std::memory_order_relaxed));
+    m_CustomAllocators[slot].store(reinterpret_cast<uintptr_t>(allocator), std::memory_order_release);
+    return MemLabelId{kMemFirstCustomLabelId + slot, nullptr};
+}
+
+void MemoryManager::RemoveCustomAllocator(const MemLabelId& label)
+{
+    Mutex::AutoLock lock(m_CustomAllocatorMutex);
+    const int slot = label.identifier - kMemFirstCustomLabelId;
+    if (slot < 0 || slot >= kMaxCustomAllocators || IsCustomLink(m_CustomAllocators[slot].load(std::memory_order_relaxed)))
+    {
+        // Freeing a free slot twice would loop the free list.
+        char message[128];
+        snprintf(message, sizeof(message), "RemoveCustomAllocator: label %d is not a registered custom allocator", label.identifier);
+        ErrorString(message);
         return;
-    size_t requested = allocator->GetRequestedPtrSize(block);
-    LabelStatistics& statistics = m_LabelStatistics[label.identifier];
-    statistics.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
-    statistics.allocationCount.fetch_add(1, std::memory_order_relaxed);
-    RaiseToAtLeast(statistics.largestAllocation, requested);
-    profiler->RegisterAllocation(block, label, file, line, requested);
+    }
+    m_CustomAllocators[slot].store(uintptr_t(m_NextFreeCustomAllocatorIndex), std::memory_order_release);
+    m_NextFreeCustomAllocatorIndex = slot;
 }
 
-void MemoryManager::RegisterDeallocation(void* block, const MemLabelId& label, const char*)
+BaseAllocator* MemoryManager::GetCustomAllocator(const MemLabelId& label) const
 {
-    MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;
-    BaseAllocator* allocator = GetAllocator(label);
-    if (block == nullptr || profiler == nullptr || allocator == nullptr)
-        return;
-    size_t requested = allocator->GetRequestedPtrSize(block);
-    profiler->UnregisterAllocation(block, requested, label);
-    LabelStatistics& statistics = m_LabelStatistics[label.identifier];
-    statistics.allocatedBytes.fetch_sub(requested, std::memory_order_relaxed);
-    statistics.allocationCount.fetch_sub(1, std::memory_order_relaxed);
-}
-
-size_t MemoryManager::GetAllocatedMemory(const MemLabelId& label) const
-{
-    return IsFixed(label) ? m_LabelStatistics[label.identifier].allocatedBytes.load(std::memory_order_relaxed) : 0;
-}
-
-size_t MemoryManager::GetAllocCount(const MemLabelId& label) const
-{
-    return IsFixed(label) ? m_LabelStatistics[label.identifier].allocationCount.load(std::memory_order_relaxed) : 0;
-}
-
-size_t MemoryManager::GetLargestAlloc(const MemLabelId& label) const
-{
-    return IsFixed(label) ? m_LabelStatistics[label.identifier].largestAllocation.load(std::memory_order_relaxed) : 0;
+    Mutex::AutoLock lock(m_CustomAllocatorMutex);
+    return label.identifier >= kMemFirstCustomLabelId ? GetAllocator(label) : nullptr;
 }
 
 void* MemoryManager::LowLevelAllocate(size_t size)
 {
-    return std::malloc(size);
+    return g_SystemHeap.load(std::memory_order_acquire)->allocate(size);
 }
 
 void* MemoryManager::LowLevelCAllocate(size_t count, size_t size)
@@ -342,28 +571,25 @@ void* MemoryManager::LowLevelCAllocate(size_t count, size_t size)
         DebugStringToFile("Size overflow in allocator.", 0, __FILE__, __LINE__, kLogModeError | kLogModeFailedCheck);
         return nullptr;
     }
-    return std::calloc(count, size);
+    void* block = LowLevelAllocate(total);
+    if (block)
+        memset(block, 0, total);
+    return block;
 }
 
-void* MemoryManager::LowLevelReallocate(void* block, size_t size, size_t)
+void* MemoryManager::LowLevelReallocate(void* block, size_t size, size_t oldSize)
 {
-    return std::realloc(block, size);
+    return g_SystemHeap.load(std::memory_order_acquire)->reallocate(block, size, oldSize);
 }
 
-void MemoryManager::LowLevelFree(void* block, size_t)
+void MemoryManager::LowLevelFree(void* block, size_t size)
 {
-    std::free(block);
+    if (block)
+        g_SystemHeap.load(std::memory_order_acquire)->free(block, size);
 }
 
-void OutOfMemoryError(size_t size, size_t align, const MemLabelId& label, int line, const char* file)
+const SystemHeap* MemoryManager::ReplaceSystemHeap(const SystemHeap* heap)
 {
-    // Built on the stack: the heap has just failed.
-    char report[1024];
-    snprintf(report, sizeof(report),
-             "Could not allocate memory: System out of memory!\n"
-             "Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n"
-             "Allocation happend at: Line:%d in %s\n",
-             size, (int)align, GetMemLabelName(label.identifier), line, file ? file : "");
-    printf_console("%s", report);
-    DebugStringToFile(report, 0, __FILE__, __LINE__, kLogModeError | kLogModeFailedCheck | kLogModeFatal);
+    const SystemHeap* previous = g_SystemHeap.exchange(heap ? heap : &kCLibraryHeap);
+    return previous == &kCLibraryHeap ? nullptr : previous;
 }

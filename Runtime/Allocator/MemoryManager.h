@@ -1,41 +1,71 @@
 #pragma once
-// The one object all labelled memory flows through. It routes each label to an
-// allocator and tells the memory profiler about every regular block.
+// The one object all labelled memory flows through. It owns the fixed set of
+// allocators, routes each label to one of them, gives every engine thread its
+// temporary stack, keeps up to 512 custom allocators under labels of their
+// own, counts what each label holds and tells the memory profiler about every
+// regular block.
 //
-// This build serves every label from the aligned system heap: ALLOC_DEFAULT
-// (with owner words) takes the regular labels and TempLabels/TempOverflow,
-// ALLOC_TEMP_THREAD (no owner words) takes TempAlloc and TempJobAlloc.
-//
-// The manager is created on first use and never destroyed, so it serves
-// allocations from any static constructor or destructor. Until the main
-// thread is initialised every request goes, unregistered, to ALLOC_FALLBACK.
-// The main thread is initialised from a static initialiser that runs before
-// ordinary static constructors, so the memory profiler exists before any of
-// them allocates; a later StaticInitialize or ThreadInitialize on the main
-// thread finds it done.
-#include "Runtime/Allocator/AlignedMallocAllocator.h"
+// The manager is created on first use in static storage and never destroyed,
+// so static constructors and destructors may allocate through it. Until the
+// main thread initialises the allocator set every request goes, unregistered,
+// to ALLOC_FALLBACK. The main thread is initialised from a static initialiser
+// that runs before the ordinary ones, so the memory profiler exists before any
+// of them allocates.
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Mutex.h"
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+
+// The system heap beneath every allocator. Tests replace it to make it fail.
+struct SystemHeap
+{
+    void* (*allocate)(size_t size);
+    void* (*reallocate)(void* block, size_t size, size_t oldSize);
+    void (*free)(void* block, size_t size);
+};
 
 class MemoryManager
 {
 public:
+    static const int kMaxAllocators = 16;
+    static const int kMaxCustomAllocators = 512;
+    // Default temporary stack sizes.
+    static const size_t kMainThreadTempStackSize = 512 * 1024;
+    static const size_t kWorkerThreadTempStackSize = 64 * 1024;
+
     MemoryManager();
     MemoryManager(const MemoryManager&) = delete;
     MemoryManager& operator=(const MemoryManager&) = delete;
 
-    // Initialises the main thread's allocators (the caller is the main
-    // thread); later calls do nothing.
+    // Runtime start-up, on the main thread: ThreadInitialize(0) for it.
     static void StaticInitialize();
-    // First thing on every engine thread; size 0 takes the default stack size.
+    static void StaticDestroy() {}
+    // First thing on every engine thread: creates the allocator set on the
+    // main thread, then gives the calling thread its temporary stack (size 0:
+    // 512 KB on the main thread, 64 KB elsewhere). A thread that already has
+    // a stack keeps it.
     void ThreadInitialize(size_t size = 0);
-    // Last thing on every engine thread.
+    // Last thing on every engine thread. On the main thread that built the
+    // allocator set it also tears the set down: every label goes back to
+    // ALLOC_FALLBACK.
     void ThreadCleanup();
+    // Once per frame on the main thread: overflowed temporary stacks regrow
+    // and delayed cross-thread frees are carried out. On other threads only
+    // the calling thread's stack is looked after.
     void FrameMaintenance(bool cleanup);
+    void ThreadTempAllocFrameMaintenance();
+    // Resizes the calling thread's temporary stack; call it while the stack is empty.
+    void SetTempAllocatorSize(size_t size);
+    void DisallowAllocationsOnThisThread() {}
+    void ReallowAllocationsOnThisThread() {}
 
-    // Size 0 becomes 1; alignment becomes a power of two of at least 16.
-    // Options bit 0: fail silently with null.
+    // Size 0 becomes 1; the alignment becomes a power of two of at least 16.
+    // Requests within 64 KB of 4 GB are refused ("Overflow in memory
+    // allocator"). Options bit 0: fail silently with null, otherwise a failure
+    // writes the out-of-memory report.
     void* Allocate(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line);
     void* Reallocate(void* block, size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line);
     void Deallocate(void* block, const MemLabelId& label);
@@ -43,49 +73,104 @@ public:
     // block no allocator holds goes back to the system heap.
     void Deallocate(void* block);
 
+    // The allocator a label routes to; null for a free or invalid custom label.
     BaseAllocator* GetAllocator(const MemLabelId& label) const;
     BaseAllocator* GetAllocatorContainingPtr(const void* block) const;
-    int GetAllocatorCount() const { return kAllocatorCount; }
+    int GetAllocatorCount() const { return m_AllocatorCount; }
     BaseAllocator* GetAllocatorAtIndex(int index) const;
+    // The allocator count when the allocator is not in the list.
+    int GetAllocatorIndex(const BaseAllocator* allocator) const;
+    // "Custom" past the end of the list.
+    const char* GetAllocatorName(int index) const;
+    // The label's name; "Custom" above the fixed labels.
+    static const char* GetMemcatName(const MemLabelId& label);
+    bool IsActive() const { return m_Active.load(std::memory_order_relaxed); }
 
+    // Custom labels run from 121 to 632. With every slot taken, Add logs an
+    // error and returns a label that routes nowhere.
+    MemLabelId AddCustomAllocator(BaseAllocator* allocator);
+    void RemoveCustomAllocator(const MemLabelId& label);
+    // The allocator in the label's slot; null when the slot is free.
+    BaseAllocator* GetCustomAllocator(const MemLabelId& label) const;
+
+    // Accounting of regular blocks (labels 4 and above), kept only while the
+    // memory profiler exists. Action is "Allocate", "Reallocate" or "Deallocate".
     void RegisterAllocation(void* block, size_t size, const MemLabelId& label, const char* action, const char* file, int line);
     void RegisterDeallocation(void* block, const MemLabelId& label, const char* action);
 
-    // Statistics of the fixed labels; kept only while the memory profiler exists.
+    // Statistics of the fixed labels. TempAlloc answers what all threads'
+    // stacks hold; labels 0 to 3 otherwise stay 0.
     size_t GetAllocatedMemory(const MemLabelId& label) const;
     size_t GetAllocCount(const MemLabelId& label) const;
     size_t GetLargestAlloc(const MemLabelId& label) const;
 
+    // Sums over the temporary, bucket, listed and custom allocators.
+    size_t GetTotalAllocatedMemory() const;
+    size_t GetTotalReservedMemory() const;
+    size_t GetTotalUnusedReservedMemory() const;
+    size_t GetTotalProfilerMemory() const;
+
+    // Prints every registered allocation (and free) of at least threshold bytes.
+    void StartLoggingAllocations(size_t threshold);
+    void StopLoggingAllocations();
+
+    // Driver-side memory registered by the graphics devices.
+    size_t GetRegisteredGfxDriverMemory() const { return m_RegisteredGfxDriverMemory.load(std::memory_order_relaxed); }
+    void AddRegisteredGfxDriverMemory(size_t size) { m_RegisteredGfxDriverMemory.fetch_add(size, std::memory_order_relaxed); }
+    void RemoveRegisteredGfxDriverMemory(size_t size) { m_RegisteredGfxDriverMemory.fetch_sub(size, std::memory_order_relaxed); }
+
     // The system heap, for code that must not depend on the manager.
     static void* LowLevelAllocate(size_t size);
+    // Zero-filled; a count * size that overflows is refused ("Size overflow in allocator.").
     static void* LowLevelCAllocate(size_t count, size_t size);
     static void* LowLevelReallocate(void* block, size_t size, size_t oldSize);
     static void LowLevelFree(void* block, size_t size);
+    // Returns the heap it replaces; null puts the C library's heap back.
+    static const SystemHeap* ReplaceSystemHeap(const SystemHeap* heap);
 
 private:
-    struct LabelStatistics
+    struct LabelEntry
     {
-        std::atomic<size_t> allocatedBytes;
-        std::atomic<size_t> largestAllocation;
-        std::atomic<size_t> allocationCount;
+        BaseAllocator* allocator;
+        std::atomic<uint64_t> allocatedBytes;
+        std::atomic<uint64_t> largestAllocation;
+        std::atomic<uint64_t> allocationCount;
     };
 
-    static const int kAllocatorCount = 1;
-
     void InitializeMainThreadAllocators();
+    void CreateDualAllocators();
+    void DestroyAllocatorSet();
+    void RouteAllLabelsTo(BaseAllocator* allocator);
+    void* AllocateTemporary(size_t size, size_t alignment, const MemLabelId& label, int options, const char* file, int line);
+    void* ReallocateTemporary(void* block, size_t size, size_t alignment, const MemLabelId& label, int options, const char* file, int line);
+    void* MoveToLabel(void* block, size_t size, size_t alignment, const MemLabelId& label, int options, const char* file, int line);
+    bool IsCustomLink(uintptr_t word) const { return word <= uintptr_t(kMaxCustomAllocators); }
+    template<class Measure> size_t SumOverAllocators(Measure measure) const;
 
-    std::atomic<bool> m_MainThreadAllocatorsInitialized;
+    int m_AllocatorCount;
+    std::atomic<bool> m_LogAllocations;
+    bool m_MainThreadAllocatorsInitialized;
+    // The thread that built the allocator set; only its cleanup tears it down.
+    ThreadId m_AllocatorSetOwner;
     // Routing by label is in force; otherwise the fallback serves everything.
     std::atomic<bool> m_Active;
-    AlignedMallocAllocator m_FallbackAllocator;
-    AlignedMallocAllocator m_DefaultAllocator;
-    AlignedMallocAllocator m_TempAllocator;
-    BaseAllocator* m_Allocators[kAllocatorCount];
-    BaseAllocator* m_LabelAllocators[kMemLabelCount];
-    LabelStatistics m_LabelStatistics[kMemLabelCount];
+    BaseAllocator* m_TempAllocator;
+    BaseAllocator* m_BucketAllocator;
+    BaseAllocator* m_FallbackAllocator;
+    BaseAllocator* m_Allocators[kMaxAllocators];
+    BaseAllocator* m_MainAllocators[kMaxAllocators];
+    BaseAllocator* m_ThreadAllocators[kMaxAllocators];
+    mutable Mutex m_CustomAllocatorMutex;
+    // Each slot holds an allocator or, when free, the index of the next free slot.
+    std::atomic<uintptr_t> m_CustomAllocators[kMaxCustomAllocators];
+    int m_NextFreeCustomAllocatorIndex;
+    size_t m_LogAllocationsThreshold;
+    std::atomic<size_t> m_RegisteredGfxDriverMemory;
+    LabelEntry m_Labels[kMemLabelCount];
 };
 
 MemoryManager& GetMemoryManager();
+void InitializeMemory();
 
-// Logs the out-of-memory report; the caller then returns null.
+// Writes the out-of-memory report; the caller then returns null.
 void OutOfMemoryError(size_t size, size_t align, const MemLabelId& label, int line, const char* file);

@@ -11,12 +11,14 @@ class ScopedLogCapture
 {
 public:
     ScopedLogCapture()
+        : m_Previous(GetLogEntryHandler())
     {
         s_Length = 0;
         s_Text[0] = '\0';
         SetLogEntryHandler(&Capture);
     }
-    ~ScopedLogCapture() { SetLogEntryHandler(nullptr); }
+    // Puts the previous handler (the test reporter's, in the test host) back.
+    ~ScopedLogCapture() { SetLogEntryHandler(m_Previous); }
     ScopedLogCapture(const ScopedLogCapture&) = delete;
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
 
@@ -47,6 +49,7 @@ private:
         return false;
     }
 
+    LogEntryHandler m_Previous;
     static inline char s_Text[16384];
     static inline size_t s_Length = 0;
 };

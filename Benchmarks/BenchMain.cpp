@@ -1,0 +1,8 @@
+// Runs every memory benchmark in turn.
+#include "Benchmarks/MemoryBenchmarks.h"
+
+int main()
+{
+    RunDefaultAllocatorBench();
+    return 0;
+}
