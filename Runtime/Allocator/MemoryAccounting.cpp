@@ -17,23 +17,102 @@ namespace
         {
         }
     }
+
+    // Live bytes and blocks per label, in shards. A thread owns a shard and
+    // updates it with plain atomic loads and stores, so threads never fight
+    // over a cache line; threads past the shard count share the last shard,
+    // which takes atomic adds. A label's value is the wrapping sum of its
+    // shards: a block freed on another thread than it was allocated on
+    // subtracts in that thread's shard.
+    const int kOwnedShardCount = 64;
+
+    struct alignas(64) LabelCounterShard
+    {
+        std::atomic<uint64_t> allocatedBytes[kMemLabelCount];
+        std::atomic<uint64_t> allocationCount[kMemLabelCount];
+    };
+
+    LabelCounterShard g_CounterShards[kOwnedShardCount + 1];
+    LabelCounterShard* const g_SharedShard = &g_CounterShards[kOwnedShardCount];
+    std::atomic<bool> g_ShardOwned[kOwnedShardCount];
+
+    // Trivially destructible, so it stays readable while the thread ends.
+    thread_local LabelCounterShard* t_Shard = nullptr;
+
+    // Gives the shard back when the thread ends; later updates of the thread
+    // (from other thread-exit code) go to the shared shard.
+    struct ShardOwnership
+    {
+        int index = -1;
+        ~ShardOwnership()
+        {
+            if (index < 0)
+                return;
+            t_Shard = g_SharedShard;
+            g_ShardOwned[index].store(false, std::memory_order_release);
+        }
+    };
+    thread_local ShardOwnership t_ShardOwnership;
+
+    LabelCounterShard* ClaimShard()
+    {
+        for (int i = 0; i < kOwnedShardCount; ++i)
+        {
+            bool expected = false;
+            if (!g_ShardOwned[i].load(std::memory_order_relaxed) &&
+                g_ShardOwned[i].compare_exchange_strong(expected, true, std::memory_order_acquire))
+            {
+                t_ShardOwnership.index = i;
+                return t_Shard = &g_CounterShards[i];
+            }
+        }
+        return t_Shard = g_SharedShard;
+    }
+
+    void AddToCounter(LabelCounterShard* shard, std::atomic<uint64_t>& counter, uint64_t delta)
+    {
+        if (shard == g_SharedShard)
+            counter.fetch_add(delta, std::memory_order_relaxed);
+        else
+            counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    }
+
+    void CountBlock(MemLabelIdentifier label, uint64_t bytes, uint64_t blocks)
+    {
+        LabelCounterShard* shard = t_Shard ? t_Shard : ClaimShard();
+        AddToCounter(shard, shard->allocatedBytes[label], bytes);
+        AddToCounter(shard, shard->allocationCount[label], blocks);
+    }
+
+    template<class Field>
+    size_t SumOverShards(Field field)
+    {
+        uint64_t total = 0;
+        for (LabelCounterShard& shard : g_CounterShards)
+            total += field(shard).load(std::memory_order_relaxed);
+        return size_t(total);
+    }
 }
 
 void MemoryManager::RegisterAllocation(void* block, size_t size, const MemLabelId& label, const char* action, const char* file, int line)
 {
+    if (BaseAllocator* allocator = GetAllocator(label))
+        RegisterAllocationWith(allocator, block, size, label, action, file, line);
+}
+
+void MemoryManager::RegisterAllocationWith(BaseAllocator* allocator, void* block, size_t size, const MemLabelId& label, const char* action,
+                                           const char* file, int line)
+{
     MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;
-    BaseAllocator* allocator = GetAllocator(label);
-    if (profiler == nullptr || allocator == nullptr)
+    if (profiler == nullptr)
         return;
     const size_t requested = allocator->GetRequestedPtrSize(block);
     if (IsFixed(label))
     {
-        LabelEntry& entry = m_Labels[label.identifier];
-        entry.allocatedBytes.fetch_add(requested, std::memory_order_relaxed);
-        entry.allocationCount.fetch_add(1, std::memory_order_relaxed);
-        RaiseToAtLeast(entry.largestAllocation, requested);
+        CountBlock(label.identifier, requested, 1);
+        RaiseToAtLeast(m_Labels[label.identifier].largestAllocation, requested);
     }
-    profiler->RegisterAllocation(block, label, file, line, requested);
+    profiler->AttributeAllocation(allocator->GetProfilerHeader(block), label, requested);
 
     if (m_LogAllocations.load(std::memory_order_relaxed) && size >= m_LogAllocationsThreshold)
     {
@@ -45,18 +124,19 @@ void MemoryManager::RegisterAllocation(void* block, size_t size, const MemLabelI
 
 void MemoryManager::RegisterDeallocation(void* block, const MemLabelId& label, const char* action)
 {
+    if (BaseAllocator* allocator = GetAllocator(label))
+        RegisterDeallocationWith(allocator, block, label, action);
+}
+
+void MemoryManager::RegisterDeallocationWith(BaseAllocator* allocator, void* block, const MemLabelId& label, const char* action)
+{
     MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;
-    BaseAllocator* allocator = GetAllocator(label);
-    if (block == nullptr || profiler == nullptr || allocator == nullptr)
+    if (block == nullptr || profiler == nullptr)
         return;
     const size_t requested = allocator->GetRequestedPtrSize(block);
-    profiler->UnregisterAllocation(block, requested, label);
+    profiler->DetachAllocation(allocator->GetProfilerHeader(block), requested, label);
     if (IsFixed(label))
-    {
-        LabelEntry& entry = m_Labels[label.identifier];
-        entry.allocatedBytes.fetch_sub(requested, std::memory_order_relaxed);
-        entry.allocationCount.fetch_sub(1, std::memory_order_relaxed);
-    }
+        CountBlock(label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
 
     if (m_LogAllocations.load(std::memory_order_relaxed) && requested >= m_LogAllocationsThreshold)
     {
@@ -70,12 +150,18 @@ size_t MemoryManager::GetAllocatedMemory(const MemLabelId& label) const
 {
     if (label.identifier == kMemTempAllocId)
         return m_TempAllocator ? m_TempAllocator->GetAllocatedMemorySize() : 0;
-    return IsFixed(label) ? m_Labels[label.identifier].allocatedBytes.load(std::memory_order_relaxed) : 0;
+    if (!IsFixed(label))
+        return 0;
+    const int id = label.identifier;
+    return SumOverShards([id](LabelCounterShard& shard) -> std::atomic<uint64_t>& { return shard.allocatedBytes[id]; });
 }
 
 size_t MemoryManager::GetAllocCount(const MemLabelId& label) const
 {
-    return IsFixed(label) ? m_Labels[label.identifier].allocationCount.load(std::memory_order_relaxed) : 0;
+    if (!IsFixed(label))
+        return 0;
+    const int id = label.identifier;
+    return SumOverShards([id](LabelCounterShard& shard) -> std::atomic<uint64_t>& { return shard.allocationCount[id]; });
 }
 
 size_t MemoryManager::GetLargestAlloc(const MemLabelId& label) const

@@ -80,9 +80,11 @@ namespace
     __attribute__((init_priority(102))) MainThreadMemoryInitializer gMainThreadMemoryInitializer;
 }
 
-MemoryManager& GetMemoryManager()
+MemoryManager* g_MemoryManager = nullptr;
+
+MemoryManager& CreateMemoryManagerOnFirstUse()
 {
-    static MemoryManager* const manager = AllocatorSet::CreateMemoryManager();
+    static MemoryManager* const manager = g_MemoryManager = AllocatorSet::CreateMemoryManager();
     return *manager;
 }
 
@@ -109,11 +111,7 @@ MemoryManager::MemoryManager()
     for (int slot = 0; slot < kMaxCustomAllocators; ++slot)
         m_CustomAllocators[slot].store(uintptr_t(slot + 1), std::memory_order_relaxed);
     for (LabelEntry& entry : m_Labels)
-    {
-        entry.allocatedBytes = 0;
         entry.largestAllocation = 0;
-        entry.allocationCount = 0;
-    }
     m_FallbackAllocator = AllocatorSet::CreateFallbackAllocator();
     RouteAllLabelsTo(m_FallbackAllocator);
 }
@@ -218,8 +216,8 @@ void MemoryManager::ThreadCleanup()
     // blocks stay valid and are still found by the label-less search.
     if (m_TempAllocator)
         m_TempAllocator->ThreadCleanup();
-    m_TempAllocator = nullptr;
     m_Active = false;
+    m_TempAllocator = nullptr;
     DestroyAllocatorSet();
     RouteAllLabelsTo(m_FallbackAllocator);
 }
@@ -288,7 +286,7 @@ void* MemoryManager::Allocate(size_t size, size_t align, const MemLabelId& label
         return nullptr;
     }
     if (IsRegular(label))
-        RegisterAllocation(block, size, label, "Allocate", file, line);
+        RegisterAllocationWith(allocator, block, size, label, "Allocate", file, line);
     return block;
 }
 
@@ -337,19 +335,19 @@ void* MemoryManager::Reallocate(void* block, size_t size, size_t align, const Me
     const MemLabelId ownedLabel = header ? MemLabelId{label.identifier, owner} : label;
     const size_t oldSize = allocator->GetRequestedPtrSize(block);
 
-    RegisterDeallocation(block, label, "Reallocate");
+    RegisterDeallocationWith(allocator, block, label, "Reallocate");
     void* moved = allocator->Reallocate(block, size, (int)alignment);
     if (moved == nullptr)
     {
         // The old block is still live: leaving it deregistered would count
         // it off a second time when it is freed.
-        RegisterAllocation(block, oldSize, ownedLabel, "Reallocate", file, line);
+        RegisterAllocationWith(allocator, block, oldSize, ownedLabel, "Reallocate", file, line);
         if (owner)
             owner->Release();
         ReportFailure(size, alignment, label, options, file, line);
         return nullptr;
     }
-    RegisterAllocation(moved, size, ownedLabel, "Reallocate", file, line);
+    RegisterAllocationWith(allocator, moved, size, ownedLabel, "Reallocate", file, line);
     if (owner)
         owner->Release();
     return moved;
@@ -423,7 +421,7 @@ void MemoryManager::Deallocate(void* block, const MemLabelId& label)
         Deallocate(block);
         return;
     }
-    RegisterDeallocation(block, label, "Deallocate");
+    RegisterDeallocationWith(allocator, block, label, "Deallocate");
     allocator->Deallocate(block);
 }
 

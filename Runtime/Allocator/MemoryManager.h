@@ -129,14 +129,17 @@ public:
     static const SystemHeap* ReplaceSystemHeap(const SystemHeap* heap);
 
 private:
+    // Read on every allocation; the live counters are kept per thread elsewhere
+    // so that threads do not contend for these lines.
     struct LabelEntry
     {
         BaseAllocator* allocator;
-        std::atomic<uint64_t> allocatedBytes;
         std::atomic<uint64_t> largestAllocation;
-        std::atomic<uint64_t> allocationCount;
     };
 
+    void RegisterAllocationWith(BaseAllocator* allocator, void* block, size_t size, const MemLabelId& label, const char* action,
+                                const char* file, int line);
+    void RegisterDeallocationWith(BaseAllocator* allocator, void* block, const MemLabelId& label, const char* action);
     void InitializeMainThreadAllocators();
     void CreateDualAllocators();
     void DestroyAllocatorSet();
@@ -169,7 +172,14 @@ private:
     LabelEntry m_Labels[kMemLabelCount];
 };
 
-MemoryManager& GetMemoryManager();
+// The singleton, created on first use.
+extern MemoryManager* g_MemoryManager;
+MemoryManager& CreateMemoryManagerOnFirstUse();
+inline MemoryManager& GetMemoryManager()
+{
+    MemoryManager* manager = g_MemoryManager;
+    return manager ? *manager : CreateMemoryManagerOnFirstUse();
+}
 void InitializeMemory();
 
 // Writes the out-of-memory report; the caller then returns null.

@@ -505,6 +505,44 @@ SUITE(MemoryManager)
         CHECK_EQUAL(manager.GetAllocator(kMemProfiler)->GetAllocatedMemorySize(), manager.GetTotalProfilerMemory());
     }
 
+    TEST(Accounting_StaysExactWithManyThreadsAndCrossThreadFrees)
+    {
+        // More threads at once than the counters have shards of their own.
+        const int kThreads = 72;
+        MemoryManager& manager = GetMemoryManager();
+        const size_t bytesBefore = manager.GetAllocatedMemory(kMemAudio);
+        const size_t countBefore = manager.GetAllocCount(kMemAudio);
+
+        std::atomic<int> allocated(0);
+        std::atomic<bool> release(false);
+        std::vector<void*> handedOver(kThreads);
+        std::vector<std::thread> threads;
+        size_t expectedBytes = 0;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            expectedBytes += 2 * (100 + t);
+            threads.emplace_back([t, &allocated, &release, &handedOver] {
+                void* own = NORVO_MALLOC(kMemAudio, 100 + t);
+                handedOver[t] = NORVO_MALLOC(kMemAudio, 100 + t);
+                allocated.fetch_add(1);
+                while (!release.load())
+                    std::this_thread::yield();
+                NORVO_FREE(kMemAudio, own);
+            });
+        }
+        while (allocated.load() < kThreads)
+            std::this_thread::yield();
+        CHECK_EQUAL(bytesBefore + expectedBytes, manager.GetAllocatedMemory(kMemAudio));
+        CHECK_EQUAL(countBefore + 2 * kThreads, manager.GetAllocCount(kMemAudio));
+        release = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        for (void* block : handedOver)
+            NORVO_FREE(kMemAudio, block);
+        CHECK_EQUAL(bytesBefore, manager.GetAllocatedMemory(kMemAudio));
+        CHECK_EQUAL(countBefore, manager.GetAllocCount(kMemAudio));
+    }
+
     TEST(Reallocate_ThatFails_KeepsTheBlockAndItsOwner)
     {
         MemoryManager& manager = GetMemoryManager();

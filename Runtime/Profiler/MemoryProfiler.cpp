@@ -153,7 +153,11 @@ void MemoryProfiler::UnregisterRootAllocation(AllocationRootReference* root)
 
 void MemoryProfiler::RegisterAllocation(void* block, const MemLabelId& label, const char*, int, size_t size)
 {
-    ProfilerAllocationHeader* header = HeaderOf(block, GetMemoryManager().GetAllocator(label));
+    AttributeAllocation(HeaderOf(block, GetMemoryManager().GetAllocator(label)), label, size);
+}
+
+void MemoryProfiler::AttributeAllocation(ProfilerAllocationHeader* header, const MemLabelId& label, size_t size)
+{
     if (header == nullptr)
         return;
     header->rootReference = nullptr;
@@ -172,7 +176,13 @@ void MemoryProfiler::UnregisterAllocation(void* block, size_t size, const MemLab
 {
     if (label.identifier == kMemMemoryProfilerId)
         return;
-    ProfilerAllocationHeader* header = HeaderOf(block, GetMemoryManager().GetAllocator(label));
+    DetachAllocation(HeaderOf(block, GetMemoryManager().GetAllocator(label)), size, label);
+}
+
+void MemoryProfiler::DetachAllocation(ProfilerAllocationHeader* header, size_t size, const MemLabelId& label)
+{
+    if (label.identifier == kMemMemoryProfilerId)
+        return;
     if (header != nullptr && header->rootReference != nullptr)
         header->rootReference->RemoveReference(header, size);
 }

@@ -33,6 +33,10 @@ public:
 
     void RegisterAllocation(void* block, const MemLabelId& label, const char* file, int line, size_t size);
     void UnregisterAllocation(void* block, size_t size, const MemLabelId& label);
+    // The same for a caller that already has the block's owner word (null:
+    // the allocator keeps none).
+    void AttributeAllocation(ProfilerAllocationHeader* header, const MemLabelId& label, size_t size);
+    void DetachAllocation(ProfilerAllocationHeader* header, size_t size, const MemLabelId& label);
 
     // Frees the calling thread's root stack.
     void ThreadCleanup();
