@@ -668,6 +668,38 @@ SUITE(MemoryManager)
         NORVO_FREE(kMemGfxThread, after);
     }
 
+    TEST(ThreadCleanup_OfAThreadThatTookTheMainRecord_KeepsTheAllocatorSet)
+    {
+        const ThreadId mainThread = Thread::mainThreadId;
+        Thread impostor;
+        impostor.Run([](void*) -> void* {
+            CurrentThread::SetMainThread();
+            return nullptr;
+        }, nullptr);
+        impostor.WaitForExit(false);
+        Thread::mainThreadId = mainThread;
+
+        MemoryManager& manager = GetMemoryManager();
+        CHECK(manager.IsActive());
+        CHECK_EQUAL(6, manager.GetAllocatorCount());
+        CHECK_EQUAL("ALLOC_GFX", manager.GetAllocator(kMemTexture)->GetName());
+    }
+
+    TEST(LowLevelCAllocate_ZeroFillsAndRefusesOverflowingCounts)
+    {
+        unsigned char* block = static_cast<unsigned char*>(MemoryManager::LowLevelCAllocate(100, 7));
+        CHECK(block != nullptr);
+        bool allZero = true;
+        for (int i = 0; i < 700; ++i)
+            allZero = allZero && block[i] == 0;
+        CHECK(allZero);
+        MemoryManager::LowLevelFree(block, 700);
+        MemoryManager::LowLevelFree(nullptr, 0);
+
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Size overflow in allocator.");
+        CHECK(MemoryManager::LowLevelCAllocate(SIZE_MAX / 2, 3) == nullptr);
+    }
+
     TEST(MainThreadCleanup_ReturnsEveryLabelToTheFallback)
     {
         logtest::ChildResult child = logtest::RunInChildProcess([] {
