@@ -18,12 +18,12 @@ namespace
     const size_t kOverflowMargin = 65536;
     const size_t kMB = 1024 * 1024;
 
-    // The dual allocators of the list after ALLOC_DEFAULT and ALLOC_TEMP_JOB, in list order.
+    // The list: ALLOC_DEFAULT, ALLOC_TEMP_JOB, then the other dual allocators
+    // in this order. Pool sizes are those of the main and the thread heap.
     const AllocatorSet::DualAllocatorSettings kDefaultAllocatorSettings =
         {"ALLOC_DEFAULT", "ALLOC_DEFAULT_MAIN", "ALLOC_DEFAULT_THREAD", 4 * kMB, 1 * kMB, 1024};
-    const AllocatorSet::DualAllocatorSettings kGfxAllocatorSettings =
-        {"ALLOC_GFX", "ALLOC_GFX_MAIN", "ALLOC_GFX_THREAD", 4 * kMB, 1 * kMB, 0};
     const AllocatorSet::DualAllocatorSettings kLaterDualAllocatorSettings[] = {
+        {"ALLOC_GFX", "ALLOC_GFX_MAIN", "ALLOC_GFX_THREAD", 4 * kMB, 1 * kMB, 0},
         {"ALLOC_CACHEOBJECTS", "ALLOC_CACHEOBJECTS_MAIN", "ALLOC_CACHEOBJECTS_THREAD", 8 * kMB, 2 * kMB, 0},
         {"ALLOC_TYPETREE", "ALLOC_TYPETREE_MAIN", "ALLOC_TYPETREE_THREAD", 4 * kMB, 1 * kMB, 0},
         {"ALLOC_PROFILER", "ALLOC_PROFILER_MAIN", "ALLOC_PROFILER_THREAD", 4 * kMB, 4 * kMB, 0},
@@ -142,7 +142,7 @@ void MemoryManager::InitializeMainThreadAllocators()
     BaseAllocator* tempJobAllocator = AllocatorSet::CreateTempJobAllocator();
     m_Allocators[m_AllocatorCount++] = tempJobAllocator;
 
-    CreateDualAllocators();
+    CreateRemainingDualAllocators();
 
     m_Labels[kMemTempAllocId].allocator = m_TempAllocator;
     m_Labels[kMemTempJobAllocId].allocator = tempJobAllocator;
@@ -162,18 +162,16 @@ void MemoryManager::InitializeMainThreadAllocators()
     MemoryProfiler::StaticInitialize();
 }
 
-void MemoryManager::CreateDualAllocators()
+void MemoryManager::CreateRemainingDualAllocators()
 {
-    auto append = [this](const AllocatorSet::DualAllocatorSettings& settings) {
+    for (const AllocatorSet::DualAllocatorSettings& settings : kLaterDualAllocatorSettings)
+    {
         AllocatorSet::DualAllocatorParts parts = AllocatorSet::CreateDualAllocator(settings, m_BucketAllocator);
         m_Allocators[m_AllocatorCount] = parts.dual;
         m_MainAllocators[m_AllocatorCount] = parts.mainHeap;
         m_ThreadAllocators[m_AllocatorCount] = parts.threadHeap;
         ++m_AllocatorCount;
-    };
-    append(kGfxAllocatorSettings);
-    for (const AllocatorSet::DualAllocatorSettings& settings : kLaterDualAllocatorSettings)
-        append(settings);
+    }
 }
 
 void MemoryManager::ThreadInitialize(size_t size)

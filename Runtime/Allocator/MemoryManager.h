@@ -141,7 +141,7 @@ private:
                                 const char* file, int line);
     void RegisterDeallocationWith(BaseAllocator* allocator, void* block, const MemLabelId& label, const char* action);
     void InitializeMainThreadAllocators();
-    void CreateDualAllocators();
+    void CreateRemainingDualAllocators();
     void DestroyAllocatorSet();
     void RouteAllLabelsTo(BaseAllocator* allocator);
     void* AllocateTemporary(size_t size, size_t alignment, const MemLabelId& label, int options, const char* file, int line);
