@@ -66,7 +66,7 @@ namespace AllocatorSet
 
     BaseAllocator* CreateFallbackAllocator()
     {
-        return CreateInRegion<HeapAllocator>("ALLOC_FALLBACK", 1 * kMB, 0, true, nullptr);
+        return CreateInRegion<HeapAllocator>(1 * kMB, 0, true, nullptr, "ALLOC_FALLBACK");
     }
 
     BaseAllocator* CreateBucketAllocator()
@@ -76,11 +76,10 @@ namespace AllocatorSet
 
     DualAllocatorParts CreateDualAllocator(const DualAllocatorSettings& settings, BaseAllocator* bucketAllocator)
     {
-        BucketAllocator* bucket = static_cast<BucketAllocator*>(bucketAllocator);
         DualAllocatorParts parts;
-        parts.mainHeap = CreateInRegion<HeapAllocator>(settings.mainHeapName, settings.mainPoolSize, settings.splitLimit, false, nullptr);
-        parts.threadHeap = CreateInRegion<HeapAllocator>(settings.threadHeapName, settings.threadPoolSize, settings.splitLimit, true, nullptr);
-        parts.dual = CreateInRegion<DualAllocator>(settings.name, bucket, parts.mainHeap, parts.threadHeap);
+        parts.mainHeap = CreateInRegion<HeapAllocator>(settings.mainPoolSize, settings.splitLimit, false, nullptr, settings.mainHeapName);
+        parts.threadHeap = CreateInRegion<HeapAllocator>(settings.threadPoolSize, settings.splitLimit, true, nullptr, settings.threadHeapName);
+        parts.dual = CreateInRegion<DualAllocator>(settings.name, bucketAllocator, parts.mainHeap, parts.threadHeap);
         return parts;
     }
 

@@ -31,7 +31,7 @@ namespace
     class DynamicHeapAllocWrapper
     {
     public:
-        DynamicHeapAllocWrapper() : m_Allocator(new DynamicHeapAllocator<LowLevelAllocator>("TestAlloc", 4 * 1024 * 1024, 1024, true, nullptr)) {}
+        DynamicHeapAllocWrapper() : m_Allocator(new DynamicHeapAllocator<LowLevelAllocator>(4 * 1024 * 1024, 1024, true, nullptr, "TestAlloc")) {}
         ~DynamicHeapAllocWrapper() { delete m_Allocator; }
         DynamicHeapAllocWrapper(const DynamicHeapAllocWrapper&) = delete;
         DynamicHeapAllocWrapper& operator=(const DynamicHeapAllocWrapper&) = delete;

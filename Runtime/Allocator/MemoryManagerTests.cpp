@@ -311,7 +311,7 @@ SUITE(MemoryManager)
 #ifndef NORVO_PENDING_ALLOCATOR_STAND_INS
     TEST(MemoryManager_DynamicHeapReallocate)
     {
-        DynamicHeapAllocator<LowLevelAllocator> heap("TestAlloc", 102400, 0, true, nullptr);
+        DynamicHeapAllocator<LowLevelAllocator> heap(102400, 0, true, nullptr, "TestAlloc");
         CustomLabelScope custom(heap);
 
         void* first = GetMemoryManager().Allocate(1024, 1, custom.label, kAllocateOptionNone, __FILE__, __LINE__);

@@ -175,7 +175,7 @@ template<class LowLevel>
 class DynamicHeapAllocator : public StandInSystemHeapAllocator
 {
 public:
-    DynamicHeapAllocator(const char* name, size_t /*poolSize*/, size_t /*splitLimit*/, bool /*useLocking*/, BucketAllocator* bucketAllocator)
+    DynamicHeapAllocator(size_t /*poolSize*/, size_t /*splitLimit*/, bool /*useLocking*/, BaseAllocator* bucketAllocator, const char* name)
         : StandInSystemHeapAllocator(name, true, SIZE_MAX, INT_MAX, true)
         , m_Bucket(bucketAllocator)
     {
@@ -202,7 +202,7 @@ public:
     }
 
 private:
-    BucketAllocator* m_Bucket;
+    BaseAllocator* m_Bucket;
 };
 
 class StackAllocator : public StandInSystemHeapAllocator
@@ -319,7 +319,7 @@ public:
 class DualThreadAllocator : public BaseAllocator
 {
 public:
-    DualThreadAllocator(const char* name, BucketAllocator* bucketAllocator, BaseAllocator* mainHeap, BaseAllocator* threadHeap)
+    DualThreadAllocator(const char* name, BaseAllocator* bucketAllocator, BaseAllocator* mainHeap, BaseAllocator* threadHeap)
         : BaseAllocator(name)
         , m_Bucket(bucketAllocator)
         , m_MainHeap(mainHeap)
@@ -371,7 +371,7 @@ public:
     BaseAllocator* GetCurrentAllocator() const { return CurrentThread::IsMainThread() ? m_MainHeap : m_ThreadHeap; }
 
 private:
-    BucketAllocator* m_Bucket;
+    BaseAllocator* m_Bucket;
     BaseAllocator* m_MainHeap;
     BaseAllocator* m_ThreadHeap;
 };
