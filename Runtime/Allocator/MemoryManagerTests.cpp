@@ -215,8 +215,10 @@ SUITE(MemoryManager)
         BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemDefault);
         const size_t memoryBefore = allocator->GetAllocatedMemorySize();
 
+        // The object itself is small enough for the bucket tier, which the
+        // dual allocator leaves out of its count: only the payload shows.
         TestStruct* plain = NORVO_NEW(TestStruct, kMemDefault)();
-        CHECK(memoryBefore + sizeof(TestStruct) + 1024 * 1024 <= GetMemoryManager().GetAllocator(kMemDefault)->GetAllocatedMemorySize());
+        CHECK(memoryBefore + 1024 * 1024 <= GetMemoryManager().GetAllocator(kMemDefault)->GetAllocatedMemorySize());
         NORVO_DELETE(plain, kMemDefault);
         CHECK_EQUAL(memoryBefore, allocator->GetAllocatedMemorySize());
 
