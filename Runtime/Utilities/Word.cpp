@@ -205,6 +205,15 @@ int VFormatBuffer(char* buffer, size_t size, const char* format, va_list argumen
     return vsnprintf(buffer, size, format, arguments);
 }
 
+int FormatBuffer(char* buffer, int size, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = VFormatBuffer(buffer, size > 0 ? size_t(size) : 0, format, arguments);
+    va_end(arguments);
+    return length;
+}
+
 int VFormatLength(const char* format, va_list arguments)
 {
     const int length = vsnprintf(nullptr, 0, format, arguments);

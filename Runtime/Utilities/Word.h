@@ -74,6 +74,9 @@ std::string MD5ToString(const unsigned char digest[16]);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string VFormat(const char* format, va_list arguments);
 int VFormatBuffer(char* buffer, size_t size, const char* format, va_list arguments);
+// Bounded printf into a fixed buffer, always terminated; a size of 0 or less
+// writes nothing. Returns what vsnprintf returns.
+int FormatBuffer(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The length the output would have; -1 on a formatting error.
 int VFormatLength(const char* format, va_list arguments);
 
