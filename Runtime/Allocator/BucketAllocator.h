@@ -52,13 +52,15 @@ public:
     static size_t GetRealBucketSize(size_t size) { return (size + 38) & ~size_t(15); }
 
 private:
-    struct Buckets
+    // The free list's head and the counters are written by every thread:
+    // each gets a cache line of its own.
+    struct alignas(64) Buckets
     {
         AtomicStack freeBlocks;
-        std::atomic<int64_t> usedCount{0};
+        alignas(64) std::atomic<int64_t> usedCount{0};
         std::atomic<int> growCount{0};
         std::atomic<int64_t> peakUsed{0};
-        std::atomic<int> canGrow{1};
+        alignas(64) std::atomic<int> canGrow{1};
         size_t blockSize = 0;
         size_t realSize = 0;
         // Serialises growth of this class.

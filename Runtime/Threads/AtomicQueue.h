@@ -35,6 +35,7 @@ public:
     AtomicNode* Dequeue()
     {
         TaggedNode head = m_Head.Load();
+        AtomicBackoff backoff;
         for (;;)
         {
             AtomicNode* next = head.node->Next();
@@ -59,6 +60,7 @@ public:
                 head.node->data[2] = payload2;
                 return head.node;
             }
+            backoff.Wait();
         }
     }
 

@@ -18,23 +18,28 @@ public:
     void PushAll(AtomicNode* first, AtomicNode* last)
     {
         TaggedNode top = m_Top.Load();
-        do
+        AtomicBackoff backoff;
+        for (;;)
         {
             last->SetNext(top.node);
+            if (m_Top.CompareExchange(top, TaggedNode{first, top.tag + 1}))
+                return;
+            backoff.Wait();
         }
-        while (!m_Top.CompareExchange(top, TaggedNode{first, top.tag + 1}));
     }
 
     // Null when empty.
     AtomicNode* Pop()
     {
         TaggedNode top = m_Top.Load();
+        AtomicBackoff backoff;
         while (top.node != nullptr)
         {
             // The node may be popped and reused meanwhile; the tag then makes
             // the swap fail, whatever its link holds by now.
             if (m_Top.CompareExchange(top, TaggedNode{top.node->Next(), top.tag + 1}))
                 return top.node;
+            backoff.Wait();
         }
         return nullptr;
     }

@@ -4,12 +4,32 @@
 // Containers bump the tag on every change, so a node that left and came back
 // between a thread's read and its swap no longer matches (no ABA).
 #include "Runtime/Threads/AtomicNode.h"
+#include "Runtime/Threads/SpinPause.h"
 #include <cstdint>
 
 struct TaggedNode
 {
     AtomicNode* node;
     uint64_t tag;
+};
+
+// Waits a little longer after each lost swap. Under contention a swap that
+// retries at once mostly fails again; spacing the retries keeps the shared
+// line with one winner at a time and multiplies throughput.
+class AtomicBackoff
+{
+public:
+    void Wait()
+    {
+        for (unsigned i = 0; i < m_Pauses; ++i)
+            SpinPause();
+        if (m_Pauses < kMaxPauses)
+            m_Pauses *= 2;
+    }
+
+private:
+    static const unsigned kMaxPauses = 256;
+    unsigned m_Pauses = 1;
 };
 
 class alignas(16) AtomicTaggedPointer
