@@ -71,11 +71,12 @@ size_t BucketAllocator::ChunkBlockSize(const void* address)
 
 void* BucketAllocator::Allocate(size_t size, int align)
 {
-    // Also refuses alignments of 0 or less.
-    if (size > m_LargestSize || unsigned(align) - 1 >= unsigned(kMaxAlignment))
+    // Refuses sizes above the largest class and alignments of 0 or less too.
+    const size_t classIndex = ClassIndexForSize(size);
+    if (classIndex >= m_Buckets.size() || unsigned(align) - 1 >= unsigned(kMaxAlignment))
         return nullptr;
 
-    Buckets* buckets = m_Buckets[ClassIndexForSize(size)];
+    Buckets* buckets = m_Buckets[classIndex];
     AtomicNode* raw = buckets->freeBlocks.Pop();
     while (raw == nullptr)
     {

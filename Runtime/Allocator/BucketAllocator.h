@@ -22,7 +22,10 @@ public:
     static constexpr size_t kChunkSize = 16 * 1024;
     static constexpr int kMaxAlignment = 16;
 
-    // When the first large block cannot be had, every request answers null.
+    // Classes are 1 .. classCount times the granularity, which is raised to a
+    // power of two of at least 16; large blocks are cut to whole 16 KB chunks,
+    // at most 2 GB, and at most 256 of them. When the first large block cannot
+    // be had, every request answers null.
     BucketAllocator(const char* name, size_t granularity, size_t classCount, size_t largeBlockSize, size_t maxLargeBlocks);
     ~BucketAllocator() override;
 

@@ -167,6 +167,14 @@ SUITE(BucketAllocatorTest)
         NORVO_DELETE(allocator, kMemDefault);
     }
 
+    TEST_FIXTURE(BucketAllocatorFixture, AllocatorWithoutClassesRefusesEverything)
+    {
+        BucketAllocator* allocator = CreateBucketAllocator(0, 64 * 1024, 1);
+        CHECK(allocator->Allocate(0, 16) == nullptr);
+        CHECK(allocator->Allocate(1, 16) == nullptr);
+        NORVO_DELETE(allocator, kMemDefault);
+    }
+
     // Blocks of a fresh chunk follow each other at the real size.
     TEST_FIXTURE(BucketAllocatorFixture, BlocksAreSpacedByTheRealSize)
     {
