@@ -1,0 +1,7 @@
+#include "Benchmarks/MemoryBenchmarks.h"
+
+int main()
+{
+    RunTempAllocBench();
+    return 0;
+}
