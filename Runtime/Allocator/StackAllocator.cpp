@@ -28,6 +28,7 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name)
     , m_TopEnd(m_Block)
     , m_OverflowBytes(0)
     , m_PeakOverflowBytes(0)
+    , m_EntryCount(0)
 {
     // Without a block every request overflows, which still serves it.
     m_TotalReservedBytes = m_BlockSize;

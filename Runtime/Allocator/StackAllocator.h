@@ -34,7 +34,8 @@ public:
     bool Contains(const void* block) const override;
     size_t GetPtrSize(const void* block) const override;
     size_t GetRequestedPtrSize(const void* block) const override { return GetPtrSize(block); }
-    size_t GetBookKeepingMemorySize() const override { return m_NumAllocations * kEntryHeaderSize; }
+    size_t GetNumberOfAllocations() const override { return m_EntryCount; }
+    size_t GetBookKeepingMemorySize() const override { return m_EntryCount * kEntryHeaderSize; }
     ProfilerAllocationHeader* GetProfilerHeader(const void*) const override { return nullptr; }
     void WalkAllocations(AllocationWalkCallback callback) const override;
     void FrameMaintenance(bool cleanup) override;
@@ -91,6 +92,10 @@ private:
     char* m_TopEnd;
     int64_t m_OverflowBytes;
     int64_t m_PeakOverflowBytes;
+    // Live entries. Kept apart from the base's byte count: the compiler pairs
+    // adjacent counter updates into one 16-byte access, which cannot take its
+    // value from the two 8-byte stores allocation made and stalls each free.
+    size_t m_EntryCount;
 };
 
 inline void* StackAllocator::Allocate(size_t size, int align)
@@ -110,7 +115,7 @@ inline void* StackAllocator::Allocate(size_t size, int align)
     header->sizeWord = uint64_t(size) * 2;
     m_Top = block;
     m_TopEnd = block + size;
-    m_NumAllocations += 1;
+    m_EntryCount += 1;
     m_TotalAllocatedBytes += size;
     if (m_TotalAllocatedBytes > m_PeakAllocatedBytes)
         m_PeakAllocatedBytes = m_TotalAllocatedBytes;
@@ -136,6 +141,6 @@ inline void StackAllocator::ReleaseEntry(void* block)
 {
     EntryHeader* header = HeaderOf(block);
     m_TotalAllocatedBytes -= size_t(header->sizeWord >> 1);
-    m_NumAllocations -= 1;
+    m_EntryCount -= 1;
     header->sizeWord |= 1;
 }
