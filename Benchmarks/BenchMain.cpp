@@ -3,5 +3,6 @@
 int main()
 {
     RunBucketAllocatorBench();
+    RunTempAllocBench();
     return 0;
 }

@@ -4,3 +4,6 @@
 // is malloc's time over ours (above 1 means ours is faster).
 
 void RunBucketAllocatorBench();
+
+// TempAlloc's per-thread stack against malloc/free on last-in first-out use.
+void RunTempAllocBench();
