@@ -4,7 +4,8 @@
 // are no managed strings: reads give nothing and creation gives null.
 #include <cstdint>
 
-struct MonoString;
+// Declared as the script runtime's own headers declare it, so both may be included.
+typedef struct _MonoString MonoString;
 
 struct ScriptingStringHooks
 {
