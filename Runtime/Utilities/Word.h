@@ -160,12 +160,15 @@ void XOREncryptToHexString(const std::string& key, const std::string& plain, std
 void XORDecryptFromHexString(const std::string& key, const std::string& hex, std::string& out);
 
 // Replaces every occurrence of search in target at or after start, left to
-// right; inserted text is not searched again. An empty search changes nothing.
+// right; inserted text is not searched again. An empty (or null) search
+// changes nothing.
 template<typename StringType>
 void replace_string(StringType& target, const char* search, const char* replacement, size_t start = 0)
 {
+    if (search == nullptr)
+        return;
     const StringType searchText(search);
-    const StringType replacementText(replacement);
+    const StringType replacementText(replacement != nullptr ? replacement : "");
     if (searchText.empty())
         return;
     for (size_t found = target.find(searchText, start); found != StringType::npos;

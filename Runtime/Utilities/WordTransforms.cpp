@@ -86,6 +86,8 @@ void Split(const std::string& str, char separator, std::vector<std::string>& out
 
 void Split(const std::string& str, const char* separators, std::vector<std::string>& out, int maxParts)
 {
+    if (separators == nullptr)
+        separators = "";
     SplitFields(str, [&](size_t from) { return str.find_first_of(separators, from); }, out, maxParts);
 }
 
