@@ -1,0 +1,7 @@
+#include "Benchmarks/MemoryBenchmarks.h"
+
+int main()
+{
+    RunDynamicHeapBench();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Memory benchmarks run by norvo-bench-memory; each prints its comparison line.
+void RunDynamicHeapBench();
