@@ -4,5 +4,6 @@ int main()
 {
     RunBucketAllocatorBench();
     RunTempAllocBench();
+    RunDynamicHeapBench();
     return 0;
 }

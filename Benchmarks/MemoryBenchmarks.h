@@ -7,3 +7,6 @@ void RunBucketAllocatorBench();
 
 // TempAlloc's per-thread stack against malloc/free on last-in first-out use.
 void RunTempAllocBench();
+
+// The main-thread TLSF heap against malloc/free on mixed sizes.
+void RunDynamicHeapBench();
