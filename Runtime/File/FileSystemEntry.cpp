@@ -49,9 +49,12 @@ bool FileSystemEntry::Move(const FileSystemEntry& destination, int copyMoveFlags
            m_FileSystem->Move(Path(), destination.Path(), copyMoveFlags);
 }
 
-bool FileSystemEntry::LastModifiedSecondsSinceEpoch(std::int64_t& seconds) const
+DateTime FileSystemEntry::LastModified() const
 {
-    return m_FileSystem != nullptr && m_FileSystem->LastModified(Path(), seconds);
+    std::int64_t seconds = 0;
+    if (m_FileSystem == nullptr || !m_FileSystem->LastModified(Path(), seconds))
+        return DateTime();
+    return DateTime::FromSecondsSinceEpoch(uint64_t(seconds));
 }
 
 bool FileSystemEntry::Touch() const

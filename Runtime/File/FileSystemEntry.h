@@ -2,6 +2,7 @@
 // A path bound to the file system that serves it. Every operation fails
 // quietly when no file system serves the path.
 #include "Runtime/File/FileSystem.h"
+#include "Runtime/Utilities/DateTime.h"
 #include <cstdint>
 #include <string>
 
@@ -24,8 +25,8 @@ public:
     bool CreateAsFile() const;
     bool Delete(bool recursive) const;
     bool Move(const FileSystemEntry& destination, int copyMoveFlags) const;
-    // Seconds since the Unix epoch.
-    bool LastModifiedSecondsSinceEpoch(std::int64_t& seconds) const;
+    // The epoch when no file system serves the path or it cannot be read.
+    DateTime LastModified() const;
     bool Touch() const;
     // Binds entry to the target of this link (or to this path when it is none).
     bool Target(FileSystemEntry& entry) const;

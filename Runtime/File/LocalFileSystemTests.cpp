@@ -103,14 +103,11 @@ SUITE(LocalFileSystemTests)
         const FileSystemEntry kept(targetFolder + "/kept.txt");
         struct timespec old[2] = {{1000, 0}, {1000, 0}};
         utimensat(AT_FDCWD, kept.Path(), old, 0);
-        std::int64_t seconds = 0;
-        CHECK(kept.LastModifiedSecondsSinceEpoch(seconds));
-        CHECK_EQUAL(1000, seconds);
+        CHECK_EQUAL(1000u, kept.LastModified().GetSecondsSinceEpoch());
         CHECK(kept.Touch());
-        CHECK(kept.LastModifiedSecondsSinceEpoch(seconds));
-        CHECK(seconds >= std::int64_t(time(nullptr)) - 60);
+        CHECK(kept.LastModified().GetSecondsSinceEpoch() >= uint64_t(time(nullptr)) - 60);
         CHECK(!FileSystemEntry(folder / "missing").Touch());
-        CHECK(!FileSystemEntry(folder / "missing").LastModifiedSecondsSinceEpoch(seconds));
+        CHECK_EQUAL(0u, FileSystemEntry(folder / "missing").LastModified().GetSecondsSinceEpoch());
 
         CHECK_EQUAL("a/b/c.txt", FileSystemEntry("a\\b\\c.txt").Path());
     }

@@ -1,27 +1,19 @@
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/NorvoGUID.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystemEntry.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include <cstdint>
-#include <sys/random.h>
 
 namespace
 {
-    // The text of a fresh random 128-bit identifier.
     std::string RandomIdentifierText()
     {
-        std::uint8_t bytes[16] = {};
-        size_t filled = 0;
-        while (filled < sizeof(bytes))
-        {
-            const ssize_t got = getrandom(bytes + filled, sizeof(bytes) - filled, 0);
-            if (got <= 0)
-                break;
-            filled += size_t(got);
-        }
-        return BytesToHexString(bytes, sizeof(bytes));
+        NorvoGUID guid;
+        guid.Init();
+        return GUIDToString(guid).c_str();
     }
 
     std::string ToLowerAscii(std::string text)
@@ -139,13 +131,9 @@ std::string GetProjectRelativePath(const std::string& path)
     return StandardizePathName(path.substr(folder.size()));
 }
 
-bool GetContentModificationSecondsSinceEpoch(const std::string& path, long long& seconds)
+DateTime GetContentModificationDate(const std::string& path)
 {
-    std::int64_t value = 0;
-    if (!FileSystemEntry(path).LastModifiedSecondsSinceEpoch(value))
-        return false;
-    seconds = value;
-    return true;
+    return FileSystemEntry(path).LastModified();
 }
 
 bool SetContentModificationDateToCurrentTime(const std::string& path)

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Utilities/DateTime.h"
 // Convenience operations on files and folders over the installed file
 // system: create-if-missing, delete-if-present, moves, recursive folder
 // creation, unique temporary names, well-known folders, paths relative to the
@@ -44,7 +45,7 @@ void SetApplicationPath(const std::string& path);
 std::string GetProjectRelativePath(const std::string& path);
 
 // Seconds since the Unix epoch; false when the time cannot be read.
-bool GetContentModificationSecondsSinceEpoch(const std::string& path, long long& seconds);
+DateTime GetContentModificationDate(const std::string& path);
 bool SetContentModificationDateToCurrentTime(const std::string& path);
 
 // Where the link at path points, as stored in the link; path itself when it

@@ -254,10 +254,8 @@ SUITE(FileUtilitiesTests)
         CHECK_EQUAL(folder / "file", ResolveSymlinks(folder / "file"));
         CHECK_EQUAL("", ResolveSymlinks(""));
 
-        long long seconds = 0;
         CHECK(SetContentModificationDateToCurrentTime(folder / "file"));
-        CHECK(GetContentModificationSecondsSinceEpoch(folder / "file", seconds));
-        CHECK(seconds > 1600000000LL);
+        CHECK(GetContentModificationDate(folder / "file").GetSecondsSinceEpoch() > 1600000000u);
         CHECK(!SetContentModificationDateToCurrentTime(folder / "missing"));
     }
 }
