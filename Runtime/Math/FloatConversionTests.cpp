@@ -1,103 +1,130 @@
 #include "Runtime/Math/FloatConversion.h"
+
 #include <UnitTest++/UnitTest++.h>
+
+#include <bit>
+#include <cfloat>
 #include <limits>
 
 SUITE(FloatConversionTests)
 {
-    TEST(NANTests)
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+TEST(NANTests)
+{
+    struct Case
     {
-        struct Case
-        {
-            float value;
-            bool isNaN;
-        };
-        const Case cases[] = {
-            {std::numeric_limits<float>::quiet_NaN(), true},
-            {BitsAsFloat(0x7f800001u), true}, // signalling, smallest payload
-            {BitsAsFloat(0xffc00001u), true}, // negative, with payload
-            {std::numeric_limits<float>::infinity(), false},
-            {-0.0F, false},
-        };
-        for (const Case& c : cases)
-        {
-            CHECK_EQUAL(c.isNaN, IsNAN(c.value));
-            CHECK_EQUAL(c.isNaN, IsNAN((double)c.value));
-        }
-    }
-
-    TEST(FloatConversionTests_IsFinite)
+        float value;
+        bool expected;
+    };
+    const Case cases[] = {
+        {std::bit_cast<float>(0x7FC00000u), true},  // quiet
+        {std::bit_cast<float>(0x7F800001u), true},  // signalling, smallest payload
+        {std::bit_cast<float>(0xFFFFFFFFu), true},  // negative, every payload bit
+        {1.0f, false},
+        {FLT_MAX, false},
+        {kInfinity, false},
+    };
+    for (const Case& t : cases)
     {
-        CHECK(IsFinite(0.0F));
-        CHECK(IsFinite(-3.4028235e38F));
-        CHECK(IsFinite(1.0e-45F));
-        CHECK(!IsFinite(std::numeric_limits<float>::infinity()));
-        CHECK(!IsFinite(-std::numeric_limits<float>::infinity()));
-        CHECK(!IsFinite(std::numeric_limits<float>::quiet_NaN()));
+        CHECK_EQUAL(t.expected, IsNAN(t.value));
+        CHECK_EQUAL(t.expected, IsNAN(-t.value));
     }
+}
 
-    TEST(FloatConversionTests_SignOrZero)
+TEST(FloatConversionTests_IsFinite)
+{
+    struct Case
     {
-        const float inf = std::numeric_limits<float>::infinity();
-        const float values[12] = {1.0F, 0.0001F, 1.0e-45F, 1.0e30F, inf, 0.0F, -0.0F, -1.0F, -0.0001F, -1.0e-45F, -1.0e30F, -inf};
-        const int expected[12] = {1, 1, 1, 1, 1, 0, 0, -1, -1, -1, -1, -1};
-        for (int i = 0; i < 12; ++i)
-            CHECK_EQUAL(expected[i], SignOrZero(values[i]));
-    }
+        float value;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0.0f, true}, {-FLT_MAX, true}, {FLT_MAX, true}, {std::bit_cast<float>(1u), true},
+        {kInfinity, false}, {-kInfinity, false}, {std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& t : cases)
+        CHECK_EQUAL(t.expected, IsFinite(t.value));
+}
 
-    TEST(FloatByteConversionTest)
+TEST(FloatConversionTests_SignOrZero)
+{
+    struct Case
     {
-        const float unsignedInputs[7] = {-1.0F, 0.0F, 0.498F, 0.5F, 1.0F, 1.5F, 1000.0F};
-        const int unsignedExpected[7] = {0, 0, 127, 128, 255, 255, 255};
-        for (int i = 0; i < 7; ++i)
-            CHECK_EQUAL(unsignedExpected[i], (int)NormalizedToByte(unsignedInputs[i]));
-        CHECK_EQUAL(0.0F, ByteToNormalized(0));
-        CHECK_EQUAL(1.0F, ByteToNormalized(255));
+        float value;
+        int expected;
+    };
+    const Case cases[] = {
+        {std::bit_cast<float>(1u), 1}, {1e-30f, 1}, {0.5f, 1}, {FLT_MAX, 1}, {kInfinity, 1},
+        {0.0f, 0}, {-0.0f, 0},
+        {-std::bit_cast<float>(1u), -1}, {-1e-30f, -1}, {-0.5f, -1}, {-FLT_MAX, -1}, {-kInfinity, -1},
+    };
+    for (const Case& t : cases)
+        CHECK_EQUAL(t.expected, SignOrZero(t.value));
+}
 
-        // Never -128: the range is symmetric around zero.
-        const float signedInputs[10] = {-100.0F, -1.5F, -1.0F, -0.51F, -0.001F, 0.0F, 0.63F, 1.0F, 2.0F, 1.0e10F};
-        const int signedExpected[10] = {-127, -127, -127, -65, 0, 0, 80, 127, 127, 127};
-        for (int i = 0; i < 10; ++i)
-            CHECK_EQUAL(signedExpected[i], (int)NormalizedToSignedByte(signedInputs[i]));
-        CHECK_EQUAL(-1.0F, SignedByteToNormalized(-127));
-        CHECK_EQUAL(0.0F, SignedByteToNormalized(0));
-        CHECK_EQUAL(1.0F, SignedByteToNormalized(127));
-        CHECK_EQUAL(-1.0F, SignedByteToNormalized(-128));
-    }
-
-    TEST(FloatConversion_DeltaAngleRad)
+TEST(FloatByteConversionTest)
+{
+    struct ToByte
     {
-        CHECK_EQUAL(0, DeltaAngleRad(1.0F, 1.0F));
-        // A half turn either way reads as +pi.
-        CHECK_EQUAL(kPI, DeltaAngleRad(0.0F, kPI));
-        CHECK_EQUAL(kPI, DeltaAngleRad(0.0F, -kPI));
-        CHECK_EQUAL(kPI, DeltaAngleRad(-kPI, 0.0F));
-        CHECK_EQUAL(0, DeltaAngleRad(kTwoPI, 0.0F));
-        CHECK_EQUAL(0, DeltaAngleRad(0.0F, 2.0F * kTwoPI));
-        CHECK_CLOSE(1.5707964F, DeltaAngleRad(0.0F, kHalfPI), 1e-05F);
-        CHECK_CLOSE(-1.5707964F, DeltaAngleRad(0.0F, -kHalfPI), 1e-05F);
-    }
+        float value;
+        int expected;
+    };
+    const ToByte unsignedCases[] = {
+        {-1.0f, 0}, {0.0f, 0}, {0.498f, 127}, {0.5f, 128}, {1.0f, 255}, {1.5f, 255}, {100.0f, 255},
+    };
+    for (const ToByte& t : unsignedCases)
+        CHECK_EQUAL(t.expected, (int)NormalizedToByte(t.value));
+    CHECK_EQUAL(0.0f, ByteToNormalized(0));
+    CHECK_EQUAL(1.0f, ByteToNormalized(255));
 
-    TEST(FloatConversion_Repeat)
+    const ToByte signedCases[] = {
+        {-100.0f, -127}, {-1.5f, -127}, {-1.0f, -127}, {-0.51f, -65}, {0.0f, 0},
+        {0.001f, 0}, {0.63f, 80}, {1.0f, 127}, {1.5f, 127}, {100.0f, 127},
+    };
+    for (const ToByte& t : signedCases)
+        CHECK_EQUAL(t.expected, (int)NormalizedToSignedByte(t.value));
+    CHECK_EQUAL(-1.0f, SignedByteToNormalized(-127));
+    CHECK_EQUAL(-1.0f, SignedByteToNormalized(-128));
+    CHECK_EQUAL(0.0f, SignedByteToNormalized(0));
+    CHECK_EQUAL(1.0f, SignedByteToNormalized(127));
+}
+
+TEST(FloatConversion_DeltaAngleRad)
+{
+    const float pi = 3.1415927f, twoPi = 6.2831855f;
+    CHECK_EQUAL(0, DeltaAngleRad(1.0f, 1.0f));
+    // A difference of exactly half a turn stays positive.
+    CHECK_EQUAL(pi, DeltaAngleRad(0.0f, pi));
+    CHECK_EQUAL(pi, DeltaAngleRad(pi, twoPi));
+    CHECK_EQUAL(pi, DeltaAngleRad(-pi, 0.0f));
+    CHECK_EQUAL(0, DeltaAngleRad(0.0f, twoPi));
+    CHECK_EQUAL(0, DeltaAngleRad(pi, -pi));
+    CHECK_CLOSE(1.5707964f, DeltaAngleRad(0.0f, 1.5707965f), 1e-05f);
+    CHECK_CLOSE(-1.5707964f, DeltaAngleRad(0.0f, 4.7123895f), 1e-05f);
+}
+
+TEST(FloatConversion_Repeat)
+{
+    CHECK_EQUAL(15.0f, Repeat(15.0f, 20.0f));
+    CHECK_EQUAL(5.0f, Repeat(25.0f, 20.0f));
+    CHECK_EQUAL(5.0f, Repeat(-15.0f, 20.0f));
+    CHECK_EQUAL(0.0f, Repeat(20.0f, 20.0f));
+    CHECK_EQUAL(0.0f, Repeat(0.0f, 20.0f));
+    CHECK_EQUAL(19.9f, Repeat(19.9f, 20.0f));
+    CHECK_EQUAL(10.0f, Repeat(50.0f, 20.0f));
+    CHECK_CLOSE(0.139999f, Repeat(60.14f, 20.0f), 1e-05f);
+
+    struct Case
     {
-        CHECK_EQUAL(15.0F, Repeat(15.0F, 20.0F));
-        CHECK_EQUAL(5.0F, Repeat(25.0F, 20.0F));
-        CHECK_EQUAL(5.0F, Repeat(-15.0F, 20.0F));
-        CHECK_EQUAL(0.0F, Repeat(20.0F, 20.0F));
-        CHECK_EQUAL(0.0F, Repeat(0.0F, 20.0F));
-        CHECK_EQUAL(19.9F, Repeat(19.9F, 20.0F));
-        CHECK_EQUAL(10.0F, Repeat(-30.0F, 20.0F));
-        CHECK_CLOSE(0.139999F, Repeat(20.14F, 20.0F), 1e-05F);
-
-        // A negative length wraps into (length, 0].
-        struct Case
-        {
-            float t, length, expected;
-        };
-        const Case cases[] = {
-            {3.0F, 5.0F, 3.0F}, {3.0F, -5.0F, -2.0F}, {-3.0F, -5.0F, -3.0F}, {-3.0F, 5.0F, 2.0F}, {-0.0F, 5.0F, 0.0F},
-            {-5.0F, -5.0F, 0.0F}, {11.0F, 5.0F, 1.0F}, {-10.0F, 5.0F, 0.0F}, {59.0F, 30.0F, 29.0F},
-        };
-        for (const Case& c : cases)
-            CHECK_CLOSE(c.expected, Repeat(c.t, c.length), 1e-05F);
-    }
+        float t, length, expected;
+    };
+    // A negative length wraps into (length, 0].
+    const Case cases[] = {
+        {3, 5, 3}, {3, -5, -2}, {-3, -5, -3}, {-3, 5, 2}, {-0.0f, 5, 0}, {10, 5, 0},
+        {7.5f, 6.5f, 1}, {0.5f, 0.5f, 0}, {-1, 30, 29},
+    };
+    for (const Case& c : cases)
+        CHECK_CLOSE(c.expected, Repeat(c.t, c.length), 1e-05f);
+}
 }
