@@ -2,6 +2,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Math/Random/Rand.h"
 #include <algorithm>
 #include <cstdint>
 
@@ -28,34 +29,6 @@ float ConversionCycleError(float x, float y, float z, math::RotationOrder order)
     return (float)(2.0 * std::acos(cosine));
 }
 
-// The engine's xorshift128 draw sequence, seeded the same way; fixed seed so
-// that a failure can be reproduced.
-class TestXorshift128
-{
-public:
-    explicit TestXorshift128(uint32_t seed)
-    {
-        m_X = seed;
-        m_Y = m_X * 1812433253u + 1u;
-        m_Z = m_Y * 1812433253u + 1u;
-        m_W = m_Z * 1812433253u + 1u;
-    }
-
-    uint32_t Get()
-    {
-        const uint32_t t = m_X ^ (m_X << 11);
-        m_X = m_Y;
-        m_Y = m_Z;
-        m_Z = m_W;
-        m_W = (m_W ^ (m_W >> 19)) ^ (t ^ (t >> 8));
-        return m_W;
-    }
-
-    float GetFloat() { return (float)(Get() & 0x007fffffu) * (1.0F / 8388607.0F); }
-
-private:
-    uint32_t m_X, m_Y, m_Z, m_W;
-};
 } // namespace
 
 SUITE(QuaternionTests)
@@ -104,7 +77,7 @@ SUITE(QuaternionTests)
 
     TEST(MatrixQuaternionConversionWorks)
     {
-        TestXorshift128 random(20240611u);
+        Rand random(20240611u); // fixed seed: a failure reproduces
         for (int iteration = 0; iteration < 500; ++iteration)
         {
             Quaternionf q;

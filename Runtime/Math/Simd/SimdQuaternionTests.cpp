@@ -3,6 +3,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Math/Quaternion.h"
 
 #include <cmath>
 
@@ -35,22 +36,11 @@ float4 testRefQuatMul(const float4& angles, RotationOrder order)
 
 // The same rotation with the C library's sinf and cosf, as the scalar
 // quaternion conversion builds it.
+// The scalar conversion is the reference.
 float4 ExactEulerToQuat(const float4& angles, RotationOrder order)
 {
-    float x = angles.x * 0.5f, y = angles.y * 0.5f, z = angles.z * 0.5f;
-    float4 qX(sinf(x), 0.0f, 0.0f, cosf(x));
-    float4 qY(0.0f, sinf(y), 0.0f, cosf(y));
-    float4 qZ(0.0f, 0.0f, sinf(z), cosf(z));
-    switch (order)
-    {
-        case kRotationOrderXYZ: return quatMul(quatMul(qZ, qY), qX);
-        case kRotationOrderXZY: return quatMul(quatMul(qY, qZ), qX);
-        case kRotationOrderYZX: return quatMul(quatMul(qX, qZ), qY);
-        case kRotationOrderYXZ: return quatMul(quatMul(qZ, qX), qY);
-        case kRotationOrderZXY: return quatMul(quatMul(qY, qX), qZ);
-        case kRotationOrderZYX: return quatMul(quatMul(qX, qY), qZ);
-        default: return quatIdentity();
-    }
+    Quaternionf q = EulerToQuaternion(Vector3f(angles.x, angles.y, angles.z), order);
+    return float4(q.x, q.y, q.z, q.w);
 }
 
 // Angle between two unit rotations; q and -q are the same rotation.
