@@ -3,6 +3,9 @@
 
 int main()
 {
+    RunBucketAllocatorBench();
     RunDefaultAllocatorBench();
+    RunTempAllocBench();
+    RunDynamicHeapBench();
     return 0;
 }

@@ -9,6 +9,8 @@ packages=(
   libunittest++-dev
   # JSON for the automation reporter
   rapidjson-dev
+  # CRC-32
+  zlib1g-dev
 )
 
 missing=()

@@ -14,8 +14,8 @@
 class AllocationHeader
 {
 public:
-    static const size_t kHeaderSize = 16;
-    static const unsigned char kPaddingByte = 0xAA;
+    static constexpr size_t kHeaderSize = 16;
+    static constexpr unsigned char kPaddingByte = 0xAA;
 
     // Raw bytes a request of size bytes with alignment align needs.
     static size_t CalculateNeededAllocationSize(size_t size, int align) { return size + size_t(align) + kHeaderSize - 1; }

@@ -4,6 +4,18 @@
 
 SUITE(AllocationHeaderTests)
 {
+    // The bucket allocator's block spacing and the allocators' size margins
+    // assume a 16-byte header whose owner word sits right before the block.
+    TEST(AllocationHeaderStructsHaveCorrectSize)
+    {
+        CHECK_EQUAL(size_t(16), sizeof(AllocationHeader));
+        CHECK_EQUAL(sizeof(AllocationHeader), AllocationHeader::kHeaderSize);
+        alignas(16) unsigned char raw[64];
+        void* block = AllocationHeader::Init(raw, 8, 16);
+        CHECK_EQUAL((void*)(static_cast<unsigned char*>(block) - 8), (void*)AllocationHeader::GetProfilerHeader(block));
+        CHECK_EQUAL(size_t(8 + 16 + 15), AllocationHeader::CalculateNeededAllocationSize(8, 16));
+    }
+
     TEST(AllocationHeader_PaddingAlignsTheBlockAndReadsBack)
     {
         alignas(64) unsigned char raw[256];

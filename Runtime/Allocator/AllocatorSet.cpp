@@ -1,7 +1,13 @@
 #include "Runtime/Allocator/AllocatorSet.h"
+#include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/DualThreadAllocator.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/PendingAllocatorStandIns.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cstdlib>
 #include <new>

@@ -47,6 +47,10 @@ public:
     virtual void WalkAllocations(AllocationWalkCallback /*callback*/) const {}
     virtual bool IsDelayedRelease() const { return false; }
 
+    // A ready-made WalkAllocations callback: logs the block's size and
+    // address, and the stack trace when frames are given.
+    static void LogAllocationInfo(const void* block, size_t size, void* const* frames, size_t frameCount);
+
     const char* GetName() const { return m_Name; }
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 

@@ -4,7 +4,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/PendingAllocatorStandIns.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Testing/MultiThreadedTestFixture.h"
 #include "Runtime/Testing/PerformanceTestFixture.h"
 #include <cstdint>

@@ -4,7 +4,8 @@
 #include "Runtime/Allocator/LiveBlockSet.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/PendingAllocatorStandIns.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
@@ -310,7 +311,6 @@ SUITE(MemoryManager)
         GetMemoryManager().FrameMaintenance(false);
     }
 
-#ifndef NORVO_PENDING_ALLOCATOR_STAND_INS
     TEST(MemoryManager_DynamicHeapReallocate)
     {
         DynamicHeapAllocator<LowLevelAllocator> heap(102400, 0, true, nullptr, "TestAlloc");
@@ -344,7 +344,6 @@ SUITE(MemoryManager)
         CHECK_EQUAL(0u, heap.GetReservedMemorySize());
         CHECK_EQUAL(0u, heap.GetAllocatedMemorySize());
     }
-#endif
 
     TEST(Routing_SendsEachLabelToItsAllocator)
     {

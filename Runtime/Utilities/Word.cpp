@@ -16,18 +16,6 @@ namespace
         snprintf(buffer, sizeof(buffer), format, value);
         return std::string(buffer);
     }
-
-    std::string DigestToString(const unsigned char* digest, size_t count)
-    {
-        static const char kHexDigits[] = "0123456789abcdef";
-        std::string text(count * 2, '0');
-        for (size_t i = 0; i < count; ++i)
-        {
-            text[i * 2] = kHexDigits[digest[i] >> 4];
-            text[i * 2 + 1] = kHexDigits[digest[i] & 15];
-        }
-        return text;
-    }
 }
 
 bool BeginsWith(const char* str, const char* prefix)
@@ -177,8 +165,8 @@ std::string FloatToString(float value, const char* format)
     return std::string(buffer);
 }
 
-std::string SHA1ToString(const unsigned char digest[20]) { return DigestToString(digest, 20); }
-std::string MD5ToString(const unsigned char digest[16]) { return DigestToString(digest, 16); }
+std::string SHA1ToString(const unsigned char digest[20]) { return BytesToHexString(digest, 20); }
+std::string MD5ToString(const unsigned char digest[16]) { return BytesToHexString(digest, 16); }
 
 std::string Format(const char* format, ...)
 {
@@ -203,6 +191,15 @@ std::string VFormat(const char* format, va_list arguments)
 int VFormatBuffer(char* buffer, size_t size, const char* format, va_list arguments)
 {
     return vsnprintf(buffer, size, format, arguments);
+}
+
+int FormatBuffer(char* buffer, int size, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = VFormatBuffer(buffer, size > 0 ? size_t(size) : 0, format, arguments);
+    va_end(arguments);
+    return length;
 }
 
 int VFormatLength(const char* format, va_list arguments)

@@ -1,11 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/Word.h"
 #include <clocale>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -229,5 +231,245 @@ SUITE(WordTests)
         CHECK_EQUAL("b", ConcatWithSeparator("", '/', "b").c_str());
         CHECK_EQUAL("a", ConcatWithSeparator("a", '/', "").c_str());
         CHECK_EQUAL("", ConcatWithSeparator("", '/', "").c_str());
+    }
+
+    TEST(Word_HexStringToBytes_Works_With_Any_Casing)
+    {
+        const unsigned char expected[4] = {0xAA, 0xBB, 0xCC, 0xDD};
+        for (const char* text : {"AABBCCDD", "aabbccdd", "AabBCCdd"})
+        {
+            const std::string hex(text);
+            unsigned char bytes[4] = {};
+            HexStringToBytes(hex.c_str(), 4, bytes);
+            CHECK_ARRAY_EQUAL(expected, bytes, 4);
+        }
+
+        unsigned char all[256];
+        for (int i = 0; i < 256; ++i)
+            all[i] = (unsigned char)i;
+        const std::string hex = BytesToHexString(all, sizeof(all));
+        CHECK_EQUAL("000102", hex.substr(0, 6));
+        CHECK_EQUAL("9fa0", hex.substr(2 * 0x9f, 4));
+        CHECK_EQUAL("feff", hex.substr(2 * 0xfe));
+        unsigned char back[256] = {};
+        HexStringToBytes(hex.c_str(), sizeof(back), back);
+        CHECK_ARRAY_EQUAL(all, back, 256);
+    }
+
+    TEST(Word_ReplaceString)
+    {
+        struct Case { const char* text; const char* search; const char* replacement; size_t start; const char* expected; };
+        const Case cases[] = {
+            {"foo bar foo", "foo", "x", 0, "x bar x"},
+            {"foo bar foo", "", "", 0, "foo bar foo"},
+            {"foo bar foo", "", "x", 0, "foo bar foo"},
+            {"aaa", "a", "aa", 0, "aaaaaa"},      // inserted text is not searched again
+            {"aaaa", "aa", "b", 0, "bb"},         // left to right, no overlap
+            {"foo bar foo", "foo", "x", 1, "foo bar x"},
+            {"abc", "abcd", "x", 0, "abc"},
+        };
+        for (const Case& c : cases)
+        {
+            std::string text(c.text);
+            replace_string(text, c.search, c.replacement, c.start);
+            CHECK_EQUAL(c.expected, text);
+        }
+    }
+
+    TEST(Word_Trim)
+    {
+        struct Case { const char* text; const char* chars; const char* expected; };
+        const Case cases[] = {
+            {"   \tspaces in front\n", " \t", "spaces in front\n"},
+            {"spaces behind   \t  \t\t", " \t", "spaces behind"},
+            {"\t\t\t\tspaces at both ends   \t  \t\t", " \t", "spaces at both ends"},
+            {"", " \t", ""},
+            {"\t\t\t   \t  \t", " \t", ""},
+            {"\n\n Custom Whitespace\r\n", "\r\n", " Custom Whitespace"},
+            {"x", " \t", "x"},
+            {" in  side ", " ", "in  side"},
+        };
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL(c.expected, Trim(c.text, c.chars));
+            CHECK_EQUAL(c.expected, TrimChars(c.text, c.chars));
+        }
+        CHECK_EQUAL("default set", Trim(" \tdefault set\t "));
+    }
+
+    TEST(Word_Split)
+    {
+        struct Case { const char* single; const char* several; std::vector<std::string> fields; };
+        const Case cases[] = {
+            {"Normal;string;split", "Normal;string/split", {"Normal", "string", "split"}},
+            {"Adjacent;;separators", "Adjacent/;separators", {"Adjacent", "separators"}},
+            {"NoSeparators", "NoSeparators", {"NoSeparators"}},
+            {"EndWithSeparator;", "EndWithSeparator;/", {"EndWithSeparator"}},
+            {";StartWithSeparator", ";StartWithSeparator", {"StartWithSeparator"}},
+            {";", ";", {}},
+            {"", "", {}},
+        };
+        for (const Case& c : cases)
+        {
+            std::vector<std::string> single, several;
+            Split(c.single, ';', single);
+            Split(c.several, ";/", several);
+            CHECK(c.fields == single);
+            CHECK(c.fields == several);
+        }
+
+        struct LimitCase { const char* text; int maxParts; std::vector<std::string> fields; };
+        const LimitCase limited[] = {
+            {"a;;b;c", 2, {"a", ";b;c"}},   // the last field keeps its separators, even a leading one
+            {"a;b;c", 3, {"a", "b", "c"}},
+            {"a;b;c;d", 3, {"a", "b", "c;d"}},
+            {";a;b", 1, {";a;b"}},
+            {"", 1, {}},
+            {"a;b", -1, {"a", "b"}},
+        };
+        for (const LimitCase& c : limited)
+        {
+            std::vector<std::string> fields;
+            Split(c.text, ';', fields, c.maxParts);
+            CHECK(c.fields == fields);
+        }
+
+        std::vector<std::string> appended{"kept"};
+        Split("x;y", ';', appended);
+        CHECK(std::vector<std::string>({"kept", "x", "y"}) == appended);
+    }
+
+    TEST(Word_GetNumericVersion)
+    {
+        struct Case { const char* text; std::uint32_t expected; };
+        const Case cases[] = {
+            {"5.3.1v1", 0x05318001},  {"5.3.1V1", 0x05318001}, {"4.6.1p2", 0x0461A002},  {"5.3.0b12", 0x05306012},
+            {"10.1.2a3", 0x10124003}, {"5", 0x05008000},       {"5.0.0.a1", 0x05000491}, {"19.1.0f1", 0x19108001},
+            {"5.3.1r123", 0x05318123}, {"5.3.1f1234", 0x05318123}, {"5.6.0d1", 0x05602001}, {"5.6.0x1", 0x05600001},
+            {"5.", 0x05008000},       {"5.1.", 0x05108000},    {"5.1", 0x05108000},      {"5.1.2", 0x05128000},
+            {"5.1.2f", 0x05128000},   {"", 0},
+        };
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL(c.expected, GetNumericVersion(c.text));
+            CHECK_EQUAL(c.expected, GetNumericVersion(std::string(c.text)));
+        }
+        // Packed numbers order like the versions they stand for.
+        CHECK(GetNumericVersion("5.3.0b12") < GetNumericVersion("5.3.0f1"));
+        CHECK(GetNumericVersion("5.3.1v1") < GetNumericVersion("5.3.1p1"));
+        CHECK(GetNumericVersion("9.9.9p9") < GetNumericVersion("10.0.0a1"));
+    }
+
+    struct EscapeCase { std::string plain; std::string escaped; };
+
+    // Texts written out in C notation; each has its exact length.
+    const EscapeCase kEscapeCases[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {"abc\\a", "abc\\\\a"},
+        {"\na\n", "\\na\\n"},
+        {"\ra\r", "\\ra\\r"},
+        {"\\", "\\\\"},
+        {"\n", "\\n"},
+        {"\r", "\\r"},
+        {"\\aaa\\b\nn\n", "\\\\aaa\\\\b\\nn\\n"},
+    };
+
+    TEST(Word_DecodeStringWithNewlines_Works)
+    {
+        for (const EscapeCase& c : kEscapeCases)
+        {
+            std::string text = c.escaped;
+            DecodeStringWithNewlines(text);
+            CHECK_EQUAL(c.plain, text);
+        }
+
+        struct Case { std::string input; std::string expected; };
+        const Case cases[] = {
+            {"abc\\", "abc\\"},             // a final lone backslash stays
+            {"\na\n", "\na\n"},              // real line feeds stay
+            {"ab\\qc", "abqc"},              // an unknown escape loses its backslash
+            {std::string("a\\\0b", 4), std::string("a\\\0b", 4)},
+        };
+        for (const Case& c : cases)
+        {
+            std::string text = c.input;
+            DecodeStringWithNewlines(text);
+            CHECK_EQUAL(c.expected, text);
+        }
+    }
+
+    TEST(Word_EncodeStringWithNewlines_Works)
+    {
+        for (const EscapeCase& c : kEscapeCases)
+        {
+            std::string text = c.plain;
+            EncodeStringWithNewlines(text);
+            CHECK_EQUAL(c.escaped, text);
+            DecodeStringWithNewlines(text);
+            CHECK_EQUAL(c.plain, text);
+        }
+
+        // Only the text before an embedded zero byte is escaped.
+        std::string withZero("a\n\0\n", 4);
+        EncodeStringWithNewlines(withZero);
+        CHECK_EQUAL(std::string("a\\n\0\n", 5), withZero);
+    }
+
+    TEST(Word_XORCrypt_Works)
+    {
+        const char text[] = "Hello world";
+        unsigned char scrambled[12];
+        char restored[12];
+        XORCrypt("fomip", 5, text, 12, scrambled);
+        CHECK(memcmp(text, scrambled, 12) != 0);
+        XORCrypt("fomip", 5, scrambled, 12, restored);
+        CHECK_EQUAL("Hello world", restored);
+
+        // In place, with the position added to the key byte.
+        unsigned char bytes[5] = {'h', 'e', 'l', 'l', 'o'};
+        const unsigned char expected[5] = {0x03, 0x03, 0x17, 0x02, 0x06};
+        XORCrypt("key", 3, bytes, 5, bytes);
+        CHECK_ARRAY_EQUAL(expected, bytes, 5);
+    }
+
+    TEST(Word_XOREncryptToHexString_Works)
+    {
+        std::string hex;
+        XOREncryptToHexString("fomip", "Hello world", hex);
+        CHECK_EQUAL(22u, hex.size());
+        std::string plain;
+        XORDecryptFromHexString("fomip", hex, plain);
+        CHECK_EQUAL("Hello world", plain);
+
+        XOREncryptToHexString("key", "hello", hex);
+        CHECK_EQUAL("0303170206", hex);
+        XORDecryptFromHexString("key", "0303170206", plain);
+        CHECK_EQUAL("hello", plain);
+        XORDecryptFromHexString("key", "03031702067", plain);  // a final odd digit is ignored
+        CHECK_EQUAL("hello", plain);
+
+        // Longer than the stack scratch buffer: the temporary comes from the heap.
+        const std::string longText(5000, 'z');
+        XOREncryptToHexString("key", longText, hex);
+        CHECK_EQUAL(10000u, hex.size());
+        XORDecryptFromHexString("key", hex, plain);
+        CHECK(longText == plain);
+    }
+
+    TEST(Word_XOR_EmptyKeyIsRefused)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "XOR scrambling needs a key of at least one byte");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "XOR scrambling needs a key of at least one byte");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "XOR scrambling needs a key of at least one byte");
+        std::string out = "old";
+        XOREncryptToHexString("", "hello", out);
+        CHECK_EQUAL("", out);
+        out = "old";
+        XORDecryptFromHexString("", "0303", out);
+        CHECK_EQUAL("", out);
+        unsigned char data[2] = {1, 2};
+        XORCrypt("", 0, data, 2, data);
+        CHECK_EQUAL(1, data[0]);
     }
 }

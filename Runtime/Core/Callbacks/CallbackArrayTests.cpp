@@ -19,6 +19,9 @@ namespace
         gArrayToExtend->Register(C);
     }
 
+    void func1(std::string& text) { text += "func1"; }
+    void func2(std::string& text) { text += "func2"; }
+
     struct ArrayFixture
     {
         ArrayFixture() { gCalls.clear(); }
@@ -73,6 +76,23 @@ SUITE(CallbackArrayTests)
         CHECK_EQUAL("Callback registration failed. Increase kMaxCallback.\n \n"
                     "(Filename: ./Runtime/Core/Callbacks/CallbackArray.h Line: 25)\n\n", console.Text());
         CHECK_EQUAL(LogType_Error, console.Lines()[0].type);
+    }
+
+    TEST(CanUnregister)
+    {
+        CallbackArray<void (*)(std::string&)> callbacks{};
+        callbacks.Register(func1);
+        callbacks.Register(func2);
+        std::string text;
+        callbacks.Invoke(text);  // the handlers write into the caller's string
+        CHECK_EQUAL("func1func2", text);
+
+        callbacks.Unregister(func1);
+        callbacks.Unregister(func2);
+        text.clear();
+        callbacks.Invoke(text);
+        CHECK_EQUAL("", text);
+        CHECK_EQUAL(0u, callbacks.GetNumRegistered());
     }
 
     TEST(GlobalCallbacks_IsOneInstance)

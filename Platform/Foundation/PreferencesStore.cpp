@@ -1,0 +1,214 @@
+#include "Platform/Foundation/PreferencesStore.h"
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    const unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
+    const unsigned kWriteFlags = rapidjson::kWriteNanAndInfFlag;
+
+    // Changes are read-modify-write of the whole file: one at a time in this process.
+    std::mutex gChangeMutex;
+
+    std::string ConfigurationRoot()
+    {
+        const char* xdg = getenv("XDG_CONFIG_HOME");
+        if (xdg != nullptr && xdg[0] != '\0')
+            return xdg;
+        const char* home = getenv("HOME");
+        if (home != nullptr && home[0] != '\0')
+            return std::string(home) + "/.config";
+        return std::string();
+    }
+
+    bool CreateFolders(const std::string& folder)
+    {
+        for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
+        {
+            const std::string part = folder.substr(0, slash);
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+                return false;
+            if (slash == std::string::npos)
+                break;
+        }
+        struct stat info;
+        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    // The stored object; an empty one for a missing or unreadable file.
+    void Load(const std::string& path, rapidjson::Document& document)
+    {
+        document.SetObject();
+        if (path.empty())
+            return;
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return;
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document parsed;
+        parsed.Parse<kParseFlags>(text.str().c_str());
+        if (!parsed.HasParseError() && parsed.IsObject())
+            document.Swap(parsed);
+    }
+
+    bool Store(const std::string& path, const rapidjson::Document& document)
+    {
+        if (path.empty() || !CreateFolders(path.substr(0, path.rfind('/'))))
+            return false;
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, kWriteFlags>
+            writer(text);
+        if (!document.Accept(writer))
+            return false;
+
+        std::string temporary = path + ".XXXXXX";
+        const int descriptor = mkstemp(temporary.data());
+        if (descriptor < 0)
+            return false;
+        const char* bytes = text.GetString();
+        size_t remaining = text.GetSize();
+        bool written = true;
+        while (written && remaining > 0)
+        {
+            const ssize_t count = write(descriptor, bytes, remaining);
+            written = count > 0;
+            if (written)
+                bytes += count, remaining -= size_t(count);
+        }
+        written = written && fsync(descriptor) == 0;
+        written = close(descriptor) == 0 && written;
+        if (!written || rename(temporary.c_str(), path.c_str()) != 0)
+        {
+            unlink(temporary.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    const rapidjson::Value* Find(const rapidjson::Document& document, const std::string& key)
+    {
+        const rapidjson::Value name(rapidjson::StringRef(key.data(), rapidjson::SizeType(key.size())));
+        rapidjson::Value::ConstMemberIterator member = document.FindMember(name);
+        return member != document.MemberEnd() ? &member->value : nullptr;
+    }
+
+    template<typename MakeValue>
+    bool Change(const std::string& path, const std::string& key, MakeValue makeValue)
+    {
+        std::lock_guard<std::mutex> lock(gChangeMutex);
+        rapidjson::Document document;
+        Load(path, document);
+        rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+        rapidjson::Value name(key.data(), rapidjson::SizeType(key.size()), allocator);
+        document.RemoveMember(name);
+        rapidjson::Value value;
+        if (makeValue(value, allocator))
+            document.AddMember(name, value, allocator);
+        return Store(path, document);
+    }
+}
+
+std::string PreferencesStore::GetFilePath() const
+{
+    const std::string root = ConfigurationRoot();
+    return root.empty() ? root : root + "/norvo/" + m_Domain + "/prefs.json";
+}
+
+bool PreferencesStore::HasKey(const std::string& key) const
+{
+    rapidjson::Document document;
+    Load(GetFilePath(), document);
+    return Find(document, key) != nullptr;
+}
+
+bool PreferencesStore::GetString(const std::string& key, std::string& value) const
+{
+    rapidjson::Document document;
+    Load(GetFilePath(), document);
+    const rapidjson::Value* found = Find(document, key);
+    if (found == nullptr || !found->IsString())
+        return false;
+    value.assign(found->GetString(), found->GetStringLength());
+    return true;
+}
+
+bool PreferencesStore::GetInteger(const std::string& key, long long& value) const
+{
+    rapidjson::Document document;
+    Load(GetFilePath(), document);
+    const rapidjson::Value* found = Find(document, key);
+    if (found == nullptr || !found->IsInt64())
+        return false;
+    value = found->GetInt64();
+    return true;
+}
+
+bool PreferencesStore::GetFloat(const std::string& key, double& value) const
+{
+    rapidjson::Document document;
+    Load(GetFilePath(), document);
+    const rapidjson::Value* found = Find(document, key);
+    // Floats are written with a decimal point or exponent, so they never read as integers.
+    if (found == nullptr || !found->IsDouble())
+        return false;
+    value = found->GetDouble();
+    return true;
+}
+
+bool PreferencesStore::GetBoolean(const std::string& key, bool& value) const
+{
+    rapidjson::Document document;
+    Load(GetFilePath(), document);
+    const rapidjson::Value* found = Find(document, key);
+    if (found == nullptr || !found->IsBool())
+        return false;
+    value = found->GetBool();
+    return true;
+}
+
+bool PreferencesStore::SetString(const std::string& key, const std::string& value)
+{
+    return Change(GetFilePath(), key, [&](rapidjson::Value& stored, rapidjson::Document::AllocatorType& allocator) {
+        stored.SetString(value.data(), rapidjson::SizeType(value.size()), allocator);
+        return true;
+    });
+}
+
+bool PreferencesStore::SetInteger(const std::string& key, long long value)
+{
+    return Change(GetFilePath(), key, [&](rapidjson::Value& stored, rapidjson::Document::AllocatorType&) {
+        stored.SetInt64(value);
+        return true;
+    });
+}
+
+bool PreferencesStore::SetFloat(const std::string& key, double value)
+{
+    return Change(GetFilePath(), key, [&](rapidjson::Value& stored, rapidjson::Document::AllocatorType&) {
+        stored.SetDouble(value);
+        return true;
+    });
+}
+
+bool PreferencesStore::SetBoolean(const std::string& key, bool value)
+{
+    return Change(GetFilePath(), key, [&](rapidjson::Value& stored, rapidjson::Document::AllocatorType&) {
+        stored.SetBool(value);
+        return true;
+    });
+}
+
+bool PreferencesStore::DeleteKey(const std::string& key)
+{
+    return Change(GetFilePath(), key, [](rapidjson::Value&, rapidjson::Document::AllocatorType&) { return false; });
+}

@@ -1,0 +1,144 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/Foundation/PreferencesStore.h"
+#include <rapidjson/document.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace
+{
+    std::string ReadText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void SetOrUnset(const char* name, const std::string& value, bool set)
+    {
+        if (set)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    // Points XDG_CONFIG_HOME at a fresh folder for the test's lifetime.
+    struct ConfigurationFolderFixture
+    {
+        ConfigurationFolderFixture()
+        {
+            hadXdg = getenv("XDG_CONFIG_HOME") != nullptr;
+            savedXdg = hadXdg ? getenv("XDG_CONFIG_HOME") : "";
+            hadHome = getenv("HOME") != nullptr;
+            savedHome = hadHome ? getenv("HOME") : "";
+            std::string pattern = (std::filesystem::temp_directory_path() / "norvo-prefs.XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr)
+                folder = pattern;
+            setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        }
+        ~ConfigurationFolderFixture()
+        {
+            SetOrUnset("XDG_CONFIG_HOME", savedXdg, hadXdg);
+            SetOrUnset("HOME", savedHome, hadHome);
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+
+        std::string folder;
+        std::string savedXdg, savedHome;
+        bool hadXdg, hadHome;
+        PreferencesStore store{"com.example.tests"};
+    };
+}
+
+SUITE(PreferencesStoreTests)
+{
+    TEST_FIXTURE(ConfigurationFolderFixture, FilePath_FollowsXdgThenHome)
+    {
+        CHECK_EQUAL(folder + "/norvo/com.example.tests/prefs.json", store.GetFilePath());
+        setenv("HOME", "/home/u", 1);
+        setenv("XDG_CONFIG_HOME", "", 1);
+        CHECK_EQUAL("/home/u/.config/norvo/com.example.tests/prefs.json", store.GetFilePath());
+        unsetenv("XDG_CONFIG_HOME");
+        CHECK_EQUAL("/home/u/.config/norvo/com.example.tests/prefs.json", store.GetFilePath());
+        unsetenv("HOME");
+        CHECK_EQUAL("", store.GetFilePath());
+        CHECK(!store.SetString("key", "value"));
+        std::string value;
+        CHECK(!store.GetString("key", value));
+    }
+
+    TEST_FIXTURE(ConfigurationFolderFixture, Values_KeepTheirTypes)
+    {
+        const long long big = std::numeric_limits<long long>::min();
+        CHECK(store.SetString("text", "caf\xC3\xA9 \"quoted\"\n"));
+        CHECK(store.SetInteger("int", big));
+        CHECK(store.SetFloat("float", 3.0));
+        CHECK(store.SetBoolean("flag", true));
+
+        std::string text;
+        long long integer = 0;
+        double number = 0;
+        bool flag = false;
+        CHECK(store.GetString("text", text) && text == "caf\xC3\xA9 \"quoted\"\n");
+        CHECK(store.GetInteger("int", integer) && integer == big);
+        CHECK(store.GetFloat("float", number) && number == 3.0);
+        CHECK(store.GetBoolean("flag", flag) && flag);
+
+        // Each getter sees only its own type; the value it is given stays.
+        integer = 7;
+        CHECK(!store.GetInteger("float", integer) && integer == 7);
+        CHECK(!store.GetInteger("text", integer));
+        CHECK(!store.GetInteger("flag", integer));
+        CHECK(!store.GetFloat("int", number));
+        CHECK(!store.GetString("int", text));
+        CHECK(!store.GetBoolean("text", flag));
+        CHECK(store.HasKey("flag") && !store.HasKey("missing"));
+
+        // The file is a flat object of typed JSON values.
+        rapidjson::Document document;
+        document.Parse(ReadText(store.GetFilePath()).c_str());
+        CHECK(document.IsObject());
+        CHECK_EQUAL(4u, document.MemberCount());
+        CHECK(document["text"].IsString() && document["int"].IsInt64() && document["float"].IsDouble() &&
+              document["flag"].IsBool());
+    }
+
+    TEST_FIXTURE(ConfigurationFolderFixture, Changes_ReplaceDeleteAndLeaveNoTemporaryFiles)
+    {
+        CHECK(store.SetInteger("key", 5));
+        CHECK(store.SetString("key", "now text"));
+        long long integer = 0;
+        std::string text;
+        CHECK(!store.GetInteger("key", integer));
+        CHECK(store.GetString("key", text) && text == "now text");
+        CHECK(store.SetBoolean("other", false));
+        CHECK(store.DeleteKey("key"));
+        CHECK(!store.HasKey("key") && store.HasKey("other"));
+        CHECK(store.DeleteKey("never there"));
+
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder + "/norvo/com.example.tests"))
+            files += entry.path().filename() == "prefs.json" ? 1 : 100;
+        CHECK_EQUAL(1, files);
+    }
+
+    TEST_FIXTURE(ConfigurationFolderFixture, NothingIsCached_AndABrokenFileReadsAsEmpty)
+    {
+        CHECK(store.SetInteger("count", 1));
+        std::ofstream(store.GetFilePath()) << "{\"count\": 2, \"name\": \"edited\"}";
+        long long count = 0;
+        CHECK(store.GetInteger("count", count) && count == 2);
+        PreferencesStore sameDomain("com.example.tests");
+        CHECK(sameDomain.HasKey("name"));
+        CHECK(!PreferencesStore("com.example.other").HasKey("name"));
+
+        std::ofstream(store.GetFilePath()) << "[1, 2";
+        CHECK(!store.HasKey("count"));
+        CHECK(store.SetString("fresh", "start"));
+        CHECK(store.HasKey("fresh") && !store.HasKey("count"));
+    }
+}

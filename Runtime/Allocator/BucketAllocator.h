@@ -1,0 +1,104 @@
+#pragma once
+// Small blocks (up to granularity x class count bytes, alignment up to 16)
+// from per-size-class free lists that threads pop and push without locks.
+// Classes are carved in 16 KB chunks from a few large system blocks; a chunk
+// starts on a 16 KB boundary and records its block size in its first word, so
+// a block's class is found from its address alone. Chunks never return to the
+// system before the allocator is destroyed.
+//
+// The allocator keeps no per-thread state: its ThreadInitialize, ThreadCleanup
+// and FrameMaintenance are the base's no-ops.
+#include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/AtomicStack.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <atomic>
+#include <cstdint>
+
+class BucketAllocator : public BaseAllocator
+{
+public:
+    static constexpr size_t kChunkSize = 16 * 1024;
+    static constexpr int kMaxAlignment = 16;
+
+    // Classes are 1 .. classCount times the granularity, which is raised to a
+    // power of two of at least 16; large blocks are cut to whole 16 KB chunks,
+    // at most 2 GB, and at most 256 of them. When the first large block cannot
+    // be had, every request answers null.
+    BucketAllocator(const char* name, size_t granularity, size_t classCount, size_t largeBlockSize, size_t maxLargeBlocks);
+    ~BucketAllocator() override;
+
+    // Null when size is above the largest class or align above 16.
+    void* Allocate(size_t size, int align) override;
+    void* Reallocate(void* block, size_t size, int align) override;
+    void Deallocate(void* block) override;
+    bool TryDeallocate(void* block) override;
+    // Inside one of the large blocks.
+    bool Contains(const void* block) const override;
+    // The class's block size; 0 for a block outside the large blocks.
+    size_t GetPtrSize(const void* block) const override;
+    size_t GetRequestedPtrSize(const void* block) const override;
+    ProfilerAllocationHeader* GetProfilerHeader(const void* block) const override;
+
+    // Counted in class block sizes.
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+    size_t GetBookKeepingMemorySize() const override { return 0; }
+    size_t GetReservedMemorySize() const override;
+    size_t GetNumberOfAllocations() const override;
+
+    size_t GetLargestSize() const { return m_LargestSize; }
+
+    // Distance between blocks of a class: room for the header, and for any
+    // padding an alignment up to 16 asks.
+    static size_t GetRealBucketSize(size_t size) { return (size + 38) & ~size_t(15); }
+
+private:
+    // The free list's head and the counters are written by every thread:
+    // each gets a cache line of its own.
+    struct alignas(64) Buckets
+    {
+        AtomicStack freeBlocks;
+        alignas(64) std::atomic<int64_t> usedCount{0};
+        std::atomic<int> growCount{0};
+        std::atomic<int64_t> peakUsed{0};
+        alignas(64) std::atomic<int> canGrow{1};
+        size_t blockSize = 0;
+        size_t realSize = 0;
+        // Serialises growth of this class.
+        Mutex mutex;
+    };
+
+    struct LargeBlock
+    {
+        char* start;
+        char* end;
+        // The first 16 KB boundary at or after start.
+        char* firstChunk;
+    };
+
+    size_t ClassIndexForSize(size_t size) const { return size == 0 ? 0 : (size - 1) >> m_Shift; }
+    static size_t ChunkBlockSize(const void* address);
+    Buckets* BucketsOfBlock(const void* raw) const { return m_Buckets[ClassIndexForSize(ChunkBlockSize(raw))]; }
+    void GiveBack(void* block);
+    void* MoveToNewBlock(void* block, size_t oldBlockSize, size_t size, int align);
+
+    bool AddLargeBlock();
+    bool AddMoreBuckets(Buckets* buckets);
+    void AddBlockToBuckets(Buckets* buckets, char* chunk, size_t chunkSize);
+
+    size_t m_Granularity;
+    int m_Shift;
+    size_t m_LargestSize;
+    size_t m_LargeBlockSize;
+    LargeBlock* m_LargeBlocks;
+    std::atomic<int> m_LargeBlockCount;
+    // Bits 0-7: index of the large block being carved; bits 14 and up: end
+    // offset of the last chunk handed out from it.
+    std::atomic<uint32_t> m_Cursor;
+    size_t m_MaxLargeBlocks;
+    dynamic_array<Buckets*> m_Buckets;
+    // Serialises adding large blocks.
+    Mutex m_Mutex;
+};

@@ -1,0 +1,4 @@
+#include "Runtime/Allocator/DynamicHeapAllocatorImpl.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
+template class DynamicHeapAllocator<LowLevelAllocator>;

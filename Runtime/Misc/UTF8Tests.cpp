@@ -1,0 +1,211 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Misc/UTF8.h"
+#include <string>
+#include <vector>
+
+namespace
+{
+    typedef std::vector<UTF8> Bytes;
+    typedef std::vector<UTF16> Units16;
+    typedef std::vector<UTF32> Units32;
+
+    std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+    Bytes FromUTF16(const Units16& units, ConversionFlags flags, ConversionResult& result, size_t& consumed)
+    {
+        Bytes bytes(4 * units.size() + 1);
+        const UTF16* source = units.data();
+        UTF8* target = bytes.data();
+        result = ConvertUTF16toUTF8(&source, source + units.size(), &target, target + bytes.size(), flags);
+        consumed = size_t(source - units.data());
+        bytes.resize(size_t(target - bytes.data()));
+        return bytes;
+    }
+}
+
+SUITE(UTF8Tests)
+{
+    TEST(FromUTF8_ConvenienceForms)
+    {
+        struct Case { Bytes bytes; bool legal; Units16 utf16; Units32 utf32; };
+        const Case cases[] = {
+            {{'A', 'b'}, true, {'A', 'b'}, {'A', 'b'}},
+            {{0xC3, 0xA9}, true, {0xE9}, {0xE9}},
+            {{0xE2, 0x82, 0xAC}, true, {0x20AC}, {0x20AC}},
+            {{0xEF, 0xBF, 0xBF}, true, {0xFFFF}, {0xFFFF}},
+            // Above U+FFFF: no surrogate pairs in UTF-16, the replacement character instead.
+            {{0xF0, 0x9F, 0x98, 0x80}, true, {0xFFFD}, {0x1F600}},
+            {{0xF4, 0x8F, 0xBF, 0xBF}, true, {0xFFFD}, {0x10FFFF}},
+            // An incomplete last sequence is dropped silently.
+            {{'a', 0xE2, 0x82}, true, {'a'}, {'a'}},
+            {{'a', 'b', 0xF0, 0x9F, 0x98}, true, {'a', 'b'}, {'a', 'b'}},
+            // Illegal anywhere: nothing at all.
+            {{0xE0, 0x80, 0x80}, false, {}, {}},             // over-long
+            {{'a', 0xED, 0xA0, 0x80}, false, {}, {}},        // surrogate
+            {{0xC0, 0x80, 'a'}, false, {}, {}},              // over-long two bytes
+            {{0xF4, 0x90, 0x80, 0x80}, false, {}, {}},       // above U+10FFFF
+            {{0xF8, 0x88, 0x80, 0x80, 0x80, 'a'}, false, {}, {}},  // five-byte form
+            {{0x80, 'a'}, false, {}, {}},                    // stray trailing byte
+            {{0xC3, 'a', 'b'}, false, {}, {}},               // lead without trailing byte
+        };
+        for (const Case& c : cases)
+        {
+            const std::string text = AsText(c.bytes);
+            UTF16 units[8] = {};
+            int length = -1;
+            CHECK_EQUAL(c.legal, ConvertUTF8toUTF16(text.data(), int(text.size()), units, length));
+            CHECK(c.utf16 == Units16(units, units + length));
+
+            dynamic_array<UTF16> array16;
+            CHECK_EQUAL(c.legal, ConvertUTF8toUTF16(text, array16));
+            CHECK(c.utf16 == Units16(array16.begin(), array16.end()));
+
+            UTF32 units32[8] = {};
+            CHECK_EQUAL(c.legal, ConvertUTF8toUTF32(text.data(), int(text.size()), units32, length));
+            CHECK(c.utf32 == Units32(units32, units32 + length));
+
+            dynamic_array<UTF32> array32;
+            CHECK_EQUAL(c.legal, ConvertUTF8toUTF32(text, array32));
+            CHECK(c.utf32 == Units32(array32.begin(), array32.end()));
+        }
+    }
+
+    TEST(FromUTF8_CoreConverterStopsOnTheLeadByte)
+    {
+        struct Case { Bytes bytes; size_t room; ConversionResult result; size_t consumed; size_t written; };
+        const Case cases[] = {
+            {{'a', 0xC3, 0xA9}, 8, kConversionOK, 3, 2},
+            {{'a', 0xC3, 0xA9}, 1, kTargetExhausted, 1, 1},
+            {{'a', 0xE2, 0x82}, 8, kSourceExhausted, 1, 1},
+            {{'a', 0xED, 0xA0, 0x80, 'b'}, 8, kSourceIllegal, 1, 1},
+            {{0xFC, 0x80}, 8, kSourceExhausted, 0, 0},  // announced length decides before the form
+        };
+        for (const Case& c : cases)
+        {
+            for (ConversionFlags flags : {kStrictConversion, kLenientConversion})
+            {
+                UTF16 units[8];
+                const UTF8* source = c.bytes.data();
+                UTF16* target = units;
+                CHECK_EQUAL(int(c.result), int(ConvertUTF8toUTF16(&source, source + c.bytes.size(), &target, units + c.room, flags)));
+                CHECK_EQUAL(c.consumed, size_t(source - c.bytes.data()));
+                CHECK_EQUAL(c.written, size_t(target - units));
+            }
+        }
+    }
+
+    TEST(FromUTF16_SurrogatesInBothModes)
+    {
+        struct Case { Units16 units; ConversionFlags flags; ConversionResult result; size_t consumed; Bytes bytes; };
+        const Case cases[] = {
+            {{0xD83D, 0xDE00}, kStrictConversion, kConversionOK, 2, {0xF0, 0x9F, 0x98, 0x80}},
+            {{'a', 0xE9, 0x20AC, 0xFFFF}, kStrictConversion, kConversionOK, 4, {'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xEF, 0xBF, 0xBF}},
+            {{0xDE00}, kLenientConversion, kConversionOK, 1, {0xED, 0xB8, 0x80}},
+            {{'a', 0xDE00}, kStrictConversion, kSourceIllegal, 1, {'a'}},
+            {{0xD83D, 'A'}, kLenientConversion, kConversionOK, 2, {0xED, 0xA0, 0xBD, 'A'}},
+            {{0xD83D, 'A'}, kStrictConversion, kSourceIllegal, 0, {}},
+            // A high surrogate ending the input is written by itself in both modes.
+            {{'a', 0xD83D}, kStrictConversion, kConversionOK, 2, {'a', 0xED, 0xA0, 0xBD}},
+            {{'a', 0xD83D}, kLenientConversion, kConversionOK, 2, {'a', 0xED, 0xA0, 0xBD}},
+        };
+        for (const Case& c : cases)
+        {
+            ConversionResult result;
+            size_t consumed;
+            const Bytes bytes = FromUTF16(c.units, c.flags, result, consumed);
+            CHECK_EQUAL(int(c.result), int(result));
+            CHECK_EQUAL(c.consumed, consumed);
+            CHECK(c.bytes == bytes);
+        }
+
+        // A pair that does not fit stops on its first unit.
+        const UTF16 pair[] = {'a', 0xD83D, 0xDE00};
+        UTF8 bytes[4];
+        const UTF16* source = pair;
+        UTF8* target = bytes;
+        CHECK_EQUAL(int(kTargetExhausted), int(ConvertUTF16toUTF8(&source, pair + 3, &target, bytes + 4, kStrictConversion)));
+        CHECK_EQUAL(1, source - pair);
+        CHECK_EQUAL(1, target - bytes);
+    }
+
+    TEST(FromUTF32_EncodesUpTo0x1FFFFF)
+    {
+        struct Case { UTF32 unit; Bytes bytes; };
+        const Case cases[] = {
+            {0x7F, {0x7F}},
+            {0x80, {0xC2, 0x80}},
+            {0x7FF, {0xDF, 0xBF}},
+            {0x800, {0xE0, 0xA0, 0x80}},
+            {0xD800, {0xED, 0xA0, 0x80}},
+            {0x10000, {0xF0, 0x90, 0x80, 0x80}},
+            {0x110000, {0xF4, 0x90, 0x80, 0x80}},
+            {0x1FFFFF, {0xF7, 0xBF, 0xBF, 0xBF}},
+            {0x200000, {0xEF, 0xBF, 0xBD}},
+            {0xFFFFFFFF, {0xEF, 0xBF, 0xBD}},
+        };
+        for (const Case& c : cases)
+        {
+            char bytes[4];
+            int length = 0;
+            CHECK(ConvertUTF32toUTF8(&c.unit, 1, bytes, length));
+            CHECK(c.bytes == Bytes(bytes, bytes + length));
+        }
+
+        const UTF32 two[] = {'a', 0x10000};
+        UTF8 room[4];
+        const UTF32* source = two;
+        UTF8* target = room;
+        CHECK_EQUAL(int(kTargetExhausted), int(ConvertUTF32toUTF8(&source, two + 2, &target, room + 4, kStrictConversion)));
+        CHECK_EQUAL(1, source - two);
+    }
+
+    TEST(EveryBMPCharacter_RoundTripsThroughAllThreeForms)
+    {
+        dynamic_array<UTF32> codePoints(kMemTempAlloc);
+        for (UTF32 c = 1; c <= 0xFFFF; ++c)
+            if (c < 0xD800 || c > 0xDFFF)
+                codePoints.push_back(c);
+        std::string utf8;
+        CHECK(ConvertUTF32toUTF8(codePoints, utf8));
+        CHECK(IsStringValidUTF8(utf8.data(), int(utf8.size())));
+
+        dynamic_array<UTF16> utf16;
+        CHECK(ConvertUTF8toUTF16(utf8, utf16));
+        CHECK_EQUAL(codePoints.size(), utf16.size());
+        bool same = utf16.size() == codePoints.size();
+        for (size_t i = 0; same && i < utf16.size(); ++i)
+            same = utf16[i] == codePoints[i];
+        CHECK(same);
+
+        std::string back;
+        CHECK(ConvertUTF16toUTF8(utf16, back));
+        CHECK(utf8 == back);
+    }
+
+    TEST(IsStringValidUTF8_Cases)
+    {
+        struct Case { Bytes bytes; bool valid; };
+        const Case cases[] = {
+            {{}, true},
+            {{'a', 'b'}, true},
+            {{0xC3, 0xA9}, true},
+            {{0xF0, 0x9F, 0x98, 0x80}, true},
+            {{0xED, 0xA0, 0x80}, true},        // surrogates pass this test
+            {{0xF4, 0x90, 0x80, 0x80}, true},  // and so do values above U+10FFFF
+            {{0xC0, 0x80}, false},             // over-long forms do not
+            {{0xE0, 0x9F, 0xBF}, false},
+            {{0xF0, 0x8F, 0xBF, 0xBF}, false},
+            {{0x80}, false},
+            {{0xF8, 0x88, 0x80, 0x80, 0x80}, false},
+            {{'a', 0xC3}, false},
+            {{0xE2, 0x28, 0xA1}, false},
+        };
+        for (const Case& c : cases)
+        {
+            const std::string text = AsText(c.bytes);
+            CHECK_EQUAL(c.valid, IsStringValidUTF8(text.data(), int(text.size())));
+        }
+        CHECK(IsStringValidUTF8("\x80", 0));
+        CHECK(IsStringValidUTF8("\x80", -1));
+    }
+}

@@ -1,0 +1,3 @@
+#include "Runtime/Utilities/SortedHashArray.h"
+
+ProfilerInformation gSortedHashArraySortMarker("SortedHashArray.sort", kGroupLighting, false);
