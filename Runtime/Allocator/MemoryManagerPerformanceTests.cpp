@@ -2,10 +2,10 @@
 // and on eight, beside the C library's malloc. Registered in the performance
 // list: the runner's timing is the measurement.
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Testing/MultiThreadedTestFixture.h"
 #include "Runtime/Testing/PerformanceTestFixture.h"
 #include <cstdint>

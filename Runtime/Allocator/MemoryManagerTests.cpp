@@ -1,11 +1,12 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/ExternalGfxAllocations.h"
 #include "Runtime/Allocator/LiveBlockSet.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/DynamicHeapAllocator.h"
-#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/NorvoDefaultAllocator.h"
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
@@ -238,13 +239,17 @@ SUITE(MemoryManager)
     TEST(MemoryManager_CanAllocate)
     {
         MemoryManager& manager = GetMemoryManager();
-        ExactSizeAllocator allocator;
+        NorvoDefaultAllocator<LowLevelAllocator> allocator("TestAlloc");
         CustomLabelScope custom(allocator);
 
         void* block = manager.Allocate(1024, 1, custom.label, kAllocateOptionNone, __FILE__, __LINE__);
         CHECK(block != nullptr);
         CHECK_EQUAL(1024u, allocator.GetAllocatedMemorySize());
-        CHECK_EQUAL(ExactSizeAllocator::Overhead(block), allocator.GetBookKeepingMemorySize());
+        // The first block also pays for one page table of each level.
+        size_t pageTables = 0;
+        for (size_t tableBytes : AllocationPageTable::kTableBytes)
+            pageTables += tableBytes;
+        CHECK_EQUAL(NorvoDefaultAllocator<LowLevelAllocator>::GetOverheadSize(block) + pageTables, allocator.GetBookKeepingMemorySize());
         CHECK(manager.GetAllocatorContainingPtr(block) == &allocator);
         CHECK_EQUAL(0u, manager.GetAllocatedMemory(custom.label));
         manager.Deallocate(block, custom.label);
@@ -266,7 +271,7 @@ SUITE(MemoryManager)
     TEST(MemoryManager_CanAllocateAligned)
     {
         MemoryManager& manager = GetMemoryManager();
-        ExactSizeAllocator allocator;
+        NorvoDefaultAllocator<LowLevelAllocator> allocator("TestAlloc");
         CustomLabelScope custom(allocator);
         for (int k = 0; k < 100; ++k)
         {
