@@ -221,7 +221,9 @@ float CalculateSqrDistancePointTriangle(const Vector3f& point, const Vector3f& a
     float t = qb * qd - qa * qe;
 
     // The quadratic at (s, t).
-    auto at = [&](float ss, float tt) { return ss * (qa * ss + qb * tt + 2.0F * qd) + tt * (qb * ss + qc * tt + 2.0F * qe) + qf; };
+    auto at = [&](float ss, float tt) {
+        return ss * (qa * ss + qb * tt + 2.0F * qd) + tt * (qb * ss + qc * tt + 2.0F * qe) + qf;
+    };
     // Minimum along the edge s = 0 (t in [0, 1]) and along t = 0 (s in [0, 1]).
     auto onEdgeS0 = [&]() {
         if (qe >= 0.0F)

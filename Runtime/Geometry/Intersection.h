@@ -6,6 +6,8 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Geometry/Sphere.h"
+// The tests against whole plane sets.
+#include "Runtime/Geometry/PlaneCulling.h"
 
 // Both faces; edges, vertices and t = 0 hit. t in multiples of the direction.
 bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c);

@@ -209,12 +209,15 @@ SUITE(IntersectionTests)
                 CHECK(!coplanar);
             // The test is symmetric in its answer.
             bool swappedCoplanar;
-            CHECK_EQUAL(c.intersect, IntersectTriTri(c.b[0], c.b[1], c.b[2], c.a[0], c.a[1], c.a[2], &r1, &r2, &swappedCoplanar));
+            CHECK_EQUAL(c.intersect,
+                        IntersectTriTri(c.b[0], c.b[1], c.b[2], c.a[0], c.a[1], c.a[2], &r1, &r2, &swappedCoplanar));
         }
 
         Vector3f r1, r2;
         bool coplanar;
-        IntersectTriTri(cases[0].a[0], cases[0].a[1], cases[0].a[2], cases[0].b[0], cases[0].b[1], cases[0].b[2], &r1, &r2, &coplanar);
+        const Case& piercing = cases[0];
+        IntersectTriTri(piercing.a[0], piercing.a[1], piercing.a[2], piercing.b[0], piercing.b[1], piercing.b[2],
+                        &r1, &r2, &coplanar);
         // The line runs along y, its dominant axis; start is the lower end.
         CHECK(CompareApproximately(Vector3f(1, 0.5f, 0), r1));
         CHECK(CompareApproximately(Vector3f(1, 1.25f, 0), r2));
@@ -222,12 +225,14 @@ SUITE(IntersectionTests)
 
     TEST(IntersectSphereTriangle_WithIntersectingSphereAndTriangle_ReturnsTrue)
     {
-        CHECK(IntersectSphereTriangle(Sphere(Vector3f(0.3F, 0.3F, 0.0F), 0.2F), Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0)));
+        const Sphere sphere(Vector3f(0.3F, 0.3F, 0.0F), 0.2F);
+        CHECK(IntersectSphereTriangle(sphere, Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0)));
     }
 
     TEST(IntersectSphereTriangle_WithNonIntersectingSphereAndTriangle_ReturnsFalse)
     {
-        CHECK(!IntersectSphereTriangle(Sphere(Vector3f(0.3F, 0.3F, 0.0F), 0.2F), Vector3f(1, 1, 0), Vector3f(1, 2, 0), Vector3f(2, 1, 0)));
+        const Sphere sphere(Vector3f(0.3F, 0.3F, 0.0F), 0.2F);
+        CHECK(!IntersectSphereTriangle(sphere, Vector3f(1, 1, 0), Vector3f(1, 2, 0), Vector3f(2, 1, 0)));
     }
 
     TEST(IntersectSphereTriangle_WithOneTriangleVertexInsideSphere_ReturnsTrue)
@@ -359,32 +364,38 @@ SUITE(IntersectionTests)
 
     TEST(IntersectSphereSphere_WithInteresctingSpheres_ReturnsTrue)
     {
-        CHECK(IntersectSphereSphere(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 1.0F), Sphere(Vector3f(0.3F, 0.3F, 0.0F), 1.0F)));
+        CHECK(IntersectSphereSphere(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 1.0F),
+                                    Sphere(Vector3f(0.3F, 0.3F, 0.0F), 1.0F)));
     }
 
     TEST(IntersectSphereSphere_WithNonInteresctingSpheres_ReturnsFalse)
     {
-        CHECK(!IntersectSphereSphere(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 0.1F), Sphere(Vector3f(0.3F, 0.3F, 0.3F), 0.1F)));
+        CHECK(!IntersectSphereSphere(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 0.1F),
+                                     Sphere(Vector3f(0.3F, 0.3F, 0.3F), 0.1F)));
     }
 
     TEST(IntersectSphereSphere_WithTouchingSpheres_ReturnsFalse)
     {
-        CHECK(!IntersectSphereSphere(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 1.0F), Sphere(Vector3f(2.0F, 0.0F, 0.0F), 1.0F)));
+        CHECK(!IntersectSphereSphere(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 1.0F),
+                                     Sphere(Vector3f(2.0F, 0.0F, 0.0F), 1.0F)));
     }
 
     TEST(IntersectSphereSphereInclusive_WithInteresctingSpheres_ReturnsTrue)
     {
-        CHECK(IntersectSphereSphereInclusive(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 1.0F), Sphere(Vector3f(0.3F, 0.3F, 0.0F), 1.0F)));
+        CHECK(IntersectSphereSphereInclusive(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 1.0F),
+                                             Sphere(Vector3f(0.3F, 0.3F, 0.0F), 1.0F)));
     }
 
     TEST(IntersectSphereSphereInclusive_WithNonInteresctingSpheres_ReturnsFalse)
     {
-        CHECK(!IntersectSphereSphereInclusive(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 0.1F), Sphere(Vector3f(0.3F, 0.3F, 0.3F), 0.1F)));
+        CHECK(!IntersectSphereSphereInclusive(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 0.1F),
+                                              Sphere(Vector3f(0.3F, 0.3F, 0.3F), 0.1F)));
     }
 
     TEST(IntersectSphereSphereInclusive_WithTouchingSpheres_ReturnsTrue)
     {
-        CHECK(IntersectSphereSphereInclusive(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 1.0F), Sphere(Vector3f(2.0F, 0.0F, 0.0F), 1.0F)));
+        CHECK(IntersectSphereSphereInclusive(Sphere(Vector3f(0.0F, 0.0F, 0.0F), 1.0F),
+                                             Sphere(Vector3f(2.0F, 0.0F, 0.0F), 1.0F)));
     }
 
     TEST(IntersectAABBSphere_StrictAndInclusiveDifferOnlyWhenTouching)
