@@ -88,6 +88,7 @@ struct ColorRGBA32
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         uint32_t word = GetPacked();
         transfer.Transfer(word, "rgba");
         *this = FromPacked(word);

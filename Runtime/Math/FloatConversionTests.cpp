@@ -1,9 +1,12 @@
 #include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Math/HalfConversion.h"
 
 #include <UnitTest++/UnitTest++.h>
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 SUITE(FloatConversionTests)
@@ -30,6 +33,85 @@ TEST(NANTests)
         CHECK_EQUAL(t.expected, IsNAN(t.value));
         CHECK_EQUAL(t.expected, IsNAN(-t.value));
     }
+}
+
+// The half's value computed from its fields, independently of the bit tricks.
+float ReferenceHalfValue(uint16_t half)
+{
+    const int exponent = (half >> 10) & 0x1F;
+    const int mantissa = half & 0x3FF;
+    const float sign = (half & 0x8000) ? -1.0f : 1.0f;
+    if (exponent == 0)
+        return sign * std::ldexp((float)mantissa, -24);
+    if (exponent == 31)
+        return sign * kInfinity;
+    return sign * std::ldexp(1.0f + (float)mantissa / 1024.0f, exponent - 15);
+}
+
+TEST(FloatConversionTests_FloatToHalf)
+{
+    if (!g_FloatToHalf.m_Initialized)
+        g_FloatToHalf.InitializePrecomputeTables();
+
+    // Every pattern: signed zeros, denormals, infinities and NaN payloads.
+    int wrongValues = 0, wrongRoundTrips = 0, firstWrong = -1;
+    for (uint32_t pattern = 0; pattern <= 0xFFFF; ++pattern)
+    {
+        const uint16_t half = (uint16_t)pattern;
+        const float value = HalfToFloat(half);
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        const bool isNaN = ((half >> 10) & 0x1F) == 31 && (half & 0x3FF) != 0;
+        // A NaN keeps its payload in the top mantissa bits.
+        const bool valueRight = isNaN ? IsNAN(value) && (bits & 0x7FFFFF) == (uint32_t)(half & 0x3FF) << 13
+                                      : bits == std::bit_cast<uint32_t>(ReferenceHalfValue(half));
+        const bool roundTrips = g_FloatToHalf.Convert(value) == half;
+        wrongValues += valueRight ? 0 : 1;
+        wrongRoundTrips += roundTrips ? 0 : 1;
+        if ((!valueRight || !roundTrips) && firstWrong < 0)
+            firstWrong = (int)pattern;
+    }
+    CHECK_EQUAL(0, wrongValues);
+    CHECK_EQUAL(0, wrongRoundTrips);
+    CHECK_EQUAL(-1, firstWrong);
+
+    struct Case
+    {
+        float value;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0x3C00},
+        {-2.0f, 0xC000},
+        {65504.0f, 0x7BFF},
+        {65520.0f, 0x7BFF}, // truncated, not rounded up to infinity
+        {65536.0f, 0x7C00},
+        {FLT_MAX, 0x7C00},
+        {std::ldexp(1.0f, -24), 0x0001},
+        {std::ldexp(1.0f, -14), 0x0400},                         // smallest normal
+        {std::ldexp(1.0f, -14) - std::ldexp(1.0f, -24), 0x03FF}, // largest denormal
+        {1e-8f, 0x0000},
+        {-1e-8f, 0x8000},
+        {-0.0f, 0x8000},
+        {std::bit_cast<float>(0x3F801FFFu), 0x3C00}, // just below the next half: truncated
+        {kInfinity, 0x7C00},
+        {-kInfinity, 0xFC00},
+        {std::bit_cast<float>(0x7FC00000u), 0x7E00}, // only the top mantissa bit set
+        {std::bit_cast<float>(0xFFC00000u), 0xFE00},
+    };
+    for (const Case& c : cases)
+        CHECK_EQUAL(c.expected, FloatToHalf(c.value));
+}
+
+TEST(FloatToHalfConverter_BuildsItsTablesOnFirstUse)
+{
+    // The global one is ready before any code runs; others build on demand.
+    CHECK(g_FloatToHalf.m_Initialized);
+    FloatToHalfConverter converter;
+    CHECK(!converter.m_Initialized);
+    CHECK_EQUAL(0x3555, converter.Convert(0.333333f));
+    CHECK(converter.m_Initialized);
+    CHECK_EQUAL(0, std::memcmp(converter.m_BaseTable, g_FloatToHalf.m_BaseTable, sizeof(converter.m_BaseTable)));
+    CHECK_EQUAL(0, std::memcmp(converter.m_ShiftTable, g_FloatToHalf.m_ShiftTable, sizeof(converter.m_ShiftTable)));
 }
 
 TEST(FloatConversionTests_IsFinite)

@@ -1,0 +1,75 @@
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Utilities/Argv.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+SUITE(ColorSpaceTests)
+{
+// The settings a hook reports; settingsLoaded false while they do not exist.
+bool gSettingsLoaded = false;
+ColorSpace gSettingsColorSpace = kColorSpaceGamma;
+int gHookCalls = 0;
+
+bool FakeValidatedColorSpace(ColorSpace* colorSpace)
+{
+    ++gHookCalls;
+    if (!gSettingsLoaded)
+        return false;
+    *colorSpace = gSettingsColorSpace;
+    return true;
+}
+
+// Leaves the cache and the hook as the test found them.
+struct ColorSpaceFixture
+{
+    ColorSpaceFixture()
+        : savedCache(GetCachedActiveColorSpace()), savedHook(SetValidatedColorSpaceHook(FakeValidatedColorSpace))
+    {
+        SetActiveColorSpaceForTests(kColorSpaceUnset);
+        gSettingsLoaded = false;
+        gHookCalls = 0;
+    }
+    ~ColorSpaceFixture()
+    {
+        SetValidatedColorSpaceHook(savedHook);
+        SetActiveColorSpaceForTests(savedCache);
+    }
+
+    ColorSpace savedCache;
+    ValidatedColorSpaceFunc savedHook;
+};
+
+TEST_FIXTURE(ColorSpaceFixture, GetActiveColorSpace_BeforeSettingsExist_ReturnsUnsetAndDoesNotCache)
+{
+    SetValidatedColorSpaceHook(nullptr);
+    CHECK_EQUAL(kColorSpaceUnset, GetActiveColorSpace());
+    CHECK_EQUAL(kColorSpaceUnset, GetCachedActiveColorSpace());
+
+    SetValidatedColorSpaceHook(FakeValidatedColorSpace);
+    CHECK_EQUAL(kColorSpaceUnset, GetActiveColorSpace());
+    CHECK_EQUAL(kColorSpaceUnset, GetCachedActiveColorSpace());
+    CHECK_EQUAL(1, gHookCalls);
+
+    // Asked again once the settings exist.
+    gSettingsLoaded = true;
+    gSettingsColorSpace = kColorSpaceLinear;
+    CHECK_EQUAL(kColorSpaceLinear, GetActiveColorSpace());
+    CHECK_EQUAL(kColorSpaceLinear, GetCachedActiveColorSpace());
+}
+
+TEST_FIXTURE(ColorSpaceFixture, GetActiveColorSpace_UnderNativeTests_PrefersTheCachedValue)
+{
+    CHECK(IsRunningUnitTests());
+    gSettingsLoaded = true;
+    gSettingsColorSpace = kColorSpaceGamma;
+    SetActiveColorSpaceForTests(kColorSpaceLinear);
+    CHECK_EQUAL(kColorSpaceLinear, GetActiveColorSpace());
+    CHECK_EQUAL(0, gHookCalls);
+}
+
+TEST_FIXTURE(ColorSpaceFixture, SetValidatedColorSpaceHook_ReturnsTheHookItReplaces)
+{
+    CHECK(SetValidatedColorSpaceHook(nullptr) == FakeValidatedColorSpace);
+    CHECK(SetValidatedColorSpaceHook(FakeValidatedColorSpace) == nullptr);
+}
+}

@@ -1,0 +1,13 @@
+#include "Runtime/Math/HalfConversion.h"
+
+namespace
+{
+    constexpr FloatToHalfConverter MakeInitializedConverter()
+    {
+        FloatToHalfConverter converter;
+        converter.InitializePrecomputeTables();
+        return converter;
+    }
+}
+
+constinit FloatToHalfConverter g_FloatToHalf = MakeInitializedConverter();
