@@ -8,4 +8,5 @@ target_sources(norvo_math PRIVATE
 norvo_add_tests(norvo_math SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AABBUtilityTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComputionalGeometryTests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlaneColliderCacheTests.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/PlaneColliderCacheTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlaneTests.cpp)
