@@ -2,11 +2,13 @@
 # the particle plane-collider cache.
 target_sources(norvo_math PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AABBUtility.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoundingUtils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComputionalGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaneColliderCache.cpp)
 
 norvo_add_tests(norvo_math SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AABBUtilityTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoundingUtilsTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComputionalGeometryTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaneColliderCacheTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaneTests.cpp)
