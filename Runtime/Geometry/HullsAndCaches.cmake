@@ -10,5 +10,6 @@ norvo_add_tests(norvo_math SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AABBUtilityTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoundingUtilsTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComputionalGeometryTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IntersectionReferenceTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaneColliderCacheTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaneTests.cpp)
