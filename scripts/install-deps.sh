@@ -11,6 +11,8 @@ packages=(
   rapidjson-dev
   # CRC-32
   zlib1g-dev
+  # open-addressing hash map of the plane collider cache
+  libsparsehash-dev
 )
 
 missing=()
