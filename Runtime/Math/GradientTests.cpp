@@ -368,15 +368,15 @@ TEST(Transfer_WritesSixtyEightBytes_KeysInStreamOrder)
 {
     const GradientNEW gradient = MakeThreeKeyGradient();
 
-    TestStreamedBinaryWrite<false> writer;
+    TestStreamedWrite<false> writer;
     GradientNEW copy = gradient;
     copy.Transfer(writer);
-    const std::vector<uint8_t>& bytes = writer.GetBytes();
+    const dynamic_array<uint8_t>& bytes = writer.GetBytes();
     CHECK_EQUAL(68u, bytes.size());
 
-    TestStreamedBinaryWrite<true> swappedWriter;
+    TestStreamedWrite<true> swappedWriter;
     copy.Transfer(swappedWriter);
-    const std::vector<uint8_t>& swapped = swappedWriter.GetBytes();
+    const dynamic_array<uint8_t>& swapped = swappedWriter.GetBytes();
     CHECK_EQUAL(68u, swapped.size());
     if (bytes.size() != 68 || swapped.size() != 68)
         return;
@@ -398,24 +398,24 @@ TEST(Transfer_WritesSixtyEightBytes_KeysInStreamOrder)
     CHECK_EQUAL(0, std::memcmp(tail, &swapped[64], 4));
 
     GradientNEW read, readSwapped;
-    TestStreamedBinaryRead<false> reader(bytes);
+    TestStreamedRead<false> reader(bytes);
     read.Transfer(reader);
-    TestStreamedBinaryRead<true> swappedReader(swapped);
+    TestStreamedRead<true> swappedReader(swapped);
     readSwapped.Transfer(swappedReader);
     CHECK_EQUAL(68u, reader.GetPosition());
-    CHECK(!reader.HasReadOutOfBounds());
-    CHECK(!swappedReader.HasReadOutOfBounds());
+    CHECK(!reader.DidReadPastEnd());
+    CHECK(!swappedReader.DidReadPastEnd());
     CHECK(SameStorage(gradient, read));
     CHECK(SameStorage(gradient, readSwapped));
 }
 
 // A stream holding the three-key gradient with its counts replaced.
-std::vector<uint8_t> StreamWithCounts(uint8_t colorCount, uint8_t alphaCount)
+dynamic_array<uint8_t> StreamWithCounts(uint8_t colorCount, uint8_t alphaCount)
 {
     GradientNEW gradient = MakeThreeKeyGradient();
-    TestStreamedBinaryWrite<false> writer;
+    TestStreamedWrite<false> writer;
     gradient.Transfer(writer);
-    std::vector<uint8_t> bytes = writer.GetBytes();
+    dynamic_array<uint8_t> bytes(writer.GetBytes());
     bytes[64] = colorCount;
     bytes[65] = alphaCount;
     return bytes;
@@ -423,9 +423,9 @@ std::vector<uint8_t> StreamWithCounts(uint8_t colorCount, uint8_t alphaCount)
 
 TEST(Transfer_ReadingFewerThanTwoKeys_GivesTwoKeysOfTheFirstValue)
 {
-    const std::vector<uint8_t> bytes = StreamWithCounts(1, 0);
+    const dynamic_array<uint8_t> bytes = StreamWithCounts(1, 0);
     GradientNEW gradient;
-    TestStreamedBinaryRead<false> reader(bytes);
+    TestStreamedRead<false> reader(bytes);
     gradient.Transfer(reader);
     CHECK_EQUAL(2, gradient.GetNumColorKeys());
     CHECK_EQUAL(2, gradient.GetNumAlphaKeys());
@@ -437,10 +437,10 @@ TEST(Transfer_ReadingFewerThanTwoKeys_GivesTwoKeysOfTheFirstValue)
     // A constant gradient therefore comes back as two keys.
     GradientNEW constant;
     constant.SetConstantColor(ColorRGBA32(1, 2, 3, 4));
-    TestStreamedBinaryWrite<false> writer;
+    TestStreamedWrite<false> writer;
     constant.Transfer(writer);
     GradientNEW loaded;
-    TestStreamedBinaryRead<false> constantReader(writer.GetBytes());
+    TestStreamedRead<false> constantReader(writer.GetBytes());
     loaded.Transfer(constantReader);
     CHECK_EQUAL(2, loaded.GetNumColorKeys());
     CHECK(ColorRGBA32(1, 2, 3, 4) == loaded.Evaluate(0.5f));
@@ -449,9 +449,9 @@ TEST(Transfer_ReadingFewerThanTwoKeys_GivesTwoKeysOfTheFirstValue)
 TEST(Transfer_ReadingCountsAboveEight_CutsThemToEight)
 {
     // Larger counts would index past the key arrays on every evaluation.
-    const std::vector<uint8_t> bytes = StreamWithCounts(200, 9);
+    const dynamic_array<uint8_t> bytes = StreamWithCounts(200, 9);
     GradientNEW gradient;
-    TestStreamedBinaryRead<false> reader(bytes);
+    TestStreamedRead<false> reader(bytes);
     gradient.Transfer(reader);
     CHECK_EQUAL(8, gradient.GetNumColorKeys());
     CHECK_EQUAL(8, gradient.GetNumAlphaKeys());
@@ -462,11 +462,11 @@ TEST(Transfer_ReadingCountsAboveEight_CutsThemToEight)
 
 TEST(Transfer_TruncatedStream_ReadsZerosAndStaysUsable)
 {
-    const std::vector<uint8_t> bytes = StreamWithCounts(3, 3);
+    const dynamic_array<uint8_t> bytes = StreamWithCounts(3, 3);
     GradientNEW gradient;
-    TestStreamedBinaryRead<false> reader(bytes.data(), 40);
+    TestStreamedRead<false> reader(bytes.data(), 40);
     gradient.Transfer(reader);
-    CHECK(reader.HasReadOutOfBounds());
+    CHECK(reader.DidReadPastEnd());
     // The counts read as zero and are repaired like any short list.
     CHECK_EQUAL(2, gradient.GetNumColorKeys());
     CHECK_EQUAL(2, gradient.GetNumAlphaKeys());

@@ -1,97 +1,93 @@
 #pragma once
-// Test only: the streamed binary transfer kinds reduced to what checks a
-// type's Transfer byte for byte until the serialization layer exists. Fields
-// go in declaration order without names; numbers are their own size (bool
-// one byte, 32-bit ints and floats four); containers are a 32-bit element
-// count and the elements; Align pads to a multiple of 4. The swapped variants
-// reverse the bytes of every number except the word of a ColorRGBA32, whose
-// bytes stay r, g, b, a in stream order.
+// Test-only transfer kinds for checking the Transfer templates of math value
+// types before the serialization library exists:
+// - TestStreamedWrite<swap> and TestStreamedRead<swap> produce and consume
+//   the streamed binary form: fields in order without names, basic values as
+//   their bytes (reversed when swap is true), containers as a 32-bit count
+//   and the elements, zero padding to a multiple of 4 at each Align.
+//   A ColorRGBA32 keeps its bytes r, g, b, a in stream order either way.
+// - TestTypeTreeRecorder lists the nodes a type-tree generator would build:
+//   field name, type name, declared meta flags, version and alignment.
+// Type names come from T::GetTypeString() or TestTransferTypeName<T>.
 #include "Runtime/Math/Color.h"
-#include <cstddef>
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <vector>
 
-namespace TestTransfer
-{
-    template<class T>
-    T SwapBytes(T value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (size_t i = 0; i < sizeof(T) / 2; ++i)
-        {
-            const unsigned char tmp = bytes[i];
-            bytes[i] = bytes[sizeof(T) - 1 - i];
-            bytes[sizeof(T) - 1 - i] = tmp;
-        }
-        std::memcpy(&value, bytes, sizeof(T));
-        return value;
-    }
+template<class T>
+struct TestTransferTypeName;
 
-    template<class T>
-    concept Number = std::is_arithmetic_v<T> || std::is_enum_v<T>;
-
-    // dynamic_array, std::vector and the like.
-    template<class T>
-    concept Sequence = requires(T& c) {
-        typename T::value_type;
-        c.data();
-        c.size();
+#define TEST_TRANSFER_TYPE_NAME(type, text) \
+    template<>                              \
+    struct TestTransferTypeName<type>       \
+    {                                       \
+        static const char* Get() { return text; } \
     };
 
-    template<class T>
-    void ResizeSequence(T& container, size_t size)
-    {
-        if constexpr (requires { container.resize_initialized(size); })
-            container.resize_initialized(size);
-        else
-            container.resize(size);
-    }
+TEST_TRANSFER_TYPE_NAME(bool, "bool")
+TEST_TRANSFER_TYPE_NAME(char, "char")
+TEST_TRANSFER_TYPE_NAME(int8_t, "SInt8")
+TEST_TRANSFER_TYPE_NAME(uint8_t, "UInt8")
+TEST_TRANSFER_TYPE_NAME(int16_t, "SInt16")
+TEST_TRANSFER_TYPE_NAME(uint16_t, "UInt16")
+TEST_TRANSFER_TYPE_NAME(int32_t, "int")
+TEST_TRANSFER_TYPE_NAME(uint32_t, "unsigned int")
+TEST_TRANSFER_TYPE_NAME(int64_t, "SInt64")
+TEST_TRANSFER_TYPE_NAME(uint64_t, "UInt64")
+TEST_TRANSFER_TYPE_NAME(float, "float")
+TEST_TRANSFER_TYPE_NAME(double, "double")
+TEST_TRANSFER_TYPE_NAME(Vector2f, "Vector2f")
+TEST_TRANSFER_TYPE_NAME(Vector3f, "Vector3f")
+TEST_TRANSFER_TYPE_NAME(Vector4f, "Vector4f")
+TEST_TRANSFER_TYPE_NAME(Quaternionf, "Quaternionf")
+TEST_TRANSFER_TYPE_NAME(ColorRGBAf, "ColorRGBA")
+TEST_TRANSFER_TYPE_NAME(ColorRGBA32, "ColorRGBA")
+#undef TEST_TRANSFER_TYPE_NAME
+
+template<class T>
+const char* GetTestTransferTypeName()
+{
+    if constexpr (requires { T::GetTypeString(); })
+        return T::GetTypeString();
+    else
+        return TestTransferTypeName<T>::Get();
 }
 
 template<bool kSwap>
-class TestStreamedBinaryWrite
+class TestStreamedWrite
 {
 public:
-    const std::vector<uint8_t>& GetBytes() const { return m_Bytes; }
-
     bool IsReading() const { return false; }
     bool IsWriting() const { return true; }
-    bool ConvertEndianess() const { return kSwap; }
     void SetVersion(int) {}
-    bool IsCurrentVersion() const { return true; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
 
     template<class T>
-    void Transfer(T& value, const char* = nullptr, int = 0)
+    void Transfer(T& value, const char*, int = 0)
     {
-        using namespace TestTransfer;
-        if constexpr (Number<T>)
-            Write(kSwap ? SwapBytes(value) : value);
-        else if constexpr (std::is_same_v<T, ColorRGBA32>)
-            Write(value);
-        else if constexpr (Sequence<T>)
-            TransferSTLStyleArray(value);
+        if constexpr (std::is_arithmetic_v<T>)
+            WriteBasic(value);
         else
             value.Transfer(*this);
     }
 
-    template<class T>
-    void TransferWithTypeString(T& value, const char* name, const char*, int metaFlags = 0)
+    void Transfer(ColorRGBA32& color, const char*, int = 0)
     {
-        Transfer(value, name, metaFlags);
+        const uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + 4);
     }
 
-    template<class Container>
-    void TransferSTLStyleArray(Container& container, int = 0)
+    template<class E, size_t A>
+    void Transfer(dynamic_array<E, A>& array, const char*, int = 0)
     {
-        uint32_t count = (uint32_t)container.size();
-        Transfer(count);
-        for (size_t i = 0; i < container.size(); ++i)
-            Transfer(container.data()[i]);
+        WriteBasic((uint32_t)array.size());
+        for (E& element : array)
+            Transfer(element, "data");
     }
 
     void Align()
@@ -100,99 +96,190 @@ public:
             m_Bytes.push_back(0);
     }
 
+    const dynamic_array<uint8_t>& GetBytes() const { return m_Bytes; }
+
 private:
     template<class T>
-    void Write(const T& value)
+    void WriteBasic(T value)
     {
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        uint8_t bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        if (kSwap)
+            std::reverse(bytes, bytes + sizeof(T));
         m_Bytes.insert(m_Bytes.end(), bytes, bytes + sizeof(T));
     }
 
-    std::vector<uint8_t> m_Bytes;
+    dynamic_array<uint8_t> m_Bytes;
 };
 
-// Reads past the end give zero bytes and are remembered, like the cached
-// reader of the real kinds. A stored count larger than the bytes left is taken
-// as such a read: the container comes back empty.
 template<bool kSwap>
-class TestStreamedBinaryRead
+class TestStreamedRead
 {
 public:
-    TestStreamedBinaryRead(const void* data, size_t size) : m_Data(static_cast<const uint8_t*>(data)), m_Size(size) {}
-    explicit TestStreamedBinaryRead(const std::vector<uint8_t>& bytes) : TestStreamedBinaryRead(bytes.data(), bytes.size()) {}
-
-    size_t GetPosition() const { return m_Position; }
-    bool HasReadOutOfBounds() const { return m_OutOfBounds; }
+    TestStreamedRead(const uint8_t* data, size_t size) : m_Data(data), m_Size(size), m_Position(0), m_ReadPastEnd(false) {}
+    explicit TestStreamedRead(const dynamic_array<uint8_t>& bytes) : TestStreamedRead(bytes.data(), bytes.size()) {}
 
     bool IsReading() const { return true; }
     bool IsWriting() const { return false; }
-    bool ConvertEndianess() const { return kSwap; }
     void SetVersion(int) {}
-    bool IsCurrentVersion() const { return true; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
 
     template<class T>
-    void Transfer(T& value, const char* = nullptr, int = 0)
+    void Transfer(T& value, const char*, int = 0)
     {
-        using namespace TestTransfer;
-        if constexpr (Number<T>)
+        if constexpr (std::is_arithmetic_v<T>)
         {
-            ReadDirect(&value, sizeof(T));
+            uint8_t bytes[sizeof(T)];
+            ReadBytes(bytes, sizeof(T));
             if (kSwap)
-                value = SwapBytes(value);
+                std::reverse(bytes, bytes + sizeof(T));
+            std::memcpy(&value, bytes, sizeof(T));
         }
-        else if constexpr (std::is_same_v<T, ColorRGBA32>)
-            ReadDirect(&value, sizeof(T));
-        else if constexpr (Sequence<T>)
-            TransferSTLStyleArray(value);
         else
+        {
             value.Transfer(*this);
+        }
     }
 
-    template<class T>
-    void TransferWithTypeString(T& value, const char* name, const char*, int metaFlags = 0)
+    void Transfer(ColorRGBA32& color, const char*, int = 0)
     {
-        Transfer(value, name, metaFlags);
+        uint8_t bytes[4];
+        ReadBytes(bytes, 4);
+        color = ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
     }
 
-    template<class Container>
-    void TransferSTLStyleArray(Container& container, int = 0)
+    // A count larger than the bytes left cannot be genuine: the array is
+    // emptied instead of allocated.
+    template<class E, size_t A>
+    void Transfer(dynamic_array<E, A>& array, const char*, int = 0)
     {
         uint32_t count = 0;
-        Transfer(count);
-        if (count > BytesLeft())
+        Transfer(count, "size");
+        if (count > m_Size - m_Position)
         {
-            m_OutOfBounds = true;
+            m_ReadPastEnd = true;
             m_Position = m_Size;
-            count = 0;
+            array.clear();
+            return;
         }
-        TestTransfer::ResizeSequence(container, count);
-        for (size_t i = 0; i < count; ++i)
-            Transfer(container.data()[i]);
+        array.resize_initialized(count);
+        for (E& element : array)
+            Transfer(element, "data");
     }
 
-    void Align() { m_Position = (m_Position + 3) & ~(size_t)3; }
+    void Align() { m_Position = std::min((m_Position + 3) & ~(size_t)3, m_Size); }
 
-    void ReadDirect(void* destination, size_t size)
-    {
-        const size_t available = BytesLeft();
-        const size_t copied = size < available ? size : available;
-        if (copied > 0)
-            std::memcpy(destination, m_Data + m_Position, copied);
-        if (copied < size)
-        {
-            std::memset(static_cast<uint8_t*>(destination) + copied, 0, size - copied);
-            m_OutOfBounds = true;
-        }
-        m_Position += size;
-    }
+    size_t GetPosition() const { return m_Position; }
+    bool DidReadPastEnd() const { return m_ReadPastEnd; }
 
 private:
-    size_t BytesLeft() const { return m_Position < m_Size ? m_Size - m_Position : 0; }
+    // Past the end the destination reads as zeros.
+    void ReadBytes(uint8_t* destination, size_t count)
+    {
+        if (count > m_Size - m_Position)
+        {
+            std::memset(destination, 0, count);
+            m_Position = m_Size;
+            m_ReadPastEnd = true;
+            return;
+        }
+        std::memcpy(destination, m_Data + m_Position, count);
+        m_Position += count;
+    }
 
     const uint8_t* m_Data;
     size_t m_Size;
-    size_t m_Position = 0;
-    bool m_OutOfBounds = false;
+    size_t m_Position;
+    bool m_ReadPastEnd;
+};
+
+struct TestTypeTreeNode
+{
+    int depth;
+    const char* name;
+    const char* type;
+    int metaFlags; // as declared by the field, not inherited from its parents
+    int version;
+    bool isArray;
+    bool alignAfter;
+    double value; // leaves only: the value visited
+};
+
+class TestTypeTreeRecorder
+{
+public:
+    bool IsReading() const { return false; }
+    bool IsWriting() const { return false; }
+
+    // The root node is "Base" with the value's type name, as for whole objects.
+    template<class T>
+    void TransferRoot(T& value)
+    {
+        Transfer(value, "Base");
+    }
+
+    void SetVersion(int version)
+    {
+        if (!m_Open.empty())
+            m_Nodes[m_Open.back()].version = version;
+    }
+
+    template<class T>
+    void Transfer(T& value, const char* name, int metaFlags = 0)
+    {
+        Open(name, GetTestTransferTypeName<T>(), metaFlags);
+        if constexpr (std::is_arithmetic_v<T>)
+            m_Nodes.back().value = (double)value;
+        else
+            value.Transfer(*this);
+        Close();
+    }
+
+    // The vector form: "Array" holding "size" and one "data" element, which
+    // is described from a default-constructed element.
+    template<class E, size_t A>
+    void Transfer(dynamic_array<E, A>&, const char* name, int metaFlags = 0)
+    {
+        Open(name, "vector", metaFlags);
+        Open("Array", "Array", 0);
+        m_Nodes.back().isArray = true;
+        int32_t size = 0;
+        Transfer(size, "size");
+        E element;
+        Transfer(element, "data");
+        Close();
+        Close();
+    }
+
+    void Align()
+    {
+        if (m_LastClosed >= 0)
+            m_Nodes[m_LastClosed].alignAfter = true;
+    }
+
+    const dynamic_array<TestTypeTreeNode>& GetNodes() const { return m_Nodes; }
+    // The first node with the name, or null.
+    const TestTypeTreeNode* Find(const char* name) const
+    {
+        for (const TestTypeTreeNode& node : m_Nodes)
+            if (std::strcmp(node.name, name) == 0)
+                return &node;
+        return nullptr;
+    }
+
+private:
+    void Open(const char* name, const char* type, int metaFlags)
+    {
+        m_Nodes.push_back(TestTypeTreeNode{(int)m_Open.size(), name, type, metaFlags, 1, false, false, 0.0});
+        m_Open.push_back((int)m_Nodes.size() - 1);
+    }
+
+    void Close()
+    {
+        m_LastClosed = m_Open.back();
+        m_Open.pop_back();
+    }
+
+    dynamic_array<TestTypeTreeNode> m_Nodes;
+    dynamic_array<int> m_Open;
+    int m_LastClosed = -1;
 };
