@@ -16,8 +16,9 @@ namespace
     class LogCapture
     {
     public:
-        LogCapture() { s_Lines = &m_Lines; SetLogEntryHandler(Record); }
-        ~LogCapture() { SetLogEntryHandler(nullptr); s_Lines = nullptr; }
+        LogCapture() : m_Previous(GetLogEntryHandler()) { s_Lines = &m_Lines; SetLogEntryHandler(Record); }
+        // Puts the test reporter's handler back for the tests that follow.
+        ~LogCapture() { SetLogEntryHandler(m_Previous); s_Lines = nullptr; }
 
         // Index of the first line containing text, or -1.
         int Find(const std::string& text)
@@ -45,6 +46,7 @@ namespace
             return false;
         }
 
+        LogEntryHandler m_Previous;
         std::vector<std::string> m_Lines;
         static std::vector<std::string>* s_Lines;
         static Mutex s_Mutex;

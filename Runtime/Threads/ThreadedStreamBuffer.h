@@ -1,0 +1,188 @@
+#pragma once
+// A byte stream with one writer and one reader.
+//
+// Threaded mode: a ring shared by two threads. The writer appends blocks and
+// publishes them (WriteSubmitData); the reader takes blocks and hands the
+// space back (ReadReleaseData). A side with no data or no room spins, then
+// sleeps on its semaphore until the other side publishes or releases.
+// Growable mode: one thread records into memory that grows on demand.
+// Read-only mode: replays recorded bytes.
+//
+// The reader must take exactly the sizes and alignments the writer wrote:
+// both sides apply the same wrap rule on their own. Blocks are rounded up to
+// 4 bytes and start aligned to their alignment when it exceeds 4; a block
+// that would pass the end of the ring starts at offset 0 instead.
+#include <atomic>
+#include <cstring>
+#include <type_traits>
+
+class Semaphore;
+
+class ThreadedStreamBuffer
+{
+public:
+    enum Mode
+    {
+        kModeThreaded = 0,
+        kModeReadOnly = 1,
+        kModeGrowable = 2
+    };
+
+    typedef void (*WaitCallback)(bool aboutToSleep);
+    // Called on every spin try of the reader; true restarts the spinning.
+    typedef bool (*SpinCallback)();
+    // Writes up to `capacity` bytes, reports them in `written`; returns
+    // whether more data follows.
+    typedef bool (*StreamFillCallback)(void* destination, unsigned capacity, unsigned& written, void* userData);
+    typedef void (*StreamConsumeCallback)(const void* data, unsigned size, void* userData);
+
+    enum { kDefaultGrowStep = 8192, kDefaultSpinCount = 10000, kStreamMarker = 1234 };
+    // Larger blocks are refused: their rounded ends would not fit 32 bits.
+    enum : unsigned { kMaxBlockSize = 0x40000000u };
+
+    // An empty read-only stream.
+    ThreadedStreamBuffer();
+    ThreadedStreamBuffer(Mode mode, unsigned capacity);
+    ~ThreadedStreamBuffer();
+    ThreadedStreamBuffer(const ThreadedStreamBuffer&) = delete;
+    ThreadedStreamBuffer& operator=(const ThreadedStreamBuffer&) = delete;
+
+    void SetDefaults();
+    void Create(Mode mode, unsigned capacity);
+    // A view of `size` recorded bytes, all published; nothing is allocated.
+    void CreateReadOnly(const void* data, unsigned size);
+    // Empties a growable stream, keeping its memory.
+    void ResetGrowable();
+    void Destroy();
+
+    char* GetBuffer() const { return m_Buffer; }
+    // Growable: bytes recorded so far. Otherwise the capacity.
+    unsigned GetCurrentSize() const;
+    // Larger blocks go through WriteStreamingData.
+    unsigned GetMaxNonStreamSize() const { return m_Capacity / 2; }
+    int ClampToBufferSize(int size) const;
+
+    void SetGrowStep(unsigned bytes) { m_GrowStep = bytes; }
+    void SetSpinCount(int tries) { m_SpinCount = tries; }
+    void SetReadWaitCallback(WaitCallback callback) { m_ReadWaitCallback = callback; }
+    void SetWriteWaitCallback(WaitCallback callback) { m_WriteWaitCallback = callback; }
+    void SetReadSpinCallback(SpinCallback callback) { m_ReadSpinCallback = callback; }
+    // Seconds each side slept; the statistics owner may reset them.
+    double GetReadWaitTime() const { return m_ReadWaitTime; }
+    double GetWriteWaitTime() const { return m_WriteWaitTime; }
+    void ResetReadWaitTime() { m_ReadWaitTime = 0.0; }
+    void ResetWriteWaitTime() { m_WriteWaitTime = 0.0; }
+
+    // Writer thread. A block of `size` bytes to fill; the pointer stays valid
+    // until the next write (a growable stream may move its memory). Null, with
+    // an error, for a block that can never fit the ring.
+    void* WriteBlock(unsigned size, unsigned alignment = 4)
+    {
+        unsigned start = AlignStart(m_Writer.position, alignment);
+        unsigned end = start + RoundUp(size, 4);
+        if ((end > m_Writer.limit || size > kMaxBlockSize) && !HandleWriteOverflow(start, end, size))
+            return nullptr;
+        m_Writer.position = end;
+        return m_Buffer + start;
+    }
+    template<class T>
+    void WriteValue(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "stream values are copied bytewise");
+        if (void* block = WriteBlock(sizeof(T), alignof(T)))
+            std::memcpy(block, &value, sizeof(T));
+    }
+    // Publishes every byte written so far and wakes a sleeping reader.
+    void WriteSubmitData();
+    // Writes `size` bytes in chunks, publishing after each, so the data may
+    // be larger than the ring while the reader consumes it.
+    void WriteStreamingData(const void* data, unsigned size, unsigned alignment = 4, unsigned chunk = 4096);
+    void WriteStreamingData(StreamFillCallback fill, void* userData, unsigned alignment = 4, unsigned chunk = 4096);
+    // Wakes a sleeping reader without publishing.
+    void SendWriteSignal();
+
+    // Reader thread. Null, with an error, past the end of a read-only view or
+    // for a block that can never fit the ring.
+    const void* ReadBlock(unsigned size, unsigned alignment = 4)
+    {
+        unsigned start = AlignStart(m_Reader.position, alignment);
+        unsigned end = start + RoundUp(size, 4);
+        if ((end > m_Reader.limit || size > kMaxBlockSize) && !HandleReadOverflow(start, end, size))
+            return nullptr;
+        m_Reader.position = end;
+        return m_Buffer + start;
+    }
+    // A value-initialised T when the block cannot be read.
+    template<class T>
+    T ReadValue()
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "stream values are copied bytewise");
+        T value{};
+        if (const void* block = ReadBlock(sizeof(T), alignof(T)))
+            std::memcpy(&value, block, sizeof(T));
+        return value;
+    }
+    // Hands the space read so far back to the writer and wakes it if it sleeps.
+    void ReadReleaseData();
+    // Reads what WriteStreamingData wrote with the same alignment and chunk,
+    // copying at most `size` bytes (none for a null destination).
+    void ReadStreamingData(void* destination, unsigned size, unsigned alignment = 4, unsigned chunk = 4096);
+    // Returns the bytes consumed.
+    unsigned ReadStreamingData(StreamConsumeCallback consume, void* userData, unsigned alignment = 4, unsigned chunk = 4096);
+    bool HasDataToRead() const;
+    // Wakes a sleeping writer without releasing.
+    void SendReadSignal();
+
+private:
+    struct SideState
+    {
+        unsigned position;  // offset in the buffer
+        unsigned limit;     // usable up to here
+        unsigned base;      // bytes of completed laps
+    };
+
+    static unsigned RoundUp(unsigned value, unsigned multiple) { return (value + multiple - 1) / multiple * multiple; }
+    static unsigned AlignStart(unsigned position, unsigned alignment)
+    {
+        return alignment > 4 ? RoundUp(position, alignment) : position;
+    }
+
+    // Both make room for [start, end) and may move it to offset 0; false when
+    // the block can never be served.
+    bool HandleWriteOverflow(unsigned& start, unsigned& end, unsigned size);
+    bool HandleReadOverflow(unsigned& start, unsigned& end, unsigned size);
+    // Wraps a block that passes the ring's end to offset 0; false, with an
+    // error, when it can never fit the ring.
+    bool WrapBlock(SideState& side, unsigned& start, unsigned& end, unsigned size);
+    unsigned ComputeWriteLimit(unsigned released) const;
+    unsigned ComputeReadLimit(unsigned submitted) const;
+    void SleepAsWriter(unsigned lastSeenReleased);
+    void SleepAsReader(unsigned lastSeenSubmitted);
+    static void WakeIfSleeping(std::atomic<int>& waitingFlag, Semaphore* semaphore);
+    static double SecondsSince(unsigned long long startTicks);
+    // The chunk block's size, or 0 (with an error) for a chunk both sides
+    // refuse: `extraBytes` are written with the chunk before it is published.
+    unsigned StreamChunkBlockSize(unsigned alignment, unsigned chunk, unsigned extraBytes) const;
+
+    Mode m_Mode;
+    char* m_Buffer;
+    unsigned m_Capacity;
+    unsigned m_GrowStep;
+    int m_SpinCount;
+    Semaphore* m_WriterSemaphore;
+    Semaphore* m_ReaderSemaphore;
+    std::atomic<int> m_WriterWaiting;
+    std::atomic<int> m_ReaderWaiting;
+    double m_ReadWaitTime;
+    double m_WriteWaitTime;
+
+    // The writer's and the reader's hot fields never share a cache line.
+    alignas(64) std::atomic<unsigned> m_ReleasedPosition;
+    alignas(64) std::atomic<unsigned> m_SubmittedPosition;
+    alignas(64) SideState m_Reader;
+    alignas(64) SideState m_Writer;
+
+    WaitCallback m_ReadWaitCallback;
+    WaitCallback m_WriteWaitCallback;
+    SpinCallback m_ReadSpinCallback;
+};

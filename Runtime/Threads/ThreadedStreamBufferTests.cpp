@@ -1,0 +1,453 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+    ptrdiff_t OffsetIn(const ThreadedStreamBuffer& buffer, const void* block)
+    {
+        return static_cast<const char*>(block) - buffer.GetBuffer();
+    }
+
+    struct ProduceConsumeFixture
+    {
+        ProduceConsumeFixture() : stream(ThreadedStreamBuffer::kModeThreaded, 32) {}
+        ~ProduceConsumeFixture() { stream.Destroy(); }
+
+        static void* ProducerThread(void* userData)
+        {
+            ThreadedStreamBuffer* stream = static_cast<ThreadedStreamBuffer*>(userData);
+            for (int32_t i = 0; i < 100; ++i)
+            {
+                stream->WriteValue(i);
+                stream->WriteSubmitData();
+            }
+            return nullptr;
+        }
+
+        bool ElementsOrderedAndConsequent() const
+        {
+            for (int i = 0; i < 99; ++i)
+            {
+                if (values[i] + 1 != values[i + 1])
+                    return false;
+            }
+            return true;
+        }
+
+        int32_t values[100] = {};
+        Thread producer;
+        ThreadedStreamBuffer stream;
+    };
+
+    std::vector<unsigned char> Pattern(size_t size)
+    {
+        std::vector<unsigned char> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = (unsigned char)(i * 7 + i / 251);
+        return bytes;
+    }
+
+    // Streams a byte range from another thread while this one reads it.
+    struct StreamingWriter
+    {
+        ThreadedStreamBuffer* stream;
+        const std::vector<unsigned char>* data;
+        unsigned alignment;
+        unsigned chunk;
+
+        static void* Write(void* userData)
+        {
+            StreamingWriter* writer = static_cast<StreamingWriter*>(userData);
+            writer->stream->WriteStreamingData(writer->data->data(), (unsigned)writer->data->size(), writer->alignment,
+                                               writer->chunk);
+            return nullptr;
+        }
+    };
+
+    // Hands out a byte range in pieces of up to the chunk size.
+    struct PieceSource
+    {
+        const std::vector<unsigned char>* data;
+        size_t offset;
+
+        static bool Fill(void* destination, unsigned capacity, unsigned& written, void* userData)
+        {
+            PieceSource* source = static_cast<PieceSource*>(userData);
+            const size_t left = source->data->size() - source->offset;
+            written = (unsigned)(left < capacity ? left : capacity);
+            memcpy(destination, source->data->data() + source->offset, written);
+            source->offset += written;
+            return source->offset < source->data->size();
+        }
+    };
+
+    struct CallbackWriter
+    {
+        ThreadedStreamBuffer* stream;
+        PieceSource source;
+        unsigned chunk;
+
+        static void* Write(void* userData)
+        {
+            CallbackWriter* writer = static_cast<CallbackWriter*>(userData);
+            writer->stream->WriteStreamingData(PieceSource::Fill, &writer->source, 16, writer->chunk);
+            return nullptr;
+        }
+    };
+
+    void AppendBytes(const void* data, unsigned size, void* userData)
+    {
+        std::vector<unsigned char>* received = static_cast<std::vector<unsigned char>*>(userData);
+        received->insert(received->end(), static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+    }
+
+    // Counts the sleeps each side announces through its wait callback.
+    std::atomic<int> s_ReaderSleeps{0}, s_ReaderWakes{0}, s_WriterSleeps{0}, s_WriterWakes{0};
+    void CountReaderWait(bool sleeping) { ++(sleeping ? s_ReaderSleeps : s_ReaderWakes); }
+    void CountWriterWait(bool sleeping) { ++(sleeping ? s_WriterSleeps : s_WriterWakes); }
+
+    // Fills the ring in bursts and lets the reader drain it in bursts, so
+    // both sides keep finding it full or empty and go to sleep.
+    struct BurstWriter
+    {
+        static constexpr int kBursts = 300;
+        static constexpr int kValuesPerBurst = 40;  // 160 bytes: twice the ring
+        ThreadedStreamBuffer* stream;
+
+        static void* Write(void* userData)
+        {
+            ThreadedStreamBuffer* stream = static_cast<BurstWriter*>(userData)->stream;
+            uint32_t next = 0;
+            for (int burst = 0; burst < kBursts; ++burst)
+            {
+                for (int i = 0; i < kValuesPerBurst; ++i)
+                {
+                    stream->WriteValue(next++);
+                    if (i % 4 == 3)
+                        stream->WriteSubmitData();
+                }
+                stream->WriteSubmitData();
+                if (burst % 3 == 0)
+                    Thread::Sleep(0.0001);
+            }
+            return nullptr;
+        }
+    };
+}
+
+SUITE(ThreadedStreamBufferTests)
+{
+    TEST(AlignmentTests)
+    {
+        ThreadedStreamBuffer recording(ThreadedStreamBuffer::kModeGrowable, 0);
+        recording.WriteValue(true);
+        CHECK_EQUAL(0u, recording.GetCurrentSize() % 4);
+        recording.WriteValue(false);
+        CHECK_EQUAL(0u, recording.GetCurrentSize() % 4);
+        recording.WriteValue(true);
+
+        unsigned char* block16 = static_cast<unsigned char*>(recording.WriteBlock(16, 16));
+        CHECK_EQUAL(0, OffsetIn(recording, block16) % 16);
+        CHECK_EQUAL(0u, recording.GetCurrentSize() % 16);
+        for (int i = 0; i < 16; ++i)
+            block16[i] = (unsigned char)i;
+        unsigned char* block128 = static_cast<unsigned char*>(recording.WriteBlock(128, 128));
+        CHECK_EQUAL(128, OffsetIn(recording, block128));
+        CHECK_EQUAL(256u, recording.GetCurrentSize());
+        for (int i = 0; i < 128; ++i)
+            block128[i] = (unsigned char)i;
+
+        ThreadedStreamBuffer replay;
+        replay.CreateReadOnly(recording.GetBuffer(), recording.GetCurrentSize());
+        CHECK(replay.ReadValue<bool>());
+        CHECK(!replay.ReadValue<bool>());
+        CHECK(replay.ReadValue<bool>());
+        const unsigned char* read16 = static_cast<const unsigned char*>(replay.ReadBlock(16, 16));
+        CHECK_EQUAL(16, OffsetIn(replay, read16));
+        const unsigned char* read128 = static_cast<const unsigned char*>(replay.ReadBlock(128, 128));
+        CHECK_EQUAL(128, OffsetIn(replay, read128));
+        int wrongBytes = 0;
+        for (int i = 0; i < 16; ++i)
+            wrongBytes += read16[i] != i;
+        for (int i = 0; i < 128; ++i)
+            wrongBytes += read128[i] != i;
+        CHECK_EQUAL(0, wrongBytes);
+        CHECK(!replay.HasDataToRead());
+        replay.Destroy();
+        recording.Destroy();
+    }
+
+    TEST(ReadOnly_HasDataToRead)
+    {
+        ThreadedStreamBuffer recording(ThreadedStreamBuffer::kModeGrowable, 0);
+        recording.WriteValue<uint16_t>(123);
+        recording.WriteValue<uint32_t>(456);
+        recording.WriteValue<uint64_t>(789);
+        CHECK_EQUAL(16u, recording.GetCurrentSize());
+
+        ThreadedStreamBuffer replay;
+        replay.CreateReadOnly(recording.GetBuffer(), recording.GetCurrentSize());
+        CHECK(replay.HasDataToRead());
+        CHECK_EQUAL(123, replay.ReadValue<uint16_t>());
+        CHECK(replay.HasDataToRead());
+        CHECK_EQUAL(456u, replay.ReadValue<uint32_t>());
+        CHECK(replay.HasDataToRead());
+        CHECK_EQUAL(789u, replay.ReadValue<uint64_t>());
+        CHECK(!replay.HasDataToRead());
+
+        // Past the end there is no writer to wait for.
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Reading past the end of a stream buffer");
+        CHECK_EQUAL(0u, replay.ReadValue<uint32_t>());
+    }
+
+    TEST(Threaded_HasDataToRead)
+    {
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 256);
+        CHECK(!stream.HasDataToRead());
+        stream.WriteValue<uint32_t>(42);
+        stream.WriteValue(true);
+        CHECK(!stream.HasDataToRead());
+        stream.WriteSubmitData();
+        CHECK(stream.HasDataToRead());
+        CHECK_EQUAL(42u, stream.ReadValue<uint32_t>());
+        CHECK(stream.HasDataToRead());
+        CHECK(stream.ReadValue<bool>());
+        CHECK(!stream.HasDataToRead());
+    }
+
+    TEST_FIXTURE(ProduceConsumeFixture, CanProduceConsumeInDifferentThreads)
+    {
+        producer.Run(ProducerThread, &stream, 0, -1);
+        for (int i = 0; i < 100; ++i)
+        {
+            values[i] = stream.ReadValue<int32_t>();
+            stream.ReadReleaseData();
+        }
+        producer.WaitForExit(false);
+        CHECK(ElementsOrderedAndConsequent());
+        CHECK_EQUAL(0, values[0]);
+    }
+
+    TEST(BlockPastTheRingsEnd_StartsAtOffsetZeroOnBothSides)
+    {
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 64);
+        stream.WriteBlock(40);
+        stream.WriteSubmitData();
+        stream.ReadBlock(40);
+        stream.ReadReleaseData();
+
+        // 40 + 32 > 64: the 24 bytes of tail are skipped.
+        void* written = stream.WriteBlock(32);
+        CHECK_EQUAL(0, OffsetIn(stream, written));
+        memset(written, 0x5A, 32);
+        stream.WriteSubmitData();
+        const unsigned char* read = static_cast<const unsigned char*>(stream.ReadBlock(32));
+        CHECK_EQUAL(0, OffsetIn(stream, read));
+        CHECK_EQUAL(0x5A, (int)read[31]);
+        CHECK(!stream.HasDataToRead());
+    }
+
+    TEST(StreamingData_LargerThanTheRing_ArrivesIntactWhileReadConcurrently)
+    {
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 8192);
+        const std::vector<unsigned char> data = Pattern(10000);
+        StreamingWriter writer = {&stream, &data, 4, 4096};
+        Thread thread;
+        thread.Run(StreamingWriter::Write, &writer);
+
+        std::vector<unsigned char> received(10000, 0);
+        stream.ReadStreamingData(received.data(), 10000, 4, 4096);
+        thread.WaitForExit(false);
+        CHECK(data == received);
+        CHECK(!stream.HasDataToRead());
+    }
+
+    TEST(StreamingData_FromACallback_ArrivesIntactWhileReadConcurrently)
+    {
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 1024);
+        const std::vector<unsigned char> data = Pattern(20000);
+        // The largest 16-aligned chunk a 1024-byte ring takes: with the
+        // count word it must fit half the ring.
+        CallbackWriter writer = {&stream, {&data, 0}, 1024 / 2 - 16};
+        Thread thread;
+        thread.Run(CallbackWriter::Write, &writer);
+
+        std::vector<unsigned char> received;
+        const unsigned total = stream.ReadStreamingData(AppendBytes, &received, 16, writer.chunk);
+        thread.WaitForExit(false);
+        CHECK_EQUAL(20000u, total);
+        CHECK(data == received);
+    }
+
+    TEST(StreamChunksOfTheLargestSize_PassFromEveryStartPosition)
+    {
+        // A chunk group that wraps while the reader has caught up gets only
+        // the space behind the reader; the chunk limits keep that enough.
+        const unsigned kRing = 256;
+        const std::vector<unsigned char> data = Pattern(kRing * 3);
+        const unsigned pieceChunk = kRing / 2 - 16;
+        const std::vector<unsigned char> piece = Pattern(pieceChunk);
+        int damaged = 0;
+        for (unsigned start = 0; start < kRing; start += 4)
+        {
+            for (unsigned alignment : {4u, 16u})
+            {
+                ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, kRing);
+                if (start > 0)
+                {
+                    stream.WriteBlock(start);
+                    stream.WriteSubmitData();
+                    stream.ReadBlock(start);
+                    stream.ReadReleaseData();
+                }
+                // One callback chunk is one group: it must go in without a
+                // reader at all.
+                PieceSource source = {&piece, 0};
+                stream.WriteStreamingData(PieceSource::Fill, &source, alignment, pieceChunk);
+                std::vector<unsigned char> pieces;
+                stream.ReadStreamingData(AppendBytes, &pieces, alignment, pieceChunk);
+                damaged += piece != pieces;
+
+                StreamingWriter writer = {&stream, &data, alignment, kRing / 2};
+                Thread thread;
+                thread.Run(StreamingWriter::Write, &writer);
+                std::vector<unsigned char> received(data.size(), 0);
+                stream.ReadStreamingData(received.data(), (unsigned)data.size(), alignment, kRing / 2);
+                thread.WaitForExit(false);
+                damaged += data != received;
+            }
+        }
+        CHECK_EQUAL(0, damaged);
+    }
+
+    TEST(StreamingData_RecordedAndReplayed_KeepsTheValuesAroundIt)
+    {
+        struct Case { unsigned size; unsigned alignment; unsigned chunk; };
+        const Case cases[] = {{0, 4, 64}, {1, 4, 64}, {64, 16, 64}, {1000, 32, 100}, {4099, 4, 4096}};
+        for (const Case& c : cases)
+        {
+            const std::vector<unsigned char> data = Pattern(c.size);
+            ThreadedStreamBuffer recording(ThreadedStreamBuffer::kModeGrowable, 0);
+            recording.WriteValue<uint32_t>(0xA1);
+            recording.WriteStreamingData(data.data(), c.size, c.alignment, c.chunk);
+            recording.WriteValue<uint32_t>(0xB2);
+
+            ThreadedStreamBuffer replay;
+            replay.CreateReadOnly(recording.GetBuffer(), recording.GetCurrentSize());
+            CHECK_EQUAL(0xA1u, replay.ReadValue<uint32_t>());
+            std::vector<unsigned char> received(c.size + 1, 0xEE);
+            replay.ReadStreamingData(received.data(), c.size, c.alignment, c.chunk);
+            CHECK_EQUAL(0xB2u, replay.ReadValue<uint32_t>());
+            CHECK(std::equal(data.begin(), data.end(), received.begin()));
+            CHECK_EQUAL(0xEE, (int)received[c.size]);
+            CHECK(!replay.HasDataToRead());
+        }
+    }
+
+    TEST(StreamingData_IntoASmallerDestination_CopiesWhatFitsAndStaysInStep)
+    {
+        const std::vector<unsigned char> data = Pattern(300);
+        ThreadedStreamBuffer recording(ThreadedStreamBuffer::kModeGrowable, 0);
+        recording.WriteStreamingData(data.data(), 300, 4, 128);
+        recording.WriteValue<uint32_t>(77);
+
+        ThreadedStreamBuffer replay;
+        replay.CreateReadOnly(recording.GetBuffer(), recording.GetCurrentSize());
+        std::vector<unsigned char> received(201, 0xEE);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Streamed data of 300 bytes read as 200 bytes");
+        replay.ReadStreamingData(received.data(), 200, 4, 128);
+        CHECK(std::equal(data.begin(), data.begin() + 200, received.begin()));
+        CHECK_EQUAL(0xEE, (int)received[200]);
+        CHECK_EQUAL(77u, replay.ReadValue<uint32_t>());
+    }
+
+    TEST(AlternatingFullAndEmpty_NeitherSideSleepsForever)
+    {
+        s_ReaderSleeps = s_ReaderWakes = s_WriterSleeps = s_WriterWakes = 0;
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 80);
+        // No spinning: every wait goes through the sleep handshake.
+        stream.SetSpinCount(0);
+        stream.SetReadWaitCallback(CountReaderWait);
+        stream.SetWriteWaitCallback(CountWriterWait);
+        BurstWriter writer = {&stream};
+        Thread thread;
+        thread.Run(BurstWriter::Write, &writer);
+
+        uint32_t expected = 0;
+        int wrongValues = 0;
+        for (int burst = 0; burst < BurstWriter::kBursts; ++burst)
+        {
+            for (int i = 0; i < BurstWriter::kValuesPerBurst; ++i)
+            {
+                wrongValues += stream.ReadValue<uint32_t>() != expected++;
+                if (i % 8 == 7)
+                    stream.ReadReleaseData();
+            }
+            stream.ReadReleaseData();
+            if (burst % 5 == 0)
+                Thread::Sleep(0.0001);
+        }
+        thread.WaitForExit(false);
+        CHECK_EQUAL(0, wrongValues);
+        CHECK(s_ReaderSleeps + s_WriterSleeps > 0);
+        CHECK_EQUAL(s_ReaderSleeps.load(), s_ReaderWakes.load());
+        CHECK_EQUAL(s_WriterSleeps.load(), s_WriterWakes.load());
+        CHECK(stream.GetReadWaitTime() >= 0.0);
+    }
+
+    TEST(Sizes_FollowTheCapacity)
+    {
+        ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 8 * 1024 * 1024);
+        CHECK_EQUAL(8u * 1024 * 1024, ring.GetCurrentSize());
+        CHECK_EQUAL(4u * 1024 * 1024, ring.GetMaxNonStreamSize());
+        struct Case { int size; int clamped; };
+        const Case cases[] = {{-5, 0}, {0, 0}, {100, 100}, {8 * 1024 * 1024, 8 * 1024 * 1024}, {9 * 1024 * 1024, 8 * 1024 * 1024}};
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.clamped, ring.ClampToBufferSize(c.size));
+    }
+
+    TEST(Growable_GrowsPastAnAlignedStart_AndResetKeepsItsMemory)
+    {
+        ThreadedStreamBuffer recording(ThreadedStreamBuffer::kModeGrowable, 0);
+        // A grow step smaller than the padding in front of the block.
+        recording.SetGrowStep(4);
+        recording.WriteValue<uint32_t>(1);
+        unsigned char* block = static_cast<unsigned char*>(recording.WriteBlock(64, 256));
+        CHECK_EQUAL(256, OffsetIn(recording, block));
+        memset(block, 0xAB, 64);
+        CHECK_EQUAL(320u, recording.GetCurrentSize());
+
+        const char* memory = recording.GetBuffer();
+        recording.ResetGrowable();
+        CHECK_EQUAL(0u, recording.GetCurrentSize());
+        CHECK(memory == recording.GetBuffer());
+        CHECK_EQUAL(0, OffsetIn(recording, recording.WriteBlock(8)));
+    }
+
+    TEST(BadRequests_AreRefusedWithoutBreakingTheStream)
+    {
+        ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 64);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "can never fit a ring of 64 bytes");
+        CHECK(ring.WriteBlock(68) == nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "can never fit a ring of 64 bytes");
+        CHECK(ring.WriteBlock(0xFFFFFFFFu) == nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "does not fit half of a 64-byte ring");
+        ring.WriteStreamingData("abc", 3, 4, 40);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Stream chunk of 0 bytes cannot be streamed");
+        ring.WriteStreamingData("abc", 3, 4, 0);
+        CHECK(!ring.HasDataToRead());
+
+        ring.WriteValue<uint32_t>(9);
+        ring.WriteSubmitData();
+        CHECK_EQUAL(9u, ring.ReadValue<uint32_t>());
+
+        ThreadedStreamBuffer view;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Writing to a read-only stream buffer");
+        CHECK(view.WriteBlock(4) == nullptr);
+    }
+}
