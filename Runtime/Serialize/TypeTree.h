@@ -129,6 +129,16 @@ public:
     // then renumbers the tree and recomputes its byte sizes.
     void AppendChildrenRange(const TypeTreeIterator& source, int begin, int end, bool copyRoot);
 
+    // Binary form: node count, string buffer size, the node records, the
+    // strings. With swap every multi-byte integer is in the other byte order.
+    void BlobWrite(dynamic_array<std::uint8_t>& bytes, bool swap) const;
+    // Replaces the nodes and strings by the binary form at cursor and moves
+    // the cursor past it. False, leaving the tree unchanged, for data that is
+    // short or does not describe a well-formed tree: no nodes, a root below
+    // depth 0, a depth jump of more than one, a string reference that is not
+    // the start of a string inside its buffer, or strings without a final NUL.
+    bool BlobRead(const std::uint8_t*& cursor, const std::uint8_t* end, bool swap);
+
     void DumpToConsole() const;
 
 private:
