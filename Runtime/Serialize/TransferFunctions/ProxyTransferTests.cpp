@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Serialize/ConstantStringSerialization.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -473,5 +474,19 @@ SUITE(ProxyTransferTests)
         CHECK(SerializeTraits<std::vector<int>>::IsContainer());
         CHECK(!(SerializeTraits<std::map<int, float>>::MightContainPPtr()));
         CHECK(SerializeTraits<std::vector<Point>>::MightContainPPtr());
+    }
+
+    TEST_FIXTURE(ProxyTransferFixture, ConstantString_HasTheStringForm)
+    {
+        ConstantString name("Player", kMemString);
+        transfer.BeginTransfer("Base", "Named", nullptr, kNoTransferFlags);
+        TransferConstantString(name, "m_Name", kMetaHidden, kMemString, transfer);
+        transfer.EndTransfer();
+        ShouldBe("Base Type:Named ByteSize:-1 MetaFlag:32768 (node index: 0)\n"
+                 "\tm_Name Type:string ByteSize:-1 MetaFlag:32769 (node index: 1)\n"
+                 "\t\tArray Type:Array ByteSize:-1 MetaFlag:16385 IsArray (node index: 2)\n"
+                 "\t\t\tsize Type:int ByteSize:4 MetaFlag:1 (node index: 3)\n"
+                 "\t\t\tdata Type:char ByteSize:1 MetaFlag:1 (node index: 4)\n");
+        CHECK_EQUAL("Player", name.c_str());
     }
 }
