@@ -167,7 +167,7 @@ std::uint32_t TypeTree::CreateString(const char* text)
     }
 
     const size_t start = m_StringBuffer.size();
-    // The text may not point into our own buffer here: it was not found there.
+    // insert copes with a text that is the tail of one of our own strings.
     m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
     return std::uint32_t(start);
 }

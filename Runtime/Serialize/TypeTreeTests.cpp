@@ -85,6 +85,14 @@ SUITE(TypeTreeTests)
         CHECK_EQUAL(20u, tree.GetStringBuffer().size());
         CHECK_EQUAL("m_Other", std::string(tree.GetString(second)));
         CHECK(tree.GetString(20) == nullptr);
+
+        // The tail of a stored text may be entered while the buffer grows
+        // (the first text fills the buffer exactly).
+        TypeTree full(kMemTypeTree);
+        full.CreateString("m_Widths");
+        const std::uint32_t tail = full.CreateString(full.GetString(0) + 2);
+        CHECK_EQUAL(9u, tail);
+        CHECK_EQUAL("Widths", std::string(full.GetString(tail)));
         CHECK(tree.GetString(0x80000000u | 1043u) == nullptr);
     }
 
