@@ -317,3 +317,12 @@ public:                                                                         
     static constexpr const char* GetClassStringStatic() { return #ClassName; }               \
     ClassIDType GetClassIDVirtualInternal() const override { return ClassIDValue; }          \
     static void RegisterClass();
+
+// In the body of a class with serialized fields; the class's .cpp then says
+// IMPLEMENT_OBJECT_SERIALIZE (ObjectSerialization.h).
+#define DECLARE_OBJECT_SERIALIZE()                                             \
+public:                                                                        \
+    using Object::VirtualRedirectTransfer;                                     \
+    template<class TransferFunction>                                           \
+    void Transfer(TransferFunction& transfer);                                 \
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;

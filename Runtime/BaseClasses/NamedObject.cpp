@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Serialize/ConstantStringSerialization.h"
 #include <cstring>
 
 void NamedObject::RegisterClass()
@@ -20,3 +22,13 @@ void NamedObject::SetName(const char* name)
         return;
     m_Name.assign(name, GetMemoryLabel());
 }
+
+template<class TransferFunction>
+void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // Names read from files belong to the string label; SetName's to the object.
+    TransferConstantString(m_Name, "m_Name", kMetaHidden, kMemString, transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(NamedObject)

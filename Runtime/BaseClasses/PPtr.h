@@ -3,7 +3,13 @@
 // the target when dereferenced, loading it from its file if needed.
 // ImmediatePtr holds the target itself, resolved once when the data is read.
 // Neither owns its target.
+//
+// Both are serialized as a node "PPtr<Class>" with "m_FileID" (int) and
+// "m_PathID" (SInt64). Data of a serialized file holds the target's file
+// index and local ID; in-memory transfers (cloning) hold the instance ID in
+// m_FileID and 0 in m_PathID.
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
 #include <array>
 #include <cstddef>
 #include <type_traits>
@@ -39,6 +45,32 @@ namespace pptr_detail
         }
         static constexpr std::array<char, kNameLength + 7> kText = Make();
     };
+
+    // The instance ID through the reference's serialized form. Reads yield
+    // the ID; with file references missing parts stay 0, without them a
+    // missing m_FileID leaves the ID as it was.
+    template<class TransferFunction>
+    void TransferInstanceID(int& instanceID, TransferFunction& transfer)
+    {
+        if (transfer.UsesFileReferences())
+        {
+            LocalSerializedObjectIdentifier identifier;
+            if (!transfer.IsReading())
+                InstanceIDToLocalSerializedObjectIdentifier(instanceID, identifier);
+            transfer.Transfer(identifier.localSerializedFileIndex, "m_FileID", kMetaHidden);
+            transfer.Transfer(identifier.localIdentifierInFile, "m_PathID", kMetaHidden);
+            if (transfer.IsReading())
+                LocalSerializedObjectIdentifierToInstanceID(identifier, instanceID);
+            return;
+        }
+        int fileID = instanceID;
+        int64_t pathID = 0;
+        transfer.Transfer(fileID, "m_FileID", kMetaHidden);
+        bool readFileID = transfer.DidReadLastProperty();
+        transfer.Transfer(pathID, "m_PathID", kMetaHidden);
+        if (transfer.IsReading() && readFileID)
+            instanceID = fileID;
+    }
 
     // The target when it is of class T; data referencing an object of
     // another class yields null rather than a mistyped pointer.
@@ -99,6 +131,14 @@ public:
 
     // The type name of the serialized reference node.
     static const char* GetTypeString() { return pptr_detail::TypeName<T>::kText.data(); }
+    static bool MightContainPPtr() { return true; }
+
+    // Reading only stores the ID: the target loads when first dereferenced.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        pptr_detail::TransferInstanceID(m_InstanceID, transfer);
+    }
 
 private:
     int m_InstanceID;
@@ -147,6 +187,22 @@ public:
     T& operator*() const { return *m_Target; }
 
     static const char* GetTypeString() { return pptr_detail::TypeName<T>::kText.data(); }
+    static bool MightContainPPtr() { return true; }
+
+    // Reading resolves the target at once; on the loading thread the
+    // persistent manager preallocates it, so the pointer is valid before the
+    // target's own data is read.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        int instanceID = GetInstanceID();
+        pptr_detail::TransferInstanceID(instanceID, transfer);
+        if (transfer.IsReading())
+        {
+            bool threaded = (transfer.GetFlags() & kInstrLoadingThread) != 0;
+            m_Target = pptr_detail::AsClass<T>(PreallocateObjectFromPersistentManager(instanceID, threaded));
+        }
+    }
 
 private:
     T* m_Target;

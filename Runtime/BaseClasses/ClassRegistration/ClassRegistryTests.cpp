@@ -1,6 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
 #include <climits>
@@ -156,6 +158,29 @@ SUITE(ClassRegistryTests)
         CHECK_EQUAL(0, mismatches);
         CHECK(Object::Produce(7, 0, kMemBaseObject, kObjectCreationMainThread) == nullptr);
         CHECK(Object::Produce(130, 0, kMemBaseObject, kObjectCreationMainThread) == nullptr);
+    }
+
+    TEST(PlaceholderNamedAssets_GenerateTheirNameUnderTheirRegisteredName)
+    {
+        struct Case
+        {
+            ClassIDType classID;
+            const char* rootType;
+            size_t nodeCount;
+        };
+        const Case cases[] = {{21, "Material", 5}, {185, "ProceduralMaterial", 5}, {1, "", 1}, {5, "", 1}};
+        for (const Case& test : cases)
+        {
+            Object* object = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);
+            TypeTree tree;
+            ProxyTransfer proxy(tree, kNoTransferInstructionFlags, object, Object::ClassIDToRTTI(test.classID)->size);
+            object->VirtualRedirectTransfer(proxy);
+            CHECK_EQUAL(test.nodeCount, tree.GetNodeCount());
+            CHECK_EQUAL(test.rootType, tree.Root().Type().IsNull() ? "" : tree.Root().Type().c_str());
+            if (tree.GetNodeCount() > 1)
+                CHECK_EQUAL("m_Name", tree.Root().Children().Name().c_str());
+            DestroySingleObject(object);
+        }
     }
 
     TEST(RegisterClass_FirstRegistrationWins)

@@ -7,8 +7,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include <type_traits>
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
@@ -201,6 +203,13 @@ namespace
     public:
         PlaceholderObject(MemLabelId label, ObjectCreationMode mode) : BuiltBase(label, mode) {}
         ClassIDType GetClassIDVirtualInternal() const override { return kID; }
+
+        // Named assets already carry their name under their own class name.
+        void VirtualRedirectTransfer(ProxyTransfer& transfer) override
+        {
+            if constexpr (std::is_base_of_v<NamedObject, BuiltBase>)
+                RedirectProxyTransfer(*this, transfer, Object::ClassIDToString(kID));
+        }
     };
 
     struct PlaceholderClass
