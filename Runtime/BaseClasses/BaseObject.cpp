@@ -5,6 +5,10 @@
 #include "Runtime/Profiler/AllocationRootReference.h"
 #include "Runtime/Profiler/ProfilerObjectStats.h"
 
+// Instance ID and flags word stay 32-bit each; pointers take 8 bytes here.
+static_assert(sizeof(ClassIDType) == 4 && sizeof(ScriptingGCHandle) == 4, "identity fields keep their sizes");
+static_assert(sizeof(void*) != 8 || sizeof(Object) == 48, "Object: vtable, ID, flags, events, handle, wrapper, stats index");
+
 namespace
 {
     // Whether the allocator behind the label keeps an owner word for the

@@ -179,6 +179,13 @@ public:
     static RTTI* ClassIDToRTTI(ClassIDType classID);
     static const char* ClassIDToString(ClassIDType classID);
     static ClassIDType StringToClassID(const char* name);
+    // Any string with c_str().
+    template<class String>
+        requires requires(const String& text) { text.c_str(); }
+    static ClassIDType StringToClassID(const String& name)
+    {
+        return StringToClassID(name.c_str());
+    }
     static ClassIDType StringToClassIDCaseInsensitive(const char* name);
     static ClassIDType GetSuperClassID(ClassIDType classID);
     static bool IsClassIDSealed(ClassIDType classID);

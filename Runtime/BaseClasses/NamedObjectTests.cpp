@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/NorvoGUIDSerialization.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -29,12 +30,14 @@ namespace
     {
         PPtr<GameObject> m_GameObject;
         ImmediatePtr<NamedObject> m_Asset;
+        NorvoGUID m_Guid;
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
             TRANSFER(m_GameObject);
             TRANSFER(m_Asset);
+            TRANSFER(m_Guid);
         }
     };
 
@@ -81,19 +84,24 @@ SUITE(NamedObjectTests)
         CHECK(tree.Root().Name().IsNull() || std::string(tree.Root().Name().c_str()).empty());
     }
 
-    TEST(GeneratedTree_OfReferences_HoldsFileIDAndPathID)
+    TEST(GeneratedTree_OfReferencesAndGUIDs)
     {
         HoldsReferences holder;
         TypeTree tree;
         ProxyTransfer proxy(tree, kInstrFileReferences, &holder, int(sizeof(holder)));
         proxy.TransferWithTypeString(holder, "Base", "HoldsReferences");
-        CHECK_EQUAL("Base Type:HoldsReferences ByteSize:24 MetaFlag:0 (node index: 0)\n"
+        CHECK_EQUAL("Base Type:HoldsReferences ByteSize:40 MetaFlag:0 (node index: 0)\n"
                     "\tm_GameObject Type:PPtr<GameObject> ByteSize:12 MetaFlag:0 (node index: 1)\n"
                     "\t\tm_FileID Type:int ByteSize:4 MetaFlag:1 (node index: 2)\n"
                     "\t\tm_PathID Type:SInt64 ByteSize:8 MetaFlag:1 (node index: 3)\n"
                     "\tm_Asset Type:PPtr<NamedObject> ByteSize:12 MetaFlag:0 (node index: 4)\n"
                     "\t\tm_FileID Type:int ByteSize:4 MetaFlag:1 (node index: 5)\n"
-                    "\t\tm_PathID Type:SInt64 ByteSize:8 MetaFlag:1 (node index: 6)\n",
+                    "\t\tm_PathID Type:SInt64 ByteSize:8 MetaFlag:1 (node index: 6)\n"
+                    "\tm_Guid Type:GUID ByteSize:16 MetaFlag:0 (node index: 7)\n"
+                    "\t\tdata[0] Type:unsigned int ByteSize:4 MetaFlag:0 (node index: 8)\n"
+                    "\t\tdata[1] Type:unsigned int ByteSize:4 MetaFlag:0 (node index: 9)\n"
+                    "\t\tdata[2] Type:unsigned int ByteSize:4 MetaFlag:0 (node index: 10)\n"
+                    "\t\tdata[3] Type:unsigned int ByteSize:4 MetaFlag:0 (node index: 11)\n",
                     Describe(tree));
     }
 

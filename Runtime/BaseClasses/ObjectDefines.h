@@ -10,7 +10,6 @@ enum : ClassIDType
     kUndefinedClassID = -1,
     // Registered IDs lie below this; the derived-class bit table has as many
     // classes per dimension.
-    kLargestRegisteredClassID = 326,
     kClassIDCount = 327
 };
 

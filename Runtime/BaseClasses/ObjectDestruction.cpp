@@ -36,9 +36,15 @@ void delete_object_internal_step1(Object* object)
         object->m_EventList = GetEventManager().RemoveEvent(object->m_EventList);
     }
 
+    // An object that never entered the table (loading-thread creation) must
+    // not take out the entry of another object under its ID.
     int instanceID = object->m_InstanceID;
     if (Object::ms_IDToPointer != nullptr && IsInstanceIDTableKey(instanceID))
-        Object::ms_IDToPointer->erase(instanceID);
+    {
+        InstanceIdToObjectPtrHashMap::iterator found = Object::ms_IDToPointer->find(instanceID);
+        if (found != Object::ms_IDToPointer->end() && found->second == object)
+            Object::ms_IDToPointer->erase(found);
+    }
 
     if (gDestroyedCallback != nullptr)
         gDestroyedCallback(instanceID);

@@ -1,5 +1,4 @@
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/BaseObjectManager.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 #include "Runtime/BaseClasses/PersistentObjectSeam.h"
 #include "Runtime/Profiler/Profiler.h"

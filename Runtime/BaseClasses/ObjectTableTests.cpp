@@ -290,6 +290,13 @@ SUITE(ObjectTableTests)
         CHECK(ReadObjectFromPersistentManager(-4242) == nullptr);
         CHECK_EQUAL(1u, persistence.readRequests.size());
 
+        // Destroying it before integration leaves another object's entry alone.
+        Object* sameID = ProduceEditorExtension(4242);
+        Object* stray = ProduceEditorExtension(4242, kObjectCreationLoadingThread);
+        UnloadObject(stray);
+        CHECK(Object::IDToPointer(4242) == sameID);
+        UnloadObject(sameID);
+
         Object::RegisterInstanceID(loaded);
         CHECK(Object::IDToPointer(4242) == loaded);
         int ids[] = {4242, 5, -3};

@@ -80,6 +80,7 @@ SUITE(ClassRegistryTests)
         CHECK_EQUAL(23, Object::StringToClassIDCaseInsensitive("MESHRENDERER"));
         CHECK_EQUAL(-1, Object::StringToClassID("meshrenderer"));
         CHECK_EQUAL(23, Object::StringToClassID("MeshRenderer"));
+        CHECK_EQUAL(23, Object::StringToClassID(std::string("MeshRenderer")));
         CHECK_EQUAL(-1, Object::StringToClassIDCaseInsensitive("MeshRendererX"));
         CHECK_EQUAL(-1, Object::StringToClassID(nullptr));
         CHECK_EQUAL("MeshRenderer", Object::ClassIDToString(23));
