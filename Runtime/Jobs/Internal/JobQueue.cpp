@@ -236,8 +236,23 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen)
         }
         if (m_ShutdownMode.load() == kShutdownWaitForAllJobs)
             break;
-        SleepUntilWoken();
+        if (!SpinWhileIdle())
+            SleepUntilWoken();
     }
+}
+
+bool JobQueue::SpinWhileIdle()
+{
+    // Work tends to come in bursts (a frame's parallel-fors one after the
+    // other): a short spin spares the next burst the system calls of waking
+    // sleeping workers.
+    for (int i = 0; i < kIdleSpinsBeforeSleep; ++i)
+    {
+        SpinPause();
+        if (!m_HighPriorityStack->IsEmpty() || !m_NormalQueue->IsEmpty() || m_ShutdownMode.load() != kShutdownRunning)
+            return true;
+    }
+    return false;
 }
 
 void JobQueue::HandleProfilerFrames(WorkerProfilerInfo* info, bool* frameOpen)

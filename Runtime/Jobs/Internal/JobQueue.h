@@ -68,6 +68,10 @@ public:
     // A group without jobs is recycled and gives the null ID.
     JobGroupID ScheduleGroup(JobGroup* group, JobQueuePriority priority);
     void ScheduleGroups(JobGroup* first, JobGroup* last);
+    // Chains of batch groups: into the normal queue, waking workers for their
+    // jobs (the body of ScheduleGroups); or as main-thread groups.
+    unsigned EnqueueAll(JobGroup* first, JobGroup* last);
+    void MainEnqueueAll(JobGroup* first, JobGroup* last);
     JobGroupID ScheduleJob(JobFunc function, void* userData, JobGroupID dependency, JobQueuePriority priority);
     JobGroupID ScheduleJobsForEach(JobForEachFunc function, void* userData, unsigned count, JobFunc completion,
                                    JobGroupID dependency, JobQueuePriority priority);
@@ -109,15 +113,16 @@ public:
     static int GetRunningQueueCount();
 
 private:
+    static const int kIdleSpinsBeforeSleep = 1000;
+
     static void* WorkLoop(void* queue);
     void ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen);
     void HandleProfilerFrames(WorkerProfilerInfo* info, bool* frameOpen);
+    bool SpinWhileIdle();
     void SleepUntilWoken();
     void WakeOne();
 
-    unsigned EnqueueAll(JobGroup* first, JobGroup* last);
     unsigned EnqueueAllInternal(JobGroup* first, JobGroup* last, AtomicQueue* queue, int* priority);
-    void MainEnqueueAll(JobGroup* first, JobGroup* last);
 
     bool Exec(JobInfo* job, int completedTag, uint32_t decrement);
     JobInfo* TakePendingJobs(JobGroup* group, JobInfo* first, int tag, bool* moreJobs);

@@ -225,6 +225,82 @@ namespace
 
 namespace
 {
+    // Chains of dependent parallel-fors scheduled and waited for from several
+    // threads at once.
+    struct ChainRecord
+    {
+        std::atomic<int> items{0};
+        std::atomic<int> completions{0};
+        std::atomic<int> outOfOrder{0};
+    };
+
+    struct ChainLink
+    {
+        ChainRecord* record;
+        ChainLink* previous;
+        std::atomic<int> items{0};
+        std::atomic<bool> completed{false};
+    };
+
+    void ChainItem(void* userData, unsigned)
+    {
+        ChainLink* link = static_cast<ChainLink*>(userData);
+        if (link->previous != nullptr && !link->previous->completed.load())
+            link->record->outOfOrder.fetch_add(1);
+        link->items.fetch_add(1);
+        link->record->items.fetch_add(1);
+    }
+
+    void ChainCompletion(void* userData)
+    {
+        ChainLink* link = static_cast<ChainLink*>(userData);
+        if (link->items.load() != 8)
+            link->record->outOfOrder.fetch_add(1);
+        link->completed = true;
+        link->record->completions.fetch_add(1);
+    }
+
+    struct ChainDriver
+    {
+        JobQueue* queue;
+        ChainRecord record;
+        unsigned seed;
+    };
+
+    const int kChainRounds = 150;
+    const int kChainLength = 4;
+
+    void* DriveChains(void* userData)
+    {
+        ChainDriver* driver = static_cast<ChainDriver*>(userData);
+        for (int round = 0; round < kChainRounds; ++round)
+        {
+            ChainLink links[kChainLength];
+            JobGroupID ids[kChainLength];
+            JobGroupID previous;
+            for (int i = 0; i < kChainLength; ++i)
+            {
+                links[i].record = &driver->record;
+                links[i].previous = i > 0 ? &links[i - 1] : nullptr;
+                driver->seed = driver->seed * 1664525u + 1013904223u;
+                JobQueue::JobQueuePriority priority =
+                    (driver->seed >> 16) & 1 ? JobQueue::kHighQueuePriority : JobQueue::kNormalQueuePriority;
+                previous = driver->queue->ScheduleJobsForEach(ChainItem, &links[i], 8, ChainCompletion, previous, priority);
+                ids[i] = previous;
+            }
+            // Waiting inside the chain first: the wait may start it or help.
+            driver->queue->WaitForJobGroup(ids[1], false);
+            driver->queue->WaitForJobGroup(ids[kChainLength - 1], false);
+            for (JobGroupID id : ids)
+                if (!driver->queue->HasJobGroupCompleted(id))
+                    driver->record.outOfOrder.fetch_add(1);
+        }
+        return nullptr;
+    }
+}
+
+namespace
+{
     // Profiler calls made by worker threads, in order.
     std::mutex gWorkerCallsMutex;
     std::string gWorkerCalls;
@@ -489,6 +565,29 @@ SUITE(JobQueueTests)
                 CHECK(queue.HasJobGroupCompleted(id));
             queue.Shutdown(JobQueue::kShutdownWaitForAllJobs);
             CHECK_EQUAL(c.expectedRuns, record.runs.load());
+        }
+    }
+
+    TEST(ConcurrentSchedulersAndWaiters_RunEveryJobOnceInDependencyOrder)
+    {
+        JobQueue queue(4, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");
+        ChainDriver drivers[4];
+        Thread threads[3];
+        for (int i = 0; i < 4; ++i)
+        {
+            drivers[i].queue = &queue;
+            drivers[i].seed = 17u + unsigned(i);
+        }
+        for (int i = 0; i < 3; ++i)
+            threads[i].Run(DriveChains, &drivers[i + 1]);
+        DriveChains(&drivers[0]);
+        for (Thread& thread : threads)
+            thread.WaitForExit(false);
+        for (const ChainDriver& driver : drivers)
+        {
+            CHECK_EQUAL(kChainRounds * kChainLength * 8, driver.record.items.load());
+            CHECK_EQUAL(kChainRounds * kChainLength, driver.record.completions.load());
+            CHECK_EQUAL(0, driver.record.outOfOrder.load());
         }
     }
 
