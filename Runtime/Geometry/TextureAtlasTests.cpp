@@ -152,6 +152,12 @@ SUITE(TextureAtlasTests)
 
     TEST(PackAtlases_OpensAtlasesInFirstFitOrder)
     {
+        PackResult three = Pack({{60, 60}, {60, 60}, {60, 60}}, 100, 100, 0);
+        CHECK(three.packed);
+        CHECK_EQUAL(3, three.atlasCount);
+        CHECK(three.indices == std::vector<int>({0, 1, 2}));
+
+        // A later small size goes back to the first atlas with room.
         PackResult r = Pack({{60, 60}, {60, 60}, {30, 30}, {60, 60}}, 100, 100, 0);
         CHECK(r.packed);
         CHECK_EQUAL(3, r.atlasCount);
