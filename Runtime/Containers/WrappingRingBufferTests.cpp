@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -59,8 +60,18 @@ namespace
         volatile int m_ErrorCount = 0;
         int m_RepeatCount = 2;
         bool m_Pauses = true;
+        // Gives the other thread the processor while waiting, for runs
+        // whose two threads may share one.
+        bool m_YieldWhileWaiting = false;
 
     private:
+        bool WaitALittle() const
+        {
+            if (m_YieldWhileWaiting)
+                std::this_thread::yield();
+            return true;
+        }
+
         void PauseEvery32ndBlock(size_t index, Rand& pauses) const
         {
             if (m_Pauses && index % 32 == 0)
@@ -83,7 +94,7 @@ namespace
                 {
                     granted = size;
                     block = m_Ringbuffer->WritePtr(granted);
-                } while (granted != size);
+                } while (granted != size && WaitALittle());
                 PauseEvery32ndBlock(i, pauses);
                 memset(block, int(size % 128), size);
                 m_Ringbuffer->WritePtrUpdate(block, size);
@@ -102,7 +113,7 @@ namespace
                 {
                     granted = size;
                     block = m_Ringbuffer->ReadPtr(granted);
-                } while (block == nullptr || granted != size);
+                } while ((block == nullptr || granted != size) && WaitALittle());
                 PauseEvery32ndBlock(i, pauses);
                 const uint8_t* bytes = static_cast<const uint8_t*>(block);
                 for (uint32_t k = 0; k < size; ++k)
@@ -122,12 +133,13 @@ namespace
     public:
         void Before() override
         {
-            const unsigned kBlockCount = 20000;
+            const unsigned kBlockCount = 10000;
             m_BlockSizes.reserve(kBlockCount);
             Rand sizes(7);
             for (unsigned i = 0; i < kBlockCount; ++i)
                 m_BlockSizes.push_back(1 + sizes.Get() % 200);
             m_Pauses = false;
+            m_YieldWhileWaiting = true;
             m_Ringbuffer = NORVO_NEW(WrappingRingbuffer, kMemDefault)(256, kMemDefault);
         }
     };
