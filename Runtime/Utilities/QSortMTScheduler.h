@@ -10,6 +10,7 @@
 //                                         any, and leaves the fence naming none
 //
 // The sort passes its own fences and the caller's fence only to these.
+#include "Runtime/Jobs/Jobs.h"
 
 // Runs every part at once on the thread that splits it off, so the sort has
 // finished when QSortMT returns.
@@ -23,5 +24,19 @@ struct QSortMTInlineScheduler
     static void CompleteFence(Fence&) {}
 };
 
+// Runs the parts as jobs of the global job queue; waiting on a fence helps
+// run queued work, so the sort's own waits inside jobs cannot starve. With no
+// job queue the jobs run at once on the calling thread.
+struct QSortMTJobScheduler
+{
+    typedef JobFence Fence;
+
+    static void ScheduleJob(JobFence& fence, void (*job)(void*), void* userData)
+    {
+        ScheduleJobDependsInternal(fence, job, userData, JobFence());
+    }
+    static void CompleteFence(JobFence& fence) { SyncFence(fence); }
+};
+
 // The scheduler QSortMT and QSortMTFast use when the caller names none.
-typedef QSortMTInlineScheduler QSortMTDefaultScheduler;
+typedef QSortMTJobScheduler QSortMTDefaultScheduler;

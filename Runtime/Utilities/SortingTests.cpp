@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/sorting.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -72,9 +73,9 @@ namespace
         else if constexpr (kind == kQuickSortFast)
             QSortFast(begin, end, std::less<T>(), std::equal_to<T>());
         else if constexpr (kind == kQuickSortMT)
-            SortMTAndWait<QSortMTDefaultScheduler>(begin, end, std::less<T>());
+            SortMTAndWait<QSortMTInlineScheduler>(begin, end, std::less<T>());
         else
-            SortMTFastAndWait<QSortMTDefaultScheduler>(begin, end, std::less<T>(), std::equal_to<T>());
+            SortMTFastAndWait<QSortMTInlineScheduler>(begin, end, std::less<T>(), std::equal_to<T>());
     }
 
     template<class T>
@@ -135,7 +136,7 @@ namespace
     void VerifySortMTWithBothSchedulers(int n, int jobSlots)
     {
         CHECK_EQUAL(jobSlots, qsort_internal::MaxJobsForCount(n));
-        VerifySortMT<QSortMTDefaultScheduler>(n, jobSlots);
+        VerifySortMT<QSortMTInlineScheduler>(n, jobSlots);
         VerifySortMT<ThreadPerJobScheduler>(n, jobSlots);
     }
 
@@ -147,11 +148,14 @@ namespace
         kVariantMTFastInline,
         kVariantMTThreads,
         kVariantMTFastThreads,
+        kVariantMTJobs,
+        kVariantMTFastJobs,
         kVariantCount
     };
 
     const char* const kVariantNames[kVariantCount] = {"QSort", "QSortFast", "QSortMT inline", "QSortMTFast inline",
-                                                      "QSortMT threads", "QSortMTFast threads"};
+                                                      "QSortMT threads", "QSortMTFast threads",
+                                                      "QSortMT jobs", "QSortMTFast jobs"};
 
     template<class T, class Less, class Equal>
     void SortWithVariant(Variant variant, T* begin, T* end, Less less, Equal equal)
@@ -160,10 +164,12 @@ namespace
         {
             case kVariantQSort: QSort(begin, end, less); break;
             case kVariantQSortFast: QSortFast(begin, end, less, equal); break;
-            case kVariantMTInline: SortMTAndWait<QSortMTDefaultScheduler>(begin, end, less); break;
-            case kVariantMTFastInline: SortMTFastAndWait<QSortMTDefaultScheduler>(begin, end, less, equal); break;
+            case kVariantMTInline: SortMTAndWait<QSortMTInlineScheduler>(begin, end, less); break;
+            case kVariantMTFastInline: SortMTFastAndWait<QSortMTInlineScheduler>(begin, end, less, equal); break;
             case kVariantMTThreads: SortMTAndWait<ThreadPerJobScheduler>(begin, end, less); break;
             case kVariantMTFastThreads: SortMTFastAndWait<ThreadPerJobScheduler>(begin, end, less, equal); break;
+            case kVariantMTJobs: SortMTAndWait<QSortMTJobScheduler>(begin, end, less); break;
+            case kVariantMTFastJobs: SortMTFastAndWait<QSortMTJobScheduler>(begin, end, less, equal); break;
             default: break;
         }
     }
@@ -281,6 +287,8 @@ SUITE(QSortTests)
 
     TEST(AllVariants_OnEveryPatternAndSize_MatchTheStandardSort)
     {
+        // The job variants split onto real workers here.
+        JobSystemForTests jobSystem(2);
         std::string failures;
         for (const Pattern& pattern : kPatterns)
         {
