@@ -17,6 +17,8 @@ public:
     constexpr AABB(const Vector3f& center, const Vector3f& extent) : m_Center(center), m_Extent(extent) {}
     explicit AABB(const MinMaxAABB& box) { FromMinMaxAABB(box); }
 
+    static const char* GetTypeString() { return "AABB"; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

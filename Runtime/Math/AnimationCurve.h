@@ -6,6 +6,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/RotationOrder.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 #include <limits>
@@ -164,9 +165,8 @@ public:
         }
     };
 
-    // Flag 0x1 of the field meta flags: internal fields, kept in the type
-    // tree but not meant to be shown.
-    static const int kHiddenFieldMetaFlags = 1;
+    // Internal fields, kept in the type tree but not meant to be shown.
+    static const TransferMetaFlags kHiddenFieldMetaFlags = kMetaHidden;
 
     AnimationCurveTpl();
 

@@ -10,6 +10,8 @@ struct ColorRGBAf
     constexpr ColorRGBAf() : r(0.0F), g(0.0F), b(0.0F), a(0.0F) {}
     constexpr ColorRGBAf(float inR, float inG, float inB, float inA = 1.0F) : r(inR), g(inG), b(inB), a(inA) {}
 
+    static const char* GetTypeString() { return "ColorRGBA"; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -85,6 +87,8 @@ struct ColorRGBA32
     // One "unsigned int" field whose bytes are r, g, b, a in file order: the
     // word is the little-endian packing above, and a transfer that writes a
     // file of the other byte order must keep these bytes in place.
+    static const char* GetTypeString() { return "ColorRGBA"; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

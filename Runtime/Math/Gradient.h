@@ -2,6 +2,7 @@
 // Colour over a normalised time 0-1: up to eight colour keys and eight alpha
 // keys in 8-bit channels and 16-bit times, evaluated in fixed point.
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
 #include <cstdint>
 
 // The two key lists merged into one, with reciprocals precomputed so that
@@ -45,6 +46,8 @@ public:
     // Two white, opaque keys at 0 and 1 in both lists.
     GradientNEW();
     ~GradientNEW() {}
+
+    static const char* GetTypeString() { return "GradientNEW"; }
 
     // At most eight keys are taken; channels and times are limited to [0, 1]
     // and the keys sorted by time, equal times keeping their given order.
@@ -192,8 +195,8 @@ inline ColorRGBA32 OptimizedGradient::Evaluate(float time) const
 template<class TransferFunction>
 void GradientNEW::Transfer(TransferFunction& transfer)
 {
-    // Every field carries meta flag 1: stored, never shown on its own.
-    const int kFieldFlags = 1;
+    // Every field is stored but never shown on its own.
+    const TransferMetaFlags kFieldFlags = kMetaHidden;
     static const char* const kKeyNames[kMaxNumKeys] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
     static const char* const kColorTimeNames[kMaxNumKeys] = {"ctime0", "ctime1", "ctime2", "ctime3",
                                                              "ctime4", "ctime5", "ctime6", "ctime7"};

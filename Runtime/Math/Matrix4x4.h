@@ -29,6 +29,8 @@ public:
     explicit Matrix4x4f(const Matrix3x3f& other);
     Matrix4x4f& operator=(const Matrix3x3f& other);
 
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+
     // Written row by row, so the file holds the transpose of the memory order.
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -14,6 +14,8 @@ struct Quaternionf
     constexpr Quaternionf() : x(0.0F), y(0.0F), z(0.0F), w(1.0F) {}
     constexpr Quaternionf(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
 
+    static const char* GetTypeString() { return "Quaternionf"; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

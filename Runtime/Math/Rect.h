@@ -10,6 +10,8 @@ struct RectT
     constexpr RectT() : x(0), y(0), width(0), height(0) {}
     constexpr RectT(T inX, T inY, T inWidth, T inHeight) : x(inX), y(inY), width(inWidth), height(inHeight) {}
 
+    static const char* GetTypeString();
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -40,3 +42,8 @@ struct RectT
 
 typedef RectT<float> Rectf;
 typedef RectT<int> RectInt;
+
+template<>
+inline const char* Rectf::GetTypeString() { return "Rectf"; }
+template<>
+inline const char* RectInt::GetTypeString() { return "RectInt"; }

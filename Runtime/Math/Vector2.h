@@ -13,6 +13,8 @@ struct Vector2f
     constexpr Vector2f(float inX, float inY) : x(inX), y(inY) {}
     explicit Vector2f(const float* values) : x(values[0]), y(values[1]) {}
 
+    static const char* GetTypeString() { return "Vector2f"; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -13,6 +13,8 @@ struct Vector3f
     constexpr Vector3f(float inX, float inY, float inZ) : x(inX), y(inY), z(inZ) {}
     explicit Vector3f(const float* values) : x(values[0]), y(values[1]), z(values[2]) {}
 
+    static const char* GetTypeString() { return "Vector3f"; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -11,6 +11,8 @@ struct Vector4f
     constexpr Vector4f(const Vector3f& v, float inW) : x(v.x), y(v.y), z(v.z), w(inW) {}
     explicit Vector4f(const float* values) : x(values[0]), y(values[1]), z(values[2]), w(values[3]) {}
 
+    static const char* GetTypeString() { return "Vector4f"; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -1,0 +1,5 @@
+#pragma once
+// Everything a Transfer member template or a transfer kind needs to know
+// about value types.
+#include "Runtime/Serialize/SerializeTraitsBase.h"
+#include "Runtime/Serialize/SerializeTraitsContainers.h"
