@@ -1,0 +1,183 @@
+// The job system against plain std::thread use, with as many threads as the
+// job system has participants (its workers and the waiting thread):
+//   parallel-for-tiny: parallel-fors of 64 tiny jobs, each waited for, against
+//     starting and joining threads for every batch;
+//   parallel-for-16M: a CPU-bound pass over 16M floats cut into block ranges,
+//     against a static split over threads.
+// Prints one line per case:
+//   bench <name>: <std-thread time / ours> (ours <us> us/batch, std-thread <us> us/batch)
+#include "Runtime/Jobs/BlockRangeJob.h"
+#include "Runtime/Jobs/Jobs.h"
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    typedef std::chrono::steady_clock Clock;
+
+    struct Candidate
+    {
+        std::function<void()> batch;
+        int batches;
+        double best = 1e30;  // microseconds per batch
+    };
+
+    // Alternates the candidates over several rounds and keeps each one's best
+    // round, so load from other processes spreads evenly.
+    void Measure(int rounds, std::vector<Candidate*> candidates)
+    {
+        for (int round = 0; round < rounds; ++round)
+            for (Candidate* c : candidates)
+            {
+                Clock::time_point start = Clock::now();
+                for (int i = 0; i < c->batches; ++i)
+                    c->batch();
+                std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
+                c->best = std::min(c->best, elapsed.count() / c->batches);
+            }
+    }
+
+    void Report(const char* name, const Candidate& ours, const Candidate& peer)
+    {
+        std::printf("bench %s: %.2f (ours %.2f us/batch, std-thread %.2f us/batch)\n", name, peer.best / ours.best, ours.best,
+                    peer.best);
+    }
+
+    // Runs first..last - 1 of a batch split evenly over threadCount threads.
+    template<class Body>
+    void StaticSplit(int threadCount, int count, Body body)
+    {
+        std::vector<std::thread> threads;
+        threads.reserve(threadCount);
+        for (int t = 0; t < threadCount; ++t)
+        {
+            const int first = int(int64_t(count) * t / threadCount);
+            const int last = int(int64_t(count) * (t + 1) / threadCount);
+            threads.emplace_back([=] { body(first, last); });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    // Tiny jobs: one increment each.
+    const int kTinyJobs = 64;
+    int gTinySlots[kTinyJobs * 16];  // one cache line per job
+
+    void TinyJob(void*, unsigned index) { ++gTinySlots[index * 16]; }
+
+    bool BenchTinyParallelFor(int participants)
+    {
+        Candidate ours{[] {
+                           JobFence fence;
+                           ScheduleJobForEachInternal(fence, TinyJob, nullptr, kTinyJobs, nullptr);
+                           SyncFence(fence);
+                       },
+                       10000};
+        Candidate peer{[participants] {
+                           StaticSplit(participants, kTinyJobs, [](int first, int last) {
+                               for (int i = first; i < last; ++i)
+                                   TinyJob(nullptr, unsigned(i));
+                           });
+                       },
+                       1000};
+        // Fewer batches when starting threads is slow on this machine.
+        Clock::time_point start = Clock::now();
+        peer.batch();
+        const double once = std::chrono::duration<double>(Clock::now() - start).count();
+        peer.batches = std::max(50, std::min(1000, int(0.3 / std::max(once, 1e-7))));
+
+        Measure(3, {&ours, &peer});
+        const int expected = 3 * (ours.batches + peer.batches) + 2;  // and the warm-up and timing batches
+        for (int i = 0; i < kTinyJobs; ++i)
+            if (gTinySlots[i * 16] != expected)
+            {
+                std::printf("bench parallel-for-tiny: FAILED (job %d ran %d times, expected %d)\n", i, gTinySlots[i * 16], expected);
+                return false;
+            }
+        Report("parallel-for-tiny", ours, peer);
+        return true;
+    }
+
+    // A few dependent square roots per item: compute-bound, barely memory.
+    inline float Work(float x)
+    {
+        for (int i = 0; i < 8; ++i)
+            x = std::sqrt(x * x + 1.0f) * 0.5f;
+        return x;
+    }
+
+    struct LargePass
+    {
+        std::vector<float> data;
+        BlockRange ranges[16];
+        int rangeCount;
+    };
+
+    void LargeRangeJob(void* userData, unsigned index)
+    {
+        LargePass* pass = static_cast<LargePass*>(userData);
+        float* data = pass->data.data();
+        const int first = int(pass->ranges[index].startIndex);
+        const int last = first + int(pass->ranges[index].rangeSize);
+        for (int i = first; i < last; ++i)
+            data[i] = Work(data[i]);
+    }
+
+    bool BenchLargeParallelFor(int participants)
+    {
+        const int kCount = 16 << 20;
+        LargePass pass;
+        pass.data.assign(kCount, 1.0f);
+        pass.rangeCount = ConfigureBlockRangesWithMinIndicesPerJob(pass.ranges, kCount, 4096);
+
+        Candidate ours{[&] {
+                           JobFence fence;
+                           ScheduleJobForEachInternal(fence, LargeRangeJob, &pass, pass.rangeCount, nullptr);
+                           SyncFence(fence);
+                       },
+                       2};
+        Candidate peer{[&] {
+                           float* data = pass.data.data();
+                           StaticSplit(participants, kCount, [data](int first, int last) {
+                               for (int i = first; i < last; ++i)
+                                   data[i] = Work(data[i]);
+                           });
+                       },
+                       2};
+        Measure(3, {&ours, &peer});
+
+        // Every item took the same number of passes, so all hold one value.
+        const float first = pass.data[0];
+        for (int i = 0; i < kCount; i += 4093)
+            if (pass.data[i] != first)
+            {
+                std::printf("bench parallel-for-16M: FAILED (item %d differs)\n", i);
+                return false;
+            }
+        Report("parallel-for-16M", ours, peer);
+        return true;
+    }
+}
+
+int main()
+{
+    CreateJobSystem();
+    const int participants = GetJobQueueThreadCount() + 1;
+    std::printf("job system: %d workers; std-thread peers use %d threads\n", participants - 1, participants);
+    // Warms the job pools and wakes every worker once.
+    for (int i = 0; i < kTinyJobs; ++i)
+        gTinySlots[i * 16] = 0;
+    JobFence warm;
+    ScheduleJobForEachInternal(warm, TinyJob, nullptr, kTinyJobs, nullptr);
+    SyncFence(warm);
+
+    bool ok = BenchTinyParallelFor(participants);
+    ok = BenchLargeParallelFor(participants) && ok;
+    DestroyJobSystem();
+    return ok ? 0 : 1;
+}
