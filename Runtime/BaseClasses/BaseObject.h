@@ -332,4 +332,9 @@ public:                                                                        \
     using Object::VirtualRedirectTransfer;                                     \
     template<class TransferFunction>                                           \
     void Transfer(TransferFunction& transfer);                                 \
-    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;             \
+    void VirtualRedirectTransfer(SafeBinaryRead& transfer) override;            \
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;         \
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override; \
+    void VirtualRedirectTransfer(StreamedBinaryRead<true>& transfer) override;  \
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;

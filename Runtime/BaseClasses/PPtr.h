@@ -52,6 +52,12 @@ namespace pptr_detail
     template<class TransferFunction>
     void TransferInstanceID(int& instanceID, TransferFunction& transfer)
     {
+        // Reference remapping: the ID goes to its functor, nothing is stored.
+        if constexpr (requires { transfer.RemapInstanceID(instanceID); })
+        {
+            transfer.RemapInstanceID(instanceID);
+            return;
+        }
         if (transfer.UsesFileReferences())
         {
             LocalSerializedObjectIdentifier identifier;
@@ -196,6 +202,13 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         int instanceID = GetInstanceID();
+        if constexpr (requires { transfer.RemapInstanceID(instanceID); })
+        {
+            // A remapped link is resolved again, to the object it now names.
+            if (transfer.RemapInstanceID(instanceID))
+                m_Target = pptr_detail::AsClass<T>(PreallocateObjectFromPersistentManager(instanceID, false));
+            return;
+        }
         pptr_detail::TransferInstanceID(instanceID, transfer);
         if (transfer.IsReading())
         {

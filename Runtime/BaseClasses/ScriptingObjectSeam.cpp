@@ -54,4 +54,10 @@ namespace objectscripting
         if (seam && handle != 0)
             seam->FreeHandle(handle);
     }
+
+    int GetInstanceSize(ScriptingObjectPtr instance)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam && instance != nullptr ? seam->GetInstanceSize(instance) : 0;
+    }
 }

@@ -25,6 +25,9 @@ public:
     // Null when a weak handle's object was collected.
     virtual ScriptingObjectPtr GetHandleTarget(ScriptingGCHandle handle) = 0;
     virtual void FreeHandle(ScriptingGCHandle handle) = 0;
+    // Bytes of an instance of the object's managed class; type-tree
+    // generation bounds a script's field offsets by it.
+    virtual int GetInstanceSize(ScriptingObjectPtr) { return 0; }
 };
 
 // Null uninstalls. The seam must outlive its installation.
@@ -40,4 +43,6 @@ namespace objectscripting
     ScriptingGCHandle NewWeakHandle(ScriptingObjectPtr wrapper);
     ScriptingObjectPtr GetHandleTarget(ScriptingGCHandle handle);
     void FreeHandle(ScriptingGCHandle handle);
+    // 0 for null or without a runtime.
+    int GetInstanceSize(ScriptingObjectPtr instance);
 }
