@@ -41,7 +41,9 @@ namespace
             size_t input = std::min(piece, encoded.size() - consumed);
             size_t room = std::min(outputRoom, decodedSize - produced);
             bool finish = consumed + input == encoded.size() && produced + room == decodedSize;
-            ok = lzma.DecompressStream(state, encoded.data() + consumed, &input, out.data() + produced, &room, finish);
+            // Like the archive reader, pass no pointer once the input is used up.
+            const uint8_t* source = input > 0 ? encoded.data() + consumed : nullptr;
+            ok = lzma.DecompressStream(state, source, &input, out.data() + produced, &room, finish);
             idleCalls = input == 0 && room == 0 ? idleCalls + 1 : 0;
             consumed += input;
             produced += room;
