@@ -13,6 +13,8 @@ packages=(
   zlib1g-dev
   # open-addressing hash map of the plane collider cache
   libsparsehash-dev
+  # archive codecs: LZ4, the LZMA SDK's C sources, and xz's liblzma (test encoder, benchmark peer)
+  liblz4-dev lzma-dev liblzma-dev
 )
 
 missing=()
