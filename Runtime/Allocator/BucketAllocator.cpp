@@ -154,18 +154,6 @@ void* BucketAllocator::Reallocate(void* block, size_t size, int align)
     return same;
 }
 
-bool BucketAllocator::Contains(const void* block) const
-{
-    const char* address = static_cast<const char*>(block);
-    const int count = m_LargeBlockCount.load(std::memory_order_acquire);
-    for (int i = 0; i < count; ++i)
-    {
-        if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
-            return true;
-    }
-    return false;
-}
-
 size_t BucketAllocator::GetPtrSize(const void* block) const
 {
     return Contains(block) ? ChunkBlockSize(block) : 0;

@@ -16,7 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
-class BucketAllocator : public BaseAllocator
+class BucketAllocator final : public BaseAllocator
 {
 public:
     static constexpr size_t kChunkSize = 16 * 1024;
@@ -35,7 +35,17 @@ public:
     void Deallocate(void* block) override;
     bool TryDeallocate(void* block) override;
     // Inside one of the large blocks.
-    bool Contains(const void* block) const override;
+    bool Contains(const void* block) const override
+    {
+        const char* address = static_cast<const char*>(block);
+        const int count = m_LargeBlockCount.load(std::memory_order_acquire);
+        for (int i = 0; i < count; ++i)
+        {
+            if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
+                return true;
+        }
+        return false;
+    }
     // The class's block size; 0 for a block outside the large blocks.
     size_t GetPtrSize(const void* block) const override;
     size_t GetRequestedPtrSize(const void* block) const override;
