@@ -227,10 +227,11 @@ void MemoryManager::ThreadCleanup()
     {
         if (MemoryProfiler::s_MemoryProfiler)
             MemoryProfiler::s_MemoryProfiler->ThreadCleanup();
-        if (m_BucketAllocator)
-            m_BucketAllocator->ThreadCleanup();
         if (m_TempAllocator)
             m_TempAllocator->ThreadCleanup();
+        // Last: the steps above free small blocks into the thread's cache.
+        if (m_BucketAllocator)
+            m_BucketAllocator->ThreadCleanup();
         return;
     }
 

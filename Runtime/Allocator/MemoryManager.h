@@ -87,6 +87,9 @@ public:
     // The label's name; "Custom" above the fixed labels.
     static const char* GetMemcatName(const MemLabelId& label);
     bool IsActive() const { return m_Active.load(std::memory_order_relaxed); }
+    // The small-block tier the dual allocators share; null while the
+    // allocator set does not exist.
+    BucketAllocator* GetBucketAllocator() const { return m_BucketAllocator; }
 
     // Custom labels run from 121 to 632. With every slot taken, Add logs an
     // error and returns a label that routes nowhere.
