@@ -84,6 +84,8 @@ float SpriteMeshGenerator::evaluateLOD(float area, float factor) const
 
 SpriteMeshGenerator::path SpriteMeshGenerator::GetOptimizedPath(int index) const
 {
+    if (index < 0 || index >= GetPathCount())
+        return path();
     path copy(m_Outlines[index]);
     ProcessVertices(copy.vertices, IsCollinearVertex);
     return copy;

@@ -179,7 +179,8 @@ public:
     // Without paths the outputs are untouched; when the tessellation fails or
     // needs more positions than 16-bit indices reach, they are left empty.
     void Decompose(dynamic_array<Vector2f>& positions, dynamic_array<uint16_t>& indices, bool roundToPixels) const;
-    // A copy of path index without its collinear vertices; index must be valid.
+    // A copy of path index without its collinear vertices; an empty path for
+    // an index outside the paths.
     path GetOptimizedPath(int index) const;
     // Bounds of all paths as built; false (rect untouched) without paths.
     bool FindBounds(Rectf& rect) const;

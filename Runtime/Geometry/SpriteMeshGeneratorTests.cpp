@@ -194,5 +194,7 @@ SUITE(SpriteMeshGeneratorTests)
         CHECK_EQUAL(4u, optimized.vertices.size());
         CHECK_EQUAL(5u, generator.GetPath(0).vertices.size());
         CHECK_EQUAL(10.0F, optimized.maxX);
+        CHECK(generator.GetOptimizedPath(1).vertices.empty());
+        CHECK(generator.GetOptimizedPath(-1).vertices.empty());
     }
 }
