@@ -13,6 +13,8 @@ packages=(
   zlib1g-dev
   # open-addressing hash map of the plane collider cache
   libsparsehash-dev
+  # reference tessellator (GLU) that the polygon tessellator's tests compare against
+  libglu1-mesa-dev
 )
 
 missing=()
