@@ -1,0 +1,577 @@
+// Stand-ins for the registration of every class whose subsystem has not
+// landed yet: each gets its ID, name, base and kind, and concrete ones a
+// factory of empty instances, so files, lookups and derived-class tests see
+// the whole class table. When a subsystem registers its classes for real it
+// deletes their rows here (and its module's function below).
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include <type_traits>
+
+// X(Name, class ID, base class ID, nearest built base class, kind)
+#define NORVO_PLACEHOLDER_CLASSES(X) \
+    X(GameObject, 1, 18, EditorExtension, kClassConcrete) \
+    X(Component, 2, 18, EditorExtension, kClassConcrete) \
+    X(LevelGameManager, 3, 9, Object, kClassAbstract) \
+    X(Transform, 4, 2, EditorExtension, kClassConcrete) \
+    X(TimeManager, 5, 6, Object, kClassConcrete) \
+    X(GlobalGameManager, 6, 9, Object, kClassAbstract) \
+    X(Behaviour, 8, 2, EditorExtension, kClassAbstract) \
+    X(GameManager, 9, 0, Object, kClassAbstract) \
+    X(AudioManager, 11, 6, Object, kClassConcrete) \
+    X(ParticleAnimator, 12, 2, EditorExtension, kClassConcrete) \
+    X(InputManager, 13, 6, Object, kClassConcrete) \
+    X(EllipsoidParticleEmitter, 15, 88, EditorExtension, kClassConcrete) \
+    X(Physics2DSettings, 19, 6, Object, kClassConcrete) \
+    X(Camera, 20, 8, EditorExtension, kClassSealed) \
+    X(Material, 21, 130, NamedObject, kClassConcrete) \
+    X(MeshRenderer, 23, 25, EditorExtension, kClassSealed) \
+    X(Renderer, 25, 2, EditorExtension, kClassAbstract) \
+    X(ParticleRenderer, 26, 25, EditorExtension, kClassConcrete) \
+    X(Texture, 27, 130, NamedObject, kClassAbstract) \
+    X(Texture2D, 28, 27, NamedObject, kClassConcrete) \
+    X(SceneSettings, 29, 3, Object, kClassConcrete) \
+    X(GraphicsSettings, 30, 6, Object, kClassConcrete) \
+    X(MeshFilter, 33, 2, EditorExtension, kClassConcrete) \
+    X(OcclusionPortal, 41, 2, EditorExtension, kClassConcrete) \
+    X(Mesh, 43, 130, NamedObject, kClassConcrete) \
+    X(Skybox, 45, 8, EditorExtension, kClassConcrete) \
+    X(QualitySettings, 47, 6, Object, kClassConcrete) \
+    X(Shader, 48, 49, NamedObject, kClassConcrete) \
+    X(TextAsset, 49, 130, NamedObject, kClassConcrete) \
+    X(Rigidbody2D, 50, 2, EditorExtension, kClassSealed) \
+    X(Collider2D, 53, 8, EditorExtension, kClassAbstract) \
+    X(Rigidbody, 54, 2, EditorExtension, kClassSealed) \
+    X(PhysicsManager, 55, 6, Object, kClassConcrete) \
+    X(Collider, 56, 2, EditorExtension, kClassAbstract) \
+    X(Joint, 57, 2, EditorExtension, kClassAbstract) \
+    X(CircleCollider2D, 58, 53, EditorExtension, kClassSealed) \
+    X(HingeJoint, 59, 57, EditorExtension, kClassSealed) \
+    X(PolygonCollider2D, 60, 53, EditorExtension, kClassSealed) \
+    X(BoxCollider2D, 61, 53, EditorExtension, kClassSealed) \
+    X(PhysicsMaterial2D, 62, 130, NamedObject, kClassConcrete) \
+    X(MeshCollider, 64, 56, EditorExtension, kClassSealed) \
+    X(BoxCollider, 65, 56, EditorExtension, kClassSealed) \
+    X(EdgeCollider2D, 68, 53, EditorExtension, kClassSealed) \
+    X(ComputeShader, 72, 130, NamedObject, kClassConcrete) \
+    X(AnimationClip, 74, 207, NamedObject, kClassConcrete) \
+    X(ConstantForce, 75, 8, EditorExtension, kClassConcrete) \
+    X(WorldParticleCollider, 76, 2, EditorExtension, kClassConcrete) \
+    X(TagManager, 78, 6, Object, kClassConcrete) \
+    X(AudioListener, 81, 180, EditorExtension, kClassConcrete) \
+    X(AudioSource, 82, 180, EditorExtension, kClassConcrete) \
+    X(AudioClip, 83, 271, NamedObject, kClassConcrete) \
+    X(RenderTexture, 84, 27, NamedObject, kClassConcrete) \
+    X(MeshParticleEmitter, 87, 88, EditorExtension, kClassConcrete) \
+    X(ParticleEmitter, 88, 2, EditorExtension, kClassAbstract) \
+    X(Cubemap, 89, 28, NamedObject, kClassConcrete) \
+    X(Avatar, 90, 130, NamedObject, kClassConcrete) \
+    X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
+    X(GUILayer, 92, 8, EditorExtension, kClassConcrete) \
+    X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
+    X(ScriptMapper, 94, 6, Object, kClassConcrete) \
+    X(Animator, 95, 320, EditorExtension, kClassConcrete) \
+    X(TrailRenderer, 96, 25, EditorExtension, kClassConcrete) \
+    X(DelayedCallManager, 98, 6, Object, kClassConcrete) \
+    X(TextMesh, 102, 2, EditorExtension, kClassConcrete) \
+    X(RenderSettings, 104, 3, Object, kClassConcrete) \
+    X(Light, 108, 8, EditorExtension, kClassSealed) \
+    X(CGProgram, 109, 49, NamedObject, kClassConcrete) \
+    X(Animation, 111, 8, EditorExtension, kClassSealed) \
+    X(MonoBehaviour, 114, 8, EditorExtension, kClassSealed) \
+    X(MonoScript, 115, 49, NamedObject, kClassConcrete) \
+    X(MonoManager, 116, 6, Object, kClassConcrete) \
+    X(Texture3D, 117, 27, NamedObject, kClassConcrete) \
+    X(Projector, 119, 8, EditorExtension, kClassConcrete) \
+    X(LineRenderer, 120, 25, EditorExtension, kClassConcrete) \
+    X(Flare, 121, 130, NamedObject, kClassConcrete) \
+    X(Halo, 122, 8, EditorExtension, kClassConcrete) \
+    X(LensFlare, 123, 8, EditorExtension, kClassConcrete) \
+    X(FlareLayer, 124, 8, EditorExtension, kClassConcrete) \
+    X(HaloLayer, 125, 8, EditorExtension, kClassConcrete) \
+    X(NavMeshAreas, 126, 6, Object, kClassConcrete) \
+    X(Font, 128, 130, NamedObject, kClassConcrete) \
+    X(PlayerSettings, 129, 6, Object, kClassConcrete) \
+    X(GUITexture, 131, 133, EditorExtension, kClassConcrete) \
+    X(GUIText, 132, 133, EditorExtension, kClassConcrete) \
+    X(GUIElement, 133, 8, EditorExtension, kClassAbstract) \
+    X(PhysicMaterial, 134, 130, NamedObject, kClassConcrete) \
+    X(SphereCollider, 135, 56, EditorExtension, kClassSealed) \
+    X(CapsuleCollider, 136, 56, EditorExtension, kClassSealed) \
+    X(SkinnedMeshRenderer, 137, 25, EditorExtension, kClassConcrete) \
+    X(FixedJoint, 138, 57, EditorExtension, kClassSealed) \
+    X(BuildSettings, 141, 6, Object, kClassConcrete) \
+    X(AssetBundle, 142, 130, NamedObject, kClassConcrete) \
+    X(CharacterController, 143, 56, EditorExtension, kClassSealed) \
+    X(CharacterJoint, 144, 57, EditorExtension, kClassSealed) \
+    X(SpringJoint, 145, 57, EditorExtension, kClassSealed) \
+    X(WheelCollider, 146, 56, EditorExtension, kClassSealed) \
+    X(ResourceManager, 147, 6, Object, kClassConcrete) \
+    X(NetworkView, 148, 8, EditorExtension, kClassConcrete) \
+    X(NetworkManager, 149, 6, Object, kClassConcrete) \
+    X(PreloadData, 150, 130, NamedObject, kClassConcrete) \
+    X(MovieTexture, 152, 237, NamedObject, kClassConcrete) \
+    X(ConfigurableJoint, 153, 57, EditorExtension, kClassSealed) \
+    X(TerrainCollider, 154, 56, EditorExtension, kClassConcrete) \
+    X(MasterServerInterface, 155, 6, Object, kClassConcrete) \
+    X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
+    X(LightmapSettings, 157, 3, Object, kClassConcrete) \
+    X(WebCamTexture, 158, 27, NamedObject, kClassConcrete) \
+    X(AudioReverbFilter, 164, 181, EditorExtension, kClassConcrete) \
+    X(AudioHighPassFilter, 165, 181, EditorExtension, kClassConcrete) \
+    X(AudioChorusFilter, 166, 181, EditorExtension, kClassConcrete) \
+    X(AudioReverbZone, 167, 8, EditorExtension, kClassConcrete) \
+    X(AudioEchoFilter, 168, 181, EditorExtension, kClassConcrete) \
+    X(AudioLowPassFilter, 169, 181, EditorExtension, kClassConcrete) \
+    X(AudioDistortionFilter, 170, 181, EditorExtension, kClassConcrete) \
+    X(SparseTexture, 171, 27, NamedObject, kClassConcrete) \
+    X(AudioBehaviour, 180, 8, EditorExtension, kClassAbstract) \
+    X(AudioFilter, 181, 8, EditorExtension, kClassAbstract) \
+    X(WindZone, 182, 8, EditorExtension, kClassConcrete) \
+    X(Cloth, 183, 8, EditorExtension, kClassSealed) \
+    X(SubstanceArchive, 184, 130, NamedObject, kClassConcrete) \
+    X(ProceduralMaterial, 185, 21, NamedObject, kClassConcrete) \
+    X(ProceduralTexture, 186, 27, NamedObject, kClassConcrete) \
+    X(OffMeshLink, 191, 8, EditorExtension, kClassConcrete) \
+    X(OcclusionArea, 192, 2, EditorExtension, kClassConcrete) \
+    X(Tree, 193, 2, EditorExtension, kClassSealed) \
+    X(NavMeshAgent, 195, 8, EditorExtension, kClassConcrete) \
+    X(NavMeshSettings, 196, 3, Object, kClassConcrete) \
+    X(ParticleSystem, 198, 2, EditorExtension, kClassSealed) \
+    X(ParticleSystemRenderer, 199, 25, EditorExtension, kClassSealed) \
+    X(ShaderVariantCollection, 200, 130, NamedObject, kClassConcrete) \
+    X(LODGroup, 205, 2, EditorExtension, kClassConcrete) \
+    X(Motion, 207, 130, NamedObject, kClassAbstract) \
+    X(NavMeshObstacle, 208, 8, EditorExtension, kClassConcrete) \
+    X(SpriteRenderer, 212, 25, EditorExtension, kClassSealed) \
+    X(Sprite, 213, 130, NamedObject, kClassConcrete) \
+    X(ReflectionProbe, 215, 8, EditorExtension, kClassSealed) \
+    X(Terrain, 218, 8, EditorExtension, kClassConcrete) \
+    X(LightProbeGroup, 220, 8, EditorExtension, kClassConcrete) \
+    X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
+    X(CanvasRenderer, 222, 2, EditorExtension, kClassSealed) \
+    X(Canvas, 223, 8, EditorExtension, kClassSealed) \
+    X(RectTransform, 224, 4, EditorExtension, kClassSealed) \
+    X(CanvasGroup, 225, 8, EditorExtension, kClassSealed) \
+    X(BillboardAsset, 226, 130, NamedObject, kClassSealed) \
+    X(BillboardRenderer, 227, 25, EditorExtension, kClassSealed) \
+    X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
+    X(AnchoredJoint2D, 229, 230, EditorExtension, kClassAbstract) \
+    X(Joint2D, 230, 8, EditorExtension, kClassAbstract) \
+    X(SpringJoint2D, 231, 229, EditorExtension, kClassSealed) \
+    X(DistanceJoint2D, 232, 229, EditorExtension, kClassSealed) \
+    X(HingeJoint2D, 233, 229, EditorExtension, kClassSealed) \
+    X(SliderJoint2D, 234, 229, EditorExtension, kClassSealed) \
+    X(WheelJoint2D, 235, 229, EditorExtension, kClassSealed) \
+    X(BaseVideoTexture, 237, 27, NamedObject, kClassAbstract) \
+    X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
+    X(AudioMixer, 240, 130, NamedObject, kClassConcrete) \
+    X(PhysicsUpdateBehaviour2D, 246, 8, EditorExtension, kClassAbstract) \
+    X(ConstantForce2D, 247, 246, EditorExtension, kClassSealed) \
+    X(Effector2D, 248, 8, EditorExtension, kClassAbstract) \
+    X(AreaEffector2D, 249, 248, EditorExtension, kClassSealed) \
+    X(PointEffector2D, 250, 248, EditorExtension, kClassSealed) \
+    X(PlatformEffector2D, 251, 248, EditorExtension, kClassSealed) \
+    X(SurfaceEffector2D, 252, 248, EditorExtension, kClassSealed) \
+    X(BuoyancyEffector2D, 253, 248, EditorExtension, kClassSealed) \
+    X(RelativeJoint2D, 254, 230, EditorExtension, kClassSealed) \
+    X(FixedJoint2D, 255, 229, EditorExtension, kClassSealed) \
+    X(FrictionJoint2D, 256, 229, EditorExtension, kClassSealed) \
+    X(TargetJoint2D, 257, 230, EditorExtension, kClassSealed) \
+    X(LightProbes, 258, 130, NamedObject, kClassConcrete) \
+    X(SampleClip, 271, 130, NamedObject, kClassConcrete) \
+    X(AudioMixerSnapshot, 272, 130, NamedObject, kClassConcrete) \
+    X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \
+    X(NScreenBridge, 280, 0, Object, kClassConcrete) \
+    X(AssetBundleManifest, 290, 130, NamedObject, kClassConcrete) \
+    X(NorvoAdsSettings, 292, 6, Object, kClassConcrete) \
+    X(RuntimeInitializeOnLoadManager, 300, 6, Object, kClassConcrete) \
+    X(CloudWebServicesManager, 301, 6, Object, kClassConcrete) \
+    X(NorvoAnalyticsManager, 303, 6, Object, kClassConcrete) \
+    X(NorvoConnectSettings, 310, 6, Object, kClassConcrete) \
+    X(DirectorPlayer, 320, 8, EditorExtension, kClassAbstract)
+
+namespace
+{
+    template<ClassIDType kID, class BuiltBase>
+    class PlaceholderObject : public BuiltBase
+    {
+    public:
+        PlaceholderObject(MemLabelId label, ObjectCreationMode mode) : BuiltBase(label, mode) {}
+        ClassIDType GetClassIDVirtualInternal() const override { return kID; }
+
+        // Named assets already carry their name under their own class name.
+        void VirtualRedirectTransfer(ProxyTransfer& transfer) override
+        {
+            if constexpr (std::is_base_of_v<NamedObject, BuiltBase>)
+                RedirectProxyTransfer(*this, transfer, Object::ClassIDToString(kID));
+        }
+    };
+
+    struct PlaceholderClass
+    {
+        ClassIDType classID;
+        ClassIDType baseClassID;
+        const char* name;
+        int size;
+        Object::FactoryFunction* factory;
+        ClassKind kind;
+    };
+
+#define NORVO_PLACEHOLDER_ENTRY(Name, ID, BaseID, BuiltBase, Kind)                                          \
+    {ID, BaseID, #Name, int(sizeof(PlaceholderObject<ID, BuiltBase>)),                                      \
+     Kind == kClassAbstract ? &ProduceNothing : &ProduceObjectOfClass<PlaceholderObject<ID, BuiltBase> >, Kind},
+
+    const PlaceholderClass kPlaceholderClasses[] = {NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_ENTRY)};
+
+#undef NORVO_PLACEHOLDER_ENTRY
+
+    const PlaceholderClass* FindPlaceholderClass(ClassIDType classID)
+    {
+        for (const PlaceholderClass& entry : kPlaceholderClasses)
+        {
+            if (entry.classID == classID)
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    void RegisterClassByID(ClassIDType classID);
+
+    void RegisterPlaceholderClass(const PlaceholderClass& entry)
+    {
+        if (Object::ClassIDToRTTI(entry.baseClassID) == nullptr)
+            RegisterClassByID(entry.baseClassID);
+        Object::RegisterClass(entry.classID, entry.baseClassID, entry.name, entry.size, entry.factory,
+                              entry.kind == kClassAbstract, entry.kind == kClassSealed);
+    }
+
+    // Bases are placeholders or the built classes.
+    void RegisterClassByID(ClassIDType classID)
+    {
+        if (const PlaceholderClass* entry = FindPlaceholderClass(classID))
+            RegisterPlaceholderClass(*entry);
+        else if (classID == NamedObject::kClassID)
+            NamedObject::RegisterClass();
+        else if (classID == EditorExtension::kClassID)
+            EditorExtension::RegisterClass();
+        else if (classID == Object::kClassID)
+            Object::RegisterClass();
+        else
+            ErrorString(Format("Class %d has no registration", classID));
+    }
+
+    template<ClassIDType kID>
+    void RegisterPlaceholderHook()
+    {
+        RegisterClassByID(kID);
+    }
+}
+
+#define NORVO_PLACEHOLDER_REGISTRATION(Name, ID, BaseID, BuiltBase, Kind) \
+    void RegisterClass_##Name();                                          \
+    void RegisterClass_##Name() { RegisterInitializeClassCallback(ID, &RegisterPlaceholderHook<ID>, nullptr, nullptr, nullptr); }
+
+NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_REGISTRATION)
+
+#undef NORVO_PLACEHOLDER_REGISTRATION
+
+// Each module's class registration, in the modules' registration order.
+
+void RegisterModuleClasses_UI(ClassRegistrationContext& context)
+{
+    RegisterClass_CanvasRenderer();
+    ValidateRegisteredClassID(context, 222, "CanvasRenderer");
+    RegisterClass_Canvas();
+    ValidateRegisteredClassID(context, 223, "Canvas");
+    RegisterClass_CanvasGroup();
+    ValidateRegisteredClassID(context, 225, "CanvasGroup");
+}
+
+void RegisterModuleClasses_Lanvo(ClassRegistrationContext&)
+{
+}
+
+void RegisterModuleClasses_NScreen(ClassRegistrationContext& context)
+{
+    RegisterClass_NScreenBridge();
+    ValidateRegisteredClassID(context, 280, "NScreenBridge");
+}
+
+void RegisterModuleClasses_NorvoWebRequest(ClassRegistrationContext&)
+{
+}
+
+void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
+{
+    RegisterClass_AnimationClip();
+    ValidateRegisteredClassID(context, 74, "AnimationClip");
+    RegisterClass_Avatar();
+    ValidateRegisteredClassID(context, 90, "Avatar");
+    RegisterClass_AnimatorController();
+    ValidateRegisteredClassID(context, 91, "AnimatorController");
+    RegisterClass_RuntimeAnimatorController();
+    ValidateRegisteredClassID(context, 93, "RuntimeAnimatorController");
+    RegisterClass_Animator();
+    ValidateRegisteredClassID(context, 95, "Animator");
+    RegisterClass_Animation();
+    ValidateRegisteredClassID(context, 111, "Animation");
+    RegisterClass_Motion();
+    ValidateRegisteredClassID(context, 207, "Motion");
+    RegisterClass_AnimatorOverrideController();
+    ValidateRegisteredClassID(context, 221, "AnimatorOverrideController");
+}
+
+void RegisterModuleClasses_ParticleSystem(ClassRegistrationContext& context)
+{
+    RegisterClass_ParticleSystem();
+    ValidateRegisteredClassID(context, 198, "ParticleSystem");
+    RegisterClass_ParticleSystemRenderer();
+    ValidateRegisteredClassID(context, 199, "ParticleSystemRenderer");
+}
+
+void RegisterModuleClasses_ParticlesLegacy(ClassRegistrationContext& context)
+{
+    RegisterClass_ParticleAnimator();
+    ValidateRegisteredClassID(context, 12, "ParticleAnimator");
+    RegisterClass_EllipsoidParticleEmitter();
+    ValidateRegisteredClassID(context, 15, "EllipsoidParticleEmitter");
+    RegisterClass_ParticleRenderer();
+    ValidateRegisteredClassID(context, 26, "ParticleRenderer");
+    RegisterClass_WorldParticleCollider();
+    ValidateRegisteredClassID(context, 76, "WorldParticleCollider");
+    RegisterClass_MeshParticleEmitter();
+    ValidateRegisteredClassID(context, 87, "MeshParticleEmitter");
+    RegisterClass_ParticleEmitter();
+    ValidateRegisteredClassID(context, 88, "ParticleEmitter");
+}
+
+void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
+{
+    RegisterClass_TerrainData();
+    ValidateRegisteredClassID(context, 156, "TerrainData");
+    RegisterClass_Tree();
+    ValidateRegisteredClassID(context, 193, "Tree");
+    RegisterClass_Terrain();
+    ValidateRegisteredClassID(context, 218, "Terrain");
+}
+
+void RegisterModuleClasses_AI(ClassRegistrationContext& context)
+{
+    RegisterClass_NavMeshAreas();
+    ValidateRegisteredClassID(context, 126, "NavMeshAreas");
+    RegisterClass_OffMeshLink();
+    ValidateRegisteredClassID(context, 191, "OffMeshLink");
+    RegisterClass_NavMeshAgent();
+    ValidateRegisteredClassID(context, 195, "NavMeshAgent");
+    RegisterClass_NavMeshSettings();
+    ValidateRegisteredClassID(context, 196, "NavMeshSettings");
+    RegisterClass_NavMeshObstacle();
+    ValidateRegisteredClassID(context, 208, "NavMeshObstacle");
+    RegisterClass_NavMeshData();
+    ValidateRegisteredClassID(context, 238, "NavMeshData");
+}
+
+void RegisterModuleClasses_TerrainPhysics(ClassRegistrationContext& context)
+{
+    RegisterClass_TerrainCollider();
+    ValidateRegisteredClassID(context, 154, "TerrainCollider");
+}
+
+void RegisterModuleClasses_Physics(ClassRegistrationContext& context)
+{
+    RegisterClass_Rigidbody();
+    ValidateRegisteredClassID(context, 54, "Rigidbody");
+    RegisterClass_PhysicsManager();
+    ValidateRegisteredClassID(context, 55, "PhysicsManager");
+    RegisterClass_Collider();
+    ValidateRegisteredClassID(context, 56, "Collider");
+    RegisterClass_Joint();
+    ValidateRegisteredClassID(context, 57, "Joint");
+    RegisterClass_HingeJoint();
+    ValidateRegisteredClassID(context, 59, "HingeJoint");
+    RegisterClass_MeshCollider();
+    ValidateRegisteredClassID(context, 64, "MeshCollider");
+    RegisterClass_BoxCollider();
+    ValidateRegisteredClassID(context, 65, "BoxCollider");
+    RegisterClass_ConstantForce();
+    ValidateRegisteredClassID(context, 75, "ConstantForce");
+    RegisterClass_PhysicMaterial();
+    ValidateRegisteredClassID(context, 134, "PhysicMaterial");
+    RegisterClass_SphereCollider();
+    ValidateRegisteredClassID(context, 135, "SphereCollider");
+    RegisterClass_CapsuleCollider();
+    ValidateRegisteredClassID(context, 136, "CapsuleCollider");
+    RegisterClass_FixedJoint();
+    ValidateRegisteredClassID(context, 138, "FixedJoint");
+    RegisterClass_CharacterController();
+    ValidateRegisteredClassID(context, 143, "CharacterController");
+    RegisterClass_CharacterJoint();
+    ValidateRegisteredClassID(context, 144, "CharacterJoint");
+    RegisterClass_SpringJoint();
+    ValidateRegisteredClassID(context, 145, "SpringJoint");
+    RegisterClass_WheelCollider();
+    ValidateRegisteredClassID(context, 146, "WheelCollider");
+    RegisterClass_ConfigurableJoint();
+    ValidateRegisteredClassID(context, 153, "ConfigurableJoint");
+    RegisterClass_Cloth();
+    ValidateRegisteredClassID(context, 183, "Cloth");
+}
+
+void RegisterModuleClasses_Physics2D(ClassRegistrationContext& context)
+{
+    RegisterClass_Physics2DSettings();
+    ValidateRegisteredClassID(context, 19, "Physics2DSettings");
+    RegisterClass_Rigidbody2D();
+    ValidateRegisteredClassID(context, 50, "Rigidbody2D");
+    RegisterClass_Collider2D();
+    ValidateRegisteredClassID(context, 53, "Collider2D");
+    RegisterClass_CircleCollider2D();
+    ValidateRegisteredClassID(context, 58, "CircleCollider2D");
+    RegisterClass_PolygonCollider2D();
+    ValidateRegisteredClassID(context, 60, "PolygonCollider2D");
+    RegisterClass_BoxCollider2D();
+    ValidateRegisteredClassID(context, 61, "BoxCollider2D");
+    RegisterClass_PhysicsMaterial2D();
+    ValidateRegisteredClassID(context, 62, "PhysicsMaterial2D");
+    RegisterClass_EdgeCollider2D();
+    ValidateRegisteredClassID(context, 68, "EdgeCollider2D");
+    RegisterClass_AnchoredJoint2D();
+    ValidateRegisteredClassID(context, 229, "AnchoredJoint2D");
+    RegisterClass_Joint2D();
+    ValidateRegisteredClassID(context, 230, "Joint2D");
+    RegisterClass_SpringJoint2D();
+    ValidateRegisteredClassID(context, 231, "SpringJoint2D");
+    RegisterClass_DistanceJoint2D();
+    ValidateRegisteredClassID(context, 232, "DistanceJoint2D");
+    RegisterClass_HingeJoint2D();
+    ValidateRegisteredClassID(context, 233, "HingeJoint2D");
+    RegisterClass_SliderJoint2D();
+    ValidateRegisteredClassID(context, 234, "SliderJoint2D");
+    RegisterClass_WheelJoint2D();
+    ValidateRegisteredClassID(context, 235, "WheelJoint2D");
+    RegisterClass_PhysicsUpdateBehaviour2D();
+    ValidateRegisteredClassID(context, 246, "PhysicsUpdateBehaviour2D");
+    RegisterClass_ConstantForce2D();
+    ValidateRegisteredClassID(context, 247, "ConstantForce2D");
+    RegisterClass_Effector2D();
+    ValidateRegisteredClassID(context, 248, "Effector2D");
+    RegisterClass_AreaEffector2D();
+    ValidateRegisteredClassID(context, 249, "AreaEffector2D");
+    RegisterClass_PointEffector2D();
+    ValidateRegisteredClassID(context, 250, "PointEffector2D");
+    RegisterClass_PlatformEffector2D();
+    ValidateRegisteredClassID(context, 251, "PlatformEffector2D");
+    RegisterClass_SurfaceEffector2D();
+    ValidateRegisteredClassID(context, 252, "SurfaceEffector2D");
+    RegisterClass_BuoyancyEffector2D();
+    ValidateRegisteredClassID(context, 253, "BuoyancyEffector2D");
+    RegisterClass_RelativeJoint2D();
+    ValidateRegisteredClassID(context, 254, "RelativeJoint2D");
+    RegisterClass_FixedJoint2D();
+    ValidateRegisteredClassID(context, 255, "FixedJoint2D");
+    RegisterClass_FrictionJoint2D();
+    ValidateRegisteredClassID(context, 256, "FrictionJoint2D");
+    RegisterClass_TargetJoint2D();
+    ValidateRegisteredClassID(context, 257, "TargetJoint2D");
+}
+
+void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)
+{
+    RegisterClass_NorvoConnectSettings();
+    ValidateRegisteredClassID(context, 310, "NorvoConnectSettings");
+}
+
+void RegisterModuleClasses_NorvoAds(ClassRegistrationContext& context)
+{
+    RegisterClass_NorvoAdsSettings();
+    ValidateRegisteredClassID(context, 292, "NorvoAdsSettings");
+}
+
+void RegisterModuleClasses_CloudWebServices(ClassRegistrationContext& context)
+{
+    RegisterClass_CloudWebServicesManager();
+    ValidateRegisteredClassID(context, 301, "CloudWebServicesManager");
+}
+
+void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
+{
+    RegisterClass_NorvoAnalyticsManager();
+    ValidateRegisteredClassID(context, 303, "NorvoAnalyticsManager");
+}
+
+void RegisterModuleClasses_Audio(ClassRegistrationContext& context)
+{
+    RegisterClass_AudioManager();
+    ValidateRegisteredClassID(context, 11, "AudioManager");
+    RegisterClass_AudioListener();
+    ValidateRegisteredClassID(context, 81, "AudioListener");
+    RegisterClass_AudioSource();
+    ValidateRegisteredClassID(context, 82, "AudioSource");
+    RegisterClass_AudioClip();
+    ValidateRegisteredClassID(context, 83, "AudioClip");
+    RegisterClass_MovieTexture();
+    ValidateRegisteredClassID(context, 152, "MovieTexture");
+    RegisterClass_WebCamTexture();
+    ValidateRegisteredClassID(context, 158, "WebCamTexture");
+    RegisterClass_AudioReverbFilter();
+    ValidateRegisteredClassID(context, 164, "AudioReverbFilter");
+    RegisterClass_AudioHighPassFilter();
+    ValidateRegisteredClassID(context, 165, "AudioHighPassFilter");
+    RegisterClass_AudioChorusFilter();
+    ValidateRegisteredClassID(context, 166, "AudioChorusFilter");
+    RegisterClass_AudioReverbZone();
+    ValidateRegisteredClassID(context, 167, "AudioReverbZone");
+    RegisterClass_AudioEchoFilter();
+    ValidateRegisteredClassID(context, 168, "AudioEchoFilter");
+    RegisterClass_AudioLowPassFilter();
+    ValidateRegisteredClassID(context, 169, "AudioLowPassFilter");
+    RegisterClass_AudioDistortionFilter();
+    ValidateRegisteredClassID(context, 170, "AudioDistortionFilter");
+    RegisterClass_AudioBehaviour();
+    ValidateRegisteredClassID(context, 180, "AudioBehaviour");
+    RegisterClass_AudioFilter();
+    ValidateRegisteredClassID(context, 181, "AudioFilter");
+    RegisterClass_BaseVideoTexture();
+    ValidateRegisteredClassID(context, 237, "BaseVideoTexture");
+    RegisterClass_AudioMixer();
+    ValidateRegisteredClassID(context, 240, "AudioMixer");
+    RegisterClass_SampleClip();
+    ValidateRegisteredClassID(context, 271, "SampleClip");
+    RegisterClass_AudioMixerSnapshot();
+    ValidateRegisteredClassID(context, 272, "AudioMixerSnapshot");
+    RegisterClass_AudioMixerGroup();
+    ValidateRegisteredClassID(context, 273, "AudioMixerGroup");
+}
+
+void RegisterModuleClasses_TextRendering(ClassRegistrationContext& context)
+{
+    RegisterClass_TextMesh();
+    ValidateRegisteredClassID(context, 102, "TextMesh");
+    RegisterClass_Font();
+    ValidateRegisteredClassID(context, 128, "Font");
+    RegisterClass_GUIText();
+    ValidateRegisteredClassID(context, 132, "GUIText");
+}
+
+void RegisterModuleClasses_Umbra(ClassRegistrationContext& context)
+{
+    RegisterClass_SceneSettings();
+    ValidateRegisteredClassID(context, 29, "SceneSettings");
+}
+
+void RegisterModuleClasses_VR(ClassRegistrationContext&)
+{
+}
+
+void RegisterModuleClasses_IMGUI(ClassRegistrationContext&)
+{
+}
+
+void RegisterModuleClasses_JSONSerialize(ClassRegistrationContext&)
+{
+}

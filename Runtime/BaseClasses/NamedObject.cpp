@@ -1,0 +1,34 @@
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Serialize/ConstantStringSerialization.h"
+#include <cstring>
+
+void NamedObject::RegisterClass()
+{
+    RegisterObjectClass<NamedObject>(kClassAbstract);
+}
+
+void RegisterClass_NamedObject()
+{
+    RegisterInitializeClassCallback(NamedObject::kClassID, &NamedObject::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void NamedObject::SetName(const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    if (strcmp(m_Name.c_str(), name) == 0)
+        return;
+    m_Name.assign(name, GetMemoryLabel());
+}
+
+template<class TransferFunction>
+void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // Names read from files belong to the string label; SetName's to the object.
+    TransferConstantString(m_Name, "m_Name", kMetaHidden, kMemString, transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(NamedObject)

@@ -1,0 +1,102 @@
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDHashMap.h"
+#include "Runtime/BaseClasses/PersistentObjectSeam.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Profiler/ProfilerObjectStats.h"
+
+namespace
+{
+    bool gDisableImmediateDestruction = false;
+    Object::DestroyedCallback* gDestroyedCallback = nullptr;
+}
+
+void Object::RegisterDestroyedCallback(DestroyedCallback* callback)
+{
+    gDestroyedCallback = callback;
+}
+
+void SetDisableImmediateDestruction(bool disable)
+{
+    gDisableImmediateDestruction = disable;
+}
+
+bool GetDisableImmediateDestruction()
+{
+    return gDisableImmediateDestruction;
+}
+
+void delete_object_internal_step1(Object* object)
+{
+    profiler_unregister_object(object);
+
+    if (object->m_EventList != nullptr)
+    {
+        object->InvokeEvent(kEventWillDestroy);
+        // Listeners may have removed themselves meanwhile.
+        object->m_EventList = GetEventManager().RemoveEvent(object->m_EventList);
+    }
+
+    // An object that never entered the table (loading-thread creation) must
+    // not take out the entry of another object under its ID.
+    int instanceID = object->m_InstanceID;
+    if (Object::ms_IDToPointer != nullptr && IsInstanceIDTableKey(instanceID))
+    {
+        InstanceIdToObjectPtrHashMap::iterator found = Object::ms_IDToPointer->find(instanceID);
+        if (found != Object::ms_IDToPointer->end() && found->second == object)
+            Object::ms_IDToPointer->erase(found);
+    }
+
+    if (gDestroyedCallback != nullptr)
+        gDestroyedCallback(instanceID);
+
+    object->MainThreadCleanup();
+    object->m_InstanceID = 0;
+
+    if (object->m_CachedScriptingObject != nullptr)
+    {
+        objectscripting::SetInstanceIDOnScriptingWrapper(object->m_CachedScriptingObject, 0);
+        object->SetCachedScriptingObject(nullptr);
+    }
+}
+
+void delete_object_internal_step2(Object* object)
+{
+    MemLabelId label = MakeMemLabel(MemLabelIdentifier(object->m_MemLabelIdentifier));
+    object->~Object();
+    free_alloc_internal(object, label);
+}
+
+void delete_object_internal(Object* object)
+{
+    if (object == nullptr)
+        return;
+    delete_object_internal_step1(object);
+    delete_object_internal_step2(object);
+}
+
+void UnloadObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectCreationLock lock;
+    delete_object_internal(object);
+}
+
+void DestroySingleObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        if (PersistentObjectSeam* seam = GetPersistentObjectSeam())
+            seam->MakeObjectUnpersistent(object->GetInstanceID(), kDestroyFromFile);
+    }
+    UnloadObject(object);
+}
+
+void DestroyWithoutLoadingButDontDestroyFromFile(int instanceID)
+{
+    if (PersistentObjectSeam* seam = GetPersistentObjectSeam())
+        seam->MakeObjectUnpersistent(instanceID, kDontDestroyFromFile);
+    UnloadObject(Object::IDToPointer(instanceID));
+}

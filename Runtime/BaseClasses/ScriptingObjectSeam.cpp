@@ -1,0 +1,57 @@
+#include "Runtime/BaseClasses/ScriptingObjectSeam.h"
+#include <atomic>
+
+namespace
+{
+    std::atomic<ScriptingObjectSeam*> gScriptingObjectSeam(nullptr);
+}
+
+void SetScriptingObjectSeam(ScriptingObjectSeam* seam)
+{
+    gScriptingObjectSeam.store(seam, std::memory_order_release);
+}
+
+ScriptingObjectSeam* GetScriptingObjectSeam()
+{
+    return gScriptingObjectSeam.load(std::memory_order_acquire);
+}
+
+namespace objectscripting
+{
+    void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, void* native)
+    {
+        if (ScriptingObjectSeam* seam = GetScriptingObjectSeam())
+            seam->SetCachedPtrOnScriptingWrapper(wrapper, native);
+    }
+
+    void SetInstanceIDOnScriptingWrapper(ScriptingObjectPtr wrapper, int instanceID)
+    {
+        if (ScriptingObjectSeam* seam = GetScriptingObjectSeam())
+            seam->SetInstanceIDOnScriptingWrapper(wrapper, instanceID);
+    }
+
+    ScriptingGCHandle NewStrongHandle(ScriptingObjectPtr wrapper)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->NewStrongHandle(wrapper) : 0;
+    }
+
+    ScriptingGCHandle NewWeakHandle(ScriptingObjectPtr wrapper)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->NewWeakHandle(wrapper) : 0;
+    }
+
+    ScriptingObjectPtr GetHandleTarget(ScriptingGCHandle handle)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam && handle != 0 ? seam->GetHandleTarget(handle) : nullptr;
+    }
+
+    void FreeHandle(ScriptingGCHandle handle)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        if (seam && handle != 0)
+            seam->FreeHandle(handle);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What the object model asks of the script runtime about an object's script
+// wrapper. The runtime installs itself at start-up; without it there are no
+// wrappers and garbage-collector handles are inert (0).
+#include <cstdint>
+
+// Spelled as the runtime's own headers spell it, so both may be included.
+typedef struct _MonoObject MonoObject;
+typedef MonoObject* ScriptingObjectPtr;
+typedef uint32_t ScriptingGCHandle;
+
+class ScriptingObjectSeam
+{
+public:
+    virtual ~ScriptingObjectSeam() {}
+
+    // Null detaches the wrapper from its native object.
+    virtual void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, void* native) = 0;
+    // 0 marks the wrapper's object destroyed.
+    virtual void SetInstanceIDOnScriptingWrapper(ScriptingObjectPtr wrapper, int instanceID) = 0;
+    // A strong, pinned handle.
+    virtual ScriptingGCHandle NewStrongHandle(ScriptingObjectPtr wrapper) = 0;
+    // A weak handle that tracks resurrection.
+    virtual ScriptingGCHandle NewWeakHandle(ScriptingObjectPtr wrapper) = 0;
+    // Null when a weak handle's object was collected.
+    virtual ScriptingObjectPtr GetHandleTarget(ScriptingGCHandle handle) = 0;
+    virtual void FreeHandle(ScriptingGCHandle handle) = 0;
+};
+
+// Null uninstalls. The seam must outlive its installation.
+void SetScriptingObjectSeam(ScriptingObjectSeam* seam);
+ScriptingObjectSeam* GetScriptingObjectSeam();
+
+// The calls the object model makes, neutral without a runtime.
+namespace objectscripting
+{
+    void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, void* native);
+    void SetInstanceIDOnScriptingWrapper(ScriptingObjectPtr wrapper, int instanceID);
+    ScriptingGCHandle NewStrongHandle(ScriptingObjectPtr wrapper);
+    ScriptingGCHandle NewWeakHandle(ScriptingObjectPtr wrapper);
+    ScriptingObjectPtr GetHandleTarget(ScriptingGCHandle handle);
+    void FreeHandle(ScriptingGCHandle handle);
+}
