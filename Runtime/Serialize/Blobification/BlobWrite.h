@@ -68,7 +68,8 @@ public:
     void Transfer(T& data, const char* name, TransferMetaFlags = kNoTransferFlags)
     {
         const size_t alignment = BlobAlignment<T>::value;
-        const bool startsBlock = m_StartNewBlock;
+        // Every root value (also a second one) opens its own block.
+        const bool startsBlock = m_StartNewBlock || m_Context.empty();
         if (startsBlock)
             Push(BlobSize::CalculateSize(data, m_Use64BitOffsetPtr, HasOffsetPtrWithDebugPtr()), &data, alignment);
         AlignCursor(alignment);

@@ -179,6 +179,20 @@ SUITE(BlobWriteTests)
         CHECK_EQUAL(4.0f, At<float>(blob, 28));
     }
 
+    TEST(SecondRoot_OpensItsBlockAfterTheFirst)
+    {
+        WordAndVector root;
+        BlobBytes blob(kMemTempAlloc);
+        BlobWrite write(blob, kNoTransferInstructionFlags, BuildTargetPlatform(5));
+        write.Transfer(root, "Base");
+        std::uint8_t tag = 9;
+        write.Transfer(tag, "Base");
+        write.Transfer(root, "Base");
+        CHECK_EQUAL(32u + 16u + 32u, blob.size());
+        CHECK_EQUAL(9, blob[32]);
+        CHECK_EQUAL(0xAABBCCDDu, At<std::uint32_t>(blob, 48));
+    }
+
     TEST(Arrays_AreACountAndAnOffsetToElementsAfterTheStructure)
     {
         float values[3] = {1.5f, 2.5f, 3.5f};
