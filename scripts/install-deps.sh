@@ -13,6 +13,10 @@ packages=(
   zlib1g-dev
   # open-addressing hash map of the plane collider cache
   libsparsehash-dev
+  # archive codecs: LZ4, the LZMA SDK's C sources, and xz's liblzma (test encoder, benchmark peer)
+  liblz4-dev lzma-dev liblzma-dev
+  # reference tessellator (GLU) that the polygon tessellator's tests compare against
+  libglu1-mesa-dev
 )
 
 missing=()

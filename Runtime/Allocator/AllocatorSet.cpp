@@ -75,7 +75,7 @@ namespace AllocatorSet
         return CreateInRegion<HeapAllocator>(1 * kMB, 0, true, nullptr, "ALLOC_FALLBACK");
     }
 
-    BaseAllocator* CreateBucketAllocator()
+    BucketAllocator* CreateBucketAllocator()
     {
         return CreateInRegion<BucketAllocator>("ALLOC_BUCKET", 16, 8, 16 * kMB, 1);
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 class BaseAllocator;
+class BucketAllocator;
 class MemoryManager;
 
 namespace AllocatorSet
@@ -17,7 +18,7 @@ namespace AllocatorSet
     // Heap over 1 MB pools with locking: serves everything until the set is active.
     BaseAllocator* CreateFallbackAllocator();
     // The small-block tier shared by every dual allocator.
-    BaseAllocator* CreateBucketAllocator();
+    BucketAllocator* CreateBucketAllocator();
 
     struct DualAllocatorSettings
     {

@@ -1,9 +1,11 @@
 #include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/BucketThreadCache.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <sanitizer/asan_interface.h>
 
 namespace
 {
@@ -14,12 +16,27 @@ namespace
     // A chunk's first word holds its block size; its blocks start after this.
     const size_t kChunkHeaderSize = 16;
 
+    const int kMagazineSize = BucketThreadCache::kMagazineSize;
+
     void RaiseToAtLeast(std::atomic<int64_t>& value, int64_t candidate)
     {
         int64_t current = value.load(std::memory_order_relaxed);
         while (current < candidate && !value.compare_exchange_weak(current, candidate, std::memory_order_relaxed))
         {
         }
+    }
+
+    // The header's two words stay readable in a free block: they carry the
+    // list and chain links, and a thread that lost the race for the block may
+    // still read the first one.
+    void PoisonFreeBlock(void* raw, size_t realSize)
+    {
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, realSize - AllocationHeader::kHeaderSize);
+    }
+
+    void UnpoisonHandedOutBlock(void* raw, size_t blockSize)
+    {
+        ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, blockSize);
     }
 }
 
@@ -34,7 +51,10 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, size_t cl
     , m_Cursor(0)
     , m_MaxLargeBlocks(std::min(maxLargeBlocks, kMaxLargeBlockCount))
     , m_Buckets(kMemDynamicArray)
+    , m_CacheSlot(-1)
+    , m_CacheId(0)
 {
+    m_CacheSlot = BucketThreadCache::ClaimSlot(m_CacheId);
     m_Buckets.reserve(classCount);
     for (size_t i = 0; i < classCount; ++i)
     {
@@ -55,11 +75,16 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, size_t cl
 
 BucketAllocator::~BucketAllocator()
 {
+    // Cached blocks die with the large blocks.
+    BucketThreadCache::ReleaseSlot(m_CacheSlot);
     for (Buckets*& buckets : m_Buckets)
         NORVO_DELETE(buckets, kMemDefault);
     const int count = m_LargeBlockCount.load();
     for (int i = 0; i < count; ++i)
+    {
+        ASAN_UNPOISON_MEMORY_REGION(m_LargeBlocks[i].start, m_LargeBlockSize);
         LowLevelAllocator::Free(m_LargeBlocks[i].start, m_LargeBlockSize);
+    }
     NORVO_FREE(kMemDefault, m_LargeBlocks);
 }
 
@@ -76,33 +101,143 @@ void* BucketAllocator::Allocate(size_t size, int align)
     if (classIndex >= m_Buckets.size() || unsigned(align) - 1 >= unsigned(kMaxAlignment))
         return nullptr;
 
-    Buckets* buckets = m_Buckets[classIndex];
+    AtomicNode* raw = BucketThreadCache::PopCached(m_CacheSlot, m_CacheId, classIndex);
+    if (raw == nullptr && !BucketThreadCache::TryAllocate(*this, classIndex, raw))
+        raw = PopShared(m_Buckets[classIndex]);
+    if (raw == nullptr)
+        return nullptr;
+    UnpoisonHandedOutBlock(raw, (classIndex + 1) << m_Shift);
+    return AllocationHeader::Init(raw, size, align);
+}
+
+bool BucketAllocator::Grow(Buckets* buckets, bool& grewHere)
+{
+    grewHere = false;
+    if (buckets->canGrow.load(std::memory_order_acquire) == 0)
+        return false;
+    const int growCount = buckets->growCount.load(std::memory_order_acquire);
+    Mutex::AutoLock lock(buckets->mutex);
+    // A changed count means another thread grew the class meanwhile.
+    if (growCount != buckets->growCount.load(std::memory_order_acquire))
+        return true;
+    grewHere = AddMoreBuckets(buckets);
+    return grewHere;
+}
+
+AtomicNode* BucketAllocator::PopShared(Buckets* buckets)
+{
     AtomicNode* raw = buckets->freeBlocks.Pop();
     while (raw == nullptr)
     {
-        if (buckets->canGrow.load(std::memory_order_acquire) == 0)
-            return nullptr;
-        const int growCount = buckets->growCount.load(std::memory_order_acquire);
+        if (AtomicNode* magazine = buckets->freeBatches.Pop())
         {
-            Mutex::AutoLock lock(buckets->mutex);
-            // A changed count means another thread grew the class meanwhile.
-            if (growCount == buckets->growCount.load(std::memory_order_acquire) && !AddMoreBuckets(buckets))
-                return nullptr;
+            if (AtomicNode* rest = NextInChain(magazine))
+                PushAsSingles(buckets, rest);
+            raw = magazine;
+            break;
         }
+        bool grewHere;
+        if (!Grow(buckets, grewHere))
+            return nullptr;
         raw = buckets->freeBlocks.Pop();
     }
 
     const int64_t used = buckets->usedCount.fetch_add(1, std::memory_order_relaxed) + 1;
     RaiseToAtLeast(buckets->peakUsed, used);
-    return AllocationHeader::Init(raw, size, align);
+    return raw;
+}
+
+void BucketAllocator::PushAsSingles(Buckets* buckets, AtomicNode* chain)
+{
+    AtomicNode* last = chain;
+    for (AtomicNode* next = NextInChain(last); next != nullptr; next = NextInChain(last))
+    {
+        last->Link(next);
+        last = next;
+    }
+    buckets->freeBlocks.PushAll(chain, last);
+}
+
+AtomicNode* BucketAllocator::TakeFreeBlocks(size_t classIndex, int maxExtraMagazines, int& count, int& extraMagazineCount)
+{
+    Buckets* buckets = m_Buckets[classIndex];
+    extraMagazineCount = 0;
+    bool grewHere = false;
+    for (;;)
+    {
+        if (AtomicNode* magazine = buckets->freeBatches.Pop())
+        {
+            count = kMagazineSize;
+            // A thread that carved a chunk keeps the rest of it too, so that
+            // no other thread's blocks share its cache lines.
+            AtomicNode* last = magazine;
+            while (grewHere && extraMagazineCount < maxExtraMagazines)
+            {
+                AtomicNode* extra = buckets->freeBatches.Pop();
+                if (extra == nullptr)
+                    break;
+                last->SetNext(extra);
+                last = extra;
+                ++extraMagazineCount;
+            }
+            last->SetNext(nullptr);
+            return magazine;
+        }
+        AtomicNode* chain = nullptr;
+        int taken = 0;
+        while (taken < kMagazineSize)
+        {
+            AtomicNode* single = buckets->freeBlocks.Pop();
+            if (single == nullptr)
+                break;
+            SetNextInChain(single, chain);
+            chain = single;
+            ++taken;
+        }
+        if (taken > 0)
+        {
+            count = taken;
+            chain->SetNext(nullptr);
+            return chain;
+        }
+        if (!Grow(buckets, grewHere))
+            return nullptr;
+    }
+}
+
+void BucketAllocator::GiveBackFreeBlocks(size_t classIndex, AtomicNode* chain, int count)
+{
+    Buckets* buckets = m_Buckets[classIndex];
+    if (count == kMagazineSize)
+        buckets->freeBatches.Push(chain);
+    else
+        PushAsSingles(buckets, chain);
+}
+
+int64_t BucketAllocator::FoldUsedCount(size_t classIndex, int64_t delta, int64_t highest)
+{
+    Buckets* buckets = m_Buckets[classIndex];
+    const int64_t used = delta == 0 ? buckets->usedCount.load(std::memory_order_relaxed)
+                                    : buckets->usedCount.fetch_add(delta, std::memory_order_relaxed) + delta;
+    RaiseToAtLeast(buckets->peakUsed, std::max(used, highest));
+    return used;
 }
 
 void BucketAllocator::GiveBack(void* block)
 {
-    void* raw = AllocationHeader::GetHeader(block)->GetAllocationPtr();
-    Buckets* buckets = BucketsOfBlock(raw);
-    buckets->freeBlocks.Push(static_cast<AtomicNode*>(raw));
+    AtomicNode* raw = static_cast<AtomicNode*>(AllocationHeader::GetHeader(block)->GetAllocationPtr());
+    const size_t classIndex = ClassIndexForSize(ChunkBlockSize(raw));
+    Buckets* buckets = m_Buckets[classIndex];
+    PoisonFreeBlock(raw, buckets->realSize);
+    if (BucketThreadCache::PushCached(m_CacheSlot, m_CacheId, classIndex, raw) || BucketThreadCache::TryDeallocate(*this, classIndex, raw))
+        return;
+    buckets->freeBlocks.Push(raw);
     buckets->usedCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void BucketAllocator::ThreadCleanup()
+{
+    BucketThreadCache::Flush(*this);
 }
 
 void BucketAllocator::Deallocate(void* block)
@@ -154,18 +289,6 @@ void* BucketAllocator::Reallocate(void* block, size_t size, int align)
     return same;
 }
 
-bool BucketAllocator::Contains(const void* block) const
-{
-    const char* address = static_cast<const char*>(block);
-    const int count = m_LargeBlockCount.load(std::memory_order_acquire);
-    for (int i = 0; i < count; ++i)
-    {
-        if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
-            return true;
-    }
-    return false;
-}
-
 size_t BucketAllocator::GetPtrSize(const void* block) const
 {
     return Contains(block) ? ChunkBlockSize(block) : 0;
@@ -181,19 +304,32 @@ ProfilerAllocationHeader* BucketAllocator::GetProfilerHeader(const void* block) 
     return AllocationHeader::GetProfilerHeader(block);
 }
 
+int64_t BucketAllocator::UsedCount(size_t classIndex, const BucketThreadCache::Counts& threadCounts) const
+{
+    const int64_t used = m_Buckets[classIndex]->usedCount.load(std::memory_order_relaxed);
+    return classIndex < BucketThreadCache::kCachedClassCount ? used + threadCounts.used[classIndex] : used;
+}
+
 size_t BucketAllocator::GetAllocatedMemorySize() const
 {
+    const BucketThreadCache::Counts threadCounts = BucketThreadCache::SumThreadCounts(*this);
     size_t total = 0;
-    for (const Buckets* buckets : m_Buckets)
-        total += buckets->blockSize * size_t(std::max<int64_t>(buckets->usedCount.load(std::memory_order_relaxed), 0));
+    for (size_t i = 0; i < m_Buckets.size(); ++i)
+        total += m_Buckets[i]->blockSize * size_t(std::max<int64_t>(UsedCount(i, threadCounts), 0));
     return total;
 }
 
 size_t BucketAllocator::GetPeakAllocatedMemorySize() const
 {
+    const BucketThreadCache::Counts threadCounts = BucketThreadCache::SumThreadCounts(*this);
     size_t total = 0;
-    for (const Buckets* buckets : m_Buckets)
-        total += buckets->blockSize * size_t(buckets->peakUsed.load(std::memory_order_relaxed));
+    for (size_t i = 0; i < m_Buckets.size(); ++i)
+    {
+        int64_t peak = m_Buckets[i]->peakUsed.load(std::memory_order_relaxed);
+        if (i < BucketThreadCache::kCachedClassCount)
+            peak = std::max(peak, threadCounts.peak[i]);
+        total += m_Buckets[i]->blockSize * size_t(peak);
+    }
     return total;
 }
 
@@ -204,9 +340,10 @@ size_t BucketAllocator::GetReservedMemorySize() const
 
 size_t BucketAllocator::GetNumberOfAllocations() const
 {
+    const BucketThreadCache::Counts threadCounts = BucketThreadCache::SumThreadCounts(*this);
     int64_t total = 0;
-    for (const Buckets* buckets : m_Buckets)
-        total += buckets->usedCount.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < m_Buckets.size(); ++i)
+        total += UsedCount(i, threadCounts);
     return size_t(std::max<int64_t>(total, 0));
 }
 
@@ -256,19 +393,31 @@ bool BucketAllocator::AddMoreBuckets(Buckets* buckets)
 void BucketAllocator::AddBlockToBuckets(Buckets* buckets, char* chunk, size_t chunkSize)
 {
     *reinterpret_cast<size_t*>(chunk) = buckets->blockSize;
-    // Link the chunk's blocks in address order and push them in one step.
-    char* const last = chunk + chunkSize - buckets->realSize;
-    AtomicNode* first = nullptr;
-    AtomicNode* previous = nullptr;
-    for (char* position = chunk + kChunkHeaderSize; position <= last; position += buckets->realSize)
+    const size_t realSize = buckets->realSize;
+    if (chunkSize < kChunkHeaderSize + realSize)
+        return;
+    char* const firstBlock = chunk + kChunkHeaderSize;
+    const size_t blockCount = (chunkSize - kChunkHeaderSize - realSize) / realSize + 1;
+    for (size_t i = 0; i < blockCount; ++i)
+        PoisonFreeBlock(firstBlock + i * realSize, realSize);
+    AtomicNode* const blocks = reinterpret_cast<AtomicNode*>(firstBlock);
+    auto block = [blocks, realSize](size_t i) { return reinterpret_cast<AtomicNode*>(reinterpret_cast<char*>(blocks) + i * realSize); };
+
+    // Whole magazines from the top down, so that blocks come off in address
+    // order; the rest as single blocks.
+    const size_t magazineCount = blockCount / kMagazineSize;
+    for (size_t m = magazineCount; m-- > 0;)
     {
-        AtomicNode* node = reinterpret_cast<AtomicNode*>(position);
-        if (previous != nullptr)
-            previous->Link(node);
-        else
-            first = node;
-        previous = node;
+        const size_t begin = m * kMagazineSize;
+        for (size_t i = begin; i + 1 < begin + kMagazineSize; ++i)
+            SetNextInChain(block(i), block(i + 1));
+        SetNextInChain(block(begin + kMagazineSize - 1), nullptr);
+        buckets->freeBatches.Push(block(begin));
     }
-    if (first != nullptr)
-        buckets->freeBlocks.PushAll(first, previous);
+    const size_t restBegin = magazineCount * kMagazineSize;
+    if (restBegin == blockCount)
+        return;
+    for (size_t i = restBegin; i + 1 < blockCount; ++i)
+        block(i)->Link(block(i + 1));
+    buckets->freeBlocks.PushAll(block(restBegin), block(blockCount - 1));
 }

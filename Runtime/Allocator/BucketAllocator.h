@@ -6,17 +6,26 @@
 // a block's class is found from its address alone. Chunks never return to the
 // system before the allocator is destroyed.
 //
-// The allocator keeps no per-thread state: its ThreadInitialize, ThreadCleanup
-// and FrameMaintenance are the base's no-ops.
+// In front of the shared lists each thread keeps a small cache of free blocks
+// per class (BucketThreadCache.h), refilled and given back a magazine at a
+// time; ThreadCleanup gives the calling thread's cache back. Besides the list
+// of single free blocks, each class therefore keeps a list of full
+// magazines. Blocks in a cache count as free; the used counts, and with them
+// the allocated sizes, mean blocks handed to callers.
+//
+// Built with AddressSanitizer, a free block is poisoned from its user part
+// to its end, so a use after free is reported even while the block waits in
+// a cache; the bytes past a block's class size stay poisoned throughout.
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/BucketThreadCache.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <atomic>
 #include <cstdint>
 
-class BucketAllocator : public BaseAllocator
+class BucketAllocator final : public BaseAllocator
 {
 public:
     static constexpr size_t kChunkSize = 16 * 1024;
@@ -35,7 +44,17 @@ public:
     void Deallocate(void* block) override;
     bool TryDeallocate(void* block) override;
     // Inside one of the large blocks.
-    bool Contains(const void* block) const override;
+    bool Contains(const void* block) const override
+    {
+        const char* address = static_cast<const char*>(block);
+        const int count = m_LargeBlockCount.load(std::memory_order_acquire);
+        for (int i = 0; i < count; ++i)
+        {
+            if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
+                return true;
+        }
+        return false;
+    }
     // The class's block size; 0 for a block outside the large blocks.
     size_t GetPtrSize(const void* block) const override;
     size_t GetRequestedPtrSize(const void* block) const override;
@@ -48,11 +67,34 @@ public:
     size_t GetReservedMemorySize() const override;
     size_t GetNumberOfAllocations() const override;
 
+    // Gives the calling thread's cached blocks back to the shared lists.
+    void ThreadCleanup() override;
+    // Threads that currently hold cached blocks of this allocator (or an
+    // empty cache they have not given back yet).
+    int GetThreadCacheCount() const { return BucketThreadCache::CountCachingThreads(*this); }
+
     size_t GetLargestSize() const { return m_LargestSize; }
+    size_t GetClassCount() const { return m_Buckets.size(); }
 
     // Distance between blocks of a class: room for the header, and for any
     // padding an alignment up to 16 asks.
     static size_t GetRealBucketSize(size_t size) { return (size + 38) & ~size_t(15); }
+
+    // For the thread caches. Free blocks travel in chains linked through
+    // NextInChain. The slot is -1 for an allocator without caches.
+    int GetCacheSlot() const { return m_CacheSlot; }
+    uint64_t GetCacheId() const { return m_CacheId; }
+    // Up to a magazine of free blocks of the class, growing it when needed;
+    // null when the class is exhausted. After growing, up to
+    // maxExtraMagazines more full magazines of the new chunk follow, linked
+    // from the first one's head through the first word.
+    AtomicNode* TakeFreeBlocks(size_t classIndex, int maxExtraMagazines, int& count, int& extraMagazineCount);
+    void GiveBackFreeBlocks(size_t classIndex, AtomicNode* chain, int count);
+    // Adds a thread's count of blocks handed out less blocks given back to
+    // the class's used count and raises its peak to at least highest; returns
+    // the new used count.
+    int64_t FoldUsedCount(size_t classIndex, int64_t delta, int64_t highest);
+    int64_t GetSharedUsedCount(size_t classIndex) const { return m_Buckets[classIndex]->usedCount.load(std::memory_order_relaxed); }
 
 private:
     // The free list's head and the counters are written by every thread:
@@ -60,6 +102,10 @@ private:
     struct alignas(64) Buckets
     {
         AtomicStack freeBlocks;
+        // Full magazines: the heads are linked by the stack, the rest of each
+        // magazine hangs off its head's chain.
+        alignas(64) AtomicStack freeBatches;
+        // Blocks handed to callers, less the counts threads have not folded in yet.
         alignas(64) std::atomic<int64_t> usedCount{0};
         std::atomic<int> growCount{0};
         std::atomic<int64_t> peakUsed{0};
@@ -80,8 +126,14 @@ private:
 
     size_t ClassIndexForSize(size_t size) const { return size == 0 ? 0 : (size - 1) >> m_Shift; }
     static size_t ChunkBlockSize(const void* address);
-    Buckets* BucketsOfBlock(const void* raw) const { return m_Buckets[ClassIndexForSize(ChunkBlockSize(raw))]; }
     void GiveBack(void* block);
+    // Blocks of the class handed to callers, the threads' unfolded counts included.
+    int64_t UsedCount(size_t classIndex, const BucketThreadCache::Counts& threadCounts) const;
+    AtomicNode* PopShared(Buckets* buckets);
+    // False when the class cannot grow; grewHere tells whether this call
+    // added the chunk or another thread did meanwhile.
+    bool Grow(Buckets* buckets, bool& grewHere);
+    static void PushAsSingles(Buckets* buckets, AtomicNode* chain);
     void* MoveToNewBlock(void* block, size_t oldBlockSize, size_t size, int align);
 
     bool AddLargeBlock();
@@ -101,4 +153,6 @@ private:
     dynamic_array<Buckets*> m_Buckets;
     // Serialises adding large blocks.
     Mutex m_Mutex;
+    int m_CacheSlot;
+    uint64_t m_CacheId;
 };

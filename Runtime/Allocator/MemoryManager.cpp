@@ -1,8 +1,10 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/AllocatorSet.h"
+#include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryRegistration.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
-#include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <bit>
@@ -63,6 +65,10 @@ namespace
     }
 
     bool IsRegular(const MemLabelId& label) { return label.identifier >= kMemRegularLabelsId; }
+    bool IsFixed(const MemLabelId& label) { return unsigned(label.identifier) < unsigned(kMemLabelCount); }
+
+    // What every alignment up to 16 is rounded to.
+    const size_t kSmallBlockAlignment = 16;
 
     void* SystemAllocate(size_t size) { return std::malloc(size); }
     void* SystemReallocate(void* block, size_t size, size_t) { return std::realloc(block, size); }
@@ -111,7 +117,10 @@ MemoryManager::MemoryManager()
     for (int slot = 0; slot < kMaxCustomAllocators; ++slot)
         m_CustomAllocators[slot].store(uintptr_t(slot + 1), std::memory_order_relaxed);
     for (LabelEntry& entry : m_Labels)
+    {
+        entry.smallBlocks = nullptr;
         entry.largestAllocation = 0;
+    }
     m_FallbackAllocator = AllocatorSet::CreateFallbackAllocator();
     RouteAllLabelsTo(m_FallbackAllocator);
 }
@@ -120,6 +129,20 @@ void MemoryManager::RouteAllLabelsTo(BaseAllocator* allocator)
 {
     for (LabelEntry& entry : m_Labels)
         entry.allocator = allocator;
+}
+
+void MemoryManager::RouteSmallBlocks(BucketAllocator* smallBlocks)
+{
+    for (LabelEntry& entry : m_Labels)
+    {
+        entry.smallBlocks = nullptr;
+        for (int i = 0; smallBlocks && i < m_AllocatorCount; ++i)
+        {
+            // Only the dual allocators have a main-thread heap.
+            if (entry.allocator == m_Allocators[i] && m_MainAllocators[i] != nullptr)
+                entry.smallBlocks = smallBlocks;
+        }
+    }
 }
 
 void MemoryManager::StaticInitialize()
@@ -159,6 +182,7 @@ void MemoryManager::InitializeMainThreadAllocators()
     m_MainThreadAllocatorsInitialized = true;
     m_AllocatorSetOwner = CurrentThread::GetID();
     m_Active = true;
+    RouteSmallBlocks(m_BucketAllocator);
     MemoryProfiler::StaticInitialize();
 }
 
@@ -203,10 +227,11 @@ void MemoryManager::ThreadCleanup()
     {
         if (MemoryProfiler::s_MemoryProfiler)
             MemoryProfiler::s_MemoryProfiler->ThreadCleanup();
-        if (m_BucketAllocator)
-            m_BucketAllocator->ThreadCleanup();
         if (m_TempAllocator)
             m_TempAllocator->ThreadCleanup();
+        // Last: the steps above free small blocks into the thread's cache.
+        if (m_BucketAllocator)
+            m_BucketAllocator->ThreadCleanup();
         return;
     }
 
@@ -214,6 +239,7 @@ void MemoryManager::ThreadCleanup()
     // blocks stay valid and are still found by the label-less search.
     if (m_TempAllocator)
         m_TempAllocator->ThreadCleanup();
+    RouteSmallBlocks(nullptr);
     m_Active = false;
     m_TempAllocator = nullptr;
     DestroyAllocatorSet();
@@ -258,10 +284,47 @@ void MemoryManager::SetTempAllocatorSize(size_t size)
         AllocatorSet::SetCurrentThreadStackSize(m_TempAllocator, size);
 }
 
+inline __attribute__((always_inline)) void* MemoryManager::AllocateSmallBlock(size_t size, size_t align, const MemLabelId& label,
+                                                                              const char* file, int line)
+{
+    if (align > kSmallBlockAlignment || !IsFixed(label))
+        return nullptr;
+    BucketAllocator* smallBlocks = m_Labels[label.identifier].smallBlocks;
+    if (smallBlocks == nullptr || size > smallBlocks->GetLargestSize())
+        return nullptr;
+    void* block = smallBlocks->Allocate(size, kSmallBlockAlignment);
+    if (block != nullptr && IsRegular(label))
+        RegisterBlock(block, size, AllocationHeader::GetProfilerHeader(block), size, label, "Allocate", file, line);
+    return block;
+}
+
+inline __attribute__((always_inline)) bool MemoryManager::DeallocateSmallBlock(void* block, const MemLabelId& label)
+{
+    if (!IsFixed(label))
+        return false;
+    BucketAllocator* smallBlocks = m_Labels[label.identifier].smallBlocks;
+    if (smallBlocks == nullptr || !smallBlocks->Contains(block))
+        return false;
+    if (IsRegular(label))
+    {
+        RegisterFreedBlock(block, AllocationHeader::GetHeader(block)->GetRequestedSize(), AllocationHeader::GetProfilerHeader(block), label,
+                           "Deallocate");
+    }
+    smallBlocks->Deallocate(block);
+    return true;
+}
+
 void* MemoryManager::Allocate(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
 {
     if (size == 0)
         size = 1;
+    if (void* block = AllocateSmallBlock(size, align, label, file, line))
+        return block;
+    return AllocateRouted(size, align, label, options, file, line);
+}
+
+void* MemoryManager::AllocateRouted(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
+{
     const size_t alignment = RoundAlignment(align);
     if (RefuseOversize(size, alignment))
         return nullptr;
@@ -394,8 +457,12 @@ void* MemoryManager::MoveToLabel(void* block, size_t size, size_t alignment, con
 
 void MemoryManager::Deallocate(void* block, const MemLabelId& label)
 {
-    if (block == nullptr)
-        return;
+    if (block != nullptr && !DeallocateSmallBlock(block, label))
+        DeallocateRouted(block, label);
+}
+
+void MemoryManager::DeallocateRouted(void* block, const MemLabelId& label)
+{
     if (!IsActive())
     {
         Deallocate(block);

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class BucketAllocator;
+
 // The system heap beneath every allocator. Tests replace it to make it fail.
 struct SystemHeap
 {
@@ -85,6 +87,9 @@ public:
     // The label's name; "Custom" above the fixed labels.
     static const char* GetMemcatName(const MemLabelId& label);
     bool IsActive() const { return m_Active.load(std::memory_order_relaxed); }
+    // The small-block tier the dual allocators share; null while the
+    // allocator set does not exist.
+    BucketAllocator* GetBucketAllocator() const { return m_BucketAllocator; }
 
     // Custom labels run from 121 to 632. With every slot taken, Add logs an
     // error and returns a label that routes nowhere.
@@ -134,12 +139,33 @@ private:
     struct LabelEntry
     {
         BaseAllocator* allocator;
+        // The small-block tier in front of the label's dual allocator, which
+        // the manager asks directly for blocks it would serve anyway; null for
+        // labels on other allocators and while the manager is not active.
+        BucketAllocator* smallBlocks;
         std::atomic<uint64_t> largestAllocation;
     };
 
     void RegisterAllocationWith(BaseAllocator* allocator, void* block, size_t size, const MemLabelId& label, const char* action,
                                 const char* file, int line);
     void RegisterDeallocationWith(BaseAllocator* allocator, void* block, const MemLabelId& label, const char* action);
+    // The same for a caller that has already read the block's requested size and owner word.
+    void RegisterBlock(void* block, size_t requested, ProfilerAllocationHeader* header, size_t size, const MemLabelId& label,
+                       const char* action, const char* file, int line);
+    void RegisterFreedBlock(void* block, size_t requested, ProfilerAllocationHeader* header, const MemLabelId& label, const char* action);
+    void LogAllocation(const char* action, void* block, size_t size, const char* file, int line);
+    void LogDeallocation(const char* action, void* block, size_t requested);
+    // Small blocks of labels on dual allocators go straight to the shared
+    // small-block tier, as the dual allocator would send them; null and
+    // false when the label or request does not qualify.
+    void* AllocateSmallBlock(size_t size, size_t align, const MemLabelId& label, const char* file, int line);
+    bool DeallocateSmallBlock(void* block, const MemLabelId& label);
+    // Null stops the shortcut for every label.
+    void RouteSmallBlocks(BucketAllocator* smallBlocks);
+    // Allocate and Deallocate past the small-block shortcut; out of line so
+    // that the shortcut needs no frame for them.
+    __attribute__((noinline)) void* AllocateRouted(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line);
+    __attribute__((noinline)) void DeallocateRouted(void* block, const MemLabelId& label);
     void InitializeMainThreadAllocators();
     void CreateRemainingDualAllocators();
     void DestroyAllocatorSet();
@@ -158,7 +184,7 @@ private:
     // Routing by label is in force; otherwise the fallback serves everything.
     std::atomic<bool> m_Active;
     BaseAllocator* m_TempAllocator;
-    BaseAllocator* m_BucketAllocator;
+    BucketAllocator* m_BucketAllocator;
     BaseAllocator* m_FallbackAllocator;
     BaseAllocator* m_Allocators[kMaxAllocators];
     BaseAllocator* m_MainAllocators[kMaxAllocators];

@@ -1,4 +1,5 @@
 #include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/Internal/InlineJobs.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -45,23 +46,12 @@ void JobBatchDispatcher::ScheduleJobForEachInternal(JobFence& fence, JobForEachF
                                                     JobFunc completion, const JobFence& dependsOn)
 {
     SyncFence(fence);
-    if (count <= 0)
-    {
-        // A group without jobs would never complete once queued.
-        if (count < 0)
-        {
-            char message[96];
-            snprintf(message, sizeof(message), "Cannot schedule a negative number of jobs (%d)", count);
-            ErrorString(message);
-        }
+    // A group without jobs would never complete once queued.
+    if (!jobs_internal::IsValidJobCount(count) || count == 0)
         return;
-    }
     if (!JobQueueCreated())
     {
-        for (int i = 0; i < count; ++i)
-            function(userData, unsigned(i));
-        if (completion != nullptr)
-            completion(userData);
+        jobs_internal::RunForEachInline(function, userData, count, completion);
         return;
     }
     JobQueue& queue = GetJobQueue();

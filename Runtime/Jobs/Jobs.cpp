@@ -1,4 +1,5 @@
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Jobs/Internal/InlineJobs.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobSet.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -22,15 +23,6 @@ namespace
         return fence.IsNull() ? JobGroupID() : JobGroupID{fence.group, fence.version};
     }
 
-    bool IsValidJobCount(int count)
-    {
-        if (count >= 0)
-            return true;
-        char message[96];
-        snprintf(message, sizeof(message), "Cannot schedule a negative number of jobs (%d)", count);
-        ErrorString(message);
-        return false;
-    }
 }
 
 void CompleteFenceInternal(JobFence& fence)
@@ -88,14 +80,11 @@ void ScheduleJobForEachDependsInternal(JobFence& fence, JobForEachFunc function,
                                        const JobFence& dependsOn, JobFunc completion, JobPriority priority)
 {
     SyncFence(fence);
-    if (!IsValidJobCount(count) || count == 0)
+    if (!jobs_internal::IsValidJobCount(count) || count == 0)
         return;
     if (!JobQueueCreated())
     {
-        for (int i = 0; i < count; ++i)
-            function(userData, unsigned(i));
-        if (completion != nullptr)
-            completion(userData);
+        jobs_internal::RunForEachInline(function, userData, count, completion);
         return;
     }
     SetFence(fence, GetJobQueue().ScheduleJobsForEach(function, userData, unsigned(count), completion,
@@ -105,7 +94,7 @@ void ScheduleJobForEachDependsInternal(JobFence& fence, JobForEachFunc function,
 void ScheduleDifferentJobsConcurrentDepends(JobFence& fence, const Job* jobs, int count, const JobFence& dependsOn,
                                             JobPriority priority)
 {
-    if (!IsValidJobCount(count) || count == 0 || jobs == nullptr)
+    if (!jobs_internal::IsValidJobCount(count) || count == 0 || jobs == nullptr)
         return;
     SyncFence(fence);
     if (!JobQueueCreated())
@@ -153,4 +142,25 @@ int GetJobQueueThreadCount()
 bool ExecuteOneJobQueueJob()
 {
     return JobQueueCreated() && GetJobQueue().ExecuteOneJob();
+}
+
+namespace jobs_internal
+{
+    bool IsValidJobCount(int count)
+    {
+        if (count >= 0)
+            return true;
+        char message[96];
+        snprintf(message, sizeof(message), "Cannot schedule a negative number of jobs (%d)", count);
+        ErrorString(message);
+        return false;
+    }
+
+    void RunForEachInline(JobForEachFunc function, void* userData, int count, JobFunc completion)
+    {
+        for (int i = 0; i < count; ++i)
+            function(userData, unsigned(i));
+        if (completion != nullptr)
+            completion(userData);
+    }
 }

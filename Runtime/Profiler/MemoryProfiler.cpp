@@ -5,6 +5,7 @@
 #include <new>
 
 MemoryProfiler* MemoryProfiler::s_MemoryProfiler = nullptr;
+__thread AllocationRootReference* MemoryProfiler::s_ThreadCurrentRoot = nullptr;
 
 namespace
 {
@@ -28,6 +29,7 @@ namespace
         if (stack == nullptr)
             return;
         t_RootStack = nullptr;
+        MemoryProfiler::s_ThreadCurrentRoot = nullptr;
         free_alloc_internal(stack->entries, kMemMemoryProfiler);
         free_alloc_internal(stack, kMemMemoryProfiler);
     }
@@ -107,6 +109,7 @@ bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* alloca
     if (stack->top + 1 == stack->entries + stack->capacity && !GrowRootStack(stack))
         return false;
     *++stack->top = owner;
+    s_ThreadCurrentRoot = owner;
     return true;
 }
 
@@ -119,12 +122,7 @@ void MemoryProfiler::PopAllocationRoot()
         return;
     }
     --stack->top;
-}
-
-AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
-{
-    RootStack* stack = t_RootStack;
-    return stack ? *stack->top : nullptr;
+    s_ThreadCurrentRoot = *stack->top;
 }
 
 void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName, const char* objectName)
@@ -156,35 +154,11 @@ void MemoryProfiler::RegisterAllocation(void* block, const MemLabelId& label, co
     AttributeAllocation(HeaderOf(block, GetMemoryManager().GetAllocator(label)), label, size);
 }
 
-void MemoryProfiler::AttributeAllocation(ProfilerAllocationHeader* header, const MemLabelId& label, size_t size)
-{
-    if (header == nullptr)
-        return;
-    header->rootReference = nullptr;
-    // The profiler's own memory would otherwise keep owners alive.
-    if (label.identifier == kMemMemoryProfilerId)
-        return;
-
-    AllocationRootReference* owner = label.rootReference;
-    if (owner == nullptr && label.identifier >= kMemRegularLabelsId)
-        owner = GetCurrentRootReference();
-    if (owner != nullptr)
-        owner->AddReference(header, size);
-}
-
 void MemoryProfiler::UnregisterAllocation(void* block, size_t size, const MemLabelId& label)
 {
     if (label.identifier == kMemMemoryProfilerId)
         return;
     DetachAllocation(HeaderOf(block, GetMemoryManager().GetAllocator(label)), size, label);
-}
-
-void MemoryProfiler::DetachAllocation(ProfilerAllocationHeader* header, size_t size, const MemLabelId& label)
-{
-    if (label.identifier == kMemMemoryProfilerId)
-        return;
-    if (header != nullptr && header->rootReference != nullptr)
-        header->rootReference->RemoveReference(header, size);
 }
 
 void MemoryProfiler::ThreadCleanup()

@@ -16,6 +16,10 @@ class MemoryProfiler
 {
 public:
     static MemoryProfiler* s_MemoryProfiler;
+    // The top of the calling thread's root stack, kept beside the stack so
+    // that attribution reads one thread-local word; none without a stack.
+    // Written by the root stack's own code only.
+    static __thread AllocationRootReference* s_ThreadCurrentRoot;
 
     // Creates the profiler on the system heap; later calls do nothing.
     static void StaticInitialize();
@@ -25,7 +29,7 @@ public:
     // True when something was pushed; only then must the caller pop.
     bool PushAllocationRoot(const void* block, BaseAllocator* allocator, bool force);
     void PopAllocationRoot();
-    AllocationRootReference* GetCurrentRootReference() const;
+    AllocationRootReference* GetCurrentRootReference() const { return s_ThreadCurrentRoot; }
 
     // Makes block the root of a new owner, detaching it from a previous one.
     void RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName, const char* objectName);
@@ -34,9 +38,26 @@ public:
     void RegisterAllocation(void* block, const MemLabelId& label, const char* file, int line, size_t size);
     void UnregisterAllocation(void* block, size_t size, const MemLabelId& label);
     // The same for a caller that already has the block's owner word (null:
-    // the allocator keeps none).
-    void AttributeAllocation(ProfilerAllocationHeader* header, const MemLabelId& label, size_t size);
-    void DetachAllocation(ProfilerAllocationHeader* header, size_t size, const MemLabelId& label);
+    // the allocator keeps none). Inline: most blocks have no owner.
+    void AttributeAllocation(ProfilerAllocationHeader* header, const MemLabelId& label, size_t size)
+    {
+        if (header == nullptr)
+            return;
+        header->rootReference = nullptr;
+        // The profiler's own memory would otherwise keep owners alive.
+        if (label.identifier == kMemMemoryProfilerId)
+            return;
+        AllocationRootReference* owner = label.rootReference;
+        if (owner == nullptr && label.identifier >= kMemRegularLabelsId)
+            owner = s_ThreadCurrentRoot;
+        if (owner != nullptr)
+            owner->AddReference(header, size);
+    }
+    void DetachAllocation(ProfilerAllocationHeader* header, size_t size, const MemLabelId& label)
+    {
+        if (label.identifier != kMemMemoryProfilerId && header != nullptr && header->rootReference != nullptr)
+            header->rootReference->RemoveReference(header, size);
+    }
 
     // Frees the calling thread's root stack.
     void ThreadCleanup();

@@ -1,5 +1,5 @@
 #pragma once
-// Hex digit helpers shared by the hash and GUID text forms.
+// Hex digit helpers shared by the text forms of hashes, GUIDs, bytes and paths.
 #include <cstdint>
 
 inline char LowercaseHexDigit(unsigned value)

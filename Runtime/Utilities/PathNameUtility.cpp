@@ -1,4 +1,5 @@
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/HexDigits.h"
 #include "Runtime/Utilities/Word.h"
 #include <cstring>
 #include <string_view>
@@ -28,23 +29,11 @@ namespace
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
     }
 
-    int HexDigitValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     void AppendHexEscape(std::string& out, unsigned char byte)
     {
-        static const char kHexDigits[] = "0123456789abcdef";
         out += '_';
-        out += kHexDigits[byte >> 4];
-        out += kHexDigits[byte & 15];
+        out += LowercaseHexDigit(byte >> 4);
+        out += LowercaseHexDigit(byte);
     }
 
     void CollapseDoubleSlashes(std::string& path)

@@ -1,6 +1,7 @@
 // Text transforms of the word utilities: trim, split, version numbers,
 // newline escapes, hex and the keyed XOR scramble.
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/HexDigits.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/ScratchBuffer.h"
 
@@ -58,8 +59,6 @@ namespace
             return (unsigned char)(c - 0x37);
         return (unsigned char)(c - 0x57);
     }
-
-    const char kLowerHexDigits[] = "0123456789abcdef";
 
     bool IsUsableKey(size_t keyLength)
     {
@@ -208,8 +207,8 @@ void BytesToHexString(const void* bytes, size_t count, char* outChars)
     const unsigned char* data = static_cast<const unsigned char*>(bytes);
     for (size_t i = 0; i < count; ++i)
     {
-        outChars[2 * i] = kLowerHexDigits[data[i] >> 4];
-        outChars[2 * i + 1] = kLowerHexDigits[data[i] & 15];
+        outChars[2 * i] = LowercaseHexDigit(data[i] >> 4);
+        outChars[2 * i + 1] = LowercaseHexDigit(data[i]);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 template<class T>
 struct TestTransferTypeName;
@@ -83,12 +84,9 @@ public:
     }
 
     template<class E, size_t A>
-    void Transfer(dynamic_array<E, A>& array, const char*, int = 0)
-    {
-        WriteBasic((uint32_t)array.size());
-        for (E& element : array)
-            Transfer(element, "data");
-    }
+    void Transfer(dynamic_array<E, A>& array, const char*, int = 0) { TransferContainer(array); }
+    template<class E, class Alloc>
+    void Transfer(std::vector<E, Alloc>& array, const char*, int = 0) { TransferContainer(array); }
 
     void Align()
     {
@@ -99,6 +97,14 @@ public:
     const dynamic_array<uint8_t>& GetBytes() const { return m_Bytes; }
 
 private:
+    template<class Container>
+    void TransferContainer(Container& array)
+    {
+        WriteBasic((uint32_t)array.size());
+        for (auto& element : array)
+            Transfer(element, "data");
+    }
+
     template<class T>
     void WriteBasic(T value)
     {
@@ -147,21 +153,22 @@ public:
         color = ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
     }
 
-    // A count larger than the bytes left cannot be genuine: the array is
-    // emptied instead of allocated.
     template<class E, size_t A>
     void Transfer(dynamic_array<E, A>& array, const char*, int = 0)
     {
-        uint32_t count = 0;
-        Transfer(count, "size");
-        if (count > m_Size - m_Position)
+        if (uint32_t count = ReadCount())
         {
-            m_ReadPastEnd = true;
-            m_Position = m_Size;
-            array.clear();
-            return;
+            array.resize_initialized(count);
+            for (E& element : array)
+                Transfer(element, "data");
         }
-        array.resize_initialized(count);
+        else
+            array.clear();
+    }
+    template<class E, class Alloc>
+    void Transfer(std::vector<E, Alloc>& array, const char*, int = 0)
+    {
+        array.resize(ReadCount());
         for (E& element : array)
             Transfer(element, "data");
     }
@@ -172,6 +179,20 @@ public:
     bool DidReadPastEnd() const { return m_ReadPastEnd; }
 
 private:
+    // A count larger than the bytes left cannot be genuine: it reads as 0.
+    uint32_t ReadCount()
+    {
+        uint32_t count = 0;
+        Transfer(count, "size");
+        if (count > m_Size - m_Position)
+        {
+            m_ReadPastEnd = true;
+            m_Position = m_Size;
+            return 0;
+        }
+        return count;
+    }
+
     // Past the end the destination reads as zeros.
     void ReadBytes(uint8_t* destination, size_t count)
     {

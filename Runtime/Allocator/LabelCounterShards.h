@@ -1,0 +1,54 @@
+#pragma once
+// Live bytes and blocks per fixed label, in shards. A thread owns a shard and
+// updates it with plain atomic loads and stores, so threads never fight over
+// a cache line; threads past the shard count share the last shard, which
+// takes atomic adds. A label's value is the wrapping sum of its shards: a
+// block freed on another thread than it was allocated on subtracts in that
+// thread's shard.
+#include "Runtime/Allocator/MemoryLabels.h"
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace LabelCounterShards
+{
+    struct LabelCounters
+    {
+        std::atomic<uint64_t> allocatedBytes;
+        std::atomic<uint64_t> allocationCount;
+    };
+
+    struct alignas(64) Shard
+    {
+        LabelCounters labels[kMemLabelCount];
+    };
+
+    // Taken by the threads that find every other shard owned.
+    extern Shard g_SharedShard;
+    // The calling thread's shard; null until its first count. Trivially
+    // destructible, so it stays usable while the thread ends.
+    extern __thread Shard* t_Shard;
+    Shard* ClaimShard();
+
+    inline void AddToCounter(const Shard* shard, std::atomic<uint64_t>& counter, uint64_t delta)
+    {
+        if (shard == &g_SharedShard)
+            counter.fetch_add(delta, std::memory_order_relaxed);
+        else
+            counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    }
+
+    // Adds a (wrapping) number of bytes and blocks to a fixed label.
+    inline void CountBlock(MemLabelIdentifier label, uint64_t bytes, uint64_t blocks)
+    {
+        Shard* shard = t_Shard;
+        if (shard == nullptr)
+            shard = ClaimShard();
+        LabelCounters& counters = shard->labels[label];
+        AddToCounter(shard, counters.allocatedBytes, bytes);
+        AddToCounter(shard, counters.allocationCount, blocks);
+    }
+
+    size_t GetAllocatedBytes(MemLabelIdentifier label);
+    size_t GetAllocationCount(MemLabelIdentifier label);
+}

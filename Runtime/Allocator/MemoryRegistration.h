@@ -1,0 +1,41 @@
+#pragma once
+// The memory manager's registration of regular blocks: label counters,
+// attribution to owners and the allocation log. Inline, so that the common
+// paths of Allocate and Deallocate do it without further calls; only the
+// manager's own units include it.
+#include "Runtime/Allocator/LabelCounterShards.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
+
+inline void MemoryManager::RegisterBlock(void* block, size_t requested, ProfilerAllocationHeader* header, size_t size,
+                                         const MemLabelId& label, const char* action, const char* file, int line)
+{
+    MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;
+    if (profiler == nullptr)
+        return;
+    if (unsigned(label.identifier) < unsigned(kMemLabelCount))
+    {
+        LabelCounterShards::CountBlock(label.identifier, requested, 1);
+        std::atomic<uint64_t>& largest = m_Labels[label.identifier].largestAllocation;
+        uint64_t current = largest.load(std::memory_order_relaxed);
+        while (current < requested && !largest.compare_exchange_weak(current, requested, std::memory_order_relaxed))
+        {
+        }
+    }
+    profiler->AttributeAllocation(header, label, requested);
+    if (m_LogAllocations.load(std::memory_order_relaxed) && size >= m_LogAllocationsThreshold)
+        LogAllocation(action, block, size, file, line);
+}
+
+inline void MemoryManager::RegisterFreedBlock(void* block, size_t requested, ProfilerAllocationHeader* header, const MemLabelId& label,
+                                              const char* action)
+{
+    MemoryProfiler* profiler = MemoryProfiler::s_MemoryProfiler;
+    if (profiler == nullptr)
+        return;
+    profiler->DetachAllocation(header, requested, label);
+    if (unsigned(label.identifier) < unsigned(kMemLabelCount))
+        LabelCounterShards::CountBlock(label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
+    if (m_LogAllocations.load(std::memory_order_relaxed) && requested >= m_LogAllocationsThreshold)
+        LogDeallocation(action, block, requested);
+}

@@ -1,0 +1,190 @@
+#pragma once
+// Pointers of relocatable data: an OffsetPtr holds the distance in bytes from
+// its own first byte to its target (0 for null), so a block of such
+// structures can be moved or copied whole and used in place. The live form
+// is a signed 64-bit distance stored with 4-byte alignment: live records
+// point at separate heap blocks, which can lie more than 4 GB apart, and a
+// blob written for no particular target (-2) has exactly this layout.
+//
+// Blob structures name their pointer arrays as a count followed by an
+// OffsetPtr to the first element; OffsetPtrArrayTransfer joins the two for
+// the transfer, and StaticArrayTransfer presents a fixed C array.
+#include "Runtime/Serialize/SerializeTraits.h"
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+template<class T>
+class OffsetPtr
+{
+public:
+    typedef T value_type;
+
+    OffsetPtr() { Store(0); }
+    // Copies point at the same target from their own place.
+    OffsetPtr(const OffsetPtr& other) { Set(other.Get()); }
+    OffsetPtr& operator=(const OffsetPtr& other)
+    {
+        Set(other.Get());
+        return *this;
+    }
+    OffsetPtr& operator=(T* target)
+    {
+        Set(target);
+        return *this;
+    }
+
+    void Set(T* target)
+    {
+        Store(target == nullptr ? 0 : std::int64_t(reinterpret_cast<std::uintptr_t>(target) - reinterpret_cast<std::uintptr_t>(this)));
+    }
+    void Reset() { Store(0); }
+
+    T* Get() const
+    {
+        const std::int64_t offset = GetOffset();
+        if (offset == 0)
+            return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(this) + std::uintptr_t(offset));
+    }
+    bool IsNull() const { return GetOffset() == 0; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    T& operator[](size_t index) const { return Get()[index]; }
+
+    std::int64_t GetOffset() const
+    {
+        std::int64_t offset;
+        memcpy(&offset, m_Offset, sizeof(offset));
+        return offset;
+    }
+
+private:
+    void Store(std::int64_t offset) { memcpy(m_Offset, &offset, sizeof(offset)); }
+
+    alignas(4) unsigned char m_Offset[8];
+};
+
+static_assert(sizeof(OffsetPtr<int>) == 8 && alignof(OffsetPtr<int>) == 4,
+              "a live offset pointer is an 8-byte distance on a 4-byte boundary");
+
+// The count (a separate u32 field, visited first) and the pointer of one
+// array, for the transfer of the pointer and its elements.
+template<class T>
+class OffsetPtrArrayTransfer
+{
+public:
+    typedef T value_type;
+
+    OffsetPtrArrayTransfer(OffsetPtr<T>& data, std::uint32_t& size) : m_Data(data), m_Size(size) {}
+
+    OffsetPtr<T>& GetPointer() { return m_Data; }
+    std::uint32_t size() const { return m_Size; }
+    T* begin() { return m_Data.Get(); }
+    T* end() { return m_Data.Get() + m_Size; }
+    T& operator[](size_t index) { return m_Data[index]; }
+
+private:
+    OffsetPtr<T>& m_Data;
+    std::uint32_t& m_Size;
+};
+
+// A fixed C array laid out in place, element after element.
+template<class T, size_t kCount>
+class StaticArrayTransfer
+{
+public:
+    typedef T value_type;
+
+    explicit StaticArrayTransfer(T (&data)[kCount]) : m_Data(data) {}
+
+    static constexpr size_t size() { return kCount; }
+    T& operator[](size_t index) { return m_Data[index]; }
+
+private:
+    T (&m_Data)[kCount];
+};
+
+template<class T>
+class SerializeTraits<OffsetPtr<T>> : public SerializeTraitsBase<OffsetPtr<T>>
+{
+public:
+    static const char* GetTypeString() { return "OffsetPtr"; }
+
+    template<class TransferFunction>
+    static void Transfer(OffsetPtr<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferOffsetPtr(data);
+    }
+};
+
+template<class T>
+class SerializeTraits<OffsetPtrArrayTransfer<T>> : public SerializeTraitsBase<OffsetPtrArrayTransfer<T>>
+{
+public:
+    static const char* GetTypeString() { return "OffsetPtr"; }
+
+    template<class TransferFunction>
+    static void Transfer(OffsetPtrArrayTransfer<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferOffsetPtrArray(data);
+    }
+};
+
+template<class T, size_t kCount>
+class SerializeTraits<StaticArrayTransfer<T, kCount>> : public SerializeTraitsBase<StaticArrayTransfer<T, kCount>>
+{
+public:
+    static const char* GetTypeString() { return "staticvector"; }
+
+    template<class TransferFunction>
+    static void Transfer(StaticArrayTransfer<T, kCount>& data, TransferFunction& transfer)
+    {
+        for (size_t i = 0; i < kCount; ++i)
+            transfer.Transfer(data[i], "data");
+    }
+};
+
+// Where a value starts inside a blob structure: its own alignment, except
+// that offset pointers (and the arrays behind them) sit on 4 bytes.
+template<class T>
+struct BlobAlignment
+{
+    static constexpr size_t value = alignof(T);
+};
+
+template<class T>
+struct BlobAlignment<OffsetPtr<T>>
+{
+    static constexpr size_t value = 4;
+};
+
+template<class T>
+struct BlobAlignment<OffsetPtrArrayTransfer<T>>
+{
+    static constexpr size_t value = 4;
+};
+
+template<class T, size_t kCount>
+struct BlobAlignment<StaticArrayTransfer<T, kCount>>
+{
+    static constexpr size_t value = BlobAlignment<T>::value;
+};
+
+// An array field of a blob structure: the OffsetPtr member x holding count
+// elements, count being a u32 member transferred before it.
+#define TRANSFER_BLOB_ARRAY(x, count)                                                   \
+    do                                                                                  \
+    {                                                                                   \
+        OffsetPtrArrayTransfer<typename decltype(x)::value_type> x##Transfer(x, count); \
+        transfer.Transfer(x##Transfer, #x);                                             \
+    } while (0)
+
+// A fixed C array member x of a blob structure.
+#define TRANSFER_STATIC_ARRAY(x)                                                                      \
+    do                                                                                                \
+    {                                                                                                 \
+        StaticArrayTransfer<std::remove_all_extents_t<decltype(x)>, std::extent_v<decltype(x)>> x##Transfer(x); \
+        transfer.Transfer(x##Transfer, #x);                                                           \
+    } while (0)
