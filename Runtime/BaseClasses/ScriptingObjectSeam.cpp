@@ -54,4 +54,16 @@ namespace objectscripting
         if (seam && handle != 0)
             seam->FreeHandle(handle);
     }
+
+    int GetBehaviourScriptInstanceID(const Object& behaviour)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->GetBehaviourScriptInstanceID(behaviour) : 0;
+    }
+
+    int GetScriptExecutionOrder(const Object& script)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->GetScriptExecutionOrder(script) : 0;
+    }
 }

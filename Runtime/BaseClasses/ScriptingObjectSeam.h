@@ -1,8 +1,11 @@
 #pragma once
 // What the object model asks of the script runtime about an object's script
-// wrapper. The runtime installs itself at start-up; without it there are no
-// wrappers and garbage-collector handles are inert (0).
+// wrapper, and the few script facts loading needs. The runtime installs
+// itself at start-up; without it there are no wrappers and garbage-collector
+// handles are inert (0).
 #include <cstdint>
+
+class Object;
 
 // Spelled as the runtime's own headers spell it, so both may be included.
 typedef struct _MonoObject MonoObject;
@@ -25,6 +28,12 @@ public:
     // Null when a weak handle's object was collected.
     virtual ScriptingObjectPtr GetHandleTarget(ScriptingGCHandle handle) = 0;
     virtual void FreeHandle(ScriptingGCHandle handle) = 0;
+
+    // Script facts the awake order uses; runtimes without them answer 0.
+    // The instance ID of a script component's script asset (m_Script).
+    virtual int GetBehaviourScriptInstanceID(const Object&) { return 0; }
+    // A script asset's m_ExecutionOrder.
+    virtual int GetScriptExecutionOrder(const Object&) { return 0; }
 };
 
 // Null uninstalls. The seam must outlive its installation.
@@ -40,4 +49,6 @@ namespace objectscripting
     ScriptingGCHandle NewWeakHandle(ScriptingObjectPtr wrapper);
     ScriptingObjectPtr GetHandleTarget(ScriptingGCHandle handle);
     void FreeHandle(ScriptingGCHandle handle);
+    int GetBehaviourScriptInstanceID(const Object& behaviour);
+    int GetScriptExecutionOrder(const Object& script);
 }
