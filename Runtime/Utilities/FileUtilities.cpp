@@ -1,7 +1,6 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/NorvoGUID.h"
-#include "Runtime/File/File.h"
-#include "Runtime/File/FileSystemEntry.h"
+#include "Runtime/File/CoreFileSystem.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
@@ -22,35 +21,52 @@ namespace
             c = ToLower(c);
         return text;
     }
+
+    bool IsDirectoryCreated(const std::string& path)
+    {
+        CoreFileSystem& fileSystem = GetCoreFileSystem();
+        const std::string absolute = fileSystem.ToAbsolute(path.c_str());
+        return fileSystem.IsDir(absolute.c_str()) && fileSystem.Exists(absolute.c_str());
+    }
+
+    bool IsFileCreated(const std::string& path)
+    {
+        CoreFileSystem& fileSystem = GetCoreFileSystem();
+        const std::string absolute = fileSystem.ToAbsolute(path.c_str());
+        return fileSystem.Exists(absolute.c_str()) && !fileSystem.IsDir(absolute.c_str());
+    }
 }
 
 bool CreateAsDirectoryIfNotExists(const std::string& path)
 {
-    const FileSystemEntry entry(path);
-    return entry.Exists() ? entry.IsDir() : entry.CreateAsDir();
+    CoreFileSystem& fileSystem = GetCoreFileSystem();
+    return fileSystem.Exists(path.c_str()) ? fileSystem.IsDir(path.c_str()) : fileSystem.CreateAsDir(path.c_str());
 }
 
 bool CreateAsFileIfNotExists(const std::string& path)
 {
-    const FileSystemEntry entry(path);
-    return entry.Exists() ? !entry.IsDir() : entry.CreateAsFile();
+    CoreFileSystem& fileSystem = GetCoreFileSystem();
+    return fileSystem.Exists(path.c_str()) ? !fileSystem.IsDir(path.c_str()) : fileSystem.CreateAsFile(path.c_str());
 }
 
 bool DeleteFileOrDirectoryIfExists(const std::string& path, bool recursive)
 {
-    const FileSystemEntry entry(path);
-    return entry.Exists() && entry.Delete(recursive);
+    CoreFileSystem& fileSystem = GetCoreFileSystem();
+    return fileSystem.Exists(path.c_str()) && fileSystem.Delete(path.c_str(), recursive);
 }
 
 bool MoveFileOrDirectory(const std::string& from, const std::string& to)
 {
+    CoreFileSystem& fileSystem = GetCoreFileSystem();
+    const auto folderExists = [&](const std::string& path) {
+        return fileSystem.IsDir(path.c_str()) && fileSystem.Exists(path.c_str());
+    };
     const std::string parent = DeleteLastPathNameComponentWithAnySlash(to);
-    if (!parent.empty() && !FileSystemEntry(parent).FolderExists())
+    if (!parent.empty() && !folderExists(parent))
         return false;
-    const FileSystemEntry destination(to);
-    if (StrICmp(from.c_str(), to.c_str()) != 0 && destination.FolderExists())
+    if (StrICmp(from.c_str(), to.c_str()) != 0 && folderExists(to))
         return false;
-    return FileSystemEntry(from).Move(destination, kBackupDestination);
+    return fileSystem.Move(from.c_str(), to.c_str());
 }
 
 bool CreateDirectoryRecursive(const std::string& path)
@@ -69,7 +85,7 @@ bool CreateDirectoryRecursive(const std::string& path)
     }
     if (IsFileCreated(path))
         return false;
-    return CreateDirectory(path);
+    return GetCoreFileSystem().CreateDirectory(path.c_str());
 }
 
 std::string GetUniqueTempPath(const std::string& prefix)
@@ -92,13 +108,13 @@ std::string CreateUniqueTempDirectory(const std::string& prefix, int attempts)
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         const std::string path = prefix + RandomIdentifierText();
-        const FileSystemEntry entry(path);
-        if (entry.Exists())
+        CoreFileSystem& fileSystem = GetCoreFileSystem();
+        if (fileSystem.Exists(path.c_str()))
         {
             WarningString(Format("Temporary cache directory '%s' exists", path.c_str()));
             continue;
         }
-        if (entry.CreateAsDir())
+        if (fileSystem.CreateAsDir(path.c_str()))
             return path;
         WarningString(Format("Failed to create temporary cache directory '%s'", path.c_str()));
     }
@@ -107,25 +123,26 @@ std::string CreateUniqueTempDirectory(const std::string& prefix, int attempts)
 
 bool IsDirectoryWritable(const std::string& folder)
 {
-    const FileSystemEntry probe(GetUniqueTempPath(AppendPathName(folder, "NorvoTempFile-")));
-    const bool created = probe.CreateAsFile();
+    CoreFileSystem& fileSystem = GetCoreFileSystem();
+    const std::string probe = GetUniqueTempPath(AppendPathName(folder, "NorvoTempFile-"));
+    const bool created = fileSystem.CreateAsFile(probe.c_str());
     if (created)
-        probe.Delete(false);
+        fileSystem.Delete(probe.c_str(), false);
     return created;
 }
 
-std::string GetUserAppDataFolder() { return GetFileSystem().GetUserAppDataFolder(); }
-std::string GetUserAppCacheFolder() { return GetFileSystem().GetUserAppCacheFolder(); }
-std::string GetUserConfigFolder() { return GetFileSystem().GetUserConfigFolder(); }
-std::string GetApplicationManagedPath() { return GetFileSystem().GetApplicationManagedPath(); }
-std::string GetApplicationPath() { return GetFileSystem().GetApplicationPath(); }
-std::string GetApplicationFolder() { return GetFileSystem().GetApplicationFolder(); }
-std::string GetApplicationContentsPath() { return GetFileSystem().GetApplicationContentsPath(); }
-void SetApplicationPath(const std::string& path) { GetFileSystem().SetApplicationPath(path.c_str()); }
+std::string GetUserAppDataFolder() { return GetCoreFileSystem().GetUserAppDataFolder(); }
+std::string GetUserAppCacheFolder() { return GetCoreFileSystem().GetUserAppCacheFolder(); }
+std::string GetUserConfigFolder() { return GetCoreFileSystem().GetUserConfigFolder(); }
+std::string GetApplicationManagedPath() { return GetCoreFileSystem().GetApplicationManagedPath(); }
+std::string GetApplicationPath() { return GetCoreFileSystem().GetApplicationPath(); }
+std::string GetApplicationFolder() { return GetCoreFileSystem().GetApplicationFolder(); }
+std::string GetApplicationContentsPath() { return GetCoreFileSystem().GetApplicationContentsPath(); }
+void SetApplicationPath(const std::string& path) { GetCoreFileSystem().SetApplicationPath(path.c_str()); }
 
 std::string GetProjectRelativePath(const std::string& path)
 {
-    const std::string folder = ToLowerAscii(File::GetCurrentDirectory()) + "/";
+    const std::string folder = ToLowerAscii(GetCoreFileSystem().CurrentDirectory()) + "/";
     if (!BeginsWith(ToLowerAscii(path), folder))
         return std::string();
     return StandardizePathName(path.substr(folder.size()));
@@ -133,28 +150,28 @@ std::string GetProjectRelativePath(const std::string& path)
 
 DateTime GetContentModificationDate(const std::string& path)
 {
-    return FileSystemEntry(path).LastModified();
+    return GetCoreFileSystem().LastModified(path.c_str());
 }
 
 bool SetContentModificationDateToCurrentTime(const std::string& path)
 {
-    return FileSystemEntry(path).Touch();
+    return GetCoreFileSystem().Touch(path.c_str());
 }
 
 std::string ResolveSymlinks(const std::string& path)
 {
     if (path.empty())
         return path;
-    const FileSystemEntry entry(path);
-    FileSystemEntry target;
-    if (!entry.IsSymLink() || !entry.Target(target))
+    CoreFileSystem& fileSystem = GetCoreFileSystem();
+    std::string target;
+    if (!fileSystem.IsSymLink(path.c_str()) || !fileSystem.Target(path.c_str(), target))
         return path;
-    return target.Path();
+    return target;
 }
 
 bool IsSymlink(const std::string& path)
 {
-    return FileSystemEntry(path).IsSymLink();
+    return GetCoreFileSystem().IsSymLink(path.c_str());
 }
 
 bool ShouldIgnoreFile(const char* name, size_t length)

@@ -1,6 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/File/File.h"
-#include "Runtime/File/LocalFileSystem.h"
+#include "Runtime/File/CoreFileSystem.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -25,25 +24,44 @@ namespace
         return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
 
-    // The disk, seen from a chosen working folder and with chosen folders.
-    struct StagedFileSystem : LocalFileSystem
+    // A file system with a chosen working folder and chosen folders, in
+    // which, when asked, every path exists.
+    struct StagedFileSystem : CoreFileSystem
     {
+        bool Exists(const char*) override { return everythingExists; }
+        bool IsDir(const char*) override { return false; }
+        bool IsSymLink(const char*) override { return false; }
+        bool CreateAsDir(const char*) override { return false; }
+        bool CreateAsFile(const char*) override { return false; }
+        bool Delete(const char*, bool) override { return false; }
+        bool Move(const char*, const char*) override { return false; }
+        DateTime LastModified(const char*) override { return DateTime(); }
+        bool Touch(const char*) override { return false; }
+        bool Target(const char*, std::string&) override { return false; }
+        std::string ToAbsolute(const char* path) override { return path; }
+        bool CreateDirectory(const char*) override { return false; }
         std::string CurrentDirectory() override { return currentDirectory; }
-        bool Exists(const char* path) override { return everythingExists || LocalFileSystem::Exists(path); }
-        std::string GetUserAppDataFolder() override { return "staged data"; }
+        std::string GetApplicationPath() override { return applicationPath; }
         std::string GetApplicationFolder() override { return "staged application folder"; }
+        std::string GetApplicationContentsPath() override { return "staged contents"; }
+        std::string GetApplicationManagedPath() override { return "staged managed"; }
+        std::string GetUserAppDataFolder() override { return "staged data"; }
+        std::string GetUserAppCacheFolder() override { return "staged cache"; }
+        std::string GetUserConfigFolder() override { return "staged config"; }
+        void SetApplicationPath(const char* path) override { applicationPath = path; }
 
         std::string currentDirectory;
+        std::string applicationPath;
         bool everythingExists = false;
     };
 
     struct StagedFileSystemFixture
     {
-        StagedFileSystemFixture() : previous(SetFileSystem(&staged)) {}
-        ~StagedFileSystemFixture() { SetFileSystem(previous); }
+        StagedFileSystemFixture() : previous(SetCoreFileSystem(&staged)) {}
+        ~StagedFileSystemFixture() { SetCoreFileSystem(previous); }
 
         StagedFileSystem staged;
-        FileSystem* previous;
+        CoreFileSystem* previous;
     };
 
     bool IsRandomSuffix(const std::string& text)
@@ -237,10 +255,13 @@ SUITE(FileUtilitiesTests)
     TEST_FIXTURE(StagedFileSystemFixture, Folders_ComeFromTheInstalledFileSystem)
     {
         CHECK_EQUAL("staged data", GetUserAppDataFolder());
+        CHECK_EQUAL("staged cache", GetUserAppCacheFolder());
+        CHECK_EQUAL("staged config", GetUserConfigFolder());
         CHECK_EQUAL("staged application folder", GetApplicationFolder());
+        CHECK_EQUAL("staged contents", GetApplicationContentsPath());
+        CHECK_EQUAL("staged managed", GetApplicationManagedPath());
         SetApplicationPath("/opt/game/player");
         CHECK_EQUAL("/opt/game/player", GetApplicationPath());
-        CHECK_EQUAL("staged application folder/Data", GetApplicationContentsPath());
     }
 
     TEST(Symlinks_AndModificationTimes)

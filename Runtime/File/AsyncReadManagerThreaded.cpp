@@ -1,0 +1,212 @@
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/SpinPause.h"
+#include <chrono>
+
+namespace
+{
+    AsyncReadManagerThreaded* gAsyncReadManager = nullptr;
+    const size_t kReservedCommands = 16;
+    // A read of a cached file takes tens to hundreds of microseconds. A
+    // waiter that spins about that long spares both threads the system calls
+    // of going to sleep and of being woken, which cost as much again.
+    const std::chrono::microseconds kSpinBeforeSleeping(200);
+
+    bool SpinUntilFinished(const AsyncReadCommand& command)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (unsigned spins = 1;; ++spins)
+        {
+            if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress)
+                return true;
+            SpinPause();
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinBeforeSleeping)
+                return false;
+        }
+    }
+}
+
+AsyncReadCommand::AsyncReadCommand()
+    : buffer(nullptr), size(0), offset(0), status(kNotStarted), type(kAsyncRead), userData(nullptr), waiting(false),
+      m_Manager(nullptr)
+{
+    doneSemaphore.Create();
+}
+
+AsyncReadCommand::~AsyncReadCommand()
+{
+    // The reader may still be writing into it.
+    if (status.load(std::memory_order_acquire) == kInProgress && m_Manager != nullptr)
+        m_Manager->WaitDone(*this);
+    doneSemaphore.Destroy();
+}
+
+AsyncReadManagerThreaded::AsyncReadManagerThreaded() : m_Queue(kMemDynamicArray)
+{
+    m_Queue.reserve(kReservedCommands);
+    m_Wakeup.Create();
+    m_Thread.SetName("AsyncReadManager");
+    m_Thread.Run(StaticThreadEntry, this);
+}
+
+AsyncReadManagerThreaded::~AsyncReadManagerThreaded()
+{
+    m_Thread.SignalQuit();
+    m_Wakeup.Signal();
+    m_Thread.WaitForExit(false);
+    m_Wakeup.Destroy();
+}
+
+void AsyncReadManagerThreaded::Request(AsyncReadCommand& command)
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        command.m_Manager = this;
+        command.status.store(AsyncReadCommand::kInProgress, std::memory_order_relaxed);
+        m_Queue.push_back(&command);
+    }
+    m_Wakeup.Signal();
+}
+
+void AsyncReadManagerThreaded::WaitDone(AsyncReadCommand& command)
+{
+    if (SpinUntilFinished(command))
+        return;
+    m_Mutex.Lock();
+    if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress)
+    {
+        m_Mutex.Unlock();
+        return;
+    }
+    command.waiting = true;
+    m_Mutex.Unlock();
+    command.doneSemaphore.WaitForSignal();
+    // The reader has let go of the command; waiting is ours again.
+    command.waiting = false;
+}
+
+void AsyncReadManagerThreaded::SetStatusInternal(AsyncReadCommand& command, AsyncReadCommand::Status status)
+{
+    bool waiterBlocked;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        waiterBlocked = command.waiting;
+        command.status.store(status, std::memory_order_release);
+    }
+    if (waiterBlocked)
+        command.doneSemaphore.Signal();
+}
+
+void AsyncReadManagerThreaded::RunAndWait(AsyncReadCommand& command)
+{
+    Request(command);
+    WaitDone(command);
+}
+
+void AsyncReadManagerThreaded::ForceCloseFile(const std::string& path)
+{
+    AsyncReadCommand command;
+    command.type = AsyncReadCommand::kAsyncForceClose;
+    command.fileName = path;
+    RunAndWait(command);
+}
+
+void AsyncReadManagerThreaded::ForceCloseAllFiles()
+{
+    AsyncReadCommand command;
+    command.type = AsyncReadCommand::kAsyncForceCloseAll;
+    RunAndWait(command);
+}
+
+void* AsyncReadManagerThreaded::StaticThreadEntry(void* manager)
+{
+    static_cast<AsyncReadManagerThreaded*>(manager)->ThreadEntry();
+    return nullptr;
+}
+
+AsyncReadCommand::Status AsyncReadManagerThreaded::Execute(AsyncReadCommand& command)
+{
+    switch (command.type)
+    {
+        case AsyncReadCommand::kAsyncForceCloseAll:
+            m_Cache.ForceCloseAll();
+            return AsyncReadCommand::kCompleted;
+        case AsyncReadCommand::kAsyncForceClose:
+            m_Cache.ForceClose(command.fileName);
+            return AsyncReadCommand::kCompleted;
+        case AsyncReadCommand::kAsyncRead:
+        {
+            File* file = m_Cache.OpenCached(command.fileName);
+            if (file == nullptr)
+                return AsyncReadCommand::kFailed;
+            const size_t bytesRead = file->Read(command.offset, command.buffer, command.size);
+            return bytesRead == command.size ? AsyncReadCommand::kCompleted : AsyncReadCommand::kFailed;
+        }
+        default:
+            return AsyncReadCommand::kFailed;
+    }
+}
+
+void AsyncReadManagerThreaded::ThreadEntry()
+{
+    dynamic_array<AsyncReadCommand*> batch(kMemFile);
+    batch.reserve(kReservedCommands);
+    for (;;)
+    {
+        m_Wakeup.WaitForSignal();
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            batch.assign(m_Queue.begin(), m_Queue.end());
+            m_Queue.clear();
+        }
+        // No lock while a file is opened, read or closed.
+        for (AsyncReadCommand* command : batch)
+            SetStatusInternal(*command, Execute(*command));
+
+        // Commands requested during the batch have their wake-ups pending,
+        // so the loop comes round for them before it ends.
+        Mutex::AutoLock lock(m_Mutex);
+        if (m_Thread.IsQuitSignaled() && m_Queue.empty())
+            break;
+    }
+}
+
+void InitializeAsyncReadManager()
+{
+    if (gAsyncReadManager == nullptr)
+        gAsyncReadManager = NORVO_NEW(AsyncReadManagerThreaded, kMemFile)();
+}
+
+void CleanupAsyncReadManager()
+{
+    NORVO_DELETE(gAsyncReadManager, kMemFile);
+}
+
+AsyncReadManagerThreaded* GetAsyncReadManager()
+{
+    return gAsyncReadManager;
+}
+
+void AsyncReadRequest(AsyncReadCommand* command)
+{
+    if (gAsyncReadManager != nullptr && command != nullptr)
+        gAsyncReadManager->Request(*command);
+}
+
+void AsyncReadWaitDone(AsyncReadCommand* command)
+{
+    if (gAsyncReadManager != nullptr && command != nullptr)
+        gAsyncReadManager->WaitDone(*command);
+}
+
+void AsyncReadForceCloseFile(const std::string& path)
+{
+    if (gAsyncReadManager != nullptr)
+        gAsyncReadManager->ForceCloseFile(path);
+}
+
+void AsyncReadForceCloseAllFiles()
+{
+    if (gAsyncReadManager != nullptr)
+        gAsyncReadManager->ForceCloseAllFiles();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Reads byte ranges of files on a thread of its own, one command at a time
+// in request order, so that requesters can prefetch while they work. A
+// requester fills a command, hands it over with AsyncReadRequest and then
+// polls its status or waits with AsyncReadWaitDone. The reader keeps up to
+// five files open (OpenFileCache).
+#include "Platform/POSIX/PlatformSemaphore.h"
+#include "Runtime/File/OpenFileCache.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class AsyncReadManagerThreaded;
+
+// Owned by the requester, who must neither change nor free it, nor use its
+// buffer, while it is kInProgress. Anything else means finished: once the
+// status says so the reader no longer touches the command, so a polling
+// requester may free it at once. Destroying a command that is still in
+// progress waits for it.
+struct AsyncReadCommand
+{
+    enum Status
+    {
+        kCompleted = 0,
+        kInProgress = 1,
+        kFailed = 2,
+        kNotStarted = 3
+    };
+    enum Type
+    {
+        kAsyncRead = 0,
+        kAsyncForceClose = 1,
+        kAsyncForceCloseAll = 2
+    };
+
+    AsyncReadCommand();
+    ~AsyncReadCommand();
+    AsyncReadCommand(const AsyncReadCommand&) = delete;
+    AsyncReadCommand& operator=(const AsyncReadCommand&) = delete;
+
+    std::string fileName;
+    // At least size bytes.
+    void* buffer;
+    uint32_t size;
+    uint32_t offset;
+    // Published by the reader after the bytes are in buffer.
+    std::atomic<Status> status;
+    int type;
+    // The requester's own; the manager never touches it.
+    void* userData;
+    // Set while a thread waits; guarded by the manager's mutex.
+    bool waiting;
+    // Signalled when the command finishes while waiting is set.
+    PlatformSemaphore doneSemaphore;
+
+private:
+    friend class AsyncReadManagerThreaded;
+    // The manager it was last requested from.
+    AsyncReadManagerThreaded* m_Manager;
+};
+
+class AsyncReadManagerThreaded
+{
+public:
+    // Starts the reader thread, "AsyncReadManager".
+    AsyncReadManagerThreaded();
+    // Carries out every command still queued, then ends the thread and
+    // closes the cached files.
+    ~AsyncReadManagerThreaded();
+    AsyncReadManagerThreaded(const AsyncReadManagerThreaded&) = delete;
+    AsyncReadManagerThreaded& operator=(const AsyncReadManagerThreaded&) = delete;
+
+    void Request(AsyncReadCommand& command);
+    // Returns once the command is not in progress; spins a little before it
+    // sleeps, since most reads of cached files end within that time.
+    void WaitDone(AsyncReadCommand& command);
+    // Return once the reader has closed the cached handle(s).
+    void ForceCloseFile(const std::string& path);
+    void ForceCloseAllFiles();
+
+private:
+    static void* StaticThreadEntry(void* manager);
+    void ThreadEntry();
+    AsyncReadCommand::Status Execute(AsyncReadCommand& command);
+    // Publishes the result. Afterwards the command is touched only to wake a
+    // waiter that was already waiting, who keeps it alive until woken.
+    void SetStatusInternal(AsyncReadCommand& command, AsyncReadCommand::Status status);
+    void RunAndWait(AsyncReadCommand& command);
+
+    dynamic_array<AsyncReadCommand*> m_Queue;
+    Mutex m_Mutex;
+    Thread m_Thread;
+    PlatformSemaphore m_Wakeup;
+    OpenFileCache m_Cache;
+};
+
+void InitializeAsyncReadManager();
+void CleanupAsyncReadManager();
+// Null before initialisation and after clean-up.
+AsyncReadManagerThreaded* GetAsyncReadManager();
+void AsyncReadRequest(AsyncReadCommand* command);
+void AsyncReadWaitDone(AsyncReadCommand* command);
+void AsyncReadForceCloseFile(const std::string& path);
+void AsyncReadForceCloseAllFiles();

@@ -1,0 +1,181 @@
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemPosix.h"
+#include <cstring>
+
+namespace
+{
+    FileSystem* gFileSystem = nullptr;
+}
+
+FileSystem& GetFileSystem()
+{
+    return *gFileSystem;
+}
+
+bool FileSystemIsMounted()
+{
+    return gFileSystem != nullptr;
+}
+
+void FileSystem::Start()
+{
+    if (gFileSystem == nullptr)
+        gFileSystem = NORVO_NEW_AS_ROOT(FileSystem, kMemFile, "File", "FileSystem");
+}
+
+void FileSystem::Shutdown()
+{
+    NORVO_DELETE(gFileSystem, kMemFile);
+}
+
+FileSystem::FileSystem()
+    : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_Handlers(kMemFile)
+{
+    m_Local = NORVO_NEW(LocalFileSystemPosix, kMemFile)();
+    m_Root = m_Local;
+}
+
+FileSystem::~FileSystem()
+{
+    NORVO_DELETE(m_Local, kMemFile);
+}
+
+FileSystemHandler* FileSystem::GetHandlerForPath(const char* path)
+{
+    if (path == nullptr)
+        path = "";
+    Mutex::AutoLock lock(m_HandlersMutex);
+    for (size_t i = m_Handlers.size(); i-- > 0;)
+        if (m_Handlers[i]->CanHandle(path))
+            return m_Handlers[i];
+    return m_Root;
+}
+
+void FileSystem::MountHandler(FileSystemHandler* handler)
+{
+    if (handler == nullptr)
+        return;
+    Mutex::AutoLock lock(m_HandlersMutex);
+    m_Handlers.push_back(handler);
+}
+
+void FileSystem::UnmountHandler(FileSystemHandler* handler)
+{
+    Mutex::AutoLock lock(m_HandlersMutex);
+    m_Handlers.erase(std::remove(m_Handlers.begin(), m_Handlers.end(), handler), m_Handlers.end());
+    // Mounts come and go with asset bundles; an empty list keeps no storage.
+    if (m_Handlers.empty())
+        m_Handlers.clear_and_free();
+}
+
+void FileSystem::MountDataFolderFileSystem(const char*, const char* archivePath)
+{
+    FileSystemEntry archive(archivePath);
+    if (archive.Handler() == nullptr || !archive.Exists())
+        return;
+    Mutex::AutoLock lock(m_HandlersMutex);
+    if (m_DataArchive != nullptr)
+    {
+        printf_console("Player data archive is already mounted!");
+        return;
+    }
+    // Serving the archive, ahead of the disk, comes with the archive file system.
+}
+
+bool FileSystem::Delete(const char* path, bool recursive)
+{
+    FileSystemEntry entry(path);
+    return entry.Delete(recursive);
+}
+
+bool FileSystem::MoveToTrash(const char* path)
+{
+    FileSystemEntry entry(path);
+    return entry.Handler() != nullptr && entry.Handler()->MoveToTrash(entry.Data());
+}
+
+bool FileSystem::Enumerate(const char* path, dynamic_array<FileEntryInfo>& results, bool recursive, FileEnumerationFlag flags)
+{
+    FileSystemHandler* handler = GetHandlerForPath(path);
+    // Bound by hand: the listed folder keeps its text unchanged.
+    FileEntryData folder;
+    CopyPathIntoEntryBuffer(folder.path, path);
+    handler->InitializeFileEntry(folder);
+    void* context = nullptr;
+    return folder.handler->Enumerate(folder.path, results, recursive, &context, flags);
+}
+
+std::string FileSystem::ToAbsolute(const char* path)
+{
+    {
+        Mutex::AutoLock lock(m_HandlersMutex);
+        for (size_t i = m_Handlers.size(); i-- > 0;)
+            if (m_Handlers[i]->IsAbsoluteFilePath(path))
+                return path;
+    }
+    return m_Local->ToAbsolute(path);
+}
+
+bool FileSystem::IsAbsoluteFilePath(const char* path)
+{
+    {
+        Mutex::AutoLock lock(m_HandlersMutex);
+        for (size_t i = m_Handlers.size(); i-- > 0;)
+            if (m_Handlers[i]->IsAbsoluteFilePath(path))
+                return true;
+    }
+    return m_Local->IsAbsoluteFilePath(path);
+}
+
+bool FileSystem::CreatePath(const char* path)
+{
+    if (path == nullptr)
+        return true;
+    std::vector<std::string> components = FindSeparatedPathComponents(path, strlen(path), '/');
+    if (IsAbsoluteFilePath(path))
+    {
+        FileSystemEntry whole(path);
+        if (whole.CreateAsDir())
+            return true;
+        components.insert(components.begin(), "/");
+    }
+    std::string built;
+    for (const std::string& component : components)
+    {
+        if (!built.empty() && built.back() != '/')
+            built += '/';
+        built += component;
+        // Folders that exist already simply fail.
+        FileSystemEntry(built.c_str()).CreateAsDir();
+    }
+    return true;
+}
+
+const char* FileSystem::CurrentDirectory()
+{
+    return LocalFileSystemHandler::CurrentDirectory();
+}
+
+std::string FileSystem::SetCurrentDirectory(const char* directory)
+{
+    return LocalFileSystemHandler::SetCurrentDirectory(directory);
+}
+
+void FileSystem::SetApplicationPath(const char* path)
+{
+    LocalFileSystemHandler::SetApplicationPath(path);
+}
+
+std::string FileSystem::GetApplicationPath() { return m_Local->GetApplicationPath(); }
+std::string FileSystem::GetApplicationFolder() { return m_Local->GetApplicationFolder(); }
+std::string FileSystem::GetApplicationContentsPath() { return m_Local->GetApplicationContentsPath(); }
+std::string FileSystem::GetApplicationManagedPath() { return m_Local->GetApplicationManagedPath(); }
+std::string FileSystem::GetUserAppDataFolder() { return m_Local->GetUserAppDataFolder(); }
+std::string FileSystem::GetUserAppCacheFolder() { return m_Local->GetUserAppCacheFolder(); }
+std::string FileSystem::GetUserConfigFolder() { return m_Local->GetUserConfigFolder(); }
+std::string FileSystem::LastErrorMessage() { return m_Local->LastErrorMessage(); }
+int FileSystem::LastError() { return m_Local->LastError(); }

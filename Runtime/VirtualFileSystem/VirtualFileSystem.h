@@ -1,0 +1,80 @@
+#pragma once
+// The one place where a path becomes a file. The process-wide FileSystem
+// owns the local disk handler, keeps the list of handlers others mount, and
+// picks the handler for every path: the most recently mounted handler that
+// claims it, else the root handler (the local disk, which claims every path).
+//
+// Mounting, unmounting and the choice take a short lock, so a handler may
+// mount or unmount itself from any thread while others bind entries.
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include <string>
+
+class LocalFileSystemHandler;
+
+class FileSystem
+{
+public:
+    // Created by Start, destroyed by Shutdown.
+    FileSystem();
+    ~FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
+    static void Start();
+    static void Shutdown();
+
+    FileSystemHandler* GetHandlerForPath(const char* path);
+    // Null is ignored; a handler may be mounted twice. The mounter keeps
+    // owning the handler.
+    void MountHandler(FileSystemHandler* handler);
+    // Removes every occurrence.
+    void UnmountHandler(FileSystemHandler* handler);
+    // Called once at start-up with the data folder and its "data.norvo3d".
+    void MountDataFolderFileSystem(const char* dataFolder, const char* archivePath);
+
+    LocalFileSystemHandler* LocalFileSystem() { return m_Local; }
+
+    bool Delete(const char* path, bool recursive);
+    bool MoveToTrash(const char* path);
+    // Appends the folder's records to results, through the handler the path
+    // chooses.
+    bool Enumerate(const char* path, dynamic_array<FileEntryInfo>& results, bool recursive, FileEnumerationFlag flags);
+    // Unchanged when a mounted handler calls the path absolute; otherwise the
+    // local disk's absolute form.
+    std::string ToAbsolute(const char* path);
+    bool IsAbsoluteFilePath(const char* path);
+    // Creates every missing folder along the path. Always true: callers test
+    // the result with FolderExists.
+    bool CreatePath(const char* path);
+
+    const char* CurrentDirectory();
+    // Returns the previous one.
+    std::string SetCurrentDirectory(const char* directory);
+    void SetApplicationPath(const char* path);
+
+    std::string GetApplicationPath();
+    std::string GetApplicationFolder();
+    std::string GetApplicationContentsPath();
+    std::string GetApplicationManagedPath();
+    std::string GetUserAppDataFolder();
+    std::string GetUserAppCacheFolder();
+    std::string GetUserConfigFolder();
+    std::string LastErrorMessage();
+    int LastError();
+
+private:
+    Mutex m_HandlersMutex;
+    // Used when no mounted handler claims a path.
+    FileSystemHandler* m_Root;
+    LocalFileSystemHandler* m_Local;
+    // The handler of the player data archive once it is mounted.
+    FileSystemHandler* m_DataArchive;
+    // Mount order; not owned.
+    dynamic_array<FileSystemHandler*> m_Handlers;
+};
+
+// Valid between FileSystem::Start and FileSystem::Shutdown.
+FileSystem& GetFileSystem();
+bool FileSystemIsMounted();
