@@ -60,4 +60,16 @@ namespace objectscripting
         ScriptingObjectSeam* seam = GetScriptingObjectSeam();
         return seam && instance != nullptr ? seam->GetInstanceSize(instance) : 0;
     }
+
+    int GetBehaviourScriptInstanceID(const Object& behaviour)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->GetBehaviourScriptInstanceID(behaviour) : 0;
+    }
+
+    int GetScriptExecutionOrder(const Object& script)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->GetScriptExecutionOrder(script) : 0;
+    }
 }

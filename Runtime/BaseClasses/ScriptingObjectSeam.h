@@ -1,8 +1,11 @@
 #pragma once
 // What the object model asks of the script runtime about an object's script
-// wrapper. The runtime installs itself at start-up; without it there are no
-// wrappers and garbage-collector handles are inert (0).
+// wrapper, and the few script facts loading needs. The runtime installs
+// itself at start-up; without it there are no wrappers and garbage-collector
+// handles are inert (0).
 #include <cstdint>
+
+class Object;
 
 // Spelled as the runtime's own headers spell it, so both may be included.
 typedef struct _MonoObject MonoObject;
@@ -28,6 +31,12 @@ public:
     // Bytes of an instance of the object's managed class; type-tree
     // generation bounds a script's field offsets by it.
     virtual int GetInstanceSize(ScriptingObjectPtr) { return 0; }
+
+    // Script facts the awake order uses; runtimes without them answer 0.
+    // The instance ID of a script component's script asset (m_Script).
+    virtual int GetBehaviourScriptInstanceID(const Object&) { return 0; }
+    // A script asset's m_ExecutionOrder.
+    virtual int GetScriptExecutionOrder(const Object&) { return 0; }
 };
 
 // Null uninstalls. The seam must outlive its installation.
@@ -45,4 +54,6 @@ namespace objectscripting
     void FreeHandle(ScriptingGCHandle handle);
     // 0 for null or without a runtime.
     int GetInstanceSize(ScriptingObjectPtr instance);
+    int GetBehaviourScriptInstanceID(const Object& behaviour);
+    int GetScriptExecutionOrder(const Object& script);
 }

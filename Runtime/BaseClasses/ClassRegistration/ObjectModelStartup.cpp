@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 
 void InitializeObjectModel()
@@ -8,9 +9,13 @@ void InitializeObjectModel()
     // Batch-deletion start-up would come first.
     RegisterAllClasses();
     Object::InitializeAllClasses();
-    // Then the asynchronous read manager, the message identifiers, the
-    // manager context's classes and the modules.
+    // Then the asynchronous read manager.
+    // Classes register their message callbacks by the numbered IDs.
+    Norvo::GameObject::InitializeMessageIdentifiers();
+    // Then the manager context's classes and the modules.
     Object::CallInitializeClass();
+    Object::CallPostInitializeClass();
+    Norvo::GameObject::InitializeMessageHandlers();
 }
 
 void CleanupObjectModel()
