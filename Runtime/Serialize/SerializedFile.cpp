@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/SerializedFileMetadataReader.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace
