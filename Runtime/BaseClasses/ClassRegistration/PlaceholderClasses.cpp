@@ -109,7 +109,6 @@
     X(ResourceManager, 147, 6, GlobalGameManager, kClassConcrete) \
     X(NetworkView, 148, 8, Norvo::Component, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
-    X(PreloadData, 150, 130, NamedObject, kClassConcrete) \
     X(MovieTexture, 152, 237, NamedObject, kClassConcrete) \
     X(ConfigurableJoint, 153, 57, Norvo::Component, kClassSealed) \
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
