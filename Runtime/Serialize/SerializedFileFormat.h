@@ -1,8 +1,7 @@
 #pragma once
 // Facts of the serialized file format that more than the reader needs: the
-// header size, the versions read, what each version carries, the build
-// targets accepted and the 4-byte alignment of the metadata.
-#include "Runtime/Utilities/dynamic_array.h"
+// header size, the versions read, what each version carries, and the
+// build targets accepted.
 #include <cstdint>
 
 enum
@@ -54,15 +53,3 @@ inline bool IsTypeIDScript(std::int32_t typeID)
 // Targets a file may name (versions 8 and later); -2 is not among them.
 bool IsSerializedFileBuildTargetSupported(std::int32_t platform);
 
-// Moves cursor to the next multiple of 4 counted from base.
-inline void Read4Alignment(const std::uint8_t* base, const std::uint8_t*& cursor)
-{
-    cursor = base + ((cursor - base + 3) & ~std::ptrdiff_t(3));
-}
-
-// Pads with zero bytes to a multiple of 4.
-inline void Write4Alignment(dynamic_array<std::uint8_t>& bytes)
-{
-    while (bytes.size() % 4 != 0)
-        bytes.push_back(0);
-}

@@ -93,7 +93,7 @@ public:
     Overrides overrides;
 
     // Types and objects may be added in any order; objects are stored
-    // sorted by path ID.
+    // sorted by path ID. A returned entry is valid until the next add.
     TypeEntry& AddType(std::int32_t typeID);
     // An existing entry of typeID, or null.
     TypeEntry* FindType(std::int32_t typeID);
@@ -107,7 +107,10 @@ public:
     void AddExternal(const std::string& pathName, const NorvoGUID& guid = NorvoGUID(), std::int32_t type = 0,
                      const std::string& leadingText = std::string());
 
+    // In the order added; entries may be changed before Build.
+    std::vector<TypeEntry>& GetTypes() { return m_Types; }
     const std::vector<TypeEntry>& GetTypes() const { return m_Types; }
+    std::vector<ObjectEntry>& GetObjects() { return m_Objects; }
     const std::vector<ObjectEntry>& GetObjects() const { return m_Objects; }
     const std::vector<ExternalEntry>& GetExternals() const { return m_Externals; }
 
