@@ -231,7 +231,7 @@ dynamic_array<std::uint8_t> SerializedFileBuilder::Build(Layout* layoutOut) cons
     }
 
     // The metadata proper.
-    dynamic_array<std::uint8_t> metadata(kMemTempAlloc);
+    dynamic_array<std::uint8_t> metadata(kMemDefault);
     ByteWriter out(metadata, bigEndian);
     // Offsets within the metadata become file offsets once it is placed.
     std::vector<std::uint32_t> entryBegin, entryEnd;
