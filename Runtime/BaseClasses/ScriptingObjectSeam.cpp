@@ -78,4 +78,10 @@ namespace objectscripting
         ScriptingObjectSeam* seam = GetScriptingObjectSeam();
         return seam ? seam->GetScriptFullClassName(script) : std::string();
     }
+
+    void RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script)
+    {
+        if (ScriptingObjectSeam* seam = GetScriptingObjectSeam())
+            seam->RebuildMonoInstance(behaviour, scriptInstanceID, script);
+    }
 }

@@ -41,6 +41,10 @@ public:
     // A script asset's class name with its namespace ("Game.Player");
     // empty when unknown.
     virtual std::string GetScriptFullClassName(const Object&) { return std::string(); }
+    // Before a script component's fields are read: its m_Script becomes the
+    // script asset's ID and it gets a new managed instance of the script's
+    // class (none when script is null).
+    virtual void RebuildMonoInstance(Object& /*behaviour*/, int /*scriptInstanceID*/, Object* /*script*/) {}
 };
 
 // Null uninstalls. The seam must outlive its installation.
@@ -61,4 +65,5 @@ namespace objectscripting
     int GetBehaviourScriptInstanceID(const Object& behaviour);
     int GetScriptExecutionOrder(const Object& script);
     std::string GetScriptFullClassName(const Object& script);
+    void RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -15,17 +16,14 @@
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(LevelGameManager, 3, 9, Object, kClassAbstract) \
     X(Transform, 4, 2, Norvo::Component, kClassConcrete) \
-    X(TimeManager, 5, 6, Object, kClassConcrete) \
-    X(GlobalGameManager, 6, 9, Object, kClassAbstract) \
+    X(TimeManager, 5, 6, GlobalGameManager, kClassConcrete) \
     X(Behaviour, 8, 2, Norvo::Component, kClassAbstract) \
-    X(GameManager, 9, 0, Object, kClassAbstract) \
-    X(AudioManager, 11, 6, Object, kClassConcrete) \
+    X(AudioManager, 11, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
-    X(InputManager, 13, 6, Object, kClassConcrete) \
+    X(InputManager, 13, 6, GlobalGameManager, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
-    X(Physics2DSettings, 19, 6, Object, kClassConcrete) \
+    X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
     X(Camera, 20, 8, Norvo::Component, kClassSealed) \
     X(Material, 21, 130, NamedObject, kClassConcrete) \
     X(MeshRenderer, 23, 25, Norvo::Component, kClassSealed) \
@@ -33,19 +31,19 @@
     X(ParticleRenderer, 26, 25, Norvo::Component, kClassConcrete) \
     X(Texture, 27, 130, NamedObject, kClassAbstract) \
     X(Texture2D, 28, 27, NamedObject, kClassConcrete) \
-    X(SceneSettings, 29, 3, Object, kClassConcrete) \
-    X(GraphicsSettings, 30, 6, Object, kClassConcrete) \
+    X(SceneSettings, 29, 3, LevelGameManager, kClassConcrete) \
+    X(GraphicsSettings, 30, 6, GlobalGameManager, kClassConcrete) \
     X(MeshFilter, 33, 2, Norvo::Component, kClassConcrete) \
     X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
     X(Mesh, 43, 130, NamedObject, kClassConcrete) \
     X(Skybox, 45, 8, Norvo::Component, kClassConcrete) \
-    X(QualitySettings, 47, 6, Object, kClassConcrete) \
+    X(QualitySettings, 47, 6, GlobalGameManager, kClassConcrete) \
     X(Shader, 48, 49, NamedObject, kClassConcrete) \
     X(TextAsset, 49, 130, NamedObject, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
     X(Collider2D, 53, 8, Norvo::Component, kClassAbstract) \
     X(Rigidbody, 54, 2, Norvo::Component, kClassSealed) \
-    X(PhysicsManager, 55, 6, Object, kClassConcrete) \
+    X(PhysicsManager, 55, 6, GlobalGameManager, kClassConcrete) \
     X(Collider, 56, 2, Norvo::Component, kClassAbstract) \
     X(Joint, 57, 2, Norvo::Component, kClassAbstract) \
     X(CircleCollider2D, 58, 53, Norvo::Component, kClassSealed) \
@@ -60,7 +58,6 @@
     X(AnimationClip, 74, 207, NamedObject, kClassConcrete) \
     X(ConstantForce, 75, 8, Norvo::Component, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
-    X(TagManager, 78, 6, Object, kClassConcrete) \
     X(AudioListener, 81, 180, Norvo::Component, kClassConcrete) \
     X(AudioSource, 82, 180, Norvo::Component, kClassConcrete) \
     X(AudioClip, 83, 271, NamedObject, kClassConcrete) \
@@ -72,18 +69,18 @@
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
     X(GUILayer, 92, 8, Norvo::Component, kClassConcrete) \
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
-    X(ScriptMapper, 94, 6, Object, kClassConcrete) \
+    X(ScriptMapper, 94, 6, GlobalGameManager, kClassConcrete) \
     X(Animator, 95, 320, Norvo::Component, kClassConcrete) \
     X(TrailRenderer, 96, 25, Norvo::Component, kClassConcrete) \
-    X(DelayedCallManager, 98, 6, Object, kClassConcrete) \
+    X(DelayedCallManager, 98, 6, GlobalGameManager, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
-    X(RenderSettings, 104, 3, Object, kClassConcrete) \
+    X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
     X(Light, 108, 8, Norvo::Component, kClassSealed) \
     X(CGProgram, 109, 49, NamedObject, kClassConcrete) \
     X(Animation, 111, 8, Norvo::Component, kClassSealed) \
     X(MonoBehaviour, 114, 8, Norvo::Component, kClassSealed) \
     X(MonoScript, 115, 49, NamedObject, kClassConcrete) \
-    X(MonoManager, 116, 6, Object, kClassConcrete) \
+    X(MonoManager, 116, 6, GlobalGameManager, kClassConcrete) \
     X(Texture3D, 117, 27, NamedObject, kClassConcrete) \
     X(Projector, 119, 8, Norvo::Component, kClassConcrete) \
     X(LineRenderer, 120, 25, Norvo::Component, kClassConcrete) \
@@ -92,9 +89,9 @@
     X(LensFlare, 123, 8, Norvo::Component, kClassConcrete) \
     X(FlareLayer, 124, 8, Norvo::Component, kClassConcrete) \
     X(HaloLayer, 125, 8, Norvo::Component, kClassConcrete) \
-    X(NavMeshAreas, 126, 6, Object, kClassConcrete) \
+    X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
-    X(PlayerSettings, 129, 6, Object, kClassConcrete) \
+    X(PlayerSettings, 129, 6, GlobalGameManager, kClassConcrete) \
     X(GUITexture, 131, 133, Norvo::Component, kClassConcrete) \
     X(GUIText, 132, 133, Norvo::Component, kClassConcrete) \
     X(GUIElement, 133, 8, Norvo::Component, kClassAbstract) \
@@ -103,22 +100,21 @@
     X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
     X(SkinnedMeshRenderer, 137, 25, Norvo::Component, kClassConcrete) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
-    X(BuildSettings, 141, 6, Object, kClassConcrete) \
+    X(BuildSettings, 141, 6, GlobalGameManager, kClassConcrete) \
     X(AssetBundle, 142, 130, NamedObject, kClassConcrete) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
     X(SpringJoint, 145, 57, Norvo::Component, kClassSealed) \
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
-    X(ResourceManager, 147, 6, Object, kClassConcrete) \
+    X(ResourceManager, 147, 6, GlobalGameManager, kClassConcrete) \
     X(NetworkView, 148, 8, Norvo::Component, kClassConcrete) \
-    X(NetworkManager, 149, 6, Object, kClassConcrete) \
-    X(PreloadData, 150, 130, NamedObject, kClassConcrete) \
+    X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MovieTexture, 152, 237, NamedObject, kClassConcrete) \
     X(ConfigurableJoint, 153, 57, Norvo::Component, kClassSealed) \
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
-    X(MasterServerInterface, 155, 6, Object, kClassConcrete) \
+    X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
-    X(LightmapSettings, 157, 3, Object, kClassConcrete) \
+    X(LightmapSettings, 157, 3, LevelGameManager, kClassConcrete) \
     X(WebCamTexture, 158, 27, NamedObject, kClassConcrete) \
     X(AudioReverbFilter, 164, 181, Norvo::Component, kClassConcrete) \
     X(AudioHighPassFilter, 165, 181, Norvo::Component, kClassConcrete) \
@@ -139,7 +135,7 @@
     X(OcclusionArea, 192, 2, Norvo::Component, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, Norvo::Component, kClassConcrete) \
-    X(NavMeshSettings, 196, 3, Object, kClassConcrete) \
+    X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Norvo::Component, kClassSealed) \
     X(ShaderVariantCollection, 200, 130, NamedObject, kClassConcrete) \
@@ -187,11 +183,11 @@
     X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
     X(AssetBundleManifest, 290, 130, NamedObject, kClassConcrete) \
-    X(NorvoAdsSettings, 292, 6, Object, kClassConcrete) \
-    X(RuntimeInitializeOnLoadManager, 300, 6, Object, kClassConcrete) \
-    X(CloudWebServicesManager, 301, 6, Object, kClassConcrete) \
-    X(NorvoAnalyticsManager, 303, 6, Object, kClassConcrete) \
-    X(NorvoConnectSettings, 310, 6, Object, kClassConcrete) \
+    X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
+    X(RuntimeInitializeOnLoadManager, 300, 6, GlobalGameManager, kClassConcrete) \
+    X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
+    X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
+    X(NorvoConnectSettings, 310, 6, GlobalGameManager, kClassConcrete) \
     X(DirectorPlayer, 320, 8, Norvo::Component, kClassAbstract)
 
 namespace
@@ -204,10 +200,11 @@ namespace
         ClassIDType GetClassIDVirtualInternal() const override { return kID; }
 
         // Named assets already carry their name, components their game
-        // object, under their own class name.
+        // object, managers their empty base part, under their own class name.
         void VirtualRedirectTransfer(ProxyTransfer& transfer) override
         {
-            if constexpr (std::is_base_of_v<NamedObject, BuiltBase> || std::is_base_of_v<Norvo::Component, BuiltBase>)
+            if constexpr (std::is_base_of_v<NamedObject, BuiltBase> || std::is_base_of_v<Norvo::Component, BuiltBase> ||
+                          std::is_base_of_v<GameManager, BuiltBase>)
                 RedirectProxyTransfer(*this, transfer, Object::ClassIDToString(kID));
         }
     };
@@ -255,6 +252,10 @@ namespace
     {
         if (const PlaceholderClass* entry = FindPlaceholderClass(classID))
             RegisterPlaceholderClass(*entry);
+        else if (classID == GlobalGameManager::kClassID)
+            GlobalGameManager::RegisterClass();
+        else if (classID == LevelGameManager::kClassID)
+            LevelGameManager::RegisterClass();
         else if (classID == Norvo::Component::kClassID)
             Norvo::Component::RegisterClass();
         else if (classID == NamedObject::kClassID)
