@@ -79,6 +79,8 @@ namespace Norvo
         // The entry takes the referenced object and its class ID; a reference
         // to nothing, or to no component, leaves the entry as it was.
         void SetComponentAtIndexInternal(PPtr<Component> component, int index);
+        // Enabled behaviours at both places then leave and re-enter their
+        // update lists, so they run in the new order.
         void SwapComponents(int a, int b);
 
         Component* QueryComponentExactTypeImplementation(ClassIDType classID) const;

@@ -35,6 +35,7 @@ SUITE(TransformPathsTests)
 {
     TEST_FIXTURE(PathFixture, FindRelativeTransformWithPath_ResolvesNamesDotsAndSlashes)
     {
+        Transform* rootB = NewActiveTransform("b");
         struct Case
         {
             Transform* from;
@@ -50,8 +51,9 @@ SUITE(TransformPathsTests)
             {a, "../c", c},
             {b, "../../c", c},
             {r, "../c", nullptr},
-            // A doubled slash starts an absolute path: b is no root.
-            {r, "a//b", nullptr},
+            // A doubled slash starts an absolute path: the root b, not a's child.
+            {r, "a//b", rootB},
+            {r, "a//a", nullptr},
             {b, "a//r/c", nullptr},
             {a, "b//r/c", c},
             // Between two siblings named a, the one that has the rest wins.
