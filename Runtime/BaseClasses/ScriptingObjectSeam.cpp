@@ -72,4 +72,10 @@ namespace objectscripting
         ScriptingObjectSeam* seam = GetScriptingObjectSeam();
         return seam ? seam->GetScriptExecutionOrder(script) : 0;
     }
+
+    std::string GetScriptFullClassName(const Object& script)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->GetScriptFullClassName(script) : std::string();
+    }
 }
