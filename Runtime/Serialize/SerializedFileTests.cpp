@@ -621,15 +621,16 @@ SUITE(SerializedFileTests)
 
     TEST_FIXTURE(SerializedFileFixture, BehaviourWithAnotherLayout_NamesItsScriptUnknown)
     {
-        // A behaviour streams its owner link (12 bytes); the file holds 16.
-        const std::uint8_t stored[16] = {};
+        // A behaviour streams its owner link and its padded enable flag (16
+        // bytes); the file holds 20.
+        const std::uint8_t stored[20] = {};
         SerializedFileBuilder builder;
         builder.AddObject(1, std::int16_t(kMonoBehaviour), stored, sizeof(stored));
         SerializedFile* file = OpenOrFail(builder);
 
         ExpectLogMessageTriggeredByTest(LogType_Error,
                                         "A script behaviour (script unknown or not yet loaded) has a different serialization "
-                                        "layout when loading. (Read 12 bytes but expected 16 bytes)\nDid you #ifdef NORVO_EDITOR "
+                                        "layout when loading. (Read 16 bytes but expected 20 bytes)\nDid you #ifdef NORVO_EDITOR "
                                         "a section of your serialized properties in any of your scripts?");
         Object* behaviour = Object::Produce(kMonoBehaviour, 0, kMemBaseObject, kObjectCreationMainThread);
         CHECK(behaviour != nullptr);
