@@ -481,6 +481,40 @@ SUITE(MemoryManager)
         }
     }
 
+    // A TempAlloc block outgrowing the stack moves to job memory and, past the
+    // linear allocator's blocks, to TempOverflow: every step keeps the bytes.
+    TEST(TempAlloc_GrowingPastTheStackAndJobBlocks_KeepsItsContent)
+    {
+        size_t size = 1024;
+        unsigned char* block = static_cast<unsigned char*>(malloc_internal(size, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+        for (size_t i = 0; i < size; ++i)
+            block[i] = (unsigned char)(i * 7);
+        bool kept = true;
+        for (; size < (size_t(4) << 20); size *= 2)
+        {
+            block = static_cast<unsigned char*>(realloc_internal(block, size * 2, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+            if (block == nullptr)
+                break;
+            for (size_t i = 0; i < size; ++i)
+                kept &= block[i] == (unsigned char)(i * 7);
+            for (size_t i = size; i < size * 2; ++i)
+                block[i] = (unsigned char)(i * 7);
+        }
+        CHECK(block != nullptr);
+        CHECK(kept);
+
+        // The overflow block is job memory's; an unrelated block of the
+        // overflow label's allocator is not.
+        BaseAllocator* jobMemory = GetMemoryManager().GetAllocator(kMemTempJobAlloc);
+        void* unrelated = malloc_internal(2 << 20, 16, kMemTempOverflow, 0, __FILE__, __LINE__);
+        void* overflow = malloc_internal(2 << 20, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
+        CHECK(jobMemory->Contains(overflow));
+        CHECK(!jobMemory->Contains(unrelated));
+        free_alloc_internal(overflow, kMemTempJobAlloc);
+        free_alloc_internal(unrelated, kMemTempOverflow);
+        free_alloc_internal(block, kMemTempAlloc);
+    }
+
     TEST(Accounting_CountsRegularBlocksAndRestoresOnFree)
     {
         MemoryManager& manager = GetMemoryManager();

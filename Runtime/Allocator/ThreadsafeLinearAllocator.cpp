@@ -29,6 +29,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     , m_CurrentBlock(-1)
     , m_BlockCount(0)
     , m_LiveOverflowBlocks(0)
+    , m_OverflowBlocks(kMemDefault)
     , m_BlockSize(blockSize > 0 ? blockSize : 0)
     , m_MaxBlocks(maxBlocks < 0 ? 0 : (maxBlocks > kMaxBlocks ? kMaxBlocks : maxBlocks))
 {
@@ -153,7 +154,10 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t need, size_t size, int 
         m_LiveOverflowBlocks.fetch_sub(1);
         return nullptr;
     }
-    return WriteAllocation(start, size, align, kOverflowBit);
+    void* block = WriteAllocation(start, size, align, kOverflowBit);
+    Mutex::AutoLock lock(m_OverflowMutex);
+    m_OverflowBlocks.push_back(block);
+    return block;
 }
 
 void ThreadsafeLinearAllocator::Deallocate(void* block)
@@ -172,6 +176,18 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
 
     if (header.info & kOverflowBit)
     {
+        {
+            Mutex::AutoLock lock(m_OverflowMutex);
+            for (size_t i = 0; i < m_OverflowBlocks.size(); ++i)
+            {
+                if (m_OverflowBlocks[i] == block)
+                {
+                    m_OverflowBlocks[i] = m_OverflowBlocks.back();
+                    m_OverflowBlocks.pop_back();
+                    break;
+                }
+            }
+        }
         free_alloc_internal(static_cast<char*>(block) - (header.info >> kOffsetShift), kMemTempOverflow);
         m_LiveOverflowBlocks.fetch_sub(1);
         return;
@@ -215,8 +231,13 @@ bool ThreadsafeLinearAllocator::Contains(const void* block) const
     }
     if (m_LiveOverflowBlocks.load() <= 0)
         return false;
-    BaseAllocator* overflow = GetMemoryManager().GetAllocator(kMemTempOverflow);
-    return overflow != nullptr && overflow->Contains(block);
+    Mutex::AutoLock lock(m_OverflowMutex);
+    for (const void* overflowBlock : m_OverflowBlocks)
+    {
+        if (overflowBlock == block)
+            return true;
+    }
+    return false;
 }
 
 size_t ThreadsafeLinearAllocator::GetRequestedPtrSize(const void* block) const

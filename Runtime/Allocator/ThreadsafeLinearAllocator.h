@@ -11,6 +11,7 @@
 //   marker: 0xCACEF00D while live, 0xCDCDCDCD once freed
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include <atomic>
 #include <cstdint>
 
@@ -75,7 +76,11 @@ private:
     Block* m_Blocks;
     std::atomic<int> m_CurrentBlock;
     std::atomic<int> m_BlockCount;
+    // Overflow blocks live in TempOverflow's allocator; only the exact user
+    // blocks handed out here are ours (that allocator holds many others).
     std::atomic<int> m_LiveOverflowBlocks;
+    mutable Mutex m_OverflowMutex;
+    dynamic_array<const void*> m_OverflowBlocks;
     int m_BlockSize;
     int m_MaxBlocks;
     Mutex m_Mutex;

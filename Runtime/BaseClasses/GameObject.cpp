@@ -4,29 +4,14 @@
 #include "Runtime/BaseClasses/GameObjectManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
-#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/ConstantStringSerialization.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace Norvo
 {
-    namespace
-    {
-        const uint8_t kActiveCacheUnknown = 255;
-        const ClassIDType kTransformClassID = 4;
-        const ClassIDType kRectTransformClassID = 224;
-
-        // Timed by the activation walk.
-        ProfilerInformation gActivateMarker("GameObject.Activate", kGroupScripts, false);
-        ProfilerInformation gDeactivateMarker("GameObject.Deactivate", kGroupScripts, false);
-
-        bool IsTransformClass(ClassIDType classID)
-        {
-            return classID == kTransformClassID || classID == kRectTransformClassID;
-        }
-    }
-
     GameObject::SetGONameCallback* GameObject::s_SetGONameCallback = nullptr;
     GameObject::DestroyedCallback* GameObject::s_GameObjectDestroyedCallback = nullptr;
 
@@ -185,8 +170,19 @@ namespace Norvo
         if (uint32_t(a) >= m_Component.size() || uint32_t(b) >= m_Component.size())
             return;
         std::swap(m_Component[size_t(a)], m_Component[size_t(b)]);
-        // Enabled behaviours re-enter their update lists in the new order
-        // once behaviours exist.
+        // Enabled behaviours re-enter their update lists in the new order.
+        for (int index : {a, b})
+        {
+            Component* component = m_Component[size_t(index)].second;
+            if (component == nullptr || !component->IsDerivedFrom(Behaviour::kClassID))
+                continue;
+            Behaviour* behaviour = static_cast<Behaviour*>(component);
+            if (behaviour->GetEnabled())
+            {
+                behaviour->SetEnabled(false);
+                behaviour->SetEnabled(true);
+            }
+        }
     }
 
     Component* GameObject::QueryComponentExactTypeImplementation(ClassIDType classID) const
@@ -213,10 +209,15 @@ namespace Norvo
     {
         for (const ComponentPair& entry : m_Component)
         {
-            if (IsTransformClass(entry.first))
+            if (IsTransformClassID(entry.first))
                 return entry.second;
         }
         return nullptr;
+    }
+
+    Transform* GameObject::GetTransformPtr() const
+    {
+        return static_cast<Transform*>(QueryComponentTransform());
     }
 
     int GameObject::CountDerivedComponents(ClassIDType classID) const
@@ -256,22 +257,6 @@ namespace Norvo
             if (Component* component = m_Component[i].second)
                 component->SupportedMessagesDidChange(int(m_SupportedMessageMask));
         }
-    }
-
-    bool GameObject::IsActive() const
-    {
-        if (m_ActiveCache != kActiveCacheUnknown)
-            return m_ActiveCache != 0;
-        // Part of a loaded asset (a prefab): never active. The transform
-        // hierarchy adds the parent's state.
-        const bool active = m_IsActive && !IsPersistent();
-        m_ActiveCache = active ? 1 : 0;
-        return active;
-    }
-
-    void GameObject::MarkActiveRecursively(bool active)
-    {
-        m_IsActive = active;
     }
 
     void GameObject::UpdateActiveGONode()

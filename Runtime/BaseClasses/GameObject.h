@@ -9,8 +9,17 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <utility>
 
+class AwakeFromLoadQueue;
+class Transform;
+
 namespace Norvo
 {
+    // Transform and RectTransform, the classes that place a game object.
+    inline bool IsTransformClassID(ClassIDType classID)
+    {
+        return classID == 4 || classID == 224;
+    }
+
     class GameObject : public EditorExtension
     {
         DECLARE_OBJECT_CLASS(GameObject, EditorExtension, 1)
@@ -35,6 +44,9 @@ namespace Norvo
         // Refreshes the supported messages, enters the matching active list
         // when active, and calls the name hook.
         void AwakeFromLoad(AwakeFromLoadMode mode) override;
+        // Load-time repair of the component list: duplicates, unloadable and
+        // foreign components go, and one transform ends up at index 0.
+        void CheckConsistency() override;
         // Leaves the active lists, whatever path destroys the game object.
         void MainThreadCleanup() override;
         const char* GetName() const override { return m_Name.c_str(); }
@@ -67,6 +79,8 @@ namespace Norvo
         // The entry takes the referenced object and its class ID; a reference
         // to nothing, or to no component, leaves the entry as it was.
         void SetComponentAtIndexInternal(PPtr<Component> component, int index);
+        // Enabled behaviours at both places then leave and re-enter their
+        // update lists, so they run in the new order.
         void SwapComponents(int a, int b);
 
         Component* QueryComponentExactTypeImplementation(ClassIDType classID) const;
@@ -74,6 +88,8 @@ namespace Norvo
         Component* QueryComponentImplementation(ClassIDType classID) const;
         // The first Transform or RectTransform.
         Component* QueryComponentTransform() const;
+        // The same as a transform; null when there is none.
+        Transform* GetTransformPtr() const;
         int CountDerivedComponents(ClassIDType classID) const;
 
         // Supported messages.
@@ -85,12 +101,27 @@ namespace Norvo
         int GetSupportedMessages() const { return int(m_SupportedMessageMask); }
 
         // Active state.
-        // Active in the hierarchy: the own flag, unless the game object
-        // belongs to a loaded asset. Cached until the next activation walk.
+        // Active in the hierarchy: the own flag, not part of a loaded asset,
+        // and the parent's game object active. Cached until the next
+        // activation walk over this game object.
         bool IsActive() const;
         bool IsSelfActive() const { return m_IsActive; }
-        // Sets the own flags only; nobody is told, and IsActive keeps its cache.
+        // The own flags of this game object and its ancestors only.
+        bool IsActiveIgnoreImplicitPrefab() const;
+        void Activate();
+        void Deactivate(DeactivateOperation operation);
+        void SetSelfActive(bool active);
+        // Recomputes the states of the subtree: components of game objects
+        // that became inactive are deactivated during the walk, those of
+        // newly active ones awoken together afterwards.
+        void ActivateAwakeRecursively(DeactivateOperation operation);
+        void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
+        // Sets the own flags of the subtree (children first) only; nobody is
+        // told, and IsActive keeps its cache.
         void MarkActiveRecursively(bool active);
+        void SetActiveRecursivelyDeprecated(bool active);
+        // The transform's parent changed; a state never computed is left alone.
+        void TransformParentHasChanged();
         // Relinks the node into the active list of its tag, or none.
         void UpdateActiveGONode();
         bool IsInActiveList() const { return m_ActiveListNode.IsInList(); }
@@ -107,6 +138,12 @@ namespace Norvo
         bool GetIsStaticDeprecated() const { return false; }
         void SetIsStaticDeprecated(bool) {}
         bool IsStaticBatchable() const { return false; }
+
+        // Load-time repair.
+        // Merges surplus transforms into one and moves it to index 0; adds
+        // one when there is none. True when exactly one was there. Refuses
+        // (false, unchanged) on a persistent game object unless forced.
+        bool EnsureUniqueTransform(bool preferLater, bool force);
 
         // Life cycle.
         // From now on the supported-message mask stays 0.
@@ -145,7 +182,13 @@ namespace Norvo
         static MessageHandler* s_MessageHandler;
 
     private:
+        // m_ActiveCache before IsActive has worked the state out.
+        static const uint8_t kActiveCacheUnknown = 255;
+
         void SendNoArgumentMessage(const MessageIdentifier& message);
+        void RemoveDuplicateComponentEntries();
+        void RemoveUnloadableComponentEntries();
+        void RepairComponentOwnerLinks();
 
         Container m_Component;
         uint32_t m_Layer;
@@ -162,6 +205,11 @@ namespace Norvo
         static SetGONameCallback* s_SetGONameCallback;
         static DestroyedCallback* s_GameObjectDestroyedCallback;
     };
+
+    // Hands from's place in the hierarchy (parent slot and children) to to;
+    // with copyLocal also its local pose, as pending changes. No message;
+    // the caller removes and destroys from.
+    void MergeTransformComponents(Transform& from, Transform& to, bool copyLocal);
 
     // Registrations, indexed by class ID, until the handler is built.
     extern MessageForwarders* s_RegisteredMessageForwarders;

@@ -319,7 +319,9 @@ SUITE(GameObjectTests)
         GameObject* gameObject = NewTestObject<GameObject>(true);
         Component* meshFilter = Attach<TestComponent<kMeshFilterID> >(*gameObject);
         Component* boxCollider = Attach<TestComponent<kBoxColliderID> >(*gameObject);
-        Component* rectTransform = Attach<TestComponent<kRectTransformID> >(*gameObject);
+        Component* rectTransform = static_cast<Component*>(Object::Produce(kRectTransformID, 0, kMemBaseObject, kObjectCreationMainThread));
+        owned.push_back(rectTransform);
+        gameObject->AddComponentInternal(rectTransform);
         Component* secondCollider = Attach<TestComponent<kBoxColliderID> >(*gameObject);
 
         CHECK(gameObject->QueryComponentExactTypeImplementation(kColliderID) == nullptr);

@@ -218,6 +218,11 @@ SUITE(ObjectTableTests)
     {
         std::vector<int> ids;
         std::vector<Object*> made;
+        // The host's managers are in the table before the test; they are
+        // older runtime objects, so they sort between the two groups.
+        dynamic_array<Object*> before(kMemTempAlloc);
+        Object::FindObjectsOfType(Object::kClassID, before);
+        const size_t others = before.size();
         for (int i = 0; i < 4; ++i)
             made.push_back(NewTestObject<EditorExtension>(true));
         for (int fileID : {905, 17, 300})
@@ -254,14 +259,14 @@ SUITE(ObjectTableTests)
 
         dynamic_array<Object*> objects(kMemTempAlloc);
         Object::FindObjectsOfType(Object::kClassID, objects, true);
-        CHECK_EQUAL(7u, objects.size());
-        if (objects.size() == 7)
-            CHECK(objects[0] == made[3] && objects[6] == made[4]);
+        CHECK_EQUAL(others + 7, objects.size());
+        if (objects.size() == others + 7)
+            CHECK(objects[0] == made[3] && objects[others + 6] == made[4]);
 
         // Each object once, even when it derives from several of the classes.
         dynamic_array<int> ofTypes(kMemTempAlloc);
         Object::FindInstanceIDsOfTypes(ofTypes, Object::kClassID, EditorExtension::kClassID, kUndefinedClassID);
-        CHECK_EQUAL(7u, ofTypes.size());
+        CHECK_EQUAL(others + 7, ofTypes.size());
         CHECK(Object::FindAnyObjectOfType(EditorExtension::kClassID));
         CHECK(!Object::FindAnyObjectOfType(130));
         CHECK(!Object::FindAnyObjectOfType(-5));

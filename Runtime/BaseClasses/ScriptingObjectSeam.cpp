@@ -72,4 +72,16 @@ namespace objectscripting
         ScriptingObjectSeam* seam = GetScriptingObjectSeam();
         return seam ? seam->GetScriptExecutionOrder(script) : 0;
     }
+
+    std::string GetScriptFullClassName(const Object& script)
+    {
+        ScriptingObjectSeam* seam = GetScriptingObjectSeam();
+        return seam ? seam->GetScriptFullClassName(script) : std::string();
+    }
+
+    void RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script)
+    {
+        if (ScriptingObjectSeam* seam = GetScriptingObjectSeam())
+            seam->RebuildMonoInstance(behaviour, scriptInstanceID, script);
+    }
 }

@@ -4,6 +4,7 @@
 // itself at start-up; without it there are no wrappers and garbage-collector
 // handles are inert (0).
 #include <cstdint>
+#include <string>
 
 class Object;
 
@@ -37,6 +38,13 @@ public:
     virtual int GetBehaviourScriptInstanceID(const Object&) { return 0; }
     // A script asset's m_ExecutionOrder.
     virtual int GetScriptExecutionOrder(const Object&) { return 0; }
+    // A script asset's class name with its namespace ("Game.Player");
+    // empty when unknown.
+    virtual std::string GetScriptFullClassName(const Object&) { return std::string(); }
+    // Before a script component's fields are read: its m_Script becomes the
+    // script asset's ID and it gets a new managed instance of the script's
+    // class (none when script is null).
+    virtual void RebuildMonoInstance(Object& /*behaviour*/, int /*scriptInstanceID*/, Object* /*script*/) {}
 };
 
 // Null uninstalls. The seam must outlive its installation.
@@ -56,4 +64,6 @@ namespace objectscripting
     int GetInstanceSize(ScriptingObjectPtr instance);
     int GetBehaviourScriptInstanceID(const Object& behaviour);
     int GetScriptExecutionOrder(const Object& script);
+    std::string GetScriptFullClassName(const Object& script);
+    void RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script);
 }

@@ -1,4 +1,6 @@
 #include "Runtime/Testing/NativeTestEngine.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Utilities/Argv.h"
 #include <climits>
 #include <sys/stat.h>
@@ -48,9 +50,25 @@ namespace NativeTestEngine
     void CreatePersistentManager() {}
     void AddPathRemapsForBuiltinResources(const std::string&) {}
     bool InitializeEngineNoGraphics() { return gStartupFailure != kFailNoGraphicsStartup; }
-    void CreateTagManager() {}
+    void CreateTagManager()
+    {
+        if (CreateGameManagerInContext(ManagerContext::kTagManager) != nullptr)
+            GetTagManager().RegisterDefaultTagsAndLayerMasks();
+    }
     bool InitializeEngineGraphics(bool) { return gStartupFailure != kFailGraphicsStartup; }
-    void CreateGlobalManagers() {}
+    // The managers tests expect, in the engine's order; those whose class is
+    // not registered are left out. The graphics settings' default shader
+    // references come with the shader system.
+    void CreateGlobalManagers()
+    {
+        const ManagerContext::Slot kSlots[] = {
+            ManagerContext::kScriptMapper,   ManagerContext::kGraphicsSettings, ManagerContext::kPhysicsManager,
+            ManagerContext::kBuildSettings,  ManagerContext::kPlayerSettings,   ManagerContext::kLightmapSettings,
+            ManagerContext::kQualitySettings, ManagerContext::kTimeManager,     ManagerContext::kRenderSettings,
+        };
+        for (ManagerContext::Slot slot : kSlots)
+            CreateGameManagerInContext(slot);
+    }
     void CleanupEngine() {}
     void InputShutdown() {}
 

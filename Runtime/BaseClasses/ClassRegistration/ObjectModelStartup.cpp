@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 
 void InitializeObjectModel()
 {
@@ -12,7 +13,8 @@ void InitializeObjectModel()
     // Then the asynchronous read manager.
     // Classes register their message callbacks by the numbered IDs.
     Norvo::GameObject::InitializeMessageIdentifiers();
-    // Then the manager context's classes and the modules.
+    ManagerContextInitializeClasses();
+    // Then the modules.
     Object::CallInitializeClass();
     Object::CallPostInitializeClass();
     Norvo::GameObject::InitializeMessageHandlers();

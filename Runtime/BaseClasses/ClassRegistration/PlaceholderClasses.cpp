@@ -7,62 +7,59 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <type_traits>
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(LevelGameManager, 3, 9, Object, kClassAbstract) \
-    X(Transform, 4, 2, Norvo::Component, kClassConcrete) \
-    X(TimeManager, 5, 6, Object, kClassConcrete) \
-    X(GlobalGameManager, 6, 9, Object, kClassAbstract) \
-    X(Behaviour, 8, 2, Norvo::Component, kClassAbstract) \
-    X(GameManager, 9, 0, Object, kClassAbstract) \
-    X(AudioManager, 11, 6, Object, kClassConcrete) \
+    X(TimeManager, 5, 6, GlobalGameManager, kClassConcrete) \
+    X(AudioManager, 11, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
-    X(InputManager, 13, 6, Object, kClassConcrete) \
+    X(InputManager, 13, 6, GlobalGameManager, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
-    X(Physics2DSettings, 19, 6, Object, kClassConcrete) \
-    X(Camera, 20, 8, Norvo::Component, kClassSealed) \
+    X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
+    X(Camera, 20, 8, PlaceholderBehaviour, kClassSealed) \
     X(Material, 21, 130, NamedObject, kClassConcrete) \
     X(MeshRenderer, 23, 25, Norvo::Component, kClassSealed) \
     X(Renderer, 25, 2, Norvo::Component, kClassAbstract) \
     X(ParticleRenderer, 26, 25, Norvo::Component, kClassConcrete) \
     X(Texture, 27, 130, NamedObject, kClassAbstract) \
     X(Texture2D, 28, 27, NamedObject, kClassConcrete) \
-    X(SceneSettings, 29, 3, Object, kClassConcrete) \
-    X(GraphicsSettings, 30, 6, Object, kClassConcrete) \
+    X(SceneSettings, 29, 3, LevelGameManager, kClassConcrete) \
+    X(GraphicsSettings, 30, 6, GlobalGameManager, kClassConcrete) \
     X(MeshFilter, 33, 2, Norvo::Component, kClassConcrete) \
     X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
     X(Mesh, 43, 130, NamedObject, kClassConcrete) \
-    X(Skybox, 45, 8, Norvo::Component, kClassConcrete) \
-    X(QualitySettings, 47, 6, Object, kClassConcrete) \
+    X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(QualitySettings, 47, 6, GlobalGameManager, kClassConcrete) \
     X(Shader, 48, 49, NamedObject, kClassConcrete) \
     X(TextAsset, 49, 130, NamedObject, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
-    X(Collider2D, 53, 8, Norvo::Component, kClassAbstract) \
+    X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
     X(Rigidbody, 54, 2, Norvo::Component, kClassSealed) \
-    X(PhysicsManager, 55, 6, Object, kClassConcrete) \
+    X(PhysicsManager, 55, 6, GlobalGameManager, kClassConcrete) \
     X(Collider, 56, 2, Norvo::Component, kClassAbstract) \
     X(Joint, 57, 2, Norvo::Component, kClassAbstract) \
-    X(CircleCollider2D, 58, 53, Norvo::Component, kClassSealed) \
+    X(CircleCollider2D, 58, 53, PlaceholderBehaviour, kClassSealed) \
     X(HingeJoint, 59, 57, Norvo::Component, kClassSealed) \
-    X(PolygonCollider2D, 60, 53, Norvo::Component, kClassSealed) \
-    X(BoxCollider2D, 61, 53, Norvo::Component, kClassSealed) \
+    X(PolygonCollider2D, 60, 53, PlaceholderBehaviour, kClassSealed) \
+    X(BoxCollider2D, 61, 53, PlaceholderBehaviour, kClassSealed) \
     X(PhysicsMaterial2D, 62, 130, NamedObject, kClassConcrete) \
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(BoxCollider, 65, 56, Norvo::Component, kClassSealed) \
-    X(EdgeCollider2D, 68, 53, Norvo::Component, kClassSealed) \
+    X(EdgeCollider2D, 68, 53, PlaceholderBehaviour, kClassSealed) \
     X(ComputeShader, 72, 130, NamedObject, kClassConcrete) \
     X(AnimationClip, 74, 207, NamedObject, kClassConcrete) \
-    X(ConstantForce, 75, 8, Norvo::Component, kClassConcrete) \
+    X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
-    X(TagManager, 78, 6, Object, kClassConcrete) \
-    X(AudioListener, 81, 180, Norvo::Component, kClassConcrete) \
-    X(AudioSource, 82, 180, Norvo::Component, kClassConcrete) \
+    X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
+    X(AudioSource, 82, 180, PlaceholderBehaviour, kClassConcrete) \
     X(AudioClip, 83, 271, NamedObject, kClassConcrete) \
     X(RenderTexture, 84, 27, NamedObject, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
@@ -70,132 +67,140 @@
     X(Cubemap, 89, 28, NamedObject, kClassConcrete) \
     X(Avatar, 90, 130, NamedObject, kClassConcrete) \
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
-    X(GUILayer, 92, 8, Norvo::Component, kClassConcrete) \
+    X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
-    X(ScriptMapper, 94, 6, Object, kClassConcrete) \
-    X(Animator, 95, 320, Norvo::Component, kClassConcrete) \
+    X(ScriptMapper, 94, 6, GlobalGameManager, kClassConcrete) \
+    X(Animator, 95, 320, PlaceholderBehaviour, kClassConcrete) \
     X(TrailRenderer, 96, 25, Norvo::Component, kClassConcrete) \
-    X(DelayedCallManager, 98, 6, Object, kClassConcrete) \
+    X(DelayedCallManager, 98, 6, GlobalGameManager, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
-    X(RenderSettings, 104, 3, Object, kClassConcrete) \
-    X(Light, 108, 8, Norvo::Component, kClassSealed) \
+    X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
+    X(Light, 108, 8, PlaceholderBehaviour, kClassSealed) \
     X(CGProgram, 109, 49, NamedObject, kClassConcrete) \
-    X(Animation, 111, 8, Norvo::Component, kClassSealed) \
-    X(MonoBehaviour, 114, 8, Norvo::Component, kClassSealed) \
+    X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
+    X(MonoBehaviour, 114, 8, PlaceholderBehaviour, kClassSealed) \
     X(MonoScript, 115, 49, NamedObject, kClassConcrete) \
-    X(MonoManager, 116, 6, Object, kClassConcrete) \
+    X(MonoManager, 116, 6, GlobalGameManager, kClassConcrete) \
     X(Texture3D, 117, 27, NamedObject, kClassConcrete) \
-    X(Projector, 119, 8, Norvo::Component, kClassConcrete) \
+    X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LineRenderer, 120, 25, Norvo::Component, kClassConcrete) \
     X(Flare, 121, 130, NamedObject, kClassConcrete) \
-    X(Halo, 122, 8, Norvo::Component, kClassConcrete) \
-    X(LensFlare, 123, 8, Norvo::Component, kClassConcrete) \
-    X(FlareLayer, 124, 8, Norvo::Component, kClassConcrete) \
-    X(HaloLayer, 125, 8, Norvo::Component, kClassConcrete) \
-    X(NavMeshAreas, 126, 6, Object, kClassConcrete) \
+    X(Halo, 122, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(LensFlare, 123, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(FlareLayer, 124, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(HaloLayer, 125, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
-    X(PlayerSettings, 129, 6, Object, kClassConcrete) \
-    X(GUITexture, 131, 133, Norvo::Component, kClassConcrete) \
-    X(GUIText, 132, 133, Norvo::Component, kClassConcrete) \
-    X(GUIElement, 133, 8, Norvo::Component, kClassAbstract) \
+    X(PlayerSettings, 129, 6, GlobalGameManager, kClassConcrete) \
+    X(GUITexture, 131, 133, PlaceholderBehaviour, kClassConcrete) \
+    X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
+    X(GUIElement, 133, 8, PlaceholderBehaviour, kClassAbstract) \
     X(PhysicMaterial, 134, 130, NamedObject, kClassConcrete) \
     X(SphereCollider, 135, 56, Norvo::Component, kClassSealed) \
     X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
     X(SkinnedMeshRenderer, 137, 25, Norvo::Component, kClassConcrete) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
-    X(BuildSettings, 141, 6, Object, kClassConcrete) \
+    X(BuildSettings, 141, 6, GlobalGameManager, kClassConcrete) \
     X(AssetBundle, 142, 130, NamedObject, kClassConcrete) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
     X(SpringJoint, 145, 57, Norvo::Component, kClassSealed) \
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
-    X(ResourceManager, 147, 6, Object, kClassConcrete) \
-    X(NetworkView, 148, 8, Norvo::Component, kClassConcrete) \
-    X(NetworkManager, 149, 6, Object, kClassConcrete) \
-    X(PreloadData, 150, 130, NamedObject, kClassConcrete) \
+    X(ResourceManager, 147, 6, GlobalGameManager, kClassConcrete) \
+    X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MovieTexture, 152, 237, NamedObject, kClassConcrete) \
     X(ConfigurableJoint, 153, 57, Norvo::Component, kClassSealed) \
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
-    X(MasterServerInterface, 155, 6, Object, kClassConcrete) \
+    X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
-    X(LightmapSettings, 157, 3, Object, kClassConcrete) \
+    X(LightmapSettings, 157, 3, LevelGameManager, kClassConcrete) \
     X(WebCamTexture, 158, 27, NamedObject, kClassConcrete) \
-    X(AudioReverbFilter, 164, 181, Norvo::Component, kClassConcrete) \
-    X(AudioHighPassFilter, 165, 181, Norvo::Component, kClassConcrete) \
-    X(AudioChorusFilter, 166, 181, Norvo::Component, kClassConcrete) \
-    X(AudioReverbZone, 167, 8, Norvo::Component, kClassConcrete) \
-    X(AudioEchoFilter, 168, 181, Norvo::Component, kClassConcrete) \
-    X(AudioLowPassFilter, 169, 181, Norvo::Component, kClassConcrete) \
-    X(AudioDistortionFilter, 170, 181, Norvo::Component, kClassConcrete) \
+    X(AudioReverbFilter, 164, 181, PlaceholderBehaviour, kClassConcrete) \
+    X(AudioHighPassFilter, 165, 181, PlaceholderBehaviour, kClassConcrete) \
+    X(AudioChorusFilter, 166, 181, PlaceholderBehaviour, kClassConcrete) \
+    X(AudioReverbZone, 167, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(AudioEchoFilter, 168, 181, PlaceholderBehaviour, kClassConcrete) \
+    X(AudioLowPassFilter, 169, 181, PlaceholderBehaviour, kClassConcrete) \
+    X(AudioDistortionFilter, 170, 181, PlaceholderBehaviour, kClassConcrete) \
     X(SparseTexture, 171, 27, NamedObject, kClassConcrete) \
-    X(AudioBehaviour, 180, 8, Norvo::Component, kClassAbstract) \
-    X(AudioFilter, 181, 8, Norvo::Component, kClassAbstract) \
-    X(WindZone, 182, 8, Norvo::Component, kClassConcrete) \
-    X(Cloth, 183, 8, Norvo::Component, kClassSealed) \
+    X(AudioBehaviour, 180, 8, PlaceholderBehaviour, kClassAbstract) \
+    X(AudioFilter, 181, 8, PlaceholderBehaviour, kClassAbstract) \
+    X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(Cloth, 183, 8, PlaceholderBehaviour, kClassSealed) \
     X(SubstanceArchive, 184, 130, NamedObject, kClassConcrete) \
     X(ProceduralMaterial, 185, 21, NamedObject, kClassConcrete) \
     X(ProceduralTexture, 186, 27, NamedObject, kClassConcrete) \
-    X(OffMeshLink, 191, 8, Norvo::Component, kClassConcrete) \
+    X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(OcclusionArea, 192, 2, Norvo::Component, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
-    X(NavMeshAgent, 195, 8, Norvo::Component, kClassConcrete) \
-    X(NavMeshSettings, 196, 3, Object, kClassConcrete) \
+    X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Norvo::Component, kClassSealed) \
     X(ShaderVariantCollection, 200, 130, NamedObject, kClassConcrete) \
     X(LODGroup, 205, 2, Norvo::Component, kClassConcrete) \
     X(Motion, 207, 130, NamedObject, kClassAbstract) \
-    X(NavMeshObstacle, 208, 8, Norvo::Component, kClassConcrete) \
+    X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpriteRenderer, 212, 25, Norvo::Component, kClassSealed) \
     X(Sprite, 213, 130, NamedObject, kClassConcrete) \
-    X(ReflectionProbe, 215, 8, Norvo::Component, kClassSealed) \
-    X(Terrain, 218, 8, Norvo::Component, kClassConcrete) \
-    X(LightProbeGroup, 220, 8, Norvo::Component, kClassConcrete) \
+    X(ReflectionProbe, 215, 8, PlaceholderBehaviour, kClassSealed) \
+    X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
+    X(LightProbeGroup, 220, 8, PlaceholderBehaviour, kClassConcrete) \
     X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(CanvasRenderer, 222, 2, Norvo::Component, kClassSealed) \
-    X(Canvas, 223, 8, Norvo::Component, kClassSealed) \
-    X(RectTransform, 224, 4, Norvo::Component, kClassSealed) \
-    X(CanvasGroup, 225, 8, Norvo::Component, kClassSealed) \
+    X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
+    X(RectTransform, 224, 4, Transform, kClassSealed) \
+    X(CanvasGroup, 225, 8, PlaceholderBehaviour, kClassSealed) \
     X(BillboardAsset, 226, 130, NamedObject, kClassSealed) \
     X(BillboardRenderer, 227, 25, Norvo::Component, kClassSealed) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
-    X(AnchoredJoint2D, 229, 230, Norvo::Component, kClassAbstract) \
-    X(Joint2D, 230, 8, Norvo::Component, kClassAbstract) \
-    X(SpringJoint2D, 231, 229, Norvo::Component, kClassSealed) \
-    X(DistanceJoint2D, 232, 229, Norvo::Component, kClassSealed) \
-    X(HingeJoint2D, 233, 229, Norvo::Component, kClassSealed) \
-    X(SliderJoint2D, 234, 229, Norvo::Component, kClassSealed) \
-    X(WheelJoint2D, 235, 229, Norvo::Component, kClassSealed) \
+    X(AnchoredJoint2D, 229, 230, PlaceholderBehaviour, kClassAbstract) \
+    X(Joint2D, 230, 8, PlaceholderBehaviour, kClassAbstract) \
+    X(SpringJoint2D, 231, 229, PlaceholderBehaviour, kClassSealed) \
+    X(DistanceJoint2D, 232, 229, PlaceholderBehaviour, kClassSealed) \
+    X(HingeJoint2D, 233, 229, PlaceholderBehaviour, kClassSealed) \
+    X(SliderJoint2D, 234, 229, PlaceholderBehaviour, kClassSealed) \
+    X(WheelJoint2D, 235, 229, PlaceholderBehaviour, kClassSealed) \
     X(BaseVideoTexture, 237, 27, NamedObject, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
     X(AudioMixer, 240, 130, NamedObject, kClassConcrete) \
-    X(PhysicsUpdateBehaviour2D, 246, 8, Norvo::Component, kClassAbstract) \
-    X(ConstantForce2D, 247, 246, Norvo::Component, kClassSealed) \
-    X(Effector2D, 248, 8, Norvo::Component, kClassAbstract) \
-    X(AreaEffector2D, 249, 248, Norvo::Component, kClassSealed) \
-    X(PointEffector2D, 250, 248, Norvo::Component, kClassSealed) \
-    X(PlatformEffector2D, 251, 248, Norvo::Component, kClassSealed) \
-    X(SurfaceEffector2D, 252, 248, Norvo::Component, kClassSealed) \
-    X(BuoyancyEffector2D, 253, 248, Norvo::Component, kClassSealed) \
-    X(RelativeJoint2D, 254, 230, Norvo::Component, kClassSealed) \
-    X(FixedJoint2D, 255, 229, Norvo::Component, kClassSealed) \
-    X(FrictionJoint2D, 256, 229, Norvo::Component, kClassSealed) \
-    X(TargetJoint2D, 257, 230, Norvo::Component, kClassSealed) \
+    X(PhysicsUpdateBehaviour2D, 246, 8, PlaceholderBehaviour, kClassAbstract) \
+    X(ConstantForce2D, 247, 246, PlaceholderBehaviour, kClassSealed) \
+    X(Effector2D, 248, 8, PlaceholderBehaviour, kClassAbstract) \
+    X(AreaEffector2D, 249, 248, PlaceholderBehaviour, kClassSealed) \
+    X(PointEffector2D, 250, 248, PlaceholderBehaviour, kClassSealed) \
+    X(PlatformEffector2D, 251, 248, PlaceholderBehaviour, kClassSealed) \
+    X(SurfaceEffector2D, 252, 248, PlaceholderBehaviour, kClassSealed) \
+    X(BuoyancyEffector2D, 253, 248, PlaceholderBehaviour, kClassSealed) \
+    X(RelativeJoint2D, 254, 230, PlaceholderBehaviour, kClassSealed) \
+    X(FixedJoint2D, 255, 229, PlaceholderBehaviour, kClassSealed) \
+    X(FrictionJoint2D, 256, 229, PlaceholderBehaviour, kClassSealed) \
+    X(TargetJoint2D, 257, 230, PlaceholderBehaviour, kClassSealed) \
     X(LightProbes, 258, 130, NamedObject, kClassConcrete) \
     X(SampleClip, 271, 130, NamedObject, kClassConcrete) \
     X(AudioMixerSnapshot, 272, 130, NamedObject, kClassConcrete) \
     X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
     X(AssetBundleManifest, 290, 130, NamedObject, kClassConcrete) \
-    X(NorvoAdsSettings, 292, 6, Object, kClassConcrete) \
-    X(RuntimeInitializeOnLoadManager, 300, 6, Object, kClassConcrete) \
-    X(CloudWebServicesManager, 301, 6, Object, kClassConcrete) \
-    X(NorvoAnalyticsManager, 303, 6, Object, kClassConcrete) \
-    X(NorvoConnectSettings, 310, 6, Object, kClassConcrete) \
-    X(DirectorPlayer, 320, 8, Norvo::Component, kClassAbstract)
+    X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
+    X(RuntimeInitializeOnLoadManager, 300, 6, GlobalGameManager, kClassConcrete) \
+    X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
+    X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
+    X(NorvoConnectSettings, 310, 6, GlobalGameManager, kClassConcrete) \
+    X(DirectorPlayer, 320, 8, PlaceholderBehaviour, kClassAbstract)
 
 namespace
 {
+    // Behaviour stand-ins stay out of every update list.
+    class PlaceholderBehaviour : public Behaviour
+    {
+    public:
+        PlaceholderBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+        void AddToManager() override {}
+        void RemoveFromManager() override {}
+    };
+
     template<ClassIDType kID, class BuiltBase>
     class PlaceholderObject : public BuiltBase
     {
@@ -204,10 +209,11 @@ namespace
         ClassIDType GetClassIDVirtualInternal() const override { return kID; }
 
         // Named assets already carry their name, components their game
-        // object, under their own class name.
+        // object, managers their empty base part, under their own class name.
         void VirtualRedirectTransfer(ProxyTransfer& transfer) override
         {
-            if constexpr (std::is_base_of_v<NamedObject, BuiltBase> || std::is_base_of_v<Norvo::Component, BuiltBase>)
+            if constexpr (std::is_base_of_v<NamedObject, BuiltBase> || std::is_base_of_v<Norvo::Component, BuiltBase> ||
+                          std::is_base_of_v<GameManager, BuiltBase>)
                 RedirectProxyTransfer(*this, transfer, Object::ClassIDToString(kID));
         }
     };
@@ -255,6 +261,14 @@ namespace
     {
         if (const PlaceholderClass* entry = FindPlaceholderClass(classID))
             RegisterPlaceholderClass(*entry);
+        else if (classID == GlobalGameManager::kClassID)
+            GlobalGameManager::RegisterClass();
+        else if (classID == LevelGameManager::kClassID)
+            LevelGameManager::RegisterClass();
+        else if (classID == Transform::kClassID)
+            Transform::RegisterClass();
+        else if (classID == Behaviour::kClassID)
+            Behaviour::RegisterClass();
         else if (classID == Norvo::Component::kClassID)
             Norvo::Component::RegisterClass();
         else if (classID == NamedObject::kClassID)

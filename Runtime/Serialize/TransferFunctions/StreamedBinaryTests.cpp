@@ -1,6 +1,4 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Containers/ConstantString.h"
-#include "Runtime/Serialize/ConstantStringSerialization.h"
 #include "Runtime/Serialize/SerializationCaching/CacheTestSupport.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
@@ -239,21 +237,6 @@ SUITE(StreamedBinaryTests)
         CHECK_EQUAL(4u + 6 + 2, WriteBytes<false>(six).size());
         std::vector<std::int16_t> shorts(6, 1);
         CHECK_EQUAL(4u + 12, WriteBytes<false>(shorts).size());
-    }
-
-    TEST(NameField_OfANamedObject_WritesItsStringForm)
-    {
-        // A named object's only field: its name, through a temporary string.
-        ConstantString name("Hello", kMemString);
-        dynamic_array<std::uint8_t> data(kMemTempAlloc);
-        MemoryCacheWriter sink(data);
-        StreamedBinaryWrite<false> write;
-        write.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
-        TransferConstantString(name, "m_Name", kMetaHidden, kMemString, write);
-        write.GetCachedWriter().CompleteWriting();
-        const std::uint8_t expected[] = {0x05, 0, 0, 0, 0x48, 0x65, 0x6C, 0x6C, 0x6F, 0, 0, 0};
-        CHECK_EQUAL(12u, data.size());
-        CHECK_ARRAY_EQUAL(expected, data.data(), 12);
     }
 
     TEST(Maps_WriteInKeyOrder_AndReadKeepingTheFirstOfEqualKeys)

@@ -1,0 +1,53 @@
+#include "Runtime/PreloadManager/PreloadData.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Utilities/NorvoStr.h"
+
+PreloadData::PreloadData(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Assets(kMemDynamicArray)
+{
+}
+
+PreloadData::~PreloadData()
+{
+}
+
+void PreloadData::RegisterClass()
+{
+    RegisterObjectClass<PreloadData>(kClassConcrete);
+}
+
+void RegisterClass_PreloadData()
+{
+    RegisterInitializeClassCallback(PreloadData::kClassID, &PreloadData::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void PreloadData::GetInstanceIDArray(dynamic_array<int>& instanceIDs) const
+{
+    instanceIDs.resize_uninitialized(m_Assets.size());
+    for (size_t i = 0; i < m_Assets.size(); ++i)
+        instanceIDs[i] = m_Assets[i].GetInstanceID();
+}
+
+template<class TransferFunction>
+void PreloadData::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Assets);
+
+    // Names are stored as plain strings and kept as shared ones.
+    std::vector<NorvoStr> dependencies;
+    if (!transfer.IsReading())
+    {
+        for (const ConstantString& dependency : m_Dependencies)
+            dependencies.push_back(NorvoStr(dependency.c_str()));
+    }
+    transfer.Transfer(dependencies, "m_Dependencies");
+    if (transfer.IsReading() && transfer.DidReadLastProperty())
+    {
+        m_Dependencies.clear();
+        for (const NorvoStr& dependency : dependencies)
+            m_Dependencies.push_back(ConstantString(dependency.c_str(), kMemString));
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(PreloadData)
