@@ -111,7 +111,7 @@ void ArchiveStorageReader::operator delete(ArchiveStorageReader* reader, std::de
 ArchiveStorageReader::ArchiveStorageReader()
     : m_UncompressedBlockOffsets(kMemFile), m_CompressedBlockOffsets(kMemFile), m_DirectoryAccumulator(nullptr),
       m_DirectoryLoaded(false), m_DirectoryRejected(false), m_EntryLocked(false), m_DataOffset(0), m_StripLzmaSizeField(false),
-      m_CachedBlocks(kMemFile)
+      m_CachedBlocks(kMemFile), m_ScratchBuffers(kMemFile)
 {
     for (std::atomic<Decompressor*>& slot : m_Decompressors)
         slot.store(nullptr);
@@ -122,6 +122,11 @@ ArchiveStorageReader::~ArchiveStorageReader()
     FreeDirectoryAccumulator();
     for (CachedBlock* block : m_CachedBlocks)
         DestroyCachedBlock(block);
+    for (ByteBuffer* buffer : m_ScratchBuffers)
+    {
+        buffer->Free();
+        NORVO_DELETE(buffer, kMemFile);
+    }
     for (std::atomic<Decompressor*>& slot : m_Decompressors)
     {
         Decompressor* decompressor = slot.exchange(nullptr);
@@ -335,7 +340,11 @@ bool ArchiveStorageReader::ReadBlock(uint32_t index, uint64_t offsetInBlock, uin
 {
     const StorageBlock& block = m_BlocksInfo.storageBlocks[index];
     *bytesRead = 0;
-    if (TypeOf(block) == kCompressionNone)
+    const bool streamed = IsStreamedCompressed(block);
+    // A chunk stored raw is read like an uncompressed block, as long as its
+    // type is one the reader knows.
+    const bool storedChunk = !streamed && block.compressedSize == block.uncompressedSize && GetDecompressor(TypeOf(block)) != nullptr;
+    if (TypeOf(block) == kCompressionNone || storedChunk)
     {
         // Stored bytes are never cached; a block claiming more than it
         // stores gives only what it stores.
@@ -346,12 +355,15 @@ bool ArchiveStorageReader::ReadBlock(uint32_t index, uint64_t offsetInBlock, uin
 
     int result = kCacheFilled;
     CachedBlock* cached = AcquireCachedBlock(index, offsetInBlock);
+    // A whole chunk that no reader holds gains nothing from a cached copy:
+    // it is decoded straight into the caller's buffer.
+    if (cached == nullptr && !streamed && offsetInBlock == 0 && size == block.uncompressedSize)
+        return DecodeChunkInto(index, buffer, bytesRead);
     if (cached == nullptr)
         cached = AcquireAndPrefillUnusedBlock(index, result);
     if (cached == nullptr)
         return result >= 0;
 
-    const bool streamed = IsStreamedCompressed(block);
     uint64_t done = 0;
     while (done < size)
     {
@@ -390,6 +402,52 @@ void ArchiveStorageReader::InvalidateCachedBlock(CachedBlock* block)
     block->blockIndex.store(kInvalidBlockIndex);
     block->useCount.fetch_sub(1, std::memory_order_acq_rel);
     block->busy.store(0, std::memory_order_release);
+}
+
+bool ArchiveStorageReader::DecodeChunkInto(uint32_t index, uint8_t* buffer, uint64_t* bytesRead)
+{
+    const StorageBlock& block = m_BlocksInfo.storageBlocks[index];
+    const uint32_t type = TypeOf(block);
+    Decompressor* decompressor = GetDecompressor(type);
+    if (decompressor == nullptr || block.uncompressedSize > GetMaxDecompressedSize(CompressionType(type), block.compressedSize))
+        return false;
+    ByteBuffer* input = TakeScratchBuffer();
+    bool ok = input != nullptr && input->Resize(block.compressedSize);
+    uint64_t got = 0;
+    ok = ok && ReadFromStorage(m_CompressedBlockOffsets[index], block.compressedSize, input->bytes, &got);
+    if (ok && got == block.compressedSize)
+    {
+        size_t consumed = block.compressedSize;
+        size_t produced = block.uncompressedSize;
+        ok = decompressor->DecompressMemory(input->bytes, &consumed, buffer, &produced) && produced == block.uncompressedSize;
+        if (ok)
+            *bytesRead = block.uncompressedSize;
+    }
+    // (A short read of the stored bytes: the data ended early, nothing is given.)
+    GiveBackScratchBuffer(input);
+    return ok;
+}
+
+ArchiveStorageReader::ByteBuffer* ArchiveStorageReader::TakeScratchBuffer()
+{
+    {
+        Mutex::AutoLock lock(m_ScratchMutex);
+        if (!m_ScratchBuffers.empty())
+        {
+            ByteBuffer* buffer = m_ScratchBuffers.back();
+            m_ScratchBuffers.pop_back();
+            return buffer;
+        }
+    }
+    return NORVO_NEW(ByteBuffer, kMemFile)();
+}
+
+void ArchiveStorageReader::GiveBackScratchBuffer(ByteBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    Mutex::AutoLock lock(m_ScratchMutex);
+    m_ScratchBuffers.push_back(buffer);
 }
 
 void ArchiveStorageReader::ReleaseCachedBlock(CachedBlock* block)

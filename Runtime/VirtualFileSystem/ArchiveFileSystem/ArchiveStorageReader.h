@@ -4,7 +4,10 @@
 // Compressed blocks are decoded on demand into a block cache that every
 // thread reading through the reader shares: a decoded chunk is read by any
 // number of threads at once, a streamed block is decoded in windows by one
-// reader at a time. A block is recycled only after 0.5 s without use.
+// reader at a time. A block is recycled only after 0.5 s without use. Bytes
+// stored as they are (uncompressed blocks, raw chunks) are never cached, and
+// neither is a whole chunk read at once that no reader holds: it is decoded
+// straight into the caller's buffer.
 //
 // Read, FindNode and Enumerate may run on several threads at once after
 // Initialize; Initialize and destruction run alone. The cache mutex is never
@@ -130,6 +133,11 @@ private:
 
     void ComputeBlockOffsets();
     bool ReadBlock(uint32_t index, uint64_t offsetInBlock, uint64_t size, uint8_t* buffer, uint64_t* bytesRead);
+    // A whole chunk decoded into the caller's buffer without the cache.
+    bool DecodeChunkInto(uint32_t index, uint8_t* buffer, uint64_t* bytesRead);
+    // Input buffers of DecodeChunkInto, kept for reuse.
+    ByteBuffer* TakeScratchBuffer();
+    void GiveBackScratchBuffer(ByteBuffer* buffer);
     CachedBlock* AcquireCachedBlock(uint32_t index, uint64_t offsetInBlock);
     CachedBlock* AcquireAndPrefillUnusedBlock(uint32_t index, int& result);
     // False when the block's decoder state cannot be made.
@@ -167,5 +175,7 @@ private:
     bool m_StripLzmaSizeField;
     dynamic_array<CachedBlock*> m_CachedBlocks;
     mutable Mutex m_CacheMutex;
+    dynamic_array<ByteBuffer*> m_ScratchBuffers;
+    Mutex m_ScratchMutex;
     std::atomic<Decompressor*> m_Decompressors[kDecompressorSlots];
 };

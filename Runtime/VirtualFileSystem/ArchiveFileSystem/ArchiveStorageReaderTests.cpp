@@ -335,6 +335,25 @@ SUITE(ArchiveStorageReaderTests)
         CHECK_EQUAL(1u, reader->GetCachedBlockCount());
     }
 
+    TEST_FIXTURE(ReaderFixture, WholeChunksAndStoredBytes_AreReadWithoutTheCache_UnlessAReaderHoldsThem)
+    {
+        TestArchive::Builder builder;
+        builder.AddFile("text", TestArchive::PatternBytes(3 * 32768, 3));
+        builder.AddFile("noise", TestArchive::RandomBytes(32768, 4));
+        builder.PlanChunks(TestArchive::kLz4, 32768);
+        TestArchive::Layout layout;
+        ArchiveStorageReader* reader = Open(builder.BuildCurrent({}, &layout));
+        // The noise does not shrink and is stored raw.
+        CHECK_EQUAL(layout.blocks[3].uncompressedSize, layout.blocks[3].compressedSize);
+        CHECK(ReadRange(*reader, 0, 2 * 32768) == Slice(layout.dataStream, 0, 2 * 32768));
+        CHECK(ReadRange(*reader, 3 * 32768 + 5, 100) == Slice(layout.dataStream, 3 * 32768 + 5, 100));
+        CHECK_EQUAL(0u, reader->GetCachedBlockCount());
+        CHECK(ReadRange(*reader, 2 * 32768 + 1, 10) == Slice(layout.dataStream, 2 * 32768 + 1, 10));
+        CHECK_EQUAL(1u, reader->GetCachedBlockCount());
+        CHECK(ReadRange(*reader, 2 * 32768, 32768) == Slice(layout.dataStream, 2 * 32768, 32768));
+        CHECK_EQUAL(1u, reader->GetCachedBlockCount());
+    }
+
     TEST_FIXTURE(ReaderFixture, StreamedBlock_ReadBackwards_DecodesAgainFromTheStartInASecondCachedBlock)
     {
         TestArchive::Builder builder;
@@ -571,10 +590,11 @@ SUITE(ArchiveStorageReaderTests)
         builder.PlanChunks(TestArchive::kLz4, 16384);
         TestArchive::Layout layout;
         ArchiveStorageReader* reader = Open(builder.BuildCurrent({}, &layout));
-        CHECK(ReadRange(*reader, 0, 2 * 16384) == Slice(layout.dataStream, 0, 2 * 16384));
+        // Parts of blocks 0 and 1, then of blocks 2 and 3.
+        CHECK(ReadRange(*reader, 1, 2 * 16384 - 2) == Slice(layout.dataStream, 1, 2 * 16384 - 2));
         CHECK_EQUAL(2u, reader->GetCachedBlockCount());
         Thread::Sleep(ArchiveStorageReader::kLRUTimeThreshold + 0.1);
-        CHECK(ReadRange(*reader, 2 * 16384, 2 * 16384) == Slice(layout.dataStream, 2 * 16384, 2 * 16384));
+        CHECK(ReadRange(*reader, 2 * 16384 + 1, 2 * 16384 - 2) == Slice(layout.dataStream, 2 * 16384 + 1, 2 * 16384 - 2));
         CHECK_EQUAL(2u, reader->GetCachedBlockCount());
         CHECK(ReadRange(*reader, 0, 100) == Slice(layout.dataStream, 0, 100));
         CHECK_EQUAL(3u, reader->GetCachedBlockCount());
