@@ -150,7 +150,6 @@
     X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(CanvasRenderer, 222, 2, Norvo::Component, kClassSealed) \
     X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
-    X(RectTransform, 224, 4, Transform, kClassSealed) \
     X(CanvasGroup, 225, 8, PlaceholderBehaviour, kClassSealed) \
     X(BillboardAsset, 226, 130, NamedObject, kClassSealed) \
     X(BillboardRenderer, 227, 25, Norvo::Component, kClassSealed) \
