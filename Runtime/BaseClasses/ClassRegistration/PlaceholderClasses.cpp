@@ -72,7 +72,6 @@
     X(ScriptMapper, 94, 6, GlobalGameManager, kClassConcrete) \
     X(Animator, 95, 320, PlaceholderBehaviour, kClassConcrete) \
     X(TrailRenderer, 96, 25, Norvo::Component, kClassConcrete) \
-    X(DelayedCallManager, 98, 6, GlobalGameManager, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
     X(Light, 108, 8, PlaceholderBehaviour, kClassSealed) \
