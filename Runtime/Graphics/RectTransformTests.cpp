@@ -544,5 +544,9 @@ SUITE(RectTransformTests)
         CHECK_EQUAL(Text(Vector2f(3, 4)), Text(rect.GetAnchoredPosition()));
         CHECK_EQUAL(Text(Vector3f(3, 4, 5)), Text(rect.GetLocalPosition()));
         CHECK_EQUAL(Text(Rectf(-50, -50, 100, 100)), Text(rect.GetRect()));
+
+        // It still hears its own moves.
+        rect.SetLocalPosition(Vector3f(7, 8, 5));
+        CHECK_EQUAL(Text(Vector2f(7, 8)), Text(rect.GetAnchoredPosition()));
     }
 }
