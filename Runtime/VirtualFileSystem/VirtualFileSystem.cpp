@@ -2,7 +2,9 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemPosix.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 #include <algorithm>
@@ -35,7 +37,8 @@ void FileSystem::Shutdown()
 }
 
 FileSystem::FileSystem()
-    : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_MemoryFileSystem(nullptr), m_Handlers(kMemFile)
+    : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_DataArchiveChain(nullptr), m_MemoryFileSystem(nullptr),
+      m_Handlers(kMemFile)
 {
     m_Local = NORVO_NEW(LocalFileSystemPosix, kMemFile)();
     m_Root = m_Local;
@@ -45,6 +48,8 @@ FileSystem::FileSystem()
 FileSystem::~FileSystem()
 {
     NORVO_DELETE(m_MemoryFileSystem, kMemFile);
+    NORVO_DELETE(m_DataArchiveChain, kMemFile);
+    NORVO_DELETE(m_DataArchive, kMemFile);
     NORVO_DELETE(m_Local, kMemFile);
 }
 
@@ -90,18 +95,34 @@ void FileSystem::UnmountMemoryFileSystemIfEmpty(FileSystemHandler* handler)
         UnmountHandler(m_MemoryFileSystem);
 }
 
-void FileSystem::MountDataFolderFileSystem(const char*, const char* archivePath)
+void FileSystem::MountDataFolderFileSystem(const char* dataFolder, const char* archivePath)
 {
-    FileSystemEntry archive(archivePath);
+    FileSystemEntry archive(archivePath, *GetHandlerForPath(archivePath));
     if (archive.Handler() == nullptr || !archive.Exists())
         return;
-    Mutex::AutoLock lock(m_HandlersMutex);
-    if (m_DataArchive != nullptr)
     {
-        printf_console("Player data archive is already mounted!");
+        Mutex::AutoLock lock(m_HandlersMutex);
+        if (m_DataArchive != nullptr)
+        {
+            printf_console("Player data archive is already mounted!");
+            return;
+        }
+    }
+    ArchiveFileSystem* archiveHandler = NORVO_NEW(ArchiveFileSystem, kMemFile)(dataFolder);
+    if (!archiveHandler->MountArchive(archivePath, nullptr))
+    {
+        printf_console("Failed to install Player data archive: %s!", archivePath);
+        NORVO_DELETE(archiveHandler, kMemFile);
         return;
     }
-    // Serving the archive, ahead of the disk, comes with the archive file system.
+    // Paths no mounted handler claims go to the archive first, then the disk.
+    HandlerChain* chain = NORVO_NEW(HandlerChain, kMemFile)();
+    chain->PushHandler(m_Local);
+    chain->PushHandler(archiveHandler);
+    Mutex::AutoLock lock(m_HandlersMutex);
+    m_DataArchive = archiveHandler;
+    m_DataArchiveChain = chain;
+    m_Root = chain;
 }
 
 bool FileSystem::Delete(const char* path, bool recursive)
