@@ -3,11 +3,12 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -17,12 +18,6 @@ namespace
     {
         struct stat info;
         return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-
-    bool IsFile(const std::string& path)
-    {
-        struct stat info;
-        return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
     }
 }
 
@@ -72,7 +67,9 @@ namespace PlayerCoreStandIn
 
     bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string&)
     {
-        if (chdir(dataFolder.c_str()) != 0 || !IsFile("globalgamemanagers"))
+        // Relative paths of the engine are taken from the data folder from here on.
+        GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
+        if (!IsFileCreated(AppendPathName(dataFolder, "globalgamemanagers")))
         {
             printf_console("No GlobalGameManagers file was found, quitting player!\n");
             return false;

@@ -20,8 +20,9 @@ namespace PlayerCoreStandIn
     std::string SelectDataFolder();
     bool InitializeMonoFromMain(const std::vector<std::string>& assemblyFolders, const std::string& configFolder,
                                 int argc, const char** argv, bool flag);
-    // The data folder becomes the current directory; "globalgamemanagers"
-    // must be there. The settings themselves cannot be loaded yet.
+    // The data folder becomes the file system's current directory;
+    // "globalgamemanagers" must be there. The settings themselves cannot be
+    // loaded yet.
     bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& contentsPath);
     bool DisplayScreenSelectorIfNecessary();
     bool PlayerInitEngineGraphics(bool batchMode);
