@@ -18,7 +18,6 @@
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(TimeManager, 5, 6, GlobalGameManager, kClassConcrete) \
     X(AudioManager, 11, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
     X(InputManager, 13, 6, GlobalGameManager, kClassConcrete) \
