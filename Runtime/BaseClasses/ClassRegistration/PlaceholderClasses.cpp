@@ -99,7 +99,6 @@
     X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
     X(SkinnedMeshRenderer, 137, 25, Norvo::Component, kClassConcrete) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
-    X(BuildSettings, 141, 6, GlobalGameManager, kClassConcrete) \
     X(AssetBundle, 142, 130, NamedObject, kClassConcrete) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
