@@ -36,7 +36,6 @@
     X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
     X(Mesh, 43, 130, NamedObject, kClassConcrete) \
     X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(QualitySettings, 47, 6, GlobalGameManager, kClassConcrete) \
     X(Shader, 48, 49, NamedObject, kClassConcrete) \
     X(TextAsset, 49, 130, NamedObject, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
@@ -90,7 +89,6 @@
     X(HaloLayer, 125, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
-    X(PlayerSettings, 129, 6, GlobalGameManager, kClassConcrete) \
     X(GUITexture, 131, 133, PlaceholderBehaviour, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
     X(GUIElement, 133, 8, PlaceholderBehaviour, kClassAbstract) \
