@@ -120,7 +120,9 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     TRANSFER(accelerometerFrequency);
     transfer.Align();
     TRANSFER(companyName);
+    transfer.Align();
     TRANSFER(productName);
+    transfer.Align();
     TRANSFER(defaultCursor);
     TRANSFER(cursorHotspot);
     TRANSFER(m_ShowSplashScreen);
@@ -206,7 +208,9 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     TRANSFER(wiiUControllerCount);
     TRANSFER(m_SupportedAspectRatios);
     TRANSFER(bundleIdentifier);
+    transfer.Align();
     TRANSFER(bundleVersion);
+    transfer.Align();
     TRANSFER(preloadedAssets);
     TRANSFER(metroEnableIndependentInputSource);
     TRANSFER(metroEnableLowLatencyPresentationAPI);
@@ -215,8 +219,11 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     TRANSFER(virtualRealitySupported);
     transfer.Align();
     TRANSFER(cloudProjectId);
+    transfer.Align();
     TRANSFER(projectName);
+    transfer.Align();
     TRANSFER(organizationId);
+    transfer.Align();
     TRANSFER(cloudEnabled);
 }
 
