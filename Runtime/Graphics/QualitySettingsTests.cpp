@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -373,6 +375,22 @@ SUITE(QualitySettingsTests)
         CHECK_EQUAL("Good", quality->GetCurrent().name.c_str());
         CHECK_EQUAL(256, quality->GetCurrent().particleRaycastBudget);
         CHECK_EQUAL(40.0f, quality->GetShadowDistanceForRendering());
+    }
+
+    TEST_FIXTURE(QualitySettingsFixture, TruncatedRecord_AHugeLevelCountAllocatesNothing)
+    {
+        StoredQuality stored;
+        stored.m_QualitySettings = QualitySettings::InitializeDefaultQualitySettings();
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+        const std::uint32_t huge = 0x40000000u;
+        std::memcpy(bytes.data() + 4, &huge, sizeof(huge));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted!");
+        ReadObjectFromVector(quality, bytes, kNoTransferInstructionFlags);
+        CompletedReadObjectFromVector(*quality);
+        // The consistency pass leaves one usable level.
+        CHECK_EQUAL(1u, quality->GetQualitySettings().size());
+        CHECK_EQUAL(0, quality->GetCurrentIndex());
     }
 
     TEST_FIXTURE(QualitySettingsFixture, Setters_ClampWhereTheyMustAndSkipUnchangedValues)

@@ -150,17 +150,33 @@ SUITE(BuildSettingsTests)
 
     TEST_FIXTURE(BuildSettingsFixture, TruncatedRecord_HugeCountsAllocateNothing)
     {
-        settings.scenes = {"Assets/a.scene"};
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        WriteObjectToVector(settings, &bytes, kNoTransferInstructionFlags);
-        // The scene count claims far more strings than the bytes could hold.
-        const std::uint32_t huge = 0x7FFFFFF0u;
-        std::memcpy(bytes.data(), &huge, sizeof(huge));
-        bytes.resize_uninitialized(16);
+        settings.m_AuthToken = "";
+        // Where each count lies in a record with no scenes, plug-ins, hashes
+        // or back ends: after 4 + 4 counts, 16 flag bytes and the 12-byte version.
+        struct Case
+        {
+            size_t countOffset;
+            const char* field;
+        };
+        const Case cases[] = {{0, "scenes"},       {4, "preloadedPlugins"}, {40, "runtimeClassHashes"},
+                              {44, "scriptHashes"}, {48, "m_GraphicsAPIs"}};
+        for (const Case& test : cases)
+        {
+            dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+            WriteObjectToVector(settings, &bytes, kNoTransferInstructionFlags);
+            CHECK_EQUAL(52u, bytes.size());
+            // The count claims far more entries than the bytes left could hold.
+            const std::uint32_t huge = 0x7FFFFFF0u;
+            std::memcpy(bytes.data() + test.countOffset, &huge, sizeof(huge));
 
-        BuildSettings& copy = *NewTestObject<BuildSettings>(true);
-        ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted!");
-        ReadObjectFromVector(&copy, bytes, kNoTransferInstructionFlags);
-        CHECK(copy.scenes.empty());
+            BuildSettings& copy = *NewTestObject<BuildSettings>(true);
+            ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted!");
+            ReadObjectFromVector(&copy, bytes, kNoTransferInstructionFlags);
+            CHECK(copy.scenes.empty());
+            CHECK(copy.preloadedPlugins.empty());
+            CHECK(copy.runtimeClassHashes.entries.empty());
+            CHECK(copy.scriptHashes.entries.empty());
+            CHECK(copy.m_GraphicsAPIs.empty());
+        }
     }
 }
