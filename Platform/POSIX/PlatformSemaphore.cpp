@@ -32,3 +32,14 @@ void PlatformSemaphore::Signal()
     if (m_IsCreated)
         sem_post(&m_Semaphore);
 }
+
+bool PlatformSemaphore::TryWaitForSignal()
+{
+    if (!m_IsCreated)
+        return false;
+    int result;
+    while ((result = sem_trywait(&m_Semaphore)) != 0 && errno == EINTR)
+    {
+    }
+    return result == 0;
+}

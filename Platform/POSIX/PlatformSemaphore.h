@@ -18,6 +18,8 @@ public:
     void WaitForSignal();
     // Adds one, waking one waiter if any.
     void Signal();
+    // Takes one when the count is positive; never blocks.
+    bool TryWaitForSignal();
 
     bool IsCreated() const { return m_IsCreated; }
 

@@ -61,6 +61,9 @@ SUITE(PlatformSemaphore)
         // Three waits pass at once; a fourth would block.
         for (int i = 0; i < 3; ++i)
             semaphore.WaitForSignal();
+        semaphore.Signal();
+        CHECK(semaphore.TryWaitForSignal());
+        CHECK(!semaphore.TryWaitForSignal());
         semaphore.Destroy();
         CHECK(!semaphore.IsCreated());
     }
@@ -70,6 +73,7 @@ SUITE(PlatformSemaphore)
         PlatformSemaphore semaphore;
         semaphore.Signal();
         semaphore.WaitForSignal();
+        CHECK(!semaphore.TryWaitForSignal());
         semaphore.Destroy();
         semaphore.Destroy();
         CHECK(!semaphore.IsCreated());

@@ -19,7 +19,11 @@ FileSystemEntry::FileSystemEntry(const char* path, FileSystemHandler& handler)
 
 void FileSystemEntry::Set(const char* path)
 {
-    // The previous handler keeps no data for the entry, so it is not told.
+    // The old binding is released once the new one is made (see the
+    // assignment of FileEntryData).
+    FileEntryData replaced;
+    replaced.handler = m_Data.handler;
+    replaced.ioHandler = m_Data.ioHandler;
     m_Data.handler = nullptr;
     m_Data.ioHandler = nullptr;
     m_Data.handlerData = nullptr;
@@ -81,7 +85,12 @@ uint64_t FileSystemEntry::Size()
 
 bool FileSystemEntry::Delete(bool recursive)
 {
-    return m_Data.handler != nullptr && m_Data.handler->Delete(m_Data, recursive);
+    if (m_Data.handler == nullptr)
+        return false;
+    const bool deleted = m_Data.handler->Delete(m_Data, recursive);
+    if (FileSystemIsMounted())
+        GetFileSystem().UnmountMemoryFileSystemIfEmpty(m_Data.handler);
+    return deleted;
 }
 
 bool FileSystemEntry::Parent(FileSystemEntry* parent)

@@ -27,6 +27,11 @@ FileEntryData& FileEntryData::operator=(const FileEntryData& other)
 {
     if (this == &other)
         return *this;
+    // The old binding is released once the new one is made, as a destroyed
+    // entry's is: a handler may count the entries bound to it.
+    FileEntryData replaced;
+    replaced.handler = handler;
+    replaced.ioHandler = ioHandler;
     CopyPathIntoEntryBuffer(path, other.path);
     handler = other.handler;
     ioHandler = other.ioHandler;

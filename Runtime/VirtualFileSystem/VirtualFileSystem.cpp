@@ -4,6 +4,8 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemPosix.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -33,14 +35,16 @@ void FileSystem::Shutdown()
 }
 
 FileSystem::FileSystem()
-    : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_Handlers(kMemFile)
+    : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_MemoryFileSystem(nullptr), m_Handlers(kMemFile)
 {
     m_Local = NORVO_NEW(LocalFileSystemPosix, kMemFile)();
     m_Root = m_Local;
+    m_MemoryFileSystem = NORVO_NEW(MemoryFileSystem, kMemFile)(kMemoryFileSystemMountPoint);
 }
 
 FileSystem::~FileSystem()
 {
+    NORVO_DELETE(m_MemoryFileSystem, kMemFile);
     NORVO_DELETE(m_Local, kMemFile);
 }
 
@@ -70,6 +74,20 @@ void FileSystem::UnmountHandler(FileSystemHandler* handler)
     // Mounts come and go with asset bundles; an empty list keeps no storage.
     if (m_Handlers.empty())
         m_Handlers.clear_and_free();
+}
+
+MemoryFileSystem* FileSystem::MountMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_HandlersMutex);
+    if (std::find(m_Handlers.begin(), m_Handlers.end(), m_MemoryFileSystem) == m_Handlers.end())
+        m_Handlers.push_back(m_MemoryFileSystem);
+    return m_MemoryFileSystem;
+}
+
+void FileSystem::UnmountMemoryFileSystemIfEmpty(FileSystemHandler* handler)
+{
+    if (handler != nullptr && handler == m_MemoryFileSystem && m_MemoryFileSystem->IsEmpty())
+        UnmountHandler(m_MemoryFileSystem);
 }
 
 void FileSystem::MountDataFolderFileSystem(const char*, const char* archivePath)

@@ -12,6 +12,7 @@
 #include <string>
 
 class LocalFileSystemHandler;
+class MemoryFileSystem;
 
 class FileSystem
 {
@@ -31,6 +32,12 @@ public:
     void MountHandler(FileSystemHandler* handler);
     // Removes every occurrence.
     void UnmountHandler(FileSystemHandler* handler);
+    // The "mem:/" memory file system, mounted unless it is already; the same
+    // object every time. Deleting its last file unmounts it again.
+    MemoryFileSystem* MountMemoryFileSystem();
+    // After a delete through an entry bound to handler (successful or not):
+    // the memory file system leaves the mounted handlers once it is empty.
+    void UnmountMemoryFileSystemIfEmpty(FileSystemHandler* handler);
     // Called once at start-up with the data folder and its "data.norvo3d".
     void MountDataFolderFileSystem(const char* dataFolder, const char* archivePath);
 
@@ -71,6 +78,8 @@ private:
     LocalFileSystemHandler* m_Local;
     // The handler of the player data archive once it is mounted.
     FileSystemHandler* m_DataArchive;
+    // Owned; mounted on demand.
+    MemoryFileSystem* m_MemoryFileSystem;
     // Mount order; not owned.
     dynamic_array<FileSystemHandler*> m_Handlers;
 };

@@ -10,7 +10,7 @@
 #include "Runtime/VirtualFileSystem/FileSystemEnumerator.h"
 #include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemHandler.h"
-#include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cfloat>
 #include <initializer_list>
@@ -22,6 +22,19 @@ namespace
     std::string UserAppDataFolder()
     {
         return GetFileSystem().GetUserAppDataFolder();
+    }
+
+    std::string ReadWholeFile(const char* path)
+    {
+        FileSystemEntry entry(path);
+        FileAccessor reader;
+        if (!reader.Open(entry, kReadPermission))
+            return "<unreadable>";
+        std::string bytes(size_t(reader.Size()), '\0');
+        uint64_t count = 0;
+        reader.Read(bytes.size(), bytes.data(), &count);
+        bytes.resize(size_t(count));
+        return bytes;
     }
 }
 
@@ -419,12 +432,9 @@ SUITE(VirtualFileSystemTests)
         CHECK(destinationDir.Exists());
     }
 
-    // The memory file system is the second handler of the Part; until it
-    // exists a test handler under "mem:" stands in for it.
     TEST_FIXTURE(VirtualFileSystemFixture, Move_FilesAndDirectoriesBetween2IncompatibleFileSystems_Successfully)
     {
-        TestMemoryHandler memory("mem:");
-        GetFileSystem().MountHandler(&memory);
+        GetFileSystem().MountMemoryFileSystem();
 
         FileSystemEntry targetParentDirectory("mem://parentDirectory");
         targetParentDirectory.CreateAsDir();
@@ -463,10 +473,12 @@ SUITE(VirtualFileSystemTests)
         enumerator.Enumerate(CountHits, &nbFilesFound, kEnumerateAll);
         CHECK(nbFilesFound == cNbFilesToCreate);
         // Empty and full files alike arrive whole.
-        CHECK_EQUAL(buffer, memory.Contents("mem://parentDirectory/target/file1.ext"));
-        CHECK_EQUAL("", memory.Contents("mem://parentDirectory/target/file2.ext"));
+        CHECK_EQUAL(buffer, ReadWholeFile("mem://parentDirectory/target/file1.ext"));
+        CHECK_EQUAL("", ReadWholeFile("mem://parentDirectory/target/file2.ext"));
 
-        GetFileSystem().UnmountHandler(&memory);
+        // Deleting the last of it takes the memory file system out again.
+        CHECK(targetParentDirectory.Delete(true));
+        CHECK(GetFileSystem().GetHandlerForPath("mem:/") != targetParentDirectory.Handler());
     }
 
     TEST_FIXTURE(VirtualFileSystemFixture, CreateAsFile_DefaultFlags_IsNotHidden)
@@ -615,7 +627,6 @@ SUITE(VirtualFileSystemTests)
         CHECK(!successRunThree);
     }
 
-    // With the test handler standing in for the memory file system.
     TEST(HandlerChainWorks)
     {
         const std::string localPath = UserAppDataFolder() + "/someFile.dat";
@@ -624,7 +635,7 @@ SUITE(VirtualFileSystemTests)
         file.CreateAsFile();
         CHECK(file.Exists());
 
-        TestMemoryHandler memory("memory:");
+        MemoryFileSystem memory("memory:");
         FileSystemEntry memfile("/bacon.dat", memory);
         memfile.CreateAsFile();
         CHECK(memfile.Exists());

@@ -70,7 +70,6 @@
     X(ScriptMapper, 94, 6, GlobalGameManager, kClassConcrete) \
     X(Animator, 95, 320, PlaceholderBehaviour, kClassConcrete) \
     X(TrailRenderer, 96, 25, Norvo::Component, kClassConcrete) \
-    X(DelayedCallManager, 98, 6, GlobalGameManager, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
     X(Light, 108, 8, PlaceholderBehaviour, kClassSealed) \
@@ -146,7 +145,6 @@
     X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(CanvasRenderer, 222, 2, Norvo::Component, kClassSealed) \
     X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
-    X(RectTransform, 224, 4, Transform, kClassSealed) \
     X(CanvasGroup, 225, 8, PlaceholderBehaviour, kClassSealed) \
     X(BillboardAsset, 226, 130, NamedObject, kClassSealed) \
     X(BillboardRenderer, 227, 25, Norvo::Component, kClassSealed) \

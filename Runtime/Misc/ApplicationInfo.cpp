@@ -1,0 +1,92 @@
+#include "Runtime/Misc/ApplicationInfo.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    RuntimeStatic<ApplicationInfo> s_ApplicationInfo(kMemManager, 16);
+
+    core::string NoInfoPlist(const char*)
+    {
+        return core::string();
+    }
+
+    MainBundleInfoValueSource s_MainBundleInfoValue = NoInfoPlist;
+    PlayerSettingsBundleFallback s_PlayerSettingsFallback = {nullptr, nullptr};
+
+    NorvoStr ToNorvoStr(const core::string& text)
+    {
+        return NorvoStr(text.c_str(), text.size());
+    }
+
+    NorvoStr FromFallback(core::string (*field)())
+    {
+        return field != nullptr ? ToNorvoStr(field()) : NorvoStr();
+    }
+}
+
+NorvoStr ApplicationInfo::GetBundleIdentifier()
+{
+    if (m_BundleIdentifier.empty())
+        m_BundleIdentifier = ToNorvoStr(s_MainBundleInfoValue("CFBundleIdentifier"));
+    if (m_BundleIdentifier.empty())
+        m_BundleIdentifier = FromFallback(s_PlayerSettingsFallback.bundleIdentifier);
+    return m_BundleIdentifier;
+}
+
+NorvoStr ApplicationInfo::GetVersion()
+{
+    if (m_Version.empty())
+        m_Version = ToNorvoStr(s_MainBundleInfoValue("CFBundleVersion"));
+    if (m_Version.empty())
+        m_Version = ToNorvoStr(s_MainBundleInfoValue("CFBundleShortVersionString"));
+    if (m_Version.empty())
+        m_Version = FromFallback(s_PlayerSettingsFallback.bundleVersion);
+    return m_Version;
+}
+
+int ApplicationInfo::GetSandboxType()
+{
+    if (m_SandboxType == kSandboxUnknown)
+        m_SandboxType = m_UnsandboxedProbe() ? kSandboxNone : kSandboxed;
+    return m_SandboxType;
+}
+
+bool ApplicationInfo::ProbeFileSystemForNoSandbox()
+{
+    struct stat info;
+    if (stat("/private/var/lib/", &info) == 0)
+        return true;
+    const int file = open("/bin/bash", O_RDONLY);
+    if (file < 0)
+        return false;
+    close(file);
+    return true;
+}
+
+void ApplicationInfo::SetBundleIdentifier(const char* identifier)
+{
+    m_BundleIdentifier = identifier != nullptr ? identifier : "";
+}
+
+void ApplicationInfo::SetVersion(const char* version)
+{
+    m_Version = version != nullptr ? version : "";
+}
+
+ApplicationInfo* GetApplicationInfo()
+{
+    return s_ApplicationInfo.Get();
+}
+
+void SetMainBundleInfoValueSource(MainBundleInfoValueSource source)
+{
+    s_MainBundleInfoValue = source != nullptr ? source : NoInfoPlist;
+}
+
+void SetPlayerSettingsBundleFallback(const PlayerSettingsBundleFallback& fallback)
+{
+    s_PlayerSettingsFallback = fallback;
+}
