@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Misc/Plugins.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <cstring>
@@ -73,9 +74,30 @@ void BuildSettings::RegisterClass()
     Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(BuildSettings)), &PRODUCE, false, false);
 }
 
+void BuildSettings::InitializeClass()
+{
+    SetPreloadedPluginNamesSource(&GetPreloadedPluginNames);
+}
+
+void BuildSettings::CleanupClass()
+{
+    SetPreloadedPluginNamesSource(nullptr);
+}
+
 void RegisterClass_BuildSettings()
 {
-    RegisterInitializeClassCallback(BuildSettings::kClassID, &BuildSettings::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(BuildSettings::kClassID, &BuildSettings::RegisterClass, &BuildSettings::InitializeClass,
+                                    nullptr, &BuildSettings::CleanupClass);
+}
+
+bool GetPreloadedPluginNames(dynamic_array<core::string>& names)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr)
+        return false;
+    for (const NorvoStr& name : settings->preloadedPlugins)
+        names.push_back(core::string(name.c_str(), name.size()));
+    return true;
 }
 
 BuildSettings& GetBuildSettings()

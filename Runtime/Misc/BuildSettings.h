@@ -5,6 +5,7 @@
 // scripts the content was built against, and the graphics back ends to try.
 // Lives in manager-context slot 10.
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Misc/StoredOrderMap.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -22,6 +23,9 @@ public:
     BuildSettings(MemLabelId label, ObjectCreationMode mode);
     ~BuildSettings() override;
     static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
+    // Hand the plug-in loader the preloaded plug-ins' names, and take them back.
+    static void InitializeClass();
+    static void CleanupClass();
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
@@ -74,6 +78,10 @@ private:
     Names m_LevelFileNames;
     std::uint32_t m_VersionNumber;
 };
+
+// The present build settings' "preloadedPlugins", in list order; false
+// while none exist.
+bool GetPreloadedPluginNames(dynamic_array<core::string>& names);
 
 // Slot 10: the reference must exist; the pointer is null before loading.
 BuildSettings& GetBuildSettings();

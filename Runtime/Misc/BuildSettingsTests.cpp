@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
@@ -77,6 +78,26 @@ SUITE(BuildSettingsTests)
             CHECK_EQUAL("", settings.GetScenePathName(index).c_str());
             CHECK_EQUAL("", settings.GetSceneName(index).c_str());
         }
+    }
+
+    TEST(PreloadedPluginNames_ComeFromThePresentBuildSettingsInOrder)
+    {
+        BuildSettings* present = GetBuildSettingsPtr();
+        CHECK(present != nullptr);
+        if (present == nullptr)
+            return;
+        const BuildSettings::Names saved = present->preloadedPlugins;
+        present->preloadedPlugins = {"Second", "First"};
+        dynamic_array<core::string> names(kMemTempAlloc);
+        CHECK(GetPreloadedPluginNames(names));
+        CHECK_EQUAL(2u, names.size());
+        CHECK_EQUAL("Second", names[0].c_str());
+        CHECK_EQUAL("First", names[1].c_str());
+        present->preloadedPlugins = saved;
+
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        CHECK(!GetPreloadedPluginNames(names));
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, present);
     }
 
     TEST_FIXTURE(BuildSettingsFixture, Hashes_FoundOnlyForStoredKeys)
