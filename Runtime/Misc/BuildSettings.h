@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Misc/StoredOrderMap.h"
+#include "Runtime/Serialize/Hash128Serialization.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
