@@ -103,7 +103,8 @@ void TimeManager::Reset()
 void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+    // Equal to 1 / step for every step the consistency pass lets through.
+    m_FixedTime.m_InvDeltaTime = CalcInvDeltaTime(m_FixedTime.m_DeltaTime);
     m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
 }
 
@@ -259,7 +260,7 @@ void TimeManager::ResetTime(bool worldPlaying)
 
     m_FixedTime.m_CurFrameTime = 0.0;
     m_FixedTime.m_LastFrameTime = 0.0;
-    m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+    m_FixedTime.m_InvDeltaTime = CalcInvDeltaTime(m_FixedTime.m_DeltaTime);
 
     m_ActiveTime = m_DynamicTime;
 
