@@ -18,7 +18,6 @@
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(TimeManager, 5, 6, GlobalGameManager, kClassConcrete) \
     X(AudioManager, 11, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
     X(InputManager, 13, 6, GlobalGameManager, kClassConcrete) \
@@ -37,7 +36,6 @@
     X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
     X(Mesh, 43, 130, NamedObject, kClassConcrete) \
     X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(QualitySettings, 47, 6, GlobalGameManager, kClassConcrete) \
     X(Shader, 48, 49, NamedObject, kClassConcrete) \
     X(TextAsset, 49, 130, NamedObject, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
@@ -90,7 +88,6 @@
     X(HaloLayer, 125, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
-    X(PlayerSettings, 129, 6, GlobalGameManager, kClassConcrete) \
     X(GUITexture, 131, 133, PlaceholderBehaviour, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
     X(GUIElement, 133, 8, PlaceholderBehaviour, kClassAbstract) \
@@ -99,7 +96,6 @@
     X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
     X(SkinnedMeshRenderer, 137, 25, Norvo::Component, kClassConcrete) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
-    X(BuildSettings, 141, 6, GlobalGameManager, kClassConcrete) \
     X(AssetBundle, 142, 130, NamedObject, kClassConcrete) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
