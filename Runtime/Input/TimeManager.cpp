@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -66,9 +67,47 @@ void TimeManager::RegisterClass()
     Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(TimeManager)), &PRODUCE, false, false);
 }
 
+namespace
+{
+    // The delayed calls read the game clocks of whichever time manager exists.
+    class TimeManagerDelayedCallClock : public DelayedCallClock
+    {
+    public:
+        double GetFixedStepTime() override { return Read(&TimeManager::GetFixedTime); }
+        double GetFrameTime() override { return Read(&TimeManager::GetFrameTime); }
+        double GetActiveTime() override { return Read(&TimeManager::GetCurTime); }
+        int GetFrameCount() override
+        {
+            TimeManager* manager = GetTimeManagerPtr();
+            return manager != nullptr ? manager->GetFrameCount() : 0;
+        }
+
+    private:
+        static double Read(double (TimeManager::*clock)() const)
+        {
+            TimeManager* manager = GetTimeManagerPtr();
+            return manager != nullptr ? (manager->*clock)() : 0.0;
+        }
+    };
+
+    TimeManagerDelayedCallClock s_DelayedCallClock;
+
+    void InstallDelayedCallClock()
+    {
+        SetDelayedCallClock(&s_DelayedCallClock);
+    }
+
+    void UninstallDelayedCallClock()
+    {
+        if (GetDelayedCallClock() == &s_DelayedCallClock)
+            SetDelayedCallClock(nullptr);
+    }
+}
+
 void RegisterClass_TimeManager()
 {
-    RegisterInitializeClassCallback(TimeManager::kClassID, &TimeManager::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(TimeManager::kClassID, &TimeManager::RegisterClass, &InstallDelayedCallClock, nullptr,
+                                    &UninstallDelayedCallClock);
 }
 
 TimeManager& GetTimeManager()

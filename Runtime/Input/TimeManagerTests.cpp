@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -265,5 +266,21 @@ SUITE(TimeManagerTests)
         dynamic_array<std::uint8_t> written(kMemTempAlloc);
         WriteObjectToVector(*time, &written, kNoTransferInstructionFlags);
         CHECK_EQUAL(12u, written.size());
+    }
+}
+
+SUITE(TimeManagerDelayedCallClockTests)
+{
+    TEST(DelayedCalls_ReadTheClocksOfTheLiveTimeManager)
+    {
+        DelayedCallClock* clock = GetDelayedCallClock();
+        CHECK(clock != nullptr);
+        TimeManager* manager = GetTimeManagerPtr();
+        if (clock == nullptr || manager == nullptr)
+            return;
+        CHECK_EQUAL(manager->GetFrameCount(), clock->GetFrameCount());
+        CHECK_EQUAL(manager->GetFrameTime(), clock->GetFrameTime());
+        CHECK_EQUAL(manager->GetFixedTime(), clock->GetFixedStepTime());
+        CHECK_EQUAL(manager->GetCurTime(), clock->GetActiveTime());
     }
 }

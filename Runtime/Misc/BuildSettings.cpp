@@ -1,4 +1,5 @@
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
@@ -74,13 +75,18 @@ void BuildSettings::RegisterClass()
     Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(BuildSettings)), &PRODUCE, false, false);
 }
 
+// The preloaded plug-ins load once the settings are known. One handler for
+// the class, not one per object: every object adding its own would load them
+// again per object and fill the list after 64 objects.
 void BuildSettings::InitializeClass()
 {
     SetPreloadedPluginNamesSource(&GetPreloadedPluginNames);
+    GlobalCallbacks::Get().initializedEngineNoGraphics.Register(&PluginsInitializePreloadedPlugins);
 }
 
 void BuildSettings::CleanupClass()
 {
+    GlobalCallbacks::Get().initializedEngineNoGraphics.Unregister(&PluginsInitializePreloadedPlugins);
     SetPreloadedPluginNamesSource(nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/Plugins.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -98,6 +100,16 @@ SUITE(BuildSettingsTests)
         SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
         CHECK(!GetPreloadedPluginNames(names));
         SetManagerPtrInContext(ManagerContext::kBuildSettings, present);
+    }
+
+    TEST_FIXTURE(BuildSettingsFixture, PreloadedPlugins_LoadFromOneHandlerHoweverManyObjectsExist)
+    {
+        auto& list = GlobalCallbacks::Get().initializedEngineNoGraphics;
+        const unsigned before = list.GetNumRegistered();
+        for (int i = 0; i < 70; ++i)
+            NewTestObject<BuildSettings>(true);
+        CHECK(list.IsRegistered(&PluginsInitializePreloadedPlugins));
+        CHECK_EQUAL(before, list.GetNumRegistered());
     }
 
     TEST_FIXTURE(BuildSettingsFixture, Hashes_FoundOnlyForStoredKeys)

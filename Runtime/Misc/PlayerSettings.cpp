@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GfxDevice/GfxDevicePresence.h"
+#include "Runtime/Misc/ApplicationInfo.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -13,6 +14,19 @@ namespace
 {
     const int kPlayerSettingsVersion = 8;
     const float kAspectTolerance = 0.05f;
+
+    // The application's identity when its bundle declares none.
+    core::string StoredBundleIdentifier()
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? core::string(settings->bundleIdentifier.c_str(), settings->bundleIdentifier.size()) : core::string();
+    }
+
+    core::string StoredBundleVersion()
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? core::string(settings->bundleVersion.c_str(), settings->bundleVersion.size()) : core::string();
+    }
 
     int ClampIndex(int value, int count)
     {
@@ -64,6 +78,12 @@ void PlayerSettings::InitializeClass()
     RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleIdentifier", "bundleIdentifier");
     RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleVersion", "bundleVersion");
     RegisterAllowNameConversion("PlayerSettings", "enableHWStatistics", "submitAnalytics");
+    SetPlayerSettingsBundleFallback({&StoredBundleIdentifier, &StoredBundleVersion});
+}
+
+void PlayerSettings::CleanupClass()
+{
+    SetPlayerSettingsBundleFallback({nullptr, nullptr});
 }
 
 void PlayerSettings::PostInitializeClass()

@@ -57,7 +57,7 @@ public:
     static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
     static void InitializeClass();
     static void PostInitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     void Reset() override;
     void SmartReset() override {}
