@@ -1,4 +1,78 @@
 #pragma once
-// What the persistent manager needs of the preload manager until its loading
-// thread lands: the cancel that stops every further whole-file load.
-void CancelAndStopPreloadManager();
+// The one loading thread every asynchronous load and unload goes through.
+// Operations wait in the pending queue until the thread takes one up (highest
+// priority first, queuing order among equals); taken-up operations wait in
+// the integration queue, in take-up order, until the main thread integrates
+// them within a per-frame budget.
+#include "Platform/Dispatch/DispatchSemaphore.h"
+#include "Runtime/PreloadManager/PreloadManagerOperation.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class PreloadManager
+{
+public:
+    enum StepFlags
+    {
+        kStepNone = 0,
+        kStepStopping = 1,
+        kStepWaitingForAll = 2
+    };
+    static const unsigned kLoadingThreadStackSize = 131072;
+    static const int kUnlimitedMilliseconds = 2147483647;
+
+    PreloadManager();
+    // Stops first: no operation outlives the manager's thread.
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    // Any thread. Takes a reference for the queue; the caller keeps its own.
+    // The thread is started by the next integration step.
+    void AddToQueue(PreloadManagerOperation* operation);
+
+    // Main thread, once per frame: integrates within the thread priority's
+    // budget, or drains everything when an operation must complete now.
+    void UpdatePreloading();
+    // Main thread: returns once both queues are empty.
+    void WaitForAllAsyncOperationsToComplete();
+    bool IsLoadingOrQueued();
+
+    void SetThreadPriority(ThreadPriority priority) { m_Thread.SetPriority(priority); }
+    ThreadPriority GetThreadPriority() const { return m_Thread.GetPriority(); }
+    // Milliseconds of integration per frame at the current thread priority.
+    int GetTimeSliceTimeout() const;
+
+    // Integrates what the thread has taken up, ends the thread, and drops the
+    // operations it never took up without resuming their coroutines.
+    void Stop();
+
+    // One integration step: true when it completed an operation.
+    bool UpdatePreloadingSingleStep(int flags, int milliseconds);
+
+private:
+    static void* RunThread(void* manager);
+    void Run();
+    PreloadManagerOperation* PrepareProcessingPreloadOperation();
+    void StartThreadIfNeeded();
+    bool AnyOperationMustCompleteNextFrame();
+    bool HasIntegrationQueueEntry();
+
+    Thread m_Thread;
+    DispatchSemaphore m_WakeUp;
+    DispatchSemaphore m_IntegrationDone;
+    Mutex m_QueueMutex;
+    dynamic_array<PreloadManagerOperation*> m_PendingQueue;
+    dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
+    // Handed from the main thread to the loading thread when it starts.
+    void* m_ScriptingDomain;
+};
+
+// Made on first use; its thread starts only when work is queued.
+PreloadManager& GetPreloadManager();
+PreloadManager* GetPreloadManagerPtr();
+// Player shutdown: stops and destroys the manager if there is one.
+void ReleasePreloadManager();
+// Before quitting and before the script assemblies reload.
+void StopPreloadManager();

@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/ScriptingObjectSeam.h"
-#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/PreloadManagerCancel.h"
 #include "Runtime/PreloadManager/TimeSliceAwakeFromLoadQueue.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
