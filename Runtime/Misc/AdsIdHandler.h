@@ -65,6 +65,7 @@ public:
 
     // Installed by the script runtime once it runs (main thread).
     void SetServices(const AdsIdHandlerServices& services) { m_Services = services; }
+    const AdsIdHandlerServices& GetServices() const { return m_Services; }
 
     // Queue the caller, deliver at once when a fresh identifier exists, and
     // answer whether the request is still going on.
