@@ -158,7 +158,8 @@ bool Transform::SetParent(Transform* parent, SetParentOption options)
     }
     else if (parent == nullptr)
     {
-        NorvoScene* scene = GetSceneManager()->GetActiveScene();
+        RuntimeSceneManager* manager = GetSceneManager();
+        NorvoScene* scene = manager != nullptr ? manager->GetActiveScene() : nullptr;
         if (scene != nullptr && m_Father.IsNull())
             NorvoScene::AddRootToScene(*scene, *this);
     }

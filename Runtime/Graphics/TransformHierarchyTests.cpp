@@ -147,14 +147,14 @@ SUITE(TransformHierarchyTests)
     {
         ScopedScene first;
         ScopedScene active;
-        // A new root joins the scene loaded last.
+        // A new root joins the active scene, the one made last.
         Transform* root = NewTransform("root");
         Transform* child = NewTransform("child", root);
         CHECK(active.HoldsRoot(*root));
         CHECK(!active.HoldsRoot(*child));
         CHECK(child->GetScene() == active.Get());
 
-        GetSceneManager()->SetActiveScene(first.Get());
+        CHECK(GetSceneManager()->SetActiveScene(*first.Get()));
         CHECK(child->SetParent(nullptr, kWorldPositionStays));
         CHECK(first.HoldsRoot(*child));
         CHECK(child->GetScene() == first.Get());
@@ -163,7 +163,6 @@ SUITE(TransformHierarchyTests)
         CHECK(!active.HoldsRoot(*root));
         // Out of every root list: the topmost ancestor's scene.
         CHECK(root->GetScene() == first.Get());
-        GetSceneManager()->SetActiveScene(nullptr);
     }
 
     TEST_FIXTURE(TransformMessageFixture, SiblingOrder_MovesAndNotifiesOnlyOnChange)

@@ -154,10 +154,9 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 
     if (m_SceneRootNode.IsInList())
         return;
-    // The scene loaded last, not the active one: it is the one being awakened.
+    // The scene being activated, if any, else the active one.
     RuntimeSceneManager* manager = GetSceneManager();
-    const dynamic_array<NorvoScene*>& loaded = manager->GetLoadedScenes();
-    NorvoScene* scene = !loaded.empty() && loaded.back() != nullptr ? loaded.back() : manager->GetActiveScene();
+    NorvoScene* scene = manager != nullptr ? manager->GetSceneForNewRoots() : nullptr;
     if (scene != nullptr && m_Father.IsNull())
         NorvoScene::AddRootToScene(*scene, *this);
 }

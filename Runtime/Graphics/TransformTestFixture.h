@@ -55,12 +55,17 @@ namespace transformtest
         std::function<void()> onDeactivate;
     };
 
-    // A loaded scene for the test's lifetime.
+    // A loaded scene, made active, for the test's lifetime; its objects stay
+    // the test's.
     class ScopedScene
     {
     public:
-        ScopedScene() : m_Scene(GetSceneManager()->CreateScene()) {}
-        ~ScopedScene() { GetSceneManager()->UnloadScene(m_Scene); }
+        ScopedScene() : m_Scene(GetSceneManager()->CreateScene())
+        {
+            m_Scene->SetLoadingState(NorvoScene::kLoaded);
+            GetSceneManager()->SetActiveScene(*m_Scene);
+        }
+        ~ScopedScene() { GetSceneManager()->RemoveSceneWithoutDestroyingGameObjects(m_Scene); }
         ScopedScene(const ScopedScene&) = delete;
         ScopedScene& operator=(const ScopedScene&) = delete;
 

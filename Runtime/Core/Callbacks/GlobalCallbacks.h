@@ -8,18 +8,22 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+class NorvoScene;
+
 struct GlobalCallbacks
 {
     typedef void (*PlainCallback)();
     typedef void (*PauseCallback)(bool paused);
     typedef void (*LogMessageCallback)(const char* message, const char* stackTrace, LogType type, bool isMainThread);
     typedef void (*DeviceEventCallback)(int eventType);
+    typedef void (*SceneUnloadedCallback)(int sceneHandle);
+    typedef void (*ActiveSceneChangedCallback)(NorvoScene* previous, NorvoScene* next);
 
     enum { kRendererTypeCallbackCount = 11 };
 
     CallbackArray<PlainCallback> loadSceneFromThread;           // 0
     CallbackArray<PlainCallback> didReloadMonoDomain;           // 1
-    CallbackArray<PlainCallback> didUnloadScene;                // 2
+    CallbackArray<SceneUnloadedCallback> didUnloadScene;        // 2
     CallbackArray<PlainCallback> didDestroyWorld;               // 3
     CallbackArray<PlainCallback> preloadManagerRun;             // 4
     CallbackArray<PlainCallback> willCompleteAwakeSequence;     // 5
@@ -46,7 +50,7 @@ struct GlobalCallbacks
     // 26 to 36, indexed by renderer type (trail 6, line 7, particle system 8).
     CallbackArray<PlainCallback> rendererCullingOutputReady[kRendererTypeCallbackCount];
     CallbackArray<LogMessageCallback> logMessage;               // 37: every message of DebugStringToFile
-    CallbackArray<PlainCallback> activeSceneChanged;            // 38
+    CallbackArray<ActiveSceneChangedCallback> activeSceneChanged;  // 38
     CallbackArray<DeviceEventCallback> graphicsDeviceEvent;     // 39
 
     static GlobalCallbacks& Get();
