@@ -8,7 +8,9 @@
 
 namespace
 {
-    BackgroundJobQueue* gBackgroundJobQueue = nullptr;
+    std::atomic<BackgroundJobQueue*> gBackgroundJobQueue{nullptr};
+    // The first use may come from a worker handing a step back.
+    Mutex gCreationLock;
 
     void ScheduleBackgroundJob(void (*job)(void*), void* userData)
     {
@@ -43,11 +45,9 @@ namespace
             services.scheduleMainThreadJob = builtIn.scheduleMainThreadJob;
             handler->SetServices(services);
         }
-        if (gBackgroundJobQueue == nullptr)
-            return;
-        BackgroundJobQueue* queue = gBackgroundJobQueue;
-        gBackgroundJobQueue = nullptr;
-        NORVO_DELETE(queue, kMemJobScheduler);
+        BackgroundJobQueue* queue = gBackgroundJobQueue.exchange(nullptr);
+        if (queue != nullptr)
+            NORVO_DELETE(queue, kMemJobScheduler);
     }
 
     // After the identifier handler exists, before it is destroyed.
@@ -126,7 +126,10 @@ unsigned BackgroundJobQueue::GetWorkerCount() const
 
 BackgroundJobQueue& GetBackgroundJobQueue()
 {
-    if (gBackgroundJobQueue == nullptr)
-        gBackgroundJobQueue = NORVO_NEW(BackgroundJobQueue, kMemJobScheduler)();
-    return *gBackgroundJobQueue;
+    if (BackgroundJobQueue* queue = gBackgroundJobQueue.load())
+        return *queue;
+    Mutex::AutoLock lock(gCreationLock);
+    if (gBackgroundJobQueue.load() == nullptr)
+        gBackgroundJobQueue.store(NORVO_NEW(BackgroundJobQueue, kMemJobScheduler)());
+    return *gBackgroundJobQueue.load();
 }

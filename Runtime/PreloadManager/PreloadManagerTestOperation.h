@@ -6,6 +6,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 #include <atomic>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace PreloadTesting
         std::string operation;
         std::string step;  // "perform", "slice", "integrate", "destroyed"
         bool onMainThread;
+        std::string threadName;
     };
 
     class EventLog
@@ -23,8 +25,10 @@ namespace PreloadTesting
     public:
         void Add(const std::string& operation, const char* step)
         {
+            char threadName[32] = {};
+            pthread_getname_np(pthread_self(), threadName, sizeof(threadName));
             Mutex::AutoLock lock(m_Mutex);
-            m_Events.push_back(Event{operation, step, CurrentThread::IsMainThread()});
+            m_Events.push_back(Event{operation, step, CurrentThread::IsMainThread(), threadName});
         }
         std::vector<Event> Events()
         {

@@ -80,7 +80,11 @@ SUITE(PreloadManager)
             CHECK_EQUAL(test.performed, log.Sequence("perform"));
             CHECK_EQUAL(test.performed, log.Sequence("integrate"));
             for (const Event& event : log.Events())
+            {
                 CHECK_EQUAL(event.step != "perform", event.onMainThread);
+                if (event.step == "perform")
+                    CHECK_EQUAL("NorvoPreload", event.threadName);
+            }
             for (RecordingOperation* operation : operations)
             {
                 CHECK(operation->IsDone());

@@ -32,14 +32,7 @@ NorvoScene::NorvoScene(int handle, const NorvoStr& path, const NorvoStr& assetPa
 
 NorvoScene::~NorvoScene()
 {
-    // Roots outliving their scene must not keep pointing at it.
-    while (!m_Roots.empty())
-    {
-        Transform* root = m_Roots.front().GetData();
-        m_Roots.front().RemoveFromList();
-        if (root->GetSceneInternal() == this)
-            root->SetSceneInternal(nullptr);
-    }
+    ClearRoots();
 }
 
 void NorvoScene::SetPathAndGUID(const NorvoStr& path, const NorvoGUID& guid)
@@ -65,8 +58,15 @@ void NorvoScene::RemoveRootFromScene(Transform& transform, bool)
 
 void NorvoScene::ClearRoots()
 {
+    // The roots usually outlive the scene (objects kept across a load); they
+    // must not keep pointing at it.
     while (!m_Roots.empty())
+    {
+        Transform* root = m_Roots.front().GetData();
         m_Roots.front().RemoveFromList();
+        if (root->GetSceneInternal() == this)
+            root->SetSceneInternal(nullptr);
+    }
 }
 
 int NorvoScene::GetRootCount() const

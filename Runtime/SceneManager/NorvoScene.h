@@ -56,7 +56,7 @@ public:
     // Unlinks the transform when linked; it keeps the scene it last joined.
     // The flag is not used.
     static void RemoveRootFromScene(Transform& transform, bool flag);
-    // Unlinks every root, destroying nothing.
+    // Unlinks every root, destroying nothing; they then belong to no scene.
     void ClearRoots();
     int GetRootCount() const;
     // Destroys every root game object with its hierarchy.

@@ -135,7 +135,10 @@ SUITE(NorvoScene)
         scene->ClearRoots();
         CHECK_EQUAL(0, scene->GetRootCount());
         for (Transform* transform : {a, b, child})
+        {
             CHECK(IsAlive(IDOf(transform)));
+            CHECK(transform->GetScene() == nullptr);
+        }
 
         NorvoScene::AddRootToScene(*other, *a);
         NorvoScene::AddRootToScene(*other, *b);

@@ -294,7 +294,11 @@ bool RuntimeSceneManager::DontDestroyOnLoad(Object& object)
     }
     m_DontDestroyOnLoad.push_back(gameObject->GetInstanceID());
     if (transform != nullptr)
+    {
+        // It now belongs to no scene, and must not point at one that goes.
         NorvoScene::RemoveRootFromScene(*transform, false);
+        transform->SetSceneInternal(nullptr);
+    }
     return true;
 }
 

@@ -139,6 +139,7 @@ SUITE(RuntimeSceneManager)
         CHECK(manager.DontDestroyOnLoad(*root));
         CHECK(manager.DontDestroyOnLoad(*other));
         CHECK_EQUAL("", RootNames(*scene));
+        CHECK(root->GetScene() == nullptr && child->GetScene() == nullptr);
         CHECK_EQUAL(3u, manager.GetDontDestroyOnLoadObjects().size());
 
         std::set<int> kept;
@@ -217,7 +218,9 @@ SUITE(RuntimeSceneManager)
         CHECK(manager.GetSceneAt(0) == loading);
         CHECK(manager.GetActiveScene() == nullptr);
         CHECK(IsAlive(IDOf(root)));
-        CHECK(root->GetSceneRootNode().IsInList() == false);
+        CHECK(!root->GetSceneRootNode().IsInList());
+        // The dropped scene is gone; the survivor must not point at it.
+        CHECK(root->GetScene() == nullptr);
     }
 
     TEST_FIXTURE(SceneFixture, Integration_NewRootsJoinTheSceneBeingActivatedWhichBecomesActive)
