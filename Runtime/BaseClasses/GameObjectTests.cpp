@@ -24,6 +24,7 @@ namespace
         kMeshFilterID = 33,
         kColliderID = 56,
         kBoxColliderID = 65,
+        kOcclusionAreaID = 192,
         kRectTransformID = 224
     };
 
@@ -482,7 +483,7 @@ SUITE(GameObjectTests)
             ClassIDType classID;
             const char* rootType;
         };
-        const Case cases[] = {{Component::kClassID, "Component"}, {kMeshFilterID, "MeshFilter"}, {kBoxColliderID, "BoxCollider"}};
+        const Case cases[] = {{Component::kClassID, "Component"}, {kOcclusionAreaID, "OcclusionArea"}, {kBoxColliderID, "BoxCollider"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

@@ -1,0 +1,22 @@
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+
+void BuiltinResourceManager::RegisterResource(ClassIDType classID, const std::string& name, int instanceID)
+{
+    if (instanceID == 0)
+        m_Resources.erase(std::make_pair(classID, name));
+    else
+        m_Resources[std::make_pair(classID, name)] = instanceID;
+}
+
+Object* BuiltinResourceManager::GetResource(ClassIDType classID, const std::string& name) const
+{
+    auto found = m_Resources.find(std::make_pair(classID, name));
+    return found != m_Resources.end() ? InstanceIDToObject(found->second) : nullptr;
+}
+
+BuiltinResourceManager& GetBuiltinResourceManager()
+{
+    static BuiltinResourceManager manager;
+    return manager;
+}
