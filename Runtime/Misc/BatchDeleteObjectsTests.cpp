@@ -6,6 +6,9 @@
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <string>
 #include <vector>
 
 using Norvo::Component;
@@ -28,6 +31,22 @@ namespace
                 ++gDestructionsOffMainThread;
         }
     };
+
+    bool SomeThreadIsNamed(const std::string& name)
+    {
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return false;
+        bool found = false;
+        while (dirent* entry = readdir(tasks))
+        {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string threadName;
+            found = found || (std::getline(comm, threadName) && threadName == name);
+        }
+        closedir(tasks);
+        return found;
+    }
 
     struct BatchFixture : TestFixtureBase
     {
@@ -79,6 +98,8 @@ SUITE(BatchDeleteObjectsTests)
         BatchDelete batch;
         worker.Create(batch, 3);
         CHECK_EQUAL(3u, batch.reserved);
+        // The system keeps 15 bytes of a thread's name.
+        CHECK(SomeThreadIsNamed("BatchDeleteObje"));
         AddToBatchDelete(batch, NewCounted());
         AddToBatchDelete(batch, NewCounted());
         CommitBatchDelete(batch);

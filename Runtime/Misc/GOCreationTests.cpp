@@ -47,6 +47,8 @@ namespace
             SetIPhysics(nullptr);
             for (GameObject* gameObject : made)
                 DestroyObjectHighLevel(gameObject, false);
+            // It is made again on demand; no test leaves it behind.
+            DestroySingleObject(GetDefaultDiffuseMaterial());
             for (size_t i = 0; i < meshes.size(); ++i)
             {
                 GetBuiltinResourceManager().RegisterResource(43, kMeshNames[i], 0);
@@ -142,5 +144,6 @@ SUITE(GameObjectCreationTests)
         CHECK(filter->GetSharedMesh().IsNull());
         CHECK_EQUAL(4, go->GetComponentCount());
         DestroyObjectHighLevel(go, false);
+        DestroySingleObject(GetDefaultDiffuseMaterial());
     }
 }

@@ -177,7 +177,7 @@ std::string GetSceneHierarchyPath(Object* object)
     for (Transform* transform = gameObject->GetTransformPtr(); transform != nullptr; transform = transform->GetParent())
     {
         const char* name = transform->GetGameObjectPtr() != nullptr ? transform->GetGameObjectPtr()->GetName() : "";
-        path = path.empty() ? std::string(name) : std::string(name) + "/" + path;
+        path = transform == gameObject->GetTransformPtr() ? std::string(name) : std::string(name) + "/" + path;
     }
     return path;
 }

@@ -1,6 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/FakeScriptRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -377,5 +379,21 @@ SUITE(GameObjectUtilityTests)
 
         for (GameObject* each : {go, other, untagged})
             DestroyObjectHighLevel(each, false);
+    }
+
+    TEST_FIXTURE(GameObjectFixture, SendMessageToEveryone_ReachesActiveGameObjectsOnly)
+    {
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(kSkyboxID, kLayerChanged, &messagetest::Record<'M'>);
+        handler.Build();
+        GameObject& active = Make("Active", {kSkyboxID});
+        active.Activate();
+        GameObject& inactive = Make("Inactive", {kSkyboxID});
+        SendMessageToEveryone(kLayerChanged, MessageData());
+        CHECK_EQUAL("M", messagetest::CallbacksOf(*active.GetComponentPtrAtIndex(0)));
+        CHECK_EQUAL("", messagetest::CallbacksOf(*inactive.GetComponentPtrAtIndex(0)));
+        for (GameObject* gameObject : made)
+            DestroyObjectHighLevel(gameObject, false);
+        made.clear();
     }
 }
