@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/FakeScriptRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -136,5 +137,17 @@ SUITE(CloneObjectTests)
         CHECK(Near(clone.GetTransformPtr()->GetPosition(), Vector3f(5.0F, 6.0F, 7.0F)));
         CHECK_EQUAL("Leaf(Clone)", std::string(clone.GetName()));
         CHECK(clone.IsActive());
+    }
+
+    TEST(CloningALooseScriptObject_KeepsItsScriptBinding)
+    {
+        FakeScriptRegistry scripts;
+        FakeScriptRegistry::FakeClass* settings = scripts.AddClass("Settings");
+        Object* source = CreateScriptableObjectUnchecked(114, scripts.AddScript(settings), nullptr);
+        Object* clone = CloneObject(*source);
+        CHECK(clone != nullptr && clone != source);
+        CHECK(scripts.GetBehaviourClass(*clone) == FakeScriptRegistry::AsMono(settings));
+        DestroySingleObject(clone);
+        DestroySingleObject(source);
     }
 }

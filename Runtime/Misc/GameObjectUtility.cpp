@@ -442,7 +442,13 @@ Object* CreateScriptableObjectUnchecked(ClassIDType classID, Object* script, std
     object->Reset();
     object->SmartReset();
     object->AwakeFromLoad(kAwakeCreatedByCode);
-    return isScript ? object : nullptr;
+    if (!isScript)
+    {
+        // Nobody could reach it: the caller only gets script objects.
+        DestroySingleObject(object);
+        return nullptr;
+    }
+    return object;
 }
 
 bool IsComponentSubclassOfMonoClass(Component& component, MonoClass* scriptClass)

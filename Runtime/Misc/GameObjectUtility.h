@@ -49,7 +49,8 @@ Norvo::Component* AddComponentUnchecked(Norvo::GameObject& gameObject, ClassIDTy
 Norvo::Component* AddComponentUnchecked(Norvo::GameObject& gameObject, ClassIDType classID, Object* script, std::string* error);
 Norvo::Component* AddComponentUnchecked(Norvo::GameObject& gameObject, ClassIDType classID, MonoClass* scriptClass,
                                         std::string* error);
-// A script object outside any game object; null for other classes.
+// A script object outside any game object; null (and nothing left behind)
+// for other classes.
 Object* CreateScriptableObjectUnchecked(ClassIDType classID, Object* script, std::string* error);
 
 bool CanAddComponent(Norvo::GameObject& gameObject, ClassIDType classID);

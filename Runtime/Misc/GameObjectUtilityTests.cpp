@@ -396,4 +396,31 @@ SUITE(GameObjectUtilityTests)
             DestroyObjectHighLevel(gameObject, false);
         made.clear();
     }
+
+    TEST_FIXTURE(ScriptFixture, CreateScriptableObjectUnchecked_ReturnsOnlyScriptObjects)
+    {
+        FakeScriptRegistry::FakeClass* settings = scripts.AddClass("Settings");
+        Object* script = scripts.AddScript(settings);
+        Object* created = CreateScriptableObjectUnchecked(kMonoBehaviourID, script, nullptr);
+        CHECK(created != nullptr);
+        CHECK(scripts.GetBehaviourClass(*created) == FakeScriptRegistry::AsMono(settings));
+
+        const size_t before = Object::GetLoadedObjectCount();
+        CHECK(CreateScriptableObjectUnchecked(kTexture2DID, nullptr, nullptr) == nullptr);
+        CHECK_EQUAL(before, Object::GetLoadedObjectCount());
+        std::string error;
+        CHECK(CreateScriptableObjectUnchecked(-5, nullptr, &error) == nullptr);
+        CHECK(!error.empty());
+        DestroySingleObject(created);
+    }
+
+    TEST_FIXTURE(GameObjectFixture, WillAddComponentChangeTransform_LooksAtTheWholeCollection)
+    {
+        GameObject& bare = Make("Bare", {});
+        CHECK(WillAddComponentChangeTransform(bare, 223, nullptr));
+        CHECK(WillAddComponentChangeTransform(bare, kCameraID, nullptr));
+        CHECK(!WillAddComponentChangeTransform(bare, kSkyboxID, nullptr));
+        CHECK(!WillAddComponentChangeTransform(bare, kTexture2DID, nullptr));
+        CHECK_EQUAL(0, bare.GetComponentCount());
+    }
 }
