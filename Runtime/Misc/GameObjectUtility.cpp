@@ -207,8 +207,7 @@ bool CollectComponentsWithoutAdding(GameObject& gameObject, ClassIDType classID,
 
     visited.push_back(AddComponentData{classID, scriptClass});
 
-    // A copy: collecting a requirement may add entries to the rule tables.
-    const ClassIDSet required = FindRequiredComponentsForComponent(classID);
+    const ClassIDSet& required = FindRequiredComponentsForComponent(classID);
     for (ClassIDType each : required)
     {
         if (gameObject.CountDerivedComponents(each) != 0 || VisitedHasDerivedFrom(visited, each))
