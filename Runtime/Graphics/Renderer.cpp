@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -103,7 +104,37 @@ void RegisterClass_MeshRenderer()
     RegisterInitializeClassCallback(MeshRenderer::kClassID, &MeshRenderer::RegisterClass, nullptr, nullptr, nullptr);
 }
 
+namespace
+{
+    // What a rect transform sized by its sprite reads of the sprite renderer.
+    bool QuerySpriteRendererSprite(Norvo::Component& component, UI::RectTransformSpriteInfo& info)
+    {
+        SpriteRenderer* renderer = component.IsDerivedFrom(SpriteRenderer::kClassID) ? static_cast<SpriteRenderer*>(&component) : nullptr;
+        Sprite* sprite = renderer != nullptr ? static_cast<Sprite*>(renderer->GetSprite()) : nullptr;
+        if (sprite == nullptr)
+            return false;
+        info.rectWidth = sprite->GetRect().width;
+        info.rectHeight = sprite->GetRect().height;
+        info.pixelsToUnits = sprite->GetPixelsToUnits();
+        const AABB bounds = sprite->GetBounds();
+        info.boundsCenter = bounds.GetCenter();
+        info.boundsExtent = bounds.GetExtent();
+        return true;
+    }
+
+    void InstallSpriteQuery()
+    {
+        UI::SetRectTransformSpriteQuery(&QuerySpriteRendererSprite);
+    }
+
+    void UninstallSpriteQuery()
+    {
+        UI::SetRectTransformSpriteQuery(nullptr);
+    }
+}
+
 void RegisterClass_SpriteRenderer()
 {
-    RegisterInitializeClassCallback(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClass, &InstallSpriteQuery, nullptr,
+                                    &UninstallSpriteQuery);
 }

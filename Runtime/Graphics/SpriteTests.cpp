@@ -1,4 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Graphics/RectTransform.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
@@ -32,5 +34,31 @@ SUITE(SpriteTests)
             CHECK_ARRAY_CLOSE(&test.center.x, &bounds.GetCenter().x, 3, 1e-5F);
             CHECK_ARRAY_CLOSE(&test.extent.x, &bounds.GetExtent().x, 3, 1e-5F);
         }
+    }
+
+    TEST_FIXTURE(TestFixtureBase, RectTransformSpriteQuery_ReadsTheSpriteRendererSprite)
+    {
+        UI::RectTransformSpriteQuery* installed = UI::SetRectTransformSpriteQuery(nullptr);
+        UI::SetRectTransformSpriteQuery(installed);
+        CHECK(installed != nullptr);
+        if (installed == nullptr)
+            return;
+
+        Sprite* sprite = NewTestObject<Sprite>(true);
+        sprite->SetRect(Rectf(0, 0, 200, 100));
+        sprite->SetPixelsToUnits(100.0F);
+        SpriteRenderer* renderer = NewTestObject<SpriteRenderer>(true);
+        UI::RectTransformSpriteInfo info = {};
+        CHECK(!installed(*renderer, info));
+
+        renderer->SetSprite(PPtr<Sprite>(sprite));
+        CHECK(installed(*renderer, info));
+        CHECK_EQUAL(200.0F, info.rectWidth);
+        CHECK_EQUAL(100.0F, info.rectHeight);
+        CHECK_EQUAL(100.0F, info.pixelsToUnits);
+        CHECK_CLOSE(1.0F, info.boundsExtent.x, 1e-5F);
+
+        MeshRenderer* other = NewTestObject<MeshRenderer>(true);
+        CHECK(!installed(*other, info));
     }
 }
