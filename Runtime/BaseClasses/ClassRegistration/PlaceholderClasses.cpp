@@ -21,7 +21,6 @@
 #define NORVO_PLACEHOLDER_CLASSES(X) \
     X(AudioManager, 11, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
-    X(InputManager, 13, 6, GlobalGameManager, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
     X(Camera, 20, 8, PlaceholderBehaviour, kClassSealed) \
