@@ -1,6 +1,7 @@
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "Platform/Foundation/PlatformString.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
@@ -144,4 +145,9 @@ std::string LocalFileSystemOSX::LastErrorMessage()
     char text[2048];
     const char* message = strerror_r(errno, text, sizeof(text));
     return std::string(message).substr(0, sizeof(text) - 1);
+}
+
+LocalFileSystemHandler* MakeLocalFileSystemOSX()
+{
+    return NORVO_NEW(LocalFileSystemOSX, kMemFile)();
 }

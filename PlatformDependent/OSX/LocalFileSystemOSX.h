@@ -40,3 +40,6 @@ public:
 
     static const uint32_t kHiddenFlag = 4;
 };
+
+// For FileSystem::SetLocalHandlerFactory.
+LocalFileSystemHandler* MakeLocalFileSystemOSX();

@@ -4,6 +4,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,19 @@ namespace
 
 SUITE(LocalFileSystemOSXTests)
 {
+    TEST(LocalHandlerFactory_GivesTheNextFileSystemItsDiskHandlerUntilReset)
+    {
+        FileSystem::SetLocalHandlerFactory(&MakeLocalFileSystemOSX);
+        {
+            FileSystem player;
+            CHECK(dynamic_cast<LocalFileSystemOSX*>(player.LocalFileSystem()) != nullptr);
+        }
+        FileSystem::SetLocalHandlerFactory(nullptr);
+        FileSystem plain;
+        CHECK(dynamic_cast<LocalFileSystemOSX*>(plain.LocalFileSystem()) == nullptr);
+        CHECK(plain.LocalFileSystem() != nullptr);
+    }
+
     TEST_FIXTURE(LocalFilesFixture, SetFlags_OnlyTheHiddenFlagAndOnlyOnExistingEntries)
     {
         FileEntryData file = Entry(File("file"));

@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "Platform/Foundation/MainBundle.h"
+#include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
 #include "Runtime/Testing/NativeTestRunner.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogFileOptions.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cstdlib>
 #include <unistd.h>
 
@@ -94,6 +96,7 @@ bool DoQuit(bool exitProcess)
 int PlayerMain(int argc, const char** argv)
 {
     SetupFileLimits();
+    FileSystem::SetLocalHandlerFactory(&MakeLocalFileSystemOSX);
     RuntimeInitialize();
     // The disk handler learns where the application lies; the folders the
     // start-up asks for are derived from it.

@@ -1,4 +1,5 @@
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -25,13 +26,6 @@ namespace
             return created;
         }();
         return pool;
-    }
-
-    // Until the engine's high-level destruction is reachable from here: it
-    // also takes a game object's components and children down.
-    void DestroyObjectHighLevelStandIn(Object* object)
-    {
-        DestroySingleObject(object);
     }
 }
 
@@ -302,7 +296,7 @@ void DestroyObjectDelayed(Object* object, float delay)
 
 void DelayedDestroyCallback(Object* object, void*)
 {
-    DestroyObjectHighLevelStandIn(object);
+    DestroyObjectHighLevel(object);
 }
 
 void RegisterClass_DelayedCallManager()

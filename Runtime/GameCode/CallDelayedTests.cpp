@@ -2,6 +2,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <deque>
 #include <functional>
@@ -316,6 +318,20 @@ SUITE(DelayedCallManagerTests)
         DestroyObjectDelayed(nullptr, 0.0F);
         manager->Update(kFrame);
         CHECK_EQUAL(0, manager->GetQueuedCallCount());
+    }
+
+    TEST_FIXTURE(DelayedCallFixture, DestroyObjectDelayed_TakesAGameObjectsComponentsAndChildrenDown)
+    {
+        Norvo::GameObject& parent = CreateGameObject("Parent", "Transform", nullptr);
+        Norvo::GameObject& child = CreateGameObject("Child", "Transform", nullptr);
+        child.GetTransformPtr()->SetParent(parent.GetTransformPtr());
+        const int ids[] = {parent.GetInstanceID(), parent.GetTransformPtr()->GetInstanceID(), child.GetInstanceID(),
+                           child.GetTransformPtr()->GetInstanceID()};
+
+        DestroyObjectDelayed(&parent, 0.0F);
+        manager->Update(kFrame);
+        for (int id : ids)
+            CHECK(Object::IDToPointer(id) == nullptr);
     }
 
     TEST_FIXTURE(DelayedCallFixture, ClearAll_RunsPendingDestructionsOnly_ThenEveryCleanup)

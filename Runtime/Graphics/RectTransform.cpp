@@ -37,9 +37,11 @@ namespace
 
 namespace UI
 {
-    void SetRectTransformSpriteQuery(RectTransformSpriteQuery* query)
+    RectTransformSpriteQuery* SetRectTransformSpriteQuery(RectTransformSpriteQuery* query)
     {
+        RectTransformSpriteQuery* previous = gSpriteQuery;
         gSpriteQuery = query;
+        return previous;
     }
 
     void SetRectTransformReapplyDrivenPropertiesCall(RectTransformReapplyDrivenPropertiesCall* call)

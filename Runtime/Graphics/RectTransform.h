@@ -30,7 +30,8 @@ namespace UI
     // reference is unset or names no sprite. The renderer module installs it.
     typedef bool RectTransformSpriteQuery(Norvo::Component& spriteRenderer, RectTransformSpriteInfo& info);
     // Null uninstalls; without a query every sprite renderer counts as empty.
-    void SetRectTransformSpriteQuery(RectTransformSpriteQuery* query);
+    // Answers the query it replaces.
+    RectTransformSpriteQuery* SetRectTransformSpriteQuery(RectTransformSpriteQuery* query);
 
     // Asks the script side to reapply the properties layout components drive
     // ("SendReapplyDrivenProperties" of the managed RectTransform). Called

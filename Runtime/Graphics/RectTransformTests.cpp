@@ -168,15 +168,17 @@ namespace
 
     struct AddedFromCodeFixture : HierarchyFixture
     {
-        AddedFromCodeFixture() { UI::SetRectTransformSpriteQuery(&AnswerSpriteCase); }
+        AddedFromCodeFixture() : savedQuery(UI::SetRectTransformSpriteQuery(&AnswerSpriteCase)) {}
         ~AddedFromCodeFixture() override
         {
-            UI::SetRectTransformSpriteQuery(nullptr);
+            UI::SetRectTransformSpriteQuery(savedQuery);
             gSpriteCase = nullptr;
             gAskedRenderer = nullptr;
             for (int instanceID : ownedIDs)
                 DestroySingleObject(Object::IDToPointer(instanceID));
         }
+
+        UI::RectTransformSpriteQuery* savedQuery;
 
         // Not destroyed by the fixture's base: the added RectTransform replaces it.
         Transform* NewReplaceableTransform(const char* name, Transform* parent = nullptr)

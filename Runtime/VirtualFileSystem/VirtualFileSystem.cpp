@@ -25,6 +25,21 @@ bool FileSystemIsMounted()
     return gFileSystem != nullptr;
 }
 
+namespace
+{
+    LocalFileSystemHandler* MakePosixHandler()
+    {
+        return NORVO_NEW(LocalFileSystemPosix, kMemFile)();
+    }
+
+    FileSystem::LocalHandlerFactory gLocalHandlerFactory = MakePosixHandler;
+}
+
+void FileSystem::SetLocalHandlerFactory(LocalHandlerFactory factory)
+{
+    gLocalHandlerFactory = factory != nullptr ? factory : MakePosixHandler;
+}
+
 void FileSystem::Start()
 {
     if (gFileSystem == nullptr)
@@ -40,7 +55,7 @@ FileSystem::FileSystem()
     : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_DataArchiveChain(nullptr), m_MemoryFileSystem(nullptr),
       m_Handlers(kMemFile)
 {
-    m_Local = NORVO_NEW(LocalFileSystemPosix, kMemFile)();
+    m_Local = gLocalHandlerFactory();
     m_Root = m_Local;
     m_MemoryFileSystem = NORVO_NEW(MemoryFileSystem, kMemFile)(kMemoryFileSystemMountPoint);
 }

@@ -26,6 +26,11 @@ public:
     static void Start();
     static void Shutdown();
 
+    // What makes the local disk handler of the next FileSystem: the platform
+    // installs its own before the runtime starts; null restores the POSIX one.
+    typedef LocalFileSystemHandler* (*LocalHandlerFactory)();
+    static void SetLocalHandlerFactory(LocalHandlerFactory factory);
+
     FileSystemHandler* GetHandlerForPath(const char* path);
     // Null is ignored; a handler may be mounted twice. The mounter keeps
     // owning the handler.

@@ -74,6 +74,8 @@ void* ArchiveStorageConverter::WorkerEntry(void* argument)
     ArchiveStorageConverter* converter = static_cast<ArchiveStorageConverter*>(argument);
     while (!converter->m_Thread.IsQuitSignaled())
     {
+        const uint64_t consumedBefore = converter->m_ConsumedPosition.load();
+        const bool headerBefore = converter->IsHeaderProcessed();
         const int result = converter->DecompressAndStore();
         if (result == kStepFailed)
         {
@@ -81,8 +83,11 @@ void* ArchiveStorageConverter::WorkerEntry(void* argument)
             break;
         }
         // A block bigger than the buffer may hold can only be decoded once
-        // the feeder is let run ahead.
-        if (result == kStepNeedsInput && converter->IsHeaderProcessed() && converter->GetBufferedSize() >= kBlockingLimit)
+        // the feeder is let run ahead: a full buffer from which a step took
+        // nothing shows that. A step that made progress, or input that arrived
+        // while it ran, does not.
+        if (result == kStepNeedsInput && headerBefore && converter->m_ConsumedPosition.load() == consumedBefore &&
+            converter->GetBufferedSize() >= kBlockingLimit)
             converter->m_InputData->SetBlocking(false);
         // Nothing to do until the next piece, the finish or the end.
         converter->m_WorkerWakeup.WaitForSignal();
@@ -273,11 +278,12 @@ int ArchiveStorageConverter::ReadHeaderFromMemoryFile()
     m_ConsumedPosition.store(m_Input->Position());
     m_ProcessedSize.store(0);
     m_TotalSize.store(m_UncompressedBlockStarts[blocks.size()]);
-    m_HeaderProcessed.store(true, std::memory_order_release);
     // Only a worker consumes apart from the feeder: without one the feeder
-    // would wait for itself.
+    // would wait for itself. On before the header is published, so a feeder
+    // that sees the header never runs unchecked.
     if (m_UseThread)
         m_InputData->SetBlocking(true);
+    m_HeaderProcessed.store(true, std::memory_order_release);
     return kReadOk;
 }
 
