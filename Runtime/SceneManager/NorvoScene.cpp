@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
-#include "Runtime/SceneManager/SceneObjectDestruction.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -84,9 +84,9 @@ void NorvoScene::UnloadSceneObjects()
         ListNode<Transform>& first = m_Roots.front();
         Transform* root = first.GetData();
         if (Norvo::GameObject* gameObject = root->GetGameObjectPtr())
-            DestroyObjectWithHierarchy(gameObject);
+            DestroyObjectHighLevel(gameObject);
         else
-            DestroyObjectWithHierarchy(root);
+            DestroyObjectHighLevel(root);
         // A root whose destruction left it linked must not stall the loop.
         if (!m_Roots.empty() && &m_Roots.front() == &first)
             first.RemoveFromList();
@@ -186,7 +186,7 @@ void NorvoScene::UnloadLevelGameManagers()
         if (instanceID != 0)
         {
             if (Object* manager = InstanceIDToObject(instanceID))
-                DestroyObjectWithHierarchy(manager);
+                DestroyObjectHighLevel(manager);
         }
         instanceID = 0;
     }

@@ -150,7 +150,7 @@ SUITE(RuntimeSceneManager)
         CHECK_EQUAL(1u, kept.count(root->GetInstanceID()));
 
         const int rootID = IDOf(root);
-        DestroyObjectWithHierarchy(root->GetGameObjectPtr());
+        DestroyObjectHighLevel(root->GetGameObjectPtr());
         manager.CollectDontDestroyOnLoadObjects(kept);
         CHECK_EQUAL(0u, kept.count(rootID));
         CHECK_EQUAL(1u, kept.count(IDOf(other)));

@@ -6,9 +6,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/SceneManager/SceneObjectDestruction.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ namespace scenetest
             }
             manager.ClearDontDestroyOnLoadObjects();
             for (int instanceID : gameObjects)
-                DestroyObjectWithHierarchy(InstanceIDToObject(instanceID));
+                DestroyObjectHighLevel(InstanceIDToObject(instanceID));
             Calls().clear();
         }
 
