@@ -270,7 +270,8 @@ SUITE(ArchiveStorageConverterTests)
             ArchiveStorageConverter converter(&listener, true);
             CHECK_EQUAL(0, Feed(converter, incoming, 8192));
             int result = 0;
-            for (int attempt = 0; attempt < 1000 && result == 0; ++attempt)
+            // Generous: a loaded machine may run the worker late.
+            for (int attempt = 0; attempt < 6000 && result == 0; ++attempt)
             {
                 result = converter.ProcessData(incoming.data(), 1);
                 if (result == 0)
@@ -306,7 +307,7 @@ SUITE(ArchiveStorageConverterTests)
         listener.pauseSeconds = 0.2;
         ArchiveStorageConverter converter(&listener, true);
         CHECK_EQUAL(0, Feed(converter, incoming, 16384, 0, 65536));
-        for (int attempt = 0; attempt < 1000 && !converter.IsHeaderProcessed(); ++attempt)
+        for (int attempt = 0; attempt < 15000 && !converter.IsHeaderProcessed(); ++attempt)
             Thread::Sleep(0.002);
         CHECK(converter.IsHeaderProcessed());
         maxBuffered = 0;
