@@ -504,9 +504,39 @@ ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireCachedBlock(uint
 
 ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireAndPrefillUnusedBlock(uint32_t index, int& result)
 {
-    CachedBlock* chosen = nullptr;
+    // Another reader may have taken this chunk up since the caller looked: it
+    // is shared then, not decoded a second time.
+    for (;;)
+    {
+        CachedBlock* chosen = nullptr;
+        bool shareExisting = false;
+        const int claimed = ClaimUnusedBlock(index, chosen, shareExisting);
+        if (!shareExisting)
+            return claimed < 0 ? (result = claimed, nullptr) : FillClaimedBlock(index, chosen, result);
+        if (CachedBlock* shared = AcquireCachedBlock(index, 0))
+        {
+            result = kCacheFilled;
+            return shared;
+        }
+    }
+}
+
+int ArchiveStorageReader::ClaimUnusedBlock(uint32_t index, CachedBlock*& chosen, bool& shareExisting)
+{
+    const bool streamed = IsStreamedCompressed(m_BlocksInfo.storageBlocks[index]);
     {
         Mutex::AutoLock lock(m_CacheMutex);
+        if (!streamed)
+        {
+            for (CachedBlock* block : m_CachedBlocks)
+            {
+                if (block->blockIndex.load(std::memory_order_relaxed) == index)
+                {
+                    shareExisting = true;
+                    return kCacheFilled;
+                }
+            }
+        }
         const double now = Now();
         for (CachedBlock* block : m_CachedBlocks)
         {
@@ -532,10 +562,7 @@ ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireAndPrefillUnused
         {
             chosen = NORVO_NEW(CachedBlock, kMemFile)();
             if (chosen == nullptr)
-            {
-                result = kCacheDecodeFailed;
-                return nullptr;
-            }
+                return kCacheDecodeFailed;
             chosen->busy.store(1);
             m_CachedBlocks.push_back(chosen);
         }
@@ -543,12 +570,16 @@ ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireAndPrefillUnused
         {
             chosen->blockIndex.store(kInvalidBlockIndex);
             chosen->busy.store(0, std::memory_order_release);
-            result = kCacheDecodeFailed;
-            return nullptr;
+            chosen = nullptr;
+            return kCacheDecodeFailed;
         }
         chosen->useCount.store(1, std::memory_order_release);
     }
+    return kCacheFilled;
+}
 
+ArchiveStorageReader::CachedBlock* ArchiveStorageReader::FillClaimedBlock(uint32_t index, CachedBlock* chosen, int& result)
+{
     const bool streamed = IsStreamedCompressed(m_BlocksInfo.storageBlocks[index]);
     result = streamed ? FillStreamCachedBlock(*chosen) : FillChunkCachedBlock(*chosen);
     if (!streamed && result == kCacheFilled)

@@ -140,6 +140,10 @@ private:
     void GiveBackScratchBuffer(ByteBuffer* buffer);
     CachedBlock* AcquireCachedBlock(uint32_t index, uint64_t offsetInBlock);
     CachedBlock* AcquireAndPrefillUnusedBlock(uint32_t index, int& result);
+    // Under the cache mutex: a block for index taken up by another reader (shareExisting), or a
+    // free or new one claimed for this reader. Negative when none can be had.
+    int ClaimUnusedBlock(uint32_t index, CachedBlock*& chosen, bool& shareExisting);
+    CachedBlock* FillClaimedBlock(uint32_t index, CachedBlock* chosen, int& result);
     // False when the block's decoder state cannot be made.
     bool ReinitCachedBlock(CachedBlock& block, uint32_t index);
     // Under the cache mutex: the block holds nothing and is let go.
