@@ -450,7 +450,7 @@ void PlayerSettings::SetAutoRotationAllowed(int orientation, bool allowed)
 
 ColorSpace PlayerSettings::GetValidatedColorSpace() const
 {
-    return GetGraphicsCaps().hasSRGBReadWrite ? ColorSpace(m_ActiveColorSpace) : kGammaColorSpace;
+    return GetGraphicsCaps().supportsSRGBReadWrite ? ColorSpace(m_ActiveColorSpace) : kGammaColorSpace;
 }
 
 void PlayerSettings::SetSubmitAnalytics(bool value)

@@ -42,7 +42,7 @@ namespace
         PlayerSettingsFixture()
             : settings(*NewTestObject<PlayerSettings>(true)),
               hadGfxDevice(IsGfxDevice()),
-              hadSRGB(GetGraphicsCaps().hasSRGBReadWrite)
+              hadSRGB(GetGraphicsCaps().supportsSRGBReadWrite)
         {
             Cursors::CleanupCursors();
         }
@@ -50,7 +50,7 @@ namespace
         {
             Cursors::CleanupCursors();
             SetGfxDevicePresent(hadGfxDevice);
-            GetGraphicsCaps().hasSRGBReadWrite = hadSRGB;
+            GetGraphicsCaps().supportsSRGBReadWrite = hadSRGB;
         }
 
         PlayerSettings& Reload()
@@ -210,10 +210,10 @@ SUITE(PlayerSettingsTests)
     TEST_FIXTURE(PlayerSettingsFixture, ValidatedColorSpace_IsGammaWithoutSRGBSupport)
     {
         settings.SetDesiredColorSpace(kLinearColorSpace);
-        GetGraphicsCaps().hasSRGBReadWrite = false;
+        GetGraphicsCaps().supportsSRGBReadWrite = false;
         CHECK_EQUAL(int(kGammaColorSpace), int(settings.GetValidatedColorSpace()));
         CHECK_EQUAL(int(kLinearColorSpace), int(settings.GetDesiredColorSpace()));
-        GetGraphicsCaps().hasSRGBReadWrite = true;
+        GetGraphicsCaps().supportsSRGBReadWrite = true;
         CHECK_EQUAL(int(kLinearColorSpace), int(settings.GetValidatedColorSpace()));
     }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The texture environment of a texture property: the bound texture, its
+// dimension, the dimension the shader declares and the default texture.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureTypes.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+
+namespace Prismal
+{
+    struct ParserTextureProperty;
+
+    struct TexEnv
+    {
+        TextureID m_TextureID;
+        TextureDimension m_TexDim = kTexDimNone;
+        TextureDimension m_ExpectedTexDim = kTexDimAny;
+        FastPropertyName m_DefaultTextureName;
+
+        TexEnv() = default;
+        explicit TexEnv(const ParserTextureProperty& property);
+
+        // A texture of another dimension than the declared one is reported
+        // with the property's name and assigned all the same.
+        void SetTextureInfo(TextureID id, TextureDimension dimension, const FastPropertyName& name);
+    };
+
+    static_assert(sizeof(TexEnv) == 16, "texture records keep their 32-bit layout");
+}
