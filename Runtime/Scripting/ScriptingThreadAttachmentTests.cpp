@@ -1,1 +1,86 @@
+#include "Runtime/Scripting/ScriptingThreadAttachment.h"
+
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
+
 #include <UnitTest++/UnitTest++.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    // Stands in for the runtime: counts what reaches it.
+    struct RuntimeCalls
+    {
+        static std::atomic<int>& Attaches() { static std::atomic<int> n{0}; return n; }
+        static std::atomic<int>& Detaches() { static std::atomic<int> n{0}; return n; }
+        static MonoThread* Attach(MonoDomain*) { ++Attaches(); return reinterpret_cast<MonoThread*>(0x10); }
+        static void Detach(MonoThread*) { ++Detaches(); }
+        RuntimeCalls() { Attaches() = 0; Detaches() = 0; }
+    };
+}
+
+SUITE(ScriptingThreadAttachmentTests)
+{
+    TEST_FIXTURE(RuntimeCalls, NestedPairs_ReachTheRuntimeOnce)
+    {
+        ScriptingThreadRegistry registry(Attach, Detach);
+        for (int i = 0; i < 3; ++i)
+            CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
+        CHECK_EQUAL(1, Attaches().load());
+        for (int i = 0; i < 3; ++i)
+            CHECK(registry.Detach());
+        CHECK_EQUAL(1, Detaches().load());
+        CHECK(!registry.Detach());
+        CHECK_EQUAL(1, Detaches().load());
+    }
+
+    TEST_FIXTURE(RuntimeCalls, FifthThread_GetsNoSlotAndCannotDetach)
+    {
+        ScriptingThreadRegistry registry(Attach, Detach);
+        std::atomic<int> attached{0};
+        std::atomic<bool> release{false};
+        std::vector<std::thread> holders;
+        for (int i = 0; i < 4; ++i)
+            holders.emplace_back([&] {
+                registry.Attach(nullptr);
+                ++attached;
+                while (!release)
+                    std::this_thread::yield();
+                registry.Detach();
+            });
+        while (attached < 4)
+            std::this_thread::yield();
+        CHECK(registry.Attach(nullptr) == ThreadId());
+        CHECK(!registry.Detach());
+        release = true;
+        for (std::thread& holder : holders)
+            holder.join();
+        CHECK_EQUAL(4, Attaches().load());
+        CHECK_EQUAL(4, Detaches().load());
+        // Freed slots are taken again.
+        CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
+        CHECK(registry.Detach());
+    }
+
+    TEST(AttachScope_LetsAWorkerThreadCallScripts)
+    {
+        MonoDomain* domain = scriptingtest::StartTestRuntime().domain;
+        MonoClass* probe = scriptingtest::ProbeClass("NorvoEngine", "Probe");
+        int sum = 0;
+        std::thread worker([&] {
+            ScriptingThreadAttachScope scope(domain);
+            if (!scope.IsAttached())
+                return;
+            ScriptingInvocation add(probe, "Add");
+            add.arguments.AddInt(20);
+            add.arguments.AddInt(22);
+            sum = MonoObjectToInt(add.Invoke());
+        });
+        worker.join();
+        CHECK_EQUAL(42, sum);
+    }
+}
