@@ -66,6 +66,8 @@ SUITE(MonoUtilityTests)
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, MonoStringToCpp(ProbeText(c.count, c.unit)));
         CHECK_EQUAL("", MonoStringToCpp(nullptr));
+        // Lone surrogates cannot become UTF-8: the conversion gives "" instead of raising.
+        CHECK_EQUAL("", MonoStringToCpp(ProbeText(3, 0xD800)));
     }
 
     TEST(MonoStringToCpp_KeepsNulOnlyOnTheShortRoad)

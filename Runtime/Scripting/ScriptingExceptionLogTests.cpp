@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -182,6 +183,23 @@ SUITE(ScriptingExceptionLogTests)
         CHECK_EQUAL("Native/Logger.cpp", Entries()[0].file);
         CHECK_EQUAL(7, Entries()[0].line);
         RegisterLogPreprocessor(previous);
+    }
+
+    TEST_FIXTURE(LogSinkFixture, ExtractMonoStacktrace_ALogWhileExtractingGetsNoTrace)
+    {
+        // The probe's trace extractor logs: the nested entry must not extract again.
+        SetupCoreScriptingClasses(StartTestRuntime().probeImage);
+        scripting_add_internal_call("NorvoEngine.Probe::LogFromNative", reinterpret_cast<const void*>(LogFromNativeICall));
+        LogPreprocessFunc previous = RegisterLogPreprocessor(ExtractMonoStacktrace);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "logged while extracting");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "logged by a script");
+        CallLogThroughNative(LogThroughNative);
+        RegisterLogPreprocessor(previous);
+        ClearCoreScriptingClasses();
+        REQUIRE CHECK_EQUAL(2u, Entries().size());
+        CHECK_EQUAL("Native/Logger.cpp", Entries()[0].file);
+        CHECK_EQUAL("Nested.cs", Entries()[1].file);
+        CHECK_EQUAL(5, Entries()[1].line);
     }
 
     TEST(SimpleGetExceptionString_IsTheExceptionsOwnText)

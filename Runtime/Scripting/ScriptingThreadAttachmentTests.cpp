@@ -4,6 +4,8 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 
+#include "Runtime/Testing/NativeTestReporter.h"
+
 #include <UnitTest++/UnitTest++.h>
 
 #include <atomic>
@@ -82,5 +84,33 @@ SUITE(ScriptingThreadAttachmentTests)
         });
         worker.join();
         CHECK_EQUAL(42, sum);
+    }
+
+    TEST(AttachScope_WithEverySlotTakenLogsAndLeavesTheThreadOut)
+    {
+        MonoDomain* domain = scriptingtest::StartTestRuntime().domain;
+        std::atomic<int> attached{0};
+        std::atomic<bool> release{false};
+        std::vector<std::thread> holders;
+        for (int i = 0; i < ScriptingThreadRegistry::kMaxAttachedThreads; ++i)
+            holders.emplace_back([&] {
+                ScriptingThreadAttachScope scope(domain);
+                ++attached;
+                while (!release)
+                    std::this_thread::yield();
+            });
+        while (attached < ScriptingThreadRegistry::kMaxAttachedThreads)
+            std::this_thread::yield();
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Could not attach the thread to the scripting runtime");
+        bool fifthAttached = true;
+        std::thread fifth([&] {
+            ScriptingThreadAttachScope scope(domain);
+            fifthAttached = scope.IsAttached();
+        });
+        fifth.join();
+        release = true;
+        for (std::thread& holder : holders)
+            holder.join();
+        CHECK(!fifthAttached);
     }
 }

@@ -1,6 +1,8 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 
+#include "Runtime/Testing/NativeTestReporter.h"
+
 #include <UnitTest++/UnitTest++.h>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
@@ -210,5 +212,17 @@ SUITE(ScriptingBackendApiTests)
         CHECK_EQUAL(5, fromRoot.total);
 
         scriptingtest::CallProbe("LivenessRoots", "Clear", nullptr, &exception);
+    }
+
+    TEST(ObjectInit_AThrowingConstructorIsLoggedNotRaised)
+    {
+        StartTestRuntime();
+        scriptingtest::EngineAssemblyScope engine;
+        MonoObject* object = scripting_object_new(ProbeClass("NorvoEngine", "ThrowingConstructor"));
+        ExpectLogMessageTriggeredByTest(LogType_Log, "InvalidOperationException: constructor failed");
+        scripting_object_init(object);
+        MonoException* exception = nullptr;
+        scripting_object_invoke_default_constructor(object, &exception);
+        CHECK(exception != nullptr);
     }
 }
