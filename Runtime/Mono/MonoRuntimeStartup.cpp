@@ -32,6 +32,7 @@ extern "C" void mono_set_defaults(int verboseLevel, uint32_t optimizations);
 extern "C" uint32_t mono_parse_default_optimizations(const char* text);
 
 char* gNativeLibsDir = nullptr;
+MonoDomainContainer* s_MonoDomainContainer = nullptr;
 
 namespace
 {
@@ -103,6 +104,19 @@ std::string JoinMonoAssembliesPath(const std::vector<std::string>& monoPaths)
 bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std::string& monoConfigPath, int argc,
                             const char** argv, bool enableDebugging)
 {
+    // What the engine allocates while the runtime starts belongs to the domain.
+    if (s_MonoDomainContainer == nullptr)
+        s_MonoDomainContainer = NORVO_NEW_AS_ROOT(MonoDomainContainer, kMemMono, "MonoDomain", "MonoDomain");
+    struct RootScope
+    {
+        bool pushed;
+        ~RootScope()
+        {
+            if (pushed)
+                pop_allocation_root();
+        }
+    } root{push_allocation_root(s_MonoDomainContainer, nullptr, false)};
+
     MonoPathContainer::StaticInitialize();
     for (size_t i = 0; i < monoPaths.size(); ++i)
         printf_console("Mono path[%d] = '%s'\n", int(i), monoPaths[i].c_str());
@@ -165,6 +179,7 @@ void CleanupMono()
     sigaction(SIGSEGV, &defaultAction, nullptr);
     sigaction(SIGABRT, &defaultAction, nullptr);
     MonoPathContainer::StaticDestroy();
+    NORVO_DELETE(s_MonoDomainContainer, kMemMono);
 }
 
 void SetSecurityMode()

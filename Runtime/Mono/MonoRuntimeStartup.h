@@ -13,6 +13,12 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
                             const char** argv, bool enableDebugging);
 void CleanupMono();
 
+// The owner under which the engine memory of the script domain is counted.
+struct MonoDomainContainer
+{
+};
+extern MonoDomainContainer* s_MonoDomainContainer;
+
 // The runtime options: MONO_ARGUMENTS verbatim when set and not empty; else
 // the debugger agent when the player connection (started here with the data
 // folder) allows script debugging; else none.
