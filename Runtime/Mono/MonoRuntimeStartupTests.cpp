@@ -119,4 +119,27 @@ SUITE(MonoRuntimeStartupTests)
         while (list.GetNumRegistered() > before)
             list.Unregister(NoOp);
     }
+
+    TEST(NativeLibraryFallback_OpensRelativeNamesInTheLibraryFolder)
+    {
+        char* saved = gNativeLibsDir;
+        char folder[] = "/lib/x86_64-linux-gnu";
+        gNativeLibsDir = folder;
+        char* error = nullptr;
+        logtest::LogCapture capture;
+        CHECK(mono_fallback_dlopen("/lib/x86_64-linux-gnu/libm.so.6", 0, &error, nullptr) == nullptr);
+        void* library = mono_fallback_dlopen("libm.so.6", 0, &error, nullptr);
+        REQUIRE CHECK(library != nullptr);
+        CHECK(mono_fallback_lookup_symbol(library, "cos", &error, nullptr) != nullptr);
+        CHECK(mono_fallback_lookup_symbol(library, "no_such_symbol", nullptr, nullptr) == nullptr);
+        CHECK(mono_fallback_lookup_symbol(library, "no_such_symbol", &error, nullptr) == nullptr);
+        CHECK(mono_fallback_close(library, nullptr) == nullptr);
+        CHECK(mono_fallback_dlopen("libnorvo-missing.so", 0, nullptr, nullptr) == nullptr);
+        CHECK(mono_fallback_dlopen("libnorvo-missing.so", 0, &error, nullptr) == nullptr);
+        CHECK(error == nullptr);
+        CHECK_EQUAL("Fallback handler could not load symbol no_such_symbol\n"
+                    "Fallback handler could not load library /lib/x86_64-linux-gnu/libnorvo-missing.so\n",
+                    capture.Text());
+        gNativeLibsDir = saved;
+    }
 }

@@ -81,6 +81,17 @@ SUITE(MonoUtilityTests)
         CHECK_EQUAL("abc", MonoStringToCppChecked(reinterpret_cast<MonoObject*>(MonoStringNew("abc"))));
     }
 
+    TEST(NewStrings_FromLengthAndFormat)
+    {
+        StartTestRuntime();
+        CHECK_EQUAL(std::string("ab\0c", 4), MonoStringToCpp(MonoStringNewLength("ab\0cd", 4)));
+        CHECK_EQUAL("", MonoStringToCpp(MonoStringNewLength(nullptr, 3)));
+        CHECK_EQUAL("", MonoStringToCpp(MonoStringNew(static_cast<const char*>(nullptr))));
+        std::string longText(6000, 'y');
+        CHECK_EQUAL(std::string(5119, 'y'), MonoStringToCpp(MonoStringFormat("%s", longText.c_str())));
+        CHECK_EQUAL("n=3", MonoStringToCpp(MonoStringFormat("n=%d", 3)));
+    }
+
     TEST(AsciiHelpers_StopAtTheFirstWideUnit)
     {
         const uint16_t units[] = {'a', 'b', 0x80, 'c'};

@@ -6,8 +6,10 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/Stacktrace.h"
 
 #include <UnitTest++/UnitTest++.h>
+#include <mono/jit/jit.h>
 #include <mono/metadata/object.h>
 #include <mono/utils/mono-error.h>
 
@@ -89,6 +91,9 @@ namespace
         s_Logger(text);
     }
 }
+
+// Native code: no script frame lies there.
+static void ManagedFrameDetailsTestProbe() {}
 
 SUITE(ScriptingExceptionLogTests)
 {
@@ -221,5 +226,20 @@ SUITE(ScriptingExceptionLogTests)
         CHECK_EQUAL(frames + 1, lines.size());
         if (lines.size() > 1)
             CHECK_EQUAL(0u, lines[1].text.find("#0  0x"));
+    }
+
+    TEST(ManagedFrameDetails_NameTheCompiledMethod)
+    {
+        StartTestRuntime();
+        MonoMethod* add = ProbeMethod("NorvoEngine", "Probe", "Add", 2);
+        void* code = mono_compile_method(add);
+        ManagedStackFrame frame;
+        CHECK(!TryGetManagedStackFrameDetails(code, frame));  // no script manager yet
+        scriptingtest::EngineAssemblyScope engine;
+        CHECK(!TryGetManagedStackFrameDetails(reinterpret_cast<void*>(&ManagedFrameDetailsTestProbe), frame));
+        REQUIRE CHECK(TryGetManagedStackFrameDetails(code, frame));
+        CHECK_EQUAL("Add", frame.methodName);
+        CHECK_EQUAL("NorvoScriptingProbe", frame.imageName);
+        CHECK(frame.fullMethodName.find("NorvoEngine.Probe:Add (int,int)") != std::string::npos);
     }
 }
