@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -50,7 +51,7 @@ namespace
 
 bool CheckThreadAttachedToScriptingRuntime()
 {
-    if (mono_thread_current() != nullptr)
+    if (scripting_thread_current() != nullptr)
         return true;
     DebugStringToFile("Thread is not attached to scripting runtime", 0, __FILE__, __LINE__,
                       kLogModeError | kLogModeNoScriptStackTrace);
@@ -216,6 +217,10 @@ void MonoDomainIncrementUniqueId() { ++s_DomainUniqueId; }
 
 void mono_runtime_object_init_exception(MonoObject* object, MonoException** exception)
 {
+    // Tested before the walk: this Mono aborts when an unattached thread
+    // looks methods up.
+    if (!CheckThreadAttachedToScriptingRuntime())
+        return;
     MonoClass* klass = mono_object_get_class(object);
     void* iter = nullptr;
     while (MonoMethod* method = mono_class_get_methods(klass, &iter))
@@ -228,8 +233,6 @@ void mono_runtime_object_init_exception(MonoObject* object, MonoException** exce
         }
         if (std::strcmp(mono_method_get_name(method), ".ctor") != 0 || mono_signature_get_param_count(signature) != 0)
             continue;
-        if (!CheckThreadAttachedToScriptingRuntime())
-            return;
         int sample = mono_profiler_begin(method, nullptr, object);
         MonoObject* thrown = nullptr;
         mono_runtime_invoke(method, object, nullptr, &thrown);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -80,7 +81,7 @@ void scripting_stack_trace_info_for(MonoException* exception, StackTraceInfo& in
     MonoString* message = nullptr;
     MonoString* trace = nullptr;
     const ScriptingMethodMono& extract = GetCoreScriptingClasses().stackTraceUtility_ExtractStringFromExceptionInternal;
-    if (HasCoreScriptingClasses() && !extract.IsNull())
+    if (HasCoreScriptingClasses() && !extract.IsNull() && CheckThreadAttachedToScriptingRuntime())
     {
         void* arguments[3] = {exception, &message, &trace};
         MonoObject* thrown = nullptr;
@@ -127,7 +128,7 @@ bool ExceptionToLineAndPath(const std::string& trace, int& line, std::string& pa
 void ExtractMonoStacktrace(const std::string&, std::string& processedTrace, std::string& rawTrace, int, std::string& file, int& line,
                            int mode, int)
 {
-    if (t_ExtractingStacktrace || !CurrentThread::IsMainThread() || mono_thread_current() == nullptr)
+    if (t_ExtractingStacktrace || !CurrentThread::IsMainThread() || scripting_thread_current() == nullptr)
         return;
     if ((mode & kLogModeNoScriptStackTrace) || mono_method_get_last_managed() == nullptr)
         return;
@@ -161,7 +162,7 @@ void ExtractMonoStacktrace(const std::string&, std::string& processedTrace, std:
 void PostprocessStacktrace(const char* trace, std::string& result)
 {
     const ScriptingMethodMono& postprocess = GetCoreScriptingClasses().stackTraceUtility_PostprocessStacktrace;
-    if (!HasCoreScriptingClasses() || postprocess.IsNull())
+    if (!HasCoreScriptingClasses() || postprocess.IsNull() || !CheckThreadAttachedToScriptingRuntime())
         return;
     mono_bool stripEngineFrames = true;
     void* arguments[2] = {MonoStringNew(trace), &stripEngineFrames};
@@ -177,12 +178,13 @@ void PostprocessStacktrace(const char* trace, std::string& result)
 
 std::string SimpleGetExceptionString(MonoException* exception)
 {
-    if (exception == nullptr || mono_object_get_class(reinterpret_cast<MonoObject*>(exception)) == nullptr)
+    // Tested first: this Mono aborts when an unattached thread looks anything up.
+    if (exception == nullptr || !CheckThreadAttachedToScriptingRuntime())
+        return std::string();
+    if (mono_object_get_class(reinterpret_cast<MonoObject*>(exception)) == nullptr)
         return std::string();
     MonoMethod* toString = mono_class_get_method_from_name(mono_get_exception_class(), "ToString", 0);
     if (toString == nullptr)
-        return std::string();
-    if (!CheckThreadAttachedToScriptingRuntime())
         return std::string();
     MonoObject* object = reinterpret_cast<MonoObject*>(exception);
     int sample = mono_profiler_begin(toString, nullptr, object);

@@ -67,6 +67,9 @@ bool ScriptingInvocationNoArgs::Check()
 MonoObject* ScriptingInvocationNoArgs::InvokeWith(ScriptingArguments& arguments, MonoObject* profiledObject, MonoException** exception)
 {
     *exception = nullptr;
+    // A call from an unattached thread would abort the process on this Mono.
+    if (!CheckThreadAttachedToScriptingRuntime())
+        return nullptr;
     int sample = mono_profiler_begin(method.monoMethod, profilerClassContext, profiledObject);
     MonoObject* result = scripting_method_invoke(method, target, arguments, exception);
     mono_profiler_end(sample);
@@ -158,6 +161,8 @@ MonoObject* ScriptingInvocation::Invoke<MonoObject*>(MonoException** exception, 
     return *exception != nullptr ? nullptr : result;
 }
 
+// Every form tests the attachment first: this Mono aborts the process when an
+// unattached thread so much as looks a method up.
 namespace
 {
     // The engine's own namespace in the engine assembly.
@@ -179,8 +184,6 @@ namespace
 
     MonoObject* CallFound(MonoMethod* method, void** arguments, MonoException** exception)
     {
-        if (!CheckThreadAttachedToScriptingRuntime())
-            return nullptr;
         int sample = mono_profiler_begin(method, nullptr, nullptr);
         MonoObject* thrown = nullptr;
         MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &thrown);
@@ -196,6 +199,8 @@ namespace
 MonoObject* CallStaticMonoMethod(MonoClass* klass, const char* methodName, void** arguments, MonoException** exception)
 {
     *exception = nullptr;
+    if (!CheckThreadAttachedToScriptingRuntime())
+        return nullptr;
     MonoMethod* method = mono_class_get_method_from_name(klass, methodName, -1);
     if (method == nullptr)
     {
@@ -214,6 +219,8 @@ MonoObject* CallStaticMonoMethod(MonoClass* klass, const char* methodName, void*
 MonoObject* CallStaticMonoMethod(const char* className, const char* methodName, void** arguments, MonoException** exception)
 {
     *exception = nullptr;
+    if (!CheckThreadAttachedToScriptingRuntime())
+        return nullptr;
     MonoMethod* method = FindEngineStaticMethod(className, methodName);
     if (method == nullptr)
     {
@@ -233,6 +240,8 @@ MonoObject* CallStaticMonoMethod(const char* className, const char* nameSpace, c
                                  MonoException** exception)
 {
     *exception = nullptr;
+    if (!CheckThreadAttachedToScriptingRuntime())
+        return nullptr;
     MonoMethod* method = FindStaticMethodInNamespace(nameSpace, className, methodName);
     if (method == nullptr)
     {

@@ -1,12 +1,16 @@
 #include "Runtime/Scripting/ScriptingThreadAttachment.h"
 
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
 
 #include <atomic>
 #include <thread>
@@ -112,5 +116,38 @@ SUITE(ScriptingThreadAttachmentTests)
         for (std::thread& holder : holders)
             holder.join();
         CHECK(!fifthAttached);
+    }
+
+    TEST(UnattachedThread_IsToldApartAndMakesNoCall)
+    {
+        scriptingtest::StartTestRuntime();
+        MonoClass* probe = scriptingtest::ProbeClass("NorvoEngine", "Probe");
+        bool attached = true;
+        MonoObject* result = reinterpret_cast<MonoObject*>(1);
+        MonoObject* object = mono_object_new(mono_domain_get(), scriptingtest::ProbeClass("NorvoEngine", "CountingConstructor"));
+        MonoException* slot = reinterpret_cast<MonoException*>(object);
+        std::string text = "untouched";
+        ScriptingInvocation add(probe, "Add");
+        add.arguments.AddInt(1);
+        add.arguments.AddInt(2);
+        MonoObject* sum = reinterpret_cast<MonoObject*>(1);
+        for (int i = 0; i < 6; ++i)
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Thread is not attached to scripting runtime");
+        std::thread worker([&] {
+            attached = CheckThreadAttachedToScriptingRuntime();
+            result = CallStaticMonoMethod(probe, "CallModuleValue", nullptr);
+            if (result == nullptr)
+                result = CallStaticMonoMethod("Probe", "NorvoEngine", "CallModuleValue", nullptr);
+            mono_runtime_object_init_exception(object, &slot);
+            text = SimpleGetExceptionString(reinterpret_cast<MonoException*>(object));
+            sum = add.Invoke();
+        });
+        worker.join();
+        CHECK(!attached);
+        CHECK(result == nullptr);
+        CHECK(slot == reinterpret_cast<MonoException*>(object));
+        CHECK_EQUAL("", text);
+        CHECK(sum == nullptr);
+        CHECK(scripting_thread_current() != nullptr);  // the main thread is the runtime's
     }
 }

@@ -319,7 +319,12 @@ bool scripting_get_norvoclassinformation_from_systemtypeinstance(MonoObject* sys
 }
 
 MonoDomain* scripting_domain_get() { return mono_domain_get(); }
-MonoThread* scripting_thread_current() { return mono_thread_current(); }
+MonoThread* scripting_thread_current()
+{
+    // This Mono asserts when asked for the thread object of a thread it does
+    // not know; only attached threads have a current domain.
+    return mono_domain_get() != nullptr ? mono_thread_current() : nullptr;
+}
 MonoThread* scripting_thread_attach(MonoDomain* domain) { return mono_thread_attach(domain); }
 void scripting_thread_detach(MonoThread* thread) { mono_thread_detach(thread); }
 bool scripting_is_debugger_attached() { return mono_is_debugger_attached() != 0; }
