@@ -7,6 +7,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
 
 #include <string>
 
@@ -199,5 +200,45 @@ SUITE(MonoUtilityTests)
         CHECK(GetMonoClassWithAssemblyName("String", "System", "mscorlib.dll") == mono_get_string_class());
         CHECK(GetMonoClassWithAssemblyName("Object", "NorvoEngine", "NorvoEngine.dll") != nullptr);
         CHECK(GetMonoClassWithAssemblyName("Object", "NorvoEngine", "Unloaded.dll") == nullptr);
+    }
+
+    TEST(Fields_VisibilityTypeAndStores)
+    {
+        const scriptingtest::TestRuntime& runtime = StartTestRuntime();
+        MonoClass* keyframe = mono_class_from_name(runtime.engineImage, "NorvoEngine", "Keyframe");
+        MonoClass* async = mono_class_from_name(runtime.engineImage, "NorvoEngine", "AsyncOperation");
+        const struct { MonoClass* klass; const char* field; bool isPrivate, isProtected, isPublic; } cases[] = {
+            {ProbeClass("NorvoEngine", "Probe2"), "value", false, false, true},
+            {keyframe, "m_Time", true, false, false},
+            {async, "m_Ptr", false, false, false},  // internal
+        };
+        for (const auto& c : cases)
+        {
+            MonoClassField* field = mono_class_get_field_from_name(c.klass, c.field);
+            REQUIRE CHECK(field != nullptr);
+            CHECK_EQUAL(c.isPrivate, IsMonoFieldPrivate(field));
+            CHECK_EQUAL(c.isProtected, IsMonoFieldProtected(field));
+            CHECK_EQUAL(c.isPublic, IsMonoFieldPublic(field));
+        }
+        CHECK(FieldTypeOf(mono_class_get_field_from_name(keyframe, "m_Time")) == mono_get_single_class());
+
+        MonoObject* probe2 = mono_object_new(mono_domain_get(), ProbeClass("NorvoEngine", "Probe2"));
+        int value = 17;
+        CHECK(MonoSetObjectField(probe2, "value", &value));
+        CHECK(!MonoSetObjectField(probe2, "missing", &value));
+        int read = 0;
+        mono_field_get_value(probe2, mono_class_get_field_from_name(ProbeClass("NorvoEngine", "Probe2"), "value"), &read);
+        CHECK_EQUAL(17, read);
+    }
+
+    TEST(ReflectionObjects_LeadBackToTheRuntimeHandles)
+    {
+        StartTestRuntime();
+        MonoMethod* add = scriptingtest::ProbeMethod("NorvoEngine", "Probe", "Add", 2);
+        MonoObject* methodObject = reinterpret_cast<MonoObject*>(mono_method_get_object(mono_domain_get(), add, nullptr));
+        CHECK(mono_reflection_method_get_method(methodObject) == add);
+        MonoClass* probe2 = ProbeClass("NorvoEngine", "Probe2");
+        CHECK(mono_type_get_class_or_element_class(mono_class_get_type(probe2)) == probe2);
+        CHECK(mono_class_get_object(nullptr) == nullptr);
     }
 }
