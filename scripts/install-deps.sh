@@ -7,11 +7,13 @@ packages=(
   g++ cmake ninja-build make pkg-config ccache mold
   # native test framework
   libunittest++-dev
-  # JSON for the automation reporter
+  # JSON for the automation reporter and the preferences store
   rapidjson-dev
+  # one-shot digests (MD5, SHA-1)
+  libssl-dev
   # CRC-32
   zlib1g-dev
-  # open-addressing hash map of the plane collider cache
+  # open-addressing hash maps: the plane collider cache, the archive handlers' path tables
   libsparsehash-dev
   # archive codecs: LZ4, the LZMA SDK's C sources, and xz's liblzma (test encoder, benchmark peer)
   liblz4-dev lzma-dev liblzma-dev

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Runs the player on the bundled sample game. Until the player exists, the
-# test host runs every suite in summary mode.
+# Runs the player on the bundled sample game. The player cannot load a game's
+# settings yet, so until it can, the test host runs every suite in summary
+# mode instead.
 set -eu
 tree=${1:-build}
-if [ -x "$tree/bin/norvo-player" ]; then
-  exec "$tree/bin/norvo-player" "${@:2}"
-fi
 exec "$tree/bin/norvo-native-tests" -runNativeTests -nativeTestsSummaryOnly

@@ -118,10 +118,61 @@ namespace
     }
 }
 
-std::string PreferencesStore::GetFilePath() const
+std::string PreferencesStore::FilePathForDomain(const std::string& domain)
 {
     const std::string root = ConfigurationRoot();
-    return root.empty() ? root : root + "/norvo/" + m_Domain + "/prefs.json";
+    return root.empty() ? root : root + "/norvo/" + domain + "/prefs.json";
+}
+
+std::string PreferencesStore::GetFilePath() const
+{
+    return m_HasFilePath ? m_FilePath : FilePathForDomain(m_Domain);
+}
+
+void PreferencesStore::ReadAll(PreferenceDictionary& values) const
+{
+    values.clear();
+    rapidjson::Document document;
+    Load(GetFilePath(), document);
+    for (rapidjson::Value::ConstMemberIterator member = document.MemberBegin(); member != document.MemberEnd(); ++member)
+    {
+        const std::string key(member->name.GetString(), member->name.GetStringLength());
+        const rapidjson::Value& value = member->value;
+        if (value.IsString())
+            values[key] = PreferenceValue::String(std::string(value.GetString(), value.GetStringLength()));
+        else if (value.IsBool())
+            values[key] = PreferenceValue::Boolean(value.GetBool());
+        else if (value.IsInt())
+            values[key] = PreferenceValue::Int(value.GetInt());
+        else if (value.IsInt64())
+            values[key] = PreferenceValue::LongLong(value.GetInt64());
+        else if (value.IsNumber())
+            values[key] = PreferenceValue::Double(value.GetDouble());
+    }
+}
+
+bool PreferencesStore::WriteAll(const PreferenceDictionary& values)
+{
+    std::lock_guard<std::mutex> lock(gChangeMutex);
+    rapidjson::Document document;
+    document.SetObject();
+    rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+    for (const auto& entry : values)
+    {
+        const PreferenceValue& stored = entry.second;
+        rapidjson::Value value;
+        if (stored.IsString())
+            value.SetString(stored.GetString().data(), rapidjson::SizeType(stored.GetString().size()), allocator);
+        else if (stored.GetTypeCode() == 'c')
+            value.SetBool(stored.GetInteger() != 0);
+        else if (stored.IsInteger())
+            value.SetInt64(stored.GetInteger());
+        else
+            value.SetDouble(stored.GetDouble());
+        document.AddMember(rapidjson::Value(entry.first.data(), rapidjson::SizeType(entry.first.size()), allocator), value,
+                           allocator);
+    }
+    return Store(GetFilePath(), document);
 }
 
 bool PreferencesStore::HasKey(const std::string& key) const

@@ -141,4 +141,30 @@ SUITE(PreferencesStoreTests)
         CHECK(store.SetString("fresh", "start"));
         CHECK(store.HasKey("fresh") && !store.HasKey("count"));
     }
+
+    TEST_FIXTURE(ConfigurationFolderFixture, ReadAll_GivesTypeCodesAndSkipsOtherJsonTypes)
+    {
+        std::filesystem::create_directories(folder + "/norvo/com.example.tests");
+        std::ofstream(store.GetFilePath()) << "{\"small\": -3, \"big\": 4294967296, \"real\": 2.5, \"flag\": true,"
+                                              " \"text\": \"t\", \"list\": [1], \"none\": null, \"object\": {}}";
+        PreferenceDictionary values;
+        store.ReadAll(values);
+        CHECK_EQUAL(5u, values.size());
+        CHECK_EQUAL('i', values["small"].GetTypeCode());
+        CHECK_EQUAL(-3, values["small"].GetInteger());
+        CHECK_EQUAL('q', values["big"].GetTypeCode());
+        CHECK_EQUAL(4294967296ll, values["big"].GetInteger());
+        CHECK_EQUAL('d', values["real"].GetTypeCode());
+        CHECK_EQUAL('c', values["flag"].GetTypeCode());
+        CHECK(values["text"].IsString());
+
+        // The same file format the single-value calls read.
+        PreferencesStore explicitPath("other", folder + "/elsewhere/prefs.json");
+        CHECK(explicitPath.WriteAll(values));
+        bool flag = false;
+        long long big = 0;
+        CHECK(explicitPath.GetBoolean("flag", flag) && flag);
+        CHECK(explicitPath.GetInteger("big", big) && big == 4294967296ll);
+        CHECK(!explicitPath.HasKey("list"));
+    }
 }

@@ -1,65 +1,129 @@
 #include "PlatformDependent/OSX/PlayerPrefs.h"
-#include "Platform/Foundation/PreferencesStore.h"
+#include "Platform/Foundation/PlatformString.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/Threads/Mutex.h"
 #include <climits>
-#include <string>
+#include <memory>
 
 namespace
 {
-    const char* const kDefaultPlayerPrefsDomain = "norvo-player";
-
-    Mutex& PrefsMutex()
+    Mutex& DomainMutex()
     {
         static Mutex mutex;
         return mutex;
     }
 
-    std::string& Domain()
+    std::unique_ptr<UserDefaults>& TestDefaults()
     {
-        static std::string domain = kDefaultPlayerPrefsDomain;
-        return domain;
+        static std::unique_ptr<UserDefaults> defaults;
+        return defaults;
     }
 
-    PreferencesStore Store()
+    // False for a key the platform cannot name.
+    bool EncodeKey(const core::string& key, std::string& encoded)
     {
-        return PreferencesStore(Domain());
+        encoded.assign(key.c_str(), key.size());
+        for (char& c : encoded)
+            if (c == '@')
+                c = '_';
+        return IsValidUTF8(encoded.data(), encoded.size());
+    }
+
+    bool Find(const core::string& key, PreferenceValue& value)
+    {
+        std::string encoded;
+        return EncodeKey(key, encoded) && PlayerPrefs::GetUserDefaults().Get(encoded, value);
+    }
+
+    bool Store(const core::string& key, const PreferenceValue& value)
+    {
+        std::string encoded;
+        if (!EncodeKey(key, encoded))
+            return false;
+        PlayerPrefs::GetUserDefaults().Set(encoded, value);
+        return true;
     }
 }
 
-int PlayerPrefs::GetInt(const core::string& key, int defaultValue)
+UserDefaults& PlayerPrefs::GetUserDefaults()
 {
-    Mutex::AutoLock lock(PrefsMutex());
-    long long value = 0;
-    if (!Store().GetInteger(std::string(key.c_str()), value) || value < INT_MIN || value > INT_MAX)
-        return defaultValue;
-    return int(value);
+    Mutex::AutoLock lock(DomainMutex());
+    return TestDefaults() ? *TestDefaults() : UserDefaults::Standard();
+}
+
+std::string PlayerPrefs::GetPreferencesKey(const core::string& key)
+{
+    std::string encoded;
+    return EncodeKey(key, encoded) ? encoded : std::string();
 }
 
 bool PlayerPrefs::SetInt(const core::string& key, int value)
 {
-    Mutex::AutoLock lock(PrefsMutex());
-    return Store().SetInteger(std::string(key.c_str()), value);
+    return Store(key, PreferenceValue::Int(value));
+}
+
+bool PlayerPrefs::SetFloat(const core::string& key, float value)
+{
+    return Store(key, PreferenceValue::Float(value));
+}
+
+bool PlayerPrefs::SetString(const core::string& key, const core::string& value)
+{
+    return Store(key, PreferenceValue::String(std::string(value.c_str(), value.size())));
+}
+
+int PlayerPrefs::GetInt(const core::string& key, int defaultValue)
+{
+    PreferenceValue value;
+    if (!Find(key, value) || !value.IsInteger() || value.GetInteger() < INT_MIN || value.GetInteger() > INT_MAX)
+        return defaultValue;
+    return int(value.GetInteger());
+}
+
+float PlayerPrefs::GetFloat(const core::string& key, float defaultValue)
+{
+    PreferenceValue value;
+    return Find(key, value) && value.IsFloatingPoint() ? float(value.GetDouble()) : defaultValue;
+}
+
+core::string PlayerPrefs::GetString(const core::string& key, const core::string& defaultValue)
+{
+    PreferenceValue value;
+    if (!Find(key, value) || !value.IsString())
+        return defaultValue;
+    return core::string(value.GetString().data(), value.GetString().size());
 }
 
 bool PlayerPrefs::HasKey(const core::string& key)
 {
-    Mutex::AutoLock lock(PrefsMutex());
-    return Store().HasKey(std::string(key.c_str()));
+    PreferenceValue value;
+    return Find(key, value);
 }
 
 void PlayerPrefs::DeleteKey(const core::string& key)
 {
-    Mutex::AutoLock lock(PrefsMutex());
-    Store().DeleteKey(std::string(key.c_str()));
+    std::string encoded;
+    if (EncodeKey(key, encoded))
+        GetUserDefaults().Remove(encoded);
+}
+
+void PlayerPrefs::DeleteAll()
+{
+    UserDefaults& defaults = GetUserDefaults();
+    for (const std::string& key : defaults.AllKeys())
+        defaults.Remove(key);
 }
 
 void PlayerPrefs::Sync()
 {
-    // Every change is already on disk.
+    GetUserDefaults().Synchronize();
 }
 
 void PlayerPrefs::SetDomainForTests(const core::string& domain)
 {
-    Mutex::AutoLock lock(PrefsMutex());
-    Domain() = domain.empty() ? std::string(kDefaultPlayerPrefsDomain) : std::string(domain.c_str());
+    Mutex::AutoLock lock(DomainMutex());
+    // The previous test store writes itself out as it goes.
+    TestDefaults().reset();
+    if (!domain.empty())
+        TestDefaults().reset(new UserDefaults(PreferencesStore(std::string(domain.c_str()))));
 }

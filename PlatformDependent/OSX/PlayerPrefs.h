@@ -1,17 +1,38 @@
 #pragma once
-// The game's own preferences, kept in the application's user defaults.
+// The game's own preferences, kept in the application's user defaults. Every
+// key has its at signs turned into underscores, so "a@b" and "a_b" are one
+// entry. A value is seen only by the getter of its kind; a boolean stored by
+// the platform reads as the integer 0 or 1. Keys that are not valid UTF-8 are
+// never stored (setters return false, getters give the default).
 #include "Runtime/Core/Containers/String.h"
+
+class UserDefaults;
 
 class PlayerPrefs
 {
 public:
-    // The default when the key is absent or holds no integer.
-    static int GetInt(const core::string& key, int defaultValue = 0);
     static bool SetInt(const core::string& key, int value);
+    static bool SetFloat(const core::string& key, float value);
+    static bool SetString(const core::string& key, const core::string& value);
+    // The default when the key is absent, holds no integer, or holds one
+    // beyond 32 bits.
+    static int GetInt(const core::string& key, int defaultValue = 0);
+    static float GetFloat(const core::string& key, float defaultValue = 0.0f);
+    static core::string GetString(const core::string& key, const core::string& defaultValue = core::string());
+    // Any kind, registered defaults included.
     static bool HasKey(const core::string& key);
     static void DeleteKey(const core::string& key);
-    // Writes the preferences out.
+    // Every visible key is removed from the application's domain; registered
+    // defaults stay.
+    static void DeleteAll();
+    // Writes pending changes out now (they are also written at exit).
     static void Sync();
+
+    // The store itself, for the screen selector's registered defaults and
+    // boolean values.
+    static UserDefaults& GetUserDefaults();
+    // The key as stored.
+    static std::string GetPreferencesKey(const core::string& key);
 
     // The domain of the store ("" = the application's default domain). Tests
     // point it at a domain of their own.

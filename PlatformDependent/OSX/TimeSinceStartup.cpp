@@ -1,23 +1,46 @@
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include <atomic>
-#include <chrono>
+#include <mutex>
+#include <time.h>
 
 namespace
 {
     std::atomic<TimeSinceStartupSource> gTestSource{nullptr};
 
-    double MonotonicSecondsSinceFirstCall()
+    double MonotonicSeconds()
     {
-        static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
     }
+}
+
+double NonDecreasingElapsedTime::Next(double reading)
+{
+    if (!m_Started)
+    {
+        m_Started = true;
+        m_Start = reading;
+    }
+    double t = m_Offset + (reading - m_Start);
+    if (t < m_Last)
+    {
+        m_Offset += m_Last - t;
+        t = m_Last;
+    }
+    m_Last = t;
+    return t;
 }
 
 double GetTimeSinceStartup()
 {
     if (TimeSinceStartupSource source = gTestSource.load(std::memory_order_acquire))
         return source();
-    return MonotonicSecondsSinceFirstCall();
+    static std::mutex mutex;
+    static NonDecreasingElapsedTime elapsed;
+    std::lock_guard<std::mutex> lock(mutex);
+    // Read under the lock, so a later reader never gets an earlier reading.
+    return elapsed.Next(MonotonicSeconds());
 }
 
 void SetTimeSinceStartupSourceForTests(TimeSinceStartupSource source)

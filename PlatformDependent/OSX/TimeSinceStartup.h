@@ -1,9 +1,24 @@
 #pragma once
 // The engine's clock: seconds since the first call, for frame timing, idle
-// times and time stamps. Callable from any thread.
+// times and time stamps. It never runs backward. Callable from any thread.
 
 double GetTimeSinceStartup();
 
 // Tests drive the clock through their own source; null restores the real one.
 typedef double (*TimeSinceStartupSource)();
 void SetTimeSinceStartupSourceForTests(TimeSinceStartupSource source);
+
+// Turns readings of a clock into seconds since the first reading that never
+// decrease: a step backward is absorbed into an offset, so the result holds
+// its last value and grows from there at the clock's rate.
+class NonDecreasingElapsedTime
+{
+public:
+    double Next(double reading);
+
+private:
+    bool m_Started = false;
+    double m_Start = 0;
+    double m_Last = 0;
+    double m_Offset = 0;
+};

@@ -1,6 +1,7 @@
 // Load-time repair of a game object's component list and the merging of
 // surplus transform components into one.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/SceneManager/NorvoScene.h"
@@ -233,7 +234,8 @@ namespace Norvo
             return;
         to.m_LocalPosition = position;
         to.m_PendingChangeMask |= kPositionChanged;
-        // A RectTransform destination takes the anchored position too once that class exists.
+        if (to.GetClassID() == UI::RectTransform::kClassID)
+            static_cast<UI::RectTransform&>(to).SetAnchoredPosition(Vector2f(position.x, position.y));
         to.m_LocalRotation = rotation;
         to.m_LocalScale = scale;
         to.m_PendingChangeMask |= kRotationChanged | kScaleChanged;

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/BaseClasses/RecordingPersistentObjectSeam.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -24,6 +26,7 @@ namespace
         kMeshFilterID = 33,
         kColliderID = 56,
         kBoxColliderID = 65,
+        kOcclusionAreaID = 192,
         kRectTransformID = 224
     };
 
@@ -482,7 +485,7 @@ SUITE(GameObjectTests)
             ClassIDType classID;
             const char* rootType;
         };
-        const Case cases[] = {{Component::kClassID, "Component"}, {kMeshFilterID, "MeshFilter"}, {kBoxColliderID, "BoxCollider"}};
+        const Case cases[] = {{Component::kClassID, "Component"}, {kOcclusionAreaID, "OcclusionArea"}, {kBoxColliderID, "BoxCollider"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);
@@ -501,5 +504,35 @@ SUITE(GameObjectTests)
             component->VirtualRedirectTransfer(copy);
             CHECK_EQUAL(1u, copyTree.GetNodeCount());
         }
+    }
+
+    TEST(ComponentsAddedByName_UseTheGameObjectsNameAndSwapPlaces)
+    {
+        GameObject& gameObject = CreateGameObject("TestGameObject", "Transform", "MeshRenderer", nullptr);
+        Component* first = gameObject.GetComponentPtrAtIndex(0);
+        Component* second = gameObject.GetComponentPtrAtIndex(1);
+        CHECK(first->GetGameObjectPtr() == &gameObject && second->GetGameObjectPtr() == &gameObject);
+        CHECK(gameObject.QueryComponentTransform() == first);
+        gameObject.SetName("Test");
+        CHECK_EQUAL("Test", std::string(first->GetName()));
+        CHECK_EQUAL("Test", std::string(second->GetName()));
+        gameObject.SwapComponents(0, 1);
+        CHECK_EQUAL(1, gameObject.GetComponentIndex(first));
+        CHECK_EQUAL(0, gameObject.GetComponentIndex(second));
+        DestroyObjectHighLevel(&gameObject, false);
+    }
+
+    TEST(ActiveState_OnReparenting_UpdatesAccordingly)
+    {
+        GameObject& parent = CreateGameObject("GO1", "Transform", nullptr);
+        GameObject& child = CreateGameObject("GO2", "Transform", nullptr);
+        parent.SetSelfActive(false);
+        CHECK(child.IsActive());
+        child.GetTransformPtr()->SetParent(parent.GetTransformPtr(), kWorldPositionStays);
+        CHECK(!child.IsActive());
+        child.GetTransformPtr()->SetParent(nullptr, kWorldPositionStays);
+        CHECK(child.IsActive());
+        DestroyObjectHighLevel(&parent, false);
+        DestroyObjectHighLevel(&child, false);
     }
 }

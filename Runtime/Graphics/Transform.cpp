@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -117,7 +118,11 @@ bool Transform::SetParent(Transform* parent, SetParentOption options)
         GetPositionAndRotation(worldPosition, worldRotation);
         worldRotationAndScale = GetWorldRotationAndScale();
     }
-    // The rectangle of a RectTransform joins the saved pose once that class exists.
+    // A rectangle keeps its size and its pivot's world position through the move.
+    UI::RectTransform* rectTransform = GetClassID() == UI::RectTransform::kClassID ? static_cast<UI::RectTransform*>(this) : nullptr;
+    Rectf worldRect;
+    if (rectTransform != nullptr)
+        rectTransform->GetWorldSpace(worldPosition, worldRect);
 
     if (oldParent != nullptr)
     {
@@ -136,6 +141,8 @@ bool Transform::SetParent(Transform* parent, SetParentOption options)
         {
             SetPositionAndRotationInternal<true, false>(worldPosition, worldRotation);
             SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+            if (rectTransform != nullptr)
+                rectTransform->SetWorldSpace(worldPosition, worldRect);
             mask = kParentingChanged;
         }
         SendTransformChanged(mask);

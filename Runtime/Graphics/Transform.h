@@ -217,6 +217,17 @@ public:
     NorvoScene* GetSceneInternal() const { return m_Scene; }
     void SetSceneInternal(NorvoScene* scene) { m_Scene = scene; }
 
+protected:
+    // For RectTransform, which lays out its own local x and y and always
+    // hears its own change notifications.
+    void SetLocalPositionXYWithoutNotification(float x, float y)
+    {
+        m_LocalPosition.x = x;
+        m_LocalPosition.y = y;
+    }
+    void AddPendingChangeMask(int mask) { m_PendingChangeMask = uint8_t(m_PendingChangeMask | mask); }
+    void SetSupportedMessagesInternal(uint8_t supported) { m_SupportedMessages = supported; }
+
 private:
     friend void Norvo::MergeTransformComponents(Transform& from, Transform& to, bool copyLocal);
 

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/ApplicationInfo.h"
+#include "Platform/Foundation/MainBundle.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,12 +9,13 @@ namespace
 {
     RuntimeStatic<ApplicationInfo> s_ApplicationInfo(kMemManager, 16);
 
-    core::string NoInfoPlist(const char*)
+    core::string ReadMainBundleInfoValue(const char* key)
     {
-        return core::string();
+        const std::string value = MainBundle::Get().GetInfoValue(key);
+        return core::string(value.c_str(), value.size());
     }
 
-    MainBundleInfoValueSource s_MainBundleInfoValue = NoInfoPlist;
+    MainBundleInfoValueSource s_MainBundleInfoValue = ReadMainBundleInfoValue;
     PlayerSettingsBundleFallback s_PlayerSettingsFallback = {nullptr, nullptr};
 
     NorvoStr ToNorvoStr(const core::string& text)
@@ -83,7 +85,7 @@ ApplicationInfo* GetApplicationInfo()
 
 void SetMainBundleInfoValueSource(MainBundleInfoValueSource source)
 {
-    s_MainBundleInfoValue = source != nullptr ? source : NoInfoPlist;
+    s_MainBundleInfoValue = source != nullptr ? source : ReadMainBundleInfoValue;
 }
 
 void SetPlayerSettingsBundleFallback(const PlayerSettingsBundleFallback& fallback)

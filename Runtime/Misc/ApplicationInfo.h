@@ -39,8 +39,8 @@ private:
 ApplicationInfo* GetApplicationInfo();
 
 // The main bundle's Info.plist entry for a key, empty when the entry or the
-// Info.plist is missing. The platform layer installs its bundle reader; null
-// restores the built-in one, which has no Info.plist.
+// Info.plist is missing. Tests install their own; null restores the main
+// bundle's reader.
 typedef core::string (*MainBundleInfoValueSource)(const char* key);
 void SetMainBundleInfoValueSource(MainBundleInfoValueSource source);
 

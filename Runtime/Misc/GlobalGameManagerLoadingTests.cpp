@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
@@ -80,9 +81,17 @@ namespace
                 AddManager(slot, GetManagerContext().m_ManagerClassIDs[slot]);
         }
 
+        // The stored form of a new manager of the class.
         void AddManager(int slot, ClassIDType classID)
         {
-            AddObject(managers, slot + 1, classID, dynamic_array<std::uint8_t>(kMemTempAlloc));
+            dynamic_array<std::uint8_t> data(kMemTempAlloc);
+            if (Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreationMainThread))
+            {
+                manager->Reset();
+                WriteObjectToVector(*manager, &data, kNoTransferInstructionFlags);
+                DestroySingleObject(manager);
+            }
+            AddObject(managers, slot + 1, classID, data);
         }
 
         void AddTagManager(std::vector<NorvoStr> tags)

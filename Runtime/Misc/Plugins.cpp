@@ -1,4 +1,5 @@
 #include "Runtime/Misc/Plugins.h"
+#include "PlatformDependent/OSX/PluginExecutable.h"
 #include "Runtime/Misc/PluginGraphicsDevice.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
 #include "Runtime/PluginInterface/PluginInterfaceGraphics.h"
@@ -125,12 +126,13 @@ namespace
 
     RegisterRuntimeInitializeAndCleanup s_PluginsRegistration(InitializePlugins, CleanupPlugins, 0);
 
-    core::string FindNothing(const char* name)
+    core::string FindInApplicationBundle(const char* name)
     {
-        return core::string(name);
+        const std::string path = FindPluginExecutable(name);
+        return core::string(path.c_str(), path.size());
     }
 
-    std::atomic<PluginExecutableFinder> s_FindPluginExecutable{FindNothing};
+    std::atomic<PluginExecutableFinder> s_FindPluginExecutable{FindInApplicationBundle};
     std::atomic<PreloadedPluginNamesSource> s_PreloadedPluginNames{nullptr};
 
     // Names come from stored settings and script imports: one that is empty,
@@ -329,7 +331,7 @@ void UnloadAllPlugins()
 
 void SetPluginExecutableFinder(PluginExecutableFinder finder)
 {
-    s_FindPluginExecutable.store(finder != nullptr ? finder : FindNothing);
+    s_FindPluginExecutable.store(finder != nullptr ? finder : FindInApplicationBundle);
 }
 
 void SetPreloadedPluginNamesSource(PreloadedPluginNamesSource source)

@@ -61,9 +61,8 @@ int GetAudioEffectDefinitions(int index, NorvoAudioEffectDefinition*** definitio
 void UnloadAllPlugins();
 
 // The platform's plug-in search: the path of the named plug-in's executable
-// in the application bundle, or the name itself when there is none. The
-// platform layer installs its search; null restores the built-in one, which
-// finds nothing.
+// in the application bundle, or the name itself when there is none. Tests
+// install their own; null restores the application bundle's search.
 typedef core::string (*PluginExecutableFinder)(const char* name);
 void SetPluginExecutableFinder(PluginExecutableFinder finder);
 

@@ -1,6 +1,6 @@
 #include "Runtime/Testing/AutomationTestReporter.h"
 #include "Runtime/Misc/BuildInfo.h"
-#include "Platform/POSIX/SystemDescription.h"
+#include "Platform/SystemInfo/SystemInfo.h"
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <cstdio>

@@ -2,7 +2,9 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemPosix.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 #include <algorithm>
@@ -23,6 +25,21 @@ bool FileSystemIsMounted()
     return gFileSystem != nullptr;
 }
 
+namespace
+{
+    LocalFileSystemHandler* MakePosixHandler()
+    {
+        return NORVO_NEW(LocalFileSystemPosix, kMemFile)();
+    }
+
+    FileSystem::LocalHandlerFactory gLocalHandlerFactory = MakePosixHandler;
+}
+
+void FileSystem::SetLocalHandlerFactory(LocalHandlerFactory factory)
+{
+    gLocalHandlerFactory = factory != nullptr ? factory : MakePosixHandler;
+}
+
 void FileSystem::Start()
 {
     if (gFileSystem == nullptr)
@@ -35,9 +52,10 @@ void FileSystem::Shutdown()
 }
 
 FileSystem::FileSystem()
-    : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_MemoryFileSystem(nullptr), m_Handlers(kMemFile)
+    : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_DataArchiveChain(nullptr), m_MemoryFileSystem(nullptr),
+      m_Handlers(kMemFile)
 {
-    m_Local = NORVO_NEW(LocalFileSystemPosix, kMemFile)();
+    m_Local = gLocalHandlerFactory();
     m_Root = m_Local;
     m_MemoryFileSystem = NORVO_NEW(MemoryFileSystem, kMemFile)(kMemoryFileSystemMountPoint);
 }
@@ -45,6 +63,8 @@ FileSystem::FileSystem()
 FileSystem::~FileSystem()
 {
     NORVO_DELETE(m_MemoryFileSystem, kMemFile);
+    NORVO_DELETE(m_DataArchiveChain, kMemFile);
+    NORVO_DELETE(m_DataArchive, kMemFile);
     NORVO_DELETE(m_Local, kMemFile);
 }
 
@@ -90,18 +110,34 @@ void FileSystem::UnmountMemoryFileSystemIfEmpty(FileSystemHandler* handler)
         UnmountHandler(m_MemoryFileSystem);
 }
 
-void FileSystem::MountDataFolderFileSystem(const char*, const char* archivePath)
+void FileSystem::MountDataFolderFileSystem(const char* dataFolder, const char* archivePath)
 {
-    FileSystemEntry archive(archivePath);
+    FileSystemEntry archive(archivePath, *GetHandlerForPath(archivePath));
     if (archive.Handler() == nullptr || !archive.Exists())
         return;
-    Mutex::AutoLock lock(m_HandlersMutex);
-    if (m_DataArchive != nullptr)
     {
-        printf_console("Player data archive is already mounted!");
+        Mutex::AutoLock lock(m_HandlersMutex);
+        if (m_DataArchive != nullptr)
+        {
+            printf_console("Player data archive is already mounted!");
+            return;
+        }
+    }
+    ArchiveFileSystem* archiveHandler = NORVO_NEW(ArchiveFileSystem, kMemFile)(dataFolder);
+    if (!archiveHandler->MountArchive(archivePath, nullptr))
+    {
+        printf_console("Failed to install Player data archive: %s!", archivePath);
+        NORVO_DELETE(archiveHandler, kMemFile);
         return;
     }
-    // Serving the archive, ahead of the disk, comes with the archive file system.
+    // Paths no mounted handler claims go to the archive first, then the disk.
+    HandlerChain* chain = NORVO_NEW(HandlerChain, kMemFile)();
+    chain->PushHandler(m_Local);
+    chain->PushHandler(archiveHandler);
+    Mutex::AutoLock lock(m_HandlersMutex);
+    m_DataArchive = archiveHandler;
+    m_DataArchiveChain = chain;
+    m_Root = chain;
 }
 
 bool FileSystem::Delete(const char* path, bool recursive)

@@ -26,6 +26,11 @@ public:
     static void Start();
     static void Shutdown();
 
+    // What makes the local disk handler of the next FileSystem: the platform
+    // installs its own before the runtime starts; null restores the POSIX one.
+    typedef LocalFileSystemHandler* (*LocalHandlerFactory)();
+    static void SetLocalHandlerFactory(LocalHandlerFactory factory);
+
     FileSystemHandler* GetHandlerForPath(const char* path);
     // Null is ignored; a handler may be mounted twice. The mounter keeps
     // owning the handler.
@@ -38,7 +43,9 @@ public:
     // After a delete through an entry bound to handler (successful or not):
     // the memory file system leaves the mounted handlers once it is empty.
     void UnmountMemoryFileSystemIfEmpty(FileSystemHandler* handler);
-    // Called once at start-up with the data folder and its "data.norvo3d".
+    // Called once at start-up with the data folder and its "data.norvo3d":
+    // when the archive exists, paths no mounted handler claims are looked
+    // up in it before the disk.
     void MountDataFolderFileSystem(const char* dataFolder, const char* archivePath);
 
     LocalFileSystemHandler* LocalFileSystem() { return m_Local; }
@@ -78,6 +85,8 @@ private:
     LocalFileSystemHandler* m_Local;
     // The handler of the player data archive once it is mounted.
     FileSystemHandler* m_DataArchive;
+    // m_Root while the data archive is mounted: the archive, then the disk.
+    FileSystemHandler* m_DataArchiveChain;
     // Owned; mounted on demand.
     MemoryFileSystem* m_MemoryFileSystem;
     // Mount order; not owned.

@@ -4,10 +4,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
 
 void InitializeObjectModel()
 {
-    // Batch-deletion start-up would come first.
+    InitializeBatchDelete();
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // Then the asynchronous read manager.
@@ -30,5 +31,7 @@ void CleanupObjectModel()
         for (Object* object : remaining)
             DestroySingleObject(object);
     }
+    // Pending batches are destroyed before the classes go.
+    CleanupBatchDelete();
     Object::CleanupAllClasses();
 }

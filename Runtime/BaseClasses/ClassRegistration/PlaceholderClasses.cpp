@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -18,26 +19,20 @@
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(TimeManager, 5, 6, GlobalGameManager, kClassConcrete) \
     X(AudioManager, 11, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
-    X(InputManager, 13, 6, GlobalGameManager, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
     X(Camera, 20, 8, PlaceholderBehaviour, kClassSealed) \
     X(Material, 21, 130, NamedObject, kClassConcrete) \
-    X(MeshRenderer, 23, 25, Norvo::Component, kClassSealed) \
-    X(Renderer, 25, 2, Norvo::Component, kClassAbstract) \
-    X(ParticleRenderer, 26, 25, Norvo::Component, kClassConcrete) \
+    X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
     X(Texture, 27, 130, NamedObject, kClassAbstract) \
     X(Texture2D, 28, 27, NamedObject, kClassConcrete) \
     X(SceneSettings, 29, 3, LevelGameManager, kClassConcrete) \
     X(GraphicsSettings, 30, 6, GlobalGameManager, kClassConcrete) \
-    X(MeshFilter, 33, 2, Norvo::Component, kClassConcrete) \
     X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
     X(Mesh, 43, 130, NamedObject, kClassConcrete) \
     X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(QualitySettings, 47, 6, GlobalGameManager, kClassConcrete) \
     X(Shader, 48, 49, NamedObject, kClassConcrete) \
     X(TextAsset, 49, 130, NamedObject, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
@@ -71,8 +66,7 @@
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
     X(ScriptMapper, 94, 6, GlobalGameManager, kClassConcrete) \
     X(Animator, 95, 320, PlaceholderBehaviour, kClassConcrete) \
-    X(TrailRenderer, 96, 25, Norvo::Component, kClassConcrete) \
-    X(DelayedCallManager, 98, 6, GlobalGameManager, kClassConcrete) \
+    X(TrailRenderer, 96, 25, Renderer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
     X(Light, 108, 8, PlaceholderBehaviour, kClassSealed) \
@@ -83,7 +77,7 @@
     X(MonoManager, 116, 6, GlobalGameManager, kClassConcrete) \
     X(Texture3D, 117, 27, NamedObject, kClassConcrete) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(LineRenderer, 120, 25, Norvo::Component, kClassConcrete) \
+    X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
     X(Flare, 121, 130, NamedObject, kClassConcrete) \
     X(Halo, 122, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LensFlare, 123, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -91,16 +85,14 @@
     X(HaloLayer, 125, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
-    X(PlayerSettings, 129, 6, GlobalGameManager, kClassConcrete) \
     X(GUITexture, 131, 133, PlaceholderBehaviour, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
     X(GUIElement, 133, 8, PlaceholderBehaviour, kClassAbstract) \
     X(PhysicMaterial, 134, 130, NamedObject, kClassConcrete) \
     X(SphereCollider, 135, 56, Norvo::Component, kClassSealed) \
     X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
-    X(SkinnedMeshRenderer, 137, 25, Norvo::Component, kClassConcrete) \
+    X(SkinnedMeshRenderer, 137, 25, Renderer, kClassConcrete) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
-    X(BuildSettings, 141, 6, GlobalGameManager, kClassConcrete) \
     X(AssetBundle, 142, 130, NamedObject, kClassConcrete) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
@@ -137,23 +129,20 @@
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
-    X(ParticleSystemRenderer, 199, 25, Norvo::Component, kClassSealed) \
+    X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(ShaderVariantCollection, 200, 130, NamedObject, kClassConcrete) \
     X(LODGroup, 205, 2, Norvo::Component, kClassConcrete) \
     X(Motion, 207, 130, NamedObject, kClassAbstract) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(SpriteRenderer, 212, 25, Norvo::Component, kClassSealed) \
-    X(Sprite, 213, 130, NamedObject, kClassConcrete) \
     X(ReflectionProbe, 215, 8, PlaceholderBehaviour, kClassSealed) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LightProbeGroup, 220, 8, PlaceholderBehaviour, kClassConcrete) \
     X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(CanvasRenderer, 222, 2, Norvo::Component, kClassSealed) \
     X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
-    X(RectTransform, 224, 4, Transform, kClassSealed) \
     X(CanvasGroup, 225, 8, PlaceholderBehaviour, kClassSealed) \
     X(BillboardAsset, 226, 130, NamedObject, kClassSealed) \
-    X(BillboardRenderer, 227, 25, Norvo::Component, kClassSealed) \
+    X(BillboardRenderer, 227, 25, Renderer, kClassSealed) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(AnchoredJoint2D, 229, 230, PlaceholderBehaviour, kClassAbstract) \
     X(Joint2D, 230, 8, PlaceholderBehaviour, kClassAbstract) \
@@ -267,6 +256,8 @@ namespace
             LevelGameManager::RegisterClass();
         else if (classID == Transform::kClassID)
             Transform::RegisterClass();
+        else if (classID == Renderer::kClassID)
+            Renderer::RegisterClass();
         else if (classID == Behaviour::kClassID)
             Behaviour::RegisterClass();
         else if (classID == Norvo::Component::kClassID)

@@ -1,0 +1,137 @@
+#include "PlatformDependent/OSX/PlayerMain.h"
+#include "Platform/Foundation/MainBundle.h"
+#include "PlatformDependent/OSX/LocalFileSystemOSX.h"
+#include "PlatformDependent/OSX/PlayerCoreStandIns.h"
+#include "PlatformDependent/OSX/ScreenOptions.h"
+#include "Runtime/Testing/NativeTestRunner.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogFileOptions.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace PlayerCoreStandIn;
+
+int s_ArgC = 0;
+const char** s_ArgV = nullptr;
+bool g_ForceGLRefDevice = false;
+bool g_PopUpWindow = false;
+bool gIsConfiguring = false;
+
+namespace
+{
+    [[noreturn]] void FailStartup(const char* line)
+    {
+        printf_console("%s", line);
+        exit(1);
+    }
+}
+
+void ExitToShell()
+{
+    exit(0);
+}
+
+void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
+{
+    const std::string applicationFolder = GetApplicationFolder();
+    // A folder that cannot be entered leaves the data folder to decide.
+    if (!applicationFolder.empty() && chdir(applicationFolder.c_str()) != 0)
+    {
+    }
+
+    const std::string dataFolder = SelectDataFolder();
+    if (dataFolder.empty())
+        FailStartup("Failed to locate data folder\n");
+
+    const std::string applicationPath = GetApplicationPath();
+    InitializeMonoFromMain({AppendPathName(dataFolder, "Managed")},
+                           AppendPathName(applicationPath, "Contents/Data/Managed/etc"), argc,
+                           const_cast<const char**>(argv), false);
+
+    if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
+        FailStartup("Failed to initialize engine\n");
+
+    gIsConfiguring = true;
+    if (!batchMode)
+        DisplayScreenSelectorIfNecessary();
+    gIsConfiguring = false;
+
+    if (!PlayerInitEngineGraphics(batchMode))
+        FailStartup("Failed to initialize engine graphics\n");
+
+    NorvoDisplayManager_InitScripting();
+
+    if (batchMode)
+        SwitchToBatchmode();
+    else
+    {
+        ApplyScreenOptionsToPreferences();
+        if (!SwitchToStandaloneDefaultSettings())
+            FailStartup("Norvo could not switch resolutions\n");
+    }
+
+    SetAllowCursorLock(true);
+    PlayerLoadFirstScene();
+    PlayerInitState();
+}
+
+bool DoQuit(bool exitProcess)
+{
+    if (!PlayerCleanup(false))
+        return false;
+    DestroyMainContextGL();
+    if (IsMasterGraphicsContextValid())
+        CleanupMasterContext();
+    RuntimeCleanup();
+    if (exitProcess)
+        ExitToShell();
+    return true;
+}
+
+int PlayerMain(int argc, const char** argv)
+{
+    SetupFileLimits();
+    FileSystem::SetLocalHandlerFactory(&MakeLocalFileSystemOSX);
+    RuntimeInitialize();
+    // The disk handler learns where the application lies; the folders the
+    // start-up asks for are derived from it.
+    SetApplicationPath(MainBundle::Get().GetPath());
+
+    s_ArgC = argc;
+    s_ArgV = argv;
+    SetupArgv(argc, argv);
+    ParseGfxDeviceArgs();
+    if (HasARGV("force-gl-ref"))
+        g_ForceGLRefDevice = true;
+    if (HasARGV("popupwindow"))
+        g_PopUpWindow = true;
+    const bool batchMode = IsBatchmode();
+    ApplyLogFileOptions();
+    RunNativeTestsIfRequiredAndExit();
+
+    if (batchMode)
+    {
+        SetupNorvoPlayer(true, argc, const_cast<char**>(argv));
+        for (;;)
+        {
+            PlayerLoop(true, true, nullptr);
+            // A script may cancel the quit; the frames then go on.
+            if (GetShouldQuit() && PlayerCleanup(false))
+                break;
+        }
+        DestroyMainContextGL();
+        if (IsMasterGraphicsContextValid())
+            CleanupMasterContext();
+        RuntimeCleanup();
+        ExitToShell();
+    }
+
+    NSApplicationMain(argc, argv);
+    RuntimeCleanup();
+    return 0;
+}

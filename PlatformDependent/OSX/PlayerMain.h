@@ -1,0 +1,29 @@
+#pragma once
+// The player process: its entry, the ordered start-up up to the first scene,
+// and the common shutdown path. Main thread only.
+
+// Runs the process. Returns 0 only when the window mode's run loop returns;
+// in batch mode the process ends inside.
+int PlayerMain(int argc, const char** argv);
+
+// Application folder as current directory, data folder, script runtime,
+// engine, screen selector, graphics, screen options, first scene. Any
+// start-up failure prints one console line and ends the process with exit
+// code 1.
+void SetupNorvoPlayer(bool batchMode, int argc, char** argv);
+
+// False when the game refused to quit; otherwise the engine is shut down
+// and, with exitProcess, the process ends without returning.
+bool DoQuit(bool exitProcess);
+
+// Ends the process successfully.
+[[noreturn]] void ExitToShell();
+
+extern int s_ArgC;
+extern const char** s_ArgV;
+// GL contexts on the software renderer ("force-gl-ref").
+extern bool g_ForceGLRefDevice;
+// A borderless player window ("popupwindow").
+extern bool g_PopUpWindow;
+// True exactly while the start-up screen selector may run.
+extern bool gIsConfiguring;

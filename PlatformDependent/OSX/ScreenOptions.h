@@ -1,0 +1,10 @@
+#pragma once
+// The command line's screen options become player preferences before the
+// first resolution switch reads them (window mode only):
+//   -screen-fullscreen <n>  "Screenmanager Is Fullscreen mode", any value (0 too)
+//   -screen-width <n>       "Screenmanager Resolution Width", 300 or more
+//   -screen-height <n>      "Screenmanager Resolution Height", 200 or more
+//   -screen-quality <n>     "NorvoGraphicsQuality", above 0
+// An option without a value, or a number out of range, leaves the stored
+// preference as it was.
+void ApplyScreenOptionsToPreferences();

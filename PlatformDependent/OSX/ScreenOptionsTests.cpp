@@ -1,0 +1,89 @@
+#include <UnitTest++/UnitTest++.h>
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "PlatformDependent/OSX/ScreenOptions.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+    // The options of one case on the command line and a fresh preferences
+    // domain; the test host's own command line and domain come back after.
+    struct ScreenOptionsFixture
+    {
+        ScreenOptionsFixture() : savedArgc(GetArgc()), savedArgv(GetArgv())
+        {
+            const char* xdg = getenv("XDG_CONFIG_HOME");
+            hadXdg = xdg != nullptr;
+            savedXdg = hadXdg ? xdg : "";
+            setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+        }
+        ~ScreenOptionsFixture()
+        {
+            SetupArgv(savedArgc, savedArgv);
+            PlayerPrefs::SetDomainForTests("");
+            if (hadXdg)
+                setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+        }
+        void Apply(std::vector<const char*> arguments)
+        {
+            PlayerPrefs::SetDomainForTests("com.example.screenoptions");
+            PlayerPrefs::DeleteAll();
+            PlayerPrefs::SetInt("Screenmanager Resolution Width", 1024);
+            PlayerPrefs::SetInt("Screenmanager Resolution Height", 768);
+            PlayerPrefs::SetInt("Screenmanager Is Fullscreen mode", 1);
+            PlayerPrefs::SetInt("NorvoGraphicsQuality", 3);
+            arguments.insert(arguments.begin(), "norvo-player");
+            commandLine = arguments;
+            SetupArgv(int(commandLine.size()), commandLine.data());
+            ApplyScreenOptionsToPreferences();
+        }
+        logtest::TemporaryFolder folder;
+        int savedArgc;
+        const char** savedArgv;
+        bool hadXdg;
+        std::string savedXdg;
+        std::vector<const char*> commandLine;
+    };
+}
+
+SUITE(ScreenOptionsTests)
+{
+    TEST_FIXTURE(ScreenOptionsFixture, Options_StoreOnlyValuesInRange)
+    {
+        struct Case
+        {
+            std::vector<const char*> arguments;
+            int width, height, fullscreen, quality;
+        };
+        const Case cases[] = {
+            {{}, 1024, 768, 1, 3},
+            {{"-screen-width", "200"}, 1024, 768, 1, 3},
+            {{"-screen-width", "300"}, 300, 768, 1, 3},
+            {{"-SCREEN-WIDTH", "640"}, 640, 768, 1, 3},
+            {{"-screen-height", "199"}, 1024, 768, 1, 3},
+            {{"-screen-height", "200"}, 1024, 200, 1, 3},
+            {{"-screen-fullscreen", "0"}, 1024, 768, 0, 3},
+            {{"-screen-fullscreen", "junk"}, 1024, 768, 0, 3},
+            {{"-screen-quality", "0"}, 1024, 768, 1, 3},
+            {{"-screen-quality", "2"}, 1024, 768, 1, 2},
+            {{"-screen-width", "1280px"}, 1280, 768, 1, 3},
+            // Without a value nothing changes, even when another option follows.
+            {{"-screen-width"}, 1024, 768, 1, 3},
+            {{"-screen-width", "-screen-height", "600"}, 1024, 600, 1, 3},
+            {{"-screen-fullscreen"}, 1024, 768, 1, 3},
+            {{"-screen-width", "1920", "-screen-height", "1080", "-screen-fullscreen", "0", "-screen-quality", "5"},
+             1920, 1080, 0, 5}};
+        for (const Case& c : cases)
+        {
+            Apply(c.arguments);
+            CHECK_EQUAL(c.width, PlayerPrefs::GetInt("Screenmanager Resolution Width", -1));
+            CHECK_EQUAL(c.height, PlayerPrefs::GetInt("Screenmanager Resolution Height", -1));
+            CHECK_EQUAL(c.fullscreen, PlayerPrefs::GetInt("Screenmanager Is Fullscreen mode", -1));
+            CHECK_EQUAL(c.quality, PlayerPrefs::GetInt("NorvoGraphicsQuality", -1));
+        }
+    }
+}

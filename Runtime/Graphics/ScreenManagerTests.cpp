@@ -1,0 +1,320 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Graphics/RecordingScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerBatchMode.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Shaders/MaterialHooks.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <string>
+#include <vector>
+
+namespace
+{
+    typedef ScreenManager::Resolution Resolution;
+
+    Resolution Mode(int width, int height, int refreshRate = 0)
+    {
+        Resolution resolution;
+        resolution.width = width;
+        resolution.height = height;
+        resolution.refreshRate = refreshRate;
+        return resolution;
+    }
+
+    class StandInObject : public Object
+    {
+    public:
+        StandInObject(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    };
+
+    // What the blit material's set-up asked of the shader system.
+    struct BlitCalls
+    {
+        Object* shader = nullptr;
+        std::vector<std::string> lookups;
+        int materialsMade = 0;
+        int shaderOfMaterial = 0;
+        int hideFlagsOfMaterial = 0;
+        std::string textureProperty;
+        Object* texture = nullptr;
+        int passSetups = 0;
+    };
+    BlitCalls* gBlitCalls = nullptr;
+
+    Object* LookUpBuiltin(int classID, const char* name)
+    {
+        gBlitCalls->lookups.push_back(std::to_string(classID) + " " + name);
+        return classID == 48 && std::string(name) == "Internal-BlitCopy.shader" ? gBlitCalls->shader : nullptr;
+    }
+
+    Object* CreateMaterial(Object* shader, int hideFlags, bool)
+    {
+        ++gBlitCalls->materialsMade;
+        gBlitCalls->shaderOfMaterial = shader->GetInstanceID();
+        gBlitCalls->hideFlagsOfMaterial = hideFlags;
+        // The screen manager owns its material.
+        StandInObject* material = static_cast<StandInObject*>(
+            ProduceObjectOfClass<StandInObject>(kMemBaseObject, kObjectCreationMainThread));
+        return Object::AllocateAndAssignInstanceID(material);
+    }
+
+    void SetTexture(Object*, const char* propertyName, Object* texture)
+    {
+        gBlitCalls->textureProperty = propertyName;
+        gBlitCalls->texture = texture;
+    }
+
+    int SetPassSlow(Object*, int passIndex, int subShaderIndex, bool)
+    {
+        ++gBlitCalls->passSetups;
+        return passIndex == 0 && subShaderIndex == 0 ? 0x15 : -1;
+    }
+
+    const MaterialHooks kRecordingMaterialHooks = {&CreateMaterial, &SetTexture, &SetPassSlow};
+
+    struct BlitFixture : TestFixtureBase
+    {
+        BlitFixture()
+        {
+            calls.shader = NewTestObject<StandInObject>(true);
+            gBlitCalls = &calls;
+            GetBuiltinResourceManager().SetResourceLookup(&LookUpBuiltin);
+            SetMaterialHooks(&kRecordingMaterialHooks);
+        }
+        ~BlitFixture() override
+        {
+            SetMaterialHooks(nullptr);
+            GetBuiltinResourceManager().SetResourceLookup(nullptr);
+            gBlitCalls = nullptr;
+        }
+
+        BlitCalls calls;
+    };
+
+    int gDidSwitchCount = 0;
+    void CountDidSwitch()
+    {
+        ++gDidSwitchCount;
+    }
+}
+
+SUITE(ScreenManagerTests)
+{
+    TEST(SetRequestedResolution_MergesTheFrameRequestsIntoOneSwitch)
+    {
+        RecordingScreenManager screen;
+        CHECK(!screen.SetRequestedResolution());
+        CHECK(screen.switches.empty());
+
+        screen.RequestResolution(1024, 768, true, 60);
+        screen.RequestSetFullscreen(false);
+        CHECK(screen.SetRequestedResolution());
+        CHECK_EQUAL(1u, screen.switches.size());
+        CHECK_EQUAL(1024, screen.switches[0].width);
+        CHECK_EQUAL(768, screen.switches[0].height);
+        CHECK(!screen.switches[0].fullscreen);
+        CHECK_EQUAL(60, screen.switches[0].refreshRate);
+        CHECK_EQUAL(-1, screen.GetRequestedWidth());
+        CHECK_EQUAL(-1, screen.GetRequestedHeight());
+        CHECK_EQUAL(-1, screen.GetRequestedFullscreen());
+        CHECK_EQUAL(-1, screen.GetRequestedRefreshRate());
+        CHECK(!screen.HasFullscreenRequested());
+        CHECK(!screen.SetRequestedResolution());
+        CHECK_EQUAL(1u, screen.switches.size());
+    }
+
+    TEST(SetRequestedResolution_FullscreenAloneKeepsThePresentMode_EvenWhenTheSwitchFails)
+    {
+        RecordingScreenManager screen;
+        screen.switchSucceeds = false;
+        screen.RequestSetFullscreen(true);
+        CHECK(screen.HasFullscreenRequested());
+        CHECK(screen.SetRequestedResolution());
+        CHECK_EQUAL(1u, screen.switches.size());
+        CHECK_EQUAL(1280, screen.switches[0].width);
+        CHECK_EQUAL(800, screen.switches[0].height);
+        CHECK(screen.switches[0].fullscreen);
+        CHECK_EQUAL(75, screen.switches[0].refreshRate);
+        CHECK_EQUAL(-1, screen.GetRequestedFullscreen());
+    }
+
+    TEST(SetIsFullScreenImmediate_SwitchesAtOnceOnlyOnAChange)
+    {
+        RecordingScreenManager screen;
+        screen.fullscreen = true;
+        screen.RequestResolution(640, 480, false, 30);
+        screen.SetIsFullScreenImmediate(true);
+        CHECK(screen.switches.empty());
+        screen.SetIsFullScreenImmediate(false);
+        CHECK_EQUAL(1u, screen.switches.size());
+        CHECK_EQUAL(1280, screen.switches[0].width);
+        CHECK(!screen.switches[0].fullscreen);
+        // Pending requests stay for the end of the frame.
+        CHECK_EQUAL(640, screen.GetRequestedWidth());
+    }
+
+    TEST(FindClosestResolution_SmallestWidthPlusHeightDistance_FirstOfEquals)
+    {
+        const ScreenManager::Resolutions modes = {Mode(800, 600), Mode(1024, 768), Mode(1280, 720)};
+        CHECK_EQUAL(1, ScreenManager::FindClosestResolution(modes, 1100, 700));
+        CHECK_EQUAL(2, ScreenManager::FindClosestResolution(modes, 1300, 720));
+        CHECK_EQUAL(0, ScreenManager::FindClosestResolution(modes, 0, 0));
+        CHECK_EQUAL(-1, ScreenManager::FindClosestResolution(ScreenManager::Resolutions(), 1100, 700));
+        const ScreenManager::Resolutions tied = {Mode(100, 100, 60), Mode(300, 100, 30)};
+        CHECK_EQUAL(0, ScreenManager::FindClosestResolution(tied, 200, 100));
+    }
+
+    TEST(Cursor_PermissionsAndInsideWindowAskThePlatformAtOnce)
+    {
+        RecordingScreenManager screen;
+        screen.SetAllowCursorLock(true);
+        screen.SetAllowCursorHide(true);
+        CHECK(screen.lockRequests.empty() && screen.shownRequests.empty());
+        screen.SetAllowCursorLock(false);
+        screen.SetAllowCursorHide(false);
+        CHECK(screen.lockRequests == std::vector<int>{0});
+        CHECK(screen.shownRequests == std::vector<bool>{true});
+
+        struct Case
+        {
+            bool shown;
+            int lockMode;
+            bool expectedShow;
+        };
+        const Case cases[] = {{true, 1, false}, {true, 0, true}, {true, 2, true}, {false, 0, false}};
+        for (const Case& test : cases)
+        {
+            screen.shownRequests.clear();
+            screen.showCursor = test.shown;
+            screen.lockMode = test.lockMode;
+            screen.SetCursorInsideWindow(true);
+            CHECK(screen.GetCursorInsideWindow());
+            CHECK(screen.shownRequests == std::vector<bool>{test.expectedShow});
+        }
+    }
+
+    TEST(Orientations_BitsAndTheDefaultOrientationMapping)
+    {
+        RecordingScreenManager screen;
+        screen.SetIsOrientationEnabled(ScreenManager::kAutorotateToPortrait | ScreenManager::kAutorotateToLandscapeRight, true);
+        screen.SetIsOrientationEnabled(ScreenManager::kAutorotateToLandscapeLeft, true);
+        screen.SetIsOrientationEnabled(ScreenManager::kAutorotateToLandscapeLeft, false);
+        CHECK_EQUAL(9, screen.GetEnabledOrientations());
+
+        screen.RequestOrientation(3);
+        CHECK_EQUAL(1, screen.GetScreenOrientation());
+        CHECK_EQUAL(3, screen.GetRequestedOrientation());
+
+        const int mapping[][2] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}};
+        for (const auto& test : mapping)
+        {
+            screen.SetConcreteOrientationFromPlayerSettings(test[0]);
+            CHECK_EQUAL(test[1], screen.GetScreenOrientation());
+            screen.RequestConcreteOrientationFromPlayerSettings(test[0]);
+            CHECK_EQUAL(test[1], screen.GetRequestedOrientation());
+        }
+        screen.SetConcreteOrientationFromPlayerSettings(4);
+        screen.RequestConcreteOrientationFromPlayerSettings(-1);
+        CHECK_EQUAL(3, screen.GetScreenOrientation());
+        CHECK_EQUAL(3, screen.GetRequestedOrientation());
+    }
+
+    TEST(EnableOrientationsFromPlayerSettings_MapsEachPermissionToItsBit)
+    {
+        PlayerSettings* player = GetPlayerSettingsPtr();
+        CHECK(player != nullptr);
+        if (player == nullptr)
+            return;
+        const bool saved[] = {player->allowedAutorotateToPortrait, player->allowedAutorotateToPortraitUpsideDown,
+                              player->allowedAutorotateToLandscapeRight, player->allowedAutorotateToLandscapeLeft};
+        RecordingScreenManager screen;
+        player->allowedAutorotateToPortrait = false;
+        player->allowedAutorotateToPortraitUpsideDown = true;
+        player->allowedAutorotateToLandscapeRight = true;
+        player->allowedAutorotateToLandscapeLeft = false;
+        screen.SetIsOrientationEnabled(ScreenManager::kAutorotateToPortrait | ScreenManager::kAutorotateToLandscapeLeft, true);
+        screen.EnableOrientationsFromPlayerSettings();
+        CHECK_EQUAL(ScreenManager::kAutorotateToPortraitUpsideDown | ScreenManager::kAutorotateToLandscapeRight,
+                    screen.GetEnabledOrientations());
+        player->allowedAutorotateToPortrait = saved[0];
+        player->allowedAutorotateToPortraitUpsideDown = saved[1];
+        player->allowedAutorotateToLandscapeRight = saved[2];
+        player->allowedAutorotateToLandscapeLeft = saved[3];
+    }
+
+    TEST_FIXTURE(BlitFixture, SetBlitMaterial_SizesTheTextureAndMakesTheMaterialOnce)
+    {
+        RecordingScreenManager screen;
+        CHECK(!screen.HasBlitTexture());
+        LowerResBlitTexture& texture = screen.GetBlitTexture();
+        CHECK(screen.HasBlitTexture());
+        CHECK_EQUAL(&texture, &screen.GetBlitTexture());
+        CHECK_EQUAL(61, texture.GetHideFlags());
+        CHECK(texture.GetInstanceID() != 0);
+
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            CHECK_EQUAL(0x15, screen.SetBlitMaterial());
+            CHECK_EQUAL(1280, texture.GetDataWidth());
+            CHECK_EQUAL(800, texture.GetDataHeight());
+            CHECK_EQUAL(1.0f / 1280.0f, texture.GetTexelSizeX());
+            CHECK_EQUAL(1.0f / 800.0f, texture.GetTexelSizeY());
+        }
+        CHECK_EQUAL(1, calls.materialsMade);
+        CHECK(calls.lookups == std::vector<std::string>{"48 Internal-BlitCopy.shader"});
+        CHECK_EQUAL(calls.shader->GetInstanceID(), calls.shaderOfMaterial);
+        CHECK_EQUAL(61, calls.hideFlagsOfMaterial);
+        CHECK_EQUAL("_MainTex", calls.textureProperty);
+        CHECK_EQUAL(static_cast<Object*>(&texture), calls.texture);
+        CHECK_EQUAL(2, calls.passSetups);
+        CHECK(screen.GetBlitMaterial() != nullptr);
+
+        // A new output size follows on the next presentation.
+        screen.width = 640;
+        screen.SetBlitMaterial();
+        CHECK_EQUAL(1.0f / 640.0f, texture.GetTexelSizeX());
+    }
+
+    TEST_FIXTURE(BlitFixture, SetBlitMaterial_WithoutTheShaderMakesNoMaterial)
+    {
+        calls.shader = nullptr;
+        RecordingScreenManager screen;
+        CHECK_EQUAL(0, screen.SetBlitMaterial());
+        CHECK_EQUAL(0, calls.materialsMade);
+        CHECK(screen.HasBlitTexture());
+        CHECK(screen.GetBlitMaterial() == nullptr);
+    }
+
+    TEST(BatchMode_TakesTheLastSwitchedSize)
+    {
+        ScreenManagerBatchMode screen;
+        CHECK(screen.SwitchToBatchmode());
+        CHECK_EQUAL(0, screen.GetWidth());
+        CHECK_EQUAL(0, screen.GetHeight());
+        gDidSwitchCount = 0;
+        screen.RegisterDidSwitchResolutions(&CountDidSwitch);
+        screen.RequestResolution(800, 600, true, 50);
+        CHECK(screen.SetRequestedResolution());
+        CHECK_EQUAL(800, screen.GetWidth());
+        CHECK_EQUAL(600, screen.GetHeight());
+        CHECK(screen.IsFullScreen());
+        CHECK_EQUAL(50, screen.GetCurrentResolution().refreshRate);
+        CHECK_EQUAL(1, gDidSwitchCount);
+        screen.RegisterDidSwitchResolutions(nullptr);
+        screen.SetIsFullScreenImmediate(false);
+        CHECK(!screen.IsFullScreen());
+        CHECK_EQUAL(1, gDidSwitchCount);
+    }
+
+    TEST(InitAndRelease_CreateAndDestroyTheProcessManager)
+    {
+        if (GetScreenManagerPtr() != nullptr)
+            return;
+        InitScreenManager();
+        CHECK(GetScreenManagerPtr() != nullptr);
+        CHECK_EQUAL(0, GetScreenManager().GetWidth());
+        ReleaseScreenManager();
+        CHECK(GetScreenManagerPtr() == nullptr);
+        ReleaseScreenManager();
+    }
+}

@@ -1,0 +1,19 @@
+#include "Runtime/Input/Notifications.h"
+
+iPhoneRemoteNotification::~iPhoneRemoteNotification()
+{
+    m_BadgeNumber = 0;
+    m_Types = 0;
+    NorvoStr().swap(m_AlertBody);
+    NorvoStr().swap(m_SoundName);
+}
+
+int GetLocalNotificationCount() { return 0; }
+iPhoneLocalNotification* CopyLocalNotification(int) { return nullptr; }
+void ClearLocalNotifications() {}
+
+int GetRemoteNotificationCount() { return 0; }
+iPhoneRemoteNotification* CopyRemoteNotification(int) { return nullptr; }
+void ClearRemoteNotifications() {}
+void RegisterForNotifications(int, bool) {}
+int GetEnabledNotificationTypes() { return 0; }

@@ -1,0 +1,142 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using Norvo::Component;
+using Norvo::GameObject;
+
+namespace
+{
+    std::atomic<int> gDestructions(0);
+    std::atomic<int> gDestructionsOffMainThread(0);
+
+    // Counts its destructor runs and whether they ran on the main thread.
+    class CountedComponent : public Component
+    {
+    public:
+        CountedComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+        ~CountedComponent() override
+        {
+            ++gDestructions;
+            if (!CurrentThread::IsMainThread())
+                ++gDestructionsOffMainThread;
+        }
+    };
+
+    bool SomeThreadIsNamed(const std::string& name)
+    {
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return false;
+        bool found = false;
+        while (dirent* entry = readdir(tasks))
+        {
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string threadName;
+            found = found || (std::getline(comm, threadName) && threadName == name);
+        }
+        closedir(tasks);
+        return found;
+    }
+
+    struct BatchFixture : TestFixtureBase
+    {
+        BatchFixture()
+        {
+            gDestructions = 0;
+            gDestructionsOffMainThread = 0;
+        }
+
+        CountedComponent* NewCounted() { return NewTestObject<CountedComponent>(false); }
+    };
+}
+
+SUITE(BatchDeleteObjectsTests)
+{
+    TEST_FIXTURE(BatchFixture, DestroyingALargeHierarchy_UsesSeveralBatchesAndDestroysEachObjectOnceOnTheWorker)
+    {
+        BatchDeleteWorker* worker = GetBatchDeleteWorker();
+        CHECK(worker != nullptr);
+        if (worker == nullptr)
+            return;
+        GameObject& root = CreateGameObject("Root", "Transform", nullptr);
+        const int kChildren = 333;
+        std::vector<int> ids;
+        for (int i = 0; i < kChildren; ++i)
+        {
+            GameObject& child = CreateGameObject("Child", "Transform", nullptr);
+            child.GetTransformPtr()->SetParent(root.GetTransformPtr());
+            child.AddComponentInternal(NewCounted());
+            ids.push_back(child.GetInstanceID());
+        }
+        const unsigned batchesBefore = worker->GetCommittedBatchCount();
+
+        DestroyObjectHighLevel(&root, false);
+        worker->WaitForCommittedBatches();
+
+        // 1 + 333 * 3 objects in batches of at most 256.
+        CHECK(worker->GetCommittedBatchCount() - batchesBefore >= 4);
+        CHECK_EQUAL(kChildren, gDestructions.load());
+        CHECK_EQUAL(kChildren, gDestructionsOffMainThread.load());
+        for (int id : ids)
+            CHECK(Object::IDToPointer(id) == nullptr);
+    }
+
+    TEST_FIXTURE(BatchFixture, ABatchCommittedBelowItsReservation_SendsEmptySlots)
+    {
+        BatchDeleteWorker worker;
+        worker.Initialize();
+        BatchDelete batch;
+        worker.Create(batch, 3);
+        CHECK_EQUAL(3u, batch.reserved);
+        // The system keeps 15 bytes of a thread's name.
+        CHECK(SomeThreadIsNamed("BatchDeleteObje"));
+        AddToBatchDelete(batch, NewCounted());
+        AddToBatchDelete(batch, NewCounted());
+        CommitBatchDelete(batch);
+        CHECK(batch.slots[2] == nullptr);
+        worker.Cleanup();
+        CHECK_EQUAL(2, gDestructions.load());
+    }
+
+    TEST_FIXTURE(BatchFixture, AFullBatch_OverflowsIntoANewOne)
+    {
+        BatchDeleteWorker worker;
+        worker.Initialize();
+        BatchDelete batch;
+        worker.Create(batch, 1000);
+        CHECK_EQUAL(kMaxBatchDeleteObjects, batch.reserved);
+        for (unsigned i = 0; i < kMaxBatchDeleteObjects + 1; ++i)
+            AddToBatchDelete(batch, NewCounted());
+        CHECK_EQUAL(1u, batch.count);
+        CommitBatchDelete(batch);
+        CHECK_EQUAL(2u, worker.GetCommittedBatchCount());
+        // Clean-up waits for everything sent.
+        worker.Cleanup();
+        CHECK_EQUAL(int(kMaxBatchDeleteObjects + 1), gDestructions.load());
+        CHECK(!worker.IsInitialized());
+    }
+
+    TEST_FIXTURE(BatchFixture, BatchDeleteObjectInternal_SkipsIDsThatAreNotLoaded)
+    {
+        CountedComponent* first = NewCounted();
+        CountedComponent* second = NewCounted();
+        const int ids[] = {first->GetInstanceID(), -999998, second->GetInstanceID(), 0};
+        BatchDeleteObjectInternal(ids, 4);
+        BatchDeleteObjectInternal(ids, 0);
+        CHECK(Object::IDToPointer(ids[0]) == nullptr);
+        CHECK(Object::IDToPointer(ids[2]) == nullptr);
+        if (BatchDeleteWorker* worker = GetBatchDeleteWorker())
+            worker->WaitForCommittedBatches();
+        CHECK_EQUAL(2, gDestructions.load());
+    }
+}

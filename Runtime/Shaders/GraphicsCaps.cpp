@@ -1,0 +1,7 @@
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+GraphicsCaps& GetGraphicsCaps()
+{
+    static GraphicsCaps caps;
+    return caps;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The installed VR device, as far as the settings managers use it. The VR
+// module installs its device when it creates one and clears it at clean-up.
+class IVRDevice
+{
+public:
+    virtual ~IVRDevice() = default;
+    // Rebuilds the eye textures (for a new anti-aliasing level).
+    virtual void RequestRecreateEyeTextures() = 0;
+};
+
+// Null when no device is installed.
+IVRDevice* GetIVRDevice();
+void SetIVRDevice(IVRDevice* device);
