@@ -19,6 +19,8 @@ packages=(
   liblz4-dev lzma-dev liblzma-dev
   # reference tessellator (GLU) that the polygon tessellator's tests compare against
   libglu1-mesa-dev
+  # embedded script runtime (SGen) and the C# compiler for the engine's managed assembly
+  libmono-2.0-dev mono-mcs
 )
 
 missing=()

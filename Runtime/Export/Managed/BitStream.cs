@@ -1,0 +1,14 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace NorvoEngine
+{
+    // The first field holds the native stream.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class BitStream
+    {
+#pragma warning disable 0169, 0649
+        internal IntPtr m_Ptr;
+#pragma warning restore 0169, 0649
+    }
+}

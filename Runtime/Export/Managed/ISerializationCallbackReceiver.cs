@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public interface ISerializationCallbackReceiver
+    {
+        void OnBeforeSerialize();
+        void OnAfterDeserialize();
+    }
+}

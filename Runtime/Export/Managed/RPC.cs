@@ -1,0 +1,9 @@
+using System;
+
+namespace NorvoEngine
+{
+    [AttributeUsage(AttributeTargets.Method, AllowMultiple = true)]
+    public sealed class RPC : Attribute
+    {
+    }
+}

@@ -1,0 +1,9 @@
+using System;
+
+namespace NorvoEngine
+{
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class SerializeField : Attribute
+    {
+    }
+}

@@ -1,0 +1,9 @@
+using System;
+
+namespace NorvoEngine
+{
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class SerializePrivateVariables : Attribute
+    {
+    }
+}

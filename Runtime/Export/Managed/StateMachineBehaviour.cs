@@ -1,0 +1,6 @@
+namespace NorvoEngine
+{
+    public abstract class StateMachineBehaviour : ScriptableObject
+    {
+    }
+}

@@ -1,0 +1,305 @@
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+
+#include "Platform/MonoExtensions/MonoExtensions.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Export/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/MonoPathContainer.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/ScriptingStringHooks.h"
+#include "Runtime/Utilities/Stacktrace.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+#include <mono/metadata/object.h>
+#include <mono/metadata/threads.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+
+// Exported by this Mono's JIT but left out of its headers.
+extern "C" void mono_set_defaults(int verboseLevel, uint32_t optimizations);
+extern "C" uint32_t mono_parse_default_optimizations(const char* text);
+
+char* gNativeLibsDir = nullptr;
+MonoDomainContainer* s_MonoDomainContainer = nullptr;
+
+namespace
+{
+    const char kRootDomainName[] = "Norvo Root Domain";
+    // The only runtime version this Mono carries.
+    const char kRuntimeVersion[] = "v4.0.30319";
+    const char kDebuggerAgentOptions[] = "--debugger-agent=transport=dt_socket,embedding=1,defer=y";
+    const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+    // The unload list is the engine-wide one; only its registration lives here.
+    CallbackArray<GlobalCallbacks::PlainCallback>& UnloadDomainCallbacks()
+    {
+        return GlobalCallbacks::Get().unloadMonoDomain;
+    }
+
+    void HandleSignal(int, siginfo_t*, void* context)
+    {
+        printf_console("Receiving unhandled NULL exception\n");
+        PrintStackTraceOSX(context);
+        abort();
+    }
+
+    int32_t ManagedStringLength(MonoString* string) { return mono_string_length(string); }
+    const uint16_t* ManagedStringCharacters(MonoString* string) { return mono_string_chars(string); }
+    MonoString* ManagedStringFromUTF16(const uint16_t* units) { return mono_string_from_utf16(const_cast<mono_unichar2*>(units)); }
+    MonoString* ManagedEmptyString() { return MonoStringNew(""); }
+    const ScriptingStringHooks kStringHooks = {ManagedStringLength, ManagedStringCharacters, ManagedStringFromUTF16, ManagedEmptyString};
+
+    bool DescribeManagedAddress(void* address, std::string& description)
+    {
+        char* text = mono_pmip(address);
+        if (text == nullptr)
+            return false;
+        description = text;
+        mono_free(text);
+        return true;
+    }
+}
+
+std::string DebuggerAgentOptions(uint32_t localGuid)
+{
+    return std::string(kDebuggerAgentOptions) + Format(",address=0.0.0.0:%u", 56000u + localGuid % 1000u);
+}
+
+std::string ChooseMonoOptions(const char* monoArguments, const std::string& dataFolder, bool enableDebugging)
+{
+    std::string options = monoArguments != nullptr ? monoArguments : "";
+    if (!options.empty())
+        return options;
+    PlayerConnection::Initialize(dataFolder, enableDebugging);
+    if (PlayerConnection::Get().AllowDebugging())
+        options = DebuggerAgentOptions(PlayerConnection::Get().GetLocalGuid());
+    return options;
+}
+
+std::string JoinMonoAssembliesPath(const std::vector<std::string>& monoPaths)
+{
+    std::string joined;
+    for (size_t i = 0; i < monoPaths.size(); ++i)
+    {
+        if (i != 0)
+            joined += ':';
+        joined += monoPaths[i];
+    }
+    ConvertSeparatorsToPlatform(joined);
+    return joined;
+}
+
+bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std::string& monoConfigPath, int argc,
+                            const char** argv, bool enableDebugging)
+{
+    // What the engine allocates while the runtime starts belongs to the domain.
+    if (s_MonoDomainContainer == nullptr)
+        s_MonoDomainContainer = NORVO_NEW_AS_ROOT(MonoDomainContainer, kMemMono, "MonoDomain", "MonoDomain");
+    struct RootScope
+    {
+        bool pushed;
+        ~RootScope()
+        {
+            if (pushed)
+                pop_allocation_root();
+        }
+    } root{push_allocation_root(s_MonoDomainContainer, nullptr, false)};
+
+    MonoPathContainer::StaticInitialize();
+    for (size_t i = 0; i < monoPaths.size(); ++i)
+        printf_console("Mono path[%d] = '%s'\n", int(i), monoPaths[i].c_str());
+    printf_console("Mono config path = '%s'\n", monoConfigPath.c_str());
+
+    std::string firstFolder = monoPaths.empty() ? std::string() : monoPaths[0];
+    std::string configPath = monoConfigPath;
+    ConvertSeparatorsToPlatform(firstFolder);
+    ConvertSeparatorsToPlatform(configPath);
+    mono_set_dirs(firstFolder.c_str(), configPath.c_str());
+    mono_set_assemblies_path(JoinMonoAssembliesPath(monoPaths).c_str());
+    MonoPathContainer::SetMonoPaths(monoPaths);
+    mono_config_parse(nullptr);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Sanitizer builds keep the sanitizer's own crash report.
+    SetupSignalHandlers();
+#endif
+    mono_set_signal_chaining(true);
+    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+
+    // The data folder holds the assembly folder "Managed".
+    std::string dataFolder = DeleteLastPathNameComponent(firstFolder);
+    std::string options = ChooseMonoOptions(getenv("MONO_ARGUMENTS"), dataFolder, enableDebugging);
+    if (!options.empty())
+    {
+        printf_console("Using monoOptions %s\n", options.c_str());
+        char* optionArgument = options.data();
+        mono_jit_parse_options(1, &optionArgument);
+    }
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+
+    MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
+    if (domain == nullptr)
+        return false;
+    // The argument vector reaches scripts; without one they see one empty string.
+    static char emptyArgument[] = "";
+    static char* emptyVector[] = {emptyArgument};
+    mono_runtime_set_main_args(argv != nullptr ? argc : 1, argv != nullptr ? const_cast<char**>(argv) : emptyVector);
+    mono_thread_set_main(mono_thread_current());
+    mono_norvo_set_embeddinghostname("Norvo");
+    SetScriptingStringHooks(&kStringHooks);
+    SetMonoPmipHook(DescribeManagedAddress);
+    SetTryGetManagedStackFrameDetailsHook(TryGetManagedStackFrameDetails);
+    RegisterAllInternalCalls();
+    return true;
+}
+
+void CleanupMono()
+{
+    RegisterLogPreprocessor(nullptr);
+    SetTryGetManagedStackFrameDetailsHook(nullptr);
+    SetMonoPmipHook(nullptr);
+    SetScriptingStringHooks(nullptr);
+    mono_runtime_set_shutting_down();
+    mono_jit_cleanup(mono_get_root_domain());
+    struct sigaction defaultAction = {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    defaultAction.sa_flags = SA_RESETHAND;
+    sigaction(SIGSEGV, &defaultAction, nullptr);
+    sigaction(SIGABRT, &defaultAction, nullptr);
+    MonoPathContainer::StaticDestroy();
+    NORVO_DELETE(s_MonoDomainContainer, kMemMono);
+}
+
+void SetSecurityMode()
+{
+    // This Mono has no security or verifier modes to set.
+    mono_norvo_socket_security_enabled_set(false);
+}
+
+bool SameFileSystemEntry(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && uint64_t(a.st_ino) == uint64_t(b.st_ino);
+}
+
+namespace
+{
+    bool IsAssemblyFolder(const std::string& folder)
+    {
+        struct stat entry;
+        if (stat(folder.c_str(), &entry) != 0)
+            return false;
+        MonoPathContainer::PathList* paths = MonoPathContainer::GetMonoPaths();
+        if (paths == nullptr)
+            return false;
+        for (const std::string& path : *paths)
+        {
+            struct stat candidate;
+            if (stat(path.c_str(), &candidate) == 0 && SameFileSystemEntry(entry, candidate))
+                return true;
+        }
+        return false;
+    }
+}
+
+bool isPlatformCodeCallback(const char* imagePath)
+{
+    std::string path = imagePath != nullptr ? imagePath : "";
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    bool platform = IsAssemblyFolder(DeleteLastPathNameComponent(path));
+    if (platform)
+        printf_console("Platform assembly: %s (this message is harmless)\n", imagePath);
+    else
+        printf_console("Non platform assembly: %s (this message is harmless)\n", imagePath);
+    return platform;
+}
+
+bool IsPlatformPath(const std::string& path)
+{
+    return IsAssemblyFolder(path);
+}
+
+void* mono_fallback_dlopen(const char* name, int, char** error, void*)
+{
+    if (name == nullptr || name[0] == '/')
+        return nullptr;
+    std::string path = AppendPathName(gNativeLibsDir != nullptr ? gNativeLibsDir : "", name);
+    void* handle = dlopen(path.c_str(), RTLD_NOW);
+    if (handle == nullptr && error != nullptr)
+        printf_console("Fallback handler could not load library %s\n", path.c_str());
+    return handle;
+}
+
+void* mono_fallback_lookup_symbol(void* handle, const char* symbolName, char** error, void*)
+{
+    void* address = dlsym(handle, symbolName);
+    if (address == nullptr && error != nullptr)
+        printf_console("Fallback handler could not load symbol %s\n", symbolName);
+    return address;
+}
+
+void* mono_fallback_close(void* handle, void*)
+{
+    dlclose(handle);
+    return nullptr;
+}
+
+void SetupSignalHandler(int signal)
+{
+    struct sigaction action = {};
+    action.sa_sigaction = HandleSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    if (sigaction(signal, &action, nullptr) != 0)
+        printf_console("Error setting signal handler for signal %d\n", signal);
+}
+
+void SetupSignalHandlers()
+{
+    for (int signal : kCrashSignals)
+        SetupSignalHandler(signal);
+}
+
+void MonoPrintfRedirect(const char* format, va_list arguments)
+{
+    printf_consolev(LogType_Debug, format, arguments);
+}
+
+void ClearLogCallback()
+{
+    CallbackArray<GlobalCallbacks::LogMessageCallback>& callbacks = GlobalCallbacks::Get().logMessage;
+    while (callbacks.GetNumRegistered() != 0)
+        callbacks.Unregister(callbacks.GetCallback(0));
+}
+
+int RegisterUnloadDomainCallback(void (*callback)())
+{
+    CallbackArray<GlobalCallbacks::PlainCallback>& callbacks = UnloadDomainCallbacks();
+    uint32_t slot = callbacks.GetNumRegistered();
+    callbacks.Register(callback);
+    return callbacks.GetNumRegistered() > slot ? int(slot) : -1;
+}
+
+std::string MdbFile(const std::string& assemblyPath)
+{
+    return AppendPathNameExtension(assemblyPath, "mdb");
+}
+
+std::string PdbFile(const std::string& assemblyPath)
+{
+    size_t dll = assemblyPath.find(".dll");
+    return AppendPathNameExtension(dll == std::string::npos ? assemblyPath : assemblyPath.substr(0, dll), "pdb");
+}

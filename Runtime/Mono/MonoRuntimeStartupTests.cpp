@@ -1,0 +1,145 @@
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <fstream>
+#include <string>
+
+using scriptingtest::StartTestRuntime;
+
+namespace
+{
+    void NoOp() {}
+}
+
+SUITE(MonoRuntimeStartupTests)
+{
+    TEST(StartUp_PrintsItsFoldersAndCreatesTheRootDomain)
+    {
+        const scriptingtest::TestRuntime& runtime = StartTestRuntime();
+        CHECK(runtime.domain != nullptr);
+        std::string expected = "Mono path[0] = '" NORVO_TEST_MANAGED_DIR "'\n"
+                               "Mono path[1] = '" NORVO_TEST_MONO_FRAMEWORK_DIR "'\n"
+                               "Mono config path = '/etc'\n";
+        CHECK_EQUAL(0u, runtime.startupOutput.find(expected));
+        if (getenv("MONO_ARGUMENTS") == nullptr)
+            CHECK(runtime.startupOutput.find("Using monoOptions") == std::string::npos);
+        CHECK(runtime.engineImage != nullptr);
+        CHECK(runtime.probeImage != nullptr);
+    }
+
+    TEST(Options_VerbatimFromTheEnvironmentElseTheDebuggerAgentWhenAllowed)
+    {
+        logtest::TemporaryFolder data;
+        struct Case
+        {
+            const char* monoArguments;
+            const char* configFile;  // null: none
+            bool enableDebugging;
+            std::string expected;
+            bool connectionStarted;
+        };
+        const std::string agent = "--debugger-agent=transport=dt_socket,embedding=1,defer=y";
+        const Case cases[] = {
+            {"--soft-breakpoints --trace=N:Foo", "listen 1234567 1 0", true, "--soft-breakpoints --trace=N:Foo", false},
+            {nullptr, "listen 1234567 1 0", false, agent + ",address=0.0.0.0:56567", true},
+            {"", "listen 4294967295 1 0", false, agent + ",address=0.0.0.0:56295", true},
+            {nullptr, "listen 1234567 0 0", true, "", true},
+            {nullptr, nullptr, false, "", true},
+            {nullptr, "malformed", true, agent, true},  // prefix only: the GUID is the connection's own
+        };
+        for (const Case& c : cases)
+        {
+            std::remove((data / "PlayerConnectionConfigFile").c_str());
+            if (c.configFile != nullptr)
+                std::ofstream(data / "PlayerConnectionConfigFile") << c.configFile;
+            std::string options = ChooseMonoOptions(c.monoArguments, data.Path(), c.enableDebugging);
+            CHECK_EQUAL(c.connectionStarted, PlayerConnection::IsInitialized());
+            PlayerConnection::Cleanup();
+            if (c.configFile != nullptr && std::string(c.configFile) == "malformed")
+                CHECK_EQUAL(0u, options.find(c.expected + ",address=0.0.0.0:56"));
+            else
+                CHECK_EQUAL(c.expected, options);
+        }
+    }
+
+    TEST(AssemblyFileNames_AndTheAssembliesPath)
+    {
+        CHECK_EQUAL("/a:/b", JoinMonoAssembliesPath({"/a", "/b"}));
+        CHECK_EQUAL("/a", JoinMonoAssembliesPath({"/a"}));
+        const struct { const char* assembly; const char* mdb; const char* pdb; } cases[] = {
+            {"Managed/Foo.dll", "Managed/Foo.dll.mdb", "Managed/Foo.pdb"},
+            {"Managed/Foo.dll.bak", "Managed/Foo.dll.bak.mdb", "Managed/Foo.pdb"},
+            {"Managed/Foo", "Managed/Foo.mdb", "Managed/Foo.pdb"},
+        };
+        for (const auto& c : cases)
+        {
+            CHECK_EQUAL(c.mdb, MdbFile(c.assembly));
+            CHECK_EQUAL(c.pdb, PdbFile(c.assembly));
+        }
+    }
+
+    TEST(PlatformCode_IsWhatLiesInAnAssemblyFolder)
+    {
+        StartTestRuntime();
+        const struct { std::string path; bool platform; } cases[] = {
+            {NORVO_TEST_MANAGED_DIR "/NorvoEngine.dll", true},
+            {NORVO_TEST_MANAGED_DIR "/../Managed/Game.dll", true},
+            {NORVO_TEST_MANAGED_DIR "\\Game.dll", true},
+            {"/tmp\\Game.dll", false},
+            {"/nonexistent/Game.dll", false},
+        };
+        for (const auto& c : cases)
+        {
+            logtest::LogCapture capture;
+            CHECK_EQUAL(c.platform, isPlatformCodeCallback(c.path.c_str()));
+            std::string expected = (c.platform ? "Platform assembly: " : "Non platform assembly: ") + c.path + " (this message is harmless)\n";
+            CHECK_EQUAL(expected, capture.Text());
+        }
+        CHECK(IsPlatformPath(NORVO_TEST_MANAGED_DIR));
+        CHECK(!IsPlatformPath(NORVO_TEST_MANAGED_DIR "/NorvoEngine.dll"));
+    }
+
+    TEST(UnloadDomainCallbacks_FillSlotsInOrderUpToTheLimit)
+    {
+        CallbackArray<GlobalCallbacks::PlainCallback>& list = GlobalCallbacks::Get().unloadMonoDomain;
+        uint32_t before = list.GetNumRegistered();
+        int first = RegisterUnloadDomainCallback(NoOp);
+        CHECK_EQUAL(int(before), first);
+        while (list.GetNumRegistered() < uint32_t(CallbackArray<GlobalCallbacks::PlainCallback>::kMaxCallback))
+            RegisterUnloadDomainCallback(NoOp);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Callback registration failed. Increase kMaxCallback.");
+        CHECK_EQUAL(-1, RegisterUnloadDomainCallback(NoOp));
+        while (list.GetNumRegistered() > before)
+            list.Unregister(NoOp);
+    }
+
+    TEST(NativeLibraryFallback_OpensRelativeNamesInTheLibraryFolder)
+    {
+        char* saved = gNativeLibsDir;
+        char folder[] = "/lib/x86_64-linux-gnu";
+        gNativeLibsDir = folder;
+        char* error = nullptr;
+        logtest::LogCapture capture;
+        CHECK(mono_fallback_dlopen("/lib/x86_64-linux-gnu/libm.so.6", 0, &error, nullptr) == nullptr);
+        void* library = mono_fallback_dlopen("libm.so.6", 0, &error, nullptr);
+        REQUIRE CHECK(library != nullptr);
+        CHECK(mono_fallback_lookup_symbol(library, "cos", &error, nullptr) != nullptr);
+        CHECK(mono_fallback_lookup_symbol(library, "no_such_symbol", nullptr, nullptr) == nullptr);
+        CHECK(mono_fallback_lookup_symbol(library, "no_such_symbol", &error, nullptr) == nullptr);
+        CHECK(mono_fallback_close(library, nullptr) == nullptr);
+        CHECK(mono_fallback_dlopen("libnorvo-missing.so", 0, nullptr, nullptr) == nullptr);
+        CHECK(mono_fallback_dlopen("libnorvo-missing.so", 0, &error, nullptr) == nullptr);
+        CHECK(error == nullptr);
+        CHECK_EQUAL("Fallback handler could not load symbol no_such_symbol\n"
+                    "Fallback handler could not load library /lib/x86_64-linux-gnu/libnorvo-missing.so\n",
+                    capture.Text());
+        gNativeLibsDir = saved;
+    }
+}

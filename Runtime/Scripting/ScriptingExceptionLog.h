@@ -1,0 +1,39 @@
+#pragma once
+// One log entry per managed exception that reaches native code, and the
+// managed stack trace of entries logged while scripts run.
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
+#include <string>
+
+struct StackTraceInfo
+{
+    std::string message;
+    std::string processedTrace;
+    std::string rawTrace;
+    int errorNumber = 0;
+    std::string sourceFile;
+    int sourceLine = -1;
+};
+
+struct ManagedStackFrame;
+
+namespace Scripting
+{
+    // Mode of the entry: an exception, printed plainly, with file and line.
+    enum { kLogExceptionMode = 0x20104 };
+    void LogException(MonoException* exception, int instanceID, const std::string& prefix);
+}
+
+void scripting_stack_trace_info_for(MonoException* exception, StackTraceInfo& info);
+// The first "(at <path>:<line>)" of a trace; backslashes become '/'. Outputs
+// stay untouched when the file system is not mounted or no frame has a
+// location. Callers use the outputs; the result is false.
+bool ExceptionToLineAndPath(const std::string& trace, int& line, std::string& path);
+// The log preprocessor installed by the script manager.
+void ExtractMonoStacktrace(const std::string& message, std::string& processedTrace, std::string& rawTrace, int errorNumber,
+                           std::string& file, int& line, int mode, int instanceID);
+// Leaves result as it was when the engine assembly cannot post-process.
+void PostprocessStacktrace(const char* trace, std::string& result);
+std::string SimpleGetExceptionString(MonoException* exception);
+// The crash dump of the signal handler: native and managed frames.
+void PrintStackTraceOSX(void* signalContext);
+bool TryGetManagedStackFrameDetails(void* codeAddress, ManagedStackFrame& frame);

@@ -1,0 +1,153 @@
+#include "Runtime/Scripting/ScriptingThreadAttachment.h"
+
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
+
+#include "Runtime/Testing/NativeTestReporter.h"
+
+#include <UnitTest++/UnitTest++.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    // Stands in for the runtime: counts what reaches it.
+    struct RuntimeCalls
+    {
+        static std::atomic<int>& Attaches() { static std::atomic<int> n{0}; return n; }
+        static std::atomic<int>& Detaches() { static std::atomic<int> n{0}; return n; }
+        static MonoThread* Attach(MonoDomain*) { ++Attaches(); return reinterpret_cast<MonoThread*>(0x10); }
+        static void Detach(MonoThread*) { ++Detaches(); }
+        RuntimeCalls() { Attaches() = 0; Detaches() = 0; }
+    };
+}
+
+SUITE(ScriptingThreadAttachmentTests)
+{
+    TEST_FIXTURE(RuntimeCalls, NestedPairs_ReachTheRuntimeOnce)
+    {
+        ScriptingThreadRegistry registry(Attach, Detach);
+        for (int i = 0; i < 3; ++i)
+            CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
+        CHECK_EQUAL(1, Attaches().load());
+        for (int i = 0; i < 3; ++i)
+            CHECK(registry.Detach());
+        CHECK_EQUAL(1, Detaches().load());
+        CHECK(!registry.Detach());
+        CHECK_EQUAL(1, Detaches().load());
+    }
+
+    TEST_FIXTURE(RuntimeCalls, FifthThread_GetsNoSlotAndCannotDetach)
+    {
+        ScriptingThreadRegistry registry(Attach, Detach);
+        std::atomic<int> attached{0};
+        std::atomic<bool> release{false};
+        std::vector<std::thread> holders;
+        for (int i = 0; i < 4; ++i)
+            holders.emplace_back([&] {
+                registry.Attach(nullptr);
+                ++attached;
+                while (!release)
+                    std::this_thread::yield();
+                registry.Detach();
+            });
+        while (attached < 4)
+            std::this_thread::yield();
+        CHECK(registry.Attach(nullptr) == ThreadId());
+        CHECK(!registry.Detach());
+        release = true;
+        for (std::thread& holder : holders)
+            holder.join();
+        CHECK_EQUAL(4, Attaches().load());
+        CHECK_EQUAL(4, Detaches().load());
+        // Freed slots are taken again.
+        CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
+        CHECK(registry.Detach());
+    }
+
+    TEST(AttachScope_LetsAWorkerThreadCallScripts)
+    {
+        MonoDomain* domain = scriptingtest::StartTestRuntime().domain;
+        MonoClass* probe = scriptingtest::ProbeClass("NorvoEngine", "Probe");
+        int sum = 0;
+        std::thread worker([&] {
+            ScriptingThreadAttachScope scope(domain);
+            if (!scope.IsAttached())
+                return;
+            ScriptingInvocation add(probe, "Add");
+            add.arguments.AddInt(20);
+            add.arguments.AddInt(22);
+            sum = MonoObjectToInt(add.Invoke());
+        });
+        worker.join();
+        CHECK_EQUAL(42, sum);
+    }
+
+    TEST(AttachScope_WithEverySlotTakenLogsAndLeavesTheThreadOut)
+    {
+        MonoDomain* domain = scriptingtest::StartTestRuntime().domain;
+        std::atomic<int> attached{0};
+        std::atomic<bool> release{false};
+        std::vector<std::thread> holders;
+        for (int i = 0; i < ScriptingThreadRegistry::kMaxAttachedThreads; ++i)
+            holders.emplace_back([&] {
+                ScriptingThreadAttachScope scope(domain);
+                ++attached;
+                while (!release)
+                    std::this_thread::yield();
+            });
+        while (attached < ScriptingThreadRegistry::kMaxAttachedThreads)
+            std::this_thread::yield();
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Could not attach the thread to the scripting runtime");
+        bool fifthAttached = true;
+        std::thread fifth([&] {
+            ScriptingThreadAttachScope scope(domain);
+            fifthAttached = scope.IsAttached();
+        });
+        fifth.join();
+        release = true;
+        for (std::thread& holder : holders)
+            holder.join();
+        CHECK(!fifthAttached);
+    }
+
+    TEST(UnattachedThread_IsToldApartAndMakesNoCall)
+    {
+        scriptingtest::StartTestRuntime();
+        MonoClass* probe = scriptingtest::ProbeClass("NorvoEngine", "Probe");
+        bool attached = true;
+        MonoObject* result = reinterpret_cast<MonoObject*>(1);
+        MonoObject* object = mono_object_new(mono_domain_get(), scriptingtest::ProbeClass("NorvoEngine", "CountingConstructor"));
+        MonoException* slot = reinterpret_cast<MonoException*>(object);
+        std::string text = "untouched";
+        ScriptingInvocation add(probe, "Add");
+        add.arguments.AddInt(1);
+        add.arguments.AddInt(2);
+        MonoObject* sum = reinterpret_cast<MonoObject*>(1);
+        for (int i = 0; i < 6; ++i)
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Thread is not attached to scripting runtime");
+        std::thread worker([&] {
+            attached = CheckThreadAttachedToScriptingRuntime();
+            result = CallStaticMonoMethod(probe, "CallModuleValue", nullptr);
+            if (result == nullptr)
+                result = CallStaticMonoMethod("Probe", "NorvoEngine", "CallModuleValue", nullptr);
+            mono_runtime_object_init_exception(object, &slot);
+            text = SimpleGetExceptionString(reinterpret_cast<MonoException*>(object));
+            sum = add.Invoke();
+        });
+        worker.join();
+        CHECK(!attached);
+        CHECK(result == nullptr);
+        CHECK(slot == reinterpret_cast<MonoException*>(object));
+        CHECK_EQUAL("", text);
+        CHECK(sum == nullptr);
+        CHECK(scripting_thread_current() != nullptr);  // the main thread is the runtime's
+    }
+}
