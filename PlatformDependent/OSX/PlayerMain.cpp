@@ -2,6 +2,10 @@
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
+#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Application/PlayerShutdown.h"
+#include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/Testing/NativeTestRunner.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -9,6 +13,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogFileOptions.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -26,6 +31,22 @@ namespace
     {
         printf_console("%s", line);
         exit(1);
+    }
+
+    // An interrupt or termination asks the game to quit: the frames end
+    // through the quit agreement and the ordered shutdown.
+    void RequestQuit(int)
+    {
+        InputManagerStandIn::SetShouldQuit(true);
+    }
+
+    void InstallQuitSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = RequestQuit;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
     }
 }
 
@@ -113,12 +134,13 @@ int PlayerMain(int argc, const char** argv)
 
     if (batchMode)
     {
+        InstallQuitSignals();
         SetupNorvoPlayer(true, argc, const_cast<char**>(argv));
         for (;;)
         {
             PlayerLoop(true, true, nullptr);
             // A script may cancel the quit; the frames then go on.
-            if (GetShouldQuit() && PlayerCleanup(false))
+            if (InputManagerStandIn::GetShouldQuit() && PlayerCleanup(false))
                 break;
         }
         DestroyMainContextGL();
