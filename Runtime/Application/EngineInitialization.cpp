@@ -65,6 +65,14 @@ namespace
     void DeleteObject(Object* object) { delete_object_internal(object); }
 }
 
+void DestroySceneGameObjects(bool keepHideFlag4)
+{
+    if (keepHideFlag4)
+        ObjectPass([](Object& o) { return IsGameObject(o) && IsSceneCandidate(o) && !HasSkippedHideFlag(o); }, DestroyHighLevel);
+    else
+        ObjectPass([](Object& o) { return IsGameObject(o) && IsSceneCandidate(o); }, DestroyHighLevel);
+}
+
 void CollectAllInstanceIDs(dynamic_array<int>& ids)
 {
     if (Object::ms_IDToPointer == nullptr)
@@ -82,25 +90,31 @@ void DestroyObjectHighLevel(Object* object, bool)
         DestroySingleObject(object);
         return;
     }
-    Norvo::GameObject& gameObject = *static_cast<Norvo::GameObject*>(object);
-    gameObject.WillDestroyGameObject();
-    if (Transform* transform = gameObject.GetTransformPtr())
+    const int gameObjectID = object->GetInstanceID();
+    Norvo::GameObject* gameObject = static_cast<Norvo::GameObject*>(object);
+    gameObject->WillDestroyGameObject();
+    // Children first, each taken out of this hierarchy before it goes.
+    for (;;)
     {
-        dynamic_array<int> children(kMemTempAlloc);
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            if (Norvo::GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
-                children.push_back(child->GetInstanceID());
-        }
-        for (int id : children)
-            DestroyObjectHighLevel(Object::IDToPointer(id), true);
+        Transform* transform = gameObject->GetTransformPtr();
+        if (transform == nullptr || transform->GetChildrenCount() == 0)
+            break;
+        Transform* child = transform->GetChild(transform->GetChildrenCount() - 1);
+        child->RemoveFromParent(false);
+        DestroyObjectHighLevel(child->GetGameObjectPtr(), true);
+        gameObject = static_cast<Norvo::GameObject*>(Object::IDToPointer(gameObjectID));
+        if (gameObject == nullptr)
+            return;
     }
-    dynamic_array<int> components(kMemTempAlloc);
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        components.push_back(gameObject.GetComponentPtrAtIndex(i)->GetInstanceID());
-    for (int id : components)
-        DestroySingleObject(Object::IDToPointer(id));
-    DestroySingleObject(&gameObject);
+    if (Transform* transform = gameObject->GetTransformPtr())
+        transform->RemoveFromParent(false);
+    while (gameObject->GetComponentCount() > 0)
+    {
+        Norvo::Component* component = gameObject->GetComponentPtrAtIndex(gameObject->GetComponentCount() - 1);
+        Norvo::GameObject::RemoveComponentFromGameObjectInternal(*component);
+        DestroySingleObject(component);
+    }
+    DestroySingleObject(gameObject);
 }
 
 bool InitializeEngineNoGraphics()
@@ -185,8 +199,8 @@ void CleanupAllObjects()
 {
     GlobalCallbacks::Get().cleanupAllObjects.Invoke();
 
-    ObjectPass([](Object& o) { return IsGameObject(o) && IsSceneCandidate(o) && !HasSkippedHideFlag(o); }, DestroyHighLevel);
-    ObjectPass([](Object& o) { return IsGameObject(o) && IsSceneCandidate(o); }, DestroyHighLevel);
+    DestroySceneGameObjects(true);
+    DestroySceneGameObjects(false);
 
     LockObjectCreation();
     if (TextRendering::ITextRendering* textRendering = TextRendering::GetITextRendering())

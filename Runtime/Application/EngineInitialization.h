@@ -17,6 +17,9 @@ void CleanupEngine();
 // hide-flag 4 first, then the other non-persistent game objects, then
 // objects that are not game managers, the global managers, the rest.
 void CleanupAllObjects();
+// The first two passes: every non-persistent game object, with or without
+// those of hide-flag 4, destroyed with its components and children.
+void DestroySceneGameObjects(bool keepHideFlag4);
 
 // Instance IDs of the loaded non-persistent game objects without hide-flag 4.
 void CollectSceneGameObjects(dynamic_array<int>& ids);

@@ -90,9 +90,9 @@ void RuntimeCleanup()
     if (!g_RuntimeInitialized)
         return;
     g_RuntimeInitialized = false;
+    // The file system's registered clean-up runs last of them and takes it
+    // down with its current directory.
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
-    FileSystem::Shutdown();
-    File::CleanupClass();
     GetMemoryManager().FrameMaintenance(true);
     GetMemoryManager().FrameMaintenance(true);
     MemoryManager::StaticDestroy();

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs the player in batch mode on generated data folders: one with a
+# missing settings manager must fail its start-up, a complete one must start,
+# run frames and end cleanly when it is asked to terminate.
+#   check-player-batch.sh <norvo-player> <norvo-make-test-datafolder> <scratch folder>
+set -u
+player=$1
+maker=$2
+scratch=$3
+mkdir -p "$scratch"
+work=$(mktemp -d "$scratch/player-batch.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
+
+place() {
+  mkdir -p "$(dirname "$1")"
+  ln "$player" "$1" 2>/dev/null || cp "$player" "$1"
+}
+
+# A missing quality settings manager (slot 11, fifth of the first stage).
+"$maker" "$work/missing/Data" -omit-slot 11 || fail "making the folder without a manager"
+place "$work/missing/norvo-player"
+output=$("$work/missing/norvo-player" -batchmode 2>&1 </dev/null)
+status=$?
+case "$output" in
+  *"PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #11   i=4"*"Failed to initialize engine"*)
+    [ "$status" -eq 1 ] && echo "ok   missing manager" || fail "missing manager: exit code $status" ;;
+  *) echo "$output"; fail "missing manager: lines" ;;
+esac
+
+# A complete folder: frames run until the termination request.
+"$maker" "$work/complete/Data" || fail "making the complete folder"
+place "$work/complete/norvo-player"
+log="$work/complete/output.txt"
+"$work/complete/norvo-player" -batchmode >"$log" 2>&1 </dev/null &
+pid=$!
+started=0
+for _ in $(seq 1 600); do
+  if grep -q "Initialize engine version: 5.3.1v1 (" "$log"; then started=1; break; fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ "$started" -ne 1 ]; then
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  fail "complete folder: the engine did not start" "$log"
+else
+  # Some frames run before the request.
+  sleep 1
+  kill -TERM "$pid"
+  ended=0
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || { ended=1; break; }
+    sleep 0.1
+  done
+  if [ "$ended" -ne 1 ]; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    fail "complete folder: still running 5 s after the termination request" "$log"
+  else
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] && echo "ok   complete folder" || fail "complete folder: exit code $status" "$log"
+  fi
+fi
+
+[ "$failures" -eq 0 ]
