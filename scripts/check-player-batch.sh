@@ -29,27 +29,32 @@ case "$output" in
   *) echo "$output"; fail "missing manager: lines" ;;
 esac
 
-# A complete folder: frames run until the termination request.
-"$maker" "$work/complete/Data" || fail "making the complete folder"
-place "$work/complete/norvo-player"
-log="$work/complete/output.txt"
-"$work/complete/norvo-player" -batchmode >"$log" 2>&1 </dev/null &
-pid=$!
-started=0
-for _ in $(seq 1 600); do
-  if grep -q "Initialize engine version: 5.3.1v1 (" "$log"; then started=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ "$started" -ne 1 ]; then
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  fail "complete folder: the engine did not start" "$log"
-else
+# run_until_terminated <name> <maker options...>: a complete folder; frames
+# run until the termination request, which must end the player cleanly.
+run_until_terminated() {
+  local name=$1
+  shift
+  "$maker" "$work/$name/Data" "$@" || { fail "$name: making the folder"; return; }
+  place "$work/$name/norvo-player"
+  local log="$work/$name/output.txt"
+  "$work/$name/norvo-player" -batchmode >"$log" 2>&1 </dev/null &
+  local pid=$!
+  local started=0
+  for _ in $(seq 1 600); do
+    if grep -q "Initialize engine version: 5.3.1v1 (" "$log"; then started=1; break; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ "$started" -ne 1 ]; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    fail "$name: the engine did not start" "$log"
+    return
+  fi
   # Some frames run before the request.
   sleep 1
   kill -TERM "$pid"
-  ended=0
+  local ended=0
   for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || { ended=1; break; }
     sleep 0.1
@@ -57,12 +62,16 @@ else
   if [ "$ended" -ne 1 ]; then
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    fail "complete folder: still running 5 s after the termination request" "$log"
-  else
-    wait "$pid"
-    status=$?
-    [ "$status" -eq 0 ] && echo "ok   complete folder" || fail "complete folder: exit code $status" "$log"
+    fail "$name: still running 5 s after the termination request" "$log"
+    return
   fi
-fi
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 0 ] && echo "ok   $name" || fail "$name: exit code $status" "$log"
+}
+
+run_until_terminated loose
+# The settings only inside the data archive.
+run_until_terminated archived -archive
 
 [ "$failures" -eq 0 ]
