@@ -1,7 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdio>
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <algorithm>
 
@@ -80,5 +83,22 @@ SUITE(EngineInitializationTests)
         DestroyWorld(false);
         CHECK_EQUAL("--H-", Alive());
         CHECK_EQUAL(1, gDidDestroyWorld);
+    }
+
+    TEST(InitializeEngineGraphics_SecondCallReturnsAtOnce_CleanupRemovesTheDevice)
+    {
+        // In a child, so the test host's own engine stays as it was.
+        const logtest::ChildResult child = logtest::RunInChildProcess([] {
+            const bool first = InitializeEngineGraphics(true);
+            const bool second = InitializeEngineGraphics(true);
+            const bool hadDevice = GetGfxDevicePtr() != nullptr && GetGfxDevice().GetRenderer() == kGfxRendererNull;
+            CleanupEngineGraphics();
+            printf("results %d %d %d %d %d\n", first, second, hadDevice, IsEngineGraphicsInitialized(), GetGfxDevicePtr() != nullptr);
+        });
+        CHECK_EQUAL(0, child.exitCode);
+        CHECK(child.output.find("results 1 1 1 0 0") != std::string::npos);
+        const size_t firstLine = child.output.find("Initialize engine version: 5.3.1v1 (");
+        CHECK(firstLine != std::string::npos);
+        CHECK(child.output.find("Initialize engine version:", firstLine + 1) == std::string::npos);
     }
 }

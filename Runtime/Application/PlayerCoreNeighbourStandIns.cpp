@@ -1,4 +1,6 @@
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/EngineInitialization.h"
+#include "Runtime/BaseClasses/GameObject.h"
 
 namespace NorvoProfiler
 {
@@ -128,8 +130,6 @@ void CleanupMono() {}
 void SendMouseEvents() {}
 void CollectScriptGarbage() {}
 
-#include "Runtime/Application/EngineInitialization.h"
-#include "Runtime/BaseClasses/GameObject.h"
 
 void SendMessageToEveryone(const MessageIdentifier& message, MessageData& data)
 {
