@@ -8,6 +8,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -132,8 +134,96 @@ namespace
     };
 }
 
+namespace
+{
+    // Preferences in a fresh domain, player settings with known defaults.
+    struct StartResolutionFixture
+    {
+        StartResolutionFixture()
+            : settings(*GetPlayerSettingsPtr()), saved(settings), hadXdg(getenv("XDG_CONFIG_HOME") != nullptr),
+              savedXdg(hadXdg ? getenv("XDG_CONFIG_HOME") : "")
+        {
+            setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+            PlayerPrefs::SetDomainForTests("com.example.startresolution");
+            settings.defaultScreenWidth = 1024;
+            settings.defaultScreenHeight = 768;
+            screen.width = 1680;
+            screen.height = 1050;
+        }
+        ~StartResolutionFixture()
+        {
+            PlayerPrefs::DeleteAll();
+            PlayerPrefs::SetDomainForTests("");
+            if (hadXdg)
+                setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+            settings.defaultScreenWidth = saved.width;
+            settings.defaultScreenHeight = saved.height;
+            settings.defaultIsFullScreen = saved.fullScreen;
+            settings.defaultIsNativeResolution = saved.native;
+        }
+
+        logtest::TemporaryFolder folder;
+        RecordingScreenManager screen;
+        PlayerSettings& settings;
+        // The four defaults the cases change.
+        struct SavedDefaults
+        {
+            explicit SavedDefaults(const PlayerSettings& from)
+                : width(from.defaultScreenWidth), height(from.defaultScreenHeight), fullScreen(from.defaultIsFullScreen),
+                  native(from.defaultIsNativeResolution)
+            {
+            }
+            int width, height;
+            bool fullScreen, native;
+        } saved;
+        bool hadXdg;
+        std::string savedXdg;
+    };
+}
+
 SUITE(PlayerStartupTests)
 {
+    TEST_FIXTURE(StartResolutionFixture, SwitchToStandaloneDefaultSettings_StoredSizeElseDefaultsElseNativeWhenFullScreen)
+    {
+        struct Case
+        {
+            int storedWidth, storedHeight, storedFullScreen;  // -1: not stored
+            bool nativeResolution;
+            int width, height;
+            bool fullScreen;
+        } cases[] = {
+            {-1, -1, -1, true, 1024, 768, false},
+            {-1, -1, 1, true, 1680, 1050, true},
+            {-1, -1, 1, false, 1024, 768, true},
+            {800, -1, 1, true, 1680, 1050, true},
+            {800, 600, 1, true, 800, 600, true},
+            {800, 600, 0, true, 800, 600, false},
+        };
+        for (const Case& test : cases)
+        {
+            PlayerPrefs::DeleteAll();
+            const std::pair<const char*, int> stored[] = {{"Screenmanager Resolution Width", test.storedWidth},
+                                                          {"Screenmanager Resolution Height", test.storedHeight},
+                                                          {"Screenmanager Is Fullscreen mode", test.storedFullScreen}};
+            for (const auto& preference : stored)
+                if (preference.second >= 0)
+                    PlayerPrefs::SetInt(preference.first, preference.second);
+            settings.defaultIsFullScreen = false;
+            settings.defaultIsNativeResolution = test.nativeResolution;
+            screen.switches.clear();
+
+            CHECK(SwitchToStandaloneDefaultSettings());
+            CHECK_EQUAL(1u, screen.switches.size());
+            if (screen.switches.size() != 1)
+                continue;
+            CHECK_EQUAL(test.width, screen.switches[0].width);
+            CHECK_EQUAL(test.height, screen.switches[0].height);
+            CHECK_EQUAL(test.fullScreen, screen.switches[0].fullscreen);
+        }
+    }
+
     TEST_FIXTURE(DataFolderFixture, SelectDataFolder_TakesTheOptionWhenValidElseTheBundleFoldersInOrder)
     {
         const std::string resources = AppendPathName(application, "Contents/Resources/Data");
