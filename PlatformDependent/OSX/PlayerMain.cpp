@@ -132,9 +132,9 @@ int PlayerMain(int argc, const char** argv)
     ApplyLogFileOptions();
     RunNativeTestsIfRequiredAndExit();
 
+    InstallQuitSignals();
     if (batchMode)
     {
-        InstallQuitSignals();
         SetupNorvoPlayer(true, argc, const_cast<char**>(argv));
         for (;;)
         {
