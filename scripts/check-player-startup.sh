@@ -44,6 +44,8 @@ LINES
 
 place "$work/withdata/norvo-player"
 mkdir -p "$work/withdata/Data"
+# A data folder is one that holds the settings or the data archive.
+touch "$work/withdata/Data/data.norvo3d"
 cd /
 expect "data folder without settings, run from elsewhere" 1 "$work/withdata/norvo-player" -BATCHMODE <<'LINES'
 No GlobalGameManagers file was found, quitting player!
@@ -53,12 +55,14 @@ cd - >/dev/null
 
 place "$work/Game.app/Contents/MacOS/norvo-player"
 mkdir -p "$work/Game.app/Contents/Data"
+touch "$work/Game.app/Contents/Data/data.norvo3d"
 expect "bundle layout" 1 "$work/Game.app/Contents/MacOS/norvo-player" -batchmode <<'LINES'
 No GlobalGameManagers file was found, quitting player!
 Failed to initialize engine
 LINES
 
 mkdir -p "$work/chosen"
+touch "$work/chosen/data.norvo3d"
 expect "datafolder option" 1 "$work/plain/norvo-player" -batchmode -datafolder "$work/chosen" <<'LINES'
 No GlobalGameManagers file was found, quitting player!
 Failed to initialize engine

@@ -3,6 +3,10 @@
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
+#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Application/PlayerShutdown.h"
+#include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/Testing/NativeTestRunner.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -11,6 +15,7 @@
 #include "Runtime/Utilities/LogFileOptions.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -28,6 +33,22 @@ namespace
     {
         printf_console("%s", line);
         exit(1);
+    }
+
+    // An interrupt or termination asks the game to quit: the frames end
+    // through the quit agreement and the ordered shutdown.
+    void RequestQuit(int)
+    {
+        InputManagerStandIn::SetShouldQuit(true);
+    }
+
+    void InstallQuitSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = RequestQuit;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
     }
 }
 
@@ -114,6 +135,7 @@ int PlayerMain(int argc, const char** argv)
     ApplyLogFileOptions();
     RunNativeTestsIfRequiredAndExit();
 
+    InstallQuitSignals();
     if (batchMode)
     {
         SetupNorvoPlayer(true, argc, const_cast<char**>(argv));
@@ -121,7 +143,7 @@ int PlayerMain(int argc, const char** argv)
         {
             PlayerLoop(true, true, nullptr);
             // A script may cancel the quit; the frames then go on.
-            if (GetShouldQuit() && PlayerCleanup(false))
+            if (InputManagerStandIn::GetShouldQuit() && PlayerCleanup(false))
                 break;
         }
         DestroyMainContextGL();

@@ -170,6 +170,9 @@ void CleanupMono()
     SetTryGetManagedStackFrameDetailsHook(nullptr);
     SetMonoPmipHook(nullptr);
     SetScriptingStringHooks(nullptr);
+    // A player that never started scripts has nothing to take down.
+    if (mono_get_root_domain() == nullptr)
+        return;
     mono_runtime_set_shutting_down();
     mono_jit_cleanup(mono_get_root_domain());
     struct sigaction defaultAction = {};

@@ -16,6 +16,12 @@ public:
     static bool IsInitialized();
     static PlayerConnection& Get();
 
+    // The connection to the authoring tools is not built yet: no messages,
+    // no hosts to tell, no request to run in the background.
+    static void Poll() {}
+    static void SendQuitAndDisconnectAll() {}
+    static bool GetRunInBackground() { return false; }
+
     bool AllowDebugging() const { return m_AllowDebugging; }
     bool WaitOnStartup() const { return m_WaitOnStartup; }
     uint32_t GetLocalGuid() const { return m_LocalGuid; }

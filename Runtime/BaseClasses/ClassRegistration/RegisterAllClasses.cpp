@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Modules/ModuleManager.h"
 
 // Defined by the subsystems that own the classes.
 void RegisterClass_GameObject();
@@ -81,62 +82,6 @@ void RegisterClass_SpriteRenderer();
 void RegisterClass_Sprite();
 void RegisterClass_SparseTexture();
 void RegisterClass_LightProbes();
-
-// Defined by the modules.
-void RegisterModuleClasses_UI(ClassRegistrationContext& context);
-void RegisterModuleClasses_Lanvo(ClassRegistrationContext& context);
-void RegisterModuleClasses_NScreen(ClassRegistrationContext& context);
-void RegisterModuleClasses_NorvoWebRequest(ClassRegistrationContext& context);
-void RegisterModuleClasses_Animation(ClassRegistrationContext& context);
-void RegisterModuleClasses_ParticleSystem(ClassRegistrationContext& context);
-void RegisterModuleClasses_ParticlesLegacy(ClassRegistrationContext& context);
-void RegisterModuleClasses_Terrain(ClassRegistrationContext& context);
-void RegisterModuleClasses_AI(ClassRegistrationContext& context);
-void RegisterModuleClasses_TerrainPhysics(ClassRegistrationContext& context);
-void RegisterModuleClasses_Physics(ClassRegistrationContext& context);
-void RegisterModuleClasses_Physics2D(ClassRegistrationContext& context);
-void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context);
-void RegisterModuleClasses_NorvoAds(ClassRegistrationContext& context);
-void RegisterModuleClasses_CloudWebServices(ClassRegistrationContext& context);
-void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context);
-void RegisterModuleClasses_Audio(ClassRegistrationContext& context);
-void RegisterModuleClasses_TextRendering(ClassRegistrationContext& context);
-void RegisterModuleClasses_Umbra(ClassRegistrationContext& context);
-void RegisterModuleClasses_VR(ClassRegistrationContext& context);
-void RegisterModuleClasses_IMGUI(ClassRegistrationContext& context);
-void RegisterModuleClasses_JSONSerialize(ClassRegistrationContext& context);
-
-namespace
-{
-    typedef void ModuleClassRegistration(ClassRegistrationContext& context);
-
-    // Stands in for the module manager's list: the statically linked modules
-    // in the order they register.
-    ModuleClassRegistration* const kStaticModuleClassRegistrations[] = {
-        &RegisterModuleClasses_UI,
-        &RegisterModuleClasses_Lanvo,
-        &RegisterModuleClasses_NScreen,
-        &RegisterModuleClasses_NorvoWebRequest,
-        &RegisterModuleClasses_Animation,
-        &RegisterModuleClasses_ParticleSystem,
-        &RegisterModuleClasses_ParticlesLegacy,
-        &RegisterModuleClasses_Terrain,
-        &RegisterModuleClasses_AI,
-        &RegisterModuleClasses_TerrainPhysics,
-        &RegisterModuleClasses_Physics,
-        &RegisterModuleClasses_Physics2D,
-        &RegisterModuleClasses_NorvoConnect,
-        &RegisterModuleClasses_NorvoAds,
-        &RegisterModuleClasses_CloudWebServices,
-        &RegisterModuleClasses_NorvoAnalytics,
-        &RegisterModuleClasses_Audio,
-        &RegisterModuleClasses_TextRendering,
-        &RegisterModuleClasses_Umbra,
-        &RegisterModuleClasses_VR,
-        &RegisterModuleClasses_IMGUI,
-        &RegisterModuleClasses_JSONSerialize,
-    };
-}
 
 void RegisterAllClasses()
 {
@@ -220,7 +165,7 @@ void RegisterAllClasses()
     RegisterClass_SparseTexture();
     RegisterClass_LightProbes();
 
+    // Then each statically linked module's, in the modules' order.
     ClassRegistrationContext context;
-    for (ModuleClassRegistration* registerModuleClasses : kStaticModuleClassRegistrations)
-        registerModuleClasses(context);
+    RunModuleClassRegistrations(context);
 }

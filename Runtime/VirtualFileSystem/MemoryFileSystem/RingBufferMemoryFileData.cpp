@@ -53,12 +53,12 @@ uint8_t* RingBufferMemoryFileData::TakeBlock()
 uint8_t* RingBufferMemoryFileData::GetWritePtr(uint64_t offset, uint64_t& count)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (!m_NonBlocking && m_Pending > kMaxUnreadBlocks * m_BlockSize)
+    // Every release signals, also while no writer waits, so a wake-up may be
+    // stale: the backlog is looked at again after each.
+    while (!m_NonBlocking && !m_Closing && m_Pending > kMaxUnreadBlocks * m_BlockSize)
     {
-        // Once only: after waking the writer goes on whatever the backlog.
         m_Mutex.Unlock();
-        if (!m_NonBlocking)
-            m_WriterWakeup.WaitForSignal();
+        m_WriterWakeup.WaitForSignal();
         m_Mutex.Lock();
     }
     if (m_Closing || offset != m_Start + m_Pending)

@@ -1,0 +1,105 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Application/EngineInitialization.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdio>
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <algorithm>
+
+namespace
+{
+    int gDidDestroyWorld = 0;
+    void CountDidDestroyWorld() { ++gDidDestroyWorld; }
+
+    // Root R with child C; root H of hide-flag 4 with plain child K.
+    struct SceneFixture : TestFixtureBase
+    {
+        SceneFixture()
+        {
+            r = NewGameObject(0, 0);
+            c = NewGameObject(r, 0);
+            h = NewGameObject(0, 4);
+            k = NewGameObject(h, 0);
+            gDidDestroyWorld = 0;
+            GlobalCallbacks::Get().didDestroyWorld.Register(&CountDidDestroyWorld);
+        }
+        ~SceneFixture() override
+        {
+            GlobalCallbacks::Get().didDestroyWorld.Unregister(&CountDidDestroyWorld);
+            for (int id : {k, h, c, r})
+                DestroyObjectHighLevel(Object::IDToPointer(id), true);
+        }
+
+        // parent: an instance ID, 0 for a root.
+        int NewGameObject(int parent, int hideFlags)
+        {
+            Transform* transform = NewTestObject<Transform>(false);
+            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
+            gameObject->AddComponentInternal(transform);
+            gameObject->SetHideFlags(hideFlags);
+            if (parent != 0)
+                transform->SetParent(static_cast<Norvo::GameObject*>(Object::IDToPointer(parent))->GetTransformPtr(), kLocalPositionStays);
+            return gameObject->GetInstanceID();
+        }
+
+        std::string Alive()
+        {
+            std::string alive;
+            const std::pair<int, char> named[] = {{r, 'R'}, {c, 'C'}, {h, 'H'}, {k, 'K'}};
+            for (const auto& object : named)
+                alive += Object::IDToPointer(object.first) != nullptr ? object.second : '-';
+            return alive;
+        }
+
+        int r, c, h, k;
+    };
+}
+
+SUITE(EngineInitializationTests)
+{
+    TEST_FIXTURE(SceneFixture, CollectSceneGameObjects_LeavesOutHideFlag4)
+    {
+        dynamic_array<int> ids(kMemTempAlloc);
+        CollectSceneGameObjects(ids);
+        CHECK(std::find(ids.begin(), ids.end(), r) != ids.end());
+        CHECK(std::find(ids.begin(), ids.end(), c) != ids.end());
+        CHECK(std::find(ids.begin(), ids.end(), k) != ids.end());
+        CHECK(std::find(ids.begin(), ids.end(), h) == ids.end());
+    }
+
+    TEST_FIXTURE(SceneFixture, CleanupPasses_HideFlag4SurvivesTheFirstNotTheSecond)
+    {
+        DestroySceneGameObjects(true);
+        // The child of a surviving root goes in the first pass.
+        CHECK_EQUAL("--H-", Alive());
+        DestroySceneGameObjects(false);
+        CHECK_EQUAL("----", Alive());
+    }
+
+    TEST_FIXTURE(SceneFixture, DestroyWorld_DestroysTheSceneObjectsOutsideHideFlag4AndTellsOnce)
+    {
+        DestroyWorld(false);
+        CHECK_EQUAL("--H-", Alive());
+        CHECK_EQUAL(1, gDidDestroyWorld);
+    }
+
+    TEST(InitializeEngineGraphics_SecondCallReturnsAtOnce_CleanupRemovesTheDevice)
+    {
+        // In a child, so the test host's own engine stays as it was.
+        const logtest::ChildResult child = logtest::RunInChildProcess([] {
+            const bool first = InitializeEngineGraphics(true);
+            const bool second = InitializeEngineGraphics(true);
+            const bool hadDevice = GetGfxDevicePtr() != nullptr && GetGfxDevice().GetRenderer() == kGfxRendererNull;
+            CleanupEngineGraphics();
+            printf("results %d %d %d %d %d\n", first, second, hadDevice, IsEngineGraphicsInitialized(), GetGfxDevicePtr() != nullptr);
+        });
+        CHECK_EQUAL(0, child.exitCode);
+        CHECK(child.output.find("results 1 1 1 0 0") != std::string::npos);
+        const size_t firstLine = child.output.find("Initialize engine version: 5.3.1v1 (");
+        CHECK(firstLine != std::string::npos);
+        CHECK(child.output.find("Initialize engine version:", firstLine + 1) == std::string::npos);
+    }
+}

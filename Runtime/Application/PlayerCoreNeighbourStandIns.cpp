@@ -1,0 +1,133 @@
+#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/EngineInitialization.h"
+#include "Runtime/BaseClasses/GameObject.h"
+
+namespace NorvoProfiler
+{
+    void Initialize() {}
+    void Cleanup() {}
+    void CleanupGfx() {}
+    bool StartNewFrame(int) { return false; }
+    void RecordPreviousFrame(int) {}
+}
+namespace ProfilerConnection
+{
+    void Initialize() {}
+    void Cleanup() {}
+}
+void InstallPlayerConnectionLogging(bool) {}
+void InitializeMemoryProfilerStats() {}
+void CleanupMemoryProfilerStats() {}
+void gpu_time_sample() {}
+namespace FrameDebugger
+{
+    void Initialize() {}
+    void Cleanup() {}
+    bool IsLocalEnabled() { return false; }
+    void PlayerLoop() {}
+    void EnterOffscreenRendering() {}
+    void LeaveOffscreenRendering() {}
+    void EnterGameViewRendering() {}
+    void LeaveGameViewRendering() {}
+}
+namespace AsyncUploadManager
+{
+    void TimeSlicedUpdate() {}
+}
+namespace NorvoWebStream
+{
+    void UpdateAllNorvoWebStreams() {}
+}
+namespace Norvo
+{
+    namespace RendererScene
+    {
+        void NotifyInvisible() {}
+        void ClearIntermediateRenderers() {}
+    }
+}
+namespace RenderBufferManager
+{
+    void InitRenderBufferManager() {}
+    void CleanupRenderBufferManager() {}
+    void GarbageCollect(int) {}
+    void Cleanup() {}
+}
+namespace RenderManager
+{
+    void UpdateAllRenderers() {}
+    void BatchModeUpdate() {}
+    void RenderOffscreenCameras() {}
+    void RenderCameras(int) {}
+}
+namespace RenderTexture
+{
+    void SetActiveBackBuffer() {}
+}
+namespace SkinnedMeshRenderer
+{
+    void UpdateAllSkinnedMeshes(int) {}
+}
+namespace SubstanceSystem
+{
+    void* GetSubstanceSystemPtr() { return nullptr; }
+    void Update(bool) {}
+}
+namespace GUIEventManager
+{
+    void ClearEvents() {}
+}
+namespace GameCenter
+{
+    void ExecuteGameCenterCallbacks() {}
+}
+namespace DynamicVBO
+{
+    void SwapDynamicVBOBuffersForNextFrame() {}
+}
+namespace Shader
+{
+    void HandleShadersWithErrors() {}
+    void LoadDefaultShaders() {}
+}
+namespace Prismal
+{
+    void InitPrismal() {}
+    void UpdateGlobalShaderProperties(int) {}
+    void DidClearAllTempRenderTextures() {}
+}
+void CleanupShaders() {}
+namespace GraphicsSettingsStandIn
+{
+    void WarmupPreloadedShaders() {}
+}
+std::string CheckGPUSupported() { return std::string(); }
+namespace SkyboxGenerator
+{
+    void ReleaseSkyboxVertexBuffers() {}
+}
+namespace Material
+{
+    void ClearPropertiesOfAllMaterials() {}
+}
+int NorvoDisplayManager_DisplayCount() { return 1; }
+// The main display is always active.
+bool NorvoDisplayManager_DisplayActive(int displayIndex) { return displayIndex == 0; }
+void NorvoDisplayManager_Initialize() {}
+void NorvoGfxInitedCallback() {}
+void RenderSoftwareCursor() {}
+void SendMouseEvents() {}
+void CollectScriptGarbage() {}
+
+
+void SendMessageToEveryone(const MessageIdentifier& message, MessageData& data)
+{
+    dynamic_array<int> ids(kMemTempAlloc);
+    CollectAllInstanceIDs(ids);
+    for (int id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && object->IsDerivedFrom(Norvo::GameObject::kClassID))
+            static_cast<Norvo::GameObject*>(object)->SendMessageAny(message, data);
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+// Empty stand-ins for the neighbouring services the start-up, the frame and
+// the clean-up call whose subsystems have not landed: profiler and
+// development-host connection, frame debugger, rendering, shaders, GUI
+// events, scripting and the rest. Each namespace or function carries its
+// owner's name, so the owner's real unit clashes with it at build time and
+// the line here is deleted; the call sites stay as they are.
+#include <string>
+
+namespace NorvoProfiler
+{
+    void Initialize();
+    void Cleanup();
+    void CleanupGfx();
+    // True when a profiler frame was started.
+    bool StartNewFrame(int mode);
+    void RecordPreviousFrame(int mode);
+}
+namespace ProfilerConnection
+{
+    void Initialize();
+    void Cleanup();
+}
+void InstallPlayerConnectionLogging(bool install);
+void InitializeMemoryProfilerStats();
+void CleanupMemoryProfilerStats();
+void gpu_time_sample();
+
+namespace FrameDebugger
+{
+    void Initialize();
+    void Cleanup();
+    bool IsLocalEnabled();
+    void PlayerLoop();
+    void EnterOffscreenRendering();
+    void LeaveOffscreenRendering();
+    void EnterGameViewRendering();
+    void LeaveGameViewRendering();
+}
+
+namespace AsyncUploadManager
+{
+    void TimeSlicedUpdate();
+}
+namespace NorvoWebStream
+{
+    void UpdateAllNorvoWebStreams();
+}
+namespace Norvo
+{
+    namespace RendererScene
+    {
+        void NotifyInvisible();
+        void ClearIntermediateRenderers();
+    }
+}
+namespace RenderBufferManager
+{
+    void InitRenderBufferManager();
+    void CleanupRenderBufferManager();
+    void GarbageCollect(int framesUnused);
+    // Frees the manager's buffers when it exists.
+    void Cleanup();
+}
+namespace RenderManager
+{
+    void UpdateAllRenderers();
+    void BatchModeUpdate();
+    void RenderOffscreenCameras();
+    void RenderCameras(int displayIndex);
+}
+namespace RenderTexture
+{
+    // Null texture, mip 0, no cube face, slice 0: the back buffer.
+    void SetActiveBackBuffer();
+}
+namespace SkinnedMeshRenderer
+{
+    void UpdateAllSkinnedMeshes(int updateType);
+}
+namespace SubstanceSystem
+{
+    // Null while no procedural-material system exists.
+    void* GetSubstanceSystemPtr();
+    void Update(bool);
+}
+namespace GUIEventManager
+{
+    void ClearEvents();
+}
+namespace GameCenter
+{
+    void ExecuteGameCenterCallbacks();
+}
+namespace DynamicVBO
+{
+    // The dynamic geometry buffers move on to the next frame.
+    void SwapDynamicVBOBuffersForNextFrame();
+}
+namespace Shader
+{
+    void HandleShadersWithErrors();
+    void LoadDefaultShaders();
+}
+namespace Prismal
+{
+    void InitPrismal();
+    void UpdateGlobalShaderProperties(int);
+    void DidClearAllTempRenderTextures();
+}
+void CleanupShaders();
+namespace GraphicsSettingsStandIn
+{
+    void WarmupPreloadedShaders();
+}
+// Empty text: the GPU is supported.
+std::string CheckGPUSupported();
+namespace SkyboxGenerator
+{
+    void ReleaseSkyboxVertexBuffers();
+}
+namespace Material
+{
+    void ClearPropertiesOfAllMaterials();
+}
+
+int NorvoDisplayManager_DisplayCount();
+bool NorvoDisplayManager_DisplayActive(int displayIndex);
+void NorvoDisplayManager_Initialize();
+void NorvoGfxInitedCallback();
+void RenderSoftwareCursor();
+
+// Calls the script class NorvoEngine.SendMouseEvents.DoSendMouseEvents(1).
+void SendMouseEvents();
+// A full script garbage collection.
+void CollectScriptGarbage();
+
+struct MessageIdentifier;
+struct MessageData;
+// Sends the message to every loaded game object's components.
+void SendMessageToEveryone(const MessageIdentifier& message, MessageData& data);

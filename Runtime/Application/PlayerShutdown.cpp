@@ -1,0 +1,75 @@
+#include "Runtime/Application/PlayerShutdown.h"
+#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Application/EngineInitialization.h"
+#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "Runtime/Application/PlayerPause.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/Argv.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+
+namespace
+{
+    void NetworkQuitOfManager(int index)
+    {
+        if (Object* manager = GetManagerPtrFromContext(index))
+            static_cast<GameManager*>(manager)->NetworkOnApplicationQuit();
+    }
+}
+
+bool NotifyPlayerQuit(bool force)
+{
+    if (GetManagerPtrFromContext(ManagerContext::kPlayerSettings) == nullptr)
+        return true;
+    InputManagerStandIn::SetShouldQuit(true);
+    MessageData data;
+    SendMessageToEveryone(kPlayerQuit, data);
+    if (!force && !InputManagerStandIn::GetShouldQuit())
+        return false;
+
+    if (IAudio* audio = GetIAudio())
+        audio->StopVideoTextures();
+    NetworkQuitOfManager(ManagerContext::kNetworkManager);
+    NetworkQuitOfManager(ManagerContext::kMasterServerInterface);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideWindow(false);
+        screen->SetLockCursor(0);
+        screen->SetAllowCursorLock(false);
+    }
+    StopPreloadManager();
+    return true;
+}
+
+bool PlayerCleanup(bool force)
+{
+    SetPlayerPause(kPlayerPaused, true);
+    if (!NotifyPlayerQuit(force))
+    {
+        SetPlayerPause(kPlayerRunning, true);
+        return false;
+    }
+    GlobalCallbacks::Get().playerShutdown.Invoke();
+    ReleasePreloadManager();
+    PlayerPrefs::Sync();
+    NorvoProfiler::CleanupGfx();
+    CleanupEngine();
+    CleanupMono();
+    InputShutdown();
+    CleanupPersistentManager();
+    ProfilerConnection::Cleanup();
+    PlayerConnection::SendQuitAndDisconnectAll();
+    PlayerConnection::Cleanup();
+    HardwareInfoReporter::Shutdown();
+    return true;
+}

@@ -1,0 +1,271 @@
+#include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Application/EngineInitialization.h"
+#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "Runtime/Application/PlayerPause.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerBatchMode.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GlobalGameManagerLoading.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+const char* const kGlobalGameManagersPath = "globalgamemanagers";
+const char* const kGlobalGameManagersAssetPath = "globalgamemanagers.assets";
+const char* const kPlayerDataBundleFilename = "data.norvo3d";
+
+namespace
+{
+    bool g_RuntimeInitialized = false;
+    const int gPluginVersion = 0;
+
+    // Kept on the heap for the whole run; freed by the static clean-up.
+    std::string* s_DataFolder = nullptr;
+
+    void ReleaseDataFolder(void*)
+    {
+        delete s_DataFolder;
+        s_DataFolder = nullptr;
+    }
+    RegisterRuntimeInitializeAndCleanup gDataFolderCleanup(nullptr, ReleaseDataFolder, 0);
+
+    std::string ChooseDataFolder()
+    {
+        const std::string chosen = GetFirstValueForARGV("datafolder");
+        if (!chosen.empty() && IsValidDataFolder(chosen))
+            return chosen;
+        const std::string application = GetApplicationPath();
+        const std::string candidates[] = {AppendPathName(application, "Contents/Resources/Data"),
+                                          AppendPathName(application, "Contents/Data"),
+                                          AppendPathName(GetApplicationFolder(), "Data")};
+        for (const std::string& candidate : candidates)
+        {
+            if (IsValidDataFolder(candidate))
+                return candidate;
+        }
+        return std::string();
+    }
+
+    // The quality level's values pushed out again with the default mode.
+    void ReapplyQualityLevel()
+    {
+        if (QualitySettings* quality = GetQualitySettingsPtr())
+            quality->AwakeFromLoad(kAwakeDefault);
+    }
+}
+
+void RuntimeInitialize()
+{
+    if (g_RuntimeInitialized)
+        return;
+    CurrentThread::SetMainThread();
+    g_RuntimeInitialized = true;
+    MemoryManager::StaticInitialize();
+    FileSystem::Start();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+}
+
+void RuntimeCleanup()
+{
+    if (!g_RuntimeInitialized)
+        return;
+    g_RuntimeInitialized = false;
+    // The file system's registered clean-up runs last of them and takes it
+    // down with its current directory.
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    // The memory profiler's shrink goes between the two once it has one.
+    GetMemoryManager().FrameMaintenance(true);
+    GetMemoryManager().FrameMaintenance(true);
+    MemoryManager::StaticDestroy();
+}
+
+bool IsRuntimeInitialized() { return g_RuntimeInitialized; }
+
+bool IsValidDataFolder(const std::string& folder)
+{
+    return IsFileCreated(AppendPathName(folder, kGlobalGameManagersPath)) ||
+           IsFileCreated(AppendPathName(folder, kPlayerDataBundleFilename));
+}
+
+std::string SelectDataFolder()
+{
+    if (s_DataFolder == nullptr)
+        s_DataFolder = new std::string(ChooseDataFolder());
+    return *s_DataFolder;
+}
+
+void ResetSelectedDataFolderForTests() { ReleaseDataFolder(nullptr); }
+
+std::string GetApplicationNativeLibsPath()
+{
+    return AppendPathName(GetApplicationPath(), "Contents/Frameworks/MonoEmbedRuntime/osx");
+}
+
+void AddPathRemapsForBuiltinResources(const std::string& contentsFolder)
+{
+    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    if (persistentManager == nullptr)
+        return;
+    persistentManager->SetPathRemap("library/norvo default resources",
+                                    AppendPathName(contentsFolder, "Resources/norvo default resources"));
+    persistentManager->SetPathRemap("resources/norvo_builtin_extra", "Resources/norvo_builtin_extra");
+}
+
+void GiveDebuggerChanceToAttachIfRequired()
+{
+    static bool asked = false;
+    if (asked || getenv("NORVO_GIVE_CHANCE_TO_ATTACH_DEBUGGER") == nullptr)
+        return;
+    asked = true;
+    printf_console("You can attach a debugger now if you want\n");
+    // Without a person at a terminal there is nobody to dismiss the wait.
+    if (isatty(STDIN_FILENO))
+    {
+        char line[256];
+        if (fgets(line, sizeof(line), stdin) == nullptr)
+            return;
+    }
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& contentsFolder)
+{
+    GiveDebuggerChanceToAttachIfRequired();
+    File::SetCurrentDirectory(dataFolder);
+    InitPathNamePersistentManager();
+    AddPathRemapsForBuiltinResources(contentsFolder);
+
+    if (!InitializeEngineNoGraphics())
+    {
+        printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    GetFileSystem().MountDataFolderFileSystem(dataFolder.c_str(), AppendPathName(dataFolder, kPlayerDataBundleFilename).c_str());
+
+    if (!IsFileCreated(AppendPathName(dataFolder, kGlobalGameManagersPath)))
+    {
+        printf_console("No GlobalGameManagers file was found, quitting player!\n");
+        return false;
+    }
+    const std::string error = PlayerLoadSettingsAndInput(kGlobalGameManagersPath);
+    if (!error.empty())
+    {
+        printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GlobalCallbacks::Get().initializedEngineNoGraphics.Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics(bool batchMode)
+{
+    if (!InitializeEngineGraphics(batchMode))
+    {
+        printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const std::string gpuError = CheckGPUSupported();
+    if (!gpuError.empty())
+    {
+        printf_console("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
+        return false;
+    }
+    HardwareInfoReporter::ReportHardwareInfo();
+    const std::string error = PlayerLoadGlobalManagers(kGlobalGameManagersPath, kGlobalGameManagersAssetPath, kAllGlobalManagerSlots);
+    if (!error.empty())
+    {
+        printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    Prismal::UpdateGlobalShaderProperties(-1);
+    return true;
+}
+
+bool SwitchToStandaloneDefaultSettings()
+{
+    ReapplyQualityLevel();
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (settings == nullptr || screen == nullptr)
+        return false;
+    int width = PlayerPrefs::GetInt("Screenmanager Resolution Width", settings->defaultScreenWidth);
+    int height = PlayerPrefs::GetInt("Screenmanager Resolution Height", settings->defaultScreenHeight);
+    const int fullScreen = PlayerPrefs::GetInt("Screenmanager Is Fullscreen mode", settings->defaultIsFullScreen ? 1 : 0);
+    if (fullScreen != 0)
+    {
+        const bool storedSize = PlayerPrefs::HasKey("Screenmanager Resolution Width") &&
+                                PlayerPrefs::HasKey("Screenmanager Resolution Height");
+        if (!storedSize && settings->defaultIsNativeResolution)
+        {
+            const ScreenManager::Resolution current = screen->GetCurrentResolution();
+            width = current.width;
+            height = current.height;
+        }
+    }
+    const bool switched = screen->SetResolutionImmediate(width, height, fullScreen != 0, 0);
+    screen->SetShowCursor(true);
+    return switched;
+}
+
+bool SwitchToBatchmode()
+{
+    ReapplyQualityLevel();
+    ScreenManagerBatchMode* screen = dynamic_cast<ScreenManagerBatchMode*>(GetScreenManagerPtr());
+    return screen != nullptr && screen->SwitchToBatchmode();
+}
+
+void PlayerStartFirstScene(bool)
+{
+    if (RuntimeSceneManager* scenes = GetSceneManager())
+        scenes->ClearDontDestroyOnLoadObjects();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
+    BuildSettings* buildSettings = GetBuildSettingsPtr();
+    const std::string path = buildSettings != nullptr && buildSettings->GetLevelCount() > 0
+                                 ? std::string(buildSettings->GetScenePathName(0).c_str())
+                                 : std::string();
+    if (RuntimeSceneManager* scenes = GetSceneManager())
+        scenes->LoadScene(NorvoStr(path.c_str(), path.size()), "level0", "sharedassets0.assets", NorvoGUID(), 0,
+                          RuntimeSceneManager::kLoadSceneFirstScene);
+}
+
+void PlayerLoadFirstScene()
+{
+    if (RuntimeSceneManager* scenes = GetSceneManager())
+        scenes->PrepareNewBootstrapScene();
+    PlayerStartFirstScene(false);
+}
+
+void PlayerInitState()
+{
+    MessageData data;
+    data.SetData(GetPlayerPause() == kPlayerPaused, kMessageParamBool);
+    SendMessageToEveryone(kPlayerPause, data);
+    ScreenManager* screen = GetScreenManagerPtr();
+    SetPlayerFocus(screen == nullptr || screen->GetIsFocused());
+    if (PlayerConnection::GetRunInBackground())
+        SetPlayerRunInBackground(true);
+}
+
+int GetPluginVersion() { return gPluginVersion; }

@@ -1,0 +1,37 @@
+#pragma once
+// The player from process start to its first scene and back down: the
+// process-wide runtime start and end, the data folder, the engine start
+// without and with graphics, the start screen settings, the first scene and
+// the initial pause and focus messages. Main thread only.
+#include <string>
+
+void RuntimeInitialize();
+void RuntimeCleanup();
+bool IsRuntimeInitialized();
+
+// The first valid of the option "datafolder" and the bundle's data folders;
+// decided on the first call and kept. Empty when none is valid.
+std::string SelectDataFolder();
+// A folder holding "globalgamemanagers" or "data.norvo3d".
+bool IsValidDataFolder(const std::string& folder);
+// Forgets the kept choice (tests).
+void ResetSelectedDataFolderForTests();
+
+std::string GetApplicationNativeLibsPath();
+void AddPathRemapsForBuiltinResources(const std::string& contentsFolder);
+// Only when NORVO_GIVE_CHANCE_TO_ATTACH_DEBUGGER is set, once per process.
+void GiveDebuggerChanceToAttachIfRequired();
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& contentsFolder);
+bool PlayerInitEngineGraphics(bool batchMode);
+bool SwitchToStandaloneDefaultSettings();
+bool SwitchToBatchmode();
+void PlayerStartFirstScene(bool async);
+void PlayerLoadFirstScene();
+void PlayerInitState();
+
+int GetPluginVersion();
+
+extern const char* const kGlobalGameManagersPath;
+extern const char* const kGlobalGameManagersAssetPath;
+extern const char* const kPlayerDataBundleFilename;

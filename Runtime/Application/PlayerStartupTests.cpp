@@ -1,0 +1,299 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "Runtime/Application/PlayerPause.h"
+#include "Runtime/Application/PlayerShutdown.h"
+#include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/MessageTestSupport.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/RecordingScreenManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include <vector>
+
+using namespace messagetest;
+
+namespace
+{
+    // A command line and an application path of the test's own; the
+    // process's own and the kept data folder come back after.
+    struct DataFolderFixture
+    {
+        DataFolderFixture() : savedArgc(GetArgc()), savedArgv(GetArgv()), savedApplication(GetApplicationPath())
+        {
+            application = AppendPathName(folder.Path(), "Game.app");
+            CreateDirectoryRecursive(AppendPathName(application, "Contents/Resources/Data"));
+            CreateDirectoryRecursive(AppendPathName(application, "Contents/Data"));
+            CreateDirectoryRecursive(AppendPathName(folder.Path(), "Data"));
+            CreateDirectoryRecursive(AppendPathName(folder.Path(), "Chosen"));
+            SetApplicationPath(application);
+        }
+        ~DataFolderFixture()
+        {
+            SetupArgv(savedArgc, savedArgv);
+            SetApplicationPath(savedApplication);
+            ResetSelectedDataFolderForTests();
+        }
+
+        void Touch(const std::string& folderPath, const char* name)
+        {
+            WriteBytesToFile("x", 1, AppendPathName(folderPath, name));
+        }
+
+        std::string Select(const std::vector<const char*>& arguments)
+        {
+            args = arguments;
+            args.insert(args.begin(), "norvo-player");
+            SetupArgv(int(args.size()), args.data());
+            ResetSelectedDataFolderForTests();
+            return SelectDataFolder();
+        }
+
+        logtest::TemporaryFolder folder;
+        std::string application;
+        int savedArgc;
+        const char** savedArgv;
+        std::string savedApplication;
+        std::vector<const char*> args;
+    };
+
+    const ClassIDType kReceiverID = ClassIDType(33);
+    typedef TestComponent<kReceiverID> Receiver;
+
+    int gPauseCallbacks = 0;
+    std::vector<bool> gPauseArguments;
+    void CountPause(bool paused)
+    {
+        ++gPauseCallbacks;
+        gPauseArguments.push_back(paused);
+    }
+
+    bool gCancelQuit = false;
+    int gQuitMessages = 0;
+    void OnQuit(void*, int, MessageData&)
+    {
+        ++gQuitMessages;
+        if (gCancelQuit)
+            InputManagerStandIn::SetShouldQuit(false);
+    }
+
+    // A game object whose component hears the pause and quit messages.
+    struct PauseFixture : TestFixtureBase
+    {
+        PauseFixture()
+        {
+            handler.Register(kReceiverID, kPlayerPause, &Record<'P'>, kMessageParamBool);
+            handler.Register(kReceiverID, kPlayerQuit, &OnQuit);
+            handler.Build();
+            gameObject = static_cast<Norvo::GameObject*>(Object::Produce(Norvo::GameObject::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            gameObject->Reset();
+            gameObject->AwakeFromLoad(kAwakeDefault);
+            receiver = NewTestObject<Receiver>(false);
+            gameObject->AddComponentInternal(receiver);
+
+            gPauseCallbacks = 0;
+            gPauseArguments.clear();
+            gQuitMessages = 0;
+            gCancelQuit = false;
+            GlobalCallbacks::Get().playerPauseChanged.Register(&CountPause);
+            ResetPlayerPauseForTests();
+            InputManagerStandIn::SetShouldQuit(false);
+        }
+        ~PauseFixture() override
+        {
+            GlobalCallbacks::Get().playerPauseChanged.Unregister(&CountPause);
+            ResetPlayerPauseForTests();
+            InputManagerStandIn::SetShouldQuit(false);
+            DestroySingleObject(receiver);
+            DestroySingleObject(gameObject);
+        }
+
+        // The pause messages the receiver got, as 't'/'f' per message.
+        std::string PauseMessages()
+        {
+            std::string messages;
+            for (const Received& received : Log())
+            {
+                if (received.receiverID == receiver->GetInstanceID() && received.callback == 'P')
+                    messages += received.data.data != 0 ? 't' : 'f';
+            }
+            return messages;
+        }
+
+        RecordingScreenManager screen;
+        ScopedMessageHandler handler;
+        Norvo::GameObject* gameObject;
+        Receiver* receiver;
+    };
+}
+
+namespace
+{
+    // Preferences in a fresh domain, player settings with known defaults.
+    struct StartResolutionFixture
+    {
+        StartResolutionFixture()
+            : settings(*GetPlayerSettingsPtr()), saved(settings), hadXdg(getenv("XDG_CONFIG_HOME") != nullptr),
+              savedXdg(hadXdg ? getenv("XDG_CONFIG_HOME") : "")
+        {
+            setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+            PlayerPrefs::SetDomainForTests("com.example.startresolution");
+            settings.defaultScreenWidth = 1024;
+            settings.defaultScreenHeight = 768;
+            screen.width = 1680;
+            screen.height = 1050;
+        }
+        ~StartResolutionFixture()
+        {
+            PlayerPrefs::DeleteAll();
+            PlayerPrefs::SetDomainForTests("");
+            if (hadXdg)
+                setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+            settings.defaultScreenWidth = saved.width;
+            settings.defaultScreenHeight = saved.height;
+            settings.defaultIsFullScreen = saved.fullScreen;
+            settings.defaultIsNativeResolution = saved.native;
+        }
+
+        logtest::TemporaryFolder folder;
+        RecordingScreenManager screen;
+        PlayerSettings& settings;
+        // The four defaults the cases change.
+        struct SavedDefaults
+        {
+            explicit SavedDefaults(const PlayerSettings& from)
+                : width(from.defaultScreenWidth), height(from.defaultScreenHeight), fullScreen(from.defaultIsFullScreen),
+                  native(from.defaultIsNativeResolution)
+            {
+            }
+            int width, height;
+            bool fullScreen, native;
+        } saved;
+        bool hadXdg;
+        std::string savedXdg;
+    };
+}
+
+SUITE(PlayerStartupTests)
+{
+    TEST_FIXTURE(StartResolutionFixture, SwitchToStandaloneDefaultSettings_StoredSizeElseDefaultsElseNativeWhenFullScreen)
+    {
+        struct Case
+        {
+            int storedWidth, storedHeight, storedFullScreen;  // -1: not stored
+            bool nativeResolution;
+            int width, height;
+            bool fullScreen;
+        } cases[] = {
+            {-1, -1, -1, true, 1024, 768, false},
+            {-1, -1, 1, true, 1680, 1050, true},
+            {-1, -1, 1, false, 1024, 768, true},
+            {800, -1, 1, true, 1680, 1050, true},
+            {800, 600, 1, true, 800, 600, true},
+            {800, 600, 0, true, 800, 600, false},
+        };
+        for (const Case& test : cases)
+        {
+            PlayerPrefs::DeleteAll();
+            const std::pair<const char*, int> stored[] = {{"Screenmanager Resolution Width", test.storedWidth},
+                                                          {"Screenmanager Resolution Height", test.storedHeight},
+                                                          {"Screenmanager Is Fullscreen mode", test.storedFullScreen}};
+            for (const auto& preference : stored)
+                if (preference.second >= 0)
+                    PlayerPrefs::SetInt(preference.first, preference.second);
+            settings.defaultIsFullScreen = false;
+            settings.defaultIsNativeResolution = test.nativeResolution;
+            screen.switches.clear();
+
+            CHECK(SwitchToStandaloneDefaultSettings());
+            CHECK_EQUAL(1u, screen.switches.size());
+            if (screen.switches.size() != 1)
+                continue;
+            CHECK_EQUAL(test.width, screen.switches[0].width);
+            CHECK_EQUAL(test.height, screen.switches[0].height);
+            CHECK_EQUAL(test.fullScreen, screen.switches[0].fullscreen);
+        }
+    }
+
+    TEST_FIXTURE(DataFolderFixture, SelectDataFolder_TakesTheOptionWhenValidElseTheBundleFoldersInOrder)
+    {
+        const std::string resources = AppendPathName(application, "Contents/Resources/Data");
+        const std::string contents = AppendPathName(application, "Contents/Data");
+        const std::string beside = AppendPathName(folder.Path(), "Data");
+        const std::string chosen = AppendPathName(folder.Path(), "Chosen");
+
+        // Nothing valid anywhere.
+        CHECK_EQUAL("", Select({"-datafolder", chosen.c_str()}));
+
+        Touch(beside, "globalgamemanagers");
+        CHECK_EQUAL(beside, Select({}));
+        Touch(contents, "data.norvo3d");
+        CHECK_EQUAL(contents, Select({"-datafolder", chosen.c_str()}));
+        Touch(resources, "globalgamemanagers");
+        CHECK_EQUAL(resources, Select({"-datafolder", chosen.c_str()}));
+
+        // A folder with only the data archive counts.
+        Touch(chosen, "data.norvo3d");
+        CHECK_EQUAL(chosen, Select({"-datafolder", chosen.c_str()}));
+        CHECK_EQUAL(resources, Select({"-datafolder", ""}));
+
+        // The first choice is kept for the run.
+        CHECK_EQUAL(resources, SelectDataFolder());
+    }
+
+    TEST_FIXTURE(PauseFixture, SetPlayerPause_IgnoresRepeatsAndFocusLossWhilePaused)
+    {
+        CHECK(GetBuildSettingsPtr() != nullptr);
+        SetPlayerPause(kPlayerPaused, true);
+        CHECK_EQUAL(kPlayerPaused, GetPlayerPause());
+        CHECK_EQUAL("t", PauseMessages());
+        CHECK_EQUAL(1, gPauseCallbacks);
+
+        // Repeating it, or losing VR focus while paused, does nothing.
+        SetPlayerPause(kPlayerPaused, true);
+        SetPlayerPause(kPlayerPausedVRFocusLost, true);
+        CHECK_EQUAL(kPlayerPaused, GetPlayerPause());
+        CHECK_EQUAL("t", PauseMessages());
+        CHECK_EQUAL(1, gPauseCallbacks);
+
+        // Back to running tells everyone; focus loss from running is silent.
+        SetPlayerPause(kPlayerRunning, true);
+        SetPlayerPause(kPlayerPausedVRFocusLost, true);
+        CHECK_EQUAL(kPlayerPausedVRFocusLost, GetPlayerPause());
+        SetPlayerPause(kPlayerRunning, false);
+        CHECK_EQUAL("tf", PauseMessages());
+        CHECK_EQUAL(2, gPauseCallbacks);
+    }
+
+    TEST_FIXTURE(PauseFixture, CancelledQuit_KeepsThePlayerRunning_ForcedQuitProceeds)
+    {
+        gCancelQuit = true;
+        CHECK(!PlayerCleanup(false));
+        CHECK_EQUAL(kPlayerRunning, GetPlayerPause());
+        CHECK_EQUAL(1, gQuitMessages);
+        // Paused for the quit, running again after the refusal.
+        CHECK_EQUAL("tf", PauseMessages());
+        screen.shownRequests.clear();
+        screen.lockRequests.clear();
+
+        CHECK(NotifyPlayerQuit(true));
+        CHECK_EQUAL(2, gQuitMessages);
+        // The shutdown shows the cursor and releases its lock.
+        CHECK(!screen.shownRequests.empty() && screen.shownRequests.back());
+        CHECK(!screen.lockRequests.empty() && screen.lockRequests.back() == 0);
+        CHECK(!screen.GetAllowCursorLock());
+
+        gCancelQuit = false;
+        CHECK(NotifyPlayerQuit(false));
+        CHECK(InputManagerStandIn::GetShouldQuit());
+    }
+}

@@ -1,0 +1,242 @@
+#include "Runtime/Application/Screenshot.h"
+#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include <cstring>
+#include <png.h>
+
+namespace
+{
+    char* gCaptureScreenshotPath = nullptr;
+    int s_CaptureSuperSize = 0;
+
+    const int kMaxSuperSize = 16;
+
+    // RGBA 32-bit pixels, rows top to bottom as the device reads them.
+    struct ScreenshotImage
+    {
+        int width;
+        int height;
+        uint8_t* pixels;
+    };
+
+    ScreenshotImage* CreateImage(int width, int height, uint64_t bytes)
+    {
+        if (bytes > uint64_t(SIZE_MAX))
+            return nullptr;
+        uint8_t* pixels = static_cast<uint8_t*>(NORVO_MALLOC_NULL(kMemTempAlloc, size_t(bytes)));
+        if (pixels == nullptr)
+            return nullptr;
+        ScreenshotImage* image = NORVO_NEW(ScreenshotImage, kMemTempAlloc)();
+        image->width = width;
+        image->height = height;
+        image->pixels = pixels;
+        return image;
+    }
+
+    void FreeImage(ScreenshotImage* image)
+    {
+        if (image == nullptr)
+            return;
+        NORVO_FREE(kMemTempAlloc, image->pixels);
+        NORVO_DELETE(image, kMemTempAlloc);
+    }
+
+    char* CopyPath(const char* path)
+    {
+        const size_t length = strlen(path);
+        char* copy = static_cast<char*>(NORVO_MALLOC(kMemTempAlloc, length + 1));
+        memcpy(copy, path, length + 1);
+        return copy;
+    }
+
+    void FreePendingPath()
+    {
+        NORVO_FREE(kMemTempAlloc, gCaptureScreenshotPath);
+        gCaptureScreenshotPath = nullptr;
+    }
+
+    struct WriteRequest
+    {
+        char* path;
+        ScreenshotImage* image;
+    };
+
+    bool WriteRGB24PNG(const char* path, const ScreenshotImage& rgba)
+    {
+        const size_t pixelCount = size_t(rgba.width) * size_t(rgba.height);
+        uint8_t* rgb = static_cast<uint8_t*>(NORVO_MALLOC_NULL(kMemTempAlloc, pixelCount * 3));
+        if (rgb == nullptr)
+            return false;
+        for (size_t i = 0; i < pixelCount; ++i)
+            memcpy(rgb + i * 3, rgba.pixels + i * 4, 3);
+
+        png_image png;
+        memset(&png, 0, sizeof(png));
+        png.version = PNG_IMAGE_VERSION;
+        png.width = png_uint_32(rgba.width);
+        png.height = png_uint_32(rgba.height);
+        png.format = PNG_FORMAT_RGB;
+        const bool written = png_image_write_to_file(&png, path, 0, rgb, 0, nullptr) != 0;
+        png_image_free(&png);
+        NORVO_FREE(kMemTempAlloc, rgb);
+        return written;
+    }
+
+    // Converts to RGB 24-bit, writes the PNG, frees the request.
+    void WriteImageAsyncThread(WriteRequest* request)
+    {
+        if (!WriteRGB24PNG(request->path, *request->image))
+            ErrorString("Failed to store screen shot");
+        FreeImage(request->image);
+        NORVO_FREE(kMemTempAlloc, request->path);
+        NORVO_DELETE(request, kMemTempAlloc);
+    }
+
+    void WriteImage(const char* path, ScreenshotImage* image)
+    {
+        WriteRequest* request = NORVO_NEW(WriteRequest, kMemTempAlloc)();
+        request->path = CopyPath(path);
+        request->image = image;
+        WriteImageAsyncThread(request);
+    }
+
+    ScreenshotImage* CapturePlain(GfxDevice& device, int x, int y, int width, int height)
+    {
+        uint64_t bytes = 0;
+        if (width <= 0 || height <= 0 || !ComputeSuperSizedImageBytes(width, height, 1, bytes))
+            return nullptr;
+        ScreenshotImage* image = CreateImage(width, height, bytes);
+        if (image != nullptr && !device.CaptureScreenshot(x, y, width, height, image->pixels))
+        {
+            FreeImage(image);
+            image = nullptr;
+        }
+        return image;
+    }
+
+    ScreenshotImage* CaptureSuperSized(GfxDevice& device, int x, int y, int width, int height, int superSize)
+    {
+        uint64_t resultBytes = 0;
+        uint64_t tileBytes = 0;
+        if (width <= 0 || height <= 0 || !ComputeSuperSizedImageBytes(width, height, superSize, resultBytes) ||
+            !ComputeSuperSizedImageBytes(width, height, 1, tileBytes))
+            return nullptr;
+        ScreenshotImage* result = CreateImage(width * superSize, height * superSize, resultBytes);
+        ScreenshotImage* tile = result != nullptr ? CreateImage(width, height, tileBytes) : nullptr;
+        if (tile == nullptr)
+        {
+            FreeImage(result);
+            return nullptr;
+        }
+        const bool sRGBWrite = device.GetSRGBWrite();
+        const uint64_t resultWidth = uint64_t(width) * uint64_t(superSize);
+
+        // Cameras are shifted by a sub-pixel per tile once they exist; every
+        // tile is a full render of the on-screen cameras of display 0.
+        for (int offsetY = 0; offsetY < superSize; ++offsetY)
+        {
+            for (int offsetX = 0; offsetX < superSize; ++offsetX)
+            {
+                if (gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera != nullptr)
+                    gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera();
+                if (gPlayerLoopCallbacks.WillRenderCanvases != nullptr)
+                    gPlayerLoopCallbacks.WillRenderCanvases();
+                if (gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry != nullptr)
+                    gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry();
+                RenderManager::RenderCameras(0);
+                const bool tileSRGBWrite = device.GetSRGBWrite();
+                device.SetSRGBWrite(false);
+                if (gPlayerLoopCallbacks.IMGUIRenderOverlays != nullptr)
+                    gPlayerLoopCallbacks.IMGUIRenderOverlays(0);
+                device.SetSRGBWrite(tileSRGBWrite);
+                if (gPlayerLoopCallbacks.CanvasManagerRenderOverlays != nullptr)
+                    gPlayerLoopCallbacks.CanvasManagerRenderOverlays(0);
+                // A failed tile read is not detected: the tile keeps what it held.
+                device.CaptureScreenshot(x, y, width, height, tile->pixels);
+
+                for (uint64_t row = 0; row < uint64_t(height); ++row)
+                {
+                    const uint64_t resultRow = row * uint64_t(superSize) + uint64_t(offsetY);
+                    for (uint64_t column = 0; column < uint64_t(width); ++column)
+                    {
+                        const uint64_t resultColumn = column * uint64_t(superSize) + uint64_t(offsetX);
+                        memcpy(result->pixels + (resultRow * resultWidth + resultColumn) * 4,
+                               tile->pixels + (row * uint64_t(width) + column) * 4, 4);
+                    }
+                }
+            }
+        }
+        device.SetSRGBWrite(sRGBWrite);
+        FreeImage(tile);
+        return result;
+    }
+}
+
+bool ComputeSuperSizedImageBytes(int width, int height, int superSize, uint64_t& bytes)
+{
+    if (width < 0 || height < 0 || superSize < 1)
+        return false;
+    uint64_t value = 0;
+    if (__builtin_mul_overflow(uint64_t(width), uint64_t(superSize), &value) ||
+        __builtin_mul_overflow(value, uint64_t(height), &value) ||
+        __builtin_mul_overflow(value, uint64_t(superSize), &value) || __builtin_mul_overflow(value, uint64_t(4), &value))
+        return false;
+    bytes = value;
+    return true;
+}
+
+void QueueScreenshot(const std::string& path, int superSize)
+{
+    const std::string absolute = PathToAbsolutePath(path);
+    // A newer request replaces the pending one; the old path is freed.
+    FreePendingPath();
+    gCaptureScreenshotPath = CopyPath(absolute.c_str());
+    s_CaptureSuperSize = superSize < 0 ? 0 : (superSize > kMaxSuperSize ? kMaxSuperSize : superSize);
+}
+
+bool IsScreenshotQueued() { return gCaptureScreenshotPath != nullptr; }
+int GetScreenshotSuperSize() { return s_CaptureSuperSize; }
+const char* GetQueuedScreenshotPath() { return gCaptureScreenshotPath; }
+
+void UpdateCaptureScreenshot()
+{
+    if (gCaptureScreenshotPath == nullptr)
+        return;
+    GfxDevice* device = GetGfxDevicePtr();
+    ScreenManager* screen = GetScreenManagerPtr();
+    ScreenshotImage* image = nullptr;
+    if (device != nullptr && screen != nullptr)
+    {
+        int x = 0;
+        int y = 0;
+        device->GetViewportOffset(x, y);
+        const int width = screen->GetWidth();
+        const int height = screen->GetHeight();
+        image = s_CaptureSuperSize < 2 ? CapturePlain(*device, x, y, width, height)
+                                       : CaptureSuperSized(*device, x, y, width, height, s_CaptureSuperSize);
+    }
+    if (image != nullptr)
+        WriteImage(gCaptureScreenshotPath, image);
+    else
+        ErrorString("Failed to capture screen shot");
+    FreePendingPath();
+}
+
+void CaptureScreenshotImmediate(const std::string& path, int x, int y, int width, int height)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    ScreenshotImage* image = device != nullptr ? CapturePlain(*device, x, y, width, height) : nullptr;
+    if (image == nullptr)
+    {
+        ErrorString("Failed to capture screen shot");
+        return;
+    }
+    WriteImage(path.c_str(), image);
+}
+
+void FinishAllCaptureScreenshot() {}

@@ -1,0 +1,113 @@
+#include "Runtime/File/ApplicationSpecificPersistentDataPath.h"
+#include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Misc/ApplicationInfo.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "PlatformDependent/OSX/SystemInfo.h"
+#include <cstdlib>
+
+namespace
+{
+    // The C library's default classification; bytes from 0x80 pass none of it.
+    bool KeepsNextByte(unsigned char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+               (c >= '\t' && c <= '\r');
+    }
+
+    std::string CompanyName()
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? std::string(settings->companyName.c_str()) : std::string();
+    }
+
+    std::string ProductName()
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? std::string(settings->productName.c_str()) : std::string();
+    }
+
+    std::string BundleIdentifier()
+    {
+        ApplicationInfo* info = GetApplicationInfo();
+        return info != nullptr ? std::string(info->GetBundleIdentifier().c_str()) : std::string();
+    }
+
+    // The folder out names, made when missing; "" when it cannot be.
+    std::string FoundOrCreated(const std::string& base)
+    {
+        std::string out;
+        if (GetApplicationSpecificDataPathAppendix(base, out))
+            return out;
+        return CreateDirectoryRecursive(out) ? out : std::string();
+    }
+}
+
+std::string ReplaceNonFolderCharacters(const std::string& name)
+{
+    std::string result = name;
+    // From the end, so a replacement never feeds the test of a later byte.
+    for (size_t p = result.size(); p-- > 0;)
+    {
+        if (!KeepsNextByte(static_cast<unsigned char>(result[p])) && p + 1 < result.size())
+            result[p + 1] = '_';
+    }
+    return result;
+}
+
+std::string GetAppDataPath() { return AppendPathName(GetApplicationPath(), "Contents"); }
+
+std::string GetStreamingAssetsPath() { return AppendPathName(SelectDataFolder(), "StreamingAssets"); }
+
+std::string GetDefaultApplicationIdentifierForCacheForVersion(int version)
+{
+    if (version == 0)
+        return AppendPathName("Norvo", CompanyName() + "_" + ProductName());
+    return BundleIdentifier();
+}
+
+std::string GetDefaultApplicationIdentifierForCache()
+{
+    const std::string byName = GetDefaultApplicationIdentifierForCacheForVersion(0);
+    if (IsDirectoryCreated(byName))
+        return byName;
+    const std::string byIdentifier = GetDefaultApplicationIdentifierForCacheForVersion(1);
+    if (IsDirectoryCreated(byIdentifier))
+        return byIdentifier;
+    return GetDefaultApplicationIdentifierForCacheForVersion(2);
+}
+
+bool GetApplicationSpecificDataPathAppendix(const std::string& base, std::string& out)
+{
+    out = AppendPathName(base, AppendPathName(ReplaceNonFolderCharacters(CompanyName()), ReplaceNonFolderCharacters(ProductName())));
+    if (IsDirectoryCreated(out))
+        return true;
+    out = AppendPathName(base, BundleIdentifier());
+    return IsDirectoryCreated(out);
+}
+
+std::string GetPersistentDataPathApplicationSpecific()
+{
+    const std::string base = systeminfo::GetPersistentDataPath();
+    if (base.empty())
+        return std::string();
+    const char* home = getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+    {
+        // A folder an earlier run made under the caches wins.
+        std::string legacy;
+        if (GetApplicationSpecificDataPathAppendix(AppendPathName(home, "Library/Caches"), legacy) || IsDirectoryCreated(legacy))
+            return legacy;
+    }
+    return FoundOrCreated(base);
+}
+
+std::string GetTemporaryCachePathApplicationSpecific()
+{
+    const std::string base = systeminfo::GetTemporaryCachePath();
+    if (base.empty())
+        return std::string();
+    return FoundOrCreated(base);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The folders in which a game finds its own files and keeps its data, named
+// after the game by its company and product names or by its bundle
+// identifier. Existing folders of either form are found again; only the
+// bundle-identifier form is ever created. Every failure gives "".
+#include <string>
+
+std::string GetAppDataPath();
+std::string GetStreamingAssetsPath();
+// 0: "Norvo" joined with company_product; otherwise the bundle identifier.
+std::string GetDefaultApplicationIdentifierForCacheForVersion(int version);
+std::string GetDefaultApplicationIdentifierForCache();
+// out is the folder to use or make under base; true when it exists.
+bool GetApplicationSpecificDataPathAppendix(const std::string& base, std::string& out);
+std::string GetPersistentDataPathApplicationSpecific();
+std::string GetTemporaryCachePathApplicationSpecific();
+
+// The name as folder names use it: after each byte that is neither letter,
+// digit nor white space, the next byte becomes '_'.
+std::string ReplaceNonFolderCharacters(const std::string& name);

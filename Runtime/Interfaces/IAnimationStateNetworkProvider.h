@@ -1,0 +1,12 @@
+#pragma once
+// The interface through which the engine core reaches network synchronisation of legacy animation states.
+// Null while the module is absent; callers skip it then.
+class IAnimationStateNetworkProvider
+{
+public:
+    virtual ~IAnimationStateNetworkProvider() = default;
+    // The module declares its operations when it lands.
+};
+
+IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
+void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* instance);

@@ -1,0 +1,12 @@
+#pragma once
+// The interface through which the engine core reaches a hosting application; nothing installs one in the player.
+// Null while the module is absent; callers skip it then.
+class IApplication
+{
+public:
+    virtual ~IApplication() = default;
+    // The module declares its operations when it lands.
+};
+
+IApplication* GetIApplication();
+void SetIApplication(IApplication* instance);

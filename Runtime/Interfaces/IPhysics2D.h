@@ -1,0 +1,12 @@
+#pragma once
+// The interface through which the engine core reaches the 2D physics module.
+// Null while the module is absent; callers skip it then.
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() = default;
+    // The module declares its operations when it lands.
+};
+
+IPhysics2D* GetIPhysics2D();
+void SetIPhysics2D(IPhysics2D* instance);

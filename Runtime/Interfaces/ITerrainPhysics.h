@@ -1,0 +1,12 @@
+#pragma once
+// The interface through which the engine core reaches terrain colliders.
+// Null while the module is absent; callers skip it then.
+class ITerrainPhysics
+{
+public:
+    virtual ~ITerrainPhysics() = default;
+    // The module declares its operations when it lands.
+};
+
+ITerrainPhysics* GetITerrainPhysics();
+void SetITerrainPhysics(ITerrainPhysics* instance);
