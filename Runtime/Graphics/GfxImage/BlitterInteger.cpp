@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace prcore
 {
@@ -154,42 +155,77 @@ namespace prcore
         uint32_t RGBAToABGR(uint32_t v) { return __builtin_bswap32(v); }
         uint32_t BGRAToABGR(uint32_t v) { return Rotl(v, 8); }
 
-        // RGB24 rows widened to ARGB words.
-        void RGB888ToARGB8888(const InnerInfo* info)
+        inline uint32_t RGB565ToARGBWord(uint32_t v)
         {
-            const uint8_t* src = static_cast<const uint8_t*>(info->src);
-            uint8_t* dst = static_cast<uint8_t*>(info->dest);
-            for (uint32_t i = 0; i < info->count; ++i, src += 3)
-            {
-                uint32_t v = 0xFFu | uint32_t(src[0]) << 8 | uint32_t(src[1]) << 16 | uint32_t(src[2]) << 24;
-                std::memcpy(dst + size_t(i) * 4, &v, 4);
-            }
+            uint8_t pixel[2] = {uint8_t(v), uint8_t(v >> 8)};
+            Argb c = RGB565::Load(pixel);
+            return c.a | c.r << 8 | c.g << 16 | uint32_t(c.b) << 24;
         }
 
-        // RGB565 to ARGB words through a table of every word.
-        void RGB565ToARGB8888(const InnerInfo* info)
+        // Four pixels per 16-byte store, the rest one by one.
+        template<class Pack4>
+        inline void StoreRowOf4(uint8_t* dst, uint32_t count, const Pack4& pack4)
         {
-            struct Table
+            uint32_t i = 0;
+            for (; i + 4 <= count; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4), pack4.Four(i));
+            for (; i < count; ++i)
+                pack4.One(i, dst + size_t(i) * 4);
+        }
+
+        // RGB24 rows widened to ARGB words, four pixels from three words.
+        void RGB888ToARGB8888(const InnerInfo* info)
+        {
+            struct Pack
             {
-                uint32_t words[65536];
-                Table()
+                const uint8_t* src;
+                void One(uint32_t i, uint8_t* out) const
                 {
-                    for (uint32_t v = 0; v < 65536; ++v)
-                    {
-                        uint8_t pixel[2] = {uint8_t(v), uint8_t(v >> 8)};
-                        Argb c = RGB565::Load(pixel);
-                        words[v] = c.a | c.r << 8 | c.g << 16 | uint32_t(c.b) << 24;
-                    }
+                    const uint8_t* p = src + size_t(i) * 3;
+                    uint32_t v = 0xFFu | uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24;
+                    std::memcpy(out, &v, 4);
+                }
+                __m128i Four(uint32_t i) const
+                {
+                    uint32_t w[3];
+                    std::memcpy(w, src + size_t(i) * 3, 12);
+                    uint32_t o0 = 0xFFu | w[0] << 8;
+                    uint32_t o1 = 0xFFu | (w[0] >> 24) << 8 | w[1] << 16;
+                    uint32_t o2 = 0xFFu | (w[1] >> 16) << 8 | w[2] << 24;
+                    uint32_t o3 = 0xFFu | (w[2] & 0xFFFFFF00u);
+                    return _mm_set_epi32(int(o3), int(o2), int(o1), int(o0));
                 }
             };
-            static const Table table;
-            const uint8_t* src = static_cast<const uint8_t*>(info->src);
-            uint8_t* dst = static_cast<uint8_t*>(info->dest);
-            for (uint32_t i = 0; i < info->count; ++i)
+            StoreRowOf4(static_cast<uint8_t*>(info->dest), info->count, Pack{static_cast<const uint8_t*>(info->src)});
+        }
+
+        // RGB565 to ARGB words, four pixels per step, each field widened by
+        // replication in its own 16-bit lane.
+        void RGB565ToARGB8888(const InnerInfo* info)
+        {
+            struct Pack
             {
-                uint32_t v = table.words[Load16(src + size_t(i) * 2)];
-                std::memcpy(dst + size_t(i) * 4, &v, 4);
-            }
+                const uint8_t* src;
+                void One(uint32_t i, uint8_t* out) const
+                {
+                    uint32_t v = RGB565ToARGBWord(Load16(src + size_t(i) * 2));
+                    std::memcpy(out, &v, 4);
+                }
+                __m128i Four(uint32_t i) const
+                {
+                    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + size_t(i) * 2));
+                    __m128i r = _mm_srli_epi16(v, 11);
+                    __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
+                    __m128i b = _mm_and_si128(v, _mm_set1_epi16(31));
+                    r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+                    g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+                    b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+                    __m128i low = _mm_or_si128(_mm_set1_epi16(0xFF), _mm_slli_epi16(r, 8));
+                    __m128i high = _mm_or_si128(g, _mm_slli_epi16(b, 8));
+                    return _mm_unpacklo_epi16(low, high);
+                }
+            };
+            StoreRowOf4(static_cast<uint8_t*>(info->dest), info->count, Pack{static_cast<const uint8_t*>(info->src)});
         }
 
         struct RemapTable

@@ -378,4 +378,28 @@ SUITE(BlitterIntegerTests)
         CHECK_EQUAL((17499 % 251 + 17500 % 251) / 2, int(*bilinear.Pixel(0, 0)));
         CHECK_EQUAL((52499 % 251 + 52500 % 251) / 2, int(*bilinear.Pixel(1, 0)));
     }
+
+    // Whole rows run the wide kernels; single pixels the plain per-pixel code.
+    TEST(RowConversions_EqualPixelByPixelConversions)
+    {
+        const TextureFormat pairs[][2] = {
+            {kTexFormatRGB565, kTexFormatARGB32}, {kTexFormatRGB24, kTexFormatARGB32}, {kTexFormatRGBA32, kTexFormatARGB32},
+            {kTexFormatBGRA32, kTexFormatABGR32}, {kTexFormatARGB32, kTexFormatABGR32}, {kTexFormatARGB4444, kTexFormatRGB24},
+        };
+        const uint32_t count = 65536 + 3;
+        for (const auto& pair : pairs)
+        {
+            const int srcBytes = GetBytesPerPixelOfFormat(pair[0]), dstBytes = GetBytesPerPixelOfFormat(pair[1]);
+            std::vector<uint8_t> source(size_t(count) * srcBytes);
+            for (size_t i = 0; i < source.size(); ++i)
+                source[i] = uint8_t(i % 2 == 0 ? (i / 2) & 0xFF : (i / 2) >> 8 ^ i * 7);
+            prcore::BlitterRemapAny converter;
+            prcore::CreateRemapAnyBlitter(pair[0], pair[1], converter);
+            std::vector<uint8_t> row(size_t(count) * dstBytes), single(size_t(count) * dstBytes);
+            converter.ConvertRow(row.data(), source.data(), count);
+            for (uint32_t i = 0; i < count; ++i)
+                converter.ConvertRow(single.data() + size_t(i) * dstBytes, source.data() + size_t(i) * srcBytes, 1);
+            CHECK(row == single);
+        }
+    }
 }
