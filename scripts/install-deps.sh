@@ -19,6 +19,8 @@ packages=(
   libsparsehash-dev
   # archive codecs: LZ4, the LZMA SDK's C sources, and xz's liblzma (test encoder, benchmark peer)
   liblz4-dev lzma-dev liblzma-dev
+  # reference resampler the image blitter benchmark compares against
+  libstb-dev
   # reference tessellator (GLU) that the polygon tessellator's tests compare against
   libglu1-mesa-dev
   # embedded script runtime (SGen) and the C# compiler for the engine's managed assembly

@@ -1,0 +1,100 @@
+// The pixel engine against its peers: 4096 × 4096 same-format copies and
+// channel permutes against memcpy of the source bytes, and a 2:1 bilinear
+// shrink of a 2048 × 2048 RGBA32 image against stb_image_resize. Prints:
+//   bench <name>: <peer time / ours> (ours <ms> ms, <peer> <ms> ms)
+#include "Runtime/Graphics/GfxImage/BlitterInteger.h"
+#include "Runtime/Graphics/Image.h"
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
+
+namespace
+{
+    struct Candidate
+    {
+        std::function<void()> run;
+        double bestMs = 1e30;
+    };
+
+    // Alternates the two several rounds, keeping each one's best time, so
+    // that load from other processes falls on both alike.
+    void Measure(Candidate& ours, Candidate& peer)
+    {
+        for (int round = 0; round < 7; ++round)
+            for (Candidate* c : {&ours, &peer})
+            {
+                auto start = std::chrono::steady_clock::now();
+                c->run();
+                std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+                if (elapsed.count() < c->bestMs)
+                    c->bestMs = elapsed.count();
+            }
+    }
+
+    void Report(const char* name, const Candidate& ours, const char* peerName, const Candidate& peer)
+    {
+        std::printf("bench %s: %.2f (ours %.2f ms, %s %.2f ms)\n", name, peer.bestMs / ours.bestMs, ours.bestMs, peerName,
+                    peer.bestMs);
+    }
+
+    void FillPattern(ImageReference& image)
+    {
+        uint32_t state = 12345;
+        for (int y = 0; y < image.GetHeight(); ++y)
+        {
+            uint8_t* row = image.GetRowPtr(y);
+            for (int i = 0; i < image.GetRowBytes(); ++i)
+            {
+                state = state * 1664525u + 1013904223u;
+                row[i] = uint8_t(state >> 24);
+            }
+        }
+    }
+
+    void BenchAgainstMemcpy(const char* name, TextureFormat sourceFormat, TextureFormat destFormat)
+    {
+        const int size = 4096;
+        Image source(size, size, sourceFormat), dest(size, size, destFormat);
+        FillPattern(source);
+        const size_t sourceBytes = size_t(source.GetRowBytes()) * size;
+        std::vector<uint8_t> copy(sourceBytes);
+        Candidate ours{[&] { prcore::BlitImage(source, dest, ImageReference::BLIT_COPY); }};
+        Candidate peer{[&] { std::memcpy(copy.data(), source.GetImageData(), sourceBytes); }};
+        ours.run();
+        peer.run();
+        Measure(ours, peer);
+        Report(name, ours, "memcpy", peer);
+    }
+
+    void BenchBilinearAgainstStb()
+    {
+        const int size = 2048, half = size / 2;
+        Image source(size, size, kTexFormatRGBA32), ours(half, half, kTexFormatRGBA32), theirs(half, half, kTexFormatRGBA32);
+        FillPattern(source);
+        Candidate oursRun{[&] { prcore::BlitImage(source, ours, ImageReference::BLIT_BILINEAR_SCALE); }};
+        Candidate stbRun{[&] {
+            stbir_resize_uint8(source.GetImageData(), size, size, source.GetRowBytes(), theirs.GetImageData(), half, half,
+                               theirs.GetRowBytes(), 4);
+        }};
+        oursRun.run();
+        stbRun.run();
+        Measure(oursRun, stbRun);
+        Report("image-bilinear-2to1-rgba32", oursRun, "stb_image_resize", stbRun);
+    }
+}
+
+int main()
+{
+    BenchAgainstMemcpy("image-copy-argb32", kTexFormatARGB32, kTexFormatARGB32);
+    BenchAgainstMemcpy("image-rgba32-to-argb32", kTexFormatRGBA32, kTexFormatARGB32);
+    BenchAgainstMemcpy("image-rgb24-to-argb32", kTexFormatRGB24, kTexFormatARGB32);
+    BenchAgainstMemcpy("image-rgb565-to-argb32", kTexFormatRGB565, kTexFormatARGB32);
+    BenchBilinearAgainstStb();
+    return 0;
+}
