@@ -19,6 +19,8 @@ packages=(
   liblz4-dev lzma-dev liblzma-dev
   # reference tessellator (GLU) that the polygon tessellator's tests compare against
   libglu1-mesa-dev
+  # the window mode's windows, events and displays; a virtual display and software GL for its tests
+  libsdl2-dev xvfb xauth libgl1-mesa-dri
 )
 
 missing=()
