@@ -2,6 +2,7 @@
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
+#include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
 #include "Runtime/Testing/NativeTestRunner.h"
 #include "Runtime/Utilities/Argv.h"
@@ -131,7 +132,8 @@ int PlayerMain(int argc, const char** argv)
         ExitToShell();
     }
 
-    NSApplicationMain(argc, argv);
+    // Window mode: the desktop application's run loop drives the frames.
+    const int windowModeResult = RunPlayerWindowMode();
     RuntimeCleanup();
-    return 0;
+    return windowModeResult;
 }
