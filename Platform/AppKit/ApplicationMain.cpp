@@ -61,6 +61,9 @@ void DispatchApplicationEvent(ApplicationDelegate& delegate, ApplicationEventKin
             if (delegate.WindowShouldClose(event.windowID))
                 StopApplicationMain();
             break;
+        case ApplicationEventKind::kWindowDidResize:
+            delegate.WindowDidResize(event.windowID);
+            break;
         case ApplicationEventKind::kShouldTerminate:
             if (delegate.ApplicationShouldTerminate() != 0)
                 StopApplicationMain();

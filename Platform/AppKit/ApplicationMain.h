@@ -21,6 +21,8 @@ public:
     virtual bool DidSendEvent(const PlatformEvent& event) = 0;
     // The full-screen menu item (Alt+Return).
     virtual void ToggleFullscreen() = 0;
+    // The user resized a window.
+    virtual void WindowDidResize(std::uint32_t) {}
 };
 
 // The run loop's timers; exist for the whole process.

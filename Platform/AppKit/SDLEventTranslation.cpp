@@ -61,11 +61,13 @@ ApplicationEventKind TranslateSDLEvent(const SDL_Event& event, std::uint16_t sdl
         case SDL_QUIT:
             return ApplicationEventKind::kShouldTerminate;
         case SDL_WINDOWEVENT:
+            out.windowID = event.window.windowID;
             switch (event.window.event)
             {
                 case SDL_WINDOWEVENT_FOCUS_GAINED: return ApplicationEventKind::kBecomeActive;
                 case SDL_WINDOWEVENT_FOCUS_LOST: return ApplicationEventKind::kResignActive;
                 case SDL_WINDOWEVENT_CLOSE: return ApplicationEventKind::kWindowShouldClose;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: return ApplicationEventKind::kWindowDidResize;
                 default: return ApplicationEventKind::kNone;
             }
         case SDL_MOUSEBUTTONDOWN:

@@ -11,6 +11,7 @@ enum class ApplicationEventKind
     kBecomeActive,
     kResignActive,
     kWindowShouldClose,
+    kWindowDidResize,
     kShouldTerminate
 };
 

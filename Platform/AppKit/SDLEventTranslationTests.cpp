@@ -119,6 +119,7 @@ SUITE(SDLEventTranslation)
             {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), ApplicationEventKind::kBecomeActive},
             {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), ApplicationEventKind::kResignActive},
             {WindowEvent(SDL_WINDOWEVENT_CLOSE), ApplicationEventKind::kWindowShouldClose},
+            {WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), ApplicationEventKind::kWindowDidResize},
             {WindowEvent(SDL_WINDOWEVENT_MOVED), ApplicationEventKind::kNone},
             {quit, ApplicationEventKind::kShouldTerminate},
         };

@@ -299,3 +299,9 @@ void PlayerAppDelegate::ToggleFullscreen()
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetIsFullScreenImmediate(!screen->IsFullScreen());
 }
+
+void PlayerAppDelegate::WindowDidResize(std::uint32_t)
+{
+    if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
+        screen->WindowDidResize();
+}

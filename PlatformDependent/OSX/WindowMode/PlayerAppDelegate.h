@@ -23,6 +23,7 @@ public:
     bool WindowShouldClose(std::uint32_t windowID) override;
     bool DidSendEvent(const PlatformEvent& event) override;
     void ToggleFullscreen() override;
+    void WindowDidResize(std::uint32_t windowID) override;
 
     // Whether the event must reach DidSendEvent before normal dispatch.
     bool ShouldCaptureEvent(const PlatformEvent& event) const;

@@ -135,6 +135,7 @@ SUITE(PlayerAppDelegate)
         Start();
         CHECK_EQUAL(1, services.setups);
         CHECK(delegate.GetFullscreenMenuItem().enabled);
+        CHECK_EQUAL("Quit Norvo Player", delegate.GetQuitMenuItem().title);
         CHECK_EQUAL(2u, timers.GetTimerCount());
         CHECK_EQUAL(60, delegate.GetTargetFrameRate());
         CHECK_EQUAL(double(float(1.0 / 60.0)), timers.GetInterval(delegate.GetUpdateTimer()));

@@ -122,6 +122,18 @@ SUITE(PlayerWindow)
         CHECK(screen.GetWindow()->IsBorderless());
     }
 
+    TEST_FIXTURE(PlayerWindowFixture, Resize_RequestsTheNewContentSize)
+    {
+        if (!hasDisplay)
+            return;
+        CHECK(screen.SetResolutionImmediate(800, 600, false, 0));
+        screen.GetWindow()->SetContentSize(900, 700);
+        screen.WindowDidResize();
+        CHECK_EQUAL(900, screen.GetRequestedWidth());
+        CHECK_EQUAL(700, screen.GetRequestedHeight());
+        CHECK_EQUAL(0, screen.GetRequestedFullscreen());
+    }
+
     TEST_FIXTURE(PlayerWindowFixture, Close_AsksAndQuitsAtTheNextTickOnlyWithQuit)
     {
         if (!hasDisplay)
