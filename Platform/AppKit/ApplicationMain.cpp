@@ -22,9 +22,11 @@ namespace
     // The text typed with a key down is the event queued right after it.
     void TakeTextInputOfKeyDown(PlatformEvent& keyDown)
     {
+        // Only the very next event: a later key's text is not this key's.
         SDL_Event next;
         SDL_PumpEvents();
-        if (SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT &&
+            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
             AppendTextInput(next.text.text, keyDown);
     }
 }
@@ -38,6 +40,18 @@ RunLoopTimers& GetMainRunLoopTimers()
 bool IsApplicationActive() { return gApplicationActive; }
 void SetApplicationActive(bool active) { gApplicationActive = active; }
 void StopApplicationMain() { gStopRequested = true; }
+
+bool NextApplicationEvent(int waitMs, ApplicationEventKind& kind, PlatformEvent& event)
+{
+    SDL_Event next;
+    const int got = waitMs > 0 ? SDL_WaitEventTimeout(&next, waitMs) : SDL_PollEvent(&next);
+    if (got != 1)
+        return false;
+    kind = TranslateSDLEvent(next, std::uint16_t(SDL_GetModState()), event);
+    if (kind == ApplicationEventKind::kInput && event.type == PlatformEventType::kKeyDown)
+        TakeTextInputOfKeyDown(event);
+    return true;
+}
 
 void DispatchApplicationEvent(ApplicationDelegate& delegate, ApplicationEventKind kind, const PlatformEvent& event)
 {
@@ -98,18 +112,12 @@ int ApplicationMain(ApplicationDelegate& delegate)
         const double wait = timers.SecondsUntilNextDeadline();
         // Without timers the loop still wakes now and then to see a stop request.
         const int waitMs = wait < 0.0 ? 100 : int(wait * 1000.0 + 0.5);
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, waitMs) == 1)
-        {
-            do
-            {
-                PlatformEvent translated;
-                const ApplicationEventKind kind = TranslateSDLEvent(event, std::uint16_t(SDL_GetModState()), translated);
-                if (kind == ApplicationEventKind::kInput && translated.type == PlatformEventType::kKeyDown)
-                    TakeTextInputOfKeyDown(translated);
-                DispatchApplicationEvent(delegate, kind, translated);
-            } while (!gStopRequested && SDL_PollEvent(&event) == 1);
-        }
+        ApplicationEventKind kind;
+        PlatformEvent event;
+        // One wait, then everything already queued.
+        for (bool got = NextApplicationEvent(waitMs > 0 ? waitMs : 1, kind, event); got && !gStopRequested;
+             got = NextApplicationEvent(0, kind, event))
+            DispatchApplicationEvent(delegate, kind, event);
         if (!gStopRequested)
             timers.FireDueTimers();
     }

@@ -42,6 +42,10 @@ struct MenuItemModel
 // equivalents of the menus run when the delegate leaves a key down alone.
 void DispatchApplicationEvent(ApplicationDelegate& delegate, ApplicationEventKind kind, const PlatformEvent& event);
 
+// The next SDL event as the application sees it, waiting up to waitMs (0:
+// no wait); a key down takes the text typed with it. False when none came.
+bool NextApplicationEvent(int waitMs, ApplicationEventKind& kind, PlatformEvent& event);
+
 // Asks the run loop to return after the current event or timer.
 void StopApplicationMain();
 
