@@ -29,7 +29,9 @@ fi
 
 if [ "$window" -eq 1 ] && [ -z "${DISPLAY:-}" ]; then
   # The window suites expect a 1440 x 900 desktop and the software GL renderer.
-  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1440x900x24" "$@"
+  # A random first server number: parallel runs racing for the same one
+  # would reach another run's server.
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1440x900x24" "$@"
   exit $?
 fi
 "$@"

@@ -30,7 +30,8 @@ PlatformWindow* PlatformWindow::Create(const char* title, const WindowRect& cont
     // Windows exist only once the application has opened the display.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return nullptr;
-    std::uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    // GL windows come with the graphics device; until then no GL library is loaded.
+    std::uint32_t flags = SDL_WINDOW_HIDDEN;
     if ((styleMask & kStyleTitled) == 0)
         flags |= SDL_WINDOW_BORDERLESS;
     if (styleMask & kStyleResizable)

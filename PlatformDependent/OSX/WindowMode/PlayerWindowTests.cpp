@@ -18,14 +18,15 @@ namespace
         return gAlertAnswer;
     }
 
+    // Opened once for the process: closing SDL video puts the desktop mode
+    // back through the X server, and a later opening may read it mid-change.
     struct VideoScope
     {
         // Only an X display: other video drivers may start without a screen.
-        VideoScope() : hasDisplay(getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-        ~VideoScope()
+        VideoScope()
         {
-            if (hasDisplay)
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            static const bool opened = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            hasDisplay = opened;
         }
         bool hasDisplay;
     };
@@ -84,6 +85,25 @@ namespace
 
 SUITE(PlayerWindow)
 {
+    // First: full-screen windows of later tests may leave the desktop mode switching.
+    TEST_FIXTURE(PlayerWindowFixture, Displays_AreTheSDLScreensWithXRGBModes)
+    {
+        if (!hasDisplay)
+            return;
+        DisplayServices& displays = GetDisplayServices();
+        CHECK(displays.GetScreenCount() >= 1);
+        CHECK_EQUAL(1u, displays.GetScreenID(0));
+        CHECK_EQUAL(0u, displays.GetScreenID(-1));
+        DisplayModeDescription current;
+        CHECK(displays.GetCurrentMode(1, current));
+        CHECK_EQUAL(1440, current.width);
+        CHECK_EQUAL(32, current.bitsPerPixel);
+        std::vector<DisplayModeDescription> modes;
+        CHECK(displays.CopyDisplayModes(1, modes));
+        CHECK(!modes.empty());
+        CHECK(!displays.CopyDisplayModes(9, modes));
+    }
+
     TEST_FIXTURE(PlayerWindowFixture, Windowed_StoresItsSizeAndSitsBelowTheTopEdge)
     {
         if (!hasDisplay)
@@ -177,23 +197,5 @@ SUITE(PlayerWindow)
         screen.GetMouseScale(x, y);
         CHECK_CLOSE(1280.0f / float(content.width), x, 1e-6f);
         CHECK_CLOSE(720.0f / float(content.height), y, 1e-6f);
-    }
-
-    TEST_FIXTURE(PlayerWindowFixture, Displays_AreTheSDLScreensWithXRGBModes)
-    {
-        if (!hasDisplay)
-            return;
-        DisplayServices& displays = GetDisplayServices();
-        CHECK(displays.GetScreenCount() >= 1);
-        CHECK_EQUAL(1u, displays.GetScreenID(0));
-        CHECK_EQUAL(0u, displays.GetScreenID(-1));
-        DisplayModeDescription current;
-        CHECK(displays.GetCurrentMode(1, current));
-        CHECK_EQUAL(1440, current.width);
-        CHECK_EQUAL(32, current.bitsPerPixel);
-        std::vector<DisplayModeDescription> modes;
-        CHECK(displays.CopyDisplayModes(1, modes));
-        CHECK(!modes.empty());
-        CHECK(!displays.CopyDisplayModes(9, modes));
     }
 }
