@@ -28,7 +28,10 @@ if [ "$listing" -eq 1 ]; then
 fi
 
 if [ "$window" -eq 1 ] && [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a "$@"
+  # The window suites expect a 1440 x 900 desktop and the software GL renderer.
+  # A random first server number: parallel runs racing for the same one
+  # would reach another run's server.
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1440x900x24" "$@"
   exit $?
 fi
 "$@"

@@ -14,7 +14,6 @@ namespace PlayerCoreStandIn
     }
 
     bool DisplayScreenSelectorIfNecessary() { return true; }
-    void NorvoDisplayManager_InitScripting() {}
 
     void SetAllowCursorLock(bool allow)
     {

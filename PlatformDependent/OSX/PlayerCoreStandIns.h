@@ -12,7 +12,6 @@ namespace PlayerCoreStandIn
     bool InitializeMonoFromMain(const std::vector<std::string>& assemblyFolders, const std::string& configFolder,
                                 int argc, const char** argv, bool flag);
     bool DisplayScreenSelectorIfNecessary();
-    void NorvoDisplayManager_InitScripting();
     void SetAllowCursorLock(bool allow);
     void DestroyMainContextGL();
     bool IsMasterGraphicsContextValid();

@@ -2,6 +2,8 @@
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
+#include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
+#include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
 #include "Runtime/Application/PlayerCoreServiceStandIns.h"
 #include "Runtime/Application/PlayerLoop.h"
@@ -153,7 +155,8 @@ int PlayerMain(int argc, const char** argv)
         ExitToShell();
     }
 
-    NSApplicationMain(argc, argv);
+    // Window mode: the desktop application's run loop drives the frames.
+    const int windowModeResult = RunPlayerWindowMode();
     RuntimeCleanup();
-    return 0;
+    return windowModeResult;
 }

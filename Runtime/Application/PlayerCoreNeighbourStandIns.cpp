@@ -110,10 +110,7 @@ namespace Material
 {
     void ClearPropertiesOfAllMaterials() {}
 }
-int NorvoDisplayManager_DisplayCount() { return 1; }
 // The main display is always active.
-bool NorvoDisplayManager_DisplayActive(int displayIndex) { return displayIndex == 0; }
-void NorvoDisplayManager_Initialize() {}
 void NorvoGfxInitedCallback() {}
 void RenderSoftwareCursor() {}
 void SendMouseEvents() {}

@@ -124,9 +124,6 @@ namespace Material
     void ClearPropertiesOfAllMaterials();
 }
 
-int NorvoDisplayManager_DisplayCount();
-bool NorvoDisplayManager_DisplayActive(int displayIndex);
-void NorvoDisplayManager_Initialize();
 void NorvoGfxInitedCallback();
 void RenderSoftwareCursor();
 

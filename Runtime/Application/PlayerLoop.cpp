@@ -3,6 +3,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "Runtime/Application/PlayerCoreServiceStandIns.h"
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Threads/MessageLoop.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -439,10 +441,12 @@ void PlayerRender(bool presentNow)
         device->BeginFrame();
 
     ScreenManager* screen = GetScreenManagerPtr();
-    const int displayCount = NorvoDisplayManager_DisplayCount();
+    // The main display is drawn also when no screen was found (batch mode,
+    // no display server): its target is the device's back buffer.
+    const int displayCount = std::max(1, NorvoDisplayManager_DisplayCount());
     for (int display = 0; display < displayCount; ++display)
     {
-        if (!NorvoDisplayManager_DisplayActive(display))
+        if (display != 0 && !NorvoDisplayManager_DisplayActive(display))
             continue;
         if (screen != nullptr)
             screen->SetupDisplay(display);

@@ -1,0 +1,122 @@
+#include "Platform/AppKit/PlatformWindow.h"
+#include <SDL2/SDL.h>
+
+namespace
+{
+    AlertPresenter gAlertPresenter = nullptr;
+
+    int ShowMessageBox(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton)
+    {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, defaultButton},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, cancelButton},
+        };
+        SDL_MessageBoxData data = {};
+        data.flags = SDL_MESSAGEBOX_WARNING;
+        data.window = window != nullptr ? window->GetSDLWindow() : nullptr;
+        data.title = "";
+        data.message = message;
+        data.numbuttons = 2;
+        data.buttons = buttons;
+        int answer = 0;
+        if (SDL_ShowMessageBox(&data, &answer) != 0)
+            return 0;
+        return answer == 1 ? 1 : 0;
+    }
+}
+
+PlatformWindow* PlatformWindow::Create(const char* title, const WindowRect& content, std::uint32_t styleMask)
+{
+    // Windows exist only once the application has opened the display.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return nullptr;
+    // GL windows come with the graphics device; until then no GL library is loaded.
+    std::uint32_t flags = SDL_WINDOW_HIDDEN;
+    if ((styleMask & kStyleTitled) == 0)
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (styleMask & kStyleResizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* window = SDL_CreateWindow(title, content.x, content.y, content.width, content.height, flags);
+    if (window == nullptr)
+        return nullptr;
+    return new PlatformWindow(window, styleMask);
+}
+
+PlatformWindow::~PlatformWindow() { SDL_DestroyWindow(m_Window); }
+
+std::uint32_t PlatformWindow::GetID() const { return SDL_GetWindowID(m_Window); }
+
+bool PlatformWindow::IsBorderless() const { return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_BORDERLESS) != 0; }
+
+WindowRect PlatformWindow::GetContentRect() const
+{
+    WindowRect rect;
+    SDL_GetWindowPosition(m_Window, &rect.x, &rect.y);
+    SDL_GetWindowSize(m_Window, &rect.width, &rect.height);
+    return rect;
+}
+
+WindowRect PlatformWindow::GetFrame() const
+{
+    WindowRect rect = GetContentRect();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_Window, &top, &left, &bottom, &right) == 0)
+    {
+        rect.x -= left;
+        rect.y -= top;
+        rect.width += left + right;
+        rect.height += top + bottom;
+    }
+    return rect;
+}
+
+void PlatformWindow::SetPosition(int x, int y) { SDL_SetWindowPosition(m_Window, x, y); }
+
+void PlatformWindow::SetContentSize(int width, int height) { SDL_SetWindowSize(m_Window, width, height); }
+
+void PlatformWindow::SetResizable(bool resizable)
+{
+    SDL_SetWindowResizable(m_Window, resizable ? SDL_TRUE : SDL_FALSE);
+    m_StyleMask = resizable ? (m_StyleMask | kStyleResizable) : (m_StyleMask & ~std::uint32_t(kStyleResizable));
+}
+
+bool PlatformWindow::IsNativeFullscreen() const
+{
+    return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void PlatformWindow::SetNativeFullscreen(bool fullscreen)
+{
+    SDL_SetWindowFullscreen(m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m_StyleMask = fullscreen ? (m_StyleMask | kStyleFullScreen) : (m_StyleMask & ~std::uint32_t(kStyleFullScreen));
+}
+
+bool PlatformWindow::SetExclusiveFullscreen(int width, int height, int refreshRate)
+{
+    SDL_DisplayMode mode = {};
+    mode.format = SDL_PIXELFORMAT_RGB888;
+    mode.w = width;
+    mode.h = height;
+    mode.refresh_rate = refreshRate;
+    if (SDL_SetWindowDisplayMode(m_Window, &mode) != 0)
+        return false;
+    return SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void PlatformWindow::MakeKeyAndOrderFront()
+{
+    SDL_ShowWindow(m_Window);
+    SDL_RaiseWindow(m_Window);
+}
+
+int PlatformWindow::GetDisplayIndex() const { return SDL_GetWindowDisplayIndex(m_Window); }
+
+int ShowAlertSheet(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton)
+{
+    AlertPresenter presenter = gAlertPresenter != nullptr ? gAlertPresenter : &ShowMessageBox;
+    return presenter(window, message, defaultButton, cancelButton);
+}
+
+void SetAlertPresenterForTests(AlertPresenter presenter) { gAlertPresenter = presenter; }
+
+void UpdateSystemActivity() { SDL_DisableScreenSaver(); }

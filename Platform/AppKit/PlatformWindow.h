@@ -1,0 +1,70 @@
+#pragma once
+// The player's top-level window over SDL. Coordinates are in points with a
+// top-left origin; with no window manager the frame is the content.
+#include <cstdint>
+
+struct SDL_Window;
+
+struct WindowRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class PlatformWindow
+{
+public:
+    enum Style : std::uint32_t
+    {
+        kStyleBorderless = 0,
+        kStyleTitled = 1,
+        kStyleClosable = 2,
+        kStyleMiniaturizable = 4,
+        kStyleResizable = 8,
+        kStyleFullScreen = 0x4000
+    };
+
+    // Null when SDL cannot make the window (no display).
+    static PlatformWindow* Create(const char* title, const WindowRect& content, std::uint32_t styleMask);
+    ~PlatformWindow();
+    PlatformWindow(const PlatformWindow&) = delete;
+    PlatformWindow& operator=(const PlatformWindow&) = delete;
+
+    std::uint32_t GetID() const;
+    std::uint32_t GetStyleMask() const { return m_StyleMask; }
+    bool IsBorderless() const;
+    // Decorations included where a window manager draws them.
+    WindowRect GetFrame() const;
+    WindowRect GetContentRect() const;
+    void SetPosition(int x, int y);
+    // Keeps the top edge in place.
+    void SetContentSize(int width, int height);
+    void SetResizable(bool resizable);
+    // The desktop's own full screen at its resolution.
+    bool IsNativeFullscreen() const;
+    void SetNativeFullscreen(bool fullscreen);
+    // Full screen that switches the display to the given mode.
+    bool SetExclusiveFullscreen(int width, int height, int refreshRate);
+    void MakeKeyAndOrderFront();
+    // Index of the display the window's centre is on; -1 when unknown.
+    int GetDisplayIndex() const;
+    SDL_Window* GetSDLWindow() const { return m_Window; }
+
+private:
+    PlatformWindow(SDL_Window* window, std::uint32_t styleMask) : m_Window(window), m_StyleMask(styleMask) {}
+    SDL_Window* m_Window;
+    std::uint32_t m_StyleMask;
+};
+
+// A modal question with a default button (answer 1) and a cancel button
+// (answer 0). Tests install a presenter that answers without showing.
+typedef int (*AlertPresenter)(PlatformWindow* window, const char* message, const char* defaultButton,
+                              const char* cancelButton);
+int ShowAlertSheet(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton);
+// Null restores the message box.
+void SetAlertPresenterForTests(AlertPresenter presenter);
+
+// Keeps the screen awake while the game wants it.
+void UpdateSystemActivity();

@@ -1,0 +1,47 @@
+#include "PlatformDependent/OSX/PlayerWindowMode.h"
+#include "Platform/AppKit/PlatformWindow.h"
+#include "PlatformDependent/OSX/PlayerCoreStandIns.h"
+#include "PlatformDependent/OSX/PlayerMain.h"
+#include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
+#include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Application/PlayerPause.h"
+
+namespace
+{
+    // The player core as the delegate sees it.
+    class PlayerCoreServices : public PlayerWindowModeServices
+    {
+    public:
+        void SetupPlayer() override { SetupNorvoPlayer(false, s_ArgC, const_cast<char**>(s_ArgV)); }
+        float GetActualTargetFrameRate() override { return float(::GetActualTargetFrameRate()); }
+        int GetPlayerPause() override { return int(::GetPlayerPause()); }
+        void SetPlayerPause(int state) override { ::SetPlayerPause(static_cast<PlayerPause>(state)); }
+        bool GetPlayerRunInBackground() override { return ::GetPlayerRunInBackground(); }
+        void SetPlayerFocus(bool focus) override { ::SetPlayerFocus(focus); }
+        void PlayerLoop() override { ::PlayerLoop(false, true, nullptr); }
+        bool DoQuit() override { return ::DoQuit(true); }
+        void ExitToShell() override { ::ExitToShell(); }
+        bool IsConfiguring() override { return gIsConfiguring; }
+        void PollPlayerConnection() override {}
+        void UpdateSystemActivity() override { ::UpdateSystemActivity(); }
+        void ResetCursor() override {}
+        void ReadInputState(bool) override {}
+    };
+}
+
+int RunPlayerWindowMode()
+{
+    ScreenManagerOSXStandalone* screen = NORVO_NEW(ScreenManagerOSXStandalone, kMemRenderer)();
+    screen->SetPopUpWindow(g_PopUpWindow);
+    // Installed before the engine start creates its default.
+    SetScreenManagerForTests(screen);
+
+    PlayerCoreServices services;
+    PlayerAppDelegate delegate(services, GetMainRunLoopTimers());
+    return ApplicationMain(delegate);
+}

@@ -1,0 +1,307 @@
+#include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
+#include "Platform/Foundation/MainBundle.h"
+#include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
+#include "PlatformDependent/OSX/WindowMode/InputHooksStandIn.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
+#include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
+
+namespace
+{
+    const int kMouseButtonKeyBase = 323;
+
+    bool IsButtonEvent(int type)
+    {
+        return (type >= PlatformEventType::kLeftMouseDown && type <= PlatformEventType::kRightMouseUp) ||
+               type == PlatformEventType::kOtherMouseDown || type == PlatformEventType::kOtherMouseUp;
+    }
+
+    bool IsButtonDown(int type)
+    {
+        return type == PlatformEventType::kLeftMouseDown || type == PlatformEventType::kRightMouseDown ||
+               type == PlatformEventType::kOtherMouseDown;
+    }
+
+    bool IsMoveOrDrag(int type)
+    {
+        return (type >= PlatformEventType::kMouseMoved && type <= PlatformEventType::kRightMouseDragged) ||
+               type == PlatformEventType::kOtherMouseDragged;
+    }
+
+    bool IsQueuedForGUI(int type)
+    {
+        return (type >= 1 && type <= 7) || type == PlatformEventType::kFlagsChanged ||
+               type == PlatformEventType::kScrollWheel || type == PlatformEventType::kOtherMouseDown ||
+               type == PlatformEventType::kOtherMouseUp || type == PlatformEventType::kOtherMouseDragged;
+    }
+
+    // The GUI's record of a mouse or scroll event; the full conversion comes
+    // with the desktop input hooks.
+    InputEvent ToInputEvent(const PlatformEvent& event)
+    {
+        InputEvent converted;
+        converted.Init(0);
+        converted.mousePosition = Vector2f(event.x, event.y);
+        converted.delta = Vector2f(event.deltaX, event.deltaY);
+        converted.button = event.buttonNumber;
+        switch (event.type)
+        {
+            case PlatformEventType::kLeftMouseDown:
+            case PlatformEventType::kRightMouseDown:
+            case PlatformEventType::kOtherMouseDown: converted.type = InputEvent::kMouseDown; break;
+            case PlatformEventType::kLeftMouseUp:
+            case PlatformEventType::kRightMouseUp:
+            case PlatformEventType::kOtherMouseUp: converted.type = InputEvent::kMouseUp; break;
+            case PlatformEventType::kMouseMoved: converted.type = InputEvent::kMouseMove; break;
+            case PlatformEventType::kScrollWheel: converted.type = InputEvent::kScrollWheel; break;
+            case PlatformEventType::kFlagsChanged: converted.type = InputEvent::kIgnore; break;
+            default: converted.type = InputEvent::kMouseDrag; break;
+        }
+        return converted;
+    }
+
+    bool BelongsToPlayerWindow(const PlatformEvent& event)
+    {
+        ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr();
+        if (screen == nullptr || screen->GetWindow() == nullptr)
+            return true;
+        return event.windowID == 0 || event.windowID == screen->GetWindow()->GetID();
+    }
+
+    bool PlayerWindowExists()
+    {
+        ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr();
+        return screen != nullptr && screen->GetWindow() != nullptr;
+    }
+}
+
+ScreenManagerOSXStandalone* GetStandaloneScreenManagerPtr()
+{
+    return dynamic_cast<ScreenManagerOSXStandalone*>(GetScreenManagerPtr());
+}
+
+PlayerAppDelegate::PlayerAppDelegate(PlayerWindowModeServices& services, RunLoopTimers& timers)
+    : m_Services(services), m_Timers(timers)
+{
+}
+
+PlayerAppDelegate::~PlayerAppDelegate()
+{
+    m_Timers.Invalidate(m_UpdateTimer);
+    m_Timers.Invalidate(m_ProfilerTickTimer);
+}
+
+void PlayerAppDelegate::ApplicationDidFinishLaunching()
+{
+    std::string name = MainBundle::Get().GetInfoValue("CFBundleName");
+    if (name.empty())
+        name = "Norvo Player";
+    m_AboutMenuItem.title = "About " + name + "\u2026";
+    m_HideMenuItem.title = "Hide " + name;
+    m_QuitMenuItem.title = "Quit " + name;
+    m_FullscreenMenuItem.title = "Toggle Fullscreen";
+    m_FullscreenMenuItem.enabled = false;
+
+    m_Services.SetupPlayer();
+
+    m_DidStart = true;
+    m_FullscreenMenuItem.enabled = true;
+    UpdateTimer();
+}
+
+void PlayerAppDelegate::UpdateTimer()
+{
+    if (!m_DidStart)
+        return;
+    if (IsApplicationActive() && m_Services.GetPlayerPause() != PlayerWindowModeServices::kPlayerRunning)
+        m_Services.SetPlayerPause(PlayerWindowModeServices::kPlayerRunning);
+
+    m_Timers.Invalidate(m_UpdateTimer);
+    m_UpdateTimer = 0;
+    m_TargetFrameRate = FrameTimerRate(m_Services.GetActualTargetFrameRate());
+    if (m_Services.GetPlayerPause() != PlayerWindowModeServices::kPlayerPaused)
+        m_UpdateTimer = m_Timers.ScheduleRepeating(FrameTimerInterval(m_TargetFrameRate), [this] { UpdatePlayer(); });
+    UpdateProfilerTimer();
+}
+
+void PlayerAppDelegate::UpdateProfilerTimer()
+{
+    m_Timers.Invalidate(m_ProfilerTickTimer);
+    m_ProfilerTickTimer =
+        m_Timers.ScheduleRepeating(PollTimerInterval(), [this] { m_Services.PollPlayerConnection(); });
+}
+
+void PlayerAppDelegate::UpdatePlayer()
+{
+    m_Services.ResetCursor();
+    if (m_Services.GetPlayerPause() == PlayerWindowModeServices::kPlayerPaused)
+        return;
+
+    const bool active = IsApplicationActive();
+    if (active || m_Services.GetPlayerRunInBackground() ||
+        m_Services.GetPlayerPause() != PlayerWindowModeServices::kPlayerRunning)
+        m_Services.UpdateSystemActivity();
+    else
+        m_Services.SetPlayerPause(PlayerWindowModeServices::kPlayerPaused);
+
+    if (float(m_TargetFrameRate) != m_Services.GetActualTargetFrameRate())
+        UpdateTimer();
+
+    m_Services.ReadInputState(active);
+    m_Services.PlayerLoop();
+
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->ShouldQuit())
+        m_Services.DoQuit();
+}
+
+bool PlayerAppDelegate::ShouldCaptureEvent(const PlatformEvent& event) const
+{
+    if (!m_DidStart)
+        return false;
+    if (!SupportsLionFullscreen() || MustSwitchResolutionForFullscreenMode())
+        return true;
+    return event.type == PlatformEventType::kKeyUp && (event.modifierFlags & PlatformModifierFlag::kCommand) != 0 &&
+           PlayerWindowExists() && BelongsToPlayerWindow(event);
+}
+
+void PlayerAppDelegate::SetMouseButtonKeyState(const PlatformEvent& event)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->SetKeyState(kMouseButtonKeyBase + event.buttonNumber, IsButtonDown(event.type));
+}
+
+bool PlayerAppDelegate::DidSendEvent(const PlatformEvent& event)
+{
+    if (m_Services.IsConfiguring())
+    {
+        if (IsButtonEvent(event.type))
+            SetMouseButtonKeyState(event);
+        return false;
+    }
+    if (!m_DidStart)
+        return false;
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return false;
+
+    if (IsButtonDown(event.type))
+        ResetUnicodeInput();
+    if (IsQueuedForGUI(event.type))
+        GetGUIEventManager().QueueEvent(ToInputEvent(event));
+
+    if (IsButtonEvent(event.type))
+    {
+        if (BelongsToPlayerWindow(event))
+            SetMouseButtonKeyState(event);
+        return false;
+    }
+    if (IsMoveOrDrag(event.type))
+    {
+        InputProcessMouseMove(*input, event.deltaX, event.deltaY);
+        return false;
+    }
+    if (event.type == PlatformEventType::kScrollWheel)
+    {
+        input->AddMouseScroll(event.deltaX, event.deltaY);
+        return false;
+    }
+    return FeedKeyEvent(event);
+}
+
+bool PlayerAppDelegate::FeedKeyEvent(const PlatformEvent& event)
+{
+    InputManager& input = *GetInputManagerPtr();
+    const bool eaten = input.GetTextFieldInput() && input.GetEatKeyPressOnTextFieldFocus();
+    if (event.type == PlatformEventType::kKeyDown || event.type == PlatformEventType::kKeyUp)
+    {
+        if (!eaten)
+            input.SetKeyState(MapCocoaScancodeToSDL(event.keyCode), event.type == PlatformEventType::kKeyDown);
+    }
+    else if (event.type == PlatformEventType::kFlagsChanged && !eaten)
+        GetKeyStateFromFlagsChangedEvent(input, event.keyCode, event.modifierFlags);
+
+    if (event.type != PlatformEventType::kKeyDown)
+        return false;
+
+    if (event.modifierFlags & PlatformModifierFlag::kCommand)
+    {
+        const char16_t first = event.characters.empty() ? 0 : event.characters[0];
+        const bool editing = input.GetTextFieldInput() && (first == u'a' || first == u'c' || first == u'v');
+        if (!editing)
+            return false;
+    }
+    if (PlayerWindowExists() && !BelongsToPlayerWindow(event))
+        return true;
+
+    for (char16_t unit : event.characters)
+    {
+        const std::uint16_t c = NormalizeInputCharacter(std::uint16_t(unit));
+        // A lone surrogate has no UTF-8 form of its own.
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        char utf8[4];
+        int length = 0;
+        if (c < 0x80)
+            utf8[length++] = char(c);
+        else if (c < 0x800)
+        {
+            utf8[length++] = char(0xC0 | (c >> 6));
+            utf8[length++] = char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            utf8[length++] = char(0xE0 | (c >> 12));
+            utf8[length++] = char(0x80 | ((c >> 6) & 0x3F));
+            utf8[length++] = char(0x80 | (c & 0x3F));
+        }
+        input.GetInputString().append(utf8, size_t(length));
+    }
+    return true;
+}
+
+void PlayerAppDelegate::ApplicationDidBecomeActive()
+{
+    UpdateTimer();
+    m_Services.SetPlayerFocus(true);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetAllowCursorLock(true);
+}
+
+void PlayerAppDelegate::ApplicationDidResignActive()
+{
+    m_Services.SetPlayerFocus(false);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetAllowCursorLock(false);
+}
+
+int PlayerAppDelegate::ApplicationShouldTerminate()
+{
+    if (!m_DidStart)
+        m_Services.ExitToShell();
+    return m_Services.DoQuit() ? 1 : 0;
+}
+
+bool PlayerAppDelegate::WindowShouldClose(std::uint32_t)
+{
+    if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
+        return screen->WindowShouldClose();
+    return false;
+}
+
+void PlayerAppDelegate::ToggleFullscreen()
+{
+    if (!m_DidStart || !GetPlayerScreenSettings().allowFullscreenSwitch)
+        return;
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetIsFullScreenImmediate(!screen->IsFullScreen());
+}
+
+void PlayerAppDelegate::WindowDidResize(std::uint32_t)
+{
+    if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
+        screen->WindowDidResize();
+}

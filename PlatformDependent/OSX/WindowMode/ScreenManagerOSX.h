@@ -1,0 +1,86 @@
+#pragma once
+// The desktop screen manager: the display the player uses and its modes, the
+// display-capture full screen, the rendering size, the system cursor's
+// visibility and lock, and the screen's dots per inch. The windowed player
+// extends it with its window (ScreenManagerOSXStandalone). Main thread only.
+#include "Platform/CoreGraphics/DisplayServices.h"
+#include "Runtime/Graphics/ScreenManager.h"
+
+struct ShellGLContext;
+
+class ScreenManagerOSX : public ScreenManager
+{
+public:
+    ScreenManagerOSX();
+    ~ScreenManagerOSX() override;
+
+    // The display in use, the main display while none is chosen.
+    DisplayID GetDisplayID() const;
+    void SetDisplayID(DisplayID display) { m_DisplayID = display; }
+
+    Resolution GetCurrentResolution() override;
+    // Ends the process with exit code 1 when the display gives no mode list.
+    Resolutions GetResolutions(int preferredRefreshRate, bool limitToSystem) override
+    {
+        return GetResolutionList(preferredRefreshRate, limitToSystem);
+    }
+    virtual Resolutions GetResolutionList(int preferredRefreshRate, bool limitToSystem) const;
+
+    // Switches the captured display to exactly this mode.
+    bool SetFullscreenMode(ShellGLContext* context, int width, int height, int refreshRate);
+    // The closest listed mode, then the next closest while switches fail;
+    // width and height become the mode set.
+    bool SetFullscreenResolutionRobustly(int& width, int& height, int refreshRate, bool limitToSystem,
+                                         ShellGLContext* context);
+    virtual void ReleaseMode();
+    void DidChangeScreenMode(int width, int height, bool fullscreen, ShellGLContext* context);
+    bool SwitchToBatchmode();
+
+    bool GetShowCursor() const override { return m_ShowCursor; }
+    void SetShowCursor(bool show) override;
+    int GetLockCursor() const override { return m_LockCursor; }
+    void SetLockCursor(int mode) override;
+    int GetWidth() const override { return m_RenderingWidth; }
+    int GetHeight() const override { return m_RenderingHeight; }
+    float GetDPI() const override;
+    void SetupScreenManagerEditor(float width, float height);
+
+    bool IsCursorVisible() const { return m_CursorVisible; }
+    bool HasCapturedDisplays() const { return m_CapturedDisplays; }
+    // 0 normal, 3 all hidden.
+    int GetSystemUIMode() const { return m_SystemUIMode; }
+    int GetSystemWidth() const { return m_SystemWidth; }
+    int GetSystemHeight() const { return m_SystemHeight; }
+
+    // Exits here; tests replace it to see the failure without ending.
+    typedef void (*InvalidDisplayHandler)();
+    static void SetInvalidDisplayHandlerForTests(InvalidDisplayHandler handler);
+
+protected:
+    void SetSystemUIMode(int mode) { m_SystemUIMode = mode; }
+    void SetLockPoint(int x, int y)
+    {
+        m_LockPointX = x;
+        m_LockPointY = y;
+    }
+    // Visible when the game shows it, hiding is not allowed, or (windowed) it is
+    // outside the window.
+    bool ShouldCursorBeVisible() const;
+
+private:
+    static void AddResolution(Resolutions& list, const Resolution& mode, int preferredRefreshRate);
+
+    DisplayID m_DisplayID = 0;
+    bool m_ShowCursor = true;
+    int m_LockCursor = 0;
+    bool m_CursorVisible = true;
+    int m_SystemWidth = 480;
+    int m_SystemHeight = 640;
+    int m_SystemRefreshRate = 60;
+    int m_LockPointX = 0;
+    int m_LockPointY = 0;
+    int m_RenderingWidth = 64;
+    int m_RenderingHeight = 64;
+    bool m_CapturedDisplays = false;
+    int m_SystemUIMode = 0;
+};

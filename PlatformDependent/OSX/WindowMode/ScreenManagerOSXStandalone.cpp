@@ -1,0 +1,255 @@
+#include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "Platform/Foundation/MainBundle.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
+#include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+
+namespace
+{
+    std::string WindowTitle()
+    {
+        const std::string name = MainBundle::Get().GetInfoValue("CFBundleName");
+        return name.empty() ? "Norvo Player" : name;
+    }
+
+    // Stand-in for the device's anti-aliasing choice until it lands.
+    int ChooseSuitableFSAALevel(int antiAliasing) { return antiAliasing > 1 ? antiAliasing : 0; }
+}
+
+ScreenManagerOSXStandalone::~ScreenManagerOSXStandalone()
+{
+    ReleaseMode();
+    ReleaseWindow();
+}
+
+DisplayRect ScreenManagerOSXStandalone::GetDisplayBounds() const
+{
+    return GetDisplayServices().GetDisplayBounds(GetDisplayID());
+}
+
+ScreenManager::Resolutions ScreenManagerOSXStandalone::GetResolutionList(int preferredRefreshRate,
+                                                                          bool limitToSystem) const
+{
+    return ScreenManagerOSX::GetResolutionList(preferredRefreshRate,
+                                               limitToSystem || !MustSwitchResolutionForFullscreenMode());
+}
+
+bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, bool fullscreen,
+                                                        int preferredRefreshRate)
+{
+    RecordingGfxDevice* device = GetShellGfxDevice();
+    if (device != nullptr)
+        device->FinishRendering();
+    if (m_BatchMode)
+        return false;
+
+    const bool mustSwitch = MustSwitchResolutionForFullscreenMode();
+    if (m_Window != nullptr && !mustSwitch && m_Window->IsNativeFullscreen() != fullscreen)
+        m_Window->SetNativeFullscreen(fullscreen);
+    ReleaseMode();
+
+    const DisplayRect bounds = GetDisplayBounds();
+    m_Downscaling = fullscreen && !mustSwitch && (width != bounds.width || height != bounds.height);
+
+    const PlayerScreenSettings settings = GetPlayerScreenSettings();
+    ShellGLContext* context = nullptr;
+    if (device != nullptr && device->IsOpenGL())
+    {
+        context = device->MakeNewContext(width, height, fullscreen && mustSwitch,
+                                         m_Downscaling ? 0 : settings.antiAliasing);
+        if (context == nullptr)
+            return false;
+        context->swapInterval = settings.vSyncCount;
+    }
+
+    bool fullscreenState = false;
+    bool windowed = !fullscreen;
+    if (fullscreen && mustSwitch)
+    {
+        if (SetFullscreenResolutionRobustly(width, height, preferredRefreshRate, false, context))
+        {
+            CreateAndShowWindow(width, height, false);
+            if (m_Window != nullptr)
+                m_Window->SetExclusiveFullscreen(width, height, preferredRefreshRate);
+            fullscreenState = true;
+        }
+        else
+            windowed = true;
+    }
+    if (windowed)
+    {
+        CreateAndShowWindow(width, height, false);
+        if (m_Window != nullptr)
+        {
+            const WindowRect content = m_Window->GetContentRect();
+            width = content.width;
+            height = content.height;
+        }
+    }
+    else if (!mustSwitch)
+    {
+        CreateAndShowWindow(width, height, true);
+        fullscreenState = true;
+    }
+
+    SetIsFullScreenFlag(fullscreenState);
+    if (device != nullptr && device->IsOpenGL())
+        device->DestroyMainContext(context);
+
+    PlayerPrefs::SetInt("Screenmanager Resolution Width", width);
+    PlayerPrefs::SetInt("Screenmanager Resolution Height", height);
+    PlayerPrefs::SetInt("Screenmanager Is Fullscreen mode", fullscreenState ? 1 : 0);
+
+    if (device != nullptr && device->IsOpenGL() && m_Downscaling)
+        device->SetupDownscaledBuffers(width, height, ChooseSuitableFSAALevel(settings.antiAliasing),
+                                       settings.linearColorSpace);
+    DidChangeScreenMode(width, height, fullscreenState, context);
+    return true;
+}
+
+void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool fullscreen)
+{
+    const DisplayRect bounds = GetDisplayBounds();
+    const PlayerScreenSettings settings = GetPlayerScreenSettings();
+    if (m_Window == nullptr)
+    {
+        std::uint32_t style = PlatformWindow::kStyleTitled | PlatformWindow::kStyleClosable |
+                              PlatformWindow::kStyleMiniaturizable;
+        if (AllowResizeableWindow())
+            style |= PlatformWindow::kStyleResizable;
+        if (m_PopUpWindow)
+            style = AllowResizeableWindow() ? PlatformWindow::kStyleResizable : PlatformWindow::kStyleBorderless;
+        m_Window = PlatformWindow::Create(WindowTitle().c_str(), WindowRect{bounds.x, bounds.y, width, height}, style);
+        if (m_Window == nullptr)
+            return;
+        // Centred; the top edge 50 points below the display's top when there is room.
+        const WindowRect frame = m_Window->GetFrame();
+        const WindowRect content = m_Window->GetContentRect();
+        const int freeHeight = bounds.height - frame.height;
+        const int frameX = bounds.x + int((bounds.width - frame.width) * 0.5);
+        const int frameY = bounds.y + (freeHeight > 60 ? 50 : 0);
+        m_Window->SetPosition(frameX + (content.x - frame.x), frameY + (content.y - frame.y));
+        m_Window->MakeKeyAndOrderFront();
+    }
+
+    if (!fullscreen)
+    {
+        const WindowRect content = m_Window->GetContentRect();
+        if (content.width != width || content.height != height)
+            m_Window->SetContentSize(width, height);
+    }
+    if (settings.macFullscreenMode != 2)
+        SetSystemUIMode(fullscreen ? 3 : 0);
+    if (m_Window->IsNativeFullscreen() != fullscreen)
+        m_Window->SetNativeFullscreen(fullscreen);
+}
+
+void ScreenManagerOSXStandalone::ReleaseWindow()
+{
+    delete m_Window;
+    m_Window = nullptr;
+}
+
+void ScreenManagerOSXStandalone::SetLionFullscreen(bool fullscreen)
+{
+    if (m_Window != nullptr && m_Window->IsNativeFullscreen() != fullscreen)
+        m_Window->SetNativeFullscreen(fullscreen);
+}
+
+void ScreenManagerOSXStandalone::ReleaseMode()
+{
+    if (!SupportsLionFullscreen())
+        ReleaseWindow();
+    if (RecordingGfxDevice* device = GetShellGfxDevice())
+        if (device->IsOpenGL())
+            device->ReleaseDownscaledBuffers();
+    m_Downscaling = false;
+    ScreenManagerOSX::ReleaseMode();
+}
+
+void ScreenManagerOSXStandalone::GetMouseScale(float& x, float& y) const
+{
+    x = y = 1.0f;
+    if (MustSwitchResolutionForFullscreenMode() || m_Window == nullptr)
+        return;
+    const WindowRect content = m_Window->GetContentRect();
+    if (content.width > 0 && content.height > 0)
+    {
+        x = float(GetWidth()) / float(content.width);
+        y = float(GetHeight()) / float(content.height);
+    }
+}
+
+void ScreenManagerOSXStandalone::GetMouseOrigin(float& x, float& y) const
+{
+    x = y = 0.0f;
+    if (m_Window == nullptr)
+        return;
+    // Window coordinates already have a top-left origin here.
+    const WindowRect content = m_Window->GetContentRect();
+    x = float(content.x);
+    y = float(content.y);
+}
+
+void ScreenManagerOSXStandalone::PreBlit()
+{
+    RecordingGfxDevice* device = GetShellGfxDevice();
+    if (device == nullptr || !m_Downscaling)
+        return;
+    const DisplayRect bounds = GetDisplayBounds();
+    device->PreBlit(GetWidth(), GetHeight(), bounds.width, bounds.height);
+}
+
+void ScreenManagerOSXStandalone::SetLockCursor(int mode)
+{
+    if (mode == 1)
+    {
+        if (m_Window != nullptr)
+        {
+            const WindowRect frame = m_Window->GetFrame();
+            SetLockPoint(int(frame.x + frame.width * 0.5), int(frame.y + frame.height * 0.5));
+        }
+        else
+        {
+            const DisplayRect bounds = GetDisplayBounds();
+            SetLockPoint(int(bounds.x + bounds.width * 0.5), int(bounds.y + bounds.height * 0.5));
+        }
+    }
+    ScreenManagerOSX::SetLockCursor(mode);
+}
+
+bool ScreenManagerOSXStandalone::ActivateMultiDisplay()
+{
+    if (!m_MultiDisplayEnabled)
+        m_MultiDisplayEnabled = SetResolutionImmediate(GetSystemWidth(), GetSystemHeight(), true, 0);
+    return m_MultiDisplayEnabled;
+}
+
+bool ScreenManagerOSXStandalone::WindowShouldClose()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->ResetInputAxes();
+    if (ShowAlertSheet(m_Window, "Do you really want to quit?", "Quit", "Cancel") == 1)
+        if (InputManager* input = GetInputManagerPtr())
+            input->QuitApplication();
+    return false;
+}
+
+void ScreenManagerOSXStandalone::WindowDidResize()
+{
+    if (m_Window == nullptr || m_Window->IsNativeFullscreen())
+        return;
+    const WindowRect content = m_Window->GetContentRect();
+    RequestResolution(content.width, content.height, IsFullScreen(), 0);
+}
+
+void ScreenManagerOSXStandalone::WindowDidEnterFullScreen() { RequestResolution(GetWidth(), GetHeight(), true, 0); }
+
+void ScreenManagerOSXStandalone::WindowDidExitFullScreen()
+{
+    if (m_Window != nullptr)
+        m_Window->SetResizable(AllowResizeableWindow());
+    if (GetShellGfxDevice() != nullptr)
+        RequestResolution(GetWidth(), GetHeight(), false, 0);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The windowed player's screen manager: creates and sizes the player window,
+// applies the three full-screen styles, makes a GL context per mode change,
+// renders a smaller full screen off-screen and stretches it, maps the mouse,
+// answers the close button and switches once into multi-display use.
+#include "Platform/AppKit/PlatformWindow.h"
+#include "PlatformDependent/OSX/WindowMode/ScreenManagerOSX.h"
+
+class ScreenManagerOSXStandalone : public ScreenManagerOSX
+{
+public:
+    ScreenManagerOSXStandalone() = default;
+    ~ScreenManagerOSXStandalone() override;
+
+    bool SetResolutionImmediate(int width, int height, bool fullscreen, int preferredRefreshRate) override;
+    void SetLockCursor(int mode) override;
+    bool IsMultiDisplayEnabled() const override { return m_MultiDisplayEnabled; }
+    // Limited to the desktop whenever full screen keeps the display mode.
+    Resolutions GetResolutionList(int preferredRefreshRate, bool limitToSystem) const override;
+    void ReleaseMode() override;
+
+    // Makes the window on first use; without a display there is none.
+    void CreateAndShowWindow(int width, int height, bool fullscreen);
+    void ReleaseWindow();
+    void SetLionFullscreen(bool fullscreen);
+    // The first call switches to full screen at the desktop size.
+    bool ActivateMultiDisplay();
+
+    // Window points to rendering pixels, and the content's top-left corner.
+    void GetMouseScale(float& x, float& y) const;
+    void GetMouseOrigin(float& x, float& y) const;
+    // Stretches the down-scaled frame over the display before presentation.
+    void PreBlit();
+    bool IsDownscaling() const { return m_Downscaling; }
+
+    // The window's close button: asks whether to quit; the window stays.
+    bool WindowShouldClose();
+    void WindowDidResize();
+    void WindowDidEnterFullScreen();
+    void WindowDidExitFullScreen();
+
+    // A borderless window ("popupwindow").
+    void SetPopUpWindow(bool popUp) { m_PopUpWindow = popUp; }
+    // Batch mode never changes the mode.
+    void SetBatchMode(bool batchMode) { m_BatchMode = batchMode; }
+    PlatformWindow* GetWindow() const { return m_Window; }
+
+private:
+    DisplayRect GetDisplayBounds() const;
+
+    PlatformWindow* m_Window = nullptr;
+    bool m_MultiDisplayEnabled = false;
+    bool m_Downscaling = false;
+    bool m_PopUpWindow = false;
+    bool m_BatchMode = false;
+};

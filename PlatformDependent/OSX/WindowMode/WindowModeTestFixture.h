@@ -1,0 +1,76 @@
+#pragma once
+// The window mode's surroundings for one test: table-driven displays,
+// settings of the test's own, preferences in a fresh folder, and optionally
+// a recording graphics device and an installed desktop screen manager. All
+// of it is put back at tear-down.
+#include "Platform/CoreGraphics/FakeDisplayServices.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
+#include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
+#include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdlib>
+#include <memory>
+
+struct WindowModePrefsScope
+{
+    WindowModePrefsScope()
+    {
+        const char* xdg = getenv("XDG_CONFIG_HOME");
+        hadXdg = xdg != nullptr;
+        savedXdg = hadXdg ? xdg : "";
+        setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+        PlayerPrefs::SetDomainForTests("com.example.windowmode");
+    }
+    ~WindowModePrefsScope()
+    {
+        PlayerPrefs::SetDomainForTests("");
+        if (hadXdg)
+            setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    logtest::TemporaryFolder folder;
+    bool hadXdg;
+    std::string savedXdg;
+};
+
+struct WindowModeFixture
+{
+    WindowModeFixture() { SetPlayerScreenSettingsForTests(&settings); }
+    ~WindowModeFixture()
+    {
+        if (screen)
+            SetScreenManagerForTests(savedScreen);
+        screen.reset();
+        SetShellGfxDevice(nullptr);
+        SetPlayerScreenSettingsForTests(nullptr);
+    }
+
+    // A desktop at this size with these modes, before any screen manager reads it.
+    void SetDesktop(int width, int height, int refreshRate, std::vector<DisplayModeDescription> modes)
+    {
+        displays.screens = {FakeDisplayServices::MakeScreen(width, height, refreshRate, std::move(modes))};
+    }
+    RecordingGfxDevice& UseDevice(int renderer)
+    {
+        device.renderer = renderer;
+        SetShellGfxDevice(&device);
+        return device;
+    }
+    // Made after the displays are set, since it reads the desktop's mode.
+    ScreenManagerOSXStandalone& InstallScreenManager()
+    {
+        savedScreen = GetScreenManagerPtr();
+        screen.reset(new ScreenManagerOSXStandalone());
+        SetScreenManagerForTests(screen.get());
+        return *screen;
+    }
+
+    FakeDisplayServices displays;
+    PlayerScreenSettings settings;
+    WindowModePrefsScope prefs;
+    RecordingGfxDevice device;
+    std::unique_ptr<ScreenManagerOSXStandalone> screen;
+    ScreenManager* savedScreen = nullptr;
+};
