@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "PlatformDependent/OSX/PlayerPrefsTestScope.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdlib>
@@ -9,25 +10,7 @@ namespace
     // The preferences of a domain of the test's own, in a fresh folder.
     struct PlayerPrefsFixture
     {
-        PlayerPrefsFixture()
-        {
-            const char* xdg = getenv("XDG_CONFIG_HOME");
-            hadXdg = xdg != nullptr;
-            savedXdg = hadXdg ? xdg : "";
-            setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-            PlayerPrefs::SetDomainForTests("com.example.playerprefs");
-        }
-        ~PlayerPrefsFixture()
-        {
-            PlayerPrefs::SetDomainForTests("");
-            if (hadXdg)
-                setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-            else
-                unsetenv("XDG_CONFIG_HOME");
-        }
-        logtest::TemporaryFolder folder;
-        bool hadXdg;
-        std::string savedXdg;
+        PlayerPrefsTestScope prefs{"com.example.playerprefs"};
     };
 }
 

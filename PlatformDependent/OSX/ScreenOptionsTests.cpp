@@ -12,21 +12,11 @@ namespace
     // domain; the test host's own command line and domain come back after.
     struct ScreenOptionsFixture
     {
-        ScreenOptionsFixture() : savedArgc(GetArgc()), savedArgv(GetArgv())
-        {
-            const char* xdg = getenv("XDG_CONFIG_HOME");
-            hadXdg = xdg != nullptr;
-            savedXdg = hadXdg ? xdg : "";
-            setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-        }
+        ScreenOptionsFixture() : savedArgc(GetArgc()), savedArgv(GetArgv()) {}
         ~ScreenOptionsFixture()
         {
             SetupArgv(savedArgc, savedArgv);
             PlayerPrefs::SetDomainForTests("");
-            if (hadXdg)
-                setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-            else
-                unsetenv("XDG_CONFIG_HOME");
         }
         void Apply(std::vector<const char*> arguments)
         {
@@ -41,11 +31,9 @@ namespace
             SetupArgv(int(commandLine.size()), commandLine.data());
             ApplyScreenOptionsToPreferences();
         }
-        logtest::TemporaryFolder folder;
+        logtest::ScopedConfigHome configHome;
         int savedArgc;
         const char** savedArgv;
-        bool hadXdg;
-        std::string savedXdg;
         std::vector<const char*> commandLine;
     };
 }

@@ -140,10 +140,8 @@ namespace
     struct StartResolutionFixture
     {
         StartResolutionFixture()
-            : settings(*GetPlayerSettingsPtr()), saved(settings), hadXdg(getenv("XDG_CONFIG_HOME") != nullptr),
-              savedXdg(hadXdg ? getenv("XDG_CONFIG_HOME") : "")
+            : settings(*GetPlayerSettingsPtr()), saved(settings)
         {
-            setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
             PlayerPrefs::SetDomainForTests("com.example.startresolution");
             settings.defaultScreenWidth = 1024;
             settings.defaultScreenHeight = 768;
@@ -154,17 +152,13 @@ namespace
         {
             PlayerPrefs::DeleteAll();
             PlayerPrefs::SetDomainForTests("");
-            if (hadXdg)
-                setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-            else
-                unsetenv("XDG_CONFIG_HOME");
             settings.defaultScreenWidth = saved.width;
             settings.defaultScreenHeight = saved.height;
             settings.defaultIsFullScreen = saved.fullScreen;
             settings.defaultIsNativeResolution = saved.native;
         }
 
-        logtest::TemporaryFolder folder;
+        logtest::ScopedConfigHome configHome;
         RecordingScreenManager screen;
         PlayerSettings& settings;
         // The four defaults the cases change.
@@ -178,8 +172,6 @@ namespace
             int width, height;
             bool fullScreen, native;
         } saved;
-        bool hadXdg;
-        std::string savedXdg;
     };
 }
 

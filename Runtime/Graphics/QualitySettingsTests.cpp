@@ -40,14 +40,11 @@ namespace
     struct QualitySettingsFixture : TestFixtureBase
     {
         QualitySettingsFixture()
-            : hadXdg(getenv("XDG_CONFIG_HOME") != nullptr),
-              savedXdg(hadXdg ? getenv("XDG_CONFIG_HOME") : ""),
-              ownsLODManager(GetLODGroupManagerPtr() == nullptr),
+            : ownsLODManager(GetLODGroupManagerPtr() == nullptr),
               savedAnisoLimit(TextureLimits::GetAnisoLimit()),
               savedTextureLimit(TextureLimits::GetMasterTextureLimit()),
               wasPlaying(IsWorldPlaying())
         {
-            setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
             PlayerPrefs::SetDomainForTests("quality-settings-tests");
             InitializeLODGroupManager();
             quality = NewTestObject<QualitySettings>(true);
@@ -56,10 +53,6 @@ namespace
         ~QualitySettingsFixture() override
         {
             PlayerPrefs::SetDomainForTests("");
-            if (hadXdg)
-                setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-            else
-                unsetenv("XDG_CONFIG_HOME");
             if (ownsLODManager)
                 CleanupLODGroupManager();
             TextureLimits::SetAnisoLimit(savedAnisoLimit);
@@ -98,9 +91,7 @@ namespace
             CompletedReadObjectFromVector(*quality);
         }
 
-        logtest::TemporaryFolder folder;
-        bool hadXdg;
-        std::string savedXdg;
+        logtest::ScopedConfigHome configHome;
         bool ownsLODManager;
         int savedAnisoLimit;
         int savedTextureLimit;

@@ -8,20 +8,8 @@ namespace
     // Keeps the user's own preferences out of reach of the test.
     struct GlobalPreferencesFixture
     {
-        GlobalPreferencesFixture() : previous(getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "")
-        {
-            setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-        }
-        ~GlobalPreferencesFixture()
-        {
-            if (previous.empty())
-                unsetenv("XDG_CONFIG_HOME");
-            else
-                setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-        }
-
-        logtest::TemporaryFolder folder;
-        std::string previous;
+        logtest::ScopedConfigHome configHome;
+        const logtest::TemporaryFolder& folder = configHome.Folder();
     };
 }
 

@@ -167,6 +167,37 @@ namespace logtest
         std::string m_Path;
     };
 
+    // Points the per-user configuration folder (XDG_CONFIG_HOME) at a fresh
+    // temporary folder, so tests never see or touch the user's preferences;
+    // puts the previous value back.
+    class ScopedConfigHome
+    {
+    public:
+        ScopedConfigHome()
+        {
+            const char* previous = getenv("XDG_CONFIG_HOME");
+            m_HadPrevious = previous != nullptr;
+            m_Previous = m_HadPrevious ? previous : "";
+            setenv("XDG_CONFIG_HOME", m_Folder.Path().c_str(), 1);
+        }
+        ~ScopedConfigHome()
+        {
+            if (m_HadPrevious)
+                setenv("XDG_CONFIG_HOME", m_Previous.c_str(), 1);
+            else
+                unsetenv("XDG_CONFIG_HOME");
+        }
+        ScopedConfigHome(const ScopedConfigHome&) = delete;
+        ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+        const TemporaryFolder& Folder() const { return m_Folder; }
+
+    private:
+        TemporaryFolder m_Folder;
+        bool m_HadPrevious;
+        std::string m_Previous;
+    };
+
     inline std::string ReadFile(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);

@@ -8,31 +8,14 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
 #include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "PlatformDependent/OSX/PlayerPrefsTestScope.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdlib>
 #include <memory>
 
 struct WindowModePrefsScope
 {
-    WindowModePrefsScope()
-    {
-        const char* xdg = getenv("XDG_CONFIG_HOME");
-        hadXdg = xdg != nullptr;
-        savedXdg = hadXdg ? xdg : "";
-        setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-        PlayerPrefs::SetDomainForTests("com.example.windowmode");
-    }
-    ~WindowModePrefsScope()
-    {
-        PlayerPrefs::SetDomainForTests("");
-        if (hadXdg)
-            setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
-    logtest::TemporaryFolder folder;
-    bool hadXdg;
-    std::string savedXdg;
+    PlayerPrefsTestScope prefs{"com.example.windowmode"};
 };
 
 struct WindowModeFixture
