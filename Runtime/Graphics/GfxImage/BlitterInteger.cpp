@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 namespace prcore
 {
@@ -173,6 +174,28 @@ namespace prcore
                 pack4.One(i, dst + size_t(i) * 4);
         }
 
+        // Sixteen pixels per step with byte shuffles where the processor has
+        // them; each 16-byte load reads 4 bytes past its 4 pixels, so the last
+        // pixels of a row go the plain way.
+        __attribute__((target("ssse3"))) uint32_t RGB888ToARGB8888Shuffled(const uint8_t* src, uint8_t* dst, uint32_t count)
+        {
+            const __m128i shuffle = _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+            const __m128i alpha = _mm_set1_epi32(0xFF);
+            uint32_t i = 0;
+            for (; i + 6 <= count; i += 4)
+            {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4), _mm_or_si128(_mm_shuffle_epi8(v, shuffle), alpha));
+            }
+            return i;
+        }
+
+        bool HasByteShuffles()
+        {
+            static const bool has = __builtin_cpu_supports("ssse3");
+            return has;
+        }
+
         // RGB24 rows widened to ARGB words, four pixels from three words.
         void RGB888ToARGB8888(const InnerInfo* info)
         {
@@ -196,11 +219,30 @@ namespace prcore
                     return _mm_set_epi32(int(o3), int(o2), int(o1), int(o0));
                 }
             };
-            StoreRowOf4(static_cast<uint8_t*>(info->dest), info->count, Pack{static_cast<const uint8_t*>(info->src)});
+            const uint8_t* src = static_cast<const uint8_t*>(info->src);
+            uint8_t* dst = static_cast<uint8_t*>(info->dest);
+            const uint32_t done = HasByteShuffles() ? RGB888ToARGB8888Shuffled(src, dst, info->count) : 0;
+            StoreRowOf4(dst + size_t(done) * 4, info->count - done, Pack{src + size_t(done) * 3});
         }
 
-        // RGB565 to ARGB words, four pixels per step, each field widened by
-        // replication in its own 16-bit lane.
+        // Eight RGB565 pixels in 16-bit lanes to their ARGB words, as two
+        // halves of four.
+        inline void WidenRGB565(__m128i v, __m128i& lowFour, __m128i& highFour)
+        {
+            __m128i r = _mm_srli_epi16(v, 11);
+            __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
+            __m128i b = _mm_and_si128(v, _mm_set1_epi16(31));
+            r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+            g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+            b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+            const __m128i alphaRed = _mm_or_si128(_mm_set1_epi16(0xFF), _mm_slli_epi16(r, 8));
+            const __m128i greenBlue = _mm_or_si128(g, _mm_slli_epi16(b, 8));
+            lowFour = _mm_unpacklo_epi16(alphaRed, greenBlue);
+            highFour = _mm_unpackhi_epi16(alphaRed, greenBlue);
+        }
+
+        // RGB565 to ARGB words, eight pixels per step, each field widened by
+        // replication in its own 16-bit lane; the rest four and one at a time.
         void RGB565ToARGB8888(const InnerInfo* info)
         {
             struct Pack
@@ -213,19 +255,22 @@ namespace prcore
                 }
                 __m128i Four(uint32_t i) const
                 {
-                    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + size_t(i) * 2));
-                    __m128i r = _mm_srli_epi16(v, 11);
-                    __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
-                    __m128i b = _mm_and_si128(v, _mm_set1_epi16(31));
-                    r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-                    g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-                    b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-                    __m128i low = _mm_or_si128(_mm_set1_epi16(0xFF), _mm_slli_epi16(r, 8));
-                    __m128i high = _mm_or_si128(g, _mm_slli_epi16(b, 8));
-                    return _mm_unpacklo_epi16(low, high);
+                    __m128i low, high;
+                    WidenRGB565(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + size_t(i) * 2)), low, high);
+                    return low;
                 }
             };
-            StoreRowOf4(static_cast<uint8_t*>(info->dest), info->count, Pack{static_cast<const uint8_t*>(info->src)});
+            const uint8_t* src = static_cast<const uint8_t*>(info->src);
+            uint8_t* dst = static_cast<uint8_t*>(info->dest);
+            uint32_t i = 0;
+            for (; i + 8 <= info->count; i += 8)
+            {
+                __m128i low, high;
+                WidenRGB565(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 2)), low, high);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4), low);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4 + 16), high);
+            }
+            StoreRowOf4(dst + size_t(i) * 4, info->count - i, Pack{src + size_t(i) * 2});
         }
 
         struct RemapTable
