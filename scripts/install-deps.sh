@@ -19,6 +19,8 @@ packages=(
   liblz4-dev lzma-dev liblzma-dev
   # reference tessellator (GLU) that the polygon tessellator's tests compare against
   libglu1-mesa-dev
+  # `make fuzz`: clang and its libFuzzer
+  clang libfuzzer-14-dev
 )
 
 missing=()
