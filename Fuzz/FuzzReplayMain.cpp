@@ -2,9 +2,14 @@
 // the same target code libFuzzer drives, built in the sanitizer test tree.
 //   norvo-fuzz-replay-<reader> <file or folder>...
 // A folder that does not exist holds no inputs. A crash names the input.
+// Each input's peak of live heap bytes is measured through the sanitizer's
+// allocation hooks; an input that makes the reader hold more than a small
+// multiple of its own size (plus a fixed allowance for caches and codec
+// state) fails the run.
 #include "Fuzz/FuzzTarget.h"
 #include <sanitizer/common_interface_defs.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +17,35 @@
 #include <string>
 #include <vector>
 
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+
 namespace
 {
     std::string gCurrentInput;
+
+    // Live bytes; hooks run on every thread.
+    std::atomic<std::int64_t> gLiveBytes{0};
+    std::atomic<std::int64_t> gPeakBytes{0};
+
+    void CountAllocation(const volatile void*, size_t size)
+    {
+        const std::int64_t live = gLiveBytes.fetch_add(std::int64_t(size), std::memory_order_relaxed) + std::int64_t(size);
+        std::int64_t peak = gPeakBytes.load(std::memory_order_relaxed);
+        while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed))
+        {
+        }
+    }
+
+    void CountRelease(const volatile void* pointer)
+    {
+        if (pointer != nullptr)
+            gLiveBytes.fetch_sub(std::int64_t(__sanitizer_get_allocated_size(pointer)), std::memory_order_relaxed);
+    }
+
+    const std::int64_t kFixedAllowance = 64ll << 20;
+    const std::int64_t kBytesPerInputByte = 64;
 
     void NameInputOnDeath()
     {
@@ -44,6 +75,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         Collect(argv[i], inputs);
     std::sort(inputs.begin(), inputs.end());
+    __sanitizer_install_malloc_and_free_hooks(CountAllocation, CountRelease);
+    std::int64_t worstPeak = 0;
+    std::string worstInput;
+    int overBound = 0;
     for (const std::filesystem::path& input : inputs)
     {
         gCurrentInput = input.string();
@@ -51,8 +86,23 @@ int main(int argc, char** argv)
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         // A copy of exactly the input's size, so reads past its end are caught.
         std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
+        const std::int64_t before = gLiveBytes.load();
+        gPeakBytes.store(before);
         LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+        const std::int64_t peak = gPeakBytes.load() - before;
+        if (peak > worstPeak)
+        {
+            worstPeak = peak;
+            worstInput = gCurrentInput;
+        }
+        if (peak > kFixedAllowance + kBytesPerInputByte * std::int64_t(exact.size()))
+        {
+            std::fprintf(stderr, "fuzz-replay: %s held %lld bytes from %zu input bytes\n", gCurrentInput.c_str(),
+                         static_cast<long long>(peak), exact.size());
+            ++overBound;
+        }
     }
-    std::printf("fuzz-replay: %zu inputs replayed\n", inputs.size());
-    return inputs.empty() ? 1 : 0;
+    std::printf("fuzz-replay: %zu inputs replayed, largest heap peak %lld bytes (%s)\n", inputs.size(),
+                static_cast<long long>(worstPeak), worstInput.c_str());
+    return inputs.empty() || overBound > 0 ? 1 : 0;
 }

@@ -411,6 +411,9 @@ bool ArchiveStorageReader::DecodeChunkInto(uint32_t index, uint8_t* buffer, uint
     Decompressor* decompressor = GetDecompressor(type);
     if (decompressor == nullptr || block.uncompressedSize > GetMaxDecompressedSize(CompressionType(type), block.compressedSize))
         return false;
+    // (Stored bytes past the end of the file: the data ended early, nothing is given.)
+    if (!StoredBlockInFile(index))
+        return true;
     ByteBuffer* input = TakeScratchBuffer();
     bool ok = input != nullptr && input->Resize(block.compressedSize);
     uint64_t got = 0;
@@ -602,6 +605,8 @@ int ArchiveStorageReader::FillChunkCachedBlock(CachedBlock& cached)
     // Claims no decoder can meet are refused before their memory is asked for.
     if (!stored && block.uncompressedSize > GetMaxDecompressedSize(CompressionType(type), block.compressedSize))
         return kCacheDecodeFailed;
+    if (!StoredBlockInFile(cached.blockIndex.load()))
+        return kCacheNoProgress;
     if (!cached.data.Resize(block.uncompressedSize))
         return kCacheDecodeFailed;
     cached.windowOffset = 0;
@@ -691,6 +696,14 @@ int ArchiveStorageReader::FillStreamCachedBlock(CachedBlock& cached)
     }
     cached.data.size = filled;
     return result;
+}
+
+bool ArchiveStorageReader::StoredBlockInFile(uint32_t index)
+{
+    const uint64_t skipped = m_StripLzmaSizeField ? kLzmaAloneSizeFieldSize : 0;
+    const uint64_t end = m_DataOffset + skipped + m_CompressedBlockOffsets[index] + m_BlocksInfo.storageBlocks[index].compressedSize;
+    Mutex::AutoLock lock(m_StorageMutex);
+    return end <= m_Accessor.Size();
 }
 
 bool ArchiveStorageReader::ReadFromStorage(uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)

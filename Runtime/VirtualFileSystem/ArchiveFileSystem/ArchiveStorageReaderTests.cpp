@@ -509,6 +509,32 @@ SUITE(ArchiveStorageReaderTests)
         CHECK(GetMemoryManager().GetLargestAlloc(kMemFile) < kClaimed);
     }
 
+    TEST_FIXTURE(ReaderFixture, BlocksStoredPastTheEndOfTheFile_FailToReadWithoutTheirStoredSizeAllocated)
+    {
+        // A stored size of 2 GiB in an archive of a few kilobytes: read
+        // through the cache (a small range) and decoded straight into the
+        // caller's buffer (the whole chunk).
+        const uint32_t kClaimed = 0x7FFFFFFFu;
+        const struct
+        {
+            uint32_t compression;
+            uint64_t readSize;
+        } cases[] = {{TestArchive::kLz4, 100}, {TestArchive::kLz4, 20000}, {TestArchive::kLzma, 100}, {TestArchive::kLzma, 20000}};
+        for (const auto& c : cases)
+        {
+            TestArchive::Builder builder;
+            builder.AddFile("file", TestArchive::PatternBytes(20000, 4));
+            builder.PlanChunks(c.compression, 20000);
+            TestArchive::Layout layout;
+            Bytes archive = builder.BuildCurrent({}, &layout);
+            // Block 0's stored size, after the hash, the block count and its uncompressed size.
+            TestArchive::PatchU32(archive, layout.blobOffset + 24, kClaimed);
+            ArchiveStorageReader* reader = Open(archive);
+            CHECK(ReadRange(*reader, 0, c.readSize) != Slice(layout.dataStream, 0, c.readSize));
+        }
+        CHECK(GetMemoryManager().GetLargestAlloc(kMemFile) < kClaimed);
+    }
+
     TEST_FIXTURE(ReaderFixture, LzmaStream_AskingForAHugeDictionary_IsDecodedWithOneOfTheBlocksSize)
     {
         TestArchive::Builder builder;
