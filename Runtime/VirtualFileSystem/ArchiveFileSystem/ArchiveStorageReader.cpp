@@ -586,7 +586,11 @@ bool ArchiveStorageReader::ReinitCachedBlock(CachedBlock& cached, uint32_t index
     if (!streamed)
         return true;
     Decompressor* decompressor = GetDecompressor(TypeOf(block));
-    if (decompressor == nullptr || !decompressor->DecompressStreamInit(&cached.streamState))
+    // As for chunks: a claim no decoder can meet is corrupt. Streamed blocks
+    // are decoded in windows, but the dictionary is sized by the claim.
+    if (decompressor == nullptr ||
+        block.uncompressedSize > GetMaxDecompressedSize(CompressionType(TypeOf(block)), block.compressedSize) ||
+        !decompressor->DecompressStreamInit(&cached.streamState))
         return false;
     cached.streamType = TypeOf(block);
     // The dictionary need not be larger than the block: its header may ask for more.

@@ -509,6 +509,24 @@ SUITE(ArchiveStorageReaderTests)
         CHECK(GetMemoryManager().GetLargestAlloc(kMemFile) < kClaimed);
     }
 
+    TEST_FIXTURE(ReaderFixture, StreamedBlockClaimingMoreThanItsCodecCanProduce_FailsWithoutItsDictionary)
+    {
+        // 1 GiB from a few kilobytes, and a stream header asking for a 4 GiB
+        // dictionary, which the claim would otherwise size.
+        const uint32_t kClaimed = 1u << 30;
+        TestArchive::Builder builder;
+        builder.AddFile("file", TestArchive::PatternBytes(20000, 5));
+        builder.PlanStream(TestArchive::kLzma);
+        TestArchive::Layout layout;
+        Bytes archive = builder.BuildCurrent({}, &layout);
+        TestArchive::PatchU32(archive, layout.blobOffset + 20, kClaimed);
+        for (int i = 1; i <= 4; ++i)
+            archive[size_t(layout.blockOffsets[0]) + i] = 0xFF;
+        ArchiveStorageReader* reader = Open(archive);
+        CHECK(ReadRange(*reader, 0, 100) == (Bytes{'<', 'f', 'a', 'i', 'l', 'e', 'd', '>'}));
+        CHECK(GetMemoryManager().GetLargestAlloc(kMemFile) < kClaimed);
+    }
+
     TEST_FIXTURE(ReaderFixture, BlocksStoredPastTheEndOfTheFile_FailToReadWithoutTheirStoredSizeAllocated)
     {
         // A stored size of 2 GiB in an archive of a few kilobytes: read
