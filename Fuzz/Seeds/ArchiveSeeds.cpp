@@ -83,6 +83,10 @@ namespace
                  o.blobCompression = TestArchive::kLzma;
                  o.uncompressedBlobSizeField = 0xFFFFFFFFll;
              }},
+            {"lz4-blob-stored-size-0", [](TestArchive::CurrentOptions& o) {
+                 o.blobCompression = TestArchive::kLz4;
+                 o.compressedBlobSizeField = 0;
+             }},
             {"block-count-2pow31", [](TestArchive::CurrentOptions& o) { o.blockCount = 0x80000000ll; }},
             {"block-count-0xFFFFFFFF", [](TestArchive::CurrentOptions& o) { o.blockCount = 0xFFFFFFFFll; }},
             {"node-count-2pow31", [](TestArchive::CurrentOptions& o) { o.nodeCount = 0x80000000ll; }},

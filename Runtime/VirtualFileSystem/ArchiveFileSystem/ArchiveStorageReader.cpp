@@ -588,13 +588,16 @@ bool ArchiveStorageReader::ReinitCachedBlock(CachedBlock& cached, uint32_t index
     Decompressor* decompressor = GetDecompressor(TypeOf(block));
     // As for chunks: a claim no decoder can meet is corrupt. Streamed blocks
     // are decoded in windows, but the dictionary is sized by the claim.
-    if (decompressor == nullptr ||
-        block.uncompressedSize > GetMaxDecompressedSize(CompressionType(TypeOf(block)), block.compressedSize) ||
+    const CompressionType type = CompressionType(TypeOf(block));
+    if (decompressor == nullptr || block.uncompressedSize > GetMaxDecompressedSize(type, block.compressedSize) ||
         !decompressor->DecompressStreamInit(&cached.streamState))
         return false;
     cached.streamType = TypeOf(block);
-    // The dictionary need not be larger than the block: its header may ask for more.
-    decompressor->SetStreamDecodedSize(cached.streamState, block.uncompressedSize);
+    // The dictionary need not be larger than what can be decoded, from the
+    // block's claim or from the stored bytes the file really holds: its
+    // header, and the block's stored size, may ask for more.
+    const uint64_t decodable = std::min<uint64_t>(block.uncompressedSize, GetMaxDecompressedSize(type, StoredBytesInFile(index)));
+    decompressor->SetStreamDecodedSize(cached.streamState, std::max<uint64_t>(decodable, 1));
     return true;
 }
 
@@ -702,12 +705,21 @@ int ArchiveStorageReader::FillStreamCachedBlock(CachedBlock& cached)
     return result;
 }
 
-bool ArchiveStorageReader::StoredBlockInFile(uint32_t index)
+uint64_t ArchiveStorageReader::StoredBytesInFile(uint32_t index)
 {
     const uint64_t skipped = m_StripLzmaSizeField ? kLzmaAloneSizeFieldSize : 0;
-    const uint64_t end = m_DataOffset + skipped + m_CompressedBlockOffsets[index] + m_BlocksInfo.storageBlocks[index].compressedSize;
-    Mutex::AutoLock lock(m_StorageMutex);
-    return end <= m_Accessor.Size();
+    const uint64_t begin = m_DataOffset + skipped + m_CompressedBlockOffsets[index];
+    uint64_t fileSize;
+    {
+        Mutex::AutoLock lock(m_StorageMutex);
+        fileSize = m_Accessor.Size();
+    }
+    return fileSize > begin ? std::min<uint64_t>(fileSize - begin, m_BlocksInfo.storageBlocks[index].compressedSize) : 0;
+}
+
+bool ArchiveStorageReader::StoredBlockInFile(uint32_t index)
+{
+    return StoredBytesInFile(index) == m_BlocksInfo.storageBlocks[index].compressedSize;
 }
 
 bool ArchiveStorageReader::ReadFromStorage(uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)

@@ -513,17 +513,28 @@ SUITE(ArchiveStorageReaderTests)
     {
         // 1 GiB from a few kilobytes, and a stream header asking for a 4 GiB
         // dictionary, which the claim would otherwise size.
+        // The stored size is as built (the claim is refused), or as large as
+        // the claim needs but past the end of the file (the dictionary is
+        // sized by the bytes the file holds).
         const uint32_t kClaimed = 1u << 30;
-        TestArchive::Builder builder;
-        builder.AddFile("file", TestArchive::PatternBytes(20000, 5));
-        builder.PlanStream(TestArchive::kLzma);
-        TestArchive::Layout layout;
-        Bytes archive = builder.BuildCurrent({}, &layout);
-        TestArchive::PatchU32(archive, layout.blobOffset + 20, kClaimed);
-        for (int i = 1; i <= 4; ++i)
-            archive[size_t(layout.blockOffsets[0]) + i] = 0xFF;
-        ArchiveStorageReader* reader = Open(archive);
-        CHECK(ReadRange(*reader, 0, 100) == (Bytes{'<', 'f', 'a', 'i', 'l', 'e', 'd', '>'}));
+        for (uint32_t storedSize : {0u, kClaimed})
+        {
+            TestArchive::Builder builder;
+            builder.AddFile("file", TestArchive::PatternBytes(20000, 5));
+            builder.PlanStream(TestArchive::kLzma);
+            TestArchive::Layout layout;
+            Bytes archive = builder.BuildCurrent({}, &layout);
+            TestArchive::PatchU32(archive, layout.blobOffset + 20, kClaimed);
+            if (storedSize != 0)
+                TestArchive::PatchU32(archive, layout.blobOffset + 24, storedSize);
+            for (int i = 1; i <= 4; ++i)
+                archive[size_t(layout.blockOffsets[0]) + i] = 0xFF;
+            ArchiveStorageReader* reader = Open(archive);
+            // Past the end, the bytes the file holds decode as far as they go.
+            const Bytes read = ReadRange(*reader, 0, 100);
+            if (storedSize == 0)
+                CHECK(read == (Bytes{'<', 'f', 'a', 'i', 'l', 'e', 'd', '>'}));
+        }
         CHECK(GetMemoryManager().GetLargestAlloc(kMemFile) < kClaimed);
     }
 
