@@ -29,6 +29,8 @@ run_target() {
   fi
   return $status
 }
+# Every sanitizer report is a fault, except the suppressed ones of libraries we use.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/Fuzz/ubsan-suppressions.txt"
 export -f run_target
 export tree seconds root
 
