@@ -7,13 +7,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <utility>
+#include <vector>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-    const unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
+    // Iterative: the nesting of a hostile file must not cost stack.
+    const unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+    // Writing a document back recurses once per level, so a file nested
+    // deeper than any preferences file needs counts as broken.
+    const int kMaxNestingDepth = 64;
     const unsigned kWriteFlags = rapidjson::kWriteNanAndInfFlag;
 
     // Changes are read-modify-write of the whole file: one at a time in this process.
@@ -44,6 +50,25 @@ namespace
         return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
 
+    bool NestsDeeperThan(const rapidjson::Value& root, int limit)
+    {
+        std::vector<std::pair<const rapidjson::Value*, int>> pending{{&root, 0}};
+        while (!pending.empty())
+        {
+            const auto [value, depth] = pending.back();
+            pending.pop_back();
+            if (depth > limit)
+                return true;
+            if (value->IsObject())
+                for (const auto& member : value->GetObject())
+                    pending.emplace_back(&member.value, depth + 1);
+            else if (value->IsArray())
+                for (const auto& element : value->GetArray())
+                    pending.emplace_back(&element, depth + 1);
+        }
+        return false;
+    }
+
     // The stored object; an empty one for a missing or unreadable file.
     void Load(const std::string& path, rapidjson::Document& document)
     {
@@ -57,7 +82,7 @@ namespace
         text << in.rdbuf();
         rapidjson::Document parsed;
         parsed.Parse<kParseFlags>(text.str().c_str());
-        if (!parsed.HasParseError() && parsed.IsObject())
+        if (!parsed.HasParseError() && parsed.IsObject() && !NestsDeeperThan(parsed, kMaxNestingDepth))
             document.Swap(parsed);
     }
 

@@ -142,6 +142,40 @@ SUITE(PreferencesStoreTests)
         CHECK(store.HasKey("fresh") && !store.HasKey("count"));
     }
 
+    // Hostile nesting: neither reading nor the rewrite of a change may
+    // recurse once per level.
+    TEST_FIXTURE(ConfigurationFolderFixture, DeeplyNestedFiles_ReadAsBroken)
+    {
+        const std::string open(100000, '['), close(100000, ']');
+        const std::string deepObjects = [] {
+            std::string text;
+            for (int i = 0; i < 100000; ++i)
+                text += "{\"a\":";
+            return text;
+        }();
+        const struct
+        {
+            const char* name;
+            std::string text;
+            bool keeps;
+        } kFiles[] = {
+            {"unclosed arrays", open, false},
+            {"closed arrays in a value", "{\"count\": 1, \"deep\": " + open + close + "}", false},
+            {"unclosed objects in a value", "{\"count\": 1, \"deep\": " + deepObjects, false},
+            {"shallow nesting", "{\"count\": 1, \"deep\": [[[[{\"a\": [1]}]]]]}", true},
+        };
+        std::filesystem::create_directories(folder + "/norvo/com.example.tests");
+        for (const auto& file : kFiles)
+        {
+            std::ofstream(store.GetFilePath(), std::ios::trunc) << file.text;
+            CHECK_EQUAL(file.keeps, store.HasKey("count"));
+            CHECK(store.SetInteger("after", 2));
+            long long after = 0;
+            if (!(store.GetInteger("after", after) && after == 2))
+                CHECK(!file.name);
+        }
+    }
+
     TEST_FIXTURE(ConfigurationFolderFixture, ReadAll_GivesTypeCodesAndSkipsOtherJsonTypes)
     {
         std::filesystem::create_directories(folder + "/norvo/com.example.tests");

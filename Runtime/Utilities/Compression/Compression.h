@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Stored in the low 6 bits of archive and block flags.
-enum CompressionType
+// Stored in the low 6 bits of archive and block flags. The fixed underlying
+// type makes every stored value (0-63) a valid one, which then has no codec.
+enum CompressionType : int
 {
     kCompressionNone = 0,
     kCompressionLzma = 1,

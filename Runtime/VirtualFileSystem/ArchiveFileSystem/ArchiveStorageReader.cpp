@@ -411,6 +411,9 @@ bool ArchiveStorageReader::DecodeChunkInto(uint32_t index, uint8_t* buffer, uint
     Decompressor* decompressor = GetDecompressor(type);
     if (decompressor == nullptr || block.uncompressedSize > GetMaxDecompressedSize(CompressionType(type), block.compressedSize))
         return false;
+    // (Stored bytes past the end of the file: the data ended early, nothing is given.)
+    if (!StoredBlockInFile(index))
+        return true;
     ByteBuffer* input = TakeScratchBuffer();
     bool ok = input != nullptr && input->Resize(block.compressedSize);
     uint64_t got = 0;
@@ -614,11 +617,18 @@ bool ArchiveStorageReader::ReinitCachedBlock(CachedBlock& cached, uint32_t index
     if (!streamed)
         return true;
     Decompressor* decompressor = GetDecompressor(TypeOf(block));
-    if (decompressor == nullptr || !decompressor->DecompressStreamInit(&cached.streamState))
+    // As for chunks: a claim no decoder can meet is corrupt. Streamed blocks
+    // are decoded in windows, but the dictionary is sized by the claim.
+    const CompressionType type = CompressionType(TypeOf(block));
+    if (decompressor == nullptr || block.uncompressedSize > GetMaxDecompressedSize(type, block.compressedSize) ||
+        !decompressor->DecompressStreamInit(&cached.streamState))
         return false;
     cached.streamType = TypeOf(block);
-    // The dictionary need not be larger than the block: its header may ask for more.
-    decompressor->SetStreamDecodedSize(cached.streamState, block.uncompressedSize);
+    // The dictionary need not be larger than what can be decoded, from the
+    // block's claim or from the stored bytes the file really holds: its
+    // header, and the block's stored size, may ask for more.
+    const uint64_t decodable = std::min<uint64_t>(block.uncompressedSize, GetMaxDecompressedSize(type, StoredBytesInFile(index)));
+    decompressor->SetStreamDecodedSize(cached.streamState, std::max<uint64_t>(decodable, 1));
     return true;
 }
 
@@ -633,6 +643,8 @@ int ArchiveStorageReader::FillChunkCachedBlock(CachedBlock& cached)
     // Claims no decoder can meet are refused before their memory is asked for.
     if (!stored && block.uncompressedSize > GetMaxDecompressedSize(CompressionType(type), block.compressedSize))
         return kCacheDecodeFailed;
+    if (!StoredBlockInFile(cached.blockIndex.load()))
+        return kCacheNoProgress;
     if (!cached.data.Resize(block.uncompressedSize))
         return kCacheDecodeFailed;
     cached.windowOffset = 0;
@@ -722,6 +734,23 @@ int ArchiveStorageReader::FillStreamCachedBlock(CachedBlock& cached)
     }
     cached.data.size = filled;
     return result;
+}
+
+uint64_t ArchiveStorageReader::StoredBytesInFile(uint32_t index)
+{
+    const uint64_t skipped = m_StripLzmaSizeField ? kLzmaAloneSizeFieldSize : 0;
+    const uint64_t begin = m_DataOffset + skipped + m_CompressedBlockOffsets[index];
+    uint64_t fileSize;
+    {
+        Mutex::AutoLock lock(m_StorageMutex);
+        fileSize = m_Accessor.Size();
+    }
+    return fileSize > begin ? std::min<uint64_t>(fileSize - begin, m_BlocksInfo.storageBlocks[index].compressedSize) : 0;
+}
+
+bool ArchiveStorageReader::StoredBlockInFile(uint32_t index)
+{
+    return StoredBytesInFile(index) == m_BlocksInfo.storageBlocks[index].compressedSize;
 }
 
 bool ArchiveStorageReader::ReadFromStorage(uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)

@@ -153,6 +153,11 @@ private:
     void DestroyCachedBlock(CachedBlock* block);
     // offset is relative to the data area.
     bool ReadFromStorage(uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead);
+    // How many of the block's stored bytes the file holds now. Checked
+    // before memory is sized by a block's sizes: they come from the file and
+    // may be far larger than the file itself.
+    uint64_t StoredBytesInFile(uint32_t index);
+    bool StoredBlockInFile(uint32_t index);
     // A legacy web archive's directory lies at the start of its decoded data.
     void SearchLegacyDirectory(uint64_t offset, const uint8_t* bytes, uint64_t count);
     void PublishDirectory(ArchiveStorageHeader::DirectoryInfo& directory);

@@ -509,6 +509,61 @@ SUITE(ArchiveStorageReaderTests)
         CHECK(GetMemoryManager().GetLargestAlloc(kMemFile) < kClaimed);
     }
 
+    TEST_FIXTURE(ReaderFixture, StreamedBlockClaimingMoreThanItsCodecCanProduce_FailsWithoutItsDictionary)
+    {
+        // 1 GiB from a few kilobytes, and a stream header asking for a 4 GiB
+        // dictionary, which the claim would otherwise size.
+        // The stored size is as built (the claim is refused), or as large as
+        // the claim needs but past the end of the file (the dictionary is
+        // sized by the bytes the file holds).
+        const uint32_t kClaimed = 1u << 30;
+        for (uint32_t storedSize : {0u, kClaimed})
+        {
+            TestArchive::Builder builder;
+            builder.AddFile("file", TestArchive::PatternBytes(20000, 5));
+            builder.PlanStream(TestArchive::kLzma);
+            TestArchive::Layout layout;
+            Bytes archive = builder.BuildCurrent({}, &layout);
+            TestArchive::PatchU32(archive, layout.blobOffset + 20, kClaimed);
+            if (storedSize != 0)
+                TestArchive::PatchU32(archive, layout.blobOffset + 24, storedSize);
+            for (int i = 1; i <= 4; ++i)
+                archive[size_t(layout.blockOffsets[0]) + i] = 0xFF;
+            ArchiveStorageReader* reader = Open(archive);
+            // Past the end, the bytes the file holds decode as far as they go.
+            const Bytes read = ReadRange(*reader, 0, 100);
+            if (storedSize == 0)
+                CHECK(read == (Bytes{'<', 'f', 'a', 'i', 'l', 'e', 'd', '>'}));
+        }
+        CHECK(GetMemoryManager().GetLargestAlloc(kMemFile) < kClaimed);
+    }
+
+    TEST_FIXTURE(ReaderFixture, BlocksStoredPastTheEndOfTheFile_FailToReadWithoutTheirStoredSizeAllocated)
+    {
+        // A stored size of 2 GiB in an archive of a few kilobytes: read
+        // through the cache (a small range) and decoded straight into the
+        // caller's buffer (the whole chunk).
+        const uint32_t kClaimed = 0x7FFFFFFFu;
+        const struct
+        {
+            uint32_t compression;
+            uint64_t readSize;
+        } cases[] = {{TestArchive::kLz4, 100}, {TestArchive::kLz4, 20000}, {TestArchive::kLzma, 100}, {TestArchive::kLzma, 20000}};
+        for (const auto& c : cases)
+        {
+            TestArchive::Builder builder;
+            builder.AddFile("file", TestArchive::PatternBytes(20000, 4));
+            builder.PlanChunks(c.compression, 20000);
+            TestArchive::Layout layout;
+            Bytes archive = builder.BuildCurrent({}, &layout);
+            // Block 0's stored size, after the hash, the block count and its uncompressed size.
+            TestArchive::PatchU32(archive, layout.blobOffset + 24, kClaimed);
+            ArchiveStorageReader* reader = Open(archive);
+            CHECK(ReadRange(*reader, 0, c.readSize) != Slice(layout.dataStream, 0, c.readSize));
+        }
+        CHECK(GetMemoryManager().GetLargestAlloc(kMemFile) < kClaimed);
+    }
+
     TEST_FIXTURE(ReaderFixture, LzmaStream_AskingForAHugeDictionary_IsDecodedWithOneOfTheBlocksSize)
     {
         TestArchive::Builder builder;

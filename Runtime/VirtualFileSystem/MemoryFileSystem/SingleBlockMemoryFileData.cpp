@@ -62,7 +62,9 @@ uint64_t SingleBlockMemoryFileData::Read(uint64_t offset, uint64_t count, void* 
     if (offset >= m_Length)
         return 0;
     const uint64_t n = std::min(count, m_Length - offset);
-    std::memcpy(buffer, m_Bytes + offset, size_t(n));
+    // An empty read may come with a null buffer, which memcpy may not be given.
+    if (n > 0)
+        std::memcpy(buffer, m_Bytes + offset, size_t(n));
     return n;
 }
 

@@ -1,0 +1,43 @@
+// Writes every fuzz target's seed inputs under <folder>/<target>/.
+//   norvo-fuzz-seeds <folder>
+#include "Fuzz/Seeds/SeedSet.h"
+#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: norvo-fuzz-seeds <folder>\n");
+        return 2;
+    }
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    InitializeObjectModel();
+    const std::string root = argv[1];
+    struct
+    {
+        const char* target;
+        void (*write)(SeedSet&);
+    } const kTargets[] = {
+        {"serialized_file_header", WriteSerializedFileSeeds},
+        {"serialized_object_read", WriteSerializedObjectSeeds},
+        {"type_tree_read", WriteTypeTreeSeeds},
+        {"archive_records", WriteArchiveSeeds},
+        {"archive_blocks", WriteArchiveSeeds},
+        {"archive_mount", WriteArchiveSeeds},
+        {"compressed_block", WriteCompressedBlockSeeds},
+        {"player_preferences", WritePreferencesSeeds},
+        {"command_line", WriteCommandLineSeeds},
+    };
+    bool ok = true;
+    for (const auto& target : kTargets)
+    {
+        SeedSet seeds(root + "/" + target.target);
+        target.write(seeds);
+        ok = ok && seeds.Ok();
+    }
+    CleanupObjectModel();
+    return ok ? 0 : 1;
+}

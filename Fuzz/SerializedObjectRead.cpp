@@ -1,0 +1,60 @@
+// Objects read out of a serialized file into live objects of their class:
+// the streamed reader where the stored layout matches the running class,
+// the safe reader where it does not. Only a few classes are produced, those
+// that stand alone without a scene around them.
+#include "Fuzz/FuzzTarget.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
+
+namespace
+{
+    // GameObject and Transform.
+    bool IsProducedHere(ClassIDType classID)
+    {
+        return classID == 1 || classID == 4;
+    }
+
+    void StartObjectModel()
+    {
+        static bool started = false;
+        if (started)
+            return;
+        started = true;
+        fuzz::StartRuntime();
+        InitializeObjectModel();
+        InitializeAsyncReadManager();
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    StartObjectModel();
+    fuzz::MemoryFileScope input("mem:/fuzz/objects.assets", data, size);
+    SerializedFile* file = NORVO_NEW(SerializedFile, kMemSerialization)();
+    ResourceImageGroup noImages;
+    if (file->InitializeRead(input.Path(), noImages, 7168, 2, kNoTransferInstructionFlags) == kSerializedFileRead)
+    {
+        dynamic_array<std::int64_t> ids(kMemTempAlloc);
+        file->GetAllFileIDs(ids);
+        for (std::int64_t id : ids)
+        {
+            ClassIDType classID;
+            LocalSerializedObjectIdentifier script;
+            MemLabelId label;
+            if (!file->GetProduceData(id, classID, script, label) || !IsProducedHere(classID))
+                continue;
+            Object* object = Object::Produce(classID, 0, kMemBaseObject, kObjectCreationMainThread);
+            if (object == nullptr)
+                continue;
+            bool didSafeRead = false;
+            file->ReadObject(id, kObjectCreationMainThread, true, nullptr, &didSafeRead, *object);
+            DestroySingleObject(object);
+        }
+    }
+    file->Release();
+    return 0;
+}
