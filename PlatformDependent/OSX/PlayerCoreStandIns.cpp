@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
+#include "Runtime/Application/PlayerInput.h"
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "Runtime/Application/PlayerCoreServiceStandIns.h"
 #include "Runtime/Application/PlayerLoop.h"
@@ -31,7 +32,7 @@ namespace PlayerCoreStandIn
         for (;;)
         {
             PlayerLoop(false, true, nullptr);
-            if (InputManagerStandIn::GetShouldQuit() && DoQuit(true))
+            if (PlayerInput::GetShouldQuit() && DoQuit(true))
                 return 0;
         }
     }

@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
+#include "Runtime/Application/PlayerInput.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
@@ -41,7 +42,7 @@ namespace
     // through the quit agreement and the ordered shutdown.
     void RequestQuit(int)
     {
-        InputManagerStandIn::SetShouldQuit(true);
+        PlayerInput::SetShouldQuit(true);
     }
 
     void InstallQuitSignals()
@@ -145,7 +146,7 @@ int PlayerMain(int argc, const char** argv)
         {
             PlayerLoop(true, true, nullptr);
             // A script may cancel the quit; the frames then go on.
-            if (InputManagerStandIn::GetShouldQuit() && PlayerCleanup(false))
+            if (PlayerInput::GetShouldQuit() && PlayerCleanup(false))
                 break;
         }
         DestroyMainContextGL();

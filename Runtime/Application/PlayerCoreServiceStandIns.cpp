@@ -1,25 +1,9 @@
 #include "Runtime/Application/PlayerCoreServiceStandIns.h"
-
-namespace
-{
-    bool gShouldQuit = false;
-}
-
-namespace InputManagerStandIn
-{
-    bool GetShouldQuit() { return gShouldQuit; }
-    void SetShouldQuit(bool quit) { gShouldQuit = quit; }
-    void ProcessInput() {}
-    void InputEndFrame() {}
-    bool GetTextFieldInput() { return false; }
-    void ResetInputAxes() {}
-    float GetMousePositionX() { return 0.0f; }
-    float GetMousePositionY() { return 0.0f; }
-}
+#include "Runtime/Application/PlayerInput.h"
 
 void InputInit()
 {
-    gShouldQuit = false;
+    PlayerInput::SetShouldQuit(false);
 }
 
 void InputShutdown() {}

@@ -1,4 +1,5 @@
 #include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
@@ -119,8 +120,8 @@ namespace
         ScreenManager* screen = GetScreenManagerPtr();
         if (screen == nullptr)
             return;
-        const float x = InputManagerStandIn::GetMousePositionX();
-        const float y = InputManagerStandIn::GetMousePositionY();
+        const float x = PlayerInput::GetMousePositionX();
+        const float y = PlayerInput::GetMousePositionY();
         screen->SetCursorInsideWindow(x >= 0.0f && x <= float(screen->GetWidth()) && y >= 0.0f &&
                                       y <= float(screen->GetHeight()));
     }
@@ -243,7 +244,7 @@ namespace
         }
         CallIfSet(gPlayerLoopCallbacks.UpdateCanvasRectTransform);
         if (playing)
-            InputManagerStandIn::ProcessInput();
+            PlayerInput::ProcessInput();
         {
             PROFILER_AUTO(gProcessRemoteInput);
         }
@@ -262,7 +263,7 @@ namespace
             CallIfSet(gPlayerLoopCallbacks.PhysicsUpdate);
             CallIfSet(gPlayerLoopCallbacks.Physics2DUpdate);
         }
-        const bool textFieldInputBefore = InputManagerStandIn::GetTextFieldInput();
+        const bool textFieldInputBefore = PlayerInput::GetTextFieldInput();
         CallIfSet(gPlayerLoopCallbacks.IMGUISendQueuedEvents);
         if (playing)
         {
@@ -365,11 +366,11 @@ namespace
             gHasFrameToPresent = false;
             gIsFirstFrame = false;
         }
-        InputManagerStandIn::InputEndFrame();
+        PlayerInput::InputEndFrame();
         GUIEventManager::ClearEvents();
         Shader::HandleShadersWithErrors();
-        if (!textFieldInputBefore && InputManagerStandIn::GetTextFieldInput())
-            InputManagerStandIn::ResetInputAxes();
+        if (!textFieldInputBefore && PlayerInput::GetTextFieldInput())
+            PlayerInput::ResetInputAxes();
         if (startedFrameStats && device != nullptr)
         {
             device->EndFrameStats();

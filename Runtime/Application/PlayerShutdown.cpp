@@ -1,4 +1,5 @@
 #include "Runtime/Application/PlayerShutdown.h"
+#include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -30,10 +31,10 @@ bool NotifyPlayerQuit(bool force)
 {
     if (GetManagerPtrFromContext(ManagerContext::kPlayerSettings) == nullptr)
         return true;
-    InputManagerStandIn::SetShouldQuit(true);
+    PlayerInput::SetShouldQuit(true);
     MessageData data;
     SendMessageToEveryone(kPlayerQuit, data);
-    if (!force && !InputManagerStandIn::GetShouldQuit())
+    if (!force && !PlayerInput::GetShouldQuit())
         return false;
 
     if (IAudio* audio = GetIAudio())

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/PlayerCoreServiceStandIns.h"
 #include "Runtime/Application/PlayerPause.h"
 #include "Runtime/Application/PlayerShutdown.h"
@@ -81,7 +82,7 @@ namespace
     {
         ++gQuitMessages;
         if (gCancelQuit)
-            InputManagerStandIn::SetShouldQuit(false);
+            PlayerInput::SetShouldQuit(false);
     }
 
     // A game object whose component hears the pause and quit messages.
@@ -104,13 +105,13 @@ namespace
             gCancelQuit = false;
             GlobalCallbacks::Get().playerPauseChanged.Register(&CountPause);
             ResetPlayerPauseForTests();
-            InputManagerStandIn::SetShouldQuit(false);
+            PlayerInput::SetShouldQuit(false);
         }
         ~PauseFixture() override
         {
             GlobalCallbacks::Get().playerPauseChanged.Unregister(&CountPause);
             ResetPlayerPauseForTests();
-            InputManagerStandIn::SetShouldQuit(false);
+            PlayerInput::SetShouldQuit(false);
             DestroySingleObject(receiver);
             DestroySingleObject(gameObject);
         }
@@ -286,6 +287,6 @@ SUITE(PlayerStartupTests)
 
         gCancelQuit = false;
         CHECK(NotifyPlayerQuit(false));
-        CHECK(InputManagerStandIn::GetShouldQuit());
+        CHECK(PlayerInput::GetShouldQuit());
     }
 }
