@@ -5,6 +5,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <algorithm>
+#include <pthread.h>
 
 namespace
 {
@@ -14,6 +15,15 @@ namespace
     // also in forked children that have no such thread.
     BatchDeleteWorker* gBatchDeleteWorker = nullptr;
     ProfilerInformation gBatchDeleteObjectsMarker("BatchDeleteObjects", kGroupOther, false);
+
+    // A fork while the worker frees memory would hand the child the
+    // allocator's locks held by a thread it does not have: forks wait until
+    // the engine's worker is idle.
+    void FinishEngineBatchesBeforeFork()
+    {
+        if (gBatchDeleteWorker != nullptr)
+            gBatchDeleteWorker->WaitForCommittedBatches();
+    }
 
     void RunStepOne(Object** slots, unsigned count)
     {
@@ -49,6 +59,8 @@ void BatchDeleteWorker::StartThreadOnFirstBatch()
     // records its children would inherit and leak.
     if (m_Thread != nullptr)
         return;
+    static const bool forkWaitInstalled = pthread_atfork(&FinishEngineBatchesBeforeFork, nullptr, nullptr) == 0;
+    (void)forkWaitInstalled;
     m_Thread = NORVO_NEW(Thread, kMemGarbageCollector)();
     m_Thread->SetName("BatchDeleteObjects");
     m_Thread->SetPriority(kBelowNormalPriority);

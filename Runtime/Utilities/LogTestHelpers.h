@@ -103,6 +103,9 @@ namespace logtest
         std::string output;  // what it wrote to standard output and standard error
     };
 
+    // Seconds a forked child may run before it is stopped (exit code -1).
+    inline constexpr unsigned kChildProcessTimeoutSeconds = 60;
+
     // Runs body in a forked child whose standard output and standard error
     // are captured; the child ends with exit code 0 after body returns.
     template<class Body>
@@ -121,6 +124,9 @@ namespace logtest
             dup2(pipeFds[1], STDOUT_FILENO);
             dup2(pipeFds[1], STDERR_FILENO);
             close(pipeFds[1]);
+            // A child that hangs (a lock held at the fork by a thread it does
+            // not have) ends instead of holding the suite up.
+            alarm(kChildProcessTimeoutSeconds);
             // The child starts with the console as a process has it before any
             // test reporter takes the log over.
             SetLogEntryHandler(nullptr);

@@ -225,6 +225,8 @@ namespace prcore
             StoreRowOf4(dst + size_t(done) * 4, info->count - done, Pack{src + size_t(done) * 3});
         }
 
+        const uint32_t kStreamingRowPixels = 2048;
+
         // Eight RGB565 pixels in 16-bit lanes to their ARGB words, as two
         // halves of four.
         inline void WidenRGB565(__m128i v, __m128i& lowFour, __m128i& highFour)
@@ -263,6 +265,19 @@ namespace prcore
             const uint8_t* src = static_cast<const uint8_t*>(info->src);
             uint8_t* dst = static_cast<uint8_t*>(info->dest);
             uint32_t i = 0;
+            // Long rows into aligned memory skip the cache: the destination is
+            // twice the source and would otherwise be read before written.
+            if (info->count >= kStreamingRowPixels && (reinterpret_cast<uintptr_t>(dst) & 15) == 0)
+            {
+                for (; i + 8 <= info->count; i += 8)
+                {
+                    __m128i low, high;
+                    WidenRGB565(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 2)), low, high);
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4), low);
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4 + 16), high);
+                }
+                _mm_sfence();
+            }
             for (; i + 8 <= info->count; i += 8)
             {
                 __m128i low, high;
