@@ -1,15 +1,5 @@
 #include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
 
-float CalculateActualTargetFrameRate(int displayRefreshRate, int vSyncCount, float scriptedTargetFrameRate)
-{
-    float rate = scriptedTargetFrameRate;
-    if (vSyncCount > 0)
-        rate = float(displayRefreshRate > 0 ? displayRefreshRate : 60) / float(vSyncCount);
-    if (!(rate > 0.0f) || rate > 1000.0f)
-        rate = 1000.0f;
-    return rate;
-}
-
 int FrameTimerRate(float actualTargetFrameRate)
 {
     const int rate = int(actualTargetFrameRate);

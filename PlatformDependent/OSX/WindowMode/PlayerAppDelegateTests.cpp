@@ -98,29 +98,22 @@ SUITE(PlayerAppDelegate)
     {
         struct Case
         {
-            int refreshRate;
-            int vSyncCount;
-            float scripted;
             float actual;
             int rate;
             double interval;
         };
         const Case cases[] = {
-            {60, 0, 60.0f, 60.0f, 60, 0.016666668},
-            {60, 0, -1.0f, 1000.0f, 1000, 0.0010000000475},
-            {60, 2, -1.0f, 30.0f, 30, 0.033333335},
-            {0, 1, -1.0f, 60.0f, 60, 0.016666668},
-            {75, 2, -1.0f, 37.5f, 37, 0.027027028},
-            {60, 0, 5000.0f, 1000.0f, 1000, 0.0010000000475},
+            {60.0f, 60, 0.016666668},
+            {1000.0f, 1000, 0.0010000000475},
+            {30.0f, 30, 0.033333335},
+            {37.5f, 37, 0.027027028},
             // Under one frame a second still ticks once a second.
-            {60, 0, 0.5f, 0.5f, 1, 1.0},
+            {0.5f, 1, 1.0},
         };
         for (const Case& c : cases)
         {
-            const float actual = CalculateActualTargetFrameRate(c.refreshRate, c.vSyncCount, c.scripted);
-            CHECK_EQUAL(c.actual, actual);
-            CHECK_EQUAL(c.rate, FrameTimerRate(actual));
-            CHECK_CLOSE(c.interval, FrameTimerInterval(FrameTimerRate(actual)), 1e-9);
+            CHECK_EQUAL(c.rate, FrameTimerRate(c.actual));
+            CHECK_CLOSE(c.interval, FrameTimerInterval(FrameTimerRate(c.actual)), 1e-9);
         }
         CHECK_EQUAL(double(float(1.0 / 60.0)), FrameTimerInterval(60));
         CHECK_CLOSE(0.10000000149, PollTimerInterval(), 1e-11);
