@@ -99,20 +99,17 @@ SUITE(UserDefaultsTests)
     // What the player sets and never synchronises is on disk once it exits.
     TEST_FIXTURE(UserDefaultsFixture, StandardDefaults_AreWrittenAtExit)
     {
-        const char* previous = getenv("XDG_CONFIG_HOME");
-        const std::string saved = previous ? previous : "";
-        setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
-        const std::string domain = UserDefaults::ApplicationDefaultsDomain();
-        const logtest::ChildResult child = logtest::RunInChildProcess([] {
-            UserDefaults::Standard().Set("fromChild", PreferenceValue::Int(7));
-            exit(0);
-        });
         PreferenceDictionary written;
-        PreferencesStore(domain).ReadAll(written);
-        if (previous)
-            setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        logtest::ChildResult child;
+        {
+            logtest::ScopedConfigHome configHome;
+            const std::string domain = UserDefaults::ApplicationDefaultsDomain();
+            child = logtest::RunInChildProcess([] {
+                UserDefaults::Standard().Set("fromChild", PreferenceValue::Int(7));
+                exit(0);
+            });
+            PreferencesStore(domain).ReadAll(written);
+        }
 
         CHECK_EQUAL(0, child.exitCode);
         CHECK(written.count("fromChild") == 1 && written["fromChild"].GetInteger() == 7);
