@@ -5,8 +5,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 namespace prcore
 {
@@ -226,66 +225,127 @@ namespace prcore
         }
 
         const uint32_t kStreamingRowPixels = 2048;
+        const uintptr_t kCacheLineBytes = 64;
+        const uint32_t kCacheLinePixels = 16;
+        // How far ahead of the widening the source is fetched on long rows.
+        const size_t kPrefetchSourceBytes = 1024;
 
-        // Eight RGB565 pixels in 16-bit lanes to their ARGB words, as two
-        // halves of four.
+        // Long rows into word-aligned memory skip the cache: the destination
+        // is twice the source and would otherwise be read before written.
+        // Only whole cache lines are streamed, so that the fence that ends a
+        // row waits for no partly written line.
+        inline bool StreamsRow(const uint8_t* dst, uint32_t count)
+        {
+            return count >= kStreamingRowPixels && (reinterpret_cast<uintptr_t>(dst) & 3) == 0;
+        }
+
+        inline void RGB565ToARGB8888OneByOne(const uint8_t* src, uint8_t* dst, uint32_t count)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                uint32_t v = RGB565ToARGBWord(Load16(src + size_t(i) * 2));
+                std::memcpy(dst + size_t(i) * 4, &v, 4);
+            }
+        }
+
+        // Pixels before the first destination word at a multiple of alignment.
+        inline uint32_t PixelsBeforeAligned(const uint8_t* dst, uintptr_t alignment)
+        {
+            return uint32_t(((alignment - (reinterpret_cast<uintptr_t>(dst) & (alignment - 1))) & (alignment - 1)) / 4);
+        }
+
+        // The field widenings by multiplication: the 5-bit r times 33 << 6
+        // puts (r << 3 | r >> 2) in the high byte, the low byte becomes alpha;
+        // the high 16 bits of g << 5 times 65 << 7 and of b << 11 times 33 << 3
+        // are (g << 2 | g >> 4) and (b << 3 | b >> 2).
         inline void WidenRGB565(__m128i v, __m128i& lowFour, __m128i& highFour)
         {
-            __m128i r = _mm_srli_epi16(v, 11);
-            __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
-            __m128i b = _mm_and_si128(v, _mm_set1_epi16(31));
-            r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-            g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-            b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-            const __m128i alphaRed = _mm_or_si128(_mm_set1_epi16(0xFF), _mm_slli_epi16(r, 8));
-            const __m128i greenBlue = _mm_or_si128(g, _mm_slli_epi16(b, 8));
+            const __m128i alphaRed =
+                _mm_or_si128(_mm_mullo_epi16(_mm_srli_epi16(v, 11), _mm_set1_epi16(33 << 6)), _mm_set1_epi16(0xFF));
+            const __m128i green = _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi16(0x07E0)), _mm_set1_epi16(65 << 7));
+            const __m128i blue = _mm_mulhi_epu16(_mm_slli_epi16(v, 11), _mm_set1_epi16(33 << 3));
+            const __m128i greenBlue = _mm_or_si128(green, _mm_slli_epi16(blue, 8));
             lowFour = _mm_unpacklo_epi16(alphaRed, greenBlue);
             highFour = _mm_unpackhi_epi16(alphaRed, greenBlue);
         }
 
-        // RGB565 to ARGB words, eight pixels per step, each field widened by
-        // replication in its own 16-bit lane; the rest four and one at a time.
-        void RGB565ToARGB8888(const InnerInfo* info)
+        // The same on sixteen pixels; the 64-bit quarters are reordered first
+        // so that the per-lane interleaves give pixels 0-7 and 8-15.
+        __attribute__((target("avx2"))) inline void WidenRGB565(__m256i v, __m256i& lowEight, __m256i& highEight)
         {
-            struct Pack
-            {
-                const uint8_t* src;
-                void One(uint32_t i, uint8_t* out) const
-                {
-                    uint32_t v = RGB565ToARGBWord(Load16(src + size_t(i) * 2));
-                    std::memcpy(out, &v, 4);
-                }
-                __m128i Four(uint32_t i) const
-                {
-                    __m128i low, high;
-                    WidenRGB565(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + size_t(i) * 2)), low, high);
-                    return low;
-                }
-            };
-            const uint8_t* src = static_cast<const uint8_t*>(info->src);
-            uint8_t* dst = static_cast<uint8_t*>(info->dest);
+            v = _mm256_permute4x64_epi64(v, 0xD8);
+            const __m256i alphaRed =
+                _mm256_or_si256(_mm256_mullo_epi16(_mm256_srli_epi16(v, 11), _mm256_set1_epi16(33 << 6)), _mm256_set1_epi16(0xFF));
+            const __m256i green =
+                _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi16(0x07E0)), _mm256_set1_epi16(65 << 7));
+            const __m256i blue = _mm256_mulhi_epu16(_mm256_slli_epi16(v, 11), _mm256_set1_epi16(33 << 3));
+            const __m256i greenBlue = _mm256_or_si256(green, _mm256_slli_epi16(blue, 8));
+            lowEight = _mm256_unpacklo_epi16(alphaRed, greenBlue);
+            highEight = _mm256_unpackhi_epi16(alphaRed, greenBlue);
+        }
+
+        // Eight pixels per step, then four, then one by one; streamed rows
+        // are whole 64-byte aligned lines.
+        template<bool Stream>
+        void RGB565ToARGB8888Eights(const uint8_t* src, uint8_t* dst, uint32_t count)
+        {
             uint32_t i = 0;
-            // Long rows into aligned memory skip the cache: the destination is
-            // twice the source and would otherwise be read before written.
-            if (info->count >= kStreamingRowPixels && (reinterpret_cast<uintptr_t>(dst) & 15) == 0)
+            for (; i + 8 <= count; i += 8)
             {
-                for (; i + 8 <= info->count; i += 8)
+                __m128i low, high;
+                if constexpr (Stream)
                 {
-                    __m128i low, high;
+                    _mm_prefetch(reinterpret_cast<const char*>(src + size_t(i) * 2 + kPrefetchSourceBytes), _MM_HINT_T0);
                     WidenRGB565(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 2)), low, high);
                     _mm_stream_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4), low);
                     _mm_stream_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4 + 16), high);
                 }
-                _mm_sfence();
+                else
+                {
+                    WidenRGB565(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 2)), low, high);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4), low);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4 + 16), high);
+                }
             }
-            for (; i + 8 <= info->count; i += 8)
+            if (i + 4 <= count)
             {
                 __m128i low, high;
-                WidenRGB565(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 2)), low, high);
+                WidenRGB565(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + size_t(i) * 2)), low, high);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4), low);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(i) * 4 + 16), high);
+                i += 4;
             }
-            StoreRowOf4(dst + size_t(i) * 4, info->count - i, Pack{src + size_t(i) * 2});
+            RGB565ToARGB8888OneByOne(src + size_t(i) * 2, dst + size_t(i) * 4, count - i);
+        }
+
+        // Sixteen pixels, one 64-byte line, per step; returns the pixels done.
+        template<bool Stream>
+        __attribute__((target("avx2"))) uint32_t RGB565ToARGB8888Sixteens(const uint8_t* src, uint8_t* dst, uint32_t count)
+        {
+            uint32_t i = 0;
+            for (; i + 16 <= count; i += 16)
+            {
+                __m256i low, high;
+                if constexpr (Stream)
+                {
+                    _mm_prefetch(reinterpret_cast<const char*>(src + size_t(i) * 2 + kPrefetchSourceBytes), _MM_HINT_T0);
+                    WidenRGB565(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + size_t(i) * 2)), low, high);
+                    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + size_t(i) * 4), low);
+                    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + size_t(i) * 4 + 32), high);
+                }
+                else
+                {
+                    WidenRGB565(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + size_t(i) * 2)), low, high);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + size_t(i) * 4), low);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + size_t(i) * 4 + 32), high);
+                }
+            }
+            return i;
+        }
+
+        void RGB565ToARGB8888(const InnerInfo* info)
+        {
+            static const auto row = ProcessorHasAVX2() ? &RGB565ToARGB8888RowAVX2 : &RGB565ToARGB8888RowSSE2;
+            row(info->src, info->dest, info->count);
         }
 
         struct RemapTable
@@ -379,6 +439,48 @@ namespace prcore
                 if (!converter.ConvertRow(dst.GetRowPtr(y), src.GetRowPtr(y), count))
                     return;
         }
+    }
+
+    bool ProcessorHasAVX2()
+    {
+        static const bool has = __builtin_cpu_supports("avx2");
+        return has;
+    }
+
+    void RGB565ToARGB8888RowSSE2(const void* source, void* dest, uint32_t count)
+    {
+        const uint8_t* src = static_cast<const uint8_t*>(source);
+        uint8_t* dst = static_cast<uint8_t*>(dest);
+        if (!StreamsRow(dst, count))
+        {
+            RGB565ToARGB8888Eights<false>(src, dst, count);
+            return;
+        }
+        const uint32_t head = PixelsBeforeAligned(dst, kCacheLineBytes);
+        const uint32_t lines = (count - head) & ~(kCacheLinePixels - 1);
+        RGB565ToARGB8888Eights<false>(src, dst, head);
+        RGB565ToARGB8888Eights<true>(src + size_t(head) * 2, dst + size_t(head) * 4, lines);
+        _mm_sfence();
+        const uint32_t done = head + lines;
+        RGB565ToARGB8888Eights<false>(src + size_t(done) * 2, dst + size_t(done) * 4, count - done);
+    }
+
+    // Sixteen pixels per step; the last fifteen or fewer go the SSE2 way.
+    __attribute__((target("avx2"))) void RGB565ToARGB8888RowAVX2(const void* source, void* dest, uint32_t count)
+    {
+        const uint8_t* src = static_cast<const uint8_t*>(source);
+        uint8_t* dst = static_cast<uint8_t*>(dest);
+        uint32_t done = 0;
+        if (!StreamsRow(dst, count))
+            done = RGB565ToARGB8888Sixteens<false>(src, dst, count);
+        else
+        {
+            const uint32_t head = PixelsBeforeAligned(dst, kCacheLineBytes);
+            RGB565ToARGB8888Eights<false>(src, dst, head);
+            done = head + RGB565ToARGB8888Sixteens<true>(src + size_t(head) * 2, dst + size_t(head) * 4, count - head);
+            _mm_sfence();
+        }
+        RGB565ToARGB8888Eights<false>(src + size_t(done) * 2, dst + size_t(done) * 4, count - done);
     }
 
     InternalFormat GetInternalFormat(TextureFormat format)

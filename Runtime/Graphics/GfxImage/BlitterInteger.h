@@ -85,6 +85,12 @@ namespace prcore
     void ClearImage(ImageReference& image, const ColorRGBA32& color, ImageReference::ClearMode mode);
     void FlipImageY(ImageReference& image);
 
+    // RGB565 rows to ARGB8888 words by each wide path, equal to the
+    // per-pixel rule; the remap takes the AVX2 one where the processor has it.
+    bool ProcessorHasAVX2();
+    void RGB565ToARGB8888RowSSE2(const void* src, void* dest, uint32_t count);
+    void RGB565ToARGB8888RowAVX2(const void* src, void* dest, uint32_t count);
+
     // Converts the common top-left area row by row.
     void BlitCopyWithBlitter(ImageReference& dst, const ImageReference& src, BlitterRemapAny& converter);
 }

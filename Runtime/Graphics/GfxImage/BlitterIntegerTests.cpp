@@ -3,6 +3,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -401,5 +403,57 @@ SUITE(BlitterIntegerTests)
                 converter.ConvertRow(single.data() + size_t(i) * dstBytes, source.data() + size_t(i) * srcBytes, 1);
             CHECK(row == single);
         }
+    }
+
+    // Each wide RGB565 path against the pixel-by-pixel conversion: every
+    // source value, short rows ending in every tail, long rows that stream
+    // after heads of several lengths, and sources and destinations off
+    // alignment.
+    TEST(RGB565Rows_EveryPathEqualsPixelByPixel)
+    {
+        typedef void (*RowPath)(const void*, void*, uint32_t);
+        std::vector<std::pair<const char*, RowPath>> paths = {{"SSE2", &prcore::RGB565ToARGB8888RowSSE2}};
+        if (prcore::ProcessorHasAVX2())
+            paths.push_back({"AVX2", &prcore::RGB565ToARGB8888RowAVX2});
+        const uint32_t total = 65536 + 63;
+        const uint32_t counts[] = {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 31, 33, 2047, 2048, 2049, 2048 + 15, 4096 + 7, total};
+        const size_t destOffsets[] = {0, 4, 12, 28, 32, 60, 1, 2};
+        const uint8_t marker = 0xA5;
+
+        prcore::BlitterRemapAny converter;
+        prcore::CreateRemapAnyBlitter(kTexFormatRGB565, kTexFormatARGB32, converter);
+        std::vector<uint8_t> storage(size_t(total) * 2 + 1), expected(size_t(total) * 4);
+        std::string failures;
+        for (size_t sourceOffset : {0, 1})
+        {
+            const uint8_t* source = storage.data() + sourceOffset;
+            // An odd step visits all 65536 values.
+            for (uint32_t i = 0; i < total; ++i)
+            {
+                const uint32_t value = (i * 40503u + 7u) & 0xFFFF;
+                storage[sourceOffset + i * 2] = uint8_t(value);
+                storage[sourceOffset + i * 2 + 1] = uint8_t(value >> 8);
+            }
+            for (uint32_t i = 0; i < total; ++i)
+                converter.ConvertRow(expected.data() + size_t(i) * 4, source + size_t(i) * 2, 1);
+
+            for (const auto& path : paths)
+                for (uint32_t count : counts)
+                    for (size_t destOffset : destOffsets)
+                    {
+                        std::vector<uint8_t> buffer(size_t(count) * 4 + 128, marker);
+                        const size_t aligned = (64 - reinterpret_cast<uintptr_t>(buffer.data()) % 64) % 64;
+                        uint8_t* dest = buffer.data() + aligned + destOffset;
+                        path.second(source, dest, count);
+                        bool same = std::memcmp(dest, expected.data(), size_t(count) * 4) == 0;
+                        for (uint8_t* p = buffer.data(); p < buffer.data() + buffer.size(); ++p)
+                            if ((p < dest || p >= dest + size_t(count) * 4) && *p != marker)
+                                same = false;
+                        if (!same)
+                            failures += std::string(path.first) + ": " + std::to_string(count) + " pixels from offset " +
+                                        std::to_string(sourceOffset) + " to offset " + std::to_string(destOffset) + "\n";
+                    }
+        }
+        CHECK_EQUAL(std::string(), failures);
     }
 }
