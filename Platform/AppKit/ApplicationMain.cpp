@@ -1,4 +1,5 @@
 #include "Platform/AppKit/ApplicationMain.h"
+#include "Platform/HID/HIDUtilities.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
 
@@ -47,6 +48,12 @@ bool NextApplicationEvent(int waitMs, ApplicationEventKind& kind, PlatformEvent&
     const int got = waitMs > 0 ? SDL_WaitEventTimeout(&next, waitMs) : SDL_PollEvent(&next);
     if (got != 1)
         return false;
+    // Joystick reports and device changes stay with the HID layer.
+    if (hid::ProcessSDLEvent(next))
+    {
+        kind = ApplicationEventKind::kNone;
+        return true;
+    }
     kind = TranslateSDLEvent(next, std::uint16_t(SDL_GetModState()), event);
     if (kind == ApplicationEventKind::kInput && event.type == PlatformEventType::kKeyDown)
         TakeTextInputOfKeyDown(event);

@@ -49,6 +49,20 @@ std::uint32_t ModifierFlagsFromSDL(std::uint16_t m)
         flags |= PlatformModifierFlag::kOption;
     if (m & KMOD_GUI)
         flags |= PlatformModifierFlag::kCommand;
+    return flags | DeviceModifierFlagsFromSDL(m);
+}
+
+std::uint32_t DeviceModifierFlagsFromSDL(std::uint16_t m)
+{
+    std::uint32_t flags = 0;
+    if (m & KMOD_LCTRL) flags |= 0x0001;
+    if (m & KMOD_LSHIFT) flags |= 0x0002;
+    if (m & KMOD_RSHIFT) flags |= 0x0004;
+    if (m & KMOD_LGUI) flags |= 0x0008;
+    if (m & KMOD_RGUI) flags |= 0x0010;
+    if (m & KMOD_LALT) flags |= 0x0020;
+    if (m & KMOD_RALT) flags |= 0x0040;
+    if (m & KMOD_RCTRL) flags |= 0x2000;
     return flags;
 }
 

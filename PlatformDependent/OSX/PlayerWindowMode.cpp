@@ -1,5 +1,9 @@
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "Platform/AppKit/PlatformWindow.h"
+#include "PlatformDependent/OSX/Cursors.h"
+#include "PlatformDependent/OSX/Input/HIDInput.h"
+#include "PlatformDependent/OSX/Input/MouseInput.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
@@ -27,7 +31,16 @@ namespace
         void PollPlayerConnection() override {}
         void UpdateSystemActivity() override { ::UpdateSystemActivity(); }
         void ResetCursor() override {}
-        void ReadInputState(bool) override {}
+        void ReadInputState(bool active) override
+        {
+            InputReadMouseState();
+            InputReadMousePosition();
+            if (active)
+            {
+                InputReadJoysticks();
+                InputGetKeyboardIMEMode();
+            }
+        }
     };
 }
 

@@ -1,7 +1,9 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
-#include "PlatformDependent/OSX/WindowMode/InputHooksStandIn.h"
+#include "PlatformDependent/OSX/Input/KeyboardInput.h"
+#include "PlatformDependent/OSX/Input/MouseInput.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
@@ -201,7 +203,7 @@ bool PlayerAppDelegate::DidSendEvent(const PlatformEvent& event)
     }
     if (IsMoveOrDrag(event.type))
     {
-        InputProcessMouseMove(*input, event.deltaX, event.deltaY);
+        InputProcessMouseMove(event.deltaX, event.deltaY);
         return false;
     }
     if (event.type == PlatformEventType::kScrollWheel)
@@ -218,11 +220,13 @@ bool PlayerAppDelegate::FeedKeyEvent(const PlatformEvent& event)
     const bool eaten = input.GetTextFieldInput() && input.GetEatKeyPressOnTextFieldFocus();
     if (event.type == PlatformEventType::kKeyDown || event.type == PlatformEventType::kKeyUp)
     {
-        if (!eaten)
-            input.SetKeyState(MapCocoaScancodeToSDL(event.keyCode), event.type == PlatformEventType::kKeyDown);
+        // Keys without an engine code set nothing.
+        const int key = MapCocoaScancodeToSDL(event.keyCode);
+        if (!eaten && key != 0)
+            input.SetKeyState(key, event.type == PlatformEventType::kKeyDown);
     }
     else if (event.type == PlatformEventType::kFlagsChanged && !eaten)
-        GetKeyStateFromFlagsChangedEvent(input, event.keyCode, event.modifierFlags);
+        GetKeyStateFromFlagsChangedEvent(event.modifierFlags);
 
     if (event.type != PlatformEventType::kKeyDown)
         return false;

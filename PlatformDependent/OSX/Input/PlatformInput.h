@@ -1,0 +1,16 @@
+#pragma once
+// Start-up, reset and shutdown of the platform input under the input
+// manager, the commit of a pending composition, and the keyboard's input
+// method mode.
+
+// Builds the key tables, opens SDL's joysticks and lists the devices.
+void InputInit();
+void InputShutdown();
+// Every raw input state back to rest: the composition is committed, the
+// mouse movement and device queues are dropped, the axes reset.
+void ResetInput();
+void ResetInputAfterPause();
+// Queues the composition's characters as typed keys and empties it.
+void ResetUnicodeInput();
+// The input manager's "IME is selected": a composition is in progress.
+void InputGetKeyboardIMEMode();
