@@ -12,7 +12,11 @@ enum class ApplicationEventKind
     kResignActive,
     kWindowShouldClose,
     kWindowDidResize,
-    kShouldTerminate
+    kShouldTerminate,
+    // Text typed without a key down of its own (an input method's commit).
+    kTextInput,
+    // The input method's composition changed: markedText holds it.
+    kTextComposition
 };
 
 // SDL key modifiers as platform modifier flags; the Super keys are Command.
