@@ -6,6 +6,7 @@
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -30,7 +31,7 @@ namespace
         bool IsConfiguring() override { return gIsConfiguring; }
         void PollPlayerConnection() override {}
         void UpdateSystemActivity() override { ::UpdateSystemActivity(); }
-        void ResetCursor() override {}
+        void ResetCursor() override { Cursors::ResetCursor(); }
         void ReadInputState(bool active) override
         {
             InputReadMouseState();
@@ -50,6 +51,11 @@ int RunPlayerWindowMode()
     screen->SetPopUpWindow(g_PopUpWindow);
     // Installed before the engine start creates its default.
     SetScreenManagerForTests(screen);
+
+    // The window knows the mouse's place and the cursors' neighbours.
+    static PlayerCursorHost cursorHost;
+    Cursors::SetCursorHost(&cursorHost);
+    SetMousePointMapping(&StandaloneMousePointMapping);
 
     PlayerCoreServices services;
     PlayerAppDelegate delegate(services, GetMainRunLoopTimers());

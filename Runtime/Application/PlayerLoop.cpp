@@ -1,4 +1,5 @@
 #include "Runtime/Application/PlayerLoop.h"
+#include "PlatformDependent/OSX/Cursors.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -185,7 +186,7 @@ namespace
         device.SetSRGBWrite(false);
         CallIfSet(gPlayerLoopCallbacks.IMGUIRenderOverlays, displayIndex);
         if (displayIndex == 0)
-            RenderSoftwareCursor();
+            Cursors::RenderSoftwareCursor();
         device.SetSRGBWrite(sRGBWrite);
     }
 

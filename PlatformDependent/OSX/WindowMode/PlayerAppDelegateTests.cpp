@@ -281,6 +281,11 @@ SUITE(PlayerAppDelegate)
         CHECK(input->GetKey('w'));
         CHECK(!delegate.DidSendEvent(up));
         CHECK(!input->GetKey('w'));
+        input->InputEndFrame();
+
+        // A key without an engine code sets no key at all.
+        delegate.DidSendEvent(KeyDown(SDL_SCANCODE_APPLICATION, 0, u""));
+        CHECK(!input->GetAnyKey());
 
         input->GetInputString().clear();
         input->SetTextFieldInput(true);
