@@ -238,6 +238,22 @@ SUITE(HIDInput)
         CHECK_EQUAL(std::string("Acme Stick"), names[0]);
     }
 
+    TEST_FIXTURE(HIDTestFixture, ReportQueue_Holds50AndDropsTheRest)
+    {
+        hid::AddExtraDevice(FakeJoystick({Axis(0, 255)}));
+        RebuildHIDDeviceList();
+        hid::Device* device = ListedDevice(0);
+        int accepted = 0;
+        for (int i = 0; i < 60; ++i)
+            accepted += hid::PushReport(device, 0, i, 1) ? 1 : 0;
+        CHECK_EQUAL(int(hid::kReportQueueDepth), accepted);
+        hid::Value value;
+        int taken = 0;
+        while (hid::GetNextEvent(device, value))
+            CHECK_EQUAL(std::int64_t(taken++), value.integerValue);
+        CHECK_EQUAL(50, taken);
+    }
+
     TEST_FIXTURE(HIDTestFixture, ResetInput_DropsQueuedReports)
     {
         hid::AddExtraDevice(FakeJoystick({Axis(0, 255)}));

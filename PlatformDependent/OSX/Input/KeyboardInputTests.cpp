@@ -1,6 +1,7 @@
 #include "PlatformDependent/OSX/Input/KeyboardInput.h"
 #include "PlatformDependent/OSX/Input/MouseInput.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
+#include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputTestFixture.h"
 #include "Runtime/Input/KeyNames.h"
@@ -42,6 +43,9 @@ namespace
         dy = gRelativeDY;
         gRelativeDX = gRelativeDY = 0;
     }
+
+    Vector2f GlobalMouse() { return Vector2f(130.0f, 70.0f); }
+    Vector2f WindowAt100x50(const Vector2f& global) { return Vector2f(global.x - 100.0f, global.y - 50.0f); }
 
     struct KeyboardFixture : InputTestFixture
     {
@@ -168,6 +172,19 @@ SUITE(KeyboardInput)
         CHECK_EQUAL(2.0f, input->GetMouseDelta().x);
         CHECK_EQUAL(1.0f, input->GetMouseDelta().y);
         CHECK_EQUAL(2.0f, input->GetMouseDelta().scrollY);
+    }
+
+    TEST_FIXTURE(KeyboardFixture, MousePosition_MappedIntoTheViewAndFlippedToABottomLeftOrigin)
+    {
+        RecordingScreenManager screen;
+        screen.height = 300;
+        SetGlobalMouseSource(&GlobalMouse);
+        SetMousePointMapping(&WindowAt100x50);
+        InputReadMousePosition();
+        SetGlobalMouseSource(nullptr);
+        SetMousePointMapping(nullptr);
+        CHECK_EQUAL(30.0f, input->GetMousePosition().x);
+        CHECK_EQUAL(280.0f, input->GetMousePosition().y);
     }
 
     TEST_FIXTURE(KeyboardFixture, ResetInput_CommitsTheCompositionAndClearsMovementAndKeys)
