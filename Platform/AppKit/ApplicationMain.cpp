@@ -1,4 +1,5 @@
 #include "Platform/AppKit/ApplicationMain.h"
+#include "Platform/HID/HIDUtilities.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
 
@@ -19,15 +20,29 @@ namespace
                (event.modifierFlags & PlatformModifierFlag::kCommand) != 0;
     }
 
-    // The text typed with a key down is the event queued right after it.
+    // The text typed with a key down, or the composition it changed, is the
+    // event queued right after it.
     void TakeTextInputOfKeyDown(PlatformEvent& keyDown)
     {
         // Only the very next event: a later key's text is not this key's.
         SDL_Event next;
         SDL_PumpEvents();
-        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT &&
-            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
+            return;
+        if (next.type == SDL_TEXTINPUT && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+        {
+            // The key's text replaces the control character it might carry.
+            keyDown.characters.clear();
             AppendTextInput(next.text.text, keyDown);
+        }
+        else if (next.type == SDL_TEXTEDITING &&
+                 SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTEDITING, SDL_TEXTEDITING) == 1)
+        {
+            PlatformEvent composition;
+            AppendTextInput(next.edit.text, composition);
+            keyDown.hasMarkedText = true;
+            keyDown.markedText = composition.characters;
+        }
     }
 }
 
@@ -47,6 +62,12 @@ bool NextApplicationEvent(int waitMs, ApplicationEventKind& kind, PlatformEvent&
     const int got = waitMs > 0 ? SDL_WaitEventTimeout(&next, waitMs) : SDL_PollEvent(&next);
     if (got != 1)
         return false;
+    // Joystick reports and device changes stay with the HID layer.
+    if (hid::ProcessSDLEvent(next))
+    {
+        kind = ApplicationEventKind::kNone;
+        return true;
+    }
     kind = TranslateSDLEvent(next, std::uint16_t(SDL_GetModState()), event);
     if (kind == ApplicationEventKind::kInput && event.type == PlatformEventType::kKeyDown)
         TakeTextInputOfKeyDown(event);
@@ -89,6 +110,12 @@ void DispatchApplicationEvent(ApplicationDelegate& delegate, ApplicationEventKin
                 delegate.ToggleFullscreen();
             else if (IsCommandQ(event) && delegate.ApplicationShouldTerminate() != 0)
                 StopApplicationMain();
+            break;
+        case ApplicationEventKind::kTextInput:
+            delegate.DidInsertText(event);
+            break;
+        case ApplicationEventKind::kTextComposition:
+            delegate.DidChangeComposition(event);
             break;
         case ApplicationEventKind::kNone:
             break;

@@ -23,6 +23,9 @@ public:
     virtual void ToggleFullscreen() = 0;
     // The user resized a window.
     virtual void WindowDidResize(std::uint32_t) {}
+    // Text committed without a key down, and composition changes.
+    virtual void DidInsertText(const PlatformEvent&) {}
+    virtual void DidChangeComposition(const PlatformEvent&) {}
 };
 
 // The run loop's timers; exist for the whole process.

@@ -46,12 +46,17 @@ struct PlatformEvent
     std::uint16_t keyCode = 0;
     // 0 left, 1 right, 2 and up the others.
     int buttonNumber = 0;
+    // Clicks in a row for button events.
+    int clickCount = 0;
     float deltaX = 0.0f;
     float deltaY = 0.0f;
     // Window coordinates, top-left origin.
     float x = 0.0f;
     float y = 0.0f;
     std::u16string characters;
+    // The input method's composition that came with a key down.
+    bool hasMarkedText = false;
+    std::u16string markedText;
     // 0 when the event belongs to no window.
     std::uint32_t windowID = 0;
 };

@@ -15,6 +15,21 @@ namespace
         }
     }
 
+    // SDL types no text for these keys; the desktop toolkit gives them
+    // their control characters.
+    char16_t ControlCharacter(SDL_Scancode code)
+    {
+        switch (code)
+        {
+            case SDL_SCANCODE_RETURN: return u'\r';
+            case SDL_SCANCODE_KP_ENTER: return 0x03;
+            case SDL_SCANCODE_TAB: return u'\t';
+            case SDL_SCANCODE_BACKSPACE: return 0x7F;
+            case SDL_SCANCODE_ESCAPE: return 0x1B;
+            default: return 0;
+        }
+    }
+
     int ButtonEventType(int buttonNumber, bool down)
     {
         if (buttonNumber == 0)
@@ -49,6 +64,20 @@ std::uint32_t ModifierFlagsFromSDL(std::uint16_t m)
         flags |= PlatformModifierFlag::kOption;
     if (m & KMOD_GUI)
         flags |= PlatformModifierFlag::kCommand;
+    return flags | DeviceModifierFlagsFromSDL(m);
+}
+
+std::uint32_t DeviceModifierFlagsFromSDL(std::uint16_t m)
+{
+    std::uint32_t flags = 0;
+    if (m & KMOD_LCTRL) flags |= 0x0001;
+    if (m & KMOD_LSHIFT) flags |= 0x0002;
+    if (m & KMOD_RSHIFT) flags |= 0x0004;
+    if (m & KMOD_LGUI) flags |= 0x0008;
+    if (m & KMOD_RGUI) flags |= 0x0010;
+    if (m & KMOD_LALT) flags |= 0x0020;
+    if (m & KMOD_RALT) flags |= 0x0040;
+    if (m & KMOD_RCTRL) flags |= 0x2000;
     return flags;
 }
 
@@ -74,6 +103,7 @@ ApplicationEventKind TranslateSDLEvent(const SDL_Event& event, std::uint16_t sdl
         case SDL_MOUSEBUTTONUP:
             out.buttonNumber = ButtonNumberFromSDL(event.button.button);
             out.type = ButtonEventType(out.buttonNumber, event.type == SDL_MOUSEBUTTONDOWN);
+            out.clickCount = event.button.clicks;
             out.x = float(event.button.x);
             out.y = float(event.button.y);
             out.windowID = event.button.windowID;
@@ -106,7 +136,23 @@ ApplicationEventKind TranslateSDLEvent(const SDL_Event& event, std::uint16_t sdl
                 out.type = PlatformEventType::kFlagsChanged;
             else
                 out.type = event.type == SDL_KEYDOWN ? PlatformEventType::kKeyDown : PlatformEventType::kKeyUp;
+            if (out.type == PlatformEventType::kKeyDown)
+                if (const char16_t control = ControlCharacter(code))
+                    out.characters.push_back(control);
             return ApplicationEventKind::kInput;
+        }
+        case SDL_TEXTINPUT:
+            out.windowID = event.text.windowID;
+            AppendTextInput(event.text.text, out);
+            return ApplicationEventKind::kTextInput;
+        case SDL_TEXTEDITING:
+        {
+            out.windowID = event.edit.windowID;
+            PlatformEvent composition;
+            AppendTextInput(event.edit.text, composition);
+            out.hasMarkedText = true;
+            out.markedText = composition.characters;
+            return ApplicationEventKind::kTextComposition;
         }
         default:
             return ApplicationEventKind::kNone;

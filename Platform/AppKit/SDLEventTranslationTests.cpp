@@ -90,11 +90,12 @@ SUITE(SDLEventTranslation)
             std::uint32_t flags;
         };
         const Case cases[] = {
-            {SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_LGUI, 10, 0x100000},
-            {SDL_KEYUP, SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_CAPS, 11, 0x20000 | 0x10000},
-            {SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL, 12, 0x40000},
+            {SDL_KEYDOWN, SDL_SCANCODE_Q, KMOD_LGUI, 10, 0x100000 | 0x0008},
+            {SDL_KEYUP, SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_CAPS, 11, 0x20000 | 0x10000 | 0x0002},
+            {SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL, 12, 0x40000 | 0x0001},
             {SDL_KEYUP, SDL_SCANCODE_RGUI, KMOD_NONE, 12, 0},
-            {SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_RALT, 12, 0x80000},
+            {SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_RALT, 12, 0x80000 | 0x0040},
+            {SDL_KEYDOWN, SDL_SCANCODE_RCTRL, KMOD_RCTRL, 12, 0x40000 | 0x2000},
         };
         for (const Case& c : cases)
         {

@@ -1,7 +1,7 @@
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "PlatformDependent/OSX/PlayerMain.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Graphics/ScreenManager.h"
 

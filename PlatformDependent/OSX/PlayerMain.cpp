@@ -6,7 +6,7 @@
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"

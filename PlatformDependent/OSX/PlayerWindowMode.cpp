@@ -1,7 +1,12 @@
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "Platform/AppKit/PlatformWindow.h"
+#include "PlatformDependent/OSX/Cursors.h"
+#include "PlatformDependent/OSX/Input/HIDInput.h"
+#include "PlatformDependent/OSX/Input/MouseInput.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -26,8 +31,17 @@ namespace
         bool IsConfiguring() override { return gIsConfiguring; }
         void PollPlayerConnection() override {}
         void UpdateSystemActivity() override { ::UpdateSystemActivity(); }
-        void ResetCursor() override {}
-        void ReadInputState(bool) override {}
+        void ResetCursor() override { Cursors::ResetCursor(); }
+        void ReadInputState(bool active) override
+        {
+            InputReadMouseState();
+            InputReadMousePosition();
+            if (active)
+            {
+                InputReadJoysticks();
+                InputGetKeyboardIMEMode();
+            }
+        }
     };
 }
 
@@ -37,6 +51,11 @@ int RunPlayerWindowMode()
     screen->SetPopUpWindow(g_PopUpWindow);
     // Installed before the engine start creates its default.
     SetScreenManagerForTests(screen);
+
+    // The window knows the mouse's place and the cursors' neighbours.
+    static PlayerCursorHost cursorHost;
+    Cursors::SetCursorHost(&cursorHost);
+    SetMousePointMapping(&StandaloneMousePointMapping);
 
     PlayerCoreServices services;
     PlayerAppDelegate delegate(services, GetMainRunLoopTimers());

@@ -5,7 +5,8 @@
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
+#include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -109,6 +110,7 @@ bool InitializeEngineNoGraphics()
     InitScreenManager();
     NorvoDisplayManager_Initialize();
     InitFloatExceptions();
+    PlayerInput::SetShouldQuit(false);
     InputInit();
     Object::CallInitializeClass();
     return true;

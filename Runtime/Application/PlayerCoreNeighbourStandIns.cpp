@@ -112,7 +112,6 @@ namespace Material
 }
 // The main display is always active.
 void NorvoGfxInitedCallback() {}
-void RenderSoftwareCursor() {}
 void SendMouseEvents() {}
 void CollectScriptGarbage() {}
 

@@ -125,7 +125,6 @@ namespace Material
 }
 
 void NorvoGfxInitedCallback();
-void RenderSoftwareCursor();
 
 // Calls the script class NorvoEngine.SendMouseEvents.DoSendMouseEvents(1).
 void SendMouseEvents();

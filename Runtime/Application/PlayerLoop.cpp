@@ -1,11 +1,12 @@
 #include "Runtime/Application/PlayerLoop.h"
+#include "PlatformDependent/OSX/Cursors.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -185,7 +186,7 @@ namespace
         device.SetSRGBWrite(false);
         CallIfSet(gPlayerLoopCallbacks.IMGUIRenderOverlays, displayIndex);
         if (displayIndex == 0)
-            RenderSoftwareCursor();
+            Cursors::RenderSoftwareCursor();
         device.SetSRGBWrite(sRGBWrite);
     }
 

@@ -1,6 +1,6 @@
 #include "Runtime/Application/PlayerPause.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

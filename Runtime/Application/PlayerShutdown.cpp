@@ -5,7 +5,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerPause.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

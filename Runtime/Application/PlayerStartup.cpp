@@ -3,7 +3,7 @@
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerPause.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageData.h"

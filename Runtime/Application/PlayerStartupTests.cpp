@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Application/PlayerInput.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerPause.h"
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"

@@ -1,7 +1,9 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
-#include "PlatformDependent/OSX/WindowMode/InputHooksStandIn.h"
+#include "PlatformDependent/OSX/Input/KeyboardInput.h"
+#include "PlatformDependent/OSX/Input/MouseInput.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
@@ -38,29 +40,32 @@ namespace
                type == PlatformEventType::kOtherMouseUp || type == PlatformEventType::kOtherMouseDragged;
     }
 
-    // The GUI's record of a mouse or scroll event; the full conversion comes
-    // with the desktop input hooks.
-    InputEvent ToInputEvent(const PlatformEvent& event)
+    // Typed characters into the input string, one UTF-8 form per unit.
+    void AppendTypedText(InputManager& input, const std::u16string& characters)
     {
-        InputEvent converted;
-        converted.Init(0);
-        converted.mousePosition = Vector2f(event.x, event.y);
-        converted.delta = Vector2f(event.deltaX, event.deltaY);
-        converted.button = event.buttonNumber;
-        switch (event.type)
+        for (char16_t unit : characters)
         {
-            case PlatformEventType::kLeftMouseDown:
-            case PlatformEventType::kRightMouseDown:
-            case PlatformEventType::kOtherMouseDown: converted.type = InputEvent::kMouseDown; break;
-            case PlatformEventType::kLeftMouseUp:
-            case PlatformEventType::kRightMouseUp:
-            case PlatformEventType::kOtherMouseUp: converted.type = InputEvent::kMouseUp; break;
-            case PlatformEventType::kMouseMoved: converted.type = InputEvent::kMouseMove; break;
-            case PlatformEventType::kScrollWheel: converted.type = InputEvent::kScrollWheel; break;
-            case PlatformEventType::kFlagsChanged: converted.type = InputEvent::kIgnore; break;
-            default: converted.type = InputEvent::kMouseDrag; break;
+            const std::uint16_t c = NormalizeInputCharacter(std::uint16_t(unit));
+            // A lone surrogate has no UTF-8 form of its own.
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            char utf8[4];
+            int length = 0;
+            if (c < 0x80)
+                utf8[length++] = char(c);
+            else if (c < 0x800)
+            {
+                utf8[length++] = char(0xC0 | (c >> 6));
+                utf8[length++] = char(0x80 | (c & 0x3F));
+            }
+            else
+            {
+                utf8[length++] = char(0xE0 | (c >> 12));
+                utf8[length++] = char(0x80 | ((c >> 6) & 0x3F));
+                utf8[length++] = char(0x80 | (c & 0x3F));
+            }
+            input.GetInputString().append(utf8, size_t(length));
         }
-        return converted;
     }
 
     bool BelongsToPlayerWindow(const PlatformEvent& event)
@@ -191,7 +196,7 @@ bool PlayerAppDelegate::DidSendEvent(const PlatformEvent& event)
     if (IsButtonDown(event.type))
         ResetUnicodeInput();
     if (IsQueuedForGUI(event.type))
-        GetGUIEventManager().QueueEvent(ToInputEvent(event));
+        GetGUIEventManager().QueueEvent(MakeInputEvent(event));
 
     if (IsButtonEvent(event.type))
     {
@@ -201,7 +206,7 @@ bool PlayerAppDelegate::DidSendEvent(const PlatformEvent& event)
     }
     if (IsMoveOrDrag(event.type))
     {
-        InputProcessMouseMove(*input, event.deltaX, event.deltaY);
+        InputProcessMouseMove(event.deltaX, event.deltaY);
         return false;
     }
     if (event.type == PlatformEventType::kScrollWheel)
@@ -218,11 +223,17 @@ bool PlayerAppDelegate::FeedKeyEvent(const PlatformEvent& event)
     const bool eaten = input.GetTextFieldInput() && input.GetEatKeyPressOnTextFieldFocus();
     if (event.type == PlatformEventType::kKeyDown || event.type == PlatformEventType::kKeyUp)
     {
-        if (!eaten)
-            input.SetKeyState(MapCocoaScancodeToSDL(event.keyCode), event.type == PlatformEventType::kKeyDown);
+        if (event.type == PlatformEventType::kKeyDown)
+            m_UnicodeInputView.keyDown(event);
+        else
+            m_UnicodeInputView.keyUp(event);
+        // Keys without an engine code set nothing.
+        const int key = MapCocoaScancodeToSDL(event.keyCode);
+        if (!eaten && key != 0)
+            input.SetKeyState(key, event.type == PlatformEventType::kKeyDown);
     }
     else if (event.type == PlatformEventType::kFlagsChanged && !eaten)
-        GetKeyStateFromFlagsChangedEvent(input, event.keyCode, event.modifierFlags);
+        GetKeyStateFromFlagsChangedEvent(event.modifierFlags);
 
     if (event.type != PlatformEventType::kKeyDown)
         return false;
@@ -237,29 +248,7 @@ bool PlayerAppDelegate::FeedKeyEvent(const PlatformEvent& event)
     if (PlayerWindowExists() && !BelongsToPlayerWindow(event))
         return true;
 
-    for (char16_t unit : event.characters)
-    {
-        const std::uint16_t c = NormalizeInputCharacter(std::uint16_t(unit));
-        // A lone surrogate has no UTF-8 form of its own.
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        char utf8[4];
-        int length = 0;
-        if (c < 0x80)
-            utf8[length++] = char(c);
-        else if (c < 0x800)
-        {
-            utf8[length++] = char(0xC0 | (c >> 6));
-            utf8[length++] = char(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            utf8[length++] = char(0xE0 | (c >> 12));
-            utf8[length++] = char(0x80 | ((c >> 6) & 0x3F));
-            utf8[length++] = char(0x80 | (c & 0x3F));
-        }
-        input.GetInputString().append(utf8, size_t(length));
-    }
+    AppendTypedText(input, event.characters);
     return true;
 }
 
@@ -298,6 +287,25 @@ void PlayerAppDelegate::ToggleFullscreen()
         return;
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetIsFullScreenImmediate(!screen->IsFullScreen());
+}
+
+void PlayerAppDelegate::DidInsertText(const PlatformEvent& event)
+{
+    InputManager* input = GetInputManagerPtr();
+    if (!m_DidStart || input == nullptr || event.characters.empty())
+        return;
+    m_UnicodeInputView.insertText(event.characters);
+    AppendTypedText(*input, event.characters);
+}
+
+void PlayerAppDelegate::DidChangeComposition(const PlatformEvent& event)
+{
+    if (!m_DidStart || GetInputManagerPtr() == nullptr)
+        return;
+    if (event.markedText.empty())
+        m_UnicodeInputView.unmarkText();
+    else
+        m_UnicodeInputView.setMarkedText(event.markedText);
 }
 
 void PlayerAppDelegate::WindowDidResize(std::uint32_t)

@@ -5,6 +5,7 @@
 // pauses while inactive (unless the game runs in background) and quits with
 // the game's consent. Main thread only.
 #include "Platform/AppKit/ApplicationMain.h"
+#include "PlatformDependent/OSX/Input/UnicodeInputView.h"
 
 class PlayerWindowModeServices;
 class ScreenManagerOSXStandalone;
@@ -24,6 +25,8 @@ public:
     bool DidSendEvent(const PlatformEvent& event) override;
     void ToggleFullscreen() override;
     void WindowDidResize(std::uint32_t windowID) override;
+    void DidInsertText(const PlatformEvent& event) override;
+    void DidChangeComposition(const PlatformEvent& event) override;
 
     // Whether the event must reach DidSendEvent before normal dispatch.
     bool ShouldCaptureEvent(const PlatformEvent& event) const;
@@ -52,6 +55,9 @@ private:
     RunLoopTimers::TimerID m_UpdateTimer = 0;
     RunLoopTimers::TimerID m_ProfilerTickTimer = 0;
     int m_TargetFrameRate = 0;
+    // The off-window view that takes every key for text input.
+    WindowContentView m_UnicodeInputFrame{0.0f};
+    UnicodeInputView m_UnicodeInputView{m_UnicodeInputFrame};
 };
 
 // The window-mode screen manager when it is the process's one.

@@ -1,3 +1,5 @@
+#include "PlatformDependent/OSX/Input/KeyboardInput.h"
+#include "PlatformDependent/OSX/Input/MouseInput.h"
 #include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
@@ -52,9 +54,14 @@ namespace
             SetPlayerScreenSettingsForTests(&settings);
             SetApplicationActive(true);
             GetGUIEventManager().ClearEvents();
+            // The key tables the engine start builds.
+            InitCocoaScancodeToSDL();
+            InitHIDScancodeToSDL();
+            ClearMouseMoveState();
         }
         ~DelegateFixture() override
         {
+            ClearMouseMoveState();
             SetApplicationActive(true);
             SetPlayerScreenSettingsForTests(nullptr);
             GetGUIEventManager().ClearEvents();
@@ -274,6 +281,11 @@ SUITE(PlayerAppDelegate)
         CHECK(input->GetKey('w'));
         CHECK(!delegate.DidSendEvent(up));
         CHECK(!input->GetKey('w'));
+        input->InputEndFrame();
+
+        // A key without an engine code sets no key at all.
+        delegate.DidSendEvent(KeyDown(SDL_SCANCODE_APPLICATION, 0, u""));
+        CHECK(!input->GetAnyKey());
 
         input->GetInputString().clear();
         input->SetTextFieldInput(true);
@@ -292,7 +304,11 @@ SUITE(PlayerAppDelegate)
         move.deltaX = 3.0f;
         move.deltaY = 2.0f;
         CHECK(!delegate.DidSendEvent(move));
-        CHECK_EQUAL(3.0f, input->GetMouseDelta().x);
+        // Motion is collected until the frame reads the mouse.
+        CHECK_EQUAL(0.0f, input->GetMouseDelta().x);
+        InputReadMouseState();
+        CHECK_EQUAL(0.75f, input->GetMouseDelta().x);
+        CHECK_EQUAL(-0.5f, input->GetMouseDelta().y);
         PlatformEvent wheel = Event(PlatformEventType::kScrollWheel);
         wheel.deltaX = 1.0f;
         wheel.deltaY = -2.0f;
