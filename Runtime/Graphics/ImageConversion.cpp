@@ -10,7 +10,10 @@ namespace
     template<class PixelFunction>
     void ForEachWord(int width, int height, uint8_t* data, int rowBytes, TextureFormat format, PixelFunction function)
     {
-        if (data == nullptr || width <= 0 || height <= 0 || GetBytesPerPixelOfFormat(format) != 4)
+        // Packed 32-bit words only: any other pixel size would run past each
+        // row, and 4-byte float pixels have no such channels.
+        if (data == nullptr || width <= 0 || height <= 0 || GetBytesPerPixelOfFormat(format) != 4 ||
+            !GetTextureFormatInfo(format).isInteger || IsHalfTextureFormat(format) || IsFloatTextureFormat(format))
             return;
         for (int y = 0; y < height; ++y)
         {

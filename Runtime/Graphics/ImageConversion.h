@@ -65,8 +65,9 @@ void Premultiply(ImageReference& image);
 void Premultiply(uint8_t* pixels, TextureFormat format, int count);
 
 // The helpers below treat each pixel as one little-endian 32-bit word with
-// the channel layout of the format's record, so they act only on formats of
-// 4 bytes per pixel and leave every other format untouched.
+// the channel layout of the format's record, so they act only on the 4-byte
+// integer formats (RGBA32, ARGB32, BGRA32, ABGR) and leave every other format
+// untouched.
 
 // RGBM pixels rewritten as double-LDR pixels; range is the RGBM maximum.
 void DecodeRGBM(int width, int height, uint8_t* data, int rowBytes, TextureFormat format, RGBMRanges range);

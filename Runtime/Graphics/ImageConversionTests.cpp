@@ -82,7 +82,8 @@ SUITE(ImageConversionTests)
     // past each row, so such formats are left alone.
     TEST(WordConversions_OnOtherPixelSizes_DoNothing)
     {
-        for (TextureFormat format : {int(kTexFormatRGB24), int(kTexFormatRGB565), int(kTexFormatAlpha8), int(kTexFormatRGBAFloat), 10})
+        for (TextureFormat format : {int(kTexFormatRGB24), int(kTexFormatRGB565), int(kTexFormatAlpha8), int(kTexFormatRGBAFloat),
+                                    int(kTexFormatRFloat), int(kTexFormatRGHalf), 10})
         {
             std::vector<uint8_t> bytes(64, 0x37);
             const std::vector<uint8_t> before = bytes;

@@ -96,8 +96,8 @@ namespace
 
 SUITE(ImageOpsTests)
 {
-    // The 5 × 4 picture scaled bilinearly and resampled into each destination format; only
-    // the bits the destination stores are compared.
+    // The 5 × 4 picture scaled bilinearly and resampled into each destination
+    // format; only the bits the destination stores are compared.
     TEST(BlitImageScale)
     {
         Image source(5, 4, kTexFormatRGBA32);
