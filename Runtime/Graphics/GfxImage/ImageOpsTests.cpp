@@ -40,12 +40,64 @@ namespace
          {{{203, 189, 104, 74}, {145, 205, 174, 43}, {109, 175, 127, 45}},
           {{135, 112, 158, 125}, {22, 160, 169, 118}, {103, 109, 104, 63}}}},
     };
+
+    // The filtered resample: Mitchell where an axis shrinks, the cubic
+    // B-spline where it grows, in linear or sRGB space.
+    struct QualityCase
+    {
+        int width, height;
+        ImageReference::ColorSpace space;
+        // The expected top-left corner, RGBA.
+        int columns, rows;
+        uint8_t expected[3][3][4];
+    };
+
+    const QualityCase kQualityCases[] = {
+        {6, 7, ImageReference::kColorSpaceLinear, 3, 3,
+         {{{217, 218, 184, 95}, {239, 214, 80, 164}, {241, 217, 92, 136}},
+          {{217, 215, 167, 70}, {237, 212, 80, 113}, {237, 215, 94, 93}},
+          {{190, 196, 134, 45}, {209, 197, 122, 64}, {182, 194, 138, 58}}}},
+        {6, 7, ImageReference::kColorSpaceSRGB, 3, 3,
+         {{{218, 218, 211, 95}, {239, 214, 116, 164}, {242, 217, 119, 136}},
+          {{219, 215, 201, 70}, {238, 213, 117, 113}, {239, 216, 121, 93}},
+          {{205, 199, 175, 45}, {217, 199, 158, 64}, {202, 198, 162, 58}}}},
+        {3, 2, ImageReference::kColorSpaceLinear, 3, 2,
+         {{{216, 211, 126, 90}, {200, 188, 117, 79}, {98, 153, 125, 46}},
+          {{172, 112, 165, 116}, {93, 118, 162, 121}, {111, 83, 89, 68}}}},
+        {3, 2, ImageReference::kColorSpaceSRGB, 3, 2,
+         {{{223, 210, 165, 90}, {214, 199, 145, 79}, {122, 180, 154, 46}},
+          {{187, 129, 181, 116}, {119, 140, 180, 121}, {127, 106, 125, 68}}}},
+        {2, 7, ImageReference::kColorSpaceLinear, 2, 3,
+         {{{235, 216, 114, 124}, {141, 211, 161, 54}},
+          {{232, 213, 111, 87}, {137, 194, 144, 49}},
+          {{191, 190, 130, 54}, {131, 146, 107, 50}}}},
+        {7, 2, ImageReference::kColorSpaceLinear, 3, 2,
+         {{{196, 211, 175, 63}, {222, 209, 110, 102}, {221, 209, 103, 112}},
+          {{180, 116, 115, 102}, {169, 109, 183, 123}, {130, 118, 210, 127}}}},
+    };
+
+    void CheckCorner(const Image& scaled, TextureFormat format, int columns, int rows, const uint8_t (&expected)[3][3][4])
+    {
+        Image readBack(scaled.GetWidth(), scaled.GetHeight(), kTexFormatRGBA32);
+        readBack.BlitImage(scaled);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+            {
+                uint32_t actual, wanted;
+                std::memcpy(&actual, readBack.GetRowPtr(y) + x * 4, 4);
+                std::memcpy(&wanted, expected[y][x], 4);
+                // A format without alpha reads back opaque.
+                if (format == kTexFormatRGB565)
+                    wanted |= 0xFF000000u;
+                CHECK_EQUAL(wanted & StoredBits(format), actual & StoredBits(format));
+            }
+    }
 }
 
 SUITE(ImageOpsTests)
 {
-    // The 5 × 4 picture scaled bilinearly into each destination format; only
-    // the bits the destination stores are compared.
+    // The 5 × 4 picture scaled bilinearly and resampled into each destination
+    // format; only the bits the destination stores are compared.
     TEST(BlitImageScale)
     {
         Image source(5, 4, kTexFormatRGBA32);
@@ -58,19 +110,15 @@ SUITE(ImageOpsTests)
                 {
                     Image scaled(c.width, c.height, format);
                     scaled.BlitImage(source, space, ImageReference::BLIT_BILINEAR_SCALE);
-                    Image readBack(c.width, c.height, kTexFormatRGBA32);
-                    readBack.BlitImage(scaled);
-                    for (int y = 0; y < c.rows; ++y)
-                        for (int x = 0; x < 3; ++x)
-                        {
-                            uint32_t actual, expected;
-                            std::memcpy(&actual, readBack.GetRowPtr(y) + x * 4, 4);
-                            std::memcpy(&expected, c.expected[y][x], 4);
-                            // A format without alpha reads back opaque.
-                            if (format == kTexFormatRGB565)
-                                expected |= 0xFF000000u;
-                            CHECK_EQUAL(expected & StoredBits(format), actual & StoredBits(format));
-                        }
+                    CheckCorner(scaled, format, 3, c.rows, c.expected);
                 }
+
+        for (TextureFormat format : {kTexFormatRGBA32, kTexFormatRGB565, kTexFormatARGB4444})
+            for (const QualityCase& c : kQualityCases)
+            {
+                Image scaled(c.width, c.height, format);
+                scaled.BlitImage(source, c.space, ImageReference::kBlitResample);
+                CheckCorner(scaled, format, c.columns, c.rows, c.expected);
+            }
     }
 }

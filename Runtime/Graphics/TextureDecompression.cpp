@@ -1,0 +1,184 @@
+#include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <cstring>
+
+bool NeedToDecompressTextureFormat(TextureFormat format)
+{
+    if (!IsCompressedTextureFormat(format))
+        return false;
+    // Every compressed number lies inside the capability table.
+    return !GetGraphicsCaps().supportsTextureFormat[format];
+}
+
+void PrintWarningAboutDecompressingTexture(TextureFormat format)
+{
+    const char* family = nullptr;
+    if (IsDXTTextureFormat(format))
+        family = "DXT";
+    else if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
+        family = "PVRTC";
+    else if (format == kTexFormatETC_RGB4)
+        family = "ETC";
+    else if (format == kTexFormatATC_RGB4 || format == kTexFormatATC_RGBA8)
+        family = "ATC";
+    else if (format >= kTexFormatEAC_R && format <= kTexFormatEAC_RG_SIGNED)
+        family = "EAC";
+    else if (format >= kTexFormatETC2_RGB && format <= kTexFormatETC2_RGBA8)
+        family = "ETC2";
+    else if (IsASTCTextureFormat(format))
+        family = "ASTC";
+    else if (IsCrunchedTextureFormat(format))
+        family = "Crunch";
+    if (family != nullptr)
+        printf_console("WARNING: %s texture format is not supported, decompressing texture\n", family);
+    else
+        printf_console("WARNING: Compressed texture format (%d) is not supported, decompressing texture\n", format);
+}
+
+namespace
+{
+    inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+    {
+        return r | g << 8 | b << 16 | a << 24;
+    }
+
+    inline uint16_t Load16(const uint8_t* p)
+    {
+        return uint16_t(p[0] | p[1] << 8);
+    }
+
+    void Expand565(uint16_t color, uint32_t& r, uint32_t& g, uint32_t& b)
+    {
+        const uint32_t r5 = color >> 11, g6 = (color >> 5) & 0x3F, b5 = color & 0x1F;
+        r = (r5 << 3) | (r5 >> 2);
+        g = (g6 << 2) | (g6 >> 4);
+        b = (b5 << 3) | (b5 >> 2);
+    }
+
+    // The 8-byte colour block into a 4 × 4 area; three-colour mode when
+    // color0 <= color1, for every format.
+    void DecodeColorBlock(uint32_t* dest, const uint8_t* block, size_t destStride)
+    {
+        const uint16_t c0 = Load16(block), c1 = Load16(block + 2);
+        uint32_t r0, g0, b0, r1, g1, b1;
+        Expand565(c0, r0, g0, b0);
+        Expand565(c1, r1, g1, b1);
+        uint32_t palette[4];
+        palette[0] = Pack(r0, g0, b0, 255);
+        palette[1] = Pack(r1, g1, b1, 255);
+        if (c0 > c1)
+        {
+            palette[2] = Pack((2 * r0 + r1) / 3, (2 * g0 + g1) / 3, (2 * b0 + b1) / 3, 255);
+            palette[3] = Pack((r0 + 2 * r1) / 3, (g0 + 2 * g1) / 3, (b0 + 2 * b1) / 3, 255);
+        }
+        else
+        {
+            palette[2] = Pack((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2, 255);
+            palette[3] = 0;
+        }
+        for (size_t row = 0; row < 4; ++row)
+        {
+            const uint8_t bits = block[4 + row];
+            for (size_t column = 0; column < 4; ++column)
+                dest[row * destStride + column] = palette[(bits >> (2 * column)) & 3];
+        }
+    }
+
+    void DecodeExplicitAlpha(uint32_t* dest, const uint8_t* block, size_t destStride)
+    {
+        for (size_t row = 0; row < 4; ++row)
+        {
+            const uint16_t bits = Load16(block + 2 * row);
+            for (size_t column = 0; column < 4; ++column)
+            {
+                const uint32_t n = (bits >> (4 * column)) & 0xF;
+                uint32_t& pixel = dest[row * destStride + column];
+                pixel = (pixel & 0x00FFFFFFu) | (n * 17) << 24;
+            }
+        }
+    }
+
+    template<class DecodeBlock>
+    void ForEachBlock(int blocksX, int blocksY, int destStride, const uint32_t* src, uint32_t* dest, size_t blockBytes,
+                      DecodeBlock decode)
+    {
+        if (blocksX <= 0 || blocksY <= 0)
+            return;
+        const uint8_t* block = reinterpret_cast<const uint8_t*>(src);
+        const size_t stride = size_t(destStride);
+        for (size_t by = 0; by < size_t(blocksY); ++by)
+            for (size_t bx = 0; bx < size_t(blocksX); ++bx, block += blockBytes)
+                decode(dest + 4 * by * stride + 4 * bx, block, stride);
+    }
+}
+
+void DecodeAlpha3BitLinear(uint32_t* dest, const DXTAlphaBlock3BitLinear& block, int destStride, uint32_t keepMask)
+{
+    const uint32_t a0 = block.alpha0, a1 = block.alpha1;
+    uint32_t palette[8] = {a0, a1};
+    if (a0 > a1)
+    {
+        for (uint32_t i = 2; i < 8; ++i)
+            palette[i] = ((8 - i) * a0 + (i - 1) * a1 + 3) / 7;
+    }
+    else
+    {
+        for (uint32_t i = 2; i < 6; ++i)
+            palette[i] = ((6 - i) * a0 + (i - 1) * a1 + 2) / 5;
+        palette[6] = 0;
+        palette[7] = 255;
+    }
+    uint64_t indices = 0;
+    for (int i = 5; i >= 0; --i)
+        indices = indices << 8 | block.indices[i];
+    for (size_t texel = 0; texel < 16; ++texel)
+    {
+        uint32_t& pixel = dest[(texel / 4) * size_t(destStride) + texel % 4];
+        const uint32_t alpha = palette[(indices >> (3 * texel)) & 7];
+        pixel = (pixel & keepMask) | ((alpha << 24) & ~keepMask);
+    }
+}
+
+void DecompressDXT1(int blocksX, int blocksY, int destStride, const uint32_t* src, uint32_t* dest)
+{
+    ForEachBlock(blocksX, blocksY, destStride, src, dest, 8,
+                 [](uint32_t* out, const uint8_t* block, size_t stride) { DecodeColorBlock(out, block, stride); });
+}
+
+void DecompressDXT3(int blocksX, int blocksY, int destStride, const uint32_t* src, uint32_t* dest)
+{
+    ForEachBlock(blocksX, blocksY, destStride, src, dest, 16, [](uint32_t* out, const uint8_t* block, size_t stride) {
+        DecodeColorBlock(out, block + 8, stride);
+        DecodeExplicitAlpha(out, block, stride);
+    });
+}
+
+void DecompressDXT5(int blocksX, int blocksY, int destStride, const uint32_t* src, uint32_t* dest)
+{
+    ForEachBlock(blocksX, blocksY, destStride, src, dest, 16, [](uint32_t* out, const uint8_t* block, size_t stride) {
+        DecodeColorBlock(out, block + 8, stride);
+        DXTAlphaBlock3BitLinear alpha;
+        std::memcpy(&alpha, block, sizeof(alpha));
+        DecodeAlpha3BitLinear(out, alpha, int(stride), 0x00FFFFFFu);
+    });
+}
+
+bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, const uint32_t* src, int destStride, int,
+                                   uint32_t* dest)
+{
+    const int blocksX = int((int64_t(width) + 3) / 4), blocksY = int((int64_t(height) + 3) / 4);
+    switch (format)
+    {
+        case kTexFormatDXT1: DecompressDXT1(blocksX, blocksY, destStride, src, dest); return true;
+        case kTexFormatDXT3: DecompressDXT3(blocksX, blocksY, destStride, src, dest); return true;
+        case kTexFormatDXT5: DecompressDXT5(blocksX, blocksY, destStride, src, dest); return true;
+        default: return false;
+    }
+}
+
+bool DecompressNativeTextureFormatWithMipLevel(TextureFormat format, int width, int height, int, const uint32_t* src,
+                                               int destStride, int destHeight, uint32_t* dest)
+{
+    return DecompressNativeTextureFormat(format, width, height, src, destStride, destHeight, dest);
+}
