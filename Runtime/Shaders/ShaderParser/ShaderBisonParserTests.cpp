@@ -102,7 +102,7 @@ SUITE(ShaderBisonParserTests)
                     " _Color (\"Main Color\", Color) = (1, 0.5, 0.25, 0)\n"
                     " _Vec (\"V\", Vector) = (1, 2, 3)\n"
                     " _Flt (\"F\", Float) = 2.5\n"
-                    " _Int (\"I\", Int) = (1, 2, 3)\n"
+                    " _Flt3 (\"F3\", Float) = (1, 2, 3)\n"
                     " _Range (\"R\", Range(0, 2)) = 0.5\n"
                     " _Cube (\"C\", Cube) = \"white\" { TexGen CubeReflect }\n"
                     " _Any (\"A\", Any) = \"\" { Matrix [_M] LightmapMode 2D }\n"
@@ -485,6 +485,42 @@ SUITE(ShaderBisonParserTests)
             CHECK_EQUAL(2, pass.m_Programs[kShaderFragment]->m_SubPrograms[0]->m_GpuProgramIndex);
         if (pass.m_Programs[kShaderVertex] != nullptr)
             CHECK_EQUAL(3, pass.m_Programs[kShaderVertex]->m_SubPrograms[0]->m_GpuProgramIndex);
+    }
+
+    TEST_FIXTURE(ParsedShaderFixture, Programs_ParametersAfterSetTextureAndBareTextureIndices)
+    {
+        const ParserSubProgram* sub = nullptr;
+        if (Parse("Shader \"\" { SubShader { Pass {\nProgram \"fp\" { SubProgram \"\" {\nSetTexture 0 [_MainTex] 2D\n"
+                  "Float 0 [_Foo]\nVector 0 [_Foo]\nMatrix 0 [_Foo]\n}}\n}}}") != nullptr
+            && PassAt(0, 0).m_Programs[kShaderFragment] != nullptr)
+            sub = PassAt(0, 0).m_Programs[kShaderFragment]->m_SubPrograms[0];
+        CHECK(sub != nullptr);
+        if (sub != nullptr && sub->m_TextureParams.size() == 1 && sub->m_VectorParams.size() == 2 && sub->m_MatrixParams.size() == 1)
+        {
+            CHECK_EQUAL(0, sub->m_TextureParams[0].m_Index);
+            CHECK_EQUAL(0, sub->m_TextureParams[0].m_SamplerIndex);
+            CHECK_EQUAL(int(kTexDim2D), int(sub->m_TextureParams[0].m_Dim));
+            CHECK_EQUAL(1, sub->m_VectorParams[0].m_Dim);
+            CHECK_EQUAL(4, sub->m_VectorParams[1].m_Dim);
+            CHECK_EQUAL(4, sub->m_MatrixParams[0].m_RowCount);
+        }
+        else
+            CHECK(!"expected one texture, two vector and one matrix parameter");
+
+        sub = nullptr;
+        if (Parse("Shader \"\" { SubShader { Pass { Program \"vp\" { SubProgram { SetTexture [_A] 2D SetTexture [_B] Cube } } } } }") != nullptr
+            && PassAt(0, 0).m_Programs[kShaderVertex] != nullptr)
+            sub = PassAt(0, 0).m_Programs[kShaderVertex]->m_SubPrograms[0];
+        CHECK(sub != nullptr && sub->m_TextureParams.size() == 2);
+        if (sub != nullptr && sub->m_TextureParams.size() == 2)
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                CHECK_EQUAL(i, sub->m_TextureParams[i].m_Index);
+                CHECK_EQUAL(i, sub->m_TextureParams[i].m_SamplerIndex);
+            }
+            CHECK_EQUAL(int(kTexDimCUBE), int(sub->m_TextureParams[1].m_Dim));
+        }
     }
 
     TEST_FIXTURE(ParsedShaderFixture, Programs_OutsideAPassAreDroppedWhenAPassBegins)
