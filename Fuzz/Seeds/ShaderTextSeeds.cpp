@@ -1,6 +1,7 @@
 // Seeds of the shader text parser: texts that reach every part of the
-// grammar, and hostile ones (deep nesting, huge tokens and numbers, texts
-// that stop inside every kind of block).
+// grammar, and hostile ones (deep nesting, a token larger than a block of
+// the string arena, huge numbers). Texts that stop inside every kind of
+// block are in the committed corpus.
 #include "Fuzz/Seeds/SeedSet.h"
 #include <string>
 
@@ -54,14 +55,15 @@ void WriteShaderTextSeeds(SeedSet& seeds)
         "\xEF\xBB\xBFShader \"\" {\n#line 40\n#warning careful\n/* outer /* inner */ */ // done\n#error stop\n}\n"));
 
     std::string nested = "Shader \"\" { ";
-    for (int i = 0; i < 100000; ++i)
+    // Deeper than the grammar's stack limit.
+    for (int i = 0; i < 5000; ++i)
         nested += "Category { ";
     seeds.AddHostile("nested-categories", Bytes(nested));
     std::string comments = "Shader \"\" { ";
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 20000; ++i)
         comments += "/*";
     seeds.AddHostile("nested-comments", Bytes(comments));
-    seeds.AddHostile("huge-name", Bytes("Shader \"" + std::string(2000000, 'x') + "\" { }"));
+    seeds.AddHostile("huge-name", Bytes("Shader \"" + std::string(100000, 'x') + "\" { }"));
     seeds.AddHostile("huge-numbers", Bytes("Shader \"\" { SubShader { LOD " + std::string(400, '9') + " Pass { Program \"vp\" { SubProgram {"
                                            " Vector -" + std::string(60, '9') + " [_V] -" + std::string(60, '9') + " } } } } }\n#line " + std::string(300, '9') + "\n"));
 }

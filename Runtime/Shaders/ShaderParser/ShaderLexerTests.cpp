@@ -165,6 +165,7 @@ SUITE(ShaderLexerTests)
             {"#line 7\nx", 7},
             {"#line\t40 \nx\ny", 41},
             {"#line x", 0},
+            {"#line 12", 12},
             // 255 digits would overflow: the line stops at the largest int.
             {"#line 99999999999999999999999999999999999999\n", 2147483647},
             {"colormaterial \n\n emission", 3},
