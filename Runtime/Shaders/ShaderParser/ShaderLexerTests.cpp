@@ -167,7 +167,7 @@ SUITE(ShaderLexerTests)
             {"#line x", 0},
             {"#line 12", 12},
             // 255 digits would overflow: the line stops at the largest int.
-            {"#line 99999999999999999999999999999999999999\n", 2147483647},
+            {"#line 99999999999999999999999999999999999999\n\n\r\n\"a\nb\" /*\n*/", 2147483647},
             {"colormaterial \n\n emission", 3},
         };
         for (const auto& c : cases)
