@@ -27,6 +27,8 @@ packages=(
   libmono-2.0-dev mono-mcs
   # the window mode's windows, events and displays; a virtual display and software GL for its tests
   libsdl2-dev xvfb xauth libgl1-mesa-dri
+  # scanner and parser generators of the shader text parser
+  flex bison
   # `make fuzz`: clang and its libFuzzer
   clang libfuzzer-14-dev
 )

@@ -30,6 +30,7 @@ int main(int argc, char** argv)
         {"compressed_block", WriteCompressedBlockSeeds},
         {"player_preferences", WritePreferencesSeeds},
         {"command_line", WriteCommandLineSeeds},
+        {"shader_text", WriteShaderTextSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

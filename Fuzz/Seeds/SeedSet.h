@@ -36,3 +36,4 @@ void WriteArchiveSeeds(SeedSet& seeds);
 void WriteCompressedBlockSeeds(SeedSet& seeds);
 void WritePreferencesSeeds(SeedSet& seeds);
 void WriteCommandLineSeeds(SeedSet& seeds);
+void WriteShaderTextSeeds(SeedSet& seeds);

@@ -1,0 +1,15 @@
+#pragma once
+// The stack of render states the shader parser keeps while it walks nested
+// blocks. The stack does not own the states: whoever pushes allocates one,
+// whoever pops destroys it.
+namespace Prismal
+{
+    struct ParserShaderState;
+
+    void PushParserState(ParserShaderState* state);
+    // Null when the stack is empty.
+    ParserShaderState* PopParserState();
+    ParserShaderState* TopParserState();
+    int ParserStateStackSize();
+    void ClearParserStateStack();
+}
