@@ -114,4 +114,7 @@ namespace GameCenter
     GameCenterScriptBridge& GetScriptBridge();
     // The player's bridge over the script runtime.
     GameCenterScriptBridge& GetMonoScriptBridge();
+    // The script domain service threads attach to for direct callbacks;
+    // captured once, when the local user is first created.
+    void CaptureScriptingDomain();
 }

@@ -131,7 +131,10 @@ namespace GameCenter
     {
         std::lock_guard<std::mutex> lock(s_InstanceMutex);
         if (s_Instance == nullptr)
+        {
             s_Instance = new GcLocalUser();
+            CaptureScriptingDomain();
+        }
         return s_Instance;
     }
 

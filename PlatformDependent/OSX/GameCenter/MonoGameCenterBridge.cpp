@@ -13,6 +13,8 @@ namespace
     const char* const kNamespace = "NorvoEngine.SocialPlatforms.GameCenter";
     const char* const kPlatformClass = "GameCenterPlatform";
 
+    std::atomic<MonoDomain*> s_ScriptingDomain{nullptr};
+
     MonoString* MakeString(const std::string& text) { return scripting_string_new(text.c_str()); }
 
     MonoClass* RecordClass(const char* name)
@@ -68,9 +70,10 @@ namespace
     public:
         void Deliver(const GcScriptCall& call) override
         {
-            MonoDomain* domain = m_Domain.load();
+            // Without a script runtime there is nobody to tell.
+            MonoDomain* domain = s_ScriptingDomain.load();
             if (domain == nullptr && CurrentThread::IsMainThread())
-                m_Domain.store(domain = scripting_domain_get());
+                domain = scripting_domain_get();
             if (domain == nullptr)
                 return;
             if (CurrentThread::IsMainThread())
@@ -173,13 +176,17 @@ namespace
             }
             invocation.InvokeChecked();
         }
-
-        std::atomic<MonoDomain*> m_Domain{nullptr};
     };
 }
 
 namespace GameCenter
 {
+    void CaptureScriptingDomain()
+    {
+        MonoDomain* expected = nullptr;
+        s_ScriptingDomain.compare_exchange_strong(expected, scripting_domain_get());
+    }
+
     GameCenterScriptBridge& GetMonoScriptBridge()
     {
         static MonoGameCenterBridge bridge;

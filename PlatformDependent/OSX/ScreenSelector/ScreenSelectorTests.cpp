@@ -12,7 +12,10 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputTestFixture.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/Word.h"
 #include <string>
 #include <vector>
 
@@ -37,6 +40,23 @@ namespace
     }
 
     ScreenManager::Resolution Mode(int width, int height) { return ScreenManager::Resolution{width, height, 60}; }
+
+    // The stored form of the quality levels, for a list of the test's own.
+    struct StoredQuality
+    {
+        int m_CurrentQuality = 0;
+        QualitySettings::QualitySettingsList m_QualitySettings;
+        int m_StrippedMaximumLODLevel = 0;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(5);
+            TRANSFER(m_CurrentQuality);
+            TRANSFER(m_QualitySettings);
+            TRANSFER(m_StrippedMaximumLODLevel);
+        }
+    };
 
     struct ScreenSelectorFixture : InputTestFixture
     {
@@ -79,6 +99,8 @@ namespace
             SetSystemLogHandlerForTests(nullptr);
             SetScreenManagerForTests(savedScreen);
             RestoreSettings(settings, savedSettings);
+            if (savedQuality != nullptr)
+                SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
             PlayerPrefs::SetDomainForTests("");
         }
 
@@ -113,6 +135,25 @@ namespace
             SetupArgv(int(commandLine.size()), commandLine.data());
         }
 
+        // Quality levels named "Level 0"... in the context for the test.
+        void UseQualityLevels(int count)
+        {
+            StoredQuality stored;
+            for (int i = 0; i < count; ++i)
+            {
+                QualitySettings::QualitySetting level;
+                level.name = Format("Level %d", i).c_str();
+                stored.m_QualitySettings.push_back(level);
+            }
+            QualitySettings* quality = NewTestObject<QualitySettings>(true);
+            dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+            WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+            ReadObjectFromVector(quality, bytes, kNoTransferInstructionFlags);
+            if (savedQuality == nullptr)
+                savedQuality = GetManagerPtrFromContext(ManagerContext::kQualitySettings);
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+        }
+
         InputAxis& Axis(int index) { return input->GetAxes()[size_t(index)]; }
 
         // A view after the controller woke it, without the modal run.
@@ -127,6 +168,7 @@ namespace
 
         PlayerSettings& settings;
         Settings savedSettings;
+        Object* savedQuality = nullptr;
         ScreenManager* savedScreen;
         int savedArgc;
         const char** savedArgv;
@@ -314,30 +356,31 @@ SUITE(ScreenSelectorTests)
 
     TEST_FIXTURE(ScreenSelectorFixture, AwakeFromNib_SelectsTheClosestModeAndClampsTheStoredQuality)
     {
-        const int levels = int(GetQualitySettings().GetQualitySettings().size());
-        REQUIRE CHECK(levels >= 2);
         const struct
         {
+            int levels;
             int stored;
             int selected;
-        } qualities[] = {{-3, 0}, {99, levels - 1}, {1, 1}};
-        for (const auto& q : qualities)
+        } cases[] = {{4, -3, 0}, {4, 99, 3}, {4, 2, 2}, {7, 6, 6}};
+        for (const auto& c : cases)
         {
+            UseQualityLevels(c.levels);
             NextRun();
             PlayerPrefs::SetInt(kScreenSelectorWidthKey, 1000);
             PlayerPrefs::SetInt(kScreenSelectorHeightKey, 700);
             PlayerPrefs::SetInt(kScreenSelectorFullscreenKey, 1);
-            PlayerPrefs::GetUserDefaults().Set(kScreenSelectorQualityKey, PreferenceValue::Int(q.stored));
+            PlayerPrefs::GetUserDefaults().Set(kScreenSelectorQualityKey, PreferenceValue::Int(c.stored));
             PlayerPrefs::GetUserDefaults().Set(kScreenSelectorPressAltKey, PreferenceValue::Boolean(true));
             ScriptedScreenSelectorView& view = AwakeView();
-            CHECK_EQUAL(q.selected, view.qualityTag);
+            CHECK_EQUAL(c.selected, view.qualityTag);
             CHECK_EQUAL(1, view.selectedRow);
             CHECK(!view.windowed);
             CHECK(view.optionKey);
-            REQUIRE CHECK_EQUAL(size_t(levels), view.qualityCells.size());
-            CHECK_EQUAL(GetQualitySettings().GetQualitySettings()[1].name.c_str(), view.qualityCells[1].title);
+            REQUIRE CHECK_EQUAL(size_t(c.levels), view.qualityCells.size());
+            CHECK_EQUAL("Level 1", view.qualityCells[1].title);
             CHECK_EQUAL(1, view.qualityCells[1].tag);
-            CHECK_EQUAL(levels > 6, view.sizeCellsToFit);
+            // More than six levels size their cells to the matrix.
+            CHECK_EQUAL(c.levels > 6, view.sizeCellsToFit);
         }
     }
 
