@@ -14,8 +14,6 @@ namespace PlayerCoreStandIn
         return false;
     }
 
-    bool DisplayScreenSelectorIfNecessary() { return true; }
-
     void SetAllowCursorLock(bool allow)
     {
         if (ScreenManager* screen = GetScreenManagerPtr())

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/PlayerCoreStandIns.h"
+#include "PlatformDependent/OSX/ScreenSelector/ScreenSelector.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"

@@ -77,10 +77,6 @@ namespace GUIEventManager
 {
     void ClearEvents() {}
 }
-namespace GameCenter
-{
-    void ExecuteGameCenterCallbacks() {}
-}
 namespace DynamicVBO
 {
     void SwapDynamicVBOBuffersForNextFrame() {}

@@ -88,10 +88,6 @@ namespace GUIEventManager
 {
     void ClearEvents();
 }
-namespace GameCenter
-{
-    void ExecuteGameCenterCallbacks();
-}
 namespace DynamicVBO
 {
     // The dynamic geometry buffers move on to the next frame.

@@ -1,0 +1,36 @@
+#pragma once
+// Delivery of Game Center results to the scripts: at once on the calling
+// thread (Invoke/Trigger), or through a queue the player loop drains on the
+// main thread, one entry per frame.
+#include "PlatformDependent/OSX/GameCenter/GameCenterScriptBridge.h"
+#include <cstddef>
+
+namespace GameCenter
+{
+    // The queued value of a callback that takes no argument.
+    const int kNoArgument = -1000;
+
+    void InvokeGameCenterCallback(const char* name);
+    void InvokeGameCenterCallback(const char* name, int value);
+    void InvokeGameCenterCallback(const char* name, const std::vector<GcAchievementRecord>& achievements);
+    void InvokeGameCenterCallback(const char* name, const std::vector<GcScoreRecord>& scores);
+    void InvokeGameCenterCallback(const char* name, const GcUserProfile& profile, int index);
+    void InvokeGameCenterCallback(const char* name, const GcAchievementDescriptionRecord& description, int index);
+    void InvokeGameCenterCallback(const char* name, const GcTextureRef& texture, int index);
+
+    template<class... Arguments>
+    void TriggerCallback(const char* name, const Arguments&... arguments)
+    {
+        InvokeGameCenterCallback(name, arguments...);
+    }
+
+    // The name must be a constant text: the queue keeps the pointer.
+    void TriggerCallbackOnMainThread(const char* name);
+    void TriggerCallbackOnMainThread(const char* name, int value);
+
+    // Player loop, once per frame: at most one queued callback.
+    void ExecuteGameCenterCallbacks();
+
+    size_t GetQueuedCallbackCount();
+    void ClearQueuedCallbacks();
+}
