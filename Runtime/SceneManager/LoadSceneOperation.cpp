@@ -250,7 +250,8 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
     dynamic_array<int> flagged(kMemTempAlloc);
     for (int instanceID : kept)
     {
-        Object* object = ReadObjectFromPersistentManager(instanceID);
+        // In the object table, or loadable from its file.
+        Object* object = InstanceIDToObject(instanceID);
         if (object == nullptr || (object->GetHideFlags() & kHideFlagKeptAcrossLoad) != 0)
             continue;
         object->SetHideFlagsObjectOnly(object->GetHideFlags() | kHideFlagKeptAcrossLoad);

@@ -37,6 +37,8 @@ namespace loadtest
                 transform->SetParent(parent, kLocalPositionStays);
             if (parent == nullptr)
                 m_Roots.push_back(gameObject);
+            // Stored active, so loads awaken it active.
+            gameObject->Activate();
             return transform;
         }
         template<class T>
