@@ -117,9 +117,12 @@ SUITE(LoadSceneOperationTests)
         keptFilter->SetSharedMesh(PPtr<Object>(keptTexture));
         Transform* hidden = NewLive("Hidden", previous);
         hidden->GetGameObjectPtr()->SetHideFlags(4);
+        // Its root survives, but it lacks the flag: the second pass takes it.
+        Transform* hiddenChild = NewLive("HiddenChild", previous, hidden);
+        hiddenChild->GetGameObjectPtr()->SetHideFlags(0);
         CHECK(scenes.DontDestroyOnLoad(*kept->GetGameObjectPtr()));
         const int ids[] = {IDOf(gone), IDOf(goneChild), IDOf(kept), IDOf(keptChild), keptFilter->GetInstanceID(),
-                           keptTexture->GetInstanceID(), IDOf(hidden)};
+                           keptTexture->GetInstanceID(), IDOf(hidden), IDOf(hiddenChild)};
         const int tagManagers = CountOfClass(TagManager::kClassID);
 
         logtest::LogCapture console;
@@ -131,7 +134,7 @@ SUITE(LoadSceneOperationTests)
         CHECK(RunUntilDone(*operation));
         GetPreloadManager().WaitForAllAsyncOperationsToComplete();
 
-        const char* expected = "--KKKKH";
+        const char* expected = "--KKKKH-";
         std::string alive;
         for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i)
             alive += Object::IDToPointer(ids[i]) != nullptr ? expected[i] : '-';
