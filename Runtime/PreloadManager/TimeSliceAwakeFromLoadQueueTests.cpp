@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/PreloadManager/TimeSliceAwakeFromLoadQueue.h"
 #include "Runtime/SceneManager/LoadingTestFixture.h"
+#include <atomic>
 
 namespace
 {
@@ -76,5 +77,37 @@ SUITE(TimeSliceAwakeFromLoadQueueTests)
                 CHECK(timeSliced.IntegrateTimeSliced(100000));
             CHECK(timeSliced.IsEmpty());
         }
+    }
+
+    TEST_FIXTURE(LoadingFixture, AppendingWhileRemoving_LosesAndRepeatsNothing)
+    {
+        // The loading thread appends across many blocks while the main
+        // thread takes entries out and frees the spent blocks.
+        const int kEntries = 60000;
+        TimeSliceAwakeFromLoadQueue timeSliced;
+        std::atomic<bool> done(false);
+        std::pair<TimeSliceAwakeFromLoadQueue*, std::atomic<bool>*> shared(&timeSliced, &done);
+        Thread producer;
+        producer.Run(
+            [](void* data) -> void* {
+                auto* shared = static_cast<std::pair<TimeSliceAwakeFromLoadQueue*, std::atomic<bool>*>*>(data);
+                for (int i = 0; i < kEntries; ++i)
+                {
+                    shared->first->Add(300000 + 2 * i);
+                    if (i % 4 == 0)
+                        shared->first->AddUpload(0, 300000 + 2 * i);
+                }
+                shared->second->store(true);
+                return nullptr;
+            },
+            &shared);
+        int taken = 0;
+        while (!done.load() || timeSliced.Size() > 0)
+            taken += timeSliced.IntegrateSome(97);
+        producer.WaitForExit();
+        CHECK_EQUAL(kEntries, taken);
+        CHECK_EQUAL(size_t(kEntries / 4), timeSliced.UploadSize());
+        CHECK(timeSliced.IntegrateTimeSliced(100000));
+        CHECK(timeSliced.IsEmpty());
     }
 }
