@@ -1,5 +1,6 @@
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
@@ -129,6 +130,7 @@ bool InitializeEngineGraphics(bool batchMode)
     Prismal::InitPrismal();
     Object::CallPostInitializeClass();
     Norvo::GameObject::InitializeMessageHandlers();
+    BuiltinResourceManager::InitializeAllResources();
     Shader::LoadDefaultShaders();
     GraphicsSettingsStandIn::WarmupPreloadedShaders();
     g_sIsEngineGraphicsInitialized = true;
@@ -142,6 +144,7 @@ bool CleanupEngineGraphics()
 {
     if (!g_sIsEngineGraphicsInitialized)
         return true;
+    GetBuiltinResourceManager().DestroyAllResources();
     CleanupShaders();
     DestroyGfxDevice();
     g_sIsEngineGraphicsInitialized = false;

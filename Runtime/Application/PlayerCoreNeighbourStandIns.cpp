@@ -30,10 +30,6 @@ namespace FrameDebugger
     void EnterGameViewRendering() {}
     void LeaveGameViewRendering() {}
 }
-namespace AsyncUploadManager
-{
-    void TimeSlicedUpdate() {}
-}
 namespace NorvoWebStream
 {
     void UpdateAllNorvoWebStreams() {}

@@ -38,10 +38,6 @@ namespace FrameDebugger
     void LeaveGameViewRendering();
 }
 
-namespace AsyncUploadManager
-{
-    void TimeSlicedUpdate();
-}
 namespace NorvoWebStream
 {
     void UpdateAllNorvoWebStreams();

@@ -1,6 +1,7 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "PlatformDependent/OSX/Cursors.h"
 #include "Runtime/Application/PlayerInput.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
@@ -405,7 +406,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
         return;
     }
     PlayerUpdateTime();
-    AsyncUploadManager::TimeSlicedUpdate();
+    GetAsyncUploadManager().TimeSlicedUpdate();
     CallIfSet(gPlayerLoopCallbacks.ReservedSlot18);
     CallIfSet(gPlayerLoopCallbacks.ReservedSlot17);
 

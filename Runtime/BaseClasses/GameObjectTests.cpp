@@ -420,8 +420,8 @@ SUITE(GameObjectTests)
             state.Consider(object->GetInstanceID());
         gameObject->MarkGameObjectAndComponentDependencies(state);
         CHECK_EQUAL(2u, state.workStack.size());
-        CHECK_EQUAL(first->GetInstanceID(), state.workStack[0]);
-        CHECK_EQUAL(second->GetInstanceID(), state.workStack[1]);
+        CHECK_EQUAL(first->GetInstanceID(), state.InstanceIDAt(state.workStack[0]));
+        CHECK_EQUAL(second->GetInstanceID(), state.InstanceIDAt(state.workStack[1]));
         CHECK(!state.IsMarked(gameObject->GetInstanceID()));
 
         first->MarkGameObjectAndComponentDependencies(state);
@@ -429,7 +429,7 @@ SUITE(GameObjectTests)
         unattached->MarkGameObjectAndComponentDependencies(state);
         gameObject->MarkGameObjectAndComponentDependencies(state);
         CHECK_EQUAL(3u, state.workStack.size());
-        CHECK_EQUAL(gameObject->GetInstanceID(), state.workStack[2]);
+        CHECK_EQUAL(gameObject->GetInstanceID(), state.InstanceIDAt(state.workStack[2]));
         CHECK(!state.IsMarked(unattached->GetInstanceID()));
     }
 

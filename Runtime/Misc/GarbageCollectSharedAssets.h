@@ -1,41 +1,208 @@
 #pragma once
-// Marking state of the unused-asset collector: the objects under
-// consideration with their mark bits, and the marked objects whose references
-// are still to be followed. Only the marking entry points live here so far;
-// the collector itself comes with asset unloading.
+// The unused-asset collector: every loaded object that nothing live refers to
+// is unloaded. The marking state and entry points live here, inline, because
+// the classes that add roots (components, game objects, scenes) sit in
+// libraries below the collector itself.
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDHashMap.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/Utilities/vector_map.h"
+#include <atomic>
+#include <cstdint>
+#include <memory>
 
-struct GarbageCollectorThreadState
+class RemapPPtrTransfer;
+
+// One collection's view of the object table.
+struct GarbageCollectorState
 {
-    GarbageCollectorThreadState() : workStack(kMemGarbageCollector) {}
-
-    // Puts an object under consideration, unmarked.
-    void Consider(int instanceID) { marks.insert(std::make_pair(instanceID, false)); }
-    bool IsMarked(int instanceID) const
+    // Low 29 bits the class ID, then marked, persistent, keep-loaded (the
+    // object's hide flags hold 32).
+    enum : std::uint32_t
     {
-        vector_map<int, bool>::const_iterator found = marks.find(instanceID);
-        return found != marks.end() && found->second;
+        kClassIDMask = (1u << 29) - 1,
+        kMarked = 1u << 29,
+        kPersistent = 1u << 30,
+        kKeepLoaded = 1u << 31
+    };
+
+    struct Entry
+    {
+        Object* object;
+        std::uint32_t state;
+
+        ClassIDType GetClassID() const { return ClassIDType(state & kClassIDMask); }
+        bool IsMarked() const { return (state & kMarked) != 0; }
+        bool IsPersistent() const { return (state & kPersistent) != 0; }
+        bool IsKeepLoaded() const { return (state & kKeepLoaded) != 0; }
+    };
+
+    typedef google::dense_hash_map<int, std::uint32_t, InstanceIDHashFunctor> IndexMap;
+
+    GarbageCollectorState() : entries(kMemTempAlloc), rootList(kMemDynamicArray)
+    {
+        indexMap.set_empty_key(kInstanceIDEmptyKey);
+        indexMap.set_deleted_key(kInstanceIDDeletedKey);
     }
 
-    vector_map<int, bool> marks;
-    dynamic_array<int> workStack;
+    // Leaf classes are marked but never scanned: textures, meshes, the tag
+    // manager, scripts and the asset containers (Resources table, bundles,
+    // preload data) hold nothing the collector follows.
+    static bool IsLeafClass(ClassIDType classID)
+    {
+        switch (classID)
+        {
+            case 27: case 28: case 43: case 78: case 84: case 89: case 115: case 117:
+            case 142: case 147: case 149: case 150: case 158: case 171:
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool ShouldQueue(const Entry& entry) const { return queueLeafObjects || !IsLeafClass(entry.GetClassID()); }
+
+    static Entry MakeEntry(Object& object)
+    {
+        std::uint32_t state = std::uint32_t(object.GetClassID()) & kClassIDMask;
+        if (object.IsPersistent())
+            state |= kPersistent;
+        if ((object.GetHideFlags() & 32) != 0)
+            state |= kKeepLoaded;
+        return Entry{&object, state};
+    }
+
+    // The entry of a candidate (an entry that was not marked when the map
+    // was built), or null.
+    Entry* FindCandidate(int instanceID, std::uint32_t& index)
+    {
+        if (instanceID == 0)
+            return nullptr;
+        IndexMap::const_iterator found = indexMap.find(instanceID);
+        if (found == indexMap.end())
+            return nullptr;
+        index = found->second;
+        return &entries[index];
+    }
+
+    dynamic_array<Entry> entries;
+    // Roots still to be scanned, handed out from the end by rootCursor.
+    dynamic_array<std::uint32_t> rootList;
+    std::atomic<int> rootCursor{0};
+    IndexMap indexMap;
+    int initialObjectCount = 0;
+    bool followScriptReferences = false;
+    bool queueLeafObjects = false;
 };
 
-// Nothing for 0, for an object not under consideration or already marked.
-inline void MarkInstanceIDAsRoot(int instanceID, GarbageCollectorThreadState& state)
+// One marker's working state.
+struct GarbageCollectorThreadState
 {
-    if (instanceID == 0)
+    // A marker over a state of its own, for code that marks outside a
+    // collection.
+    GarbageCollectorThreadState() : ownState(new GarbageCollectorState), state(ownState.get()), workStack(kMemDynamicArray) {}
+    explicit GarbageCollectorThreadState(GarbageCollectorState& shared) : state(&shared), workStack(kMemDynamicArray) {}
+
+    // Puts a loaded object under consideration, unmarked (own state only).
+    void Consider(int instanceID)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object == nullptr)
+            return;
+        state->indexMap[instanceID] = std::uint32_t(state->entries.size());
+        state->entries.push_back(GarbageCollectorState::MakeEntry(*object));
+    }
+    bool IsMarked(int instanceID) const
+    {
+        std::uint32_t index;
+        const GarbageCollectorState::Entry* entry = state->FindCandidate(instanceID, index);
+        return entry != nullptr && entry->IsMarked();
+    }
+    int InstanceIDAt(std::uint32_t index) const { return state->entries[index].object->GetInstanceID(); }
+
+    std::unique_ptr<GarbageCollectorState> ownState;
+    // The script runtime's liveness walk; null when references are not followed.
+    void* livenessState = nullptr;
+    GarbageCollectorState* state;
+    // Entry indices still to be scanned.
+    dynamic_array<std::uint32_t> workStack;
+    // Visits every reference of an object without changing it; set by the
+    // collector.
+    RemapPPtrTransfer* transfer = nullptr;
+};
+
+// Nothing for 0, an object that is no candidate, or one already marked.
+inline void MarkInstanceIDAsRoot(int instanceID, GarbageCollectorThreadState& threadState)
+{
+    std::uint32_t index;
+    GarbageCollectorState::Entry* entry = threadState.state->FindCandidate(instanceID, index);
+    if (entry == nullptr || entry->IsMarked())
         return;
-    vector_map<int, bool>::iterator found = state.marks.find(instanceID);
-    if (found == state.marks.end() || found->second)
+    entry->state |= GarbageCollectorState::kMarked;
+    if (threadState.state->ShouldQueue(*entry))
+        threadState.workStack.push_back(index);
+}
+
+// Before marking starts: the entry joins the root list.
+inline void MarkInstanceIDAsRoot(int instanceID, GarbageCollectorState& state)
+{
+    std::uint32_t index;
+    GarbageCollectorState::Entry* entry = state.FindCandidate(instanceID, index);
+    if (entry == nullptr || entry->IsMarked())
         return;
-    found->second = true;
-    state.workStack.push_back(instanceID);
+    entry->state |= GarbageCollectorState::kMarked;
+    if (state.ShouldQueue(*entry))
+        state.rootList.push_back(index);
 }
 
 inline void MarkObjectAsRoot(const Object& object, GarbageCollectorThreadState& state)
 {
     MarkInstanceIDAsRoot(object.GetInstanceID(), state);
 }
+
+inline void MarkObjectAsRoot(const Object* object, GarbageCollectorThreadState& state)
+{
+    if (object != nullptr)
+        MarkObjectAsRoot(*object, state);
+}
+
+// Functions that add roots at the start of marking (the scene manager marks
+// every scene's level managers there).
+typedef void (*GarbageCollectorRootCallback)(GarbageCollectorThreadState& state);
+inline CallbackArray<GarbageCollectorRootCallback>& GetGarbageCollectorRootCallbacks()
+{
+    static CallbackArray<GarbageCollectorRootCallback> callbacks;
+    return callbacks;
+}
+
+// What the collector needs of the script runtime. Until the runtime provides
+// it the walk reports nothing and no script object is told it is unloaded.
+struct GarbageCollectorScriptHooks
+{
+    // Starts a walk that reports every managed wrapper of an engine object it
+    // meets through report(instanceIDs, count, threadState); returns its
+    // handle.
+    void* (*beginLivenessWalk)(int capacity, void (*report)(const int* instanceIDs, int count, void* threadState),
+                               void* threadState) = nullptr;
+    void (*walkFromStatics)(void* walk) = nullptr;
+    // From a script object's managed instance and its running coroutines.
+    void (*walkFromScriptObject)(Object& behaviour, void* walk) = nullptr;
+    void (*endLivenessWalk)(void* walk) = nullptr;
+    // The script's script asset, 0 when none.
+    int (*getScriptInstanceID)(Object& behaviour) = nullptr;
+    // Runs the disable handlers of a script object about to be unloaded.
+    void (*willUnloadScriptableObject)(Object& behaviour) = nullptr;
+};
+void SetGarbageCollectorScriptHooks(const GarbageCollectorScriptHooks& hooks);
+const GarbageCollectorScriptHooks& GetGarbageCollectorScriptHooks();
+
+// Scans the entry's object and marks what it refers to.
+void MarkDependencies(GarbageCollectorThreadState& state, std::uint32_t index);
+
+// Main thread. Unloads every object nothing live refers to; prints four
+// console lines.
+void GarbageCollectSharedAssets(bool followScriptReferences);
+
+// The memory profiler's report: every live object, each one's direct
+// references (counts and entry indices), then six root groups.
+void CalculateAllObjectReferences(dynamic_array<Object*>& objects, dynamic_array<const char*>& groupNames,
+                                  dynamic_array<unsigned int>& counts, dynamic_array<unsigned int>& references);

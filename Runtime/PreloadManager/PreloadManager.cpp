@@ -1,4 +1,5 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -22,9 +23,8 @@ namespace
     void* AttachScriptingThread(void* /*domain*/) { return nullptr; }
     void DetachScriptingThread(void* /*attachment*/) {}
 
-    // The texture uploads and the procedural-material system integrate with
-    // the loads once those subsystems exist; until then nothing is pending.
-    void UpdateAsyncUploadsAndSubstances(bool /*stopping*/) {}
+    // The procedural-material system would update here too once it exists.
+    void UpdateAsyncUploadsAndSubstances(bool /*stopping*/) { GetAsyncUploadManager().TimeSlicedUpdate(); }
 }
 
 PreloadManager::PreloadManager()

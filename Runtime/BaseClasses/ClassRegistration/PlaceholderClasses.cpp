@@ -98,7 +98,6 @@
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
     X(SpringJoint, 145, 57, Norvo::Component, kClassSealed) \
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
-    X(ResourceManager, 147, 6, GlobalGameManager, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MovieTexture, 152, 237, NamedObject, kClassConcrete) \

@@ -1,0 +1,176 @@
+// Loading a generated scene of 10,000 objects (5,000 game objects, each with
+// a transform, half of them children) with the scene manager's synchronous
+// load, against a raw read() of the same file into memory. The file is
+// written first and read once before timing, so both sides run on a warm
+// page cache. Each side is timed 10 times; the medians are printed:
+//   bench scene-load: <ours / read> (LoadScene <ms> ms = <us> us per object, read <ms> ms)
+//   bench scene-load-frames: <ours / read> (the same load driven by frames without pause)
+// Target: the load within 100 times the raw read. The synchronous load waits
+// in 10 ms steps while it drains, so the second line shows the work itself.
+#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/NorvoScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    const int kGameObjects = 5000;
+    const int kRounds = 10;
+
+    double Milliseconds(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2.0;
+    }
+
+    Object* Make(ClassIDType classID)
+    {
+        Object* object = Object::Produce(classID, 0, kMemBaseObject, kObjectCreationMainThread);
+        object->Reset();
+        object->AwakeFromLoad(kAwakeDefault);
+        return object;
+    }
+
+    // Pairs of a root and its child, every game object with a transform.
+    bool WriteScene(const std::string& path)
+    {
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        std::vector<Norvo::GameObject*> roots;
+        Transform* parent = nullptr;
+        for (int i = 0; i < kGameObjects; ++i)
+        {
+            Norvo::GameObject* gameObject = static_cast<Norvo::GameObject*>(Make(Norvo::GameObject::kClassID));
+            Transform* transform = static_cast<Transform*>(Make(Transform::kClassID));
+            gameObject->AddComponentInternal(transform);
+            gameObject->SetName(i % 2 == 0 ? "Root" : "Child");
+            if (i % 2 == 1)
+                transform->SetParent(parent, kLocalPositionStays);
+            else
+            {
+                parent = transform;
+                roots.push_back(gameObject);
+            }
+            gameObject->Activate();
+            writer.Add(2 * i + 1, *gameObject);
+            writer.Add(2 * i + 2, *transform);
+        }
+        writer.Write();
+        for (Norvo::GameObject* root : roots)
+            DestroyObjectHighLevel(root);
+        return builder.WriteToFile(path);
+    }
+
+    size_t RawRead(const std::string& path, std::vector<char>& buffer)
+    {
+        const int file = open(path.c_str(), O_RDONLY);
+        if (file < 0)
+            return 0;
+        size_t total = 0;
+        for (;;)
+        {
+            const ssize_t got = read(file, buffer.data() + total, buffer.size() - total);
+            if (got <= 0)
+                break;
+            total += size_t(got);
+        }
+        close(file);
+        return total;
+    }
+
+    // Loads the scene additively and drops it again with its game objects.
+    // Synchronously, the drain polls every 10 ms; asynchronously, frames
+    // follow each other without pause, so only the load's own work counts.
+    bool LoadOnce(RuntimeSceneManager& scenes, bool synchronous, double& milliseconds)
+    {
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        NorvoScene* scene = nullptr;
+        if (synchronous)
+            scene = scenes.LoadScene("Assets/Bench.scene", "benchlevel", "", NorvoGUID(), -1, RuntimeSceneManager::kLoadSceneAdditive);
+        else
+        {
+            PreloadManagerOperation* operation = scenes.LoadSceneAsync("Assets/Bench.scene", "benchlevel", "", NorvoGUID(), -1,
+                                                                       RuntimeSceneManager::kLoadSceneAdditive, false, scene);
+            while (operation != nullptr && !operation->IsDone())
+                GetPreloadManager().UpdatePreloading();
+            if (operation != nullptr)
+                operation->Release();
+        }
+        milliseconds = Milliseconds(start);
+        if (scene == nullptr)
+            return false;
+        const bool complete = scene->GetRootCount() == kGameObjects / 2;
+        scene->UnloadSceneObjects();
+        scene->UnloadLevelGameManagers();
+        scenes.RemoveSceneWithoutDestroyingGameObjects(scene);
+        return complete;
+    }
+}
+
+int main()
+{
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    InitializeObjectModel();
+    InitializeAsyncReadManager();
+    InitPathNamePersistentManager();
+
+    const std::string path = (std::filesystem::temp_directory_path() / "norvo-bench-scene-level").string();
+    bool ok = WriteScene(path);
+    GetPersistentManager().SetPathRemap("benchlevel", path);
+    RuntimeSceneManager& scenes = *GetSceneManager();
+    std::vector<char> buffer(std::filesystem::file_size(path) + 1);
+
+    std::vector<double> loads, frameLoads, reads;
+    double warm = 0.0;
+    ok = ok && RawRead(path, buffer) + 1 == buffer.size() && LoadOnce(scenes, true, warm);
+    for (int round = 0; round < kRounds && ok; ++round)
+    {
+        double load = 0.0, frameLoad = 0.0;
+        ok = LoadOnce(scenes, true, load) && LoadOnce(scenes, false, frameLoad);
+        loads.push_back(load);
+        frameLoads.push_back(frameLoad);
+
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        ok = ok && RawRead(path, buffer) + 1 == buffer.size();
+        reads.push_back(Milliseconds(start));
+    }
+
+    const int objects = 2 * kGameObjects;
+    if (ok)
+    {
+        const double load = Median(loads), frameLoad = Median(frameLoads), raw = Median(reads);
+        std::printf("bench scene-load: %.1f (LoadScene %.2f ms = %.2f us per object, read %.3f ms)\n", load / raw, load,
+                    load * 1000.0 / objects, raw);
+        std::printf("bench scene-load-frames: %.1f (async load over back-to-back frames %.2f ms = %.2f us per object)\n",
+                    frameLoad / raw, frameLoad, frameLoad * 1000.0 / objects);
+    }
+    else
+        std::printf("bench scene-load: FAILED (the scene could not be written or loaded)\n");
+
+    std::remove(path.c_str());
+    ReleasePreloadManager();
+    CleanupPersistentManager();
+    CleanupObjectModel();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    return ok ? 0 : 1;
+}

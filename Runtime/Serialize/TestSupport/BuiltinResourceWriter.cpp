@@ -1,0 +1,39 @@
+#include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include <vector>
+
+void BuiltinResourceWriter::Write(SerializedFileBuilder& builder)
+{
+    size_t rowCount = 0;
+    const BuiltinResourceManager::TableRow* rows = BuiltinResourceManager::GetBuiltinTable(rowCount);
+    std::vector<Object*> made;
+    ObjectFileWriter writer(builder);
+    for (size_t i = 0; i < rowCount; ++i)
+    {
+        auto supplied = m_Supplied.find(rows[i].fileID);
+        if (supplied != m_Supplied.end())
+        {
+            writer.Add(rows[i].fileID, *supplied->second);
+            continue;
+        }
+        Object* object = Object::Produce(rows[i].classID, 0, kMemBaseObject, kObjectCreationMainThread);
+        if (object == nullptr)
+            continue;
+        object->Reset();
+        object->SetName(rows[i].name);
+        made.push_back(object);
+        writer.Add(rows[i].fileID, *object);
+    }
+    writer.Write();
+    for (Object* object : made)
+        DestroySingleObject(object);
+}
+
+bool BuiltinResourceWriter::WriteToFile(const std::string& path)
+{
+    SerializedFileBuilder builder;
+    Write(builder);
+    return builder.WriteToFile(path);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Writes a built-in resource file: one object at each file ID of the
+// built-in table, of the row's class and named after the row, unless the
+// caller supplies its own object for that file ID. Used by tests and by the
+// sample-game tool; later subsystems supply their real built-ins here.
+#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include <cstdint>
+#include <map>
+#include <string>
+
+class BuiltinResourceWriter
+{
+public:
+    // The object written at fileID instead of a default one; it is not
+    // owned and must outlive Write.
+    void SetObject(std::int64_t fileID, Object& object) { m_Supplied[fileID] = &object; }
+
+    // Adds every row's object to the builder. Rows whose class cannot be
+    // made are left out.
+    void Write(SerializedFileBuilder& builder);
+    bool WriteToFile(const std::string& path);
+
+private:
+    std::map<std::int64_t, Object*> m_Supplied;
+};
