@@ -2,7 +2,7 @@
 // core: the post-load clean-up, the input reset and the list of scene game
 // objects.
 #include "Runtime/Application/EngineInitialization.h"
-#include "Runtime/Application/PlayerCoreServiceStandIns.h"
+#include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Misc/SceneUnloading.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
