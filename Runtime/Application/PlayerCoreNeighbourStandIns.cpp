@@ -81,10 +81,6 @@ namespace GameCenter
 {
     void ExecuteGameCenterCallbacks() {}
 }
-namespace DynamicVBO
-{
-    void SwapDynamicVBOBuffersForNextFrame() {}
-}
 namespace Shader
 {
     void HandleShadersWithErrors() {}

@@ -92,11 +92,6 @@ namespace GameCenter
 {
     void ExecuteGameCenterCallbacks();
 }
-namespace DynamicVBO
-{
-    // The dynamic geometry buffers move on to the next frame.
-    void SwapDynamicVBOBuffersForNextFrame();
-}
 namespace Shader
 {
     void HandleShadersWithErrors();
