@@ -370,6 +370,27 @@ void SetGfxDeviceForTests(GfxDevice* device)
     SetGfxDevicePresent(device != nullptr);
 }
 
+ScopedGfxDeviceForTests::ScopedGfxDeviceForTests(GfxDevice* device, GfxDevice* real)
+    : m_Current(gCurrentDevice), m_Real(gRealDevice), m_Owned(gOwnsCurrentDevice), m_Owner(gRealDeviceOwner),
+      m_Mode(gThreadingMode)
+{
+    gCurrentDevice = device;
+    gOwnsCurrentDevice = false;
+    gRealDevice = real;
+    gRealDeviceOwner = CurrentThread::GetID();
+    SetGfxDevicePresent(device != nullptr);
+}
+
+ScopedGfxDeviceForTests::~ScopedGfxDeviceForTests()
+{
+    gCurrentDevice = m_Current;
+    gOwnsCurrentDevice = m_Owned;
+    gRealDevice = m_Real;
+    gRealDeviceOwner = m_Owner;
+    gThreadingMode = m_Mode;
+    SetGfxDevicePresent(m_Current != nullptr);
+}
+
 void SetGraphicsBatchMode(bool batchMode) { gBatchMode = batchMode; }
 bool GetGraphicsBatchMode() { return gBatchMode; }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstddef>
@@ -366,6 +367,24 @@ bool InitializeGfxDevice(int deviceIndex);
 // Installs a device made elsewhere without taking it over; null clears the
 // pointer. The previous device is destroyed only when start-up made it.
 void SetGfxDeviceForTests(GfxDevice* device);
+// Installs device as the current one (and, when given, real as the real
+// device owned by the calling thread) for its lifetime, then puts back
+// exactly what was there, destroying nothing.
+class ScopedGfxDeviceForTests
+{
+public:
+    explicit ScopedGfxDeviceForTests(GfxDevice* device, GfxDevice* real = nullptr);
+    ~ScopedGfxDeviceForTests();
+    ScopedGfxDeviceForTests(const ScopedGfxDeviceForTests&) = delete;
+    ScopedGfxDeviceForTests& operator=(const ScopedGfxDeviceForTests&) = delete;
+
+private:
+    GfxDevice* m_Current;
+    GfxDevice* m_Real;
+    bool m_Owned;
+    ThreadId m_Owner;
+    GfxThreadingMode m_Mode;
+};
 // The device's batch flag, before it is created.
 void SetGraphicsBatchMode(bool batchMode);
 bool GetGraphicsBatchMode();

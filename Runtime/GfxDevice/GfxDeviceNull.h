@@ -89,6 +89,7 @@ public:
     PresentMode GetPresentMode() override;
     void BeginFrame() override;
     void EndFrame() override;
+    using GfxDevice::PresentFrame;
     void PresentFrame() override;
     bool IsValidState() override;
     void FinishRendering() override;
