@@ -20,9 +20,9 @@ namespace
     std::atomic<BuiltinShaderParamValuesFunc> gValuesProvider{nullptr};
 }
 
-void SetBuiltinShaderParamValuesProvider(BuiltinShaderParamValuesFunc provider)
+BuiltinShaderParamValuesFunc SetBuiltinShaderParamValuesProvider(BuiltinShaderParamValuesFunc provider)
 {
-    gValuesProvider.store(provider, std::memory_order_release);
+    return gValuesProvider.exchange(provider, std::memory_order_acq_rel);
 }
 
 const BuiltinShaderParamValues* GetCurrentBuiltinShaderParamValues()

@@ -230,7 +230,8 @@ private:
 // The built-in values shader-property lookups read: the current device's,
 // installed by the device layer; null while no device exists.
 typedef const BuiltinShaderParamValues* (*BuiltinShaderParamValuesFunc)();
-void SetBuiltinShaderParamValuesProvider(BuiltinShaderParamValuesFunc provider);
+// Returns the provider it replaces.
+BuiltinShaderParamValuesFunc SetBuiltinShaderParamValuesProvider(BuiltinShaderParamValuesFunc provider);
 const BuiltinShaderParamValues* GetCurrentBuiltinShaderParamValues();
 
 // Where one GPU program wants each per-object matrix.
