@@ -110,7 +110,13 @@ namespace
         LookupList texEnvs;
     };
 
-    Mutex gListsMutex;
+    // Names may be looked up from static initialisers: the lock is made on
+    // first use, the list pointer is constant-initialised.
+    Mutex& ListsMutex()
+    {
+        static Mutex mutex;
+        return mutex;
+    }
     std::atomic<LookupLists*> gLists{nullptr};
 
     void FillList(LookupList& list, const char* const* names, int count, const NameSynonym* synonyms,
@@ -160,7 +166,7 @@ namespace
 
 void InitializeBuiltinShaderParamNames()
 {
-    Mutex::AutoLock lock(gListsMutex);
+    Mutex::AutoLock lock(ListsMutex());
     if (gLists.load(std::memory_order_relaxed) != nullptr)
         return;
     LookupLists* lists = new LookupLists();
@@ -173,7 +179,7 @@ void InitializeBuiltinShaderParamNames()
 
 void CleanupBuiltinShaderParamNames()
 {
-    Mutex::AutoLock lock(gListsMutex);
+    Mutex::AutoLock lock(ListsMutex());
     delete gLists.exchange(nullptr, std::memory_order_acq_rel);
 }
 

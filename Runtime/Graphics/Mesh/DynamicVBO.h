@@ -33,6 +33,8 @@ public:
         uint32_t indexCount = 0;
     };
 
+    static_assert(sizeof(DrawParams) == 20, "draw parameters travel as 20 bytes");
+
     virtual ~DynamicVBO() = default;
 
     // A new handle of this frame, without memory yet.
