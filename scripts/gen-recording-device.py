@@ -5,6 +5,7 @@ Every virtual operation of GfxDevice (one declaration per line in
 Runtime/GfxDevice/GfxDevice.h) gets an override that records the call and
 then runs the null device's body. Run after changing the interface:
     python3 scripts/gen-recording-device.py
+With --check it writes nothing and fails when the file is out of date.
 """
 import os
 import re
@@ -121,6 +122,12 @@ def generate(ops):
 
 if __name__ == "__main__":
     text = generate(parse())
+    if "--check" in sys.argv[1:]:
+        with open(OUTPUT) as current:
+            if current.read() != text:
+                sys.exit("%s is out of date: run scripts/gen-recording-device.py" % os.path.relpath(OUTPUT, ROOT))
+        print("up to date")
+        sys.exit(0)
     with open(OUTPUT, "w") as output:
         output.write(text)
     print("wrote %s" % os.path.relpath(OUTPUT, ROOT))
