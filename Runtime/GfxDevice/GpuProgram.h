@@ -53,7 +53,8 @@ public:
 };
 
 // The program classes of the back ends register their makers here when they
-// exist; a family without a maker creates no program.
+// exist; a family without a maker creates no program. Makers allocate with
+// NORVO_NEW under kMemShader: DestroyGpuProgram frees under that label.
 enum GpuProgramFamily
 {
     kGpuProgramFamilyGLLegacy = 0,
