@@ -1,5 +1,6 @@
 #pragma once
 // Plain handles and numbers of the graphics device layer.
+#include "Runtime/Graphics/TextureTypes.h"
 #include <cstdint>
 
 // 32-bit identifiers of device objects, never reused; 0 means none.
@@ -153,12 +154,6 @@ enum TextureFilterMode : int32_t
     kTexFilterNearest = 0,
     kTexFilterBilinear = 1,
     kTexFilterTrilinear = 2,
-};
-
-enum TextureWrapMode : int32_t
-{
-    kTexWrapRepeat = 0,
-    kTexWrapClamp = 1,
 };
 
 enum ShadowSamplingMode : int32_t

@@ -24,8 +24,10 @@ enum TextureUsageMode : int32_t
     kTexUsageNone = 0,
     kTexUsageLightmapDoubleLDR = 1,
     kTexUsageLightmapRGBM = 2,
+    kTexUsageRGBMLightmap = kTexUsageLightmapRGBM,
     kTexUsageNormalmapDXT5nm = 3,
     kTexUsageNormalmapPlain = 4,
+    kTexUsageNormalmapScaleBias = kTexUsageNormalmapPlain,
     kTexUsageRGBMEncoded = 5,
     kTexUsageAlwaysPadded = 6,
     kTexUsageDoubleLDR = 7,
@@ -36,4 +38,12 @@ enum TextureColorSpace : int32_t
     kTexColorSpaceLinear = 0,
     kTexColorSpaceSRGB = 1,
     kTexColorSpaceSRGBXenon = 2,
+};
+
+// How pixel accessors map coordinates outside the image; every value but
+// repeat clamps.
+enum TextureWrapMode : int32_t
+{
+    kTexWrapRepeat = 0,
+    kTexWrapClamp = 1,
 };

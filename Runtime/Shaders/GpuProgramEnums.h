@@ -39,7 +39,9 @@ enum ShaderParamType : int32_t
     kShaderParamFloat = 0,
     kShaderParamInt = 1,
     kShaderParamBool = 2,
-    kShaderParamTypeCount = 3,
+    kShaderParamHalf = 3,
+    kShaderParamShort = 4,
+    kShaderParamTypeCount = 5,
 };
 
 // The 28 vertex inputs of a GPU program a shader channel can feed.
