@@ -207,13 +207,10 @@ struct DeviceDepthState { GfxDepthState sourceState; };
 struct DeviceRasterState { GfxRasterState sourceState; };
 struct DeviceStencilState { GfxStencilState sourceState; };
 
-// A wait handle of the asynchronous texture upload.
-struct AsyncFence
-{
-    uint32_t record = 0;
-    uint32_t sequence = 0;
-};
-static_assert(sizeof(AsyncFence) == 8, "an upload fence is 8 bytes");
+// A wait handle of the asynchronous texture upload: the upload record in the
+// low 32 bits, the sequence number it was taken at in the high 32 (the
+// texture side declares the same type).
+typedef uint64_t AsyncFence;
 
 struct ComputeBufferCounter
 {

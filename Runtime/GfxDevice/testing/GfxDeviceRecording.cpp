@@ -188,11 +188,6 @@ void GfxDeviceRecording::Recorder::Arg(const GfxRenderTargetSetup& setup)
     Append(text);
 }
 
-void GfxDeviceRecording::Recorder::Arg(const AsyncFence& fence)
-{
-    Append("fence(" + std::to_string(fence.record) + "," + std::to_string(fence.sequence) + ")");
-}
-
 void GfxDeviceRecording::Recorder::Arg(const dynamic_array<uint8_t>& bytes)
 {
     Append("bytes(" + std::to_string(bytes.size()) + ")");

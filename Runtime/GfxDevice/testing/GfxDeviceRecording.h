@@ -85,7 +85,6 @@ public:
         void Arg(const VertexChannelsInfo& layout) { Append(HashText("layout", &layout, sizeof(layout))); }
         void Arg(const VertexStreamSource& stream);
         void Arg(const GfxRenderTargetSetup& setup);
-        void Arg(const AsyncFence& fence);
         void Arg(const dynamic_array<uint8_t>& bytes);
         void Arg(const ShaderPropertySheet& sheet);
         void Arg(const SparseTextureInfo& info) { Append("tile(" + std::to_string(info.tileWidth) + "," + std::to_string(info.tileHeight) + ")"); }
