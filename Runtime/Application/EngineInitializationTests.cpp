@@ -92,7 +92,7 @@ SUITE(EngineInitializationTests)
         const logtest::ChildResult child = logtest::RunInChildProcess([] {
             const bool first = InitializeEngineGraphics(true);
             const bool second = InitializeEngineGraphics(true);
-            const bool hadDevice = GetGfxDevicePtr() != nullptr && GetGfxDevice().GetRenderer() == kGfxRendererNull;
+            const bool hadDevice = GetGfxDevicePtr() != nullptr && GetGfxDevice()->GetRenderer() == kGfxRendererNull;
             CleanupEngineGraphics();
             printf("results %d %d %d %d %d\n", first, second, hadDevice, IsEngineGraphicsInitialized(), GetGfxDevicePtr() != nullptr);
         });

@@ -73,10 +73,6 @@ namespace GUIEventManager
 {
     void ClearEvents() {}
 }
-namespace DynamicVBO
-{
-    void SwapDynamicVBOBuffersForNextFrame() {}
-}
 namespace Shader
 {
     void HandleShadersWithErrors() {}

@@ -84,11 +84,6 @@ namespace GUIEventManager
 {
     void ClearEvents();
 }
-namespace DynamicVBO
-{
-    // The dynamic geometry buffers move on to the next frame.
-    void SwapDynamicVBOBuffersForNextFrame();
-}
 namespace Shader
 {
     void HandleShadersWithErrors();

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -460,9 +461,9 @@ void PlayerRender(bool presentNow)
         RenderOverlays(*device, display);
         if (screen != nullptr && screen->IsStereoscopic())
         {
-            device->SetStereoTarget(1);
+            device->SetStereoTarget(kStereoscopicEyeRight);
             RenderOverlays(*device, display);
-            device->SetStereoTarget(0);
+            device->SetStereoTarget(kStereoscopicEyeLeft);
         }
     }
 
@@ -504,12 +505,13 @@ void PresentFrame()
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    int channels = 0;
+    // The blit material's channel assignment reaches the present once the
+    // screen manager hands one out.
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen != nullptr && screen->HasBlitTexture())
-        channels = screen->SetBlitMaterial();
+        screen->SetBlitMaterial();
     device->SetInvertProjectionMatrix(false);
-    device->PresentFrame(channels);
+    device->PresentFrame();
     gpu_time_sample();
     gHasFrameToPresent = false;
 }

@@ -5,7 +5,7 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Input/TimeManager.h"
 #include <cstring>
 #include <string>
@@ -74,7 +74,7 @@ namespace playerlooptest
         PlayerLookCallbacks m_Saved;
     };
 
-    class RecordingGfxDevice : public GfxDevice
+    class RecordingGfxDevice : public GfxDeviceNull
     {
     public:
         RecordingGfxDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDeviceForTests(this); }
@@ -86,9 +86,9 @@ namespace playerlooptest
         void BeginFrame() override
         {
             ++beginFrames;
-            GfxDevice::BeginFrame();
+            GfxDeviceNull::BeginFrame();
         }
-        void PresentFrame(int) override
+        void PresentFrame() override
         {
             ++presents;
             Events() += 'P';

@@ -1,75 +1,395 @@
 #pragma once
-// The graphics device as the player core drives it: frames, presentation,
-// frame statistics and reading the back buffer. Until the real devices land
-// the only one is the null device (renderer 4), which draws nothing and
-// reads back black pixels; tests install their own recording device.
+// The one graphics device every renderer calls. The virtual operations keep
+// a fixed order: the client device, the render-thread worker and every back
+// end implement the same table. Operations marked "= 0" have no base body.
+// Keep each virtual declaration on one line: the recording device's
+// overrides are generated from them (scripts/gen-recording-device.py).
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDevicePresence.h"
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/TextureTypes.h"
+#include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/TransformType.h"
+#include "Runtime/Shaders/GpuProgramEnums.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Utilities/UniqueIDGenerator.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
-enum GfxDeviceRenderer
+class ComputeShaderCB;
+class ComputeShaderKernel;
+class ComputeShaderParam;
+class CreateGpuProgramOutput;
+class DynamicVBO;
+class GfxDisplayList;
+class GfxTimerQuery;
+class GPUSkinPoseBuffer;
+class GpuProgram;
+class GpuProgramParameters;
+class ImageReference;
+class ShaderPropertySheet;
+class SharedMeshData;
+class SharedTextureData;
+class VertexDeclaration;
+struct DynamicVBOChunkHandle;
+struct GeometryJobData;
+struct GeometryJobInstruction;
+struct VertexBufferData;
+namespace Prismal { class SubProgram; }
+
+// The argument header of an asynchronous device command; the client device
+// defines it.
+struct GfxDeviceAsyncCommand
 {
-    kGfxRendererOpenGL = 0,
-    kGfxRendererNull = 4,
-    kGfxRendererMetal = 16,
-    kGfxRendererOpenGLCore = 17,
+    struct Arg;
 };
+
+typedef void (*GeometryJobFunc)(GeometryJobData* data);
+typedef void (*GfxAsyncCommandFunc)(void* data);
+
+// The base defaults ignore most of their arguments; the names document the
+// table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 
 class GfxDevice
 {
 public:
+    // The GL back end answers kPresentBeforeUpdate.
     enum PresentMode
     {
         kPresentBeforeUpdate = 0,
         kPresentAfterDraw = 1,
     };
 
-    virtual ~GfxDevice() = default;
+    typedef void (*PlainCallback)();
+    static CallbackArray<PlainCallback> InitializeGfxDeviceResourcesCallbacks;
+    static CallbackArray<PlainCallback> CleanupGfxDeviceResourcesCallbacks;
+    static CallbackArray<PlainCallback> ResetGfxDeviceDynamicResourcesCallbacks;
 
-    virtual GfxDeviceRenderer GetRenderer() const { return kGfxRendererNull; }
-    virtual bool IsValidState() { return true; }
-    // True when the device could be restored.
-    virtual bool HandleInvalidState() { return true; }
-    virtual PresentMode GetPresentMode() { return kPresentAfterDraw; }
+    GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
 
-    virtual void BeginFrame() { m_InsideFrame = true; }
-    virtual void EndFrame() { m_InsideFrame = false; }
-    bool IsInsideFrame() const { return m_InsideFrame; }
-    virtual void PresentFrame(int /*blitChannels*/) {}
-    virtual void FinishRendering() {}
-    virtual void InvalidateState() {}
-
-    virtual void BeginFrameStats() {}
-    virtual void EndFrameStats() {}
-    virtual void SynchronizeStats() {}
-    virtual void ResetFrameStats() {}
-
-    virtual bool GetSRGBWrite() { return m_SRGBWrite; }
-    virtual void SetSRGBWrite(bool enable) { m_SRGBWrite = enable; }
-    virtual void SetInvertProjectionMatrix(bool) {}
-    virtual void SetDisplayTarget(int) {}
-    virtual void SetStereoTarget(int) {}
+    virtual ~GfxDevice();
+    virtual void InvalidateState();
+    virtual void BeforePluginRender();
+    virtual void AfterPluginRender();
+    virtual int GetDeviceLevel() const { return 0; }
+    virtual void SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
+    virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
+    virtual void SetInvertProjectionMatrix(bool enable) { m_InvertProjectionMatrix = enable; }
+    virtual void RenderTargetBarrier() {}
+    virtual const DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
+    virtual const DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
+    virtual const DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
+    virtual const DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
+    virtual void SetBlendState(const DeviceBlendState* state) = 0;
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+    virtual void SetStencilRefWhenStencilWasSkipped(int stencilRef) { m_StencilRefWhenSkipped = stencilRef; }
+    virtual void SetSRGBWrite(bool enable) = 0;
+    virtual bool GetSRGBWrite() = 0;
+    virtual void SetUserBackfaceMode(bool enable) = 0;
+    virtual void SetForceCullMode(CullMode mode) = 0;
+    virtual void SetWireframe(bool wire) = 0;
+    virtual bool GetWireframe() const = 0;
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, TransformType type);
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual const Matrix4x4f& GetWorldViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetWorldMatrix() const = 0;
+    virtual const Matrix4x4f& GetViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
+    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool openGLStyleDepth, bool invertY) const;
+    virtual void SetLODFade(float fade);
+    virtual void SetBackfaceMode(bool backface) = 0;
+    virtual void SetViewport(const RectT<int>& rect) = 0;
+    virtual RectT<int> GetViewport() const = 0;
+    virtual void SetScissorRect(const RectT<int>& rect) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual RectT<int> GetScissorRect() const = 0;
+    virtual void SetTextures(ShaderType shaderType, int count, const GfxTextureParam* textures) = 0;
+    virtual void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMaps, TextureColorSpace colorSpace, ShadowSamplingMode shadowSamplingMode) = 0;
+    virtual void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) = 0;
+    virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties);
+    virtual GpuProgram* CreateGpuProgram(ShaderGpuProgramType programType, const dynamic_array<uint8_t>& source, CreateGpuProgramOutput& output);
+    virtual void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) = 0;
+    virtual bool IsShaderActive(ShaderType shaderType) const = 0;
+    virtual void DestroySubProgram(Prismal::SubProgram* subProgram) = 0;
+    virtual void DestroyGpuProgram(const GpuProgram* program);
+    virtual void SetConstantBufferInfo(int id, int size) {}
+    virtual GfxBuffer* CreateIndexBuffer() { return nullptr; }
+    virtual GfxBuffer* CreateVertexBuffer() { return nullptr; }
+    virtual void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data, uint32_t flags) {}
+    virtual void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) { return nullptr; }
+    virtual void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) {}
+    virtual void DeleteBuffer(GfxBuffer* buffer) {}
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) { return nullptr; }
+    virtual void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount, const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl, const ChannelAssigns& channels) {}
+    virtual void ScheduleGeometryJobsInternal(GeometryJobFunc jobFunc, const GeometryJobInstruction* instructions, uint32_t instructionCount) {}
+    virtual void ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc jobFunc, GeometryJobInstruction* instructions, uint32_t instructionCount, GfxPrimitiveType topology, DynamicVBOChunkHandle* handles) {}
+    virtual void PutGeometryJobFence(UniqueSmallID fence) {}
     virtual void EndGeometryJobFrame() {}
-    virtual void BeginProfileEvent(const char*) {}
+    virtual void AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes) { m_Stats.AddStaticBatchStats(triangles, vertices, meshes); }
+    virtual void BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride, VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology) {}
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, GfxTransformVerticesFlags flags) {}
+    virtual void EndDynamicBatching(TransformType transformType) {}
+    virtual void AddBatchingStats(int triangles, int vertices, int meshes) { m_Stats.AddBatchingStats(triangles, vertices, meshes); }
+    virtual void AddSetPassStat() { m_Stats.AddSetPassStat(); }
+    virtual void ReleaseSharedMeshData(SharedMeshData* data) {}
+    virtual void ReleaseSharedTextureData(SharedTextureData* data) {}
+    virtual void ReleaseAsyncCommandHeader(GfxDeviceAsyncCommand::Arg* header) {}
+    virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
+    virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) {}
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* poses, int boneCount) {}
+    virtual void SkinOnGPU(const VertexStreamSource& sourceMesh, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer, GfxBuffer* destBuffer, int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastThisFrame) {}
+    virtual void SetRenderTargets(const GfxRenderTargetSetup& setup) = 0;
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID textureID, int width, int height, int samples, int depth, TextureDimension dim, RenderTextureFormat format, uint32_t createFlags);
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples, TextureDimension dim, DepthBufferFormat depthFormat, uint32_t createFlags);
+    virtual void DestroyRenderSurface(RenderSurfaceHandle& surface);
+    virtual void ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSurfaceHandle dstHandle) = 0;
+    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) {}
+    virtual void DiscardContents(RenderSurfaceHandle& surface) = 0;
+    virtual void IgnoreNextUnresolveOnCurrentRenderTarget() {}
+    virtual void IgnoreNextUnresolveOnRS(RenderSurfaceHandle surface) {}
+    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
+    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
+    virtual int GetActiveRenderTargetCount() const = 0;
+    virtual int GetActiveRenderSurfaceWidth() const;
+    virtual int GetActiveRenderSurfaceHeight() const;
+    virtual RenderSurfaceHandle GetBackBufferColorSurface() { return RenderSurfaceHandle(m_BackBufferColor); }
+    virtual RenderSurfaceHandle GetBackBufferDepthSurface() { return RenderSurfaceHandle(m_BackBufferDepth); }
+    virtual void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    virtual size_t RenderSurfaceStructMemorySize(bool colorSurface) = 0;
+    virtual RenderSurfaceBase* AllocRenderSurface(bool colorSurface);
+    virtual void DeallocRenderSurface(RenderSurfaceBase* surface);
+    virtual bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, RenderTextureFormat format) = 0;
+    virtual bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat format) = 0;
+    virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) = 0;
+    virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src);
+    virtual bool IsRenderTargetConfigValid(uint32_t width, uint32_t height, RenderTextureFormat colorFormat, DepthBufferFormat depthFormat);
+    virtual void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) = 0;
+    virtual TextureID CreateTextureID();
+    virtual void FreeTextureID(TextureID texture) {}
+    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTex, TextureDimension dim) {}
+    virtual void UnregisterNativeTexture(TextureID texture) {}
+    virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureUsageMode usageMode, TextureColorSpace colorSpace) = 0;
+    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y, int width, int height, TextureFormat format, TextureColorSpace colorSpace) = 0;
+    virtual void UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace) = 0;
+    virtual void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth, TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void DeleteTexture(TextureID texture) = 0;
+    virtual SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount, TextureColorSpace colorSpace) { return SparseTextureInfo(); }
+    virtual void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* srcData, int srcSize, int srcPitch) {}
+    virtual PresentMode GetPresentMode() = 0;
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    virtual void PresentFrame() = 0;
+    virtual void PresentFrame(const ChannelAssigns* blitChannels) { PresentFrame(); }
+    virtual void SwapDynamicVBOBuffers(uint32_t frameIndex);
+    virtual bool IsValidState() = 0;
+    virtual bool HandleInvalidState() { return true; }
+    virtual void ResetDynamicResources() {}
+    virtual void FinishRendering() = 0;
+    virtual uint32_t InsertCPUFence() { return 0; }
+    virtual uint32_t GetNextCPUFence() { return 0; }
+    virtual void WaitOnCPUFence(uint32_t fence) {}
+    virtual void AcquireThreadOwnership() {}
+    virtual void ReleaseThreadOwnership() {}
+    virtual void ImmediateShape(float x, float y, float z, float size, ImmediateShapeType shape) {}
+    virtual void ImmediateVertex(float x, float y, float z) {}
+    virtual void ImmediateNormal(float x, float y, float z) {}
+    virtual void ImmediateColor(float r, float g, float b, float a) {}
+    virtual void ImmediateTexCoordAll(float x, float y, float z) {}
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z) {}
+    virtual void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) {}
+    virtual void ImmediateEnd() {}
+    virtual bool BeginRecording() { return false; }
+    virtual bool EndRecording(GfxDisplayList** outDisplayList, const ShaderPropertySheet& globalProperties) { return false; }
+    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
+    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) = 0;
+    virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) = 0;
+    virtual void BeforeDrawCall() = 0;
+    virtual void AfterDrawCall() {}
+    virtual void SetActiveContext(void* context) {}
+    virtual void ResetFrameStats() { m_Stats.ResetFrame(); }
+    virtual void BeginFrameStats() { m_Stats.BeginFrameStats(); }
+    virtual void EndFrameStats() { m_Stats.EndClientFrameStats(); }
+    virtual void SaveDrawStats();
+    virtual void RestoreDrawStats();
+    virtual void SynchronizeStats() {}
+    virtual void SetGlobalDepthBias(float bias, float slopeBias);
+    virtual void BeginProfileEvent(const char* name) {}
     virtual void EndProfileEvent() {}
-    // The viewport offset the device adds to window coordinates.
-    virtual void GetViewportOffset(int& x, int& y) const { x = y = 0; }
+    virtual void ProfileControl(GfxProfileControl control, uint32_t param) {}
+    virtual GfxTimerQuery* CreateTimerQuery() = 0;
+    virtual void DeleteTimerQuery(GfxTimerQuery* query) = 0;
+    virtual void BeginTimerQueries() = 0;
+    virtual void EndTimerQueries() = 0;
+    virtual bool TimerQueriesIsActive() { return false; }
+    virtual void SetTextureName(TextureID texture, const char* name) {}
+    virtual void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) {}
+    virtual void SetBufferName(GfxBuffer* buffer, const char* name) {}
+    virtual void SetGpuProgramName(GpuProgram* program, const char* name) {}
+    virtual void SetNextShaderInfo(int shaderInstanceID, int passIndex) {}
+    virtual void SetNextDrawCallInfo(int rendererInstanceID, int meshInstanceID, int subMeshIndex) {}
+    virtual void BeginGameViewRenderingOffscreen() {}
+    virtual void EndGameViewRenderingOffscreen() {}
+    virtual void BeginGameViewRendering() {}
+    virtual void EndGameViewRendering() {}
+    virtual void UnbindObjects() {}
+    virtual void WakeRenderThread() {}
+    virtual RenderTextureFormat GetDefaultRTFormat() const { return kRTFormatARGB32; }
+    virtual RenderTextureFormat GetDefaultHDRRTFormat() const { return kRTFormatARGBHalf; }
+    virtual void* GetNativeGfxDevice() { return nullptr; }
+    virtual intptr_t GetNativeTexturePointer(TextureID texture) { return 0; }
+    virtual void InsertCustomMarker(int eventId);
+    virtual void InsertCustomMarkerCallback(void (*callback)(int), int eventId);
+    virtual ComputeBufferID CreateComputeBufferID();
+    virtual void FreeComputeBufferID(ComputeBufferID buffer) {}
+    virtual void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) {}
+    virtual void GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t destSize) {}
+    virtual void CopyComputeBufferCount(ComputeBufferID srcBuffer, ComputeBufferID dstBuffer, uint32_t dstOffset) {}
+    virtual void SetRandomWriteTargetTexture(int index, TextureID texture) {}
+    virtual void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) {}
+    virtual void ClearRandomWriteTargets() {}
+    virtual bool HasActiveRandomWriteTarget() const { return false; }
+    virtual ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) { return ComputeProgramHandle(); }
+    virtual void DestroyComputeProgram(ComputeProgramHandle& program) {}
+    virtual void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeShaderKernel& kernel, std::vector<ComputeShaderCB>& constantBuffers, std::vector<ComputeShaderParam>& uniforms, bool preResolved) {}
+    virtual void CreateComputeConstantBuffers(uint32_t count, const uint32_t* sizes, ConstantBufferHandle* outCBs) {}
+    virtual void DestroyComputeConstantBuffers(uint32_t count, ConstantBufferHandle* cbs) {}
+    virtual void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) {}
+    virtual void DestroyComputeBuffer(ComputeBufferID buffer) {}
+    virtual void SetComputeUniform(ComputeProgramHandle program, ComputeShaderParam& param, size_t size, const void* data) {}
+    virtual void UpdateComputeConstantBuffers(uint32_t count, ConstantBufferHandle* cbs, uint32_t cbDirty, size_t dataSize, const uint8_t* data, const uint32_t* cbSizes, const uint32_t* cbOffsets, const int* bindPoints) {}
+    virtual void UpdateComputeResources(uint32_t texCount, const TextureID* textures, const TextureDimension* texDims, const int* texBindPoints, uint32_t samplerCount, const uint32_t* samplers, uint32_t inBufferCount, const ComputeBufferID* inBuffers, const int* inBufferBindPoints, const ComputeBufferCounter* inBufferCounters, uint32_t outBufferCount, const ComputeBufferID* outBuffers, const TextureID* outTextures, const TextureDimension* outTexDims, const uint32_t* outBindPoints, const ComputeBufferCounter* outCounters) {}
+    virtual void SetComputeProgram(ComputeProgramHandle program) {}
+    virtual void DispatchComputeProgram(ComputeProgramHandle program, uint32_t threadGroupsX, uint32_t threadGroupsY, uint32_t threadGroupsZ) {}
+    virtual void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) {}
+    virtual void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferHandle, uint32_t bufferOffset) {}
+    virtual void SetStereoTarget(StereoscopicEye eye) {}
+    virtual void BeginFrameVR(uint32_t frame) {}
+    virtual void EndFrameVR(uint32_t frame) {}
+    virtual void EndEyeVR(uint32_t eye) {}
+    virtual int GetMultiGPUCount() { return 1; }
+    virtual int GetCurrentGPU() { return 0; }
+    virtual bool ActivateDisplay(uint32_t displayId) { return false; }
+    virtual bool SetDisplayTarget(uint32_t displayId) { return false; }
+    virtual void AsyncResourceUpload(int timeSliceMS, int bufferSizeMB) {}
+    virtual void SyncAsyncResourceUpload(TextureID texture, AsyncFence fence, int bufferSizeMB) {}
+    virtual void CopyContextDataFrom(const GfxDevice* other);
+    virtual void ExecuteAsync(GfxAsyncCommandFunc func, GfxDeviceAsyncCommand::Arg* arg, JobFence& fence);
+    virtual DynamicVBO* CreateDynamicVBO() = 0;
 
-    // Reads the width x height rectangle at (x, y) of the current frame as
-    // RGBA 32-bit rows into pixels; false when the device cannot.
-    virtual bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* pixels);
+    // Plain accessors of the state every device keeps.
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
+    int GetStencilRefWhenStencilWasSkipped() const { return m_StencilRefWhenSkipped; }
+    float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
+    float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+    GfxDeviceStats& GetSavedStats() { return m_SavedStats; }
+    // The device's dynamic geometry buffer, made on first use.
+    DynamicVBO& GetDynamicVBO();
+    // The window's offset of the drawn area; 0 until windows place it.
+    void GetViewportOffset(int& x, int& y) const { x = y = 0; }
 
-private:
+protected:
+    GfxDeviceRenderer m_Renderer = kGfxRendererNull;
     bool m_InsideFrame = false;
-    bool m_SRGBWrite = false;
+    bool m_InvertProjectionMatrix = false;
+    bool m_UserBackfaceMode = false;
+    CullMode m_ForcedCullMode = kCullUnknown;
+    int m_MaxBufferedFrames = 1;
+    int m_StencilRefWhenSkipped = 0;
+    float m_GlobalDepthBias = 0.0f;
+    float m_GlobalSlopeDepthBias = 0.0f;
+    BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
+    RenderSurfaceBase* m_BackBufferColor = nullptr;
+    RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    DynamicVBO* m_DynamicVBO = nullptr;
 };
 
-// Creates the device (the null device here) and runs the callbacks of the
-// moment before graphics start. False when no device could be made.
-bool InitializeGfxDevice(int deviceIndex);
+// A device that may sit behind a render thread: every real back end.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) override;
+    virtual void OnDeviceCreated(bool onRenderThread) {}
+    virtual void SetShadersThreadable(GpuProgram** programs, const GpuProgramParameters** params, const uint8_t* const* paramsBuffer) {}
+};
+
+#pragma GCC diagnostic pop
+
+// Process-wide accessors; none of them locks.
+bool IsGfxDevice();
+GfxDevice* GetGfxDevice();
+GfxDevice* GetMainThreadGfxDevice();
+GfxDevice* GetUncheckedGfxDevice();
+inline GfxDevice* GetGfxDevicePtr() { return GetUncheckedGfxDevice(); }
+void SetGfxDevice(GfxDevice* device);
+// Destroys the current device (if any) and frees what belongs to it.
 void DestroyGfxDevice();
-GfxDevice& GetGfxDevice();
-GfxDevice* GetGfxDevicePtr();
-// Installs a device made elsewhere; null clears the pointer without deleting.
+GfxDevice* GetRealGfxDevice();
+GfxDevice* GetUncheckedRealGfxDevice();
+void SetRealGfxDevice(GfxDevice* device);
+void SetRealGfxDeviceThreadOwnership();
+bool IsRealGfxDeviceThreadOwner();
+void DestroyRealGfxDevice();
+void SetGfxThreadingMode(GfxThreadingMode mode);
+GfxThreadingMode GetGfxThreadingMode();
+
+// Start-up's device until device selection lands: the null device, after
+// the moment-before-graphics callbacks. False when none could be made.
+bool InitializeGfxDevice(int deviceIndex);
+// Installs a device made elsewhere without taking it over; null clears the
+// pointer. The previous device is destroyed only when start-up made it.
 void SetGfxDeviceForTests(GfxDevice* device);
+// Installs device as the current one (and, when given, real as the real
+// device owned by the calling thread) for its lifetime, then puts back
+// exactly what was there, destroying nothing.
+class ScopedGfxDeviceForTests
+{
+public:
+    explicit ScopedGfxDeviceForTests(GfxDevice* device, GfxDevice* real = nullptr);
+    ~ScopedGfxDeviceForTests();
+    ScopedGfxDeviceForTests(const ScopedGfxDeviceForTests&) = delete;
+    ScopedGfxDeviceForTests& operator=(const ScopedGfxDeviceForTests&) = delete;
+
+private:
+    GfxDevice* m_Current;
+    GfxDevice* m_Real;
+    bool m_Owned;
+    ThreadId m_Owner;
+    GfxThreadingMode m_Mode;
+};
 // The device's batch flag, before it is created.
 void SetGraphicsBatchMode(bool batchMode);
 bool GetGraphicsBatchMode();
+
+// Frees, when the current device is destroyed, what the texture-ID and
+// render-texture maps hold; their owners install them.
+typedef void (*GfxDeviceDestroyHook)();
+void SetGfxDeviceDestroyHooks(GfxDeviceDestroyHook textureIDMap, GfxDeviceDestroyHook renderTextureMap);

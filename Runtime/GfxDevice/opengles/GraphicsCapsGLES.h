@@ -26,4 +26,9 @@ struct GraphicsCapsGLES
     // The shader platform names the running device accepts.
     const char* shaderPlatformNames[kMaxShaderPlatforms];
     int shaderPlatformCount;
+    // Compatibility the context offers beyond its level: it can then run
+    // OpenGL ES 2.0, ES 3.0 or ES 3.1 programs whatever its level.
+    bool hasES2Compatibility;
+    bool hasES3Compatibility;
+    bool hasES31Compatibility;
 };

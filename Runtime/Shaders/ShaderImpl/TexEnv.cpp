@@ -3,8 +3,45 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <atomic>
+
 namespace Prismal
 {
+    namespace
+    {
+        std::atomic<uint32_t> gDefaultTextures[kTexDimAny + 1];
+    }
+
+    void SetBuiltinDefaultTexture(TextureDimension dimension, TextureID id)
+    {
+        if (dimension >= kTexDimNone && dimension <= kTexDimAny)
+            gDefaultTextures[dimension].store(id.m_ID, std::memory_order_relaxed);
+    }
+
+    TextureID GetBuiltinDefaultTexture(TextureDimension dimension)
+    {
+        if (dimension < kTexDimNone || dimension > kTexDimAny)
+            return TextureID();
+        return TextureID(gDefaultTextures[dimension].load(std::memory_order_relaxed));
+    }
+
+    void TexEnv::PrepareData(int textureUnit, int samplerUnit, GfxTextureParam* out) const
+    {
+        out->textureUnit = textureUnit;
+        out->samplerUnit = samplerUnit;
+        if (m_TextureID.IsValid())
+        {
+            out->textureID = m_TextureID;
+            return;
+        }
+        // The declared dimension names the kind of default; "any" falls back
+        // to a plain 2D texture.
+        TextureDimension dimension = m_ExpectedTexDim != kTexDimAny ? m_ExpectedTexDim : m_TexDim;
+        if (dimension == kTexDimNone || dimension == kTexDimAny)
+            dimension = kTexDim2D;
+        out->textureID = GetBuiltinDefaultTexture(dimension);
+    }
+
     TexEnv::TexEnv(const ParserTextureProperty& property) : m_ExpectedTexDim(property.m_TexDim)
     {
         if (!property.m_DefaultTextureName.empty())

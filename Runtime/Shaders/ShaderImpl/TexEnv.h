@@ -2,6 +2,7 @@
 // The texture environment of a texture property: the bound texture, its
 // dimension, the dimension the shader declares and the default texture.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Graphics/TextureTypes.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
@@ -22,7 +23,15 @@ namespace Prismal
         // A texture of another dimension than the declared one is reported
         // with the property's name and assigned all the same.
         void SetTextureInfo(TextureID id, TextureDimension dimension, const FastPropertyName& name);
+
+        // The binding of this environment on the given units; without a
+        // texture, the built-in default texture of its dimension.
+        void PrepareData(int textureUnit, int samplerUnit, GfxTextureParam* out) const;
     };
+
+    // The built-in default texture per dimension (0 until textures exist).
+    void SetBuiltinDefaultTexture(TextureDimension dimension, TextureID id);
+    TextureID GetBuiltinDefaultTexture(TextureDimension dimension);
 
     static_assert(sizeof(TexEnv) == 16, "texture records keep their 32-bit layout");
 }

@@ -208,19 +208,3 @@ bool CheckChannelBinding(ShaderChannel channel, VertexComponent component, Shade
     return valid;
 }
 
-ShaderChannel GetShaderChannelFromName(const std::string& name)
-{
-    static const char* const kNames[kShaderChannelCount] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TEXCOORD2", "TEXCOORD3", "TANGENT"};
-    std::string upper(name);
-    for (char& c : upper)
-    {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    for (int i = 0; i < kShaderChannelCount; ++i)
-    {
-        if (upper == kNames[i])
-            return ShaderChannel(i);
-    }
-    return kShaderChannelNone;
-}

@@ -1,0 +1,3 @@
+#include "Runtime/GfxDevice/GfxTimerQuery.h"
+
+GfxTimerQuery::~GfxTimerQuery() = default;
