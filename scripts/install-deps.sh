@@ -29,6 +29,8 @@ packages=(
   libsdl2-dev xvfb xauth libgl1-mesa-dri
   # scanner and parser generators of the shader text parser
   flex bison
+  # the check that the recording device's generated overrides are current
+  python3
   # `make fuzz`: clang and its libFuzzer
   clang libfuzzer-14-dev
 )
