@@ -69,10 +69,6 @@ namespace SubstanceSystem
     void* GetSubstanceSystemPtr() { return nullptr; }
     void Update(bool) {}
 }
-namespace GUIEventManager
-{
-    void ClearEvents() {}
-}
 namespace Shader
 {
     void HandleShadersWithErrors() {}

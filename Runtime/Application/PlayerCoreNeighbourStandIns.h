@@ -80,10 +80,6 @@ namespace SubstanceSystem
     void* GetSubstanceSystemPtr();
     void Update(bool);
 }
-namespace GUIEventManager
-{
-    void ClearEvents();
-}
 namespace Shader
 {
     void HandleShadersWithErrors();

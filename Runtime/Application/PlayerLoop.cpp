@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -371,7 +372,7 @@ namespace
             gIsFirstFrame = false;
         }
         PlayerInput::InputEndFrame();
-        GUIEventManager::ClearEvents();
+        GetGUIEventManager().ClearEvents();
         Shader::HandleShadersWithErrors();
         if (!textFieldInputBefore && PlayerInput::GetTextFieldInput())
             PlayerInput::ResetInputAxes();
