@@ -187,6 +187,12 @@ namespace
         {
             dynamic_array<std::uint8_t> data(kMemTempAlloc);
             AppendString(data, name);
+            // A text asset's text and path name follow its name.
+            if (classID == kTextAssetClassID)
+            {
+                AppendString(data, "");
+                AppendString(data, "");
+            }
             AddObject(file, localID, classID, data);
         }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Export/RegisterAllInternalCalls.h"
+#include "Runtime/Misc/Plugins.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Network/PlayerConnection.h"
@@ -239,6 +240,13 @@ void* mono_fallback_dlopen(const char* name, int, char** error, void*)
 {
     if (name == nullptr || name[0] == '/')
         return nullptr;
+    // A known plug-in first; the runtime has no plug-in path callback.
+    const char* pluginPath = FindAndLoadNorvoPluginMonoWrapper(name);
+    if (pluginPath != nullptr && pluginPath[0] != '\0')
+    {
+        if (void* plugin = dlopen(pluginPath, RTLD_NOW))
+            return plugin;
+    }
     std::string path = AppendPathName(gNativeLibsDir != nullptr ? gNativeLibsDir : "", name);
     void* handle = dlopen(path.c_str(), RTLD_NOW);
     if (handle == nullptr && error != nullptr)

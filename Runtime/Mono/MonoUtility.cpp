@@ -293,8 +293,21 @@ namespace
     }
 }
 
+namespace
+{
+    MonoClassWithAssemblyNameLookup s_ClassWithAssemblyNameLookup = nullptr;
+}
+
+void SetMonoClassWithAssemblyNameLookup(MonoClassWithAssemblyNameLookup lookup)
+{
+    s_ClassWithAssemblyNameLookup = lookup;
+}
+
 MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName)
 {
+    MonoClass* answer = nullptr;
+    if (s_ClassWithAssemblyNameLookup != nullptr && s_ClassWithAssemblyNameLookup(className, nameSpace, assemblyName, answer))
+        return answer;
     std::string wanted = WithoutDllExtension(assemblyName);
     MonoImage* image = nullptr;
     if (wanted == "mscorlib")

@@ -61,8 +61,14 @@ void mono_runtime_object_init_log_exception(MonoObject* object);
 typedef struct _MonoAssembly MonoAssembly;
 MonoAssembly* mono_load_assembly_from_any_monopath(const char* fileName);
 MonoMethod* mono_norvo_find_method(const char* assemblyFileName, const char* nameSpace, const char* className, const char* methodName);
-// "mscorlib.dll" names the core library; other names a loaded assembly.
+// "mscorlib.dll" names the core library; other names a loaded assembly. The
+// script manager, while it exists, answers instead by its assembly slots.
 MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName);
+// False when it has no answer (no script manager right now).
+typedef bool (*MonoClassWithAssemblyNameLookup)(const char* className, const char* nameSpace, const char* assemblyName,
+                                                MonoClass*& result);
+// Null puts the loaded-assembly search back.
+void SetMonoClassWithAssemblyNameLookup(MonoClassWithAssemblyNameLookup lookup);
 inline void* ResolveMonoMethodPointer(MonoDomain*, MonoMethod*) { return nullptr; }
 
 // Whether the calling thread is attached; logs "Thread is not attached to

@@ -23,6 +23,14 @@ void SetupCoreScriptingClasses(MonoImage* engineImage)
         return;
     s_EngineImage = engineImage;
     s_Classes.object = scripting_class_from_name(engineImage, "NorvoEngine", "Object");
+    s_Classes.monoBehaviour = scripting_class_from_name(engineImage, "NorvoEngine", "MonoBehaviour");
+    s_Classes.scriptableObject = scripting_class_from_name(engineImage, "NorvoEngine", "ScriptableObject");
+    s_Classes.stateMachineBehaviour = scripting_class_from_name(engineImage, "NorvoEngine", "StateMachineBehaviour");
+    s_Classes.sharedBetweenAnimatorsAttribute = scripting_class_from_name(engineImage, "NorvoEngine", "SharedBetweenAnimatorsAttribute");
+    s_Classes.rpc = scripting_class_from_name(engineImage, "NorvoEngine", "RPC");
+    s_Classes.bitStream = scripting_class_from_name(engineImage, "NorvoEngine", "BitStream");
+    s_Classes.networkMessageInfo = scripting_class_from_name(engineImage, "NorvoEngine", "NetworkMessageInfo");
+    s_Classes.renderTexture = scripting_class_from_name(engineImage, "NorvoEngine", "RenderTexture");
     s_Classes.stackTraceUtility = scripting_class_from_name(engineImage, "NorvoEngine", "StackTraceUtility");
     s_Classes.stackTraceUtility_PostprocessStacktrace = OptionalStaticMethod(s_Classes.stackTraceUtility, "PostprocessStacktrace");
     s_Classes.stackTraceUtility_ExtractStringFromExceptionInternal =
@@ -34,7 +42,10 @@ void SetupCoreScriptingClasses(MonoImage* engineImage)
 
 void ClearCoreScriptingClasses()
 {
-    s_Classes = CoreScriptingClasses{nullptr, nullptr, ScriptingMethodMono::Null, ScriptingMethodMono::Null, ScriptingMethodMono::Null};
+    s_Classes = CoreScriptingClasses{};
+    s_Classes.stackTraceUtility_PostprocessStacktrace = ScriptingMethodMono::Null;
+    s_Classes.stackTraceUtility_ExtractStringFromExceptionInternal = ScriptingMethodMono::Null;
+    s_Classes.stackTraceUtility_SetProjectFolder = ScriptingMethodMono::Null;
     s_EngineImage = nullptr;
 }
 

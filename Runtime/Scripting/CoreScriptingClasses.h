@@ -1,21 +1,28 @@
 #pragma once
 // The managed classes and methods of the engine assembly that native code
 // uses, looked up once when that assembly is loaded. This holds only what
-// exception logging and the wrapper layout need; the script manager adds the
-// rest when it lands.
+// exception logging, the wrapper layout and the script class caches need.
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct CoreScriptingClasses
 {
     MonoClass* object;
+    MonoClass* monoBehaviour;
+    MonoClass* scriptableObject;
+    MonoClass* stateMachineBehaviour;
+    MonoClass* sharedBetweenAnimatorsAttribute;
+    MonoClass* rpc;
+    MonoClass* bitStream;
+    MonoClass* networkMessageInfo;
+    MonoClass* renderTexture;
     MonoClass* stackTraceUtility;
     ScriptingMethodMono stackTraceUtility_PostprocessStacktrace;
     ScriptingMethodMono stackTraceUtility_ExtractStringFromExceptionInternal;
     ScriptingMethodMono stackTraceUtility_SetProjectFolder;
 };
 
-// Stands in for the script manager's load of assembly slot 0: looks the
-// members up in the engine image and resolves the wrapper layout. Null clears.
+// Looks the members up in the engine image (the script manager's assembly
+// slot 0) and resolves the wrapper layout. Null clears.
 void SetupCoreScriptingClasses(MonoImage* engineImage);
 void ClearCoreScriptingClasses();
 // Whether the engine assembly is loaded (the script manager exists).

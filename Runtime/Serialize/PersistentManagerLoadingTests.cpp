@@ -386,8 +386,10 @@ SUITE(PersistentManagerLoadingTests)
         // MonoScript 1, then behaviours with their script in this file and
         // in an external whose object is missing.
         SerializedFileBuilder builder;
-        const std::uint8_t emptyName[] = {0, 0, 0, 0};
-        builder.AddObject(1, 115, emptyName, sizeof(emptyName));
+        // A script asset with every field empty: name, execution order,
+        // properties hash, class, namespace and assembly names, editor flag.
+        const std::uint8_t emptyScript[37] = {};
+        builder.AddObject(1, 115, emptyScript, sizeof(emptyScript));
         // No owner (a null link) and enabled, the flag padded to four bytes.
         std::uint8_t behaviour[16] = {};
         behaviour[12] = 1;

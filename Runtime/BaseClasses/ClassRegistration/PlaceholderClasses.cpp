@@ -13,6 +13,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <type_traits>
@@ -34,7 +35,6 @@
     X(Mesh, 43, 130, NamedObject, kClassConcrete) \
     X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Shader, 48, 49, NamedObject, kClassConcrete) \
-    X(TextAsset, 49, 130, NamedObject, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
     X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
     X(Rigidbody, 54, 2, Norvo::Component, kClassSealed) \
@@ -73,8 +73,6 @@
     X(CGProgram, 109, 49, NamedObject, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(MonoBehaviour, 114, 8, PlaceholderBehaviour, kClassSealed) \
-    X(MonoScript, 115, 49, NamedObject, kClassConcrete) \
-    X(MonoManager, 116, 6, GlobalGameManager, kClassConcrete) \
     X(Texture3D, 117, 27, NamedObject, kClassConcrete) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
@@ -257,6 +255,8 @@ namespace
             Transform::RegisterClass();
         else if (classID == Renderer::kClassID)
             Renderer::RegisterClass();
+        else if (classID == TextAsset::kClassID)
+            TextAsset::RegisterClass();
         else if (classID == Behaviour::kClassID)
             Behaviour::RegisterClass();
         else if (classID == Norvo::Component::kClassID)

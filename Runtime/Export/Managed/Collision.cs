@@ -1,0 +1,7 @@
+namespace NorvoEngine
+{
+    // What a 3D contact message hands its receiver.
+    public class Collision
+    {
+    }
+}
