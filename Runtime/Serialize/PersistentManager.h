@@ -245,6 +245,8 @@ private:
     bool IsObjectAvailableInternal(int instanceID);
     void CloseStreamInternal(int index);
     ThreadedAwakeData* FindInActivationQueueInternal(int instanceID);
+    // Empties the activation queue down to its first size. Integration mutex held.
+    void ResetActivationQueueInternal();
     // Creates the entry, reads the object and completes the entry; null when
     // the object cannot be produced.
     Object* ReadObjectFromFileInternal(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
