@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -134,7 +135,16 @@ int main()
     InitializeAsyncReadManager();
     InitPathNamePersistentManager();
 
-    const std::string path = (std::filesystem::temp_directory_path() / "norvo-bench-scene-level").string();
+    // A folder of its own: opening the scene looks for files beside it, and a
+    // shared temporary folder full of unrelated entries would be timed too.
+    std::string folderTemplate = (std::filesystem::temp_directory_path() / "norvo-bench-scene-XXXXXX").string();
+    if (mkdtemp(folderTemplate.data()) == nullptr)
+    {
+        std::printf("bench scene-load: FAILED (no temporary folder)\n");
+        return 1;
+    }
+    const std::string folder = folderTemplate;
+    const std::string path = (std::filesystem::path(folder) / "norvo-bench-scene-level").string();
     bool ok = WriteScene(path);
     GetPersistentManager().SetPathRemap("benchlevel", path);
     RuntimeSceneManager& scenes = *GetSceneManager();
@@ -168,6 +178,7 @@ int main()
         std::printf("bench scene-load: FAILED (the scene could not be written or loaded)\n");
 
     std::remove(path.c_str());
+    std::filesystem::remove_all(folder);
     ReleasePreloadManager();
     CleanupPersistentManager();
     CleanupObjectModel();

@@ -68,6 +68,13 @@ ThreadedAwakeData* PersistentManager::CreateThreadActivationQueueEntry(Serialize
             existing->loadStarted = true;
         return existing;
     }
+    return CreateAbsentThreadActivationQueueEntryInternal(file, identifier, instanceID, loadStarted);
+}
+
+ThreadedAwakeData* PersistentManager::CreateAbsentThreadActivationQueueEntryInternal(SerializedFile& file,
+                                                                                     const SerializedObjectIdentifier& identifier,
+                                                                                     int instanceID, bool loadStarted)
+{
     if (!IsInstanceIDTableKey(instanceID))
         return nullptr;
     Object* object = ProduceObjectInternal(file, identifier, instanceID, kObjectCreationLoadingThread);
@@ -182,7 +189,8 @@ Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
     SerializedFile* file = GetSerializedFileInternalIfObjectAvailable(identifier.serializedFileIndex, identifier.localFileID);
     if (file == nullptr)
         return nullptr;
-    ThreadedAwakeData* entry = CreateThreadActivationQueueEntry(*file, identifier, instanceID, false);
+    // Still absent: the integration mutex has been held since the look-up.
+    ThreadedAwakeData* entry = CreateAbsentThreadActivationQueueEntryInternal(*file, identifier, instanceID, false);
     return entry != nullptr ? entry->object : nullptr;
 }
 
