@@ -5,8 +5,9 @@
 // page cache. Each side is timed 10 times; the medians are printed:
 //   bench scene-load: <ours / read> (LoadScene <ms> ms = <us> us per object, read <ms> ms)
 //   bench scene-load-frames: <ours / read> (the same load driven by frames without pause)
-// Target: the load within 100 times the raw read. The synchronous load waits
-// in 10 ms steps while it drains, so the second line shows the work itself.
+// Target: the load within 100 times the raw read. The synchronous load's
+// drain waits for the loading thread between its steps; the second line
+// drives the same load from frames that follow each other without pause.
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
@@ -99,9 +100,8 @@ namespace
         return total;
     }
 
-    // Loads the scene additively and drops it again with its game objects.
-    // Synchronously, the drain polls every 10 ms; asynchronously, frames
-    // follow each other without pause, so only the load's own work counts.
+    // Loads the scene additively and drops it again with its game objects,
+    // synchronously or asynchronously over frames without pause.
     bool LoadOnce(RuntimeSceneManager& scenes, bool synchronous, double& milliseconds)
     {
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
