@@ -5,8 +5,9 @@
 // page cache. Each side is timed 10 times; the medians are printed:
 //   bench scene-load: <ours / read> (LoadScene <ms> ms = <us> us per object, read <ms> ms)
 //   bench scene-load-frames: <ours / read> (the same load driven by frames without pause)
-// Target: the load within 100 times the raw read. The synchronous load waits
-// in 10 ms steps while it drains, so the second line shows the work itself.
+// Target: the load within 100 times the raw read. The synchronous load's
+// drain waits for the loading thread between its steps; the second line
+// drives the same load from frames that follow each other without pause.
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -98,9 +100,8 @@ namespace
         return total;
     }
 
-    // Loads the scene additively and drops it again with its game objects.
-    // Synchronously, the drain polls every 10 ms; asynchronously, frames
-    // follow each other without pause, so only the load's own work counts.
+    // Loads the scene additively and drops it again with its game objects,
+    // synchronously or asynchronously over frames without pause.
     bool LoadOnce(RuntimeSceneManager& scenes, bool synchronous, double& milliseconds)
     {
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -134,7 +135,16 @@ int main()
     InitializeAsyncReadManager();
     InitPathNamePersistentManager();
 
-    const std::string path = (std::filesystem::temp_directory_path() / "norvo-bench-scene-level").string();
+    // A folder of its own: opening the scene looks for files beside it, and a
+    // shared temporary folder full of unrelated entries would be timed too.
+    std::string folderTemplate = (std::filesystem::temp_directory_path() / "norvo-bench-scene-XXXXXX").string();
+    if (mkdtemp(folderTemplate.data()) == nullptr)
+    {
+        std::printf("bench scene-load: FAILED (no temporary folder)\n");
+        return 1;
+    }
+    const std::string folder = folderTemplate;
+    const std::string path = (std::filesystem::path(folder) / "norvo-bench-scene-level").string();
     bool ok = WriteScene(path);
     GetPersistentManager().SetPathRemap("benchlevel", path);
     RuntimeSceneManager& scenes = *GetSceneManager();
@@ -168,6 +178,7 @@ int main()
         std::printf("bench scene-load: FAILED (the scene could not be written or loaded)\n");
 
     std::remove(path.c_str());
+    std::filesystem::remove_all(folder);
     ReleasePreloadManager();
     CleanupPersistentManager();
     CleanupObjectModel();

@@ -139,6 +139,9 @@ public:
     // form also caches the class ID. False when the ID cannot be a key.
     static bool RegisterInstanceID(Object* object);
     static bool RegisterInstanceIDNoLock(Object* object);
+    // Makes room for that many more objects at once, so registering a batch
+    // does not grow the table (copying it) step by step. Under the lock.
+    static void ReserveInstanceIDsNoLock(size_t additional);
     // Table entry and profiler registration only.
     static bool InsertObjectInMap(Object* object);
     static void CalculateCachedClassID(Object* object);

@@ -96,6 +96,12 @@ bool Object::RegisterInstanceIDNoLock(Object* object)
     return InsertObjectInMap(object);
 }
 
+void Object::ReserveInstanceIDsNoLock(size_t additional)
+{
+    if (ms_IDToPointer != nullptr && additional != 0)
+        ms_IDToPointer->resize(ms_IDToPointer->size() + additional);
+}
+
 bool Object::RegisterInstanceID(Object* object)
 {
     ObjectCreationLock lock;

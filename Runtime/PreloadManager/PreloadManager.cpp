@@ -6,6 +6,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/TimeTicks.h"
 #include <algorithm>
+#include <chrono>
 
 namespace
 {
@@ -28,7 +29,7 @@ namespace
 }
 
 PreloadManager::PreloadManager()
-    : m_PendingQueue(kMemManager), m_IntegrationQueue(kMemManager), m_ScriptingDomain(nullptr)
+    : m_PendingQueue(kMemManager), m_IntegrationQueue(kMemManager), m_PerformedCount(0), m_ScriptingDomain(nullptr)
 {
     m_Thread.SetName("NorvoPreload");
     m_Thread.SetPriority(kBelowNormalPriority);
@@ -59,6 +60,25 @@ bool PreloadManager::HasIntegrationQueueEntry()
 {
     Mutex::AutoLock lock(m_QueueMutex);
     return !m_IntegrationQueue.empty();
+}
+
+PreloadManagerOperation* PreloadManager::FirstIntegrationQueueEntry()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_IntegrationQueue.empty() ? nullptr : m_IntegrationQueue[0];
+}
+
+unsigned PreloadManager::GetPerformedCount()
+{
+    std::lock_guard<std::mutex> lock(m_PerformedMutex);
+    return m_PerformedCount;
+}
+
+void PreloadManager::WaitForPerformedOperation(unsigned seenCount)
+{
+    std::unique_lock<std::mutex> lock(m_PerformedMutex);
+    m_PerformedSignal.wait_for(lock, std::chrono::duration<double>(kDrainSleepSeconds),
+                               [&] { return m_PerformedCount != seenCount; });
 }
 
 int PreloadManager::GetTimeSliceTimeout() const
@@ -117,6 +137,11 @@ void PreloadManager::Run()
             operation->Perform();
             const bool parallel = operation->GetAllowParallelExecution();
             operation->SetStatus(PreloadManagerOperation::kStatusPerformed);
+            {
+                std::lock_guard<std::mutex> lock(m_PerformedMutex);
+                ++m_PerformedCount;
+            }
+            m_PerformedSignal.notify_all();
             if (!parallel)
                 m_IntegrationDone.WaitForSignal();
         }
@@ -222,10 +247,24 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     PROFILER_AUTO(gWaitForAsyncOperationToComplete);
     const ThreadPriority remembered = GetThreadPriority();
     SetThreadPriority(kHighPriority);
+    // Instead of sleeping a whole wait step after every integration step, the
+    // drain goes on at once when a step integrated something, retries once
+    // when the first operation is performed but held its activation back for
+    // a step, and otherwise waits for the loading thread to perform the next
+    // operation, never longer than one wait step (uploads complete unsignalled).
+    PreloadManagerOperation* retriedOperation = nullptr;
     while (IsLoadingOrQueued())
     {
-        UpdatePreloadingSingleStep(kStepWaitingForAll, kUnlimitedMilliseconds);
-        Thread::Sleep(kDrainSleepSeconds);
+        const unsigned performedBefore = GetPerformedCount();
+        if (UpdatePreloadingSingleStep(kStepWaitingForAll, kUnlimitedMilliseconds))
+            continue;
+        PreloadManagerOperation* first = FirstIntegrationQueueEntry();
+        if (first != nullptr && first != retriedOperation && first->GetStatus() == PreloadManagerOperation::kStatusPerformed)
+        {
+            retriedOperation = first;
+            continue;
+        }
+        WaitForPerformedOperation(performedBefore);
     }
     SetThreadPriority(remembered);
 }

@@ -9,6 +9,8 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <condition_variable>
+#include <mutex>
 
 class PreloadManager
 {
@@ -58,6 +60,11 @@ private:
     void StartThreadIfNeeded();
     bool AnyOperationMustCompleteNextFrame();
     bool HasIntegrationQueueEntry();
+    PreloadManagerOperation* FirstIntegrationQueueEntry();
+    unsigned GetPerformedCount();
+    // The drain's wait between steps: until the loading thread performs
+    // another operation than the count seen, at most one wait step.
+    void WaitForPerformedOperation(unsigned seenCount);
 
     Thread m_Thread;
     DispatchSemaphore m_WakeUp;
@@ -65,6 +72,11 @@ private:
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_PendingQueue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
+    // Counts the operations the loading thread has performed, so a drain
+    // wakes as soon as there is something to integrate.
+    std::mutex m_PerformedMutex;
+    std::condition_variable m_PerformedSignal;
+    unsigned m_PerformedCount;
     // Handed from the main thread to the loading thread when it starts.
     void* m_ScriptingDomain;
 };

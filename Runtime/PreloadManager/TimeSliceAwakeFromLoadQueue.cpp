@@ -147,12 +147,24 @@ bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int milliseconds)
     if (IsEmpty())
         return true;
 
+    // Integrating one object takes microseconds: the clock is read before the
+    // first and then before every kObjectsPerClockRead-th object only.
+    const int kObjectsPerClockRead = 16;
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    auto elapsedMilliseconds = [start]() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    int untilClockRead = 0;
+    bool budgetLeft = true;
+    auto withinBudget = [&]() {
+        if (!budgetLeft)
+            return false;
+        if (untilClockRead-- > 0)
+            return true;
+        untilClockRead = kObjectsPerClockRead - 1;
+        budgetLeft =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() < milliseconds;
+        return budgetLeft;
     };
     bool mutexBusy = false;
-    while (elapsedMilliseconds() < milliseconds)
+    while (withinBudget())
     {
         const void* front = m_Awake.Front();
         if (front == nullptr)
@@ -163,7 +175,7 @@ bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int milliseconds)
             return false;
         m_Awake.PopFront();
     }
-    while (elapsedMilliseconds() < milliseconds)
+    while (withinBudget())
     {
         const void* front = m_Upload.Front();
         if (front == nullptr)

@@ -156,6 +156,10 @@ void AwakeFromLoadQueue::RegisterObjectInstanceIDsInternal(Item* items, unsigned
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     ObjectCreationLock lock;
+    size_t count = 0;
+    for (const ItemArray& items : m_ItemArrays)
+        count += items.size();
+    Object::ReserveInstanceIDsNoLock(count);
     for (ItemArray& items : m_ItemArrays)
         RegisterObjectInstanceIDsInternal(items.data(), unsigned(items.size()));
 }

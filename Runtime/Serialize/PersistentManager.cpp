@@ -61,6 +61,10 @@ PersistentManager::PersistentManager(int, int cacheBlockCount)
     m_ActiveNameSpace[kActiveNameSpaceWriting] = -1;
     m_ThreadedActivationQueue.set_empty_key(kInstanceIDEmptyKey);
     m_ThreadedActivationQueue.set_deleted_key(kInstanceIDDeletedKey);
+    // Entries leave one by one while the loading thread adds others: a table
+    // that shrank on erasing would copy itself over and over. It is set back
+    // to its first size whenever it is emptied by an extraction.
+    m_ThreadedActivationQueue.min_load_factor(0.0f);
     m_Remapper = NORVO_NEW_AS_ROOT(Remapper, kMemSerialization, "PersistentManager.Remapper", nullptr);
     gPersistentManager = this;
     m_Seam = NORVO_NEW(PersistentManagerSeam, kMemSerialization)(*this);

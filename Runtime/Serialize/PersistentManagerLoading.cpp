@@ -68,6 +68,13 @@ ThreadedAwakeData* PersistentManager::CreateThreadActivationQueueEntry(Serialize
             existing->loadStarted = true;
         return existing;
     }
+    return CreateAbsentThreadActivationQueueEntryInternal(file, identifier, instanceID, loadStarted);
+}
+
+ThreadedAwakeData* PersistentManager::CreateAbsentThreadActivationQueueEntryInternal(SerializedFile& file,
+                                                                                     const SerializedObjectIdentifier& identifier,
+                                                                                     int instanceID, bool loadStarted)
+{
     if (!IsInstanceIDTableKey(instanceID))
         return nullptr;
     Object* object = ProduceObjectInternal(file, identifier, instanceID, kObjectCreationLoadingThread);
@@ -182,7 +189,8 @@ Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
     SerializedFile* file = GetSerializedFileInternalIfObjectAvailable(identifier.serializedFileIndex, identifier.localFileID);
     if (file == nullptr)
         return nullptr;
-    ThreadedAwakeData* entry = CreateThreadActivationQueueEntry(*file, identifier, instanceID, false);
+    // Still absent: the integration mutex has been held since the look-up.
+    ThreadedAwakeData* entry = CreateAbsentThreadActivationQueueEntryInternal(*file, identifier, instanceID, false);
     return entry != nullptr ? entry->object : nullptr;
 }
 
@@ -303,6 +311,12 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, int64
         CheckInstanceIDsLoaded(instanceIDs, count);
     }
 
+    {
+        // Room for every object of the file at once instead of growing (and
+        // copying) the table step by step while reading.
+        AutoLockRecordingWait integrationLock(m_IntegrationMutex, gLoadingStalledMarker);
+        m_ThreadedActivationQueue.resize(m_ThreadedActivationQueue.size() + size_t(count));
+    }
     for (int i = 0; i < count && !m_AbortLoading; ++i)
     {
         progress.ItemProcessed();
@@ -421,6 +435,11 @@ void PersistentManager::ExtractAwakeFromLoadQueue(AwakeFromLoadQueue& queue)
         queue.Add(*entry.second.object, const_cast<TypeTree*>(entry.second.oldType), entry.second.safeLoaded,
                   AwakeFromLoadMode(-1));
     }
+    ResetActivationQueueInternal();
+}
+
+void PersistentManager::ResetActivationQueueInternal()
+{
     // Back to the table it started with.
     m_ThreadedActivationQueue.clear();
     m_ThreadedActivationQueue.resize(kActivationQueueInitialBuckets / 2 - 1);
@@ -438,6 +457,8 @@ void PersistentManager::ExtractAwakeFromLoadQueue(const int* instanceIDs, unsign
         queue.Add(*entry->object, const_cast<TypeTree*>(entry->oldType), entry->safeLoaded, AwakeFromLoadMode(-1));
         m_ThreadedActivationQueue.erase(instanceIDs[i]);
     }
+    if (m_ThreadedActivationQueue.empty())
+        ResetActivationQueueInternal();
 }
 
 void PersistentManager::ExtractTimeSliceAwakeFromLoadQueue(TimeSliceAwakeFromLoadQueue& queue)

@@ -540,9 +540,23 @@ void SerializedFile::Release()
 
 const SerializedFile::ObjectEntry* SerializedFile::FindObject(std::int64_t pathID) const
 {
+    // Loads ask for the same object several times in a row and then for the
+    // next one: try the last entry found and its successor first.
+    const size_t hint = m_LastFoundObject.load(std::memory_order_relaxed);
+    const size_t count = m_Objects.size();
+    if (hint < count && m_Objects[hint].first == pathID)
+        return &m_Objects[hint];
+    if (hint + 1 < count && m_Objects[hint + 1].first == pathID)
+    {
+        m_LastFoundObject.store(hint + 1, std::memory_order_relaxed);
+        return &m_Objects[hint + 1];
+    }
     const ObjectEntry* found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                                                 [](const ObjectEntry& entry, std::int64_t id) { return entry.first < id; });
-    return found != m_Objects.end() && found->first == pathID ? found : nullptr;
+    if (found == m_Objects.end() || found->first != pathID)
+        return nullptr;
+    m_LastFoundObject.store(size_t(found - m_Objects.begin()), std::memory_order_relaxed);
+    return found;
 }
 
 bool SerializedFile::IsAvailable(std::int64_t pathID) const

@@ -185,6 +185,8 @@ private:
     std::uint32_t m_ReadOffset;
     std::uint32_t m_ReadEndOffset;
     ObjectTable m_Objects;
+    // Where FindObject last succeeded; only a starting guess.
+    mutable std::atomic<size_t> m_LastFoundObject{0};
     bool m_SwapEndian;
     bool m_IsMemoryStream;
     bool m_IsCachedFileStream;

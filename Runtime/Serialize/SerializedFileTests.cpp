@@ -791,6 +791,36 @@ SUITE(SerializedFileTests)
         CHECK(file->GetTypeTree(2) == nullptr);
     }
 
+    // Look-ups start from the entry found last: any order must answer like a
+    // fresh search, for present and absent IDs alike.
+    TEST_FIXTURE(SerializedFileFixture, Lookups_InAnyOrder_FindEveryObjectAndNothingElse)
+    {
+        const int kObjects = 40;
+        SerializedFileBuilder builder;
+        for (int i = 1; i <= kObjects; ++i)
+            builder.AddObject(2 * i, i % 2 == 0 ? 1 : 9, kRawBytes, 1);
+        SerializedFile* file = OpenOrFail(builder);
+
+        dynamic_array<std::int64_t> order(kMemTempAlloc);
+        for (int id = 0; id <= 2 * kObjects + 1; ++id)
+            order.push_back(id);                    // forwards, every gap between
+        for (int id = 2 * kObjects + 1; id >= 0; --id)
+            order.push_back(id);                    // backwards
+        for (int i = 0; i < 3 * kObjects; ++i)
+            order.push_back((i * 37) % (2 * kObjects + 2)); // jumping about
+        const std::int64_t repeated[] = {2, 2, 4, 4, 3, 4, 80, 80, 81, 2, 1000, -2};
+        order.insert(order.end(), repeated, repeated + sizeof(repeated) / sizeof(repeated[0]));
+
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            const std::int64_t id = order[i];
+            const bool present = id > 0 && id <= 2 * kObjects && id % 2 == 0;
+            const ClassIDType expected = !present ? kUndefinedClassID : (id / 2) % 2 == 0 ? 1 : 9;
+            CHECK_EQUAL(present, file->IsAvailable(id));
+            CHECK_EQUAL(int(expected), int(file->GetClassID(id)));
+        }
+    }
+
     TEST_FIXTURE(SerializedFileFixture, AddedExternals_KeepTheirPlaceWhileTheListGrows)
     {
         SerializedFileBuilder builder;
