@@ -3,6 +3,9 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -53,13 +56,25 @@ namespace
         }
     }
 
-    template<class Byte, Byte (*kConvert)(float)>
+    bool Overlaps(const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize)
+    {
+        return a < b + bSize && b < a + aSize;
+    }
+
+    template<class Byte, Byte (*kConvert)(float), void (*kConvert4)(const float*, Byte*)>
     void ConvertFromFloat(const ChannelWalk& walk, uint32_t vertexCount, int components, int dstDimension)
     {
         const uint8_t* src = walk.src;
         uint8_t* dst = walk.dst;
         for (uint32_t v = 0; v < vertexCount; ++v, src += walk.srcStride, dst += walk.dstStride)
         {
+            if (components == 4 && !Overlaps(src, 16, dst, 4))
+            {
+                float x[4];
+                memcpy(x, src, sizeof(x));
+                kConvert4(x, reinterpret_cast<Byte*>(dst));
+                continue;
+            }
             Byte values[kMaxVertexChannelDimension] = {};
             for (int i = 0; i < components; ++i)
             {
@@ -99,9 +114,9 @@ namespace
         else if (dst.format == kChannelFormatFloat && src.format == kChannelFormatByte)
             ConvertToFloat(walk, vertexCount, SNorm8Component, 1, components, dst.dimension);
         else if (src.format == kChannelFormatFloat && dst.format == kChannelFormatColor)
-            ConvertFromFloat<uint8_t, FloatToUNorm8>(walk, vertexCount, components, dst.dimension);
+            ConvertFromFloat<uint8_t, FloatToUNorm8, FloatToUNorm8x4>(walk, vertexCount, components, dst.dimension);
         else if (src.format == kChannelFormatFloat && dst.format == kChannelFormatByte)
-            ConvertFromFloat<int8_t, FloatToSNorm8>(walk, vertexCount, components, dst.dimension);
+            ConvertFromFloat<int8_t, FloatToSNorm8, FloatToSNorm8x4>(walk, vertexCount, components, dst.dimension);
         else
             ErrorString("Unsupported conversion of vertex formats");
     }
@@ -131,6 +146,59 @@ float HalfToFloatExact(uint16_t half)
     return BitsToFloat(sign | ((exponent + 112) << 23) | (mantissa << 13));
 }
 
+// Clamped first, so that x below -1 gives -127, the same as -1 itself.
+int8_t FloatToSNorm8(float value)
+{
+    if (value < -1.0f)
+        value = -1.0f;
+    if (value > 1.0f)
+        return 127;
+    if (!(value >= -1.0f))
+        return 0; // NaN
+    return int8_t(std::floor(value * 127.0f + 0.5f));
+}
+
+#if defined(__SSE2__)
+void FloatToUNorm8x4(const float* src, uint8_t* dst)
+{
+    // maxps returns its second operand for NaN: NaN becomes 0 as in the scalar rule.
+    __m128 x = _mm_max_ps(_mm_loadu_ps(src), _mm_setzero_ps());
+    x = _mm_min_ps(x, _mm_set1_ps(1.0f));
+    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    const uint32_t word = uint32_t(_mm_cvtsi128_si32(packed));
+    memcpy(dst, &word, 4);
+}
+
+void FloatToSNorm8x4(const float* src, int8_t* dst)
+{
+    const __m128 loaded = _mm_loadu_ps(src);
+    const __m128 ordered = _mm_cmpord_ps(loaded, loaded);
+    __m128 x = _mm_and_ps(loaded, ordered);
+    x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-1.0f)), _mm_set1_ps(1.0f));
+    const __m128 scaled = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(127.0f)), _mm_set1_ps(0.5f));
+    // Floor from truncation: step down where truncation went up.
+    __m128i i = _mm_cvttps_epi32(scaled);
+    const __m128 wentUp = _mm_cmpgt_ps(_mm_cvtepi32_ps(i), scaled);
+    i = _mm_add_epi32(i, _mm_castps_si128(wentUp));
+    const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    const uint32_t word = uint32_t(_mm_cvtsi128_si32(packed));
+    memcpy(dst, &word, 4);
+}
+#else
+void FloatToUNorm8x4(const float* src, uint8_t* dst)
+{
+    for (int i = 0; i < 4; ++i)
+        dst[i] = FloatToUNorm8(src[i]);
+}
+
+void FloatToSNorm8x4(const float* src, int8_t* dst)
+{
+    for (int i = 0; i < 4; ++i)
+        dst[i] = FloatToSNorm8(src[i]);
+}
+#endif
+
 uint8_t FloatToUNorm8(float value)
 {
     if (value < 0.0f)
@@ -140,17 +208,6 @@ uint8_t FloatToUNorm8(float value)
     if (!(value >= 0.0f))
         return 0; // NaN
     return uint8_t(int(value * 255.0f + 0.5f));
-}
-
-int8_t FloatToSNorm8(float value)
-{
-    if (value < -1.0f)
-        return -1;
-    if (value > 1.0f)
-        return 127;
-    if (!(value >= -1.0f))
-        return 0; // NaN
-    return int8_t(std::floor(value * 127.0f + 0.5f));
 }
 
 void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* srcStreams, const ChannelInfo* srcChannels,

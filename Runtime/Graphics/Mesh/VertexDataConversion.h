@@ -21,3 +21,6 @@ uint32_t BuildSingleStreamChannelInfo(uint32_t maskA, const VertexChannelsLayout
 float HalfToFloatExact(uint16_t half);
 uint8_t FloatToUNorm8(float value);
 int8_t FloatToSNorm8(float value);
+// Four components at once, SIMD where the machine has it; equal to the above.
+void FloatToUNorm8x4(const float* src, uint8_t* dst);
+void FloatToSNorm8x4(const float* src, int8_t* dst);

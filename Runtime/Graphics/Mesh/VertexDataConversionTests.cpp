@@ -4,6 +4,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace VertexDataTesting;
 
@@ -42,7 +43,7 @@ SUITE(VertexDataConversionTests)
     {
         struct Case { float in; uint8_t unorm; int8_t snorm; };
         const Case cases[] = {{1.0f, 255, 127}, {0.5f, 128, 64}, {-0.25f, 0, -32}, {2.0f, 255, 127},
-                              {-3.0f, 0, -1}, {0.0f, 0, 0}};
+                              {-3.0f, 0, -127}, {-1.0f, 0, -127}, {0.0f, 0, 0}, {0.998f, 254, 127}};
         for (const Case& c : cases)
         {
             CHECK_EQUAL(int(c.unorm), int(FloatToUNorm8(c.in)));
@@ -50,6 +51,50 @@ SUITE(VertexDataConversionTests)
         }
         CHECK_EQUAL(0, int(FloatToUNorm8(NAN)));
         CHECK_EQUAL(0, int(FloatToSNorm8(NAN)));
+    }
+
+    TEST(FourWideConversions_EqualTheScalarRule)
+    {
+        std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 1.0f / 255, 0.5f / 255, 0.5f / 127,
+                                     -0.5f / 127, 2.0f, -2.0f, INFINITY, -INFINITY, NAN, 1e-30f, -1e-30f};
+        for (uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 4093)
+        {
+            float value;
+            const uint32_t word = uint32_t(bits);
+            memcpy(&value, &word, 4);
+            values.push_back(value);
+        }
+        for (int i = 0; i <= 2550; ++i)
+            values.push_back(i / 2550.0f * 2.0f - 1.0f);
+        while (values.size() % 4 != 0)
+            values.push_back(0.25f);
+
+        int mismatches = 0;
+        for (size_t i = 0; i < values.size() && mismatches < 4; i += 4)
+        {
+            uint8_t unorm[4];
+            int8_t snorm[4];
+            FloatToUNorm8x4(&values[i], unorm);
+            FloatToSNorm8x4(&values[i], snorm);
+            for (int k = 0; k < 4; ++k)
+            {
+                if (unorm[k] != FloatToUNorm8(values[i + k]) || snorm[k] != FloatToSNorm8(values[i + k]))
+                {
+                    ++mismatches;
+                    CHECK_EQUAL(int(FloatToUNorm8(values[i + k])), int(unorm[k]));
+                    CHECK_EQUAL(int(FloatToSNorm8(values[i + k])), int(snorm[k]));
+                }
+            }
+        }
+        CHECK_EQUAL(0, mismatches);
+
+        // The copy takes the four-wide path for four components.
+        ChannelPair pair(kShaderChannelColor, 1, {kChannelFormatFloat, 4}, {kChannelFormatColor, 4});
+        const float colour[4] = {1.0f, 0.5f, -0.25f, 0.2f};
+        memcpy(pair.src.m_Data, colour, sizeof(colour));
+        pair.Copy(0x04);
+        const uint8_t expected[4] = {255, 128, 0, 51};
+        CHECK_ARRAY_EQUAL(expected, pair.dst.m_Data, 4);
     }
 
     TEST(CopyChannels_FloatIntoColourAndSigned_ConvertsEachComponent)
