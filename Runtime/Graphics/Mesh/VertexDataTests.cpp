@@ -1,7 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Mesh/VertexDataTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <string>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -21,6 +27,35 @@ namespace
     void ResizeHotCold(VertexData& data, uint32_t count)
     {
         data.Resize(count, kPosNormal | kColorUV, 0, Streams(kPosNormal, kColorUV), VertexLayouts::kVertexChannelsDefault);
+    }
+
+    // The oldest form as its type tree names it: no "m_Channels" at all.
+    struct OldestStoredForm
+    {
+        uint32_t m_CurrentChannels = 0x09;
+        uint32_t m_VertexCount = 2;
+        dynamic_array<uint8_t> bytes{kMemTempAlloc};
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(m_CurrentChannels);
+            TRANSFER(m_VertexCount);
+            unsigned size = unsigned(bytes.size());
+            transfer.TransferTypeless(&size, "m_DataSize");
+            transfer.TransferTypelessData(size, bytes.data());
+        }
+    };
+
+    template<class T>
+    TypeTree BuildTypeTree(T& value)
+    {
+        TypeTree tree(kMemTypeTree);
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+        proxy.BeginTransfer("Base", "VertexData", nullptr, kNoTransferFlags);
+        value.Transfer(proxy);
+        proxy.EndTransfer();
+        return tree;
     }
 
     template<bool kSwap>
@@ -253,6 +288,66 @@ SUITE(VertexDataSerializationTests)
             CHECK_EQUAL(80u, read->m_Streams[1].offset);
             CHECK_ARRAY_EQUAL(original.m_Data, read->m_Data, 116);
         }
+    }
+
+    TEST(TypeTree_NamesTheFourFieldsWithMetaFlag)
+    {
+        VertexData data;
+        TypeTree tree = BuildTypeTree(data);
+        const char* expected[][2] = {{"m_CurrentChannels", "unsigned int"}, {"m_VertexCount", "unsigned int"},
+                                     {"m_Channels", "vector"}, {"m_DataSize", "TypelessData"}};
+        TypeTreeIterator field = tree.Root().Children();
+        for (const auto& entry : expected)
+        {
+            REQUIRE CHECK(!field.IsNull());
+            CHECK_EQUAL(std::string(entry[0]), std::string(field.Name().c_str()));
+            CHECK_EQUAL(std::string(entry[1]), std::string(field.Type().c_str()));
+            // The tree builder puts a typeless block's flags on its bytes.
+            if (field.Type() != "TypelessData")
+                CHECK_EQUAL(uint32_t(kMetaHidden), field->m_MetaFlag & uint32_t(kMetaHidden));
+            field = field.Next();
+        }
+        CHECK(field.IsNull());
+
+        TypeTreeIterator element = tree.Root().Children().Next().Next().Children().Children().Next();
+        CHECK_EQUAL(std::string("ChannelInfo"), std::string(element.Type().c_str()));
+        TypeTreeIterator dimension = element.Children().Next().Next().Next();
+        CHECK_EQUAL(std::string("dimension"), std::string(dimension.Name().c_str()));
+        CHECK_EQUAL(std::string("UInt8"), std::string(dimension.Type().c_str()));
+    }
+
+    TEST(TypeTreeRead_WithoutChannelsField_ReadsAsTheOldestForm)
+    {
+        OldestStoredForm stored;
+        for (int i = 0; i < 40; ++i)
+            stored.bytes.push_back(uint8_t(i + 1));
+        TypeTree tree = BuildTypeTree(stored);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+
+        VertexData data;
+        MemoryCacheReader source(bytes);
+        SafeBinaryRead reader;
+        CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault);
+        cache.InitRead(source, 0, bytes.size());
+        REQUIRE CHECK(reader.BeginTransfer("Base", "VertexData", nullptr, true) > 0);
+        data.Transfer(reader);
+        reader.EndTransfer();
+        cache.End();
+
+        CHECK_EQUAL(0x09u, data.m_CurrentChannels);
+        CHECK_EQUAL(20, int(data.m_Streams[0].stride));
+        CHECK_EQUAL(40u, data.m_DataSize);
+        CHECK_ARRAY_EQUAL(stored.bytes.data(), data.m_Data, 40);
+    }
+
+    TEST(RemapTransfer_VisitsNothing)
+    {
+        VertexData data;
+        ResizeHotCold(data, 3);
+        RemapPPtrTransfer remap(kNoTransferInstructionFlags, true);
+        data.Transfer(remap);
+        CHECK_EQUAL(116u, data.m_DataSize);
     }
 
     TEST(SwappedRead_ThenSwapEndianess_EqualsNativeRead)
