@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -232,13 +233,20 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* 
 
 void CopyVertexDataChannels(uint32_t vertexCount, uint32_t channelMask, const VertexDataInfo& src, VertexDataInfo& dst)
 {
+    // Never past either block.
+    vertexCount = std::min(vertexCount, std::min(src.m_VertexCount, dst.m_VertexCount));
+    if (src.m_Data == nullptr || dst.m_Data == nullptr || vertexCount == 0)
+        return;
     CopyChannels(vertexCount, channelMask, src.m_Streams, src.m_Channels, src.m_Data, dst.m_Streams, dst.m_Channels,
                  dst.m_Data);
 }
 
 void ClearVertexDataChannels(uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask, VertexDataInfo& info)
 {
-    if (vertexCount == 0 || info.m_Data == nullptr)
+    if (info.m_Data == nullptr || firstVertex >= info.m_VertexCount)
+        return;
+    vertexCount = std::min(vertexCount, info.m_VertexCount - firstVertex);
+    if (vertexCount == 0)
         return;
     for (int c = 0; c < kShaderChannelCount && (1u << c) <= channelMask; ++c)
     {

@@ -172,6 +172,12 @@ SUITE(VertexDataConversionTests)
         pair.Copy(0x08);
         const float expected[8] = {1, 2, 0, 0, 3, 4, 0, 0};
         CHECK_ARRAY_EQUAL(expected, reinterpret_cast<const float*>(pair.dst.m_Data), 8);
+
+        // A count beyond either block copies only the vertices both hold.
+        VertexData shorter;
+        shorter.Resize(1, 0x08, 0, VertexLayouts::kVertexStreamsDefault, VertexLayouts::kVertexChannelsDefault);
+        CopyVertexDataChannels(1000, 0x08, pair.src, shorter);
+        CHECK_EQUAL(2.0f, FloatAt(shorter, 1));
     }
 
     TEST(CopyChannels_MissingSourceChannel_ZeroFillsDestination)
@@ -218,6 +224,9 @@ SUITE(VertexDataConversionTests)
         data.Resize(4, 0x07, 0, VertexLayouts::kVertexStreamsDefault, layout);
         memset(data.m_Data, 0x55, data.m_DataSize);
         ClearVertexDataChannels(1, 2, 0x06, data);
+        // Ranges past the block are cut at its last vertex.
+        ClearVertexDataChannels(4, 100, 0x06, data);
+        ClearVertexDataChannels(3, 0xFFFFFFFFu, 0x01, data);
         for (int v = 0; v < 4; ++v)
         {
             const bool cleared = v == 1 || v == 2;
@@ -225,7 +234,7 @@ SUITE(VertexDataConversionTests)
                 CHECK_EQUAL(cleared ? 0 : 0x55, data.GetChannelPointer(kShaderChannelNormal, v)[i]);
             for (int i = 0; i < 16; ++i)
                 CHECK_EQUAL(cleared ? 0xFF : 0x55, data.GetChannelPointer(kShaderChannelColor, v)[i]);
-            CHECK_EQUAL(0x55, data.GetChannelPointer(kShaderChannelVertex, v)[0]);
+            CHECK_EQUAL(v == 3 ? 0 : 0x55, data.GetChannelPointer(kShaderChannelVertex, v)[0]);
         }
     }
 
