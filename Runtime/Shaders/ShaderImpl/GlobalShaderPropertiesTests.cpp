@@ -70,9 +70,9 @@ SUITE(GlobalShaderPropertiesTests)
 
         CHECK_VECTOR(Vector4f(0.21404114f, 0.21404114f, 0.21404114f, 0.5f), linear.GetVectorParam(kShaderVecNorvoColorSpaceGrey));
         CHECK_VECTOR(Vector4f(4.5947938f, 4.5947938f, 4.5947938f, 2.0f), linear.GetVectorParam(kShaderVecNorvoColorSpaceDouble));
-        const Vector4f spec = linear.GetVectorParam(kShaderVecNorvoColorSpaceDielectricSpec);
-        CHECK_EQUAL(0x3D23D706u, Bits(spec.x));
-        CHECK_EQUAL(1.0f - spec.x, spec.w);
+        const Vector4f dielectric = linear.GetVectorParam(kShaderVecNorvoColorSpaceDielectricSpec);
+        CHECK_EQUAL(0x3D23D706u, Bits(dielectric.x));
+        CHECK_EQUAL(1.0f - dielectric.x, dielectric.w);
         CHECK_VECTOR(Vector4f(0.03968192f, 0.45802179f, 0.0060965396f, 1.0f),
                      linear.GetVectorParam(kShaderVecNorvoColorSpaceLuminance));
 
