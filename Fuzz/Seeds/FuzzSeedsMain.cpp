@@ -31,6 +31,7 @@ int main(int argc, char** argv)
         {"player_preferences", WritePreferencesSeeds},
         {"command_line", WriteCommandLineSeeds},
         {"shader_text", WriteShaderTextSeeds},
+        {"gpu_program_entry", WriteGpuProgramEntrySeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

@@ -284,7 +284,10 @@ void GpuProgramParameters::PrepareSection(const ValueParameterArray& params, con
         dynamic_array<GfxPatch>* patchList = nullptr;
         if (IsMatrixLike(param))
         {
-            const Matrix4x4f value = shaderprops::GetMatrix(localProps, globalProps, param.m_Name, location);
+            Matrix4x4f value = shaderprops::GetMatrix(localProps, globalProps, param.m_Name, location);
+            // The lookup answers identity for a missing matrix; the packed block holds zeros for it.
+            if (location.source == shaderprops::kSourceNotFound)
+                memset(value.m_Data, 0, sizeof(value.m_Data));
             AppendBytes(buffer, value.m_Data, sizeof(value.m_Data));
             patchList = patches != nullptr ? &patches->matrices : nullptr;
         }

@@ -158,6 +158,11 @@ SUITE(GpuProgramParametersTests)
         GfxDeviceRecording device;
         ScopedGfxDeviceForTests scope(&device);
         device.GetBuiltinParamValues().SetVectorParam(kShaderVecNorvoLODFade, Vector4f(0.25f, 0, 0, 0));
+        // A built-in environment serves only once it has its texture.
+        Prismal::TexEnv white;
+        white.m_TextureID = TextureID(1);
+        white.m_TexDim = kTexDim2D;
+        device.GetBuiltinParamValues().SetTexEnvParam(kShaderTexEnvWhite, white);
         local->SetFloat(Name("__w41_Local"), 1.0f);
         global->SetFloat(Name("__w41_Global"), 2.0f);
         params.AddVectorParam(0, kShaderParamFloat, 1, "__w41_Local", -1, nullptr);

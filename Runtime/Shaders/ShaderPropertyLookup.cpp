@@ -91,11 +91,8 @@ namespace shaderprops
     Matrix4x4f GetMatrix(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
                          Prismal::FastPropertyName name, PropertyLocation& location)
     {
-        Matrix4x4f zero;
-        for (float& element : zero.m_Data)
-            element = 0.0f;
         if (IsUnnamed(name, location))
-            return zero;
+            return Matrix4x4f::identity;
         if (name.IsBuiltinMatrix() && name.BuiltinIndex() < kShaderMatCount)
         {
             SetBuiltinLocation(name, location);
@@ -103,7 +100,31 @@ namespace shaderprops
         }
         const ShaderPropertySheet* sheet = nullptr;
         const int offset = FindInSheets(local, global, ShaderPropertySheet::kMatrix, name, location, sheet);
-        return offset >= 0 ? sheet->GetMatrixValue(offset) : zero;
+        return offset >= 0 ? sheet->GetMatrixValue(offset) : Matrix4x4f::identity;
+    }
+
+    namespace
+    {
+        // An environment serves a request when it has a texture of the asked
+        // dimension; "any" takes every dimension.
+        bool Serves(const Prismal::TexEnv& texEnv, TextureDimension dimension)
+        {
+            return texEnv.m_TextureID.IsValid() && (dimension == kTexDimAny || texEnv.m_TexDim == dimension);
+        }
+
+        // The device's environment of a built-in texture name, when it serves.
+        bool FindBuiltinTexEnv(Prismal::FastPropertyName name, TextureDimension dimension, Prismal::TexEnv& out,
+                               PropertyLocation& location)
+        {
+            if (!name.IsBuiltinTexEnv() || name.BuiltinIndex() >= kShaderTexEnvCount)
+                return false;
+            const Prismal::TexEnv& texEnv = BuiltinValues().GetTexEnvParam(BuiltinShaderTexEnvParam(name.BuiltinIndex()));
+            if (!Serves(texEnv, dimension))
+                return false;
+            SetBuiltinLocation(name, location);
+            out = texEnv;
+            return true;
+        }
     }
 
     Prismal::TexEnv GetTexEnv(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
@@ -111,12 +132,10 @@ namespace shaderprops
                               PropertyLocation& location)
     {
         if (IsUnnamed(name, location))
-            return Prismal::TexEnv();
-        if (name.IsBuiltinTexEnv() && name.BuiltinIndex() < kShaderTexEnvCount)
-        {
-            SetBuiltinLocation(name, location);
-            return BuiltinValues().GetTexEnvParam(BuiltinShaderTexEnvParam(name.BuiltinIndex()));
-        }
+            return builtintex::GetDefaultTexEnv(dimension);
+        Prismal::TexEnv found;
+        if (FindBuiltinTexEnv(name, dimension, found, location))
+            return found;
         const ShaderPropertySheet* const sheets[2] = {local, global};
         for (int i = 0; i < 2; ++i)
         {
@@ -126,16 +145,20 @@ namespace shaderprops
             if (offset < 0)
                 continue;
             const Prismal::TexEnv& texEnv = sheets[i]->GetTextureProperty(offset).texEnv;
-            // A texture of another dimension does not serve this parameter.
-            if (dimension != kTexDimAny && texEnv.m_TexDim != kTexDimNone && texEnv.m_TexDim != dimension)
-                continue;
-            location.source = i == 0 ? kSourceLocalSheet : kSourceGlobalSheet;
-            location.index = offset;
-            return texEnv;
+            if (Serves(texEnv, dimension))
+            {
+                location.source = i == 0 ? kSourceLocalSheet : kSourceGlobalSheet;
+                location.index = offset;
+                return texEnv;
+            }
+            // Without a fitting texture the property's built-in default
+            // ("white", a black cube ...) may still serve.
+            if (FindBuiltinTexEnv(texEnv.m_DefaultTextureName, dimension, found, location))
+                return found;
         }
         location.source = kSourceNotFound;
         location.index = -1;
-        return Prismal::TexEnv();
+        return builtintex::GetDefaultTexEnv(dimension);
     }
 
     ComputeBufferID GetComputeBuffer(const ShaderPropertySheet* local, const ShaderPropertySheet* global,

@@ -28,7 +28,8 @@ namespace shaderprops
         int index = -1;
     };
 
-    // Missing values read as zeros (or the default texture environment).
+    // Missing values read as zeros, the identity matrix or the default
+    // texture environment of the asked dimension.
     float GetFloat(const ShaderPropertySheet* local, const ShaderPropertySheet* global,
                    Prismal::FastPropertyName name, PropertyLocation& location);
     Vector4f GetVector(const ShaderPropertySheet* local, const ShaderPropertySheet* global,

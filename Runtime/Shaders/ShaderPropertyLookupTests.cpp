@@ -108,12 +108,12 @@ SUITE(ShaderPropertyLookupTests)
 
     TEST(TexEnvPrepareData_FallsBackToTheDefaultTextureOfItsDimension)
     {
-        Prismal::SetBuiltinDefaultTexture(kTexDimCUBE, TextureID(77));
+        builtintex::SetDefaultTexture(kTexDimCUBE, TextureID(77));
         Prismal::TexEnv empty;
         empty.m_ExpectedTexDim = kTexDimCUBE;
         GfxTextureParam param;
         empty.PrepareData(2, 3, &param);
-        Prismal::SetBuiltinDefaultTexture(kTexDimCUBE, TextureID());
+        builtintex::SetDefaultTexture(kTexDimCUBE, TextureID());
         CHECK_EQUAL(2, param.textureUnit);
         CHECK_EQUAL(3, param.samplerUnit);
         CHECK_EQUAL(77u, param.textureID.m_ID);
@@ -122,5 +122,70 @@ SUITE(ShaderPropertyLookupTests)
         bound.m_TextureID = TextureID(8);
         bound.PrepareData(0, 1, &param);
         CHECK_EQUAL(8u, param.textureID.m_ID);
+    }
+
+    TEST_FIXTURE(LookupFixture, NoName_GivesTheDefaultOfEachType)
+    {
+        local->SetFloat(Name("__w45_Set"), 4.0f);
+        const FastPropertyName none;
+        CHECK_EQUAL(0.0f, shaderprops::GetFloat(local, global, none, location));
+        CHECK_EQUAL(shaderprops::kSourceNoName, location.source);
+        CHECK_EQUAL(-1, location.index);
+        const Vector4f vector = shaderprops::GetVector(local, global, none, location);
+        CHECK(vector.x == 0 && vector.y == 0 && vector.z == 0 && vector.w == 0);
+        const Matrix4x4f matrix = shaderprops::GetMatrix(local, global, none, location);
+        CHECK_EQUAL(shaderprops::kSourceNoName, location.source);
+        for (int i = 0; i < 16; ++i)
+            CHECK_EQUAL(Matrix4x4f::identity.m_Data[i], matrix.m_Data[i]);
+        // Not found reads as identity too, not as a zero matrix.
+        CHECK_EQUAL(1.0f, shaderprops::GetMatrix(local, global, Name("__w45_NoMatrix"), location).Get(3, 3));
+        CHECK_EQUAL(shaderprops::kSourceNotFound, location.source);
+    }
+
+    TEST_FIXTURE(LookupFixture, TexEnv_AskedAsCube_TriesTheBuiltinDefault_ThenTheGlobalSheet_ThenTheDefaultCube)
+    {
+        BuiltinShaderParamValues values;
+        Prismal::TexEnv deviceCube;
+        deviceCube.m_TextureID = TextureID(31);
+        deviceCube.m_TexDim = kTexDimCUBE;
+        values.SetTexEnvParam(kShaderTexEnvBlackCube, deviceCube);
+        gValues = &values;
+        const BuiltinShaderParamValuesFunc previous = SetBuiltinShaderParamValuesProvider(&TestValues);
+        builtintex::SetDefaultTexture(kTexDimCUBE, TextureID(77));
+
+        // A 2D texture whose property defaults to the built-in black cube.
+        const FastPropertyName withDefault = Name("__w45_CubeProp");
+        local->SetTextureWithNoAuxiliaryProperties(withDefault, TextureID(5), kTexDim2D);
+        local->GetOrCreateTextureProperty(withDefault).texEnv.m_DefaultTextureName = Name("blackCube");
+        Prismal::TexEnv found = shaderprops::GetTexEnv(local, global, withDefault, kTexDimCUBE, location);
+        CHECK_EQUAL(31u, found.m_TextureID.m_ID);
+        CHECK_EQUAL(shaderprops::kSourceBuiltin, location.source);
+        CHECK_EQUAL(int(kShaderTexEnvBlackCube), location.index);
+        // Asked as 2D, the sheet's own texture serves.
+        found = shaderprops::GetTexEnv(local, global, withDefault, kTexDim2D, location);
+        CHECK_EQUAL(5u, found.m_TextureID.m_ID);
+        CHECK_EQUAL(shaderprops::kSourceLocalSheet, location.source);
+
+        // Without a built-in default the search goes on to the global sheet...
+        const FastPropertyName plain = Name("__w45_PlainProp");
+        local->SetTextureWithNoAuxiliaryProperties(plain, TextureID(6), kTexDim2D);
+        global->SetTextureWithNoAuxiliaryProperties(plain, TextureID(8), kTexDimCUBE);
+        found = shaderprops::GetTexEnv(local, global, plain, kTexDimCUBE, location);
+        CHECK_EQUAL(8u, found.m_TextureID.m_ID);
+        CHECK_EQUAL(shaderprops::kSourceGlobalSheet, location.source);
+        // ... and ends at the default cube environment.
+        found = shaderprops::GetTexEnv(local, nullptr, plain, kTexDimCUBE, location);
+        CHECK_EQUAL(77u, found.m_TextureID.m_ID);
+        CHECK_EQUAL(kTexDimCUBE, found.m_TexDim);
+        CHECK_EQUAL(shaderprops::kSourceNotFound, location.source);
+
+        // An environment without a texture does not serve, even when any dimension is asked.
+        local->SetTextureWithNoAuxiliaryProperties(Name("__w45_Unbound"), TextureID(), kTexDim2D);
+        found = shaderprops::GetTexEnv(local, nullptr, Name("__w45_Unbound"), kTexDimAny, location);
+        CHECK_EQUAL(shaderprops::kSourceNotFound, location.source);
+
+        builtintex::SetDefaultTexture(kTexDimCUBE, TextureID());
+        SetBuiltinShaderParamValuesProvider(previous);
+        gValues = nullptr;
     }
 }

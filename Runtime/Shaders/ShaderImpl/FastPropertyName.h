@@ -2,6 +2,7 @@
 // An interned shader property name: one 32-bit index, so sheets and program
 // parameter tables compare integers instead of strings. -1 means none.
 #include <cstdint>
+#include <cstring>
 
 namespace Prismal
 {
@@ -12,10 +13,16 @@ namespace Prismal
         FastPropertyName() = default;
 
         // Registers name on first use; the same text always gives the same
-        // index. A built-in parameter name becomes its tagged index: vector i
+        // index. Ordinary names are numbered 0, 1, 2 ... in order of first
+        // use; a built-in parameter name becomes its tagged index: vector i
         // 0x40000000 + i, matrix i 0x80000000 + i, texture environment i
-        // 0xC0000000 + i.
+        // 0xC0000000 + i. Before the property names have started up the
+        // call is queued (name must then outlive start-up, as literals do)
+        // and the index stays as it is until start-up resolves it.
         void Init(const char* name);
+        // The index of the registered name whose 28-bit hash is hash; of
+        // several, the one last in name order. -1 when none matches.
+        void InitBy28BitHash(unsigned hash);
         // The text of the name, "<noninit>" for an index no name has.
         const char* GetName() const;
         bool IsValid() const { return index != -1; }
@@ -32,4 +39,26 @@ namespace Prismal
     };
 
     static_assert(sizeof(FastPropertyName) == 4, "a property name is one 32-bit value");
+
+    struct CStringCompare
+    {
+        bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
+    };
+
+    // The index of name, registering it when it is new.
+    int GetFastPropertyIndexByName(const char* name);
+    // The low 28 bits of the name's CRC-32 (as zlib computes it); "" gives 0.
+    unsigned GenerateFastPropertyName28BitHash(const char* name);
+
+    // How many Init calls may wait for start-up; later ones are dropped and
+    // counted in the error start-up logs.
+    enum { kStaticFastPropertyCapacity = 500 };
+
+    namespace CommonPropertyNames
+    {
+        // Registered with the ordered runtime start-up at order 0; exposed so
+        // a test in a child process can start the names afresh.
+        void StaticInitialize();
+        void StaticCleanup();
+    }
 }

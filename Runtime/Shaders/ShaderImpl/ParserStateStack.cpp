@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/ShaderImpl/ParserStateStack.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include <deque>
 
 namespace
@@ -20,7 +21,10 @@ namespace Prismal
     ParserShaderState* PopParserState()
     {
         if (StateStack().empty())
+        {
+            AssertString("PopParserState: the parser state stack is empty");
             return nullptr;
+        }
         ParserShaderState* top = StateStack().back();
         StateStack().pop_back();
         return top;
@@ -28,7 +32,12 @@ namespace Prismal
 
     ParserShaderState* TopParserState()
     {
-        return StateStack().empty() ? nullptr : StateStack().back();
+        if (StateStack().empty())
+        {
+            AssertString("TopParserState: the parser state stack is empty");
+            return nullptr;
+        }
+        return StateStack().back();
     }
 
     int ParserStateStackSize()

@@ -7,7 +7,7 @@ namespace Prismal
     struct ParserShaderState;
 
     void PushParserState(ParserShaderState* state);
-    // Null when the stack is empty.
+    // On an empty stack both assert and answer null.
     ParserShaderState* PopParserState();
     ParserShaderState* TopParserState();
     int ParserStateStackSize();

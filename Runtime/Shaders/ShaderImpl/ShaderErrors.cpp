@@ -1,4 +1,6 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include <tuple>
 
 bool ShaderErrors::ShaderError::operator<(const ShaderError& other) const
@@ -35,4 +37,36 @@ bool ShaderErrors::HasErrors() const
             return true;
     }
     return false;
+}
+
+void ShaderErrors::LogErrors(const char* shaderName, const char* fileName, Object* /*context*/, int instanceID) const
+{
+    for (const ShaderError& error : m_Errors)
+    {
+        std::string text = FormatString<std::string>("Shader %s in '%s': %s", error.warning ? "warning" : "error",
+                                                     shaderName, error.message.c_str());
+        // A record without a file belongs to the shader's own file, not to
+        // whichever file the record before it named.
+        const char* file = fileName;
+        if (error.line >= 1)
+        {
+            if (!error.file.empty())
+            {
+                text += FormatString<std::string>(" at %s(%i)", error.file.c_str(), error.line);
+                file = error.file.c_str();
+            }
+            else
+            {
+                text += FormatString<std::string>(" at line %i", error.line);
+            }
+        }
+        if (!error.details.empty())
+        {
+            text += "\n\n";
+            text += error.details;
+        }
+        const int mode = error.warning ? (kLogModeNoScriptStackTrace | kLogModeContentWarning | kLogModeLog)
+                                       : (kLogModeNoScriptStackTrace | kLogModeContentError | kLogModeLog);
+        DebugStringToFile(text.c_str(), 0, file, error.line, mode, instanceID, instanceID);
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Errors and warnings found while one shader is parsed and built, sorted and
-// free of duplicates. Nothing here logs: the caller decides what to show.
+// free of duplicates. Nothing is logged until LogErrors is asked to.
 #include <set>
 #include <string>
+
+class Object;
 
 class ShaderErrors
 {
@@ -29,6 +31,10 @@ public:
     // Keeps only the errors of GPU programs.
     void ClearNonProgramErrors();
     bool HasErrors() const;
+    // Writes every record to the log as "Shader error in '<shader>': <message>"
+    // with its location; records without a file of their own are logged
+    // against fileName. instanceID is the object and identifier of each entry.
+    void LogErrors(const char* shaderName, const char* fileName, Object* context, int instanceID) const;
 
     void Clear() { m_Errors.clear(); }
     bool IsEmpty() const { return m_Errors.empty(); }

@@ -1,4 +1,6 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Utilities/Word.h"
 #include <map>
 
@@ -9,7 +11,7 @@ namespace
         bool operator()(const std::string& a, const std::string& b) const { return StrICmp(a.c_str(), b.c_str()) < 0; }
     };
 
-    typedef std::map<std::string, int, CaseInsensitiveLess> TagTable;
+    typedef std::map<std::string, int, CaseInsensitiveLess, stl_allocator<std::pair<const std::string, int>, kMemShaderId>> TagTable;
     TagTable* s_ShaderTagIDs = nullptr;
 
     const char* const kFixedTagNames[] = {
@@ -24,15 +26,14 @@ namespace shadertag
     {
         if (s_ShaderTagIDs != nullptr)
             return;
-        s_ShaderTagIDs = new TagTable();
+        s_ShaderTagIDs = NORVO_NEW(TagTable, kMemShader)();
         for (const char* name : kFixedTagNames)
             s_ShaderTagIDs->emplace(name, int(s_ShaderTagIDs->size()));
     }
 
     void Cleanup()
     {
-        delete s_ShaderTagIDs;
-        s_ShaderTagIDs = nullptr;
+        NORVO_DELETE(s_ShaderTagIDs, kMemShader);
     }
 
     int GetShaderTagID(const std::string& name)

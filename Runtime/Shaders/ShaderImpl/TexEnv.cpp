@@ -5,26 +5,37 @@
 
 #include <atomic>
 
-namespace Prismal
+namespace builtintex
 {
     namespace
     {
         std::atomic<uint32_t> gDefaultTextures[kTexDimAny + 1];
     }
 
-    void SetBuiltinDefaultTexture(TextureDimension dimension, TextureID id)
+    void SetDefaultTexture(TextureDimension dimension, TextureID id)
     {
         if (dimension >= kTexDimNone && dimension <= kTexDimAny)
             gDefaultTextures[dimension].store(id.m_ID, std::memory_order_relaxed);
     }
 
-    TextureID GetBuiltinDefaultTexture(TextureDimension dimension)
+    TextureID GetDefaultTexture(TextureDimension dimension)
     {
         if (dimension < kTexDimNone || dimension > kTexDimAny)
             return TextureID();
         return TextureID(gDefaultTextures[dimension].load(std::memory_order_relaxed));
     }
 
+    Prismal::TexEnv GetDefaultTexEnv(TextureDimension dimension)
+    {
+        Prismal::TexEnv texEnv;
+        texEnv.m_TextureID = GetDefaultTexture(dimension);
+        texEnv.m_TexDim = dimension;
+        return texEnv;
+    }
+}
+
+namespace Prismal
+{
     void TexEnv::PrepareData(int textureUnit, int samplerUnit, GfxTextureParam* out) const
     {
         out->textureUnit = textureUnit;
@@ -39,7 +50,7 @@ namespace Prismal
         TextureDimension dimension = m_ExpectedTexDim != kTexDimAny ? m_ExpectedTexDim : m_TexDim;
         if (dimension == kTexDimNone || dimension == kTexDimAny)
             dimension = kTexDim2D;
-        out->textureID = GetBuiltinDefaultTexture(dimension);
+        out->textureID = builtintex::GetDefaultTexture(dimension);
     }
 
     TexEnv::TexEnv(const ParserTextureProperty& property) : m_ExpectedTexDim(property.m_TexDim)

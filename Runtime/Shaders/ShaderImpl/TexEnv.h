@@ -29,9 +29,17 @@ namespace Prismal
         void PrepareData(int textureUnit, int samplerUnit, GfxTextureParam* out) const;
     };
 
-    // The built-in default texture per dimension (0 until textures exist).
-    void SetBuiltinDefaultTexture(TextureDimension dimension, TextureID id);
-    TextureID GetBuiltinDefaultTexture(TextureDimension dimension);
-
     static_assert(sizeof(TexEnv) == 16, "texture records keep their 32-bit layout");
+}
+
+// The built-in default texture of each dimension: a table of IDs the
+// texture side fills once its built-in textures exist (0 until then).
+namespace builtintex
+{
+    void SetDefaultTexture(TextureDimension dimension, TextureID id);
+    // 0 for a dimension outside none..any.
+    TextureID GetDefaultTexture(TextureDimension dimension);
+    // The environment a lookup answers when no sheet has the texture: the
+    // default texture with its dimension, accepting any declared one.
+    Prismal::TexEnv GetDefaultTexEnv(TextureDimension dimension);
 }
