@@ -38,3 +38,4 @@ void WritePreferencesSeeds(SeedSet& seeds);
 void WriteCommandLineSeeds(SeedSet& seeds);
 void WriteShaderTextSeeds(SeedSet& seeds);
 void WriteBundleSeeds(SeedSet& seeds);
+void WriteCacheInfoSeeds(SeedSet& seeds);

@@ -1,6 +1,7 @@
 #include "Runtime/AssetBundles/AssetBundleUtility.h"
 #include "Runtime/AssetBundles/AssetBundleLoadAssetOperation.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/WWWCached.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -127,6 +128,17 @@ void ForcePreload(AssetBundle& bundle, const AssetBundle::AssetInfo& info, bool 
         if (instanceID != 0 && Object::IDToPointer(instanceID) == nullptr)
             ReadObjectFromPersistentManager(instanceID);
     }
+}
+
+AssetBundle* ExtractAssetBundle(WWW& www)
+{
+    if (!www.HasDownloadedOrMayBlock())
+        return nullptr;
+    www.BlockUntilDone();
+    if (www.GetType() == WWW::kWWWTypeCached)
+        return static_cast<WWWCached&>(www).GetAssetBundle();
+    Object* object = ResolveOrLoad(www.GetAssetBundleInstanceId());
+    return object != nullptr && object->IsDerivedFrom(AssetBundle::kClassID) ? static_cast<AssetBundle*>(object) : nullptr;
 }
 
 Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& path, int classID)

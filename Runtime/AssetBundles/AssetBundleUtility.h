@@ -10,6 +10,7 @@
 #include <vector>
 
 class Object;
+class WWW;
 
 // Clear the message; false with the incompatibility message when the bundle
 // was built for another runtime.
@@ -28,6 +29,8 @@ bool IsAssetBundleFilename(const std::string& path);
 // Closes each file and forgets its objects.
 void UnloadAssetBundleFileStreams(const std::vector<std::string>& paths);
 
+// The bundle of a finished download, or null.
+AssetBundle* ExtractAssetBundle(WWW& www);
 // The first asset of the path whose class is classID or derives from it.
 Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& path, int classID);
 // Every such asset of the path (of the whole bundle for an empty path).

@@ -73,6 +73,8 @@ public:
 
     // In eviction order.
     std::multiset<CachedFile> GetIndexForTests();
+    // A scan still running, as tests need it.
+    void SetReadyForTests(bool ready) { m_Ready.store(ready); }
 
 private:
     static void* ReadCacheIndexThreaded(void* cache);
