@@ -63,8 +63,8 @@ Cache::~Cache()
 void Cache::StopIndexReader()
 {
     m_Ready.store(true);
-    if (m_IndexReader.IsRunning())
-        m_IndexReader.WaitForExit(true);
+    // A reader that already finished is joined too.
+    m_IndexReader.WaitForExit(true);
 }
 
 std::string Cache::GetFolder(const std::string& name, bool create) const

@@ -238,26 +238,27 @@ SUITE(CachingManagerTests)
         other.release.store(true);
         thread.WaitForExit();
 
+        // Another process: flock(1) holds the lock until told to go on.
         int toParent[2];
         int toChild[2];
         CHECK(pipe(toParent) == 0 && pipe(toChild) == 0);
+        const std::string lockPath = older + "/__lock";
         const pid_t child = fork();
         if (child == 0)
         {
-            File lock;
-            const char locked = lock.Open(older + "/__lock", kWritePermission) && lock.Lock(kExclusive, false) ? 1 : 0;
-            (void)!write(toParent[1], &locked, 1);
-            char done;
-            (void)!read(toChild[0], &done, 1);
-            _exit(0);
+            dup2(toChild[0], 0);
+            dup2(toParent[1], 1);
+            execlp("flock", "flock", "-x", "-n", lockPath.c_str(), "sh", "-c", "echo 1; read done", (char*)nullptr);
+            _exit(127);
         }
         char locked = 0;
-        CHECK(read(toParent[0], &locked, 1) == 1 && locked == 1);
+        CHECK(read(toParent[0], &locked, 1) == 1 && locked == '1');
         CHECK(!cache.FreeSpace(kGiB));
         CHECK(IsDirectoryCreated(older));
-        (void)!write(toChild[1], "x", 1);
+        CHECK(write(toChild[1], "x\n", 2) == 2);
         int status = 0;
         waitpid(child, &status, 0);
+        CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
             close(fd);
 
