@@ -1,8 +1,12 @@
 // Objects read out of a serialized file into live objects of their class:
 // the streamed reader where the stored layout matches the running class,
 // the safe reader where it does not. Only a few classes are produced, those
-// that stand alone without a scene around them.
+// that stand alone without a scene around them. Bundle tables of contents
+// and manifests are queried after reading: their preload runs and
+// dependency links come from the file.
 #include "Fuzz/FuzzTarget.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
@@ -12,10 +16,37 @@
 
 namespace
 {
-    // GameObject and Transform.
+    // GameObject, Transform, AssetBundle and AssetBundleManifest.
     bool IsProducedHere(ClassIDType classID)
     {
-        return classID == 1 || classID == 4;
+        return classID == 1 || classID == 4 || classID == AssetBundle::kClassID || classID == AssetBundleManifest::kClassID;
+    }
+
+    void QueryReadObject(Object& object)
+    {
+        if (object.GetClassID() == AssetBundle::kClassID)
+        {
+            AssetBundle& bundle = static_cast<AssetBundle&>(object);
+            dynamic_array<int> ids(kMemTempAlloc);
+            for (const auto& entry : bundle.m_Container)
+            {
+                bundle.GetPreloadData(entry.second.asset.GetInstanceID(), ids);
+                bundle.GetPathRange(std::string(entry.first.c_str(), entry.first.size()));
+            }
+            bundle.AppendPreloadRun(bundle.m_MainAsset, ids);
+        }
+        else if (object.GetClassID() == AssetBundleManifest::kClassID)
+        {
+            AssetBundleManifest& manifest = static_cast<AssetBundleManifest&>(object);
+            std::vector<std::string> names, dependencies;
+            manifest.GetAllAssetBundles(names);
+            for (const std::string& name : names)
+            {
+                manifest.CollectAllDependencies(name, dependencies);
+                manifest.CollectDirectDependencies(name, dependencies);
+            }
+            manifest.GetAllAssetBundlesWithVariant(names);
+        }
     }
 
     void StartObjectModel()
@@ -52,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 continue;
             bool didSafeRead = false;
             file->ReadObject(id, kObjectCreationMainThread, true, nullptr, &didSafeRead, *object);
+            QueryReadObject(*object);
             DestroySingleObject(object);
         }
     }

@@ -32,6 +32,8 @@ int main(int argc, char** argv)
         {"command_line", WriteCommandLineSeeds},
         {"shader_text", WriteShaderTextSeeds},
         {"gpu_program_entry", WriteGpuProgramEntrySeeds},
+        {"bundle_from_memory", WriteBundleSeeds},
+        {"cache_info_files", WriteCacheInfoSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

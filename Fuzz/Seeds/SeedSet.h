@@ -38,3 +38,5 @@ void WritePreferencesSeeds(SeedSet& seeds);
 void WriteCommandLineSeeds(SeedSet& seeds);
 void WriteShaderTextSeeds(SeedSet& seeds);
 void WriteGpuProgramEntrySeeds(SeedSet& seeds);
+void WriteBundleSeeds(SeedSet& seeds);
+void WriteCacheInfoSeeds(SeedSet& seeds);

@@ -3,6 +3,8 @@
 // layout that differs from the running class (safe reads), and files whose
 // header words, counts and object positions lie.
 #include "Fuzz/Seeds/SeedSet.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
@@ -112,6 +114,50 @@ namespace
     }
 }
 
+namespace
+{
+    // A bundle's table of contents and a manifest, whose runs and
+    // dependency links the target follows after reading.
+    void AddBundleFiles(SeedSet& seeds)
+    {
+        for (bool trees : {false, true})
+            for (bool bigEndian : {false, true})
+            {
+                Object* bundleObject = Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
+                Object* manifestObject = Object::Produce(AssetBundleManifest::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
+                AssetBundle& bundle = *static_cast<AssetBundle*>(bundleObject);
+                AssetBundleManifest& manifest = *static_cast<AssetBundleManifest*>(manifestObject);
+                bundle.m_PreloadTable.resize_initialized(3);
+                const std::int32_t runs[][2] = {{0, 3}, {2, 1}, {-1, 2}, {2, 0x7FFFFFFF}};
+                for (const auto& run : runs)
+                {
+                    AssetBundle::AssetInfo info;
+                    info.preloadIndex = run[0];
+                    info.preloadSize = run[1];
+                    bundle.m_Container.insert(AssetBundle::Container::value_type(NorvoStr("assets/tree.prefab"), info));
+                }
+                bundle.m_AssetBundleName = "trees";
+                bundle.m_Dependencies.push_back(ConstantString("shared", kMemString));
+                for (int index = 0; index < 3; ++index)
+                {
+                    manifest.AssetBundleNames.insert(std::make_pair(index, NorvoStr(Format("bundle%d", index).c_str())));
+                    AssetBundleManifest::AssetBundleInfo info;
+                    info.AssetBundleDependencies.insert((index + 1) % 3);
+                    manifest.AssetBundleInfos.insert(std::make_pair(index, info));
+                }
+                SerializedFileBuilder builder;
+                builder.bigEndian = bigEndian;
+                builder.typeTrees = trees;
+                builder.AddObject(1, manifest);
+                builder.AddObject(2, bundle);
+                seeds.AddValid(Format("bundle-and-manifest-%s-%s", bigEndian ? "big" : "little", trees ? "trees" : "notrees"),
+                               ToSeed(builder.Build()));
+                DestroySingleObject(bundleObject);
+                DestroySingleObject(manifestObject);
+            }
+    }
+}
+
 void WriteSerializedFileSeeds(SeedSet& seeds)
 {
     AddValidFiles(seeds);
@@ -121,5 +167,6 @@ void WriteSerializedFileSeeds(SeedSet& seeds)
 void WriteSerializedObjectSeeds(SeedSet& seeds)
 {
     AddValidFiles(seeds);
+    AddBundleFiles(seeds);
     AddHostileFiles(seeds);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -56,9 +57,13 @@ namespace
         UnlockObjectCreation();
         if (object == nullptr)
             object = manager.ReadObjectThreaded(instanceID);
-        // Asset bundles would extend the list with their own preloads here.
-        if (object != nullptr && object->IsDerivedFrom(PreloadData::kClassID))
-            static_cast<PreloadData*>(object)->GetInstanceIDArray(preloadList);
+        if (object == nullptr || !object->IsDerivedFrom(PreloadData::kClassID))
+            return;
+        // The bundles the list's objects come from add their runs; the
+        // result is ordered for reading.
+        PreloadData& preload = static_cast<PreloadData&>(*object);
+        preload.GetInstanceIDArray(preloadList);
+        GetAssetBundleManager().CollectPreloadData(preload.m_Dependencies, preloadList, false);
     }
 
     void CloseStreamUnlessHeld(PersistentManager& manager, const std::string& path)

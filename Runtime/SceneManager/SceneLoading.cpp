@@ -1,4 +1,5 @@
 #include "Runtime/SceneManager/SceneLoading.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/NorvoScene.h"
@@ -34,10 +35,9 @@ const SceneLoadOperationFactories& GetSceneLoadOperationFactories()
     return gFactories;
 }
 
-NorvoStr GetAssetBundleScenePath(const char* /*name*/)
+NorvoStr GetAssetBundleScenePath(const char* name)
 {
-    // No asset bundle registers scenes yet.
-    return NorvoStr();
+    return GetAssetBundleManager().GetAssetBundleScenePath(name);
 }
 
 bool GetHasLateBoundSceneFromAssetBundle(const char* name)

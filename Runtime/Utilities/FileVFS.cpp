@@ -90,6 +90,10 @@ bool File::OpenFileSystemEntry(const FileEntryData& entry, Permission permission
 
 bool File::Close()
 {
+    // A lock lives on a descriptor of its own in the entry: released and
+    // closed with the file, or it would stay held (and open) until exit.
+    if (m_Entry != nullptr && m_Entry->handler != nullptr && m_Entry->handlerData != nullptr)
+        m_Entry->handler->Lock(*m_Entry, kNoLock);
     bool closed = true;
     if (m_Accessor != nullptr && !m_Accessor->Close())
     {

@@ -91,7 +91,6 @@
     X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
     X(SkinnedMeshRenderer, 137, 25, Renderer, kClassConcrete) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
-    X(AssetBundle, 142, 130, NamedObject, kClassConcrete) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
     X(SpringJoint, 145, 57, Norvo::Component, kClassSealed) \
@@ -168,7 +167,6 @@
     X(AudioMixerSnapshot, 272, 130, NamedObject, kClassConcrete) \
     X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
-    X(AssetBundleManifest, 290, 130, NamedObject, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(RuntimeInitializeOnLoadManager, 300, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \

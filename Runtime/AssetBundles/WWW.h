@@ -1,0 +1,74 @@
+#pragma once
+// The download object as the bundle code sees it: progress, errors,
+// waiting, the bundle a finished download yields and whether it stored the
+// bundle in the disk cache. Downloads are made through an installable
+// factory, so this layer runs over any transport; the web layer installs
+// its own, tests install local ones.
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Hash128.h"
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class WWW
+{
+public:
+    enum Type
+    {
+        kWWWTypePlain = 0,
+        kWWWTypeCached = 2
+    };
+
+    typedef WWW* (*Factory)(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
+    static void SetFactory(Factory factory);
+    // Null without a factory. Post data and extra headers are the web
+    // layer's; bundle downloads send none.
+    static WWW* Create(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
+
+    WWW(const Hash128& version, std::uint32_t crc) : m_Version(version), m_CRC(crc) {}
+    WWW(const WWW&) = delete;
+    WWW& operator=(const WWW&) = delete;
+
+    void Retain() { m_RefCount.fetch_add(1); }
+    void Release()
+    {
+        if (m_RefCount.fetch_sub(1) == 1)
+            delete this;
+    }
+
+    virtual const std::uint8_t* GetData() = 0;
+    virtual size_t GetSize() = 0;
+    virtual float GetETA() { return 0.0f; }
+    virtual void Cancel() = 0;
+    virtual bool IsDone() { return IsDownloadingDone(); }
+    virtual float GetProgress() = 0;
+    virtual float GetUploadProgress() { return 0.0f; }
+    // Null when there is none.
+    virtual const char* GetError() { return m_Error.empty() ? nullptr : m_Error.c_str(); }
+    virtual void SetError(const std::string& error) { m_Error = error; }
+    virtual const char* GetUrl() = 0;
+    virtual bool HasDownloadedOrMayBlock() = 0;
+    virtual void BlockUntilDone() = 0;
+    virtual Type GetType() const { return kWWWTypePlain; }
+    // The download stored the bundle in the disk cache.
+    virtual bool IsCached() const { return false; }
+    // The error of the download's own stream (writing the cache), or null.
+    virtual const char* GetStreamError() const { return nullptr; }
+    // The bundle the download's data was made into; 0 when none.
+    virtual int GetAssetBundleInstanceId() { return 0; }
+    virtual ThreadPriority GetThreadPriority() const { return m_ThreadPriority; }
+    virtual void SetThreadPriority(ThreadPriority priority) { m_ThreadPriority = priority; }
+    virtual bool IsDownloadingDone() = 0;
+
+protected:
+    virtual ~WWW() = default;
+
+    std::string m_Error;
+    Hash128 m_Version;
+    std::uint32_t m_CRC;
+    ThreadPriority m_ThreadPriority = kNormalPriority;
+
+private:
+    std::atomic<int> m_RefCount{1};
+};
