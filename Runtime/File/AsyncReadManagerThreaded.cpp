@@ -1,6 +1,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/SpinPause.h"
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -70,6 +71,8 @@ void AsyncReadManagerThreaded::Request(AsyncReadCommand& command)
 
 void AsyncReadManagerThreaded::WaitDone(AsyncReadCommand& command)
 {
+    if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress || RunQueuedUpTo(command))
+        return;
     if (SpinUntilFinished(command))
         return;
     m_Mutex.Lock();
@@ -83,6 +86,32 @@ void AsyncReadManagerThreaded::WaitDone(AsyncReadCommand& command)
     command.doneSemaphore.WaitForSignal();
     // The reader has let go of the command; waiting is ours again.
     command.waiting = false;
+}
+
+bool AsyncReadManagerThreaded::RunQueuedUpTo(AsyncReadCommand& command)
+{
+    if (!m_ExecuteMutex.TryLock())
+        return false;
+    bool queued;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        queued = std::find(m_Queue.begin(), m_Queue.end(), &command) != m_Queue.end();
+    }
+    // Queued commands leave only through the holder of m_ExecuteMutex, so
+    // command stays queued until it comes to the front here.
+    for (bool reached = !queued; !reached;)
+    {
+        AsyncReadCommand* front;
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            front = m_Queue[0];
+            m_Queue.erase(m_Queue.begin());
+        }
+        reached = front == &command;
+        SetStatusInternal(*front, Execute(*front));
+    }
+    m_ExecuteMutex.Unlock();
+    return queued;
 }
 
 void AsyncReadManagerThreaded::SetStatusInternal(AsyncReadCommand& command, AsyncReadCommand::Status status)
@@ -155,13 +184,17 @@ void AsyncReadManagerThreaded::ThreadEntry()
     {
         m_Wakeup.WaitForSignal();
         {
-            Mutex::AutoLock lock(m_Mutex);
-            batch.assign(m_Queue.begin(), m_Queue.end());
-            m_Queue.clear();
+            Mutex::AutoLock executing(m_ExecuteMutex);
+            {
+                Mutex::AutoLock lock(m_Mutex);
+                batch.assign(m_Queue.begin(), m_Queue.end());
+                m_Queue.clear();
+            }
+            // No queue lock while a file is opened, read or closed. A waiter
+            // may have carried out the commands of this wake-up already.
+            for (AsyncReadCommand* command : batch)
+                SetStatusInternal(*command, Execute(*command));
         }
-        // No lock while a file is opened, read or closed.
-        for (AsyncReadCommand* command : batch)
-            SetStatusInternal(*command, Execute(*command));
 
         // Commands requested during the batch have their wake-ups pending,
         // so the loop comes round for them before it ends.

@@ -3,7 +3,10 @@
 // in request order, so that requesters can prefetch while they work. A
 // requester fills a command, hands it over with AsyncReadRequest and then
 // polls its status or waits with AsyncReadWaitDone. The reader keeps up to
-// five files open (OpenFileCache).
+// five files open (OpenFileCache). A waiter whose command the reader has not
+// taken up yet carries out the queue up to its command itself, still one at
+// a time and in order, rather than wait for the reader thread to be woken
+// and scheduled.
 #include "Platform/POSIX/PlatformSemaphore.h"
 #include "Runtime/File/OpenFileCache.h"
 #include "Runtime/Threads/Mutex.h"
@@ -89,9 +92,16 @@ private:
     // waiter that was already waiting, who keeps it alive until woken.
     void SetStatusInternal(AsyncReadCommand& command, AsyncReadCommand::Status status);
     void RunAndWait(AsyncReadCommand& command);
+    // Carries out the queued commands up to command on the calling thread;
+    // false when the reader is busy or has taken command already.
+    bool RunQueuedUpTo(AsyncReadCommand& command);
 
     dynamic_array<AsyncReadCommand*> m_Queue;
     Mutex m_Mutex;
+    // Held by whichever thread carries out commands, so that they still run
+    // one at a time, in order, and the file cache has one user at a time.
+    // Taken before m_Mutex.
+    Mutex m_ExecuteMutex;
     Thread m_Thread;
     PlatformSemaphore m_Wakeup;
     OpenFileCache m_Cache;

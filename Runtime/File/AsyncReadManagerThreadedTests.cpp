@@ -111,6 +111,33 @@ SUITE(AsyncReadManagerThreadedTests)
         files.readGate = nullptr;
     }
 
+    TEST_FIXTURE(AsyncFixture, WaitingForTheLastOfSeveral_CompletesEveryEarlierOneFirst)
+    {
+        // Whether the reader or the waiter carries them out, they run in order.
+        for (int round = 0; round < 50; ++round)
+        {
+            files.ClearEvents();
+            AsyncReadCommand commands[3];
+            char buffers[3][4];
+            for (int i = 0; i < 3; ++i)
+            {
+                commands[i].fileName = Name(i + 1);
+                commands[i].buffer = buffers[i];
+                commands[i].size = 4;
+                manager.Request(commands[i]);
+            }
+            manager.WaitDone(commands[2]);
+            for (const AsyncReadCommand& command : commands)
+                CHECK_EQUAL(AsyncReadCommand::kCompleted, command.status.load());
+            std::vector<std::string> reads;
+            for (const std::string& event : files.Events())
+                if (event.compare(0, 5, "read ") == 0)
+                    reads.push_back(event);
+            const std::vector<std::string> expected = {"read f1", "read f2", "read f3"};
+            CHECK(expected == reads);
+        }
+    }
+
     TEST_FIXTURE(AsyncFixture, MissingFilesAndReadsPastTheEnd_Fail)
     {
         // The failed open closes what it never opened, which this handler refuses.

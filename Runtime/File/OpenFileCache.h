@@ -1,7 +1,8 @@
 #pragma once
 // Five open read handles of the asynchronous reader, reused by path so that
 // consecutive reads of one file do not reopen it; a miss replaces the least
-// recently used handle. Used on the reader thread only.
+// recently used handle. Used by one thread at a time: whichever carries out
+// the read manager's commands.
 #include "Runtime/Utilities/FileVFS.h"
 #include <cstdint>
 #include <string>

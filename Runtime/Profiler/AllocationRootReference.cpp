@@ -36,8 +36,6 @@ void AllocationRootReference::Release()
 
 void AllocationRootReference::Destroy()
 {
-    if (MemoryProfiler::s_MemoryProfiler)
-        MemoryProfiler::s_MemoryProfiler->UnregisterRootAllocation(this);
-    this->~AllocationRootReference();
-    free_alloc_internal(this, kMemMemoryProfiler);
+    // Records come only from the profiler, which lives to the process end.
+    MemoryProfiler::s_MemoryProfiler->DestroyRoot(this);
 }

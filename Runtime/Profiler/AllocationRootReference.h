@@ -30,6 +30,7 @@ struct AllocationRootReference
     const MemoryProfilerString& GetObjectName() const { return m_ObjectName; }
 
 private:
+    friend class MemoryProfiler;
     ~AllocationRootReference() = default;
     void Destroy();
 

@@ -133,20 +133,19 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
     if (header->rootReference != nullptr)
         header->rootReference->RemoveReference(header, size);
 
-    void* memory = NORVO_MALLOC_NULL(kMemMemoryProfiler, sizeof(AllocationRootReference));
+    const size_t rootSize = allocator->GetRequestedPtrSize(block);
+    Mutex::AutoLock lock(m_Mutex);
+    void* memory = m_Roots.Acquire();
     if (memory == nullptr)
         return;
-    AllocationRootReference* root = new (memory) AllocationRootReference(allocator->GetRequestedPtrSize(block), areaName, objectName);
-    header->rootReference = root;
-
-    Mutex::AutoLock lock(m_Mutex);
-    m_Roots.insert(root);
+    header->rootReference = new (memory) AllocationRootReference(rootSize, areaName, objectName);
 }
 
-void MemoryProfiler::UnregisterRootAllocation(AllocationRootReference* root)
+void MemoryProfiler::DestroyRoot(AllocationRootReference* root)
 {
     Mutex::AutoLock lock(m_Mutex);
-    m_Roots.erase(root);
+    root->~AllocationRootReference();
+    m_Roots.Release(root);
 }
 
 void MemoryProfiler::RegisterAllocation(void* block, const MemLabelId& label, const char*, int, size_t size)
@@ -198,5 +197,5 @@ size_t MemoryProfiler::GetMemoryForID(size_t id)
 size_t MemoryProfiler::GetRootCount()
 {
     Mutex::AutoLock lock(m_Mutex);
-    return m_Roots.size();
+    return m_Roots.GetLiveCount();
 }

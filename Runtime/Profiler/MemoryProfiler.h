@@ -3,12 +3,12 @@
 // roots; its top owns the regular allocations made without an explicit owner.
 // The profiler exists once the memory manager has initialised the main thread.
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Profiler/AllocationRootPool.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
 #include "Runtime/Threads/Mutex.h"
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <set>
 
 class BaseAllocator;
 
@@ -33,7 +33,9 @@ public:
 
     // Makes block the root of a new owner, detaching it from a previous one.
     void RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName, const char* objectName);
-    void UnregisterRootAllocation(AllocationRootReference* root);
+    // Called by a root whose last reference went: takes it out of the root
+    // set, destroys it and frees its record.
+    void DestroyRoot(AllocationRootReference* root);
 
     void RegisterAllocation(void* block, const MemLabelId& label, const char* file, int line, size_t size);
     void UnregisterAllocation(void* block, size_t size, const MemLabelId& label);
@@ -68,16 +70,23 @@ public:
     size_t GetMemoryForID(size_t id);
 
     size_t GetRootCount();
+    // Calls visit(AllocationRootReference*) for every root, in ascending
+    // address order, under the profiler's mutex.
+    template<class Visitor>
+    void ForEachRoot(Visitor&& visit)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_Roots.ForEachLive(visit);
+    }
 
 private:
-    typedef stl_allocator<AllocationRootReference*, kMemMemoryProfilerId> RootAllocator;
-    typedef std::set<AllocationRootReference*, std::less<AllocationRootReference*>, RootAllocator> RootSet;
     typedef std::pair<const size_t, size_t> IDSize;
     typedef std::map<size_t, size_t, std::less<size_t>, stl_allocator<IDSize, kMemMemoryProfilerId> > IDSizeMap;
 
     MemoryProfiler() = default;
 
     Mutex m_Mutex;
-    RootSet m_Roots;
+    // The root set: every root made here and not yet destroyed.
+    AllocationRootPool m_Roots;
     IDSizeMap m_MemoryToID;
 };
