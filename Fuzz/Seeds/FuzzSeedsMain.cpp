@@ -31,6 +31,7 @@ int main(int argc, char** argv)
         {"player_preferences", WritePreferencesSeeds},
         {"command_line", WriteCommandLineSeeds},
         {"shader_text", WriteShaderTextSeeds},
+        {"image_decode", WriteImageSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

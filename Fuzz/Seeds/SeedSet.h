@@ -37,3 +37,4 @@ void WriteCompressedBlockSeeds(SeedSet& seeds);
 void WritePreferencesSeeds(SeedSet& seeds);
 void WriteCommandLineSeeds(SeedSet& seeds);
 void WriteShaderTextSeeds(SeedSet& seeds);
+void WriteImageSeeds(SeedSet& seeds);
