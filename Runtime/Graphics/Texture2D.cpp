@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/TextureOp.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -449,8 +450,13 @@ void Texture2D::UploadToGfxDevice()
         UploadTexture(true);
         return;
     }
-    // Reading the object again from its file comes with the persistence
-    // layer's reload; until then a texture without pixels stays as it is.
+    // The file's copy uploads again when it awakes; the sampler settings
+    // the texture had win over the file's.
+    const TextureSettings settings = m_TextureSettings;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->ReloadFromDisk(*this);
+    m_TextureSettings = settings;
+    ApplySettings();
 }
 
 void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)

@@ -231,4 +231,28 @@ SUITE(Texture2DTests)
         CHECK(texture->GetImageReferenceInternal(&level, 0, 1));
         CHECK_CLOSE(100, int(level.GetImageData()[0]), 1);
     }
+
+    TEST_FIXTURE(TextureFixture, NativeTexture_IsRegisteredAndKeepsNoCopy)
+    {
+        Texture2D* texture = NewTestObject<Texture2D>(true);
+        CHECK(texture->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, -1, intptr_t(0x1234)));
+        CHECK_EQUAL(1u, device.CountOf("RegisterNativeTexture"));
+        CHECK(texture->GetTexData() == nullptr);
+        CHECK((texture->GetInitFlags() & Texture2D::kNativeTextureFlag) != 0);
+        CHECK_EQUAL(0, texture->GetStorageMemorySize());
+    }
+
+    TEST_FIXTURE(TextureFixture, UploadToGfxDevice_WithoutPixels_ReloadsAndKeepsTheSamplerSettings)
+    {
+        Texture2D* texture = NewTestObject<Texture2D>(true);
+        CHECK(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+        texture->SetIsReadable(false);
+        texture->Apply(false, false);
+        CHECK(texture->GetTexData() == nullptr);
+        texture->SetFilterMode(kTexFilterTrilinear);
+        device.ClearEntries();
+        texture->UploadToGfxDevice();
+        CHECK_EQUAL(int(kTexFilterTrilinear), texture->GetSettings().m_FilterMode);
+        CHECK_EQUAL(1u, device.CountOf("SetTextureParams"));
+    }
 }

@@ -186,4 +186,23 @@ SUITE(TextureTests)
         DestroySingleObject(texture);
         CHECK(Texture::FindTextureByID(id) == nullptr);
     }
+
+    TEST_FIXTURE(TextureFixture, QualityLevelAnisoMode_ReachesTheTextures)
+    {
+        Texture2D* texture = NewTestObject<Texture2D>(true);
+        CHECK(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+        texture->Apply(false, false);
+        Texture::SetAnisoLimit(Texture::kAnisoEnable);
+        device.ClearEntries();
+        // The quality settings go through the texture limits.
+        TextureLimits::SetAnisoLimit(Texture::kAnisoForceEnable);
+        CHECK_EQUAL(int(Texture::kAnisoForceEnable), Texture::GetAnisoLimit());
+        int minAniso = 0, maxAniso = 0;
+        TextureSettings::GetAnisoLimits(minAniso, maxAniso);
+        CHECK_EQUAL(9, minAniso);
+        CHECK(device.CountOf("SetTextureParams") >= 1u);
+        device.ClearEntries();
+        TextureLimits::SetAnisoLimit(Texture::kAnisoForceEnable);
+        CHECK_EQUAL(0u, device.CountOf("SetTextureParams"));
+    }
 }
