@@ -207,6 +207,12 @@ SUITE(ImageCodecsTests)
         }
         JpegDecoder refused;
         CHECK(Decode(file, kTexFormatRGB565, 2, false, refused).empty());
+        // Rows shorter than the output: refused before anything is written.
+        JpegDecoder shortRows;
+        shortRows.SetData(file.data(), file.size());
+        std::vector<uint8_t> pixels(16 * 3 * 8 - 8);
+        shortRows.DecodePixels(pixels.data(), 16 * 3 - 1, false, kTexFormatRGB24);
+        CHECK(shortRows.HasError());
     }
 
     TEST(JpegDecoder_TruncatedFile_StillDecodes_AndGarbageFails)
