@@ -255,4 +255,29 @@ SUITE(Texture2DTests)
         CHECK_EQUAL(int(kTexFilterTrilinear), texture->GetSettings().m_FilterMode);
         CHECK_EQUAL(1u, device.CountOf("SetTextureParams"));
     }
+
+    TEST_FIXTURE(TextureFixture, GetNextAllowedTextureSize_RoundsToTheFormatsMultipleThenByTheDevice)
+    {
+        struct Case
+        {
+            int npotSupport;
+            bool compressedNeedPOT;
+            int size;
+            bool mips;
+            TextureFormat format;
+            int expected;
+        };
+        const Case cases[] = {
+            {2, false, 10, true, kTexFormatDXT1, 12},   {2, false, 100, true, kTexFormatRGBA32, 100},
+            {1, false, 100, true, kTexFormatRGBA32, 128}, {1, false, 100, false, kTexFormatRGBA32, 100},
+            {1, true, 12, false, kTexFormatDXT5, 16},   {1, false, 12, false, kTexFormatDXT5, 12},
+            {0, false, 100, false, kTexFormatRGB24, 128}, {0, false, 0, false, kTexFormatRGB24, 0},
+        };
+        for (const Case& test : cases)
+        {
+            GetGraphicsCaps().npotSupport = test.npotSupport;
+            GetGraphicsCaps().compressedTexturesNeedPOT = test.compressedNeedPOT;
+            CHECK_EQUAL(test.expected, GetNextAllowedTextureSize(test.size, test.mips, test.format));
+        }
+    }
 }
