@@ -13,8 +13,8 @@ packages=(
   libssl-dev
   # CRC-32
   zlib1g-dev
-  # screenshots as PNG files
-  libpng-dev
+  # PNG and JPEG codecs: screenshots, texture encoding and image loading
+  libpng-dev libjpeg62-turbo-dev
   # open-addressing hash maps: the plane collider cache, the archive handlers' path tables
   libsparsehash-dev
   # archive codecs: LZ4, the LZMA SDK's C sources, and xz's liblzma (test encoder, benchmark peer)

@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         {"gpu_program_entry", WriteGpuProgramEntrySeeds},
         {"bundle_from_memory", WriteBundleSeeds},
         {"cache_info_files", WriteCacheInfoSeeds},
+        {"image_decode", WriteImageSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

@@ -40,3 +40,4 @@ void WriteShaderTextSeeds(SeedSet& seeds);
 void WriteGpuProgramEntrySeeds(SeedSet& seeds);
 void WriteBundleSeeds(SeedSet& seeds);
 void WriteCacheInfoSeeds(SeedSet& seeds);
+void WriteImageSeeds(SeedSet& seeds);

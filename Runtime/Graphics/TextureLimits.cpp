@@ -5,11 +5,27 @@ namespace
     int gAnisoLimit = TextureLimits::kAnisoEnable;
     int gMasterTextureLimit = 0;
     TextureLimits::ReloadAllTexturesHook gReloadAllTextures = nullptr;
+    TextureLimits::AnisoLimitHook gAnisoLimitHook = nullptr;
 }
 
 void TextureLimits::SetAnisoLimit(int mode)
 {
+    if (gAnisoLimitHook != nullptr)
+        gAnisoLimitHook(mode);
+    else
+        gAnisoLimit = mode;
+}
+
+void TextureLimits::StoreAnisoLimit(int mode)
+{
     gAnisoLimit = mode;
+}
+
+TextureLimits::AnisoLimitHook TextureLimits::SetAnisoLimitHook(AnisoLimitHook hook)
+{
+    AnisoLimitHook previous = gAnisoLimitHook;
+    gAnisoLimitHook = hook;
+    return previous;
 }
 
 int TextureLimits::GetAnisoLimit()
@@ -31,7 +47,9 @@ int TextureLimits::GetMasterTextureLimit()
     return gMasterTextureLimit;
 }
 
-void TextureLimits::SetReloadAllTexturesHook(ReloadAllTexturesHook hook)
+TextureLimits::ReloadAllTexturesHook TextureLimits::SetReloadAllTexturesHook(ReloadAllTexturesHook hook)
 {
+    ReloadAllTexturesHook previous = gReloadAllTextures;
     gReloadAllTextures = hook;
+    return previous;
 }

@@ -13,8 +13,14 @@ public:
         kAnisoForceEnable = 2
     };
 
+    // With the texture system's hook installed the mode goes to it (it
+    // stores the mode and re-applies every texture); else only stored.
     static void SetAnisoLimit(int mode);
     static int GetAnisoLimit();
+    static void StoreAnisoLimit(int mode);
+    typedef void (*AnisoLimitHook)(int mode);
+    // Null removes it; returns the hook it replaces.
+    static AnisoLimitHook SetAnisoLimitHook(AnisoLimitHook hook);
 
     // With reload, a changed limit reloads every loaded texture; an
     // unchanged one does nothing at all.
@@ -22,6 +28,6 @@ public:
     static int GetMasterTextureLimit();
 
     typedef void (*ReloadAllTexturesHook)(int limit);
-    // Null removes it.
-    static void SetReloadAllTexturesHook(ReloadAllTexturesHook hook);
+    // Null removes it; returns the hook it replaces.
+    static ReloadAllTexturesHook SetReloadAllTexturesHook(ReloadAllTexturesHook hook);
 };

@@ -16,14 +16,15 @@ namespace
         TextureLimitsFixture() : savedLimit(TextureLimits::GetMasterTextureLimit())
         {
             gReloads.clear();
-            TextureLimits::SetReloadAllTexturesHook(&RecordReload);
+            savedHook = TextureLimits::SetReloadAllTexturesHook(&RecordReload);
         }
         ~TextureLimitsFixture()
         {
-            TextureLimits::SetReloadAllTexturesHook(nullptr);
+            TextureLimits::SetReloadAllTexturesHook(savedHook);
             TextureLimits::SetMasterTextureLimit(savedLimit, false);
         }
         int savedLimit;
+        TextureLimits::ReloadAllTexturesHook savedHook = nullptr;
     };
 }
 

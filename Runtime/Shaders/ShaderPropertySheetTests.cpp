@@ -46,7 +46,7 @@ namespace
     {
     public:
         FakeTexture(TextureDimension dimension, int glWidth, int glHeight, int dataWidth, int dataHeight)
-            : m_Dimension(dimension), m_GLWidth(glWidth), m_GLHeight(glHeight), m_DataWidth(dataWidth),
+            : Texture(kMemBaseObject, kObjectCreationMainThread), m_Dimension(dimension), m_GLWidth(glWidth), m_GLHeight(glHeight), m_DataWidth(dataWidth),
               m_DataHeight(dataHeight)
         {
             m_TexID = TextureID(42);
@@ -65,6 +65,10 @@ namespace
         int GetDataHeight() const override { return m_DataHeight; }
         int GetGLWidth() const override { return m_GLWidth; }
         int GetGLHeight() const override { return m_GLHeight; }
+        int GetStorageMemorySize() const override { return 0; }
+        void UnloadFromGfxDevice(bool) override {}
+        void UploadToGfxDevice() override {}
+        bool ExtractImageImpl(ImageReference*, ImageReference::BlitMode, bool, int) const override { return false; }
 
     private:
         TextureDimension m_Dimension;

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -27,8 +28,6 @@
     X(Camera, 20, 8, PlaceholderBehaviour, kClassSealed) \
     X(Material, 21, 130, NamedObject, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
-    X(Texture, 27, 130, NamedObject, kClassAbstract) \
-    X(Texture2D, 28, 27, NamedObject, kClassConcrete) \
     X(SceneSettings, 29, 3, LevelGameManager, kClassConcrete) \
     X(GraphicsSettings, 30, 6, GlobalGameManager, kClassConcrete) \
     X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
@@ -56,10 +55,10 @@
     X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
     X(AudioSource, 82, 180, PlaceholderBehaviour, kClassConcrete) \
     X(AudioClip, 83, 271, NamedObject, kClassConcrete) \
-    X(RenderTexture, 84, 27, NamedObject, kClassConcrete) \
+    X(RenderTexture, 84, 27, PlaceholderTexture, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
-    X(Cubemap, 89, 28, NamedObject, kClassConcrete) \
+    X(Cubemap, 89, 28, Texture2D, kClassConcrete) \
     X(Avatar, 90, 130, NamedObject, kClassConcrete) \
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
     X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -73,7 +72,7 @@
     X(CGProgram, 109, 49, NamedObject, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(MonoBehaviour, 114, 8, PlaceholderBehaviour, kClassSealed) \
-    X(Texture3D, 117, 27, NamedObject, kClassConcrete) \
+    X(Texture3D, 117, 27, PlaceholderTexture, kClassConcrete) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
     X(Flare, 121, 130, NamedObject, kClassConcrete) \
@@ -97,13 +96,13 @@
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
-    X(MovieTexture, 152, 237, NamedObject, kClassConcrete) \
+    X(MovieTexture, 152, 237, PlaceholderTexture, kClassConcrete) \
     X(ConfigurableJoint, 153, 57, Norvo::Component, kClassSealed) \
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
     X(LightmapSettings, 157, 3, LevelGameManager, kClassConcrete) \
-    X(WebCamTexture, 158, 27, NamedObject, kClassConcrete) \
+    X(WebCamTexture, 158, 27, PlaceholderTexture, kClassConcrete) \
     X(AudioReverbFilter, 164, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioHighPassFilter, 165, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioChorusFilter, 166, 181, PlaceholderBehaviour, kClassConcrete) \
@@ -111,14 +110,14 @@
     X(AudioEchoFilter, 168, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioLowPassFilter, 169, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioDistortionFilter, 170, 181, PlaceholderBehaviour, kClassConcrete) \
-    X(SparseTexture, 171, 27, NamedObject, kClassConcrete) \
+    X(SparseTexture, 171, 27, PlaceholderTexture, kClassConcrete) \
     X(AudioBehaviour, 180, 8, PlaceholderBehaviour, kClassAbstract) \
     X(AudioFilter, 181, 8, PlaceholderBehaviour, kClassAbstract) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Cloth, 183, 8, PlaceholderBehaviour, kClassSealed) \
     X(SubstanceArchive, 184, 130, NamedObject, kClassConcrete) \
     X(ProceduralMaterial, 185, 21, NamedObject, kClassConcrete) \
-    X(ProceduralTexture, 186, 27, NamedObject, kClassConcrete) \
+    X(ProceduralTexture, 186, 27, PlaceholderTexture, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(OcclusionArea, 192, 2, Norvo::Component, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
@@ -147,7 +146,7 @@
     X(HingeJoint2D, 233, 229, PlaceholderBehaviour, kClassSealed) \
     X(SliderJoint2D, 234, 229, PlaceholderBehaviour, kClassSealed) \
     X(WheelJoint2D, 235, 229, PlaceholderBehaviour, kClassSealed) \
-    X(BaseVideoTexture, 237, 27, NamedObject, kClassAbstract) \
+    X(BaseVideoTexture, 237, 27, PlaceholderTexture, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
     X(AudioMixer, 240, 130, NamedObject, kClassConcrete) \
     X(PhysicsUpdateBehaviour2D, 246, 8, PlaceholderBehaviour, kClassAbstract) \
@@ -183,6 +182,20 @@ namespace
         PlaceholderBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
         void AddToManager() override {}
         void RemoveFromManager() override {}
+    };
+
+    // Texture stand-ins: everything that walks the textures may call them.
+    class PlaceholderTexture : public Texture
+    {
+    public:
+        PlaceholderTexture(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
+        TextureDimension GetDimension() const override { return kTexDim2D; }
+        int GetStorageMemorySize() const override { return 0; }
+        int GetDataWidth() const override { return 0; }
+        int GetDataHeight() const override { return 0; }
+        void UnloadFromGfxDevice(bool) override {}
+        void UploadToGfxDevice() override {}
+        bool ExtractImageImpl(ImageReference*, ImageReference::BlitMode, bool, int) const override { return false; }
     };
 
     template<ClassIDType kID, class BuiltBase>
@@ -251,6 +264,10 @@ namespace
             LevelGameManager::RegisterClass();
         else if (classID == Transform::kClassID)
             Transform::RegisterClass();
+        else if (classID == Texture2D::kClassID)
+            Texture2D::RegisterClass();
+        else if (classID == Texture::kClassID)
+            Texture::RegisterClass();
         else if (classID == Renderer::kClassID)
             Renderer::RegisterClass();
         else if (classID == TextAsset::kClassID)

@@ -1,0 +1,107 @@
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/ImageSizes.h"
+#include <algorithm>
+#include <cstring>
+
+SharedTextureData::SharedTextureData(MemLabelId label, int width, int height, TextureFormat format, int imageSize, int imageCount,
+                                     int mipCount, bool fillNew, bool allocate)
+    : m_Data(label), m_Width(width), m_Height(height), m_Format(format), m_ImageSize(imageSize), m_ImageCount(imageCount),
+      m_MipCount(mipCount)
+{
+    if (!allocate)
+        return;
+    m_Data.resize_uninitialized(size_t(imageSize) * size_t(imageCount) + size_t(GetBytesForOnePixel(format)));
+    if (fillNew && !m_Data.empty())
+        memset(m_Data.data(), 0xCD, m_Data.size());
+}
+
+SharedTextureData::SharedTextureData(MemLabelId label, int width, int height, TextureFormat format, int imageSize, int imageCount,
+                                     int mipCount, bool, uint8_t* external)
+    : m_Data(label), m_Width(width), m_Height(height), m_Format(format), m_ImageSize(imageSize), m_ImageCount(imageCount),
+      m_MipCount(mipCount)
+{
+    if (external != nullptr)
+        m_Data.assign_external(external, external + size_t(imageSize) * size_t(imageCount));
+}
+
+SharedTextureData::SharedTextureData(MemLabelId label) : m_Data(label)
+{
+}
+
+void* SharedTextureData::operator new(size_t size, MemLabelId label)
+{
+    return malloc_internal(size, 16, label, 0, __FILE__, __LINE__);
+}
+
+void SharedTextureData::operator delete(void* pointer)
+{
+    free_alloc_internal(pointer, kMemTexture);
+}
+
+void SharedTextureData::operator delete(void* pointer, MemLabelId label)
+{
+    free_alloc_internal(pointer, label);
+}
+
+bool SharedTextureData::GetImageReference(ImageReference* out, int imageIndex, int mipLevel) const
+{
+    if (m_Data.empty() || IsCompressedTextureFormat(m_Format))
+        return false;
+    if (imageIndex < 0 || imageIndex >= m_ImageCount || mipLevel < 0 || mipLevel >= std::max(m_MipCount, 1))
+        return false;
+    const int width = std::max(1, m_Width >> mipLevel);
+    const int height = std::max(1, m_Height >> mipLevel);
+    const uint64_t offset = uint64_t(imageIndex) * uint64_t(m_ImageSize) + CalculateMipMapOffset64(m_Width, m_Height, m_Format, mipLevel);
+    const uint64_t rowBytes = uint64_t(width) * uint64_t(GetBytesFromTextureFormat(m_Format));
+    if (offset + rowBytes * uint64_t(height) > m_Data.size())
+        return false;
+    *out = ImageReference(width, height, int(rowBytes), m_Format, const_cast<uint8_t*>(m_Data.data()) + offset);
+    return true;
+}
+
+ImageReference SharedTextureData::GetImageReference(int imageIndex, int mipLevel) const
+{
+    ImageReference view;
+    if (!GetImageReference(&view, imageIndex, mipLevel))
+        return ImageReference();
+    return view;
+}
+
+SharedTextureData* SharedTextureData::Clone() const
+{
+    SharedTextureData* copy = new (kMemTexture)
+        SharedTextureData(m_Data.get_memory_label(), m_Width, m_Height, m_Format, m_ImageSize, m_ImageCount, m_MipCount, false, false);
+    if (copy == nullptr)
+        return nullptr;
+    copy->m_Data.assign(m_Data.begin(), m_Data.end());
+    return copy;
+}
+
+void SharedTextureData::SetLayout(int width, int height, TextureFormat format, int imageSize, int imageCount, int mipCount)
+{
+    m_Width = width;
+    m_Height = height;
+    m_Format = format;
+    m_ImageSize = imageSize;
+    m_ImageCount = imageCount;
+    m_MipCount = mipCount;
+}
+
+void TextureData::Reset()
+{
+    data = nullptr;
+    imageSize = 0;
+    width = 0;
+    height = 0;
+    imageCount = 0;
+    mipCount = 0;
+}
+
+ImageReference TextureData::GetImageReference(int imageIndex, int mipLevel) const
+{
+    const int levelWidth = std::max(1, width >> mipLevel);
+    const int levelHeight = std::max(1, height >> mipLevel);
+    uint8_t* start = data + size_t(imageIndex) * size_t(imageSize) + CalculateMipMapOffset64(width, height, format, mipLevel);
+    return ImageReference(levelWidth, levelHeight, levelWidth * GetBytesFromTextureFormat(format), format, start);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The CPU copy of a 2-D texture's pixels: every image with all its mip
+// levels in one reference-counted block, plus one spare pixel at the end so
+// per-pixel converters may read one past the last. A block held by more
+// than one owner is read-only for all of them; writers copy it first.
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class SharedTextureData : public ThreadSharedObject
+{
+public:
+    // With allocate the bytes are image size x image count + one pixel,
+    // 0xCD-filled with fillNew; without it the block stays empty.
+    SharedTextureData(MemLabelId label, int width, int height, TextureFormat format, int imageSize, int imageCount, int mipCount,
+                      bool fillNew, bool allocate);
+    // Refers to external memory of image size x image count bytes.
+    SharedTextureData(MemLabelId label, int width, int height, TextureFormat format, int imageSize, int imageCount, int mipCount,
+                      bool unused, uint8_t* external);
+    // Empty; whoever fills it sets the format.
+    explicit SharedTextureData(MemLabelId label);
+
+    static void* operator new(size_t size, MemLabelId label);
+    static void operator delete(void* pointer);
+    static void operator delete(void* pointer, MemLabelId label);
+
+    // False for an empty block, a compressed format, or indices outside
+    // [0, image count) x [0, mip count).
+    bool GetImageReference(ImageReference* out, int imageIndex, int mipLevel) const;
+    // An all-zero view where the first form is false.
+    ImageReference GetImageReference(int imageIndex, int mipLevel) const;
+
+    // A private copy: same sizes, bytes and label.
+    SharedTextureData* Clone() const;
+
+    uint8_t* GetRawData() { return m_Data.data(); }
+    const uint8_t* GetRawData() const { return m_Data.data(); }
+    size_t GetRawDataSize() const { return m_Data.size(); }
+    bool HasData() const { return !m_Data.empty(); }
+    uint8_t* GetImageData(int imageIndex) { return m_Data.data() + size_t(imageIndex) * size_t(m_ImageSize); }
+    const uint8_t* GetImageData(int imageIndex) const { return m_Data.data() + size_t(imageIndex) * size_t(m_ImageSize); }
+
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    TextureFormat GetFormat() const { return m_Format; }
+    int GetImageSize() const { return m_ImageSize; }
+    int GetImageCount() const { return m_ImageCount; }
+    int GetMipCount() const { return m_MipCount; }
+
+    // For the crunch decoder, which fills an empty block.
+    void SetLayout(int width, int height, TextureFormat format, int imageSize, int imageCount, int mipCount);
+    dynamic_array<uint8_t>& GetDataArray() { return m_Data; }
+
+private:
+    dynamic_array<uint8_t> m_Data;
+    int m_Width = 0;
+    int m_Height = 0;
+    TextureFormat m_Format = kTexFormatNone;
+    int m_ImageSize = 0;
+    int m_ImageCount = 0;
+    int m_MipCount = 0;
+};
+
+// The non-owning description of the same layout that asynchronous upload
+// instructions carry.
+struct TextureData
+{
+    uint8_t* data = nullptr;
+    int imageSize = 0;
+    int width = 0;
+    int height = 0;
+    int imageCount = 0;
+    TextureFormat format = kTexFormatNone;
+    int mipCount = 0;
+
+    // The format keeps its value.
+    void Reset();
+    // No checks: the upload asks only for what it prepared.
+    ImageReference GetImageReference(int imageIndex, int mipLevel) const;
+};
