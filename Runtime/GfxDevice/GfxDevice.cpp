@@ -388,6 +388,11 @@ TextureID GfxDevice::CreateTextureID()
     return TextureID((uint32_t)(gTextureIDGenerator.fetch_add(1) + 1));
 }
 
+void GfxDevice::ResetTextureIDGeneratorForTests()
+{
+    gTextureIDGenerator.store(kTextureIDGeneratorStart);
+}
+
 void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTex, TextureDimension)
 {
     TextureIdMap::Register(texture, nativeTex);

@@ -338,6 +338,9 @@ public:
 
     // The first identifier handed out is one above this.
     enum { kTextureIDGeneratorStart = 10 };
+    // Puts the texture identifier counter back to its start; forked test
+    // children only.
+    static void ResetTextureIDGeneratorForTests();
 
 protected:
     // Back ends call it first in their destructors: the shared buffers are
