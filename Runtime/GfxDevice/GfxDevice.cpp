@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -68,6 +70,7 @@ GfxDevice::~GfxDevice()
     m_GeometryJobTasks->EndGeometryJobFrame(*this);
     m_GeometryJobIDs.DestroyAllIndices();
     NORVO_DELETE(m_GeometryJobTasks, kMemGfxDevice);
+    NORVO_DELETE(m_DynamicBatch.chunk, kMemGfxDevice);
     // A back end that did not clean up its shared buffers leaves them to
     // the base, which can only forget them.
     NORVO_DELETE(m_DrawImmediate, kMemGfxDevice);
@@ -500,6 +503,115 @@ void GfxDevice::ImmediateEnd()
 {
     if (m_DrawImmediate != nullptr)
         m_DrawImmediate->End();
+}
+
+namespace
+{
+    int64_t NowTicks()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+}
+
+void GfxDevice::BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride,
+                                     VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices,
+                                     GfxPrimitiveType topology)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    batch.open = false;
+    batch.startTicks = NowTicks();
+    // Quads are written as two triangles each.
+    const uint64_t indexCapacity = topology == kPrimitiveQuads ? uint64_t(maxIndices) / 4 * 6 : uint64_t(maxIndices);
+    if (uint64_t(maxVertices) > UINT32_MAX || indexCapacity > UINT32_MAX)
+        return;
+    batch.channels = shaderChannels;
+    batch.channelMask = channelMask;
+    batch.stride = stride;
+    batch.declaration = vertexDecl;
+    batch.maxVertices = uint32_t(maxVertices);
+    batch.maxIndices = uint32_t(indexCapacity);
+    batch.topology = topology;
+    batch.vertexCount = batch.indexCount = batch.meshCount = 0;
+    if (batch.chunk == nullptr)
+        batch.chunk = NORVO_NEW(DynamicVBOChunkHandle, kMemGfxDevice)();
+    DynamicVBO& vbo = GetDynamicVBO();
+    *batch.chunk = vbo.AllocateHandle();
+    const GfxPrimitiveType chunkTopology = topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;
+    if (!vbo.GetChunk(stride, batch.maxVertices, batch.maxIndices, chunkTopology, batch.chunk))
+        return;
+    batch.vertexWrite = static_cast<uint8_t*>(batch.chunk->vbPtr);
+    batch.indexWrite = static_cast<uint16_t*>(batch.chunk->ibPtr);
+    batch.open = batch.vertexWrite != nullptr && (batch.indexWrite != nullptr || batch.maxIndices == 0);
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                 GfxTransformVerticesFlags flags)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.open || (indexCount > 0 && indices == nullptr))
+        return;
+    const bool quads = batch.topology == kPrimitiveQuads;
+    const bool strip = batch.topology == kPrimitiveTriangleStrip;
+    const size_t sourceCount = quads ? size_t(indexCount) / 4 * 6 : indexCount;
+    const size_t written = TransformedIndexCount(sourceCount, batch.vertexCount, strip, batch.indexCount);
+    // A mesh beyond what the chunk holds is left out rather than written
+    // past its end.
+    if (uint64_t(batch.vertexCount) + vertexCount > batch.maxVertices ||
+        uint64_t(batch.indexCount) + written > batch.maxIndices)
+        return;
+
+    const uint16_t* source = indices;
+    uint16_t* triangles = nullptr;
+    if (quads && sourceCount > 0)
+    {
+        triangles = static_cast<uint16_t*>(NORVO_MALLOC(kMemTempAlloc, sourceCount * sizeof(uint16_t)));
+        for (size_t quad = 0; quad < indexCount / 4; ++quad)
+        {
+            const uint16_t* in = indices + quad * 4;
+            uint16_t* out = triangles + quad * 6;
+            out[0] = in[0]; out[1] = in[1]; out[2] = in[2];
+            out[3] = in[0]; out[4] = in[2]; out[5] = in[3];
+        }
+        source = triangles;
+    }
+    const size_t indexWritten = TransformIndices(batch.indexWrite, source, 0, sourceCount, firstVertex,
+                                                 batch.vertexCount, strip, batch.indexCount);
+    if (triangles != nullptr)
+        NORVO_FREE(kMemTempAlloc, triangles);
+
+    const size_t vertexBytes = size_t(vertexCount) * batch.stride;
+    if (TransformVerticesFunc transform = GetTransformVerticesFunc())
+        transform(batch.vertexWrite, matrix, vertices, firstVertex, vertexCount, batch.channelMask, flags);
+    else
+        memset(batch.vertexWrite, 0, vertexBytes);
+
+    batch.vertexWrite += vertexBytes;
+    batch.indexWrite += indexWritten;
+    batch.vertexCount += vertexCount;
+    batch.indexCount += uint32_t(indexWritten);
+    ++batch.meshCount;
+}
+
+void GfxDevice::EndDynamicBatching(TransformType transformType)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.open)
+        return;
+    DynamicVBO& vbo = GetDynamicVBO();
+    vbo.ReleaseChunk(*batch.chunk, batch.vertexCount, batch.indexCount);
+    SetWorldMatrixAndType(Matrix4x4f::identity, transformType);
+    vbo.DrawChunk(*batch.chunk, batch.channels, batch.channelMask, batch.declaration, nullptr);
+    *batch.chunk = DynamicVBOChunkHandle();
+    if (m_Stats.IsCollecting())
+    {
+        m_Stats.AddDynamicBatchingTicks(NowTicks() - batch.startTicks);
+        // Quads were written as triangles.
+        const GfxPrimitiveType written = batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology;
+        AddBatchingStats(int(GetPrimitiveCount(batch.indexCount, written)), int(batch.vertexCount), int(batch.meshCount));
+    }
+    batch.open = false;
 }
 
 void GfxDevice::ScheduleGeometryJobsInternal(GeometryJobFunc jobFunc, const GeometryJobInstruction* instructions,

@@ -148,9 +148,9 @@ public:
     virtual void PutGeometryJobFence(UniqueSmallID fence);
     virtual void EndGeometryJobFrame();
     virtual void AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes) { m_Stats.AddStaticBatchStats(triangles, vertices, meshes); }
-    virtual void BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride, VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology) {}
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, GfxTransformVerticesFlags flags) {}
-    virtual void EndDynamicBatching(TransformType transformType) {}
+    virtual void BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride, VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, GfxTransformVerticesFlags flags);
+    virtual void EndDynamicBatching(TransformType transformType);
     virtual void AddBatchingStats(int triangles, int vertices, int meshes) { m_Stats.AddBatchingStats(triangles, vertices, meshes); }
     virtual void AddSetPassStat() { m_Stats.AddSetPassStat(); }
     virtual void ReleaseSharedMeshData(SharedMeshData* data) {}
@@ -367,6 +367,26 @@ protected:
     DrawImmediate* m_DrawImmediate = nullptr;
     UniqueIDGenerator m_GeometryJobIDs;
     GeometryJobTasks* m_GeometryJobTasks = nullptr;
+
+    // The dynamic batch being filled; open only while its chunk is held.
+    struct DynamicBatchState
+    {
+        ChannelAssigns channels;
+        uint32_t channelMask = 0;
+        uint32_t stride = 0;
+        uint32_t maxVertices = 0;
+        uint32_t maxIndices = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        VertexDeclaration* declaration = nullptr;
+        DynamicVBOChunkHandle* chunk = nullptr;
+        uint8_t* vertexWrite = nullptr;
+        uint16_t* indexWrite = nullptr;
+        uint32_t vertexCount = 0;
+        uint32_t indexCount = 0;
+        uint32_t meshCount = 0;
+        int64_t startTicks = 0;
+        bool open = false;
+    } m_DynamicBatch;
 };
 
 // A device that may sit behind a render thread: every real back end.
