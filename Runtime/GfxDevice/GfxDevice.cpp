@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/Plugins.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -643,8 +645,9 @@ void GfxDevice::EndGeometryJobFrame()
 
 void GfxDevice::SwapDynamicVBOBuffers(uint32_t frameIndex)
 {
+    // The buffer numbers frames in 16 bits.
     if (m_DynamicVBO != nullptr)
-        m_DynamicVBO->SwapBuffers(frameIndex);
+        m_DynamicVBO->SwapBuffers(frameIndex & 0xFFFFu);
 }
 
 void GfxDevice::SaveDrawStats()
@@ -665,15 +668,17 @@ void GfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
     m_GlobalSlopeDepthBias = slopeBias;
 }
 
-void GfxDevice::InsertCustomMarker(int)
+void GfxDevice::InsertCustomMarker(int eventId)
 {
-    // Plug-in render events are sent by the plug-in layer once it listens.
+    PluginsRenderMarker(eventId);
 }
 
 void GfxDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventId)
 {
+    BeforePluginRender();
     if (callback != nullptr)
         callback(eventId);
+    AfterPluginRender();
 }
 
 ComputeBufferID GfxDevice::CreateComputeBufferID()
@@ -687,9 +692,11 @@ void GfxDevice::CopyContextDataFrom(const GfxDevice* other)
         m_BuiltinParamValues = other->m_BuiltinParamValues;
 }
 
-void GfxDevice::ExecuteAsync(GfxAsyncCommandFunc func, GfxDeviceAsyncCommand::Arg* arg, JobFence&)
+void GfxDevice::ExecuteAsync(GfxAsyncCommandFunc func, GfxDeviceAsyncCommand::Arg* arg, JobFence& fence)
 {
-    // Without a render thread the command runs at once.
+    // Without a render thread the command runs at once, after what it
+    // depends on.
+    SyncFence(fence);
     if (func != nullptr)
         func(arg);
 }

@@ -297,4 +297,32 @@ SUITE(GfxDeviceBaseTests)
         device.DeleteBuffer(indices);
         CHECK_EQUAL(0, device.GetTotalBufferCount());
     }
+
+    std::vector<std::string>* gMarkerLines = nullptr;
+    GfxDeviceRecording* gMarkerDevice = nullptr;
+    void RecordMarker(int eventId)
+    {
+        // What the device saw before the callback ran.
+        gMarkerLines->push_back("callback " + std::to_string(eventId) + " after " +
+                                std::to_string(gMarkerDevice->GetLines(true).size()) + " calls");
+    }
+
+    TEST(InsertCustomMarkerCallback_RunsBetweenThePluginRenderBrackets)
+    {
+        GfxDeviceRecording device;
+        std::vector<std::string> marker;
+        gMarkerLines = &marker;
+        gMarkerDevice = &device;
+        device.InsertCustomMarkerCallback(&RecordMarker, 7);
+        const std::vector<std::string> lines = device.GetLines(true);
+        CHECK(marker.size() == 1 && marker[0] == "callback 7 after 3 calls");
+        CHECK_EQUAL(0u, lines[0].find("InsertCustomMarkerCallback("));
+        CHECK_EQUAL("  BeforePluginRender()", lines[1]);
+        // Each bracket invalidates the cached state beneath it.
+        CHECK_EQUAL(5u, lines.size());
+        if (lines.size() == 5)
+            CHECK_EQUAL("  AfterPluginRender()", lines[3]);
+        gMarkerLines = nullptr;
+        gMarkerDevice = nullptr;
+    }
 }
