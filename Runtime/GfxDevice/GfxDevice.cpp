@@ -372,14 +372,16 @@ void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
 
 void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src)
 {
-    dst->textureID = src->textureID;
-    dst->width = src->width;
-    dst->height = src->height;
-    dst->depth = src->depth;
-    dst->samples = src->samples;
-    dst->flags = src->flags;
-    dst->dim = src->dim;
-    dst->colorSurface = src->colorSurface;
+    // The whole record: back ends keep their own fields behind the base.
+    const size_t size = std::max(RenderSurfaceStructMemorySize(src->colorSurface), sizeof(RenderSurfaceBase));
+    memcpy(static_cast<void*>(dst), src, size);
+}
+
+RenderSurfaceBase* GfxDevice::CloneRenderSurface(const RenderSurfaceBase* src)
+{
+    RenderSurfaceBase* clone = AllocRenderSurface(src->colorSurface);
+    CopyRenderSurfaceDesc(clone, src);
+    return clone;
 }
 
 bool GfxDevice::IsRenderTargetConfigValid(uint32_t width, uint32_t height, RenderTextureFormat, DepthBufferFormat)

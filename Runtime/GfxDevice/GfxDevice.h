@@ -322,6 +322,8 @@ public:
     // Converts a rectangle between bottom-up and top-down rows of a target.
     static void FlipRectForViewport(RectT<int>& rect, int targetHeight);
     static int GetMaxStaticBatchIndices() { return 32000; }
+    // A new record of the same kind holding a copy of src.
+    RenderSurfaceBase* CloneRenderSurface(const RenderSurfaceBase* src);
 
     // Live buffers, one list per target; Create*/DeleteBuffer of the back
     // ends report to these.

@@ -325,4 +325,20 @@ SUITE(GfxDeviceBaseTests)
         gMarkerLines = nullptr;
         gMarkerDevice = nullptr;
     }
+
+    TEST(CloneRenderSurface_CopiesTheWholeRecordIntoANewOne)
+    {
+        GfxDeviceNull device;
+        RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(33), 64, 32, 4, 1, kTexDim2D,
+                                                                    kRTFormatARGB32, 0x2);
+        color.object->loadAction = 2;
+        RenderSurfaceBase* clone = device.CloneRenderSurface(color.object);
+        CHECK(clone != color.object);
+        CHECK_EQUAL(0, memcmp(clone, color.object, sizeof(RenderSurfaceBase)));
+        CHECK(clone->colorSurface && clone->width == 64 && clone->samples == 4 && clone->loadAction == 2);
+        RenderSurfaceHandle cloned(clone);
+        device.DestroyRenderSurface(cloned);
+        device.DestroyRenderSurface(color);
+        CHECK(!color.IsValid() && !cloned.IsValid());
+    }
 }
