@@ -67,7 +67,9 @@ run_until_terminated() {
   fi
   wait "$pid"
   local status=$?
-  [ "$status" -eq 0 ] && echo "ok   $name" || fail "$name: exit code $status" "$log"
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
+  # A batch run without a forced renderer draws with the null device.
+  grep -q "^Forcing GfxDevice: Null$" "$log" && echo "ok   $name" || fail "$name: no null device announced" "$log"
 }
 
 run_until_terminated loose

@@ -7,8 +7,6 @@
 
 namespace PlayerCoreStandIn
 {
-    void ParseGfxDeviceArgs() {}
-
     bool InitializeMonoFromMain(const std::vector<std::string>&, const std::string&, int, const char**, bool)
     {
         return false;

@@ -8,7 +8,6 @@
 
 namespace PlayerCoreStandIn
 {
-    void ParseGfxDeviceArgs();
     bool InitializeMonoFromMain(const std::vector<std::string>& assemblyFolders, const std::string& configFolder,
                                 int argc, const char** argv, bool flag);
     void SetAllowCursorLock(bool allow);

@@ -11,6 +11,7 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Testing/NativeTestRunner.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"

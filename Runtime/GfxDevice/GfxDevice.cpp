@@ -1,14 +1,21 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/GfxDevice/DrawImmediate.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/Plugins.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
+#include <cmath>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -27,7 +34,7 @@ namespace
     GfxDeviceDestroyHook gTextureIDMapCleanup = nullptr;
     GfxDeviceDestroyHook gRenderTextureMapCleanup = nullptr;
 
-    std::atomic<int32_t> gNextTextureID{1};
+    std::atomic<int32_t> gTextureIDGenerator{GfxDevice::kTextureIDGeneratorStart};
     std::atomic<int32_t> gNextComputeBufferID{1};
 
     const BuiltinShaderParamValues* CurrentDeviceBuiltinValues()
@@ -52,21 +59,183 @@ namespace
     } gInstallDeviceHooks;
 }
 
-GfxDevice::GfxDevice()
+GfxDevice::GfxDevice() : m_GeometryJobIDs(kMemGfxDevice)
 {
     m_Stats.ResetFrame();
     m_SavedStats.ResetFrame();
+    m_DrawImmediate = NORVO_NEW(DrawImmediate, kMemGfxDevice)(*this);
+    m_GeometryJobTasks = NORVO_NEW(GeometryJobTasks, kMemGfxDevice)();
 }
 
 GfxDevice::~GfxDevice()
 {
+    m_GeometryJobTasks->EndGeometryJobFrame(*this);
+    m_GeometryJobIDs.DestroyAllIndices();
+    NORVO_DELETE(m_GeometryJobTasks, kMemGfxDevice);
+    NORVO_DELETE(m_DynamicBatch.chunk, kMemGfxDevice);
+    // A back end that did not clean up its shared buffers leaves them to
+    // the base, which can only forget them.
+    NORVO_DELETE(m_DrawImmediate, kMemGfxDevice);
     NORVO_DELETE(m_DynamicVBO, kMemGfxDevice);
+}
+
+void GfxDevice::CleanupSharedBuffers()
+{
+    NORVO_DELETE(m_DrawImmediate, kMemGfxDevice);
+    m_DrawImmediate = nullptr;
+    for (GfxBuffer*& buffer : m_DefaultVertexBuffers)
+    {
+        if (buffer != nullptr)
+            DeleteBuffer(buffer);
+        buffer = nullptr;
+    }
 }
 
 void GfxDevice::InvalidateState()
 {
     m_UserBackfaceMode = false;
     m_ForcedCullMode = kCullUnknown;
+    if (m_DrawImmediate != nullptr)
+        m_DrawImmediate->Invalidate();
+}
+
+void GfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == m_InvertProjectionMatrix)
+        return;
+    m_InvertProjectionMatrix = enable;
+    Vector4f params = m_BuiltinParamValues.GetVectorParam(kShaderVecProjectionParams);
+    params.x = enable ? -1.0f : 1.0f;
+    m_BuiltinParamValues.SetVectorParam(kShaderVecProjectionParams, params);
+    Matrix4x4f projection = m_BuiltinParamValues.GetMatrixParam(kShaderMatGLStateMatrixProjection);
+    projection.Get(1, 1) = -projection.Get(1, 1);
+    projection.Get(1, 3) = -projection.Get(1, 3);
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatGLStateMatrixProjection, projection);
+}
+
+void GfxDevice::FlipRectForViewport(RectT<int>& rect, int targetHeight)
+{
+    const int top = targetHeight - rect.y;
+    const int bottom = top - rect.height;
+    const int y = std::max(std::min(top, bottom), 0);
+    rect.height = std::max(std::max(top, bottom) - y, 0);
+    rect.y = y;
+}
+
+VertexStreamSource GfxDevice::GetDefaultVertexBuffer(int kind, int vertexCount)
+{
+    VertexStreamSource stream;
+    const int slot = kind == 1 ? 1 : 0;
+    GfxBuffer*& buffer = m_DefaultVertexBuffers[slot];
+    if (buffer == nullptr)
+        buffer = CreateVertexBuffer();
+    stream.stride = 8;
+    stream.buffer = buffer;
+    if (buffer == nullptr)
+        return stream;
+    uint64_t count = uint64_t(std::max(vertexCount, 1));
+    if (buffer->GetBufferSize() >= 8 * count)
+        return stream;
+    uint64_t rounded = 1;
+    while (rounded < count)
+        rounded <<= 1;
+    const uint64_t bytes = 8 * rounded;
+    uint8_t* records = static_cast<uint8_t*>(NORVO_MALLOC(kMemTempAlloc, size_t(bytes)));
+    uint8_t pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+    if (slot == 1)
+    {
+        // The default normal (0, 0, 1) and tangent (1, 0, 0) as bytes in the
+        // device's colour byte order.
+        const uint8_t normal[4] = {0x00, 0x00, 0xFF, 0x00};
+        const uint8_t tangent[4] = {0xFF, 0x00, 0x00, 0x00};
+        const bool swap = GetGraphicsCaps().swizzleVertexColors;
+        memcpy(pattern, swap ? tangent : normal, 4);
+        memcpy(pattern + 4, swap ? normal : tangent, 4);
+    }
+    for (uint64_t i = 0; i < rounded; ++i)
+        memcpy(records + i * 8, pattern, 8);
+    UpdateBuffer(buffer, kGfxBufferModeImmutable, kGfxBufferLabelInternal, size_t(bytes), records, 0);
+    NORVO_FREE(kMemTempAlloc, records);
+    return stream;
+}
+
+namespace
+{
+    GfxBuffer*& ListHeadFor(GfxBuffer** heads, GfxBufferTarget target)
+    {
+        return heads[target == kGfxBufferTargetIndex ? 1 : 0];
+    }
+}
+
+void GfxDevice::OnCreateBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    OnDeleteBuffer(buffer);
+    GfxBuffer*& head = ListHeadFor(m_LiveBuffers, buffer->GetTarget());
+    buffer->m_Prev = nullptr;
+    buffer->m_Next = head;
+    if (head != nullptr)
+        head->m_Prev = buffer;
+    head = buffer;
+}
+
+void GfxDevice::OnDeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    if (buffer->m_Prev != nullptr)
+        buffer->m_Prev->m_Next = buffer->m_Next;
+    else
+    {
+        // The head of one of the lists, or in none.
+        GfxBuffer** owner = nullptr;
+        for (GfxBuffer*& head : m_LiveBuffers)
+            if (head == buffer)
+                owner = &head;
+        if (owner == nullptr)
+            return;
+        *owner = buffer->m_Next;
+    }
+    if (buffer->m_Next != nullptr)
+        buffer->m_Next->m_Prev = buffer->m_Prev;
+    buffer->m_Next = buffer->m_Prev = nullptr;
+}
+
+int GfxDevice::GetTotalBufferCount() const
+{
+    int count = 0;
+    for (const GfxBuffer* head : m_LiveBuffers)
+        for (const GfxBuffer* buffer = head; buffer != nullptr; buffer = buffer->m_Next)
+            ++count;
+    return count;
+}
+
+int GfxDevice::GetBufferCount(GfxBufferLabel label, GfxBufferTarget target) const
+{
+    int count = 0;
+    for (const GfxBuffer* buffer = m_LiveBuffers[target == kGfxBufferTargetIndex ? 1 : 0]; buffer != nullptr;
+         buffer = buffer->m_Next)
+        count += buffer->GetLabel() == label ? 1 : 0;
+    return count;
+}
+
+uint64_t GfxDevice::GetTotalBufferBytes() const
+{
+    uint64_t bytes = 0;
+    for (const GfxBuffer* head : m_LiveBuffers)
+        for (const GfxBuffer* buffer = head; buffer != nullptr; buffer = buffer->m_Next)
+            bytes += buffer->GetBufferSize();
+    return bytes;
+}
+
+uint64_t GfxDevice::GetBufferBytes(GfxBufferLabel label, GfxBufferTarget target) const
+{
+    uint64_t bytes = 0;
+    for (const GfxBuffer* buffer = m_LiveBuffers[target == kGfxBufferTargetIndex ? 1 : 0]; buffer != nullptr;
+         buffer = buffer->m_Next)
+        bytes += buffer->GetLabel() == label ? buffer->GetBufferSize() : 0;
+    return bytes;
 }
 
 void GfxDevice::BeforePluginRender()
@@ -98,7 +267,10 @@ void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool openGLS
 
 void GfxDevice::SetLODFade(float fade)
 {
-    m_BuiltinParamValues.SetVectorParam(kShaderVecNorvoLODFade, Vector4f(fade, fade, 0.0f, 0.0f));
+    // Shaders dither with the fade in sixteen steps; the last is 15/16.
+    const float steps = std::floor(16.0f * fade);
+    const float quantised = steps > 15.0f ? 0.9375f : steps / 16.0f;
+    m_BuiltinParamValues.SetVectorParam(kShaderVecNorvoLODFade, Vector4f(fade, quantised, 0.0f, 0.0f));
 }
 
 void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
@@ -200,14 +372,16 @@ void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* surface)
 
 void GfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src)
 {
-    dst->textureID = src->textureID;
-    dst->width = src->width;
-    dst->height = src->height;
-    dst->depth = src->depth;
-    dst->samples = src->samples;
-    dst->flags = src->flags;
-    dst->dim = src->dim;
-    dst->colorSurface = src->colorSurface;
+    // The whole record: back ends keep their own fields behind the base.
+    const size_t size = std::max(RenderSurfaceStructMemorySize(src->colorSurface), sizeof(RenderSurfaceBase));
+    memcpy(static_cast<void*>(dst), src, size);
+}
+
+RenderSurfaceBase* GfxDevice::CloneRenderSurface(const RenderSurfaceBase* src)
+{
+    RenderSurfaceBase* clone = AllocRenderSurface(src->colorSurface);
+    CopyRenderSurfaceDesc(clone, src);
+    return clone;
 }
 
 bool GfxDevice::IsRenderTargetConfigValid(uint32_t width, uint32_t height, RenderTextureFormat, DepthBufferFormat)
@@ -218,13 +392,264 @@ bool GfxDevice::IsRenderTargetConfigValid(uint32_t width, uint32_t height, Rende
 
 TextureID GfxDevice::CreateTextureID()
 {
-    return TextureID((uint32_t)gNextTextureID.fetch_add(1));
+    return TextureID((uint32_t)(gTextureIDGenerator.fetch_add(1) + 1));
+}
+
+void GfxDevice::ResetTextureIDGeneratorForTests()
+{
+    gTextureIDGenerator.store(kTextureIDGeneratorStart);
+}
+
+void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTex, TextureDimension)
+{
+    TextureIdMap::Register(texture, nativeTex);
+}
+
+void GfxDevice::UnregisterNativeTexture(TextureID texture)
+{
+    TextureIdMap::Unregister(texture);
+}
+
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, ImmediateShapeType shape)
+{
+    if (shape == kImmediateShapeCube)
+    {
+        // Per face, the signs of the offsets from the centre on x, y, z.
+        static const int8_t kCube[24][3] = {
+            {1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1},     // z-
+            {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},         // z+
+            {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1},     // x-
+            {1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1},         // x+
+            {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1},     // y-
+            {1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1},         // y+
+        };
+        ImmediateBegin(kPrimitiveQuads, nullptr);
+        ImmediateNormal(0.0f, 0.0f, 0.0f);
+        for (const int8_t* corner : kCube)
+            ImmediateVertex(x + corner[0] * size, y + corner[1] * size, z + corner[2] * size);
+        ImmediateEnd();
+    }
+    else if (shape == kImmediateShapeSphere)
+    {
+        // A regular dodecahedron whose inscribed sphere has radius size.
+        static const float kVertices[20][3] = {
+            {0.607f, 0.0f, 0.795f},     {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f},
+            {-0.491f, -0.357f, 0.795f}, {0.188f, -0.577f, 0.795f},  {0.982f, 0.0f, 0.188f},
+            {0.795f, 0.577f, -0.188f},  {0.304f, 0.934f, 0.188f},   {-0.304f, 0.934f, -0.188f},
+            {-0.795f, 0.577f, 0.188f},  {-0.982f, 0.0f, -0.188f},   {-0.795f, -0.577f, 0.188f},
+            {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f}, {0.795f, -0.577f, -0.188f},
+            {0.491f, 0.357f, -0.795f},  {-0.188f, 0.577f, -0.795f}, {-0.607f, 0.0f, -0.795f},
+            {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f},
+        };
+        static const uint8_t kFaces[12][5] = {
+            {0, 1, 2, 3, 4},     {0, 5, 6, 7, 1},     {1, 7, 8, 9, 2},      {2, 9, 10, 11, 3},
+            {3, 11, 12, 13, 4},  {4, 13, 14, 5, 0},   {15, 16, 8, 7, 6},    {16, 17, 10, 9, 8},
+            {17, 18, 12, 11, 10}, {18, 19, 14, 13, 12}, {19, 15, 6, 5, 14}, {15, 19, 18, 17, 16},
+        };
+        const float scale = 1.258408f * size;
+        ImmediateBegin(kPrimitiveTriangles, nullptr);
+        ImmediateNormal(0.0f, 0.0f, 0.0f);
+        for (const uint8_t* face : kFaces)
+        {
+            for (int fan = 1; fan <= 3; ++fan)
+            {
+                const uint8_t corners[3] = {face[0], face[fan], face[fan + 1]};
+                for (uint8_t corner : corners)
+                    ImmediateVertex(x + scale * kVertices[corner][0], y + scale * kVertices[corner][1],
+                                    z + scale * kVertices[corner][2]);
+            }
+        }
+        ImmediateEnd();
+    }
+    else
+    {
+        ErrorString("Unknown ImmediateShape");
+    }
+}
+
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    if (m_DrawImmediate != nullptr)
+        m_DrawImmediate->Vertex(x, y, z);
+}
+
+void GfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    if (m_DrawImmediate != nullptr)
+        m_DrawImmediate->Normal(x, y, z);
+}
+
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    if (m_DrawImmediate != nullptr)
+        m_DrawImmediate->Color(r, g, b, a);
+}
+
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (m_DrawImmediate != nullptr)
+        m_DrawImmediate->TexCoordAll(x, y, z);
+}
+
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (m_DrawImmediate != nullptr)
+        m_DrawImmediate->TexCoord(unit, x, y, z);
+}
+
+void GfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
+{
+    if (m_DrawImmediate != nullptr)
+        m_DrawImmediate->Begin(type, channels);
+}
+
+void GfxDevice::ImmediateEnd()
+{
+    if (m_DrawImmediate != nullptr)
+        m_DrawImmediate->End();
+}
+
+namespace
+{
+    int64_t NowTicks()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+}
+
+void GfxDevice::BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride,
+                                     VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices,
+                                     GfxPrimitiveType topology)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    batch.open = false;
+    batch.startTicks = NowTicks();
+    // Quads are written as two triangles each.
+    const uint64_t indexCapacity = topology == kPrimitiveQuads ? uint64_t(maxIndices) / 4 * 6 : uint64_t(maxIndices);
+    if (uint64_t(maxVertices) > UINT32_MAX || indexCapacity > UINT32_MAX)
+        return;
+    batch.channels = shaderChannels;
+    batch.channelMask = channelMask;
+    batch.stride = stride;
+    batch.declaration = vertexDecl;
+    batch.maxVertices = uint32_t(maxVertices);
+    batch.maxIndices = uint32_t(indexCapacity);
+    batch.topology = topology;
+    batch.vertexCount = batch.indexCount = batch.meshCount = 0;
+    if (batch.chunk == nullptr)
+        batch.chunk = NORVO_NEW(DynamicVBOChunkHandle, kMemGfxDevice)();
+    DynamicVBO& vbo = GetDynamicVBO();
+    *batch.chunk = vbo.AllocateHandle();
+    const GfxPrimitiveType chunkTopology = topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;
+    if (!vbo.GetChunk(stride, batch.maxVertices, batch.maxIndices, chunkTopology, batch.chunk))
+        return;
+    batch.vertexWrite = static_cast<uint8_t*>(batch.chunk->vbPtr);
+    batch.indexWrite = static_cast<uint16_t*>(batch.chunk->ibPtr);
+    batch.open = batch.vertexWrite != nullptr && (batch.indexWrite != nullptr || batch.maxIndices == 0);
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                 GfxTransformVerticesFlags flags)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.open || (indexCount > 0 && indices == nullptr))
+        return;
+    const bool quads = batch.topology == kPrimitiveQuads;
+    const bool strip = batch.topology == kPrimitiveTriangleStrip;
+    const size_t sourceCount = quads ? size_t(indexCount) / 4 * 6 : indexCount;
+    const size_t written = TransformedIndexCount(sourceCount, batch.vertexCount, strip, batch.indexCount);
+    // A mesh beyond what the chunk holds is left out rather than written
+    // past its end.
+    if (uint64_t(batch.vertexCount) + vertexCount > batch.maxVertices ||
+        uint64_t(batch.indexCount) + written > batch.maxIndices)
+        return;
+
+    const uint16_t* source = indices;
+    uint16_t* triangles = nullptr;
+    if (quads && sourceCount > 0)
+    {
+        triangles = static_cast<uint16_t*>(NORVO_MALLOC(kMemTempAlloc, sourceCount * sizeof(uint16_t)));
+        for (size_t quad = 0; quad < indexCount / 4; ++quad)
+        {
+            const uint16_t* in = indices + quad * 4;
+            uint16_t* out = triangles + quad * 6;
+            out[0] = in[0]; out[1] = in[1]; out[2] = in[2];
+            out[3] = in[0]; out[4] = in[2]; out[5] = in[3];
+        }
+        source = triangles;
+    }
+    const size_t indexWritten = TransformIndices(batch.indexWrite, source, 0, sourceCount, firstVertex,
+                                                 batch.vertexCount, strip, batch.indexCount);
+    if (triangles != nullptr)
+        NORVO_FREE(kMemTempAlloc, triangles);
+
+    const size_t vertexBytes = size_t(vertexCount) * batch.stride;
+    if (TransformVerticesFunc transform = GetTransformVerticesFunc())
+        transform(batch.vertexWrite, matrix, vertices, firstVertex, vertexCount, batch.channelMask, flags);
+    else
+        memset(batch.vertexWrite, 0, vertexBytes);
+
+    batch.vertexWrite += vertexBytes;
+    batch.indexWrite += indexWritten;
+    batch.vertexCount += vertexCount;
+    batch.indexCount += uint32_t(indexWritten);
+    ++batch.meshCount;
+}
+
+void GfxDevice::EndDynamicBatching(TransformType transformType)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.open)
+        return;
+    DynamicVBO& vbo = GetDynamicVBO();
+    vbo.ReleaseChunk(*batch.chunk, batch.vertexCount, batch.indexCount);
+    SetWorldMatrixAndType(Matrix4x4f::identity, transformType);
+    vbo.DrawChunk(*batch.chunk, batch.channels, batch.channelMask, batch.declaration, nullptr);
+    *batch.chunk = DynamicVBOChunkHandle();
+    if (m_Stats.IsCollecting())
+    {
+        m_Stats.AddDynamicBatchingTicks(NowTicks() - batch.startTicks);
+        // Quads were written as triangles.
+        const GfxPrimitiveType written = batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology;
+        AddBatchingStats(int(GetPrimitiveCount(batch.indexCount, written)), int(batch.vertexCount), int(batch.meshCount));
+    }
+    batch.open = false;
+}
+
+void GfxDevice::ScheduleGeometryJobsInternal(GeometryJobFunc jobFunc, const GeometryJobInstruction* instructions,
+                                             uint32_t instructionCount)
+{
+    m_GeometryJobTasks->ScheduleGeometryJobs(*this, jobFunc, instructions, instructionCount, false);
+}
+
+void GfxDevice::ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc jobFunc, GeometryJobInstruction* instructions,
+                                                       uint32_t instructionCount, GfxPrimitiveType topology,
+                                                       DynamicVBOChunkHandle* handles)
+{
+    m_GeometryJobTasks->ScheduleDynamicVBOGeometryJobs(*this, jobFunc, instructions, instructionCount, topology, handles);
+}
+
+void GfxDevice::PutGeometryJobFence(UniqueSmallID fence)
+{
+    if (!m_GeometryJobIDs.Exists(fence))
+        return;
+    m_GeometryJobIDs.DestroyID(fence);
+    m_GeometryJobTasks->PutGeometryJobFence(*this, fence.GetIndex());
+}
+
+void GfxDevice::EndGeometryJobFrame()
+{
+    m_GeometryJobTasks->EndGeometryJobFrame(*this);
+    m_GeometryJobIDs.DestroyAllIndices();
 }
 
 void GfxDevice::SwapDynamicVBOBuffers(uint32_t frameIndex)
 {
+    // The buffer numbers frames in 16 bits.
     if (m_DynamicVBO != nullptr)
-        m_DynamicVBO->SwapBuffers(frameIndex);
+        m_DynamicVBO->SwapBuffers(frameIndex & 0xFFFFu);
 }
 
 void GfxDevice::SaveDrawStats()
@@ -245,15 +670,17 @@ void GfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
     m_GlobalSlopeDepthBias = slopeBias;
 }
 
-void GfxDevice::InsertCustomMarker(int)
+void GfxDevice::InsertCustomMarker(int eventId)
 {
-    // Plug-in render events are sent by the plug-in layer once it listens.
+    PluginsRenderMarker(eventId);
 }
 
 void GfxDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventId)
 {
+    BeforePluginRender();
     if (callback != nullptr)
         callback(eventId);
+    AfterPluginRender();
 }
 
 ComputeBufferID GfxDevice::CreateComputeBufferID()
@@ -267,9 +694,11 @@ void GfxDevice::CopyContextDataFrom(const GfxDevice* other)
         m_BuiltinParamValues = other->m_BuiltinParamValues;
 }
 
-void GfxDevice::ExecuteAsync(GfxAsyncCommandFunc func, GfxDeviceAsyncCommand::Arg* arg, JobFence&)
+void GfxDevice::ExecuteAsync(GfxAsyncCommandFunc func, GfxDeviceAsyncCommand::Arg* arg, JobFence& fence)
 {
-    // Without a render thread the command runs at once.
+    // Without a render thread the command runs at once, after what it
+    // depends on.
+    SyncFence(fence);
     if (func != nullptr)
         func(arg);
 }
@@ -315,6 +744,7 @@ void DestroyGfxDevice()
     gOwnsCurrentDevice = false;
     SetGfxDevicePresent(false);
     GraphicsCaps::CleanupGraphicsCapsMemory();
+    TextureIdMap::Cleanup();
     if (gTextureIDMapCleanup != nullptr)
         gTextureIDMapCleanup();
     if (gRenderTextureMapCleanup != nullptr)
@@ -349,17 +779,6 @@ void DestroyRealGfxDevice()
 
 void SetGfxThreadingMode(GfxThreadingMode mode) { gThreadingMode = mode; }
 GfxThreadingMode GetGfxThreadingMode() { return gThreadingMode; }
-
-bool InitializeGfxDevice(int)
-{
-    GlobalCallbacks::Get().initializeGfxDevice.Invoke();
-    if (gCurrentDevice != nullptr)
-        return true;
-    SetGfxDevice(NORVO_NEW(GfxDeviceNull, kMemGfxDevice)());
-    if (gCurrentDevice != nullptr)
-        GfxDeviceNull::FillCaps(GetGraphicsCaps());
-    return gCurrentDevice != nullptr;
-}
 
 void SetGfxDeviceForTests(GfxDevice* device)
 {

@@ -30,7 +30,9 @@ class ComputeShaderCB;
 class ComputeShaderKernel;
 class ComputeShaderParam;
 class CreateGpuProgramOutput;
+class DrawImmediate;
 class DynamicVBO;
+class GeometryJobTasks;
 class GfxDisplayList;
 class GfxTimerQuery;
 class GPUSkinPoseBuffer;
@@ -88,7 +90,7 @@ public:
     virtual int GetDeviceLevel() const { return 0; }
     virtual void SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
     virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
-    virtual void SetInvertProjectionMatrix(bool enable) { m_InvertProjectionMatrix = enable; }
+    virtual void SetInvertProjectionMatrix(bool enable);
     virtual void RenderTargetBarrier() {}
     virtual const DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
     virtual const DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
@@ -141,14 +143,14 @@ public:
     virtual void DeleteBuffer(GfxBuffer* buffer) {}
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) { return nullptr; }
     virtual void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount, const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl, const ChannelAssigns& channels) {}
-    virtual void ScheduleGeometryJobsInternal(GeometryJobFunc jobFunc, const GeometryJobInstruction* instructions, uint32_t instructionCount) {}
-    virtual void ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc jobFunc, GeometryJobInstruction* instructions, uint32_t instructionCount, GfxPrimitiveType topology, DynamicVBOChunkHandle* handles) {}
-    virtual void PutGeometryJobFence(UniqueSmallID fence) {}
-    virtual void EndGeometryJobFrame() {}
+    virtual void ScheduleGeometryJobsInternal(GeometryJobFunc jobFunc, const GeometryJobInstruction* instructions, uint32_t instructionCount);
+    virtual void ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc jobFunc, GeometryJobInstruction* instructions, uint32_t instructionCount, GfxPrimitiveType topology, DynamicVBOChunkHandle* handles);
+    virtual void PutGeometryJobFence(UniqueSmallID fence);
+    virtual void EndGeometryJobFrame();
     virtual void AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes) { m_Stats.AddStaticBatchStats(triangles, vertices, meshes); }
-    virtual void BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride, VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology) {}
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, GfxTransformVerticesFlags flags) {}
-    virtual void EndDynamicBatching(TransformType transformType) {}
+    virtual void BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride, VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, GfxTransformVerticesFlags flags);
+    virtual void EndDynamicBatching(TransformType transformType);
     virtual void AddBatchingStats(int triangles, int vertices, int meshes) { m_Stats.AddBatchingStats(triangles, vertices, meshes); }
     virtual void AddSetPassStat() { m_Stats.AddSetPassStat(); }
     virtual void ReleaseSharedMeshData(SharedMeshData* data) {}
@@ -186,8 +188,8 @@ public:
     virtual void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) = 0;
     virtual TextureID CreateTextureID();
     virtual void FreeTextureID(TextureID texture) {}
-    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTex, TextureDimension dim) {}
-    virtual void UnregisterNativeTexture(TextureID texture) {}
+    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTex, TextureDimension dim);
+    virtual void UnregisterNativeTexture(TextureID texture);
     virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureUsageMode usageMode, TextureColorSpace colorSpace) = 0;
     virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y, int width, int height, TextureFormat format, TextureColorSpace colorSpace) = 0;
     virtual void UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace) = 0;
@@ -210,14 +212,14 @@ public:
     virtual void WaitOnCPUFence(uint32_t fence) {}
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
-    virtual void ImmediateShape(float x, float y, float z, float size, ImmediateShapeType shape) {}
-    virtual void ImmediateVertex(float x, float y, float z) {}
-    virtual void ImmediateNormal(float x, float y, float z) {}
-    virtual void ImmediateColor(float r, float g, float b, float a) {}
-    virtual void ImmediateTexCoordAll(float x, float y, float z) {}
-    virtual void ImmediateTexCoord(int unit, float x, float y, float z) {}
-    virtual void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) {}
-    virtual void ImmediateEnd() {}
+    virtual void ImmediateShape(float x, float y, float z, float size, ImmediateShapeType shape);
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    virtual void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels);
+    virtual void ImmediateEnd();
     virtual bool BeginRecording() { return false; }
     virtual bool EndRecording(GfxDisplayList** outDisplayList, const ShaderPropertySheet& globalProperties) { return false; }
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
@@ -314,7 +316,39 @@ public:
     // The window's offset of the drawn area; 0 until windows place it.
     void GetViewportOffset(int& x, int& y) const { x = y = 0; }
 
+    // A stream for shader channels a mesh lacks: kind 1 feeds normals and
+    // tangents, kind 0 everything else (opaque white, zeros). Stride 8.
+    VertexStreamSource GetDefaultVertexBuffer(int kind, int vertexCount);
+    // Converts a rectangle between bottom-up and top-down rows of a target.
+    static void FlipRectForViewport(RectT<int>& rect, int targetHeight);
+    static int GetMaxStaticBatchIndices() { return 32000; }
+    // A new record of the same kind holding a copy of src.
+    RenderSurfaceBase* CloneRenderSurface(const RenderSurfaceBase* src);
+
+    // Live buffers, one list per target; Create*/DeleteBuffer of the back
+    // ends report to these.
+    void OnCreateBuffer(GfxBuffer* buffer);
+    void OnDeleteBuffer(GfxBuffer* buffer);
+    int GetTotalBufferCount() const;
+    int GetBufferCount(GfxBufferLabel label, GfxBufferTarget target) const;
+    uint64_t GetTotalBufferBytes() const;
+    uint64_t GetBufferBytes(GfxBufferLabel label, GfxBufferTarget target) const;
+
+    // Fence ids of geometry-job groups: renderers create them here.
+    UniqueIDGenerator& GetGeometryJobIDGenerator() { return m_GeometryJobIDs; }
+    GeometryJobTasks& GetGeometryJobTasks() { return *m_GeometryJobTasks; }
+
+    // The first identifier handed out is one above this.
+    enum { kTextureIDGeneratorStart = 10 };
+    // Puts the texture identifier counter back to its start; forked test
+    // children only.
+    static void ResetTextureIDGeneratorForTests();
+
 protected:
+    // Back ends call it first in their destructors: the shared buffers are
+    // deleted through their own DeleteBuffer.
+    void CleanupSharedBuffers();
+
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
     bool m_InsideFrame = false;
     bool m_InvertProjectionMatrix = false;
@@ -330,6 +364,31 @@ protected:
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     DynamicVBO* m_DynamicVBO = nullptr;
+    GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
+    GfxBuffer* m_LiveBuffers[2] = {nullptr, nullptr};
+    DrawImmediate* m_DrawImmediate = nullptr;
+    UniqueIDGenerator m_GeometryJobIDs;
+    GeometryJobTasks* m_GeometryJobTasks = nullptr;
+
+    // The dynamic batch being filled; open only while its chunk is held.
+    struct DynamicBatchState
+    {
+        ChannelAssigns channels;
+        uint32_t channelMask = 0;
+        uint32_t stride = 0;
+        uint32_t maxVertices = 0;
+        uint32_t maxIndices = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        VertexDeclaration* declaration = nullptr;
+        DynamicVBOChunkHandle* chunk = nullptr;
+        uint8_t* vertexWrite = nullptr;
+        uint16_t* indexWrite = nullptr;
+        uint32_t vertexCount = 0;
+        uint32_t indexCount = 0;
+        uint32_t meshCount = 0;
+        int64_t startTicks = 0;
+        bool open = false;
+    } m_DynamicBatch;
 };
 
 // A device that may sit behind a render thread: every real back end.
@@ -361,9 +420,6 @@ void DestroyRealGfxDevice();
 void SetGfxThreadingMode(GfxThreadingMode mode);
 GfxThreadingMode GetGfxThreadingMode();
 
-// Start-up's device until device selection lands: the null device, after
-// the moment-before-graphics callbacks. False when none could be made.
-bool InitializeGfxDevice(int deviceIndex);
 // Installs a device made elsewhere without taking it over; null clears the
 // pointer. The previous device is destroyed only when start-up made it.
 void SetGfxDeviceForTests(GfxDevice* device);

@@ -39,6 +39,7 @@ GfxDeviceNull::GfxDeviceNull()
 
 GfxDeviceNull::~GfxDeviceNull()
 {
+    CleanupSharedBuffers();
     DeleteAll(m_BlendStates);
     DeleteAll(m_DepthStates);
     DeleteAll(m_StencilStates);
@@ -165,13 +166,17 @@ void GfxDeviceNull::SetShadersThreadable(GpuProgram** programs, const GpuProgram
 GfxBuffer* GfxDeviceNull::CreateIndexBuffer()
 {
     ++m_LiveBuffers;
-    return NORVO_NEW(NullBuffer, kMemGfxDevice)(kGfxBufferTargetIndex);
+    GfxBuffer* buffer = NORVO_NEW(NullBuffer, kMemGfxDevice)(kGfxBufferTargetIndex);
+    OnCreateBuffer(buffer);
+    return buffer;
 }
 
 GfxBuffer* GfxDeviceNull::CreateVertexBuffer()
 {
     ++m_LiveBuffers;
-    return NORVO_NEW(NullBuffer, kMemGfxDevice)(kGfxBufferTargetVertex);
+    GfxBuffer* buffer = NORVO_NEW(NullBuffer, kMemGfxDevice)(kGfxBufferTargetVertex);
+    OnCreateBuffer(buffer);
+    return buffer;
 }
 
 void GfxDeviceNull::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size,
@@ -209,6 +214,7 @@ void GfxDeviceNull::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     --m_LiveBuffers;
+    OnDeleteBuffer(buffer);
     NullBuffer* heapBuffer = static_cast<NullBuffer*>(buffer);
     NORVO_DELETE(heapBuffer, kMemGfxDevice);
 }

@@ -82,6 +82,7 @@ public:
     void AddBatchingStats(uint32_t triangles, uint32_t vertices, uint32_t meshes);
     void AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes);
     void AddSetPassStat() { ++m_Draw.setPassCalls; }
+    void AddDynamicBatchingTicks(int64_t ticks) { if (m_IsCollecting) m_Draw.dynamicBatchingTicks += ticks; }
     void AddRenderTargetChange() { if (m_IsCollecting) ++m_State.renderTexture; }
     void AddUpload(GfxBufferTarget target, uint32_t bytes);
 

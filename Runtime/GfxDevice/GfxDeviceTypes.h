@@ -28,7 +28,7 @@ struct ComputeBufferID
 
 static_assert(sizeof(TextureID) == 4 && sizeof(ComputeBufferID) == 4, "device handles are 32-bit");
 
-enum GfxDeviceRenderer
+enum GfxDeviceRenderer : int32_t
 {
     kGfxRendererOpenGL = 0,
     kGfxRendererD3D9 = 1,

@@ -1,0 +1,166 @@
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Platform/SystemInfo/SystemInfo.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceSetupStandIns.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+GfxDeviceRenderer g_ForcedGfxRenderer = GfxDeviceRenderer(-1);
+int g_ForcedGfxThreadingMode = 3;
+GfxDeviceLevelGL g_ForcedGLLevel = kGfxLevelUninitialized;
+
+namespace
+{
+    GfxDeviceSelectionEnvironment gEnvironment;
+
+    bool IsForcedRenderer(GfxDeviceRenderer renderer)
+    {
+        return (uint32_t)renderer <= (uint32_t)kGfxRendererWiiU;
+    }
+
+    GfxDevice* CreateCandidate(GfxDeviceRenderer renderer, unsigned flags)
+    {
+        if (!IsThreadableGfxDevice(renderer))
+            flags |= kGfxCreateDirect;
+        if (gEnvironment.createClientDevice != nullptr)
+            return gEnvironment.createClientDevice(renderer, flags);
+        return CreateClientGfxDevice(renderer, flags);
+    }
+
+    bool IsBatchRun()
+    {
+        if (gEnvironment.batchRun >= 0)
+            return gEnvironment.batchRun != 0;
+        return IsBatchmode() || GetGraphicsBatchMode();
+    }
+}
+
+void ParseGfxDeviceArgs()
+{
+    if (HasARGV("force-gfx-direct"))
+        g_ForcedGfxThreadingMode = 0;
+    else if (HasARGV("force-gfx-st"))
+        g_ForcedGfxThreadingMode = 2;
+    else if (HasARGV("force-gfx-mt"))
+        g_ForcedGfxThreadingMode = 1;
+    else
+        g_ForcedGfxThreadingMode = 3;
+
+    static const struct { const char* option; int level; } kCoreLevels[] = {
+        {"force-glcore32", 6},  {"force-glcore33", 7},  {"force-glcore40", 8},
+        {"force-glcore41", 9},  {"force-glcore42", 10}, {"force-glcore43", 11},
+        {"force-glcore44", 12}, {"force-glcore45", 13}, {"force-glcore", 13},
+    };
+    for (const auto& core : kCoreLevels)
+    {
+        if (HasARGV(core.option))
+        {
+            g_ForcedGfxRenderer = kGfxRendererOpenGLCore;
+            g_ForcedGLLevel = GfxDeviceLevelGL(core.level);
+            break;
+        }
+    }
+    if (HasARGV("force-opengl"))
+    {
+        g_ForcedGfxRenderer = kGfxRendererOpenGL;
+        g_ForcedGLLevel = kGfxLevelCore21;
+    }
+}
+
+bool IsThreadableGfxDevice(GfxDeviceRenderer renderer)
+{
+    const uint32_t value = (uint32_t)renderer;
+    return value <= 20 && ((0x177947u >> value) & 1u) != 0;
+}
+
+GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool)
+{
+    switch (renderer)
+    {
+        case kGfxRendererOpenGL:
+            return CreateGLGfxDevice();
+        case kGfxRendererOpenGLES20:
+        case kGfxRendererOpenGLES3x:
+        case kGfxRendererOpenGLCore:
+            return CreateGLESGfxDevice(g_ForcedGLLevel != kGfxLevelUninitialized ? g_ForcedGLLevel : kGfxLevelCore45);
+        case kGfxRendererMetal:
+            return CreateMetalGfxDevice();
+        case kGfxRendererNull:
+        {
+            // Batch runs and tests draw nothing.
+            GfxDevice* device = NORVO_NEW(GfxDeviceNull, kMemGfxDevice)();
+            GfxDeviceNull::FillCaps(GetGraphicsCaps());
+            return device;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+GfxDevice* InitializeGfxDevice(unsigned callerFlags)
+{
+    GlobalCallbacks::Get().initializeGfxDevice.Invoke();
+
+    const int processors = gEnvironment.processorCount >= 0 ? gEnvironment.processorCount : systeminfo::GetProcessorCount();
+    const bool human = gEnvironment.humanControlled >= 0 ? gEnvironment.humanControlled != 0 : IsHumanControllingUs();
+    bool threaded = g_ForcedGfxThreadingMode == 1;
+    if (!threaded)
+        threaded = processors >= 2 && human && g_ForcedGfxThreadingMode != 2;
+    unsigned flags = callerFlags | (threaded ? kGfxCreateThreaded : 0u);
+    if (g_ForcedGfxThreadingMode == 0)
+        flags |= kGfxCreateDirect;
+
+    // A batch run without a forced renderer draws with the null device.
+    GfxDeviceRenderer forced = g_ForcedGfxRenderer;
+    if (!IsForcedRenderer(forced) && IsBatchRun())
+        forced = kGfxRendererNull;
+
+    GfxDevice* device = nullptr;
+    if (IsForcedRenderer(forced))
+    {
+        printf_console("Forcing GfxDevice: %s\n", GetGfxDeviceTypeName(forced));
+        device = CreateCandidate(forced, flags);
+    }
+    if (device == nullptr)
+    {
+        const int32_t* apis = gEnvironment.graphicsAPIs;
+        size_t apiCount = gEnvironment.graphicsAPICount;
+        if (apis == nullptr)
+        {
+            BuildSettings* settings = GetBuildSettingsPtr();
+            apis = settings != nullptr ? settings->m_GraphicsAPIs.data() : nullptr;
+            apiCount = settings != nullptr ? settings->m_GraphicsAPIs.size() : 0;
+        }
+        for (size_t i = 0; device == nullptr && i < apiCount; ++i)
+            device = CreateCandidate(GfxDeviceRenderer(apis[i]), flags);
+    }
+    if (device == nullptr)
+        device = CreateCandidate(kGfxRendererMetal, flags);
+    if (device == nullptr)
+        device = CreateCandidate(kGfxRendererOpenGL, flags);
+    if (device == nullptr)
+        return nullptr;
+
+    if ((flags & kGfxCreateNotCurrent) == 0)
+        SetGfxDevice(device);
+    GetGraphicsCaps().SharedCapsPostInitialize();
+    TextureIdMap::Initialize();
+    return device;
+}
+
+ScopedGfxDeviceSelectionForTests::ScopedGfxDeviceSelectionForTests(const GfxDeviceSelectionEnvironment& env)
+    : m_Previous(gEnvironment)
+{
+    gEnvironment = env;
+}
+
+ScopedGfxDeviceSelectionForTests::~ScopedGfxDeviceSelectionForTests()
+{
+    gEnvironment = m_Previous;
+}
