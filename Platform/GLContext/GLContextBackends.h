@@ -22,6 +22,8 @@ namespace glcontext
     {
         bool Create(Context& context, const Context* share, std::string& error);
         void Destroy(Context& context);
+        // Gives the display's resources back once no context is left.
+        void CloseDisplay();
         bool MakeCurrent(Context* context, std::string& error);
         void SetSwapInterval(int interval);
         void Flush(Context& context);

@@ -113,6 +113,16 @@ namespace egl
         eglDestroySurface(s_Display, static_cast<EGLSurface>(context.eglSurface));
     }
 
+    void CloseDisplay()
+    {
+        if (s_Display == EGL_NO_DISPLAY)
+            return;
+        eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglTerminate(s_Display);
+        eglReleaseThread();
+        s_Display = EGL_NO_DISPLAY;
+    }
+
     bool MakeCurrent(Context* context, std::string& error)
     {
         if (s_Display == EGL_NO_DISPLAY)

@@ -145,9 +145,14 @@ namespace glcontext
             sdl::Destroy(*context);
         else
             egl::Destroy(*context);
+        const Backend backend = context->backend;
         delete context;
         if (--s_LiveContexts == 0)
+        {
             s_InUse = kBackendNone;
+            if (backend == kBackendEGL)
+                egl::CloseDisplay();
+        }
         return true;
     }
 

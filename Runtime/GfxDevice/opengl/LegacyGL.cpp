@@ -1,6 +1,20 @@
 #include "Runtime/GfxDevice/opengl/LegacyGL.h"
 #include <GL/glew.h>
 
+namespace gl
+{
+    bool InitializeExtensionLoader()
+    {
+        // Core entry points are looked up even when the driver's extension
+        // string does not name them.
+        glewExperimental = GL_TRUE;
+        // Debian's GLEW exports only glewInit: its context half runs first,
+        // and on an EGL context its GLX half then finds no GLX display.
+        const GLenum result = glewInit();
+        return result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
+    }
+}
+
 namespace legacyGL
 {
     void Clear(unsigned mask) { glClear(mask); }

@@ -8,6 +8,13 @@
 
 struct __GLsync;
 
+namespace gl
+{
+    // Fills the extension entry points for the current context, also on EGL
+    // contexts. False when the loader fails.
+    bool InitializeExtensionLoader();
+}
+
 namespace legacyGL
 {
     void Clear(unsigned mask);
