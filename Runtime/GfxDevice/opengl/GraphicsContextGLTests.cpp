@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <GL/glew.h>
+#include <string>
 
 namespace
 {
@@ -15,6 +17,42 @@ namespace
 
     int s_PreBlits = 0;
     void CountPreBlit() { ++s_PreBlits; }
+
+    // The Apple fence calls of presentation, recorded in order.
+    std::string s_FenceCalls;
+    void GLAPIENTRY FakeGenFences(GLsizei, GLuint* fences) { s_FenceCalls += "gen;"; *fences = 9; }
+    void GLAPIENTRY FakeSetFence(GLuint fence) { s_FenceCalls += "set " + std::to_string(fence) + ";"; }
+    void GLAPIENTRY FakeFinishFence(GLuint fence) { s_FenceCalls += "finish " + std::to_string(fence) + ";"; }
+    void GLAPIENTRY FakeDeleteFences(GLsizei, const GLuint* fences) { s_FenceCalls += "delete " + std::to_string(*fences) + ";"; }
+
+    // A driver with Apple fences, for as long as the scope lives.
+    struct AppleFenceScope
+    {
+        AppleFenceScope()
+            : gen(__glewGenFencesAPPLE), set(__glewSetFenceAPPLE), finish(__glewFinishFenceAPPLE), del(__glewDeleteFencesAPPLE),
+              hadFence(GetGraphicsCaps().hasFenceSync)
+        {
+            __glewGenFencesAPPLE = FakeGenFences;
+            __glewSetFenceAPPLE = FakeSetFence;
+            __glewFinishFenceAPPLE = FakeFinishFence;
+            __glewDeleteFencesAPPLE = FakeDeleteFences;
+            GetGraphicsCaps().hasFenceSync = true;
+            s_FenceCalls.clear();
+        }
+        ~AppleFenceScope()
+        {
+            __glewGenFencesAPPLE = gen;
+            __glewSetFenceAPPLE = set;
+            __glewFinishFenceAPPLE = finish;
+            __glewDeleteFencesAPPLE = del;
+            GetGraphicsCaps().hasFenceSync = hadFence;
+        }
+        PFNGLGENFENCESAPPLEPROC gen;
+        PFNGLSETFENCEAPPLEPROC set;
+        PFNGLFINISHFENCEAPPLEPROC finish;
+        PFNGLDELETEFENCESAPPLEPROC del;
+        bool hadFence;
+    };
 }
 
 SUITE(GraphicsContextGL)
@@ -123,6 +161,25 @@ SUITE(GraphicsContextGL)
         SetGraphicsContextHooksGL(previous);
         CHECK_EQUAL(1, s_PreBlits);
         CHECK(gl::GetCurrentContext() == window->context);
+    }
+
+    TEST_FIXTURE(RegistryFixture, PresentContextGL_SecondPresentWaitsForTheFenceOfTheFirst)
+    {
+        GraphicsContextHandle window = MakeWindowContext();
+        if (!window.IsValid())
+            return;
+        ActivateGraphicsContextGL(window, 7);
+        {
+            AppleFenceScope fences;
+            PresentContextGL(window);
+            CHECK_EQUAL("gen;set 9;", s_FenceCalls);
+            CHECK(window->fenceValid);
+            PresentContextGL(window);
+            CHECK_EQUAL("gen;set 9;finish 9;set 9;", s_FenceCalls);
+            CleanupPresentSync(window);
+            CHECK_EQUAL("gen;set 9;finish 9;set 9;delete 9;", s_FenceCalls);
+            CHECK(!window->fenceValid && window->fence == 0u);
+        }
     }
 
     TEST_FIXTURE(GLContextFixture, MasterContextLevel_IsStoredAsGiven)
