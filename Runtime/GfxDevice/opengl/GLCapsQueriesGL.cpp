@@ -1,6 +1,9 @@
 #include "Runtime/GfxDevice/opengl/GLCapsQueries.h"
 #include <GL/glew.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <glob.h>
 #include <string>
@@ -73,9 +76,21 @@ namespace
         }
         int GetVideoMemoryMB() const override
         {
-            // No renderer query on this host's EGL contexts: the caller's
-            // default applies.
-            return 0;
+            // Only GLX contexts answer the renderer query; on EGL the
+            // caller's default applies. The extension must be listed: the
+            // dispatch library hands out stubs for names it does not know.
+            Display* display = glXGetCurrentDisplay();
+            if (display == nullptr || glXGetCurrentContext() == nullptr)
+                return 0;
+            const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+            if (extensions == nullptr || strstr(extensions, "GLX_MESA_query_renderer") == nullptr)
+                return 0;
+            auto query = reinterpret_cast<PFNGLXQUERYCURRENTRENDERERINTEGERMESAPROC>(
+                glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryCurrentRendererIntegerMESA")));
+            unsigned int megabytes = 0;
+            if (query == nullptr || !query(GLX_RENDERER_VIDEO_MEMORY_MESA, &megabytes))
+                return 0;
+            return megabytes > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(megabytes);
         }
     };
 }
