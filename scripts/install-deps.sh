@@ -27,6 +27,8 @@ packages=(
   libmono-2.0-dev mono-mcs
   # the window mode's windows, events and displays; a virtual display and software GL for its tests
   libsdl2-dev xvfb xauth libgl1-mesa-dri
+  # OpenGL contexts (EGL pbuffers for tests and batch runs), GL headers and the extension loader
+  libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev
   # scanner and parser generators of the shader text parser
   flex bison
   # the check that the recording device's generated overrides are current

@@ -276,6 +276,24 @@ namespace systeminfo
         return language;
     }
 
+    namespace
+    {
+        const unsigned kLinuxSystemVersionSysv = 0x109F;
+        unsigned gSystemVersionSysvOverride = 0;
+    }
+
+    unsigned GetSystemVersionSysv()
+    {
+        return gSystemVersionSysvOverride != 0 ? gSystemVersionSysvOverride : kLinuxSystemVersionSysv;
+    }
+
+    unsigned SetSystemVersionSysvForTests(unsigned sysv)
+    {
+        const unsigned previous = gSystemVersionSysvOverride;
+        gSystemVersionSysvOverride = sysv;
+        return previous;
+    }
+
     void ResetSystemLanguageForTests()
     {
         gSystemLanguage = -1;

@@ -32,6 +32,13 @@ namespace systeminfo
     int GetSystemLanguage();
     void ResetSystemLanguageForTests();
 
+    // The system version the graphics drivers' workarounds compare with, in
+    // the 0xMMmp form of the system it was written for. Linux answers 0x109F,
+    // above every threshold those checks use. Tests set it and put it back.
+    unsigned GetSystemVersionSysv();
+    // Returns the value it replaces; 0 restores the default.
+    unsigned SetSystemVersionSysvForTests(unsigned sysv);
+
     // Pieces of the above, on text already read.
     struct SystemVersion
     {

@@ -28,7 +28,6 @@ using namespace PlayerCoreStandIn;
 
 int s_ArgC = 0;
 const char** s_ArgV = nullptr;
-bool g_ForceGLRefDevice = false;
 bool g_PopUpWindow = false;
 bool gIsConfiguring = false;
 

@@ -8,6 +8,8 @@
 #include "Runtime/Utilities/NorvoStr.h"
 #include <cstdint>
 
+class GLCapsQueries;
+
 struct GraphicsCaps
 {
     enum
@@ -147,6 +149,13 @@ struct GraphicsCaps
     bool hasNewerNVIDIADriver{};
 
     GraphicsCapsGLES gles{};
+
+    // Legacy OpenGL device (its own library defines these): fills the record
+    // from the current context, or from the answers of queries.
+    void InitGL();
+    void InitGL(const GLCapsQueries& queries);
+    void AdjustBuggyVersionGL(int& version, int& major, int& minor) const;
+    void DetectDriverBugsGL(int version);
 
     // Empty when the device meets the minimum, else one line saying what is missing.
     NorvoStr CheckGPUSupported() const;

@@ -1,0 +1,63 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/GLContext/GLContextLayer.h"
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <string>
+
+using namespace glcontext;
+
+namespace
+{
+    // Opened once for the process, as the other window suites do.
+    bool VideoIsOpen()
+    {
+        static const bool opened = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return opened;
+    }
+}
+
+SUITE(GLContextWindow)
+{
+    TEST(SDLContext_DrawsIntoItsWindowAndSharesWithTheMaster)
+    {
+        if (!VideoIsOpen())
+            return;
+        SetPreferredBackend(kBackendSDL);
+        PixelFormat format;
+        format.colorBits = 32;
+        format.depthBits = 24;
+        format.stencilBits = 8;
+        format.doubleBuffer = true;
+        std::string error;
+        Context* master = CreateContext(format, nullptr, nullptr, error);
+        CHECK_EQUAL("", error);
+        SDL_Window* window = SDL_CreateWindow("GL", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        CHECK(window != nullptr);
+        Context* context = master != nullptr ? CreateContext(format, master, window, error) : nullptr;
+        CHECK_EQUAL("", error);
+        if (context != nullptr)
+        {
+            CHECK_EQUAL(kBackendSDL, GetBackend());
+            CHECK(GetContextWindow(context) == window);
+            CHECK(GetContextWindow(master) != nullptr && GetContextWindow(master) != window);
+            CHECK(MakeCurrent(master, error));
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            CHECK(MakeCurrent(context, error));
+            CHECK(glIsTexture(texture) == GL_TRUE);
+            glClearColor(0.0F, 1.0F, 0.0F, 1.0F);
+            glClear(GL_COLOR_BUFFER_BIT);
+            CHECK(SetSwapInterval(context, 0));
+            FlushDrawable(context);
+            CHECK(DestroyContext(context, error));
+        }
+        if (master != nullptr)
+            CHECK(DestroyContext(master, error));
+        if (window != nullptr)
+            SDL_DestroyWindow(window);
+        CHECK_EQUAL(0, GetLiveContextCount());
+        SetPreferredBackend(kBackendNone);
+    }
+}
