@@ -8,6 +8,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -18,6 +19,9 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+
+// The OpenGL level forced from the command line; both the device selection and the GL contexts read it.
+GfxDeviceLevelGL g_ForcedGLLevel = kGfxLevelUninitialized;
 
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::InitializeGfxDeviceResourcesCallbacks;
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::CleanupGfxDeviceResourcesCallbacks;

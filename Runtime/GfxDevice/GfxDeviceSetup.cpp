@@ -13,7 +13,6 @@
 
 GfxDeviceRenderer g_ForcedGfxRenderer = GfxDeviceRenderer(-1);
 int g_ForcedGfxThreadingMode = 3;
-GfxDeviceLevelGL g_ForcedGLLevel = kGfxLevelUninitialized;
 
 namespace
 {

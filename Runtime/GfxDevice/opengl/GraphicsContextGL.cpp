@@ -10,7 +10,6 @@
 #include <string>
 
 GfxDeviceLevelGL g_RequestedGLLevel = kGfxLevelCore21;
-GfxDeviceLevelGL g_ForcedGLLevel = kGfxLevelUninitialized;
 
 namespace
 {
