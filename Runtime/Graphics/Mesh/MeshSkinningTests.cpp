@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/SkinningSSE2.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Math/Vector3.h"
@@ -56,6 +57,38 @@ namespace
     float Signed(Rand& rand) { return 2.0F * rand.GetFloat() - 1.0F; }
 }
 
+// Runs the hand-written SSE2 kernel for the record's fixed layout; false, with
+// nothing touched, when no kernel fits.
+bool SkinMeshOptimizedSSE2(SkinMeshInfo& info)
+{
+    static const SkinSSE2Kernel kKernels[3][4] = {
+        {SkinSSE2_1Bone_Pos, SkinSSE2_2Bones_Pos, nullptr, SkinSSE2_4Bones_Pos},
+        {SkinSSE2_1Bone_PosNormal, SkinSSE2_2Bones_PosNormal, nullptr, SkinSSE2_4Bones_PosNormal},
+        {SkinSSE2_1Bone_PosNormalTan, SkinSSE2_2Bones_PosNormalTan, nullptr, SkinSSE2_4Bones_PosNormalTan},
+    };
+    if (info.deformTangents && !info.deformNormals)
+        return false;
+    int row = info.deformTangents ? 2 : info.deformNormals ? 1 : 0;
+    unsigned column = unsigned(info.weightsPerVertex - 1);
+    if (column >= 4 || kKernels[row][column] == nullptr)
+        return false;
+    SkinSSE2Kernel kernel = kKernels[row][column];
+    const float* matrices = info.boneMatrices->GetPtr();
+    if (info.vertexCount >= 2)
+        kernel(info.sourceVertices, info.destVertices, matrices, info.influences, uint32_t(info.vertexCount - 1));
+    if (info.vertexCount <= 0)
+        return true;
+    // The last vertex goes through scratch: the 16-byte loads stay inside.
+    const int last = info.vertexCount - 1;
+    const int recordSize = info.weightsPerVertex == 4 ? 32 : info.weightsPerVertex == 2 ? 16 : 4;
+    alignas(16) uint8_t source[48] = {};
+    alignas(16) uint8_t dest[48] = {};
+    std::memcpy(source, info.sourceVertices + last * info.sourceStride, info.sourceStride);
+    kernel(source, dest, matrices, static_cast<const uint8_t*>(info.influences) + last * recordSize, 1);
+    std::memcpy(info.destVertices + last * info.destStride, dest, info.destStride);
+    return true;
+}
+
 SUITE(MeshSkinningTests)
 {
     TEST(MeshSkinning_AllFeatures)
@@ -65,6 +98,7 @@ SUITE(MeshSkinningTests)
             unsigned char source[kMaxVertices * 40];
             unsigned char reference[kMaxVertices * 40 + kGuardBytes];
             unsigned char mathLib[kMaxVertices * 40 + kGuardBytes];
+            unsigned char sse2[kMaxVertices * 40 + kGuardBytes];
             Matrix4x4f bones[64];
         };
         Buffers* buffers = static_cast<Buffers*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(Buffers), 32));
@@ -140,18 +174,26 @@ SUITE(MeshSkinningTests)
                 int used = stride * info.vertexCount;
                 std::memset(buffers->reference, 0xCC, used + kGuardBytes);
                 std::memset(buffers->mathLib, 0xDD, used + kGuardBytes);
+                std::memset(buffers->sse2, 0xEE, used + kGuardBytes);
 
                 info.destVertices = buffers->reference;
                 SkinMesh(info);
                 info.destVertices = buffers->mathLib;
                 SkinMeshMathLib(info);
+                info.destVertices = buffers->sse2;
+                bool successSimd = SkinMeshOptimizedSSE2(info);
+                CHECK(successSimd);
 
                 for (int g = 0; g < kGuardBytes; ++g)
                 {
                     CHECK_EQUAL(0xCC, buffers->reference[used + g]);
                     CHECK_EQUAL(0xDD, buffers->mathLib[used + g]);
+                    CHECK_EQUAL(0xEE, buffers->sse2[used + g]);
                 }
                 CheckSkinnedVertices(buffers->reference, buffers->mathLib, info.vertexCount,
+                                     info.deformNormals ? 12 : 0, info.deformTangents ? 24 : 0, stride, positionErrors,
+                                     normalErrors, tangentErrors, tangentWErrors);
+                CheckSkinnedVertices(buffers->reference, buffers->sse2, info.vertexCount,
                                      info.deformNormals ? 12 : 0, info.deformTangents ? 24 : 0, stride, positionErrors,
                                      normalErrors, tangentErrors, tangentWErrors);
             }
@@ -160,6 +202,38 @@ SUITE(MeshSkinningTests)
         CHECK_EQUAL(0, tangentErrors);
         CHECK_EQUAL(0, tangentWErrors);
         NORVO_FREE(kMemTempAlloc, buffers);
+    }
+
+    TEST(SkinMeshOptimizedSSE2_RefusesRecordsWithoutAKernel_TouchingNothing)
+    {
+        alignas(16) Matrix4x4f bone;
+        bone.SetIdentity();
+        float source[10] = {1, 2, 3, 0, 1, 0, 1, 0, 0, 1};
+        float dest[10];
+        const int indices[1] = {0};
+        struct Case { int bones; bool normals, tangents; };
+        const Case cases[] = {{1, false, true}, {3, true, true}, {0, false, false}, {5, true, false}};
+        for (const Case& c : cases)
+        {
+            std::memset(dest, 0xEE, sizeof(dest));
+            SkinMeshInfo info;
+            info.weightsPerVertex = int8_t(c.bones);
+            info.deformNormals = c.normals;
+            info.deformTangents = c.tangents;
+            info.boneMatrices = &bone;
+            info.boneCount = 1;
+            info.influences = indices;
+            info.sourceVertices = reinterpret_cast<const uint8_t*>(source);
+            info.destVertices = reinterpret_cast<uint8_t*>(dest);
+            info.sourceStride = info.destStride = 40;
+            info.vertexCount = 1;
+            SkinMeshInfo before = info;
+            CHECK(!SkinMeshOptimizedSSE2(info));
+            CHECK_EQUAL(0, std::memcmp(&before, &info, sizeof(info)));
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(dest);
+            for (size_t i = 0; i < sizeof(dest); ++i)
+                CHECK_EQUAL(0xEE, bytes[i]);
+        }
     }
 }
 
