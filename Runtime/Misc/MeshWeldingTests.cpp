@@ -206,6 +206,37 @@ SUITE(WeldVerticesTests)
         CHECK_ARRAY_EQUAL(sourceToWelded, output.sourceToWelded.data(), 5);
     }
 
+    TEST(VertexDataForm_WeldsEveryPresentChannel_AndTheExtraValues)
+    {
+        struct Vertex
+        {
+            float position[3];
+            uint8_t colour[4];
+        };
+        Vertex vertices[3] = {{{1, 2, 3}, {9, 9, 9, 9}}, {{1, 2, 3}, {9, 9, 9, 9}}, {{1, 2, 3}, {9, 9, 9, 8}}};
+        VertexDataInfo info;
+        info.m_Channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        info.m_Channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+        info.m_Streams[0] = {(1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 0, sizeof(Vertex)};
+        info.m_Data = reinterpret_cast<uint8_t*>(vertices);
+        info.m_VertexCount = 3;
+
+        struct Case { std::initializer_list<unsigned int> extra; uint32_t sourceToWelded[3]; };
+        const Case cases[] = {{{}, {0, 0, 1}}, {{4, 5, 4}, {0, 1, 2}}, {{4, 4, 4}, {0, 0, 1}}, {{1, 2}, {0, 0, 1}}};
+        for (const Case& c : cases)
+        {
+            WeldVerticesOutput output;
+            WeldVertices(info, Array<unsigned int>(c.extra), 0.001F, output);
+            CHECK_ARRAY_EQUAL(c.sourceToWelded, output.sourceToWelded.data(), 3);
+        }
+
+        info.m_Channels[kShaderChannelVertex].dimension = 2;
+        WeldVerticesOutput output;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "WeldVertices expects float3 positions as first channel");
+        WeldVertices(info, Array<unsigned int>({}), 0.001F, output);
+        CHECK_EQUAL(0u, output.sourceToWelded.size());
+    }
+
     TEST(BadChannels_AreReported)
     {
         const float xy[] = {0, 0, 0, 0};

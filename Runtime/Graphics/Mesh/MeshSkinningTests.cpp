@@ -485,6 +485,32 @@ SUITE(MeshSkinningDeformTests)
         }
     }
 
+    TEST_FIXTURE(SkinningFixture, BlendShapesWithBones_SkinTheBlendedVertices_SourceUntouched)
+    {
+        struct Hook
+        {
+            static void Apply(const SkinMeshInfo& record, uint8_t* buffer)
+            {
+                for (int v = 0; v < record.vertexCount; ++v)
+                    reinterpret_cast<HotVertex*>(buffer)[v].position[2] += 2;
+            }
+        };
+        float weight = 1;
+        UseOneBone(3);
+        info.blendShapeWeights = &weight;
+        info.blendShapeWeightCount = 1;
+        ApplyBlendShapesFunc previous = GetApplyBlendShapesFunction();
+        SetApplyBlendShapesFunction(&Hook::Apply);
+        DeformSkinnedMesh(info);
+        SetApplyBlendShapesFunction(previous);
+        for (int v = 0; v < 8; ++v)
+        {
+            CHECK_EQUAL(0.0F, dest[v].position[2]);  // (-2 + 2) x 4
+            CHECK_EQUAL(2.0F * v + 10, dest[v].position[0]);
+            CHECK_EQUAL(-2.0F, source[v].position[2]);
+        }
+    }
+
     TEST(Allocate_LaysOutMatricesAndWeightsBehindTheHead)
     {
         struct Case { int bones, weights, matrices; };
