@@ -1,0 +1,175 @@
+#include <UnitTest++/UnitTest++.h>
+
+#include <vector>
+#include "Runtime/Graphics/Mesh/MeshOptimizer.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+
+namespace
+{
+    template<typename Optimizer>
+    std::vector<uint32_t> Reorder(Optimizer& optimizer, const std::vector<uint32_t>& src, uint32_t vertexCount)
+    {
+        static int entries[16];
+        for (int& e : entries)
+            e = -1;
+        optimizer.cacheEntries = entries;
+        std::vector<uint32_t> dst(src.size(), 0);
+        if constexpr (requires { optimizer.OptimizeTriangles(nullptr, 0u, nullptr, 0u); })
+            optimizer.OptimizeTriangles(dst.data(), vertexCount, src.data(), uint32_t(src.size() / 3));
+        else
+            optimizer.DeOptimizeTriangles(dst.data(), vertexCount, src.data(), uint32_t(src.size() / 3));
+        return dst;
+    }
+
+    dynamic_array<uint32_t> List(std::initializer_list<uint32_t> values)
+    {
+        dynamic_array<uint32_t> list(kMemTempAlloc);
+        for (uint32_t v : values)
+            list.push_back(v);
+        return list;
+    }
+
+    BlendShapeVertex ShapeVertex(uint32_t index, float dx)
+    {
+        return {{dx, 0, 0}, {0, 0, 0}, {0, 0, 0}, index};
+    }
+}
+
+SUITE(MeshOptimizerTests)
+{
+    TEST(OneTriangle_IsEmittedUnchanged_ByBoth)
+    {
+        std::vector<uint32_t> tri = {2, 0, 1};
+        VertexCacheOptimizer<unsigned int, 16> optimizer;
+        VertexCacheDeOptimizer<unsigned int, 16> deOptimizer;
+        CHECK(Reorder(optimizer, tri, 3) == tri);
+        CHECK(Reorder(deOptimizer, tri, 3) == tri);
+        CHECK_EQUAL(3, optimizer.misses);
+        CHECK_EQUAL(0, optimizer.hits);
+    }
+
+    TEST(Ties_GoToTheLowestTriangle_ForTheOptimiser_AndTheHighest_ForTheDeOptimiser)
+    {
+        // After the first triangle every other one shares exactly one vertex.
+        std::vector<uint32_t> src = {0, 1, 2, 0, 3, 4, 1, 5, 6, 2, 7, 8};
+        VertexCacheOptimizer<unsigned int, 16> optimizer;
+        CHECK(Reorder(optimizer, src, 9) == src);
+        CHECK_EQUAL(3, optimizer.hits);
+        CHECK_EQUAL(12, optimizer.hits + optimizer.misses);
+
+        VertexCacheDeOptimizer<unsigned int, 16> deOptimizer;
+        std::vector<uint32_t> deOptimised = Reorder(deOptimizer, src, 9);
+        CHECK((deOptimised == std::vector<uint32_t>{0, 1, 2, 2, 7, 8, 1, 5, 6, 0, 3, 4}));
+        CHECK_EQUAL(12, deOptimizer.hits + deOptimizer.misses);
+    }
+
+    TEST(CacheEviction_ClearsTheLeavingVertex)
+    {
+        // The de-optimiser takes uncached triangles in order: after 18 distinct
+        // vertices 0 and 1 have left, and 0 entering pushes 2 out.
+        std::vector<uint32_t> src;
+        for (uint32_t v = 0; v < 18; ++v)
+            src.push_back(v);
+        src.insert(src.end(), {0, 1, 2});
+        VertexCacheDeOptimizer<unsigned int, 16> deOptimizer;
+        CHECK(Reorder(deOptimizer, src, 18) == src);
+        CHECK_EQUAL(21, deOptimizer.misses);
+        CHECK_EQUAL(0, deOptimizer.hits);
+    }
+
+    TEST(OptimizeReorderVertexBuffer_RemovesUnusedVertices)
+    {
+        // Four vertices, one triangle uses 2, 0, 3; vertex 1 and its shape entry go.
+        SubMeshTriangles submeshes;
+        submeshes.push_back(List({2, 0, 3}));
+        dynamic_array<uint32_t> oldToNew(kMemTempAlloc), newToOld(kMemTempAlloc);
+        CHECK(ReorderVertexIndices(submeshes, 4, oldToNew, newToOld));
+        CHECK_EQUAL(3u, newToOld.size());
+        CHECK_EQUAL(2u, newToOld[0]);
+        CHECK_EQUAL(0u, newToOld[1]);
+        CHECK_EQUAL(3u, newToOld[2]);
+        CHECK_EQUAL(0u, submeshes[0][0]);
+        CHECK_EQUAL(2u, submeshes[0][2]);
+
+        dynamic_array<BoneInfluence> influences(kMemTempAlloc);
+        for (int v = 0; v < 4; ++v)
+            influences.push_back({{1, 0, 0, 0}, {v, 0, 0, 0}});
+        RemapBoneInfluences(influences, newToOld);
+        CHECK_EQUAL(3u, influences.size());
+        CHECK_EQUAL(2, influences[0].boneIndex[0]);
+        CHECK_EQUAL(3, influences[2].boneIndex[0]);
+
+        dynamic_array<BlendShapeVertex> vertices(kMemTempAlloc);
+        dynamic_array<BlendShape> shapes(kMemTempAlloc);
+        vertices.push_back(ShapeVertex(1, 1));
+        vertices.push_back(ShapeVertex(3, 2));
+        vertices.push_back(ShapeVertex(0, 3));
+        vertices.push_back(ShapeVertex(2, 4));
+        shapes.push_back({0, 1, false, false});
+        shapes.push_back({1, 3, false, false});
+        RemapBlendShapeVertices(vertices, shapes, oldToNew);
+        CHECK_EQUAL(0u, shapes[0].vertexCount);
+        CHECK_EQUAL(0u, shapes[1].firstVertex);
+        CHECK_EQUAL(3u, shapes[1].vertexCount);
+        CHECK_EQUAL(3u, vertices.size());
+        // Sorted by new number: old 2 -> 0, old 0 -> 1, old 3 -> 2.
+        CHECK_EQUAL(4.0F, vertices[0].vertex[0]);
+        CHECK_EQUAL(3.0F, vertices[1].vertex[0]);
+        CHECK_EQUAL(2.0F, vertices[2].vertex[0]);
+    }
+
+    TEST(ReorderVertexIndices_NumbersAcrossSubmeshes_AndDropsAllWithoutSubmeshes)
+    {
+        SubMeshTriangles none;
+        dynamic_array<uint32_t> oldToNew(kMemTempAlloc), newToOld(kMemTempAlloc);
+        CHECK(ReorderVertexIndices(none, 5, oldToNew, newToOld));
+        CHECK_EQUAL(0u, newToOld.size());
+
+        SubMeshTriangles two;
+        two.push_back(List({4, 1, 2}));
+        two.push_back(List({2, 3, 4}));
+        CHECK(ReorderVertexIndices(two, 5, oldToNew, newToOld));
+        CHECK_EQUAL(4u, newToOld.size());
+        CHECK_EQUAL(2u, two[1][0]);  // shared vertex 2 keeps its first number
+        CHECK_EQUAL(3u, two[1][1]);
+        CHECK_EQUAL(0u, two[1][2]);
+        CHECK_EQUAL(kNoVertex, oldToNew[0]);
+    }
+
+    TEST(IndexBeyondTheVertexCount_IsReported_AndNothingChanges)
+    {
+        SubMeshTriangles submeshes;
+        submeshes.push_back(List({0, 1, 2}));
+        submeshes.push_back(List({2, 1, 7}));
+        dynamic_array<uint32_t> oldToNew(kMemTempAlloc), newToOld(kMemTempAlloc);
+        for (int pass = 0; pass < 3; ++pass)
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Mesh index out of range: the mesh is left unchanged");
+        CHECK(!ReorderVertexIndices(submeshes, 4, oldToNew, newToOld));
+        CHECK(!OptimizeIndexLists(submeshes, 4));
+        CHECK(!DeOptimizeIndexLists(submeshes, 4));
+        CHECK_EQUAL(0u, submeshes[0][0]);
+        CHECK_EQUAL(7u, submeshes[1][2]);
+        CHECK_EQUAL(0u, newToOld.size());
+
+        // A blend-shape index beyond the old count counts as dropped.
+        dynamic_array<BlendShapeVertex> vertices(kMemTempAlloc);
+        dynamic_array<BlendShape> shapes(kMemTempAlloc);
+        vertices.push_back(ShapeVertex(9, 1));
+        shapes.push_back({0, 1, false, false});
+        oldToNew.resize_initialized(3, 0u);
+        RemapBlendShapeVertices(vertices, shapes, oldToNew);
+        CHECK_EQUAL(0u, vertices.size());
+        CHECK_EQUAL(0u, shapes[0].vertexCount);
+    }
+
+    TEST(IndexLists_KeepLengthAndTriangles_DroppingARestOfIndices)
+    {
+        SubMeshTriangles submeshes;
+        submeshes.push_back(List({0, 1, 2, 5, 6, 7, 2, 1, 3, 4}));
+        CHECK(OptimizeIndexLists(submeshes, 8));
+        dynamic_array<uint32_t>& list = submeshes[0];
+        CHECK_EQUAL(10u, list.size());
+        const uint32_t expected[] = {0, 1, 2, 2, 1, 3, 5, 6, 7, 0};
+        CHECK_ARRAY_EQUAL(expected, list.data(), 10);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Hand-written SSE2 skinning kernels for three fixed layouts (Pos 12 bytes,
+// PosNormal 24, PosNormalTan 40): a cross-check of the general families.
+// Each deforms count >= 1 consecutive vertices; only xyz of every channel (and
+// the tangent's w) are stored.
+#include <cstdint>
+
+extern "C" {
+typedef void (*SkinSSE2Kernel)(const void* source, void* dest, const float* matrices, const void* influences,
+                               uint32_t count);
+
+void SkinSSE2_1Bone_Pos(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+void SkinSSE2_2Bones_Pos(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+void SkinSSE2_4Bones_Pos(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+void SkinSSE2_1Bone_PosNormal(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+void SkinSSE2_2Bones_PosNormal(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+void SkinSSE2_4Bones_PosNormal(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+void SkinSSE2_1Bone_PosNormalTan(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+void SkinSSE2_2Bones_PosNormalTan(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+void SkinSSE2_4Bones_PosNormalTan(const void* source, void* dest, const float* matrices, const void* influences, uint32_t count);
+}
