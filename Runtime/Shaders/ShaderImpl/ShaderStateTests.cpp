@@ -46,6 +46,24 @@ namespace
         }
     };
 
+    class CombinedGpuProgram : public GpuProgram
+    {
+    public:
+        CombinedGpuProgram() { m_ImplementedStage = kShaderVertexFragment; }
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    };
+
+    // A real-renderer device whose programs implement both stages in one.
+    class CombinedProgramDevice : public GfxDeviceRecording
+    {
+    public:
+        CombinedProgramDevice() : GfxDeviceRecording(kGfxRendererOpenGLCore) {}
+        GpuProgram* CreateGpuProgram(ShaderGpuProgramType, const dynamic_array<uint8_t>&, CreateGpuProgramOutput&) override
+        {
+            return NORVO_NEW(CombinedGpuProgram, kMemShader)();
+        }
+    };
+
     struct StateFixture
     {
         StateFixture() : scope(&device), props(kMemShader), defaults(kMemShader) {}
@@ -359,5 +377,23 @@ SUITE(ShaderStateTests)
         CHECK(other.GetSupportsFullForwardShadows());
         CHECK_EQUAL(1u, other.GetUnsupportedKeywordSets().size());
         program->Release();
+    }
+
+    TEST_FIXTURE(StateFixture, FindSubProgramsToUse_CombinedFragmentProgramWithoutVertexStage_IsAnError)
+    {
+        HooksScope hooks;
+        CombinedProgramDevice combined;
+        ScopedGfxDeviceForTests combinedScope(&combined);
+        Program* fragment = Program::CreateForTests();
+        fragment->AddSubProgramForTests(Variant(40));
+        state.SetProgram(kShaderFragment, fragment, nullptr);
+        fragment->Release();
+
+        SubProgram* out[kShaderTypeCount];
+        state.FindSubProgramsToUse(nullptr, nullptr, out, context);
+        CHECK_EQUAL(0, HookCounts::notSupported);
+        CHECK_EQUAL(1, HookCounts::hasErrors);
+        for (SubProgram* subProgram : out)
+            CHECK(subProgram == nullptr); // no default programs installed
     }
 }
