@@ -239,10 +239,13 @@ namespace Prismal
 
         if (variantsMarked)
         {
+            // Each set once: repeated failures would otherwise grow the list per draw.
             for (Program* program : m_Programs)
                 if (program != nullptr)
                     for (const ShaderKeywordSet& set : program->GetUnsupportedKeywordSets())
-                        m_UnsupportedKeywordSets.push_back(set);
+                        if (std::find(m_UnsupportedKeywordSets.begin(), m_UnsupportedKeywordSets.end(), set) ==
+                            m_UnsupportedKeywordSets.end())
+                            m_UnsupportedKeywordSets.push_back(set);
             RemoveUnsupportedPrograms(shader);
             if (m_HasUnsupportedProgram)
                 error = true;
