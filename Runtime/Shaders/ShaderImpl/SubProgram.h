@@ -1,31 +1,56 @@
 #pragma once
-// One compiled variant of a shader stage: its parameter table, its GPU
-// program (absent when none was created for this device) and the keywords
-// it was compiled for. Owns neither; the shader that loads it does.
+// One compiled keyword variant of a shader stage. It holds the compiled code
+// until the device's GPU program exists, then only the program, its
+// parameters and its vertex input bindings.
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
+#include <string>
 
 class GpuProgram;
 class GpuProgramParameters;
+struct PropertyNamesSet;
 
 namespace Prismal
 {
     class SubProgram
     {
     public:
-        SubProgram(ShaderType stage, GpuProgram* program, GpuProgramParameters* parameters)
-            : m_Stage(stage), m_GpuProgram(program), m_Parameters(parameters) {}
+        // The debug name is the shader being parsed, for the device's labels.
+        SubProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code, PropertyNamesSet* names);
+        ~SubProgram();
+        SubProgram(const SubProgram&) = delete;
+        SubProgram& operator=(const SubProgram&) = delete;
 
-        ShaderType GetStage() const { return m_Stage; }
+        static SubProgram* CreateForTests();
+
+        // Creates the GPU program when missing; a failed creation keeps the
+        // code so a later call tries again.
+        void EnsureCompiled();
+        void DestroyGpuProgram();
+
         GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
-        GpuProgramParameters* GetParams() const { return m_Parameters; }
+        GpuProgramParameters& GetParams() { return *m_Parameters; }
+        const GpuProgramParameters& GetParams() const { return *m_Parameters; }
+        ChannelAssigns& GetChannels() { return m_Channels; }
+        const ChannelAssigns& GetChannels() const { return m_Channels; }
         const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
         void SetKeywords(const ShaderKeywordSet& keywords) { m_Keywords = keywords; }
+        ShaderGpuProgramType GetProgramType() const { return m_ProgramType; }
+        const dynamic_array<uint8_t>& GetCode() const { return m_Code; }
+        const std::string& GetDebugName() const { return m_DebugName; }
+        PropertyNamesSet* GetPropertyNames() const { return m_PropertyNames; }
 
     private:
-        ShaderType m_Stage;
-        GpuProgram* m_GpuProgram;
         GpuProgramParameters* m_Parameters;
+        ChannelAssigns m_Channels;
+        GpuProgram* m_GpuProgram = nullptr;
         ShaderKeywordSet m_Keywords;
+        ShaderGpuProgramType m_ProgramType;
+        dynamic_array<uint8_t> m_Code;
+        std::string m_DebugName;
+        PropertyNamesSet* m_PropertyNames;
     };
 }

@@ -1,0 +1,84 @@
+#pragma once
+// The run-time form of one parsed shader: its sub-shaders (most preferred
+// first, fallback copies after), the sub-shader chosen per rendering path,
+// its queue and LOD cap, and the property names its render states read.
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ShaderPropertySheet;
+struct MemLabelId;
+
+namespace Prismal
+{
+    class SubShader;
+    class IntShader;
+
+    // The shader asset's name lookup: the run-time shader of the named
+    // shader, `found` false when no shader has the name.
+    typedef IntShader* (*FindPrismalShaderFunc)(const std::string& name, bool& found);
+    void SetFindPrismalShader(FindPrismalShaderFunc find);
+
+    class IntShader
+    {
+    public:
+        enum { kRenderPathCount = 5, kDefaultRenderQueue = 2000 };
+
+        IntShader();
+        ~IntShader();
+        IntShader(const IntShader&) = delete;
+        IntShader& operator=(const IntShader&) = delete;
+
+        static IntShader* CreateForTests();
+        void AddSubShaderForTests(SubShader* subShader) { m_SubShaders.push_back(subShader); }
+
+        // Appends copies of the fallback's sub-shaders; missing fallbacks print a line.
+        void ResolveFallback();
+        void LinkShader();
+        void RemoveUnsupportedSubShaders();
+        void PostLoad();
+        void SetMaximumShaderLOD(int lod);
+
+        int GetTag(int tag, bool activeSubShaderOnly) const;
+        const std::string* GetDependency(const std::string& name) const;
+        int GetRenderQueue(int subShaderIndex) const;
+        int GetRenderQueue() const { return m_RenderQueue; }
+        ShaderPropertySheet* CreatePropertySheet(const MemLabelId& label) const;
+        void CreateStateBlocksForKey(uint32_t key, const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps);
+
+        int GetSubShaderCount() const { return (int)m_SubShaders.size(); }
+        SubShader& GetSubShader(int index) const { return *m_SubShaders[index]; }
+        int GetSubShaderIndexForPath(int path) const { return m_SubShaderForPath[path]; }
+        int GetActiveSubShaderIndex() const { return m_ActiveSubShader; }
+        SubShader& GetActiveSubShader() const { return *m_SubShaders[m_ActiveSubShader]; }
+        int GetMaximumShaderLOD() const { return m_MaximumLOD; }
+        bool GetIgnoreProjector() const { return m_IgnoreProjector; }
+        int GetDisableBatching() const { return m_DisableBatching; }
+        bool GetLit() const { return m_Lit; }
+        const dynamic_array<FastPropertyName>& GetStatePropertyNames() const { return m_StatePropertyNames; }
+        // Takes one reference on the sheet.
+        void SetDefaultProperties(ShaderPropertySheet* sheet);
+        const ShaderPropertySheet* GetDefaultProperties() const { return m_DefaultProperties; }
+        void SetFallbackName(const std::string& name) { m_FallbackName = name; }
+        const std::string& GetFallbackName() const { return m_FallbackName; }
+        void AddDependency(const std::string& name, const std::string& shaderName) { m_Dependencies.emplace_back(name, shaderName); }
+
+    private:
+        dynamic_array<SubShader*> m_SubShaders;
+        int32_t m_SubShaderForPath[kRenderPathCount];
+        int32_t m_ActiveSubShader = 0;
+        int32_t m_RenderQueue = kDefaultRenderQueue;
+        int32_t m_MaximumLOD = -1;
+        bool m_IgnoreProjector = false;
+        int32_t m_DisableBatching = 0;
+        bool m_Lit = false;
+        dynamic_array<FastPropertyName> m_StatePropertyNames;
+        ShaderPropertySheet* m_DefaultProperties = nullptr;
+        std::string m_SecondName;
+        std::string m_FallbackName;
+        std::vector<std::pair<std::string, std::string>> m_Dependencies;
+    };
+}

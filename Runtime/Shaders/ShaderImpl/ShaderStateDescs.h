@@ -1,0 +1,83 @@
+#pragma once
+// The state values of a pass as the shader text gave them: each a constant or
+// the name of a float property read at use time, and their conversion into
+// the device's descriptions.
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+
+class ShaderPropertySheet;
+
+namespace Prismal
+{
+    struct FloatVal
+    {
+        float val = 0.0f;
+        FastPropertyName name; // -1: the value itself
+
+        FloatVal() = default;
+        explicit FloatVal(float value) : val(value) {}
+        static FloatVal Named(int nameIndex)
+        {
+            FloatVal v;
+            v.name.index = nameIndex;
+            return v;
+        }
+        bool IsConstant() const { return name.index == -1; }
+        float Read(const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps) const;
+    };
+
+    // Material files hold arbitrary floats: clamping happens in float (NaN
+    // reads as 0) before the conversion, which is then always defined.
+    int ClampToInt(float value, int minimum, int maximum);
+    int SaturateToInt(float value);
+
+    struct ShaderBlendStateDesc
+    {
+        FloatVal srcBlend, destBlend, srcBlendAlpha, destBlendAlpha;
+        FloatVal blendOp, blendOpAlpha;
+        FloatVal colMask;
+        FloatVal alphaToMask;
+
+        void ToGfxBlendState(const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps, GfxBlendState& out) const;
+    };
+
+    struct ShaderDepthStateDesc
+    {
+        FloatVal depthWrite;
+        FloatVal depthFunc;
+
+        void ToGfxDepthState(const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps, GfxDepthState& out) const;
+    };
+
+    struct ShaderRasterStateDesc
+    {
+        FloatVal culling;
+        FloatVal offsetFactor; // depth bias
+        FloatVal offsetUnits;  // slope-scaled depth bias
+
+        void ToGfxRasterState(const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps, GfxRasterState& out) const;
+    };
+
+    struct ShaderStencilOp
+    {
+        FloatVal comp{8.0f};
+        FloatVal pass;
+        FloatVal fail;
+        FloatVal zFail;
+
+        // Unset: the constant defaults, compare Always and Keep everywhere.
+        bool IsSet() const;
+    };
+
+    struct ShaderStencilStateDesc
+    {
+        FloatVal readMask{255.0f};
+        FloatVal writeMask{255.0f};
+        ShaderStencilOp stencilOp;      // both faces
+        ShaderStencilOp stencilOpFront;
+        ShaderStencilOp stencilOpBack;
+
+        void ToGfxStencilState(const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps,
+                               const GfxRasterState& raster, GfxStencilState& out) const;
+    };
+}
