@@ -11,6 +11,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoScriptingObjectSeam.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
@@ -110,6 +111,7 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
         gFallbackHandler = mono_dl_fallback_register(mono_fallback_dlopen, mono_fallback_lookup_symbol, mono_fallback_close, nullptr);
     CleanupClassIDMaps();
     SetMonoClassWithAssemblyNameLookup(&LookUpThroughManager);
+    m_InstalledObjectSeam = InstallMonoScriptingObjectSeam();
     // The class information word lives in the runtime extensions' side
     // table: there is no user-data offset to record on this runtime.
 }
@@ -121,6 +123,7 @@ MonoManager::~MonoManager()
     if (gClassIDToClass == m_ClassIDToScriptingClass.data())
         gClassIDToClass = nullptr;
     SetMonoClassWithAssemblyNameLookup(nullptr);
+    UninstallMonoScriptingObjectSeam(m_InstalledObjectSeam);
     if (gFallbackHandler != nullptr)
     {
         mono_dl_fallback_unregister(static_cast<MonoDlFallbackHandler*>(gFallbackHandler));
