@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -17,9 +18,9 @@ namespace
     const size_t kStackScratchEntries = 497;
 
     // Scriptable objects have no game object and still count as in the scene.
-    bool IsScriptableObjectComponent(Object&)
+    bool IsScriptableObjectComponent(Object& object)
     {
-        return false;
+        return object.GetClassID() == MonoBehaviour::kClassID && static_cast<MonoBehaviour&>(object).GetScriptType() == 1;
     }
 
     bool PassesActiveSceneFilter(Object& object)
