@@ -65,6 +65,9 @@ namespace
                 DestroyObjectHighLevel(Object::IDToPointer(id));
             for (int id : looseObjects)
                 DestroyObjectHighLevel(Object::IDToPointer(id));
+            // Script assets release their caches while the manager lives.
+            for (int id : scripts)
+                DestroySingleObject(Object::IDToPointer(id));
             Calls();
             delayed->ClearAll();
             SetManagerPtrInContext(ManagerContext::kDelayedCallManager, savedDelayed);
@@ -92,6 +95,27 @@ namespace
                 behaviour->SetEnabled(false);
             gameObject.AddComponentInternal(behaviour);
             behaviour->SetClass(GameClass("", className));
+            behaviour->AwakeFromLoad(kAwakeCreatedByCode);
+            return *behaviour;
+        }
+
+        MonoScript& Script(const char* className, int executionOrder)
+        {
+            MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            scripts.push_back(script->GetInstanceID());
+            script->InitializeAndRegisterScript(NorvoStr(), NorvoStr(className), NorvoStr(""), NorvoStr("Assembly-CSharp.dll"), false);
+            script->SetExecutionOrder(executionOrder);
+            script->AwakeFromLoad(kAwakeCreatedByCode);
+            return *script;
+        }
+
+        MonoBehaviour& AddScriptAsset(Norvo::GameObject& gameObject, MonoScript& script)
+        {
+            MonoBehaviour* behaviour =
+                static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            behaviour->Reset();
+            gameObject.AddComponentInternal(behaviour);
+            behaviour->SetScript(&script);
             behaviour->AwakeFromLoad(kAwakeCreatedByCode);
             return *behaviour;
         }
@@ -130,6 +154,7 @@ namespace
         DelayedCallManager* delayed;
         std::vector<int> gameObjects;
         std::vector<int> looseObjects;
+        std::vector<int> scripts;
     };
 }
 
@@ -193,6 +218,31 @@ SUITE(MonoBehaviourTests)
         Frame();
         Frame();
         CHECK_EQUAL("Main Start", Calls());
+    }
+
+    TEST_FIXTURE(SceneFixture, Lifecycle_UpdatesFollowTheScriptsExecutionOrder)
+    {
+        Norvo::GameObject& gameObject = Make("Ordered");
+        AddScriptAsset(gameObject, Script("SecondInOrder", 10));
+        MonoBehaviour& first = AddScriptAsset(gameObject, Script("FirstInOrder", -10));
+        CHECK_EQUAL(std::string("FirstInOrder"), first.GetScriptClassName());
+        Frame();
+        CHECK_EQUAL("First Second", Calls());
+    }
+
+    TEST_FIXTURE(SceneFixture, Reload_RemovesAddedBehavioursFromTheirManagers)
+    {
+        MonoBehaviour& behaviour = AddScript(Make("Reloaded"), "FullLifecycle");
+        Calls();
+        dynamic_array<int> ids(kMemTempAlloc);
+        ids.push_back(behaviour.GetInstanceID());
+        ids.push_back(0);
+        scope.Manager().RemoveBehavioursFromManager(ids);
+        Frame();
+        CHECK_EQUAL("OnDisable", Calls());
+        behaviour.ReleaseMonoInstance();
+        CHECK(behaviour.GetInstance() == nullptr);
+        CHECK(behaviour.GetScriptCache() == nullptr);
     }
 
     TEST_FIXTURE(SceneFixture, Lifecycle_DestroyImmediateInOnDestroy_ReportsAndCallsOnce)

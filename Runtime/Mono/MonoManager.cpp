@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -50,6 +51,17 @@ namespace
     ProfilerInformation gRebuildClassesMarker("RebuildMonoClasses", kGroupLoading);
 
     const char* const kNativeLibsFolder = "Contents/Frameworks/MonoEmbedRuntime/osx";
+
+    // The object table first, else loaded; null for 0 and for other classes.
+    MonoBehaviour* BehaviourFromInstanceID(int instanceID)
+    {
+        if (instanceID == 0)
+            return nullptr;
+        Object* object = Object::IDToPointer(instanceID);
+        if (object == nullptr)
+            object = ReadObjectFromPersistentManager(instanceID);
+        return object != nullptr && object->IsDerivedFrom(kMonoBehaviourClassID) ? static_cast<MonoBehaviour*>(object) : nullptr;
+    }
 
     std::string WithForwardSlashes(std::string path)
     {
@@ -203,9 +215,12 @@ int MonoManager::BeginReloadAssembly(DomainReloadingData& data)
 
     Object::FindInstanceIDsOfType(kMonoBehaviourClassID, data.behaviourInstanceIDs);
     {
-        // Script components release their instances here once they exist;
-        // until then no component holds one.
         PROFILER_AUTO(gSerializeBackupsMarker);
+        for (int instanceID : data.behaviourInstanceIDs)
+        {
+            if (MonoBehaviour* behaviour = BehaviourFromInstanceID(instanceID))
+                behaviour->ReleaseMonoInstance();
+        }
     }
     {
         PROFILER_AUTO(gReleaseScriptingObjectsMarker);
@@ -550,9 +565,18 @@ void MonoManager::CleanupClassIDMaps()
     ResetCommonScriptingClasses(m_CommonScriptingClasses);
 }
 
-void MonoManager::RemoveBehavioursFromManager(const dynamic_array<int>&)
+void MonoManager::RemoveBehavioursFromManager(const dynamic_array<int>& instanceIDs)
 {
-    // Script components leave their update lists here once they exist.
+    for (int instanceID : instanceIDs)
+    {
+        MonoBehaviour* behaviour = BehaviourFromInstanceID(instanceID);
+        if (behaviour == nullptr)
+            continue;
+        if (behaviour->IsAddedToManager())
+            behaviour->RemoveFromManager();
+        else
+            behaviour->WillUnloadScriptableObject();
+    }
 }
 
 MonoObject* MonoManager::MonoInstantiateScriptingWrapperForClassID(int classID)
