@@ -7,6 +7,8 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/MonoScriptManager.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -23,6 +26,8 @@ using namespace ScriptingMethodFiltering;
 namespace
 {
     thread_local int s_MonoBehaviourInConstructorCounter = 0;
+    // Read only: the argument list of every parameterless plain call.
+    ScriptingArguments s_NoArguments;
 
     const int kDelayedStartMode = DelayedCallManager::kDelayedRunInFixedStep | DelayedCallManager::kDelayedRunInFrame |
                                   DelayedCallManager::kDelayedRunAtFrameStart;
@@ -359,11 +364,19 @@ bool MonoBehaviour::CallMethodGuarded(int slot)
     return invocation.lastException == nullptr;
 }
 
+// The per-frame path: what a plain invocation does, without building an
+// argument list per call. The main thread is attached from start-up.
 void MonoBehaviour::CallMethodPlain(int slot)
 {
-    ScriptingInvocationNoArgs invocation(GetCachedScriptingObject(), m_Methods[slot]);
-    invocation.errorContextInstanceID = GetInstanceID();
-    invocation.Invoke();
+    if (!CurrentThread::IsMainThread() && !CheckThreadAttachedToScriptingRuntime())
+        return;
+    const ScriptingMethodMono& method = m_Methods[slot];
+    MonoException* exception = nullptr;
+    const int sample = mono_profiler_begin(method.monoMethod, nullptr, nullptr);
+    scripting_method_invoke(method, GetCachedScriptingObject(), s_NoArguments, &exception);
+    mono_profiler_end(sample);
+    if (exception != nullptr)
+        Scripting::LogException(exception, GetInstanceID(), std::string());
 }
 
 MonoObject* MonoBehaviour::InvokeMethodOrCoroutineChecked(const ScriptingMethodMono& method, MonoObject* value)

@@ -319,6 +319,11 @@ SUITE(MonoBehaviourTests)
         CHECK(audio.GetOrCreateDSP() == nullptr);
         CHECK(plain.GetOrCreateDSP() == nullptr);
         CHECK(audio.GetDSP() == nullptr);
+
+        logtest::LogCapture capture;
+        AddScript(gameObject, "GuiScript");
+        CHECK(capture.Text().find("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.") !=
+              std::string::npos);
     }
 
     TEST_FIXTURE(SceneFixture, SendMessage_StopsWhenTheHandlerDestroysItsGameObject)
