@@ -175,6 +175,15 @@ void MonoBehaviour::RebuildMonoInstance()
     RebuildMonoInstance(nullptr, nullptr, ResolveScript());
 }
 
+void MonoBehaviour::RebuildMonoInstanceForLoad(int scriptInstanceID, MonoScript* script)
+{
+    m_Script = PPtr<MonoScript>(scriptInstanceID);
+    if (script != nullptr)
+        RebuildMonoInstance(nullptr, nullptr, script);
+    else
+        ReleaseMonoInstance();
+}
+
 void MonoBehaviour::SetupScriptingCache(MonoClass* klass, MonoScript* script)
 {
     if (m_ScriptCache == nullptr)

@@ -34,6 +34,9 @@ public:
     void RebuildMonoInstance(MonoClass* klass, MonoObject* instance, MonoScript* script);
     void RebuildMonoInstanceFromScriptChange(MonoClass* klass, MonoObject* instance);
     void SetupScriptingCache(MonoClass* klass, MonoScript* script);
+    // Loading: the stored script reference and a new instance of its class
+    // (none without a script), before the fields are read.
+    void RebuildMonoInstanceForLoad(int scriptInstanceID, MonoScript* script);
     void ReleaseMonoInstance();
     void ReleaseScriptCache();
 

@@ -9,6 +9,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/MonoScriptingClassSeam.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMessages.h"
 #include "Runtime/Scripting/ScriptingObjectLifetime.h"
@@ -228,6 +229,32 @@ SUITE(MonoBehaviourTests)
         CHECK_EQUAL(std::string("FirstInOrder"), first.GetScriptClassName());
         Frame();
         CHECK_EQUAL("First Second", Calls());
+    }
+
+    TEST_FIXTURE(SceneFixture, AddComponent_ThroughTheObjectModel_AddsRequirementsThenBindsAndWakes)
+    {
+        REQUIRE CHECK(GetScriptingClassSeam() != nullptr);
+        MonoClass* klass = GameClass("", "NeedsCamera");
+        std::vector<MonoClass*> required = scriptingclasses::RequiredComponentsOf(klass);
+        REQUIRE CHECK_EQUAL(1u, required.size());
+        CHECK_EQUAL(std::string("Camera"), scriptingclasses::GetClassName(required[0]));
+
+        Norvo::GameObject& gameObject = Make("Added");
+        std::string error;
+        Norvo::Component* added = AddComponent(gameObject, MonoBehaviour::kClassID, klass, &error);
+        REQUIRE CHECK(added != nullptr);
+        CHECK_EQUAL("", error);
+        CHECK(gameObject.QueryComponentImplementation(20) != nullptr);
+        CHECK_EQUAL(klass, scriptingclasses::GetBehaviourClass(*added));
+        CHECK_EQUAL("NeedsCamera.Awake", Calls());
+
+        std::string message;
+        bool isNull = false;
+        CHECK(!Scripting::TakePendingEngineException(message, isNull));
+        scriptingclasses::RaiseNullException("gone");
+        CHECK(Scripting::TakePendingEngineException(message, isNull));
+        CHECK_EQUAL("gone", message);
+        CHECK(isNull);
     }
 
     TEST_FIXTURE(SceneFixture, Reload_RemovesAddedBehavioursFromTheirManagers)

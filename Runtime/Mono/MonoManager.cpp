@@ -12,6 +12,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoScriptingClassSeam.h"
 #include "Runtime/Scripting/MonoScriptingObjectSeam.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -124,6 +125,7 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
     CleanupClassIDMaps();
     SetMonoClassWithAssemblyNameLookup(&LookUpThroughManager);
     m_InstalledObjectSeam = InstallMonoScriptingObjectSeam();
+    m_InstalledClassSeam = InstallMonoScriptingClassSeam();
     // The class information word lives in the runtime extensions' side
     // table: there is no user-data offset to record on this runtime.
 }
@@ -136,6 +138,7 @@ MonoManager::~MonoManager()
         gClassIDToClass = nullptr;
     SetMonoClassWithAssemblyNameLookup(nullptr);
     UninstallMonoScriptingObjectSeam(m_InstalledObjectSeam);
+    UninstallMonoScriptingClassSeam(m_InstalledClassSeam);
     if (gFallbackHandler != nullptr)
     {
         mono_dl_fallback_unregister(static_cast<MonoDlFallbackHandler*>(gFallbackHandler));

@@ -105,6 +105,7 @@ private:
     dynamic_array<MonoVTable*> m_ClassIDToVTable;
     // Wrappers are pinned through the object seam while the manager lives.
     bool m_InstalledObjectSeam = false;
+    bool m_InstalledClassSeam = false;
 };
 
 MonoManager& GetMonoManager();

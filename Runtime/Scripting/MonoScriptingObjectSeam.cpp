@@ -1,5 +1,8 @@
 #include "Runtime/Scripting/MonoScriptingObjectSeam.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
@@ -44,6 +47,40 @@ int MonoScriptingObjectSeam::GetInstanceSize(ScriptingObjectPtr instance)
 namespace
 {
     MonoScriptingObjectSeam gMonoObjectSeam;
+
+    const MonoScript* AsScript(const Object& object)
+    {
+        return object.GetClassID() == MonoScript::kClassID ? static_cast<const MonoScript*>(&object) : nullptr;
+    }
+}
+
+int MonoScriptingObjectSeam::GetBehaviourScriptInstanceID(const Object& behaviour)
+{
+    return behaviour.IsDerivedFrom(MonoBehaviour::kClassID) ? static_cast<const MonoBehaviour&>(behaviour).GetScript().GetInstanceID() : 0;
+}
+
+int MonoScriptingObjectSeam::GetScriptExecutionOrder(const Object& script)
+{
+    const MonoScript* asset = AsScript(script);
+    return asset != nullptr ? asset->GetExecutionOrder() : 0;
+}
+
+std::string MonoScriptingObjectSeam::GetScriptFullClassName(const Object& script)
+{
+    const MonoScript* asset = AsScript(script);
+    if (asset == nullptr)
+        return std::string();
+    const std::string nameSpace = asset->GetNameSpace().c_str();
+    const std::string name = asset->GetScriptClassName().c_str();
+    return nameSpace.empty() ? name : nameSpace + "." + name;
+}
+
+void MonoScriptingObjectSeam::RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script)
+{
+    if (!behaviour.IsDerivedFrom(MonoBehaviour::kClassID))
+        return;
+    MonoScript* asset = script != nullptr && script->GetClassID() == MonoScript::kClassID ? static_cast<MonoScript*>(script) : nullptr;
+    static_cast<MonoBehaviour&>(behaviour).RebuildMonoInstanceForLoad(scriptInstanceID, asset);
 }
 
 bool InstallMonoScriptingObjectSeam()

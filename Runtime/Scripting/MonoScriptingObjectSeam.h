@@ -14,6 +14,10 @@ public:
     ScriptingObjectPtr GetHandleTarget(ScriptingGCHandle handle) override;
     void FreeHandle(ScriptingGCHandle handle) override;
     int GetInstanceSize(ScriptingObjectPtr instance) override;
+    int GetBehaviourScriptInstanceID(const Object& behaviour) override;
+    int GetScriptExecutionOrder(const Object& script) override;
+    std::string GetScriptFullClassName(const Object& script) override;
+    void RebuildMonoInstance(Object& behaviour, int scriptInstanceID, Object* script) override;
 };
 
 // Installs the process's one seam unless another is installed; the returned

@@ -8,3 +8,9 @@ public class PlainEngineObject : NorvoEngine.Object
 public class GameCamera : MonoBehaviour
 {
 }
+
+[RequireComponent(typeof(Camera))]
+public class NeedsCamera : MonoBehaviour
+{
+    void Awake() { LifecycleLog.Add("NeedsCamera.Awake"); }
+}
