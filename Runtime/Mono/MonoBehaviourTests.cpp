@@ -10,6 +10,8 @@
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/MonoScriptingClassSeam.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingFindObjects.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMessages.h"
 #include "Runtime/Scripting/ScriptingObjectLifetime.h"
@@ -22,6 +24,7 @@
 
 #include <mono/metadata/loader.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,37 @@ SUITE(MonoBehaviourTests)
         CHECK(Scripting::TakePendingEngineException(message, isNull));
         CHECK_EQUAL("gone", message);
         CHECK(isNull);
+    }
+
+    TEST_FIXTURE(SceneFixture, FindObjectsOfType_ActiveSceneMode_KeepsScriptableObjectsAndActiveBehaviours)
+    {
+        MonoBehaviour& active = AddScript(Make("Active"), "FullLifecycle");
+        MonoBehaviour& inactive = AddScript(Make("Inactive", false), "FullLifecycle");
+        MonoBehaviour& asset = Loose("GameSettingsAsset", false);
+        Calls();
+        MonoImage* engine = GetEngineAssemblyImage();
+        struct Case
+        {
+            const char* typeName;
+            bool active, inactive, asset;
+        };
+        const Case cases[] = {
+            {"MonoBehaviour", true, false, false},
+            {"ScriptableObject", false, false, true},
+        };
+        for (const Case& test : cases)
+        {
+            MonoObject* type = scripting_class_get_object(scripting_class_from_name(engine, "NorvoEngine", test.typeName));
+            MonoArray* found = Scripting::FindObjectsOfType(type, Scripting::kFindActiveSceneObjects);
+            REQUIRE CHECK(found != nullptr);
+            std::vector<int> ids;
+            for (uint32_t i = 0; i < scripting_array_length(found); ++i)
+                ids.push_back(Scripting::GetInstanceIDFromScriptingWrapper(Scripting::GetScriptingArrayObjectElementNoRefImpl(found, i)));
+            auto has = [&ids](MonoBehaviour& behaviour) { return std::find(ids.begin(), ids.end(), behaviour.GetInstanceID()) != ids.end(); };
+            CHECK_EQUAL(test.active, has(active));
+            CHECK_EQUAL(test.inactive, has(inactive));
+            CHECK_EQUAL(test.asset, has(asset));
+        }
     }
 
     TEST_FIXTURE(SceneFixture, Reload_RemovesAddedBehavioursFromTheirManagers)
