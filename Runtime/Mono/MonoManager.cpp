@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoScriptingClassSeam.h"
+#include "Runtime/Scripting/MonoScriptingObjectSeam.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
@@ -49,6 +52,17 @@ namespace
     ProfilerInformation gRebuildClassesMarker("RebuildMonoClasses", kGroupLoading);
 
     const char* const kNativeLibsFolder = "Contents/Frameworks/MonoEmbedRuntime/osx";
+
+    // The object table first, else loaded; null for 0 and for other classes.
+    MonoBehaviour* BehaviourFromInstanceID(int instanceID)
+    {
+        if (instanceID == 0)
+            return nullptr;
+        Object* object = Object::IDToPointer(instanceID);
+        if (object == nullptr)
+            object = ReadObjectFromPersistentManager(instanceID);
+        return object != nullptr && object->IsDerivedFrom(kMonoBehaviourClassID) ? static_cast<MonoBehaviour*>(object) : nullptr;
+    }
 
     std::string WithForwardSlashes(std::string path)
     {
@@ -110,6 +124,8 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
         gFallbackHandler = mono_dl_fallback_register(mono_fallback_dlopen, mono_fallback_lookup_symbol, mono_fallback_close, nullptr);
     CleanupClassIDMaps();
     SetMonoClassWithAssemblyNameLookup(&LookUpThroughManager);
+    m_InstalledObjectSeam = InstallMonoScriptingObjectSeam();
+    m_InstalledClassSeam = InstallMonoScriptingClassSeam();
     // The class information word lives in the runtime extensions' side
     // table: there is no user-data offset to record on this runtime.
 }
@@ -121,6 +137,8 @@ MonoManager::~MonoManager()
     if (gClassIDToClass == m_ClassIDToScriptingClass.data())
         gClassIDToClass = nullptr;
     SetMonoClassWithAssemblyNameLookup(nullptr);
+    UninstallMonoScriptingObjectSeam(m_InstalledObjectSeam);
+    UninstallMonoScriptingClassSeam(m_InstalledClassSeam);
     if (gFallbackHandler != nullptr)
     {
         mono_dl_fallback_unregister(static_cast<MonoDlFallbackHandler*>(gFallbackHandler));
@@ -200,9 +218,12 @@ int MonoManager::BeginReloadAssembly(DomainReloadingData& data)
 
     Object::FindInstanceIDsOfType(kMonoBehaviourClassID, data.behaviourInstanceIDs);
     {
-        // Script components release their instances here once they exist;
-        // until then no component holds one.
         PROFILER_AUTO(gSerializeBackupsMarker);
+        for (int instanceID : data.behaviourInstanceIDs)
+        {
+            if (MonoBehaviour* behaviour = BehaviourFromInstanceID(instanceID))
+                behaviour->ReleaseMonoInstance();
+        }
     }
     {
         PROFILER_AUTO(gReleaseScriptingObjectsMarker);
@@ -547,9 +568,18 @@ void MonoManager::CleanupClassIDMaps()
     ResetCommonScriptingClasses(m_CommonScriptingClasses);
 }
 
-void MonoManager::RemoveBehavioursFromManager(const dynamic_array<int>&)
+void MonoManager::RemoveBehavioursFromManager(const dynamic_array<int>& instanceIDs)
 {
-    // Script components leave their update lists here once they exist.
+    for (int instanceID : instanceIDs)
+    {
+        MonoBehaviour* behaviour = BehaviourFromInstanceID(instanceID);
+        if (behaviour == nullptr)
+            continue;
+        if (behaviour->IsAddedToManager())
+            behaviour->RemoveFromManager();
+        else
+            behaviour->WillUnloadScriptableObject();
+    }
 }
 
 MonoObject* MonoManager::MonoInstantiateScriptingWrapperForClassID(int classID)

@@ -103,6 +103,9 @@ private:
     dynamic_array<MonoImage*> m_AssemblyImages;
     AssemblyNames m_AssemblyNames;
     dynamic_array<MonoVTable*> m_ClassIDToVTable;
+    // Wrappers are pinned through the object seam while the manager lives.
+    bool m_InstalledObjectSeam = false;
+    bool m_InstalledClassSeam = false;
 };
 
 MonoManager& GetMonoManager();

@@ -1,0 +1,99 @@
+// One frame of Update over 10,000 script components with an empty Update,
+// through the behaviour manager, against a direct mono_runtime_invoke loop
+// over the same 10,000 instances in the same run. Each side is timed 21
+// times; the medians are printed:
+//   bench script-update: <manager / direct> (manager <n> calls/s, direct <n> calls/s)
+// Target: the manager at 0.75 times the direct loop's rate or better.
+#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <mono/metadata/object.h>
+
+namespace
+{
+    const int kBehaviours = 10000;
+    const int kRounds = 21;
+
+    double Seconds(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+}
+
+int main()
+{
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    InitializeObjectModel();
+    if (scriptingtest::StartTestRuntime().domain == nullptr)
+    {
+        printf("bench script-update: the script runtime did not start\n");
+        return 1;
+    }
+    {
+        using namespace scriptmanagertest;
+        DataFolder folder(kValidGameAssembly);
+        ManagerScope scope(StandardAssemblyNames());
+        scope.Reload();
+        MonoClass* klass = GameClass("", "EmptyUpdate");
+
+        std::vector<Norvo::GameObject*> gameObjects;
+        std::vector<MonoObject*> instances;
+        for (int i = 0; i < kBehaviours; ++i)
+        {
+            Norvo::GameObject& gameObject = CreateGameObjectWithHideFlags("Bench", true, 0, nullptr);
+            MonoBehaviour* behaviour =
+                static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            behaviour->Reset();
+            gameObject.AddComponentInternal(behaviour);
+            behaviour->SetClass(klass);
+            gameObjects.push_back(&gameObject);
+            instances.push_back(behaviour->GetInstance());
+        }
+        MonoMethod* update = mono_class_get_method_from_name(klass, "Update", 0);
+
+        BehaviourManager& manager = *GetBehaviourManager();
+        manager.Update();
+        std::vector<double> managerTimes, directTimes;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            auto start = std::chrono::steady_clock::now();
+            manager.Update();
+            managerTimes.push_back(Seconds(start));
+
+            start = std::chrono::steady_clock::now();
+            for (MonoObject* instance : instances)
+            {
+                MonoObject* exception = nullptr;
+                mono_runtime_invoke(update, instance, nullptr, &exception);
+            }
+            directTimes.push_back(Seconds(start));
+        }
+        const double managerRate = kBehaviours / Median(managerTimes);
+        const double directRate = kBehaviours / Median(directTimes);
+        printf("bench script-update: %.2f (manager %.0f calls/s, direct %.0f calls/s)\n", managerRate / directRate, managerRate,
+               directRate);
+
+        for (Norvo::GameObject* gameObject : gameObjects)
+            DestroyObjectHighLevel(gameObject);
+    }
+    CleanupObjectModel();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    return 0;
+}

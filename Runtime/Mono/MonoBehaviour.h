@@ -1,0 +1,144 @@
+#pragma once
+// The component that hosts one instance of a managed script class; also the
+// native object behind every managed scriptable object (no game object,
+// script type 1 or 2). The managed instance is the object's cached wrapper.
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/NorvoStr.h"
+#include <string>
+
+struct ObjectGUIState;
+struct AudioCustomFilter;
+
+class MonoBehaviour : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour, 114)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
+    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Binding.
+    void SetScript(const PPtr<MonoScript>& script, MonoObject* instance = nullptr);
+    void SetClass(MonoClass* klass, MonoObject* instance = nullptr);
+    void SetScriptingDataFrom(MonoBehaviour& other);
+    void RebuildMonoInstance();
+    void RebuildMonoInstance(MonoClass* klass, MonoObject* instance, MonoScript* script);
+    void RebuildMonoInstanceFromScriptChange(MonoClass* klass, MonoObject* instance);
+    void SetupScriptingCache(MonoClass* klass, MonoScript* script);
+    // Loading: the stored script reference and a new instance of its class
+    // (none without a script), before the fields are read.
+    void RebuildMonoInstanceForLoad(int scriptInstanceID, MonoScript* script);
+    void ReleaseMonoInstance();
+    void ReleaseScriptCache();
+
+    PPtr<MonoScript> GetScript() const { return m_Script; }
+    MonoObject* GetInstance() const { return GetCachedScriptingObject(); }
+    // The managed instance still points at this object.
+    bool IsInstanceValid() const;
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    MonoClass* GetClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr; }
+    int GetScriptType() const { return m_ScriptCache != nullptr ? int(m_ScriptCache->scriptType) : -1; }
+    const ScriptingMethodMono* GetMethods() const { return m_Methods; }
+    // Null when the slot is empty or there is no table.
+    bool HasMethod(int slot) const { return m_Methods != nullptr && !m_Methods[slot].IsNull(); }
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+
+    bool IsScriptableObject() const;
+    bool IsStateMachineBehaviour() const;
+    bool IsSharedBetweenAnimators() const;
+    bool IsPersistentStateMachineBehaviour() const;
+    bool ShouldRunBehaviour() const;
+    bool ShouldRunScriptableObject() const;
+    bool GetDidAwake() const { return m_DidAwake; }
+    bool GetDidStart() const { return m_DidStart; }
+    bool IsDestroying() const { return m_IsDestroying; }
+
+    // Lifecycle.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void Deactivate(Norvo::DeactivateOperation operation) override;
+    void WillDestroyComponent() override;
+    void MainThreadCleanup() override;
+    void SmartReset() override;
+    bool WillUnloadScriptableObject();
+    void Update() override { CallUpdateMethod(kUpdate); }
+    void LateUpdate() override { CallUpdateMethod(kLateUpdate); }
+    void FixedUpdate() override { CallUpdateMethod(kFixedUpdate); }
+    void CallUpdateMethod(int slot);
+    void SetupAwake();
+    void CallAwake();
+    void RemoveNodesFromLists();
+    // Main, then Start, once per behaviour.
+    void CallStartIfDue();
+    static void DelayedStartCall(Object* object, void* userData);
+
+    // Messages and engine callbacks.
+    static void HandleNotifications(void* receiver, int messageID, MessageData& data);
+    static bool CanHandleNotifications(void* receiver, int messageID, MessageData& data);
+    int CalculateSupportedMessages() override;
+    ScriptingMethodMono FindMethod(const char* name) const;
+    bool CallMethodInactive(const ScriptingMethodMono& method);
+    bool CallMethodInactive(const char* name);
+    // Passes value when the method takes an argument; the result of the
+    // call (null on an exception).
+    MonoObject* InvokeMethodOrCoroutineChecked(const ScriptingMethodMono& method, MonoObject* value);
+    void InvokeOnRenderObject();
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    bool HaveAudioCallback() const;
+    // Null while no audio module is registered.
+    void* GetOrCreateDSP();
+    void* GetDSP() const;
+    void SetByPassOnDSP(bool bypass);
+
+    ListNode<Behaviour>& GetUpdateNode() { return m_UpdateNode; }
+
+private:
+    bool IsGameObjectActiveHere() const;
+    MonoScript* ResolveScript() const;
+    void DoScriptRebuildWarning();
+    // Guarded: logged and kept; true when no exception was raised.
+    bool CallMethodGuarded(int slot);
+    void CallMethodPlain(int slot);
+    void AddBehaviourCallbacksToManagers();
+    void AddExternalDependencyCallbacksToManagers();
+    void CreateInstance(MonoClass* klass);
+
+    PPtr<MonoScript> m_Script;
+    NorvoStr m_Name;
+    MonoScriptCache* m_ScriptCache;
+    const ScriptingMethodMono* m_Methods;
+    ListNode<Behaviour> m_UpdateNode;
+    ListNode<Behaviour> m_FixedUpdateNode;
+    ListNode<Behaviour> m_LateUpdateNode;
+    ListNode<MonoBehaviour> m_GUINode;
+    ListNode<MonoBehaviour> m_OnRenderObjectNode;
+    ObjectGUIState* m_GUIState;
+    int m_GUITargetDisplay;
+    bool m_DidAwake;
+    bool m_DidStart;
+    bool m_UseGUILayout;
+    bool m_IsDestroying;
+    AudioCustomFilter* m_AudioCustomFilter;
+};
+
+// Reset, SmartReset, then (awake) AwakeFromLoad with mode 4.
+void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour, bool awake);
+// Nested script constructors running on this thread.
+int GetMonoBehaviourInConstructor();
+
+void RegisterClass_MonoBehaviour();

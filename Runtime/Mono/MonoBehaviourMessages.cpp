@@ -1,0 +1,182 @@
+// Engine messages, calls by name and the per-frame engine callbacks of
+// script components.
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include <string>
+
+using namespace ScriptingMethodFiltering;
+
+namespace
+{
+    const int kSkippedWhenDisabled = 4;
+
+    bool HasMessageSlot(const MonoBehaviour& behaviour, int messageID)
+    {
+        return behaviour.GetMethods() != nullptr && messageID >= 0 && behaviour.HasMethod(kMessageSlotBase + messageID);
+    }
+
+    std::string TypeName(MonoType* type)
+    {
+        MonoClass* klass = scripting_class_from_type(type);
+        return klass != nullptr ? scripting_class_get_name(klass) : std::string();
+    }
+}
+
+bool MonoBehaviour::CanHandleNotifications(void* receiver, int messageID, MessageData&)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    return behaviour.GetInstance() != nullptr && HasMessageSlot(behaviour, messageID);
+}
+
+void MonoBehaviour::HandleNotifications(void* receiver, int messageID, MessageData& data)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    if (!behaviour.ShouldRunBehaviour() || behaviour.GetInstance() == nullptr || !HasMessageSlot(behaviour, messageID))
+        return;
+    if (!behaviour.GetEnabled() &&
+        Norvo::GameObject::GetMessageHandler().MessageIDToMessageIdentifier(messageID).HasOption(kSkippedWhenDisabled))
+        return;
+
+    const ScriptingMethodMono& method = behaviour.GetMethods()[kMessageSlotBase + messageID];
+    ScriptingInvocation invocation(behaviour.GetInstance(), method);
+    invocation.logExceptions = true;
+    invocation.errorContextInstanceID = behaviour.GetInstanceID();
+    switch (data.type)
+    {
+        case 0:
+            break;
+        case kMessageParamInt:
+            invocation.arguments.AddInt(data.GetData<int>());
+            break;
+        case kMessageParamBool:
+            invocation.arguments.AddBoolean(data.GetData<bool>());
+            break;
+        case kMessageParamFloat:
+            invocation.arguments.AddFloat(data.GetData<float>());
+            break;
+        case kMessageParamScriptObject:
+            invocation.arguments.AddObject(data.scriptObject);
+            break;
+        case kMessageParamCollision:
+        case kMessageParamCollision2D:
+            // The physics modules convert their records once they land;
+            // until then a collision handler gets null.
+            invocation.arguments.AddObject(nullptr);
+            break;
+        default:
+            invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(data.GetData<Object*>()));
+            break;
+    }
+
+    if (data.type == kMessageParamScriptObject && data.scriptObject != nullptr && scripting_method_get_argument_count(method) > 0)
+    {
+        MonoType* parameterType = scripting_method_get_nth_argumenttype(method, 0);
+        MonoClass* parameterClass = scripting_class_from_type(parameterType);
+        MonoClass* objectClass = scripting_object_get_class(data.scriptObject);
+        if (parameterClass != nullptr && !scripting_class_is_subclass_of(objectClass, parameterClass))
+        {
+            ErrorStringObject(Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                                     scripting_method_get_name(method), TypeName(parameterType).c_str(),
+                                     scripting_class_get_name(objectClass))
+                                  .c_str(),
+                              &behaviour);
+            return;
+        }
+    }
+    invocation.AdjustArgumentsToMatchMethod();
+    // An enumerator result starts a coroutine once the coroutine layer lands.
+    invocation.InvokeChecked();
+}
+
+int MonoBehaviour::CalculateSupportedMessages()
+{
+    if (GetInstance() == nullptr || m_Methods == nullptr)
+        return 0;
+    struct Bit
+    {
+        const MessageIdentifier* message;
+        int bit;
+    };
+    const Bit bits[] = {
+        {&kStayContact, 0x1},      {&kEnterContact, 0x2},      {&kExitContact, 0x2},       {&kOnWillRenderObject, 0x10},
+        {&kAnimatorMove, 0x40},    {&kAnimatorIK, 0x80},       {&kCollisionEnter2D, 0x100}, {&kCollisionExit2D, 0x100},
+        {&kCollisionStay2D, 0x100}, {&kStayTrigger, 0x200},
+    };
+    int mask = 0;
+    for (const Bit& entry : bits)
+    {
+        if (HasMessageSlot(*this, entry.message->messageID))
+            mask |= entry.bit;
+    }
+    return mask;
+}
+
+ScriptingMethodMono MonoBehaviour::FindMethod(const char* name) const
+{
+    if (GetInstance() == nullptr)
+        return ScriptingMethodMono::Null;
+    return Scripting::GetMethodWithSearchOptions(GetClass(), name, kFilterInstanceOnly);
+}
+
+bool MonoBehaviour::CallMethodInactive(const ScriptingMethodMono& method)
+{
+    MonoObject* instance = GetInstance();
+    ScriptingInvocation invocation(instance, method);
+    invocation.logExceptions = true;
+    invocation.errorContextInstanceID = Scripting::GetInstanceIDFromScriptingWrapper(instance);
+    invocation.AdjustArgumentsToMatchMethod();
+    invocation.InvokeChecked();
+    return invocation.lastException == nullptr;
+}
+
+bool MonoBehaviour::CallMethodInactive(const char* name)
+{
+    ScriptingMethodMono method = Scripting::GetMethodWithSearchOptions(GetClass(), name, kFilterNoParameters);
+    if (method.IsNull())
+        return false;
+    CallMethodInactive(method);
+    return true;
+}
+
+void MonoBehaviour::InvokeOnRenderObject()
+{
+    if (GetInstance() == nullptr || m_Methods == nullptr)
+        return;
+    CallStartIfDue();
+    if (HasMethod(kRenderObject) && IsInstanceValid() && IsGameObjectActiveHere())
+        CallMethodPlain(kRenderObject);
+}
+
+bool MonoBehaviour::HaveAudioCallback() const
+{
+    return HasMethod(kAudioFilterRead);
+}
+
+// The audio module creates, bypasses and deletes the filter; its mixer
+// thread attaches to the runtime once before it runs a script filter. With
+// no audio module there is no filter at all.
+void* MonoBehaviour::GetOrCreateDSP()
+{
+    if (m_AudioCustomFilter == nullptr && (!HaveAudioCallback() || !IsGameObjectActiveHere()))
+        return nullptr;
+    return nullptr;
+}
+
+void* MonoBehaviour::GetDSP() const
+{
+    return nullptr;
+}
+
+void MonoBehaviour::SetByPassOnDSP(bool)
+{
+    GetOrCreateDSP();
+}
