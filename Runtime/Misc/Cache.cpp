@@ -14,23 +14,6 @@ namespace
 {
     const char* const kInfoFilename = "__info";
 
-    // Non-empty lines of a text.
-    std::vector<std::string> SplitLines(const std::string& text)
-    {
-        std::vector<std::string> lines;
-        size_t begin = 0;
-        while (begin < text.size())
-        {
-            size_t end = text.find('\n', begin);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > begin)
-                lines.push_back(text.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        return lines;
-    }
-
     std::string HexDigest(const unsigned char* bytes, size_t count)
     {
         static const char kDigits[] = "0123456789abcdef";
@@ -80,7 +63,8 @@ bool Cache::ReadCacheInfoFile(const std::string& folder, std::int32_t* expiratio
     std::string text;
     if (!ReadStringFromFile(&text, AppendPathName(folder, kInfoFilename)))
         return false;
-    const std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string> lines;
+    Split(text, '\n', lines);
     if (lines.empty())
         return false;
     // Stored widened with its sign and printed unsigned: the low 32 bits are the value.

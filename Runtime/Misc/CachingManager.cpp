@@ -38,22 +38,6 @@ namespace
 
     RegisterRuntimeInitializeAndCleanup gCachingManagerCallbacks(nullptr, DestroyCachingManagers, 1);
 
-    std::vector<std::string> SplitLines(const std::string& text)
-    {
-        std::vector<std::string> lines;
-        size_t begin = 0;
-        while (begin < text.size())
-        {
-            size_t end = text.find('\n', begin);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > begin)
-                lines.push_back(text.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        return lines;
-    }
-
     // The folder's sub-folders other than "Temp", by name.
     std::vector<std::string> CacheFolders(const std::string& base)
     {
@@ -167,7 +151,8 @@ bool CachingManager::ReadInfoFile(const std::string& folder, std::int32_t* timeS
     std::string text;
     if (!ReadStringFromFile(&text, AppendPathName(folder, kInfoFilename)))
         return false;
-    const std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string> lines;
+    Split(text, '\n', lines);
     if (lines.size() < 2 || std::strtoll(lines[0].c_str(), nullptr, 10) >= 0)
         return false;
     if (timeStamp != nullptr)
