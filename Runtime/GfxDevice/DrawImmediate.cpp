@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/VertexLayoutStandIn.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <cstring>
 
@@ -181,7 +180,7 @@ VertexDeclaration* DrawImmediate::GetVertexDeclaration() const
         ChannelInfo& info = layout.channels[channel.channel];
         info.stream = 0;
         info.offset = channel.offset;
-        info.format = kVertexFormatStandInFloat;
+        info.format = kChannelFormatFloat;
         info.dimension = channel.dimension;
     }
     return m_Device.GetVertexDeclaration(layout);

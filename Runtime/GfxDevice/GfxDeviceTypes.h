@@ -92,6 +92,17 @@ enum CullMode : int32_t
     kCullBack = 2,
 };
 
+// How a vertex channel stores its components.
+enum VertexChannelFormat : uint8_t
+{
+    kChannelFormatFloat = 0,
+    kChannelFormatFloat16 = 1,
+    kChannelFormatColor = 2,
+    kChannelFormatByte = 3,
+    kChannelFormatUInt32 = 4,
+    kChannelFormatCount = 5,
+};
+
 enum ShaderChannel : int32_t
 {
     kShaderChannelNone = -1,

@@ -12,16 +12,6 @@
 
 static_assert(sizeof(ChannelInfo) == 4, "a channel record is 4 bytes");
 
-enum VertexChannelFormat : uint8_t
-{
-    kChannelFormatFloat = 0,
-    kChannelFormatFloat16 = 1,
-    kChannelFormatColor = 2,
-    kChannelFormatByte = 3,
-    kChannelFormatUInt32 = 4,
-    kChannelFormatCount = 5,
-};
-
 enum
 {
     kMaxVertexStreams = 4,
