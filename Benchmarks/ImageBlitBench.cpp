@@ -2,6 +2,7 @@
 // channel permutes against memcpy of the source bytes, and a 2:1 bilinear
 // shrink of a 2048 × 2048 RGBA32 image against stb_image_resize. Prints:
 //   bench <name>: <peer time / ours> (ours <ms> ms, <peer> <ms> ms)
+#include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/Graphics/GfxImage/BlitterInteger.h"
 #include "Runtime/Graphics/Image.h"
 #include <chrono>
@@ -16,33 +17,6 @@
 
 namespace
 {
-    struct Candidate
-    {
-        std::function<void()> run;
-        double bestMs = 1e30;
-    };
-
-    // Alternates the two several rounds, keeping each one's best time, so
-    // that load from other processes falls on both alike.
-    void Measure(Candidate& ours, Candidate& peer)
-    {
-        for (int round = 0; round < 7; ++round)
-            for (Candidate* c : {&ours, &peer})
-            {
-                auto start = std::chrono::steady_clock::now();
-                c->run();
-                std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-                if (elapsed.count() < c->bestMs)
-                    c->bestMs = elapsed.count();
-            }
-    }
-
-    void Report(const char* name, const Candidate& ours, const char* peerName, const Candidate& peer)
-    {
-        std::printf("bench %s: %.2f (ours %.2f ms, %s %.2f ms)\n", name, peer.bestMs / ours.bestMs, ours.bestMs, peerName,
-                    peer.bestMs);
-    }
-
     void FillPattern(ImageReference& image)
     {
         uint32_t state = 12345;
@@ -64,12 +38,12 @@ namespace
         FillPattern(source);
         const size_t sourceBytes = size_t(source.GetRowBytes()) * size;
         std::vector<uint8_t> copy(sourceBytes);
-        Candidate ours{[&] { prcore::BlitImage(source, dest, ImageReference::BLIT_COPY); }};
-        Candidate peer{[&] { std::memcpy(copy.data(), source.GetImageData(), sourceBytes); }};
+        BenchCandidate ours{[&] { prcore::BlitImage(source, dest, ImageReference::BLIT_COPY); }};
+        BenchCandidate peer{[&] { std::memcpy(copy.data(), source.GetImageData(), sourceBytes); }};
         ours.run();
         peer.run();
-        Measure(ours, peer);
-        Report(name, ours, "memcpy", peer);
+        MeasureBestOf(7, ours, peer);
+        ReportBestTimes(name, ours, "memcpy", peer);
     }
 
     void BenchBilinearAgainstStb()
@@ -77,15 +51,15 @@ namespace
         const int size = 2048, half = size / 2;
         Image source(size, size, kTexFormatRGBA32), ours(half, half, kTexFormatRGBA32), theirs(half, half, kTexFormatRGBA32);
         FillPattern(source);
-        Candidate oursRun{[&] { prcore::BlitImage(source, ours, ImageReference::BLIT_BILINEAR_SCALE); }};
-        Candidate stbRun{[&] {
+        BenchCandidate oursRun{[&] { prcore::BlitImage(source, ours, ImageReference::BLIT_BILINEAR_SCALE); }};
+        BenchCandidate stbRun{[&] {
             stbir_resize_uint8(source.GetImageData(), size, size, source.GetRowBytes(), theirs.GetImageData(), half, half,
                                theirs.GetRowBytes(), 4);
         }};
         oursRun.run();
         stbRun.run();
-        Measure(oursRun, stbRun);
-        Report("image-bilinear-2to1-rgba32", oursRun, "stb_image_resize", stbRun);
+        MeasureBestOf(7, oursRun, stbRun);
+        ReportBestTimes("image-bilinear-2to1-rgba32", oursRun, "stb_image_resize", stbRun);
     }
 }
 

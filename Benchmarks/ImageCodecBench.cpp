@@ -4,6 +4,7 @@
 // quality-90 JPEG through JpegDecoder against a bare jpeg_mem_src and
 // jpeg_read_scanlines loop. Prints:
 //   bench <name>: <peer time / ours> (ours <ms> ms, <peer> <ms> ms)
+#include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/ImageFixtureBuilder.h"
 #include "Runtime/Graphics/ImageSizes.h"
@@ -18,30 +19,6 @@
 namespace
 {
     const int kSize = 2048;
-
-    struct Candidate
-    {
-        std::function<void()> run;
-        double bestMs = 1e30;
-    };
-
-    void Measure(Candidate& ours, Candidate& peer)
-    {
-        for (int round = 0; round < 5; ++round)
-            for (Candidate* c : {&ours, &peer})
-            {
-                auto start = std::chrono::steady_clock::now();
-                c->run();
-                std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-                if (elapsed.count() < c->bestMs)
-                    c->bestMs = elapsed.count();
-            }
-    }
-
-    void Report(const char* name, const Candidate& ours, const char* peerName, const Candidate& peer)
-    {
-        std::printf("bench %s: %.2f (ours %.2f ms, %s %.2f ms)\n", name, peer.bestMs / ours.bestMs, ours.bestMs, peerName, peer.bestMs);
-    }
 
     // Smooth gradients with some noise: a photo-like amount of work.
     std::vector<uint8_t> Picture(int channels)
@@ -74,12 +51,12 @@ namespace
         const int imageSize = CalculateImageSize(kSize, kSize, kTexFormatRGBA32);
         SharedTextureData* block = new (kMemTexture) SharedTextureData(kMemTexture, kSize, kSize, kTexFormatRGBA32, imageSize, 1, 1, false, true);
 
-        Candidate ours{[&] {
+        BenchCandidate ours{[&] {
             PngDecoder decoder;
             decoder.SetData(file.data(), file.size());
             decoder.DecodePixels(block->GetRawData(), size_t(kSize) * 4, true, kTexFormatRGBA32);
         }};
-        Candidate peer{[&] {
+        BenchCandidate peer{[&] {
             png_image image = {};
             image.version = PNG_IMAGE_VERSION;
             png_image_begin_read_from_memory(&image, file.data(), file.size());
@@ -89,8 +66,8 @@ namespace
         }};
         ours.run();
         peer.run();
-        Measure(ours, peer);
-        Report("png-decode-2048", ours, "png_image_finish_read", peer);
+        MeasureBestOf(5, ours, peer);
+        ReportBestTimes("png-decode-2048", ours, "png_image_finish_read", peer);
         block->Release();
     }
 
@@ -99,12 +76,12 @@ namespace
         const std::vector<uint8_t> rgb = Picture(3);
         const std::vector<uint8_t> file = BuildJpeg(rgb.data(), kSize, kSize, 90);
         std::vector<uint8_t> destination(size_t(kSize) * kSize * 3);
-        Candidate ours{[&] {
+        BenchCandidate ours{[&] {
             JpegDecoder decoder;
             decoder.SetData(file.data(), file.size());
             decoder.DecodePixels(destination.data(), size_t(kSize) * 3, true, kTexFormatRGB24);
         }};
-        Candidate peer{[&] {
+        BenchCandidate peer{[&] {
             jpeg_decompress_struct info;
             jpeg_error_mgr error;
             info.err = jpeg_std_error(&error);
@@ -122,8 +99,8 @@ namespace
         }};
         ours.run();
         peer.run();
-        Measure(ours, peer);
-        Report("jpeg-decode-2048", ours, "jpeg_read_scanlines", peer);
+        MeasureBestOf(5, ours, peer);
+        ReportBestTimes("jpeg-decode-2048", ours, "jpeg_read_scanlines", peer);
     }
 }
 

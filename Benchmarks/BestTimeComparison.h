@@ -1,0 +1,34 @@
+#pragma once
+// Times our code and its peer side by side, keeping each one's best time, and
+// prints the comparison line "bench <name>: <peer / ours> (ours <ms> ms,
+// <peer> <ms> ms)".
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+struct BenchCandidate
+{
+    std::function<void()> run;
+    double bestMs = 1e30;
+};
+
+// Alternates the two for several rounds so that load from other processes
+// falls on both alike.
+inline void MeasureBestOf(int rounds, BenchCandidate& ours, BenchCandidate& peer)
+{
+    for (int round = 0; round < rounds; ++round)
+        for (BenchCandidate* c : {&ours, &peer})
+        {
+            auto start = std::chrono::steady_clock::now();
+            c->run();
+            std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+            if (elapsed.count() < c->bestMs)
+                c->bestMs = elapsed.count();
+        }
+}
+
+inline void ReportBestTimes(const char* name, const BenchCandidate& ours, const char* peerName, const BenchCandidate& peer)
+{
+    std::printf("bench %s: %.2f (ours %.2f ms, %s %.2f ms)\n", name, peer.bestMs / ours.bestMs, ours.bestMs, peerName,
+                peer.bestMs);
+}
