@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleTestSupport.h"
 #include "Runtime/AssetBundles/AssetBundleUtility.h"
@@ -28,20 +29,7 @@ namespace
         template<class Stored>
         void LoadSafe(Stored& stored)
         {
-            TypeTree tree(kMemTempAlloc);
-            ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(stored)));
-            proxy.BeginTransfer("Base", "AssetBundle", reinterpret_cast<char*>(&stored), kNoTransferFlags);
-            stored.Transfer(proxy);
-            proxy.EndTransfer();
-
-            dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-            WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
-            MemoryCacheReader source(bytes);
-            SafeBinaryRead reader;
-            CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemTempAlloc);
-            cache.InitRead(source, 0, bytes.size());
-            bundle.VirtualRedirectTransfer(reader);
-            cache.End();
+            ReadStoredFormSafely(stored, "AssetBundle", bundle);
         }
 
         AssetBundle& bundle;

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
@@ -106,20 +107,7 @@ namespace
     void ReadSafe(const StoredTagManager& stored, TagManager& manager)
     {
         StoredTagManager copy = stored;
-        TypeTree tree(kMemTempAlloc);
-        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &copy, int(sizeof(copy)));
-        proxy.BeginTransfer("Base", "TagManager", reinterpret_cast<char*>(&copy), kNoTransferFlags);
-        copy.Transfer(proxy);
-        proxy.EndTransfer();
-
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        WriteTypeToVector(copy, &bytes, kNoTransferInstructionFlags);
-        MemoryCacheReader source(bytes);
-        SafeBinaryRead reader;
-        CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemTempAlloc);
-        cache.InitRead(source, 0, bytes.size());
-        manager.VirtualRedirectTransfer(reader);
-        cache.End();
+        ReadStoredFormSafely(copy, "TagManager", manager);
     }
 
     typedef void StoredFormReader(const StoredTagManager& stored, TagManager& manager);

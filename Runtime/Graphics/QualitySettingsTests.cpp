@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -74,20 +75,7 @@ namespace
         template<class Stored>
         void LoadSafe(Stored& stored)
         {
-            TypeTree tree(kMemTempAlloc);
-            ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(stored)));
-            proxy.BeginTransfer("Base", "QualitySettings", reinterpret_cast<char*>(&stored), kNoTransferFlags);
-            stored.Transfer(proxy);
-            proxy.EndTransfer();
-
-            dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-            WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
-            MemoryCacheReader source(bytes);
-            SafeBinaryRead reader;
-            CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemTempAlloc);
-            cache.InitRead(source, 0, bytes.size());
-            quality->VirtualRedirectTransfer(reader);
-            cache.End();
+            ReadStoredFormSafely(stored, "QualitySettings", *quality);
             CompletedReadObjectFromVector(*quality);
         }
 

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/TransformTestFixture.h"
@@ -129,20 +130,7 @@ namespace
 
     void ReadAgainstOwnTree(OldStoredRect& stored, Object& object)
     {
-        TypeTree tree(kMemTempAlloc);
-        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(stored)));
-        proxy.BeginTransfer("Base", "RectTransform", reinterpret_cast<char*>(&stored), kNoTransferFlags);
-        stored.Transfer(proxy);
-        proxy.EndTransfer();
-
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
-        MemoryCacheReader source(bytes);
-        SafeBinaryRead reader;
-        CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemTempAlloc);
-        cache.InitRead(source, 0, bytes.size());
-        object.VirtualRedirectTransfer(reader);
-        cache.End();
+        ReadStoredFormSafely(stored, "RectTransform", object);
     }
 }
 

@@ -3,6 +3,7 @@
 // (Managed/ with the engine assembly, the test game's Assembly-CSharp.dll or
 // a corrupt one) that is the current directory while it lives, and a
 // script manager read from its stored form and held in slot 5.
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
@@ -67,19 +68,7 @@ namespace scriptmanagertest
     template<class Stored>
     void SafeReadInto(Object& object, Stored& stored)
     {
-        TypeTree tree(kMemTypeTree);
-        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(Stored)));
-        proxy.BeginTransfer("Base", Stored::GetTypeString(), reinterpret_cast<char*>(&stored), kNoTransferFlags);
-        stored.Transfer(proxy);
-        proxy.EndTransfer();
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
-        MemoryCacheReader source(bytes);
-        SafeBinaryRead reader;
-        CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault);
-        cache.InitRead(source, 0, bytes.size());
-        object.VirtualRedirectTransfer(reader);
-        cache.End();
+        ReadStoredFormSafely(stored, Stored::GetTypeString(), object);
     }
 
     // What the log hands its console sink while alive.

@@ -1,0 +1,30 @@
+#pragma once
+// Test support: reads an object from a stored form of the test's own by field
+// names, against that form's own type tree, as data of another layout is read.
+#include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
+
+template<class Stored, class Target>
+void ReadStoredFormSafely(Stored& stored, const char* typeName, Target& target)
+{
+    TypeTree tree(kMemTempAlloc);
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(stored)));
+    proxy.BeginTransfer("Base", typeName, reinterpret_cast<char*>(&stored), kNoTransferFlags);
+    stored.Transfer(proxy);
+    proxy.EndTransfer();
+
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+    MemoryCacheReader source(bytes);
+    SafeBinaryRead reader;
+    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemTempAlloc);
+    cache.InitRead(source, 0, bytes.size());
+    target.VirtualRedirectTransfer(reader);
+    cache.End();
+}
