@@ -23,6 +23,22 @@
 // The OpenGL level forced from the command line; both the device selection and the GL contexts read it.
 GfxDeviceLevelGL g_ForcedGLLevel = kGfxLevelUninitialized;
 
+namespace
+{
+    void (*gSharedTextureDataReleaser)(SharedTextureData*) = nullptr;
+}
+
+void SetSharedTextureDataReleaser(void (*release)(SharedTextureData* data))
+{
+    gSharedTextureDataReleaser = release;
+}
+
+void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    if (data != nullptr && gSharedTextureDataReleaser != nullptr)
+        gSharedTextureDataReleaser(data);
+}
+
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::InitializeGfxDeviceResourcesCallbacks;
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::CleanupGfxDeviceResourcesCallbacks;
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks;

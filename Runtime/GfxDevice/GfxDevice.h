@@ -154,7 +154,8 @@ public:
     virtual void AddBatchingStats(int triangles, int vertices, int meshes) { m_Stats.AddBatchingStats(triangles, vertices, meshes); }
     virtual void AddSetPassStat() { m_Stats.AddSetPassStat(); }
     virtual void ReleaseSharedMeshData(SharedMeshData* data) {}
-    virtual void ReleaseSharedTextureData(SharedTextureData* data) {}
+    // Drops the device's reference on a pixel block through the installed releaser.
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);
     virtual void ReleaseAsyncCommandHeader(GfxDeviceAsyncCommand::Arg* header) {}
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) {}
@@ -409,6 +410,9 @@ GfxDevice* GetMainThreadGfxDevice();
 GfxDevice* GetUncheckedGfxDevice();
 inline GfxDevice* GetGfxDevicePtr() { return GetUncheckedGfxDevice(); }
 void SetGfxDevice(GfxDevice* device);
+// The texture library installs how a pixel block is released (a library up);
+// absent, the device releases nothing.
+void SetSharedTextureDataReleaser(void (*release)(SharedTextureData* data));
 // Destroys the current device (if any) and frees what belongs to it.
 void DestroyGfxDevice();
 GfxDevice* GetRealGfxDevice();

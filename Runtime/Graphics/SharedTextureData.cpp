@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImageSizes.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <cstring>
 
@@ -104,4 +106,14 @@ ImageReference TextureData::GetImageReference(int imageIndex, int mipLevel) cons
     const int levelHeight = std::max(1, height >> mipLevel);
     uint8_t* start = data + size_t(imageIndex) * size_t(imageSize) + CalculateMipMapOffset64(width, height, format, mipLevel);
     return ImageReference(levelWidth, levelHeight, levelWidth * GetBytesFromTextureFormat(format), format, start);
+}
+
+namespace
+{
+    void ReleasePixelBlock(SharedTextureData* data) { data->Release(); }
+    void InstallPixelBlockReleaser(void*) { SetSharedTextureDataReleaser(ReleasePixelBlock); }
+    void RemovePixelBlockReleaser(void*) { SetSharedTextureDataReleaser(nullptr); }
+
+    // The devices hand uploaded pixel blocks back through this.
+    RegisterRuntimeInitializeAndCleanup gPixelBlockReleaser(InstallPixelBlockReleaser, RemovePixelBlockReleaser);
 }

@@ -45,12 +45,6 @@ public:
                                             colorSpace);
     }
 
-    void ReleaseSharedTextureData(SharedTextureData* data) override
-    {
-        GfxDeviceRecording::ReleaseSharedTextureData(data);
-        data->Release();
-    }
-
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override
     {
         readbacks.push_back({left, bottom, width, height, destX, destY});
