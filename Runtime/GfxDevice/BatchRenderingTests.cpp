@@ -1,23 +1,25 @@
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include <UnitTest++/UnitTest++.h>
 #include <vector>
 
 namespace
 {
     // Keeps each drawn chunk's indices.
-    class IndexCapturingVBO : public HeapDynamicVBO
+    class IndexCapturingVBO : public GenericDynamicVBO
     {
     public:
+        explicit IndexCapturingVBO(GfxDevice& device) : GenericDynamicVBO(device, kGfxBufferModeCircular, 0, 0) {}
         void DrawChunk(const DynamicVBOChunkHandle& handle, const ChannelAssigns&, uint32_t, VertexDeclaration*,
                        const DrawParams*) override
         {
-            const Chunk* chunk = HandleToChunk(handle);
+            const GenericDynamicVBOChunk* chunk = HandleToChunk(handle, false);
             if (chunk == nullptr)
                 return;
-            const uint16_t* indices = reinterpret_cast<const uint16_t*>(chunk->indices.data());
+            // The null device's buffers are host memory: the written indices stay readable.
+            const uint16_t* indices = static_cast<const uint16_t*>(handle.ibPtr);
             drawn.push_back(std::vector<uint16_t>(indices, indices + chunk->indexCount));
             vertexCounts.push_back(chunk->vertexCount);
         }
@@ -28,7 +30,7 @@ namespace
     class BatchDevice : public GfxDeviceRecording
     {
     public:
-        DynamicVBO* CreateDynamicVBO() override { return vbo = new IndexCapturingVBO(); }
+        DynamicVBO* CreateDynamicVBO() override { return vbo = new IndexCapturingVBO(*this); }
         IndexCapturingVBO* vbo = nullptr;
     };
 

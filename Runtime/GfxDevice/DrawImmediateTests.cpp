@@ -19,32 +19,10 @@ namespace
         std::vector<uint16_t> indices;
     };
 
-    // Keeps the chunks' vertices when they are drawn.
-    class CapturingDynamicVBO : public HeapDynamicVBO
-    {
-    public:
-        explicit CapturingDynamicVBO(std::vector<ImmediateDraw>& draws) : m_Draws(draws) {}
-        void DrawChunk(const DynamicVBOChunkHandle& handle, const ChannelAssigns&, uint32_t, VertexDeclaration*,
-                       const DrawParams*) override
-        {
-            const Chunk* chunk = HandleToChunk(handle);
-            if (chunk == nullptr)
-                return;
-            ImmediateDraw draw{chunk->topology, chunk->vertexCount, chunk->indexCount, false, {}, {}};
-            draw.vertices.resize(chunk->vertexCount);
-            memcpy(draw.vertices.data(), chunk->vertices.data(), chunk->vertexCount * sizeof(DrawImmediate::ImmediateVert));
-            m_Draws.push_back(draw);
-        }
-
-    private:
-        std::vector<ImmediateDraw>& m_Draws;
-    };
-
     // A null device that keeps what its draws read from its own buffers.
     class CapturingDevice : public GfxDeviceRecording
     {
     public:
-        DynamicVBO* CreateDynamicVBO() override { return new CapturingDynamicVBO(draws); }
         void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
         {
             void* memory = GfxDeviceRecording::BeginBufferWrite(buffer, offset, size);

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include <UnitTest++/UnitTest++.h>
 #include <atomic>
@@ -28,14 +29,15 @@ namespace
     }
 
     // Counts dynamic-buffer chunk traffic per chunk.
-    class CountingDynamicVBO : public HeapDynamicVBO
+    class CountingDynamicVBO : public GenericDynamicVBO
     {
     public:
+        explicit CountingDynamicVBO(GfxDevice& device) : GenericDynamicVBO(device, kGfxBufferModeCircular, 0, 0) {}
         struct Release { uint32_t chunkID; uint32_t vertices; uint32_t indices; };
         void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override
         {
             releases.push_back({handle.chunkID, vertexCount, indexCount});
-            HeapDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
+            GenericDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
         }
         bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
                       DynamicVBOChunkHandle* handle) override
@@ -43,7 +45,7 @@ namespace
             ++requests;
             lastStride = stride;
             lastVertices = maxVertices;
-            return HeapDynamicVBO::GetChunk(stride, maxVertices, maxIndices, topology, handle);
+            return GenericDynamicVBO::GetChunk(stride, maxVertices, maxIndices, topology, handle);
         }
         std::vector<Release> releases;
         int requests = 0;
@@ -54,7 +56,7 @@ namespace
     class JobDevice : public GfxDeviceRecording
     {
     public:
-        DynamicVBO* CreateDynamicVBO() override { return vbo = new CountingDynamicVBO(); }
+        DynamicVBO* CreateDynamicVBO() override { return vbo = new CountingDynamicVBO(*this); }
         CountingDynamicVBO& Vbo() { GetDynamicVBO(); return *vbo; }
         CountingDynamicVBO* vbo = nullptr;
     };

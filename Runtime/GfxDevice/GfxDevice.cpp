@@ -725,9 +725,9 @@ void GfxDevice::ExecuteAsync(GfxAsyncCommandFunc func, GfxDeviceAsyncCommand::Ar
 
 void DynamicVBO::SwapDynamicVBOBuffersForNextFrame()
 {
-    static uint32_t frame = 0;
+    const uint32_t endedFrame = DynamicVBO::NextFrame();
     if (gCurrentDevice != nullptr)
-        gCurrentDevice->SwapDynamicVBOBuffers(++frame);
+        gCurrentDevice->SwapDynamicVBOBuffers(endedFrame);
 }
 
 DynamicVBO& GfxDevice::GetDynamicVBO()

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxTimerQuery.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <cstring>
 
@@ -20,6 +20,8 @@ namespace
         void Measure() override {}
         uint64_t GetElapsed(uint32_t) override { return kInvalidTime; }
     };
+
+    NullDeviceDynamicVBOCreator gDynamicVBOCreator = nullptr;
 
     template<typename Map>
     void DeleteAll(Map& table)
@@ -292,5 +294,12 @@ void GfxDeviceNull::EndTimerQueries() {}
 
 DynamicVBO* GfxDeviceNull::CreateDynamicVBO()
 {
-    return NORVO_NEW(HeapDynamicVBO, kMemGfxDevice)();
+    // Every program that renders links the buffer library, which installs it.
+    AssertMsg(gDynamicVBOCreator != nullptr, "The dynamic geometry buffer library is not linked");
+    return gDynamicVBOCreator != nullptr ? gDynamicVBOCreator(*this) : nullptr;
+}
+
+void SetNullDeviceDynamicVBOCreator(NullDeviceDynamicVBOCreator creator)
+{
+    gDynamicVBOCreator = creator;
 }

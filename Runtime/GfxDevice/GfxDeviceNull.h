@@ -2,7 +2,8 @@
 // The device of batch runs (renderer 4): every required operation does the
 // least. States come from tables, matrices, viewport and scissor are
 // stored, buffers live on the heap, textures are dropped, readbacks fail,
-// timers never have a result and the dynamic geometry buffer is heap memory.
+// timers never have a result and the dynamic geometry buffer packs chunks
+// into those heap buffers.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include <map>
 
@@ -149,3 +150,8 @@ private:
     GfxRenderTargetSetup m_RenderTargets;
     size_t m_LiveBuffers = 0;
 };
+
+// The dynamic geometry buffer library (a layer up) installs how the null
+// device makes its buffer.
+typedef DynamicVBO* (*NullDeviceDynamicVBOCreator)(GfxDevice& device);
+void SetNullDeviceDynamicVBOCreator(NullDeviceDynamicVBOCreator creator);

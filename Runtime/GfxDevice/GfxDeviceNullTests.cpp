@@ -119,7 +119,7 @@ SUITE(GfxDeviceNullTests)
         device.DeleteBuffer(indices);
     }
 
-    TEST(TimersNeverAnswer_AndTheDynamicBufferIsHeapMemory)
+    TEST(TimersNeverAnswer_AndTheDynamicBufferPacksIntoHeapBuffers)
     {
         GfxDeviceNull device;
         GfxTimerQuery* query = device.CreateTimerQuery();
@@ -133,7 +133,8 @@ SUITE(GfxDeviceNullTests)
         CHECK(vbo.GetChunk(12, 3, 3, kPrimitiveTriangles, &handle));
         CHECK(handle.vbPtr != nullptr && handle.ibPtr != nullptr);
         vbo.ReleaseChunk(handle, 3, 3);
-        device.SwapDynamicVBOBuffers(1);
+        CHECK(device.GetLiveBufferCount() >= 2);
+        device.SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
         CHECK(!vbo.IsHandleValid(handle));
     }
 
