@@ -42,23 +42,12 @@ namespace Norvo
         void ClearIntermediateRenderers() {}
     }
 }
-namespace RenderBufferManager
-{
-    void InitRenderBufferManager() {}
-    void CleanupRenderBufferManager() {}
-    void GarbageCollect(int) {}
-    void Cleanup() {}
-}
 namespace RenderManager
 {
     void UpdateAllRenderers() {}
     void BatchModeUpdate() {}
     void RenderOffscreenCameras() {}
     void RenderCameras(int) {}
-}
-namespace RenderTexture
-{
-    void SetActiveBackBuffer() {}
 }
 namespace SkinnedMeshRenderer
 {

@@ -50,25 +50,12 @@ namespace Norvo
         void ClearIntermediateRenderers();
     }
 }
-namespace RenderBufferManager
-{
-    void InitRenderBufferManager();
-    void CleanupRenderBufferManager();
-    void GarbageCollect(int framesUnused);
-    // Frees the manager's buffers when it exists.
-    void Cleanup();
-}
 namespace RenderManager
 {
     void UpdateAllRenderers();
     void BatchModeUpdate();
     void RenderOffscreenCameras();
     void RenderCameras(int displayIndex);
-}
-namespace RenderTexture
-{
-    // Null texture, mip 0, no cube face, slice 0: the back buffer.
-    void SetActiveBackBuffer();
 }
 namespace SkinnedMeshRenderer
 {

@@ -33,6 +33,7 @@ struct TextureSettings
     static void SetAnisoLimits(int minAniso, int maxAniso);
     static void GetAnisoLimits(int& minAniso, int& maxAniso);
 
+    static const char* GetTypeString() { return "GLTextureSettings"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -7,6 +7,8 @@ public:
     virtual ~IVRDevice() = default;
     // Rebuilds the eye textures (for a new anti-aliasing level).
     virtual void RequestRecreateEyeTextures() = 0;
+    // Whether the back buffer must not be multisampled.
+    virtual bool GetDisableBackBufferMSAA() const { return false; }
 };
 
 // Null when no device is installed.

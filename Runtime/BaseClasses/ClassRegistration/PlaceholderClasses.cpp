@@ -55,7 +55,6 @@
     X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
     X(AudioSource, 82, 180, PlaceholderBehaviour, kClassConcrete) \
     X(AudioClip, 83, 271, NamedObject, kClassConcrete) \
-    X(RenderTexture, 84, 27, PlaceholderTexture, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
     X(Cubemap, 89, 28, Texture2D, kClassConcrete) \
