@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/GenericDynamicVBO.h"
 #include "Runtime/Testing/PerformanceTestFixture.h"
 #include <cstdio>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -16,7 +17,7 @@ namespace
     const int kChunks = 10000;
     const int kVertices = 64;
     const int kStride = 32;
-    const int kFrames = 20;
+    const int kFrames = 40;
 
     double Seconds(std::chrono::steady_clock::time_point start)
     {
@@ -27,13 +28,17 @@ namespace
 PERFORMANCE_TEST(DynamicVBO_StreamingChunks_AgainstPlainCopy)
 {
     std::vector<uint8_t> source(kVertices * kStride, 0x5A);
+    std::vector<uint8_t> block(size_t(kChunks) * source.size(), 0);
     GfxDeviceNull device;
     GenericDynamicVBO vbo(device, kGfxBufferModeCircular, 1024 * 1024, 64 * 1024);
 
-    double vboSeconds = 0;
+    // Frames alternate between the two, and each keeps its best frame: the
+    // machine's other work weighs on neither.
+    double bestVBO = 1e30;
+    double bestCopy = 1e30;
     for (int frame = 0; frame < kFrames; ++frame)
     {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         for (int chunk = 0; chunk < kChunks; ++chunk)
         {
             DynamicVBOChunkHandle handle = vbo.AllocateHandle();
@@ -42,23 +47,17 @@ PERFORMANCE_TEST(DynamicVBO_StreamingChunks_AgainstPlainCopy)
             memcpy(handle.vbPtr, source.data(), source.size());
             vbo.ReleaseChunk(handle, kVertices, 0);
         }
-        // The first frame creates the buffers; the steady frames are measured.
+        // The first frame creates the buffers.
         if (frame > 0)
-            vboSeconds += Seconds(start);
+            bestVBO = std::min(bestVBO, Seconds(start));
         vbo.SwapBuffers(DynamicVBO::NextFrame());
-    }
 
-    std::vector<uint8_t> block(size_t(kChunks) * source.size());
-    double copySeconds = 0;
-    for (int frame = 1; frame < kFrames; ++frame)
-    {
-        const auto start = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
         for (int chunk = 0; chunk < kChunks; ++chunk)
             memcpy(block.data() + size_t(chunk) * source.size(), source.data(), source.size());
-        copySeconds += Seconds(start);
+        bestCopy = std::min(bestCopy, Seconds(start));
     }
     CHECK(block[block.size() - 1] == 0x5A);
-    std::printf("DynamicVBO streaming: %.3f ms per frame, plain copy %.3f ms, ratio %.2f\n",
-                   vboSeconds * 1000.0 / (kFrames - 1), copySeconds * 1000.0 / (kFrames - 1),
-                   vboSeconds > 0 ? copySeconds / vboSeconds : 0.0);
+    std::printf("DynamicVBO streaming: %.3f ms per frame, plain copy %.3f ms, ratio %.2f\n", bestVBO * 1000.0, bestCopy * 1000.0,
+                bestVBO > 0 ? bestCopy / bestVBO : 0.0);
 }
