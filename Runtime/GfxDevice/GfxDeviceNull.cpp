@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxTimerQuery.h"
-#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include <cstring>
 
 namespace
