@@ -80,18 +80,12 @@ namespace SubstanceSystem
     void* GetSubstanceSystemPtr();
     void Update(bool);
 }
-namespace Shader
-{
-    void HandleShadersWithErrors();
-    void LoadDefaultShaders();
-}
 namespace Prismal
 {
     void InitPrismal();
     void UpdateGlobalShaderProperties(int);
     void DidClearAllTempRenderTextures();
 }
-void CleanupShaders();
 namespace GraphicsSettingsStandIn
 {
     void WarmupPreloadedShaders();
