@@ -120,7 +120,6 @@
     X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
-    X(ShaderVariantCollection, 200, 130, NamedObject, kClassConcrete) \
     X(LODGroup, 205, 2, Norvo::Component, kClassConcrete) \
     X(Motion, 207, 130, NamedObject, kClassAbstract) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \

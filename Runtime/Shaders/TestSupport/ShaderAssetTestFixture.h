@@ -59,18 +59,26 @@ namespace shadertest
 
         ~ShaderAssetFixture() override
         {
+            DestroyShadersNow();
+            GetGraphicsCaps() = savedCaps;
+        }
+
+        void DestroyShadersNow()
+        {
             for (auto it = registered.rbegin(); it != registered.rend(); ++it)
                 if (ScriptMapper* mapper = GetScriptMapperPtr())
                     mapper->GetShaders().Remove(PPtr<Shader>(*it));
+            registered.clear();
             for (auto it = shaders.rbegin(); it != shaders.rend(); ++it)
                 DestroySingleObject(*it);
+            shaders.clear();
             if (errorShader != nullptr)
             {
                 Shader::DeleteDefaultPrismalShader();
                 GetBuiltinResourceManager().RegisterResource(Shader::kClassID, "Internal-ErrorShader.shader", 0);
                 DestroySingleObject(errorShader);
+                errorShader = nullptr;
             }
-            GetGraphicsCaps() = savedCaps;
         }
 
         // A shader made by code, empty: its first parse of no text prints a
