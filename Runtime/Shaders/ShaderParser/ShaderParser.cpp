@@ -105,11 +105,16 @@ namespace
         return rounded > INT_MAX ? INT_MAX & ~15 : int(rounded);
     }
 
+    // The parse tree's masks are named the other way round: its target map
+    // holds the channels used, with or without a component.
     void TakeChannels(const ParserBindChannels& parsed, ChannelAssigns& channels)
     {
         for (int component = 0; component < kVertexCompCount; ++component)
             if (parsed.m_Map[component] >= 0)
                 channels.Bind(ShaderChannel(parsed.m_Map[component]), VertexComponent(component));
+        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+            if (parsed.m_TargetMap & (1u << channel))
+                channels.Bind(ShaderChannel(channel), VertexComponent(-1));
     }
 
     // The use pass "Shader/Pass": the named shader's first sub-shader's passes
