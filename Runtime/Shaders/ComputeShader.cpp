@@ -28,10 +28,14 @@ namespace
         return uint32_t(std::min<size_t>(count, ComputeShader::kMaxSlots));
     }
 
+    // No device binds a larger constant buffer; a stored size above it is
+    // not believed (it would zero-fill gigabytes for a few file bytes).
+    const int kMaxConstantBufferSize = 65536;
+
     // Stored sizes are signed; a negative one holds nothing.
     uint32_t ConstantBufferSize(int byteSize)
     {
-        return byteSize > 0 ? uint32_t(byteSize) : 0u;
+        return byteSize > 0 && byteSize <= kMaxConstantBufferSize ? uint32_t(byteSize) : 0u;
     }
 }
 
@@ -186,6 +190,7 @@ uint32_t ComputeShader::GetConstantBufferCount()
 void ComputeShader::CreateRuntimeData()
 {
     ComputeShaderVariant& variant = GetRunningVariant();
+    m_RuntimeVariant = int(&variant - m_Variants.data());
     const GfxDevice* running = GetUncheckedGfxDevice();
     if (running != nullptr && IsGLCoreFamily(running->GetRenderer()))
         variant.constantBuffers.clear();
@@ -248,22 +253,20 @@ void ComputeShader::CreateRuntimeData()
     }
 
     const uint32_t cbCount = GetConstantBufferCount();
+    m_CBCount = cbCount;
     clamped = clamped || variant.constantBuffers.size() > kMaxSlots;
     uint64_t total = 0;
+    bool oversized = false;
     for (uint32_t i = 0; i < cbCount; ++i)
     {
+        oversized = oversized || variant.constantBuffers[i].byteSize > kMaxConstantBufferSize;
         m_CBSizes[i] = ConstantBufferSize(variant.constantBuffers[i].byteSize);
         m_CBOffsets[i] = uint32_t(total);
         total += m_CBSizes[i];
     }
-    if (total > UINT32_MAX)
-    {
-        // Sixteen buffers of up to 2 GB each cannot all be laid out in 32 bits.
-        ErrorString(Format("Compute shader '%s': its constant buffers are too large", GetName()).c_str());
-        for (uint32_t i = 0; i < cbCount; ++i)
-            m_CBSizes[i] = m_CBOffsets[i] = 0;
-        total = 0;
-    }
+    if (oversized)
+        ErrorString(Format("Compute shader '%s' has a constant buffer larger than %d bytes; it holds no values",
+                           GetName(), kMaxConstantBufferSize).c_str());
     m_CBDataSize = uint32_t(total);
     m_CBData = m_CBDataSize > 0 ? static_cast<uint8_t*>(NORVO_MALLOC(kMemShader, m_CBDataSize)) : nullptr;
     if (m_CBData != nullptr)
@@ -297,7 +300,7 @@ void ComputeShader::DestroyRuntimeDataMainThread()
         m_RuntimeKernels[k].uniforms.clear();
     }
     if (device != nullptr)
-        device->DestroyComputeConstantBuffers(GetConstantBufferCount(), m_CBHandles);
+        device->DestroyComputeConstantBuffers(m_CBCount, m_CBHandles);
     for (ConstantBufferHandle& handle : m_CBHandles)
         handle.Reset();
 }
@@ -311,6 +314,8 @@ void ComputeShader::DestroyRuntimeDataWorkerThread()
     m_CBData = nullptr;
     m_CBDataSize = 0;
     m_CBDirtyMask = 0;
+    m_CBCount = 0;
+    m_RuntimeVariant = -1;
 }
 
 int ComputeShader::FindKernel(const Prismal::FastPropertyName& name)
@@ -324,11 +329,11 @@ int ComputeShader::FindKernel(const Prismal::FastPropertyName& name)
 
 void ComputeShader::SetValueParam(const Prismal::FastPropertyName& name, int byteCount, const void* data)
 {
-    ComputeShaderVariant& variant = GetRunningVariant();
-    const uint32_t cbCount = GetConstantBufferCount();
+    ComputeShaderVariant* variant = GetRuntimeVariant();
+    const uint32_t cbCount = variant != nullptr ? std::min<uint32_t>(m_CBCount, Limited(variant->constantBuffers.size())) : 0;
     for (uint32_t i = 0; i < cbCount; ++i)
     {
-        for (const ComputeShaderParam& param : variant.constantBuffers[i].params)
+        for (const ComputeShaderParam& param : variant->constantBuffers[i].params)
         {
             if (param.name != name)
                 continue;
@@ -353,9 +358,10 @@ void ComputeShader::SetValueParam(const Prismal::FastPropertyName& name, int byt
 
 void ComputeShader::SetTextureParam(unsigned kernel, const Prismal::FastPropertyName& name, TextureID texture, TextureDimension dimension)
 {
-    if (kernel >= unsigned(m_KernelCount))
+    ComputeShaderVariant* variant = GetRuntimeVariant();
+    if (kernel >= unsigned(m_KernelCount) || variant == nullptr || kernel >= variant->kernels.size())
         return;
-    const ComputeShaderKernel& serialized = GetRunningVariant().kernels[kernel];
+    const ComputeShaderKernel& serialized = variant->kernels[kernel];
     KernelRuntime& runtime = m_RuntimeKernels[kernel];
     for (uint32_t j = 0; j < runtime.textureCount; ++j)
     {
@@ -377,9 +383,10 @@ void ComputeShader::SetTextureParam(unsigned kernel, const Prismal::FastProperty
 
 void ComputeShader::SetBufferParam(unsigned kernel, const Prismal::FastPropertyName& name, ComputeBufferID buffer)
 {
-    if (kernel >= unsigned(m_KernelCount))
+    ComputeShaderVariant* variant = GetRuntimeVariant();
+    if (kernel >= unsigned(m_KernelCount) || variant == nullptr || kernel >= variant->kernels.size())
         return;
-    const ComputeShaderKernel& serialized = GetRunningVariant().kernels[kernel];
+    const ComputeShaderKernel& serialized = variant->kernels[kernel];
     KernelRuntime& runtime = m_RuntimeKernels[kernel];
     for (uint32_t j = 0; j < runtime.inBufferCount; ++j)
     {
@@ -412,7 +419,7 @@ void ComputeShader::DispatchComputeShader(unsigned kernel, int groupsX, int grou
         return;
     PROFILER_AUTO(gDispatchProfile);
     KernelRuntime& runtime = m_RuntimeKernels[kernel];
-    const uint32_t cbCount = GetConstantBufferCount();
+    const uint32_t cbCount = m_CBCount;
     device->UpdateComputeConstantBuffers(cbCount, m_CBHandles, m_CBDirtyMask, m_CBDataSize, m_CBData, m_CBSizes, m_CBOffsets,
                                          runtime.cbBindPoints);
     device->UpdateComputeResources(runtime.textureCount, runtime.textures, runtime.textureDims, runtime.textureBindPoints,

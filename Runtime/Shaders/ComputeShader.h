@@ -186,6 +186,14 @@ private:
     ComputeShaderVariant& GetRunningVariant() { return GetCompatibleVariant(kRunningRenderer, 0); }
     // The variant's constant buffers that fit the tables.
     uint32_t GetConstantBufferCount();
+    // What the runtime data was made for; cleaning up never looks the variant up again.
+    uint32_t m_CBCount = 0;
+    // The variant the runtime data was made from; -1 without runtime data.
+    int m_RuntimeVariant = -1;
+    ComputeShaderVariant* GetRuntimeVariant()
+    {
+        return m_RuntimeVariant >= 0 && m_RuntimeVariant < int(m_Variants.size()) ? &m_Variants[m_RuntimeVariant] : nullptr;
+    }
 
     std::vector<ComputeShaderVariant> m_Variants;
     std::vector<KernelRuntime> m_RuntimeKernels;

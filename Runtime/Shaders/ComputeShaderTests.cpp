@@ -265,11 +265,16 @@ SUITE(ComputeShaderTests)
         CHECK_EQUAL(32u, shader->GetConstantDataSize());
         CHECK(std::memcmp(shader->GetConstantData() + 16, values, 16) == 0);
 
-        // A negative stored size holds nothing.
-        ComputeShader* negative = Make({TwoKernels(-64)});
-        CHECK_EQUAL(0u, negative->GetConstantDataSize());
-        negative->SetValueParam(Name("_At0"), 4, values);
-        CHECK_EQUAL(0u, negative->GetDirtyMask());
+        // A negative stored size holds nothing, nor does one no device binds.
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "Compute shader 'Kernels' has a constant buffer larger than 65536 bytes; it holds no values");
+        for (int byteSize : {-64, 0x7FFFFFFF})
+        {
+            ComputeShader* refused = Make({TwoKernels(byteSize)});
+            CHECK_EQUAL(0u, refused->GetConstantDataSize());
+            refused->SetValueParam(Name("_At0"), 4, values);
+            CHECK_EQUAL(0u, refused->GetDirtyMask());
+        }
     }
 
     TEST_FIXTURE(ComputeFixture, Dispatch_ClearsTheDirtyBitOnlyForAKernelThatBindsTheBuffer)
