@@ -116,10 +116,9 @@ SUITE(ShaderTests)
             const uint8_t* data = nullptr;
             unsigned size = 0;
             const bool found = shader->GetBlobData(0, data, size);
-            CHECK_EQUAL(false, found);
+            // Names the case that found an entry.
+            CHECK_EQUAL("", found ? test.what : "");
             CHECK(data == nullptr && size == 0);
-            if (found)
-                printf("case: %s\n", test.what);
         }
     }
 
