@@ -32,6 +32,8 @@ int main(int argc, char** argv)
         {"command_line", WriteCommandLineSeeds},
         {"shader_text", WriteShaderTextSeeds},
         {"gpu_program_entry", WriteGpuProgramEntrySeeds},
+        {"shader_asset", WriteShaderAssetSeeds},
+        {"compute_shader_asset", WriteComputeShaderSeeds},
         {"bundle_from_memory", WriteBundleSeeds},
         {"cache_info_files", WriteCacheInfoSeeds},
         {"image_decode", WriteImageSeeds},

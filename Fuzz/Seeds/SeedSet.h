@@ -38,6 +38,8 @@ void WritePreferencesSeeds(SeedSet& seeds);
 void WriteCommandLineSeeds(SeedSet& seeds);
 void WriteShaderTextSeeds(SeedSet& seeds);
 void WriteGpuProgramEntrySeeds(SeedSet& seeds);
+void WriteShaderAssetSeeds(SeedSet& seeds);
+void WriteComputeShaderSeeds(SeedSet& seeds);
 void WriteBundleSeeds(SeedSet& seeds);
 void WriteCacheInfoSeeds(SeedSet& seeds);
 void WriteImageSeeds(SeedSet& seeds);

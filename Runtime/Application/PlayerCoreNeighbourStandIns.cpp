@@ -58,18 +58,12 @@ namespace SubstanceSystem
     void* GetSubstanceSystemPtr() { return nullptr; }
     void Update(bool) {}
 }
-namespace Shader
-{
-    void HandleShadersWithErrors() {}
-    void LoadDefaultShaders() {}
-}
 namespace Prismal
 {
     void InitPrismal() {}
     void UpdateGlobalShaderProperties(int) {}
     void DidClearAllTempRenderTextures() {}
 }
-void CleanupShaders() {}
 namespace GraphicsSettingsStandIn
 {
     void WarmupPreloadedShaders() {}

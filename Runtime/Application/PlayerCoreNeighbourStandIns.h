@@ -67,18 +67,12 @@ namespace SubstanceSystem
     void* GetSubstanceSystemPtr();
     void Update(bool);
 }
-namespace Shader
-{
-    void HandleShadersWithErrors();
-    void LoadDefaultShaders();
-}
 namespace Prismal
 {
     void InitPrismal();
     void UpdateGlobalShaderProperties(int);
     void DidClearAllTempRenderTextures();
 }
-void CleanupShaders();
 namespace GraphicsSettingsStandIn
 {
     void WarmupPreloadedShaders();

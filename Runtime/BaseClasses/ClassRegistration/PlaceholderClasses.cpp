@@ -33,7 +33,6 @@
     X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
     X(Mesh, 43, 130, NamedObject, kClassConcrete) \
     X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(Shader, 48, 49, NamedObject, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
     X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
     X(Rigidbody, 54, 2, Norvo::Component, kClassSealed) \
@@ -48,7 +47,6 @@
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(BoxCollider, 65, 56, Norvo::Component, kClassSealed) \
     X(EdgeCollider2D, 68, 53, PlaceholderBehaviour, kClassSealed) \
-    X(ComputeShader, 72, 130, NamedObject, kClassConcrete) \
     X(AnimationClip, 74, 207, NamedObject, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
@@ -62,13 +60,11 @@
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
     X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
-    X(ScriptMapper, 94, 6, GlobalGameManager, kClassConcrete) \
     X(Animator, 95, 320, PlaceholderBehaviour, kClassConcrete) \
     X(TrailRenderer, 96, 25, Renderer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
     X(Light, 108, 8, PlaceholderBehaviour, kClassSealed) \
-    X(CGProgram, 109, 49, NamedObject, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(Texture3D, 117, 27, PlaceholderTexture, kClassConcrete) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -123,7 +119,6 @@
     X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
-    X(ShaderVariantCollection, 200, 130, NamedObject, kClassConcrete) \
     X(LODGroup, 205, 2, Norvo::Component, kClassConcrete) \
     X(Motion, 207, 130, NamedObject, kClassAbstract) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \

@@ -12,6 +12,12 @@ void BuiltinResourceWriter::Write(SerializedFileBuilder& builder)
     ObjectFileWriter writer(builder);
     for (size_t i = 0; i < rowCount; ++i)
     {
+        auto bytes = m_SuppliedBytes.find(rows[i].fileID);
+        if (bytes != m_SuppliedBytes.end())
+        {
+            builder.AddObject(rows[i].fileID, bytes->second.first, bytes->second.second.data(), bytes->second.second.size());
+            continue;
+        }
         auto supplied = m_Supplied.find(rows[i].fileID);
         if (supplied != m_Supplied.end())
         {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class BuiltinResourceWriter
 {
@@ -14,6 +16,12 @@ public:
     // The object written at fileID instead of a default one; it is not
     // owned and must outlive Write.
     void SetObject(std::int64_t fileID, Object& object) { m_Supplied[fileID] = &object; }
+    // Stored bytes (the class's streamed form) written at fileID instead,
+    // for objects whose own writer leaves load-time data out.
+    void SetObjectBytes(std::int64_t fileID, std::int16_t classID, std::vector<std::uint8_t> bytes)
+    {
+        m_SuppliedBytes[fileID] = std::make_pair(classID, std::move(bytes));
+    }
 
     // Adds every row's object to the builder. Rows whose class cannot be
     // made are left out.
@@ -22,4 +30,5 @@ public:
 
 private:
     std::map<std::int64_t, Object*> m_Supplied;
+    std::map<std::int64_t, std::pair<std::int16_t, std::vector<std::uint8_t> > > m_SuppliedBytes;
 };

@@ -13,8 +13,6 @@
 
 namespace
 {
-    Prismal::FindPrismalShaderFunc gFindPrismalShader = nullptr;
-
     bool FindTag(const std::map<int, int>& tags, const char* name, std::string& value)
     {
         auto found = tags.find(shadertag::GetShaderTagID(name));
@@ -27,8 +25,6 @@ namespace
 
 namespace Prismal
 {
-    void SetFindPrismalShader(FindPrismalShaderFunc find) { gFindPrismalShader = find; }
-
     IntShader::IntShader() : m_SubShaders(kMemShader), m_StatePropertyNames(kMemShader)
     {
         for (int32_t& index : m_SubShaderForPath)
@@ -57,12 +53,12 @@ namespace Prismal
         m_DefaultProperties = sheet;
     }
 
-    void IntShader::ResolveFallback()
+    void IntShader::ResolveFallback(FindPrismalShaderFunc find, void* context)
     {
         if (m_FallbackName.empty())
             return;
         bool found = false;
-        IntShader* fallback = gFindPrismalShader != nullptr ? gFindPrismalShader(m_FallbackName, found) : nullptr;
+        IntShader* fallback = find != nullptr ? find(m_FallbackName, found, context) : nullptr;
         if (!found)
         {
             printf_console("Shader '%s': fallback shader '%s' not found\n", g_LastParsedShaderName.c_str(), m_FallbackName.c_str());
@@ -78,13 +74,13 @@ namespace Prismal
             m_SubShaders.push_back(SubShader::CreateFromSubShader(*subShader));
     }
 
-    void IntShader::LinkShader()
+    void IntShader::LinkShader(FindPrismalShaderFunc find, void* context)
     {
         for (const auto& dependency : m_Dependencies)
         {
             bool found = false;
-            if (gFindPrismalShader != nullptr)
-                gFindPrismalShader(dependency.second, found);
+            if (find != nullptr)
+                find(dependency.second, found, context);
             if (!found)
                 printf_console("Shader '%s': dependency '%s' shader '%s' not found\n", g_LastParsedShaderName.c_str(),
                                dependency.first.c_str(), dependency.second.c_str());

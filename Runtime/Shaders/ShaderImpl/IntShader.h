@@ -9,18 +9,22 @@
 #include <utility>
 #include <vector>
 
+class Shader;
 class ShaderPropertySheet;
+class ShaderErrors;
+template<class T> class PPtr;
 struct MemLabelId;
 
 namespace Prismal
 {
     class SubShader;
     class IntShader;
+    struct ParserShader;
 
     // The shader asset's name lookup: the run-time shader of the named
-    // shader, `found` false when no shader has the name.
-    typedef IntShader* (*FindPrismalShaderFunc)(const std::string& name, bool& found);
-    void SetFindPrismalShader(FindPrismalShaderFunc find);
+    // shader, `found` false when no shader has the name. The context is the
+    // caller's (the asset passes its dependency list through it).
+    typedef IntShader* (*FindPrismalShaderFunc)(const std::string& name, bool& found, void* context);
 
     class IntShader
     {
@@ -33,11 +37,18 @@ namespace Prismal
         IntShader& operator=(const IntShader&) = delete;
 
         static IntShader* CreateForTests();
-        void AddSubShaderForTests(SubShader* subShader) { m_SubShaders.push_back(subShader); }
+        // Built with the shader asset (ShaderParser.cpp): never null. Shaders
+        // found by name are appended to dependencies unless baked.
+        static IntShader* CreateFromParsedShader(const ParserShader& tree, std::vector<PPtr<Shader> >& dependencies, bool baked,
+                                                 ShaderErrors& errors, Shader* shader);
+        // Takes ownership.
+        void AddSubShader(SubShader* subShader) { m_SubShaders.push_back(subShader); }
+        void AddSubShaderForTests(SubShader* subShader) { AddSubShader(subShader); }
 
-        // Appends copies of the fallback's sub-shaders; missing fallbacks print a line.
-        void ResolveFallback();
-        void LinkShader();
+        // Appends copies of the fallback's sub-shaders; missing fallbacks print
+        // a line. Without a lookup every name is missing.
+        void ResolveFallback(FindPrismalShaderFunc find, void* context);
+        void LinkShader(FindPrismalShaderFunc find, void* context);
         void RemoveUnsupportedSubShaders();
         void PostLoad();
         void SetMaximumShaderLOD(int lod);
@@ -63,6 +74,9 @@ namespace Prismal
         void SetDefaultProperties(ShaderPropertySheet* sheet);
         const ShaderPropertySheet* GetDefaultProperties() const { return m_DefaultProperties; }
         void SetFallbackName(const std::string& name) { m_FallbackName = name; }
+        void SetCustomEditorName(const std::string& name) { m_CustomEditorName = name; }
+        const std::string& GetCustomEditorName() const { return m_CustomEditorName; }
+        void ReserveSubShaders(size_t count) { m_SubShaders.reserve(count); }
         const std::string& GetFallbackName() const { return m_FallbackName; }
         void AddDependency(const std::string& name, const std::string& shaderName) { m_Dependencies.emplace_back(name, shaderName); }
 
@@ -77,7 +91,7 @@ namespace Prismal
         bool m_Lit = false;
         dynamic_array<FastPropertyName> m_StatePropertyNames;
         ShaderPropertySheet* m_DefaultProperties = nullptr;
-        std::string m_SecondName;
+        std::string m_CustomEditorName;
         std::string m_FallbackName;
         std::vector<std::pair<std::string, std::string>> m_Dependencies;
     };

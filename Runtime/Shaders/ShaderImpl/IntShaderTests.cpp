@@ -22,7 +22,6 @@ namespace
         ~IntShaderFixture()
         {
             NORVO_DELETE(shader, kMemShader);
-            SetFindPrismalShader(nullptr);
         }
 
         // A sub-shader with one working pass of each named light mode.
@@ -48,7 +47,7 @@ namespace
     };
 
     IntShader* gFallback = nullptr;
-    IntShader* FindFallback(const std::string& name, bool& found)
+    IntShader* FindFallback(const std::string& name, bool& found, void*)
     {
         found = name == "Fallback" || name == "NoRuntime";
         return name == "Fallback" ? gFallback : nullptr;
@@ -128,21 +127,20 @@ SUITE(IntShaderTests)
         theirs->AddPassForTests(shared);
         shared->Release();
         gFallback->AddSubShaderForTests(theirs);
-        SetFindPrismalShader(&FindFallback);
         g_LastParsedShaderName = "Mine";
 
         {
             logtest::LogCapture capture;
             shader->SetFallbackName("Missing");
-            shader->ResolveFallback();
+            shader->ResolveFallback(&FindFallback, nullptr);
             shader->SetFallbackName("NoRuntime");
-            shader->ResolveFallback();
+            shader->ResolveFallback(&FindFallback, nullptr);
             CHECK_EQUAL(std::string("Shader 'Mine': fallback shader 'Missing' not found\n"
                                     "Shader 'Mine': failed to set fallback shader 'NoRuntime'\n"),
                         capture.Text());
         }
         shader->SetFallbackName("Fallback");
-        shader->ResolveFallback();
+        shader->ResolveFallback(&FindFallback, nullptr);
         CHECK_EQUAL(1, shader->GetSubShaderCount());
         CHECK(shader->GetSubShaderCount() == 1 && shader->GetSubShader(0).GetPass(0) == shared);
         CHECK_EQUAL(2, shared->GetRefCount());

@@ -15,8 +15,13 @@ class ShaderKeywordSet;
 class ShaderPropertySheet;
 struct ShaderPassContext;
 
+class ShaderErrors;
+
 namespace Prismal
 {
+    struct ParserPass;
+    struct ParserGrabPass;
+
     // The instance ID a shader reports to the device; the shader asset installs it.
     void SetShaderInstanceIDGetter(int (*getter)(const Shader* shader));
 
@@ -31,6 +36,10 @@ namespace Prismal
         Pass& operator=(const Pass&) = delete;
 
         static Pass* CreateForTests();
+        // Built with the shader asset (ShaderParser.cpp). A normal pass is
+        // null when this device cannot use it (deferred without deferred).
+        static Pass* CreateFromParsedPass(const ParserPass& pass, ShaderErrors& errors, const Shader* shader);
+        static Pass* CreateFromParsedPass(const ParserGrabPass& pass);
 
         void Retain() { ++m_RefCount; }
         void Release();

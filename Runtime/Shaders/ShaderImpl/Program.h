@@ -11,8 +11,11 @@
 
 class Shader;
 
+struct PropertyNamesSet;
+
 namespace Prismal
 {
+    struct ParserProgram;
     class Pass;
     class SubProgram;
 
@@ -38,6 +41,9 @@ namespace Prismal
         ~Program() override;
 
         static Program* CreateForTests();
+        // Built with the shader asset (ShaderParser.cpp); reference count 1.
+        static Program* CreateFromParsedProgram(const ParserProgram& parsed, ShaderType stage, int gpuProgramID,
+                                                PropertyNamesSet* names, const Shader* shader);
         static void operator delete(void* memory);
 
         // Keeps the variant unless its GPU program exists and cannot run

@@ -14,8 +14,11 @@ class Shader;
 class ShaderPropertySheet;
 struct ShaderPassContext;
 
+struct PropertyNamesSet;
+
 namespace Prismal
 {
+    struct ParserShaderState;
     class Pass;
     class Program;
     class SubProgram;
@@ -58,6 +61,9 @@ namespace Prismal
         ShaderState(const ShaderState&) = delete;
         ShaderState& operator=(const ShaderState&) = delete;
 
+        // Built with the shader asset (ShaderParser.cpp): takes the parsed
+        // values and builds the device states of key 0.
+        void FromParsedShaderState(const ParserShaderState& parsed, PropertyNamesSet* propertyNames);
         void BuildDeviceStates(uint32_t key, const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps);
         void FindPropsAffectingStateBlocks(const ShaderPropertySheet& defaults, dynamic_array<FastPropertyName>& shaderNames);
         void SetProgram(ShaderType stage, Program* program, const Shader* shader);

@@ -4,28 +4,12 @@
 // the device's descriptions.
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/FloatVal.h"
 
 class ShaderPropertySheet;
 
 namespace Prismal
 {
-    struct FloatVal
-    {
-        float val = 0.0f;
-        FastPropertyName name; // -1: the value itself
-
-        FloatVal() = default;
-        explicit FloatVal(float value) : val(value) {}
-        static FloatVal Named(int nameIndex)
-        {
-            FloatVal v;
-            v.name.index = nameIndex;
-            return v;
-        }
-        bool IsConstant() const { return name.index == -1; }
-        float Read(const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps) const;
-    };
-
     // Material files hold arbitrary floats: clamping happens in float (NaN
     // reads as 0) before the conversion, which is then always defined.
     int ClampToInt(float value, int minimum, int maximum);

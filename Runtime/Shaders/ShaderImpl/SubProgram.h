@@ -12,9 +12,12 @@
 class GpuProgram;
 class GpuProgramParameters;
 struct PropertyNamesSet;
+class Shader;
 
 namespace Prismal
 {
+    struct ParserSubProgram;
+
     class SubProgram
     {
     public:
@@ -25,6 +28,9 @@ namespace Prismal
         SubProgram& operator=(const SubProgram&) = delete;
 
         static SubProgram* CreateForTests();
+        // Built with the shader asset (ShaderParser.cpp); null when the
+        // program type cannot run here.
+        static SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names, const Shader* shader);
 
         // Creates the GPU program when missing; a failed creation keeps the
         // code so a later call tries again.

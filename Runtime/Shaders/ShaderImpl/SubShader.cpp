@@ -56,7 +56,7 @@ namespace Prismal
         return NORVO_NEW(SubShader, kMemShader)();
     }
 
-    void SubShader::AddPassForTests(Pass* pass)
+    void SubShader::AddPass(Pass* pass)
     {
         pass->Retain();
         m_Passes.push_back(pass);

@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
+
+class Shader;
+class ShaderErrors;
+template<class T> class PPtr;
 
 namespace Prismal
 {
     class Pass;
+    struct ParserSubShader;
 
     class SubShader
     {
@@ -21,7 +27,13 @@ namespace Prismal
         // Shares the other's passes; the summary is recomputed by PostLoad.
         static SubShader* CreateFromSubShader(const SubShader& other);
         static SubShader* CreateForTests();
-        void AddPassForTests(Pass* pass);
+        void AddPassForTests(Pass* pass) { AddPass(pass); }
+        // Built with the shader asset (ShaderParser.cpp); null when a use
+        // pass found nothing.
+        static SubShader* CreateFromParsedSubShader(const ParserSubShader& parsed, std::vector<PPtr<Shader> >& dependencies,
+                                                    bool baked, ShaderErrors& errors, Shader* shader);
+        // Takes a reference of its own on the pass.
+        void AddPass(Pass* pass);
 
         void FindNamedPasses(const std::string& name, dynamic_array<Pass*>& out) const;
         // May drop passes; a rendering path survives only when all its passes run.

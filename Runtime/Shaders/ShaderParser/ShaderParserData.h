@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/TextureTypes.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/FloatVal.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParserTypes.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -20,17 +21,6 @@ class ShaderErrors;
 
 namespace Prismal
 {
-    // A render-state value: a literal, or (0, property) resolved per draw.
-    struct FloatVal
-    {
-        float val = 0.0F;
-        FastPropertyName name;
-
-        FloatVal() = default;
-        FloatVal(float value, FastPropertyName property) : val(value), name(property) {}
-        static FloatVal Literal(float value) { return FloatVal(value, FastPropertyName()); }
-    };
-
     struct ColorVal
     {
         FloatVal x, y, z, w;

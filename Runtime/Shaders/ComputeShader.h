@@ -1,0 +1,209 @@
+#pragma once
+// The compute shader asset: precompiled kernels for each back end the game
+// was built for. It picks the variant of the running device, creates one
+// device program per kernel and the constant buffers, keeps the constant
+// values in CPU memory and the per-kernel texture and buffer bindings, and
+// dispatches kernels.
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureTypes.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Property names are stored as their text and interned on reading.
+template<>
+class SerializeTraits<Prismal::FastPropertyName> : public SerializeTraitsBase<Prismal::FastPropertyName>
+{
+public:
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    static void Transfer(Prismal::FastPropertyName& data, TransferFunction& transfer)
+    {
+        std::string name;
+        if (!transfer.IsReading() && data.IsValid())
+            name = data.GetName();
+        transfer.Transfer(name, "name");
+        if (transfer.IsReading())
+        {
+            data = Prismal::FastPropertyName();
+            if (!name.empty())
+                data.Init(name.c_str());
+        }
+    }
+};
+
+template<>
+class SerializeTraits<ComputeBufferCounter> : public SerializeTraitsBase<ComputeBufferCounter>
+{
+public:
+    static const char* GetTypeString() { return "ComputeBufferCounter"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    static void Transfer(ComputeBufferCounter& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.bindpoint, "bindpoint");
+        transfer.Transfer(data.offset, "offset");
+    }
+};
+
+class ComputeShaderResource
+{
+public:
+    DECLARE_SERIALIZE_NO_PPTR(ComputeShaderResource)
+    Prismal::FastPropertyName name;
+    Prismal::FastPropertyName generatedName;
+    int bindPoint = 0;
+    ComputeBufferCounter counter;
+};
+
+class ComputeShaderBuiltinSampler
+{
+public:
+    DECLARE_SERIALIZE_NO_PPTR(ComputeShaderBuiltinSampler)
+    int sampler = 0;
+    int bindPoint = 0;
+};
+
+class ComputeShaderParam
+{
+public:
+    DECLARE_SERIALIZE_NO_PPTR(ComputeShaderParam)
+    Prismal::FastPropertyName name;
+    int type = 0;
+    int offset = 0;
+    int arraySize = 0;
+    int rowCount = 0;
+    int colCount = 0;
+};
+
+class ComputeShaderCB
+{
+public:
+    DECLARE_SERIALIZE_NO_PPTR(ComputeShaderCB)
+    Prismal::FastPropertyName name;
+    int byteSize = 0;
+    std::vector<ComputeShaderParam> params;
+};
+
+class ComputeShaderKernel
+{
+public:
+    DECLARE_SERIALIZE_NO_PPTR(ComputeShaderKernel)
+    Prismal::FastPropertyName name;
+    std::vector<ComputeShaderResource> cbs;
+    std::vector<ComputeShaderResource> textures;
+    std::vector<ComputeShaderBuiltinSampler> builtinSamplers;
+    std::vector<ComputeShaderResource> inBuffers;
+    std::vector<ComputeShaderResource> outBuffers;
+    dynamic_array<uint8_t> code;
+};
+
+class ComputeShaderVariant
+{
+public:
+    DECLARE_SERIALIZE_NO_PPTR(ComputeShaderVariant)
+    int targetRenderer = 0;
+    int targetLevel = 0;
+    std::vector<ComputeShaderKernel> kernels;
+    std::vector<ComputeShaderCB> constantBuffers;
+    bool resourcesResolved = false;
+};
+
+class ComputeShader : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(ComputeShader, NamedObject, 72)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    // Every binding table and the constant-buffer tables have this many slots.
+    enum { kMaxSlots = 16 };
+    // As a renderer: the running device.
+    enum { kRunningRenderer = kGfxRendererCount };
+    // Marks an out slot that holds a texture rather than a buffer.
+    static constexpr uint32_t kOutTextureBit = 0x80000000u;
+
+    struct KernelRuntime
+    {
+        ComputeProgramHandle program;
+        int cbBindPoints[kMaxSlots];
+        int textureBindPoints[kMaxSlots];
+        TextureID textures[kMaxSlots];
+        TextureDimension textureDims[kMaxSlots];
+        uint32_t builtinSamplers[kMaxSlots];
+        int inBindPoints[kMaxSlots];
+        ComputeBufferCounter inCounters[kMaxSlots];
+        ComputeBufferID inBuffers[kMaxSlots];
+        uint32_t outBindPoints[kMaxSlots];
+        ComputeBufferCounter outCounters[kMaxSlots];
+        ComputeBufferID outBuffers[kMaxSlots];
+        TextureID outTextures[kMaxSlots];
+        TextureDimension outTextureDims[kMaxSlots];
+        std::vector<ComputeShaderParam> uniforms;
+        // The serialized list lengths, limited to the tables.
+        uint32_t textureCount, samplerCount, inBufferCount, outBufferCount;
+    };
+
+    ComputeShader(MemLabelId label, ObjectCreationMode mode);
+    ~ComputeShader() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    void ThreadedCleanup();
+
+    void CreateRuntimeData();
+    void DestroyRuntimeData();
+    void DestroyRuntimeDataMainThread();
+    void DestroyRuntimeDataWorkerThread();
+
+    // Never fails: without a match an empty variant is added and returned.
+    ComputeShaderVariant& GetCompatibleVariant(int renderer, int level);
+    std::vector<ComputeShaderKernel>& GetKernels(int renderer, int level) { return GetCompatibleVariant(renderer, level).kernels; }
+    std::vector<ComputeShaderCB>& GetConstantBuffers(int renderer, int level)
+    {
+        return GetCompatibleVariant(renderer, level).constantBuffers;
+    }
+    bool HasStaticallyResolvedResources(int renderer, int level) { return GetCompatibleVariant(renderer, level).resourcesResolved; }
+
+    int FindKernel(const Prismal::FastPropertyName& name);
+    void SetValueParam(const Prismal::FastPropertyName& name, int byteCount, const void* data);
+    void SetTextureParam(unsigned kernel, const Prismal::FastPropertyName& name, TextureID texture, TextureDimension dimension);
+    void SetBufferParam(unsigned kernel, const Prismal::FastPropertyName& name, ComputeBufferID buffer);
+    void DispatchComputeShader(unsigned kernel, int groupsX, int groupsY, int groupsZ);
+
+    std::vector<ComputeShaderVariant>& GetVariants() { return m_Variants; }
+    int GetKernelCount() const { return m_KernelCount; }
+    const KernelRuntime* GetKernelRuntime(int kernel) const { return kernel >= 0 && kernel < m_KernelCount ? &m_RuntimeKernels[kernel] : nullptr; }
+    const uint8_t* GetConstantData() const { return m_CBData; }
+    uint32_t GetConstantDataSize() const { return m_CBDataSize; }
+    uint32_t GetDirtyMask() const { return m_CBDirtyMask; }
+
+private:
+    ComputeShaderVariant& GetRunningVariant() { return GetCompatibleVariant(kRunningRenderer, 0); }
+    // The variant's constant buffers that fit the tables.
+    uint32_t GetConstantBufferCount();
+    // What the runtime data was made for; cleaning up never looks the variant up again.
+    uint32_t m_CBCount = 0;
+    // The variant the runtime data was made from; -1 without runtime data.
+    int m_RuntimeVariant = -1;
+    ComputeShaderVariant* GetRuntimeVariant()
+    {
+        return m_RuntimeVariant >= 0 && m_RuntimeVariant < int(m_Variants.size()) ? &m_Variants[m_RuntimeVariant] : nullptr;
+    }
+
+    std::vector<ComputeShaderVariant> m_Variants;
+    std::vector<KernelRuntime> m_RuntimeKernels;
+    int m_KernelCount = 0;
+    uint8_t* m_CBData = nullptr;
+    uint32_t m_CBDataSize = 0;
+    uint32_t m_CBDirtyMask = 0;
+    uint32_t m_CBOffsets[kMaxSlots] = {};
+    uint32_t m_CBSizes[kMaxSlots] = {};
+    ConstantBufferHandle m_CBHandles[kMaxSlots] = {};
+};
+
+void RegisterClass_ComputeShader();

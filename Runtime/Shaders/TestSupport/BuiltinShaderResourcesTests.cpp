@@ -1,0 +1,59 @@
+#include <UnitTest++/UnitTest++.h>
+
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Serialize/PersistentManagerTestFixture.h"
+#include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/Program.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
+#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+
+SUITE(BuiltinShaderResourcesTests)
+{
+    struct BuiltinShaderFixture : PersistentManagerFixture
+    {
+        BuiltinShaderFixture() : scope(&device)
+        {
+            const std::string path = folder / "norvo default resources";
+            BuiltinResourceWriter writer;
+            AddBuiltinShaders(writer);
+            CHECK(writer.WriteToFile(path));
+            manager.SetPathRemap(BuiltinResourceManager::kResourcePath, path);
+            resources.InitializeResources();
+        }
+
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests scope;
+        BuiltinResourceManager resources;
+    };
+
+    TEST_FIXTURE(BuiltinShaderFixture, ErrorShader_LoadsFromTheBuiltinFileWithItsProgram)
+    {
+        Object* object = resources.GetResource(Shader::kClassID, "Internal-ErrorShader.shader");
+        CHECK(object != nullptr && object->GetClassID() == Shader::kClassID);
+        if (object == nullptr || object->GetClassID() != Shader::kClassID)
+            return;
+        Shader& shader = static_cast<Shader&>(*object);
+        CHECK_EQUAL("Hidden/InternalErrorShader", shader.GetName());
+        CHECK(shader.GetShader() != nullptr);
+        if (shader.GetShader() == nullptr || shader.GetShader()->GetSubShaderCount() != 1)
+            return;
+        const Prismal::ShaderState& state = shader.GetShader()->GetSubShader(0).GetPass(0)->GetState();
+        for (ShaderType stage : {kShaderVertex, kShaderFragment})
+        {
+            const Prismal::Program* program = state.GetProgram(stage);
+            CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+            if (program == nullptr || program->GetSubProgramCount() != 1)
+                continue;
+            const Prismal::SubProgram& variant = *program->GetSubProgram(0);
+            CHECK_EQUAL(int(kShaderGpuProgramGLCore32), int(variant.GetProgramType()));
+            CHECK_EQUAL(GetBuiltinErrorShaderGLSL(), std::string(variant.GetCode().begin(), variant.GetCode().end()));
+            CHECK_EQUAL(int(kShaderChannelVertex), int(variant.GetChannels().GetSourceForTarget(kVertexCompVertex)));
+        }
+        CHECK(shader.GetSubProgramBlob().empty());
+    }
+}
