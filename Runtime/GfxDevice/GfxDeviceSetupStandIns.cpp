@@ -4,7 +4,6 @@
 
 GfxDevice* CreateGLGfxDevice() { return nullptr; }
 GfxDevice* CreateGLESGfxDevice(GfxDeviceLevelGL) { return nullptr; }
-GfxDevice* CreateMetalGfxDevice() { return nullptr; }
 
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags)
 {
