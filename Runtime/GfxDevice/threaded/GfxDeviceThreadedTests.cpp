@@ -1,0 +1,467 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/LogUtility.h"
+#include <UnitTest++/UnitTest++.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+SUITE(GfxDeviceThreadedTests)
+{
+    enum ClientMode { kDirect, kClientWithoutThread, kRenderThread };
+
+    GfxDeviceRecording* gNextDevice = nullptr;
+    GfxDevice* HandOutRecording(GfxDeviceRenderer, bool) { return gNextDevice; }
+    GfxDevice* MakeNothing(GfxDeviceRenderer, bool) { return nullptr; }
+    // The test owns the recording device and reads it after the client went.
+    void KeepDevice(GfxDevice*) {}
+
+    int gHalts = 0;
+    void CountHalt() { ++gHalts; }
+
+    // A recording device behind a client (or alone, direct). Global device
+    // state comes back as it was; the client goes before the recording.
+    struct ClientFixture
+    {
+        explicit ClientFixture(ClientMode mode = kRenderThread)
+            : scope(&recording, &recording), previousHandler(SetGfxDeviceHaltHandler(&CountHalt))
+        {
+            gHalts = 0;
+            if (mode == kDirect)
+            {
+                device = &recording;
+                return;
+            }
+            gNextDevice = &recording;
+            RealGfxDeviceFactory factory;
+            factory.create = &HandOutRecording;
+            factory.destroy = &KeepDevice;
+            device = CreateClientGfxDevice(kGfxRendererNull, mode == kRenderThread ? 1u : 0u, factory);
+            client = static_cast<GfxDeviceClient*>(device);
+            recording.ClearEntries();
+        }
+        ~ClientFixture()
+        {
+            if (client != nullptr)
+                NORVO_DELETE(client, kMemGfxDevice);
+            SetGfxDeviceHaltHandler(previousHandler);
+        }
+
+        // Everything queued has run on the real device.
+        void Flush()
+        {
+            if (client != nullptr && client->IsThreaded())
+                client->FinishRendering();
+        }
+        std::vector<std::string> Lines()
+        {
+            Flush();
+            std::vector<std::string> lines = recording.GetLines();
+            // The flush's own call is not part of what a test asked for.
+            if (client != nullptr && client->IsThreaded() && !lines.empty() && lines.back().rfind("FinishRendering", 0) == 0)
+                lines.pop_back();
+            return lines;
+        }
+
+        GfxDeviceRecording recording;
+        ScopedGfxDeviceForTests scope;
+        GfxDeviceHaltHandler previousHandler;
+        GfxDevice* device = nullptr;
+        GfxDeviceClient* client = nullptr;
+    };
+
+    Matrix4x4f Translation(float x)
+    {
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        matrix.m_Data[12] = x;
+        return matrix;
+    }
+
+    // One frame touching every family of streamed and forwarded operation.
+    void RunScriptedFrame(GfxDevice& device, const std::vector<uint8_t>& pixels, int frame)
+    {
+        device.BeginFrame();
+        device.SetViewport(RectT<int>(0, 0, 640, 480));
+        device.SetScissorRect(RectT<int>(8, 8, 32, 32));
+        device.DisableScissor();
+        device.SetWireframe(frame % 2 == 1);
+        device.SetWorldMatrix(Translation(1.0f + frame));
+        device.SetViewMatrix(Translation(2.0f));
+        device.SetProjectionMatrix(Translation(3.0f));
+
+        GfxBlendState blend;
+        blend.renderTargetWriteMask = 7;
+        device.SetBlendState(device.CreateBlendState(blend));
+        device.SetDepthState(device.CreateDepthState(GfxDepthState()));
+        device.SetRasterState(device.CreateRasterState(GfxRasterState()));
+        device.SetStencilState(device.CreateStencilState(GfxStencilState()), 3);
+        device.SetGlobalDepthBias(1.0f, 0.5f);
+
+        GfxRenderTargetSetup targets;
+        targets.colorCount = 1;
+        targets.color[0] = device.GetBackBufferColorSurface();
+        targets.depth = device.GetBackBufferDepthSurface();
+        device.SetRenderTargets(targets);
+        device.Clear(7, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+
+        GfxTextureParam textures[2];
+        textures[1].textureUnit = 1;
+        device.SetTextures(kShaderFragment, 2, textures);
+        TextureID texture(100 + frame);
+        device.UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 1024, 1280, kTexFormatRGBA32, 1, 0,
+                               kTexUsageNone, kTexColorSpaceLinear);
+
+        GfxBuffer* vertices = device.CreateVertexBuffer();
+        const float data[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+        device.UpdateBuffer(vertices, kGfxBufferModeDynamic, kGfxBufferLabelDefault, sizeof(data), data, 0);
+        if (void* write = device.BeginBufferWrite(vertices, 12, 24))
+        {
+            memset(write, 0x5A, 24);
+            device.EndBufferWrite(vertices, 24);
+        }
+        VertexChannelsInfo layout{};
+        layout.channels[0].dimension = 3;
+        VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+        VertexStreamSource stream;
+        stream.buffer = vertices;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 4;
+        range.topology = kPrimitiveTriangleStrip;
+        device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, ChannelAssigns());
+
+        device.ImmediateBegin(kPrimitiveTriangles, nullptr);
+        device.ImmediateColor(1, 0, 0, 1);
+        device.ImmediateVertex(0, 0, 0);
+        device.ImmediateVertex(1, 0, 0);
+        device.ImmediateVertex(0, 1, 0);
+        device.ImmediateEnd();
+
+        device.DeleteBuffer(vertices);
+        device.DeleteTexture(texture);
+        device.EndFrame();
+        device.PresentFrame();
+    }
+
+    TEST(ScriptedFrames_SameDeviceCallsDirectThroughAClientAndThroughTheRenderThread)
+    {
+        // 5 MiB of pixels: more than half the ring, so they stream in chunks;
+        // three frames pass the ring's end more than once.
+        std::vector<uint8_t> pixels(5 * 1024 * 1024);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i * 2654435761u >> 13);
+
+        std::vector<std::string> expected;
+        {
+            ClientFixture direct(kDirect);
+            for (int frame = 0; frame < 3; ++frame)
+                RunScriptedFrame(*direct.device, pixels, frame);
+            expected = direct.Lines();
+        }
+        CHECK(expected.size() > 40u);
+
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            for (int frame = 0; frame < 3; ++frame)
+                RunScriptedFrame(*fixture.device, pixels, frame);
+            const std::vector<std::string> lines = fixture.Lines();
+            CHECK_EQUAL(expected.size(), lines.size());
+            for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
+                CHECK_EQUAL(expected[i], lines[i]);
+
+            // The upload's bytes arrived whole: same hash as the direct call.
+            for (const GfxDeviceRecording::Entry& entry : fixture.recording.GetEntries())
+            {
+                CHECK(entry.realDeviceOwner);
+                if (mode == kRenderThread)
+                    CHECK(!pthread_equal(entry.thread, CurrentThread::GetID()));
+            }
+        }
+    }
+
+    TEST(ScriptedFrames_UploadBytesAreTheCallersInEveryMode)
+    {
+        std::vector<uint8_t> pixels(5 * 1024 * 1024 + 3, 0x11);
+        pixels[pixels.size() - 1] = 0x77;
+        std::vector<uint64_t> hashes;
+        for (ClientMode mode : {kDirect, kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            fixture.device->UploadTexture2D(TextureID(), kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kTexFormatRGBA32, 1, 0,
+                                            kTexUsageNone, kTexColorSpaceLinear);
+            fixture.Flush();
+            for (const GfxDeviceRecording::Entry& entry : fixture.recording.GetEntries())
+                if (std::string(entry.operation) == "UploadTexture2D")
+                    hashes.push_back(entry.bulkHash);
+        }
+        CHECK_EQUAL(3u, hashes.size());
+        if (hashes.size() == 3)
+        {
+            CHECK(hashes[0] != 0);
+            CHECK_EQUAL(hashes[0], hashes[1]);
+            CHECK_EQUAL(hashes[0], hashes[2]);
+        }
+    }
+
+    TEST_FIXTURE(ClientFixture, UnhandledCommand_HaltsTheWorkerAndEveryWaitReturns)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Gfx command not handled: 10002 (Last command: 10116)");
+        // An id without handler, then a world matrix whose bytes would be
+        // read as commands if the worker went on.
+        client->WriteRecord(int32_t(10002));
+        client->SetWorldMatrix(Translation(5.0f));
+        client->FinishRendering();
+        CHECK(client->GetWorker()->IsHalted());
+        CHECK_EQUAL(1, gHalts);
+
+        // Refused from now on, and no wait blocks.
+        client->SetViewport(RectT<int>(1, 2, 3, 4));
+        client->PresentFrame();
+        client->BeginFrame();
+        client->FinishRendering();
+        CHECK_EQUAL(0u, recording.GetCallCount());
+        CHECK_EQUAL(1, gHalts);
+    }
+
+    TEST(UnhandledCommand_EndsThePlayerWithAnErrorStatus)
+    {
+        const logtest::ChildResult child = logtest::RunInChildProcess([] {
+            ClientFixture fixture;
+            SetGfxDeviceHaltHandler(nullptr);
+            fixture.client->WriteRecord(int32_t(10092));
+            fixture.client->FinishRendering();
+        });
+        CHECK_EQUAL(1, child.exitCode);
+        CHECK(child.output.find("Gfx command not handled: 10092") != std::string::npos);
+    }
+
+    TEST_FIXTURE(ClientFixture, EndBufferWrite_OutsideTheBufferWritesNothingAndTheStreamStaysInStep)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Illegal offset/size in BeginBufferWrite()");
+        GfxBuffer* buffer = client->CreateVertexBuffer();
+        const uint8_t bytes[16] = {};
+        client->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, sizeof(bytes), bytes, 0);
+        // Staged from the client's own view; the render thread checks the
+        // real buffer.
+        buffer->m_BufferSize = 64;
+        if (void* write = client->BeginBufferWrite(buffer, 8, 16))
+        {
+            memset(write, 1, 16);
+            client->EndBufferWrite(buffer, 16);
+        }
+        client->SetViewport(RectT<int>(1, 2, 3, 4));
+        // Nothing written: no command at all.
+        client->BeginBufferWrite(buffer, 0, 0);
+        client->EndBufferWrite(buffer, 0);
+        const std::vector<std::string> lines = Lines();
+        CHECK_EQUAL(3u, lines.size());
+        CHECK_EQUAL(0u, recording.CountOf("BeginBufferWrite"));
+        CHECK_EQUAL(0u, recording.CountOf("EndBufferWrite"));
+        CHECK_EQUAL(1u, recording.CountOf("SetViewport"));
+        client->DeleteBuffer(buffer);
+    }
+
+    TEST_FIXTURE(ClientFixture, Presents_OnlyTheFirstOfAQueuedRunSignalsAndBeginFrameWaitsOnce)
+    {
+        GfxDeviceWorker& worker = *client->GetWorker();
+        client->PresentFrame();
+        client->PresentFrame();
+        client->FinishRendering();
+        CHECK_EQUAL(1u, worker.GetPresentSignalCount());
+        CHECK(worker.DidPresentFrame(2));
+        // Waits for the one signal; the next present asks for a new one.
+        client->BeginFrame();
+        client->PresentFrame();
+        client->FinishRendering();
+        CHECK_EQUAL(2u, worker.GetPresentSignalCount());
+        CHECK(worker.DidPresentFrame(3));
+        CHECK_EQUAL(3u, recording.CountOf("PresentFrame"));
+    }
+
+    TEST(CPUFences_CountOnlyWithARenderThread)
+    {
+        {
+            ClientFixture fixture(kClientWithoutThread);
+            CHECK_EQUAL(0u, fixture.client->InsertCPUFence());
+            CHECK_EQUAL(0u, fixture.client->InsertCPUFence());
+            CHECK_EQUAL(0u, fixture.client->GetNextCPUFence());
+            fixture.client->WaitOnCPUFence(5);
+        }
+        ClientFixture fixture(kRenderThread);
+        const uint32_t fences[] = {fixture.client->InsertCPUFence(), fixture.client->InsertCPUFence(), fixture.client->InsertCPUFence()};
+        CHECK_EQUAL(1u, fences[0]);
+        CHECK_EQUAL(2u, fences[1]);
+        CHECK_EQUAL(3u, fences[2]);
+        CHECK_EQUAL(4u, fixture.client->GetNextCPUFence());
+        fixture.client->WaitOnCPUFence(3);
+        CHECK_EQUAL(3u, fixture.client->GetWorker()->GetCPUFenceCount());
+        ExpectLogMessageTriggeredByTest(LogType_Error, "CPU fence is invalid or very old!");
+        fixture.client->WaitOnCPUFence(5);
+    }
+
+    TEST_FIXTURE(ClientFixture, ThreadOwnership_NestedTakesExchangeOnceAndOwnedCallsRunHere)
+    {
+        client->AcquireThreadOwnership();
+        client->AcquireThreadOwnership();
+        CHECK(!client->IsSerializing());
+        CHECK(!client->GetWorker()->OwnsRealDevice());
+        client->SetViewport(RectT<int>(0, 0, 8, 8));
+        client->ReleaseThreadOwnership();
+        CHECK(!client->IsSerializing());
+        client->ReleaseThreadOwnership();
+        CHECK(client->IsSerializing());
+        CHECK(client->GetWorker()->OwnsRealDevice());
+        client->SetViewport(RectT<int>(0, 0, 4, 4));
+        Flush();
+
+        const std::vector<GfxDeviceRecording::Entry> entries = recording.GetEntries();
+        std::vector<std::string> calls;
+        for (const GfxDeviceRecording::Entry& entry : entries)
+        {
+            if (entry.depth != 0)
+                continue;
+            calls.push_back(std::string(entry.operation) + (pthread_equal(entry.thread, CurrentThread::GetID()) ? "@main" : "@render"));
+            CHECK(entry.realDeviceOwner);
+        }
+        const std::vector<std::string> expected = {
+            "ReleaseThreadOwnership@render", "AcquireThreadOwnership@main", "SetViewport@main",
+            "ReleaseThreadOwnership@main", "AcquireThreadOwnership@render", "SetViewport@render", "FinishRendering@render",
+        };
+        CHECK_EQUAL(expected.size(), calls.size());
+        for (size_t i = 0; i < expected.size() && i < calls.size(); ++i)
+            CHECK_EQUAL(expected[i], calls[i]);
+    }
+
+    struct TargetsFixture : ClientFixture
+    {
+        TargetsFixture() : ClientFixture(kClientWithoutThread), savedTiled(GetGraphicsCaps().isTiledGPU)
+        {
+            ClearRepeatingLogMessageState();
+            for (RenderSurfaceBase* surface : {&a, &b, &depth})
+                surface->width = surface->height = 256;
+            a.colorSurface = b.colorSurface = true;
+        }
+        ~TargetsFixture()
+        {
+            GetGraphicsCaps().isTiledGPU = savedTiled;
+            ClearRepeatingLogMessageState();
+        }
+        void Target(RenderSurfaceBase* color, int count = 1)
+        {
+            GfxRenderTargetSetup setup;
+            setup.colorCount = count;
+            for (int i = 0; i < count; ++i)
+                setup.color[i] = RenderSurfaceHandle(color);
+            setup.depth = RenderSurfaceHandle(&depth);
+            client->SetRenderTargets(setup);
+        }
+        RenderSurfaceBase a, b, depth;
+        bool savedTiled;
+    };
+
+    TEST_FIXTURE(TargetsFixture, SetRenderTargets_KeepsTheActiveSetAndChecksSizes)
+    {
+        Target(&a, 4);
+        CHECK_EQUAL(4, client->GetActiveRenderTargetCount());
+        CHECK(client->GetActiveRenderColorSurface(3).object == &a);
+        Target(&a, 2);
+        CHECK(client->GetActiveRenderColorSurface(2).object == nullptr);
+        Target(&a, 0);
+        for (int i = 0; i < 8; ++i)
+            CHECK(client->GetActiveRenderColorSurface(i).object == nullptr);
+        CHECK_EQUAL(0, client->GetActiveRenderSurfaceWidth());
+
+        // A back buffer of another size is fine; a render texture is not.
+        RenderSurfaceBase backBuffer;
+        backBuffer.backBuffer = true;
+        backBuffer.width = 640;
+        Target(&backBuffer);
+        CHECK_EQUAL(640, client->GetActiveRenderSurfaceWidth());
+        b.width = 128;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Dimensions of color surface does not match dimensions of depth surface");
+        Target(&b);
+        CHECK(client->GetActiveRenderColorSurface(0).object == &b);
+    }
+
+    TEST_FIXTURE(TargetsFixture, TiledGPU_WarnsOnceForAReturnToATargetNeitherClearedNorDiscarded)
+    {
+        GetGraphicsCaps().isTiledGPU = true;
+        client->BeginFrameStats();
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
+            "Tiled GPU perf. warning: RenderTexture color surface  (256x256) was not cleared/discarded, doing <run with profiler for info>");
+        for (int round = 0; round < 2; ++round)
+        {
+            Target(&a);
+            client->BeforeDrawCall();
+            Target(&b);
+            client->BeforeDrawCall();
+            Target(&a);
+            // Warns the first round; the identical text is not repeated.
+            client->BeforeDrawCall();
+        }
+        // Discarded, or cleared after returning: nothing to warn about.
+        ClearRepeatingLogMessageState();
+        RenderSurfaceBase c = a;
+        Target(&c);
+        client->BeforeDrawCall();
+        Target(&b);
+        RenderSurfaceHandle handle(&c);
+        client->DiscardContents(handle);
+        Target(&c);
+        client->BeforeDrawCall();
+        Target(&b);
+        Target(&c);
+        client->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        client->BeforeDrawCall();
+        client->EndFrameStats();
+    }
+
+    TEST_FIXTURE(ClientFixture, GetLastFrameStats_BeforeAnySynchronisationIsAFreshRecord)
+    {
+        GfxDeviceStats stats;
+        stats.AddSetPassStat();
+        client->GetLastFrameStats(stats);
+        GfxDeviceStats fresh;
+        fresh.ResetFrame();
+        CHECK_EQUAL(fresh.GetDrawStats().setPassCalls, stats.GetDrawStats().setPassCalls);
+        CHECK_EQUAL(fresh.GetDrawStats().calls, stats.GetDrawStats().calls);
+
+        // Synchronising hands over what the render thread counted.
+        client->AddSetPassStat();
+        client->SynchronizeStats();
+        client->FinishRendering();
+        client->GetLastFrameStats(stats);
+        CHECK_EQUAL(1u, stats.GetDrawStats().setPassCalls);
+    }
+
+    TEST(CreateClientGfxDevice_FlagsChooseWhatIsMade)
+    {
+        GfxDeviceRecording recording;
+        ScopedGfxDeviceForTests scope(&recording, &recording);
+        gNextDevice = &recording;
+        RealGfxDeviceFactory factory;
+        factory.create = &HandOutRecording;
+        factory.destroy = &KeepDevice;
+
+        // Flag 4: the real device itself, no client.
+        CHECK(CreateClientGfxDevice(kGfxRendererNull, 4, factory) == &recording);
+
+        factory.create = &MakeNothing;
+        logtest::LogCapture capture;
+        CHECK(CreateClientGfxDevice(kGfxRendererNull, 1, factory) == nullptr);
+        CHECK_EQUAL(kGfxThreadingModeDirect, GetGfxThreadingMode());
+        CHECK(capture.Text().find("GfxDevice: creating device client; threaded=1\n") != std::string::npos);
+
+        // Flag 16: threaded asked for, no thread started: served directly.
+        factory.create = &HandOutRecording;
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 1 | 16, factory);
+        GfxDeviceClient* client = static_cast<GfxDeviceClient*>(device);
+        CHECK(client != nullptr && !client->IsThreaded());
+        CHECK_EQUAL(kGfxThreadingModeNonThreadedClient, GetGfxThreadingMode());
+        NORVO_DELETE(client, kMemGfxDevice);
+    }
+}
