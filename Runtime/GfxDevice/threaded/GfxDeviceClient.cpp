@@ -1,5 +1,10 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogUtility.h"
@@ -13,6 +18,9 @@ namespace
     // Long runs of commands without a publishing operation are published in
     // slices, so the ring never fills with bytes the worker cannot see.
     const size_t kSubmitSlice = 1024 * 1024;
+    // Draws publish once this much waits: publishing costs two full fences,
+    // too much for every draw, and the render thread still starts at once.
+    const size_t kEagerSubmitBytes = 2048;
 
     void ExitOnHalt()
     {
@@ -30,7 +38,7 @@ GfxDeviceHaltHandler SetGfxDeviceHaltHandler(GfxDeviceHaltHandler handler)
 }
 
 GfxDeviceClient::GfxDeviceClient(bool threaded, unsigned flags)
-    : m_CreationFlags(flags), m_Threaded(threaded), m_Serialize(threaded)
+    : m_ParameterBuffer(kMemGfxThread), m_CreationFlags(flags), m_Threaded(threaded), m_Serialize(threaded)
 {
     m_WorldMatrix = m_ViewMatrix = m_ProjectionMatrix = Matrix4x4f::identity;
     m_DeviceProjectionMatrix = m_WorldViewMatrix = Matrix4x4f::identity;
@@ -88,8 +96,99 @@ bool GfxDeviceClient::StartRealDevice(GfxDeviceRenderer renderer, bool startThre
     m_BackBufferDepth = real->GetBackBufferDepthSurface().object;
     AcquireThreadOwnership();
     static_cast<GfxThreadableDevice*>(real)->OnDeviceCreated(false);
+    MakeFastStates();
     ReleaseThreadOwnership();
     return true;
+}
+
+// Runs while the client owns the real device: plain direct calls.
+void GfxDeviceClient::MakeFastStates()
+{
+    for (int cull = 0; cull < kFastRasterStates; ++cull)
+    {
+        GfxRasterState state;
+        state.cullMode = CullMode(cull);
+        m_FastRasterStates[cull] = m_RealDevice->CreateRasterState(state);
+    }
+    for (int write = 0; write < 2; ++write)
+    {
+        for (int function = 0; function < kDepthFunctions; ++function)
+        {
+            GfxDepthState state;
+            state.depthWrite = write != 0;
+            state.depthFunc = uint8_t(function);
+            m_FastDepthStates[write * kDepthFunctions + function] = m_RealDevice->CreateDepthState(state);
+        }
+    }
+    for (int mask = 0; mask < kFastBlendStates; ++mask)
+    {
+        GfxBlendState state;
+        state.renderTargetWriteMask = uint32_t(mask);
+        m_FastBlendStates[mask] = m_RealDevice->CreateBlendState(state);
+    }
+}
+
+const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    GfxBlendState defaultShape;
+    defaultShape.renderTargetWriteMask = state.renderTargetWriteMask;
+    if (state.renderTargetWriteMask < uint32_t(kFastBlendStates) && state == defaultShape &&
+        m_FastBlendStates[state.renderTargetWriteMask] != nullptr)
+        return m_FastBlendStates[state.renderTargetWriteMask];
+    auto known = m_BlendStates.find(state);
+    if (known != m_BlendStates.end())
+        return known->second;
+    const DeviceBlendState* made = nullptr;
+    CallRealDevice([&](GfxDevice& real) { made = real.CreateBlendState(state); });
+    if (made != nullptr)
+        m_BlendStates[state] = made;
+    return made;
+}
+
+const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    GfxDepthState plain;
+    plain.depthWrite = state.depthWrite;
+    plain.depthFunc = state.depthFunc;
+    if (state == plain && state.depthFunc < kDepthFunctions)
+    {
+        const DeviceDepthState* fast = m_FastDepthStates[(state.depthWrite ? kDepthFunctions : 0) + state.depthFunc];
+        if (fast != nullptr)
+            return fast;
+    }
+    // Outside the table: made each time, as the real device answers.
+    const DeviceDepthState* made = nullptr;
+    CallRealDevice([&](GfxDevice& real) { made = real.CreateDepthState(state); });
+    return made;
+}
+
+const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    auto known = m_StencilStates.find(state);
+    if (known != m_StencilStates.end())
+        return known->second;
+    const DeviceStencilState* made = nullptr;
+    CallRealDevice([&](GfxDevice& real) { made = real.CreateStencilState(state); });
+    if (made != nullptr)
+        m_StencilStates[state] = made;
+    return made;
+}
+
+const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    // -0.0 compares equal to 0: it is the bias-free state too.
+    const int cull = int(state.cullMode);
+    if (state.depthBias == 0 && state.slopeScaledDepthBias == 0.0f && cull >= 0 && cull < kFastRasterStates &&
+        m_FastRasterStates[cull] != nullptr)
+        return m_FastRasterStates[cull];
+    auto known = m_RasterStates.find(state);
+    if (known != m_RasterStates.end())
+        return known->second;
+    const DeviceRasterState* made = nullptr;
+    CallRealDevice([&](GfxDevice& real) { made = real.CreateRasterState(state); });
+    if (made != nullptr)
+        m_RasterStates[state] = made;
+    return made;
 }
 
 // ---- the command queue
@@ -104,7 +203,8 @@ bool GfxDeviceClient::BeginCommand(GfxCommand command)
     if (m_Written - m_SubmittedAt > kSubmitSlice)
         SubmitCommands();
     m_CommandQueue->WriteValue(int32_t(command));
-    m_Written += 64;
+    m_Written += sizeof(int32_t);
+    ++m_CommandCount;
     return true;
 }
 
@@ -112,6 +212,12 @@ void GfxDeviceClient::SubmitCommands()
 {
     m_CommandQueue->WriteSubmitData();
     m_SubmittedAt = m_Written;
+}
+
+void GfxDeviceClient::SubmitSoon()
+{
+    if (m_Written - m_SubmittedAt >= kEagerSubmitBytes)
+        SubmitCommands();
 }
 
 void GfxDeviceClient::WaitForSignal()
@@ -222,7 +328,7 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         return;
     }
     if (WriteCommand(kGfxCmd_Clear, gfxcmd::Clear{clearFlags, color, depth, stencil}))
-        SubmitCommands();
+        SubmitSoon();
 }
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
@@ -440,7 +546,7 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDi
     }
     const gfxcmd::TextureParams args{texture, texDim, filter, wrap, anisoLevel, mipBias, uint8_t(hasMipMaps), colorSpace, shadowSamplingMode};
     if (WriteCommand(kGfxCmd_SetTextureParams, args))
-        SubmitCommands();
+        SubmitSoon();
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(ShaderGpuProgramType programType, const dynamic_array<uint8_t>& source,
@@ -459,12 +565,70 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(ShaderGpuProgramType programType, 
 void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps,
                                            const ShaderPropertySheet* globalProps)
 {
-    // The values the renderers set on this device are the ones to prepare.
-    const BuiltinShaderParamValues& builtins = m_BuiltinParamValues;
-    CallRealDevice([&](GfxDevice& real) {
-        real.GetBuiltinParamValues() = builtins;
-        real.SetShadersMainThread(programs, localProps, globalProps);
-    });
+    // The real devices take GPU programs with their parameter values packed
+    // here, on the calling thread, from this device's built-in values.
+    GpuProgram* gpuPrograms[kShaderTypeCount] = {};
+    GpuProgramParameters* params[kShaderTypeCount] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        m_ShaderActive[stage] = false;
+        Prismal::SubProgram* subProgram = programs != nullptr ? programs[stage] : nullptr;
+        GpuProgram* program = subProgram != nullptr ? subProgram->GetGpuProgram() : nullptr;
+        if (program == nullptr)
+            continue;
+        gpuPrograms[stage] = program;
+        params[stage] = &subProgram->GetParams();
+        if (params[stage]->GetStatus() != GpuProgramParameters::kStatusReady)
+            params[stage]->MakeReady();
+    }
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (gpuPrograms[stage] == nullptr)
+            continue;
+        const ShaderType implemented = gpuPrograms[stage]->GetImplementedStage();
+        if (implemented == kShaderVertexFragment)
+            m_ShaderActive[kShaderVertex] = m_ShaderActive[kShaderFragment] = true;
+        else if (implemented >= 0 && implemented < kShaderTypeCount)
+            m_ShaderActive[implemented] = true;
+    }
+
+    if (!m_Serialize)
+    {
+        dynamic_array<uint8_t> packed[kShaderTypeCount];
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            if (params[stage] == nullptr)
+                continue;
+            params[stage]->PrepareValues(localProps, globalProps, packed[stage]);
+            buffers[stage] = packed[stage].data();
+        }
+        static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(
+            gpuPrograms, const_cast<const GpuProgramParameters**>(params), buffers);
+        return;
+    }
+    gfxcmd::SetShaders args;
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        args.programs[stage] = gpuPrograms[stage];
+        args.params[stage] = params[stage];
+    }
+    if (!WriteCommand(kGfxCmd_SetShadersMainThread, args))
+        return;
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (gpuPrograms[stage] == nullptr)
+            continue;
+        m_ParameterBuffer.resize_uninitialized(0);
+        params[stage]->PrepareValues(localProps, globalProps, m_ParameterBuffer);
+        m_CommandQueue->WriteValue(uint32_t(m_ParameterBuffer.size()));
+        WriteArray(m_ParameterBuffer.data(), m_ParameterBuffer.size(), 4);
+    }
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderType shaderType) const
+{
+    return shaderType >= 0 && shaderType < kShaderTypeCount && m_ShaderActive[shaderType];
 }
 
 void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
@@ -548,7 +712,7 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
         return;
     }
     if (WriteCommand(kGfxCmd_DeleteBuffer, buffer))
-        SubmitCommands();
+        SubmitSoon();
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount,
@@ -566,7 +730,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
         return;
     WriteArray(vertexStreams, sizeof(VertexStreamSource) * size_t(vertexStreamCount), alignof(VertexStreamSource));
     WriteArray(drawRanges, sizeof(DrawBuffersRange) * size_t(drawRangeCount), alignof(DrawBuffersRange));
-    SubmitCommands();
+    SubmitSoon();
 }
 
 void GfxDeviceClient::AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes)
@@ -595,13 +759,46 @@ void GfxDeviceClient::AddSetPassStat()
 
 void GfxDeviceClient::SwapDynamicVBOBuffers(uint32_t frameIndex)
 {
+    if (m_DynamicVBO != nullptr)
+        m_DynamicVBO->SwapBuffers(frameIndex);
     if (!m_Threaded || !m_Serialize)
     {
         m_RealDevice->SwapDynamicVBOBuffers(frameIndex);
         return;
     }
     if (WriteCommand(kGfxCmd_SwapDynamicVBOBuffers, frameIndex))
-        SubmitCommands();
+        SubmitSoon();
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return NORVO_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
+}
+
+bool GfxDeviceClient::SendDynamicChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType topology,
+                                       const DynamicVBOChunkHandle& handle, const void* vertices, const void* indices)
+{
+    const uint64_t vertexBytes = uint64_t(stride) * vertexCount;
+    const uint64_t indexBytes = uint64_t(indexCount) * sizeof(uint16_t);
+    if (vertexBytes > ThreadedDynamicVBO::kMaxChunkBytes || indexBytes > ThreadedDynamicVBO::kMaxChunkBytes)
+        return false;
+    if (!WriteCommand(kGfxCmd_DynamicVBOReleaseChunk, gfxcmd::DynamicChunk{stride, vertexCount, indexCount, topology, handle}))
+        return false;
+    m_CommandQueue->WriteStreamingData(vertices, unsigned(vertexBytes), 4, 4096);
+    if (indexCount != 0)
+        m_CommandQueue->WriteStreamingData(indices, unsigned(indexBytes), 4, 4096);
+    SubmitCommands();
+    return true;
+}
+
+void GfxDeviceClient::SendDynamicChunkDraw(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
+                                           VertexDeclaration* declaration, const DynamicVBO::DrawParams* params)
+{
+    gfxcmd::DynamicChunkDraw args{channels, channelMask, declaration, handle, DynamicVBO::DrawParams(), uint8_t(params != nullptr)};
+    if (params != nullptr)
+        args.params = *params;
+    if (WriteCommand(kGfxCmd_DynamicVBODrawChunk, args))
+        SubmitSoon();
 }
 
 // ---- render targets
@@ -660,7 +857,7 @@ void GfxDeviceClient::SetRenderTargets(const GfxRenderTargetSetup& setup)
     if (m_Serialize)
     {
         if (WriteCommand(kGfxCmd_SetRenderTargets, setup))
-            SubmitCommands();
+            SubmitSoon();
         return;
     }
     GfxRenderTargetSetup real = setup;
@@ -910,7 +1107,7 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
         return;
     }
     if (WriteCommand(kGfxCmd_ImmediateVertex, gfxcmd::ImmediateFloats{x, y, z}))
-        SubmitCommands();
+        SubmitSoon();
 }
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
@@ -956,7 +1153,7 @@ void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns
         return;
     if (channels != nullptr)
         m_CommandQueue->WriteValue(*channels);
-    SubmitCommands();
+    SubmitSoon();
 }
 
 void GfxDeviceClient::ImmediateEnd()
@@ -968,7 +1165,7 @@ void GfxDeviceClient::ImmediateEnd()
         return;
     }
     if (BeginCommand(kGfxCmd_ImmediateEnd))
-        SubmitCommands();
+        SubmitSoon();
 }
 
 bool GfxDeviceClient::EndRecording(GfxDisplayList** outDisplayList, const ShaderPropertySheet&)
@@ -1067,6 +1264,47 @@ void GfxDeviceClient::InsertCustomMarker(int eventId)
         WriteCommand(kGfxCmd_InsertCustomMarker, int32_t(eventId));
     else
         m_RealDevice->InsertCustomMarker(eventId);
+}
+
+GfxTimerQuery* GfxDeviceClient::CreateTimerQuery()
+{
+    return NORVO_NEW(ThreadedTimerQuery, kMemGfxThread)(*this);
+}
+
+void GfxDeviceClient::DeleteTimerQuery(GfxTimerQuery* query)
+{
+    if (query != nullptr)
+        NORVO_DELETE(query, kMemGfxThread);
+}
+
+void GfxDeviceClient::BeginTimerQueries()
+{
+    if (m_Serialize)
+        BeginCommand(kGfxCmd_BeginTimerQueries);
+    else
+        m_RealDevice->BeginTimerQueries();
+}
+
+void GfxDeviceClient::EndTimerQueries()
+{
+    if (!m_Serialize)
+        m_RealDevice->EndTimerQueries();
+    else if (BeginCommand(kGfxCmd_EndTimerQueries))
+        SubmitCommands();
+}
+
+bool GfxDeviceClient::SendTimerQueryCommand(GfxCommand command, ClientDeviceTimerQuery* record, uint32_t flags)
+{
+    if (command != kGfxCmd_GetTimerQueryElapsed)
+        return WriteCommand(command, record);
+    if (!WriteCommand(command, gfxcmd::TimerQueryElapsed{record, flags}))
+        return false;
+    if ((flags & ThreadedTimerQuery::kWaitForRenderThread) != 0)
+    {
+        SubmitCommands();
+        WaitForSignal();
+    }
+    return true;
 }
 
 void GfxDeviceClient::WakeRenderThread()

@@ -16,6 +16,8 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
+struct ClientDeviceTimerQuery;
+
 class GfxDeviceClient : public GfxDevice
 {
 public:
@@ -41,6 +43,25 @@ public:
     template<typename T>
     void WriteRecord(const T& value) { m_CommandQueue->WriteValue(value); }
     void WaitForSignal();
+    // Commands written so far (refused ones not counted).
+    uint64_t GetCommandCount() const { return m_CommandCount; }
+
+    // The dynamic geometry buffer's two commands: a released chunk with its
+    // bytes, and a draw of it. False when nothing could be written.
+    bool SendDynamicChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType topology,
+                          const DynamicVBOChunkHandle& handle, const void* vertices, const void* indices);
+    // A timer-query command for record; GetElapsed's also carries flags and
+    // waits when they ask it to. False when nothing could be written.
+    bool SendTimerQueryCommand(GfxCommand command, ClientDeviceTimerQuery* record, uint32_t flags = 0);
+    void SendDynamicChunkDraw(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
+                              VertexDeclaration* declaration, const DynamicVBO::DrawParams* params);
+
+    // Default-shaped blend states, every depth state and bias-free raster
+    // states come from tables filled at start; the rest are made once each.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
 
     void InvalidateState() override;
     void BeforePluginRender() override {}
@@ -80,6 +101,7 @@ public:
     void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMaps, TextureColorSpace colorSpace, ShadowSamplingMode shadowSamplingMode) override;
     GpuProgram* CreateGpuProgram(ShaderGpuProgramType programType, const dynamic_array<uint8_t>& source, CreateGpuProgramOutput& output) override;
     void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) override;
+    bool IsShaderActive(ShaderType shaderType) const override;
     void DestroyGpuProgram(const GpuProgram* program) override;
     void SetConstantBufferInfo(int id, int size) override;
     void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data, uint32_t flags) override;
@@ -136,6 +158,11 @@ public:
     void EndProfileEvent() override;
     void InsertCustomMarker(int eventId) override;
     void WakeRenderThread() override;
+    DynamicVBO* CreateDynamicVBO() override;
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientForwards.inc"
 
@@ -155,9 +182,12 @@ private:
         if (!BeginCommand(command))
             return false;
         m_CommandQueue->WriteValue(args);
+        m_Written += sizeof(T);
         return true;
     }
     void WriteArray(const void* data, size_t size, size_t alignment);
+    // Publishes once enough is waiting; the drawing operations use it.
+    void SubmitSoon();
     // Bulk bytes after a command: an address, one inline block, or chunks.
     void WriteBufferData(const void* data, size_t size, bool byAddress);
     void WaitForPendingPresent();
@@ -189,6 +219,8 @@ private:
     int& TileStateOf(RenderSurfaceBase* surface) { return m_TileStates[surface]; }
     void LeaveRenderTargets(const GfxRenderTargetSetup& next);
 
+    dynamic_array<uint8_t> m_ParameterBuffer;
+    bool m_ShaderActive[kShaderTypeCount] = {};
     unsigned m_CreationFlags;
     bool m_Threaded;
     bool m_Serialize;
@@ -196,6 +228,7 @@ private:
     GfxDeviceWorker* m_DeviceWorker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
     ThreadedStreamBuffer* m_CommandQueue = nullptr;
+    uint64_t m_CommandCount = 0;
     size_t m_SubmittedAt = 0;
     size_t m_Written = 0;
 
@@ -216,6 +249,16 @@ private:
     int m_ActiveRenderTargetCount = 0;
     std::map<RenderSurfaceBase*, int> m_TileStates;
     std::map<GfxBuffer*, StagedWrite> m_StagedWrites;
+
+    void MakeFastStates();
+
+    enum { kFastBlendStates = 16, kDepthFunctions = 9, kFastRasterStates = 3 };
+    const DeviceBlendState* m_FastBlendStates[kFastBlendStates] = {};
+    const DeviceDepthState* m_FastDepthStates[2 * kDepthFunctions] = {};
+    const DeviceRasterState* m_FastRasterStates[kFastRasterStates] = {};
+    std::map<GfxBlendState, const DeviceBlendState*> m_BlendStates;
+    std::map<GfxStencilState, const DeviceStencilState*> m_StencilStates;
+    std::map<GfxRasterState, const DeviceRasterState*> m_RasterStates;
 
     int m_ThreadOwnershipCount = 0;
     uint32_t m_CurrentCPUFence = 0;

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureTypes.h"
 #include "Runtime/Math/Color.h"
@@ -15,7 +16,9 @@
 #include <cstdint>
 
 class CreateGpuProgramOutput;
+struct ClientDeviceTimerQuery;
 class GpuProgram;
+class GpuProgramParameters;
 
 enum GfxCommand : int32_t
 {
@@ -199,6 +202,7 @@ namespace gfxcmd
     {
         ShaderGpuProgramType type; const dynamic_array<uint8_t>* source; CreateGpuProgramOutput* output; GpuProgram** result;
     };
+    struct SetShaders { GpuProgram* programs[kShaderTypeCount]; GpuProgramParameters* params[kShaderTypeCount]; };
     struct ConstantBufferInfo { int32_t id; int32_t size; };
     struct UpdateBuffer
     {
@@ -226,5 +230,15 @@ namespace gfxcmd
     struct ImmediateColor { float r, g, b, a; };
     struct ImmediateTexCoord { int32_t unit; float x, y, z; };
     struct ImmediateBegin { GfxPrimitiveType type; uint8_t hasChannels; };
+    struct DynamicChunk
+    {
+        uint32_t stride; uint32_t vertexCount; uint32_t indexCount; GfxPrimitiveType topology; DynamicVBOChunkHandle handle;
+    };
+    struct DynamicChunkDraw
+    {
+        ChannelAssigns channels; uint32_t channelMask; VertexDeclaration* declaration; DynamicVBOChunkHandle handle;
+        DynamicVBO::DrawParams params; uint8_t hasParams;
+    };
+    struct TimerQueryElapsed { ClientDeviceTimerQuery* record; uint32_t flags; };
     struct CallOnRenderThread { void (*call)(void* context); void* context; };
 }

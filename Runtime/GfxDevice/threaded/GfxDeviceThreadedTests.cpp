@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Utilities/LogUtility.h"
 #include <UnitTest++/UnitTest++.h>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@ SUITE(GfxDeviceThreadedTests)
 {
     enum ClientMode { kDirect, kClientWithoutThread, kRenderThread };
 
-    GfxDeviceRecording* gNextDevice = nullptr;
+    GfxDevice* gNextDevice = nullptr;
     GfxDevice* HandOutRecording(GfxDeviceRenderer, bool) { return gNextDevice; }
     GfxDevice* MakeNothing(GfxDeviceRenderer, bool) { return nullptr; }
     // The test owns the recording device and reads it after the client went.
@@ -24,9 +26,10 @@ SUITE(GfxDeviceThreadedTests)
 
     // A recording device behind a client (or alone, direct). Global device
     // state comes back as it was; the client goes before the recording.
-    struct ClientFixture
+    template<typename Recording>
+    struct BasicClientFixture
     {
-        explicit ClientFixture(ClientMode mode = kRenderThread)
+        explicit BasicClientFixture(ClientMode mode = kRenderThread)
             : scope(&recording, &recording), previousHandler(SetGfxDeviceHaltHandler(&CountHalt))
         {
             gHalts = 0;
@@ -43,7 +46,7 @@ SUITE(GfxDeviceThreadedTests)
             client = static_cast<GfxDeviceClient*>(device);
             recording.ClearEntries();
         }
-        ~ClientFixture()
+        ~BasicClientFixture()
         {
             if (client != nullptr)
                 NORVO_DELETE(client, kMemGfxDevice);
@@ -65,13 +68,26 @@ SUITE(GfxDeviceThreadedTests)
                 lines.pop_back();
             return lines;
         }
+        // Without state creation, and states unnamed: a client makes its
+        // common states up front and each other state once.
+        std::vector<std::string> LinesWithoutStateCreation()
+        {
+            static const std::regex stateName("(Blend|Depth|Raster|Stencil)State#[0-9]+");
+            std::vector<std::string> lines;
+            for (const std::string& line : Lines())
+                if (line.rfind("Create", 0) != 0 || line.find("State(") == std::string::npos)
+                    lines.push_back(std::regex_replace(line, stateName, "$1State"));
+            return lines;
+        }
 
-        GfxDeviceRecording recording;
+        Recording recording;
         ScopedGfxDeviceForTests scope;
         GfxDeviceHaltHandler previousHandler;
         GfxDevice* device = nullptr;
         GfxDeviceClient* client = nullptr;
     };
+
+    typedef BasicClientFixture<GfxDeviceRecording> ClientFixture;
 
     Matrix4x4f Translation(float x)
     {
@@ -159,7 +175,7 @@ SUITE(GfxDeviceThreadedTests)
             ClientFixture direct(kDirect);
             for (int frame = 0; frame < 3; ++frame)
                 RunScriptedFrame(*direct.device, pixels, frame);
-            expected = direct.Lines();
+            expected = direct.LinesWithoutStateCreation();
         }
         CHECK(expected.size() > 40u);
 
@@ -168,7 +184,7 @@ SUITE(GfxDeviceThreadedTests)
             ClientFixture fixture(mode);
             for (int frame = 0; frame < 3; ++frame)
                 RunScriptedFrame(*fixture.device, pixels, frame);
-            const std::vector<std::string> lines = fixture.Lines();
+            const std::vector<std::string> lines = fixture.LinesWithoutStateCreation();
             CHECK_EQUAL(expected.size(), lines.size());
             for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
                 CHECK_EQUAL(expected[i], lines[i]);
@@ -463,5 +479,197 @@ SUITE(GfxDeviceThreadedTests)
         CHECK(client != nullptr && !client->IsThreaded());
         CHECK_EQUAL(kGfxThreadingModeNonThreadedClient, GetGfxThreadingMode());
         NORVO_DELETE(client, kMemGfxDevice);
+    }
+
+    // The render thread's chunk i of the real buffer this frame.
+    const HeapDynamicVBO::Chunk* RealChunk(GfxDeviceRecording& recording, uint32_t chunkID)
+    {
+        HeapDynamicVBO& real = static_cast<HeapDynamicVBO&>(recording.GetDynamicVBO());
+        DynamicVBOChunkHandle handle;
+        handle.chunkID = chunkID;
+        handle.frame = real.GetFrame();
+        return real.HandleToChunk(handle);
+    }
+
+    TEST_FIXTURE(ClientFixture, DynamicChunks_OnlyFilledChunksTravelAndOnlyTheyAreDrawn)
+    {
+        DynamicVBO& vbo = client->GetDynamicVBO();
+        struct Case { uint32_t maxIndices; uint32_t vertexCount; uint32_t indexCount; bool sent; };
+        const Case cases[] = {
+            {0, 3, 0, true},   // vertices only
+            {6, 4, 6, true},   // vertices and indices
+            {6, 4, 0, false},  // indices asked for, none given
+            {0, 0, 0, false},  // nothing written
+        };
+        for (const Case& c : cases)
+        {
+            DynamicVBOChunkHandle handle;
+            CHECK(vbo.GetChunk(12, 4, c.maxIndices, kPrimitiveTriangles, &handle));
+            memset(handle.vbPtr, 0x3C, 48);
+            if (handle.ibPtr != nullptr)
+                memset(handle.ibPtr, 0x01, c.maxIndices * 2);
+            const uint64_t before = client->GetCommandCount();
+            vbo.ReleaseChunk(handle, c.vertexCount, c.indexCount);
+            CHECK_EQUAL(c.sent ? 1u : 0u, unsigned(client->GetCommandCount() - before));
+            // Drawing a chunk that never travelled sends nothing.
+            vbo.DrawChunk(handle, ChannelAssigns(), 1, nullptr, nullptr);
+            CHECK_EQUAL(c.sent ? 2u : 0u, unsigned(client->GetCommandCount() - before));
+        }
+        Flush();
+        // The two sent chunks are the real buffer's first two, committed
+        // with the bytes written on the main thread.
+        const HeapDynamicVBO::Chunk* first = RealChunk(recording, 0);
+        const HeapDynamicVBO::Chunk* second = RealChunk(recording, 1);
+        CHECK(first != nullptr && first->committed && first->vertexCount == 3 && first->vertices[35] == 0x3C);
+        CHECK(second != nullptr && second->committed && second->indexCount == 6 && second->indices[11] == 0x01);
+        CHECK(RealChunk(recording, 2) == nullptr);
+    }
+
+    TEST_FIXTURE(ClientFixture, DynamicChunks_LastFrameChunksAreNotDrawnAfterASwap)
+    {
+        DynamicVBO& vbo = client->GetDynamicVBO();
+        DynamicVBOChunkHandle handle;
+        CHECK(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &handle));
+        vbo.ReleaseChunk(handle, 3, 0);
+        client->SwapDynamicVBOBuffers(1);
+        const uint64_t before = client->GetCommandCount();
+        vbo.DrawChunk(handle, ChannelAssigns(), 1, nullptr, nullptr);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+    }
+
+    TEST(DynamicChunks_ADirectClientFillsTheRealBufferItself)
+    {
+        ClientFixture fixture(kClientWithoutThread);
+        DynamicVBO& vbo = fixture.client->GetDynamicVBO();
+        DynamicVBOChunkHandle handle;
+        CHECK(vbo.GetChunk(8, 2, 0, kPrimitiveLines, &handle));
+        memset(handle.vbPtr, 0x7E, 16);
+        vbo.ReleaseChunk(handle, 2, 0);
+        CHECK_EQUAL(0u, unsigned(fixture.client->GetCommandCount()));
+        const HeapDynamicVBO::Chunk* chunk = static_cast<HeapDynamicVBO&>(fixture.recording.GetDynamicVBO()).HandleToChunk(handle);
+        CHECK(chunk != nullptr && chunk->committed && chunk->vertices[15] == 0x7E);
+    }
+
+    TEST_FIXTURE(ClientFixture, States_CommonShapesComeFromTablesAndOthersAreMadeOnce)
+    {
+        GfxRasterState raster;
+        raster.cullMode = kCullFront;
+        const DeviceRasterState* bare = client->CreateRasterState(raster);
+        raster.slopeScaledDepthBias = -0.0f;
+        uint64_t before = client->GetCommandCount();
+        CHECK(client->CreateRasterState(raster) == bare);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        // A biased state: made once, then the same state without a command.
+        raster.slopeScaledDepthBias = 0.5f;
+        const DeviceRasterState* biased = client->CreateRasterState(raster);
+        CHECK(biased != nullptr && biased != bare);
+        before = client->GetCommandCount();
+        CHECK(client->CreateRasterState(raster) == biased);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        GfxDepthState depth;
+        depth.depthWrite = true;
+        depth.depthFunc = 8;
+        before = client->GetCommandCount();
+        const DeviceDepthState* always = client->CreateDepthState(depth);
+        CHECK(client->CreateDepthState(depth) == always);
+        CHECK(always != nullptr && always->sourceState == depth);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        // Only the write mask differs from the default: a table entry. With
+        // alpha to coverage it is made, once.
+        GfxBlendState blend;
+        blend.renderTargetWriteMask = 5;
+        CHECK(client->CreateBlendState(blend)->sourceState == blend);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+        blend.alphaToMask = true;
+        const DeviceBlendState* coverage = client->CreateBlendState(blend);
+        CHECK_EQUAL(1u, unsigned(client->GetCommandCount() - before));
+        CHECK(client->CreateBlendState(blend) == coverage);
+        CHECK_EQUAL(1u, unsigned(client->GetCommandCount() - before));
+        CHECK_EQUAL(0u, recording.CountOf("CreateDepthState"));
+    }
+
+    // A device whose timer queries complete at once, numbered in the order
+    // their measurements started: 1000, 2000, ...
+    class TimedRecording : public GfxDeviceRecording
+    {
+    public:
+        class Query : public GfxTimerQuery
+        {
+        public:
+            explicit Query(uint64_t& counter) : m_Counter(counter) {}
+            void Measure() override { m_Result = ++m_Counter * 1000; }
+            uint64_t GetElapsed(uint32_t) override { return m_Result; }
+
+        private:
+            uint64_t& m_Counter;
+            uint64_t m_Result = kInvalidTime;
+        };
+
+        GfxTimerQuery* CreateTimerQuery() override { return new Query(m_Measurements); }
+        void DeleteTimerQuery(GfxTimerQuery* query) override { delete query; }
+
+    private:
+        uint64_t m_Measurements = 0;
+    };
+    typedef BasicClientFixture<TimedRecording> TimedFixture;
+
+    TEST_FIXTURE(TimedFixture, TimerQueries_CompleteInMeasureOrderAndNeverMeasuredIsZero)
+    {
+        GfxTimerQuery* first = client->CreateTimerQuery();
+        GfxTimerQuery* second = client->CreateTimerQuery();
+        uint64_t before = client->GetCommandCount();
+        CHECK_EQUAL(0u, first->GetElapsed(ThreadedTimerQuery::kWaitForRenderThread));
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        first->Measure();
+        second->Measure();
+        // Until the render thread has started them, the last results stand.
+        CHECK_EQUAL(0u, second->GetElapsed(0));
+        Flush();
+        // Asked for the second first: the first completes before it.
+        CHECK_EQUAL(2000u, second->GetElapsed(ThreadedTimerQuery::kWaitForRenderThread));
+        CHECK_EQUAL(1000u, static_cast<ThreadedTimerQuery*>(first)->GetElapsedIfReady());
+        before = client->GetCommandCount();
+        CHECK_EQUAL(1000u, first->GetElapsed(0));
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        // A query deleted while its measurement runs leaves the queue: the
+        // next one completes without touching it.
+        first->Measure();
+        client->DeleteTimerQuery(first);
+        second->Measure();
+        Flush();
+        CHECK_EQUAL(4000u, second->GetElapsed(ThreadedTimerQuery::kWaitForRenderThread));
+        client->DeleteTimerQuery(second);
+    }
+
+    TEST(TimerQueries_ADirectClientAsksTheRealQuery)
+    {
+        BasicClientFixture<TimedRecording> fixture(kClientWithoutThread);
+        GfxTimerQuery* query = fixture.client->CreateTimerQuery();
+        CHECK_EQUAL(GfxTimerQuery::kInvalidTime, query->GetElapsed(0));
+        query->Measure();
+        CHECK_EQUAL(1000u, query->GetElapsed(0));
+        CHECK_EQUAL(0u, unsigned(fixture.client->GetCommandCount()));
+        fixture.client->DeleteTimerQuery(query);
+    }
+
+    TEST(SetShadersMainThread_ReachesTheRealDeviceAsPreparedPrograms)
+    {
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            // Programs without a GPU program yet: every stage stays empty.
+            Prismal::SubProgram* programs[kShaderTypeCount] = {};
+            fixture.client->SetShadersMainThread(programs, nullptr, nullptr);
+            CHECK(!fixture.client->IsShaderActive(kShaderVertex));
+            const std::vector<std::string> lines = fixture.Lines();
+            CHECK_EQUAL(1u, lines.size());
+            if (!lines.empty())
+                CHECK_EQUAL(0u, lines[0].find("SetShadersThreadable("));
+        }
     }
 }

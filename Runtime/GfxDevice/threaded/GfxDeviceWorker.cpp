@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceWorkerAutoreleasePoolProxy.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
+#include <algorithm>
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -130,6 +132,28 @@ void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& out)
     out.CopyAllDrawStats(m_LastFrameStats);
 }
 
+bool GfxDeviceWorker::PollNextTimerQuery(bool wait)
+{
+    if (m_PendingQueries.empty())
+        return false;
+    ClientDeviceTimerQuery* record = m_PendingQueries.front();
+    const uint64_t elapsed = record->realQuery->GetElapsed(wait ? 3 : 0);
+    if (elapsed == GfxTimerQuery::kInvalidTime)
+        return false;
+    m_PendingQueries.pop_front();
+    record->elapsed.store(elapsed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    record->pending.store(0);
+    return true;
+}
+
+void GfxDeviceWorker::PollTimerQueries()
+{
+    while (PollNextTimerQuery(false))
+    {
+    }
+}
+
 void GfxDeviceWorker::RunCommandExt(int lastCommand, int command, ThreadedStreamBuffer&)
 {
     ErrorString(Format("Gfx command not handled: %d (Last command: %d)", command, lastCommand).c_str());
@@ -201,9 +225,14 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             Halt(command);
             return;
     }
-    // Small commands hand their space back too: the writer publishes in
-    // batches and must never wait on bytes already read.
-    stream.ReadReleaseData();
+    // Space goes back in batches. The few commands held back stay far below
+    // the ring's size, and the client publishes at least every slice, so a
+    // writer short of room never waits on bytes the worker holds.
+    if (++m_CommandsSinceRelease >= kReleaseBatch)
+    {
+        stream.ReadReleaseData();
+        m_CommandsSinceRelease = 0;
+    }
     m_LastCommand = command;
 }
 
@@ -373,6 +402,27 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             Signal();
             return kCommandRun;
         }
+        case kGfxCmd_SetShadersMainThread:
+        {
+            gfxcmd::SetShaders a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            const uint8_t* buffers[kShaderTypeCount] = {};
+            for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            {
+                if (a.programs[stage] == nullptr)
+                    continue;
+                uint32_t size = 0;
+                if (!ReadInto(stream, size))
+                    return kCommandUnreadable;
+                buffers[stage] = ReadArray<uint8_t>(stream, int32_t(size));
+                if (buffers[stage] == nullptr || size > uint32_t(INT32_MAX))
+                    return kCommandUnreadable;
+            }
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(
+                a.programs, const_cast<const GpuProgramParameters**>(a.params), buffers);
+            return kCommandRun;
+        }
         case kGfxCmd_SetConstantBufferInfo:
         {
             gfxcmd::ConstantBufferInfo args;
@@ -473,6 +523,45 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             if (!ReadInto(stream, frame))
                 return kCommandUnreadable;
             device.SwapDynamicVBOBuffers(frame);
+            m_DynamicChunks.clear();
+            return kCommandRun;
+        }
+        case kGfxCmd_DynamicVBOReleaseChunk:
+        {
+            gfxcmd::DynamicChunk a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            const uint64_t vertexBytes = uint64_t(a.stride) * a.vertexCount;
+            const uint64_t indexBytes = uint64_t(a.indexCount) * sizeof(uint16_t);
+            if (vertexBytes > ThreadedStreamBuffer::kMaxBlockSize || indexBytes > ThreadedStreamBuffer::kMaxBlockSize)
+                return kCommandUnreadable;
+            DynamicVBO& vbo = device.GetDynamicVBO();
+            DynamicVBOChunkHandle real = vbo.AllocateHandle();
+            // A chunk the real buffer cannot give still has its bytes read.
+            const bool ok = vbo.GetChunk(a.stride, a.vertexCount, a.indexCount, a.topology, &real) && real.vbPtr != nullptr &&
+                            (a.indexCount == 0 || real.ibPtr != nullptr);
+            stream.ReadStreamingData(ok ? real.vbPtr : nullptr, unsigned(vertexBytes), 4, 4096);
+            if (a.indexCount != 0)
+                stream.ReadStreamingData(ok ? real.ibPtr : nullptr, unsigned(indexBytes), 4, 4096);
+            if (!ok)
+            {
+                m_DynamicChunks.erase(a.handle.chunkID);
+                return kCommandRun;
+            }
+            vbo.ReleaseChunk(real, a.vertexCount, a.indexCount);
+            m_DynamicChunks[a.handle.chunkID] = real;
+            return kCommandRun;
+        }
+        case kGfxCmd_DynamicVBODrawChunk:
+        {
+            gfxcmd::DynamicChunkDraw a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            auto chunk = m_DynamicChunks.find(a.handle.chunkID);
+            // Only chunks committed this frame: any other would draw stale memory.
+            if (chunk != m_DynamicChunks.end())
+                device.GetDynamicVBO().DrawChunk(chunk->second, a.channels, a.channelMask, a.declaration,
+                                                 (a.hasParams & 1) != 0 ? &a.params : nullptr);
             return kCommandRun;
         }
         case kGfxCmd_DiscardContents:
@@ -667,6 +756,52 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             if (!ReadInto(stream, eventId))
                 return kCommandUnreadable;
             device.InsertCustomMarker(eventId);
+            return kCommandRun;
+        }
+        case kGfxCmd_BeginTimerQueries:
+            device.BeginTimerQueries();
+            PollTimerQueries();
+            return kCommandRun;
+        case kGfxCmd_EndTimerQueries:
+            device.EndTimerQueries();
+            return kCommandRun;
+        case kGfxCmd_CreateTimerQuery:
+        case kGfxCmd_DeleteTimerQuery:
+        case kGfxCmd_MeasureTimerQuery:
+        {
+            ClientDeviceTimerQuery* record = nullptr;
+            if (!ReadInto(stream, record) || record == nullptr)
+                return kCommandUnreadable;
+            if (command == kGfxCmd_CreateTimerQuery)
+            {
+                record->realQuery = device.CreateTimerQuery();
+            }
+            else if (command == kGfxCmd_DeleteTimerQuery)
+            {
+                // Out of the queue first: it must never be polled once freed.
+                m_PendingQueries.erase(std::remove(m_PendingQueries.begin(), m_PendingQueries.end(), record), m_PendingQueries.end());
+                if (record->realQuery != nullptr)
+                    device.DeleteTimerQuery(record->realQuery);
+                NORVO_DELETE(record, kMemGfxThread);
+            }
+            else if (record->realQuery != nullptr)
+            {
+                record->pending.store(1);
+                record->realQuery->Measure();
+                m_PendingQueries.push_back(record);
+            }
+            return kCommandRun;
+        }
+        case kGfxCmd_GetTimerQueryElapsed:
+        {
+            gfxcmd::TimerQueryElapsed a;
+            if (!ReadInto(stream, a) || a.record == nullptr)
+                return kCommandUnreadable;
+            // Older measurements complete first, in the order they started.
+            while (a.record->pending.load() != 0 && !m_PendingQueries.empty())
+                PollNextTimerQuery((a.flags & 1) != 0);
+            if ((a.flags & ThreadedTimerQuery::kWaitForRenderThread) != 0)
+                Signal();
             return kCommandRun;
         }
         case kGfxCmd_QuitRenderThread:

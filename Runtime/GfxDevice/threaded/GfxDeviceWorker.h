@@ -5,13 +5,17 @@
 // waits and synchronous calls on the caller's thread.
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <map>
 
 class GfxDevice;
+struct ClientDeviceTimerQuery;
 class Semaphore;
 class ThreadedStreamBuffer;
 
@@ -77,6 +81,12 @@ public:
     uint32_t GetPresentSignalCount() const { return m_PresentSignals.load(); }
     void GetLastFrameStats(GfxDeviceStats& out);
 
+    // Completes the oldest running measurement when its result is there
+    // (waiting inside the real query when asked); false when it is not.
+    bool PollNextTimerQuery(bool wait);
+    // Completes every measurement whose result is ready, oldest first.
+    void PollTimerQueries();
+
     // A command the worker could not read stops it for good: it reads
     // nothing more, every wait returns and the client refuses commands.
     bool IsHalted() const { return m_Halted.load(); }
@@ -92,6 +102,10 @@ private:
     void ReadStreamed(ThreadedStreamBuffer& stream, size_t size);
 
     dynamic_array<uint8_t> m_Scratch;
+    // The real buffer's chunk for each client chunk committed this frame.
+    std::map<uint32_t, DynamicVBOChunkHandle> m_DynamicChunks;
+    // Measurements started and not yet completed, oldest first.
+    std::deque<ClientDeviceTimerQuery*> m_PendingQueries;
     Semaphore* m_Events[kEventCount];
     Mutex m_StatsMutex;
     GfxDeviceStats m_LastFrameStats;
@@ -101,9 +115,13 @@ private:
     ThreadedStreamBuffer* m_CurrentStream;
     ThreadedStreamBuffer* m_LiveStream;
     int m_MaxCallDepth;
-    int m_CallDepth = 0;
+    // Written by the render thread at every command: kept off the line of
+    // the flags the client reads at every command.
+    alignas(64) int m_CallDepth = 0;
     int m_LastCommand = 0;
-    std::atomic<uint32_t> m_CPUFenceCount{0};
+    enum { kReleaseBatch = 256 };
+    int m_CommandsSinceRelease = 0;
+    alignas(64) std::atomic<uint32_t> m_CPUFenceCount{0};
     std::atomic<uint32_t> m_LastPresentedFrame{0};
     std::atomic<uint32_t> m_PresentSignals{0};
     std::atomic<bool> m_OwnsDevice{true};
