@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -45,6 +46,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, unsigned flags)
     m_CommandQueue = NORVO_NEW_ALIGNED(ThreadedStreamBuffer, kMemGfxThread, 64)();
     if (threaded)
         m_CommandQueue->Create(ThreadedStreamBuffer::kModeThreaded, kRingSize);
+    m_LiveQueue = m_CommandQueue;
+    m_RecordingContext = NORVO_NEW(DisplayListContext, kMemGfxThread)();
     if ((flags & 0x8) == 0)
         m_DeviceWorker = NORVO_NEW(GfxDeviceWorker, kMemGfxThread)(4, m_CommandQueue);
 }
@@ -73,8 +76,9 @@ GfxDeviceClient::~GfxDeviceClient()
         NORVO_DELETE(m_DeviceWorker, kMemGfxThread);
     m_DeviceWorker = nullptr;
     m_RealDevice = nullptr;
-    NORVO_DELETE(m_CommandQueue, kMemGfxThread);
+    NORVO_DELETE(m_LiveQueue, kMemGfxThread);
     m_CommandQueue = nullptr;
+    NORVO_DELETE(m_RecordingContext, kMemGfxThread);
 }
 
 bool GfxDeviceClient::StartRealDevice(GfxDeviceRenderer renderer, bool startThread, bool flag, const RealGfxDeviceFactory& factory)
@@ -255,7 +259,7 @@ void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool byAddr
         SubmitCommands();
         return;
     }
-    if (size > m_CommandQueue->GetMaxNonStreamSize())
+    if (size > m_CommandQueue->GetMaxNonStreamSize() && m_RecordDepth == 0)
     {
         m_CommandQueue->WriteStreamingData(data, unsigned(size), 4, 4096);
         SubmitCommands();
@@ -269,10 +273,15 @@ void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool byAddr
 
 void GfxDeviceClient::RunOnRenderThread(void (*call)(void* context), void* context)
 {
-    if (!WriteCommand(kGfxCmd_CallOnRenderThread, gfxcmd::CallOnRenderThread{call, context}))
-        return;
-    SubmitCommands();
-    WaitForSignal();
+    // Never into a recording: the call is wanted now.
+    ThreadedStreamBuffer* current = m_CommandQueue;
+    m_CommandQueue = m_LiveQueue;
+    if (WriteCommand(kGfxCmd_CallOnRenderThread, gfxcmd::CallOnRenderThread{call, context}))
+    {
+        SubmitCommands();
+        WaitForSignal();
+    }
+    m_CommandQueue = current;
 }
 
 void GfxDeviceClient::GetLastFrameStats(GfxDeviceStats& out)
@@ -554,11 +563,16 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(ShaderGpuProgramType programType, 
 {
     if (!m_Threaded || !m_Serialize)
         return m_RealDevice->CreateGpuProgram(programType, source, output);
+    // Into the live ring even while recording: the caller needs the program now.
     GpuProgram* result = nullptr;
-    if (!WriteCommand(kGfxCmd_CreateGpuProgram, gfxcmd::CreateGpuProgram{programType, &source, &output, &result}))
-        return nullptr;
-    SubmitCommands();
-    WaitForSignal();
+    ThreadedStreamBuffer* current = m_CommandQueue;
+    m_CommandQueue = m_LiveQueue;
+    if (WriteCommand(kGfxCmd_CreateGpuProgram, gfxcmd::CreateGpuProgram{programType, &source, &output, &result}))
+    {
+        SubmitCommands();
+        WaitForSignal();
+    }
+    m_CommandQueue = current;
     return result;
 }
 
@@ -615,12 +629,26 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
     }
     if (!WriteCommand(kGfxCmd_SetShadersMainThread, args))
         return;
+    const bool recording = m_RecordDepth > 0;
+    if (recording)
+    {
+        m_RecordingContext->shadersSet = true;
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            m_RecordingContext->shaderActive[stage] = m_ShaderActive[stage];
+    }
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
         if (gpuPrograms[stage] == nullptr)
             continue;
         m_ParameterBuffer.resize_uninitialized(0);
-        params[stage]->PrepareValues(localProps, globalProps, m_ParameterBuffer);
+        // Recorded values that depend on the call's sheet are patched at
+        // every call: their places are noted relative to the recording.
+        const size_t patchBase = recording ? size_t(m_CommandQueue->GetCurrentSize()) + sizeof(uint32_t) : 0;
+        bool missingTexture = false;
+        params[stage]->PrepareValues(localProps, globalProps, m_ParameterBuffer, patchBase,
+                                     recording ? &m_RecordingContext->patches : nullptr, &missingTexture);
+        if (recording && missingTexture)
+            m_RecordingContext->notReusable = true;
         m_CommandQueue->WriteValue(uint32_t(m_ParameterBuffer.size()));
         WriteArray(m_ParameterBuffer.data(), m_ParameterBuffer.size(), 4);
     }
@@ -657,6 +685,8 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBuf
         m_RealDevice->UpdateBuffer(buffer, mode, label, size, data, flags);
         return;
     }
+    // The render thread sets the real buffer's size later: keep our own.
+    m_BufferSizes[buffer] = size;
     const gfxcmd::UpdateBuffer args{buffer, mode, label, uint64_t(size), flags, uint8_t(data != nullptr)};
     if (WriteCommand(kGfxCmd_UpdateBuffer, args) && data != nullptr)
         WriteBufferData(data, size, (flags & 1) != 0);
@@ -669,7 +699,10 @@ void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t
     if (buffer == nullptr)
         return nullptr;
     if (offset == 0 && size == 0)
-        size = buffer->GetBufferSize();
+    {
+        auto known = m_BufferSizes.find(buffer);
+        size = known != m_BufferSizes.end() ? known->second : 0;
+    }
     StagedWrite& staged = m_StagedWrites[buffer];
     NORVO_FREE(kMemGfxThread, staged.data);
     staged.data = size > 0 ? NORVO_MALLOC_ALIGNED(kMemGfxThread, size, 32) : nullptr;
@@ -700,6 +733,7 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 
 void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 {
+    m_BufferSizes.erase(buffer);
     auto it = m_StagedWrites.find(buffer);
     if (it != m_StagedWrites.end())
     {
@@ -930,6 +964,8 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
     }
     if (srcSize < 0)
         return;
+    if (m_RecordDepth > 0)
+        m_RecordingContext->notReusable = true;
     const gfxcmd::UploadTexture2D args{texture, dimension, srcSize, width, height, format, mipCount, uploadFlags, usageMode, colorSpace};
     if (WriteCommand(kGfxCmd_UploadTexture2D, args))
         WriteBufferData(srcData, size_t(srcSize), (uploadFlags & 1) != 0);
@@ -945,6 +981,8 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* s
     }
     if (srcSize < 0)
         return;
+    if (m_RecordDepth > 0)
+        m_RecordingContext->notReusable = true;
     const gfxcmd::UploadTextureSubData2D args{texture, srcSize, mipLevel, x, y, width, height, format, colorSpace};
     if (WriteCommand(kGfxCmd_UploadTextureSubData2D, args))
         WriteBufferData(srcData, size_t(srcSize), false);
@@ -1168,11 +1206,79 @@ void GfxDeviceClient::ImmediateEnd()
         SubmitSoon();
 }
 
-bool GfxDeviceClient::EndRecording(GfxDisplayList** outDisplayList, const ShaderPropertySheet&)
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordDepth > 0)
+        return false;
+    ++m_RecordDepth;
+    m_RecordingContext->Reset();
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        m_ParentShaderActive[stage] = m_ShaderActive[stage];
+        m_RecordingContext->shaderActive[stage] = m_ShaderActive[stage];
+    }
+    m_CommandQueue = m_RecordingContext->stream;
+    m_Serialize = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outDisplayList, const ShaderPropertySheet& globalProperties)
 {
     if (outDisplayList != nullptr)
         *outDisplayList = nullptr;
-    return false;
+    if (m_RecordDepth == 0)
+        return false;
+    m_CommandQueue->WriteValue(int32_t(kGfxCmd_EndDisplayList));
+    ThreadedStreamBuffer& recorded = *m_RecordingContext->stream;
+    const bool reusable = !m_RecordingContext->notReusable;
+    // Plain new: the list deletes itself when its last holder lets go.
+    ThreadedDisplayList* list = new ThreadedDisplayList(*this, recorded.GetBuffer(), recorded.GetCurrentSize(), *m_RecordingContext);
+    m_RecordingContext->Reset();
+    --m_RecordDepth;
+    m_CommandQueue = m_LiveQueue;
+    m_Serialize = m_Threaded && m_ThreadOwnershipCount == 0;
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_ShaderActive[stage] = m_ParentShaderActive[stage];
+
+    // The recorded set-up takes effect now.
+    list->Call(globalProperties);
+    if (!reusable || outDisplayList == nullptr)
+    {
+        list->Release();
+        return false;
+    }
+    *outDisplayList = list;
+    return true;
+}
+
+void GfxDeviceClient::UpdateShadersActive(const bool active[kShaderTypeCount])
+{
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_ShaderActive[stage] = active[stage];
+}
+
+void GfxDeviceClient::SetStencilRefWhenStencilWasSkipped(int stencilRef)
+{
+    m_StencilRefWhenSkipped = stencilRef;
+    if (m_RecordDepth > 0)
+        m_RecordingContext->stencilRef = stencilRef;
+}
+
+ThreadedStreamBuffer* GfxDeviceClient::BeginDisplayListCall(ThreadedDisplayList* list)
+{
+    if (!WriteCommand(kGfxCmd_CallDisplayList, list))
+        return nullptr;
+    // Recorded into another list: the reference the call took stays with
+    // that list, whose every replay takes and drops one of its own.
+    if (m_RecordDepth > 0)
+        m_RecordingContext->calledLists.push_back(list);
+    return m_CommandQueue;
+}
+
+void GfxDeviceClient::CallDisplayListImmediately(ThreadedDisplayList* list)
+{
+    if (m_DeviceWorker != nullptr)
+        m_DeviceWorker->CallImmediate(list);
 }
 
 // ---- statistics, profiling

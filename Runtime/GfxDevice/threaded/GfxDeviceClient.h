@@ -6,7 +6,8 @@
 // render-thread worker replays; every other operation runs on the render
 // thread while the caller waits, so the real device only ever sees calls
 // from the thread that owns it. Queries the renderers make often are
-// answered from the client's own copies.
+// answered from the client's own copies. Between BeginRecording and
+// EndRecording the streamed operations go into a display list instead.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -17,6 +18,8 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
 struct ClientDeviceTimerQuery;
+struct DisplayListContext;
+class ThreadedDisplayList;
 
 class GfxDeviceClient : public GfxDevice
 {
@@ -144,8 +147,16 @@ public:
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) override;
     void ImmediateEnd() override;
-    bool BeginRecording() override { return false; }
+    // One level: a second BeginRecording while one is open answers false.
+    bool BeginRecording() override;
     bool EndRecording(GfxDisplayList** outDisplayList, const ShaderPropertySheet& globalProperties) override;
+    bool IsRecording() const { return m_RecordDepth > 0; }
+    void UpdateShadersActive(const bool active[kShaderTypeCount]);
+    void SetStencilRefWhenStencilWasSkipped(int stencilRef) override;
+    // A list's call: the command with the list, into the current queue;
+    // null (writing nothing) once the worker has halted.
+    ThreadedStreamBuffer* BeginDisplayListCall(ThreadedDisplayList* list);
+    void CallDisplayListImmediately(ThreadedDisplayList* list);
     void BeforeDrawCall() override;
     void ResetFrameStats() override;
     void BeginFrameStats() override;
@@ -200,7 +211,9 @@ private:
     {
         if (m_RealDevice == nullptr)
             return;
-        if (!m_Serialize)
+        // While recording without a render thread (or owning the real
+        // device), calls that cannot be recorded run here and now.
+        if (!m_Serialize || (m_RecordDepth > 0 && (!m_Threaded || m_ThreadOwnershipCount > 0)))
         {
             call(*m_RealDevice);
             return;
@@ -227,7 +240,13 @@ private:
     bool m_HaltReported = false;
     GfxDeviceWorker* m_DeviceWorker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
+    // The queue commands go to now: the live ring, or the recording
+    // stream while a display list is recorded.
     ThreadedStreamBuffer* m_CommandQueue = nullptr;
+    ThreadedStreamBuffer* m_LiveQueue = nullptr;
+    DisplayListContext* m_RecordingContext = nullptr;
+    int m_RecordDepth = 0;
+    bool m_ParentShaderActive[kShaderTypeCount] = {};
     uint64_t m_CommandCount = 0;
     size_t m_SubmittedAt = 0;
     size_t m_Written = 0;
@@ -249,6 +268,7 @@ private:
     int m_ActiveRenderTargetCount = 0;
     std::map<RenderSurfaceBase*, int> m_TileStates;
     std::map<GfxBuffer*, StagedWrite> m_StagedWrites;
+    std::map<GfxBuffer*, size_t> m_BufferSizes;
 
     void MakeFastStates();
 

@@ -1,5 +1,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -261,9 +264,7 @@ SUITE(GfxDeviceThreadedTests)
         GfxBuffer* buffer = client->CreateVertexBuffer();
         const uint8_t bytes[16] = {};
         client->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, sizeof(bytes), bytes, 0);
-        // Staged from the client's own view; the render thread checks the
-        // real buffer.
-        buffer->m_BufferSize = 64;
+        // Staged without a check: the render thread checks the real buffer.
         if (void* write = client->BeginBufferWrite(buffer, 8, 16))
         {
             memset(write, 1, 16);
@@ -671,5 +672,155 @@ SUITE(GfxDeviceThreadedTests)
             if (!lines.empty())
                 CHECK_EQUAL(0u, lines[0].find("SetShadersThreadable("));
         }
+    }
+
+    bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b) { return memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0; }
+
+    Prismal::FastPropertyName NameOf(const char* text)
+    {
+        Prismal::FastPropertyName name;
+        name.Init(text);
+        return name;
+    }
+
+    TEST(DisplayLists_StateOnlyListsAreKeptAndReplayEveryCall)
+    {
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            ShaderPropertySheet sheet(kMemShader);
+            CHECK(fixture.client->BeginRecording());
+            // One level only.
+            CHECK(!fixture.client->BeginRecording());
+            fixture.client->SetViewport(RectT<int>(1, 2, 3, 4));
+            fixture.client->SetWorldMatrix(Translation(7.0f));
+            GfxDisplayList* list = nullptr;
+            CHECK(fixture.client->EndRecording(&list, sheet));
+            CHECK(list != nullptr && !fixture.client->IsRecording());
+            if (list == nullptr)
+                continue;
+            list->Call(sheet);
+            list->Call(sheet);
+            fixture.client->SetViewport(RectT<int>(0, 0, 9, 9));
+            const std::vector<std::string> lines = fixture.Lines();
+            CHECK_EQUAL(7u, lines.size());
+            CHECK_EQUAL(3u, fixture.recording.CountOf("SetWorldMatrix"));
+            if (lines.size() == 7)
+                CHECK_EQUAL("SetViewport((0,0,9,9))", lines[6]);
+            list->Release();
+        }
+    }
+
+    TEST(DisplayLists_ARecordingWithAnUploadRunsOnceAndIsNotKept)
+    {
+        std::vector<uint8_t> pixels(5 * 1024 * 1024, 0x42);
+        pixels[12345] = 7;
+        uint64_t directHash = 0;
+        {
+            ClientFixture direct(kDirect);
+            direct.device->UploadTexture2D(TextureID(), kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kTexFormatRGBA32, 1, 0,
+                                           kTexUsageNone, kTexColorSpaceLinear);
+            directHash = direct.recording.GetEntries().at(0).bulkHash;
+        }
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            ShaderPropertySheet sheet(kMemShader);
+            CHECK(fixture.client->BeginRecording());
+            // Inside a recording the bytes are copied whole, never streamed.
+            fixture.client->UploadTexture2D(TextureID(), kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kTexFormatRGBA32, 1, 0,
+                                            kTexUsageNone, kTexColorSpaceLinear);
+            GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(&sheet);
+            CHECK(!fixture.client->EndRecording(&list, sheet));
+            CHECK(list == nullptr);
+            fixture.Flush();
+            const std::vector<GfxDeviceRecording::Entry> entries = fixture.recording.GetEntries();
+            CHECK_EQUAL(1u, fixture.recording.CountOf("UploadTexture2D"));
+            for (const GfxDeviceRecording::Entry& entry : entries)
+                if (std::string(entry.operation) == "UploadTexture2D")
+                    CHECK_EQUAL(directHash, entry.bulkHash);
+        }
+    }
+
+    // Records a list that only sets a viewport, then lists that each call
+    // the one before: the fifth nests one level deeper than the worker has.
+    TEST_FIXTURE(ClientFixture, DisplayLists_CallsNestedBeyondFourLevelsAreDroppedWithAnError)
+    {
+        ShaderPropertySheet sheet(kMemShader);
+        std::vector<GfxDisplayList*> lists;
+        client->BeginRecording();
+        client->SetViewport(RectT<int>(0, 0, 1, 1));
+        GfxDisplayList* list = nullptr;
+        client->EndRecording(&list, sheet);
+        lists.push_back(list);
+        for (int level = 2; level <= 4; ++level)
+        {
+            client->BeginRecording();
+            lists.back()->Call(sheet);
+            client->EndRecording(&list, sheet);
+            lists.push_back(list);
+        }
+        Flush();
+        // Each list ran once as its recording ended, reaching the viewport
+        // through every level below it.
+        CHECK_EQUAL(4u, recording.CountOf("SetViewport"));
+
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Display lists nest deeper than 4 levels; the call is dropped");
+        client->BeginRecording();
+        lists.back()->Call(sheet);
+        client->EndRecording(&list, sheet);
+        lists.push_back(list);
+        client->SetScissorRect(RectT<int>(1, 1, 2, 2));
+        Flush();
+        // The innermost call was dropped; everything around it and after it ran.
+        CHECK_EQUAL(4u, recording.CountOf("SetViewport"));
+        CHECK_EQUAL(1u, recording.CountOf("SetScissorRect"));
+        CHECK(!client->GetWorker()->IsHalted());
+
+        // A kept list calling another replays it each time, and the inner
+        // list's references stay balanced (it is still alive to release).
+        for (int call = 0; call < 3; ++call)
+            lists[1]->Call(sheet);
+        Flush();
+        CHECK_EQUAL(7u, recording.CountOf("SetViewport"));
+        for (GfxDisplayList* held : lists)
+            held->Release();
+    }
+
+    TEST_FIXTURE(ClientFixture, DisplayLists_PatchesResolveAgainstTheCallsSheet)
+    {
+        ShaderPropertySheet sheet(kMemShader);
+        sheet.SetFloat(NameOf("_Present"), 2.5f);
+        sheet.SetMatrix(NameOf("_Shape"), Translation(3.0f));
+        DisplayListContext context;
+        ThreadedDisplayList list(*client, nullptr, 0, context);
+        const int32_t floatOffset = sheet.FindFloatOffset(NameOf("_Present"));
+
+        struct Case { int32_t source; const char* name; float expected; };
+        const Case floats[] = {
+            {floatOffset, "_Present", 2.5f},
+            // Missing while recording, present now: found by name.
+            {-1, "_Present", 2.5f},
+            {-1, "_Missing", 0.0f},
+            // An offset from another sheet's layout, outside this one.
+            {1 << 20, "_Present", 0.0f},
+            {-2, "_Present", 0.0f},
+        };
+        for (const Case& c : floats)
+        {
+            const GfxPatch patch{c.source, NameOf(c.name).index, 0, 0, 0};
+            CHECK_EQUAL(c.expected, list.ResolveFloat(patch, sheet));
+        }
+        const GfxPatch missingMatrix{-1, NameOf("_NoMatrix").index, 0, 0, 0};
+        CHECK(SameMatrix(list.ResolveMatrix(missingMatrix, sheet), Matrix4x4f::identity));
+        const GfxPatch shape{-1, NameOf("_Shape").index, 0, 0, 0};
+        CHECK(SameMatrix(list.ResolveMatrix(shape, sheet), Translation(3.0f)));
+
+        // A built-in matrix follows the device's value at each call.
+        const GfxPatch view{0, int32_t(kBuiltinMatrixTag | uint32_t(kShaderMatNorvoMatrixV)), 0, 0, 0};
+        client->GetBuiltinParamValues().SetMatrixParam(kShaderMatNorvoMatrixV, Translation(4.0f));
+        CHECK(SameMatrix(list.ResolveMatrix(view, sheet), Translation(4.0f)));
+        client->GetBuiltinParamValues().SetMatrixParam(kShaderMatNorvoMatrixV, Translation(5.0f));
+        CHECK(SameMatrix(list.ResolveMatrix(view, sheet), Translation(5.0f)));
     }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceWorkerAutoreleasePoolProxy.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include <algorithm>
 #include "Runtime/Threads/Semaphore.h"
@@ -40,8 +41,14 @@ namespace
 }
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* stream)
-    : m_Scratch(kMemDynamicArray), m_CurrentStream(stream), m_LiveStream(stream), m_MaxCallDepth(maxCallDepth)
+    : m_Scratch(kMemDynamicArray), m_CurrentStream(stream), m_LiveStream(stream), m_ReplayStreams(kMemGfxThread),
+      m_ListStack(kMemGfxThread), m_MaxCallDepth(maxCallDepth > 0 ? maxCallDepth : 1)
 {
+    for (int level = 0; level < m_MaxCallDepth; ++level)
+    {
+        m_ReplayStreams.push_back(NORVO_NEW_ALIGNED(ThreadedStreamBuffer, kMemGfxThread, 64)());
+        m_ListStack.push_back(nullptr);
+    }
     for (Semaphore*& event : m_Events)
         event = NORVO_NEW(Semaphore, kMemGfxThread)();
     SignalEvent(kEventStarted);
@@ -70,6 +77,46 @@ GfxDeviceWorker::~GfxDeviceWorker()
         NORVO_DELETE(event, kMemGfxThread);
         event = nullptr;
     }
+    for (int level = 0; level < m_MaxCallDepth; ++level)
+    {
+        if (m_ListStack[level] != nullptr)
+            m_ListStack[level]->Release();
+        NORVO_DELETE(m_ReplayStreams[level], kMemGfxThread);
+    }
+}
+
+void GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    m_ListStack[m_CallDepth] = list;
+    m_ReplayStreams[m_CallDepth]->CreateReadOnly(list->GetBytes(), unsigned(list->GetSize()));
+    m_CurrentStream = m_ReplayStreams[m_CallDepth];
+    ++m_CallDepth;
+}
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::PopDisplayList()
+{
+    if (m_CallDepth == 0)
+        return kCommandUnreadable;
+    --m_CallDepth;
+    ThreadedDisplayList* list = m_ListStack[m_CallDepth];
+    m_ListStack[m_CallDepth] = nullptr;
+    m_CurrentStream = m_CallDepth > 0 ? m_ReplayStreams[m_CallDepth - 1] : m_LiveStream;
+    list->Release();
+    return kCommandRun;
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
+{
+    if (m_CallDepth >= m_MaxCallDepth)
+    {
+        ErrorString(Format("Display lists nest deeper than %d levels; the call is dropped", m_MaxCallDepth).c_str());
+        return;
+    }
+    list->AddRef();
+    const int depth = m_CallDepth;
+    PushDisplayList(list);
+    while (m_CallDepth > depth && !m_Halted.load())
+        RunCommand(*m_CurrentStream);
 }
 
 GfxDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool threaded, bool flag, const RealGfxDeviceFactory& factory)
@@ -804,6 +851,30 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
                 Signal();
             return kCommandRun;
         }
+        case kGfxCmd_CallDisplayList:
+        {
+            ThreadedDisplayList* list = nullptr;
+            if (!ReadInto(stream, list) || list == nullptr)
+                return kCommandUnreadable;
+            if (m_CallDepth >= m_MaxCallDepth)
+            {
+                // Its values are read all the same, so the stream stays in step.
+                ErrorString(Format("Display lists nest deeper than %d levels; the call is dropped", m_MaxCallDepth).c_str());
+                ThreadedDisplayList::SkipPatch(stream, *list);
+                if (m_CallDepth == 0)
+                    list->Release();
+                return kCommandRun;
+            }
+            // A call inside a list is replayed each time its list is: it
+            // takes a reference of its own for the closing command to drop.
+            if (m_CallDepth > 0)
+                list->AddRef();
+            list->Patch(stream);
+            PushDisplayList(list);
+            return kCommandRun;
+        }
+        case kGfxCmd_EndDisplayList:
+            return PopDisplayList();
         case kGfxCmd_QuitRenderThread:
             m_Quit.store(true);
             Signal();

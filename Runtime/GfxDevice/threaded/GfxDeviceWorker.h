@@ -15,6 +15,7 @@
 #include <map>
 
 class GfxDevice;
+class ThreadedDisplayList;
 struct ClientDeviceTimerQuery;
 class Semaphore;
 class ThreadedStreamBuffer;
@@ -67,6 +68,9 @@ public:
     const void* ReadBufferData(ThreadedStreamBuffer& stream, size_t size, bool byAddress);
     // Frees the scratch array after a large upload.
     void ReadBufferDataComplete();
+    // Replays list on the calling thread until it has run to its end; the
+    // caller has patched it.
+    void CallImmediate(ThreadedDisplayList* list);
 
     void Signal() { SignalEvent(kEventReply); }
     void WaitForSignal() { WaitForEvent(kEventReply); }
@@ -98,6 +102,8 @@ private:
     static void* RunGfxDeviceWorker(void* worker);
     void Halt(int command);
     enum CommandResult { kCommandRun, kCommandUnhandled, kCommandUnreadable };
+    void PushDisplayList(ThreadedDisplayList* list);
+    CommandResult PopDisplayList();
     CommandResult RunTableCommand(int command, ThreadedStreamBuffer& stream);
     void ReadStreamed(ThreadedStreamBuffer& stream, size_t size);
 
@@ -114,6 +120,9 @@ private:
     Thread* m_Thread = nullptr;
     ThreadedStreamBuffer* m_CurrentStream;
     ThreadedStreamBuffer* m_LiveStream;
+    // Per nesting level: the list being replayed and its read-only view.
+    dynamic_array<ThreadedStreamBuffer*> m_ReplayStreams;
+    dynamic_array<ThreadedDisplayList*> m_ListStack;
     int m_MaxCallDepth;
     // Written by the render thread at every command: kept off the line of
     // the flags the client reads at every command.
