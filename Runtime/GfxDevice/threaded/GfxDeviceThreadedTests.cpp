@@ -299,6 +299,18 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(3u, recording.CountOf("PresentFrame"));
     }
 
+    TEST_FIXTURE(ClientFixture, RenderThread_CarriesTheShortNameTheSystemKeeps)
+    {
+        client->SetViewport(RectT<int>(0, 0, 2, 2));
+        Flush();
+        const std::vector<GfxDeviceRecording::Entry> entries = recording.GetEntries();
+        CHECK(!entries.empty());
+        char name[32] = {};
+        if (!entries.empty())
+            CHECK_EQUAL(0, pthread_getname_np(entries[0].thread, name, sizeof(name)));
+        CHECK_EQUAL("NorvoGfxDeviceW", std::string(name));
+    }
+
     TEST(CPUFences_CountOnlyWithARenderThread)
     {
         {

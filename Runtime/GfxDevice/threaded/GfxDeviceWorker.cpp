@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceWorkerAutoreleasePoolProxy.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
@@ -141,10 +142,12 @@ GfxDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool threaded, b
 void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
 {
     GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
+    profiler_initialize_thread("", "Render Thread");
     SetRealGfxDeviceThreadOwnership();
     worker->m_RealDevice->AcquireThreadOwnership();
     static_cast<GfxThreadableDevice*>(worker->m_RealDevice)->OnDeviceCreated(true);
     worker->Run();
+    profiler_cleanup_thread();
     return nullptr;
 }
 
