@@ -48,6 +48,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, unsigned flags)
         m_CommandQueue->Create(ThreadedStreamBuffer::kModeThreaded, kRingSize);
     m_LiveQueue = m_CommandQueue;
     m_RecordingContext = NORVO_NEW(DisplayListContext, kMemGfxThread)();
+    // Flag 8 asks for a client without a real device, hence without a worker.
     if ((flags & 0x8) == 0)
         m_DeviceWorker = NORVO_NEW(GfxDeviceWorker, kMemGfxThread)(4, m_CommandQueue);
 }
