@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetupStandIns.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/Argv.h"
@@ -29,7 +31,9 @@ namespace
             flags |= kGfxCreateDirect;
         if (gEnvironment.createClientDevice != nullptr)
             return gEnvironment.createClientDevice(renderer, flags);
-        return CreateClientGfxDevice(renderer, flags);
+        RealGfxDeviceFactory factory;
+        factory.create = &CreateRealGfxDevice;
+        return CreateClientGfxDevice(renderer, flags, factory);
     }
 
     bool IsBatchRun()

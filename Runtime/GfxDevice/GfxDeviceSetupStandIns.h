@@ -1,6 +1,6 @@
 #pragma once
 // The creators the selection calls whose owners have not landed: the GL
-// and Metal back ends and the client device. Each keeps its real name and
+// back ends. Each keeps its real name and
 // signature, so the real unit clashes with its stand-in at build time;
 // delete the stand-in then.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -11,8 +11,3 @@ class GfxDevice;
 // No OpenGL device yet: null.
 GfxDevice* CreateGLGfxDevice();
 GfxDevice* CreateGLESGfxDevice(GfxDeviceLevelGL level);
-// This host has no Metal: always null.
-GfxDevice* CreateMetalGfxDevice();
-// Until the client device lands, every call is served as a direct one:
-// the real device itself, threading mode 0.
-GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags);

@@ -101,6 +101,8 @@ public:
     void SetPerFrameValue(int index, int64_t value) { m_PerFrameValues[index] = value; }
     float GetClientFrameTime() const { return m_ClientFrameTime; }
     float GetRenderFrameTime() const { return m_RenderFrameTime; }
+    // The render thread takes out the time it slept waiting for commands.
+    void SubtractRenderFrameTime(float seconds) { m_RenderFrameTime -= seconds; }
 
     // The memory profiler's bytes related to an identifier; 0 until the
     // profiler provides them.

@@ -43,6 +43,9 @@ struct GraphicsCaps
     float graphicsMemorySize{};
     bool usesOpenGLTextureCoords{};
     bool usesHalfTexelOffset{};
+    // Drawing into a target that was neither cleared nor discarded makes the
+    // GPU load its old contents.
+    bool isTiledGPU{};
     int maxVSyncCount{};
     int maxAnisotropy{};
     int maxTextureImageUnits{};

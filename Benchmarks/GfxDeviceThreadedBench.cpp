@@ -1,0 +1,165 @@
+// A million mixed device calls (a state, a matrix, a one-range draw) on the
+// recording device, made directly and through the client with the render
+// thread replaying them. Prints:
+//   bench gfx-threaded-end-to-end: <direct / threaded>, both until every call
+//     has reached the device (count-only recording);
+//   bench gfx-threaded-submission: <direct / threaded>, the main thread's own
+//     time, with the recording device logging every call. The calls come as
+//     100 frames of 10,000 and the render thread finishes each frame outside
+//     the timing, as it does while the main thread updates the next frame.
+#include "Benchmarks/BestTimeComparison.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Threads/Thread.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+    const int kCalls = 1000000;
+    const int kFrames = 100;
+
+    GfxDeviceRecording* gRecording = nullptr;
+    GfxDevice* HandOut(GfxDeviceRenderer, bool) { return gRecording; }
+    void Keep(GfxDevice*) {}
+
+    void MixedCalls(GfxDevice& device, const DeviceBlendState* blend, GfxBuffer* buffer, int calls = kCalls)
+    {
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        VertexStreamSource stream;
+        stream.buffer = buffer;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        const ChannelAssigns channels;
+        for (int i = 0; i < calls; ++i)
+        {
+            switch (i % 3)
+            {
+                case 0:
+                    device.SetBlendState(blend);
+                    break;
+                case 1:
+                    matrix.m_Data[12] = float(i);
+                    device.SetWorldMatrix(matrix);
+                    break;
+                default:
+                    device.DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, channels);
+                    break;
+            }
+        }
+    }
+
+    // Makes a client over recording with a render thread.
+    GfxDeviceClient* MakeThreadedClient(GfxDeviceRecording& recording)
+    {
+        gRecording = &recording;
+        RealGfxDeviceFactory factory;
+        factory.create = &HandOut;
+        factory.destroy = &Keep;
+        return static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, 1, factory));
+    }
+
+    double MillisecondsOf(const std::function<void()>& run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // The same calls on a recording device of their own, directly and
+    // through a threaded client; each side's best of several rounds.
+    struct Pair
+    {
+        explicit Pair(bool countOnly)
+        {
+            direct.SetCountOnly(countOnly);
+            behind.SetCountOnly(countOnly);
+            client = MakeThreadedClient(behind);
+            if (client == nullptr)
+                return;
+            directBlend = direct.CreateBlendState(GfxBlendState());
+            directBuffer = direct.CreateVertexBuffer();
+            clientBlend = client->CreateBlendState(GfxBlendState());
+            clientBuffer = client->CreateVertexBuffer();
+        }
+        ~Pair()
+        {
+            if (client == nullptr)
+                return;
+            client->DeleteBuffer(clientBuffer);
+            direct.DeleteBuffer(directBuffer);
+            NORVO_DELETE(client, kMemGfxDevice);
+        }
+        void RunDirect(int calls = kCalls) { MixedCalls(direct, directBlend, directBuffer, calls); }
+        void RunThreaded(int calls = kCalls) { MixedCalls(*client, clientBlend, clientBuffer, calls); }
+        // What a round leaves behind is cleared outside the timing.
+        void Settle()
+        {
+            client->FinishRendering();
+            behind.ClearEntries();
+            direct.ClearEntries();
+        }
+
+        GfxDeviceRecording direct;
+        GfxDeviceRecording behind;
+        GfxDeviceClient* client = nullptr;
+        const DeviceBlendState* directBlend = nullptr;
+        const DeviceBlendState* clientBlend = nullptr;
+        GfxBuffer* directBuffer = nullptr;
+        GfxBuffer* clientBuffer = nullptr;
+    };
+
+    void CompareEndToEnd()
+    {
+        Pair pair(true);
+        if (pair.client == nullptr)
+            return;
+        BenchCandidate threaded, plain;
+        for (int round = 0; round < 7; ++round)
+        {
+            threaded.bestMs = std::min(threaded.bestMs, MillisecondsOf([&] {
+                pair.RunThreaded();
+                pair.client->FinishRendering();
+            }));
+            plain.bestMs = std::min(plain.bestMs, MillisecondsOf([&] { pair.RunDirect(); }));
+            pair.Settle();
+        }
+        ReportBestTimes("gfx-threaded-end-to-end", threaded, "direct", plain);
+    }
+
+    void CompareSubmission()
+    {
+        Pair pair(false);
+        if (pair.client == nullptr)
+            return;
+        BenchCandidate threaded, plain;
+        for (int round = 0; round < 3; ++round)
+        {
+            double submitMs = 0.0;
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                submitMs += MillisecondsOf([&] { pair.RunThreaded(kCalls / kFrames); });
+                pair.Settle();
+            }
+            threaded.bestMs = std::min(threaded.bestMs, submitMs);
+            plain.bestMs = std::min(plain.bestMs, MillisecondsOf([&] { pair.RunDirect(); }));
+            pair.Settle();
+        }
+        ReportBestTimes("gfx-threaded-submission", threaded, "direct", plain);
+    }
+}
+
+// An argument runs only the benchmarks whose names contain it.
+int main(int argc, char** argv)
+{
+    const char* only = argc > 1 ? argv[1] : "";
+    if (std::strstr("gfx-threaded-end-to-end", only) != nullptr)
+        CompareEndToEnd();
+    if (std::strstr("gfx-threaded-submission", only) != nullptr)
+        CompareSubmission();
+    return 0;
+}

@@ -1,0 +1,299 @@
+#pragma once
+// The device callers get when rendering may run behind a render thread.
+// Direct (no render thread, or while the calling thread owns the real
+// device): every call goes straight to the real device. Serialized: the
+// hot operations are written as commands into an 8 MiB ring that the
+// render-thread worker replays; every other operation runs on the render
+// thread while the caller waits, so the real device only ever sees calls
+// from the thread that owns it. Queries the renderers make often are
+// answered from the client's own copies. Between BeginRecording and
+// EndRecording the streamed operations go into a display list instead.
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include <map>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+struct ClientDeviceTimerQuery;
+struct DisplayListContext;
+class ThreadedDisplayList;
+
+class GfxDeviceClient : public GfxDevice
+{
+public:
+    enum : unsigned { kRingSize = 8 * 1024 * 1024 };
+
+    GfxDeviceClient(bool threaded, unsigned flags);
+    ~GfxDeviceClient() override;
+
+    // Starts the real device through the worker; false when it cannot be
+    // made. A render thread runs when threaded and startThread are set.
+    bool StartRealDevice(GfxDeviceRenderer renderer, bool startThread, bool flag, const RealGfxDeviceFactory& factory);
+
+    bool IsThreaded() const { return m_Threaded; }
+    bool IsSerializing() const { return m_Serialize; }
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    GfxDeviceWorker* GetWorker() const { return m_DeviceWorker; }
+    ThreadedStreamBuffer* GetCommandQueue() const { return m_CommandQueue; }
+    // Publishes what was written; never waits for the worker.
+    void SubmitCommands();
+    // The worker's statistics of the last synchronisation.
+    void GetLastFrameStats(GfxDeviceStats& out);
+    // Tests inject raw stream words through these.
+    template<typename T>
+    void WriteRecord(const T& value) { m_CommandQueue->WriteValue(value); }
+    void WaitForSignal();
+    // Commands written so far (refused ones not counted).
+    uint64_t GetCommandCount() const { return m_CommandCount; }
+
+    // The dynamic geometry buffer's two commands: a released chunk with its
+    // bytes, and a draw of it. False when nothing could be written.
+    bool SendDynamicChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType topology,
+                          const DynamicVBOChunkHandle& handle, const void* vertices, const void* indices);
+    // A timer-query command for record; GetElapsed's also carries flags and
+    // waits when they ask it to. False when nothing could be written.
+    bool SendTimerQueryCommand(GfxCommand command, ClientDeviceTimerQuery* record, uint32_t flags = 0);
+    void SendDynamicChunkDraw(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
+                              VertexDeclaration* declaration, const DynamicVBO::DrawParams* params);
+
+    // Default-shaped blend states, every depth state and bias-free raster
+    // states come from tables filled at start; the rest are made once each.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+
+    void InvalidateState() override;
+    void BeforePluginRender() override {}
+    void AfterPluginRender() override {}
+    int GetDeviceLevel() const override;
+    void SetMaxBufferedFrames(int frames) override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void RenderTargetBarrier() override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_WorldMatrix; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_ViewMatrix; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_ProjectionMatrix; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_DeviceProjectionMatrix; }
+    void SetLODFade(float fade) override;
+    void SetBackfaceMode(bool backface) override;
+    void SetViewport(const RectT<int>& rect) override;
+    RectT<int> GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectT<int>& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorState == 1; }
+    RectT<int> GetScissorRect() const override { return m_ScissorRect; }
+    void SetTextures(ShaderType shaderType, int count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMaps, TextureColorSpace colorSpace, ShadowSamplingMode shadowSamplingMode) override;
+    GpuProgram* CreateGpuProgram(ShaderGpuProgramType programType, const dynamic_array<uint8_t>& source, CreateGpuProgramOutput& output) override;
+    void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) override;
+    bool IsShaderActive(ShaderType shaderType) const override;
+    void DestroyGpuProgram(const GpuProgram* program) override;
+    void SetConstantBufferInfo(int id, int size) override;
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount, const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl, const ChannelAssigns& channels) override;
+    void AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes) override;
+    void AddBatchingStats(int triangles, int vertices, int meshes) override;
+    void AddSetPassStat() override;
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return RenderSurfaceHandle(m_ActiveDepthSurface); }
+    int GetActiveRenderTargetCount() const override { return m_ActiveRenderTargetCount; }
+    int GetActiveRenderSurfaceWidth() const override;
+    int GetActiveRenderSurfaceHeight() const override;
+    RenderSurfaceHandle GetBackBufferColorSurface() override { return RenderSurfaceHandle(m_BackBufferColor); }
+    RenderSurfaceHandle GetBackBufferDepthSurface() override { return RenderSurfaceHandle(m_BackBufferDepth); }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureUsageMode usageMode, TextureColorSpace colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y, int width, int height, TextureFormat format, TextureColorSpace colorSpace) override;
+    void DeleteTexture(TextureID texture) override;
+    PresentMode GetPresentMode() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override { PresentFrame(nullptr); }
+    void PresentFrame(const ChannelAssigns* blitChannels) override;
+    void SwapDynamicVBOBuffers(uint32_t frameIndex) override;
+    void FinishRendering() override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override { return m_Threaded ? m_CurrentCPUFence + 1 : 0; }
+    void WaitOnCPUFence(uint32_t fence) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) override;
+    void ImmediateEnd() override;
+    // One level: a second BeginRecording while one is open answers false.
+    bool BeginRecording() override;
+    bool EndRecording(GfxDisplayList** outDisplayList, const ShaderPropertySheet& globalProperties) override;
+    bool IsRecording() const { return m_RecordDepth > 0; }
+    void UpdateShadersActive(const bool active[kShaderTypeCount]);
+    void SetStencilRefWhenStencilWasSkipped(int stencilRef) override;
+    // A list's call: the command with the list, into the current queue;
+    // null (writing nothing) once the worker has halted.
+    ThreadedStreamBuffer* BeginDisplayListCall(ThreadedDisplayList* list);
+    void CallDisplayListImmediately(ThreadedDisplayList* list);
+    void BeforeDrawCall() override;
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void SaveDrawStats() override;
+    void RestoreDrawStats() override;
+    void SynchronizeStats() override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void BeginProfileEvent(const char* name) override;
+    void EndProfileEvent() override;
+    void InsertCustomMarker(int eventId) override;
+    void WakeRenderThread() override;
+    DynamicVBO* CreateDynamicVBO() override;
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
+
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientForwards.inc"
+
+private:
+    struct StagedWrite
+    {
+        void* data = nullptr;
+        size_t offset = 0;
+        size_t size = 0;
+    };
+
+    // Writes the id; false (writing nothing) once the worker has halted.
+    bool BeginCommand(GfxCommand command);
+    template<typename T>
+    bool WriteCommand(GfxCommand command, const T& args)
+    {
+        if (!BeginCommand(command))
+            return false;
+        m_CommandQueue->WriteValue(args);
+        m_Written += sizeof(T);
+        return true;
+    }
+    void WriteArray(const void* data, size_t size, size_t alignment);
+    // Publishes once enough is waiting; the drawing operations use it.
+    void SubmitSoon();
+    // Bulk bytes after a command: an address, one inline block, or chunks.
+    void WriteBufferData(const void* data, size_t size, bool byAddress);
+    void WaitForPendingPresent();
+    void ReportHaltOnce();
+
+    // Runs call(realDevice) where the real device lives: here when direct,
+    // on the render thread (waiting for it) when serialized.
+    template<typename Call>
+    void CallRealDevice(Call&& call) const
+    {
+        if (m_RealDevice == nullptr)
+            return;
+        // While recording without a render thread (or owning the real
+        // device), calls that cannot be recorded run here and now.
+        if (!m_Serialize || (m_RecordDepth > 0 && (!m_Threaded || m_ThreadOwnershipCount > 0)))
+        {
+            call(*m_RealDevice);
+            return;
+        }
+        struct Context { Call* call; GfxDevice* device; } context{&call, m_RealDevice};
+        auto invoke = [](void* data) {
+            Context* c = static_cast<Context*>(data);
+            (*c->call)(*c->device);
+        };
+        const_cast<GfxDeviceClient*>(this)->RunOnRenderThread(invoke, &context);
+    }
+    void RunOnRenderThread(void (*call)(void* context), void* context);
+
+    // Tiled-GPU bookkeeping for surfaces drawn without a clear or discard.
+    enum TileState { kTileClean = 0, kTileCleared = 1, kTileRendered = 2, kTileStored = 3 };
+    int& TileStateOf(RenderSurfaceBase* surface) { return m_TileStates[surface]; }
+    void LeaveRenderTargets(const GfxRenderTargetSetup& next);
+
+    dynamic_array<uint8_t> m_ParameterBuffer;
+    bool m_ShaderActive[kShaderTypeCount] = {};
+    unsigned m_CreationFlags;
+    bool m_Threaded;
+    bool m_Serialize;
+    bool m_HaltReported = false;
+    GfxDeviceWorker* m_DeviceWorker = nullptr;
+    GfxDevice* m_RealDevice = nullptr;
+    // The queue commands go to now: the live ring, or the recording
+    // stream while a display list is recorded.
+    ThreadedStreamBuffer* m_CommandQueue = nullptr;
+    ThreadedStreamBuffer* m_LiveQueue = nullptr;
+    DisplayListContext* m_RecordingContext = nullptr;
+    int m_RecordDepth = 0;
+    bool m_ParentShaderActive[kShaderTypeCount] = {};
+    uint64_t m_CommandCount = 0;
+    size_t m_SubmittedAt = 0;
+    size_t m_Written = 0;
+
+    Matrix4x4f m_WorldMatrix;
+    Matrix4x4f m_ViewMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_DeviceProjectionMatrix;
+    mutable Matrix4x4f m_WorldViewMatrix;
+    mutable int m_TransformDirtyFlags = 7;
+    RectT<int> m_Viewport;
+    RectT<int> m_ScissorRect;
+    int m_ScissorState = -1;
+    bool m_Wireframe = false;
+    bool m_SRGBWrite = false;
+
+    RenderSurfaceBase* m_ActiveColorSurfaces[GfxRenderTargetSetup::kMaxColorSurfaces] = {};
+    RenderSurfaceBase* m_ActiveDepthSurface = nullptr;
+    int m_ActiveRenderTargetCount = 0;
+    std::map<RenderSurfaceBase*, int> m_TileStates;
+    std::map<GfxBuffer*, StagedWrite> m_StagedWrites;
+    std::map<GfxBuffer*, size_t> m_BufferSizes;
+
+    void MakeFastStates();
+
+    enum { kFastBlendStates = 16, kDepthFunctions = 9, kFastRasterStates = 3 };
+    const DeviceBlendState* m_FastBlendStates[kFastBlendStates] = {};
+    const DeviceDepthState* m_FastDepthStates[2 * kDepthFunctions] = {};
+    const DeviceRasterState* m_FastRasterStates[kFastRasterStates] = {};
+    std::map<GfxBlendState, const DeviceBlendState*> m_BlendStates;
+    std::map<GfxStencilState, const DeviceStencilState*> m_StencilStates;
+    std::map<GfxRasterState, const DeviceRasterState*> m_RasterStates;
+
+    int m_ThreadOwnershipCount = 0;
+    uint32_t m_CurrentCPUFence = 0;
+    uint32_t m_PresentFrameID = 0;
+    bool m_PresentPending = false;
+};
+
+#pragma GCC diagnostic pop
+
+// What runs once a client finds its render thread halted; the default
+// reports a fatal error and ends the player with exit status 1.
+typedef void (*GfxDeviceHaltHandler)();
+GfxDeviceHaltHandler SetGfxDeviceHaltHandler(GfxDeviceHaltHandler handler);
+
+// Start-up's client creation: flag 4 gives the real device itself, flag 1
+// a render thread (unless flag 16), flag 2 goes to the real device's
+// creation. Null when the real device cannot be made.
+GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags, const RealGfxDeviceFactory& factory);

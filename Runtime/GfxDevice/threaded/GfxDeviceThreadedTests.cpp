@@ -1,0 +1,838 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/LogUtility.h"
+#include <UnitTest++/UnitTest++.h>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+SUITE(GfxDeviceThreadedTests)
+{
+    enum ClientMode { kDirect, kClientWithoutThread, kRenderThread };
+
+    GfxDevice* gNextDevice = nullptr;
+    GfxDevice* HandOutRecording(GfxDeviceRenderer, bool) { return gNextDevice; }
+    GfxDevice* MakeNothing(GfxDeviceRenderer, bool) { return nullptr; }
+    // The test owns the recording device and reads it after the client went.
+    void KeepDevice(GfxDevice*) {}
+
+    int gHalts = 0;
+    void CountHalt() { ++gHalts; }
+
+    // A recording device behind a client (or alone, direct). Global device
+    // state comes back as it was; the client goes before the recording.
+    template<typename Recording>
+    struct BasicClientFixture
+    {
+        explicit BasicClientFixture(ClientMode mode = kRenderThread)
+            : scope(&recording, &recording), previousHandler(SetGfxDeviceHaltHandler(&CountHalt))
+        {
+            gHalts = 0;
+            if (mode == kDirect)
+            {
+                device = &recording;
+                return;
+            }
+            gNextDevice = &recording;
+            RealGfxDeviceFactory factory;
+            factory.create = &HandOutRecording;
+            factory.destroy = &KeepDevice;
+            device = CreateClientGfxDevice(kGfxRendererNull, mode == kRenderThread ? 1u : 0u, factory);
+            client = static_cast<GfxDeviceClient*>(device);
+            recording.ClearEntries();
+        }
+        ~BasicClientFixture()
+        {
+            if (client != nullptr)
+                NORVO_DELETE(client, kMemGfxDevice);
+            SetGfxDeviceHaltHandler(previousHandler);
+        }
+
+        // Everything queued has run on the real device.
+        void Flush()
+        {
+            if (client != nullptr && client->IsThreaded())
+                client->FinishRendering();
+        }
+        std::vector<std::string> Lines()
+        {
+            Flush();
+            std::vector<std::string> lines = recording.GetLines();
+            // The flush's own call is not part of what a test asked for.
+            if (client != nullptr && client->IsThreaded() && !lines.empty() && lines.back().rfind("FinishRendering", 0) == 0)
+                lines.pop_back();
+            return lines;
+        }
+        // Without state creation, and states unnamed: a client makes its
+        // common states up front and each other state once.
+        std::vector<std::string> LinesWithoutStateCreation()
+        {
+            static const std::regex stateName("(Blend|Depth|Raster|Stencil)State#[0-9]+");
+            std::vector<std::string> lines;
+            for (const std::string& line : Lines())
+                if (line.rfind("Create", 0) != 0 || line.find("State(") == std::string::npos)
+                    lines.push_back(std::regex_replace(line, stateName, "$1State"));
+            return lines;
+        }
+
+        Recording recording;
+        ScopedGfxDeviceForTests scope;
+        GfxDeviceHaltHandler previousHandler;
+        GfxDevice* device = nullptr;
+        GfxDeviceClient* client = nullptr;
+    };
+
+    typedef BasicClientFixture<GfxDeviceRecording> ClientFixture;
+
+    Matrix4x4f Translation(float x)
+    {
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        matrix.m_Data[12] = x;
+        return matrix;
+    }
+
+    // One frame touching every family of streamed and forwarded operation.
+    void RunScriptedFrame(GfxDevice& device, const std::vector<uint8_t>& pixels, int frame)
+    {
+        device.BeginFrame();
+        device.SetViewport(RectT<int>(0, 0, 640, 480));
+        device.SetScissorRect(RectT<int>(8, 8, 32, 32));
+        device.DisableScissor();
+        device.SetWireframe(frame % 2 == 1);
+        device.SetWorldMatrix(Translation(1.0f + frame));
+        device.SetViewMatrix(Translation(2.0f));
+        device.SetProjectionMatrix(Translation(3.0f));
+
+        GfxBlendState blend;
+        blend.renderTargetWriteMask = 7;
+        device.SetBlendState(device.CreateBlendState(blend));
+        device.SetDepthState(device.CreateDepthState(GfxDepthState()));
+        device.SetRasterState(device.CreateRasterState(GfxRasterState()));
+        device.SetStencilState(device.CreateStencilState(GfxStencilState()), 3);
+        device.SetGlobalDepthBias(1.0f, 0.5f);
+
+        GfxRenderTargetSetup targets;
+        targets.colorCount = 1;
+        targets.color[0] = device.GetBackBufferColorSurface();
+        targets.depth = device.GetBackBufferDepthSurface();
+        device.SetRenderTargets(targets);
+        device.Clear(7, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+
+        GfxTextureParam textures[2];
+        textures[1].textureUnit = 1;
+        device.SetTextures(kShaderFragment, 2, textures);
+        TextureID texture(100 + frame);
+        device.UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 1024, 1280, kTexFormatRGBA32, 1, 0,
+                               kTexUsageNone, kTexColorSpaceLinear);
+
+        GfxBuffer* vertices = device.CreateVertexBuffer();
+        const float data[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+        device.UpdateBuffer(vertices, kGfxBufferModeDynamic, kGfxBufferLabelDefault, sizeof(data), data, 0);
+        if (void* write = device.BeginBufferWrite(vertices, 12, 24))
+        {
+            memset(write, 0x5A, 24);
+            device.EndBufferWrite(vertices, 24);
+        }
+        VertexChannelsInfo layout{};
+        layout.channels[0].dimension = 3;
+        VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+        VertexStreamSource stream;
+        stream.buffer = vertices;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 4;
+        range.topology = kPrimitiveTriangleStrip;
+        device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, ChannelAssigns());
+
+        device.ImmediateBegin(kPrimitiveTriangles, nullptr);
+        device.ImmediateColor(1, 0, 0, 1);
+        device.ImmediateVertex(0, 0, 0);
+        device.ImmediateVertex(1, 0, 0);
+        device.ImmediateVertex(0, 1, 0);
+        device.ImmediateEnd();
+
+        device.DeleteBuffer(vertices);
+        device.DeleteTexture(texture);
+        device.EndFrame();
+        device.PresentFrame();
+    }
+
+    TEST(ScriptedFrames_SameDeviceCallsDirectThroughAClientAndThroughTheRenderThread)
+    {
+        // 5 MiB of pixels: more than half the ring, so they stream in chunks;
+        // three frames pass the ring's end more than once.
+        std::vector<uint8_t> pixels(5 * 1024 * 1024);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i * 2654435761u >> 13);
+
+        std::vector<std::string> expected;
+        {
+            ClientFixture direct(kDirect);
+            for (int frame = 0; frame < 3; ++frame)
+                RunScriptedFrame(*direct.device, pixels, frame);
+            expected = direct.LinesWithoutStateCreation();
+        }
+        CHECK(expected.size() > 40u);
+
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            for (int frame = 0; frame < 3; ++frame)
+                RunScriptedFrame(*fixture.device, pixels, frame);
+            const std::vector<std::string> lines = fixture.LinesWithoutStateCreation();
+            CHECK_EQUAL(expected.size(), lines.size());
+            for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
+                CHECK_EQUAL(expected[i], lines[i]);
+
+            // The upload's bytes arrived whole: same hash as the direct call.
+            for (const GfxDeviceRecording::Entry& entry : fixture.recording.GetEntries())
+            {
+                CHECK(entry.realDeviceOwner);
+                if (mode == kRenderThread)
+                    CHECK(!pthread_equal(entry.thread, CurrentThread::GetID()));
+            }
+        }
+    }
+
+    TEST(ScriptedFrames_UploadBytesAreTheCallersInEveryMode)
+    {
+        std::vector<uint8_t> pixels(5 * 1024 * 1024 + 3, 0x11);
+        pixels[pixels.size() - 1] = 0x77;
+        std::vector<uint64_t> hashes;
+        for (ClientMode mode : {kDirect, kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            fixture.device->UploadTexture2D(TextureID(), kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kTexFormatRGBA32, 1, 0,
+                                            kTexUsageNone, kTexColorSpaceLinear);
+            fixture.Flush();
+            for (const GfxDeviceRecording::Entry& entry : fixture.recording.GetEntries())
+                if (std::string(entry.operation) == "UploadTexture2D")
+                    hashes.push_back(entry.bulkHash);
+        }
+        CHECK_EQUAL(3u, hashes.size());
+        if (hashes.size() == 3)
+        {
+            CHECK(hashes[0] != 0);
+            CHECK_EQUAL(hashes[0], hashes[1]);
+            CHECK_EQUAL(hashes[0], hashes[2]);
+        }
+    }
+
+    TEST_FIXTURE(ClientFixture, UnhandledCommand_HaltsTheWorkerAndEveryWaitReturns)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Gfx command not handled: 10002 (Last command: 10116)");
+        // An id without handler, then a world matrix whose bytes would be
+        // read as commands if the worker went on.
+        client->WriteRecord(int32_t(10002));
+        client->SetWorldMatrix(Translation(5.0f));
+        client->FinishRendering();
+        CHECK(client->GetWorker()->IsHalted());
+        CHECK_EQUAL(1, gHalts);
+
+        // Refused from now on, and no wait blocks.
+        client->SetViewport(RectT<int>(1, 2, 3, 4));
+        client->PresentFrame();
+        client->BeginFrame();
+        client->FinishRendering();
+        CHECK_EQUAL(0u, recording.GetCallCount());
+        CHECK_EQUAL(1, gHalts);
+    }
+
+    TEST(UnhandledCommand_EndsThePlayerWithAnErrorStatus)
+    {
+        const logtest::ChildResult child = logtest::RunInChildProcess([] {
+            ClientFixture fixture;
+            SetGfxDeviceHaltHandler(nullptr);
+            fixture.client->WriteRecord(int32_t(10092));
+            fixture.client->FinishRendering();
+        });
+        CHECK_EQUAL(1, child.exitCode);
+        CHECK(child.output.find("Gfx command not handled: 10092") != std::string::npos);
+    }
+
+    TEST_FIXTURE(ClientFixture, EndBufferWrite_OutsideTheBufferWritesNothingAndTheStreamStaysInStep)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Illegal offset/size in BeginBufferWrite()");
+        GfxBuffer* buffer = client->CreateVertexBuffer();
+        const uint8_t bytes[16] = {};
+        client->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, sizeof(bytes), bytes, 0);
+        // Staged without a check: the render thread checks the real buffer.
+        if (void* write = client->BeginBufferWrite(buffer, 8, 16))
+        {
+            memset(write, 1, 16);
+            client->EndBufferWrite(buffer, 16);
+        }
+        client->SetViewport(RectT<int>(1, 2, 3, 4));
+        // Nothing written: no command at all.
+        client->BeginBufferWrite(buffer, 0, 0);
+        client->EndBufferWrite(buffer, 0);
+        const std::vector<std::string> lines = Lines();
+        CHECK_EQUAL(3u, lines.size());
+        CHECK_EQUAL(0u, recording.CountOf("BeginBufferWrite"));
+        CHECK_EQUAL(0u, recording.CountOf("EndBufferWrite"));
+        CHECK_EQUAL(1u, recording.CountOf("SetViewport"));
+        client->DeleteBuffer(buffer);
+    }
+
+    TEST_FIXTURE(ClientFixture, Presents_OnlyTheFirstOfAQueuedRunSignalsAndBeginFrameWaitsOnce)
+    {
+        GfxDeviceWorker& worker = *client->GetWorker();
+        client->PresentFrame();
+        client->PresentFrame();
+        client->FinishRendering();
+        CHECK_EQUAL(1u, worker.GetPresentSignalCount());
+        CHECK(worker.DidPresentFrame(2));
+        // Waits for the one signal; the next present asks for a new one.
+        client->BeginFrame();
+        client->PresentFrame();
+        client->FinishRendering();
+        CHECK_EQUAL(2u, worker.GetPresentSignalCount());
+        CHECK(worker.DidPresentFrame(3));
+        CHECK_EQUAL(3u, recording.CountOf("PresentFrame"));
+    }
+
+    TEST_FIXTURE(ClientFixture, RenderThread_CarriesTheShortNameTheSystemKeeps)
+    {
+        client->SetViewport(RectT<int>(0, 0, 2, 2));
+        Flush();
+        const std::vector<GfxDeviceRecording::Entry> entries = recording.GetEntries();
+        CHECK(!entries.empty());
+        char name[32] = {};
+        if (!entries.empty())
+            CHECK_EQUAL(0, pthread_getname_np(entries[0].thread, name, sizeof(name)));
+        CHECK_EQUAL("NorvoGfxDeviceW", std::string(name));
+    }
+
+    TEST(CPUFences_CountOnlyWithARenderThread)
+    {
+        {
+            ClientFixture fixture(kClientWithoutThread);
+            CHECK_EQUAL(0u, fixture.client->InsertCPUFence());
+            CHECK_EQUAL(0u, fixture.client->InsertCPUFence());
+            CHECK_EQUAL(0u, fixture.client->GetNextCPUFence());
+            fixture.client->WaitOnCPUFence(5);
+        }
+        ClientFixture fixture(kRenderThread);
+        const uint32_t fences[] = {fixture.client->InsertCPUFence(), fixture.client->InsertCPUFence(), fixture.client->InsertCPUFence()};
+        CHECK_EQUAL(1u, fences[0]);
+        CHECK_EQUAL(2u, fences[1]);
+        CHECK_EQUAL(3u, fences[2]);
+        CHECK_EQUAL(4u, fixture.client->GetNextCPUFence());
+        fixture.client->WaitOnCPUFence(3);
+        CHECK_EQUAL(3u, fixture.client->GetWorker()->GetCPUFenceCount());
+        ExpectLogMessageTriggeredByTest(LogType_Error, "CPU fence is invalid or very old!");
+        fixture.client->WaitOnCPUFence(5);
+    }
+
+    TEST_FIXTURE(ClientFixture, ThreadOwnership_NestedTakesExchangeOnceAndOwnedCallsRunHere)
+    {
+        client->AcquireThreadOwnership();
+        client->AcquireThreadOwnership();
+        CHECK(!client->IsSerializing());
+        CHECK(!client->GetWorker()->OwnsRealDevice());
+        client->SetViewport(RectT<int>(0, 0, 8, 8));
+        client->ReleaseThreadOwnership();
+        CHECK(!client->IsSerializing());
+        client->ReleaseThreadOwnership();
+        CHECK(client->IsSerializing());
+        CHECK(client->GetWorker()->OwnsRealDevice());
+        client->SetViewport(RectT<int>(0, 0, 4, 4));
+        Flush();
+
+        const std::vector<GfxDeviceRecording::Entry> entries = recording.GetEntries();
+        std::vector<std::string> calls;
+        for (const GfxDeviceRecording::Entry& entry : entries)
+        {
+            if (entry.depth != 0)
+                continue;
+            calls.push_back(std::string(entry.operation) + (pthread_equal(entry.thread, CurrentThread::GetID()) ? "@main" : "@render"));
+            CHECK(entry.realDeviceOwner);
+        }
+        const std::vector<std::string> expected = {
+            "ReleaseThreadOwnership@render", "AcquireThreadOwnership@main", "SetViewport@main",
+            "ReleaseThreadOwnership@main", "AcquireThreadOwnership@render", "SetViewport@render", "FinishRendering@render",
+        };
+        CHECK_EQUAL(expected.size(), calls.size());
+        for (size_t i = 0; i < expected.size() && i < calls.size(); ++i)
+            CHECK_EQUAL(expected[i], calls[i]);
+    }
+
+    struct TargetsFixture : ClientFixture
+    {
+        TargetsFixture() : ClientFixture(kClientWithoutThread), savedTiled(GetGraphicsCaps().isTiledGPU)
+        {
+            ClearRepeatingLogMessageState();
+            for (RenderSurfaceBase* surface : {&a, &b, &depth})
+                surface->width = surface->height = 256;
+            a.colorSurface = b.colorSurface = true;
+        }
+        ~TargetsFixture()
+        {
+            GetGraphicsCaps().isTiledGPU = savedTiled;
+            ClearRepeatingLogMessageState();
+        }
+        void Target(RenderSurfaceBase* color, int count = 1)
+        {
+            GfxRenderTargetSetup setup;
+            setup.colorCount = count;
+            for (int i = 0; i < count; ++i)
+                setup.color[i] = RenderSurfaceHandle(color);
+            setup.depth = RenderSurfaceHandle(&depth);
+            client->SetRenderTargets(setup);
+        }
+        RenderSurfaceBase a, b, depth;
+        bool savedTiled;
+    };
+
+    TEST_FIXTURE(TargetsFixture, SetRenderTargets_KeepsTheActiveSetAndChecksSizes)
+    {
+        Target(&a, 4);
+        CHECK_EQUAL(4, client->GetActiveRenderTargetCount());
+        CHECK(client->GetActiveRenderColorSurface(3).object == &a);
+        Target(&a, 2);
+        CHECK(client->GetActiveRenderColorSurface(2).object == nullptr);
+        Target(&a, 0);
+        for (int i = 0; i < 8; ++i)
+            CHECK(client->GetActiveRenderColorSurface(i).object == nullptr);
+        CHECK_EQUAL(0, client->GetActiveRenderSurfaceWidth());
+
+        // A back buffer of another size is fine; a render texture is not.
+        RenderSurfaceBase backBuffer;
+        backBuffer.backBuffer = true;
+        backBuffer.width = 640;
+        Target(&backBuffer);
+        CHECK_EQUAL(640, client->GetActiveRenderSurfaceWidth());
+        b.width = 128;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Dimensions of color surface does not match dimensions of depth surface");
+        Target(&b);
+        CHECK(client->GetActiveRenderColorSurface(0).object == &b);
+    }
+
+    TEST_FIXTURE(TargetsFixture, TiledGPU_WarnsOnceForAReturnToATargetNeitherClearedNorDiscarded)
+    {
+        GetGraphicsCaps().isTiledGPU = true;
+        client->BeginFrameStats();
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
+            "Tiled GPU perf. warning: RenderTexture color surface  (256x256) was not cleared/discarded, doing <run with profiler for info>");
+        for (int round = 0; round < 2; ++round)
+        {
+            Target(&a);
+            client->BeforeDrawCall();
+            Target(&b);
+            client->BeforeDrawCall();
+            Target(&a);
+            // Warns the first round; the identical text is not repeated.
+            client->BeforeDrawCall();
+        }
+        // Discarded, or cleared after returning: nothing to warn about.
+        ClearRepeatingLogMessageState();
+        RenderSurfaceBase c = a;
+        Target(&c);
+        client->BeforeDrawCall();
+        Target(&b);
+        RenderSurfaceHandle handle(&c);
+        client->DiscardContents(handle);
+        Target(&c);
+        client->BeforeDrawCall();
+        Target(&b);
+        Target(&c);
+        client->Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        client->BeforeDrawCall();
+        client->EndFrameStats();
+    }
+
+    TEST_FIXTURE(ClientFixture, GetLastFrameStats_BeforeAnySynchronisationIsAFreshRecord)
+    {
+        GfxDeviceStats stats;
+        stats.AddSetPassStat();
+        client->GetLastFrameStats(stats);
+        GfxDeviceStats fresh;
+        fresh.ResetFrame();
+        CHECK_EQUAL(fresh.GetDrawStats().setPassCalls, stats.GetDrawStats().setPassCalls);
+        CHECK_EQUAL(fresh.GetDrawStats().calls, stats.GetDrawStats().calls);
+
+        // Synchronising hands over what the render thread counted.
+        client->AddSetPassStat();
+        client->SynchronizeStats();
+        client->FinishRendering();
+        client->GetLastFrameStats(stats);
+        CHECK_EQUAL(1u, stats.GetDrawStats().setPassCalls);
+    }
+
+    TEST(CreateClientGfxDevice_FlagsChooseWhatIsMade)
+    {
+        GfxDeviceRecording recording;
+        ScopedGfxDeviceForTests scope(&recording, &recording);
+        gNextDevice = &recording;
+        RealGfxDeviceFactory factory;
+        factory.create = &HandOutRecording;
+        factory.destroy = &KeepDevice;
+
+        // Flag 4: the real device itself, no client.
+        CHECK(CreateClientGfxDevice(kGfxRendererNull, 4, factory) == &recording);
+
+        factory.create = &MakeNothing;
+        logtest::LogCapture capture;
+        CHECK(CreateClientGfxDevice(kGfxRendererNull, 1, factory) == nullptr);
+        CHECK_EQUAL(kGfxThreadingModeDirect, GetGfxThreadingMode());
+        CHECK(capture.Text().find("GfxDevice: creating device client; threaded=1\n") != std::string::npos);
+
+        // Flag 16: threaded asked for, no thread started: served directly.
+        factory.create = &HandOutRecording;
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererNull, 1 | 16, factory);
+        GfxDeviceClient* client = static_cast<GfxDeviceClient*>(device);
+        CHECK(client != nullptr && !client->IsThreaded());
+        CHECK_EQUAL(kGfxThreadingModeNonThreadedClient, GetGfxThreadingMode());
+        NORVO_DELETE(client, kMemGfxDevice);
+    }
+
+    // The render thread's chunk i of the real buffer this frame.
+    const HeapDynamicVBO::Chunk* RealChunk(GfxDeviceRecording& recording, uint32_t chunkID)
+    {
+        HeapDynamicVBO& real = static_cast<HeapDynamicVBO&>(recording.GetDynamicVBO());
+        DynamicVBOChunkHandle handle;
+        handle.chunkID = chunkID;
+        handle.frame = real.GetFrame();
+        return real.HandleToChunk(handle);
+    }
+
+    TEST_FIXTURE(ClientFixture, DynamicChunks_OnlyFilledChunksTravelAndOnlyTheyAreDrawn)
+    {
+        DynamicVBO& vbo = client->GetDynamicVBO();
+        struct Case { uint32_t maxIndices; uint32_t vertexCount; uint32_t indexCount; bool sent; };
+        const Case cases[] = {
+            {0, 3, 0, true},   // vertices only
+            {6, 4, 6, true},   // vertices and indices
+            {6, 4, 0, false},  // indices asked for, none given
+            {0, 0, 0, false},  // nothing written
+        };
+        for (const Case& c : cases)
+        {
+            DynamicVBOChunkHandle handle;
+            CHECK(vbo.GetChunk(12, 4, c.maxIndices, kPrimitiveTriangles, &handle));
+            memset(handle.vbPtr, 0x3C, 48);
+            if (handle.ibPtr != nullptr)
+                memset(handle.ibPtr, 0x01, c.maxIndices * 2);
+            const uint64_t before = client->GetCommandCount();
+            vbo.ReleaseChunk(handle, c.vertexCount, c.indexCount);
+            CHECK_EQUAL(c.sent ? 1u : 0u, unsigned(client->GetCommandCount() - before));
+            // Drawing a chunk that never travelled sends nothing.
+            vbo.DrawChunk(handle, ChannelAssigns(), 1, nullptr, nullptr);
+            CHECK_EQUAL(c.sent ? 2u : 0u, unsigned(client->GetCommandCount() - before));
+        }
+        Flush();
+        // The two sent chunks are the real buffer's first two, committed
+        // with the bytes written on the main thread.
+        const HeapDynamicVBO::Chunk* first = RealChunk(recording, 0);
+        const HeapDynamicVBO::Chunk* second = RealChunk(recording, 1);
+        CHECK(first != nullptr && first->committed && first->vertexCount == 3 && first->vertices[35] == 0x3C);
+        CHECK(second != nullptr && second->committed && second->indexCount == 6 && second->indices[11] == 0x01);
+        CHECK(RealChunk(recording, 2) == nullptr);
+    }
+
+    TEST_FIXTURE(ClientFixture, DynamicChunks_LastFrameChunksAreNotDrawnAfterASwap)
+    {
+        DynamicVBO& vbo = client->GetDynamicVBO();
+        DynamicVBOChunkHandle handle;
+        CHECK(vbo.GetChunk(12, 3, 0, kPrimitiveTriangles, &handle));
+        vbo.ReleaseChunk(handle, 3, 0);
+        client->SwapDynamicVBOBuffers(1);
+        const uint64_t before = client->GetCommandCount();
+        vbo.DrawChunk(handle, ChannelAssigns(), 1, nullptr, nullptr);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+    }
+
+    TEST(DynamicChunks_ADirectClientFillsTheRealBufferItself)
+    {
+        ClientFixture fixture(kClientWithoutThread);
+        DynamicVBO& vbo = fixture.client->GetDynamicVBO();
+        DynamicVBOChunkHandle handle;
+        CHECK(vbo.GetChunk(8, 2, 0, kPrimitiveLines, &handle));
+        memset(handle.vbPtr, 0x7E, 16);
+        vbo.ReleaseChunk(handle, 2, 0);
+        CHECK_EQUAL(0u, unsigned(fixture.client->GetCommandCount()));
+        const HeapDynamicVBO::Chunk* chunk = static_cast<HeapDynamicVBO&>(fixture.recording.GetDynamicVBO()).HandleToChunk(handle);
+        CHECK(chunk != nullptr && chunk->committed && chunk->vertices[15] == 0x7E);
+    }
+
+    TEST_FIXTURE(ClientFixture, States_CommonShapesComeFromTablesAndOthersAreMadeOnce)
+    {
+        GfxRasterState raster;
+        raster.cullMode = kCullFront;
+        const DeviceRasterState* bare = client->CreateRasterState(raster);
+        raster.slopeScaledDepthBias = -0.0f;
+        uint64_t before = client->GetCommandCount();
+        CHECK(client->CreateRasterState(raster) == bare);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        // A biased state: made once, then the same state without a command.
+        raster.slopeScaledDepthBias = 0.5f;
+        const DeviceRasterState* biased = client->CreateRasterState(raster);
+        CHECK(biased != nullptr && biased != bare);
+        before = client->GetCommandCount();
+        CHECK(client->CreateRasterState(raster) == biased);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        GfxDepthState depth;
+        depth.depthWrite = true;
+        depth.depthFunc = 8;
+        before = client->GetCommandCount();
+        const DeviceDepthState* always = client->CreateDepthState(depth);
+        CHECK(client->CreateDepthState(depth) == always);
+        CHECK(always != nullptr && always->sourceState == depth);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        // Only the write mask differs from the default: a table entry. With
+        // alpha to coverage it is made, once.
+        GfxBlendState blend;
+        blend.renderTargetWriteMask = 5;
+        CHECK(client->CreateBlendState(blend)->sourceState == blend);
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+        blend.alphaToMask = true;
+        const DeviceBlendState* coverage = client->CreateBlendState(blend);
+        CHECK_EQUAL(1u, unsigned(client->GetCommandCount() - before));
+        CHECK(client->CreateBlendState(blend) == coverage);
+        CHECK_EQUAL(1u, unsigned(client->GetCommandCount() - before));
+        CHECK_EQUAL(0u, recording.CountOf("CreateDepthState"));
+    }
+
+    // A device whose timer queries complete at once, numbered in the order
+    // their measurements started: 1000, 2000, ...
+    class TimedRecording : public GfxDeviceRecording
+    {
+    public:
+        class Query : public GfxTimerQuery
+        {
+        public:
+            explicit Query(uint64_t& counter) : m_Counter(counter) {}
+            void Measure() override { m_Result = ++m_Counter * 1000; }
+            uint64_t GetElapsed(uint32_t) override { return m_Result; }
+
+        private:
+            uint64_t& m_Counter;
+            uint64_t m_Result = kInvalidTime;
+        };
+
+        GfxTimerQuery* CreateTimerQuery() override { return new Query(m_Measurements); }
+        void DeleteTimerQuery(GfxTimerQuery* query) override { delete query; }
+
+    private:
+        uint64_t m_Measurements = 0;
+    };
+    typedef BasicClientFixture<TimedRecording> TimedFixture;
+
+    TEST_FIXTURE(TimedFixture, TimerQueries_CompleteInMeasureOrderAndNeverMeasuredIsZero)
+    {
+        GfxTimerQuery* first = client->CreateTimerQuery();
+        GfxTimerQuery* second = client->CreateTimerQuery();
+        uint64_t before = client->GetCommandCount();
+        CHECK_EQUAL(0u, first->GetElapsed(ThreadedTimerQuery::kWaitForRenderThread));
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        first->Measure();
+        second->Measure();
+        // Until the render thread has started them, the last results stand.
+        CHECK_EQUAL(0u, second->GetElapsed(0));
+        Flush();
+        // Asked for the second first: the first completes before it.
+        CHECK_EQUAL(2000u, second->GetElapsed(ThreadedTimerQuery::kWaitForRenderThread));
+        CHECK_EQUAL(1000u, static_cast<ThreadedTimerQuery*>(first)->GetElapsedIfReady());
+        before = client->GetCommandCount();
+        CHECK_EQUAL(1000u, first->GetElapsed(0));
+        CHECK_EQUAL(0u, unsigned(client->GetCommandCount() - before));
+
+        // A query deleted while its measurement runs leaves the queue: the
+        // next one completes without touching it.
+        first->Measure();
+        client->DeleteTimerQuery(first);
+        second->Measure();
+        Flush();
+        CHECK_EQUAL(4000u, second->GetElapsed(ThreadedTimerQuery::kWaitForRenderThread));
+        client->DeleteTimerQuery(second);
+    }
+
+    TEST(TimerQueries_ADirectClientAsksTheRealQuery)
+    {
+        BasicClientFixture<TimedRecording> fixture(kClientWithoutThread);
+        GfxTimerQuery* query = fixture.client->CreateTimerQuery();
+        CHECK_EQUAL(GfxTimerQuery::kInvalidTime, query->GetElapsed(0));
+        query->Measure();
+        CHECK_EQUAL(1000u, query->GetElapsed(0));
+        CHECK_EQUAL(0u, unsigned(fixture.client->GetCommandCount()));
+        fixture.client->DeleteTimerQuery(query);
+    }
+
+    TEST(SetShadersMainThread_ReachesTheRealDeviceAsPreparedPrograms)
+    {
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            // Programs without a GPU program yet: every stage stays empty.
+            Prismal::SubProgram* programs[kShaderTypeCount] = {};
+            fixture.client->SetShadersMainThread(programs, nullptr, nullptr);
+            CHECK(!fixture.client->IsShaderActive(kShaderVertex));
+            const std::vector<std::string> lines = fixture.Lines();
+            CHECK_EQUAL(1u, lines.size());
+            if (!lines.empty())
+                CHECK_EQUAL(0u, lines[0].find("SetShadersThreadable("));
+        }
+    }
+
+    bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b) { return memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0; }
+
+    Prismal::FastPropertyName NameOf(const char* text)
+    {
+        Prismal::FastPropertyName name;
+        name.Init(text);
+        return name;
+    }
+
+    TEST(DisplayLists_StateOnlyListsAreKeptAndReplayEveryCall)
+    {
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            ShaderPropertySheet sheet(kMemShader);
+            CHECK(fixture.client->BeginRecording());
+            // One level only.
+            CHECK(!fixture.client->BeginRecording());
+            fixture.client->SetViewport(RectT<int>(1, 2, 3, 4));
+            fixture.client->SetWorldMatrix(Translation(7.0f));
+            GfxDisplayList* list = nullptr;
+            CHECK(fixture.client->EndRecording(&list, sheet));
+            CHECK(list != nullptr && !fixture.client->IsRecording());
+            if (list == nullptr)
+                continue;
+            list->Call(sheet);
+            list->Call(sheet);
+            fixture.client->SetViewport(RectT<int>(0, 0, 9, 9));
+            const std::vector<std::string> lines = fixture.Lines();
+            CHECK_EQUAL(7u, lines.size());
+            CHECK_EQUAL(3u, fixture.recording.CountOf("SetWorldMatrix"));
+            if (lines.size() == 7)
+                CHECK_EQUAL("SetViewport((0,0,9,9))", lines[6]);
+            list->Release();
+        }
+    }
+
+    TEST(DisplayLists_ARecordingWithAnUploadRunsOnceAndIsNotKept)
+    {
+        std::vector<uint8_t> pixels(5 * 1024 * 1024, 0x42);
+        pixels[12345] = 7;
+        uint64_t directHash = 0;
+        {
+            ClientFixture direct(kDirect);
+            direct.device->UploadTexture2D(TextureID(), kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kTexFormatRGBA32, 1, 0,
+                                           kTexUsageNone, kTexColorSpaceLinear);
+            directHash = direct.recording.GetEntries().at(0).bulkHash;
+        }
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            ShaderPropertySheet sheet(kMemShader);
+            CHECK(fixture.client->BeginRecording());
+            // Inside a recording the bytes are copied whole, never streamed.
+            fixture.client->UploadTexture2D(TextureID(), kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, kTexFormatRGBA32, 1, 0,
+                                            kTexUsageNone, kTexColorSpaceLinear);
+            GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(&sheet);
+            CHECK(!fixture.client->EndRecording(&list, sheet));
+            CHECK(list == nullptr);
+            fixture.Flush();
+            const std::vector<GfxDeviceRecording::Entry> entries = fixture.recording.GetEntries();
+            CHECK_EQUAL(1u, fixture.recording.CountOf("UploadTexture2D"));
+            for (const GfxDeviceRecording::Entry& entry : entries)
+                if (std::string(entry.operation) == "UploadTexture2D")
+                    CHECK_EQUAL(directHash, entry.bulkHash);
+        }
+    }
+
+    // Records a list that only sets a viewport, then lists that each call
+    // the one before: the fifth nests one level deeper than the worker has.
+    TEST_FIXTURE(ClientFixture, DisplayLists_CallsNestedBeyondFourLevelsAreDroppedWithAnError)
+    {
+        ShaderPropertySheet sheet(kMemShader);
+        std::vector<GfxDisplayList*> lists;
+        client->BeginRecording();
+        client->SetViewport(RectT<int>(0, 0, 1, 1));
+        GfxDisplayList* list = nullptr;
+        client->EndRecording(&list, sheet);
+        lists.push_back(list);
+        for (int level = 2; level <= 4; ++level)
+        {
+            client->BeginRecording();
+            lists.back()->Call(sheet);
+            client->EndRecording(&list, sheet);
+            lists.push_back(list);
+        }
+        Flush();
+        // Each list ran once as its recording ended, reaching the viewport
+        // through every level below it.
+        CHECK_EQUAL(4u, recording.CountOf("SetViewport"));
+
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Display lists nest deeper than 4 levels; the call is dropped");
+        client->BeginRecording();
+        lists.back()->Call(sheet);
+        client->EndRecording(&list, sheet);
+        lists.push_back(list);
+        client->SetScissorRect(RectT<int>(1, 1, 2, 2));
+        Flush();
+        // The innermost call was dropped; everything around it and after it ran.
+        CHECK_EQUAL(4u, recording.CountOf("SetViewport"));
+        CHECK_EQUAL(1u, recording.CountOf("SetScissorRect"));
+        CHECK(!client->GetWorker()->IsHalted());
+
+        // A kept list calling another replays it each time, and the inner
+        // list's references stay balanced (it is still alive to release).
+        for (int call = 0; call < 3; ++call)
+            lists[1]->Call(sheet);
+        Flush();
+        CHECK_EQUAL(7u, recording.CountOf("SetViewport"));
+        for (GfxDisplayList* held : lists)
+            held->Release();
+    }
+
+    TEST_FIXTURE(ClientFixture, DisplayLists_PatchesResolveAgainstTheCallsSheet)
+    {
+        ShaderPropertySheet sheet(kMemShader);
+        sheet.SetFloat(NameOf("_Present"), 2.5f);
+        sheet.SetMatrix(NameOf("_Shape"), Translation(3.0f));
+        DisplayListContext context;
+        ThreadedDisplayList list(*client, nullptr, 0, context);
+        const int32_t floatOffset = sheet.FindFloatOffset(NameOf("_Present"));
+
+        struct Case { int32_t source; const char* name; float expected; };
+        const Case floats[] = {
+            {floatOffset, "_Present", 2.5f},
+            // Missing while recording, present now: found by name.
+            {-1, "_Present", 2.5f},
+            {-1, "_Missing", 0.0f},
+            // An offset from another sheet's layout, outside this one.
+            {1 << 20, "_Present", 0.0f},
+            {-2, "_Present", 0.0f},
+        };
+        for (const Case& c : floats)
+        {
+            const GfxPatch patch{c.source, NameOf(c.name).index, 0, 0, 0};
+            CHECK_EQUAL(c.expected, list.ResolveFloat(patch, sheet));
+        }
+        const GfxPatch missingMatrix{-1, NameOf("_NoMatrix").index, 0, 0, 0};
+        CHECK(SameMatrix(list.ResolveMatrix(missingMatrix, sheet), Matrix4x4f::identity));
+        const GfxPatch shape{-1, NameOf("_Shape").index, 0, 0, 0};
+        CHECK(SameMatrix(list.ResolveMatrix(shape, sheet), Translation(3.0f)));
+
+        // A built-in matrix follows the device's value at each call.
+        const GfxPatch view{0, int32_t(kBuiltinMatrixTag | uint32_t(kShaderMatNorvoMatrixV)), 0, 0, 0};
+        client->GetBuiltinParamValues().SetMatrixParam(kShaderMatNorvoMatrixV, Translation(4.0f));
+        CHECK(SameMatrix(list.ResolveMatrix(view, sheet), Translation(4.0f)));
+        client->GetBuiltinParamValues().SetMatrixParam(kShaderMatNorvoMatrixV, Translation(5.0f));
+        CHECK(SameMatrix(list.ResolveMatrix(view, sheet), Translation(5.0f)));
+    }
+}

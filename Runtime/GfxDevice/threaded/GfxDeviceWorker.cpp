@@ -1,0 +1,908 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceWorkerAutoreleasePoolProxy.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
+#include <algorithm>
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include <atomic>
+#include <cstring>
+
+const char* const GfxDeviceWorker::kThreadName = "NorvoGfxDeviceWorker";
+
+namespace
+{
+    template<typename T>
+    bool ReadInto(ThreadedStreamBuffer& stream, T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
+        const void* block = stream.ReadBlock(sizeof(T), alignof(T));
+        if (block == nullptr)
+            return false;
+        std::memcpy(&value, block, sizeof(T));
+        return true;
+    }
+
+    // An array read in place; valid until the stream is released.
+    template<typename T>
+    const T* ReadArray(ThreadedStreamBuffer& stream, int32_t count)
+    {
+        if (count < 0 || size_t(count) > ThreadedStreamBuffer::kMaxBlockSize / sizeof(T))
+            return nullptr;
+        if (count == 0)
+            return reinterpret_cast<const T*>(stream.GetBuffer());
+        return static_cast<const T*>(stream.ReadBlock(unsigned(sizeof(T) * size_t(count)), alignof(T)));
+    }
+}
+
+GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* stream)
+    : m_Scratch(kMemDynamicArray), m_CurrentStream(stream), m_LiveStream(stream), m_ReplayStreams(kMemGfxThread),
+      m_ListStack(kMemGfxThread), m_MaxCallDepth(maxCallDepth > 0 ? maxCallDepth : 1)
+{
+    for (int level = 0; level < m_MaxCallDepth; ++level)
+    {
+        m_ReplayStreams.push_back(NORVO_NEW_ALIGNED(ThreadedStreamBuffer, kMemGfxThread, 64)());
+        m_ListStack.push_back(nullptr);
+    }
+    for (Semaphore*& event : m_Events)
+        event = NORVO_NEW(Semaphore, kMemGfxThread)();
+    SignalEvent(kEventStarted);
+    m_LastFrameStats.ResetFrame();
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_Thread != nullptr)
+    {
+        m_Thread->WaitForExit();
+        NORVO_DELETE(m_Thread, kMemGfxThread);
+        m_Thread = nullptr;
+    }
+    if (m_RealDevice != nullptr)
+    {
+        SetRealGfxDeviceThreadOwnership();
+        if (m_Factory.destroy != nullptr)
+            m_Factory.destroy(m_RealDevice);
+        else
+            DestroyRealGfxDevice();
+        m_RealDevice = nullptr;
+    }
+    for (Semaphore*& event : m_Events)
+    {
+        NORVO_DELETE(event, kMemGfxThread);
+        event = nullptr;
+    }
+    for (int level = 0; level < m_MaxCallDepth; ++level)
+    {
+        if (m_ListStack[level] != nullptr)
+            m_ListStack[level]->Release();
+        NORVO_DELETE(m_ReplayStreams[level], kMemGfxThread);
+    }
+}
+
+void GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    m_ListStack[m_CallDepth] = list;
+    m_ReplayStreams[m_CallDepth]->CreateReadOnly(list->GetBytes(), unsigned(list->GetSize()));
+    m_CurrentStream = m_ReplayStreams[m_CallDepth];
+    ++m_CallDepth;
+}
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::PopDisplayList()
+{
+    if (m_CallDepth == 0)
+        return kCommandUnreadable;
+    --m_CallDepth;
+    ThreadedDisplayList* list = m_ListStack[m_CallDepth];
+    m_ListStack[m_CallDepth] = nullptr;
+    m_CurrentStream = m_CallDepth > 0 ? m_ReplayStreams[m_CallDepth - 1] : m_LiveStream;
+    list->Release();
+    return kCommandRun;
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
+{
+    if (m_CallDepth >= m_MaxCallDepth)
+    {
+        ErrorString(Format("Display lists nest deeper than %d levels; the call is dropped", m_MaxCallDepth).c_str());
+        return;
+    }
+    list->AddRef();
+    const int depth = m_CallDepth;
+    PushDisplayList(list);
+    while (m_CallDepth > depth && !m_Halted.load())
+        RunCommand(*m_CurrentStream);
+}
+
+GfxDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool threaded, bool flag, const RealGfxDeviceFactory& factory)
+{
+    m_Factory = factory;
+    GfxDevice* device = factory.create != nullptr ? factory.create(renderer, flag) : nullptr;
+    if (device == nullptr)
+        return nullptr;
+    m_RealDevice = device;
+    SetRealGfxDevice(device);
+    if (threaded)
+    {
+        m_Thread = NORVO_NEW(Thread, kMemGfxThread)();
+        m_Thread->SetName(kThreadName);
+        device->ReleaseThreadOwnership();
+        m_Thread->Run(&GfxDeviceWorker::RunGfxDeviceWorker, this, 0, GetDeviceWorkerProcessor());
+        m_Thread->SetPriority(GetDeviceWorkerPriority());
+    }
+    return device;
+}
+
+void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
+{
+    GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
+    profiler_initialize_thread("", "Render Thread");
+    SetRealGfxDeviceThreadOwnership();
+    worker->m_RealDevice->AcquireThreadOwnership();
+    static_cast<GfxThreadableDevice*>(worker->m_RealDevice)->OnDeviceCreated(true);
+    worker->Run();
+    profiler_cleanup_thread();
+    return nullptr;
+}
+
+void GfxDeviceWorker::Run()
+{
+    while (!m_Quit.load() && !m_Halted.load())
+        GfxDeviceWorkerAutoreleasePoolProxy(this, &GfxDeviceWorker::RunCommand, *m_CurrentStream);
+}
+
+void GfxDeviceWorker::SignalEvent(EventType event)
+{
+    m_Events[event]->Signal();
+}
+
+void GfxDeviceWorker::WaitForEvent(EventType event)
+{
+    if (m_Halted.load())
+        return;
+    m_Events[event]->WaitForSignal();
+}
+
+void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
+{
+    // Modulo 2^32: right also after the counters wrapped.
+    while (int32_t(fence - m_CPUFenceCount.load()) > 0 && !m_Halted.load())
+        WaitForEvent(kEventCPUFence);
+}
+
+void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& out)
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    out.CopyAllDrawStats(m_LastFrameStats);
+}
+
+bool GfxDeviceWorker::PollNextTimerQuery(bool wait)
+{
+    if (m_PendingQueries.empty())
+        return false;
+    ClientDeviceTimerQuery* record = m_PendingQueries.front();
+    const uint64_t elapsed = record->realQuery->GetElapsed(wait ? 3 : 0);
+    if (elapsed == GfxTimerQuery::kInvalidTime)
+        return false;
+    m_PendingQueries.pop_front();
+    record->elapsed.store(elapsed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    record->pending.store(0);
+    return true;
+}
+
+void GfxDeviceWorker::PollTimerQueries()
+{
+    while (PollNextTimerQuery(false))
+    {
+    }
+}
+
+void GfxDeviceWorker::RunCommandExt(int lastCommand, int command, ThreadedStreamBuffer&)
+{
+    ErrorString(Format("Gfx command not handled: %d (Last command: %d)", command, lastCommand).c_str());
+    Halt(command);
+}
+
+void GfxDeviceWorker::Halt(int command)
+{
+    m_LastCommand = command;
+    if (m_Halted.exchange(true))
+        return;
+    m_LiveStream->ReadReleaseData();
+    // Wakes whoever waits now; later waits see the flag and return at once.
+    for (Semaphore* event : m_Events)
+        event->Signal();
+}
+
+void GfxDeviceWorker::ReadStreamed(ThreadedStreamBuffer& stream, size_t size)
+{
+    m_Scratch.resize_uninitialized(size);
+    stream.ReadStreamingData(m_Scratch.data(), unsigned(size), 4, 4096);
+}
+
+const void* GfxDeviceWorker::ReadBufferData(ThreadedStreamBuffer& stream, size_t size, bool byAddress)
+{
+    if (byAddress)
+    {
+        const void* address = nullptr;
+        if (!ReadInto(stream, address))
+            return nullptr;
+        stream.ReadReleaseData();
+        return address;
+    }
+    if (size > stream.GetMaxNonStreamSize() && m_CallDepth == 0)
+    {
+        ReadStreamed(stream, size);
+        return m_Scratch.data();
+    }
+    stream.ReadReleaseData();
+    if (size == 0)
+        return stream.GetBuffer();
+    if (size > ThreadedStreamBuffer::kMaxBlockSize)
+        return nullptr;
+    return stream.ReadBlock(unsigned(size));
+}
+
+void GfxDeviceWorker::ReadBufferDataComplete()
+{
+    m_Scratch.clear_and_free();
+}
+
+void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
+{
+    int32_t command = 0;
+    if (!ReadInto(stream, command))
+    {
+        Halt(0);
+        return;
+    }
+    switch (RunTableCommand(command, stream))
+    {
+        case kCommandRun:
+            break;
+        case kCommandUnhandled:
+            RunCommandExt(m_LastCommand, command, stream);
+            return;
+        case kCommandUnreadable:
+            ErrorString(Format("Gfx command %d has arguments that cannot be read (Last command: %d)", command, m_LastCommand).c_str());
+            Halt(command);
+            return;
+    }
+    // Space goes back in batches. The few commands held back stay far below
+    // the ring's size, and the client publishes at least every slice, so a
+    // writer short of room never waits on bytes the worker holds.
+    if (++m_CommandsSinceRelease >= kReleaseBatch)
+    {
+        stream.ReadReleaseData();
+        m_CommandsSinceRelease = 0;
+    }
+    m_LastCommand = command;
+}
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
+        case kGfxCmd_InvalidateState:
+            device.InvalidateState();
+            return kCommandRun;
+        case kGfxCmd_SetMaxBufferedFrames:
+        {
+            int32_t frames = 0;
+            if (!ReadInto(stream, frames))
+                return kCommandUnreadable;
+            device.SetMaxBufferedFrames(frames);
+            return kCommandRun;
+        }
+        case kGfxCmd_Clear:
+        {
+            gfxcmd::Clear args;
+            if (!ReadInto(stream, args))
+                return kCommandUnreadable;
+            device.Clear(args.flags, args.color, args.depth, args.stencil);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetUserBackfaceMode:
+        case kGfxCmd_SetInvertProjectionMatrix:
+        case kGfxCmd_SetSRGBWrite:
+        case kGfxCmd_SetBackfaceMode:
+        case kGfxCmd_SetWireframe:
+        {
+            uint32_t flag = 0;
+            if (!ReadInto(stream, flag))
+                return kCommandUnreadable;
+            const bool enable = (flag & 0xFF) != 0;
+            if (command == kGfxCmd_SetUserBackfaceMode)
+                device.SetUserBackfaceMode(enable);
+            else if (command == kGfxCmd_SetInvertProjectionMatrix)
+                device.SetInvertProjectionMatrix(enable);
+            else if (command == kGfxCmd_SetSRGBWrite)
+                device.SetSRGBWrite(enable);
+            else if (command == kGfxCmd_SetBackfaceMode)
+                device.SetBackfaceMode(enable);
+            else
+                device.SetWireframe(enable);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetForceCullMode:
+        {
+            CullMode mode = kCullUnknown;
+            if (!ReadInto(stream, mode))
+                return kCommandUnreadable;
+            device.SetForceCullMode(mode);
+            return kCommandRun;
+        }
+        case kGfxCmd_RenderTargetBarrier:
+            device.RenderTargetBarrier();
+            return kCommandRun;
+        case kGfxCmd_SetBlendState:
+        {
+            const DeviceBlendState* state = nullptr;
+            if (!ReadInto(stream, state))
+                return kCommandUnreadable;
+            device.SetBlendState(state);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetDepthState:
+        {
+            const DeviceDepthState* state = nullptr;
+            if (!ReadInto(stream, state))
+                return kCommandUnreadable;
+            device.SetDepthState(state);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetStencilState:
+        {
+            gfxcmd::StencilState args;
+            if (!ReadInto(stream, args))
+                return kCommandUnreadable;
+            device.SetStencilState(args.state, args.stencilRef);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetRasterState:
+        {
+            const DeviceRasterState* state = nullptr;
+            if (!ReadInto(stream, state))
+                return kCommandUnreadable;
+            device.SetRasterState(state);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetWorldMatrix:
+        case kGfxCmd_SetViewMatrix:
+        case kGfxCmd_SetProjectionMatrix:
+        {
+            Matrix4x4f matrix;
+            if (!ReadInto(stream, matrix))
+                return kCommandUnreadable;
+            if (command == kGfxCmd_SetWorldMatrix)
+                device.SetWorldMatrix(matrix);
+            else if (command == kGfxCmd_SetViewMatrix)
+                device.SetViewMatrix(matrix);
+            else
+                device.SetProjectionMatrix(matrix);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetLODFade:
+        {
+            float fade = 0.0f;
+            if (!ReadInto(stream, fade))
+                return kCommandUnreadable;
+            device.SetLODFade(fade);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetViewport:
+        case kGfxCmd_SetScissorRect:
+        {
+            RectT<int> rect;
+            if (!ReadInto(stream, rect))
+                return kCommandUnreadable;
+            if (command == kGfxCmd_SetViewport)
+                device.SetViewport(rect);
+            else
+                device.SetScissorRect(rect);
+            return kCommandRun;
+        }
+        case kGfxCmd_DisableScissor:
+            device.DisableScissor();
+            return kCommandRun;
+        case kGfxCmd_SetGlobalDepthBias:
+        {
+            gfxcmd::DepthBias args;
+            if (!ReadInto(stream, args))
+                return kCommandUnreadable;
+            device.SetGlobalDepthBias(args.bias, args.slopeBias);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetTextures:
+        {
+            gfxcmd::TextureList args;
+            if (!ReadInto(stream, args))
+                return kCommandUnreadable;
+            const GfxTextureParam* textures = ReadArray<GfxTextureParam>(stream, args.count);
+            if (textures == nullptr)
+                return kCommandUnreadable;
+            device.SetTextures(args.shaderType, args.count, textures);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetTextureParams:
+        {
+            gfxcmd::TextureParams a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            device.SetTextureParams(a.texture, a.dimension, a.filter, a.wrap, a.anisoLevel, a.mipBias, a.hasMipMaps != 0,
+                                    a.colorSpace, a.shadowSamplingMode);
+            return kCommandRun;
+        }
+        case kGfxCmd_CreateGpuProgram:
+        {
+            gfxcmd::CreateGpuProgram a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            GpuProgram* program = device.CreateGpuProgram(a.type, *a.source, *a.output);
+            *a.result = program;
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            Signal();
+            return kCommandRun;
+        }
+        case kGfxCmd_SetShadersMainThread:
+        {
+            gfxcmd::SetShaders a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            const uint8_t* buffers[kShaderTypeCount] = {};
+            for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            {
+                if (a.programs[stage] == nullptr)
+                    continue;
+                uint32_t size = 0;
+                if (!ReadInto(stream, size))
+                    return kCommandUnreadable;
+                buffers[stage] = ReadArray<uint8_t>(stream, int32_t(size));
+                if (buffers[stage] == nullptr || size > uint32_t(INT32_MAX))
+                    return kCommandUnreadable;
+            }
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(
+                a.programs, const_cast<const GpuProgramParameters**>(a.params), buffers);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetConstantBufferInfo:
+        {
+            gfxcmd::ConstantBufferInfo args;
+            if (!ReadInto(stream, args))
+                return kCommandUnreadable;
+            device.SetConstantBufferInfo(args.id, args.size);
+            return kCommandRun;
+        }
+        case kGfxCmd_DestroyGpuProgram:
+        {
+            const GpuProgram* program = nullptr;
+            if (!ReadInto(stream, program))
+                return kCommandUnreadable;
+            device.DestroyGpuProgram(program);
+            return kCommandRun;
+        }
+        case kGfxCmd_AddStaticBatchStats:
+        {
+            gfxcmd::StaticBatchStats args;
+            if (!ReadInto(stream, args))
+                return kCommandUnreadable;
+            device.AddStaticBatchStats(args.triangles, args.vertices, args.meshes);
+            return kCommandRun;
+        }
+        case kGfxCmd_AddBatchingStats:
+        {
+            gfxcmd::BatchingStats args;
+            if (!ReadInto(stream, args))
+                return kCommandUnreadable;
+            device.AddBatchingStats(args.triangles, args.vertices, args.meshes);
+            return kCommandRun;
+        }
+        case kGfxCmd_AddSetPassStat:
+            device.AddSetPassStat();
+            return kCommandRun;
+        case kGfxCmd_DeleteBuffer:
+        {
+            GfxBuffer* buffer = nullptr;
+            if (!ReadInto(stream, buffer))
+                return kCommandUnreadable;
+            device.DeleteBuffer(buffer);
+            return kCommandRun;
+        }
+        case kGfxCmd_UpdateBuffer:
+        {
+            gfxcmd::UpdateBuffer a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            const void* data = nullptr;
+            if (a.hasData != 0)
+            {
+                data = ReadBufferData(stream, a.size, (a.uploadFlags & 1) != 0);
+                if (data == nullptr)
+                    return kCommandUnreadable;
+            }
+            device.UpdateBuffer(a.buffer, a.mode, a.label, a.size, data, a.uploadFlags);
+            ReadBufferDataComplete();
+            return kCommandRun;
+        }
+        case kGfxCmd_EndBufferWrite:
+        {
+            gfxcmd::BufferWrite a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            const void* data = ReadBufferData(stream, a.size, false);
+            if (data == nullptr)
+                return kCommandUnreadable;
+            const uint64_t bufferSize = a.buffer != nullptr ? a.buffer->GetBufferSize() : 0;
+            if (a.offset > bufferSize || a.size > bufferSize - a.offset)
+            {
+                ErrorString("Illegal offset/size in BeginBufferWrite()");
+            }
+            else if (void* destination = device.BeginBufferWrite(a.buffer, a.offset, a.size))
+            {
+                std::memcpy(destination, data, a.size);
+                device.EndBufferWrite(a.buffer, a.size);
+            }
+            ReadBufferDataComplete();
+            return kCommandRun;
+        }
+        case kGfxCmd_DrawBuffers:
+        {
+            gfxcmd::DrawBuffers a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            const VertexStreamSource* streams = ReadArray<VertexStreamSource>(stream, a.streamCount);
+            if (streams == nullptr)
+                return kCommandUnreadable;
+            const DrawBuffersRange* ranges = ReadArray<DrawBuffersRange>(stream, a.rangeCount);
+            if (ranges == nullptr)
+                return kCommandUnreadable;
+            device.DrawBuffers(a.indexBuffer, streams, a.streamCount, ranges, a.rangeCount, a.declaration, a.channels);
+            return kCommandRun;
+        }
+        case kGfxCmd_SwapDynamicVBOBuffers:
+        {
+            uint32_t frame = 0;
+            if (!ReadInto(stream, frame))
+                return kCommandUnreadable;
+            device.SwapDynamicVBOBuffers(frame);
+            m_DynamicChunks.clear();
+            return kCommandRun;
+        }
+        case kGfxCmd_DynamicVBOReleaseChunk:
+        {
+            gfxcmd::DynamicChunk a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            const uint64_t vertexBytes = uint64_t(a.stride) * a.vertexCount;
+            const uint64_t indexBytes = uint64_t(a.indexCount) * sizeof(uint16_t);
+            if (vertexBytes > ThreadedStreamBuffer::kMaxBlockSize || indexBytes > ThreadedStreamBuffer::kMaxBlockSize)
+                return kCommandUnreadable;
+            DynamicVBO& vbo = device.GetDynamicVBO();
+            DynamicVBOChunkHandle real = vbo.AllocateHandle();
+            // A chunk the real buffer cannot give still has its bytes read.
+            const bool ok = vbo.GetChunk(a.stride, a.vertexCount, a.indexCount, a.topology, &real) && real.vbPtr != nullptr &&
+                            (a.indexCount == 0 || real.ibPtr != nullptr);
+            stream.ReadStreamingData(ok ? real.vbPtr : nullptr, unsigned(vertexBytes), 4, 4096);
+            if (a.indexCount != 0)
+                stream.ReadStreamingData(ok ? real.ibPtr : nullptr, unsigned(indexBytes), 4, 4096);
+            if (!ok)
+            {
+                m_DynamicChunks.erase(a.handle.chunkID);
+                return kCommandRun;
+            }
+            vbo.ReleaseChunk(real, a.vertexCount, a.indexCount);
+            m_DynamicChunks[a.handle.chunkID] = real;
+            return kCommandRun;
+        }
+        case kGfxCmd_DynamicVBODrawChunk:
+        {
+            gfxcmd::DynamicChunkDraw a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            auto chunk = m_DynamicChunks.find(a.handle.chunkID);
+            // Only chunks committed this frame: any other would draw stale memory.
+            if (chunk != m_DynamicChunks.end())
+                device.GetDynamicVBO().DrawChunk(chunk->second, a.channels, a.channelMask, a.declaration,
+                                                 (a.hasParams & 1) != 0 ? &a.params : nullptr);
+            return kCommandRun;
+        }
+        case kGfxCmd_DiscardContents:
+        {
+            RenderSurfaceHandle surface;
+            if (!ReadInto(stream, surface))
+                return kCommandUnreadable;
+            device.DiscardContents(surface);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetRenderTargets:
+        {
+            GfxRenderTargetSetup setup;
+            if (!ReadInto(stream, setup))
+                return kCommandUnreadable;
+            // A missing surface stands for the back buffer.
+            const int count = setup.colorCount < GfxRenderTargetSetup::kMaxColorSurfaces ? setup.colorCount : int(GfxRenderTargetSetup::kMaxColorSurfaces);
+            for (int i = 0; i < count; ++i)
+            {
+                if (!setup.color[i].IsValid())
+                    setup.color[i] = device.GetBackBufferColorSurface();
+            }
+            if (!setup.depth.IsValid())
+                setup.depth = device.GetBackBufferDepthSurface();
+            device.SetRenderTargets(setup);
+            return kCommandRun;
+        }
+        case kGfxCmd_UploadTexture2D:
+        {
+            gfxcmd::UploadTexture2D a;
+            if (!ReadInto(stream, a) || a.srcSize < 0)
+                return kCommandUnreadable;
+            const void* data = ReadBufferData(stream, size_t(a.srcSize), (a.uploadFlags & 1) != 0);
+            if (data == nullptr)
+                return kCommandUnreadable;
+            device.UploadTexture2D(a.texture, a.dimension, static_cast<const uint8_t*>(data), a.srcSize, a.width, a.height, a.format,
+                                   a.mipCount, a.uploadFlags, a.usageMode, a.colorSpace);
+            ReadBufferDataComplete();
+            return kCommandRun;
+        }
+        case kGfxCmd_UploadTextureSubData2D:
+        {
+            gfxcmd::UploadTextureSubData2D a;
+            if (!ReadInto(stream, a) || a.srcSize < 0)
+                return kCommandUnreadable;
+            const void* data = ReadBufferData(stream, size_t(a.srcSize), false);
+            if (data == nullptr)
+                return kCommandUnreadable;
+            device.UploadTextureSubData2D(a.texture, static_cast<const uint8_t*>(data), a.srcSize, a.mipLevel, a.x, a.y, a.width,
+                                          a.height, a.format, a.colorSpace);
+            ReadBufferDataComplete();
+            return kCommandRun;
+        }
+        case kGfxCmd_DeleteTexture:
+        {
+            TextureID texture;
+            if (!ReadInto(stream, texture))
+                return kCommandUnreadable;
+            device.DeleteTexture(texture);
+            return kCommandRun;
+        }
+        case kGfxCmd_BeginFrame:
+            device.BeginFrame();
+            return kCommandRun;
+        case kGfxCmd_EndFrame:
+            device.EndFrame();
+            return kCommandRun;
+        case kGfxCmd_PresentFrame:
+        {
+            gfxcmd::PresentFrame a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            if ((a.hasChannels & 1) != 0)
+            {
+                ChannelAssigns channels;
+                if (!ReadInto(stream, channels))
+                    return kCommandUnreadable;
+                device.PresentFrame(&channels);
+            }
+            else
+            {
+                device.PresentFrame();
+            }
+            if ((a.signal & 1) != 0)
+            {
+                m_PresentSignals.fetch_add(1);
+                SignalEvent(kEventPresent);
+            }
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            m_LastPresentedFrame.store(a.frame);
+            return kCommandRun;
+        }
+        case kGfxCmd_FinishRendering:
+            device.FinishRendering();
+            Signal();
+            return kCommandRun;
+        case kGfxCmd_InsertCPUFence:
+            stream.ReadReleaseData();
+            m_CPUFenceCount.fetch_add(1);
+            SignalEvent(kEventCPUFence);
+            return kCommandRun;
+        case kGfxCmd_ImmediateVertex:
+        case kGfxCmd_ImmediateNormal:
+        case kGfxCmd_ImmediateTexCoordAll:
+        {
+            gfxcmd::ImmediateFloats a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            if (command == kGfxCmd_ImmediateVertex)
+                device.ImmediateVertex(a.x, a.y, a.z);
+            else if (command == kGfxCmd_ImmediateNormal)
+                device.ImmediateNormal(a.x, a.y, a.z);
+            else
+                device.ImmediateTexCoordAll(a.x, a.y, a.z);
+            return kCommandRun;
+        }
+        case kGfxCmd_ImmediateColor:
+        {
+            gfxcmd::ImmediateColor a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            device.ImmediateColor(a.r, a.g, a.b, a.a);
+            return kCommandRun;
+        }
+        case kGfxCmd_ImmediateTexCoord:
+        {
+            gfxcmd::ImmediateTexCoord a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            device.ImmediateTexCoord(a.unit, a.x, a.y, a.z);
+            return kCommandRun;
+        }
+        case kGfxCmd_ImmediateBegin:
+        {
+            gfxcmd::ImmediateBegin a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            if ((a.hasChannels & 1) != 0)
+            {
+                ChannelAssigns channels;
+                if (!ReadInto(stream, channels))
+                    return kCommandUnreadable;
+                device.ImmediateBegin(a.type, &channels);
+            }
+            else
+            {
+                device.ImmediateBegin(a.type, nullptr);
+            }
+            return kCommandRun;
+        }
+        case kGfxCmd_ImmediateEnd:
+            device.ImmediateEnd();
+            return kCommandRun;
+        case kGfxCmd_ResetFrameStats:
+            device.ResetFrameStats();
+            return kCommandRun;
+        case kGfxCmd_BeginFrameStats:
+            device.GetFrameStats().BeginFrameStats();
+            m_LiveStream->ResetReadWaitTime();
+            return kCommandRun;
+        case kGfxCmd_EndFrameStats:
+            device.GetFrameStats().EndRenderFrameStats();
+            device.GetFrameStats().SubtractRenderFrameTime(float(m_LiveStream->GetReadWaitTime()));
+            return kCommandRun;
+        case kGfxCmd_SaveDrawStats:
+            device.SaveDrawStats();
+            return kCommandRun;
+        case kGfxCmd_RestoreDrawStats:
+            device.RestoreDrawStats();
+            return kCommandRun;
+        case kGfxCmd_SynchronizeStats:
+        {
+            Mutex::AutoLock lock(m_StatsMutex);
+            device.GetFrameStats().AccumulateUsedTextureUsage();
+            m_LastFrameStats = device.GetFrameStats();
+            return kCommandRun;
+        }
+        case kGfxCmd_BeginProfileEvent:
+        {
+            const char* name = nullptr;
+            if (!ReadInto(stream, name))
+                return kCommandUnreadable;
+            device.BeginProfileEvent(name);
+            return kCommandRun;
+        }
+        case kGfxCmd_EndProfileEvent:
+            device.EndProfileEvent();
+            return kCommandRun;
+        case kGfxCmd_InsertCustomMarker:
+        {
+            int32_t eventId = 0;
+            if (!ReadInto(stream, eventId))
+                return kCommandUnreadable;
+            device.InsertCustomMarker(eventId);
+            return kCommandRun;
+        }
+        case kGfxCmd_BeginTimerQueries:
+            device.BeginTimerQueries();
+            PollTimerQueries();
+            return kCommandRun;
+        case kGfxCmd_EndTimerQueries:
+            device.EndTimerQueries();
+            return kCommandRun;
+        case kGfxCmd_CreateTimerQuery:
+        case kGfxCmd_DeleteTimerQuery:
+        case kGfxCmd_MeasureTimerQuery:
+        {
+            ClientDeviceTimerQuery* record = nullptr;
+            if (!ReadInto(stream, record) || record == nullptr)
+                return kCommandUnreadable;
+            if (command == kGfxCmd_CreateTimerQuery)
+            {
+                record->realQuery = device.CreateTimerQuery();
+            }
+            else if (command == kGfxCmd_DeleteTimerQuery)
+            {
+                // Out of the queue first: it must never be polled once freed.
+                m_PendingQueries.erase(std::remove(m_PendingQueries.begin(), m_PendingQueries.end(), record), m_PendingQueries.end());
+                if (record->realQuery != nullptr)
+                    device.DeleteTimerQuery(record->realQuery);
+                NORVO_DELETE(record, kMemGfxThread);
+            }
+            else if (record->realQuery != nullptr)
+            {
+                record->pending.store(1);
+                record->realQuery->Measure();
+                m_PendingQueries.push_back(record);
+            }
+            return kCommandRun;
+        }
+        case kGfxCmd_GetTimerQueryElapsed:
+        {
+            gfxcmd::TimerQueryElapsed a;
+            if (!ReadInto(stream, a) || a.record == nullptr)
+                return kCommandUnreadable;
+            // Older measurements complete first, in the order they started.
+            while (a.record->pending.load() != 0 && !m_PendingQueries.empty())
+                PollNextTimerQuery((a.flags & 1) != 0);
+            if ((a.flags & ThreadedTimerQuery::kWaitForRenderThread) != 0)
+                Signal();
+            return kCommandRun;
+        }
+        case kGfxCmd_CallDisplayList:
+        {
+            ThreadedDisplayList* list = nullptr;
+            if (!ReadInto(stream, list) || list == nullptr)
+                return kCommandUnreadable;
+            if (m_CallDepth >= m_MaxCallDepth)
+            {
+                // Its values are read all the same, so the stream stays in step.
+                ErrorString(Format("Display lists nest deeper than %d levels; the call is dropped", m_MaxCallDepth).c_str());
+                ThreadedDisplayList::SkipPatch(stream, *list);
+                if (m_CallDepth == 0)
+                    list->Release();
+                return kCommandRun;
+            }
+            // A call inside a list is replayed each time its list is: it
+            // takes a reference of its own for the closing command to drop.
+            if (m_CallDepth > 0)
+                list->AddRef();
+            list->Patch(stream);
+            PushDisplayList(list);
+            return kCommandRun;
+        }
+        case kGfxCmd_EndDisplayList:
+            return PopDisplayList();
+        case kGfxCmd_QuitRenderThread:
+            m_Quit.store(true);
+            Signal();
+            return kCommandRun;
+        case kGfxCmd_GiveOwnershipToRenderThread:
+            SetRealGfxDeviceThreadOwnership();
+            device.AcquireThreadOwnership();
+            m_OwnsDevice.store(true);
+            Signal();
+            return kCommandRun;
+        case kGfxCmd_TakeOwnershipFromRenderThread:
+            device.ReleaseThreadOwnership();
+            m_OwnsDevice.store(false);
+            Signal();
+            return kCommandRun;
+        case kGfxCmd_CallOnRenderThread:
+        {
+            gfxcmd::CallOnRenderThread a;
+            if (!ReadInto(stream, a) || a.call == nullptr)
+                return kCommandUnreadable;
+            a.call(a.context);
+            Signal();
+            return kCommandRun;
+        }
+        default:
+            return kCommandUnhandled;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The client device's dynamic geometry buffer. While the client serializes,
+// a chunk is filled in staging memory and its bytes go down the command
+// stream when it is released; the render thread copies them into a chunk
+// of the real device's buffer and draws that. Direct, every call goes to
+// the real device's buffer.
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <vector>
+
+class GfxDeviceClient;
+
+class ThreadedDynamicVBO : public DynamicVBO
+{
+public:
+    explicit ThreadedDynamicVBO(GfxDeviceClient& client);
+    ~ThreadedDynamicVBO() override = default;
+    ThreadedDynamicVBO(const ThreadedDynamicVBO&) = delete;
+    ThreadedDynamicVBO& operator=(const ThreadedDynamicVBO&) = delete;
+
+    // Gives handle a new chunk of this frame (whatever it held before).
+    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
+                  DynamicVBOChunkHandle* handle) override;
+    void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
+    void DrawChunk(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
+                   VertexDeclaration* declaration, const DrawParams* params) override;
+    void SwapBuffers(uint32_t frameIndex) override;
+
+    // Larger chunks are refused: their bytes could not be streamed.
+    enum : uint64_t { kMaxChunkBytes = HeapDynamicVBO::kMaxChunkBytes };
+
+protected:
+    void OnHandleAllocated(uint32_t) override {}
+
+private:
+    DynamicVBO& RealBuffer() const;
+    bool IsCommitted(const DynamicVBOChunkHandle& handle) const;
+    void FreeStaging();
+
+    GfxDeviceClient& m_Client;
+    dynamic_array<uint8_t> m_VertexStaging;
+    dynamic_array<uint8_t> m_IndexStaging;
+    uint32_t m_Stride = 0;
+    GfxPrimitiveType m_Topology = kPrimitiveTriangles;
+    bool m_IndicesRequested = false;
+    bool m_Valid = false;
+    // Counts of the last release, for draws without parameters.
+    uint32_t m_LastVertexCount = 0;
+    uint32_t m_LastIndexCount = 0;
+    // Chunks whose bytes were sent this frame; only those are drawn.
+    std::vector<uint32_t> m_Committed;
+};

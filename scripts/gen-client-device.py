@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Writes the client device's forwarding overrides from the device interface.
+
+Every virtual operation of GfxDevice that GfxDeviceClient.h does not declare
+itself gets an override that runs it on the real device: on the calling
+thread when the client is direct, on the render thread (the caller waiting)
+when it serializes. Run after changing either header:
+    python3 scripts/gen-client-device.py
+With --check it writes nothing and fails when the file is out of date.
+"""
+import os
+import re
+import sys
+
+import importlib.util
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CLIENT = os.path.join(ROOT, "Runtime/GfxDevice/threaded/GfxDeviceClient.h")
+OUTPUT = os.path.join(ROOT, "Runtime/GfxDevice/threaded/GfxDeviceClientForwards.inc")
+
+spec = importlib.util.spec_from_file_location("recording", os.path.join(ROOT, "scripts/gen-recording-device.py"))
+recording = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(recording)
+
+# The base body is right on the client: it calls the client's own streamed
+# operations.
+KEEP_BASE = {"SetWorldMatrixAndType", "ImmediateShape", "CalculateDeviceProjectionMatrix", "CreateTextureID", "CreateComputeBufferID"}
+
+# Operations of the real back ends only; the client is a plain device.
+THREADABLE_ONLY = {"OnDeviceCreated", "SetShadersThreadable"}
+
+# Answered by the real device from the calling thread: plain queries of
+# fixed properties.
+ASK_DIRECTLY = {"IsValidState", "GetDefaultRTFormat", "GetDefaultHDRRTFormat", "GetMultiGPUCount",
+                "IsRenderTargetConfigValid", "RenderSurfaceStructMemorySize"}
+
+
+def client_declared():
+    names = set()
+    with open(CLIENT) as header:
+        for line in header:
+            match = re.search(r"\b(\w+)\([^;{]*\)\s*(const)?\s*override\b", line)
+            if match:
+                names.add(match.group(1))
+    return names
+
+
+def generate(ops):
+    declared = client_declared()
+    out = ["// Written by scripts/gen-client-device.py from GfxDevice.h; do not edit.", ""]
+    for result, name, params, const in ops:
+        if name in declared or name in KEEP_BASE or name in THREADABLE_ONLY:
+            continue
+        names = [recording.param_name(p) for p in params]
+        call = "%s(%s)" % (name, ", ".join(names))
+        out.append("%s %s(%s)%s override" % (result, name, ", ".join(params), " const" if const else ""))
+        out.append("{")
+        if name in ASK_DIRECTLY:
+            fallback = "" if result == "void" else "%s{}" % result
+            if result == "void":
+                out.append("    if (m_RealDevice != nullptr)")
+                out.append("        m_RealDevice->%s;" % call)
+            else:
+                out.append("    return m_RealDevice != nullptr ? m_RealDevice->%s : %s;" % (call, fallback))
+        elif result == "void":
+            out.append("    CallRealDevice([&](GfxDevice& real) { real.%s; });" % call)
+        else:
+            out.append("    %s result{};" % result)
+            out.append("    CallRealDevice([&](GfxDevice& real) { result = real.%s; });" % call)
+            out.append("    return result;")
+        out.append("}")
+        out.append("")
+    return "\n".join(out)
+
+
+if __name__ == "__main__":
+    text = generate(recording.parse())
+    if "--check" in sys.argv[1:]:
+        with open(OUTPUT) as current:
+            if current.read() != text:
+                sys.exit("%s is out of date: run scripts/gen-client-device.py" % os.path.relpath(OUTPUT, ROOT))
+        print("up to date")
+        sys.exit(0)
+    with open(OUTPUT, "w") as output:
+        output.write(text)
+    print("wrote %s" % os.path.relpath(OUTPUT, ROOT))
