@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
@@ -494,14 +495,32 @@ SUITE(GfxDeviceThreadedTests)
         NORVO_DELETE(client, kMemGfxDevice);
     }
 
-    // The render thread's chunk i of the real buffer this frame.
-    const HeapDynamicVBO::Chunk* RealChunk(GfxDeviceRecording& recording, uint32_t chunkID)
+    // The render thread's filled chunks of the real buffer this frame, in
+    // order. The real buffer is made on the render thread, so its handles are
+    // the render thread's; their numbers are shared by every such buffer.
+    std::vector<const GenericDynamicVBOChunk*> RealChunks(GfxDeviceRecording& recording)
     {
-        HeapDynamicVBO& real = static_cast<HeapDynamicVBO&>(recording.GetDynamicVBO());
+        std::vector<const GenericDynamicVBOChunk*> chunks;
         DynamicVBOChunkHandle handle;
-        handle.chunkID = chunkID;
-        handle.frame = real.GetFrame();
-        return real.HandleToChunk(handle);
+        handle.frame = DynamicVBOChunkHandle::kRenderThreadFrame;
+        for (handle.chunkID = 0;; ++handle.chunkID)
+        {
+            const GenericDynamicVBOChunk* chunk = recording.GetDynamicVBO().HandleToChunk(handle, false);
+            if (chunk == nullptr)
+                return chunks;
+            if (chunk->vertexCount != 0)
+                chunks.push_back(chunk);
+        }
+    }
+
+    // The recording device's buffers live in host memory: a write mapping
+    // shows what a chunk holds.
+    uint8_t ByteOf(GfxDeviceRecording& recording, GfxBuffer* buffer, size_t offset)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(recording.BeginBufferWrite(buffer, offset, 1));
+        const uint8_t value = bytes != nullptr ? *bytes : 0;
+        recording.EndBufferWrite(buffer, 0);
+        return value;
     }
 
     TEST_FIXTURE(ClientFixture, DynamicChunks_OnlyFilledChunksTravelAndOnlyTheyAreDrawn)
@@ -531,11 +550,16 @@ SUITE(GfxDeviceThreadedTests)
         Flush();
         // The two sent chunks are the real buffer's first two, committed
         // with the bytes written on the main thread.
-        const HeapDynamicVBO::Chunk* first = RealChunk(recording, 0);
-        const HeapDynamicVBO::Chunk* second = RealChunk(recording, 1);
-        CHECK(first != nullptr && first->committed && first->vertexCount == 3 && first->vertices[35] == 0x3C);
-        CHECK(second != nullptr && second->committed && second->indexCount == 6 && second->indices[11] == 0x01);
-        CHECK(RealChunk(recording, 2) == nullptr);
+        const std::vector<const GenericDynamicVBOChunk*> chunks = RealChunks(recording);
+        CHECK_EQUAL(2u, unsigned(chunks.size()));
+        if (chunks.size() != 2)
+            return;
+        const GenericDynamicVBOChunk* first = chunks[0];
+        const GenericDynamicVBOChunk* second = chunks[1];
+        CHECK(first->vertexCount == 3 &&
+              ByteOf(recording, first->vertexBuffer, first->vertexByteOffset + 35) == 0x3C);
+        CHECK(second->indexCount == 6 &&
+              ByteOf(recording, second->indexBuffer, second->indexByteOffset + 11) == 0x01);
     }
 
     TEST_FIXTURE(ClientFixture, DynamicChunks_LastFrameChunksAreNotDrawnAfterASwap)
@@ -559,8 +583,9 @@ SUITE(GfxDeviceThreadedTests)
         memset(handle.vbPtr, 0x7E, 16);
         vbo.ReleaseChunk(handle, 2, 0);
         CHECK_EQUAL(0u, unsigned(fixture.client->GetCommandCount()));
-        const HeapDynamicVBO::Chunk* chunk = static_cast<HeapDynamicVBO&>(fixture.recording.GetDynamicVBO()).HandleToChunk(handle);
-        CHECK(chunk != nullptr && chunk->committed && chunk->vertices[15] == 0x7E);
+        const GenericDynamicVBOChunk* chunk = fixture.recording.GetDynamicVBO().HandleToChunk(handle, false);
+        CHECK(chunk != nullptr && chunk->vertexCount == 2 &&
+              ByteOf(fixture.recording, chunk->vertexBuffer, chunk->vertexByteOffset + 15) == 0x7E);
     }
 
     TEST_FIXTURE(ClientFixture, States_CommonShapesComeFromTablesAndOthersAreMadeOnce)

@@ -108,6 +108,8 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const Ch
 
 void ThreadedDynamicVBO::SwapBuffers(uint32_t frameIndex)
 {
-    DynamicVBO::SwapBuffers(frameIndex);
+    // The base would reset the render thread's handle counter, which only
+    // the render thread may touch.
+    (void)frameIndex;
     m_Committed.clear();
 }

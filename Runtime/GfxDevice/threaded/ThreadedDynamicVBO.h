@@ -27,10 +27,16 @@ public:
     void SwapBuffers(uint32_t frameIndex) override;
 
     // Larger chunks are refused: their bytes could not be streamed.
-    enum : uint64_t { kMaxChunkBytes = HeapDynamicVBO::kMaxChunkBytes };
+    enum : uint64_t { kMaxChunkBytes = 64ull * 1024 * 1024 };
 
 protected:
-    void OnHandleAllocated(uint32_t) override {}
+    // Chunks are staged here and placed by the real buffer, so the base's
+    // allocation path is never taken.
+    void* AllocateVB(size_t, DynamicVBOChunkHandle&) override { return nullptr; }
+    void* AllocateIB(size_t, DynamicVBOChunkHandle&) override { return nullptr; }
+    void DrawChunkInternal(const DynamicVBOChunkHandle&, const ChannelAssigns&, uint32_t, VertexDeclaration*,
+                           const DrawBuffersRange&, uint32_t) override {}
+    void ReleaseChunkInternal(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
 
 private:
     DynamicVBO& RealBuffer() const;
