@@ -52,6 +52,12 @@ public:
         mesh.GetTriangles(out, subMesh);
         return std::vector<uint32_t>(out.begin(), out.end());
     }
+    // The whole index buffer, whatever the sub-meshes say.
+    static std::vector<uint32_t> IndicesFromBuffer(const Mesh& mesh)
+    {
+        const SharedMeshData& data = mesh.GetSharedMeshData();
+        return std::vector<uint32_t>(data.GetIndices(), data.GetIndices() + data.m_IndexBuffer.size() / 2);
+    }
     static std::vector<Vector3f> PositionsOf(const Mesh& mesh)
     {
         std::vector<Vector3f> out(mesh.GetVertexCount());
