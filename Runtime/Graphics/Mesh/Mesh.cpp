@@ -1,7 +1,9 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
@@ -226,4 +228,33 @@ void Mesh::SwapBlendShapeData(const BlendShapeData& data)
     UnshareMeshData();
     m_Shapes = data;
     NotifyObjectUsers(kDidModifyMesh);
+}
+
+Mesh* Mesh::GetInstantiatedMesh(Mesh* mesh, Object& owner)
+{
+    if (mesh != nullptr && mesh->m_OwnerInstanceID == owner.GetInstanceID())
+        return mesh;
+    if (!IsWorldPlaying())
+        ErrorStringObject("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please use MeshFilter.sharedMesh instead.",
+                          &owner);
+    if (mesh != nullptr && mesh->GetVertexData().GetDataPtr() != nullptr)
+    {
+        Mesh* copy = static_cast<Mesh*>(Object::Produce(kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        if (copy == nullptr)
+            return mesh;
+        CopySerialized(*mesh, *copy);
+        copy->SetName((core::string(mesh->GetName()) + " Instance").c_str());
+        copy->m_OwnerInstanceID = owner.GetInstanceID();
+        return copy;
+    }
+    // Without CPU data there is nothing to copy: the mesh becomes the owner's.
+    if (mesh == nullptr)
+        mesh = static_cast<Mesh*>(Object::Produce(kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->Reset();
+    mesh->SetName(owner.GetName());
+    mesh->m_OwnerInstanceID = owner.GetInstanceID();
+    mesh->AwakeFromLoad(kAwakeCreatedByCode);
+    return mesh;
 }

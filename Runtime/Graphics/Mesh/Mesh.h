@@ -21,6 +21,7 @@ struct MessageIdentifier;
 class Mesh : public NamedObject
 {
     DECLARE_OBJECT_CLASS(Mesh, NamedObject, 43)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     enum StateBits
     {
@@ -76,8 +77,14 @@ public:
     CollisionMeshData& GetCollisionMesh() { return m_CollisionMesh; }
     uint32_t GetMeshID() const { return m_MeshID; }
     uint8_t GetStateBits() const { return m_StateBits; }
+    int GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
     void MarkInternal() { m_StateBits |= kInternal; }
     int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
+    // The owner's private mesh: mesh itself when it already is one, else a
+    // copy of it, or (mesh null or without CPU data) a mesh taken over.
+    static Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner);
     void SetOwnerInstanceID(int instanceID) { m_OwnerInstanceID = instanceID; }
 
     // Vertex channels.
@@ -180,6 +187,14 @@ public:
     void UnshareMeshRenderingData();
 
 private:
+    // Stored data that upload, skinning and physics can trust; else the
+    // failed check's name.
+    const char* FindLoadedDataFault() const;
+    void ApplyLoadChecks();
+    template<class TransferFunction>
+    void TransferLegacyVertexArrays(TransferFunction& transfer);
+    template<class TransferFunction>
+    void TransferCollisionFields(TransferFunction& transfer);
     SharedMeshData& Writable();
     // The channels' bounds messages: kDidModifyBounds, then the intermediate users.
     void NotifyBoundsChanged();
