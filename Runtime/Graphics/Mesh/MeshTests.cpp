@@ -1,7 +1,9 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Graphics/Mesh/HighLevelMeshTests.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>
 
 using messagetest::CallbacksOf;
@@ -124,5 +126,17 @@ SUITE(MeshTests)
 
         // The ID's slot is handed out again.
         CHECK_EQUAL(id, NewMesh()->GetMeshID());
+    }
+
+    // The high-level scenarios under the sanitizers: every step completes and
+    // every mesh and shared record is freed.
+    TEST(HighLevelMeshScenarios_RunToTheEnd)
+    {
+        // Re-formatting float channels as half floats is a conversion the
+        // vertex copy refuses; nothing else may be reported.
+        logtest::LogCapture log;
+        TestHighLevelMeshTests();
+        for (const logtest::CapturedLine& line : log.Lines())
+            CHECK(line.text.find("Unsupported conversion of vertex formats") != std::string::npos);
     }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstring>
@@ -376,5 +377,30 @@ SUITE(MeshTransferTests)
         CHECK(loaded->GetVertexData().GetDataPtr() == nullptr);
         // The stream stayed in step: the fields after the vertices still read.
         CHECK_EQUAL(source->GetLocalAABB().GetExtent().x, loaded->GetLocalAABB().GetExtent().x);
+    }
+
+    TEST_FIXTURE(MeshFixture, ByteSwappedPlainData_ComesBackInNativeOrder)
+    {
+        Mesh* native = FillMesh(*this);
+        const Vector4f tangents[4] = {Vector4f(1, 0, 0, -1), Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, 1), Vector4f(0, 0, 1, 1)};
+        native->SetTangents(tangents, 4);
+        // The other byte order as a big-endian file holds it: vertex
+        // components and indices swapped, then every stored value.
+        Mesh* foreign = NewMesh();
+        Read(Write(*native), *foreign);
+        foreign->GetWritableSharedMeshData().m_VertexData.SwapEndianess();
+        foreign->ByteSwapIndices();
+        Bytes bytes = Write(*foreign);
+        TypeTree tree(kMemTempAlloc);
+        TreeText(*foreign, tree);
+        CHECK(SwapStreamedBytesByTypeTree(tree.Root(), bytes.data(), bytes.size()));
+
+        Mesh* loaded = NewMesh();
+        Read<true>(bytes, *loaded, kInstrSwapBytes);
+        CheckSameGeometry(*native, *loaded, 0.0F);
+        CHECK(memcmp(native->GetVertexData().GetDataPtr(), loaded->GetVertexData().GetDataPtr(), native->GetVertexData().GetDataSize()) == 0);
+        CHECK_EQUAL(10, loaded->GetVertexData().GetChannelPointer(kShaderChannelColor)[0]);  // colour bytes as stored
+        CHECK_EQUAL(0.5F, loaded->GetBoneWeights()[2].weight[1]);
+        CHECK_EQUAL(std::string("Filled"), std::string(loaded->GetName()));
     }
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/PackedBitVector.h"
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -38,33 +39,29 @@ namespace
         int m_Bit = 0;
     };
 
+    // Reads through a 64-bit window, so a value costs one load and a shift.
     class BitReader
     {
     public:
-        BitReader(const uint8_t* data, uint64_t firstBit) : m_Data(data), m_Byte(size_t(firstBit / 8)), m_Bit(int(firstBit % 8)) {}
+        BitReader(const uint8_t* data, size_t size, uint64_t firstBit) : m_Data(data), m_Size(size), m_Bit(firstBit) {}
         uint32_t Read(int bits)
         {
-            uint64_t value = 0;
-            for (int read = 0; read < bits;)
-            {
-                const int room = 8 - m_Bit;
-                const int now = std::min(room, bits - read);
-                value |= uint64_t((m_Data[m_Byte] >> m_Bit) & Mask(now)) << read;
-                read += now;
-                m_Bit += now;
-                if (m_Bit == 8)
-                {
-                    m_Bit = 0;
-                    ++m_Byte;
-                }
-            }
-            return uint32_t(value & Mask(bits));
+            const size_t byte = size_t(m_Bit / 8);
+            const int shift = int(m_Bit % 8);
+            uint64_t window = 0;
+            if (byte + 8 <= m_Size)
+                memcpy(&window, m_Data + byte, 8);
+            else if (byte < m_Size)
+                memcpy(&window, m_Data + byte, m_Size - byte);
+            m_Bit += uint64_t(bits);
+            // A 32-bit value with a shift of up to 7 still fits the 64-bit window.
+            return uint32_t((window >> shift) & Mask(bits));
         }
 
     private:
         const uint8_t* m_Data;
-        size_t m_Byte;
-        int m_Bit;
+        size_t m_Size;
+        uint64_t m_Bit;
     };
 
     bool HasBytesFor(const dynamic_array<uint8_t>& data, uint32_t count, int bits)
@@ -134,7 +131,7 @@ bool PackedFloatVector::UnpackFloats(float* data, int itemCountInChunk, int chun
         return false;
     const int bits = m_BitSize;
     const double step = bits == 0 ? double(m_Range) : double(m_Range) / double(Mask(bits));
-    BitReader reader(m_Data.data(), uint64_t(start) * bits);
+    BitReader reader(m_Data.data(), m_Data.size(), uint64_t(start) * bits);
     for (int chunk = 0; chunk < numChunks; ++chunk)
     {
         float* out = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(data) + size_t(chunk) * chunkStride);
@@ -177,7 +174,7 @@ bool PackedIntVector::UnpackInts(Int* data) const
 {
     if (!IsValid())
         return false;
-    BitReader reader(m_Data.data(), 0);
+    BitReader reader(m_Data.data(), m_Data.size(), 0);
     for (uint32_t i = 0; i < m_NumItems; ++i)
         data[i] = Int(m_BitSize == 0 ? 0 : reader.Read(m_BitSize));
     return true;
@@ -217,7 +214,7 @@ bool PackedQuatVector::UnpackQuats(float* quaternions) const
 {
     if (!IsValid())
         return false;
-    BitReader reader(m_Data.data(), 0);
+    BitReader reader(m_Data.data(), m_Data.size(), 0);
     for (uint32_t k = 0; k < m_NumItems; ++k)
     {
         float* q = quaternions + size_t(k) * 4;
