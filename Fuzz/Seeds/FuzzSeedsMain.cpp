@@ -37,6 +37,7 @@ int main(int argc, char** argv)
         {"bundle_from_memory", WriteBundleSeeds},
         {"cache_info_files", WriteCacheInfoSeeds},
         {"image_decode", WriteImageSeeds},
+        {"mesh_read", WriteMeshSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

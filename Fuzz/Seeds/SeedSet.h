@@ -43,3 +43,4 @@ void WriteComputeShaderSeeds(SeedSet& seeds);
 void WriteBundleSeeds(SeedSet& seeds);
 void WriteCacheInfoSeeds(SeedSet& seeds);
 void WriteImageSeeds(SeedSet& seeds);
+void WriteMeshSeeds(SeedSet& seeds);

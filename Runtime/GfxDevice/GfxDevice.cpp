@@ -26,6 +26,18 @@ GfxDeviceLevelGL g_ForcedGLLevel = kGfxLevelUninitialized;
 namespace
 {
     void (*gSharedTextureDataReleaser)(SharedTextureData*) = nullptr;
+    void (*gSharedMeshDataReleaser)(SharedMeshData*) = nullptr;
+}
+
+void SetSharedMeshDataReleaser(void (*release)(SharedMeshData* data))
+{
+    gSharedMeshDataReleaser = release;
+}
+
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (data != nullptr && gSharedMeshDataReleaser != nullptr)
+        gSharedMeshDataReleaser(data);
 }
 
 void SetSharedTextureDataReleaser(void (*release)(SharedTextureData* data))

@@ -153,7 +153,8 @@ public:
     virtual void EndDynamicBatching(TransformType transformType);
     virtual void AddBatchingStats(int triangles, int vertices, int meshes) { m_Stats.AddBatchingStats(triangles, vertices, meshes); }
     virtual void AddSetPassStat() { m_Stats.AddSetPassStat(); }
-    virtual void ReleaseSharedMeshData(SharedMeshData* data) {}
+    // Drops the device's reference on a mesh's data through the installed releaser.
+    virtual void ReleaseSharedMeshData(SharedMeshData* data);
     // Drops the device's reference on a pixel block through the installed releaser.
     virtual void ReleaseSharedTextureData(SharedTextureData* data);
     virtual void ReleaseAsyncCommandHeader(GfxDeviceAsyncCommand::Arg* header) {}
@@ -413,6 +414,8 @@ void SetGfxDevice(GfxDevice* device);
 // The texture library installs how a pixel block is released (a library up);
 // absent, the device releases nothing.
 void SetSharedTextureDataReleaser(void (*release)(SharedTextureData* data));
+// The mesh library installs how mesh data is released, the same way.
+void SetSharedMeshDataReleaser(void (*release)(SharedMeshData* data));
 // Destroys the current device (if any) and frees what belongs to it.
 void DestroyGfxDevice();
 GfxDevice* GetRealGfxDevice();

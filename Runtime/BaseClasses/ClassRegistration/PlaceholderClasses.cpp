@@ -31,7 +31,6 @@
     X(SceneSettings, 29, 3, LevelGameManager, kClassConcrete) \
     X(GraphicsSettings, 30, 6, GlobalGameManager, kClassConcrete) \
     X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
-    X(Mesh, 43, 130, NamedObject, kClassConcrete) \
     X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
     X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \

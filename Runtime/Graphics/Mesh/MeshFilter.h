@@ -1,8 +1,10 @@
 #pragma once
-// The component naming the mesh a game object draws. Mesh data and the
-// legacy mesh particle emitter come with the mesh subsystem.
+// The component naming the mesh a game object draws; it hands the mesh to
+// the object's mesh renderer and makes the object's private mesh on request.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
+
+class Mesh;
 
 class MeshFilter : public Norvo::Component
 {
@@ -11,13 +13,24 @@ class MeshFilter : public Norvo::Component
 public:
     MeshFilter(MemLabelId label, ObjectCreationMode mode) : Norvo::Component(label, mode) {}
 
+    static void InitializeClass();
     void Reset() override;
-    PPtr<Object> GetSharedMesh() const { return m_Mesh; }
-    // Also hands the mesh to the game object's mesh renderer.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
+    // Both hand the mesh on whatever the renderer holds.
     void SetSharedMesh(PPtr<Object> mesh);
+    void SetInstantiatedMesh(Mesh* mesh);
+    // The filter's private copy of its mesh, made on first use.
+    Mesh* GetInstantiatedMesh();
+    // Hand the mesh on only where the receiver holds another.
+    void AssignMeshToRenderer();
+    void OnDidAddMesh() { AssignMeshToRenderer(); }
 
 private:
-    PPtr<Object> m_Mesh;
+    void PassMeshOn(bool onlyWhenDifferent);
+
+    PPtr<Mesh> m_Mesh;
 };
 
 void RegisterClass_MeshFilter();

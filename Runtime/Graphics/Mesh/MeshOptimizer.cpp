@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/VertexDataConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -197,4 +199,65 @@ bool OptimizeIndexLists(SubMeshTriangles& submeshes, uint32_t vertexCount)
 bool DeOptimizeIndexLists(SubMeshTriangles& submeshes, uint32_t vertexCount)
 {
     return ReorderIndexLists<false>(submeshes, vertexCount);
+}
+
+namespace
+{
+    SubMeshTriangles GetSubMeshTriangles(const Mesh& mesh)
+    {
+        SubMeshTriangles submeshes(mesh.GetSubMeshCount(), dynamic_array<uint32_t>(kMemTempAlloc));
+        for (uint32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
+            mesh.GetTriangles(submeshes[s], s);
+        return submeshes;
+    }
+
+    void SetSubMeshTriangles(Mesh& mesh, const SubMeshTriangles& submeshes)
+    {
+        for (uint32_t s = 0; s < submeshes.size(); ++s)
+            mesh.SetIndices(submeshes[s].data(), uint32_t(submeshes[s].size()), s, kPrimitiveTriangles);
+    }
+
+    template<bool optimise>
+    void ReorderMeshIndexBuffers(Mesh& mesh)
+    {
+        SubMeshTriangles submeshes = GetSubMeshTriangles(mesh);
+        if (!ReorderIndexLists<optimise>(submeshes, mesh.GetVertexCount()))
+            return;
+        SetSubMeshTriangles(mesh, submeshes);
+    }
+}
+
+void OptimizeReorderVertexBuffer(Mesh& mesh)
+{
+    // Copy first when others hold the data, bone weights included.
+    SharedMeshData& data = mesh.GetWritableSharedMeshData();
+    SubMeshTriangles submeshes = GetSubMeshTriangles(mesh);
+    dynamic_array<uint32_t> oldToNew(kMemTempAlloc), newToOld(kMemTempAlloc);
+    if (!ReorderVertexIndices(submeshes, mesh.GetVertexCount(), oldToNew, newToOld))
+        return;
+
+    dynamic_array<BoneInfluence> influences(kMemTempAlloc);
+    influences.swap(data.m_Skinning.skin);
+    SetSubMeshTriangles(mesh, submeshes);
+    RemapVertexDataChannels(newToOld.data(), uint32_t(newToOld.size()), data.m_VertexData);
+    if (!influences.empty())
+    {
+        RemapBoneInfluences(influences, newToOld);
+        data.m_Skinning.skin.assign(influences.begin(), influences.end());
+    }
+
+    BlendShapeData shapes = mesh.GetBlendShapeData();
+    RemapBlendShapeVertices(shapes.vertices, shapes.shapes, oldToNew);
+    mesh.SwapBlendShapeData(shapes);
+    mesh.SetChannelsDirty(mesh.GetAvailableChannels(), true);
+}
+
+void OptimizeIndexBuffers(Mesh& mesh)
+{
+    ReorderMeshIndexBuffers<true>(mesh);
+}
+
+void DeOptimizeIndexBuffers(Mesh& mesh)
+{
+    ReorderMeshIndexBuffers<false>(mesh);
 }

@@ -4,26 +4,9 @@
 // operations wrap them once meshes exist.
 #include <cstdint>
 #include <vector>
+#include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Utilities/dynamic_array.h"
-
-// One blend-shape vertex: deltas, then the vertex it moves.
-struct BlendShapeVertex
-{
-    float vertex[3];
-    float normal[3];
-    float tangent[3];
-    uint32_t index;
-};
-
-// One shape owns vertices [firstVertex, firstVertex + vertexCount).
-struct BlendShape
-{
-    uint32_t firstVertex;
-    uint32_t vertexCount;
-    bool hasNormals;
-    bool hasTangents;
-};
 
 const uint32_t kNoVertex = 0xFFFFFFFFu;
 
@@ -74,3 +57,11 @@ void RemapBlendShapeVertices(dynamic_array<BlendShapeVertex>& vertices, dynamic_
 // error and the lists unchanged, when an index is not below vertexCount.
 bool OptimizeIndexLists(SubMeshTriangles& submeshes, uint32_t vertexCount);
 bool DeOptimizeIndexLists(SubMeshTriangles& submeshes, uint32_t vertexCount);
+
+class Mesh;
+
+// The mesh forms: every sub-mesh ends as a triangle list; the mesh's users are
+// told. A mesh with an index past its vertices is left unchanged.
+void OptimizeReorderVertexBuffer(Mesh& mesh);
+void OptimizeIndexBuffers(Mesh& mesh);
+void DeOptimizeIndexBuffers(Mesh& mesh);

@@ -2,6 +2,7 @@
 
 #include <vector>
 #include "Runtime/Graphics/Mesh/MeshOptimizer.h"
+#include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 namespace
@@ -21,7 +22,7 @@ namespace
         return dst;
     }
 
-    dynamic_array<uint32_t> List(std::initializer_list<uint32_t> values)
+    dynamic_array<uint32_t> ListOf(std::initializer_list<uint32_t> values)
     {
         dynamic_array<uint32_t> list(kMemTempAlloc);
         for (uint32_t v : values)
@@ -34,6 +35,41 @@ namespace
         return {{dx, 0, 0}, {0, 0, 0}, {0, 0, 0}, index};
     }
 }
+
+namespace
+{
+    // A mesh built from triangles and loose vertices, with one blend shape.
+    class Fixture : public MeshFixture
+    {
+    public:
+        Fixture() : m_Mesh(NewMesh()) { m_Mesh->SetSubMeshCount(1, true); }
+
+        void AddTriangle(const Vector3f& a, const Vector3f& b, const Vector3f& c)
+        {
+            const uint16_t n = uint16_t(m_Vertices.size());
+            m_Vertices.push_back(a);
+            m_Vertices.push_back(b);
+            m_Vertices.push_back(c);
+            m_Indices.push_back(n);
+            m_Indices.push_back(uint16_t(n + 1));
+            m_Indices.push_back(uint16_t(n + 2));
+        }
+        void AddBlendShapeVertex(const Vector3f& position, int index)
+        {
+            if (m_BlendShapes.shapes.empty())
+                m_BlendShapes.shapes.push_back(BlendShape{uint32_t(m_BlendShapes.vertices.size()), 0, false, false});
+            BlendShapeVertex vertex = {{position.x, position.y, position.z}, {0, 0, 0}, {0, 0, 0}, uint32_t(index)};
+            m_BlendShapes.vertices.push_back(vertex);
+            ++m_BlendShapes.shapes.back().vertexCount;
+        }
+
+        Mesh* m_Mesh;
+        dynamic_array<Vector3f> m_Vertices{kMemDynamicArray};
+        dynamic_array<uint16_t> m_Indices{kMemDynamicArray};
+        BlendShapeData m_BlendShapes;
+    };
+}
+
 
 SUITE(MeshOptimizerTests)
 {
@@ -77,11 +113,11 @@ SUITE(MeshOptimizerTests)
         CHECK_EQUAL(0, deOptimizer.hits);
     }
 
-    TEST(OptimizeReorderVertexBuffer_RemovesUnusedVertices)
+    TEST(ReorderKernels_RemoveUnusedVertices_AndTheirShapeEntries)
     {
         // Four vertices, one triangle uses 2, 0, 3; vertex 1 and its shape entry go.
         SubMeshTriangles submeshes;
-        submeshes.push_back(List({2, 0, 3}));
+        submeshes.push_back(ListOf({2, 0, 3}));
         dynamic_array<uint32_t> oldToNew(kMemTempAlloc), newToOld(kMemTempAlloc);
         CHECK(ReorderVertexIndices(submeshes, 4, oldToNew, newToOld));
         CHECK_EQUAL(3u, newToOld.size());
@@ -126,8 +162,8 @@ SUITE(MeshOptimizerTests)
         CHECK_EQUAL(0u, newToOld.size());
 
         SubMeshTriangles two;
-        two.push_back(List({4, 1, 2}));
-        two.push_back(List({2, 3, 4}));
+        two.push_back(ListOf({4, 1, 2}));
+        two.push_back(ListOf({2, 3, 4}));
         CHECK(ReorderVertexIndices(two, 5, oldToNew, newToOld));
         CHECK_EQUAL(4u, newToOld.size());
         CHECK_EQUAL(2u, two[1][0]);  // shared vertex 2 keeps its first number
@@ -139,8 +175,8 @@ SUITE(MeshOptimizerTests)
     TEST(IndexBeyondTheVertexCount_IsReported_AndNothingChanges)
     {
         SubMeshTriangles submeshes;
-        submeshes.push_back(List({0, 1, 2}));
-        submeshes.push_back(List({2, 1, 7}));
+        submeshes.push_back(ListOf({0, 1, 2}));
+        submeshes.push_back(ListOf({2, 1, 7}));
         dynamic_array<uint32_t> oldToNew(kMemTempAlloc), newToOld(kMemTempAlloc);
         for (int pass = 0; pass < 3; ++pass)
             ExpectLogMessageTriggeredByTest(LogType_Error, "Mesh index out of range: the mesh is left unchanged");
@@ -165,11 +201,58 @@ SUITE(MeshOptimizerTests)
     TEST(IndexLists_KeepLengthAndTriangles_DroppingARestOfIndices)
     {
         SubMeshTriangles submeshes;
-        submeshes.push_back(List({0, 1, 2, 5, 6, 7, 2, 1, 3, 4}));
+        submeshes.push_back(ListOf({0, 1, 2, 5, 6, 7, 2, 1, 3, 4}));
         CHECK(OptimizeIndexLists(submeshes, 8));
         dynamic_array<uint32_t>& list = submeshes[0];
         CHECK_EQUAL(10u, list.size());
         const uint32_t expected[] = {0, 1, 2, 2, 1, 3, 5, 6, 7, 0};
         CHECK_ARRAY_EQUAL(expected, list.data(), 10);
+    }
+
+    TEST_FIXTURE(Fixture, OptimizeReorderVertexBuffer_RemovesUnusedVertices)
+    {
+        AddTriangle(Vector3f::one, Vector3f::one, Vector3f::one);
+        m_Vertices.push_back(Vector3f::zero);
+        AddBlendShapeVertex(Vector3f::zero, 3);
+        m_Mesh->SetVertices(m_Vertices.data(), m_Vertices.size());
+        m_Mesh->SetIndices(m_Indices.data(), uint32_t(m_Indices.size()), 0, kPrimitiveTriangles);
+        m_Mesh->SwapBlendShapeData(m_BlendShapes);
+        CHECK(m_Mesh->GetVertexCount() == 4);
+        CHECK(m_Mesh->GetBlendShapeData().vertices.size() == 1);
+
+        OptimizeReorderVertexBuffer(*m_Mesh);
+        CHECK(m_Mesh->GetVertexCount() == 3);
+        CHECK(m_Mesh->GetBlendShapeData().vertices.size() == 0);
+    }
+
+    TEST_FIXTURE(Fixture, MeshReordering_RenumbersByFirstUse_AndCarriesWeightsAlong)
+    {
+        const Vector3f positions[5] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(3, 0, 0), Vector3f(4, 0, 0)};
+        m_Mesh->SetVertices(positions, 5);
+        const uint32_t quads[4] = {4, 2, 0, 3};
+        m_Mesh->SetIndices(quads, 4, 0, kPrimitiveQuads);
+        BoneInfluence weights[5] = {};
+        for (int i = 0; i < 5; ++i)
+            weights[i].boneIndex[0] = 10 + i;
+        m_Mesh->SetBoneWeights(weights, 5);
+        SharedMeshData* held = m_Mesh->AcquireSharedMeshData();
+
+        OptimizeReorderVertexBuffer(*m_Mesh);
+        CHECK_EQUAL(4u, m_Mesh->GetVertexCount());
+        CHECK_EQUAL(int(kPrimitiveTriangles), int(m_Mesh->GetSubMesh(0).topology));
+        CHECK(std::vector<uint32_t>({0, 1, 2, 0, 2, 3}) == IndicesOf(*m_Mesh, 0));
+        CHECK_EQUAL(4.0F, PositionsOf(*m_Mesh)[0].x);
+        CHECK_EQUAL(3.0F, PositionsOf(*m_Mesh)[3].x);
+        CHECK_EQUAL(14, m_Mesh->GetBoneWeights()[0].boneIndex[0]);
+        CHECK_EQUAL(13, m_Mesh->GetBoneWeights()[3].boneIndex[0]);
+        // The other holder keeps the old numbering.
+        CHECK_EQUAL(5u, held->m_VertexData.GetVertexCount());
+        CHECK_EQUAL(10, held->m_Skinning.skin[0].boneIndex[0]);
+        held->Release();
+
+        OptimizeIndexBuffers(*m_Mesh);
+        CHECK_EQUAL(6u, uint32_t(IndicesOf(*m_Mesh, 0).size()));
+        DeOptimizeIndexBuffers(*m_Mesh);
+        CHECK_EQUAL(6u, uint32_t(IndicesOf(*m_Mesh, 0).size()));
     }
 }

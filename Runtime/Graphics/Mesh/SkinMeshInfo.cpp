@@ -25,15 +25,6 @@ namespace
     }
 }
 
-void SharedMeshData::Release()
-{
-    if (AtomicDecrement(&m_RefCount) == 0)
-    {
-        SharedMeshData* self = this;
-        NORVO_DELETE(self, kMemVertexData);
-    }
-}
-
 SkinMeshInfo::SkinMeshInfo()
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));

@@ -401,6 +401,14 @@ void VertexData::AllocateForLayout()
     m_Data = AllocateMemory(m_DataSize);
 }
 
+void VertexData::RefuseUnbackedLayout(uint32_t storedSize)
+{
+    ErrorString(Format("Vertex data of %u vertices needs %u bytes but only %u are stored", m_VertexCount, m_DataSize, storedSize).c_str());
+    Deallocate();
+    VertexData empty;
+    Swap(empty);
+}
+
 void VertexData::ReportStoredSize(uint32_t storedSize) const
 {
     ErrorString(Format("Vertex data size %u does not match the %u bytes of its layout", storedSize, m_DataSize).c_str());

@@ -143,6 +143,10 @@ private:
     void AllocateForLayout();
     void CopyFromSource(const VertexData& source, uint32_t channels, bool wholeBlockWhenSameSize);
     void ReportStoredSize(uint32_t storedSize) const;
+    // Small shortfalls are zero-filled; larger ones mean a damaged count.
+    bool LayoutFitsStoredSize(uint32_t storedSize) const { return m_DataSize <= uint64_t(storedSize) + kMaxUnbackedVertexBytes; }
+    void RefuseUnbackedLayout(uint32_t storedSize);
+    enum { kMaxUnbackedVertexBytes = 64 * 1024 };
 
     friend void swap(VertexData& a, VertexData& b);
 };
@@ -184,15 +188,25 @@ void VertexData::Transfer(TransferFunction& transfer)
 
     if (transfer.IsReading())
     {
-        if (SetLayoutFromStoredChannels(channels.data(), channels.size()))
-            AllocateForLayout();
-        else
-            Deallocate();
-
+        const bool laidOut = SetLayoutFromStoredChannels(channels.data(), channels.size());
+        // The reader bounds the stored size by the bytes it has left.
         unsigned storedSize = 0;
         transfer.TransferTypeless(&storedSize, "m_DataSize", kMetaHidden);
-        if (storedSize != m_DataSize)
-            ReportStoredSize(storedSize);
+        // A vertex count far beyond the stored bytes would allocate memory no
+        // input backs: such a layout is refused before anything is allocated.
+        if (laidOut && !LayoutFitsStoredSize(storedSize))
+        {
+            RefuseUnbackedLayout(storedSize);
+        }
+        else
+        {
+            if (laidOut)
+                AllocateForLayout();
+            else
+                Deallocate();
+            if (storedSize != m_DataSize)
+                ReportStoredSize(storedSize);
+        }
         if (storedSize <= m_DataSize || m_Data == nullptr)
         {
             transfer.TransferTypelessData(storedSize, m_Data);
