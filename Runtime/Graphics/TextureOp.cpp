@@ -4,11 +4,6 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 #include <algorithm>
 
-uint8_t* DecompressCrunch(const void*, int&, TextureFormat&, int, int, int, int, MemLabelId)
-{
-    return nullptr;
-}
-
 namespace
 {
     // log2 of the smallest power of two at or above value.

@@ -2,14 +2,10 @@
 // Pixel extraction shared by the texture classes: the least of it, until the
 // texture operations proper land (crunched data does not decode yet).
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Graphics/CrunchCompression.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
-// A new buffer of the DXT levels the crunched stream holds (size and format
-// updated), or null when it cannot be decoded. Nothing decodes crunched
-// streams yet: always null.
-uint8_t* DecompressCrunch(const void* data, int& dataSize, TextureFormat& format, int mipCount, int width, int height, int depth,
-                          MemLabelId label);
 
 // Fills the destination from one image of a block of levels: uncompressed
 // levels are blitted, DXT levels decoded first; crunched data fails. With
