@@ -136,15 +136,28 @@ namespace crnd
 
     private:
         friend class symbol_codec;
+        friend struct fast_model;
         uint32 m_total_syms = 0;
         vector<uint8> m_code_sizes;
         prefix_coding::decoder_tables* m_pDecode_tables = nullptr;
+    };
+
+    // A model's lookup fields held in place for a level's loop.
+    struct fast_model
+    {
+        const uint32* lookup;
+        uint32 shift;
+        uint32 max_code;
+        const static_huffman_data_model* model;
     };
 
     // Reads bits most significant first; past the end it supplies zeros.
     class symbol_codec
     {
     public:
+        static fast_model make_fast(const static_huffman_data_model& model);
+        // decode() through the lookup table when the code is in it.
+        uint32 decode(const fast_model& model);
         bool start_decoding(const uint8* buffer, uint32 size);
         void get_bits_init();
         uint32 get_bits(uint32 num_bits);
@@ -155,14 +168,116 @@ namespace crnd
 
     private:
         uint32 next_byte();
+        // Tops the buffer up to at least 57 bits: whole bytes, zeros past
+        // the end.
+        void refill();
 
         const uint8* m_pDecode_buf = nullptr;
         const uint8* m_pDecode_buf_next = nullptr;
         const uint8* m_pDecode_buf_end = nullptr;
         uint32 m_decode_buf_size = 0;
-        uint32 m_bit_buf = 0;
+        // The next unread bit is the most significant one.
+        uint64_t m_bit_buf = 0;
         int m_bit_count = 0;
     };
 
     void crnd_report(const char* message);
+
+    inline uint32 symbol_codec::next_byte()
+    {
+        if (m_pDecode_buf_next >= m_pDecode_buf_end)
+            return 0;
+        return *m_pDecode_buf_next++;
+    }
+
+    inline void symbol_codec::refill()
+    {
+        if (m_pDecode_buf_end - m_pDecode_buf_next >= 8)
+        {
+            uint64_t word;
+            memcpy(&word, m_pDecode_buf_next, 8);
+            word = __builtin_bswap64(word);
+            const int bytes = (64 - m_bit_count) >> 3;
+            const int leftover = (64 - m_bit_count) & 7;
+            m_bit_buf |= ((word >> m_bit_count) >> leftover) << leftover;
+            m_pDecode_buf_next += bytes;
+            m_bit_count += bytes * 8;
+            return;
+        }
+        while (m_bit_count <= 56)
+        {
+            m_bit_buf |= uint64_t(next_byte()) << (56 - m_bit_count);
+            m_bit_count += 8;
+        }
+    }
+
+    // Inline: the level loops decode a symbol or two per block.
+    __attribute__((always_inline)) inline uint32 symbol_codec::decode(const static_huffman_data_model& model)
+    {
+        const prefix_coding::decoder_tables* tables = model.m_pDecode_tables;
+        if (tables == nullptr || tables->m_total_used_syms == 0)
+            return 0;
+
+        if (m_bit_count < 16)
+            refill();
+
+        const uint32 k = uint32(m_bit_buf >> 48) + 1;
+        uint32 sym = 0;
+        uint32 length = 0;
+        bool found = false;
+        if (k <= tables->m_table_max_code)
+        {
+            const uint32 entry = tables->m_lookup[uint32(m_bit_buf >> (32 + tables->m_table_shift))];
+            if (entry != UINT32_MAX)
+            {
+                sym = entry & 0xFFFF;
+                length = entry >> 16;
+                found = true;
+            }
+        }
+        if (!found)
+        {
+            length = tables->m_decode_start_code_size;
+            while (length <= prefix_coding::cMaxExpectedCodeSize && k > tables->m_max_codes[length - 1])
+                ++length;
+            if (length > prefix_coding::cMaxExpectedCodeSize)
+                return 0;
+            const int64_t index = int64_t(m_bit_buf >> (64 - length)) + tables->m_val_ptrs[length - 1];
+            // A code past the used symbols (corrupt data) decodes as 0 and
+            // reads nothing.
+            if (index < 0 || uint64_t(index) >= tables->m_total_used_syms)
+                return 0;
+            sym = tables->m_sorted_symbol_order[uint32(index)];
+        }
+        m_bit_buf <<= length;
+        m_bit_count -= int(length);
+        return sym;
+    }
+
+
+    inline fast_model symbol_codec::make_fast(const static_huffman_data_model& model)
+    {
+        const prefix_coding::decoder_tables* tables = model.m_pDecode_tables;
+        if (tables == nullptr || tables->m_total_used_syms == 0 || tables->m_table_bits == 0)
+            return fast_model{nullptr, 0, 0, &model};
+        return fast_model{tables->m_lookup.data(), 64 - tables->m_table_bits, tables->m_table_max_code, &model};
+    }
+
+    __attribute__((always_inline)) inline uint32 symbol_codec::decode(const fast_model& model)
+    {
+        if (m_bit_count < 16)
+            refill();
+        if (uint32(m_bit_buf >> 48) + 1 <= model.max_code)
+        {
+            const uint32 entry = model.lookup[m_bit_buf >> model.shift];
+            if (entry != UINT32_MAX)
+            {
+                const uint32 length = entry >> 16;
+                m_bit_buf <<= length;
+                m_bit_count -= int(length);
+                return entry & 0xFFFF;
+            }
+        }
+        return decode(*model.model);
+    }
 }

@@ -191,7 +191,12 @@ namespace crnd
                 return false;
             m_pDecode_tables = new (block) prefix_coding::decoder_tables();
         }
-        return m_pDecode_tables->init(m_total_syms, m_code_sizes.data(), compute_decoder_table_bits());
+        // Small models decode through a lookup table too: the level streams
+        // read their selector and endpoint deltas from them block by block.
+        uint32 table_bits = compute_decoder_table_bits();
+        if (table_bits == 0)
+            table_bits = 8;
+        return m_pDecode_tables->init(m_total_syms, m_code_sizes.data(), table_bits);
     }
 
     bool static_huffman_data_model::init(uint32 total_syms, const uint8* code_sizes, uint32 code_size_limit)
@@ -226,23 +231,13 @@ namespace crnd
         m_bit_count = 0;
     }
 
-    uint32 symbol_codec::next_byte()
-    {
-        if (m_pDecode_buf_next >= m_pDecode_buf_end)
-            return 0;
-        return *m_pDecode_buf_next++;
-    }
-
     uint32 symbol_codec::get_bits(uint32 num_bits)
     {
         if (num_bits == 0)
             return 0;
-        while (m_bit_count < int(num_bits))
-        {
-            m_bit_buf |= next_byte() << (24 - m_bit_count);
-            m_bit_count += 8;
-        }
-        const uint32 result = m_bit_buf >> (32 - num_bits);
+        if (m_bit_count < int(num_bits))
+            refill();
+        const uint32 result = uint32(m_bit_buf >> (64 - num_bits));
         m_bit_buf <<= num_bits;
         m_bit_count -= int(num_bits);
         return result;
@@ -256,61 +251,6 @@ namespace crnd
             return get_bits(num_bits);
         const uint32 high = get_bits(num_bits - 16);
         return (high << 16) | get_bits(16);
-    }
-
-    uint32 symbol_codec::decode(const static_huffman_data_model& model)
-    {
-        const prefix_coding::decoder_tables* tables = model.m_pDecode_tables;
-        if (tables == nullptr || tables->m_total_used_syms == 0)
-            return 0;
-
-        if (m_bit_count < 24)
-        {
-            if (m_bit_count <= 15)
-            {
-                const uint32 c0 = next_byte();
-                const uint32 c1 = next_byte();
-                m_bit_buf |= ((c0 << 8) | c1) << (16 - m_bit_count);
-                m_bit_count += 16;
-            }
-            else
-            {
-                m_bit_buf |= next_byte() << (24 - m_bit_count);
-                m_bit_count += 8;
-            }
-        }
-
-        const uint32 k = (m_bit_buf >> 16) + 1;
-        uint32 sym = 0;
-        uint32 length = 0;
-        bool found = false;
-        if (k <= tables->m_table_max_code)
-        {
-            const uint32 entry = tables->m_lookup[m_bit_buf >> tables->m_table_shift];
-            if (entry != UINT32_MAX)
-            {
-                sym = entry & 0xFFFF;
-                length = entry >> 16;
-                found = true;
-            }
-        }
-        if (!found)
-        {
-            length = tables->m_decode_start_code_size;
-            while (length <= prefix_coding::cMaxExpectedCodeSize && k > tables->m_max_codes[length - 1])
-                ++length;
-            if (length > prefix_coding::cMaxExpectedCodeSize)
-                return 0;
-            const int64_t index = int64_t(m_bit_buf >> (32 - length)) + tables->m_val_ptrs[length - 1];
-            // A code past the used symbols (corrupt data) decodes as 0 and
-            // reads nothing.
-            if (index < 0 || uint64_t(index) >= tables->m_total_used_syms)
-                return 0;
-            sym = tables->m_sorted_symbol_order[uint32(index)];
-        }
-        m_bit_buf <<= length;
-        m_bit_count -= int(length);
-        return sym;
     }
 
     bool symbol_codec::decode_receive_static_data_model(static_huffman_data_model& model)

@@ -34,18 +34,22 @@ namespace crnd
             return index;
         }
 
+        // Block words are little-endian whatever the host.
         void write_u32(uint8* to, uint32 value)
         {
-            to[0] = uint8(value);
-            to[1] = uint8(value >> 8);
-            to[2] = uint8(value >> 16);
-            to[3] = uint8(value >> 24);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            value = __builtin_bswap32(value);
+#endif
+            memcpy(to, &value, 4);
         }
 
         void write_u16(uint8* to, uint32 value)
         {
-            to[0] = uint8(value);
-            to[1] = uint8(value >> 8);
+            uint16 half = uint16(value);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            half = __builtin_bswap16(half);
+#endif
+            memcpy(to, &half, 2);
         }
 
         bool is_dxt5_family(uint32 format)
@@ -273,17 +277,30 @@ namespace crnd
 
         // Walks the chunks of every face in serpentine row order and writes
         // each block inside the level as the channels' halves, in order.
+        // The channel layout is fixed per format, so each format gets its own
+        // loop without per-block tests of the layout.
+        template<uint32 channel_count, channel_kind kind0, channel_kind kind1>
         bool unpack_chunks(symbol_codec& codec, const static_huffman_data_model& chunk_dm, const static_huffman_data_model* endpoint_dm,
-                           const static_huffman_data_model* selector_dm, const palettes& pal, channel* channels, uint32 channel_count,
-                           uint8** faces, uint32 face_count, uint32 row_pitch, uint32 blocks_x, uint32 blocks_y)
+                           const static_huffman_data_model* selector_dm, const palettes& pal, uint8** faces, uint32 face_count,
+                           uint32 row_pitch, uint32 blocks_x, uint32 blocks_y)
         {
+            channel channels[2] = {{kind0, 0, 0, {}}, {kind1, 0, 0, {}}};
             for (uint32 c = 0; c < channel_count; ++c)
             {
-                const bool color = channels[c].kind == kColor;
+                const bool color = (c == 0 ? kind0 : kind1) == kColor;
                 if ((color ? pal.color_endpoints.size() : pal.alpha_endpoints.size()) == 0 ||
                     (color ? pal.color_selectors.size() : pal.alpha_selectors.size() / 3) == 0)
                     return false;
             }
+            const fast_model chunk_model = symbol_codec::make_fast(chunk_dm);
+            const fast_model endpoint_models[2] = {symbol_codec::make_fast(endpoint_dm[0]), symbol_codec::make_fast(endpoint_dm[1])};
+            const fast_model selector_models[2] = {symbol_codec::make_fast(selector_dm[0]), symbol_codec::make_fast(selector_dm[1])};
+            const uint32* const color_endpoints = pal.color_endpoints.data();
+            const uint32* const color_selectors = pal.color_selectors.data();
+            const uint16* const alpha_endpoints = pal.alpha_endpoints.data();
+            const uint16* const alpha_selectors = pal.alpha_selectors.data();
+            const uint32 endpoint_counts[2] = {pal.color_endpoints.size(), pal.alpha_endpoints.size()};
+            const uint32 selector_counts[2] = {pal.color_selectors.size(), pal.alpha_selectors.size() / 3};
             const uint32 half_bytes = 8;
             const uint32 block_bytes = half_bytes * channel_count;
             const uint32 chunks_x = (blocks_x + 1) >> 1;
@@ -303,20 +320,20 @@ namespace crnd
                         const uint32 x = backwards ? chunks_x - 1 - step : step;
                         const bool skip_right_column = x == chunks_x - 1 && (blocks_x & 1) != 0;
                         if (chunk_encoding_bits == 1)
-                            chunk_encoding_bits = codec.decode(chunk_dm) | 512;
+                            chunk_encoding_bits = codec.decode(chunk_model) | 512;
                         const chunk_encoding& encoding = kChunkEncodings[chunk_encoding_bits & 7];
                         chunk_encoding_bits >>= 3;
 
                         for (uint32 c = 0; c < channel_count; ++c)
                         {
                             channel& ch = channels[c];
-                            const int model = ch.kind == kColor ? 0 : 1;
-                            const uint32 count = ch.kind == kColor ? pal.color_endpoints.size() : pal.alpha_endpoints.size();
+                            const channel_kind kind = c == 0 ? kind0 : kind1;
+                            const int model = kind == kColor ? 0 : 1;
+                            const uint32 count = endpoint_counts[model];
                             for (uint32 t = 0; t < encoding.tiles; ++t)
                             {
-                                ch.endpoint_index = step_index(ch.endpoint_index, codec.decode(endpoint_dm[model]), count);
-                                ch.tile_endpoints[t] = ch.kind == kColor ? pal.color_endpoints[ch.endpoint_index]
-                                                                         : pal.alpha_endpoints[ch.endpoint_index];
+                                ch.endpoint_index = step_index(ch.endpoint_index, codec.decode(endpoint_models[model]), count);
+                                ch.tile_endpoints[t] = kind == kColor ? color_endpoints[ch.endpoint_index] : alpha_endpoints[ch.endpoint_index];
                             }
                         }
 
@@ -331,20 +348,21 @@ namespace crnd
                                 for (uint32 c = 0; c < channel_count; ++c)
                                 {
                                     channel& ch = channels[c];
-                                    const int model = ch.kind == kColor ? 0 : 1;
-                                    const uint32 count = ch.kind == kColor ? pal.color_selectors.size() : pal.alpha_selectors.size() / 3;
-                                    ch.selector_index = step_index(ch.selector_index, codec.decode(selector_dm[model]), count);
+                                    const channel_kind kind = c == 0 ? kind0 : kind1;
+                                    const int model = kind == kColor ? 0 : 1;
+                                    const uint32 count = selector_counts[model];
+                                    ch.selector_index = step_index(ch.selector_index, codec.decode(selector_models[model]), count);
                                     if (!inside)
                                         continue;
                                     uint8* half = block + c * half_bytes;
-                                    if (ch.kind == kColor)
+                                    if (kind == kColor)
                                     {
                                         write_u32(half, ch.tile_endpoints[tile]);
-                                        write_u32(half + 4, pal.color_selectors[ch.selector_index]);
+                                        write_u32(half + 4, color_selectors[ch.selector_index]);
                                     }
                                     else
                                     {
-                                        const uint16* selector = &pal.alpha_selectors[ch.selector_index * 3];
+                                        const uint16* selector = alpha_selectors + ch.selector_index * 3;
                                         write_u16(half, ch.tile_endpoints[tile]);
                                         write_u16(half + 2, selector[0]);
                                         write_u16(half + 4, selector[1]);
@@ -362,33 +380,29 @@ namespace crnd
 
     bool crn_unpacker::unpack_dxt1(uint8** faces, uint32 row_pitch, uint32 blocks_x, uint32 blocks_y)
     {
-        channel channels[1] = {{kColor, 0, 0, {}}};
         const palettes pal = {m_color_endpoints, m_color_selectors, m_alpha_endpoints, m_alpha_selectors};
-        return unpack_chunks(m_codec, m_chunk_encoding_dm, m_endpoint_delta_dm, m_selector_delta_dm, pal, channels, 1, faces,
+        return unpack_chunks<1, kColor, kColor>(m_codec, m_chunk_encoding_dm, m_endpoint_delta_dm, m_selector_delta_dm, pal, faces,
                              m_pHeader->m_faces, row_pitch, blocks_x, blocks_y);
     }
 
     bool crn_unpacker::unpack_dxt5(uint8** faces, uint32 row_pitch, uint32 blocks_x, uint32 blocks_y)
     {
-        channel channels[2] = {{kAlpha, 0, 0, {}}, {kColor, 0, 0, {}}};
         const palettes pal = {m_color_endpoints, m_color_selectors, m_alpha_endpoints, m_alpha_selectors};
-        return unpack_chunks(m_codec, m_chunk_encoding_dm, m_endpoint_delta_dm, m_selector_delta_dm, pal, channels, 2, faces,
+        return unpack_chunks<2, kAlpha, kColor>(m_codec, m_chunk_encoding_dm, m_endpoint_delta_dm, m_selector_delta_dm, pal, faces,
                              m_pHeader->m_faces, row_pitch, blocks_x, blocks_y);
     }
 
     bool crn_unpacker::unpack_dxt5a(uint8** faces, uint32 row_pitch, uint32 blocks_x, uint32 blocks_y)
     {
-        channel channels[1] = {{kAlpha, 0, 0, {}}};
         const palettes pal = {m_color_endpoints, m_color_selectors, m_alpha_endpoints, m_alpha_selectors};
-        return unpack_chunks(m_codec, m_chunk_encoding_dm, m_endpoint_delta_dm, m_selector_delta_dm, pal, channels, 1, faces,
+        return unpack_chunks<1, kAlpha, kAlpha>(m_codec, m_chunk_encoding_dm, m_endpoint_delta_dm, m_selector_delta_dm, pal, faces,
                              m_pHeader->m_faces, row_pitch, blocks_x, blocks_y);
     }
 
     bool crn_unpacker::unpack_dxn(uint8** faces, uint32 row_pitch, uint32 blocks_x, uint32 blocks_y)
     {
-        channel channels[2] = {{kAlpha, 0, 0, {}}, {kAlpha, 0, 0, {}}};
         const palettes pal = {m_color_endpoints, m_color_selectors, m_alpha_endpoints, m_alpha_selectors};
-        return unpack_chunks(m_codec, m_chunk_encoding_dm, m_endpoint_delta_dm, m_selector_delta_dm, pal, channels, 2, faces,
+        return unpack_chunks<2, kAlpha, kAlpha>(m_codec, m_chunk_encoding_dm, m_endpoint_delta_dm, m_selector_delta_dm, pal, faces,
                              m_pHeader->m_faces, row_pitch, blocks_x, blocks_y);
     }
 
