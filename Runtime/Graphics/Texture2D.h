@@ -11,6 +11,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 
+struct FileTextureUploadInstruction;
+
 class Texture2D : public Texture
 {
     DECLARE_OBJECT_CLASS(Texture2D, Texture, 28)
@@ -53,6 +55,8 @@ public:
     bool ExtractImageImpl(ImageReference* image, ImageReference::BlitMode mode, bool chooseLevelBySize, int imageIndex) const override;
 
     virtual void UploadTexture(bool forceFullUpload);
+    // Fills what only the texture class knows of a streamed upload.
+    virtual void UpdateFileTextureUploadInstruction(FileTextureUploadInstruction* instruction) {}
     virtual uint64_t GetAsyncFence() const { return m_UploadFence; }
     // The stored format; -1 before any initialisation.
     virtual TextureFormat GetDataFormat() const { return m_TextureFormat; }

@@ -58,7 +58,6 @@
     X(RenderTexture, 84, 27, PlaceholderTexture, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
-    X(Cubemap, 89, 28, Texture2D, kClassConcrete) \
     X(Avatar, 90, 130, NamedObject, kClassConcrete) \
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
     X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
