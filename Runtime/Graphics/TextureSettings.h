@@ -33,6 +33,9 @@ struct TextureSettings
     static void SetAnisoLimits(int minAniso, int maxAniso);
     static void GetAnisoLimits(int& minAniso, int& maxAniso);
 
+    static const char* GetTypeString() { return "GLTextureSettings"; }
+    static bool MightContainPPtr() { return false; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

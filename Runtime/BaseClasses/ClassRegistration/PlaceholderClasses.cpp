@@ -70,7 +70,6 @@
     X(Light, 108, 8, PlaceholderBehaviour, kClassSealed) \
     X(CGProgram, 109, 49, NamedObject, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
-    X(Texture3D, 117, 27, PlaceholderTexture, kClassConcrete) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
     X(Flare, 121, 130, NamedObject, kClassConcrete) \
