@@ -107,7 +107,6 @@
     X(AudioEchoFilter, 168, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioLowPassFilter, 169, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioDistortionFilter, 170, 181, PlaceholderBehaviour, kClassConcrete) \
-    X(SparseTexture, 171, 27, PlaceholderTexture, kClassConcrete) \
     X(AudioBehaviour, 180, 8, PlaceholderBehaviour, kClassAbstract) \
     X(AudioFilter, 181, 8, PlaceholderBehaviour, kClassAbstract) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
