@@ -141,6 +141,10 @@ public:
     void TimeSlicedUpdate();
     // Upload thread.
     void AsyncResourceUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB);
+    // The quality level's buffer size the last slice was started with (4
+    // before any); textures that must be ready now wait with it.
+    int GetBufferSizeMB() const { return m_BufferSizeMB.load(std::memory_order_relaxed); }
+    void SetBufferSizeMB(int megabytes) { m_BufferSizeMB.store(megabytes, std::memory_order_relaxed); }
 
     // True once the fence's instruction finished (uploaded or failed).
     bool HasCompleted(AsyncFence fence);
@@ -159,6 +163,12 @@ public:
     int GetRingBufferCapacity() const;
     int GetReadsInFlight() const { return m_ReadsScheduled - m_UploadsCompleted; }
     bool IsIdle() const { return m_RequestsQueued.load() == 0 && m_RingBuffer == nullptr; }
+
+    // For tests: the instruction a streaming fence names, or null.
+    FileTextureUploadInstruction* GetInstructionForTesting(AsyncFence fence) const
+    {
+        return (fence >> 63) != 0 ? FindInstruction(uint32_t(fence >> 32) & 0x7FFFFFFFu) : nullptr;
+    }
 
     // The block size of an instruction's ring allocation in 64 bits; -1
     // for a negative image count.
@@ -186,6 +196,7 @@ private:
     static void DoScaledPaddedJob(void* instruction);
 
     std::atomic<int> m_RequestsQueued{0};
+    std::atomic<int> m_BufferSizeMB{4};
     int m_ReadsScheduled = 0;
     int m_UploadsCompleted = 0;
     int m_RingBufferSize = 0;

@@ -7,9 +7,6 @@
 
 void AsyncUploadManager::TimeSlicedUpdate()
 {
-    GfxDevice* device = GetUncheckedGfxDevice();
-    if (device == nullptr)
-        return;
     int timeSliceMs = 2;
     int bufferSizeMB = 4;
     if (const QualitySettings* settings = GetQualitySettingsPtr())
@@ -17,5 +14,9 @@ void AsyncUploadManager::TimeSlicedUpdate()
         timeSliceMs = settings->GetCurrent().asyncUploadTimeSlice;
         bufferSizeMB = settings->GetCurrent().asyncUploadBufferSize;
     }
+    SetBufferSizeMB(bufferSizeMB);
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
     device->AsyncResourceUpload(timeSliceMs, bufferSizeMB);
 }
