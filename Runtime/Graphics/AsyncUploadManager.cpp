@@ -89,6 +89,10 @@ AsyncUploadManager::AsyncUploadManager()
 
 AsyncUploadManager::~AsyncUploadManager()
 {
+    // Reads still in flight write into the ring: let them end first.
+    for (AsyncReadCommand& command : m_ReadCommands)
+        if (command.status.load() == AsyncReadCommand::kInProgress)
+            AsyncReadWaitDone(&command);
     CleanUpMemoryPool();
     if (m_RingBuffer != nullptr)
         NORVO_DELETE(m_RingBuffer, kMemGfxDevice);
