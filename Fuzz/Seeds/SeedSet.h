@@ -42,3 +42,4 @@ void WriteBundleSeeds(SeedSet& seeds);
 void WriteCacheInfoSeeds(SeedSet& seeds);
 void WriteImageSeeds(SeedSet& seeds);
 void WriteCrunchSeeds(SeedSet& seeds);
+void WriteTextureSeeds(SeedSet& seeds);
