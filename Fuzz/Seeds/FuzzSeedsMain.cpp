@@ -38,6 +38,8 @@ int main(int argc, char** argv)
         {"cache_info_files", WriteCacheInfoSeeds},
         {"image_decode", WriteImageSeeds},
         {"mesh_read", WriteMeshSeeds},
+        {"crunch_decode", WriteCrunchSeeds},
+        {"texture_stored_read", WriteTextureSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

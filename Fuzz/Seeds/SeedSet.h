@@ -44,3 +44,5 @@ void WriteBundleSeeds(SeedSet& seeds);
 void WriteCacheInfoSeeds(SeedSet& seeds);
 void WriteImageSeeds(SeedSet& seeds);
 void WriteMeshSeeds(SeedSet& seeds);
+void WriteCrunchSeeds(SeedSet& seeds);
+void WriteTextureSeeds(SeedSet& seeds);

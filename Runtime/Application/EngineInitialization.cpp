@@ -1,4 +1,5 @@
 #include "Runtime/Application/EngineInitialization.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -132,6 +133,8 @@ bool InitializeEngineGraphics(bool batchMode)
     CreateJobSystem();
     Prismal::InitPrismal();
     Object::CallPostInitializeClass();
+    // Render settings will own this once they exist.
+    builtintex::GenerateBuiltinTextures();
     Norvo::GameObject::InitializeMessageHandlers();
     BuiltinResourceManager::InitializeAllResources();
     Shader::LoadDefaultShaders();
@@ -148,6 +151,7 @@ bool CleanupEngineGraphics()
     if (!g_sIsEngineGraphicsInitialized)
         return true;
     GetBuiltinResourceManager().DestroyAllResources();
+    builtintex::CleanupBuiltinTextures();
     CleanupShaders();
     DestroyGfxDevice();
     g_sIsEngineGraphicsInitialized = false;

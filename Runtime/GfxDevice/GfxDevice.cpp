@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
@@ -849,4 +850,17 @@ void SetGfxDeviceDestroyHooks(GfxDeviceDestroyHook textureIDMap, GfxDeviceDestro
 {
     gTextureIDMapCleanup = textureIDMap;
     gRenderTextureMapCleanup = renderTextureMap;
+}
+
+// A device that owns its thread runs the streamed texture uploads on it.
+void GfxDevice::AsyncResourceUpload(int timeSliceMS, int bufferSizeMB)
+{
+    GetAsyncUploadManager().AsyncResourceUpload(*this, timeSliceMS, bufferSizeMB);
+}
+
+void GfxDevice::SyncAsyncResourceUpload(TextureID, AsyncFence fence, int bufferSizeMB)
+{
+    AsyncUploadManager& manager = GetAsyncUploadManager();
+    while (!manager.HasCompleted(fence))
+        manager.AsyncResourceUpload(*this, 2, bufferSizeMB);
 }

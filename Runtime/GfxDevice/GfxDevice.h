@@ -294,8 +294,8 @@ public:
     virtual int GetCurrentGPU() { return 0; }
     virtual bool ActivateDisplay(uint32_t displayId) { return false; }
     virtual bool SetDisplayTarget(uint32_t displayId) { return false; }
-    virtual void AsyncResourceUpload(int timeSliceMS, int bufferSizeMB) {}
-    virtual void SyncAsyncResourceUpload(TextureID texture, AsyncFence fence, int bufferSizeMB) {}
+    virtual void AsyncResourceUpload(int timeSliceMS, int bufferSizeMB);
+    virtual void SyncAsyncResourceUpload(TextureID texture, AsyncFence fence, int bufferSizeMB);
     virtual void CopyContextDataFrom(const GfxDevice* other);
     virtual void ExecuteAsync(GfxAsyncCommandFunc func, GfxDeviceAsyncCommand::Arg* arg, JobFence& fence);
     virtual DynamicVBO* CreateDynamicVBO() = 0;

@@ -1,7 +1,10 @@
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CrunchCompression.h"
 #include "Runtime/Graphics/ImageSizes.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <climits>
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <cstring>
@@ -88,6 +91,46 @@ void SharedTextureData::SetLayout(int width, int height, TextureFormat format, i
     m_ImageSize = imageSize;
     m_ImageCount = imageCount;
     m_MipCount = mipCount;
+}
+
+namespace
+{
+    bool Decrunch(SharedTextureData& target, const uint8_t* data, int imageSize, int width, int height, TextureFormat format,
+                  int imageCount, int mipCount)
+    {
+        target.SetLayout(width, height, format, target.GetImageSize(), imageCount, mipCount);
+        uint32_t size = uint32_t(std::max(imageSize, 0));
+        TextureFormat decodedFormat = format;
+        const MemLabelId label = target.GetDataArray().get_memory_label();
+        uint8_t* decoded = data != nullptr && imageCount > 0
+                               ? DecompressCrunch(data, size, decodedFormat, mipCount, width, height, imageCount, label)
+                               : nullptr;
+        if (decoded == nullptr || size > uint32_t(INT32_MAX))
+        {
+            if (decoded != nullptr)
+                NORVO_FREE(label, decoded);
+            ErrorString("Decrunching failed.");
+            return false;
+        }
+        dynamic_array<uint8_t>& pixels = target.GetDataArray();
+        pixels.clear_and_free();
+        pixels.resize_uninitialized(size);
+        memcpy(pixels.data(), decoded, size);
+        NORVO_FREE(label, decoded);
+        target.SetLayout(width, height, decodedFormat, int(size / uint32_t(imageCount)), imageCount, mipCount);
+        return true;
+    }
+}
+
+bool SharedTextureData::GetCrunchDecompressedTextureData(const SharedTextureData& source)
+{
+    return Decrunch(*this, source.GetRawData(), source.GetImageSize(), source.GetWidth(), source.GetHeight(), source.GetFormat(),
+                    source.GetImageCount(), source.GetMipCount());
+}
+
+bool SharedTextureData::GetCrunchDecompressedTextureData(const TextureData& source)
+{
+    return Decrunch(*this, source.data, source.imageSize, source.width, source.height, source.format, source.imageCount, source.mipCount);
 }
 
 void TextureData::Reset()

@@ -49,6 +49,12 @@ public:
     int GetImageCount() const { return m_ImageCount; }
     int GetMipCount() const { return m_MipCount; }
 
+    // Becomes a de-crunched copy of a crunched source (DXT1 or DXT5 blocks of
+    // every image and mip, owned, under this block's label); false with
+    // "Decrunching failed." when the source does not decode.
+    bool GetCrunchDecompressedTextureData(const SharedTextureData& source);
+    bool GetCrunchDecompressedTextureData(const struct TextureData& source);
+
     // For the crunch decoder, which fills an empty block.
     void SetLayout(int width, int height, TextureFormat format, int imageSize, int imageCount, int mipCount);
     dynamic_array<uint8_t>& GetDataArray() { return m_Data; }

@@ -8,6 +8,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <climits>
 #include <algorithm>
 #include <map>
 
@@ -282,13 +283,17 @@ bool Texture::UploadTexture2DData(TextureID texture, const uint8_t* data, int da
     {
         if (data == nullptr)
             return false;
-        decoded = DecompressCrunch(data, dataSize, format, mipCount, width, height, 1, kMemTempAlloc);
-        if (decoded == nullptr)
+        uint32_t decodedSize = uint32_t(std::max(dataSize, 0));
+        decoded = DecompressCrunch(data, decodedSize, format, mipCount, width, height, 1, kMemTempAlloc);
+        if (decoded == nullptr || decodedSize > uint32_t(INT32_MAX))
         {
+            if (decoded != nullptr)
+                NORVO_FREE(kMemTempAlloc, decoded);
             ErrorString("Decrunching failed.");
             return false;
         }
         data = decoded;
+        dataSize = int(decodedSize);
         uploadFlags &= ~1u;
     }
 

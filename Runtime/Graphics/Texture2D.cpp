@@ -71,14 +71,6 @@ void Texture2D::RegisterClass()
     RegisterObjectClass<Texture2D>(kClassConcrete);
 }
 
-template<class TransferFunction>
-void Texture2D::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-
-IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
-
 void Texture2D::MainThreadCleanup()
 {
     DeleteGfxTexture();

@@ -11,6 +11,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 
+struct FileTextureUploadInstruction;
+
 class Texture2D : public Texture
 {
     DECLARE_OBJECT_CLASS(Texture2D, Texture, 28)
@@ -53,6 +55,17 @@ public:
     bool ExtractImageImpl(ImageReference* image, ImageReference::BlitMode mode, bool chooseLevelBySize, int imageIndex) const override;
 
     virtual void UploadTexture(bool forceFullUpload);
+    // Fills what only the texture class knows of a streamed upload.
+    virtual void UpdateFileTextureUploadInstruction(FileTextureUploadInstruction* instruction);
+
+    // Loading (Texture2DStoredForm.cpp): a texture whose pixels lie in a
+    // stream file queues their upload on the loading thread and waits for it
+    // when it awakes; inline pixels upload on awake.
+    void AwakeFromLoadThreaded() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    bool CreateFileTextureUploadInstruction();
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
     virtual uint64_t GetAsyncFence() const { return m_UploadFence; }
     // The stored format; -1 before any initialisation.
     virtual TextureFormat GetDataFormat() const { return m_TextureFormat; }

@@ -34,6 +34,8 @@ struct TextureSettings
     static void GetAnisoLimits(int& minAniso, int& maxAniso);
 
     static const char* GetTypeString() { return "GLTextureSettings"; }
+    static bool MightContainPPtr() { return false; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "External/TextureCompressors/Crunch/CrnTestWriter.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
@@ -69,10 +70,28 @@ SUITE(TextureTests)
         CHECK(!Texture::UploadTexture2DData(TextureID(5), nullptr, 0, 64, 64, 1, kTexFormatDXT1Crunched, 1, kTexUsageNone,
                                             kTexColorSpaceLinear, 0, device));
         const uint8_t stream[16] = {};
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed getting crunch texture info.");
         ExpectLogMessageTriggeredByTest(LogType_Error, "Decrunching failed.");
         CHECK(!Texture::UploadTexture2DData(TextureID(5), stream, sizeof(stream), 64, 64, 1, kTexFormatDXT1Crunched, 1, kTexUsageNone,
                                             kTexColorSpaceLinear, 0, device));
         CHECK(device.uploads.empty());
+    }
+
+    TEST_FIXTURE(TextureFixture, UploadTexture2DData_CrunchedData_UploadsItsDXTBlocksAsACopy)
+    {
+        const std::vector<uint8_t> blocks = MakeTestBlocks(crnd::cCRNFmtDXT1, 32, 16, 1, 6, 4);
+        const std::vector<uint8_t> file = WriteCrnFromBlocks(crnd::cCRNFmtDXT1, 32, 16, 1, 6, blocks.data());
+        CHECK(Texture::UploadTexture2DData(TextureID(5), file.data(), int(file.size()), 32, 16, 6, kTexFormatDXT1Crunched, 1 | 2,
+                                           kTexUsageNone, kTexColorSpaceLinear, 0, device));
+        CHECK_EQUAL(1u, device.uploads.size());
+        if (device.uploads.empty())
+            return;
+        const TextureTestDevice::Upload& upload = device.uploads[0];
+        CHECK_EQUAL(int(kTexFormatDXT1), int(upload.format));
+        CHECK_EQUAL(int(blocks.size()), upload.size);
+        // The decoded buffer is freed after the call: the device must copy.
+        CHECK_EQUAL(2u, upload.flags);
+        CHECK(std::equal(upload.bytes.begin(), upload.bytes.end(), blocks.begin()));
     }
 
     TEST_FIXTURE(TextureFixture, AnisoModes_ClampEveryTexturesLevel)

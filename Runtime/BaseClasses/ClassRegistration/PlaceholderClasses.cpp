@@ -54,7 +54,6 @@
     X(AudioClip, 83, 271, NamedObject, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
-    X(Cubemap, 89, 28, Texture2D, kClassConcrete) \
     X(Avatar, 90, 130, NamedObject, kClassConcrete) \
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
     X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -65,7 +64,6 @@
     X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
     X(Light, 108, 8, PlaceholderBehaviour, kClassSealed) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
-    X(Texture3D, 117, 27, PlaceholderTexture, kClassConcrete) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
     X(Flare, 121, 130, NamedObject, kClassConcrete) \
@@ -103,7 +101,6 @@
     X(AudioEchoFilter, 168, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioLowPassFilter, 169, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioDistortionFilter, 170, 181, PlaceholderBehaviour, kClassConcrete) \
-    X(SparseTexture, 171, 27, PlaceholderTexture, kClassConcrete) \
     X(AudioBehaviour, 180, 8, PlaceholderBehaviour, kClassAbstract) \
     X(AudioFilter, 181, 8, PlaceholderBehaviour, kClassAbstract) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
