@@ -1,0 +1,24 @@
+#pragma once
+// The legacy device's shadow of the GL state of the one context current on
+// its thread. The buffer bindings are what the buffers bind through; -1
+// (0xFFFFFFFF) marks a binding not known, so the next bind reaches GL.
+#include <cstdint>
+
+struct DeviceStateGL
+{
+    static constexpr uint32_t kInvalid = 0xFFFFFFFF;
+
+    uint32_t boundElementArrayBuffer = kInvalid;
+    uint32_t boundArrayBuffer = kInvalid;
+    // Between BeginFrame and EndFrame the binding cache is trusted.
+    bool insideFrame = false;
+};
+
+// Bind only when the cached name differs, then record it.
+void BindArrayBuffer(DeviceStateGL& state, uint32_t name);
+void BindElementArrayBuffer(DeviceStateGL& state, uint32_t name);
+// Binds 0 to both targets and leaves both cached bindings unknown.
+void UnbindVertexBuffersGL(DeviceStateGL& state);
+// Outside a frame other code may have bound buffers behind the cache's
+// back: both cached bindings become unknown.
+void ExecWorkaroundBufferBindingTracking(DeviceStateGL& state);
