@@ -4,6 +4,27 @@
 // (0xFFFFFFFF) marks a binding not known, so the next bind reaches GL.
 #include <cstdint>
 
+// What the legacy device last gave GL for each vertex input (0 position,
+// 1 colour, 2 normal, 3 unspecified texcoord, 4-11 texcoord units, 12-27
+// numbered attributes), and which arrays are enabled.
+struct VertexInputCacheGL
+{
+    enum { kInputCount = 28 };
+    struct Entry
+    {
+        uint32_t cleared = 0;
+        uint32_t buffer = 0;
+        uint32_t dimension = 0;
+        uint32_t type = 0;
+        uint32_t stride = 0;
+        uintptr_t pointer = 0;
+        bool valid = false;
+    };
+    // Bit per input, as the inputs are numbered.
+    uint32_t enabled = 0;
+    Entry entries[kInputCount];
+};
+
 struct DeviceStateGL
 {
     static constexpr uint32_t kInvalid = 0xFFFFFFFF;
@@ -12,6 +33,7 @@ struct DeviceStateGL
     uint32_t boundArrayBuffer = kInvalid;
     // Between BeginFrame and EndFrame the binding cache is trusted.
     bool insideFrame = false;
+    VertexInputCacheGL vertexInput;
 };
 
 // Bind only when the cached name differs, then record it.
