@@ -96,3 +96,59 @@ SUITE(RenderStatesGLRealDriver)
         CHECK_EQUAL(GLenum(GL_NO_ERROR), glGetError());
     }
 }
+
+#include "Runtime/GfxDevice/opengl/ReadPixelsGL.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include <vector>
+
+// Readback: straight reads, resolves through a blit, and the refusal when
+// no blit exists.
+SUITE(ReadPixelsGLRealDriver)
+{
+    TEST_FIXTURE(GLContextFixture, ReadsTheClearedColour_DirectlyAndThroughTheWindowFramebuffer)
+    {
+        CHECK(ActivateMasterContextGL());
+        if (!IsMasterGraphicsContextValid())
+            return;
+        CHECK(gl::InitializeExtensionLoader());
+        const GraphicsCaps saved = GetGraphicsCaps();
+        GLuint color = 0, framebuffer = 0;
+        glGenRenderbuffersEXT(1, &color);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, color);
+        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, 8, 8);
+        glGenFramebuffersEXT(1, &framebuffer);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, color);
+        glViewport(0, 0, 8, 8);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        std::vector<unsigned char> pixels(4 * 4, 0);
+        CHECK(CaptureScreenshotGL(2, 2, 2, 2, pixels.data()));
+        CHECK((std::vector<unsigned char>{ 255, 0, 0, 255 }) == std::vector<unsigned char>(pixels.begin(), pixels.begin() + 4));
+
+        // The same framebuffer standing for the window goes through a resolve.
+        gDefaultFBOGL = framebuffer;
+        GetGraphicsCaps().hasFramebufferBlit = true;
+        std::fill(pixels.begin(), pixels.end(), 0);
+        CHECK(GLReadPixelsWrapper(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
+        CHECK_EQUAL(255, int(pixels[12]));
+        CHECK_EQUAL(255, int(pixels[15]));
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+        CHECK_EQUAL(int(framebuffer), bound);
+
+        GetGraphicsCaps().hasFramebufferBlit = false;
+        std::fill(pixels.begin(), pixels.end(), 7);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Cannot read from image without framebuffer blit extension!");
+        CHECK(!GLReadPixelsWrapper(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
+        CHECK_EQUAL(7, int(pixels[0]));
+
+        gDefaultFBOGL = 0;
+        GetGraphicsCaps() = saved;
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glDeleteFramebuffersEXT(1, &framebuffer);
+        glDeleteRenderbuffersEXT(1, &color);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), glGetError());
+    }
+}
