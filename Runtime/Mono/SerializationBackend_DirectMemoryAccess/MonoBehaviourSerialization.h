@@ -1,0 +1,17 @@
+#pragma once
+// A script component's serialized data after its Behaviour fields: the
+// script reference, the name, then the managed instance's fields, and the
+// lookup that turns a stored object reference into a script object.
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
+
+// Null for 0 or no object. On the loading thread the object is looked up
+// under the object-creation lock, or preallocated; elsewhere it is loaded.
+MonoObject* TransferPPtrToMonoObjectUnChecked(int instanceID, TransferInstructionFlags flags);
+// The same, null for a wrapper whose class is not expectedClass or derived
+// from it (a typed field never holds an object of another class).
+MonoObject* TransferPPtrToMonoObject(int instanceID, MonoClass* expectedClass, void* nullWrapperData, TransferInstructionFlags flags);
+
+// The code-generated serialization does not exist here: both do nothing.
+inline void InitializeSerializationByCodeGenerationThread() {}
+inline void CleanupSerializationByCodeGenerationThread() {}

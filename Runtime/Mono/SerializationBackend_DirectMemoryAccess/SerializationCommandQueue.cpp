@@ -1,0 +1,38 @@
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+
+SerializationCommandQueueBuilder::SerializationCommandQueueBuilder()
+    : commands(SetCurrentMemoryOwner(kMemDynamicArray)), depthLimitReported(false)
+{
+}
+
+void SerializationCommandQueueBuilder::Add(const SerializationCommand& command)
+{
+    commands.push_back(command);
+}
+
+void SerializationCommandQueueBuilder::Add(const SerializationCommandArray& more)
+{
+    commands.reserve(commands.size() + more.size());
+    for (const SerializationCommand& command : more)
+        commands.push_back(command);
+}
+
+void RunSerializationCommands(const SerializationCommand* commands, int count, RuntimeSerializationCommandInfo& info)
+{
+    SerializationCommandQueueCursor cursor;
+    cursor.first = commands;
+    cursor.next = commands;
+    cursor.end = commands + count;
+    cursor.remaining = count;
+    cursor.count = count;
+    info.cursor = &cursor;
+    while (cursor.next != cursor.end)
+    {
+        const SerializationCommand& command = *cursor.next;
+        ++cursor.next;
+        cursor.remaining = int(cursor.end - cursor.next);
+        command.function(command.arguments, info);
+    }
+}
