@@ -35,6 +35,7 @@ int main(int argc, char** argv)
         {"bundle_from_memory", WriteBundleSeeds},
         {"cache_info_files", WriteCacheInfoSeeds},
         {"image_decode", WriteImageSeeds},
+        {"script_fields", WriteScriptFieldSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

@@ -41,3 +41,4 @@ void WriteGpuProgramEntrySeeds(SeedSet& seeds);
 void WriteBundleSeeds(SeedSet& seeds);
 void WriteCacheInfoSeeds(SeedSet& seeds);
 void WriteImageSeeds(SeedSet& seeds);
+void WriteScriptFieldSeeds(SeedSet& seeds);
