@@ -1,81 +1,10 @@
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Serialize/ObjectTransferUtility.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <UnitTest++/UnitTest++.h>
 
-#include <cstring>
-
 using namespace scriptfieldtest;
-
-namespace
-{
-    struct BehaviourFixture : ScriptFieldFixture
-    {
-        ~BehaviourFixture()
-        {
-            for (int id : objects)
-                DestroySingleObject(Object::IDToPointer(id));
-        }
-
-        MonoScript& Script(const char* className)
-        {
-            MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-            objects.push_back(script->GetInstanceID());
-            script->InitializeAndRegisterScript(NorvoStr(), NorvoStr(className), NorvoStr(""), NorvoStr("Assembly-CSharp.dll"), false);
-            script->AwakeFromLoad(kAwakeCreatedByCode);
-            return *script;
-        }
-
-        // Before any script is bound, or bound to the script asset.
-        MonoBehaviour& Behaviour(MonoScript* script, const char* name = "")
-        {
-            MonoBehaviour* behaviour =
-                static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-            objects.push_back(behaviour->GetInstanceID());
-            behaviour->Reset();
-            behaviour->SetName(name);
-            if (script != nullptr)
-                behaviour->SetScript(script);
-            return *behaviour;
-        }
-
-        Bytes WriteObject(Object& object)
-        {
-            dynamic_array<std::uint8_t> data(kMemTempAlloc);
-            WriteObjectToVector(object, &data, kNoTransferInstructionFlags);
-            return Bytes(data.begin(), data.end());
-        }
-
-        void ReadObject(Object& object, const Bytes& bytes)
-        {
-            dynamic_array<std::uint8_t> data(kMemTempAlloc);
-            data.assign(bytes.data(), bytes.data() + bytes.size());
-            ReadObjectFromVector(&object, data, kNoTransferInstructionFlags);
-        }
-
-        void SafeReadObject(Object& target, Object& stored)
-        {
-            TypeTree tree(kMemTempAlloc);
-            GenerateTypeTree(stored, &tree, kNoTransferInstructionFlags);
-            dynamic_array<std::uint8_t> data(kMemTempAlloc);
-            WriteObjectToVector(stored, &data, kNoTransferInstructionFlags);
-            MemoryCacheReader source(data);
-            SafeBinaryRead reader;
-            CachedReader& cache = reader.Init(tree.Root(), 0, data.size(), kNoTransferInstructionFlags, kMemTempAlloc);
-            cache.InitRead(source, 0, data.size());
-            target.VirtualRedirectTransfer(reader);
-            cache.End();
-        }
-
-        std::vector<int> objects;
-    };
-}
 
 SUITE(MonoBehaviourSerializationTests)
 {

@@ -1,12 +1,14 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestFixture.h"
 
 #include "Runtime/Mono/ScriptClassIdentifier.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
@@ -111,6 +113,13 @@ namespace scriptfieldtest
         proxy.EndTransfer();
     }
 
+    void ScriptFieldFixture::Remap(MonoObject* instance, bool writeBack, ReferenceRemapFunctor* functor)
+    {
+        RemapPPtrTransfer remapper(kNoTransferInstructionFlags, writeBack);
+        remapper.SetGenerateIDFunctor(functor);
+        TransferScriptingObject(remapper, instance, mono_object_get_class(instance), nullptr);
+    }
+
     void ScriptFieldFixture::SafeRead(MonoObject* target, MonoObject* stored, bool swapped, void (*editTree)(TypeTree&))
     {
         TypeTree tree(kMemTempAlloc);
@@ -133,6 +142,60 @@ namespace scriptfieldtest
             reader.EndTransfer();
         }
         cached.End();
+    }
+
+    BehaviourFixture::~BehaviourFixture()
+    {
+        for (int id : objects)
+            DestroySingleObject(Object::IDToPointer(id));
+    }
+
+    MonoScript& BehaviourFixture::Script(const char* className)
+    {
+        MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        objects.push_back(script->GetInstanceID());
+        script->InitializeAndRegisterScript(NorvoStr(), NorvoStr(className), NorvoStr(""), NorvoStr("Assembly-CSharp.dll"), false);
+        script->AwakeFromLoad(kAwakeCreatedByCode);
+        return *script;
+    }
+
+    MonoBehaviour& BehaviourFixture::Behaviour(MonoScript* script, const char* name)
+    {
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        objects.push_back(behaviour->GetInstanceID());
+        behaviour->Reset();
+        behaviour->SetName(name);
+        if (script != nullptr)
+            behaviour->SetScript(script);
+        return *behaviour;
+    }
+
+    Bytes BehaviourFixture::WriteObject(Object& object)
+    {
+        dynamic_array<std::uint8_t> data(kMemTempAlloc);
+        WriteObjectToVector(object, &data, kNoTransferInstructionFlags);
+        return Bytes(data.begin(), data.end());
+    }
+
+    void BehaviourFixture::ReadObject(Object& object, const Bytes& bytes)
+    {
+        dynamic_array<std::uint8_t> data = ToArray(bytes);
+        ReadObjectFromVector(&object, data, kNoTransferInstructionFlags);
+    }
+
+    void BehaviourFixture::SafeReadObject(Object& target, Object& stored)
+    {
+        TypeTree tree(kMemTempAlloc);
+        GenerateTypeTree(stored, &tree, kNoTransferInstructionFlags);
+        dynamic_array<std::uint8_t> data(kMemTempAlloc);
+        WriteObjectToVector(stored, &data, kNoTransferInstructionFlags);
+        MemoryCacheReader source(data);
+        SafeBinaryRead reader;
+        CachedReader& cache = reader.Init(tree.Root(), 0, data.size(), kNoTransferInstructionFlags, kMemTempAlloc);
+        cache.InitRead(source, 0, data.size());
+        target.VirtualRedirectTransfer(reader);
+        cache.End();
     }
 
     MonoClassField* Field(MonoObject* instance, const char* name)

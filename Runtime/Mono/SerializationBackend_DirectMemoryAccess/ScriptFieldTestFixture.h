@@ -2,8 +2,11 @@
 // Test support: the test game's classes on a running script manager,
 // managed instances kept alive by handles, and each transfer kind run over
 // an instance's fields alone.
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Serialize/TransferFunctions/ReferenceRemapFunctor.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -38,6 +41,8 @@ namespace scriptfieldtest
         void SafeRead(MonoObject* target, MonoObject* stored, bool swapped = false, void (*editTree)(TypeTree&) = nullptr);
         // Fields under a root "Base".
         void Tree(MonoObject* instance, TypeTree& tree);
+        // Every reference through the functor (none: unchanged IDs).
+        void Remap(MonoObject* instance, bool writeBack, ReferenceRemapFunctor* functor = nullptr);
 
         scriptmanagertest::DataFolder folder;
         scriptmanagertest::ManagerScope scope;
@@ -45,6 +50,21 @@ namespace scriptfieldtest
         std::vector<MonoScriptCache*> caches;
         // The standard converters, when no persistent manager registered them.
         bool ownsConverters;
+    };
+
+    // Script assets and script components, destroyed with the fixture.
+    struct BehaviourFixture : ScriptFieldFixture
+    {
+        ~BehaviourFixture();
+        MonoScript& Script(const char* className);
+        // Unbound without a script; the name is the object's.
+        MonoBehaviour& Behaviour(MonoScript* script, const char* name = "");
+        Bytes WriteObject(Object& object);
+        void ReadObject(Object& object, const Bytes& bytes);
+        // Reads target by name from stored's own type tree and bytes.
+        void SafeReadObject(Object& target, Object& stored);
+
+        std::vector<int> objects;
     };
 
     MonoClassField* Field(MonoObject* instance, const char* name);

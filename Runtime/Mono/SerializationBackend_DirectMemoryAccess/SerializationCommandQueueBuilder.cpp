@@ -5,6 +5,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationScriptingClasses.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferBuiltinCommands.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferCollectionCommands.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferEngineObjectCommands.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -20,8 +21,8 @@ namespace
         return candidate != nullptr && klass == candidate;
     }
 
-    // The command of a value type or string, or null; amends the meta flags
-    // of booleans and chars. Engine-object references, nested objects and
+    // The command of a value type, string or engine-object reference, or
+    // null; amends the meta flags of booleans and chars. Nested objects and
     // native classes have no command here.
     template<class TF, bool kCollection>
     SerializationCommandFunction SerializationFunctionFor(int typeCode, MonoClass* klass, const SerializationScriptingClasses& classes,
@@ -70,6 +71,11 @@ namespace
                 return &Transfer_Builtin_Align<ScalarValue<std::uint8_t>, TF, kCollection>;
             ErrorString(Scripting::ErrorMessageForUnsupportedEnumField(field));
             return nullptr;
+        }
+        if (typeCode == kTypeClass && classes.object != nullptr && scripting_class_has_parent(klass, classes.object))
+        {
+            carriesReferences = true;
+            return &Transfer_NorvoEngineObject<TF, kCollection>;
         }
         return nullptr;
     }

@@ -97,10 +97,9 @@ SUITE(SerializationQueueTests)
         MonoObject* filtered = New("FilteredFields");
         Set<int>(filtered, "shown", 5);
         Set<int>(filtered, "notShown", 6);
-        // Only [SerializeField] shown: private, static, readonly,
-        // [NonSerialized] and delegate fields are out; the engine-object
-        // reference has no command of its own here.
-        CHECK(Write(filtered) == Words({5}));
+        // [SerializeField] shown and the engine-object reference: private,
+        // static, readonly, [NonSerialized] and delegate fields are out.
+        CHECK(Write(filtered) == Words({5, 0, 0, 0}));
 
         MonoObject* privateVariables = New("PrivateVariables");
         Set<int>(privateVariables, "hidden", 3);

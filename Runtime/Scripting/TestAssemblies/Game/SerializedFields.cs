@@ -118,3 +118,12 @@ public class FuzzFields : MonoBehaviour
     public byte[] raw;
     public List<string> names;
 }
+
+public class ReferenceFields : MonoBehaviour
+{
+    public Texture texture;
+    public IntField script;
+    public IntField[] scripts;
+    public List<IntField> scriptList;
+    public void MakeListOfTwoInEight() { scriptList = new List<IntField>(8); scriptList.Add(null); scriptList.Add(null); }
+}
