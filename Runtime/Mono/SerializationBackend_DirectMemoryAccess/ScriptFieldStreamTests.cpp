@@ -17,14 +17,6 @@ namespace
         void (*prepare)(MonoObject*);
         std::vector<std::uint8_t> expected;
     };
-
-    Bytes Concat(const std::vector<Bytes>& parts)
-    {
-        Bytes all;
-        for (const Bytes& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    }
 }
 
 SUITE(ScriptFieldStreamTests)

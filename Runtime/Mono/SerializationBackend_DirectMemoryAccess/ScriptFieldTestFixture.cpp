@@ -266,6 +266,14 @@ namespace scriptfieldtest
         return bytes;
     }
 
+    Bytes Concat(const std::vector<Bytes>& parts)
+    {
+        Bytes all;
+        for (const Bytes& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+
     TypeTreeIterator Child(const TypeTreeIterator& node, const char* name)
     {
         for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())

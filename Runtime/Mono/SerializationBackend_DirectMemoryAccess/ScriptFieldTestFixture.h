@@ -91,6 +91,7 @@ namespace scriptfieldtest
 
     // Bytes as the stream holds them, from 32-bit little-endian words.
     Bytes Words(const std::vector<std::uint32_t>& words);
+    Bytes Concat(const std::vector<Bytes>& parts);
     // The child of node with that name; null iterator when none.
     TypeTreeIterator Child(const TypeTreeIterator& node, const char* name);
 }

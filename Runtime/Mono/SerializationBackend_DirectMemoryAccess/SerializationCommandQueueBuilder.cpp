@@ -6,6 +6,12 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferBuiltinCommands.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferCollectionCommands.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferEngineObjectCommands.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferManagedObjectCommands.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferNativeValueCommands.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -72,12 +78,63 @@ namespace
             ErrorString(Scripting::ErrorMessageForUnsupportedEnumField(field));
             return nullptr;
         }
+        if (IsClass(klass, classes.animationCurve)) return &Transfer_SimpleNativeClass<TF, AnimationCurveTpl<float>, kCollection>;
+        if (IsClass(klass, classes.gradient)) return &Transfer_SimpleNativeClass<TF, GradientNEW, kCollection>;
+        if (IsClass(klass, classes.rectOffset)) return &Transfer_SimpleNativeClass<TF, RectOffset, kCollection>;
+        if (IsClass(klass, classes.guiStyle))
+        {
+            carriesReferences = true;
+            return &Transfer_SimpleNativeClass<TF, GUIStyle, kCollection>;
+        }
         if (typeCode == kTypeClass && classes.object != nullptr && scripting_class_has_parent(klass, classes.object))
         {
             carriesReferences = true;
             return &Transfer_NorvoEngineObject<TF, kCollection>;
         }
         return nullptr;
+    }
+
+    // The nested class's queue at depth, its callbacks included.
+    template<class TF>
+    void BuildNestedQueue(MonoClass* klass, const TransferField_Info& field, int depth, SerializationCommandQueueBuilder& nested)
+    {
+        BuildSerializationCommandQueueArgs args{klass, klass, field.coreClasses, depth, field.signature};
+        BuildSerializationCommandQueueFor<TF>(args, nested, false);
+    }
+
+    template<class TF>
+    void EmitManagedObjectField(const TransferField_Info& field, SerializationCommand& command, SerializationCommandQueueBuilder& builder)
+    {
+        if (!CanTransferTypeAsNestedObject(field.fieldClass))
+            return;
+        SerializationCommandQueueBuilder nested;
+        nested.depthLimitReported = builder.depthLimitReported;
+        BuildNestedQueue<TF>(field.fieldClass, field, field.depth + 1, nested);
+        builder.depthLimitReported = builder.depthLimitReported || nested.depthLimitReported;
+        if (field.signature.referenceFieldsOnly && nested.commands.empty())
+            return;
+        command.function = &Transfer_ManagedObject<TF, false>;
+        command.arguments.nestedCommandCount = std::int32_t(nested.commands.size());
+        builder.Add(command);
+        builder.Add(nested.commands);
+    }
+
+    template<class TF>
+    void EmitLinearCollectionOfManagedObjectsField(const TransferArrayField_Info& array, SerializationCommand& command,
+                                                   SerializationCommandQueueBuilder& builder)
+    {
+        if (!CanTransferTypeAsNestedObject(array.elementClass))
+            return;
+        SerializationCommandQueueBuilder nested;
+        BuildNestedQueue<TF>(array.elementClass, array, array.depth, nested);
+        if (array.signature.referenceFieldsOnly && nested.commands.empty())
+            return;
+        command.function = &TransferField_LinearCollection<TF>;
+        command.arguments.elementFunction = &Transfer_ManagedObject<TF, true>;
+        command.arguments.nestedCommandCount = std::int32_t(nested.commands.size());
+        command.arguments.elementTypeName = scripting_class_get_name(array.elementClass);
+        builder.Add(command);
+        builder.Add(nested.commands);
     }
 
     template<class TF>
@@ -108,7 +165,11 @@ namespace
         SerializationCommandFunction element =
             SerializationFunctionFor<TF, true>(array.elementTypeCode, elementClass, *field.coreClasses, field.field, info, carriesReferences);
         if (element == nullptr)
-            return;  // Nested objects as elements come with the nested-object commands.
+        {
+            if (array.elementTypeCode == kTypeValueType || array.elementTypeCode == kTypeClass)
+                EmitLinearCollectionOfManagedObjectsField<TF>(array, command, builder);
+            return;
+        }
         if (field.signature.referenceFieldsOnly && !carriesReferences)
             return;
         command.function = &TransferField_LinearCollection<TF>;
@@ -161,7 +222,11 @@ void EmitSerializationCommandsForField(const TransferField_Info& field, Serializ
     command.function =
         SerializationFunctionFor<TF, false>(field.typeCode, field.fieldClass, *field.coreClasses, field.field, info, carriesReferences);
     if (command.function == nullptr)
-        return;  // References, nested objects and native classes have their own commands.
+    {
+        if (field.typeCode == kTypeValueType || field.typeCode == kTypeClass)
+            EmitManagedObjectField<TF>(field, command, builder);
+        return;
+    }
     if (field.signature.referenceFieldsOnly && !carriesReferences)
         return;
     builder.Add(command);

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationScriptingClasses.h"
 
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 
@@ -42,7 +43,7 @@ SerializationScriptingClasses LookUpSerializationScriptingClasses()
     classes.animationCurve = engineClass("AnimationCurve");
     classes.gradient = engineClass("Gradient");
     classes.rectOffset = engineClass("RectOffset");
-    // The immediate-mode GUI module is not built yet: no style fields.
-    classes.guiStyle = nullptr;
+    // Style fields only while the immediate-mode GUI module is there.
+    classes.guiStyle = GetIIMGUI() != nullptr ? GetIIMGUI()->GetGUIStyleScriptingClass() : nullptr;
     return classes;
 }

@@ -127,3 +127,58 @@ public class ReferenceFields : MonoBehaviour
     public List<IntField> scriptList;
     public void MakeListOfTwoInEight() { scriptList = new List<IntField>(8); scriptList.Add(null); scriptList.Add(null); }
 }
+
+[Serializable] public class Inner { public int a = 7; public string label; }
+[Serializable] public struct Pair { public int x; public int y; }
+[Serializable] public struct PairHolder { public Pair pair; public int z; }
+[Serializable] public class CycleA { public CycleB b; public int depthA; }
+[Serializable] public class CycleB { public CycleA a; public int depthB; }
+[Serializable] public class WithReference { public IntField target; }
+public class NotSerializable { public int hidden; }
+
+public class NestedFields : MonoBehaviour
+{
+    public Inner inner;
+    public Pair pair;
+    public Pair[] pairs;
+    public List<Inner> inners;
+    public PairHolder[] holders;
+    public NotSerializable skipped;
+    public void MakeThreeNullInners() { inners = new List<Inner>(); inners.Add(null); inners.Add(null); inners.Add(null); }
+}
+
+public class CycleRoot : MonoBehaviour { public CycleA a; }
+public class ReferenceNest : MonoBehaviour { public WithReference nested; public Inner plain; }
+
+public class NativeValueFields : MonoBehaviour
+{
+    public AnimationCurve curve;
+    public RectOffset offset;
+    public RectOffset[] offsets;
+    public List<Gradient> gradients;
+}
+
+// A style wrapper of the test's own, which records its after-deserialize calls.
+public sealed class RecordingStyle
+{
+    internal IntPtr m_Ptr;
+    static string s_Log = "";
+
+    public RecordingStyle() { Init(); }
+    ~RecordingStyle() { Cleanup(); }
+
+    void InternalOnAfterDeserialize() { s_Log += "after "; }
+    public static string TakeLog() { string log = s_Log; s_Log = ""; return log; }
+
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    extern void Init();
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    extern void Cleanup();
+}
+
+public class StyleFields : MonoBehaviour
+{
+    public RecordingStyle style;
+    public RecordingStyle[] styles;
+    public int after;
+}
