@@ -12,14 +12,20 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
 #include <cstring>
 
 namespace
 {
-    // The address lives in the first instance field, right after the header.
+    // The address lives in the wrapper class's first instance field.
     void** PointerSlot(MonoObject* wrapper)
     {
-        return reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + kMonoObjectHeaderSize);
+        void* iterator = nullptr;
+        MonoClassField* first = mono_class_get_fields(mono_object_get_class(wrapper), &iterator);
+        const uint32_t offset = first != nullptr ? mono_field_get_offset(first) : uint32_t(kMonoObjectHeaderSize);
+        return reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + offset);
     }
 
     template<class Native>

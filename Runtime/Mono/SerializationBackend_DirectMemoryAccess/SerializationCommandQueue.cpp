@@ -27,6 +27,8 @@ void RunSerializationCommands(const SerializationCommand* commands, int count, R
     cursor.end = commands + count;
     cursor.remaining = count;
     cursor.count = count;
+    // The cursor lives for this run only.
+    SerializationCommandQueueCursor* outer = info.cursor;
     info.cursor = &cursor;
     while (cursor.next != cursor.end)
     {
@@ -35,4 +37,5 @@ void RunSerializationCommands(const SerializationCommand* commands, int count, R
         cursor.remaining = int(cursor.end - cursor.next);
         command.function(command.arguments, info);
     }
+    info.cursor = outer;
 }
