@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/MonoBehaviourSerialization.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTransferHooks.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CachedSerializationData.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -119,4 +121,18 @@ MonoObject* TransferPPtrToMonoObject(int instanceID, MonoClass* expectedClass, v
     if (wrapper == nullptr || expectedClass == nullptr)
         return wrapper;
     return scripting_class_has_parent(scripting_object_get_class(wrapper), expectedClass) ? wrapper : nullptr;
+}
+
+std::string GetMonoBehaviourDebugDescription(const MonoBehaviour& behaviour)
+{
+    return Format("id:%d, script:%s", behaviour.GetInstanceID(), behaviour.GetScriptClassName().c_str());
+}
+
+void SetMonoBehaviourInstanceNULLAndCreateBackup(MonoBehaviour& behaviour)
+{
+    if (behaviour.GetInstance() == nullptr)
+        return;
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelAllCallDelayed(PPtr<Object>(behaviour.GetInstanceID()));
+    behaviour.ReleaseMonoInstance();
 }

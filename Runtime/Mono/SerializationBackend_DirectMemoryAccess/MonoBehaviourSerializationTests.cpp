@@ -2,6 +2,8 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
+#include "Runtime/Utilities/Word.h"
+
 #include <UnitTest++/UnitTest++.h>
 
 using namespace scriptfieldtest;
@@ -59,6 +61,18 @@ SUITE(MonoBehaviourSerializationTests)
         CHECK_EQUAL("int", std::string(value.Type().c_str()));
         // The field's offset is recorded inside the script instance.
         CHECK((value.ByteOffset() & TypeTree::kScriptingByteOffsetBit) != 0);
+    }
+
+    TEST_FIXTURE(BehaviourFixture, DebugDescriptionAndInstanceRelease)
+    {
+        MonoScript& script = Script("IntField");
+        MonoBehaviour& behaviour = Behaviour(&script);
+        CHECK_EQUAL(Format("id:%d, script:IntField", behaviour.GetInstanceID()), GetMonoBehaviourDebugDescription(behaviour));
+        SetMonoBehaviourInstanceNULLAndCreateBackup(behaviour);
+        CHECK(behaviour.GetInstance() == nullptr);
+        // Without an instance it does nothing.
+        SetMonoBehaviourInstanceNULLAndCreateBackup(behaviour);
+        CHECK(behaviour.GetInstance() == nullptr);
     }
 
     TEST_FIXTURE(BehaviourFixture, ReferenceToScriptObject_ChecksTheExpectedClass)
