@@ -48,6 +48,7 @@ bool CachedSerializationData::AddEntry(TransferRequestSignature signature, const
     CachedSerializationEntry& entry = entries[entryCount++];
     entry.signature = signature;
     entry.commands = SerializationCommandArray(commands, kMemDynamicArray);
+    entry.mayAllocate = SerializationCommandsMayAllocate(entry.commands.data(), int(entry.commands.size()));
     return true;
 }
 
@@ -82,6 +83,13 @@ void DeleteCachedSerializationData(CachedSerializationData* cache)
 const SerializationCommandArray* FindCommandsInCache(MonoScriptCache* scriptCache, TransferRequestSignature signature,
                                                      bool& depthLimitReported)
 {
+    const CachedSerializationEntry* entry = FindEntryInCache(scriptCache, signature, depthLimitReported);
+    return entry != nullptr ? &entry->commands : nullptr;
+}
+
+const CachedSerializationEntry* FindEntryInCache(MonoScriptCache* scriptCache, TransferRequestSignature signature,
+                                                 bool& depthLimitReported)
+{
     if (scriptCache == nullptr)
         return nullptr;
     std::atomic_ref<CachedSerializationData*> installed(scriptCache->serializationCache);
@@ -101,7 +109,7 @@ const SerializationCommandArray* FindCommandsInCache(MonoScriptCache* scriptCach
     }
     for (int i = 0; i < cache->entryCount; ++i)
         if (cache->entries[i].signature == signature)
-            return &cache->entries[i].commands;
+            return &cache->entries[i];
     return nullptr;
 }
 

@@ -11,6 +11,8 @@ struct CachedSerializationEntry
 {
     TransferRequestSignature signature;
     SerializationCommandArray commands;
+    // Some command may allocate managed objects or run managed code.
+    bool mayAllocate;
 };
 
 struct CachedSerializationData
@@ -34,6 +36,9 @@ typedef void (*SerializationCacheBuilder)(MonoClass* klass, CachedSerializationD
 // first use. Null for a null script cache or a signature that is not cached.
 const SerializationCommandArray* FindCommandsInCache(MonoScriptCache* scriptCache, TransferRequestSignature signature,
                                                      bool& depthLimitReported);
+// The same as its whole entry.
+const CachedSerializationEntry* FindEntryInCache(MonoScriptCache* scriptCache, TransferRequestSignature signature,
+                                                 bool& depthLimitReported);
 CachedSerializationData* BuildSerializationCacheFor(MonoClass* klass, bool& depthLimitReported);
 void DeleteCachedSerializationData(CachedSerializationData* cache);
 

@@ -135,5 +135,9 @@ struct SerializationCommandQueueBuilder
     void Add(const SerializationCommandArray& more);
 };
 
+// False only for queues of numbers and math values, which touch nothing but
+// the instance's own memory and the stream.
+bool SerializationCommandsMayAllocate(const SerializationCommand* commands, int count);
+
 // Runs commands[0, count) over the info's object; the info's cursor is set.
 void RunSerializationCommands(const SerializationCommand* commands, int count, RuntimeSerializationCommandInfo& info);

@@ -39,3 +39,17 @@ void RunSerializationCommands(const SerializationCommand* commands, int count, R
     }
     info.cursor = outer;
 }
+
+bool SerializationCommandsMayAllocate(const SerializationCommand* commands, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const SerializationCommandArguments& arguments = commands[i].arguments;
+        const int typeCode = arguments.staticInfo.valueTypeCode;
+        // Booleans to doubles (2 to 13) and value types without a nested block.
+        const bool plainValue = (typeCode >= 2 && typeCode <= 13) || typeCode == 17;
+        if (!plainValue || arguments.elementFunction != nullptr || arguments.nestedCommandCount != 0 || !arguments.method.IsNull())
+            return true;
+    }
+    return false;
+}

@@ -9,12 +9,13 @@
 
 namespace
 {
-    // Managed allocations of a transfer are accounted to the script domain.
+    // Managed allocations of a transfer are accounted to the script domain;
+    // queues that allocate nothing skip the push.
     class DomainAllocationRoot
     {
     public:
-        DomainAllocationRoot()
-            : m_Pushed(s_MonoDomainContainer != nullptr && push_allocation_root(s_MonoDomainContainer, nullptr, false))
+        explicit DomainAllocationRoot(bool needed)
+            : m_Pushed(needed && s_MonoDomainContainer != nullptr && push_allocation_root(s_MonoDomainContainer, nullptr, false))
         {
         }
         ~DomainAllocationRoot()
@@ -33,20 +34,21 @@ namespace
 template<class TF>
 void TransferScriptingObject(TF& transfer, MonoObject* instance, MonoClass* klass, MonoScriptCache* scriptCache)
 {
-    DomainAllocationRoot root;
     const TransferRequestSignature signature = TransferKindTraits<TF>::kSignature;
     bool depthLimitReported = false;
-    const SerializationCommandArray* commands = FindCommandsInCache(scriptCache, signature, depthLimitReported);
+    const CachedSerializationEntry* entry = FindEntryInCache(scriptCache, signature, depthLimitReported);
 
     RuntimeSerializationCommandInfo info{};
     info.object = GeneralMonoObject{true, instance, klass};
     info.transfer = &transfer;
-    if (commands != nullptr)
+    if (entry != nullptr)
     {
-        RunSerializationCommands(commands->data(), int(commands->size()), info);
+        DomainAllocationRoot root(entry->mayAllocate);
+        RunSerializationCommands(entry->commands.data(), int(entry->commands.size()), info);
         return;
     }
     // Not cached (the swapped reader): built for this call only.
+    DomainAllocationRoot root(true);
     SerializationCommandQueueBuilder temporary;
     const SerializationScriptingClasses classes = LookUpSerializationScriptingClasses();
     BuildSerializationCommandQueueArgs args{klass, klass, &classes, 0, signature};
