@@ -40,6 +40,7 @@ int main(int argc, char** argv)
         {"mesh_read", WriteMeshSeeds},
         {"crunch_decode", WriteCrunchSeeds},
         {"texture_stored_read", WriteTextureSeeds},
+        {"script_fields", WriteScriptFieldSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

@@ -46,3 +46,4 @@ void WriteImageSeeds(SeedSet& seeds);
 void WriteMeshSeeds(SeedSet& seeds);
 void WriteCrunchSeeds(SeedSet& seeds);
 void WriteTextureSeeds(SeedSet& seeds);
+void WriteScriptFieldSeeds(SeedSet& seeds);

@@ -1,11 +1,16 @@
 #pragma once
 // The interface through which the engine core reaches the immediate-mode GUI module.
 // Null while the module is absent; callers skip it then.
+typedef struct _MonoClass MonoClass;
+
 class IIMGUI
 {
 public:
     virtual ~IIMGUI() = default;
-    // The module declares its operations when it lands.
+    // The managed GUIStyle class, whose fields script serialization stores
+    // as native styles.
+    virtual MonoClass* GetGUIStyleScriptingClass() { return nullptr; }
+    // The module declares its other operations when it lands.
 };
 
 IIMGUI* GetIIMGUI();

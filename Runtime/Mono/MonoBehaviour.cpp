@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Mono/MonoBehaviourTransferHooks.h"
 #include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
@@ -96,9 +97,9 @@ void RegisterClass_MonoBehaviour()
 template<class TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
-    // The script's own fields and m_Script come with the script serializer;
-    // loading binds the script before the read.
     Super::Transfer(transfer);
+    // m_Script, m_Name and the instance's fields: the managed serializer's.
+    TransferMonoBehaviourScriptData(*this, transfer);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

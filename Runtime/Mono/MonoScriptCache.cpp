@@ -16,6 +16,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -305,7 +306,22 @@ MonoScriptCache::MonoScriptCache()
 
 // The serialization cache is the managed serialization's to free; it stays
 // null until that layer builds one.
-MonoScriptCache::~MonoScriptCache() = default;
+namespace
+{
+    std::atomic<CachedSerializationDataDeleter> gSerializationDataDeleter(nullptr);
+}
+
+void SetCachedSerializationDataDeleter(CachedSerializationDataDeleter deleter)
+{
+    gSerializationDataDeleter.store(deleter, std::memory_order_release);
+}
+
+MonoScriptCache::~MonoScriptCache()
+{
+    CachedSerializationDataDeleter deleter = gSerializationDataDeleter.load(std::memory_order_acquire);
+    if (serializationCache != nullptr && deleter != nullptr)
+        deleter(serializationCache);
+}
 
 void MonoScriptCache::Retain()
 {

@@ -88,6 +88,11 @@ struct MonoScriptCache
     const ScriptingMethodMono& GetMethod(int slot) const { return methods[size_t(slot)]; }
 };
 
+// The managed serializer frees a cache's serialization queues through this
+// when the cache goes; without it installed there are none.
+typedef void (*CachedSerializationDataDeleter)(CachedSerializationData* data);
+void SetCachedSerializationDataDeleter(CachedSerializationDataDeleter deleter);
+
 bool IsValidScriptType(int type);
 // Empty for values without a text; "Unknown" stands for an empty name.
 std::string FormatScriptTypeError(int type, const std::string& className);

@@ -390,8 +390,9 @@ SUITE(PersistentManagerLoadingTests)
         // properties hash, class, namespace and assembly names, editor flag.
         const std::uint8_t emptyScript[37] = {};
         builder.AddObject(1, 115, emptyScript, sizeof(emptyScript));
-        // No owner (a null link) and enabled, the flag padded to four bytes.
-        std::uint8_t behaviour[16] = {};
+        // No owner (a null link) and enabled, the flag padded to four bytes;
+        // the stored script reference null and the name empty.
+        std::uint8_t behaviour[32] = {};
         behaviour[12] = 1;
         builder.AddObject(2, 114, behaviour, sizeof(behaviour)).scriptTypeIndex = 0;
         builder.AddObject(3, 114, behaviour, sizeof(behaviour)).scriptTypeIndex = 1;

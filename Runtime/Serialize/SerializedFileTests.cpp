@@ -621,16 +621,17 @@ SUITE(SerializedFileTests)
 
     TEST_FIXTURE(SerializedFileFixture, BehaviourWithAnotherLayout_NamesItsScriptUnknown)
     {
-        // A behaviour streams its owner link and its padded enable flag (16
-        // bytes); the file holds 20.
-        const std::uint8_t stored[20] = {};
+        // A behaviour without script instance streams its owner link, its
+        // padded enable flag, its script reference and an empty name (32
+        // bytes); the file holds 36.
+        const std::uint8_t stored[36] = {};
         SerializedFileBuilder builder;
         builder.AddObject(1, std::int16_t(kMonoBehaviour), stored, sizeof(stored));
         SerializedFile* file = OpenOrFail(builder);
 
         ExpectLogMessageTriggeredByTest(LogType_Error,
                                         "A script behaviour (script unknown or not yet loaded) has a different serialization "
-                                        "layout when loading. (Read 16 bytes but expected 20 bytes)\nDid you #ifdef NORVO_EDITOR "
+                                        "layout when loading. (Read 32 bytes but expected 36 bytes)\nDid you #ifdef NORVO_EDITOR "
                                         "a section of your serialized properties in any of your scripts?");
         Object* behaviour = Object::Produce(kMonoBehaviour, 0, kMemBaseObject, kObjectCreationMainThread);
         CHECK(behaviour != nullptr);

@@ -15,6 +15,8 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Init(Keyframe[] keys);
+        ~AnimationCurve() { Cleanup(); }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
     }

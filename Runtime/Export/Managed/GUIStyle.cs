@@ -19,6 +19,8 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Init();
+        ~GUIStyle() { Cleanup(); }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
     }

@@ -14,6 +14,8 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Init();
+        ~RectOffset() { Cleanup(); }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
     }

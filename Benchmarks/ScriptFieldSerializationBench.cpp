@@ -1,0 +1,122 @@
+// Streamed write, then read, of 10,000 script instances with 10 float fields
+// each (100,000 fields, 400 KB) through their class's cached command queues,
+// against memcpy of the same 400 KB in the same run. Each side is timed 21
+// times; the medians are printed:
+//   bench script-fields: <serializer time / memcpy time> (serializer <n> fields/s, memcpy <n> fields/s)
+// Target: the serializer within 20 times the memcpy time.
+#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptClassIdentifier.h"
+#include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+namespace
+{
+    const int kObjects = 10000;
+    const int kFieldsPerObject = 10;
+    const int kRounds = 21;
+
+    double Seconds(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+}
+
+int main()
+{
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    InitializeObjectModel();
+    if (scriptingtest::StartTestRuntime().domain == nullptr)
+    {
+        printf("bench script-fields: the script runtime did not start\n");
+        return 1;
+    }
+    {
+        using namespace scriptmanagertest;
+        DataFolder folder(kValidGameAssembly);
+        ManagerScope scope(StandardAssemblyNames());
+        scope.Reload();
+        MonoClass* klass = GameClass("", "TenFloats");
+        MonoScriptCache* cache = CreateMonoScriptCache(BuildScriptClassId(klass), klass, 2, nullptr);
+
+        std::vector<MonoObject*> instances;
+        std::vector<uint32_t> handles;
+        for (int i = 0; i < kObjects; ++i)
+        {
+            MonoObject* instance = mono_object_new(mono_domain_get(), klass);
+            handles.push_back(mono_gchandle_new(instance, true));
+            instances.push_back(instance);
+        }
+
+        const size_t bytes = size_t(kObjects) * kFieldsPerObject * sizeof(float);
+        dynamic_array<std::uint8_t> stream(kMemTempAlloc);
+        stream.reserve(bytes);
+        std::vector<std::uint8_t> source(bytes, 1), destination(bytes);
+
+        std::vector<double> serializerTimes, memcpyTimes;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            auto start = std::chrono::steady_clock::now();
+            stream.resize_uninitialized(0);
+            {
+                MemoryCacheWriter sink(stream);
+                StreamedBinaryWrite<false> writer;
+                CachedWriter& cached = writer.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget());
+                cached.InitWrite(sink);
+                for (MonoObject* instance : instances)
+                    TransferScriptingObject(writer, instance, klass, cache);
+                cached.CompleteWriting();
+            }
+            {
+                MemoryCacheReader sourceCache(stream);
+                StreamedBinaryRead<false> reader;
+                CachedReader& cached = reader.Init(kNoTransferInstructionFlags, kMemDefault);
+                cached.InitRead(sourceCache, 0, stream.size());
+                for (MonoObject* instance : instances)
+                    TransferScriptingObject(reader, instance, klass, cache);
+                cached.End();
+            }
+            serializerTimes.push_back(Seconds(start));
+
+            start = std::chrono::steady_clock::now();
+            std::memcpy(destination.data(), source.data(), bytes);
+            std::memcpy(source.data(), destination.data(), bytes);
+            memcpyTimes.push_back(Seconds(start));
+        }
+        if (stream.size() != bytes)
+            printf("bench script-fields: wrote %zu bytes, expected %zu\n", stream.size(), bytes);
+        const double fields = double(kObjects) * kFieldsPerObject;
+        const double serializer = Median(serializerTimes);
+        const double copy = Median(memcpyTimes);
+        printf("bench script-fields: %.2f (serializer %.0f fields/s, memcpy %.0f fields/s)\n", serializer / copy, fields / serializer,
+               fields / copy);
+
+        for (uint32_t handle : handles)
+            mono_gchandle_free(handle);
+        cache->Release();
+    }
+    CleanupObjectModel();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    return 0;
+}

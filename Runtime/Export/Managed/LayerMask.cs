@@ -1,0 +1,12 @@
+namespace NorvoEngine
+{
+    public struct LayerMask
+    {
+        private int m_Mask;
+
+        public int value { get { return m_Mask; } set { m_Mask = value; } }
+
+        public static implicit operator int(LayerMask mask) { return mask.m_Mask; }
+        public static implicit operator LayerMask(int value) { LayerMask mask; mask.m_Mask = value; return mask; }
+    }
+}

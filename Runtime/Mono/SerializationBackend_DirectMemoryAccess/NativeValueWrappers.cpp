@@ -1,0 +1,137 @@
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NativeValueWrappers.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Export/RegisterAllInternalCalls.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <cstring>
+
+namespace
+{
+    // The address lives in the wrapper class's first instance field.
+    void** PointerSlot(MonoObject* wrapper)
+    {
+        void* iterator = nullptr;
+        MonoClassField* first = mono_class_get_fields(mono_object_get_class(wrapper), &iterator);
+        const uint32_t offset = first != nullptr ? mono_field_get_offset(first) : uint32_t(kMonoObjectHeaderSize);
+        return reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + offset);
+    }
+
+    template<class Native>
+    void InitWrapper(MonoObject* wrapper)
+    {
+        if (wrapper != nullptr && *PointerSlot(wrapper) == nullptr)
+            *PointerSlot(wrapper) = NORVO_NEW(Native, kMemScriptingNativeRuntime)();
+    }
+
+    template<class Native>
+    void CleanupWrapper(MonoObject* wrapper)
+    {
+        if (wrapper == nullptr)
+            return;
+        Native* native = static_cast<Native*>(*PointerSlot(wrapper));
+        *PointerSlot(wrapper) = nullptr;
+        if (native != nullptr)
+            NORVO_DELETE(native, kMemScriptingNativeRuntime);
+    }
+
+    // The managed Keyframe: time, value, both tangents and a tangent mode.
+    struct ManagedKeyframe
+    {
+        float time;
+        float value;
+        float inTangent;
+        float outTangent;
+        int tangentMode;
+    };
+
+    void AnimationCurve_Init(MonoObject* wrapper, MonoArray* keys)
+    {
+        InitWrapper<AnimationCurveTpl<float>>(wrapper);
+        if (wrapper == nullptr || keys == nullptr)
+            return;
+        AnimationCurveTpl<float>& curve = *static_cast<AnimationCurveTpl<float>*>(*PointerSlot(wrapper));
+        dynamic_array<AnimationCurveTpl<float>::Keyframe, 4> converted;
+        for (uint32_t i = 0; i < scripting_array_length(keys); ++i)
+        {
+            ManagedKeyframe key;
+            std::memcpy(&key, scripting_array_element_ptr(keys, i, sizeof(ManagedKeyframe)), sizeof(key));
+            AnimationCurveTpl<float>::Keyframe native(key.time, key.value);
+            native.inSlope = key.inTangent;
+            native.outSlope = key.outTangent;
+            converted.push_back(native);
+        }
+        curve.Assign(converted.begin(), converted.end());
+    }
+
+    void AnimationCurve_Cleanup(MonoObject* wrapper) { CleanupWrapper<AnimationCurveTpl<float>>(wrapper); }
+    void Gradient_Init(MonoObject* wrapper) { InitWrapper<GradientNEW>(wrapper); }
+    void Gradient_Cleanup(MonoObject* wrapper) { CleanupWrapper<GradientNEW>(wrapper); }
+    void RectOffset_Init(MonoObject* wrapper) { InitWrapper<RectOffset>(wrapper); }
+    void RectOffset_Cleanup(MonoObject* wrapper) { CleanupWrapper<RectOffset>(wrapper); }
+
+    void RegisterNativeValueWrapperCalls()
+    {
+        scripting_add_internal_call("NorvoEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&AnimationCurve_Init));
+        scripting_add_internal_call("NorvoEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&AnimationCurve_Cleanup));
+        scripting_add_internal_call("NorvoEngine.Gradient::Init", reinterpret_cast<const void*>(&Gradient_Init));
+        scripting_add_internal_call("NorvoEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&Gradient_Cleanup));
+        scripting_add_internal_call("NorvoEngine.RectOffset::Init", reinterpret_cast<const void*>(&RectOffset_Init));
+        scripting_add_internal_call("NorvoEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&RectOffset_Cleanup));
+        scripting_add_internal_call("NorvoEngine.GUIStyle::Init", reinterpret_cast<const void*>(&InitGUIStyleWrapper));
+        scripting_add_internal_call("NorvoEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&CleanupGUIStyleWrapper));
+    }
+
+    // Joins the internal calls the runtime registers when it starts.
+    void AddWrapperCalls(void*) { GetModuleICallRegistrations().Register(&RegisterNativeValueWrapperCalls); }
+    void RemoveWrapperCalls(void*) { GetModuleICallRegistrations().Unregister(&RegisterNativeValueWrapperCalls); }
+
+    RegisterRuntimeInitializeAndCleanup gNativeValueWrapperCalls(AddWrapperCalls, RemoveWrapperCalls);
+}
+
+void InitGUIStyleWrapper(MonoObject* wrapper)
+{
+    InitWrapper<GUIStyle>(wrapper);
+}
+
+void CleanupGUIStyleWrapper(MonoObject* wrapper)
+{
+    CleanupWrapper<GUIStyle>(wrapper);
+}
+
+void InvokeStyleAfterDeserialize(MonoObject* wrapper)
+{
+    if (wrapper == nullptr)
+        return;
+    // Looked up on every call: nothing is cached across reloads.
+    const ScriptingMethodMono method = scripting_class_get_method_from_name_filter(
+        scripting_object_get_class(wrapper), "InternalOnAfterDeserialize", 0, ScriptingMethodFiltering::kFilterInstanceOnly);
+    if (method.IsNull())
+        return;
+    ScriptingInvocationNoArgs invocation(wrapper, method);
+    invocation.Invoke();
+}
+
+void* NativeValueOfWrapper(MonoObject* wrapper)
+{
+    return wrapper != nullptr ? *PointerSlot(wrapper) : nullptr;
+}
+
+MonoObject* NewNativeValueWrapper(MonoClass* wrapperClass)
+{
+    MonoObject* wrapper = scripting_object_new(wrapperClass);
+    if (wrapper != nullptr)
+        mono_runtime_object_init_log_exception(wrapper);
+    return wrapper;
+}

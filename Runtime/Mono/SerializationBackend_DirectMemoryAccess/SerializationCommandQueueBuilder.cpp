@@ -1,0 +1,272 @@
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandQueueBuilder.h"
+
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/LinearCollectionField.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationScriptingClasses.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferBuiltinCommands.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferCollectionCommands.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferEngineObjectCommands.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferManagedObjectCommands.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferNativeValueCommands.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <vector>
+
+namespace
+{
+    const std::uint32_t kBooleanInByte = 0x100;
+    const std::uint32_t kCharInSixteenBits = 0x2000000;
+
+    bool IsClass(MonoClass* klass, MonoClass* candidate)
+    {
+        return candidate != nullptr && klass == candidate;
+    }
+
+    // The command of a value type, string or engine-object reference, or
+    // null; amends the meta flags of booleans and chars. Nested objects and
+    // native classes have no command here.
+    template<class TF, bool kCollection>
+    SerializationCommandFunction SerializationFunctionFor(int typeCode, MonoClass* klass, const SerializationScriptingClasses& classes,
+                                                          MonoClassField* field, StaticTransferFieldInfo& info, bool& carriesReferences)
+    {
+        carriesReferences = false;
+        switch (typeCode)
+        {
+            case kTypeBoolean:
+                info.metaFlags = TransferMetaFlags(info.metaFlags | kBooleanInByte);
+                return &Transfer_Builtin_Align<ScalarValue<std::uint8_t>, TF, kCollection>;
+            case kTypeChar:
+                info.metaFlags = TransferMetaFlags(info.metaFlags | kCharInSixteenBits);
+                return &Transfer_Builtin_Align<ScalarValue<std::uint16_t>, TF, kCollection>;
+            case kTypeInt8: return &Transfer_Builtin_Align<ScalarValue<std::int8_t>, TF, kCollection>;
+            case kTypeUInt8: return &Transfer_Builtin_Align<ScalarValue<std::uint8_t>, TF, kCollection>;
+            case kTypeInt16: return &Transfer_Builtin_Align<ScalarValue<std::int16_t>, TF, kCollection>;
+            case kTypeUInt16: return &Transfer_Builtin_Align<ScalarValue<std::uint16_t>, TF, kCollection>;
+            case kTypeInt32: return &Transfer_Builtin<ScalarValue<std::int32_t>, TF, kCollection>;
+            case kTypeUInt32: return &Transfer_Builtin<ScalarValue<std::uint32_t>, TF, kCollection>;
+            case kTypeInt64: return &Transfer_Builtin<ScalarValue<long long>, TF, kCollection>;
+            case kTypeUInt64: return &Transfer_Builtin<ScalarValue<unsigned long long>, TF, kCollection>;
+            case kTypeSingle: return &Transfer_Builtin<ScalarValue<float>, TF, kCollection>;
+            case kTypeDouble: return &Transfer_Builtin<ScalarValue<double>, TF, kCollection>;
+            case kTypeString: return &Transfer_String<TF, kCollection>;
+            default: break;
+        }
+        if (klass == nullptr)
+            return nullptr;
+        if (IsClass(klass, classes.vector3)) return &Transfer_Builtin<Vector3Value, TF, kCollection>;
+        if (IsClass(klass, classes.vector2)) return &Transfer_Builtin<Vector2Value, TF, kCollection>;
+        if (IsClass(klass, classes.vector4)) return &Transfer_Builtin<Vector4Value, TF, kCollection>;
+        if (IsClass(klass, classes.rect)) return &Transfer_Builtin<RectValue, TF, kCollection>;
+        if (IsClass(klass, classes.quaternion)) return &Transfer_Builtin<QuaternionValue, TF, kCollection>;
+        if (IsClass(klass, classes.matrix4x4)) return &Transfer_Builtin<Matrix4x4Value, TF, kCollection>;
+        if (IsClass(klass, classes.bounds)) return &Transfer_Builtin<BoundsValue, TF, kCollection>;
+        if (IsClass(klass, classes.color)) return &Transfer_Builtin<ColorValue, TF, kCollection>;
+        if (IsClass(klass, classes.color32)) return &Transfer_Builtin<Color32Value, TF, kCollection>;
+        if (IsClass(klass, classes.layerMask)) return &Transfer_Builtin<LayerMaskValue, TF, kCollection>;
+        if (scripting_class_is_enum(klass))
+        {
+            const int baseType = scripting_type_get_type(scripting_class_enum_basetype(klass));
+            if (baseType == kTypeInt32)
+                return &Transfer_Builtin<ScalarValue<std::int32_t>, TF, kCollection>;
+            if (baseType == kTypeUInt8)
+                return &Transfer_Builtin_Align<ScalarValue<std::uint8_t>, TF, kCollection>;
+            ErrorString(Scripting::ErrorMessageForUnsupportedEnumField(field));
+            return nullptr;
+        }
+        if (IsClass(klass, classes.animationCurve)) return &Transfer_SimpleNativeClass<TF, AnimationCurveTpl<float>, kCollection>;
+        if (IsClass(klass, classes.gradient)) return &Transfer_SimpleNativeClass<TF, GradientNEW, kCollection>;
+        if (IsClass(klass, classes.rectOffset)) return &Transfer_SimpleNativeClass<TF, RectOffset, kCollection>;
+        if (IsClass(klass, classes.guiStyle))
+        {
+            carriesReferences = true;
+            return &Transfer_SimpleNativeClass<TF, GUIStyle, kCollection>;
+        }
+        if (typeCode == kTypeClass && classes.object != nullptr && scripting_class_has_parent(klass, classes.object))
+        {
+            carriesReferences = true;
+            return &Transfer_NorvoEngineObject<TF, kCollection>;
+        }
+        return nullptr;
+    }
+
+    // The nested class's queue at depth, its callbacks included.
+    template<class TF>
+    void BuildNestedQueue(MonoClass* klass, const TransferField_Info& field, int depth, SerializationCommandQueueBuilder& nested)
+    {
+        BuildSerializationCommandQueueArgs args{klass, klass, field.coreClasses, depth, field.signature};
+        BuildSerializationCommandQueueFor<TF>(args, nested, false);
+    }
+
+    template<class TF>
+    void EmitManagedObjectField(const TransferField_Info& field, SerializationCommand& command, SerializationCommandQueueBuilder& builder)
+    {
+        if (!CanTransferTypeAsNestedObject(field.fieldClass))
+            return;
+        SerializationCommandQueueBuilder nested;
+        nested.depthLimitReported = builder.depthLimitReported;
+        BuildNestedQueue<TF>(field.fieldClass, field, field.depth + 1, nested);
+        builder.depthLimitReported = builder.depthLimitReported || nested.depthLimitReported;
+        if (field.signature.referenceFieldsOnly && nested.commands.empty())
+            return;
+        command.function = &Transfer_ManagedObject<TF, false>;
+        command.arguments.nestedCommandCount = std::int32_t(nested.commands.size());
+        builder.Add(command);
+        builder.Add(nested.commands);
+    }
+
+    template<class TF>
+    void EmitLinearCollectionOfManagedObjectsField(const TransferArrayField_Info& array, SerializationCommand& command,
+                                                   SerializationCommandQueueBuilder& builder)
+    {
+        if (!CanTransferTypeAsNestedObject(array.elementClass))
+            return;
+        SerializationCommandQueueBuilder nested;
+        BuildNestedQueue<TF>(array.elementClass, array, array.depth, nested);
+        if (array.signature.referenceFieldsOnly && nested.commands.empty())
+            return;
+        command.function = &TransferField_LinearCollection<TF>;
+        command.arguments.elementFunction = &Transfer_ManagedObject<TF, true>;
+        command.arguments.nestedCommandCount = std::int32_t(nested.commands.size());
+        command.arguments.elementTypeName = scripting_class_get_name(array.elementClass);
+        builder.Add(command);
+        builder.Add(nested.commands);
+    }
+
+    template<class TF>
+    void EmitLinearCollectionField(const TransferField_Info& field, SerializationCommandQueueBuilder& builder)
+    {
+        MonoClass* elementClass = LinearCollectionElementClass(field.fieldClass);
+        if (elementClass == nullptr)
+            return;
+        TransferArrayField_Info array;
+        static_cast<TransferField_Info&>(array) = field;
+        array.depth = field.depth + 1;
+        array.elementClass = elementClass;
+        array.elementTypeCode = scripting_type_get_type(scripting_class_get_type(elementClass));
+
+        SerializationCommand command{};
+        StaticTransferFieldInfo& info = command.arguments.staticInfo;
+        info.field = field.field;
+        info.fieldName = field.name;
+        info.typeName = scripting_class_get_name(field.fieldClass);
+        info.fieldClass = field.fieldClass;
+        info.fieldTypeCode = field.typeCode;
+        info.fieldOffset = std::int32_t(scripting_field_get_offset(field.field));
+        info.metaFlags = field.metaFlags;
+        info.valueClass = elementClass;
+        info.valueTypeCode = array.elementTypeCode;
+
+        bool carriesReferences = false;
+        SerializationCommandFunction element =
+            SerializationFunctionFor<TF, true>(array.elementTypeCode, elementClass, *field.coreClasses, field.field, info, carriesReferences);
+        if (element == nullptr)
+        {
+            if (array.elementTypeCode == kTypeValueType || array.elementTypeCode == kTypeClass)
+                EmitLinearCollectionOfManagedObjectsField<TF>(array, command, builder);
+            return;
+        }
+        if (field.signature.referenceFieldsOnly && !carriesReferences)
+            return;
+        command.function = &TransferField_LinearCollection<TF>;
+        command.arguments.elementFunction = element;
+        builder.Add(command);
+    }
+
+    template<class TF>
+    void AddCallbackCommand(MonoClass* klass, const ScriptingMethodMono& interfaceMethod, bool before, SerializationCommandQueueBuilder& builder)
+    {
+        if (interfaceMethod.IsNull())
+            return;
+        // A throw-away instance, only to find the class's override.
+        MonoObject* probe = scripting_object_new(klass);
+        if (probe == nullptr)
+            return;
+        const ScriptingMethodMono method = scripting_object_get_virtual_method(probe, interfaceMethod);
+        if (method.IsNull())
+            return;
+        SerializationCommand command{};
+        command.function = &InvokeMethod<TF>;
+        command.arguments.method = method;
+        command.arguments.isBeforeCallback = before;
+        command.arguments.isAfterCallback = !before;
+        builder.Add(command);
+    }
+}
+
+template<class TF>
+void EmitSerializationCommandsForField(const TransferField_Info& field, SerializationCommandQueueBuilder& builder)
+{
+    if (IsLinearCollection(field.fieldClass))
+    {
+        EmitLinearCollectionField<TF>(field, builder);
+        return;
+    }
+    SerializationCommand command{};
+    StaticTransferFieldInfo& info = command.arguments.staticInfo;
+    info.field = field.field;
+    info.fieldName = field.name;
+    info.fieldClass = scripting_class_from_type(scripting_field_get_type(field.field));
+    info.typeName = info.fieldClass != nullptr ? scripting_class_get_name(info.fieldClass) : "";
+    info.fieldTypeCode = field.typeCode;
+    info.fieldOffset = std::int32_t(scripting_field_get_offset(field.field));
+    info.metaFlags = field.metaFlags;
+    info.valueClass = field.fieldClass;
+    info.valueTypeCode = field.typeCode;
+
+    bool carriesReferences = false;
+    command.function =
+        SerializationFunctionFor<TF, false>(field.typeCode, field.fieldClass, *field.coreClasses, field.field, info, carriesReferences);
+    if (command.function == nullptr)
+    {
+        if (field.typeCode == kTypeValueType || field.typeCode == kTypeClass)
+            EmitManagedObjectField<TF>(field, command, builder);
+        return;
+    }
+    if (field.signature.referenceFieldsOnly && !carriesReferences)
+        return;
+    builder.Add(command);
+}
+
+template<class TF>
+void BuildSerializationCommandQueueFor(const BuildSerializationCommandQueueArgs& args, SerializationCommandQueueBuilder& builder,
+                                       bool isBaseClassWalk)
+{
+    const SerializationScriptingClasses& classes = *args.coreClasses;
+    const bool hasCallbacks = !isBaseClassWalk && classes.serializationCallbackReceiver != nullptr &&
+                              scripting_class_is_subclass_of(args.klass, classes.serializationCallbackReceiver);
+    if (hasCallbacks)
+        AddCallbackCommand<TF>(args.klass, classes.onBeforeSerialize, true, builder);
+
+    MonoClass* parent = scripting_class_get_parent(args.klass);
+    if (parent != nullptr && parent != classes.monoBehaviour && parent != classes.scriptableObject && parent != classes.object)
+    {
+        BuildSerializationCommandQueueArgs baseArgs = args;
+        baseArgs.klass = parent;
+        BuildSerializationCommandQueueFor<TF>(baseArgs, builder, true);
+    }
+
+    std::vector<MonoClassField*> fields;
+    scripting_class_get_fields(args.klass, fields);
+    for (MonoClassField* field : fields)
+    {
+        TransferField_Info info;
+        FillTransferFieldInfo(info, field, args.signature, args.depth, classes);
+        if (ShouldTransferField(builder, args.klass, args.depth, info, classes))
+            EmitSerializationCommandsForField<TF>(info, builder);
+    }
+
+    if (hasCallbacks)
+        AddCallbackCommand<TF>(args.klass, classes.onAfterDeserialize, false, builder);
+}
+
+#define NORVO_INSTANTIATE_QUEUE_BUILDER(Kind)                                                                               \
+    template void BuildSerializationCommandQueueFor<Kind>(const BuildSerializationCommandQueueArgs&, SerializationCommandQueueBuilder&, \
+                                                          bool);                                                            \
+    template void EmitSerializationCommandsForField<Kind>(const TransferField_Info&, SerializationCommandQueueBuilder&);
+NORVO_FOR_EACH_SCRIPT_TRANSFER_KIND(NORVO_INSTANTIATE_QUEUE_BUILDER)
+#undef NORVO_INSTANTIATE_QUEUE_BUILDER

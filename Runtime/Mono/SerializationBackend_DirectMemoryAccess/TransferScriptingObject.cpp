@@ -1,0 +1,62 @@
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CachedSerializationData.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandQueueBuilder.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationScriptingClasses.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferKinds.h"
+
+namespace
+{
+    // Managed allocations of a transfer are accounted to the script domain;
+    // queues that allocate nothing skip the push.
+    class DomainAllocationRoot
+    {
+    public:
+        explicit DomainAllocationRoot(bool needed)
+            : m_Pushed(needed && s_MonoDomainContainer != nullptr && push_allocation_root(s_MonoDomainContainer, nullptr, false))
+        {
+        }
+        ~DomainAllocationRoot()
+        {
+            if (m_Pushed)
+                pop_allocation_root();
+        }
+        DomainAllocationRoot(const DomainAllocationRoot&) = delete;
+        DomainAllocationRoot& operator=(const DomainAllocationRoot&) = delete;
+
+    private:
+        bool m_Pushed;
+    };
+}
+
+template<class TF>
+void TransferScriptingObject(TF& transfer, MonoObject* instance, MonoClass* klass, MonoScriptCache* scriptCache)
+{
+    const TransferRequestSignature signature = TransferKindTraits<TF>::kSignature;
+    bool depthLimitReported = false;
+    const CachedSerializationEntry* entry = FindEntryInCache(scriptCache, signature, depthLimitReported);
+
+    RuntimeSerializationCommandInfo info{};
+    info.object = GeneralMonoObject{true, instance, klass};
+    info.transfer = &transfer;
+    if (entry != nullptr)
+    {
+        DomainAllocationRoot root(entry->mayAllocate);
+        RunSerializationCommands(entry->commands.data(), int(entry->commands.size()), info);
+        return;
+    }
+    // Not cached (the swapped reader): built for this call only.
+    DomainAllocationRoot root(true);
+    SerializationCommandQueueBuilder temporary;
+    const SerializationScriptingClasses classes = LookUpSerializationScriptingClasses();
+    BuildSerializationCommandQueueArgs args{klass, klass, &classes, 0, signature};
+    BuildSerializationCommandQueueFor<TF>(args, temporary, false);
+    RunSerializationCommands(temporary.commands.data(), int(temporary.commands.size()), info);
+}
+
+#define NORVO_INSTANTIATE_TRANSFER_SCRIPTING_OBJECT(Kind) \
+    template void TransferScriptingObject<Kind>(Kind&, MonoObject*, MonoClass*, MonoScriptCache*);
+NORVO_FOR_EACH_SCRIPT_TRANSFER_KIND(NORVO_INSTANTIATE_TRANSFER_SCRIPTING_OBJECT)
+#undef NORVO_INSTANTIATE_TRANSFER_SCRIPTING_OBJECT
