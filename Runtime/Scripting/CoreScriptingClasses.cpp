@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
 namespace
@@ -13,6 +14,29 @@ namespace
         if (klass == nullptr)
             return ScriptingMethodMono::Null;
         return scripting_class_get_method_from_name_filter(klass, name, -1, ScriptingMethodFiltering::kFilterStaticOnly);
+    }
+
+    int FieldOffset(MonoClass* klass, const char* name)
+    {
+        MonoClassField* field = klass != nullptr ? scripting_class_get_field_from_name(klass, name) : nullptr;
+        return field != nullptr ? int(scripting_field_get_offset(field)) : -1;
+    }
+
+    void SetupCoroutineClasses(MonoImage* engineImage)
+    {
+        s_Classes.component = scripting_class_from_name(engineImage, "NorvoEngine", "Component");
+        s_Classes.coroutine = scripting_class_from_name(engineImage, "NorvoEngine", "Coroutine");
+        s_Classes.waitForSeconds = scripting_class_from_name(engineImage, "NorvoEngine", "WaitForSeconds");
+        s_Classes.waitForFixedUpdate = scripting_class_from_name(engineImage, "NorvoEngine", "WaitForFixedUpdate");
+        s_Classes.waitForEndOfFrame = scripting_class_from_name(engineImage, "NorvoEngine", "WaitForEndOfFrame");
+        s_Classes.www = scripting_class_from_name(engineImage, "NorvoEngine", "WWW");
+        s_Classes.asyncOperation = scripting_class_from_name(engineImage, "NorvoEngine", "AsyncOperation");
+        s_Classes.setupCoroutine_InvokeMember =
+            OptionalStaticMethod(scripting_class_from_name(engineImage, "NorvoEngine", "SetupCoroutine"), "InvokeMember");
+        s_Classes.coroutinePtrOffset = FieldOffset(s_Classes.coroutine, "m_Ptr");
+        s_Classes.waitForSecondsOffset = FieldOffset(s_Classes.waitForSeconds, "m_Seconds");
+        s_Classes.asyncOperationPtrOffset = FieldOffset(s_Classes.asyncOperation, "m_Ptr");
+        s_Classes.wwwPtrOffset = FieldOffset(s_Classes.www, "m_Ptr");
     }
 }
 
@@ -36,8 +60,10 @@ void SetupCoreScriptingClasses(MonoImage* engineImage)
     s_Classes.stackTraceUtility_ExtractStringFromExceptionInternal =
         OptionalStaticMethod(s_Classes.stackTraceUtility, "ExtractStringFromExceptionInternal");
     s_Classes.stackTraceUtility_SetProjectFolder = OptionalStaticMethod(s_Classes.stackTraceUtility, "SetProjectFolder");
+    SetupCoroutineClasses(engineImage);
     if (s_Classes.object != nullptr)
         Scripting::ResolveScriptingWrapperLayout(s_Classes.object);
+    Scripting::ResolveScriptingListLayout();
 }
 
 void ClearCoreScriptingClasses()
@@ -46,6 +72,11 @@ void ClearCoreScriptingClasses()
     s_Classes.stackTraceUtility_PostprocessStacktrace = ScriptingMethodMono::Null;
     s_Classes.stackTraceUtility_ExtractStringFromExceptionInternal = ScriptingMethodMono::Null;
     s_Classes.stackTraceUtility_SetProjectFolder = ScriptingMethodMono::Null;
+    s_Classes.setupCoroutine_InvokeMember = ScriptingMethodMono::Null;
+    s_Classes.coroutinePtrOffset = -1;
+    s_Classes.waitForSecondsOffset = -1;
+    s_Classes.asyncOperationPtrOffset = -1;
+    s_Classes.wwwPtrOffset = -1;
     s_EngineImage = nullptr;
 }
 
