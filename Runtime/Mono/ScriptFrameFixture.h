@@ -10,7 +10,6 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoBehaviourScriptCalls.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -45,7 +44,6 @@ namespace scriptframetest
               savedDelayed(GetManagerPtrFromContext(ManagerContext::kDelayedCallManager)), savedClock(GetDelayedCallClock())
         {
             scope.Reload();
-            RegisterMonoBehaviourCoroutineCalls();
             delayed = NewTestObject<DelayedCallManager>(true);
             SetManagerPtrInContext(ManagerContext::kDelayedCallManager, delayed);
             SetDelayedCallClock(&clock);

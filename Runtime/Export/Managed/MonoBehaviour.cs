@@ -6,6 +6,17 @@ namespace NorvoEngine
     public class MonoBehaviour : Behaviour
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern MonoBehaviour();
+
+        public extern bool useGUILayout
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Internal_CancelInvokeAll();
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern bool Internal_IsInvokingAll();
