@@ -151,3 +151,26 @@ public static class UnregisteredProbe
         }
     }
 }
+
+// The bindings benchmark's managed loops.
+public static class BindingBench
+{
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void EmptyCall();
+
+    public static void Empty() {}
+
+    public static float PositionLoop(Transform target, int count)
+    {
+        float sum = 0;
+        for (int i = 0; i < count; ++i)
+            sum += target.position.x;
+        return sum;
+    }
+
+    public static void EmptyCallLoop(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            EmptyCall();
+    }
+}
