@@ -236,6 +236,22 @@ SUITE(CoreBindingsTests)
         Scripting::SetInstanceIDOnScriptingWrapper(impostor, 0);
     }
 
+    TEST_FIXTURE(ScriptFrameFixture, Behaviour_EnabledFlag_OnActiveAndInactiveObjects)
+    {
+        MonoBehaviour& awake = AddScript(Make("Awake"), "FullLifecycle");
+        Calls();
+        CHECK_EQUAL("False False", Probe("Enabled", {awake.GetInstance(), 0}));
+        CHECK_EQUAL("OnDisable", Calls());
+        CHECK_EQUAL("True True", Probe("Enabled", {awake.GetInstance(), 1}));
+        CHECK_EQUAL("OnEnable", Calls());
+
+        // Inactive: the flag is stored, nobody is told.
+        MonoBehaviour& asleep = AddScript(Make("Asleep", false), "FullLifecycle");
+        CHECK_EQUAL("False False", Probe("Enabled", {asleep.GetInstance(), 0}));
+        CHECK_EQUAL("True False", Probe("Enabled", {asleep.GetInstance(), 1}));
+        CHECK_EQUAL("", Calls());
+    }
+
     TEST_FIXTURE(ScriptFrameFixture, Registration_EveryDeclaredCallResolves_UnregisteredAreasDoNot)
     {
         struct Case

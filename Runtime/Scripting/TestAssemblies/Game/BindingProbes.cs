@@ -120,9 +120,9 @@ public static class BindingProbe
     public static string StartOn(MonoBehaviour target) { return Try(() => { target.StartCoroutine(Empty()); return "ok"; }); }
     static IEnumerator Empty() { yield break; }
 
-    public static string Enabled(Behaviour target, bool value)
+    public static string Enabled(Behaviour target, int value)
     {
-        target.enabled = value;
+        target.enabled = value != 0;
         return target.enabled + " " + target.isActiveAndEnabled;
     }
 }
