@@ -153,6 +153,29 @@ SUITE(CoreBindingsTests)
         CHECK_EQUAL("63", Probe("HideFlagsKept", {&cube, 255}));
     }
 
+    TEST_FIXTURE(ScriptFrameFixture, Object_CloneInstantiateFindAndExistence)
+    {
+        Norvo::GameObject& source = Make("Source");
+        Make("Child", true, &source);
+        CHECK_EQUAL("Source(Clone) 1 | Source(Clone) 100 200 300", Probe("Clones", {&source, Vector3f(1, 2, 3)}));
+
+        CHECK_EQUAL("False", Probe("Exists", {0}));
+        CHECK_EQUAL("True", Probe("Exists", {source.GetInstanceID()}));
+        Norvo::GameObject& gone = Make("Gone");
+        const int goneID = gone.GetInstanceID();
+        DestroyObjectHighLevel(&gone);
+        CHECK_EQUAL("False", Probe("Exists", {goneID}));
+
+        // A script object that is an asset only shows up with the assets.
+        MonoBehaviour* asset =
+            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        asset->SetIsPersistent(true);
+        asset->SetClass(scriptmanagertest::GameClass("", "GameSettingsAsset"));
+        MonoObject* type = scripting_class_get_object(scriptmanagertest::GameClass("", "GameSettingsAsset"));
+        CHECK_EQUAL("0 1", Probe("Found", {type}));
+        DestroySingleObject(asset);
+    }
+
     TEST_FIXTURE(ScriptFrameFixture, GameObject_CreationLayerTagAndComponents)
     {
         CHECK_EQUAL("Cube Cube", Probe("Primitive", {3}));

@@ -120,6 +120,29 @@ public static class BindingProbe
     public static string StartOn(MonoBehaviour target) { return Try(() => { target.StartCoroutine(Empty()); return "ok"; }); }
     static IEnumerator Empty() { yield break; }
 
+    public static string Clones(GameObject source, Vector3 position)
+    {
+        GameObject copy = (GameObject)NorvoEngine.Object.Instantiate(source);
+        GameObject placed = (GameObject)NorvoEngine.Object.Instantiate(source, position, Quaternion.identity);
+        string text = copy.name + " " + copy.transform.childCount + " | " + placed.name + " " + Text(placed.transform.position);
+        NorvoEngine.Object.DestroyImmediate(copy);
+        NorvoEngine.Object.DestroyImmediate(placed);
+        return text;
+    }
+
+    // The entry is internal to the engine assembly.
+    public static string Exists(int instanceID)
+    {
+        System.Reflection.MethodInfo exists = typeof(NorvoEngine.Object).GetMethod(
+            "DoesObjectWithInstanceIDExist", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static);
+        return exists.Invoke(null, new object[] { instanceID }).ToString();
+    }
+
+    public static string Found(Type type)
+    {
+        return NorvoEngine.Object.FindObjectsOfType(type).Length + " " + NorvoEngine.Object.FindObjectsOfTypeIncludingAssets(type).Length;
+    }
+
     public static string Enabled(Behaviour target, int value)
     {
         target.enabled = value != 0;
