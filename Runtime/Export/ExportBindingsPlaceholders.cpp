@@ -2,7 +2,6 @@
 // unit that lands deletes its row here and defines the function itself.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportBaseClassBindings() {}
 void ExportLayerMaskBindings() {}
 void ExportSortingLayerBindings() {}
 void ExportCrashReporterBindings() {}
@@ -21,17 +20,11 @@ void ExportFlareLayerBindings() {}
 void ExportMathBindings() {}
 void ExportColorUtilityBindings() {}
 void ExportNorvoEngineAsyncOperationBindings() {}
-void ExportNorvoEngineObjectBindings() {}
 void ExportNorvoEngineCameraBindings() {}
-void ExportNorvoEngineComponentBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
-void ExportNorvoEngineGameObjectBindings() {}
-void ExportNorvoEngineMonoBehaviourBindings() {}
-void ExportNorvoEngineTransformBindings() {}
 void ExportLODBindings() {}
 void ExportShaderBindings() {}
 void ExportNorvoEngineTimeBindings() {}
-void ExportNorvoEngineBehaviourBindings() {}
 void ExportNorvoEngineDebugBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}

@@ -14,6 +14,7 @@
 namespace
 {
     DelayedCallClock* gClock = nullptr;
+    DelayedCallPassHook gPassHook = nullptr;
 
     const int kNodePoolBubbleSize = 0x8000;
 
@@ -54,6 +55,11 @@ void SetDelayedCallClock(DelayedCallClock* clock)
 DelayedCallClock* GetDelayedCallClock()
 {
     return gClock;
+}
+
+void SetDelayedCallPassHook(DelayedCallPassHook hook)
+{
+    gPassHook = hook;
 }
 
 DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
@@ -132,6 +138,8 @@ void DelayedCallManager::Erase(Container::iterator entry)
 
 void DelayedCallManager::Update(int mask)
 {
+    if (gPassHook != nullptr)
+        gPassHook();
     const double time = gClock != nullptr ? gClock->GetActiveTime() : 0.0;
     const int frame = gClock != nullptr ? gClock->GetFrameCount() : 0;
     ++m_UpdateStamp;

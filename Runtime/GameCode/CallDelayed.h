@@ -144,6 +144,11 @@ private:
     RunningUpdate* m_RunningUpdates;
 };
 
+// Runs at the start of every pass, before any call; the script layer frees
+// there what the collector's thread handed it. Null uninstalls.
+typedef void (*DelayedCallPassHook)();
+void SetDelayedCallPassHook(DelayedCallPassHook hook);
+
 // The manager of slot 8 of the manager context; null while there is none.
 DelayedCallManager* GetDelayedCallManager();
 

@@ -61,7 +61,13 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
 MonoBehaviour::~MonoBehaviour()
 {
     // A behaviour destroyed without its main-thread clean-up still lets go
-    // of its cache.
+    // of its cache, and its coroutines of their owner.
+    while (!m_ActiveCoroutines.empty())
+    {
+        Coroutine& coroutine = *m_ActiveCoroutines.front().GetData();
+        coroutine.m_ListNode.RemoveFromList();
+        coroutine.m_Behaviour = nullptr;
+    }
     ReleaseScriptCache();
 }
 
@@ -82,10 +88,12 @@ void MonoBehaviour::InitializeClass()
     Norvo::GameObject::RegisterAllMessagesHandler(kClassID, &HandleNotifications, &CanHandleNotifications);
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    SetDelayedCallPassHook(&ReleaseQueuedCoroutines);
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    SetDelayedCallPassHook(nullptr);
 }
 
 void RegisterClass_MonoBehaviour()
@@ -389,20 +397,6 @@ void MonoBehaviour::CallMethodPlain(int slot)
         Scripting::LogException(exception, GetInstanceID(), std::string());
 }
 
-MonoObject* MonoBehaviour::InvokeMethodOrCoroutineChecked(const ScriptingMethodMono& method, MonoObject* value)
-{
-    MonoObject* instance = GetCachedScriptingObject();
-    ScriptingInvocation invocation(instance, method);
-    invocation.logExceptions = true;
-    invocation.errorContextInstanceID = GetInstanceID();
-    if (scripting_method_get_argument_count(method) > 0)
-        invocation.arguments.AddObject(value);
-    invocation.AdjustArgumentsToMatchMethod();
-    // Enumerators run as coroutines once the coroutine layer lands; until
-    // then the call's result is handed back.
-    return invocation.InvokeChecked();
-}
-
 void MonoBehaviour::CallStartIfDue()
 {
     if (m_DidStart)
@@ -574,7 +568,8 @@ void MonoBehaviour::RemoveFromManager()
 
 void MonoBehaviour::Deactivate(Norvo::DeactivateOperation operation)
 {
-    // Coroutines stop here once they exist.
+    // Disabling alone leaves coroutines running; deactivation ends them.
+    StopAllCoroutines();
     Behaviour::Deactivate(operation);
 }
 
@@ -601,6 +596,7 @@ void MonoBehaviour::WillDestroyComponent()
 
 void MonoBehaviour::MainThreadCleanup()
 {
+    StopAllCoroutines();
     RemoveNodesFromLists();
     // The audio module deletes the filter once it exists.
     m_AudioCustomFilter = nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Utilities/NorvoStr.h"
 #include <string>
 
+class ScriptingInvocation;
 struct ObjectGUIState;
 struct AudioCustomFilter;
 
@@ -93,10 +95,28 @@ public:
     ScriptingMethodMono FindMethod(const char* name) const;
     bool CallMethodInactive(const ScriptingMethodMono& method);
     bool CallMethodInactive(const char* name);
-    // Passes value when the method takes an argument; the result of the
-    // call (null on an exception).
-    MonoObject* InvokeMethodOrCoroutineChecked(const ScriptingMethodMono& method, MonoObject* value);
     void InvokeOnRenderObject();
+
+    // Coroutines. The first step runs inside the starting call; the record
+    // comes back only while the coroutine still runs.
+    Coroutine* CreateCoroutine(MonoObject* enumerator, const ScriptingMethodMono& method);
+    Coroutine* StartCoroutine(const char* name, MonoObject* value);
+    // As above, wrapped in a new managed Coroutine (or null).
+    MonoObject* StartCoroutineManaged(const char* name, MonoObject* value);
+    MonoObject* StartCoroutineManaged2(MonoObject* enumerator);
+    // Starts a coroutine when the method returns an enumerator.
+    Coroutine* HandleCoroutineReturnValue(const ScriptingMethodMono& method, MonoObject* returnValue);
+    // Calls the method with value as its argument where it takes one, and
+    // runs a returned enumerator as a coroutine; exceptions are logged.
+    Coroutine* InvokeMethodOrCoroutineChecked(const ScriptingMethodMono& method, MonoObject* value);
+    // The call alone; the result, and the exception handed back.
+    MonoObject* InvokeMethodOrCoroutineChecked(const ScriptingMethodMono& method, MonoObject* value, MonoException** exception);
+    void StopCoroutine(const char* name);
+    void StopCoroutineFromEnumeratorManaged(MonoObject* enumerator);
+    void StopCoroutineManaged(Coroutine* coroutine);
+    void StopAllCoroutines();
+    int GetActiveCoroutineCount() const;
+
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     bool HaveAudioCallback() const;
@@ -117,6 +137,11 @@ private:
     void AddBehaviourCallbacksToManagers();
     void AddExternalDependencyCallbacksToManagers();
     void CreateInstance(MonoClass* klass);
+    void StopActiveCoroutine(Coroutine& coroutine);
+    MonoObject* WrapCoroutine(Coroutine* coroutine);
+    // Whether an argument fits the single parameter; the call falls back to
+    // reflection when none does.
+    bool AddCoroutineArgument(ScriptingInvocation& invocation, MonoType* parameterType, MonoObject* value, MonoObject*& boxed);
 
     PPtr<MonoScript> m_Script;
     NorvoStr m_Name;
@@ -134,6 +159,7 @@ private:
     bool m_UseGUILayout;
     bool m_IsDestroying;
     AudioCustomFilter* m_AudioCustomFilter;
+    List<ListNode<Coroutine> > m_ActiveCoroutines;
 };
 
 // Reset, SmartReset, then (awake) AwakeFromLoad with mode 4.

@@ -93,8 +93,11 @@ void MonoBehaviour::HandleNotifications(void* receiver, int messageID, MessageDa
         }
     }
     invocation.AdjustArgumentsToMatchMethod();
-    // An enumerator result starts a coroutine once the coroutine layer lands.
-    invocation.InvokeChecked();
+    const int instanceID = behaviour.GetInstanceID();
+    MonoObject* result = invocation.InvokeChecked();
+    // The handler may have destroyed its behaviour.
+    if (Object::IDToPointer(instanceID) == &behaviour)
+        behaviour.HandleCoroutineReturnValue(method, result);
 }
 
 int MonoBehaviour::CalculateSupportedMessages()

@@ -294,7 +294,7 @@ void LoadSceneOperation::CompleteAwakeSequence()
     m_Scene->ExtractLevelGameManagers(m_AwakeQueue);
     if (m_LoadingMode != RuntimeSceneManager::kLoadSceneAdditive && m_LoadingMode != kLoadSceneAwakeOnly)
         m_Scene->RegisterLevelGameManagersWithManagerContext();
-    GlobalCallbacks::Get().willCompleteAwakeSequence.Invoke();
+    GlobalCallbacks::Get().willCompleteAwakeSequence.Invoke(m_Scene->GetHandle(), m_AwakeQueue, m_LoadingMode);
     m_AwakeQueue.PersistentManagerAwakeFromLoad();
-    GlobalCallbacks::Get().didCompleteAwakeSequence.Invoke();
+    GlobalCallbacks::Get().didCompleteAwakeSequence.Invoke(m_Scene->GetHandle(), m_AwakeQueue, m_LoadingMode);
 }

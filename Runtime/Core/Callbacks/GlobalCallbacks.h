@@ -8,6 +8,7 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+class AwakeFromLoadQueue;
 class NorvoScene;
 
 struct GlobalCallbacks
@@ -18,6 +19,9 @@ struct GlobalCallbacks
     typedef void (*DeviceEventCallback)(int eventType);
     typedef void (*SceneUnloadedCallback)(int sceneHandle);
     typedef void (*ActiveSceneChangedCallback)(NorvoScene* previous, NorvoScene* next);
+    // Around the awake of a loaded scene's objects: the scene's handle, its
+    // awake queue and the loading mode.
+    typedef void (*SceneAwakeCallback)(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
 
     enum { kRendererTypeCallbackCount = 11 };
 
@@ -26,8 +30,8 @@ struct GlobalCallbacks
     CallbackArray<SceneUnloadedCallback> didUnloadScene;        // 2
     CallbackArray<PlainCallback> didDestroyWorld;               // 3
     CallbackArray<PlainCallback> preloadManagerRun;             // 4
-    CallbackArray<PlainCallback> willCompleteAwakeSequence;     // 5
-    CallbackArray<PlainCallback> didCompleteAwakeSequence;      // 6
+    CallbackArray<SceneAwakeCallback> willCompleteAwakeSequence;  // 5
+    CallbackArray<SceneAwakeCallback> didCompleteAwakeSequence;   // 6
     CallbackArray<PlainCallback> garbageCollectSharedAssets;    // 7
     CallbackArray<PlainCallback> cleanupAfterLoad;              // 8
     CallbackArray<PlainCallback> unused9;                       // 9

@@ -5,6 +5,12 @@ namespace NorvoEngine
 {
     internal static class AttributeHelperEngine
     {
+        // Editor-only scripts do not exist in a player build.
+        public static bool CheckIsEditorScript(Type klass) { return false; }
+
+        // The first base class that forbids adding it twice; none in the player's API.
+        public static Type GetParentTypeDisallowingMultipleInclusion(Type type) { return null; }
+
         // The components a class asks for through RequireComponent, its base classes' included; null for none.
         public static Type[] GetRequiredComponents(Type klass)
         {

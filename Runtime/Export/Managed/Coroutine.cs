@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace NorvoEngine
@@ -12,5 +13,11 @@ namespace NorvoEngine
 #pragma warning restore 0169, 0649
 
         Coroutine() {}
+
+        // Runs on the collector's thread; the engine takes it from there.
+        ~Coroutine() { ReleaseCoroutine(); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void ReleaseCoroutine();
     }
 }

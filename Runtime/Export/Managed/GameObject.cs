@@ -1,6 +1,124 @@
+using System;
+using System.Collections.Generic;
+using System.Runtime.CompilerServices;
+
 namespace NorvoEngine
 {
     public sealed class GameObject : Object
     {
+        public GameObject() { Internal_CreateGameObject(this, null); }
+        public GameObject(string name) { Internal_CreateGameObject(this, name); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject CreatePrimitive(PrimitiveType type);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component GetComponent(Type type);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal extern void GetComponentFastPath(Type type, IntPtr oneFurtherThanResultValue);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Component GetComponentByName(string type);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component GetComponentInChildren(Type type, bool includeInactive);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component GetComponentInParent(Type type);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Array GetComponentsInternal(Type type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive,
+                                           bool reverse, object resultList);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Component AddComponentInternal(string className);
+        public extern Transform transform
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+        public extern int layer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+        public extern bool active
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetActive(bool value);
+        public extern bool activeSelf
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+        public extern bool activeInHierarchy
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetActiveRecursively(bool state);
+        public extern bool isStatic
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+        internal extern bool isStaticBatchable
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+        public extern string tag
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool CompareTag(string tag);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject FindGameObjectWithTag(string tag);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject[] FindGameObjectsWithTag(string tag);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SendMessage(string methodName, object value, SendMessageOptions options);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void BroadcastMessage(string methodName, object parameter, SendMessageOptions options);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Component Internal_AddComponentWithType(Type componentType);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_CreateGameObject(GameObject mono, string name);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject Find(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_scene(out int value);
+
+        public unsafe T GetComponent<T>()
+        {
+            CastHelper<T> castHelper = new CastHelper<T>();
+            GetComponentFastPath(typeof(T), new IntPtr(&castHelper.onePointerFurtherThanT));
+            return castHelper.t;
+        }
+
+        public Component GetComponent(string type) { return GetComponentByName(type); }
+        public Component AddComponent(string className) { return AddComponentInternal(className); }
+        public Component AddComponent(Type componentType) { return Internal_AddComponentWithType(componentType); }
+        public Component[] GetComponents(Type type) { return (Component[])GetComponentsInternal(type, false, false, true, false, null); }
+        public void GetComponents(Type type, List<Component> results) { GetComponentsInternal(type, false, false, true, false, results); }
+        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
+        {
+            return (Component[])GetComponentsInternal(type, false, true, includeInactive, false, null);
+        }
+        public Component[] GetComponentsInParent(Type type, bool includeInactive)
+        {
+            return (Component[])GetComponentsInternal(type, false, true, includeInactive, true, null);
+        }
+        public int sceneHandle { get { int handle; INTERNAL_get_scene(out handle); return handle; } }
     }
 }

@@ -1,5 +1,9 @@
+using System.Runtime.InteropServices;
+
 namespace NorvoEngine
 {
+    // Laid out as the engine's Quaternionf.
+    [StructLayout(LayoutKind.Sequential)]
     public struct Quaternion
     {
         public float x;
@@ -8,5 +12,7 @@ namespace NorvoEngine
         public float w;
 
         public Quaternion(float x, float y, float z, float w) { this.x = x; this.y = y; this.z = z; this.w = w; }
+
+        public static Quaternion identity { get { return new Quaternion(0, 0, 0, 1); } }
     }
 }

@@ -1,0 +1,78 @@
+// The cost of a script's internal call: 10^7 managed calls of
+// Transform.INTERNAL_get_position and of an empty internal call, each from
+// a managed loop, against 10^7 native mono_runtime_invoke calls of an empty
+// static method. One run each; nanoseconds per call:
+//   bench binding-calls: get_position <ns>, empty icall <ns>, invoke <ns> (position/invoke <r>, position/icall <r>)
+// Targets: get_position at most 0.5 times the invoke, at most 2 times the empty icall.
+#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <chrono>
+#include <cstdio>
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/object.h>
+
+namespace
+{
+    const int kCalls = 10000000;
+
+    void EmptyCall() {}
+
+    double NanosecondsPerCall(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kCalls;
+    }
+}
+
+int main()
+{
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    InitializeObjectModel();
+    if (scriptingtest::StartTestRuntime().domain == nullptr)
+    {
+        printf("bench binding-calls: the script runtime did not start\n");
+        return 1;
+    }
+    {
+        using namespace scriptmanagertest;
+        DataFolder folder(kValidGameAssembly);
+        ManagerScope scope(StandardAssemblyNames());
+        scope.Reload();
+        mono_add_internal_call("BindingBench::EmptyCall", reinterpret_cast<const void*>(&EmptyCall));
+        MonoClass* bench = GameClass("", "BindingBench");
+        Norvo::GameObject& gameObject = CreateGameObject("Bench", "Transform", nullptr);
+        MonoObject* transform = Scripting::ScriptingWrapperFor(gameObject.QueryComponentTransform());
+
+        int count = kCalls;
+        MonoObject* exception = nullptr;
+        void* positionArguments[] = {transform, &count};
+        auto start = std::chrono::steady_clock::now();
+        mono_runtime_invoke(mono_class_get_method_from_name(bench, "PositionLoop", 2), nullptr, positionArguments, &exception);
+        const double position = NanosecondsPerCall(start);
+
+        void* countArgument[] = {&count};
+        start = std::chrono::steady_clock::now();
+        mono_runtime_invoke(mono_class_get_method_from_name(bench, "EmptyCallLoop", 1), nullptr, countArgument, &exception);
+        const double icall = NanosecondsPerCall(start);
+
+        MonoMethod* empty = mono_class_get_method_from_name(bench, "Empty", 0);
+        start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCalls; ++i)
+            mono_runtime_invoke(empty, nullptr, nullptr, &exception);
+        const double invoke = NanosecondsPerCall(start);
+
+        printf("bench binding-calls: get_position %.1f ns, empty icall %.1f ns, invoke %.1f ns (position/invoke %.2f, position/icall %.2f)\n",
+               position, icall, invoke, position / invoke, position / icall);
+        DestroyObjectHighLevel(&gameObject);
+    }
+    CleanupObjectModel();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    return 0;
+}

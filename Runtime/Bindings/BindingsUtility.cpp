@@ -1,0 +1,42 @@
+#include "Runtime/Bindings/BindingsUtility.h"
+
+#include "Runtime/Scripting/MonoScriptingClassSeam.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdio>
+#include <string>
+
+namespace bindings
+{
+    void RaiseNotOnMainThread(const char* member)
+    {
+        char message[Scripting::kExceptionMessageBufferSize];
+        LogNotOnMainThread(member, message);
+        Scripting::RaiseArgumentException("%s", message);
+    }
+
+    void LogNotOnMainThread(const char* member, char (&message)[Scripting::kExceptionMessageBufferSize])
+    {
+        std::snprintf(message, sizeof(message),
+                      "%s can only be called from the main thread.\nConstructors and field initializers will be executed from the "
+                      "loading thread when loading a scene.\nDon't use this function in the constructor or field initializers, "
+                      "instead move initialization code to the Awake or Start function.",
+                      member);
+        DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeError);
+    }
+
+    void RaisePendingEngineException()
+    {
+        char message[Scripting::kExceptionMessageBufferSize];
+        bool isNullReference = false;
+        {
+            std::string pending;
+            if (!Scripting::TakePendingEngineException(pending, isNullReference))
+                return;
+            std::snprintf(message, sizeof(message), "%s", pending.c_str());
+        }
+        if (isNullReference)
+            Scripting::RaiseNullException("%s", message);
+        Scripting::RaiseMonoException("%s", message);
+    }
+}

@@ -1,0 +1,295 @@
+#include "Runtime/Bindings/BindingsUtility.h"
+
+#include "Runtime/Mono/ScriptFrameFixture.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingThreadAttachment.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+
+#include <string>
+#include <thread>
+
+using namespace scriptframetest;
+
+namespace
+{
+    struct Argument
+    {
+        enum Kind
+        {
+            kObject,
+            kInt,
+            kString,
+            kVector
+        };
+        Argument(MonoObject* value) : kind(kObject), object(value) {}
+        Argument(Object* value) : kind(kObject), object(Scripting::ScriptingWrapperFor(value)) {}
+        Argument(int value) : kind(kInt), integer(value) {}
+        Argument(const char* value) : kind(kString), text(value) {}
+        Argument(const Vector3f& value) : kind(kVector), vector(value) {}
+
+        Kind kind;
+        MonoObject* object = nullptr;
+        int integer = 0;
+        const char* text = nullptr;
+        Vector3f vector;
+    };
+
+    // Runs a BindingProbe scenario; its text result.
+    std::string Probe(const char* scenario, std::initializer_list<Argument> arguments)
+    {
+        ScriptingInvocation call(scriptmanagertest::GameClass("", "BindingProbe"), scenario);
+        std::vector<Vector3f> vectors;
+        vectors.reserve(arguments.size());
+        for (const Argument& argument : arguments)
+        {
+            switch (argument.kind)
+            {
+                case Argument::kObject: call.arguments.AddObject(argument.object); break;
+                case Argument::kInt: call.arguments.AddInt(argument.integer); break;
+                case Argument::kString:
+                    if (argument.text != nullptr)
+                        call.arguments.AddString(argument.text);
+                    else
+                        call.arguments.AddObject(nullptr);
+                    break;
+                case Argument::kVector:
+                    vectors.push_back(argument.vector);
+                    call.arguments.AddStruct(&vectors.back());
+                    break;
+            }
+        }
+        MonoObject* result = call.Invoke();
+        return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string("<no result>");
+    }
+
+    Transform& TransformOf(Norvo::GameObject& gameObject) { return *static_cast<Transform*>(gameObject.QueryComponentTransform()); }
+
+    // A script object whose native object was destroyed.
+    MonoObject* Destroyed(ScriptFrameFixture& fixture, const char* name)
+    {
+        Norvo::GameObject& gameObject = fixture.Make(name);
+        MonoObject* wrapper = Scripting::ScriptingWrapperFor(&gameObject);
+        DestroyObjectHighLevel(&gameObject);
+        return wrapper;
+    }
+
+    int InternalCallCount(const char* className, bool* allResolve)
+    {
+        MonoClass* klass = scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", className);
+        int count = 0;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            uint32_t implementation = 0;
+            mono_method_get_flags(method, &implementation);
+            if ((implementation & 0x1000) == 0)
+                continue;
+            ++count;
+            if (mono_lookup_internal_call(method) == nullptr)
+                *allResolve = false;
+        }
+        return count;
+    }
+}
+
+SUITE(CoreBindingsTests)
+{
+    TEST_FIXTURE(ScriptFrameFixture, Object_NullAndDestroyedInstances)
+    {
+        // (A null reference never reaches an instance entry: the managed call
+        // itself fails first.)
+        const std::string nullReference = "System.NullReferenceException: ";
+        MonoObject* destroyed = Destroyed(*this, "Gone");
+        CHECK_EQUAL(nullReference, Probe("Name", {destroyed}));
+        CHECK_EQUAL("ok", Probe("DestroyAll", {static_cast<MonoObject*>(nullptr)}));
+        CHECK_EQUAL("ok", Probe("DestroyAll", {destroyed}));
+        CHECK_EQUAL("null", Probe("ToText", {destroyed}));
+        CHECK_EQUAL(nullReference, Probe("FastPath", {destroyed}));
+        CHECK_EQUAL("NorvoEngine.NorvoException: Tag: Nope is not defined.", Probe("CompareTag", {destroyed, "Nope"}));
+    }
+
+    // The raise itself is not run off the main thread here: unwinding a
+    // managed exception on a worker trips an AddressSanitizer check.
+    TEST(WorkerThread_LogsTheMembersThreeLineError)
+    {
+        const char* const message = "get_name can only be called from the main thread.\nConstructors and field initializers will be "
+                                    "executed from the loading thread when loading a scene.\nDon't use this function in the "
+                                    "constructor or field initializers, instead move initialization code to the Awake or Start "
+                                    "function.";
+        ExpectLogMessageTriggeredByTest(LogType_Error, message);
+        bool onMainThread = true;
+        char text[Scripting::kExceptionMessageBufferSize] = {};
+        std::thread worker([&] {
+            onMainThread = CurrentThread::IsMainThread();
+            if (!onMainThread)
+                bindings::LogNotOnMainThread("get_name", text);
+        });
+        worker.join();
+        CHECK(!onMainThread);
+        CHECK_EQUAL(message, std::string(text));
+        // On the main thread the check passes without a word.
+        bindings::CheckMainThread("get_name");
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, Object_TextNameAndHideFlags)
+    {
+        Norvo::GameObject& cube = Make("Cube");
+        CHECK_EQUAL("Cube (NorvoEngine.GameObject)", Probe("ToText", {&cube}));
+        CHECK_EQUAL("Cube", Probe("Name", {&cube}));
+        CHECK_EQUAL("Cube (NorvoEngine.Transform)", Probe("ToText", {&TransformOf(cube)}));
+        // A script component shows its script's class.
+        MonoScript* script = CreateMonoScriptFromScriptingType(scriptmanagertest::GameClass("", "CoroutineHost"));
+        MonoBehaviour& behaviour = AddScript(cube, "CoroutineHost");
+        CHECK_EQUAL("Cube (CoroutineHost)", Probe("ToText", {behaviour.GetInstance()}));
+        DestroyObjectHighLevel(&behaviour);
+        DestroySingleObject(script);
+        CHECK_EQUAL("63", Probe("HideFlagsKept", {&cube, 255}));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, Object_CloneInstantiateFindAndExistence)
+    {
+        Norvo::GameObject& source = Make("Source");
+        Make("Child", true, &source);
+        CHECK_EQUAL("Source(Clone) 1 | Source(Clone) 100 200 300", Probe("Clones", {&source, Vector3f(1, 2, 3)}));
+
+        CHECK_EQUAL("False", Probe("Exists", {0}));
+        CHECK_EQUAL("True", Probe("Exists", {source.GetInstanceID()}));
+        Norvo::GameObject& gone = Make("Gone");
+        const int goneID = gone.GetInstanceID();
+        DestroyObjectHighLevel(&gone);
+        CHECK_EQUAL("False", Probe("Exists", {goneID}));
+
+        // A script object that is an asset only shows up with the assets.
+        MonoBehaviour* asset =
+            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        asset->SetIsPersistent(true);
+        asset->SetClass(scriptmanagertest::GameClass("", "GameSettingsAsset"));
+        MonoObject* type = scripting_class_get_object(scriptmanagertest::GameClass("", "GameSettingsAsset"));
+        CHECK_EQUAL("0 1", Probe("Found", {type}));
+        DestroySingleObject(asset);
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, GameObject_CreationLayerTagAndComponents)
+    {
+        CHECK_EQUAL("Cube Cube", Probe("Primitive", {3}));
+        CHECK_EQUAL("null", Probe("Primitive", {6}));
+        CHECK_EQUAL("New Game Object True True", Probe("Created", {static_cast<const char*>(nullptr)}));
+        CHECK_EQUAL("Named True True", Probe("Created", {"Named"}));
+
+        Norvo::GameObject& target = Make("Target");
+        target.SetLayer(5);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        CHECK_EQUAL("5", Probe("Layer", {&target, 32}));
+        CHECK_EQUAL("True", Probe("CompareTag", {&target, "Untagged"}));
+
+        for (int i = 0; i < 2; ++i)
+            AddScript(target, "CoroutineHost");
+        MonoObject* component = scripting_class_get_object(GetCoreScriptingClasses().component);
+        // Transform and two scripts: a long enough array stays, a short one grows.
+        CHECK_EQUAL("3 8", Probe("ListInto", {&target, component, 8, 5}));
+        CHECK_EQUAL("3 3", Probe("ListInto", {&target, component, 1, 1}));
+        CHECK_EQUAL("Target", Probe("FastPath", {&target}));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, Component_WithoutGameObject_Raises)
+    {
+        MonoBehaviour* loose =
+            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        loose->SetClass(scriptmanagertest::GameClass("", "CoroutineHost"));
+        CHECK_EQUAL("NorvoEngine.NorvoException: The component is not attached to any game object!",
+                    Probe("TransformOf", {loose->GetInstance()}));
+        DestroyObjectHighLevel(loose);
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, Transform_LookAtParentingChildrenAndSiblings)
+    {
+        Norvo::GameObject& looker = Make("Looker");
+        TransformOf(looker).SetPosition(Vector3f(1, 2, 3));
+        CHECK_EQUAL("0 0 100", Probe("LookAt", {&TransformOf(looker), Vector3f(1, 2, 3), Vector3f(0, 1, 0)}));
+        CHECK_EQUAL("0 100 0", Probe("LookAt", {&TransformOf(looker), Vector3f(1, 7, 3), Vector3f(0, 1, 0)}));
+        CHECK_EQUAL("100 0 0", Probe("LookAt", {&TransformOf(looker), Vector3f(4, 2, 3), Vector3f(0, 1, 0)}));
+
+        Norvo::GameObject& parent = Make("Parent");
+        TransformOf(parent).SetPosition(Vector3f(10, 0, 0));
+        for (int i = 0; i < 3; ++i)
+        {
+            Norvo::GameObject& child = Make("Child", true, &parent);
+            TransformOf(child).SetLocalPosition(Vector3f(float(i), 1, 0));
+            gameObjects.push_back(child.GetInstanceID());
+        }
+        CHECK_EQUAL("NorvoEngine.NorvoException: Transform child out of bounds", Probe("Child", {&TransformOf(parent), -1}));
+        CHECK_EQUAL("NorvoEngine.NorvoException: Transform child out of bounds", Probe("Child", {&TransformOf(parent), 3}));
+        CHECK_EQUAL("Child", Probe("Child", {&TransformOf(parent), 2}));
+        Transform& last = *TransformOf(parent).GetChild(2);
+        // A negative index puts it first.
+        CHECK_EQUAL("0", Probe("Sibling", {&last, -5}));
+        CHECK_EQUAL("0 True:1200 100 0= True:1000 100 0= True:1100 100 0=", Probe("Detach", {&TransformOf(parent)}));
+
+        Norvo::GameObject& mover = Make("Mover");
+        TransformOf(mover).SetPosition(Vector3f(0, 0, 5));
+        CHECK_EQUAL("0 0 500 True 1000 0 500", Probe("ParentKeepingLocal", {&TransformOf(mover), &TransformOf(parent)}));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, MonoBehaviour_CoroutineEntriesCheckTheirArgumentsFirst)
+    {
+        MonoObject* destroyed = nullptr;
+        {
+            Norvo::GameObject& gameObject = Make("Host");
+            MonoBehaviour& host = AddScript(gameObject, "CoroutineHost");
+            destroyed = host.GetInstance();
+            DestroyObjectHighLevel(&gameObject);
+        }
+        CHECK_EQUAL("System.NullReferenceException: (null)", Probe("StartByNameOnDestroyed", {destroyed}));
+        CHECK_EQUAL("System.NullReferenceException: ", Probe("StartOn", {destroyed}));
+
+        // A script object bound to a component that is no script component.
+        Norvo::GameObject& other = Make("Other");
+        MonoObject* impostor = scripting_object_new(scriptmanagertest::GameClass("", "CoroutineHost"));
+        Scripting::SetInstanceIDOnScriptingWrapper(impostor, TransformOf(other).GetInstanceID());
+        Scripting::SetCachedPtrOnScriptingWrapper(impostor, &TransformOf(other));
+        CHECK_EQUAL("System.ArgumentException: Coroutines can only be started from a MonoBehaviour", Probe("StartOn", {impostor}));
+        Scripting::SetCachedPtrOnScriptingWrapper(impostor, nullptr);
+        Scripting::SetInstanceIDOnScriptingWrapper(impostor, 0);
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, Behaviour_EnabledFlag_OnActiveAndInactiveObjects)
+    {
+        MonoBehaviour& awake = AddScript(Make("Awake"), "FullLifecycle");
+        Calls();
+        CHECK_EQUAL("False False", Probe("Enabled", {awake.GetInstance(), 0}));
+        CHECK_EQUAL("OnDisable", Calls());
+        CHECK_EQUAL("True True", Probe("Enabled", {awake.GetInstance(), 1}));
+        CHECK_EQUAL("OnEnable", Calls());
+
+        // Inactive: the flag is stored, nobody is told.
+        MonoBehaviour& asleep = AddScript(Make("Asleep", false), "FullLifecycle");
+        CHECK_EQUAL("False False", Probe("Enabled", {asleep.GetInstance(), 0}));
+        CHECK_EQUAL("True False", Probe("Enabled", {asleep.GetInstance(), 1}));
+        CHECK_EQUAL("", Calls());
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, Registration_EveryDeclaredCallResolves_UnregisteredAreasDoNot)
+    {
+        struct Case
+        {
+            const char* className;
+            int count;
+        };
+        const Case cases[] = {{"Object", 15}, {"GameObject", 32}, {"Component", 9}, {"Transform", 43}, {"Behaviour", 3}, {"MonoBehaviour", 15}};
+        for (const Case& test : cases)
+        {
+            bool allResolve = true;
+            CHECK_EQUAL(test.count, InternalCallCount(test.className, &allResolve));
+            CHECK(allResolve);
+        }
+        ScriptingInvocation call(scriptmanagertest::GameClass("", "UnregisteredProbe"), "Call");
+        CHECK_EQUAL("System.MissingMethodException", scripting_cpp_string_for(reinterpret_cast<MonoString*>(call.Invoke())));
+    }
+}

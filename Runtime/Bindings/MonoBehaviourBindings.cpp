@@ -1,0 +1,180 @@
+// The internal calls of NorvoEngine.MonoBehaviour: delayed calls by name,
+// coroutines and the GUI layout switch.
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/DelayedInvocations.h"
+#include "Runtime/Scripting/ICallString.h"
+
+#include <cstring>
+
+using namespace bindings;
+
+namespace
+{
+    const char* const kStartMessage = "Coroutines can only be started from a MonoBehaviour";
+    const char* const kStopMessage = "Coroutines can only be stopped on a MonoBehaviour";
+
+    // The instance of the coroutine entries, which also take other engine
+    // components: it must be a script component.
+    MonoBehaviour& ScriptComponentOrRaise(MonoObject* self, const char* message)
+    {
+        Object& native = InstanceOrRaise<Object>(self);
+        if (native.GetInstanceID() == 0 || !native.IsDerivedFrom(MonoBehaviour::kClassID))
+            Scripting::RaiseArgumentException("%s", message);
+        return static_cast<MonoBehaviour&>(native);
+    }
+
+    Coroutine* CoroutineRecordOf(MonoObject* coroutine)
+    {
+        const int offset = GetCoreScriptingClasses().coroutinePtrOffset;
+        Coroutine* record = nullptr;
+        if (coroutine != nullptr && offset > 0)
+            std::memcpy(&record, reinterpret_cast<char*>(coroutine) + offset, sizeof(record));
+        return record;
+    }
+
+    // Managed constructors run wherever the object is made, the loading
+    // thread included; nothing to do.
+    void MonoBehaviour_CUSTOM_MonoBehaviour(MonoObject*) {}
+
+    void MonoBehaviour_CUSTOM_Internal_CancelInvokeAll(MonoObject* self)
+    {
+        CheckMainThread("Internal_CancelInvokeAll");
+        Scripting::CancelInvoke(InstanceOrRaise<MonoBehaviour>(self));
+    }
+
+    unsigned char MonoBehaviour_CUSTOM_Internal_IsInvokingAll(MonoObject* self)
+    {
+        CheckMainThread("Internal_IsInvokingAll");
+        return ToBool(Scripting::IsInvoking(InstanceOrRaise<MonoBehaviour>(self)));
+    }
+
+    void MonoBehaviour_CUSTOM_Invoke(MonoObject* self, MonoString* methodName, float time)
+    {
+        CheckMainThread("Invoke");
+        Scripting::InvokeDelayed(InstanceOrRaise<MonoBehaviour>(self), methodName, time, 0.0f);
+    }
+
+    void MonoBehaviour_CUSTOM_InvokeRepeating(MonoObject* self, MonoString* methodName, float time, float repeatRate)
+    {
+        CheckMainThread("InvokeRepeating");
+        Scripting::InvokeDelayed(InstanceOrRaise<MonoBehaviour>(self), methodName, time, repeatRate);
+    }
+
+    void MonoBehaviour_CUSTOM_CancelInvoke(MonoObject* self, MonoString* methodName)
+    {
+        CheckMainThread("CancelInvoke");
+        MonoBehaviour& behaviour = InstanceOrRaise<MonoBehaviour>(self);
+        Scripting::CancelInvoke(behaviour, ICallString(methodName).AsUTF8().c_str());
+    }
+
+    unsigned char MonoBehaviour_CUSTOM_IsInvoking(MonoObject* self, MonoString* methodName)
+    {
+        CheckMainThread("IsInvoking");
+        MonoBehaviour& behaviour = InstanceOrRaise<MonoBehaviour>(self);
+        return ToBool(Scripting::IsInvoking(behaviour, ICallString(methodName).AsUTF8().c_str()));
+    }
+
+    MonoObject* MonoBehaviour_CUSTOM_StartCoroutine_Auto(MonoObject* self, MonoObject* routine)
+    {
+        CheckMainThread("StartCoroutine_Auto");
+        Scripting::RaiseIfNull(routine);
+        return ScriptComponentOrRaise(self, kStartMessage).StartCoroutineManaged2(routine);
+    }
+
+    MonoObject* MonoBehaviour_CUSTOM_StartCoroutine(MonoObject* self, MonoString* methodName, MonoObject* value)
+    {
+        CheckMainThread("StartCoroutine");
+        Scripting::RaiseIfNull(reinterpret_cast<MonoObject*>(methodName));
+        MonoBehaviour& behaviour = ScriptComponentOrRaise(self, kStartMessage);
+        return behaviour.StartCoroutineManaged(ICallString(methodName).AsUTF8().c_str(), value);
+    }
+
+    void MonoBehaviour_CUSTOM_StopCoroutine(MonoObject* self, MonoString* methodName)
+    {
+        CheckMainThread("StopCoroutine");
+        MonoBehaviour& behaviour = InstanceOrRaise<MonoBehaviour>(self);
+        behaviour.StopCoroutine(ICallString(methodName).AsUTF8().c_str());
+    }
+
+    void MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(MonoObject* self, MonoObject* routine)
+    {
+        CheckMainThread("StopCoroutineViaEnumerator_Auto");
+        Scripting::RaiseIfNull(routine);
+        ScriptComponentOrRaise(self, kStopMessage).StopCoroutineFromEnumeratorManaged(routine);
+    }
+
+    void MonoBehaviour_CUSTOM_StopCoroutine_Auto(MonoObject* self, MonoObject* routine)
+    {
+        CheckMainThread("StopCoroutine_Auto");
+        Coroutine* record = CoroutineRecordOf(routine);
+        Scripting::RaiseIfNull(static_cast<const void*>(record));
+        ScriptComponentOrRaise(self, kStopMessage).StopCoroutineManaged(record);
+    }
+
+    void MonoBehaviour_CUSTOM_StopAllCoroutines(MonoObject* self)
+    {
+        CheckMainThread("StopAllCoroutines");
+        InstanceOrRaise<MonoBehaviour>(self).StopAllCoroutines();
+    }
+
+    unsigned char MonoBehaviour_Get_Custom_PropUseGUILayout(MonoObject* self)
+    {
+        CheckMainThread("get_useGUILayout");
+        return ToBool(InstanceOrRaise<MonoBehaviour>(self).GetUseGUILayout());
+    }
+
+    void MonoBehaviour_Set_Custom_PropUseGUILayout(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_useGUILayout");
+        InstanceOrRaise<MonoBehaviour>(self).SetUseGUILayout(value != 0);
+    }
+
+    // From the collector's finaliser thread: no thread check. The field is
+    // cleared so that the record is handed over once.
+    void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
+    {
+        Coroutine* record = CoroutineRecordOf(self);
+        if (record == nullptr)
+            return;
+        Coroutine* none = nullptr;
+        std::memcpy(reinterpret_cast<char*>(self) + GetCoreScriptingClasses().coroutinePtrOffset, &none, sizeof(none));
+        ReleaseCoroutineFromScripting(record);
+    }
+
+    void Register(const char* name, const void* function)
+    {
+        scripting_add_internal_call(name, function);
+    }
+}
+
+void ExportNorvoEngineMonoBehaviourBindings()
+{
+    Register("NorvoEngine.MonoBehaviour::.ctor", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_MonoBehaviour));
+    Register("NorvoEngine.MonoBehaviour::Internal_CancelInvokeAll", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_Internal_CancelInvokeAll));
+    Register("NorvoEngine.MonoBehaviour::Internal_IsInvokingAll", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_Internal_IsInvokingAll));
+    Register("NorvoEngine.MonoBehaviour::Invoke", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_Invoke));
+    Register("NorvoEngine.MonoBehaviour::InvokeRepeating", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_InvokeRepeating));
+    Register("NorvoEngine.MonoBehaviour::CancelInvoke", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_CancelInvoke));
+    Register("NorvoEngine.MonoBehaviour::IsInvoking", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_IsInvoking));
+    Register("NorvoEngine.MonoBehaviour::StartCoroutine_Auto", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StartCoroutine_Auto));
+    Register("NorvoEngine.MonoBehaviour::StartCoroutine", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StartCoroutine));
+    Register("NorvoEngine.MonoBehaviour::StopCoroutine", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopCoroutine));
+    Register("NorvoEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
+             reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto));
+    Register("NorvoEngine.MonoBehaviour::StopCoroutine_Auto", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopCoroutine_Auto));
+    Register("NorvoEngine.MonoBehaviour::StopAllCoroutines", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopAllCoroutines));
+    Register("NorvoEngine.MonoBehaviour::get_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_Get_Custom_PropUseGUILayout));
+    Register("NorvoEngine.MonoBehaviour::set_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_Set_Custom_PropUseGUILayout));
+}
+
+// The base-class area's other entries (system information, the profiler,
+// scriptable objects) join this one when they are built.
+void ExportBaseClassBindings()
+{
+    Register("NorvoEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_CUSTOM_ReleaseCoroutine));
+}

@@ -1,0 +1,9 @@
+using System;
+
+namespace NorvoEngine
+{
+    [AttributeUsage(AttributeTargets.Assembly)]
+    public class AssemblyIsEditorAssembly : Attribute
+    {
+    }
+}

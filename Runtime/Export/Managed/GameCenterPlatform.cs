@@ -1,0 +1,32 @@
+using System;
+
+namespace NorvoEngine.SocialPlatforms.GameCenter
+{
+    // What the engine delivers Game Center results through. The social API
+    // on top of it arrives with the Game Center area's scripts; until then
+    // the results are taken and dropped.
+    public class GameCenterPlatform
+    {
+        static void AchievementCallbackWrapper(GcAchievementData[] result) {}
+        static void AuthenticateCallbackWrapper(int result) {}
+        static void ClearAchievementDescriptions(int size) {}
+        static void ClearFriends(int size) {}
+        static void ClearUsers(int size) {}
+        static void LeaderboardCallbackWrapper(int result) {}
+        static void PopulateLocalUser() {}
+        static void ProgressCallbackWrapper(int success) {}
+        static void SafeSetUserImage(Texture texture, int number) {}
+        static void ScoreCallbackWrapper(int success) {}
+        static void ScoreLoaderCallbackWrapper(GcScoreData[] result) {}
+        static void SetAchievementDescription(GcAchievementDescriptionData data, int number) {}
+        static void SetAchievementDescriptionImage(Texture texture, int number) {}
+        static void SetFriendImage(Texture texture, int number) {}
+        static void SetFriends(GcUserProfileData data, int number) {}
+        static void SetUser(GcUserProfileData data, int number) {}
+        static void SetUserImage(Texture texture, int number) {}
+        static void TriggerAchievementDescriptionCallback() {}
+        static void TriggerFriendsCallbackWrapper(int result) {}
+        static void TriggerResetAchievementCallback(int result) {}
+        static void TriggerUsersCallbackWrapper() {}
+    }
+}

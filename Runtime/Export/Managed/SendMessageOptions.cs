@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum SendMessageOptions
+    {
+        RequireReceiver = 0,
+        DontRequireReceiver = 1
+    }
+}
