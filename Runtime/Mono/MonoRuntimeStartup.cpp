@@ -118,6 +118,11 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
         }
     } root{push_allocation_root(s_MonoDomainContainer, nullptr, false)};
 
+    // The engine calls into the runtime from its own threads without marking
+    // blocking regions, so the cooperative suspend checks of the default
+    // policy abort at random (a thread "from STATE_BLOCKING"); suspend
+    // preemptively unless the user chose a policy. Read once at start-up.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     MonoPathContainer::StaticInitialize();
     for (size_t i = 0; i < monoPaths.size(); ++i)
         printf_console("Mono path[%d] = '%s'\n", int(i), monoPaths[i].c_str());
