@@ -161,7 +161,16 @@ public:
     // For tests: the ring's size, 0 without a ring; reads in flight.
     int GetRingBufferSize() const { return m_RingBufferSize; }
     int GetRingBufferCapacity() const;
+    // Requests started and not yet uploaded (read, reading or waiting).
     int GetReadsInFlight() const { return m_ReadsScheduled - m_UploadsCompleted; }
+    // Read slots holding a read; never more than kReadSlots.
+    int GetReadSlotsInUse() const
+    {
+        int used = 0;
+        for (const AsyncReadCommand& command : m_ReadCommands)
+            used += command.status.load() != AsyncReadCommand::kNotStarted ? 1 : 0;
+        return used;
+    }
     bool IsIdle() const { return m_RequestsQueued.load() == 0 && m_RingBuffer == nullptr; }
 
     // For tests: the instruction a streaming fence names, or null.
