@@ -131,6 +131,7 @@ SUITE(MaterialTests)
 
     TEST_FIXTURE(MaterialFixture, GetInstantiatedMaterial_SameOwnerItself_OtherOwnerAFreshCopy)
     {
+        const bool wasPlaying = IsWorldPlaying();
         SetIsWorldPlaying(true);
         Shader* shader = MakeShader("Instanced");
         Material* source = MakeMaterial(*shader);
@@ -152,11 +153,13 @@ SUITE(MaterialTests)
         instance->SetFloat(N("_Gloss"), 0.9F);
         CHECK_EQUAL(0.1F, source->GetFloat(N("_Gloss")));
         CHECK_EQUAL(0.1F, again->GetFloat(N("_Gloss")));
-        SetIsWorldPlaying(false);
+        SetIsWorldPlaying(wasPlaying);
     }
 
     TEST_FIXTURE(MaterialFixture, GetInstantiatedMaterial_OutsidePlayMode_LogsAndStillMakesTheDefaultDiffuseInstance)
     {
+        const bool wasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(false);
         InstallErrorShader();
         Shader* shader = MakeShader("Owner");
         Material* owner = MakeMaterial(*shader);
@@ -168,6 +171,7 @@ SUITE(MaterialTests)
         CHECK(diffuse->GetShader() == errorShader);
         CHECK_EQUAL(std::string(diffuse->GetName()) + " (Instance)", std::string(instance->GetName()));
         CHECK(Material::GetDefaultDiffuseMaterial() == diffuse);
+        SetIsWorldPlaying(wasPlaying);
     }
 
     TEST_FIXTURE(MaterialFixture, SetShaderKeywords_NormalisesTheText_SameSetLeavesHashesClean)
