@@ -109,6 +109,8 @@ namespace Norvo
         const ShaderPropertySheet& GetProperties();
         ShaderPropertySheet& GetWritableProperties();
         static void ReleaseAllMaterialsPropertySheets();
+        // For the shader asset when a shader's render state changed.
+        static void InvalidateStateHashesOnMaterialsWithShader(const Shader* shader);
 
         void ClearProperties();
         void BuildProperties();

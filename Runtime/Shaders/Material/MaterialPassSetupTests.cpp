@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include <new>
 #include <string>
 #include <vector>
 
@@ -164,5 +165,27 @@ SUITE(MaterialPassSetupTests)
         DestroyMaterials();
         CHECK_EQUAL(0, lists.liveLists);
         CHECK(Material::GetAllCachedMaterials()->empty());
+    }
+
+    TEST_FIXTURE(PassCacheFixture, NewPassAtADestroyedPassAddress_IsANewKey)
+    {
+        Shader* shader = MakeShader("Reused");
+        Material* material = MakeMaterial(*shader);
+        alignas(Prismal::Pass) unsigned char storage[sizeof(Prismal::Pass)];
+        Prismal::Pass* first = new (storage) Prismal::Pass(Prismal::Pass::kPassNormal);
+        context.keywords = Keywords("PC_A");
+        material->SetPassFast(first, context, shader, 0, true);
+        material->SetPassFast(first, context, shader, 0, true);
+        CHECK_EQUAL(1, lists.replays);
+        first->~Pass();
+
+        Prismal::Pass* second = new (storage) Prismal::Pass(Prismal::Pass::kPassNormal);
+        CHECK(second == first);
+        material->SetPassFast(second, context, shader, 0, true);
+        CHECK_EQUAL(1, lists.replays);
+        CHECK_EQUAL(2, lists.recordings);
+        CHECK_EQUAL(1u, material->GetCachedPassKeys().size());
+        CHECK_EQUAL(1, lists.liveLists);
+        second->~Pass();
     }
 }

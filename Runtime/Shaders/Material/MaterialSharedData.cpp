@@ -100,6 +100,20 @@ namespace Norvo
             static_cast<Material*>(object)->ClearProperties();
     }
 
+    void Material::InvalidateStateHashesOnMaterialsWithShader(const Shader* shader)
+    {
+        if (shader == nullptr)
+            return;
+        dynamic_array<Object*> materials(kMemTempAlloc);
+        Object::FindObjectsOfType(kClassID, materials);
+        for (Object* object : materials)
+        {
+            Material* material = static_cast<Material*>(object);
+            if (material->m_Shader.GetInstanceID() == shader->GetInstanceID() && material->m_SharedMaterialData != nullptr)
+                material->WritableSharedData().Set(SharedMaterialData::kHashesDirty);
+        }
+    }
+
     void Material::ClearProperties()
     {
         SharedMaterialData& data = WritableSharedData();

@@ -341,4 +341,21 @@ SUITE(MaterialTests)
         material->SetFloat(N("_Gloss"), 0);
         CHECK(material->GetSharedMaterialData()->Has(SharedMaterialData::kHashesDirty));
     }
+
+    TEST_FIXTURE(MaterialFixture, InvalidateStateHashes_MarksOnlyTheMaterialsOfThatShader_ReleaseSheetsRebuildsOnUse)
+    {
+        Shader* changed = MakeShader("Changed");
+        Shader* other = MakeShader("Unchanged");
+        Material* user = MakeMaterial(*changed);
+        Material* bystander = MakeMaterial(*other);
+        Material::InvalidateStateHashesOnMaterialsWithShader(changed);
+        CHECK(user->GetSharedMaterialData()->Has(SharedMaterialData::kHashesDirty));
+        CHECK(!bystander->GetSharedMaterialData()->Has(SharedMaterialData::kHashesDirty));
+
+        user->SetFloat(N("_Gloss"), 0.7F);
+        Material::ReleaseAllMaterialsPropertySheets();
+        CHECK(!user->GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt));
+        CHECK_EQUAL(0.7F, user->GetFloat(N("_Gloss")));
+        CHECK(bystander->HasProperty(N("_Color")));
+    }
 }

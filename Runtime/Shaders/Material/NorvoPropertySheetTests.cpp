@@ -1,6 +1,9 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -58,6 +61,67 @@ namespace
             bytes.insert(bytes.end(), p, p + size);
         }
     };
+
+
+    // Stored forms an older writer could have made: texture slots without
+    // a scale, float elements without a name, and no colour map at all.
+    struct StoredTexEnvWithoutScale
+    {
+        PPtr<Texture> m_Texture;
+        Vector2f m_Offset{0.25F, 0.75F};
+        static const char* GetTypeString() { return "NorvoTexEnv"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_Texture, "m_Texture");
+            transfer.Transfer(m_Offset, "m_Offset");
+        }
+    };
+
+    struct StoredFloatWithoutName
+    {
+        float second = 3;
+        static const char* GetTypeString() { return "pair"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(second, "second"); }
+    };
+
+    struct StoredSheet
+    {
+        std::vector<std::pair<Name, StoredTexEnvWithoutScale> > m_TexEnvs;
+        std::vector<StoredFloatWithoutName> m_Floats;
+        static const char* GetTypeString() { return "NorvoPropertySheet"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_TexEnvs, "m_TexEnvs");
+            transfer.Transfer(m_Floats, "m_Floats");
+        }
+    };
+
+    // Reads the sheet through the stored tree of another type's bytes.
+    void SafeRead(StoredSheet& stored, NorvoPropertySheet& sheet)
+    {
+        TypeTree tree;
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &stored, int(sizeof(stored)));
+        proxy.BeginTransfer("Base", StoredSheet::GetTypeString(), reinterpret_cast<char*>(&stored), kNoTransferFlags);
+        stored.Transfer(proxy);
+        proxy.EndTransfer();
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+
+        MemoryCacheReader source(bytes);
+        SafeBinaryRead reader;
+        CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemTempAlloc);
+        cache.InitRead(source, 0, bytes.size());
+        SafeBinaryRead::ConversionFunction* converter = nullptr;
+        if (reader.BeginTransfer("Base", "NorvoPropertySheet", &converter, true) > 0)
+        {
+            sheet.Transfer(reader);
+            reader.EndTransfer();
+        }
+        cache.End();
+    }
 
     // The names of the float entries of a written sheet with no textures.
     std::vector<std::string> WrittenFloatNames(const dynamic_array<uint8_t>& bytes)
@@ -136,6 +200,28 @@ SUITE(NorvoPropertySheetTests)
         ExpectLogMessageTriggeredByTest(LogType_Error, "The file 'MemoryStream' is corrupted! Remove it and launch norvo again!");
         Read(untouched, hostile.bytes);
         CHECK(untouched.m_TexEnvs.empty() && untouched.m_Floats.empty() && untouched.m_Colors.empty());
+    }
+
+
+    TEST(SafeRead_MissingFieldsKeepTheScratchDefaults_NamelessElementsAreDropped_MissingMapsStay)
+    {
+        StoredSheet stored;
+        stored.m_TexEnvs.push_back({N("_First"), StoredTexEnvWithoutScale()});
+        stored.m_TexEnvs.push_back({N("_Second"), StoredTexEnvWithoutScale()});
+        stored.m_TexEnvs[1].second.m_Offset = Vector2f(5, 6);
+        stored.m_Floats.resize(2);
+        NorvoPropertySheet sheet;
+        sheet.m_Floats[N("_Old")] = 1;
+        sheet.m_Colors[N("_Kept")] = ColorRGBAf(1, 2, 3, 4);
+        SafeRead(stored, sheet);
+
+        CHECK_EQUAL(2u, sheet.m_TexEnvs.size());
+        const NorvoPropertySheet::NorvoTexEnv& second = sheet.m_TexEnvs[N("_Second")];
+        CHECK(second.m_Scale.x == 1 && second.m_Scale.y == 1 && second.m_Offset.x == 5 && second.m_Offset.y == 6);
+        CHECK_EQUAL(0.75F, sheet.m_TexEnvs[N("_First")].m_Offset.y);
+        CHECK(sheet.m_Floats.empty());
+        CHECK_EQUAL(1u, sheet.m_Colors.size());
+        CHECK_EQUAL(3.0F, sheet.m_Colors[N("_Kept")].b);
     }
 
     TEST(AddNewPrismalProps_AddsMissingDefaults_TexturePlacementFromItsCompanion_ThenNothingMore)
