@@ -34,6 +34,7 @@ int main(int argc, char** argv)
         {"gpu_program_entry", WriteGpuProgramEntrySeeds},
         {"shader_asset", WriteShaderAssetSeeds},
         {"compute_shader_asset", WriteComputeShaderSeeds},
+        {"material_asset", WriteMaterialSeeds},
         {"bundle_from_memory", WriteBundleSeeds},
         {"cache_info_files", WriteCacheInfoSeeds},
         {"image_decode", WriteImageSeeds},

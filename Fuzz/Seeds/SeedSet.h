@@ -40,6 +40,7 @@ void WriteShaderTextSeeds(SeedSet& seeds);
 void WriteGpuProgramEntrySeeds(SeedSet& seeds);
 void WriteShaderAssetSeeds(SeedSet& seeds);
 void WriteComputeShaderSeeds(SeedSet& seeds);
+void WriteMaterialSeeds(SeedSet& seeds);
 void WriteBundleSeeds(SeedSet& seeds);
 void WriteCacheInfoSeeds(SeedSet& seeds);
 void WriteImageSeeds(SeedSet& seeds);

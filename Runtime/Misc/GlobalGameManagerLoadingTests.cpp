@@ -18,7 +18,7 @@
 namespace
 {
     const int kFirstStageSlots[] = {0, 1, 10, 6, 11, 19};
-    const ClassIDType kMaterialClassID = 21;
+    const ClassIDType kNamedAssetClassID = 134; // a placeholder asset: its stored form is its name only
     const ClassIDType kTextAssetClassID = 49;
     const ClassIDType kPreloadDataClassID = 150;
 
@@ -326,7 +326,7 @@ SUITE(GlobalGameManagerLoadingTests)
         // No object for slot 21.
         // The whole asset file is loaded; of other files only what is listed.
         files.AddPreloadList({{0, 2}, {1, 7}});
-        files.AddAsset(2, kMaterialClassID, "Preloaded");
+        files.AddAsset(2, kNamedAssetClassID, "Preloaded");
         files.AddAsset(3, kTextAssetClassID, "NotListed");
         files.AddSharedAsset(7, kTextAssetClassID, "Shared");
         files.AddSharedAsset(8, kTextAssetClassID, "SharedNotListed");
@@ -363,7 +363,7 @@ SUITE(GlobalGameManagerLoadingTests)
         CHECK(!GetPersistentManager().HasThreadedObjectsToIntegrate());
 
         // Runtime objects now continue below -10000, file objects above 10000.
-        Object* runtimeObject = NewManager(kMaterialClassID);
+        Object* runtimeObject = NewManager(kNamedAssetClassID);
         CHECK(runtimeObject != nullptr);
         if (runtimeObject != nullptr)
             CHECK_EQUAL(counterBefore >= -9999 ? -10002 : counterBefore - 2, runtimeObject->GetInstanceID());
@@ -398,7 +398,7 @@ SUITE(GlobalGameManagerLoadingTests)
     TEST_FIXTURE(GlobalManagersFixture, SecondStage_WithoutPreloadList_Fails)
     {
         files.AddFirstStageManagers();
-        files.AddAsset(1, kMaterialClassID, "NotAPreloadList");
+        files.AddAsset(1, kNamedAssetClassID, "NotAPreloadList");
         CHECK(files.Write());
         ClearContext();
         CHECK_EQUAL("PreloadData is missing. It should always be there.",
@@ -454,7 +454,7 @@ SUITE(GlobalGameManagerLoadingTests)
 
         // Neither an asset nor a scene manager has a global slot.
         AssignGlobalGameManager(nullptr);
-        AssignGlobalGameManager(NewManager(kMaterialClassID));
+        AssignGlobalGameManager(NewManager(kNamedAssetClassID));
         AssignGlobalGameManager(NewManager(104));
         for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
             CHECK(slot == ManagerContext::kTimeManager || GetManagerPtrFromContext(slot) == nullptr);

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <type_traits>
@@ -26,7 +27,6 @@
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
     X(Camera, 20, 8, PlaceholderBehaviour, kClassSealed) \
-    X(Material, 21, 130, NamedObject, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
     X(SceneSettings, 29, 3, LevelGameManager, kClassConcrete) \
     X(GraphicsSettings, 30, 6, GlobalGameManager, kClassConcrete) \
@@ -258,6 +258,8 @@ namespace
             Texture::RegisterClass();
         else if (classID == Renderer::kClassID)
             Renderer::RegisterClass();
+        else if (classID == Norvo::Material::kClassID)
+            Norvo::Material::RegisterClass();
         else if (classID == TextAsset::kClassID)
             TextAsset::RegisterClass();
         else if (classID == Behaviour::kClassID)

@@ -1,0 +1,93 @@
+// Seeds of the stored material, written field by field as its reader takes
+// them: a material with keywords, a tag and one value of each kind, and
+// hostile ones (map and tag counts of billions over a few bytes, a keyword
+// text longer than the file, a texture pointing at a random object).
+#include "Fuzz/Seeds/SeedSet.h"
+#include <cstring>
+#include <string>
+
+namespace
+{
+    class Writer
+    {
+    public:
+        Writer& Word(uint32_t value)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(uint8_t(value >> (8 * i)));
+            return *this;
+        }
+        Writer& Int(int32_t value) { return Word(uint32_t(value)); }
+        Writer& Float(float value)
+        {
+            uint32_t word;
+            std::memcpy(&word, &value, 4);
+            return Word(word);
+        }
+        Writer& String(const std::string& text)
+        {
+            Word(uint32_t(text.size()));
+            bytes.insert(bytes.end(), text.begin(), text.end());
+            while (bytes.size() % 4 != 0)
+                bytes.push_back(0);
+            return *this;
+        }
+        // An in-memory reference: the instance ID, then a zero path ID.
+        Writer& Reference(int32_t instanceID) { return Int(instanceID).Int(0).Int(0); }
+
+        SeedBytes bytes;
+    };
+
+    struct Shape
+    {
+        uint32_t tagCount = 1;
+        uint32_t texEnvCount = 1;
+        uint32_t floatCount = 2;
+        uint32_t colorCount = 1;
+        uint32_t keywordLength = 0;
+        int32_t texture = 0;
+    };
+
+    SeedBytes Material(const Shape& shape)
+    {
+        Writer w;
+        w.String("Seed material");
+        w.Reference(0);
+        if (shape.keywordLength != 0)
+            w.Word(shape.keywordLength);
+        else
+            w.String("_ALPHATEST_ON _EMISSION");
+        w.Word(5).Int(-1);
+        w.Word(shape.tagCount);
+        w.String("RenderType").String("Opaque");
+        w.Word(shape.texEnvCount);
+        w.String("_MainTex").Reference(shape.texture).Float(2).Float(3).Float(0.5F).Float(0);
+        w.Word(shape.floatCount);
+        w.String("_Glossiness").Float(0.5F);
+        w.String("_Glossiness").Float(0.9F);  // the first wins
+        w.Word(shape.colorCount);
+        w.String("_Color").Float(1).Float(0.5F).Float(0.25F).Float(1);
+        return w.bytes;
+    }
+}
+
+void WriteMaterialSeeds(SeedSet& seeds)
+{
+    seeds.AddValid("one-of-each", Material(Shape()));
+    const uint32_t billion = 0x40000000u;
+    Shape tags;
+    tags.tagCount = billion;
+    seeds.AddHostile("tag-count-huge", Material(tags));
+    Shape floats;
+    floats.floatCount = billion;
+    seeds.AddHostile("float-count-huge", Material(floats));
+    Shape colours;
+    colours.colorCount = 0xFFFFFFFFu;
+    seeds.AddHostile("colour-count-minus-one", Material(colours));
+    Shape keywords;
+    keywords.keywordLength = 0x7FFFFFF0u;
+    seeds.AddHostile("keyword-text-past-the-end", Material(keywords));
+    Shape texture;
+    texture.texture = 0x12345;
+    seeds.AddHostile("texture-random-instance", Material(texture));
+}
