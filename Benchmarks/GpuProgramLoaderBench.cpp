@@ -3,6 +3,7 @@
 // compiled variant has them) into parsed sub-programs, against memcpy of
 // the same bytes. Prints
 //   bench gpu-program-load: <memcpy time / ours> (ours <MB/s>, memcpy <MB/s>)
+#include "Benchmarks/MedianTiming.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramLoader.h"
@@ -21,11 +22,6 @@ namespace
     const size_t kEntrySize = 4096;
     const int kRounds = 7;
     volatile std::uint8_t gSink;
-
-    double Seconds(std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
 
     std::vector<std::uint8_t> MakeEntry(int variant)
     {
@@ -86,12 +82,12 @@ int main()
             ok = ok && program != nullptr;
             NORVO_DELETE(program, kMemShader);
         }
-        ours = std::min(ours, Seconds(start));
+        ours = std::min(ours, SecondsSince(start));
 
         start = std::chrono::steady_clock::now();
         std::memcpy(destination.data(), blob.data(), blob.size());
         gSink = destination[size_t(round) % destination.size()];
-        peer = std::min(peer, Seconds(start));
+        peer = std::min(peer, SecondsSince(start));
     }
 
     const double megabytes = double(blob.size()) / (1024.0 * 1024.0);

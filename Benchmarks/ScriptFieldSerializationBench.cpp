@@ -4,6 +4,7 @@
 // times; the medians are printed:
 //   bench script-fields: <serializer time / memcpy time> (serializer <n> fields/s, memcpy <n> fields/s)
 // Target: the serializer within 20 times the memcpy time.
+#include "Benchmarks/MedianTiming.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptClassIdentifier.h"
@@ -29,17 +30,6 @@ namespace
     const int kObjects = 10000;
     const int kFieldsPerObject = 10;
     const int kRounds = 21;
-
-    double Seconds(std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    double Median(std::vector<double> values)
-    {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
 }
 
 int main()
@@ -97,18 +87,18 @@ int main()
                     TransferScriptingObject(reader, instance, klass, cache);
                 cached.End();
             }
-            serializerTimes.push_back(Seconds(start));
+            serializerTimes.push_back(SecondsSince(start));
 
             start = std::chrono::steady_clock::now();
             std::memcpy(destination.data(), source.data(), bytes);
             std::memcpy(source.data(), destination.data(), bytes);
-            memcpyTimes.push_back(Seconds(start));
+            memcpyTimes.push_back(SecondsSince(start));
         }
         if (stream.size() != bytes)
             printf("bench script-fields: wrote %zu bytes, expected %zu\n", stream.size(), bytes);
         const double fields = double(kObjects) * kFieldsPerObject;
-        const double serializer = Median(serializerTimes);
-        const double copy = Median(memcpyTimes);
+        const double serializer = MedianOf(serializerTimes);
+        const double copy = MedianOf(memcpyTimes);
         printf("bench script-fields: %.2f (serializer %.0f fields/s, memcpy %.0f fields/s)\n", serializer / copy, fields / serializer,
                fields / copy);
 

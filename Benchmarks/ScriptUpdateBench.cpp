@@ -4,6 +4,7 @@
 // times; the medians are printed:
 //   bench script-update: <manager / direct> (manager <n> calls/s, direct <n> calls/s)
 // Target: the manager at 0.75 times the direct loop's rate or better.
+#include "Benchmarks/MedianTiming.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/BehaviourManager.h"
@@ -23,17 +24,6 @@ namespace
 {
     const int kBehaviours = 10000;
     const int kRounds = 21;
-
-    double Seconds(std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    double Median(std::vector<double> values)
-    {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
 }
 
 int main()
@@ -75,7 +65,7 @@ int main()
         {
             auto start = std::chrono::steady_clock::now();
             manager.Update();
-            managerTimes.push_back(Seconds(start));
+            managerTimes.push_back(SecondsSince(start));
 
             start = std::chrono::steady_clock::now();
             for (MonoObject* instance : instances)
@@ -83,10 +73,10 @@ int main()
                 MonoObject* exception = nullptr;
                 mono_runtime_invoke(update, instance, nullptr, &exception);
             }
-            directTimes.push_back(Seconds(start));
+            directTimes.push_back(SecondsSince(start));
         }
-        const double managerRate = kBehaviours / Median(managerTimes);
-        const double directRate = kBehaviours / Median(directTimes);
+        const double managerRate = kBehaviours / MedianOf(managerTimes);
+        const double directRate = kBehaviours / MedianOf(directTimes);
         printf("bench script-update: %.2f (manager %.0f calls/s, direct %.0f calls/s)\n", managerRate / directRate, managerRate,
                directRate);
 

@@ -5,6 +5,7 @@
 // reader itself (header, metadata, object table, block reads and streamed
 // reads), not object creation. Prints
 //   bench serialized-file-load: <memcpy time / ours> (ours <objects/s>, memcpy <objects/s>)
+#include "Benchmarks/MedianTiming.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,11 +28,6 @@ namespace
     const int kObjectCount = 100000;
     const int kRounds = 7;
     volatile std::uint8_t gSink;
-
-    double Seconds(std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
 
     // Open, read every object, close; false when the file cannot be opened.
     bool ReadPass(const std::string& path, const std::vector<Object*>& objects)
@@ -72,12 +68,12 @@ int main()
     {
         auto start = std::chrono::steady_clock::now();
         ok = ReadPass(path, objects);
-        ours = std::min(ours, Seconds(start));
+        ours = std::min(ours, SecondsSince(start));
 
         start = std::chrono::steady_clock::now();
         std::memcpy(destination.data(), source.data(), source.size());
         gSink = destination[size_t(round) % destination.size()];
-        peer = std::min(peer, Seconds(start));
+        peer = std::min(peer, SecondsSince(start));
     }
 
     if (ok)
