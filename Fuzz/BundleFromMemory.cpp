@@ -1,12 +1,11 @@
 // Asset bundles made from archive bytes: the archive converted into the
 // memory file system, its serialized files opened under "archive:/", the
 // bundle object read or made, then looked up and unloaded again.
-#include "Fuzz/FuzzTarget.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromMemoryAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleUnloading.h"
 #include "Runtime/AssetBundles/AssetBundleUtility.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include <string>
@@ -14,22 +13,22 @@
 
 namespace
 {
-    void StartObjectModel()
+    // Also a device for the calls the object makes, installed once.
+    void StartObjectModelAndDevice()
     {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        fuzz::StartRuntime();
-        InitializeObjectModel();
-        InitializeAsyncReadManager();
-        InitPathNamePersistentManager();
+        fuzz::StartObjectModel();
+        static const bool started = [] {
+            InitializeAsyncReadManager();
+            InitPathNamePersistentManager();
+            return true;
+        }();
+        (void)started;
     }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    StartObjectModel();
+    StartObjectModelAndDevice();
     AssetBundleLoadFromMemoryAsyncOperation* operation = new AssetBundleLoadFromMemoryAsyncOperation();
     operation->Retain();
     // Converted on this thread, and kept whatever the compatibility marker

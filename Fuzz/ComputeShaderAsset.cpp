@@ -2,9 +2,8 @@
 // its variants, kernels and constant-buffer layouts come from the file, so
 // the runtime tables, the constant data and the value and binding calls
 // all run on what the bytes say.
-#include "Fuzz/FuzzTarget.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
@@ -13,24 +12,24 @@
 
 namespace
 {
-    void StartObjectModel()
+    // Also a device for the calls the object makes, installed once.
+    void StartObjectModelAndDevice()
     {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        fuzz::StartRuntime();
-        InitializeObjectModel();
-        // A device that takes compute calls, so dispatches run to the device.
-        static GfxDeviceNull device;
-        static ScopedGfxDeviceForTests scope(&device);
-        GetGraphicsCaps().supportsComputeShaders = true;
+        fuzz::StartObjectModel();
+        static const bool started = [] {
+            // A device that takes compute calls, so dispatches run to the device.
+            static GfxDeviceNull device;
+            static ScopedGfxDeviceForTests scope(&device);
+            GetGraphicsCaps().supportsComputeShaders = true;
+            return true;
+        }();
+        (void)started;
     }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    StartObjectModel();
+    StartObjectModelAndDevice();
     Object* object = Object::Produce(ComputeShader::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
     if (object == nullptr)
         return 0;

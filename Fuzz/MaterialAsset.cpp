@@ -2,9 +2,8 @@
 // keyword text, tag names and the three maps of saved values come from the
 // file, so the keyword set, the tag table and the run-time sheet (built over
 // the default shader, none here) are made from what the bytes say.
-#include "Fuzz/FuzzTarget.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
@@ -12,22 +11,22 @@
 
 namespace
 {
-    void StartObjectModel()
+    // Also a device for the calls the object makes, installed once.
+    void StartObjectModelAndDevice()
     {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        fuzz::StartRuntime();
-        InitializeObjectModel();
-        static GfxDeviceNull device;
-        static ScopedGfxDeviceForTests scope(&device);
+        fuzz::StartObjectModel();
+        static const bool started = [] {
+            static GfxDeviceNull device;
+            static ScopedGfxDeviceForTests scope(&device);
+            return true;
+        }();
+        (void)started;
     }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    StartObjectModel();
+    StartObjectModelAndDevice();
     Object* object = Object::Produce(Norvo::Material::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
     if (object == nullptr)
         return 0;

@@ -2,9 +2,8 @@
 // combining and the optimiser use it. Byte 0 picks the reader: bit 0 reads
 // byte-swapped data, bit 1 reads as a clone does, bit 2 reads by field name
 // against the mesh's own type tree. The rest is the stored mesh.
-#include "Fuzz/FuzzTarget.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/Graphics/Mesh/MeshOptimizer.h"
@@ -16,16 +15,6 @@
 
 namespace
 {
-    void StartObjectModel()
-    {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        fuzz::StartRuntime();
-        InitializeObjectModel();
-    }
-
     Mesh* NewMesh()
     {
         return static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
@@ -89,7 +78,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    StartObjectModel();
+    fuzz::StartObjectModel();
     if (size == 0)
         return 0;
     const std::uint8_t control = data[0];

@@ -4,12 +4,11 @@
 // that stand alone without a scene around them. Bundle tables of contents
 // and manifests are queried after reading: their preload runs and
 // dependency links come from the file.
-#include "Fuzz/FuzzTarget.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
@@ -49,21 +48,21 @@ namespace
         }
     }
 
-    void StartObjectModel()
+    // Also a device for the calls the object makes, installed once.
+    void StartObjectModelAndDevice()
     {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        fuzz::StartRuntime();
-        InitializeObjectModel();
-        InitializeAsyncReadManager();
+        fuzz::StartObjectModel();
+        static const bool started = [] {
+            InitializeAsyncReadManager();
+            return true;
+        }();
+        (void)started;
     }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    StartObjectModel();
+    StartObjectModelAndDevice();
     fuzz::MemoryFileScope input("mem:/fuzz/objects.assets", data, size);
     SerializedFile* file = NORVO_NEW(SerializedFile, kMemSerialization)();
     ResourceImageGroup noImages;

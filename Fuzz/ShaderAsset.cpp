@@ -2,10 +2,9 @@
 // fields, the LZ4 program blob with its declared size, the dependency list;
 // then every blob entry the table names is looked up and loaded, as the
 // shader's construction does.
-#include "Fuzz/FuzzTarget.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramLoader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -13,23 +12,13 @@
 
 namespace
 {
-    void StartObjectModel()
-    {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        fuzz::StartRuntime();
-        InitializeObjectModel();
-    }
-
     // More entries than this are not worth the fuzzer's time.
     const unsigned kMaxEntriesLoaded = 64;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    StartObjectModel();
+    fuzz::StartObjectModel();
     Object* object = Object::Produce(Shader::kClassID, 0, kMemBaseObject, kObjectCreationLoadingThread);
     if (object == nullptr)
         return 0;

@@ -4,9 +4,8 @@
 //   byte 0: bits 0-1 the class (Texture2D, Cubemap, Texture3D,
 //           SparseTexture), bit 2 the byte-swapping reader
 //   the rest: the object's stored bytes
-#include "Fuzz/FuzzTarget.h"
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/SparseTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -19,16 +18,6 @@
 namespace
 {
     const ClassIDType kClasses[4] = {Texture2D::kClassID, Cubemap::kClassID, Texture3D::kClassID, SparseTexture::kClassID};
-
-    void StartObjectModel()
-    {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        fuzz::StartRuntime();
-        InitializeObjectModel();
-    }
 
     void ReadSwapped(Object& object, const dynamic_array<std::uint8_t>& bytes)
     {
@@ -74,7 +63,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    StartObjectModel();
+    fuzz::StartObjectModel();
     if (size < 1)
         return 0;
     Object* object = Object::Produce(kClasses[data[0] & 3], 0, kMemBaseObject, kObjectCreationMainThread);
