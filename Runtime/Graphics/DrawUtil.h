@@ -25,6 +25,11 @@ namespace DrawUtil
     // Draws nothing when the mesh has no index buffer.
     void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMeshIndex, int rendererInstanceID,
                      Mesh* additionalStreamsMesh = nullptr);
+    // A text mesh on sub-mesh 0. The legacy OpenGL and Direct3D 12 devices
+    // copy it into the dynamic geometry buffer instead, which needs the mesh's
+    // vertices in the default layout of channelMask: a mesh holding fewer
+    // bytes than that draws nothing.
+    void DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask);
     // Draws outside the camera set-up with the current camera's view (if
     // any); sub-mesh -1 draws them all. View and world matrices are restored.
     void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation,

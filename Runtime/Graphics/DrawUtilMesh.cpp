@@ -1,11 +1,16 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/VertexDataConversion.h"
+#include <cstring>
 #include "Runtime/Profiler/Profiler.h"
 
 namespace
 {
     ProfilerInformation gMeshDrawVBO("Mesh.DrawVBO", kGroupRender);
+    ProfilerInformation gTextDynamicChunk("TextRendering.RenderMeshWithDynamicChunk", kGroupRender);
     DrawUtil::CurrentCameraViewFunc gCurrentCameraView = nullptr;
 
     bool TessellationActive(const GfxDevice& device)
@@ -74,6 +79,39 @@ namespace DrawUtil
         if (!mesh.GetMeshBuffers(buffers, channels.GetSourceMap(), additionalStreamsMesh) || buffers.indexBuffer == nullptr)
             return;
         DrawMeshBuffersRaw(buffers, mesh, channels, subMeshIndex, rendererInstanceID);
+    }
+
+    void DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask)
+    {
+        GfxDevice& device = *GetGfxDevice();
+        const GfxDeviceRenderer renderer = device.GetRenderer();
+        if (renderer != kGfxRendererOpenGL && renderer != kGfxRendererD3D12)
+        {
+            DrawSubMeshIfIndexed(channels, mesh, 0);
+            return;
+        }
+
+        PROFILER_AUTO(gTextDynamicChunk);
+        const SharedMeshData& data = mesh.GetSharedMeshData();
+        const uint32_t vertexSize = CalculateVertexSize(channelMask, VertexLayouts::kVertexChannelsDefault, nullptr);
+        const uint32_t vertexCount = mesh.GetVertexCount();
+        const uint64_t vertexBytes = uint64_t(vertexSize) * vertexCount;
+        const size_t indexCount = data.m_IndexBuffer.size() / 2;
+        const uint8_t* vertices = data.m_VertexData.GetDataPtr();
+        if (vertices == nullptr || vertexBytes > data.m_VertexData.GetDataSize() || indexCount > UINT32_MAX)
+            return;
+
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        DynamicVBOChunkHandle chunk;
+        if (!vbo.GetChunk(vertexSize, vertexCount, uint32_t(indexCount), kPrimitiveTriangles, &chunk))
+            return;
+        memcpy(chunk.vbPtr, vertices, size_t(vertexBytes));
+        if (indexCount != 0 && chunk.ibPtr != nullptr)
+            memcpy(chunk.ibPtr, data.GetIndices(), indexCount * 2);
+        vbo.ReleaseChunk(chunk, vertexCount, uint32_t(indexCount));
+        MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(channelMask);
+        vbo.DrawChunk(chunk, channels, channelMask,
+                      format != nullptr ? format->GetVertexDeclaration(channelMask, nullptr) : nullptr, nullptr);
     }
 
     void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation,

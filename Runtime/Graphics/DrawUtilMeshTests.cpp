@@ -20,6 +20,8 @@ namespace
             int drawInfoSubMesh;
         };
 
+        explicit DrawCapturingDevice(GfxDeviceRenderer renderer) : GfxDeviceRecording(renderer) {}
+
         void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount,
                          const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl,
                          const ChannelAssigns& channels) override
@@ -40,6 +42,7 @@ namespace
 
     struct CapturingDeviceScope
     {
+        explicit CapturingDeviceScope(GfxDeviceRenderer renderer = kGfxRendererNull) : device(renderer) {}
         ~CapturingDeviceScope() { GetMeshVertexFormatManager().ReleaseAll(); }
         DrawCapturingDevice device;
         ScopedGfxDeviceForTests scope{&device, &device};
@@ -76,6 +79,13 @@ namespace
         }
         uint32_t FirstByteOf(const Mesh& mesh, uint32_t subMesh) { return mesh.GetSubMesh(subMesh).firstByte; }
 
+        ChannelAssigns channels;
+    };
+
+    // Text meshes on the legacy OpenGL device go through the dynamic buffer.
+    struct TextMeshFixture : CapturingDeviceScope, MeshFixture
+    {
+        TextMeshFixture() : CapturingDeviceScope(kGfxRendererOpenGL) { channels.Bind(kShaderChannelVertex, kVertexCompVertex); }
         ChannelAssigns channels;
     };
 
@@ -166,5 +176,39 @@ SUITE(DrawUtilTests)
         }
         CHECK(SameMatrix(device.GetViewMatrix(), view));
         CHECK(SameMatrix(device.GetWorldMatrix(), world));
+    }
+
+    TEST_FIXTURE(TextMeshFixture, DrawTextMeshRaw_CopiesIntoTheDynamicBufferOnlyWhatTheMeshHolds)
+    {
+        // Position, normal and UV0: 32 bytes a vertex in the default layout.
+        Mesh* quad = NewQuad();
+        const uint32_t held = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+        DrawUtil::DrawTextMeshRaw(channels, *quad, held);
+        CHECK_EQUAL(1u, device.draws.size());
+        if (device.draws.size() == 1)
+        {
+            CHECK_EQUAL(6u, device.draws[0].range.indexCount);
+            CHECK_EQUAL(4u, device.draws[0].range.vertexCount);
+            // The chunk draw is not a mesh draw: no draw-call information.
+            CHECK_EQUAL(-100, device.draws[0].drawInfoSubMesh);
+        }
+
+        // Colour and tangent too would read 52 bytes a vertex out of 32.
+        device.draws.clear();
+        const uint32_t larger = held | (1u << kShaderChannelColor) | (1u << kShaderChannelTangent);
+        DrawUtil::DrawTextMeshRaw(channels, *quad, larger);
+        CHECK_EQUAL(0u, device.draws.size());
+    }
+
+    TEST_FIXTURE(DrawMeshFixture, DrawTextMeshRaw_DrawsSubMeshZeroOnOtherDevices)
+    {
+        Mesh* mesh = NewThreeSubMeshMesh();
+        DrawUtil::DrawTextMeshRaw(channels, *mesh, 1u << kShaderChannelVertex);
+        CHECK_EQUAL(1u, device.draws.size());
+        if (device.draws.size() == 1)
+        {
+            CHECK_EQUAL(FirstByteOf(*mesh, 0), device.draws[0].range.firstIndexByte);
+            CHECK_EQUAL(0, device.draws[0].drawInfoSubMesh);
+        }
     }
 }
