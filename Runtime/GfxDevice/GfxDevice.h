@@ -326,6 +326,8 @@ public:
     static int GetMaxStaticBatchIndices() { return 32000; }
     // A new record of the same kind holding a copy of src.
     RenderSurfaceBase* CloneRenderSurface(const RenderSurfaceBase* src);
+    // After a lost context: flags of GfxDeviceReloadFlags.
+    void CommonReloadResources(uint32_t flags);
 
     // Live buffers, one list per target; Create*/DeleteBuffer of the back
     // ends report to these.

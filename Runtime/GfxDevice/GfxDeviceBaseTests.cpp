@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -340,5 +341,30 @@ SUITE(GfxDeviceBaseTests)
         device.DestroyRenderSurface(cloned);
         device.DestroyRenderSurface(color);
         CHECK(!color.IsValid() && !cloned.IsValid());
+    }
+
+    TEST(CommonReloadResources_RunsTheRequestedReloadsInOrder)
+    {
+        static std::string calls;
+        GfxDeviceReloadHooks hooks;
+        hooks.reloadTextures = [] { calls += "T"; };
+        hooks.releaseRenderTextures = [] { calls += "R"; };
+        const GfxDeviceReloadHooks saved = GetGfxDeviceReloadHooks();
+        SetGfxDeviceReloadHooks(&hooks);
+
+        GfxDeviceRecording device;
+        const struct { uint32_t flags; const char* calls; } cases[] = {{0, ""}, {1, "R"}, {4, "T"}, {5, "TR"}};
+        for (const auto& c : cases)
+        {
+            calls.clear();
+            device.CommonReloadResources(c.flags);
+            CHECK_EQUAL(c.calls, calls);
+        }
+        calls.clear();
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Cannot reload shaders on this platform");
+        device.CommonReloadResources(7);
+        CHECK_EQUAL("TR", calls);
+
+        SetGfxDeviceReloadHooks(&saved);
     }
 }

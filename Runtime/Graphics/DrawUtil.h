@@ -1,15 +1,45 @@
 #pragma once
-// Free functions renderers draw through on the current device. The mesh
-// and sprite draws join them once meshes and sprites carry their buffers.
+// Free functions renderers draw through on the current device: meshes and
+// sub-meshes, vertex-less procedural geometry and vertex colours.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include <cstdint>
+
+class ChannelAssigns;
+class Mesh;
+struct MeshBuffers;
 
 namespace DrawUtil
 {
     // The sub-mesh a draw uses: index clamped to the last one compared
     // unsigned (negative indices pick the last), 0 without sub-meshes.
     uint32_t ClampSubMeshIndex(int subMeshIndex, uint32_t subMeshCount);
+
+    // The one place a prepared mesh is drawn: one range of the clamped
+    // sub-mesh, nothing when the range has no vertices.
+    void DrawMeshBuffersRaw(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int subMeshIndex,
+                            int rendererInstanceID);
+    // Draws nothing when the mesh has no index buffer.
+    void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMeshIndex, int rendererInstanceID,
+                     Mesh* additionalStreamsMesh = nullptr);
+    // A text mesh on sub-mesh 0. The legacy OpenGL and Direct3D 12 devices
+    // copy it into the dynamic geometry buffer instead, which needs the mesh's
+    // vertices in the default layout of channelMask: a mesh holding fewer
+    // bytes than that draws nothing.
+    void DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask);
+    // Draws outside the camera set-up with the current camera's view (if
+    // any); sub-mesh -1 draws them all. View and world matrices are restored.
+    void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation,
+                  int subMeshIndex);
+    void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex);
+
+    // The current camera's world-to-camera matrix as DrawMesh reads it; the
+    // camera layer installs it. Returns false when no camera is current.
+    typedef bool (*CurrentCameraViewFunc)(Matrix4x4f& worldToCamera);
+    void SetCurrentCameraViewFunc(CurrentCameraViewFunc func);
 
     void DrawProcedural(GfxPrimitiveType primitive, int vertexCount, int instanceCount);
     void DrawProceduralIndirect(GfxPrimitiveType primitive, ComputeBufferID argsBuffer, uint32_t argsOffset);

@@ -1,6 +1,9 @@
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
@@ -168,5 +171,58 @@ SUITE(GraphicsHelperTests)
         CHECK_EQUAL(0, device.last.colorLoadAction[0]);
         CHECK_EQUAL(0, device.last.colorStoreAction[0]);
         CHECK(!device.last.depth.IsValid());
+    }
+
+    TEST(PrepareShaderParameterBuffer_PacksEachStageAndPointsIntoTheFinalBuffer)
+    {
+        ShaderPropertySheet* local = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        Prismal::FastPropertyName name;
+        name.Init("__w42_Tint");
+        local->SetVector(name, Vector4f(1, 2, 3, 4));
+        // Stages 1 and 5 have programs; stage 5's block is large enough to
+        // move the buffer while it grows.
+        Prismal::SubProgram* vertex = Prismal::SubProgram::CreateForTests();
+        Prismal::SubProgram* domain = Prismal::SubProgram::CreateForTests();
+        vertex->GetParams().AddVectorParam(0, kShaderParamFloat, 4, "__w42_Tint", -1, nullptr);
+        std::vector<std::string> padNames;
+        for (int i = 0; i < 64; ++i)
+            padNames.push_back("__w42_Pad" + std::to_string(i));
+        for (int i = 0; i < 64; ++i)
+            domain->GetParams().AddVectorParam(i, kShaderParamFloat, 4, padNames[i].c_str(), -1, nullptr);
+        Prismal::SubProgram* subPrograms[kShaderTypeCount] = {nullptr, vertex, nullptr, nullptr, nullptr, domain};
+
+        GpuProgram* programs[kShaderTypeCount];
+        const GpuProgramParameters* parameters[kShaderTypeCount];
+        const uint8_t* values[kShaderTypeCount];
+        for (int s = 0; s < kShaderTypeCount; ++s)
+        {
+            programs[s] = reinterpret_cast<GpuProgram*>(uintptr_t(0x10));
+            parameters[s] = reinterpret_cast<const GpuProgramParameters*>(uintptr_t(0x10));
+            values[s] = reinterpret_cast<const uint8_t*>(uintptr_t(0x10));
+        }
+        dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        buffer.reserve(4);
+        GraphicsHelper::PrepareShaderParameterBuffer(buffer, programs, parameters, values, subPrograms, local, nullptr);
+
+        for (int s : {0, 2, 3, 4})
+        {
+            CHECK(programs[s] == nullptr);
+            CHECK(parameters[s] == nullptr);
+            CHECK(values[s] == nullptr);
+        }
+        CHECK(parameters[1] == &vertex->GetParams());
+        CHECK(parameters[5] == &domain->GetParams());
+        CHECK_EQUAL(GpuProgramParameters::kStatusReady, vertex->GetParams().GetStatus());
+        // Stage 1's block starts the buffer, stage 5's follows it directly.
+        CHECK(values[1] == buffer.data());
+        CHECK(values[5] > values[1] && values[5] < buffer.data() + buffer.size());
+        float tint[4];
+        memcpy(tint, values[1] + 4, sizeof(tint));
+        CHECK_EQUAL(3.0f, tint[2]);
+        CHECK_EQUAL(4.0f, tint[3]);
+
+        NORVO_DELETE(vertex, kMemShader);
+        NORVO_DELETE(domain, kMemShader);
+        local->Release();
     }
 }

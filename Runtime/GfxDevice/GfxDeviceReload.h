@@ -1,0 +1,19 @@
+#pragma once
+// What a device that lost its context reloads: the texture layer, above the
+// device, installs how textures are reloaded and render textures released.
+
+enum GfxDeviceReloadFlags
+{
+    kGfxReloadReleaseRenderTextures = 1,
+    kGfxReloadShaders = 2,
+    kGfxReloadTextures = 4,
+};
+
+struct GfxDeviceReloadHooks
+{
+    void (*reloadTextures)() = nullptr;
+    void (*releaseRenderTextures)() = nullptr;
+};
+// Null puts back the empty hooks.
+void SetGfxDeviceReloadHooks(const GfxDeviceReloadHooks* hooks);
+const GfxDeviceReloadHooks& GetGfxDeviceReloadHooks();

@@ -1,0 +1,60 @@
+#pragma once
+// Draws several objects of one material pass with as few device draws as it
+// can: static-batch members as one draw over many index ranges, small meshes
+// transformed into one dynamic chunk, the rest one by one.
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/TransformType.h"
+#include <cstddef>
+#include <cstdint>
+
+class BaseRenderer;
+class ChannelAssigns;
+class Mesh;
+class ShaderPropertySheet;
+struct MeshBuffers;
+
+struct BatchInstanceData
+{
+    Matrix4x4f xform;
+    BaseRenderer* renderer = nullptr;
+    int nodeIndex = 0;
+    int subsetIndex = 0;
+    TransformType transformType = kTransformNoScale;
+};
+
+struct RenderMultipleMeshData
+{
+    const BatchInstanceData* instances = nullptr;
+    size_t instanceCount = 0;
+    bool allowDynamicBatching = false;
+};
+
+// Renderer kinds as batching tells them apart.
+enum
+{
+    kBatchRendererMesh = 1,
+    // Kinds from here on are intermediate renderers.
+    kBatchRendererFirstIntermediate = 10,
+};
+
+// What batching reads of an instance's renderer. Kinds 2 to 9 have no mesh
+// here; intermediate renderers have no extra streams and no static batch.
+struct BatchRendererInfo
+{
+    int kind = 0;
+    Mesh* mesh = nullptr;
+    Mesh* additionalStreams = nullptr;
+    int staticBatchIndex = 0;
+    int instanceID = 0;
+    const ShaderPropertySheet* customProperties = nullptr;
+};
+
+// The renderer layer installs the reader; without one no instance is drawn.
+typedef void (*BatchRendererInfoFunc)(BaseRenderer& renderer, BatchRendererInfo& out);
+void SetBatchRendererInfoFunc(BatchRendererInfoFunc func);
+
+void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties);
+
+// One draw over the sub-mesh ranges of instances that share mesh's buffers.
+void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const BatchInstanceData* instances,
+                                 size_t count, const ChannelAssigns& assigns);
