@@ -30,7 +30,6 @@ void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportDynamicGIBindings() {}
 void ExportGIDebugVisualisationBindings() {}
-void ExportNorvoEngineRandomBindings() {}
 void ExportNorvoEngineInputBindings() {}
 void ExportNorvoEngineApplicationBindings() {}
 void ExportSpritesBindings() {}
