@@ -35,7 +35,6 @@ void ExportNorvoEngineApplicationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportCursorBindings() {}
-void ExportPlayerPrefsBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportDirectorPlayerBindings() {}
 void ExportPlayableBindings() {}
