@@ -1,8 +1,8 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/OSX/PlayerPrefsTestScope.h"
+#include "Runtime/Bindings/ScriptProbeCall.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -15,24 +15,7 @@ namespace
 
     struct PrefsFixture : scriptframetest::ScriptFrameFixture
     {
-        template<class... Arguments>
-        std::string Run(const char* scenario, Arguments... arguments)
-        {
-            ScriptingInvocation call(scriptmanagertest::GameClass("", "PlayerPrefsProbe"), scenario);
-            (Add(call, arguments), ...);
-            MonoObject* result = call.Invoke();
-            return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string("<no result>");
-        }
-
-        static void Add(ScriptingInvocation& call, int value) { call.arguments.AddInt(value); }
-        static void Add(ScriptingInvocation& call, float value) { call.arguments.AddFloat(value); }
-        static void Add(ScriptingInvocation& call, const char* value)
-        {
-            if (value != nullptr)
-                call.arguments.AddString(value);
-            else
-                call.arguments.AddObject(nullptr);
-        }
+        ScriptProbeCall Run{"PlayerPrefsProbe"};
 
         // Reads "k" with the defaults 7, 0.25 and "x".
         std::string Read(const char* key) { return Run("Read", key, 7, 0.25f, "x"); }

@@ -1,6 +1,6 @@
 #include "Runtime/Math/Random/Random.h"
+#include "Runtime/Bindings/ScriptProbeCall.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -15,24 +15,13 @@
 
 namespace
 {
-    // Runs a RandomProbe scenario with int, float or string arguments.
+    // The script generator is put back as it was after each test.
     struct RandomFixture : scriptframetest::ScriptFrameFixture
     {
         RandomFixture() : saved(GetScriptingRand()) {}
         ~RandomFixture() override { GetScriptingRand() = saved; }
 
-        template<class... Arguments>
-        std::string Run(const char* scenario, Arguments... arguments)
-        {
-            ScriptingInvocation call(scriptmanagertest::GameClass("", "RandomProbe"), scenario);
-            (Add(call, arguments), ...);
-            MonoObject* result = call.Invoke();
-            return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string("<no result>");
-        }
-
-        static void Add(ScriptingInvocation& call, int value) { call.arguments.AddInt(value); }
-        static void Add(ScriptingInvocation& call, float value) { call.arguments.AddFloat(value); }
-        static void Add(ScriptingInvocation& call, const char* value) { call.arguments.AddString(value); }
+        ScriptProbeCall Run{"RandomProbe"};
 
         Rand saved;
     };

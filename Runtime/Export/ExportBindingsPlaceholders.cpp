@@ -17,7 +17,6 @@ void ExportTextureBindings() {}
 void ExportGUIElementBindings() {}
 void ExportGizmoBindings() {}
 void ExportFlareLayerBindings() {}
-void ExportMathBindings() {}
 void ExportColorUtilityBindings() {}
 void ExportNorvoEngineAsyncOperationBindings() {}
 void ExportNorvoEngineCameraBindings() {}
