@@ -2,7 +2,6 @@
 // unit that lands deletes its row here and defines the function itself.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportLayerMaskBindings() {}
 void ExportSortingLayerBindings() {}
 void ExportCrashReporterBindings() {}
 void ExportAssetBundleBindings() {}
@@ -17,7 +16,6 @@ void ExportTextureBindings() {}
 void ExportGUIElementBindings() {}
 void ExportGizmoBindings() {}
 void ExportFlareLayerBindings() {}
-void ExportColorUtilityBindings() {}
 void ExportNorvoEngineAsyncOperationBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
