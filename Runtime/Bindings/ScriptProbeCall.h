@@ -39,6 +39,8 @@ private:
         else
             call.arguments.AddObject(nullptr);
     }
+    static void Add(ScriptingInvocation& call, Vectors&, Rotations&, MonoObject* value) { call.arguments.AddObject(value); }
+    static void Add(ScriptingInvocation& call, Vectors&, Rotations&, Object* value) { call.arguments.AddObject(Scripting::ScriptingWrapperFor(value)); }
     static void Add(ScriptingInvocation& call, Vectors& vectors, Rotations&, const Vector3f& value)
     {
         vectors.push_back(value);

@@ -36,7 +36,6 @@ void ExportBillboardRendererBindings() {}
 void ExportDirectorPlayerBindings() {}
 void ExportPlayableBindings() {}
 void ExportRenderingCommandBufferBindings() {}
-void ExportRectTransformBindings() {}
 void ExportSphericalHarmonicsL2Bindings() {}
 void ExportRuntimeUndoBindings() {}
 void ExportResourcesBindings() {}
