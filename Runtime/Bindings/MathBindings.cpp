@@ -3,6 +3,7 @@
 // have no main-thread check: the script runtime calls some from
 // constructors on the loading thread. Built without fused multiply-adds so
 // results match the original player bit for bit.
+#include "Runtime/Bindings/AnimationCurveBindings.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -303,4 +304,5 @@ void ExportMathBindings()
 {
     for (const Entry& entry : s_Math_Icalls)
         scripting_add_internal_call(entry.name, entry.function);
+    RegisterAnimationCurveBindings();
 }

@@ -43,7 +43,7 @@ SUITE(UtilityBindingsRegistrationTests)
             int count;
         };
         const Case cases[] = {{"Random", 10}, {"PlayerPrefs", 10}, {"Vector3", 5}, {"Quaternion", 12}, {"Matrix4x4", 8},
-                              {"Bounds", 4}, {"Mathf", 8}, {"ColorUtility", 1}, {"LayerMask", 2}, {"RectTransform", 15}};
+                              {"Bounds", 4}, {"Mathf", 8}, {"ColorUtility", 1}, {"LayerMask", 2}, {"RectTransform", 15}, {"AnimationCurve", 16}};
         for (const Case& test : cases)
         {
             bool allResolve = true;
