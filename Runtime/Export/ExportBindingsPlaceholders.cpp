@@ -2,7 +2,6 @@
 // unit that lands deletes its row here and defines the function itself.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportLayerMaskBindings() {}
 void ExportSortingLayerBindings() {}
 void ExportCrashReporterBindings() {}
 void ExportAssetBundleBindings() {}
@@ -17,8 +16,6 @@ void ExportTextureBindings() {}
 void ExportGUIElementBindings() {}
 void ExportGizmoBindings() {}
 void ExportFlareLayerBindings() {}
-void ExportMathBindings() {}
-void ExportColorUtilityBindings() {}
 void ExportNorvoEngineAsyncOperationBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
@@ -30,18 +27,15 @@ void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportDynamicGIBindings() {}
 void ExportGIDebugVisualisationBindings() {}
-void ExportNorvoEngineRandomBindings() {}
 void ExportNorvoEngineInputBindings() {}
 void ExportNorvoEngineApplicationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportCursorBindings() {}
-void ExportPlayerPrefsBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportDirectorPlayerBindings() {}
 void ExportPlayableBindings() {}
 void ExportRenderingCommandBufferBindings() {}
-void ExportRectTransformBindings() {}
 void ExportSphericalHarmonicsL2Bindings() {}
 void ExportRuntimeUndoBindings() {}
 void ExportResourcesBindings() {}

@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace NorvoEngine
 {
     public struct LayerMask
@@ -8,5 +10,11 @@ namespace NorvoEngine
 
         public static implicit operator int(LayerMask mask) { return mask.m_Mask; }
         public static implicit operator LayerMask(int value) { LayerMask mask; mask.m_Mask = value; return mask; }
-    }
+    
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string LayerToName(int layer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int NameToLayer(string layerName);
+}
 }

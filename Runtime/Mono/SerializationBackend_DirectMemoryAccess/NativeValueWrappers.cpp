@@ -4,7 +4,6 @@
 #include "Runtime/Export/RegisterAllInternalCalls.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
-#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
@@ -46,36 +45,6 @@ namespace
             NORVO_DELETE(native, kMemScriptingNativeRuntime);
     }
 
-    // The managed Keyframe: time, value, both tangents and a tangent mode.
-    struct ManagedKeyframe
-    {
-        float time;
-        float value;
-        float inTangent;
-        float outTangent;
-        int tangentMode;
-    };
-
-    void AnimationCurve_Init(MonoObject* wrapper, MonoArray* keys)
-    {
-        InitWrapper<AnimationCurveTpl<float>>(wrapper);
-        if (wrapper == nullptr || keys == nullptr)
-            return;
-        AnimationCurveTpl<float>& curve = *static_cast<AnimationCurveTpl<float>*>(*PointerSlot(wrapper));
-        dynamic_array<AnimationCurveTpl<float>::Keyframe, 4> converted;
-        for (uint32_t i = 0; i < scripting_array_length(keys); ++i)
-        {
-            ManagedKeyframe key;
-            std::memcpy(&key, scripting_array_element_ptr(keys, i, sizeof(ManagedKeyframe)), sizeof(key));
-            AnimationCurveTpl<float>::Keyframe native(key.time, key.value);
-            native.inSlope = key.inTangent;
-            native.outSlope = key.outTangent;
-            converted.push_back(native);
-        }
-        curve.Assign(converted.begin(), converted.end());
-    }
-
-    void AnimationCurve_Cleanup(MonoObject* wrapper) { CleanupWrapper<AnimationCurveTpl<float>>(wrapper); }
     void Gradient_Init(MonoObject* wrapper) { InitWrapper<GradientNEW>(wrapper); }
     void Gradient_Cleanup(MonoObject* wrapper) { CleanupWrapper<GradientNEW>(wrapper); }
     void RectOffset_Init(MonoObject* wrapper) { InitWrapper<RectOffset>(wrapper); }
@@ -83,8 +52,6 @@ namespace
 
     void RegisterNativeValueWrapperCalls()
     {
-        scripting_add_internal_call("NorvoEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&AnimationCurve_Init));
-        scripting_add_internal_call("NorvoEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&AnimationCurve_Cleanup));
         scripting_add_internal_call("NorvoEngine.Gradient::Init", reinterpret_cast<const void*>(&Gradient_Init));
         scripting_add_internal_call("NorvoEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&Gradient_Cleanup));
         scripting_add_internal_call("NorvoEngine.RectOffset::Init", reinterpret_cast<const void*>(&RectOffset_Init));

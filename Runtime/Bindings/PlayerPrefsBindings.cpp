@@ -1,0 +1,102 @@
+// The internal calls of NorvoEngine.PlayerPrefs: thin conversions over the
+// preference store, which owns the key rule and the typed reads.
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ICallString.h"
+
+using namespace bindings;
+
+namespace
+{
+    // A null script string reads as the empty text.
+    core::string Text(MonoString* value) { return core::string(ICallString(value).AsUTF8().c_str()); }
+
+    unsigned char PlayerPrefs_CUSTOM_TrySetInt(MonoString* key, int value)
+    {
+        CheckMainThread("TrySetInt");
+        return ToBool(PlayerPrefs::SetInt(Text(key), value));
+    }
+
+    unsigned char PlayerPrefs_CUSTOM_TrySetFloat(MonoString* key, float value)
+    {
+        CheckMainThread("TrySetFloat");
+        return ToBool(PlayerPrefs::SetFloat(Text(key), value));
+    }
+
+    unsigned char PlayerPrefs_CUSTOM_TrySetSetString(MonoString* key, MonoString* value)
+    {
+        CheckMainThread("TrySetSetString");
+        return ToBool(PlayerPrefs::SetString(Text(key), Text(value)));
+    }
+
+    int PlayerPrefs_CUSTOM_GetInt(MonoString* key, int defaultValue)
+    {
+        CheckMainThread("GetInt");
+        return PlayerPrefs::GetInt(Text(key), defaultValue);
+    }
+
+    float PlayerPrefs_CUSTOM_GetFloat(MonoString* key, float defaultValue)
+    {
+        CheckMainThread("GetFloat");
+        return PlayerPrefs::GetFloat(Text(key), defaultValue);
+    }
+
+    MonoString* PlayerPrefs_CUSTOM_GetString(MonoString* key, MonoString* defaultValue)
+    {
+        CheckMainThread("GetString");
+        return scripting_string_new(PlayerPrefs::GetString(Text(key), Text(defaultValue)).c_str());
+    }
+
+    unsigned char PlayerPrefs_CUSTOM_HasKey(MonoString* key)
+    {
+        CheckMainThread("HasKey");
+        return ToBool(PlayerPrefs::HasKey(Text(key)));
+    }
+
+    void PlayerPrefs_CUSTOM_DeleteKey(MonoString* key)
+    {
+        CheckMainThread("DeleteKey");
+        PlayerPrefs::DeleteKey(Text(key));
+    }
+
+    void PlayerPrefs_CUSTOM_DeleteAll()
+    {
+        CheckMainThread("DeleteAll");
+        PlayerPrefs::DeleteAll();
+    }
+
+    void PlayerPrefs_CUSTOM_Save()
+    {
+        CheckMainThread("Save");
+        PlayerPrefs::Sync();
+    }
+
+#define PREFS_ENTRY(member, function) {"NorvoEngine.PlayerPrefs::" member, reinterpret_cast<const void*>(&function)}
+    struct Entry
+    {
+        const char* name;
+        const void* function;
+    };
+
+    const Entry s_PlayerPrefs_Icalls[] = {
+        PREFS_ENTRY("TrySetInt", PlayerPrefs_CUSTOM_TrySetInt),
+        PREFS_ENTRY("TrySetFloat", PlayerPrefs_CUSTOM_TrySetFloat),
+        PREFS_ENTRY("TrySetSetString", PlayerPrefs_CUSTOM_TrySetSetString),
+        PREFS_ENTRY("GetInt", PlayerPrefs_CUSTOM_GetInt),
+        PREFS_ENTRY("GetFloat", PlayerPrefs_CUSTOM_GetFloat),
+        PREFS_ENTRY("GetString", PlayerPrefs_CUSTOM_GetString),
+        PREFS_ENTRY("HasKey", PlayerPrefs_CUSTOM_HasKey),
+        PREFS_ENTRY("DeleteKey", PlayerPrefs_CUSTOM_DeleteKey),
+        PREFS_ENTRY("DeleteAll", PlayerPrefs_CUSTOM_DeleteAll),
+        PREFS_ENTRY("Save", PlayerPrefs_CUSTOM_Save),
+    };
+#undef PREFS_ENTRY
+}
+
+void ExportPlayerPrefsBindings()
+{
+    for (const Entry& entry : s_PlayerPrefs_Icalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}
