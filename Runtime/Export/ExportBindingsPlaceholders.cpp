@@ -24,8 +24,6 @@ void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportLODBindings() {}
 void ExportShaderBindings() {}
-void ExportNorvoEngineTimeBindings() {}
-void ExportNorvoEngineDebugBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportDynamicGIBindings() {}
