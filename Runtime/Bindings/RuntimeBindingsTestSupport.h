@@ -10,12 +10,18 @@
 namespace runtimebindingstest
 {
     template<class... Adders>
-    std::string Probe(const char* scenario, Adders... adders)
+    std::string ProbeOf(const char* probeClass, const char* scenario, Adders... adders)
     {
-        ScriptingInvocation call(scriptmanagertest::GameClass("", "RuntimeBindingProbe"), scenario);
+        ScriptingInvocation call(scriptmanagertest::GameClass("", probeClass), scenario);
         (adders(call.arguments), ...);
         MonoObject* result = call.Invoke();
         return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string("<no result>");
+    }
+
+    template<class... Adders>
+    std::string Probe(const char* scenario, Adders... adders)
+    {
+        return ProbeOf("RuntimeBindingProbe", scenario, adders...);
     }
 
     inline auto Float(float value) { return [value](ScriptingArguments& arguments) { arguments.AddFloat(value); }; }

@@ -19,7 +19,6 @@ void ExportGizmoBindings() {}
 void ExportFlareLayerBindings() {}
 void ExportMathBindings() {}
 void ExportColorUtilityBindings() {}
-void ExportNorvoEngineAsyncOperationBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportLODBindings() {}
@@ -30,7 +29,6 @@ void ExportDynamicGIBindings() {}
 void ExportGIDebugVisualisationBindings() {}
 void ExportNorvoEngineRandomBindings() {}
 void ExportNorvoEngineInputBindings() {}
-void ExportNorvoEngineApplicationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportCursorBindings() {}

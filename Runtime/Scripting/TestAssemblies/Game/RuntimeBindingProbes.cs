@@ -14,6 +14,8 @@ public static class RuntimeBindingProbe
         }
         catch (Exception e)
         {
+            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
+                e = e.InnerException;
             return e.GetType().FullName + ": " + e.Message;
         }
     }
@@ -99,6 +101,192 @@ public static class RuntimeBindingProbe
             Debug.Break();
             Debug.DebugBreak();
             return Debug.developerConsoleVisible + " " + Debug.isDebugBuild;
+        });
+    }
+}
+
+// Application scenarios.
+public static class ApplicationProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
+                e = e.InnerException;
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    // The engine's internal members, as its own classes call them.
+    static object Internal(string name, params object[] args)
+    {
+        return typeof(Application).GetMethod(name, System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic).Invoke(null, args);
+    }
+
+    static string Tenths(float value) { return ((int)Math.Round(value * 10)).ToString(); }
+
+    public static string Levels()
+    {
+        return Application.levelCount + " " + Tenths(Application.GetStreamProgressForLevel(-1)) + " " + Tenths(Application.GetStreamProgressForLevel(5)) +
+               " " + Tenths(Application.GetStreamProgressForLevel(4)) + " " + Application.CanStreamedLevelBeLoaded(5) + " " +
+               Application.CanStreamedLevelBeLoaded(4) + " " + Tenths(Application.GetStreamProgressForLevel("nope"));
+    }
+
+    public static string TargetFrameRate(int rate)
+    {
+        string before = Application.targetFrameRate.ToString();
+        Application.targetFrameRate = rate;
+        return before + " " + Application.targetFrameRate;
+    }
+
+    public static string ValueFor(string name) { return "[" + (string)Internal("GetValueForARGV", name) + "]"; }
+
+    public static string Constants()
+    {
+        return Application.isEditor + " " + Application.isWebPlayer + " " + (int)Application.platform + " [" + Application.absoluteURL + "][" +
+               Application.srcValue + "] " + (int)Internal("GetNumericNorvoVersion", "") + " " + (int)Application.internetReachability + " " +
+               Internal("get_isRunningUnitTests");
+    }
+
+    static AsyncOperation s_Pending;
+
+    public static string Authorize()
+    {
+        return Try(() =>
+        {
+            AsyncOperation granted = Application.RequestUserAuthorization(UserAuthorization.WebCam);
+            s_Pending = Application.RequestUserAuthorization((UserAuthorization)4);
+            string text = granted.isDone + " " + s_Pending.isDone + " " + (int)Internal("GetUserAuthorizationRequestMode_Internal");
+            AsyncOperation second = Application.RequestUserAuthorization((UserAuthorization)8);
+            text += " " + second.isDone + " " + Application.HasUserAuthorization((UserAuthorization)4);
+            Internal("ReplyToUserAuthorizationRequest", true, false);
+            return text + " " + Application.HasUserAuthorization((UserAuthorization)4) + " " + s_Pending.isDone + " " +
+                   Application.HasUserAuthorization((UserAuthorization)0) + " " + (int)Internal("GetUserAuthorizationRequestMode_Internal");
+        });
+    }
+
+    static string s_Seen = "";
+
+    static void Record(string message, string stackTrace, LogType type) { s_Seen += "<" + message + " " + (int)type + ">"; }
+    static void RecordAndLog(string message, string stackTrace, LogType type)
+    {
+        s_Seen += "{" + message + "}";
+        // Dropped: the callback's own entries never reach the log.
+        Debug.Log("from the callback");
+    }
+
+    public static string Listen(bool on)
+    {
+        s_Seen = "";
+        if (on)
+        {
+            Application.logMessageReceived += Record;
+            Application.logMessageReceivedThreaded += RecordAndLog;
+        }
+        else
+        {
+            Application.logMessageReceived -= Record;
+            Application.logMessageReceivedThreaded -= RecordAndLog;
+        }
+        return "ok";
+    }
+
+    public static string Seen() { return s_Seen; }
+
+    public static string SetLogCallbackDefined(bool defined)
+    {
+        typeof(Application).GetMethod("SetLogCallbackDefined", System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic)
+            .Invoke(null, new object[] { defined });
+        return "ok";
+    }
+
+    // Listeners: the first throws, the next two record.
+    public class Target
+    {
+        public string calls = "";
+        public void Throws(int value) { throw new InvalidOperationException("listener " + value); }
+        public void Records(int value) { calls += "r" + value; }
+        public void AlsoRecords(int value) { calls += "a" + value; }
+    }
+
+    public static string Listeners()
+    {
+        Target target = new Target();
+        string[] names = { "Throws", "Records", "AlsoRecords" };
+        IntPtr[] methods = new IntPtr[names.Length];
+        for (int i = 0; i < names.Length; ++i)
+            methods[i] = typeof(Target).GetMethod(names[i]).MethodHandle.Value;
+        System.Runtime.InteropServices.GCHandle handle = System.Runtime.InteropServices.GCHandle.Alloc(methods);
+        try
+        {
+            int id = (int)System.Runtime.InteropServices.GCHandle.ToIntPtr(handle);
+            typeof(Application).Assembly.GetType("NorvoEngine.WeakListenerBindings").GetMethod("InvokeCallbacks")
+                .Invoke(null, new object[] { target, id, new object[] { 7 } });
+            typeof(Application).Assembly.GetType("NorvoEngine.WeakListenerBindings").GetMethod("InvokeCallbacks")
+                .Invoke(null, new object[] { null, id, new object[] { 8 } });
+        }
+        finally
+        {
+            handle.Free();
+        }
+        return target.calls;
+    }
+
+    public static string ForceCrash(int mode)
+    {
+        typeof(Application).GetMethod("ForceCrash", System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic)
+            .Invoke(null, new object[] { mode });
+        return "returned";
+    }
+}
+
+// Operations handed to scripts.
+public static class AsyncOperationProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
+                e = e.InnerException;
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    public static string Priority(AsyncOperation operation, int priority)
+    {
+        return Try(() =>
+        {
+            operation.priority = priority;
+            return operation.priority.ToString();
+        });
+    }
+
+    public static string State(AsyncOperation operation)
+    {
+        return Try(() =>
+        {
+            operation.allowSceneActivation = false;
+            return operation.isDone + " " + (int)Math.Round(operation.progress * 100) + " " + operation.allowSceneActivation;
+        });
+    }
+
+    public static string Destroy(AsyncOperation operation)
+    {
+        return Try(() =>
+        {
+            typeof(AsyncOperation).GetMethod("InternalDestroy", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic)
+                .Invoke(operation, null);
+            return "ok";
         });
     }
 }
