@@ -15,6 +15,7 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
 
+#include <csignal>
 #include <thread>
 
 using namespace runtimebindingstest;
@@ -169,10 +170,14 @@ SUITE(ApplicationBindingsTests)
         for (int mode : {0, 2})
         {
             logtest::ChildResult child = logtest::RunInChildProcess([crash, mode] {
+                // The runtime's crash handlers would report at length first.
+                std::signal(SIGSEGV, SIG_DFL);
+                std::signal(SIGABRT, SIG_DFL);
                 crash(mode);
                 printf("survived\n");
             });
-            CHECK(child.exitCode != 0);
+            // Killed by the signal: no normal exit.
+            CHECK_EQUAL(-1, child.exitCode);
             CHECK(child.output.find("survived") == std::string::npos);
             if (mode == 0)
                 CHECK(child.output.find("Forcing a crash -- Intentionally Dereferencing NULL pointer") != std::string::npos);
