@@ -4,7 +4,6 @@
 
 void ExportLayerMaskBindings() {}
 void ExportSortingLayerBindings() {}
-void ExportCrashReporterBindings() {}
 void ExportAssetBundleBindings() {}
 void ExportAssetBundleManifestBindings() {}
 void ExportCachingBindings() {}
@@ -31,7 +30,6 @@ void ExportNorvoEngineRandomBindings() {}
 void ExportNorvoEngineInputBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
-void ExportCursorBindings() {}
 void ExportPlayerPrefsBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportDirectorPlayerBindings() {}

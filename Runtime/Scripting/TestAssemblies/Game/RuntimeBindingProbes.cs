@@ -290,3 +290,32 @@ public static class AsyncOperationProbe
         });
     }
 }
+
+// Cursor and crash-report scenarios.
+public static class CursorProbe
+{
+    public static string LockState(int mode)
+    {
+        Cursor.lockState = (CursorLockMode)mode;
+        return ((int)Cursor.lockState).ToString();
+    }
+
+    public static string DefaultCursor()
+    {
+        Cursor.SetCursor(null, new Vector2(1, 2), CursorMode.Auto);
+        return "ok";
+    }
+
+    static object Internal(string name, params object[] args)
+    {
+        return typeof(CrashReport).GetMethod(name, System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic).Invoke(null, args);
+    }
+
+    public static string CrashReports()
+    {
+        string[] reports = (string[])Internal("GetReports");
+        object[] data = { "any", 5.0, "x" };
+        Internal("GetReportData", data);
+        return reports.Length + " " + ((double)data[1] == 0.0) + " [" + (string)data[2] + "] " + Internal("RemoveReport", "any");
+    }
+}
