@@ -9,18 +9,30 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <cstring>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 using namespace bindings;
 
 namespace
 {
-    AsyncOperation** PointerField(MonoObject* object)
+    // By the object's own class when the core classes are not there, as
+    // when the finalizer runs while the script domain is replaced.
+    int PointerFieldOffset(MonoObject* object)
     {
         const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
-        if (object == nullptr || core == nullptr || core->asyncOperationPtrOffset < 0)
+        if (core != nullptr && core->asyncOperationPtrOffset >= 0)
+            return core->asyncOperationPtrOffset;
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), "m_Ptr");
+        return field != nullptr ? int(mono_field_get_offset(field)) : -1;
+    }
+
+    AsyncOperation** PointerField(MonoObject* object)
+    {
+        if (object == nullptr)
             return nullptr;
-        return reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(object) + core->asyncOperationPtrOffset);
+        const int offset = PointerFieldOffset(object);
+        return offset >= 0 ? reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(object) + offset) : nullptr;
     }
 
     // No main-thread check: the finalizer calls it on the collector's thread.

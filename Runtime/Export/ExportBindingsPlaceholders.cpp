@@ -27,7 +27,6 @@ void ExportNorvoEngineLightBindings() {}
 void ExportDynamicGIBindings() {}
 void ExportGIDebugVisualisationBindings() {}
 void ExportNorvoEngineRandomBindings() {}
-void ExportNorvoEngineInputBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportPlayerPrefsBindings() {}

@@ -319,3 +319,50 @@ public static class CursorProbe
         return reports.Length + " " + ((double)data[1] == 0.0) + " [" + (string)data[2] + "] " + Internal("RemoveReport", "any");
     }
 }
+
+// Input scenarios.
+public static class InputProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    static string Tenths(float value) { return ((int)Math.Round(value * 10)).ToString(); }
+
+    public static string Key(int code) { return Try(() => Input.GetKey(code) + " " + Input.GetKeyDown(code) + " " + Input.GetKeyUp(code)); }
+    public static string KeyNamed(string name) { return Try(() => Input.GetKey(name).ToString()); }
+    public static string Mouse(int button)
+    {
+        return Try(() => Input.GetMouseButton(button) + " " + Input.GetMouseButtonDown(button) + " " + Input.GetMouseButtonUp(button));
+    }
+    public static string Axis(string name) { return Tenths(Input.GetAxis(name)) + " " + Input.GetButton(name); }
+    public static string Touch() { return Try(() => Input.GetTouch(0).fingerId.ToString()); }
+    public static string Acceleration() { return Try(() => Tenths(Input.GetAccelerationEvent(0).deltaTime)); }
+    public static string Location()
+    {
+        Input.location.Start();
+        LocationInfo data = Input.location.lastData;
+        return (int)Input.location.status + " " + data.timestamp + " " + Tenths(data.latitude) + " " + Tenths(data.verticalAccuracy);
+    }
+    public static string Gyro()
+    {
+        Quaternion q = Input.gyro.attitude;
+        Vector3 g = Input.gyro.gravity;
+        return Tenths(q.x) + " " + Tenths(q.y) + " " + Tenths(q.z) + " " + Tenths(q.w) + " " + Tenths(g.x + g.y + g.z) + " " + Input.gyro.enabled;
+    }
+    public static string Ime(int mode)
+    {
+        Input.imeCompositionMode = mode;
+        Input.compositionCursorPos = new Vector2(3, 4);
+        Vector2 p = Input.compositionCursorPos;
+        return Input.imeCompositionMode + " " + Tenths(p.x) + " " + Tenths(p.y);
+    }
+}
