@@ -3,7 +3,6 @@
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 void ExportSortingLayerBindings() {}
-void ExportCrashReporterBindings() {}
 void ExportAssetBundleBindings() {}
 void ExportAssetBundleManifestBindings() {}
 void ExportCachingBindings() {}
@@ -16,22 +15,16 @@ void ExportTextureBindings() {}
 void ExportGUIElementBindings() {}
 void ExportGizmoBindings() {}
 void ExportFlareLayerBindings() {}
-void ExportNorvoEngineAsyncOperationBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportLODBindings() {}
 void ExportShaderBindings() {}
-void ExportNorvoEngineTimeBindings() {}
-void ExportNorvoEngineDebugBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportDynamicGIBindings() {}
 void ExportGIDebugVisualisationBindings() {}
-void ExportNorvoEngineInputBindings() {}
-void ExportNorvoEngineApplicationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
-void ExportCursorBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportDirectorPlayerBindings() {}
 void ExportPlayableBindings() {}

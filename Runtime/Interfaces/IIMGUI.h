@@ -10,6 +10,10 @@ public:
     // The managed GUIStyle class, whose fields script serialization stores
     // as native styles.
     virtual MonoClass* GetGUIStyleScriptingClass() { return nullptr; }
+    // The developer console, when the module has one.
+    virtual void ClearDeveloperConsole() {}
+    virtual void SetDeveloperConsoleVisible(bool) {}
+    virtual bool IsDeveloperConsoleVisible() { return false; }
     // The module declares its other operations when it lands.
 };
 

@@ -26,11 +26,14 @@ namespace
 
     // A managed object of the class, made without the engine's help, with its
     // first native field set.
-    MonoObject* ManagedWithPointer(MonoClass* klass, int offset, void* native)
+    MonoObject* ManagedWithPointer(MonoObject* object, int offset, void* native)
     {
-        MonoObject* object = scripting_object_new(klass);
         std::memcpy(reinterpret_cast<char*>(object) + offset, &native, sizeof(native));
         return object;
+    }
+    MonoObject* ManagedWithPointer(MonoClass* klass, int offset, void* native)
+    {
+        return ManagedWithPointer(scripting_object_new(klass), offset, native);
     }
 
     Coroutine* RecordOf(MonoObject* coroutine)
@@ -146,6 +149,8 @@ SUITE(CoroutineTests)
         CHECK_EQUAL("resumed", Calls());
         CHECK_EQUAL(0, host.GetActiveCoroutineCount());
         CHECK_EQUAL(1, operation->GetRefCount());
+        // The test keeps the reference, not the script object's finalizer.
+        ManagedWithPointer(managed, core.asyncOperationPtrOffset, nullptr);
         operation->Release();
     }
 
@@ -154,7 +159,8 @@ SUITE(CoroutineTests)
         TestOperation* operation = new TestOperation();
         const CoreScriptingClasses& core = GetCoreScriptingClasses();
         BeginFrame();
-        Start("YieldValue", ManagedWithPointer(core.asyncOperation, core.asyncOperationPtrOffset, operation));
+        MonoObject* managed = ManagedWithPointer(core.asyncOperation, core.asyncOperationPtrOffset, operation);
+        Start("YieldValue", managed);
         Calls();
         host.StopAllCoroutines();
         CHECK(!operation->HasCoroutineCallback());
@@ -163,6 +169,7 @@ SUITE(CoroutineTests)
         operation->InvokeCoroutine();
         CHECK_EQUAL("", Calls());
         CHECK_EQUAL(liveBefore, GetRunningCoroutineCount());
+        ManagedWithPointer(managed, core.asyncOperationPtrOffset, nullptr);
         operation->Release();
     }
 

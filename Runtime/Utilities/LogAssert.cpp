@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/LogConsole.h"
 #include "Runtime/Utilities/Stacktrace.h"
 #include <algorithm>
+#include <mutex>
 #include <cstring>
 #include <vector>
 
@@ -127,6 +128,54 @@ void DebugStringToFile(const char* message, int errorNum, const char* file, int 
         pop_allocation_root();
 }
 
+namespace
+{
+    // Guards the log-message array against a change while it is copied.
+    std::mutex& LogMessageCallbackLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    void InvokeLogMessageCallbacks(const char* message, const char* stackTrace, LogType type)
+    {
+        const CallbackArray<GlobalCallbacks::LogMessageCallback>& callbacks = GlobalCallbacks::Get().logMessage;
+        GlobalCallbacks::LogMessageCallback snapshot[CallbackArray<GlobalCallbacks::LogMessageCallback>::kMaxCallback];
+        uint32_t count = 0;
+        {
+            std::lock_guard<std::mutex> guard(LogMessageCallbackLock());
+            count = callbacks.GetNumRegistered();
+            for (uint32_t i = 0; i < count; ++i)
+                snapshot[i] = callbacks.GetCallback(i);
+        }
+        const bool isMainThread = CurrentThread::IsMainThread();
+        for (uint32_t i = 0; i < count; ++i)
+            snapshot[i](message, stackTrace, type, isMainThread);
+    }
+}
+
+bool AddLogMessageCallback(LogMessageCallbackFunc callback)
+{
+    std::lock_guard<std::mutex> guard(LogMessageCallbackLock());
+    CallbackArray<GlobalCallbacks::LogMessageCallback>& callbacks = GlobalCallbacks::Get().logMessage;
+    if (callbacks.IsRegistered(callback))
+        return false;
+    callbacks.Register(callback);
+    return true;
+}
+
+void RemoveLogMessageCallback(LogMessageCallbackFunc callback)
+{
+    std::lock_guard<std::mutex> guard(LogMessageCallbackLock());
+    GlobalCallbacks::Get().logMessage.Unregister(callback);
+}
+
+bool IsLogMessageCallbackRegistered(LogMessageCallbackFunc callback)
+{
+    std::lock_guard<std::mutex> guard(LogMessageCallbackLock());
+    return GlobalCallbacks::Get().logMessage.IsRegistered(callback);
+}
+
 void DebugStringToFilePostprocessedStacktrace(const char* message, const char* stackTrace, const char* strippedStackTrace,
                                               int errorNum, const char* file, int line, int mode,
                                               int objectInstanceID, int identifier, LogCallback logCallback)
@@ -140,7 +189,7 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
     stackTrace = OrEmpty(stackTrace);
     file = OrEmpty(file);
 
-    GlobalCallbacks::Get().logMessage.Invoke(message, stackTrace, type, CurrentThread::IsMainThread());
+    InvokeLogMessageCallbacks(message, stackTrace, type);
 
     std::string consoleText(message);
     if (strippedStackTrace != nullptr)

@@ -118,6 +118,15 @@ void RegisterShowErrorWithMode(ShowLogWithModeFunc hook);
 void RemoveErrorWithIdentifierFromConsole(int identifier);
 void ShowErrorWithMode(int mode);
 
+// The log-message callbacks that may change while other threads log: added
+// and removed under the logging core's lock; every entry is delivered to a
+// snapshot of the array, so no thread calls a shifted or half-removed entry.
+typedef void (*LogMessageCallbackFunc)(const char* message, const char* stackTrace, LogType type, bool isMainThread);
+// False when it was registered already.
+bool AddLogMessageCallback(LogMessageCallbackFunc callback);
+void RemoveLogMessageCallback(LogMessageCallbackFunc callback);
+bool IsLogMessageCallbackRegistered(LogMessageCallbackFunc callback);
+
 void SetStackTraceLogType(StackTraceLogType type);
 StackTraceLogType GetStackTraceLogType();
 

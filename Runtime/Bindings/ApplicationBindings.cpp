@@ -1,0 +1,572 @@
+// The internal calls of NorvoEngine.Application and
+// NorvoEngine.WeakListenerBindings: mostly reads and writes of state other
+// subsystems own; the log callback, listener calls, command-line values,
+// user authorization and forced crashes have logic of their own.
+#include "Runtime/Bindings/ApplicationBindingServices.h"
+#include "Runtime/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/AdsIdHandler.h"
+#include "Runtime/Misc/ApplicationInfo.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SceneManager/SceneLoading.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingThreadAttachment.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "PlatformDependent/OSX/OpenURL.h"
+#include "Platform/SystemInfo/SystemInfo.h"
+
+#include <mono/metadata/object.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+
+using namespace bindings;
+
+namespace
+{
+    ApplicationBindingServices gServices = {};
+
+    const char* const kNorvoVersion = "1.0.0f1";
+    // No network layer yet: reachable through the local area network.
+    const int kInternetReachability = 2;
+
+    MonoString* NewString(const std::string& text) { return scripting_string_new(text.c_str()); }
+    MonoString* NewString(const NorvoStr& text) { return scripting_string_new(text.c_str()); }
+
+    // Called by the logging core for every entry, on the logging thread.
+    void LogCallbackImplementation(const char* message, const char* stackTrace, LogType type, bool isMainThread)
+    {
+        const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
+        if (GetMonoManagerPtr() == nullptr || scripting_domain_get() == nullptr || core == nullptr)
+            return;
+        // A thread the runtime does not know crashes in managed code; with
+        // every slot taken the entry is skipped.
+        std::optional<ScriptingThreadAttachScope> attach;
+        if (!isMainThread)
+        {
+            attach.emplace(scripting_domain_get());
+            if (!attach->IsAttached())
+                return;
+        }
+        ScriptingInvocation call(core->application_CallLogCallback);
+        call.arguments.AddString(message);
+        call.arguments.AddString(stackTrace);
+        call.arguments.AddInt(int(type));
+        call.arguments.AddBoolean(isMainThread);
+        // The invocation catches what the script throws; its report is
+        // dropped by the logging core's re-entry guard.
+        MonoException* exception = nullptr;
+        call.Invoke(&exception);
+    }
+
+    void WeakListenerBindings_CUSTOM_InvokeCallbacks(MonoObject* target, int listeners, MonoArray* arguments)
+    {
+        CheckMainThread("InvokeCallbacks");
+        if (target == nullptr)
+            return;
+        MonoArray* methods = reinterpret_cast<MonoArray*>(scripting_gchandle_get_target(ScriptingGCHandle(listeners)));
+        const uint32_t count = scripting_array_length_safe(methods);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            MonoMethod* method = *static_cast<MonoMethod**>(scripting_array_element_ptr(methods, i, sizeof(MonoMethod*)));
+            MonoObject* exception = nullptr;
+            mono_runtime_invoke_array(method, target, arguments, &exception);
+            if (exception != nullptr)
+                Scripting::LogException(reinterpret_cast<MonoException*>(exception), 0, "Error Invoking NorvoEvent");
+        }
+    }
+
+    void Application_CUSTOM_Quit()
+    {
+        CheckMainThread("Quit");
+        GetInputManager().QuitApplication();
+    }
+
+    void Application_CUSTOM_CancelQuit()
+    {
+        CheckMainThread("CancelQuit");
+        GetInputManager().CancelQuitApplication();
+    }
+
+    unsigned char Application_Get_Custom_PropIsLoadingLevel()
+    {
+        CheckMainThread("get_isLoadingLevel");
+        PreloadManager* preload = GetPreloadManagerPtr();
+        return ToBool(preload != nullptr && preload->IsLoadingOrQueued());
+    }
+
+    int LevelCount()
+    {
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        return settings != nullptr ? settings->GetLevelCount() : 0;
+    }
+
+    int Application_Get_Custom_PropLevelCount()
+    {
+        CheckMainThread("get_levelCount");
+        return LevelCount();
+    }
+
+    float Application_CUSTOM_GetStreamProgressForLevelByName(MonoString*)
+    {
+        CheckMainThread("GetStreamProgressForLevelByName");
+        return 1.0f;
+    }
+
+    float Application_CUSTOM_GetStreamProgressForLevel(int level)
+    {
+        CheckMainThread("GetStreamProgressForLevel");
+        return level >= 0 && level < LevelCount() ? 1.0f : 0.0f;
+    }
+
+    int Application_Get_Custom_PropStreamedBytes()
+    {
+        CheckMainThread("get_streamedBytes");
+        return 0;
+    }
+
+    unsigned char Application_CUSTOM_CanStreamedLevelBeLoadedByName(MonoString* levelName)
+    {
+        CheckMainThread("CanStreamedLevelBeLoadedByName");
+        const std::string name = ICallString(levelName).AsUTF8();
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        if (settings != nullptr && settings->GetSceneIndex(name.c_str()) != -1)
+            return 1;
+        return ToBool(GetHasLateBoundSceneFromAssetBundle(name.c_str()));
+    }
+
+    unsigned char Application_CUSTOM_CanStreamedLevelBeLoaded(int level)
+    {
+        CheckMainThread("CanStreamedLevelBeLoaded");
+        return ToBool(level >= 0 && level < LevelCount());
+    }
+
+    unsigned char Application_Get_Custom_PropIsPlaying()
+    {
+        CheckMainThread("get_isPlaying");
+        return ToBool(IsWorldPlaying());
+    }
+
+    unsigned char Application_Get_Custom_PropIsEditor()
+    {
+        CheckMainThread("get_isEditor");
+        return 0;
+    }
+
+    unsigned char Application_Get_Custom_PropIsWebPlayer()
+    {
+        CheckMainThread("get_isWebPlayer");
+        const int platform = systeminfo::GetRuntimePlatform();
+        return ToBool(platform == 3 || platform == 5);
+    }
+
+    int Application_Get_Custom_PropPlatform() { return systeminfo::GetRuntimePlatform(); }
+
+    void Application_CUSTOM_CaptureScreenshot(MonoString* fileName, int superSize)
+    {
+        CheckMainThread("CaptureScreenshot");
+        if (gServices.queueScreenshot != nullptr)
+            gServices.queueScreenshot(ICallString(fileName).AsUTF8(), superSize);
+    }
+
+    unsigned char Application_Get_Custom_PropRunInBackground()
+    {
+        CheckMainThread("get_runInBackground");
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return ToBool(settings != nullptr && settings->runInBackground);
+    }
+
+    void Application_Set_Custom_PropRunInBackground(unsigned char value)
+    {
+        CheckMainThread("set_runInBackground");
+        if (gServices.setRunInBackground != nullptr)
+            gServices.setRunInBackground(value != 0);
+    }
+
+    unsigned char Application_Get_Custom_PropIsBatchmode()
+    {
+        CheckMainThread("get_isBatchmode");
+        return ToBool(IsBatchmode());
+    }
+
+    unsigned char Application_Get_Custom_PropIsHumanControllingUs()
+    {
+        CheckMainThread("get_isHumanControllingUs");
+        return ToBool(IsHumanControllingUs());
+    }
+
+    unsigned char Application_Get_Custom_PropIsRunningUnitTests()
+    {
+        CheckMainThread("get_isRunningUnitTests");
+        return ToBool(IsRunningUnitTests());
+    }
+
+    unsigned char Application_CUSTOM_HasARGV(MonoString* name)
+    {
+        CheckMainThread("HasARGV");
+        return ToBool(HasARGV(ICallString(name).AsUTF8()));
+    }
+
+    MonoString* Application_CUSTOM_GetValueForARGV(MonoString* name)
+    {
+        CheckMainThread("GetValueForARGV");
+        const std::string option = ICallString(name).AsUTF8();
+        std::string value;
+        if (HasARGV(option))
+        {
+            const std::vector<std::string> values = GetValuesForARGV(option);
+            if (!values.empty())
+                value = values.front();
+        }
+        return NewString(value);
+    }
+
+    void Application_CUSTOM_DontDestroyOnLoad(MonoObject* target)
+    {
+        CheckMainThread("DontDestroyOnLoad");
+        Object* object = NativeOf<Object>(target);
+        RuntimeSceneManager* scenes = GetSceneManager();
+        if (object != nullptr && scenes != nullptr)
+            scenes->DontDestroyOnLoad(*object);
+    }
+
+    MonoString* Folder(std::string (*service)()) { return NewString(service != nullptr ? service() : std::string()); }
+
+    MonoString* Application_Get_Custom_PropDataPath()
+    {
+        CheckMainThread("get_dataPath");
+        return Folder(gServices.dataPath);
+    }
+
+    MonoString* Application_Get_Custom_PropStreamingAssetsPath()
+    {
+        CheckMainThread("get_streamingAssetsPath");
+        return Folder(gServices.streamingAssetsPath);
+    }
+
+    MonoString* Application_Get_Custom_PropPersistentDataPath()
+    {
+        CheckMainThread("get_persistentDataPath");
+        return Folder(gServices.persistentDataPath);
+    }
+
+    MonoString* Application_Get_Custom_PropTemporaryCachePath()
+    {
+        CheckMainThread("get_temporaryCachePath");
+        return Folder(gServices.temporaryCachePath);
+    }
+
+    MonoString* Application_Get_Custom_PropSrcValue()
+    {
+        CheckMainThread("get_srcValue");
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? NewString(settings->GetSrcValue()) : NewString(std::string());
+    }
+
+    MonoString* Application_Get_Custom_PropAbsoluteURL()
+    {
+        CheckMainThread("get_absoluteURL");
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? NewString(settings->GetAbsoluteURL()) : NewString(std::string());
+    }
+
+    void Application_CUSTOM_Internal_ExternalCall(MonoString* script)
+    {
+        CheckMainThread("Internal_ExternalCall");
+        const std::string text = "External Call: " + ICallString(script).AsUTF8();
+        DebugStringToFile(text.c_str(), 0, __FILE__, __LINE__, kLogModeLog);
+    }
+
+    MonoString* Application_Get_Custom_PropNorvoVersion()
+    {
+        CheckMainThread("get_norvoVersion");
+        return scripting_string_new(kNorvoVersion);
+    }
+
+    int Application_CUSTOM_GetBuildNorvoVersion()
+    {
+        CheckMainThread("GetBuildNorvoVersion");
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        return settings != nullptr ? int(settings->GetVersionNumber()) : 0;
+    }
+
+    int Application_CUSTOM_GetNumericNorvoVersion(MonoString* version)
+    {
+        CheckMainThread("GetNumericNorvoVersion");
+        return int(GetNumericVersion(ICallString(version).AsUTF8()));
+    }
+
+    MonoString* Application_Get_Custom_PropVersion()
+    {
+        CheckMainThread("get_version");
+        ApplicationInfo* info = GetApplicationInfo();
+        return info != nullptr ? NewString(info->GetVersion()) : NewString(std::string());
+    }
+
+    MonoString* Application_Get_Custom_PropBundleIdentifier()
+    {
+        CheckMainThread("get_bundleIdentifier");
+        ApplicationInfo* info = GetApplicationInfo();
+        return info != nullptr ? NewString(info->GetBundleIdentifier()) : NewString(std::string());
+    }
+
+    int Application_Get_Custom_PropInstallMode()
+    {
+        CheckMainThread("get_installMode");
+        ApplicationInfo* info = GetApplicationInfo();
+        return info != nullptr ? info->GetInstallMode() : 0;
+    }
+
+    int Application_Get_Custom_PropSandboxType()
+    {
+        CheckMainThread("get_sandboxType");
+        ApplicationInfo* info = GetApplicationInfo();
+        return info != nullptr ? info->GetSandboxType() : 0;
+    }
+
+    MonoString* PlayerSettingsText(NorvoStr PlayerSettings::*field)
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? NewString(settings->*field) : NewString(std::string());
+    }
+
+    MonoString* Application_Get_Custom_PropProductName()
+    {
+        CheckMainThread("get_productName");
+        return PlayerSettingsText(&PlayerSettings::productName);
+    }
+
+    MonoString* Application_Get_Custom_PropCompanyName()
+    {
+        CheckMainThread("get_companyName");
+        return PlayerSettingsText(&PlayerSettings::companyName);
+    }
+
+    MonoString* Application_Get_Custom_PropCloudProjectId()
+    {
+        CheckMainThread("get_cloudProjectId");
+        return PlayerSettingsText(&PlayerSettings::cloudProjectId);
+    }
+
+    unsigned char Application_CUSTOM_RequestAdvertisingIdentifierAsync(MonoObject* callback)
+    {
+        CheckMainThread("RequestAdvertisingIdentifierAsync");
+        AdsIdHandler* handler = GetAdsIdHandler();
+        return ToBool(handler != nullptr && handler->RequestAdsIdAsync(callback));
+    }
+
+    unsigned char Application_Get_Custom_PropWebSecurityEnabled() { return 0; }
+
+    MonoString* Application_Get_Custom_PropWebSecurityHostUrl() { return scripting_string_new(""); }
+
+    void Application_CUSTOM_OpenURL(MonoString* url)
+    {
+        CheckMainThread("OpenURL");
+        OpenURL(ICallString(url).AsUTF8());
+    }
+
+    void Application_CUSTOM_ForceCrash(int mode)
+    {
+        CheckMainThread("ForceCrash");
+        switch (mode)
+        {
+            case 0:
+                printf_console("Forcing a crash -- Intentionally Dereferencing NULL pointer\n");
+                std::raise(SIGSEGV);
+                break;
+            case 1:
+                DebugStringToFile("Intentionally caused fatal error", 0, __FILE__, __LINE__,
+                                  kLogModeFatal | kLogModeFailedCheck | kLogModeError);
+                break;
+            case 2:
+                std::abort();
+            default:
+                break;
+        }
+    }
+
+    int Application_Get_Custom_PropTargetFrameRate()
+    {
+        CheckMainThread("get_targetFrameRate");
+        return gServices.getTargetFrameRate != nullptr ? gServices.getTargetFrameRate() : -1;
+    }
+
+    void Application_Set_Custom_PropTargetFrameRate(int rate)
+    {
+        CheckMainThread("set_targetFrameRate");
+        if (gServices.setTargetFrameRate != nullptr)
+            gServices.setTargetFrameRate(rate);
+    }
+
+    int Application_Get_Custom_PropSystemLanguage()
+    {
+        CheckMainThread("get_systemLanguage");
+        return systeminfo::GetSystemLanguage();
+    }
+
+    void Application_CUSTOM_SetLogCallbackDefined(unsigned char defined)
+    {
+        CheckMainThread("SetLogCallbackDefined");
+        if (defined != 0)
+            AddLogMessageCallback(&LogCallbackImplementation);
+        else
+            RemoveLogMessageCallback(&LogCallbackImplementation);
+    }
+
+    int Application_Get_Custom_PropStackTraceLogType()
+    {
+        CheckMainThread("get_stackTraceLogType");
+        return int(GetStackTraceLogType());
+    }
+
+    void Application_Set_Custom_PropStackTraceLogType(int type)
+    {
+        CheckMainThread("set_stackTraceLogType");
+        SetStackTraceLogType(StackTraceLogType(type));
+    }
+
+    int Application_Get_Custom_PropBackgroundLoadingPriority()
+    {
+        CheckMainThread("get_backgroundLoadingPriority");
+        PreloadManager* preload = GetPreloadManagerPtr();
+        return preload != nullptr ? int(preload->GetThreadPriority()) : 0;
+    }
+
+    void Application_Set_Custom_PropBackgroundLoadingPriority(int priority)
+    {
+        CheckMainThread("set_backgroundLoadingPriority");
+        if (PreloadManager* preload = GetPreloadManagerPtr())
+            preload->SetThreadPriority(ThreadPriority(priority));
+    }
+
+    int Application_Get_Custom_PropInternetReachability()
+    {
+        CheckMainThread("get_internetReachability");
+        return kInternetReachability;
+    }
+
+    MonoObject* Application_CUSTOM_RequestUserAuthorization(int mode)
+    {
+        CheckMainThread("RequestUserAuthorization");
+        return AsyncOperationToScript(GetUserAuthorizationManager().RequestUserAuthorization(unsigned(mode)));
+    }
+
+    unsigned char Application_CUSTOM_HasUserAuthorization(int mode)
+    {
+        CheckMainThread("HasUserAuthorization");
+        return ToBool(GetUserAuthorizationManager().HasUserAuthorization(unsigned(mode)));
+    }
+
+    void Application_CUSTOM_ReplyToUserAuthorizationRequest(unsigned char reply, unsigned char remember)
+    {
+        CheckMainThread("ReplyToUserAuthorizationRequest");
+        GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
+    }
+
+    int Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
+    {
+        CheckMainThread("GetUserAuthorizationRequestMode_Internal");
+        return int(GetUserAuthorizationManager().GetRequestedModes());
+    }
+
+    unsigned char Application_Get_Custom_PropSubmitAnalytics()
+    {
+        CheckMainThread("get_submitAnalytics");
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return ToBool(settings != nullptr && settings->GetSubmitAnalytics());
+    }
+
+#define ICALL(name, function) name, reinterpret_cast<const void*>(&function)
+    struct Entry
+    {
+        const char* name;
+        const void* function;
+    };
+    const Entry s_NorvoEngineApplication_Icalls[] = {
+        {ICALL("NorvoEngine.WeakListenerBindings::InvokeCallbacks", WeakListenerBindings_CUSTOM_InvokeCallbacks)},
+        {ICALL("NorvoEngine.Application::Quit", Application_CUSTOM_Quit)},
+        {ICALL("NorvoEngine.Application::CancelQuit", Application_CUSTOM_CancelQuit)},
+        {ICALL("NorvoEngine.Application::get_isLoadingLevel", Application_Get_Custom_PropIsLoadingLevel)},
+        {ICALL("NorvoEngine.Application::get_levelCount", Application_Get_Custom_PropLevelCount)},
+        {ICALL("NorvoEngine.Application::GetStreamProgressForLevelByName", Application_CUSTOM_GetStreamProgressForLevelByName)},
+        {ICALL("NorvoEngine.Application::GetStreamProgressForLevel", Application_CUSTOM_GetStreamProgressForLevel)},
+        {ICALL("NorvoEngine.Application::get_streamedBytes", Application_Get_Custom_PropStreamedBytes)},
+        {ICALL("NorvoEngine.Application::CanStreamedLevelBeLoadedByName", Application_CUSTOM_CanStreamedLevelBeLoadedByName)},
+        {ICALL("NorvoEngine.Application::CanStreamedLevelBeLoaded", Application_CUSTOM_CanStreamedLevelBeLoaded)},
+        {ICALL("NorvoEngine.Application::get_isPlaying", Application_Get_Custom_PropIsPlaying)},
+        {ICALL("NorvoEngine.Application::get_isEditor", Application_Get_Custom_PropIsEditor)},
+        {ICALL("NorvoEngine.Application::get_isWebPlayer", Application_Get_Custom_PropIsWebPlayer)},
+        {ICALL("NorvoEngine.Application::get_platform", Application_Get_Custom_PropPlatform)},
+        {ICALL("NorvoEngine.Application::CaptureScreenshot", Application_CUSTOM_CaptureScreenshot)},
+        {ICALL("NorvoEngine.Application::get_runInBackground", Application_Get_Custom_PropRunInBackground)},
+        {ICALL("NorvoEngine.Application::set_runInBackground", Application_Set_Custom_PropRunInBackground)},
+        {ICALL("NorvoEngine.Application::get_isBatchmode", Application_Get_Custom_PropIsBatchmode)},
+        {ICALL("NorvoEngine.Application::get_isHumanControllingUs", Application_Get_Custom_PropIsHumanControllingUs)},
+        {ICALL("NorvoEngine.Application::get_isRunningUnitTests", Application_Get_Custom_PropIsRunningUnitTests)},
+        {ICALL("NorvoEngine.Application::HasARGV", Application_CUSTOM_HasARGV)},
+        {ICALL("NorvoEngine.Application::GetValueForARGV", Application_CUSTOM_GetValueForARGV)},
+        {ICALL("NorvoEngine.Application::DontDestroyOnLoad", Application_CUSTOM_DontDestroyOnLoad)},
+        {ICALL("NorvoEngine.Application::get_dataPath", Application_Get_Custom_PropDataPath)},
+        {ICALL("NorvoEngine.Application::get_streamingAssetsPath", Application_Get_Custom_PropStreamingAssetsPath)},
+        {ICALL("NorvoEngine.Application::get_persistentDataPath", Application_Get_Custom_PropPersistentDataPath)},
+        {ICALL("NorvoEngine.Application::get_temporaryCachePath", Application_Get_Custom_PropTemporaryCachePath)},
+        {ICALL("NorvoEngine.Application::get_srcValue", Application_Get_Custom_PropSrcValue)},
+        {ICALL("NorvoEngine.Application::get_absoluteURL", Application_Get_Custom_PropAbsoluteURL)},
+        {ICALL("NorvoEngine.Application::Internal_ExternalCall", Application_CUSTOM_Internal_ExternalCall)},
+        {ICALL("NorvoEngine.Application::get_norvoVersion", Application_Get_Custom_PropNorvoVersion)},
+        {ICALL("NorvoEngine.Application::GetBuildNorvoVersion", Application_CUSTOM_GetBuildNorvoVersion)},
+        {ICALL("NorvoEngine.Application::GetNumericNorvoVersion", Application_CUSTOM_GetNumericNorvoVersion)},
+        {ICALL("NorvoEngine.Application::get_version", Application_Get_Custom_PropVersion)},
+        {ICALL("NorvoEngine.Application::get_bundleIdentifier", Application_Get_Custom_PropBundleIdentifier)},
+        {ICALL("NorvoEngine.Application::get_installMode", Application_Get_Custom_PropInstallMode)},
+        {ICALL("NorvoEngine.Application::get_sandboxType", Application_Get_Custom_PropSandboxType)},
+        {ICALL("NorvoEngine.Application::get_productName", Application_Get_Custom_PropProductName)},
+        {ICALL("NorvoEngine.Application::get_companyName", Application_Get_Custom_PropCompanyName)},
+        {ICALL("NorvoEngine.Application::get_cloudProjectId", Application_Get_Custom_PropCloudProjectId)},
+        {ICALL("NorvoEngine.Application::RequestAdvertisingIdentifierAsync", Application_CUSTOM_RequestAdvertisingIdentifierAsync)},
+        {ICALL("NorvoEngine.Application::get_webSecurityEnabled", Application_Get_Custom_PropWebSecurityEnabled)},
+        {ICALL("NorvoEngine.Application::get_webSecurityHostUrl", Application_Get_Custom_PropWebSecurityHostUrl)},
+        {ICALL("NorvoEngine.Application::OpenURL", Application_CUSTOM_OpenURL)},
+        {ICALL("NorvoEngine.Application::ForceCrash", Application_CUSTOM_ForceCrash)},
+        {ICALL("NorvoEngine.Application::get_targetFrameRate", Application_Get_Custom_PropTargetFrameRate)},
+        {ICALL("NorvoEngine.Application::set_targetFrameRate", Application_Set_Custom_PropTargetFrameRate)},
+        {ICALL("NorvoEngine.Application::get_systemLanguage", Application_Get_Custom_PropSystemLanguage)},
+        {ICALL("NorvoEngine.Application::SetLogCallbackDefined", Application_CUSTOM_SetLogCallbackDefined)},
+        {ICALL("NorvoEngine.Application::get_stackTraceLogType", Application_Get_Custom_PropStackTraceLogType)},
+        {ICALL("NorvoEngine.Application::set_stackTraceLogType", Application_Set_Custom_PropStackTraceLogType)},
+        {ICALL("NorvoEngine.Application::get_backgroundLoadingPriority", Application_Get_Custom_PropBackgroundLoadingPriority)},
+        {ICALL("NorvoEngine.Application::set_backgroundLoadingPriority", Application_Set_Custom_PropBackgroundLoadingPriority)},
+        {ICALL("NorvoEngine.Application::get_internetReachability", Application_Get_Custom_PropInternetReachability)},
+        {ICALL("NorvoEngine.Application::RequestUserAuthorization", Application_CUSTOM_RequestUserAuthorization)},
+        {ICALL("NorvoEngine.Application::HasUserAuthorization", Application_CUSTOM_HasUserAuthorization)},
+        {ICALL("NorvoEngine.Application::ReplyToUserAuthorizationRequest", Application_CUSTOM_ReplyToUserAuthorizationRequest)},
+        {ICALL("NorvoEngine.Application::GetUserAuthorizationRequestMode_Internal", Application_CUSTOM_GetUserAuthorizationRequestMode_Internal)},
+        {ICALL("NorvoEngine.Application::get_submitAnalytics", Application_Get_Custom_PropSubmitAnalytics)},
+    };
+#undef ICALL
+}
+
+void SetApplicationBindingServices(const ApplicationBindingServices& services) { gServices = services; }
+const ApplicationBindingServices& GetApplicationBindingServices() { return gServices; }
+
+void ExportNorvoEngineApplicationBindings()
+{
+    for (const Entry& entry : s_NorvoEngineApplication_Icalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}

@@ -1,0 +1,186 @@
+#include "Runtime/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+
+#include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+
+#include <csignal>
+#include <thread>
+
+using namespace runtimebindingstest;
+using scriptframetest::ScriptFrameFixture;
+
+namespace
+{
+    std::string App(const char* scenario) { return ProbeOf("ApplicationProbe", scenario); }
+
+    template<class... Adders>
+    std::string App(const char* scenario, Adders... adders)
+    {
+        return ProbeOf("ApplicationProbe", scenario, adders...);
+    }
+
+    // Five scenes in the build for the test's span.
+    struct FiveScenes
+    {
+        FiveScenes() : settings(GetBuildSettings()), saved(settings.scenes)
+        {
+            settings.scenes.clear();
+            for (const char* path : {"Assets/a.norvo", "Assets/b.norvo", "Assets/c.norvo", "Assets/d.norvo", "Assets/e.norvo"})
+                settings.scenes.push_back(NorvoStr(path));
+        }
+        ~FiveScenes() { settings.scenes = saved; }
+        BuildSettings& settings;
+        BuildSettings::Names saved;
+    };
+
+    struct SavedArguments
+    {
+        SavedArguments() : argc(GetArgc()), argv(GetArgv()) {}
+        ~SavedArguments() { SetupArgv(argc, argv); }
+        int argc;
+        const char** argv;
+    };
+
+    uint32_t LogCallbackCount() { return GlobalCallbacks::Get().logMessage.GetNumRegistered(); }
+}
+
+SUITE(ApplicationBindingsTests)
+{
+    TEST_FIXTURE(ScriptFrameFixture, Levels_StreamingAnswersFollowTheBuildsSceneCount)
+    {
+        FiveScenes scenes;
+        CHECK_EQUAL("5 0 0 10 False True 10", App("Levels"));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, TargetFrameRate_IsStoredUnclamped)
+    {
+        const int saved = GetTargetFrameRateFromScripting();
+        SetTargetFrameRate(-1);
+        CHECK_EQUAL("-1 0", App("TargetFrameRate", Int(0)));
+        CHECK_EQUAL("0 -7", App("TargetFrameRate", Int(-7)));
+        SetTargetFrameRate(saved);
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, GetValueForARGV_TheFirstValueAfterTheOption)
+    {
+        SavedArguments saved;
+        const char* withValues[] = {"player", "-Foo", "a", "b", "-bar"};
+        SetupArgv(5, withValues);
+        CHECK_EQUAL("[a]", App("ValueFor", Str("foo")));
+        CHECK_EQUAL("[]", App("ValueFor", Str("bar")));
+        CHECK_EQUAL("[]", App("ValueFor", Str("absent")));
+        const char* withoutValue[] = {"player", "-foo", "-bar"};
+        SetupArgv(3, withoutValue);
+        CHECK_EQUAL("[]", App("ValueFor", Str("foo")));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, Constants_OfThisPlayer)
+    {
+        CHECK_EQUAL("False False 1 [][] 0 2 True", App("Constants"));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, UserAuthorization_GrantedAtOnce_PendingUntilReplied_OneRequestAtATime)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "A RequestUserAuthorization is already pending.");
+        // granted done, pending not done, mode 4; second done; 4 not yet; after reply: 4, first done, 0 always, no request.
+        CHECK_EQUAL("True False 4 True False True True True 0", App("Authorize"));
+        GetUserAuthorizationManager().Reset();
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, LogCallback_RegisteredOnce_SeesEntriesButNotItsOwn)
+    {
+        const uint32_t before = LogCallbackCount();
+        App("SetLogCallbackDefined", Bool(true));
+        App("SetLogCallbackDefined", Bool(true));
+        CHECK_EQUAL(before + 1, LogCallbackCount());
+
+        App("Listen", Bool(true));
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "seen");
+        WarningString("seen");
+        CHECK_EQUAL("<seen 2>{seen}", App("Seen"));
+
+        App("Listen", Bool(false));
+        App("SetLogCallbackDefined", Bool(false));
+        CHECK_EQUAL(before, LogCallbackCount());
+        App("SetLogCallbackDefined", Bool(false));
+        CHECK_EQUAL(before, LogCallbackCount());
+    }
+
+    TEST(LogCallbacks_ChangedWhileAnotherThreadLogs_EveryEntryReachesTheCallbacksThatStay)
+    {
+        static std::atomic<int> kept{0};
+        struct Callbacks
+        {
+            static void Kept(const char*, const char*, LogType, bool) { ++kept; }
+            static void Churned(const char*, const char*, LogType, bool) {}
+        };
+        logtest::LogCapture capture;
+        kept = 0;
+        CHECK(AddLogMessageCallback(&Callbacks::Kept));
+        CHECK(!AddLogMessageCallback(&Callbacks::Kept));
+        std::thread logger([] {
+            for (int i = 0; i < 500; ++i)
+                DebugStringToFile("quiet", 0, __FILE__, __LINE__, kLogModeLog | kLogModeNoSourceLocation);
+        });
+        for (int i = 0; i < 500; ++i)
+        {
+            AddLogMessageCallback(&Callbacks::Churned);
+            RemoveLogMessageCallback(&Callbacks::Churned);
+        }
+        logger.join();
+        RemoveLogMessageCallback(&Callbacks::Kept);
+        CHECK_EQUAL(500, kept.load());
+        CHECK(!IsLogMessageCallbackRegistered(&Callbacks::Churned));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, WeakListeners_AThrowingListenerIsLogged_TheNextOnesRun)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Log, "Error Invoking NorvoEventInvalidOperationException: listener 7");
+        CHECK_EQUAL("r7a7", App("Listeners"));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, ForceCrash_ModesFatalErrorAndNothing)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Intentionally caused fatal error");
+        CHECK_EQUAL("returned", App("ForceCrash", Int(1)));
+        CHECK_EQUAL("returned", App("ForceCrash", Int(3)));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, ForceCrash_SegmentationViolationAndAbortEndTheProcess)
+    {
+        MonoClass* application = scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", "Application");
+        MonoMethod* method = mono_class_get_method_from_name(application, "ForceCrash", 1);
+        typedef void (*CrashFunction)(int);
+        CrashFunction crash = method != nullptr ? reinterpret_cast<CrashFunction>(const_cast<void*>(mono_lookup_internal_call(method))) : nullptr;
+        CHECK(crash != nullptr);
+        if (crash == nullptr)
+            return;
+        for (int mode : {0, 2})
+        {
+            logtest::ChildResult child = logtest::RunInChildProcess([crash, mode] {
+                // The runtime's crash handlers would report at length first.
+                std::signal(SIGSEGV, SIG_DFL);
+                std::signal(SIGABRT, SIG_DFL);
+                crash(mode);
+                printf("survived\n");
+            });
+            // Killed by the signal: no normal exit.
+            CHECK_EQUAL(-1, child.exitCode);
+            CHECK(child.output.find("survived") == std::string::npos);
+            if (mode == 0)
+                CHECK(child.output.find("Forcing a crash -- Intentionally Dereferencing NULL pointer") != std::string::npos);
+        }
+    }
+}

@@ -1,0 +1,368 @@
+using System;
+using NorvoEngine;
+
+// Scenarios over the runtime's script API (time, logging, application,
+// input, cursor, operations); each returns what it saw, an exception as
+// "Type: message".
+public static class RuntimeBindingProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
+                e = e.InnerException;
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    // Millionths: formatting floats needs a native library the test runtime lacks.
+    static string Micros(float value) { return ((long)Math.Round((double)value * 1000000.0)).ToString(); }
+
+    public static string TimeScale(float scale)
+    {
+        Time.timeScale = scale;
+        return Micros(Time.timeScale);
+    }
+
+    public static string FixedDelta(float step)
+    {
+        Time.fixedDeltaTime = step;
+        return Micros(Time.fixedDeltaTime) + " " + Micros(Time.maximumDeltaTime);
+    }
+
+    public static string MaximumDelta(float maximum)
+    {
+        Time.maximumDeltaTime = maximum;
+        return Micros(Time.maximumDeltaTime);
+    }
+
+    public static string CaptureFramerate(int rate)
+    {
+        Time.captureFramerate = rate;
+        return Time.captureFramerate.ToString();
+    }
+
+    public static string Clocks()
+    {
+        return Micros(Time.time) + " " + Micros(Time.fixedTime) + " " + Micros(Time.deltaTime) + " " + Micros(Time.fixedDeltaTime) + " " +
+               Time.frameCount + " " + Time.renderedFrameCount;
+    }
+
+    public static string LogAt(int level, string message, NorvoEngine.Object context)
+    {
+        return Try(() =>
+        {
+            DebugLogHandler_Log(level, message, context);
+            return "ok";
+        });
+    }
+
+    static void DebugLogHandler_Log(int level, string message, NorvoEngine.Object context)
+    {
+        switch (level)
+        {
+            case 0: Debug.LogError(message, context); break;
+            case 1: Debug.LogAssertion(message); break;
+            case 2: Debug.LogWarning(message, context); break;
+            case 3: Debug.Log(message, context); break;
+            default: LogThroughHandler(level, message, context); break;
+        }
+    }
+
+    // Levels the Debug methods never pass reach the handler straight.
+    static void LogThroughHandler(int level, string message, NorvoEngine.Object context)
+    {
+        typeof(Debug).Assembly.GetType("NorvoEngine.DebugLogHandler")
+            .GetMethod("Internal_Log", System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic)
+            .Invoke(null, new object[] { (LogType)level, message, context });
+    }
+
+    public static string LogException(string message)
+    {
+        return Try(() =>
+        {
+            Debug.LogException(new InvalidOperationException(message));
+            return "ok";
+        });
+    }
+
+    public static string Console()
+    {
+        return Try(() =>
+        {
+            Debug.ClearDeveloperConsole();
+            Debug.developerConsoleVisible = true;
+            Debug.DrawLine(Vector3.zero, new Vector3(1, 1, 1));
+            Debug.Break();
+            Debug.DebugBreak();
+            return Debug.developerConsoleVisible + " " + Debug.isDebugBuild;
+        });
+    }
+}
+
+// Application scenarios.
+public static class ApplicationProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
+                e = e.InnerException;
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    // The engine's internal members, as its own classes call them.
+    static object Internal(string name, params object[] args)
+    {
+        return typeof(Application).GetMethod(name, System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic).Invoke(null, args);
+    }
+
+    static string Tenths(float value) { return ((int)Math.Round(value * 10)).ToString(); }
+
+    public static string Levels()
+    {
+        return Application.levelCount + " " + Tenths(Application.GetStreamProgressForLevel(-1)) + " " + Tenths(Application.GetStreamProgressForLevel(5)) +
+               " " + Tenths(Application.GetStreamProgressForLevel(4)) + " " + Application.CanStreamedLevelBeLoaded(5) + " " +
+               Application.CanStreamedLevelBeLoaded(4) + " " + Tenths(Application.GetStreamProgressForLevel("nope"));
+    }
+
+    public static string TargetFrameRate(int rate)
+    {
+        string before = Application.targetFrameRate.ToString();
+        Application.targetFrameRate = rate;
+        return before + " " + Application.targetFrameRate;
+    }
+
+    public static string ValueFor(string name) { return "[" + (string)Internal("GetValueForARGV", name) + "]"; }
+
+    public static string Constants()
+    {
+        return Application.isEditor + " " + Application.isWebPlayer + " " + (int)Application.platform + " [" + Application.absoluteURL + "][" +
+               Application.srcValue + "] " + (int)Internal("GetNumericNorvoVersion", "") + " " + (int)Application.internetReachability + " " +
+               Internal("get_isRunningUnitTests");
+    }
+
+    static AsyncOperation s_Pending;
+
+    public static string Authorize()
+    {
+        return Try(() =>
+        {
+            AsyncOperation granted = Application.RequestUserAuthorization(UserAuthorization.WebCam);
+            s_Pending = Application.RequestUserAuthorization((UserAuthorization)4);
+            string text = granted.isDone + " " + s_Pending.isDone + " " + (int)Internal("GetUserAuthorizationRequestMode_Internal");
+            AsyncOperation second = Application.RequestUserAuthorization((UserAuthorization)8);
+            text += " " + second.isDone + " " + Application.HasUserAuthorization((UserAuthorization)4);
+            Internal("ReplyToUserAuthorizationRequest", true, false);
+            return text + " " + Application.HasUserAuthorization((UserAuthorization)4) + " " + s_Pending.isDone + " " +
+                   Application.HasUserAuthorization((UserAuthorization)0) + " " + (int)Internal("GetUserAuthorizationRequestMode_Internal");
+        });
+    }
+
+    static string s_Seen = "";
+
+    static void Record(string message, string stackTrace, LogType type) { s_Seen += "<" + message + " " + (int)type + ">"; }
+    static void RecordAndLog(string message, string stackTrace, LogType type)
+    {
+        s_Seen += "{" + message + "}";
+        // Dropped: the callback's own entries never reach the log.
+        Debug.Log("from the callback");
+    }
+
+    public static string Listen(bool on)
+    {
+        s_Seen = "";
+        if (on)
+        {
+            Application.logMessageReceived += Record;
+            Application.logMessageReceivedThreaded += RecordAndLog;
+        }
+        else
+        {
+            Application.logMessageReceived -= Record;
+            Application.logMessageReceivedThreaded -= RecordAndLog;
+        }
+        return "ok";
+    }
+
+    public static string Seen() { return s_Seen; }
+
+    public static string SetLogCallbackDefined(bool defined)
+    {
+        typeof(Application).GetMethod("SetLogCallbackDefined", System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic)
+            .Invoke(null, new object[] { defined });
+        return "ok";
+    }
+
+    // Listeners: the first throws, the next two record.
+    public class Target
+    {
+        public string calls = "";
+        public void Throws(int value) { throw new InvalidOperationException("listener " + value); }
+        public void Records(int value) { calls += "r" + value; }
+        public void AlsoRecords(int value) { calls += "a" + value; }
+    }
+
+    public static string Listeners()
+    {
+        Target target = new Target();
+        string[] names = { "Throws", "Records", "AlsoRecords" };
+        IntPtr[] methods = new IntPtr[names.Length];
+        for (int i = 0; i < names.Length; ++i)
+            methods[i] = typeof(Target).GetMethod(names[i]).MethodHandle.Value;
+        System.Runtime.InteropServices.GCHandle handle = System.Runtime.InteropServices.GCHandle.Alloc(methods);
+        try
+        {
+            int id = (int)System.Runtime.InteropServices.GCHandle.ToIntPtr(handle);
+            typeof(Application).Assembly.GetType("NorvoEngine.WeakListenerBindings").GetMethod("InvokeCallbacks")
+                .Invoke(null, new object[] { target, id, new object[] { 7 } });
+            typeof(Application).Assembly.GetType("NorvoEngine.WeakListenerBindings").GetMethod("InvokeCallbacks")
+                .Invoke(null, new object[] { null, id, new object[] { 8 } });
+        }
+        finally
+        {
+            handle.Free();
+        }
+        return target.calls;
+    }
+
+    public static string ForceCrash(int mode)
+    {
+        typeof(Application).GetMethod("ForceCrash", System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic)
+            .Invoke(null, new object[] { mode });
+        return "returned";
+    }
+}
+
+// Operations handed to scripts.
+public static class AsyncOperationProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
+                e = e.InnerException;
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    public static string Priority(AsyncOperation operation, int priority)
+    {
+        return Try(() =>
+        {
+            operation.priority = priority;
+            return operation.priority.ToString();
+        });
+    }
+
+    public static string State(AsyncOperation operation)
+    {
+        return Try(() =>
+        {
+            operation.allowSceneActivation = false;
+            return operation.isDone + " " + (int)Math.Round(operation.progress * 100) + " " + operation.allowSceneActivation;
+        });
+    }
+
+    public static string Destroy(AsyncOperation operation)
+    {
+        return Try(() =>
+        {
+            typeof(AsyncOperation).GetMethod("InternalDestroy", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic)
+                .Invoke(operation, null);
+            return "ok";
+        });
+    }
+}
+
+// Cursor and crash-report scenarios.
+public static class CursorProbe
+{
+    public static string LockState(int mode)
+    {
+        Cursor.lockState = (CursorLockMode)mode;
+        return ((int)Cursor.lockState).ToString();
+    }
+
+    public static string DefaultCursor()
+    {
+        Cursor.SetCursor(null, new Vector2(1, 2), CursorMode.Auto);
+        return "ok";
+    }
+
+    static object Internal(string name, params object[] args)
+    {
+        return typeof(CrashReport).GetMethod(name, System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic).Invoke(null, args);
+    }
+
+    public static string CrashReports()
+    {
+        string[] reports = (string[])Internal("GetReports");
+        object[] data = { "any", 5.0, "x" };
+        Internal("GetReportData", data);
+        return reports.Length + " " + ((double)data[1] == 0.0) + " [" + (string)data[2] + "] " + Internal("RemoveReport", "any");
+    }
+}
+
+// Input scenarios.
+public static class InputProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    static string Tenths(float value) { return ((int)Math.Round(value * 10)).ToString(); }
+
+    public static string Key(int code) { return Try(() => Input.GetKey(code) + " " + Input.GetKeyDown(code) + " " + Input.GetKeyUp(code)); }
+    public static string KeyNamed(string name) { return Try(() => Input.GetKey(name).ToString()); }
+    public static string Mouse(int button)
+    {
+        return Try(() => Input.GetMouseButton(button) + " " + Input.GetMouseButtonDown(button) + " " + Input.GetMouseButtonUp(button));
+    }
+    public static string Axis(string name) { return Tenths(Input.GetAxis(name)) + " " + Input.GetButton(name); }
+    public static string Touch() { return Try(() => Input.GetTouch(0).fingerId.ToString()); }
+    public static string Acceleration() { return Try(() => Tenths(Input.GetAccelerationEvent(0).deltaTime)); }
+    public static string Location()
+    {
+        Input.location.Start();
+        LocationInfo data = Input.location.lastData;
+        return (int)Input.location.status + " " + data.timestamp + " " + Tenths(data.latitude) + " " + Tenths(data.verticalAccuracy);
+    }
+    public static string Gyro()
+    {
+        Quaternion q = Input.gyro.attitude;
+        Vector3 g = Input.gyro.gravity;
+        return Tenths(q.x) + " " + Tenths(q.y) + " " + Tenths(q.z) + " " + Tenths(q.w) + " " + Tenths(g.x + g.y + g.z) + " " + Input.gyro.enabled;
+    }
+    public static string Ime(int mode)
+    {
+        Input.imeCompositionMode = mode;
+        Input.compositionCursorPos = new Vector2(3, 4);
+        Vector2 p = Input.compositionCursorPos;
+        return Input.imeCompositionMode + " " + Tenths(p.x) + " " + Tenths(p.y);
+    }
+}
