@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 
+#include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -78,24 +79,6 @@ namespace
         MonoObject* wrapper = Scripting::ScriptingWrapperFor(&gameObject);
         DestroyObjectHighLevel(&gameObject);
         return wrapper;
-    }
-
-    int InternalCallCount(const char* className, bool* allResolve)
-    {
-        MonoClass* klass = scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", className);
-        int count = 0;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementation = 0;
-            mono_method_get_flags(method, &implementation);
-            if ((implementation & 0x1000) == 0)
-                continue;
-            ++count;
-            if (mono_lookup_internal_call(method) == nullptr)
-                *allResolve = false;
-        }
-        return count;
     }
 }
 
@@ -285,9 +268,9 @@ SUITE(CoreBindingsTests)
         const Case cases[] = {{"Object", 15}, {"GameObject", 32}, {"Component", 9}, {"Transform", 43}, {"Behaviour", 3}, {"MonoBehaviour", 15}};
         for (const Case& test : cases)
         {
-            bool allResolve = true;
-            CHECK_EQUAL(test.count, InternalCallCount(test.className, &allResolve));
-            CHECK(allResolve);
+            std::string unresolved;
+            CHECK_EQUAL(test.count, bindingstest::CountInternalCalls(test.className, &unresolved));
+            CHECK_EQUAL("", unresolved);
         }
         ScriptingInvocation call(scriptmanagertest::GameClass("", "UnregisteredProbe"), "Call");
         CHECK_EQUAL("System.MissingMethodException", scripting_cpp_string_for(reinterpret_cast<MonoString*>(call.Invoke())));

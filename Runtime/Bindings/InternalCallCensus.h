@@ -1,0 +1,37 @@
+#pragma once
+// For binding tests: how many internal calls an engine class declares, and
+// whether each has a native function registered under its name.
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+
+#include <string>
+
+namespace bindingstest
+{
+    // The count of internal calls of NorvoEngine.<className> (-1 when the
+    // class is missing); *firstUnresolved gets the first without a native
+    // function ("" when all resolve).
+    inline int CountInternalCalls(const char* className, std::string* firstUnresolved)
+    {
+        MonoClass* klass = scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", className);
+        if (klass == nullptr)
+            return -1;
+        const uint32_t kInternalCallFlag = 0x1000;
+        int count = 0;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            uint32_t implementation = 0;
+            mono_method_get_flags(method, &implementation);
+            if ((implementation & kInternalCallFlag) == 0)
+                continue;
+            ++count;
+            if (mono_lookup_internal_call(method) == nullptr && firstUnresolved->empty())
+                *firstUnresolved = mono_method_get_name(method);
+        }
+        return count;
+    }
+}
