@@ -18,9 +18,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CLIENT = os.path.join(ROOT, "Runtime/GfxDevice/threaded/GfxDeviceClient.h")
 OUTPUT = os.path.join(ROOT, "Runtime/GfxDevice/threaded/GfxDeviceClientForwards.inc")
 
-spec = importlib.util.spec_from_file_location("recording", os.path.join(ROOT, "scripts/gen-recording-device.py"))
-recording = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(recording)
+# The recording device's generator holds the parser of GfxDevice.h.
+recording_module = importlib.util.spec_from_file_location("recording", os.path.join(ROOT, "scripts/gen-recording-device.py"))
+recording = importlib.util.module_from_spec(recording_module)
+recording_module.loader.exec_module(recording)
 
 # The base body is right on the client: it calls the client's own streamed
 # operations.
