@@ -4,13 +4,11 @@
 // static method. One run each; nanoseconds per call:
 //   bench binding-calls: get_position <ns>, empty icall <ns>, invoke <ns> (position/invoke <r>, position/icall <r>)
 // Targets: get_position at most 0.5 times the invoke, at most 2 times the empty icall.
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Scripting/ScriptingTestRuntime.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <chrono>
 #include <cstdio>
 
@@ -32,19 +30,11 @@ namespace
 
 int main()
 {
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    if (scriptingtest::StartTestRuntime().domain == nullptr)
-    {
-        printf("bench binding-calls: the script runtime did not start\n");
+    if (!StartScriptBenchRuntime("binding-calls"))
         return 1;
-    }
     {
         using namespace scriptmanagertest;
-        DataFolder folder(kValidGameAssembly);
-        ManagerScope scope(StandardAssemblyNames());
-        scope.Reload();
+        ScriptBenchGame game;
         mono_add_internal_call("BindingBench::EmptyCall", reinterpret_cast<const void*>(&EmptyCall));
         MonoClass* bench = GameClass("", "BindingBench");
         Norvo::GameObject& gameObject = CreateGameObject("Bench", "Transform", nullptr);

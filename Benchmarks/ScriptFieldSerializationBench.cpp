@@ -5,17 +5,15 @@
 //   bench script-fields: <serializer time / memcpy time> (serializer <n> fields/s, memcpy <n> fields/s)
 // Target: the serializer within 20 times the memcpy time.
 #include "Benchmarks/MedianTiming.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptClassIdentifier.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
-#include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,19 +32,11 @@ namespace
 
 int main()
 {
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    if (scriptingtest::StartTestRuntime().domain == nullptr)
-    {
-        printf("bench script-fields: the script runtime did not start\n");
+    if (!StartScriptBenchRuntime("script-fields"))
         return 1;
-    }
     {
         using namespace scriptmanagertest;
-        DataFolder folder(kValidGameAssembly);
-        ManagerScope scope(StandardAssemblyNames());
-        scope.Reload();
+        ScriptBenchGame game;
         MonoClass* klass = GameClass("", "TenFloats");
         MonoScriptCache* cache = CreateMonoScriptCache(BuildScriptClassId(klass), klass, 2, nullptr);
 

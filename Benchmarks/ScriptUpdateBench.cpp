@@ -5,14 +5,12 @@
 //   bench script-update: <manager / direct> (manager <n> calls/s, direct <n> calls/s)
 // Target: the manager at 0.75 times the direct loop's rate or better.
 #include "Benchmarks/MedianTiming.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
-#include "Runtime/Scripting/ScriptingTestRuntime.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,19 +26,11 @@ namespace
 
 int main()
 {
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    if (scriptingtest::StartTestRuntime().domain == nullptr)
-    {
-        printf("bench script-update: the script runtime did not start\n");
+    if (!StartScriptBenchRuntime("script-update"))
         return 1;
-    }
     {
         using namespace scriptmanagertest;
-        DataFolder folder(kValidGameAssembly);
-        ManagerScope scope(StandardAssemblyNames());
-        scope.Reload();
+        ScriptBenchGame game;
         MonoClass* klass = GameClass("", "EmptyUpdate");
 
         std::vector<Norvo::GameObject*> gameObjects;
