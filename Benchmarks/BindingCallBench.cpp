@@ -1,9 +1,11 @@
 // The cost of a script's internal call: 10^7 managed calls of
 // Transform.INTERNAL_get_position and of an empty internal call, each from
 // a managed loop, against 10^7 native mono_runtime_invoke calls of an empty
-// static method. One run each; nanoseconds per call:
-//   bench binding-calls: get_position <ns>, empty icall <ns>, invoke <ns> (position/invoke <r>, position/icall <r>)
-// Targets: get_position at most 0.5 times the invoke, at most 2 times the empty icall.
+// static method. One run each; nanoseconds per call, one line per peer:
+//   bench binding-call-vs-invoke: <invoke / get_position> (ours <ns> ns, invoke <ns> ns)
+//   bench binding-call-vs-icall: <empty icall / get_position> (ours <ns> ns, empty-icall <ns> ns)
+// Targets: get_position at most 0.5 times the invoke (ratio >= 2), at most 2
+// times the empty icall (ratio >= 0.5).
 #include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -58,8 +60,8 @@ int main()
             mono_runtime_invoke(empty, nullptr, nullptr, &exception);
         const double invoke = NanosecondsPerCall(start);
 
-        printf("bench binding-calls: get_position %.1f ns, empty icall %.1f ns, invoke %.1f ns (position/invoke %.2f, position/icall %.2f)\n",
-               position, icall, invoke, position / invoke, position / icall);
+        printf("bench binding-call-vs-invoke: %.2f (ours %.1f ns, invoke %.1f ns)\n", invoke / position, position, invoke);
+        printf("bench binding-call-vs-icall: %.2f (ours %.1f ns, empty-icall %.1f ns)\n", icall / position, position, icall);
         DestroyObjectHighLevel(&gameObject);
     }
     CleanupObjectModel();
