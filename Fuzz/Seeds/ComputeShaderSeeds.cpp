@@ -3,42 +3,20 @@
 // ones (a negative or huge constant-buffer size, parameters whose offsets
 // lie outside their buffer, more resources than a kernel's tables hold,
 // counts of billions over a few bytes).
-#include "Fuzz/Seeds/SeedSet.h"
+#include "Fuzz/Seeds/StoredFieldWriter.h"
 #include <string>
 #include <vector>
 
 namespace
 {
-    class Writer
+    class Writer : public fuzzseeds::StoredFieldWriter<Writer>
     {
     public:
-        Writer& Word(uint32_t value)
-        {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(uint8_t(value >> (8 * i)));
-            return *this;
-        }
-        Writer& Int(int32_t value) { return Word(uint32_t(value)); }
-        Writer& String(const std::string& text)
-        {
-            Word(uint32_t(text.size()));
-            bytes.insert(bytes.end(), text.begin(), text.end());
-            Align();
-            return *this;
-        }
-        Writer& Align()
-        {
-            while (bytes.size() % 4 != 0)
-                bytes.push_back(0);
-            return *this;
-        }
         // name, generatedName, bindPoint, counter (bindpoint, offset)
         Writer& Resource(const std::string& name, int32_t bindPoint)
         {
             return String(name).String(name + "_g").Int(bindPoint).Int(-1).Int(0);
         }
-
-        SeedBytes bytes;
     };
 
     struct Shape

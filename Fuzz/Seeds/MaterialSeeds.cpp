@@ -2,40 +2,17 @@
 // them: a material with keywords, a tag and one value of each kind, and
 // hostile ones (map and tag counts of billions over a few bytes, a keyword
 // text longer than the file, a texture pointing at a random object).
-#include "Fuzz/Seeds/SeedSet.h"
+#include "Fuzz/Seeds/StoredFieldWriter.h"
 #include <cstring>
 #include <string>
 
 namespace
 {
-    class Writer
+    class Writer : public fuzzseeds::StoredFieldWriter<Writer>
     {
     public:
-        Writer& Word(uint32_t value)
-        {
-            for (int i = 0; i < 4; ++i)
-                bytes.push_back(uint8_t(value >> (8 * i)));
-            return *this;
-        }
-        Writer& Int(int32_t value) { return Word(uint32_t(value)); }
-        Writer& Float(float value)
-        {
-            uint32_t word;
-            std::memcpy(&word, &value, 4);
-            return Word(word);
-        }
-        Writer& String(const std::string& text)
-        {
-            Word(uint32_t(text.size()));
-            bytes.insert(bytes.end(), text.begin(), text.end());
-            while (bytes.size() % 4 != 0)
-                bytes.push_back(0);
-            return *this;
-        }
         // An in-memory reference: the instance ID, then a zero path ID.
         Writer& Reference(int32_t instanceID) { return Int(instanceID).Int(0).Int(0); }
-
-        SeedBytes bytes;
     };
 
     struct Shape
