@@ -106,10 +106,9 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const Ch
     m_Client.SendDynamicChunkDraw(handle, channels, channelMask, declaration, params);
 }
 
-void ThreadedDynamicVBO::SwapBuffers(uint32_t frameIndex)
+void ThreadedDynamicVBO::SwapBuffers(uint32_t)
 {
     // The base would reset the render thread's handle counter, which only
     // the render thread may touch.
-    (void)frameIndex;
     m_Committed.clear();
 }
