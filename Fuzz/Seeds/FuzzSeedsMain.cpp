@@ -39,6 +39,7 @@ int main(int argc, char** argv)
         {"cache_info_files", WriteCacheInfoSeeds},
         {"image_decode", WriteImageSeeds},
         {"mesh_read", WriteMeshSeeds},
+        {"sprite_read", WriteSpriteSeeds},
         {"crunch_decode", WriteCrunchSeeds},
         {"texture_stored_read", WriteTextureSeeds},
         {"script_fields", WriteScriptFieldSeeds},

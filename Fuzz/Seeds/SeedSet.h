@@ -45,6 +45,7 @@ void WriteBundleSeeds(SeedSet& seeds);
 void WriteCacheInfoSeeds(SeedSet& seeds);
 void WriteImageSeeds(SeedSet& seeds);
 void WriteMeshSeeds(SeedSet& seeds);
+void WriteSpriteSeeds(SeedSet& seeds);
 void WriteCrunchSeeds(SeedSet& seeds);
 void WriteTextureSeeds(SeedSet& seeds);
 void WriteScriptFieldSeeds(SeedSet& seeds);
