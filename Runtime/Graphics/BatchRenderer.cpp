@@ -7,8 +7,10 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/TransformVertex.h"
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
+#include "Runtime/Graphics/SharedSpriteRenderData.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include <cstring>
 
 namespace
 {
@@ -337,4 +339,37 @@ void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const B
     device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, int(buffers.vertexStreamCount), ranges.data(),
                        int(count), buffers.vertexDecl, assigns);
     device.AddStaticBatchStats(primitives, vertices, uint32_t(count));
+}
+
+void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, uint32_t channels, const Matrix4x4f* matrix,
+                     const SpriteVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                     ColorRGBA32 color, size_t indexOffset)
+{
+    static const Vector3f kSpriteNormal(0.0F, 0.0F, -1.0F);
+    static const Vector4f kSpriteTangent(1.0F, 0.0F, 0.0F, -1.0F);
+    const size_t stride = sizeof(SpriteVertex);
+    // Constant channels repeat one value: a stride of 0.
+    const StrideIterator<Vector3f> normals = (channels & (1u << kShaderChannelNormal)) ? StrideIterator<Vector3f>(&kSpriteNormal, 0)
+                                                                                       : StrideIterator<Vector3f>();
+    const StrideIterator<Vector4f> tangents = (channels & (1u << kShaderChannelTangent)) ? StrideIterator<Vector4f>(&kSpriteTangent, 0)
+                                                                                         : StrideIterator<Vector4f>();
+    if (vertices != nullptr && vertexCount != 0)
+    {
+        TransformVerticesStridedSeparatePointersREF(vertexOut, matrix != nullptr ? *matrix : Matrix4x4f::identity, vertexCount,
+                                                    StrideIterator<Vector3f>(&vertices->pos, stride), normals,
+                                                    StrideIterator<ColorRGBA32>(&color, 0), StrideIterator<Vector2f>(&vertices->uv, stride),
+                                                    StrideIterator<Vector2f>(), tangents);
+    }
+    if (indices == nullptr || indexCount == 0)
+        return;
+    if (indexOffset == 0)
+    {
+        memcpy(indexOut, indices, indexCount * sizeof(uint16_t));
+    }
+    else
+    {
+        for (uint32_t i = 0; i < indexCount; ++i)
+            indexOut[i] = uint16_t(indices[i] + indexOffset);
+    }
+    indexOut += indexCount;
 }

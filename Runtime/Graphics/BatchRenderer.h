@@ -9,6 +9,8 @@
 
 class BaseRenderer;
 class ChannelAssigns;
+struct ColorRGBA32;
+struct SpriteVertex;
 class Mesh;
 class ShaderPropertySheet;
 struct MeshBuffers;
@@ -58,3 +60,12 @@ void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssig
 // One draw over the sub-mesh ranges of instances that share mesh's buffers.
 void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const BatchInstanceData* instances,
                                  size_t count, const ChannelAssigns& assigns);
+
+// Writes one sprite into batch buffers in the default interleaved layout of
+// channels: position (through matrix, unchanged when null), normal
+// (0, 0, -1) and tangent (1, 0, 0, -1) when channels ask for them, colour
+// and first texture coordinate; copies the indices plus indexOffset. Both
+// pointers end behind what was written.
+void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, uint32_t channels, const Matrix4x4f* matrix,
+                     const SpriteVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                     ColorRGBA32 color, size_t indexOffset);

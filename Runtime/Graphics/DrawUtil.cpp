@@ -12,7 +12,9 @@ namespace
 
     uint8_t ColorByte(float value)
     {
-        value = std::max(value, 0.0f);
+        // Written so that NaN, whose conversion to an integer is undefined, gives 0.
+        if (!(value > 0.0f))
+            return 0;
         return value > 1.0f ? 255 : uint8_t(value * 255.0f + 0.5f);
     }
 }

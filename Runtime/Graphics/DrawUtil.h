@@ -10,6 +10,7 @@
 
 class ChannelAssigns;
 class Mesh;
+class SpriteRenderData;
 struct MeshBuffers;
 
 namespace DrawUtil
@@ -44,7 +45,12 @@ namespace DrawUtil
     void DrawProcedural(GfxPrimitiveType primitive, int vertexCount, int instanceCount);
     void DrawProceduralIndirect(GfxPrimitiveType primitive, ComputeBufferID argsBuffer, uint32_t argsOffset);
 
+    // A sprite's mesh through the dynamic geometry buffer, positions as they
+    // are, every vertex in colour. A mesh without indices, or a refused
+    // chunk, draws nothing.
+    void DrawSpriteRaw(const ChannelAssigns& channels, SpriteRenderData& sprite, const ColorRGBAf& color);
+
     // A vertex colour as four bytes in the device's order: B, G, R, A when
-    // bgra, else R, G, B, A. Negative channels give 0, above 1 give 255.
+    // bgra, else R, G, B, A. Negative (and NaN) channels give 0, above 1 give 255.
     uint32_t PackVertexColor(const ColorRGBAf& color, bool bgra);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
+#include <limits>
 #include <cstring>
 
 namespace
@@ -90,5 +91,10 @@ SUITE(DrawUtilTests)
         packed = DrawUtil::PackVertexColor(ColorRGBAf(0.2f, 0.0f, 1.0f, 0.0f), false);
         const uint8_t rounded[4] = {51, 0, 255, 0};
         CHECK_ARRAY_EQUAL(rounded, reinterpret_cast<const uint8_t*>(&packed), 4);
+        // NaN has no byte value; it reads as nothing.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        packed = DrawUtil::PackVertexColor(ColorRGBAf(nan, 1.0f, nan, nan), false);
+        const uint8_t notNumbers[4] = {0, 255, 0, 0};
+        CHECK_ARRAY_EQUAL(notNumbers, reinterpret_cast<const uint8_t*>(&packed), 4);
     }
 }
