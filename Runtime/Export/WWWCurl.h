@@ -1,0 +1,53 @@
+#pragma once
+// The built-in plain download: until a network transport exists it serves
+// "file://" URLs, read whole on a thread of its own; other schemes fail
+// with an error. Post data and headers are kept for the transport.
+#include "Runtime/AssetBundles/WWW.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class WWWCurl : public WWW
+{
+public:
+    WWWCurl(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
+            std::uint32_t crc);
+
+    // Wait for the download thread first.
+    const std::uint8_t* GetData() override;
+    size_t GetSize() override;
+    void Cancel() override;
+    float GetProgress() override { return m_Done.load() ? 1.0f : 0.0f; }
+    float GetUploadProgress() override { return m_Done.load() ? 1.0f : 0.0f; }
+    const char* GetError() override;
+    void SetError(const std::string& error) override;
+    const char* GetUrl() override { return m_URL.c_str(); }
+    std::string GetResponseHeaders() override { return std::string(); }
+    bool HasDownloadedOrMayBlock() override { return PlainDownloadMayBlock(IsDownloadingDone()); }
+    void BlockUntilDone() override;
+    void SetThreadPriority(ThreadPriority priority) override;
+    bool IsDownloadingDone() override { return m_Done.load(); }
+
+    const Headers& GetRequestHeaders() const { return m_Headers; }
+
+protected:
+    ~WWWCurl() override;
+
+private:
+    static void* DownloadThread(void* download);
+    void Transfer();
+
+    std::string m_URL;
+    Headers m_Headers;
+    std::vector<std::uint8_t> m_Body;
+    bool m_HasBody;
+    std::vector<std::uint8_t> m_Data;
+    std::atomic<bool> m_Done;
+    std::atomic<bool> m_Abort;
+    // Written by the thread while it runs, by Cancel at any time.
+    Mutex m_ErrorLock;
+    Thread m_Thread;
+};
