@@ -104,9 +104,43 @@ public static class LoadingProbe
         return Try(() => async ? (AssetBundle.LoadFromMemoryAsync(null) == null).ToString() : (AssetBundle.LoadFromMemory(null) == null).ToString());
     }
 
-    public static string FromMemoryBytes(byte[] bytes, int crc) { return Try(() => Name(AssetBundle.LoadFromMemory(bytes, (uint)crc))); }
+    public static string FromMemoryBytes(byte[] bytes, int crc)
+    {
+        return Try(() =>
+        {
+            AssetBundle bundle = AssetBundle.LoadFromMemory(bytes, (uint)crc);
+            string loaded = Loaded(bundle);
+            if (bundle != null)
+                bundle.Unload(true);
+            return loaded;
+        });
+    }
 
-    public static string FromFile(string path, int crc) { return Try(() => Name(AssetBundle.LoadFromFile(path, (uint)crc))); }
+    static AssetBundle s_Kept;
+
+    static string Loaded(AssetBundle bundle) { return bundle == null ? "null" : "loaded"; }
+
+    // Keeps the bundle for UnloadKept.
+    public static string FromFile(string path, int crc)
+    {
+        return Try(() =>
+        {
+            s_Kept = AssetBundle.LoadFromFile(path, (uint)crc);
+            return Loaded(s_Kept);
+        });
+    }
+
+    public static string UnloadKept()
+    {
+        return Try(() =>
+        {
+            s_Kept.Unload(true);
+            s_Kept = null;
+            return "ok";
+        });
+    }
+
+    public static string RequestDone() { return Try(() => s_Request.isDone.ToString()); }
 
     public static string FromFileUnloaded(string path, int crc)
     {
@@ -115,9 +149,8 @@ public static class LoadingProbe
             AssetBundle bundle = AssetBundle.LoadFromFile(path, (uint)crc);
             if (bundle == null)
                 return "null";
-            string name = bundle.name;
             bundle.Unload(true);
-            return name;
+            return "loaded";
         });
     }
 
@@ -129,7 +162,7 @@ public static class LoadingProbe
             if (disableChecks)
                 Call(typeof(AssetBundleCreateRequest), request, "DisableCompatibilityChecks");
             s_Request = request;
-            return Name(request.assetBundle);
+            return Loaded(request.assetBundle);
         });
     }
 
@@ -139,7 +172,7 @@ public static class LoadingProbe
         {
             AssetBundleCreateRequest request = AssetBundle.LoadFromMemoryAsync(bytes);
             s_Request = request;
-            return Name(request.assetBundle);
+            return Loaded(request.assetBundle);
         });
     }
 
@@ -149,10 +182,10 @@ public static class LoadingProbe
         return Try(() =>
         {
             AssetBundle bundle = ((AssetBundleCreateRequest)s_Request).assetBundle;
-            string name = Name(bundle);
+            string loaded = Loaded(bundle);
             if (bundle != null && unload)
                 bundle.Unload(true);
-            return name;
+            return loaded;
         });
     }
 
@@ -167,6 +200,8 @@ public static class LoadingProbe
                    ((Type)Field(request, "m_Type")).Name;
         });
     }
+
+    public static string StartKeptAssetLoad(string name) { return StartAssetLoad(s_Kept, name, false); }
 
     public static string AssetRequestResult()
     {
@@ -184,7 +219,7 @@ public static class LoadingProbe
             AssetBundleCreateRequest request = (AssetBundleCreateRequest)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(
                 typeof(AssetBundleCreateRequest));
             Call(typeof(AssetBundleCreateRequest), request, "DisableCompatibilityChecks");
-            return Name(request.assetBundle);
+            return Loaded(request.assetBundle);
         });
     }
 
