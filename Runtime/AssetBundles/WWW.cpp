@@ -19,7 +19,10 @@ void WWW::SetFactory(Factory factory)
 
 WWW* WWW::Create(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc)
 {
-    return gFactory != nullptr ? gFactory(url, storeInCache, version, crc) : nullptr;
+    if (gFactory != nullptr)
+        return gFactory(url, storeInCache, version, crc);
+    // The built-in transport cannot store into the disk cache.
+    return Create(url, nullptr, -1, Headers(), version, crc);
 }
 
 WWW::RequestFactory WWW::SetRequestFactory(RequestFactory factory)

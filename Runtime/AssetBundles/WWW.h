@@ -23,8 +23,8 @@ public:
 
     typedef WWW* (*Factory)(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
     static void SetFactory(Factory factory);
-    // Null without a factory. Post data and extra headers are the web
-    // layer's; bundle downloads send none.
+    // Without a factory, a plain download that stores nothing. Bundle
+    // downloads send no post data and no extra headers.
     static WWW* Create(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
 
     // Request headers by name; a later value for a name replaces the earlier.

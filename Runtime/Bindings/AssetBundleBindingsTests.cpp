@@ -2,6 +2,7 @@
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/AssetBundles/AssetBundleTestSupport.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -208,6 +209,21 @@ SUITE(AssetBundleBindingsTests)
         CHECK_EQUAL("null", Bundles("StartFromFile", Str(path.c_str()), Int(1), Bool(false)));
         CHECK(RunUntilRequestDone());
         CHECK_EQUAL("null", Bundles("RequestBundle", Bool(true)));
+    }
+
+    TEST_FIXTURE(BundleFileFixture, Downloads_OfBundleFilesGiveTheirBundle)
+    {
+        const std::string url = "file://" + path;
+        CHECK_EQUAL("ok", ProbeOf("UtilsProbe", "Start", Str(url.c_str()), Obj(nullptr), Obj(nullptr)));
+        CHECK_EQUAL("loaded", ProbeOf("UtilsProbe", "Bundle"));
+
+        // With caching off a cached download is a plain one.
+        CachingManager& caching = GetCachingManager();
+        const bool wasEnabled = caching.GetEnabled();
+        caching.SetEnabled(false);
+        CHECK_EQUAL("ok", ProbeOf("UtilsProbe", "StartCached", Str(url.c_str()), Str("01")));
+        CHECK_EQUAL("loaded", ProbeOf("UtilsProbe", "Bundle"));
+        caching.SetEnabled(wasEnabled);
     }
 
     TEST_FIXTURE(BundleFileFixture, AssetRequests_CarryTheirBundleNameAndType)

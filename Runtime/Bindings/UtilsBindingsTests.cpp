@@ -150,6 +150,7 @@ SUITE(UtilsBindingsTests)
         std::string expected;
         for (int i = 0; i < 15; ++i)
             expected += (i == 0 ? "" : "|") + disposed;
+        expected += "|True";
         CHECK_EQUAL(expected, Utils("Accessors"));
     }
 

@@ -1,9 +1,27 @@
 #include "Runtime/Export/WWWCurl.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromMemoryAsyncOperation.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+namespace
+{
+    bool BeginsWithArchiveSignature(const std::vector<std::uint8_t>& data)
+    {
+        const char* const signatures[] = {ArchiveStorageHeader::kSignature, ArchiveStorageHeader::kSignatureWeb,
+                                          ArchiveStorageHeader::kSignatureRaw};
+        for (const char* signature : signatures)
+        {
+            const size_t length = std::strlen(signature) + 1;
+            if (data.size() >= length && std::memcmp(data.data(), signature, length) == 0)
+                return true;
+        }
+        return false;
+    }
+}
 
 WWWCurl::WWWCurl(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
                  std::uint32_t crc)
@@ -108,4 +126,20 @@ void WWWCurl::SetThreadPriority(ThreadPriority priority)
 {
     WWW::SetThreadPriority(priority);
     m_Thread.SetPriority(priority);
+}
+
+int WWWCurl::GetAssetBundleInstanceId()
+{
+    if (m_BundleMade)
+        return m_BundleInstanceID;
+    m_BundleMade = true;
+    BlockUntilDone();
+    if (GetError() != nullptr || !BeginsWithArchiveSignature(m_Data))
+        return 0;
+    AssetBundleLoadFromMemoryAsyncOperation* operation = new AssetBundleLoadFromMemoryAsyncOperation();
+    operation->SetExpectedCRC(m_CRC);
+    operation->ExecuteSynchronously(m_Data.data(), m_Data.size());
+    m_BundleInstanceID = operation->GetAssetBundleInstanceID();
+    operation->Release();
+    return m_BundleInstanceID;
 }

@@ -30,6 +30,9 @@ public:
     void BlockUntilDone() override;
     void SetThreadPriority(ThreadPriority priority) override;
     bool IsDownloadingDone() override { return m_Done.load(); }
+    // A finished download of archive bytes is made into a bundle once, on
+    // first request (main thread); 0 for anything else.
+    int GetAssetBundleInstanceId() override;
 
     const Headers& GetRequestHeaders() const { return m_Headers; }
 
@@ -46,6 +49,8 @@ private:
     bool m_HasBody;
     std::vector<std::uint8_t> m_Data;
     std::atomic<bool> m_Done;
+    bool m_BundleMade = false;
+    int m_BundleInstanceID = 0;
     std::atomic<bool> m_Abort;
     // Written by the thread while it runs, by Cancel at any time.
     Mutex m_ErrorLock;

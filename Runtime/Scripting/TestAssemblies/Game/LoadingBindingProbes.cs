@@ -517,7 +517,19 @@ public static class UtilsProbe
 
     public static string Size() { return Try(() => s_Download.size.ToString()); }
 
-    public static string Bundle() { return Try(() => LoadingProbe.Name(s_Download.assetBundle)); }
+    // The downloaded bundle, unloaded again; the download disposed.
+    public static string Bundle()
+    {
+        return Try(() =>
+        {
+            AssetBundle bundle = s_Download.assetBundle;
+            string loaded = bundle == null ? "null" : "loaded";
+            if (bundle != null)
+                bundle.Unload(true);
+            s_Download.Dispose();
+            return loaded;
+        });
+    }
 
     public static string Destroy()
     {
@@ -539,6 +551,8 @@ public static class UtilsProbe
             () => www.bytesDownloaded.ToString(), () => www.url, () => (www.assetBundle == null).ToString(),
             () => www.threadPriority.ToString(), () => www.responseHeaders.Count.ToString(), () => { www.threadPriority = NorvoEngine.ThreadPriority.Low; return "set"; },
             () => { www.LoadImageIntoTexture(null); return "loaded"; }, () => (LoadingProbe.Property(www, "movie") == null).ToString(),
+            // Without an audio module there is no clip, disposed or not.
+            () => (LoadingProbe.Call(typeof(WWW), www, "GetAudioClipInternal", false, false, 0) == null).ToString(),
         };
         List<string> results = new List<string>();
         foreach (Func<string> call in calls)
