@@ -197,6 +197,11 @@ SUITE(UtilsBindingsTests)
         CHECK_EQUAL("0", Utils("Bytes"));
         CHECK_EQUAL("True Couldn't open file " + (folder / "missing.txt") + " " + missing, Utils("State"));
 
+        // No network transport yet: other schemes fail once the thread is done.
+        CHECK_EQUAL("ok", Utils("Start", Str("http://host/x"), Obj(nullptr), Obj(nullptr)));
+        CHECK_EQUAL("0", Utils("Downloaded"));
+        CHECK_EQUAL("True Protocol \"http\" not supported or disabled in libcurl http://host/x", Utils("State"));
+
         CHECK_EQUAL("ok", Utils("Start", Str(url.c_str()), Obj(EmptyBytes()), Obj(nullptr)));
         CHECK_EQUAL("True Error when creating request. POST request with a zero-sized post buffer is not supported. " + url,
                     Utils("State"));

@@ -71,14 +71,14 @@ void WWWCurl::Transfer()
     {
         const size_t colon = m_URL.find(':');
         const std::string scheme = colon == std::string::npos ? m_URL : m_URL.substr(0, colon);
-        SetError("Protocol \"" + scheme + "\" not supported or disabled in libcurl");
+        m_TransferError = "Protocol \"" + scheme + "\" not supported or disabled in libcurl";
         return;
     }
     const std::string path = m_URL.substr(sizeof(kFileScheme) - 1);
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        SetError("Couldn't open file " + path);
+        m_TransferError = "Couldn't open file " + path;
         return;
     }
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -107,14 +107,9 @@ void WWWCurl::Cancel()
 
 const char* WWWCurl::GetError()
 {
-    Mutex::AutoLock lock(m_ErrorLock);
-    return m_Error.empty() ? nullptr : m_Error.c_str();
-}
-
-void WWWCurl::SetError(const std::string& error)
-{
-    Mutex::AutoLock lock(m_ErrorLock);
-    m_Error = error;
+    if (!m_Error.empty())
+        return m_Error.c_str();
+    return m_Done.load() && !m_TransferError.empty() ? m_TransferError.c_str() : nullptr;
 }
 
 void WWWCurl::BlockUntilDone()

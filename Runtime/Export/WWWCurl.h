@@ -3,7 +3,6 @@
 // "file://" URLs, read whole on a thread of its own; other schemes fail
 // with an error. Post data and headers are kept for the transport.
 #include "Runtime/AssetBundles/WWW.h"
-#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
@@ -23,7 +22,6 @@ public:
     float GetProgress() override { return m_Done.load() ? 1.0f : 0.0f; }
     float GetUploadProgress() override { return m_Done.load() ? 1.0f : 0.0f; }
     const char* GetError() override;
-    void SetError(const std::string& error) override;
     const char* GetUrl() override { return m_URL.c_str(); }
     std::string GetResponseHeaders() override { return std::string(); }
     bool HasDownloadedOrMayBlock() override { return PlainDownloadMayBlock(IsDownloadingDone()); }
@@ -52,7 +50,8 @@ private:
     bool m_BundleMade = false;
     int m_BundleInstanceID = 0;
     std::atomic<bool> m_Abort;
-    // Written by the thread while it runs, by Cancel at any time.
-    Mutex m_ErrorLock;
+    // The thread's own error, read only once it is done; the base's error
+    // is the main thread's (refused requests, cancelling).
+    std::string m_TransferError;
     Thread m_Thread;
 };

@@ -515,6 +515,9 @@ public static class UtilsProbe
         });
     }
 
+    // Waits for the download thread.
+    public static string Downloaded() { return Try(() => s_Download.bytesDownloaded.ToString()); }
+
     public static string Size() { return Try(() => s_Download.size.ToString()); }
 
     // The downloaded bundle, unloaded again; the download disposed.
