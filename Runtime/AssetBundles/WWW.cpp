@@ -1,8 +1,15 @@
 #include "Runtime/AssetBundles/WWW.h"
+#include "Runtime/Export/WWWCurl.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <cstring>
 
 namespace
 {
     WWW::Factory gFactory = nullptr;
+    WWW::RequestFactory gRequestFactory = nullptr;
+    const char* const kEngineVersion = "1.0.0f1";
 }
 
 void WWW::SetFactory(Factory factory)
@@ -12,5 +19,43 @@ void WWW::SetFactory(Factory factory)
 
 WWW* WWW::Create(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc)
 {
-    return gFactory != nullptr ? gFactory(url, storeInCache, version, crc) : nullptr;
+    if (gFactory != nullptr)
+        return gFactory(url, storeInCache, version, crc);
+    // The built-in transport cannot store into the disk cache.
+    return Create(url, nullptr, -1, Headers(), version, crc);
+}
+
+WWW::RequestFactory WWW::SetRequestFactory(RequestFactory factory)
+{
+    RequestFactory previous = gRequestFactory;
+    gRequestFactory = factory;
+    return previous;
+}
+
+WWW* WWW::Create(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
+                 std::uint32_t crc)
+{
+    if (url == nullptr)
+        url = "";
+    Headers sent = headers;
+    if (std::strlen(url) >= 4 && std::strncmp(url, "http", 4) == 0)
+        sent["X-Norvo-Version"] = kEngineVersion;
+    if (gRequestFactory != nullptr)
+        return gRequestFactory(url, postData, postLength, sent, version, crc);
+    return new WWWCurl(url, postData, postLength, sent, version, crc);
+}
+
+bool WWW::PlainDownloadMayBlock(bool finished)
+{
+    if (const char* error = GetError())
+    {
+        ErrorString(Format("You are trying to load data from a www stream which had the following error when downloading.\n%s", error));
+        return false;
+    }
+    const char* url = GetUrl();
+    if (finished || (url != nullptr && BeginsWithCaseInsensitive(url, "file://")))
+        return true;
+    ErrorString("You are trying to load data from a www stream which has not completed the download yet.\n"
+                "You need to yield the download or wait until isDone returns true.");
+    return false;
 }

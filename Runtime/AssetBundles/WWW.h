@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 class WWW
@@ -22,9 +23,20 @@ public:
 
     typedef WWW* (*Factory)(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
     static void SetFactory(Factory factory);
-    // Null without a factory. Post data and extra headers are the web
-    // layer's; bundle downloads send none.
+    // Without a factory, a plain download that stores nothing. Bundle
+    // downloads send no post data and no extra headers.
     static WWW* Create(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
+
+    // Request headers by name; a later value for a name replaces the earlier.
+    typedef std::map<std::string, std::string> Headers;
+    // A started plain download with one reference for the caller. postLength
+    // -1 sends no body. "http" URLs get the engine's version header.
+    typedef WWW* (*RequestFactory)(const char* url, const void* postData, int postLength, const Headers& headers,
+                                   const Hash128& version, std::uint32_t crc);
+    // Null restores the built-in transport; returns the factory it replaces.
+    static RequestFactory SetRequestFactory(RequestFactory factory);
+    static WWW* Create(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
+                       std::uint32_t crc);
 
     WWW(const Hash128& version, std::uint32_t crc) : m_Version(version), m_CRC(crc) {}
     WWW(const WWW&) = delete;
@@ -48,6 +60,8 @@ public:
     virtual const char* GetError() { return m_Error.empty() ? nullptr : m_Error.c_str(); }
     virtual void SetError(const std::string& error) { m_Error = error; }
     virtual const char* GetUrl() = 0;
+    // The received header lines as one text.
+    virtual std::string GetResponseHeaders() { return std::string(); }
     virtual bool HasDownloadedOrMayBlock() = 0;
     virtual void BlockUntilDone() = 0;
     virtual Type GetType() const { return kWWWTypePlain; }
@@ -63,6 +77,11 @@ public:
 
 protected:
     virtual ~WWW() = default;
+
+    // The readiness rule of plain downloads: an error or an unfinished
+    // download logs why the data cannot be read yet; "file://" URLs may
+    // always block.
+    bool PlainDownloadMayBlock(bool finished);
 
     std::string m_Error;
     Hash128 m_Version;

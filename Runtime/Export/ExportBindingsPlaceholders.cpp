@@ -3,9 +3,6 @@
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 void ExportSortingLayerBindings() {}
-void ExportAssetBundleBindings() {}
-void ExportAssetBundleManifestBindings() {}
-void ExportCachingBindings() {}
 void ExportGradientBindings() {}
 void ExportCullingGroupBindings() {}
 void ExportGraphicsBindings() {}
@@ -31,12 +28,7 @@ void ExportPlayableBindings() {}
 void ExportRenderingCommandBufferBindings() {}
 void ExportSphericalHarmonicsL2Bindings() {}
 void ExportRuntimeUndoBindings() {}
-void ExportResourcesBindings() {}
 void ExportNetworkingBindings() {}
-void ExportTextAssetBindings() {}
-void ExportUtilsBindings() {}
 void ExportSubstanceUtilityBindings() {}
 void ExportGameCenterServicesBindings() {}
 void ExportWindZoneBindings() {}
-void ExportSceneBindings() {}
-void ExportSceneManagerBindings() {}

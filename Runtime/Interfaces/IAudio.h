@@ -1,6 +1,9 @@
 #pragma once
 // The interface through which the engine core reaches the audio module.
 // Null while the module is absent; callers skip it then.
+class Object;
+class WWW;
+
 class IAudio
 {
 public:
@@ -14,6 +17,10 @@ public:
     virtual void PauseVideoTextures() = 0;
     virtual void SuspendVideoTextures() = 0;
     virtual void ResumeVideoTextures() = 0;
+    // A new clip or movie texture made from a download's data; null when
+    // the module cannot make one.
+    virtual Object* CreateAudioClipFromWWW(WWW& /*download*/, bool /*threeD*/, bool /*stream*/, int /*audioType*/) { return nullptr; }
+    virtual Object* CreateMovieTextureFromWWW(WWW& /*download*/) { return nullptr; }
 };
 
 IAudio* GetIAudio();

@@ -213,10 +213,10 @@ SUITE(MonoManagerTests)
         CHECK_EQUAL(0, manager.ClassIDForScriptingClass(managedObject));
 
         const int tagManager = Object::StringToClassID("TagManager");
-        const int texture2D = Object::StringToClassID("Texture2D");
+        const int texture3D = Object::StringToClassID("Texture3D");
         // Native-only classes take their nearest managed base and get no pair.
         CHECK(manager.ClassIDToScriptingClass(tagManager) == managedObject);
-        CHECK(manager.ClassIDToScriptingClass(texture2D) == managedTexture);
+        CHECK(manager.ClassIDToScriptingClass(texture3D) == managedTexture);
         CHECK_EQUAL(27, manager.ClassIDForScriptingClass(managedTexture));
         CHECK(manager.ClassIDToScriptingClass(114) == managedBehaviour);
         CHECK(gClassIDToClass != nullptr && gClassIDToClass[114] == managedBehaviour);
@@ -251,7 +251,7 @@ SUITE(MonoManagerTests)
 
     TEST_FIXTURE(ReloadedFixture, Wrappers_AreMadeFromTheClassRecordWithoutAConstructor)
     {
-        MonoObject* wrapper = scope.Manager().InstantiateScriptingWrapperForClassID(Object::StringToClassID("Texture2D"));
+        MonoObject* wrapper = scope.Manager().InstantiateScriptingWrapperForClassID(Object::StringToClassID("Texture3D"));
         REQUIRE CHECK(wrapper != nullptr);
         CHECK(mono_object_get_class(wrapper) == mono_class_from_name(scope.Manager().GetAssemblyImage(0), "NorvoEngine", "Texture"));
         CHECK(scope.Manager().InstantiateScriptingWrapperForClassID(int(scope.Manager().GetClassIDToScriptingClassSize())) == nullptr);

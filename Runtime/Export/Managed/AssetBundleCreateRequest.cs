@@ -1,10 +1,15 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace NorvoEngine
 {
-    // An asynchronous load's handle; the native operation is the base's first field.
+    // An asynchronous bundle creation; the native operation is the base's first field.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AssetBundleCreateRequest : AsyncOperation
     {
+        public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal extern void DisableCompatibilityChecks();
     }
 }

@@ -1,0 +1,238 @@
+#include "Runtime/AssetBundles/AssetBundleCreationTestFixture.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
+#include "Runtime/AssetBundles/AssetBundleTestSupport.h"
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <mono/metadata/appdomain.h>
+
+#include <cstring>
+
+using namespace runtimebindingstest;
+
+namespace
+{
+    std::string Bundles(const char* scenario) { return ProbeOf("LoadingProbe", scenario); }
+    template<class... Adders>
+    std::string Bundles(const char* scenario, Adders... adders)
+    {
+        return ProbeOf("LoadingProbe", scenario, adders...);
+    }
+
+    MonoObject* Wrapper(Object* object) { return Scripting::ScriptingWrapperFor(object); }
+
+    // A bundle filled by hand with live assets: two textures' worth of
+    // text assets and a model whose path holds a game object and its notes.
+    struct HandMadeBundleFixture : scriptframetest::ScriptFrameFixture
+    {
+        HandMadeBundleFixture() : bundle(*NewTestObject<AssetBundle>(true))
+        {
+            bundletest::AddEntry(bundle, "models/ship.fbx", Make("ship").GetInstanceID());
+            bundletest::AddEntry(bundle, "models/ship.fbx", Text("shipNotes")->GetInstanceID());
+            bundletest::AddEntry(bundle, "textures/a.png", Text("a")->GetInstanceID());
+            bundletest::AddEntry(bundle, "textures/b.png", Text("b")->GetInstanceID());
+        }
+
+        TextAsset* Text(const char* name)
+        {
+            TextAsset* asset = NewTestObject<TextAsset>(true);
+            asset->SetName(name);
+            return asset;
+        }
+
+        AssetBundle& bundle;
+    };
+
+    // Bundles read from archives in the fixture's folder, with the test
+    // game loaded.
+    struct BundleFileFixture : bundletest::CreationFixture
+    {
+        BundleFileFixture()
+            : scripts(scriptmanagertest::kValidGameAssembly), scope(scriptmanagertest::StandardAssemblyNames()),
+              bytes(bundletest::BundleArchive(bundletest::kLz4Chunks, "CAB-level", bundletest::BundleFileBytes("level"))),
+              path(WriteBytes("level.bundle", bytes))
+        {
+            scope.Reload();
+        }
+
+        MonoObject* ByteArray()
+        {
+            MonoArray* array = scripting_array_new(mono_get_byte_class(), 1, uint32_t(bytes.size()));
+            std::memcpy(scripting_array_element_ptr(array, 0, 1), bytes.data(), bytes.size());
+            return reinterpret_cast<MonoObject*>(array);
+        }
+
+        // The creation's own result message names both CRCs; the computed one
+        // depends on the builder's bytes.
+        void ExpectCrcMismatch()
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, Format(" from data. Will not load AssetBundle '%s'", path.c_str()).c_str());
+        }
+
+        bool RunUntilRequestDone()
+        {
+            for (int frame = 0; frame < 20000; ++frame)
+            {
+                if (Bundles("RequestDone") == "True")
+                    return true;
+                GetPreloadManager().UpdatePreloading();
+                Thread::Sleep(0.0005);
+            }
+            return false;
+        }
+
+        scriptmanagertest::DataFolder scripts;
+        scriptmanagertest::ManagerScope scope;
+        TestArchive::Bytes bytes;
+        std::string path;
+    };
+}
+
+SUITE(AssetBundleBindingsTests)
+{
+    TEST_FIXTURE(HandMadeBundleFixture, Contains_IgnoresAsciiCase)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"TEXTURES/A.PNG", "True"}, {"textures/a.png", "True"}, {"B.Png", "True"},
+            {"a", "True"},              {"textures/c.png", "False"}, {"", "False"},
+        };
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.expected, Bundles("BundleContains", Obj(Wrapper(&bundle)), Str(c.name)));
+    }
+
+    TEST_FIXTURE(HandMadeBundleFixture, ObsoleteLoads_AnswerNull)
+    {
+        CHECK_EQUAL("null True null", Bundles("BundleObsolete", Obj(Wrapper(&bundle))));
+    }
+
+    TEST_FIXTURE(HandMadeBundleFixture, AssetLoads_MatchTheScriptType)
+    {
+        struct Case
+        {
+            const char* scenario;
+            const char* name;
+            const char* type;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"BundleLoadAsset", "textures/a.png", "TextAsset", "a"},
+            {"BundleLoadAsset", "A.PNG", "Object", "a"},
+            {"BundleLoadAsset", "textures/a.png", "GameObject", "null"},
+            {"BundleLoadAsset", "models/ship.fbx", "TextAsset", "shipNotes"},
+            {"BundleLoadAsset", "models/ship.fbx", "Object", "ship"},
+            {"BundleSubAssets", "models/ship.fbx", "Object", "[GameObject:ship,TextAsset:shipNotes]"},
+            {"BundleSubAssets", "", "TextAsset", "[TextAsset:shipNotes,TextAsset:a,TextAsset:b]"},
+            {"BundleSubAssets", "", "GameObject", "[GameObject:ship]"},
+            {"BundleSubAssets", "missing", "Object", "[]"},
+        };
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.expected, Bundles(c.scenario, Obj(Wrapper(&bundle)), Str(c.name), Str(c.type)));
+    }
+
+    TEST_FIXTURE(HandMadeBundleFixture, Names_AssetsForAssetBundlesScenesForSceneBundles)
+    {
+        CHECK_EQUAL("[models/ship.fbx,textures/a.png,textures/b.png] []", Bundles("BundleNames", Obj(Wrapper(&bundle))));
+        AssetBundle& scenes = *NewTestObject<AssetBundle>(true);
+        scenes.m_IsStreamedSceneAssetBundle = true;
+        bundletest::AddEntry(scenes, "Assets/Scenes/Level.scene", 0);
+        CHECK_EQUAL("[] [Assets/Scenes/Level.scene]", Bundles("BundleNames", Obj(Wrapper(&scenes))));
+    }
+
+    TEST_FIXTURE(HandMadeBundleFixture, NullBytesAndEmptyRequests_GiveNullSilently)
+    {
+        CHECK_EQUAL("True", Bundles("FromMemory", Bool(false)));
+        CHECK_EQUAL("True", Bundles("FromMemory", Bool(true)));
+        CHECK_EQUAL("null", Bundles("CreationRequestWithoutOperation"));
+    }
+
+    TEST_FIXTURE(HandMadeBundleFixture, Manifest_AnswersItsQueriesAndZeroForUnknownNames)
+    {
+        AssetBundleManifest& manifest = *NewTestObject<AssetBundleManifest>(true);
+        manifest.AssetBundleNames[0] = "level";
+        manifest.AssetBundleNames[1] = "base";
+        manifest.AssetBundleNames[2] = "level.hd";
+        manifest.AssetBundleInfos[0].AssetBundleHash = Hash128(0x33221100u, 0, 0, 0xffeeddccu);
+        manifest.AssetBundleInfos[0].AssetBundleDependencies.insert(1);
+        manifest.AssetBundleInfos[1];
+        manifest.AssetBundleInfos[2].AssetBundleDependencies.insert(0);
+        manifest.AssetBundlesWithVariant.insert(2);
+
+        CHECK_EQUAL("[base,level,level.hd] [level.hd] 001122330000000000000000ccddeeff [base] [base]",
+                    Bundles("ManifestQueries", Obj(Wrapper(&manifest)), Str("level")));
+        CHECK_EQUAL("[base,level,level.hd] [level.hd] 00000000000000000000000000000000 [level] [base,level]",
+                    Bundles("ManifestQueries", Obj(Wrapper(&manifest)), Str("Level.HD")));
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "AssetBundle with name \"missing\" doesn't exist in the AssetBundleManifest.");
+        CHECK_EQUAL("[base,level,level.hd] [level.hd] 00000000000000000000000000000000 [] []",
+                    Bundles("ManifestQueries", Obj(Wrapper(&manifest)), Str("missing")));
+    }
+
+    TEST_FIXTURE(BundleFileFixture, SynchronousLoads_TestTheCrcAndRefuseTheSameFilesTwice)
+    {
+        CHECK_EQUAL("loaded", Bundles("FromFileUnloaded", Str(path.c_str()), Int(0)));
+        CHECK_EQUAL("loaded", Bundles("FromMemoryBytes", Obj(ByteArray()), Int(0)));
+        ExpectCrcMismatch();
+        CHECK_EQUAL("null", Bundles("FromFileUnloaded", Str(path.c_str()), Int(1)));
+
+        CHECK_EQUAL("loaded", Bundles("FromFile", Str(path.c_str()), Int(0)));
+        const std::string copy = WriteBytes("copy.bundle", bytes);
+        ExpectLogMessageTriggeredByTest(
+            LogType_Error,
+            Format("The AssetBundle '%s' can't be loaded because another AssetBundle with the same files is already loaded.", copy.c_str())
+                .c_str());
+        CHECK_EQUAL("null", Bundles("FromFileUnloaded", Str(copy.c_str()), Int(0)));
+        CHECK_EQUAL("ok", Bundles("UnloadKept"));
+    }
+
+    TEST_FIXTURE(BundleFileFixture, CreationRequests_AnswerTheBundleOnlyOnceMade)
+    {
+        CHECK_EQUAL("null", Bundles("StartFromFile", Str(path.c_str()), Int(0), Bool(false)));
+        CHECK(RunUntilRequestDone());
+        CHECK_EQUAL("loaded", Bundles("RequestBundle", Bool(true)));
+
+        CHECK_EQUAL("null", Bundles("StartFromMemory", Obj(ByteArray())));
+        CHECK(RunUntilRequestDone());
+        CHECK_EQUAL("loaded", Bundles("RequestBundle", Bool(true)));
+
+        ExpectCrcMismatch();
+        CHECK_EQUAL("null", Bundles("StartFromFile", Str(path.c_str()), Int(1), Bool(false)));
+        CHECK(RunUntilRequestDone());
+        CHECK_EQUAL("null", Bundles("RequestBundle", Bool(true)));
+    }
+
+    TEST_FIXTURE(BundleFileFixture, Downloads_OfBundleFilesGiveTheirBundle)
+    {
+        const std::string url = "file://" + path;
+        CHECK_EQUAL("ok", ProbeOf("UtilsProbe", "Start", Str(url.c_str()), Obj(nullptr), Obj(nullptr)));
+        CHECK_EQUAL("loaded", ProbeOf("UtilsProbe", "Bundle"));
+
+        // With caching off a cached download is a plain one.
+        CachingManager& caching = GetCachingManager();
+        const bool wasEnabled = caching.GetEnabled();
+        caching.SetEnabled(false);
+        CHECK_EQUAL("ok", ProbeOf("UtilsProbe", "StartCached", Str(url.c_str()), Str("01")));
+        CHECK_EQUAL("loaded", ProbeOf("UtilsProbe", "Bundle"));
+        caching.SetEnabled(wasEnabled);
+    }
+
+    TEST_FIXTURE(BundleFileFixture, AssetRequests_CarryTheirBundleNameAndType)
+    {
+        CHECK_EQUAL("loaded", Bundles("FromFile", Str(path.c_str()), Int(0)));
+        // The probe compares the request's bundle with the one it loaded.
+        CHECK_EQUAL("AssetBundleRequest True missing.txt TextAsset", Bundles("StartKeptAssetLoad", Str("missing.txt")));
+        CHECK(RunUntilRequestDone());
+        CHECK_EQUAL("True null []", Bundles("AssetRequestResult"));
+        CHECK_EQUAL("ok", Bundles("UnloadKept"));
+    }
+}

@@ -1,0 +1,74 @@
+// The internal calls of NorvoEngine.SceneManagement.Scene: queries by
+// handle that never raise; a handle naming no scene answers null, false,
+// -1 or 0.
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/SceneManager/NorvoScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+using namespace bindings;
+
+namespace
+{
+    NorvoScene* SceneOf(int handle)
+    {
+        RuntimeSceneManager* scenes = GetSceneManager();
+        return scenes != nullptr && handle != 0 ? scenes->GetScene(handle) : nullptr;
+    }
+
+    MonoString* Scene_CUSTOM_GetPathInternal(int handle)
+    {
+        CheckMainThread("GetPathInternal");
+        const NorvoScene* scene = SceneOf(handle);
+        return scene != nullptr ? scripting_string_new(scene->GetPath().c_str(), uint32_t(scene->GetPath().size())) : nullptr;
+    }
+
+    MonoString* Scene_CUSTOM_GetNameInternal(int handle)
+    {
+        CheckMainThread("GetNameInternal");
+        const NorvoScene* scene = SceneOf(handle);
+        return scene != nullptr ? scripting_string_new(scene->GetName().c_str(), uint32_t(scene->GetName().size())) : nullptr;
+    }
+
+    unsigned char Scene_CUSTOM_GetIsLoadedInternal(int handle)
+    {
+        CheckMainThread("GetIsLoadedInternal");
+        const NorvoScene* scene = SceneOf(handle);
+        return ToBool(scene != nullptr && scene->IsLoaded());
+    }
+
+    // Scenes are never edited in the player.
+    unsigned char Scene_CUSTOM_GetIsDirtyInternal(int)
+    {
+        CheckMainThread("GetIsDirtyInternal");
+        return 0;
+    }
+
+    int Scene_CUSTOM_GetBuildIndexInternal(int handle)
+    {
+        CheckMainThread("GetBuildIndexInternal");
+        const NorvoScene* scene = SceneOf(handle);
+        return scene != nullptr ? scene->GetBuildIndex() : -1;
+    }
+
+    int Scene_CUSTOM_GetRootCountInternal(int handle)
+    {
+        CheckMainThread("GetRootCountInternal");
+        const NorvoScene* scene = SceneOf(handle);
+        return scene != nullptr ? scene->GetRootCount() : 0;
+    }
+
+    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
+#define SCENE(member) "NorvoEngine.SceneManagement.Scene::" member
+}
+
+void ExportSceneBindings()
+{
+    Add(SCENE("GetPathInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetPathInternal));
+    Add(SCENE("GetNameInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetNameInternal));
+    Add(SCENE("GetIsLoadedInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetIsLoadedInternal));
+    Add(SCENE("GetIsDirtyInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetIsDirtyInternal));
+    Add(SCENE("GetBuildIndexInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetBuildIndexInternal));
+    Add(SCENE("GetRootCountInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetRootCountInternal));
+}

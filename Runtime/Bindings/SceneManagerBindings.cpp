@@ -1,0 +1,158 @@
+// The internal calls of NorvoEngine.SceneManagement.SceneManager: scene
+// look-ups by handle, position, path and name, the active scene, loads by
+// name or build index, unloads, merges and moving roots between scenes.
+// Scripts see a scene as its handle.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Bindings/AsyncOperationBindings.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/LoadingBindingsUtility.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/PreloadManager/PreloadManagerOperation.h"
+#include "Runtime/SceneManager/NorvoScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SceneManager/SceneLoading.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+using namespace bindings;
+
+namespace
+{
+    RuntimeSceneManager& Scenes() { return *GetSceneManager(); }
+
+    int HandleOf(const NorvoScene* scene) { return scene != nullptr ? scene->GetHandle() : 0; }
+
+    int SceneManager_Get_Custom_PropSceneCount()
+    {
+        CheckMainThread("get_sceneCount");
+        return Scenes().GetSceneCount();
+    }
+
+    int SceneManager_Get_Custom_PropSceneCountInBuildSettings()
+    {
+        CheckMainThread("get_sceneCountInBuildSettings");
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        return settings != nullptr ? settings->GetLevelCount() : 0;
+    }
+
+    void SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene(int* scene)
+    {
+        CheckMainThread("INTERNAL_CALL_GetActiveScene");
+        *scene = HandleOf(Scenes().GetActiveScene());
+    }
+
+    unsigned char SceneManager_CUSTOM_INTERNAL_CALL_SetActiveScene(int* handle)
+    {
+        CheckMainThread("INTERNAL_CALL_SetActiveScene");
+        NorvoScene* scene = Scenes().GetScene(*handle);
+        if (scene == nullptr)
+            Scripting::RaiseArgumentException("SceneManager.SetActiveScene failed; invalid scene");
+        if (scene->GetLoadingState() == NorvoScene::kNotLoaded)
+            Scripting::RaiseArgumentException("SceneManager.SetActiveScene failed; scene '%s' is not loaded and therefore cannot be set active",
+                                              scene->GetName().c_str());
+        return ToBool(Scenes().SetActiveScene(*scene));
+    }
+
+    void SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByPath(MonoString* path, int* scene)
+    {
+        CheckMainThread("INTERNAL_CALL_GetSceneByPath");
+        *scene = HandleOf(Scenes().FindSceneByPath(Utf8(path).c_str()));
+    }
+
+    void SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByName(MonoString* name, int* scene)
+    {
+        CheckMainThread("INTERNAL_CALL_GetSceneByName");
+        *scene = HandleOf(Scenes().FindSceneByName(Utf8(name).c_str()));
+    }
+
+    void SceneManager_CUSTOM_INTERNAL_CALL_GetSceneAt(int index, int* scene)
+    {
+        CheckMainThread("INTERNAL_CALL_GetSceneAt");
+        if (index < 0 || index >= Scenes().GetSceneCount())
+            Scripting::RaiseOutOfRangeException("Scene index \"%d\" is out of range.", index);
+        *scene = Scenes().GetSceneAt(index)->GetHandle();
+    }
+
+    MonoObject* SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal(MonoString* sceneName, int sceneBuildIndex,
+                                                                    unsigned char isAdditive, unsigned char mustCompleteNextFrame)
+    {
+        CheckMainThread("LoadSceneAsyncNameIndexInternal");
+        AsyncOperation* operation = nullptr;
+        {
+            const std::string name = Utf8(sceneName);
+            SceneBuildInfo info;
+            if (!GetSceneBuildInfo(name.c_str(), sceneBuildIndex, info))
+                return nullptr;
+            NorvoScene* scene = nullptr;
+            const RuntimeSceneManager::LoadingMode mode =
+                isAdditive != 0 ? RuntimeSceneManager::kLoadSceneAdditive : RuntimeSceneManager::kLoadSceneSingle;
+            operation = Scenes().LoadSceneAsync(info.scenePath, info.sceneFilePath, info.sharedAssetFilePath, NorvoGUID(),
+                                                info.buildIndex, mode, mustCompleteNextFrame != 0, scene);
+            if (sceneBuildIndex == -1 && scene != nullptr)
+                scene->SetName(NorvoStr(name.c_str(), name.size()));
+        }
+        return AsyncOperationToScript(operation);
+    }
+
+    unsigned char SceneManager_CUSTOM_UnloadSceneNameIndexInternal(MonoString* sceneName, int sceneBuildIndex)
+    {
+        CheckMainThread("UnloadSceneNameIndexInternal");
+        NorvoScene* scene = sceneBuildIndex == -1 ? Scenes().FindSceneByName(Utf8(sceneName).c_str())
+                                                  : Scenes().FindSceneByBuildIndex(sceneBuildIndex);
+        return ToBool(scene != nullptr && Scenes().UnloadAndRemoveScene(scene));
+    }
+
+    void SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes(int* sourceHandle, int* destinationHandle)
+    {
+        CheckMainThread("INTERNAL_CALL_MergeScenes");
+        NorvoScene* destination = Scenes().GetScene(*destinationHandle);
+        if (destination == nullptr)
+            Scripting::RaiseArgumentException("DestinationScene is invalid");
+        if (!destination->IsLoaded())
+            Scripting::RaiseArgumentException("Destination scene is not loaded");
+        NorvoScene* source = Scenes().GetScene(*sourceHandle);
+        if (source == nullptr)
+            Scripting::RaiseArgumentException("Source scene is invalid");
+        if (!source->IsLoaded())
+            Scripting::RaiseArgumentException("Source scene is not loaded");
+        if (source == destination)
+            return;
+        Scenes().MergeScenes(*source, *destination);
+    }
+
+    void SceneManager_CUSTOM_INTERNAL_CALL_MoveGameObjectToScene(MonoObject* gameObject, int* handle)
+    {
+        CheckMainThread("INTERNAL_CALL_MoveGameObjectToScene");
+        NorvoScene* scene = Scenes().GetScene(*handle);
+        if (scene == nullptr)
+            Scripting::RaiseArgumentException("Destination scene is not valid");
+        if (scene->GetLoadingState() == NorvoScene::kNotLoaded)
+            Scripting::RaiseArgumentException("Destination scene is not loaded");
+        Norvo::GameObject& go = InstanceOrRaise<Norvo::GameObject>(gameObject);
+        Transform* transform = static_cast<Transform*>(go.QueryComponentTransform());
+        if (transform == nullptr || transform->GetParent() != nullptr)
+            Scripting::RaiseArgumentException("Gameobject is not a root in a scene");
+        NorvoScene::RemoveRootFromScene(*transform, false);
+        NorvoScene::AddRootToScene(*scene, *transform);
+    }
+
+    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
+#define SCENE_MANAGER(member) "NorvoEngine.SceneManagement.SceneManager::" member
+}
+
+void ExportSceneManagerBindings()
+{
+    Add(SCENE_MANAGER("get_sceneCount"), reinterpret_cast<const void*>(&SceneManager_Get_Custom_PropSceneCount));
+    Add(SCENE_MANAGER("get_sceneCountInBuildSettings"), reinterpret_cast<const void*>(&SceneManager_Get_Custom_PropSceneCountInBuildSettings));
+    Add(SCENE_MANAGER("INTERNAL_CALL_GetActiveScene"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene));
+    Add(SCENE_MANAGER("INTERNAL_CALL_SetActiveScene"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_SetActiveScene));
+    Add(SCENE_MANAGER("INTERNAL_CALL_GetSceneByPath"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByPath));
+    Add(SCENE_MANAGER("INTERNAL_CALL_GetSceneByName"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByName));
+    Add(SCENE_MANAGER("INTERNAL_CALL_GetSceneAt"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneAt));
+    Add(SCENE_MANAGER("LoadSceneAsyncNameIndexInternal"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal));
+    Add(SCENE_MANAGER("UnloadSceneNameIndexInternal"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_UnloadSceneNameIndexInternal));
+    Add(SCENE_MANAGER("INTERNAL_CALL_MergeScenes"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes));
+    Add(SCENE_MANAGER("INTERNAL_CALL_MoveGameObjectToScene"),
+        reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_MoveGameObjectToScene));
+}

@@ -1,0 +1,108 @@
+using System;
+using System.Collections.Generic;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+using System.Text;
+
+namespace NorvoEngine
+{
+    // The legacy download. The first field holds the native download; the
+    // engine clears it when the object is disposed.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class WWW : IDisposable
+    {
+#pragma warning disable 0169, 0649
+        internal IntPtr m_Ptr;
+#pragma warning restore 0169, 0649
+
+        public WWW(string url) { InitWWW(url, null, new string[0]); }
+        public WWW(string url, byte[] postData) { InitWWW(url, postData, new string[0]); }
+        public WWW(string url, byte[] postData, Dictionary<string, string> headers) { InitWWW(url, postData, FlattenedHeaders(headers)); }
+        WWW(string url, Hash128 hash, uint crc) { INTERNAL_CALL_WWW(this, url, ref hash, crc); }
+
+        public static WWW LoadFromCacheOrDownload(string url, Hash128 hash) { return new WWW(url, hash, 0); }
+        public static WWW LoadFromCacheOrDownload(string url, Hash128 hash, uint crc) { return new WWW(url, hash, crc); }
+        public static WWW LoadFromCacheOrDownload(string url, int version) { return LoadFromCacheOrDownload(url, version, 0); }
+        public static WWW LoadFromCacheOrDownload(string url, int version, uint crc)
+        {
+            return new WWW(url, new Hash128(0, 0, 0, (uint)version), crc);
+        }
+
+        public void Dispose() { DestroyWWW(true); }
+        ~WWW() { DestroyWWW(false); }
+
+        static string[] FlattenedHeaders(Dictionary<string, string> headers)
+        {
+            if (headers == null)
+                return new string[0];
+            string[] flattened = new string[headers.Count * 2];
+            int i = 0;
+            foreach (KeyValuePair<string, string> header in headers)
+            {
+                flattened[i++] = header.Key;
+                flattened[i++] = header.Value;
+            }
+            return flattened;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void DestroyWWW(bool cancel);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void InitWWW(string url, byte[] postData, string[] iHeaders);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_WWW(WWW self, string url, ref Hash128 hash, uint crc);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal extern bool enforceWebSecurityRestrictions();
+
+        public Dictionary<string, string> responseHeaders
+        {
+            get
+            {
+                Dictionary<string, string> result = new Dictionary<string, string>();
+                foreach (string line in responseHeadersString.Split('\n'))
+                {
+                    int colon = line.IndexOf(':');
+                    if (colon > 0)
+                        result[line.Substring(0, colon).Trim().ToUpperInvariant()] = line.Substring(colon + 1).Trim();
+                }
+                return result;
+            }
+        }
+        extern string responseHeadersString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public string text
+        {
+            get
+            {
+                byte[] data = bytes;
+                return data != null ? Encoding.UTF8.GetString(data) : "";
+            }
+        }
+        public extern byte[] bytes { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int size { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern string error { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Texture2D GetTexture(bool markNonReadable);
+        public Texture2D texture { get { return GetTexture(false); } }
+        public Texture2D textureNonReadable { get { return GetTexture(true); } }
+
+        // An audio clip or movie texture of the audio module; null without one.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal extern Object GetAudioClipInternal(bool threeD, bool stream, int audioType);
+        internal extern Object movie { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void LoadImageIntoTexture(Texture2D tex);
+
+        public extern bool isDone { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern string GetURL(string url);
+        public extern float progress { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float uploadProgress { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int bytesDownloaded { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern string url { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern ThreadPriority threadPriority { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
+}
