@@ -48,3 +48,4 @@ void WriteMeshSeeds(SeedSet& seeds);
 void WriteCrunchSeeds(SeedSet& seeds);
 void WriteTextureSeeds(SeedSet& seeds);
 void WriteScriptFieldSeeds(SeedSet& seeds);
+void WriteCameraSeeds(SeedSet& seeds);

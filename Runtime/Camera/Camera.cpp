@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Shaders/Shader.h"
@@ -58,6 +60,9 @@ namespace
     };
 }
 
+int Camera::s_HDRKeyword = -1;
+int Camera::s_GammaColorSpaceKeyword = -1;
+
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_FieldOfView(kDefaultFieldOfView), m_RenderLoop(nullptr), m_ShadowCache(nullptr),
       m_TargetColorBufferCount(1), m_DepthTexture(nullptr), m_DepthNormalsTexture(nullptr),
@@ -83,7 +88,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
         m_StereoViewMatrices[eye].SetIdentity();
         m_StereoProjectionMatrices[eye].SetIdentity();
     }
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kMaxTargetColorBuffers; ++i)
         m_TargetBuffersOriginatingRT[i] = nullptr;
     std::fill(m_LayerCullDistances, m_LayerCullDistances + 32, 0.0F);
     if (GetCameraRenderingHooks().createRenderLoop != nullptr)
@@ -115,8 +120,8 @@ void Camera::InitializeClass()
     Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
     RegisterAllowNameConversion(GetClassStringStatic(), "is ortho graphic", "orthographic");
     keywords::Create("SOFTPARTICLES_ON");
-    keywords::Create("NORVO_HDR_ON");
-    keywords::Create("NORVO_COLORSPACE_GAMMA");
+    s_HDRKeyword = keywords::Create("NORVO_HDR_ON");
+    s_GammaColorSpaceKeyword = keywords::Create("NORVO_COLORSPACE_GAMMA");
 }
 
 void Camera::Reset()
@@ -210,20 +215,28 @@ void Camera::WindowSizeHasChanged()
 
 void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
 {
-    // A surface of a texture that is gone must not be drawn into any more;
-    // the camera falls back to its target texture or the screen.
-    bool forgotten = m_TargetDepthBuffer == surface;
-    for (int i = 0; i < m_TargetColorBufferCount && i < 8; ++i)
-        forgotten = forgotten || (m_TargetColorBuffers[i] == surface || m_TargetBuffersOriginatingRT[i] == texture);
-    if (!forgotten)
-        return;
-    for (int i = 0; i < 8; ++i)
+    RenderTexture* target = m_TargetTexture;
+    const bool isTarget = texture != nullptr && texture == target;
+    if (isTarget && texture->IsPersistent())
     {
-        m_TargetColorBuffers[i].Reset();
-        m_TargetBuffersOriginatingRT[i] = nullptr;
+        // An asset's surfaces come back when it is next created.
+        m_TargetColorBuffers[0].Reset();
+        m_TargetDepthBuffer.Reset();
+        m_TargetColorBufferCount = 1;
+        return;
     }
-    m_TargetDepthBuffer.Reset();
-    m_TargetColorBufferCount = 1;
+    const bool isTargetSurface = surface.IsValid() && (surface == m_TargetColorBuffers[0] || surface == m_TargetDepthBuffer);
+    if (!isTarget && !isTargetSurface)
+        return;
+    RenderSurfaceHandle color, depth;
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        color = device->GetBackBufferColorSurface();
+        depth = device->GetBackBufferDepthSurface();
+    }
+    RenderTexture* const none[1] = {nullptr};
+    SetTargetTextureBuffers(nullptr, 1, &color, depth, none);
+    ErrorStringObject("Releasing render texture that is set as Camera.targetTexture!", this);
 }
 
 void Camera::ClearIntermediateRenderers(unsigned long startIndex)
@@ -346,14 +359,65 @@ void Camera::SetTargetDisplay(int display)
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
-    m_TargetTexture = texture;
-    if (IsAddedToManager() && GetRenderManagerPtr() != nullptr)
+    RenderSurfaceHandle color, depth;
+    if (texture != nullptr)
     {
-        GetRenderManager().RemoveCamera(this);
-        GetRenderManager().AddCamera(this);
+        color = texture->GetColorSurfaceHandle();
+        depth = texture->GetDepthSurfaceHandle();
     }
+    else if (GfxDevice* device = GetGfxDevice())
+    {
+        color = device->GetBackBufferColorSurface();
+        depth = device->GetBackBufferDepthSurface();
+    }
+    RenderTexture* const textures[1] = {texture};
+    SetTargetTextureBuffers(texture, 1, &color, depth, textures);
+}
+
+void Camera::SetTargetBuffers(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                              RenderTexture* const* textures)
+{
+    SetTargetTextureBuffers(nullptr, count, colors, depth, textures);
+}
+
+void Camera::SetTargetTextureBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                                     RenderSurfaceHandle depth, RenderTexture* const* textures)
+{
+    count = std::clamp(count, 0, kMaxTargetColorBuffers);
+    const int instanceID = texture != nullptr ? texture->GetInstanceID() : 0;
+    if (instanceID == m_TargetTexture.GetInstanceID())
+    {
+        if (texture != nullptr)
+            return;
+        bool same = count == m_TargetColorBufferCount && depth == m_TargetDepthBuffer;
+        for (int i = 0; same && i < count; ++i)
+            same = colors[i] == m_TargetColorBuffers[i];
+        if (same)
+            return;
+    }
+    RenderTexture* previousTarget = m_TargetTexture;
+    const bool wasOnScreen = previousTarget == nullptr && m_TargetBuffersOriginatingRT[0] == nullptr;
+    RenderManager* manager = GetRenderManagerPtr();
+    const bool wasCurrent = manager != nullptr && manager->GetCurrentCameraID() == GetInstanceID();
+
+    m_TargetTexture = texture;
+    for (int i = 0; i < kMaxTargetColorBuffers; ++i)
+    {
+        m_TargetColorBuffers[i] = i < count ? colors[i] : RenderSurfaceHandle();
+        m_TargetBuffersOriginatingRT[i] = i < count && textures != nullptr ? textures[i] : nullptr;
+    }
+    m_TargetColorBufferCount = count;
+    m_TargetDepthBuffer = depth;
     if (m_ImplicitAspect)
         RecomputeAspect();
+
+    if (manager != nullptr && IsAddedToManager())
+    {
+        manager->RemoveCamera(this);
+        manager->AddCamera(this);
+        if (wasCurrent && !wasOnScreen && (texture != nullptr || m_TargetBuffersOriginatingRT[0] != nullptr))
+            manager->SetCurrentCamera(this);
+    }
 }
 
 void Camera::SetLayerCullDistances(const float distances[32])
@@ -424,7 +488,7 @@ void Camera::CopyFrom(const Camera& other)
     m_TargetTexture = other.m_TargetTexture;
     m_CurrentTargetTexture = other.m_CurrentTargetTexture;
     m_TargetColorBufferCount = other.m_TargetColorBufferCount;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kMaxTargetColorBuffers; ++i)
     {
         m_TargetColorBuffers[i] = other.m_TargetColorBuffers[i];
         m_TargetBuffersOriginatingRT[i] = other.m_TargetBuffersOriginatingRT[i];

@@ -77,6 +77,9 @@ public:
 
     static void InitializeClass();
     static void CleanupClass() {}
+    // Keyword indices render setup enables: "NORVO_HDR_ON", "NORVO_COLORSPACE_GAMMA".
+    static int GetHDRKeyword() { return s_HDRKeyword; }
+    static int GetGammaColorSpaceKeyword() { return s_GammaColorSpaceKeyword; }
 
     void Reset() override;
     void CheckConsistency() override;
@@ -131,8 +134,20 @@ public:
     void SetTargetDisplay(int display);
     int GetTargetEye() const { return m_TargetEye; }
     PPtr<RenderTexture> GetTargetTexture() const { return m_TargetTexture; }
-    // Re-sorts the camera in the manager when registered.
+    // The texture's surfaces, or the back buffer's for none.
     void SetTargetTexture(RenderTexture* texture);
+    // Surfaces without a target texture; textures[i] owns colors[i] (null
+    // for the screen). At most eight colour surfaces are kept.
+    void SetTargetBuffers(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture* const* textures);
+    // Stores the target and re-sorts the camera in the manager when registered.
+    void SetTargetTextureBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                                 RenderSurfaceHandle depth, RenderTexture* const* textures);
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int index) const
+    {
+        return index >= 0 && index < kMaxTargetColorBuffers ? m_TargetColorBuffers[index] : RenderSurfaceHandle();
+    }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
     int GetRenderingPath() const { return m_RenderingPath; }
@@ -230,6 +245,9 @@ public:
                                 float& baseFarDistance, bool useViewMatrix) const;
 
 private:
+    static int s_HDRKeyword;
+    static int s_GammaColorSpaceKeyword;
+
     void RecomputeAspect();
     void DirtyProjection();
     void DirtyView();
@@ -250,10 +268,11 @@ private:
     RenderLoop* m_RenderLoop;
     ShadowMapCache* m_ShadowCache;
     PPtr<RenderTexture> m_TargetTexture;
-    RenderSurfaceHandle m_TargetColorBuffers[8];
+    static constexpr int kMaxTargetColorBuffers = 8;
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxTargetColorBuffers];
     int32_t m_TargetColorBufferCount;
     RenderSurfaceHandle m_TargetDepthBuffer;
-    RenderTexture* m_TargetBuffersOriginatingRT[8];
+    RenderTexture* m_TargetBuffersOriginatingRT[kMaxTargetColorBuffers];
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
     RenderTexture* m_CurrentTargetTexture;

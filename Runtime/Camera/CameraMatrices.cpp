@@ -322,7 +322,14 @@ Rectf Camera::GetCameraRect() const
 
 RectInt Camera::GetScreenViewportRectInt() const
 {
-    return RectfToRectInt(GetCameraRect());
+    // A stored viewport can be any float; whole pixels must fit an int.
+    const float kLimit = float(1 << 30);
+    Rectf rect = GetCameraRect();
+    rect.x = std::min(rect.x, kLimit);
+    rect.y = std::min(rect.y, kLimit);
+    rect.width = std::min(rect.width, kLimit);
+    rect.height = std::min(rect.height, kLimit);
+    return RectfToRectInt(rect);
 }
 
 void Camera::SetNormalizedViewportRect(const Rectf& rect)

@@ -339,6 +339,12 @@ SUITE(CameraTests)
         CHECK_EQUAL("copy source", Names(manager.GetOnscreenCameras()));
     }
 
+    TEST(RenderSetupKeywords_AreTheBuiltInHDRKeywordAndANewGammaKeyword)
+    {
+        CHECK_EQUAL(28, Camera::GetHDRKeyword());
+        CHECK(Camera::GetGammaColorSpaceKeyword() >= 31);
+    }
+
     TEST_FIXTURE(CameraFixture, TemporarySettings_PutBackPathFieldOfViewAndAspect)
     {
         Camera* camera = NewCamera("camera");

@@ -381,7 +381,10 @@ void RenderManager::OnWindowSizeHasChanged()
 
 void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
 {
-    for (const PPtr<Camera>& entry : m_OffScreenCameras)
+    // A camera that loses its target moves to the on-screen list while this
+    // walks: walk a copy.
+    const CameraContainer offscreen = m_OffScreenCameras;
+    for (const PPtr<Camera>& entry : offscreen)
     {
         if (Camera* camera = entry)
             camera->OnRenderSurfaceDestroyed(surface, texture);

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include <cmath>
 #include <limits>
 
@@ -103,6 +104,39 @@ SUITE(RenderManagerTests)
         TheWorld().calls.clear();
         manager.RenderCameras(0);
         CHECK_EQUAL("screen dead", CallsOf("render"));
+    }
+
+    TEST_FIXTURE(CameraFixture, ReleasingATargetTexture_SendsOnlyAnAssetsCameraBackToItsTexture)
+    {
+        struct Case
+        {
+            bool asset;
+            const char* offscreen;
+            const char* onscreen;
+        };
+        const Case cases[] = {
+            {false, "", "screen cam"},
+            // An asset is created again on its next use: the camera keeps it.
+            {true, "cam", "screen"},
+        };
+        NewCamera("screen");
+        for (const Case& c : cases)
+        {
+            Camera* camera = NewCamera("cam");
+            RenderTexture* texture = NewRenderTexture(64, 64);
+            texture->SetIsPersistent(c.asset);
+            CHECK(texture->Create());
+            camera->SetTargetTexture(texture);
+            CHECK(camera->GetTargetColorBuffer(0) == texture->GetColorSurfaceHandle());
+            CHECK_EQUAL("cam", Names(manager.GetOffscreenCameras()));
+            if (!c.asset)
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Releasing render texture that is set as Camera.targetTexture!");
+            texture->Release();
+            CHECK_EQUAL(c.offscreen, Names(manager.GetOffscreenCameras()));
+            CHECK_EQUAL(c.onscreen, Names(manager.GetOnscreenCameras()));
+            CHECK(!camera->GetTargetColorBuffer(0).IsValid() || camera->GetTargetColorBuffer(0).object->backBuffer);
+            camera->SetEnabled(false);
+        }
     }
 
     TEST_FIXTURE(CameraFixture, InsideAPass_AddThenRemoveLeavesOnlyAQueuedRemoval)
