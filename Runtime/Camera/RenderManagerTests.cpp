@@ -207,6 +207,27 @@ SUITE(RenderManagerTests)
         CHECK_EQUAL("a c", Names(manager.GetOnscreenCameras()));
     }
 
+    TEST_FIXTURE(CameraFixture, AnOffscreenCameraDestroyedInItsPass_ReleasesItsTargetQuietly)
+    {
+        Camera* doomed = NewCamera("doomed");
+        Camera* sharing = NewCamera("sharing", 1.0F);
+        RenderTexture* texture = NewRenderTexture(32, 32);
+        CHECK(texture->Create());
+        RenderTexture* other = NewRenderTexture(32, 32);
+        CHECK(other->Create());
+        doomed->SetTargetTexture(texture);
+        sharing->SetTargetTexture(other);
+        Norvo::GameObject* doomedObject = doomed->GetGameObjectPtr();
+        TheWorld().onCull = [&](Camera& camera) {
+            if (&camera == doomed)
+                DestroyObjectHighLevel(doomedObject);
+        };
+        manager.RenderOffscreenCameras();
+        CHECK(!texture->IsCreated());
+        CHECK_EQUAL("sharing", CallsOf("render"));
+        CHECK_EQUAL("sharing", Names(manager.GetOffscreenCameras()));
+    }
+
     TEST_FIXTURE(CameraFixture, RemovingTheCurrentCameraWhileIdle_MakesTheFrontOnscreenCameraCurrent)
     {
         Camera* front = NewCamera("front", -1.0F);
