@@ -323,4 +323,7 @@ private:
     bool m_StereoMirrorMode;
 };
 
+// The camera's pixel rectangle, or the whole screen for no camera.
+Rectf GetCameraOrWindowRect(const Camera* camera);
+
 void RegisterClass_Camera();

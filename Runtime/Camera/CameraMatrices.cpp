@@ -350,6 +350,16 @@ void Camera::SetScreenViewportRect(const Rectf& rect)
         RecomputeAspect();
 }
 
+Rectf GetCameraOrWindowRect(const Camera* camera)
+{
+    if (camera != nullptr)
+        return camera->GetCameraRect();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr)
+        return Rectf();
+    return Rectf(0.0F, 0.0F, float(screen->GetWidth()), float(screen->GetHeight()));
+}
+
 Rectf Camera::GetRenderRectangle() const
 {
     RenderTexture* target = m_TargetTexture;

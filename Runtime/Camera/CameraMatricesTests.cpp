@@ -156,6 +156,18 @@ SUITE(CameraMatricesTests)
         CHECK_EQUAL(1.0F, camera->GetAspect());
     }
 
+    TEST_FIXTURE(ScreenCameraFixture, RenderRectangle_IsAForeignCurrentTargetsWholeArea)
+    {
+        camera->SetNormalizedViewportRect(Rectf(0.5F, 0.0F, 0.5F, 1.0F));
+        CHECK(camera->GetRenderRectangle() == Rectf(100, 0, 100, 100));
+        RenderTexture* temporary = NewRenderTexture(64, 32);
+        camera->SetCurrentTargetTexture(temporary);
+        CHECK(camera->GetRenderRectangle() == Rectf(0, 0, 64, 32));
+        camera->SetTargetTexture(temporary);
+        CHECK(camera->GetRenderRectangle() == Rectf(32, 0, 32, 32));
+        CHECK(GetCameraOrWindowRect(nullptr) == Rectf(0, 0, 200, 100));
+    }
+
     TEST_FIXTURE(ScreenCameraFixture, SecondaryDisplayCamera_SizesByItsDisplay)
     {
         TheWorld().displayCount = 2;

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <cmath>
 #include <cstring>
@@ -241,6 +242,26 @@ SUITE(CameraUtilTests)
         // The camera sits at world z = 10, so the near plane is at z = 9.
         const Vector4f nearPlane = values.GetVectorParam(kShaderVecNorvoCameraWorldClipPlanes4);
         CHECK_CLOSE(0.0F, nearPlane.z * 9.0F + nearPlane.w, 1e-4F);
+    }
+
+    TEST_FIXTURE(DeviceFixture, PixelCorrectCoordinates_CoverTheScreen_ShiftedByHalfTexels)
+    {
+        RecordingScreenManager screen;
+        screen.width = 200;
+        screen.height = 100;
+        for (bool halfTexel : {false, true})
+        {
+            UseHalfTexelOffsets(halfTexel);
+            SetupPixelCorrectCoordinates();
+            const RectInt viewport = device.GetViewport();
+            CHECK(viewport == RectInt(0, 0, 200, 100));
+            Matrix4x4f expected;
+            expected.SetOrtho(0, 200, 0, 100, -1, 100);
+            const float shift = halfTexel ? 0.5F : 0.0F;
+            expected.Get(0, 3) -= shift * expected.Get(0, 0);
+            expected.Get(1, 3) -= shift * expected.Get(1, 1);
+            CHECK(CompareApproximately(expected, device.GetProjectionMatrix(), 1e-6F));
+        }
     }
 
     TEST(ExtractProjectionNearPlane_IsTheNearPlaneOfTheSix)
