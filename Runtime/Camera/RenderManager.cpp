@@ -87,7 +87,7 @@ namespace
         GfxDevice* m_Device;
     };
 
-    void SyncAndDestroy(CullResults& results)
+    void SyncCullingJobs(CullResults& results)
     {
         if (GetCameraRenderingHooks().syncCullResults != nullptr)
             GetCameraRenderingHooks().syncCullResults(results);
@@ -248,7 +248,7 @@ void RenderManager::RenderOneOffscreenCamera(PPtr<Camera> entry)
     m_CurrentCamera = camera;
     CullResults results;
     CullAndRender(entry, results);
-    SyncAndDestroy(results);
+    SyncCullingJobs(results);
 }
 
 void RenderManager::RenderOffscreenCameras()
@@ -280,7 +280,7 @@ void RenderManager::RenderOneOnscreenCamera(PPtr<Camera> entry, int display)
     {
         CullResults results;
         CullAndRender(entry, results);
-        SyncAndDestroy(results);
+        SyncCullingJobs(results);
     }
     if (hooks.endCameraRender != nullptr)
         hooks.endCameraRender();
