@@ -43,6 +43,7 @@ int main(int argc, char** argv)
         {"crunch_decode", WriteCrunchSeeds},
         {"texture_stored_read", WriteTextureSeeds},
         {"script_fields", WriteScriptFieldSeeds},
+        {"camera_stored_read", WriteCameraSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

@@ -49,3 +49,4 @@ void WriteSpriteSeeds(SeedSet& seeds);
 void WriteCrunchSeeds(SeedSet& seeds);
 void WriteTextureSeeds(SeedSet& seeds);
 void WriteScriptFieldSeeds(SeedSet& seeds);
+void WriteCameraSeeds(SeedSet& seeds);

@@ -6,6 +6,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
@@ -266,7 +267,8 @@ void CleanupAfterLoad()
         device->InvalidateState();
     ClearRepeatingLogMessageState();
     CollectScriptGarbage();
-    RenderManager::UpdateAllRenderers();
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->UpdateAllRenderers();
     if (Object* physics = GetManagerPtrFromContext(ManagerContext::kPhysicsManager))
         physics->AwakeFromLoad(kAwakeDefault);
     if (DelayedCallManager* delayedCalls = GetDelayedCallManager())

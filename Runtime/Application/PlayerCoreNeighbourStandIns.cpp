@@ -42,13 +42,6 @@ namespace Norvo
         void ClearIntermediateRenderers() {}
     }
 }
-namespace RenderManager
-{
-    void UpdateAllRenderers() {}
-    void BatchModeUpdate() {}
-    void RenderOffscreenCameras() {}
-    void RenderCameras(int) {}
-}
 namespace SkinnedMeshRenderer
 {
     void UpdateAllSkinnedMeshes(int) {}

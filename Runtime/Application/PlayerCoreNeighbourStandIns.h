@@ -50,13 +50,6 @@ namespace Norvo
         void ClearIntermediateRenderers();
     }
 }
-namespace RenderManager
-{
-    void UpdateAllRenderers();
-    void BatchModeUpdate();
-    void RenderOffscreenCameras();
-    void RenderCameras(int displayIndex);
-}
 namespace SkinnedMeshRenderer
 {
     void UpdateAllSkinnedMeshes(int updateType);

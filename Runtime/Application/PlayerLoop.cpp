@@ -6,6 +6,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "PlatformDependent/OSX/GameCenter/GameCenterCallbacks.h"
@@ -327,7 +328,8 @@ namespace
             PROFILER_AUTO(gSubstanceUpdate);
             SubstanceSystem::Update(false);
         }
-        RenderManager::UpdateAllRenderers();
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->UpdateAllRenderers();
         CallIfSet(gPlayerLoopCallbacks.UpdateEnlightenRuntimeManager);
         if (hook != nullptr)
             hook->Execute();
@@ -353,7 +355,10 @@ namespace
         {
             TimedInto timing(gFrameStats.renderTicks);
             if (batchMode)
-                RenderManager::BatchModeUpdate();
+            {
+                if (RenderManager* renderManager = GetRenderManagerPtr())
+                    renderManager->BatchModeUpdate();
+            }
             else
                 PlayerRender(false);
             EndOfFrameBlock(device);
@@ -441,7 +446,8 @@ void PlayerRender(bool presentNow)
     }
 
     FrameDebugger::EnterOffscreenRendering();
-    RenderManager::RenderOffscreenCameras();
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->RenderOffscreenCameras();
     RenderTexture::SetActiveBackBuffer();
     FrameDebugger::LeaveOffscreenRendering();
     FrameDebugger::EnterGameViewRendering();
@@ -459,7 +465,8 @@ void PlayerRender(bool presentNow)
         if (screen != nullptr)
             screen->SetupDisplay(display);
         device->SetDisplayTarget(display);
-        RenderManager::RenderCameras(display);
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->RenderCameras(display);
         CallIfSet(gPlayerLoopCallbacks.CanvasManagerRenderOverlays, display);
         RenderOverlays(*device, display);
         if (screen != nullptr && screen->IsStereoscopic())

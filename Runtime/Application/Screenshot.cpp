@@ -1,5 +1,6 @@
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -148,7 +149,8 @@ namespace
                     gPlayerLoopCallbacks.WillRenderCanvases();
                 if (gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry != nullptr)
                     gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry();
-                RenderManager::RenderCameras(0);
+                if (RenderManager* renderManager = GetRenderManagerPtr())
+                    renderManager->RenderCameras(0);
                 const bool tileSRGBWrite = device.GetSRGBWrite();
                 device.SetSRGBWrite(false);
                 if (gPlayerLoopCallbacks.IMGUIRenderOverlays != nullptr)

@@ -26,7 +26,6 @@
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
-    X(Camera, 20, 8, PlaceholderBehaviour, kClassSealed) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
     X(SceneSettings, 29, 3, LevelGameManager, kClassConcrete) \
     X(GraphicsSettings, 30, 6, GlobalGameManager, kClassConcrete) \

@@ -1,0 +1,392 @@
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Camera/CameraDisplays.h"
+
+namespace
+{
+    RenderManager* s_RenderManager = nullptr;
+
+    ProfilerInformation gCameraRenderMarker("Camera.Render", kGroupRender);
+    ProfilerInformation gUpdateDirtyRenderersMarker("Rendering.UpdateDirtyRenderers", kGroupRender);
+
+    // The camera's own target and viewport are set up by its render.
+    const int kRenderFlagSetupTarget = 2;
+
+    void InvokeScriptOnRenderObject(MonoBehaviour& behaviour)
+    {
+        behaviour.InvokeOnRenderObject();
+    }
+    RenderManager::RenderObjectInvoker s_RenderObjectInvoker = &InvokeScriptOnRenderObject;
+
+    // What render textures ask of the cameras.
+    bool GetCurrentCameraScreenViewport(RectInt& viewport)
+    {
+        Camera* camera = s_RenderManager != nullptr ? s_RenderManager->GetCurrentCameraPtr() : nullptr;
+        if (camera == nullptr)
+            return false;
+        viewport = camera->GetScreenViewportRectInt();
+        return true;
+    }
+
+    bool GetRenderingCameraRect(Rectf& rect)
+    {
+        Camera* camera = s_RenderManager != nullptr ? s_RenderManager->GetCurrentCameraPtr() : nullptr;
+        if (camera == nullptr || !camera->IsCurrentlyRendering())
+            return false;
+        rect = camera->GetCameraRect();
+        return true;
+    }
+
+    void ForgetDestroyedSurface(RenderSurfaceBase* surface, RenderTexture* texture)
+    {
+        if (s_RenderManager != nullptr)
+            s_RenderManager->OnRenderSurfaceDestroyed(RenderSurfaceHandle(surface), texture);
+    }
+
+    void RemoveAll(RenderManager::CameraContainer& cameras, int instanceID)
+    {
+        cameras.remove_if([instanceID](const PPtr<Camera>& entry) { return entry.GetInstanceID() == instanceID; });
+    }
+
+    // A target texture counts only while it resolves to a live object.
+    bool HasUsableTargetTexture(const Camera& camera)
+    {
+        PPtr<RenderTexture> target = camera.GetTargetTexture();
+        return !target.IsNull() && static_cast<RenderTexture*>(target) != nullptr;
+    }
+
+    // Brackets one camera entry with the profiler marker and the device's
+    // profile event; both close for skipped cameras too.
+    class CameraRenderEvent
+    {
+    public:
+        explicit CameraRenderEvent(Camera* camera) : m_Device(GetGfxDevice())
+        {
+            profiler_begin_object(&gCameraRenderMarker, camera);
+            if (m_Device != nullptr)
+                m_Device->BeginProfileEvent(gCameraRenderMarker.name);
+        }
+        ~CameraRenderEvent()
+        {
+            if (m_Device != nullptr)
+                m_Device->EndProfileEvent();
+            profiler_end();
+        }
+        CameraRenderEvent(const CameraRenderEvent&) = delete;
+        CameraRenderEvent& operator=(const CameraRenderEvent&) = delete;
+
+    private:
+        GfxDevice* m_Device;
+    };
+
+    void SyncCullingJobs(CullResults& results)
+    {
+        if (GetCameraRenderingHooks().syncCullResults != nullptr)
+            GetCameraRenderingHooks().syncCullResults(results);
+    }
+
+    // Culls and, when the camera is still enabled after its culling
+    // callbacks, renders. Scripts run inside both calls and may destroy the
+    // camera, so it is looked up again after each.
+    void CullAndRender(PPtr<Camera> entry, CullResults& results)
+    {
+        Camera* camera = entry;
+        if (camera == nullptr || !camera->GetEnabled())
+            return;
+        camera->Cull(results);
+        camera = entry;
+        if (camera == nullptr || !camera->GetEnabled())
+            return;
+        camera->Render(results, *g_SharedPassContext, kRenderFlagSetupTarget);
+    }
+}
+
+RenderManager& GetRenderManager()
+{
+    return *s_RenderManager;
+}
+
+RenderManager* GetRenderManagerPtr()
+{
+    return s_RenderManager;
+}
+
+RenderManager::RenderManager() = default;
+
+RenderManager::~RenderManager()
+{
+    // The behaviours own their nodes.
+    while (!m_OnRenderObjectCallbacks.empty())
+        m_OnRenderObjectCallbacks.begin()->RemoveFromList();
+}
+
+void RenderManager::InitializeClass()
+{
+    if (s_RenderManager != nullptr)
+        return;
+    s_RenderManager = NORVO_NEW(RenderManager, kMemRenderer)();
+    RenderTextureCameraServices services;
+    services.getCurrentCameraScreenViewport = &GetCurrentCameraScreenViewport;
+    services.getRenderingCameraRect = &GetRenderingCameraRect;
+    services.onRenderSurfaceDestroyed = &ForgetDestroyedSurface;
+    SetRenderTextureCameraServices(services);
+    if (GetCameraRenderingHooks().initializeHaloManager != nullptr)
+        GetCameraRenderingHooks().initializeHaloManager();
+}
+
+void RenderManager::CleanupClass()
+{
+    if (s_RenderManager == nullptr)
+        return;
+    if (GetCameraRenderingHooks().cleanupHaloManager != nullptr)
+        GetCameraRenderingHooks().cleanupHaloManager();
+    NORVO_DELETE(s_RenderManager, kMemRenderer);
+    SetRenderTextureCameraServices(RenderTextureCameraServices());
+}
+
+RenderManager::RenderObjectInvoker RenderManager::SetRenderObjectInvokerForTests(RenderObjectInvoker invoker)
+{
+    RenderObjectInvoker previous = s_RenderObjectInvoker;
+    s_RenderObjectInvoker = invoker != nullptr ? invoker : &InvokeScriptOnRenderObject;
+    return previous;
+}
+
+Camera* RenderManager::GetCurrentCameraPtr() const
+{
+    return m_CurrentCamera;
+}
+
+void RenderManager::SetCurrentCamera(Camera* camera)
+{
+    m_CurrentCamera = camera;
+}
+
+void RenderManager::AddCamera(Camera* camera)
+{
+    if (camera == nullptr)
+        return;
+    const int instanceID = camera->GetInstanceID();
+    if (m_InsideRenderPass)
+    {
+        RemoveAll(m_CamerasToRemove, instanceID);
+        RemoveAll(m_CamerasToAdd, instanceID);
+        m_CamerasToAdd.push_back(PPtr<Camera>(camera));
+        return;
+    }
+    RemoveAll(m_CamerasToAdd, instanceID);
+    RemoveAll(m_CamerasToRemove, instanceID);
+    RemoveAll(m_Cameras, instanceID);
+    RemoveAll(m_OffScreenCameras, instanceID);
+
+    CameraContainer& target = HasUsableTargetTexture(*camera) ? m_OffScreenCameras : m_Cameras;
+    const float depth = camera->GetDepth();
+    CameraContainer::iterator position = target.begin();
+    for (; position != target.end(); ++position)
+    {
+        Camera* other = *position;
+        // NaN never compares greater, so it sorts last.
+        if (other != nullptr && other->GetDepth() > depth)
+            break;
+    }
+    target.insert(position, PPtr<Camera>(camera));
+}
+
+void RenderManager::RemoveCamera(Camera* camera)
+{
+    if (camera == nullptr)
+        return;
+    const int instanceID = camera->GetInstanceID();
+    RemoveAll(m_CamerasToAdd, instanceID);
+    RemoveAll(m_CamerasToRemove, instanceID);
+    if (m_InsideRenderPass)
+        m_CamerasToRemove.push_back(PPtr<Camera>(camera));
+    else
+    {
+        RemoveAll(m_Cameras, instanceID);
+        RemoveAll(m_OffScreenCameras, instanceID);
+    }
+    if (m_CurrentCamera.GetInstanceID() == instanceID)
+        m_CurrentCamera = m_Cameras.empty() ? PPtr<Camera>() : m_Cameras.front();
+}
+
+void RenderManager::AddRemoveCamerasDelayed()
+{
+    // Each call below edits the delayed lists, so they are taken out first.
+    CameraContainer removals;
+    removals.swap(m_CamerasToRemove);
+    for (const PPtr<Camera>& entry : removals)
+    {
+        if (Camera* camera = entry)
+            RemoveCamera(camera);
+        else
+        {
+            RemoveAll(m_Cameras, entry.GetInstanceID());
+            RemoveAll(m_OffScreenCameras, entry.GetInstanceID());
+        }
+    }
+    CameraContainer additions;
+    additions.swap(m_CamerasToAdd);
+    for (const PPtr<Camera>& entry : additions)
+    {
+        if (Camera* camera = entry)
+            AddCamera(camera);
+    }
+}
+
+void RenderManager::RenderOneOffscreenCamera(PPtr<Camera> entry)
+{
+    Camera* camera = entry;
+    CameraRenderEvent event(camera);
+    m_CurrentCamera = camera;
+    CullResults results;
+    CullAndRender(entry, results);
+    SyncCullingJobs(results);
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    m_InsideRenderPass = true;
+    for (const PPtr<Camera>& entry : m_OffScreenCameras)
+        RenderOneOffscreenCamera(entry);
+    const CameraRenderingHooks& hooks = GetCameraRenderingHooks();
+    const bool frameDebuggerEnabled = hooks.isFrameDebuggerEnabled != nullptr && hooks.isFrameDebuggerEnabled();
+    if (!frameDebuggerEnabled && hooks.updateReflectionProbes != nullptr)
+        hooks.updateReflectionProbes();
+    m_InsideRenderPass = false;
+    AddRemoveCamerasDelayed();
+}
+
+void RenderManager::RenderOneOnscreenCamera(PPtr<Camera> entry, int display)
+{
+    Camera* camera = entry;
+    CameraRenderEvent event(camera);
+    if (camera == nullptr || camera->GetTargetDisplay() != display || !IsCameraDisplayActive(display))
+        return;
+    const CameraRenderingHooks& hooks = GetCameraRenderingHooks();
+    if (hooks.beginCameraRender != nullptr)
+        hooks.beginCameraRender();
+    m_CurrentCamera = camera;
+    if (camera->GetEnabled() && camera->GetStereoEnabled())
+        camera->RenderStereo(kRenderFlagSetupTarget);
+    else
+    {
+        CullResults results;
+        CullAndRender(entry, results);
+        SyncCullingJobs(results);
+    }
+    if (hooks.endCameraRender != nullptr)
+        hooks.endCameraRender();
+}
+
+void RenderManager::RenderCameras(int display)
+{
+    m_InsideRenderPass = true;
+    for (const PPtr<Camera>& entry : m_Cameras)
+        RenderOneOnscreenCamera(entry, display);
+    m_InsideRenderPass = false;
+    AddRemoveCamerasDelayed();
+}
+
+void RenderManager::BatchModeUpdate()
+{
+    const CameraRenderingHooks& hooks = GetCameraRenderingHooks();
+    if (hooks.recalculateDirtyBounds != nullptr)
+        hooks.recalculateDirtyBounds();
+    for (const CameraContainer* cameras : {&m_OffScreenCameras, &m_Cameras})
+    {
+        for (const PPtr<Camera>& entry : *cameras)
+        {
+            if (Camera* camera = entry)
+                camera->ClearIntermediateRenderers(0);
+        }
+    }
+}
+
+void RenderManager::UpdateAllRenderers()
+{
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
+    PROFILER_AUTO(gUpdateDirtyRenderersMarker);
+    if (GetCameraRenderingHooks().updateAllRenderersInternal != nullptr)
+        GetCameraRenderingHooks().updateAllRenderersInternal(true);
+}
+
+bool RenderManager::IsDisplayReferencedByCameras(int display) const
+{
+    for (const PPtr<Camera>& entry : m_Cameras)
+    {
+        Camera* camera = entry;
+        if (camera != nullptr && camera->GetTargetDisplay() == display && camera->GetEnabled())
+            return true;
+    }
+    return false;
+}
+
+void RenderManager::AddCameraRenderable(Renderable* renderable, int queue)
+{
+    m_Renderables.insert(std::make_pair(queue, renderable));
+}
+
+void RenderManager::RemoveCameraRenderable(Renderable* renderable)
+{
+    for (Renderables::iterator it = m_Renderables.begin(); it != m_Renderables.end();)
+    {
+        if (it->second == renderable)
+            it = m_Renderables.erase(it);
+        else
+            ++it;
+    }
+}
+
+void RenderManager::AddOnRenderObject(ListNode<MonoBehaviour>& node)
+{
+    node.RemoveFromList();
+    m_OnRenderObjectCallbacks.push_back(node);
+}
+
+void RenderManager::InvokeOnRenderObjectCallbacks()
+{
+    if (m_OnRenderObjectCallbacks.empty())
+        return;
+    // A behaviour that leaves during a callback unlinks its node from
+    // whichever list holds it, so it is never reached; one that joins lands
+    // in the real list and waits for the next invocation.
+    RenderObjectCallbacks pending;
+    pending.swap(m_OnRenderObjectCallbacks);
+    while (!pending.empty())
+    {
+        ListNode<MonoBehaviour>& node = *pending.begin();
+        node.RemoveFromList();
+        m_OnRenderObjectCallbacks.push_back(node);
+        s_RenderObjectInvoker(*node.GetData());
+    }
+}
+
+void RenderManager::OnWindowSizeHasChanged()
+{
+    for (const PPtr<Camera>& entry : m_Cameras)
+    {
+        if (Camera* camera = entry)
+            camera->WindowSizeHasChanged();
+    }
+}
+
+void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
+{
+    // A camera that loses its target moves to the on-screen list while this
+    // walks: walk a copy.
+    const CameraContainer offscreen = m_OffScreenCameras;
+    for (const PPtr<Camera>& entry : offscreen)
+    {
+        if (Camera* camera = entry)
+            camera->OnRenderSurfaceDestroyed(surface, texture);
+    }
+}

@@ -1,0 +1,361 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/Renderable.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include <cmath>
+#include <limits>
+
+using namespace cameratest;
+
+namespace
+{
+    struct RenderObjectReceiver
+    {
+        explicit RenderObjectReceiver(const char* inName) : name(inName), node(reinterpret_cast<MonoBehaviour*>(this)) {}
+        std::string name;
+        ListNode<MonoBehaviour> node;
+        std::function<void()> onCall;
+    };
+
+    std::vector<std::string>& ReceivedCalls()
+    {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+
+    void InvokeReceiver(MonoBehaviour& behaviour)
+    {
+        RenderObjectReceiver& receiver = reinterpret_cast<RenderObjectReceiver&>(behaviour);
+        ReceivedCalls().push_back(receiver.name);
+        if (receiver.onCall)
+            receiver.onCall();
+    }
+
+    struct RenderObjectFixture : CameraFixture
+    {
+        RenderObjectFixture() : saved(RenderManager::SetRenderObjectInvokerForTests(&InvokeReceiver)) { ReceivedCalls().clear(); }
+        ~RenderObjectFixture() override
+        {
+            RenderManager::SetRenderObjectInvokerForTests(saved);
+            ReceivedCalls().clear();
+        }
+
+        std::string Received() const
+        {
+            std::string text;
+            for (const std::string& call : ReceivedCalls())
+                text += (text.empty() ? "" : " ") + call;
+            return text;
+        }
+
+        RenderManager::RenderObjectInvoker saved;
+    };
+
+    class NamedRenderable : public Renderable
+    {
+    public:
+        void AddAsRenderNode(RenderNodeQueue&, int) override {}
+        void RenderRenderable(const CullResults&, ShaderPassContext&) override {}
+    };
+}
+
+SUITE(RenderManagerTests)
+{
+    TEST_FIXTURE(CameraFixture, Cameras_RenderByDepth_EqualDepthsInAddingOrder_NaNLast)
+    {
+        NewCamera("one", 1.0F);
+        NewCamera("nan", std::numeric_limits<float>::quiet_NaN());
+        NewCamera("minus", -1.0F);
+        NewCamera("zero", 0.0F);
+        NewCamera("zero2", 0.0F);
+        manager.RenderCameras(0);
+        CHECK_EQUAL("minus zero zero2 one nan", CallsOf("cull"));
+        CHECK_EQUAL("minus zero zero2 one nan", CallsOf("render"));
+    }
+
+    TEST_FIXTURE(CameraFixture, ReAddingAfterADepthChange_GoesAfterTheCamerasOfThatDepth)
+    {
+        Camera* first = NewCamera("first", 0.0F);
+        NewCamera("second", 0.0F);
+        NewCamera("third", 2.0F);
+        first->SetDepth(0.0F);
+        CHECK_EQUAL("second first third", Names(manager.GetOnscreenCameras()));
+        first->SetDepth(2.0F);
+        CHECK_EQUAL("second third first", Names(manager.GetOnscreenCameras()));
+    }
+
+    TEST_FIXTURE(CameraFixture, TargetTexture_SortsOffscreenOnlyWhileItResolves)
+    {
+        Camera* live = NewCamera("live");
+        Camera* dead = NewCamera("dead");
+        NewCamera("screen");
+        live->SetTargetTexture(NewRenderTexture(64, 64));
+        RenderTexture* doomed = NewTestObject<RenderTexture>(false);
+        dead->SetTargetTexture(doomed);
+        DestroySingleObject(doomed);
+        // Re-adding reads the target again.
+        dead->SetDepth(0.0F);
+        CHECK_EQUAL("live", Names(manager.GetOffscreenCameras()));
+        CHECK_EQUAL("screen dead", Names(manager.GetOnscreenCameras()));
+
+        manager.RenderOffscreenCameras();
+        CHECK_EQUAL("live", CallsOf("render"));
+        TheWorld().calls.clear();
+        manager.RenderCameras(0);
+        CHECK_EQUAL("screen dead", CallsOf("render"));
+    }
+
+    TEST_FIXTURE(CameraFixture, ReleasingATargetTexture_SendsOnlyAnAssetsCameraBackToItsTexture)
+    {
+        struct Case
+        {
+            bool asset;
+            const char* offscreen;
+            const char* onscreen;
+        };
+        const Case cases[] = {
+            {false, "", "screen cam"},
+            // An asset is created again on its next use: the camera keeps it.
+            {true, "cam", "screen"},
+        };
+        NewCamera("screen");
+        for (const Case& c : cases)
+        {
+            Camera* camera = NewCamera("cam");
+            RenderTexture* texture = NewRenderTexture(64, 64);
+            texture->SetIsPersistent(c.asset);
+            CHECK(texture->Create());
+            camera->SetTargetTexture(texture);
+            CHECK(camera->GetTargetColorBuffer(0) == texture->GetColorSurfaceHandle());
+            CHECK_EQUAL("cam", Names(manager.GetOffscreenCameras()));
+            if (!c.asset)
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Releasing render texture that is set as Camera.targetTexture!");
+            texture->Release();
+            CHECK_EQUAL(c.offscreen, Names(manager.GetOffscreenCameras()));
+            CHECK_EQUAL(c.onscreen, Names(manager.GetOnscreenCameras()));
+            CHECK(!camera->GetTargetColorBuffer(0).IsValid() || camera->GetTargetColorBuffer(0).object->backBuffer);
+            camera->SetEnabled(false);
+        }
+    }
+
+    TEST_FIXTURE(CameraFixture, InsideAPass_AddThenRemoveLeavesOnlyAQueuedRemoval)
+    {
+        Camera* host = NewCamera("host");
+        Camera* other = NewCamera("other", 1.0F);
+        TheWorld().onCull = [&](Camera& camera) {
+            if (&camera != host)
+                return;
+            manager.AddCamera(other);
+            manager.RemoveCamera(other);
+            CHECK_EQUAL("", Names(manager.GetCamerasToAdd()));
+            CHECK_EQUAL("other", Names(manager.GetCamerasToRemove()));
+            // The walked list is unchanged until the pass ends.
+            CHECK_EQUAL("host other", Names(manager.GetOnscreenCameras()));
+            manager.RemoveCamera(other);
+            manager.AddCamera(other);
+            CHECK_EQUAL("other", Names(manager.GetCamerasToAdd()));
+            CHECK_EQUAL("", Names(manager.GetCamerasToRemove()));
+            manager.RemoveCamera(other);
+        };
+        manager.RenderCameras(0);
+        CHECK_EQUAL("host", Names(manager.GetOnscreenCameras()));
+        CHECK_EQUAL("", Names(manager.GetCamerasToRemove()));
+    }
+
+    TEST_FIXTURE(CameraFixture, DisablingACameraInItsOwnCull_SkipsItsRender_RemovesItAfterThePass)
+    {
+        NewCamera("a");
+        Camera* quitter = NewCamera("quitter", 1.0F);
+        NewCamera("c", 2.0F);
+        TheWorld().onCull = [&](Camera& camera) {
+            if (&camera == quitter)
+                camera.SetEnabled(false);
+        };
+        manager.RenderCameras(0);
+        CHECK_EQUAL("a quitter c", CallsOf("cull"));
+        CHECK_EQUAL("a c", CallsOf("render"));
+        CHECK_EQUAL("a c", Names(manager.GetOnscreenCameras()));
+    }
+
+    TEST_FIXTURE(CameraFixture, ACameraEnabledFromARenderCallback_DrawsFromTheNextPass)
+    {
+        NewCamera("host");
+        Camera* late = NewCamera("late", -1.0F);
+        late->SetEnabled(false);
+        TheWorld().onRender = [&](Camera&) { late->SetEnabled(true); };
+        manager.RenderCameras(0);
+        CHECK_EQUAL("host", CallsOf("render"));
+        TheWorld().onRender = nullptr;
+        TheWorld().calls.clear();
+        manager.RenderCameras(0);
+        CHECK_EQUAL("late host", CallsOf("render"));
+    }
+
+    TEST_FIXTURE(CameraFixture, ACameraDestroyedInItsCull_IsNotRendered_AndLeavesTheLists)
+    {
+        NewCamera("a");
+        Camera* doomed = NewCamera("doomed", 1.0F);
+        NewCamera("c", 2.0F);
+        Norvo::GameObject* doomedObject = doomed->GetGameObjectPtr();
+        TheWorld().onCull = [&](Camera& camera) {
+            if (&camera == doomed)
+                DestroyObjectHighLevel(doomedObject);
+        };
+        manager.RenderCameras(0);
+        CHECK_EQUAL("a c", CallsOf("render"));
+        CHECK_EQUAL("a c", Names(manager.GetOnscreenCameras()));
+    }
+
+    TEST_FIXTURE(CameraFixture, AnOffscreenCameraDestroyedInItsPass_ReleasesItsTargetQuietly)
+    {
+        Camera* doomed = NewCamera("doomed");
+        Camera* sharing = NewCamera("sharing", 1.0F);
+        RenderTexture* texture = NewRenderTexture(32, 32);
+        CHECK(texture->Create());
+        RenderTexture* other = NewRenderTexture(32, 32);
+        CHECK(other->Create());
+        doomed->SetTargetTexture(texture);
+        sharing->SetTargetTexture(other);
+        Norvo::GameObject* doomedObject = doomed->GetGameObjectPtr();
+        TheWorld().onCull = [&](Camera& camera) {
+            if (&camera == doomed)
+                DestroyObjectHighLevel(doomedObject);
+        };
+        manager.RenderOffscreenCameras();
+        CHECK(!texture->IsCreated());
+        CHECK_EQUAL("sharing", CallsOf("render"));
+        CHECK_EQUAL("sharing", Names(manager.GetOffscreenCameras()));
+    }
+
+    TEST_FIXTURE(CameraFixture, RemovingTheCurrentCameraWhileIdle_MakesTheFrontOnscreenCameraCurrent)
+    {
+        Camera* front = NewCamera("front", -1.0F);
+        Camera* back = NewCamera("back", 1.0F);
+        manager.SetCurrentCamera(back);
+        back->SetEnabled(false);
+        CHECK_EQUAL(front->GetInstanceID(), manager.GetCurrentCameraID());
+        front->SetEnabled(false);
+        CHECK_EQUAL(0, manager.GetCurrentCameraID());
+    }
+
+    TEST_FIXTURE(CameraFixture, CamerasOfOtherOrInactiveDisplays_AreSkippedWithoutCulling)
+    {
+        TheWorld().displayCount = 3;
+        TheWorld().active[1] = true;
+        TheWorld().active[2] = false;
+        NewCamera("main");
+        Camera* second = NewCamera("second");
+        Camera* third = NewCamera("third");
+        second->SetTargetDisplay(1);
+        third->SetTargetDisplay(2);
+        CHECK(third->GetEnabled());
+
+        manager.RenderCameras(2);
+        CHECK_EQUAL("", CallsOf("cull"));
+        CHECK(manager.IsDisplayReferencedByCameras(2));
+        manager.RenderCameras(1);
+        CHECK_EQUAL("second", CallsOf("cull"));
+
+        third->SetEnabled(false);
+        CHECK(!manager.IsDisplayReferencedByCameras(2));
+    }
+
+    TEST_FIXTURE(CameraFixture, ACameraDisabledEarlierInThePass_IsBracketedButNotCulled)
+    {
+        NewCamera("a");
+        Camera* b = NewCamera("b", 1.0F);
+        TheWorld().onCull = [&](Camera& camera) {
+            if (&camera != b)
+                b->SetEnabled(false);
+        };
+        manager.RenderCameras(0);
+        std::string text;
+        for (const std::string& call : TheWorld().calls)
+            text += (text.empty() ? "" : " ") + call;
+        CHECK_EQUAL("begin cull:a render:a end begin end", text);
+    }
+
+    TEST_FIXTURE(CameraFixture, WithoutCameras_NoCameraEvents_ButTheOffscreenPassUpdatesProbes)
+    {
+        device.ClearEntries();
+        manager.RenderOffscreenCameras();
+        manager.RenderCameras(0);
+        CHECK_EQUAL(0u, device.CountOf("BeginProfileEvent"));
+        CHECK_EQUAL(1u, size_t(std::count(TheWorld().calls.begin(), TheWorld().calls.end(), "probes")));
+
+        TheWorld().frameDebugger = true;
+        TheWorld().calls.clear();
+        manager.RenderOffscreenCameras();
+        CHECK(TheWorld().calls.empty());
+    }
+
+    TEST_FIXTURE(CameraFixture, EachCameraOfAPass_IsOneCameraRenderEvent)
+    {
+        NewCamera("a");
+        NewCamera("b");
+        Camera* elsewhere = NewCamera("elsewhere");
+        TheWorld().displayCount = 2;
+        elsewhere->SetTargetDisplay(1);
+        device.ClearEntries();
+        manager.RenderCameras(0);
+        CHECK_EQUAL(3u, device.CountOf("BeginProfileEvent"));
+        CHECK_EQUAL(3u, device.CountOf("EndProfileEvent"));
+    }
+
+    TEST_FIXTURE(CameraFixture, BatchMode_RecalculatesBounds_ThenClearsOffscreenThenOnscreenCameras)
+    {
+        NewCamera("screen");
+        Camera* offscreen = NewCamera("texture");
+        offscreen->SetTargetTexture(NewRenderTexture(32, 32));
+        manager.BatchModeUpdate();
+        std::string text;
+        for (const std::string& call : TheWorld().calls)
+            text += (text.empty() ? "" : " ") + call;
+        CHECK_EQUAL("bounds clear:texture clear:screen", text);
+    }
+
+    TEST_FIXTURE(RenderObjectFixture, RenderObjectWalk_SurvivesLeavingAndJoiningDuringCallbacks)
+    {
+        RenderObjectReceiver first("first"), second("second"), third("third"), joiner("joiner");
+        manager.AddOnRenderObject(first.node);
+        manager.AddOnRenderObject(second.node);
+        manager.AddOnRenderObject(third.node);
+        // first disables second before it is called, and brings in joiner;
+        // third disables itself.
+        first.onCall = [&] {
+            second.node.RemoveFromList();
+            manager.AddOnRenderObject(joiner.node);
+        };
+        third.onCall = [&] { third.node.RemoveFromList(); };
+
+        manager.InvokeOnRenderObjectCallbacks();
+        CHECK_EQUAL("first third", Received());
+
+        first.onCall = nullptr;
+        ReceivedCalls().clear();
+        manager.InvokeOnRenderObjectCallbacks();
+        CHECK_EQUAL("first joiner", Received());
+        first.node.RemoveFromList();
+        joiner.node.RemoveFromList();
+    }
+
+    TEST_FIXTURE(CameraFixture, Renderables_KeepInsertionOrderPerKey_AndRemovalErasesEveryEntry)
+    {
+        NamedRenderable halo, projector, other;
+        manager.AddCameraRenderable(&halo, 3000);
+        manager.AddCameraRenderable(&projector, 2000);
+        manager.AddCameraRenderable(&other, 3000);
+        manager.AddCameraRenderable(&projector, 3000);
+        std::vector<Renderable*> order;
+        for (const auto& entry : manager.GetRenderables())
+            order.push_back(entry.second);
+        const std::vector<Renderable*> expected = {&projector, &halo, &other, &projector};
+        CHECK(order == expected);
+
+        manager.RemoveCameraRenderable(&projector);
+        CHECK_EQUAL(2u, manager.GetRenderables().size());
+        for (const auto& entry : manager.GetRenderables())
+            CHECK(entry.second != &projector);
+    }
+}
