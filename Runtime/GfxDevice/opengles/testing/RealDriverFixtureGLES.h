@@ -11,10 +11,27 @@
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <string>
 
 struct RealDriverFixtureGLES
 {
+    // The context layer unloads the GL driver when its display closes; what
+    // the driver keeps in its globals after a draw then looks leaked to the
+    // leak checker. Loaded drivers stay loaded for the process instead.
+    static void KeepDriverLoaded()
+    {
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                if (info->dlpi_name != nullptr && strstr(info->dlpi_name, "_dri.so") != nullptr)
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+    }
+
     RealDriverFixtureGLES() : savedCaps(GetGraphicsCaps()), savedCapsGLES(g_GraphicsCapsGLES), savedGL(gGL)
     {
         TranslateGLES::ForgetSharedTablesForTests();
@@ -29,6 +46,7 @@ struct RealDriverFixtureGLES
         glContext = glcontext::CreateContext(format, nullptr, nullptr, error);
         if (glContext == nullptr || !glcontext::MakeCurrent(glContext, error))
             return;
+        KeepDriverLoaded();
         GfxDeviceLevelGL requested = kGfxLevelCore45;
         logtest::LogCapture log;
         api = new ApiGLES();
