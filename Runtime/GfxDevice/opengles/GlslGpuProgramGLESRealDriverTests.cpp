@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslParamsGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/RealDriverFixtureGLES.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include <cstring>
 #include <memory>
 #include <string>
@@ -394,6 +395,45 @@ SUITE(GlslGpuProgramGLESRealDriver)
                                           VertexOnly("", "texture(_T, vec2(0.0)) /* texture2D */") + kFragment);
         CHECK(!built->IsSupported());
         CHECK(log.find("GLES20: vprog textures are used, but not supported.") != std::string::npos);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
+    }
+
+    TEST_FIXTURE(ProgramFixture, CreateGpuProgram_MakesProgramsOfTheTypesTheLevelRuns)
+    {
+        REQUIRE CHECK(Ready());
+        GfxDeviceRecording real(kGfxRendererOpenGLCore, kGfxLevelCore41);
+        ScopedGfxDeviceForTests scope(&real, &real);
+        RegisterGlslGpuProgramMakerGLES();
+        const std::string text = "#version 150\nlayout(std140) uniform Props { vec4 _Tint; };\n" +
+                                 VertexOnly("", "_Tint") + kFragment;
+        dynamic_array<uint8_t> code;
+        code.resize_uninitialized(text.size());
+        memcpy(code.data(), text.data(), text.size());
+        struct Case
+        {
+            ShaderGpuProgramType type;
+            bool made;
+        };
+        const Case cases[] = { { kShaderGpuProgramGLCore32, true },
+                               { kShaderGpuProgramGLCore41, true },
+                               { kShaderGpuProgramGLCore43, false } };
+        for (const Case& c : cases)
+        {
+            CreateGpuProgramOutput made;
+            real.ClearEntries();
+            GpuProgram* created = CreateGpuProgram(c.type, code, made);
+            CHECK_EQUAL(c.made, created != nullptr);
+            if (created == nullptr)
+                continue;
+            GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(created);
+            REQUIRE CHECK(glsl != nullptr);
+            CHECK(glsl->IsSupported());
+            CHECK_EQUAL(int(GlslGpuProgramGLES::kImplementationKind), glsl->GetImplementationKind());
+            // The device learns every block's size.
+            CHECK_EQUAL(1u, unsigned(real.CountOf("SetConstantBufferInfo")));
+            real.DestroyGpuProgram(created);
+        }
+        SetGpuProgramMaker(kGpuProgramFamilyGLES, nullptr);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
     }
 }
