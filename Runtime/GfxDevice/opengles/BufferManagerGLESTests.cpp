@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/ExternalAllocationsGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/FakeApiFixtureGLES.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include <vector>
 
 SUITE(BufferManagerGLES)
@@ -273,5 +274,28 @@ SUITE(BufferManagerGLES)
         Advance(4);
         CHECK_EQUAL(0u, unsigned(pool->GetTotalFreeSize()));
         CHECK_EQUAL(1, driver.Count("glDeleteBuffers"));
+    }
+
+    TEST_FIXTURE(PoolFixture, PresentedFrames_AdvanceTheSharedPoolOnlyUnderTheCoreRenderers)
+    {
+        struct Case
+        {
+            GfxDeviceRenderer renderer;
+            uint32_t frames;
+        };
+        const Case cases[] = { { kGfxRendererOpenGLCore, 2 }, { kGfxRendererOpenGLES3x, 2 },
+                               { kGfxRendererOpenGLES20, 2 }, { kGfxRendererOpenGL, 0 }, { kGfxRendererNull, 0 } };
+        for (const Case& c : cases)
+        {
+            GfxDeviceRecording device(c.renderer, 9);
+            ScopedGfxDeviceForTests scope(&device, &device);
+            GfxDeviceAdvanceFrameGLES();
+            GfxDeviceAdvanceFrameGLES();
+            BufferManagerGLES* shared = GetBufferManagerGLES();
+            CHECK(shared != nullptr && &shared->GetApi() == &api);
+            CHECK(shared == GetBufferManagerGLES());
+            CHECK_EQUAL(c.frames, shared->GetFrame());
+            ReleaseBufferManagerGLES();
+        }
     }
 }
