@@ -10,6 +10,7 @@
 class BaseRenderer;
 class ChannelAssigns;
 class Mesh;
+class RenderNodeQueue;
 class ShaderPropertySheet;
 struct MeshBuffers;
 
@@ -54,6 +55,9 @@ typedef void (*BatchRendererInfoFunc)(BaseRenderer& renderer, BatchRendererInfo&
 void SetBatchRendererInfoFunc(BatchRendererInfoFunc func);
 
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties);
+// The batch callback of mesh render nodes: instances name their nodes.
+void RenderMultipleMeshes(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns& assigns,
+                          bool sharedProperties);
 
 // One draw over the sub-mesh ranges of instances that share mesh's buffers.
 void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const BatchInstanceData* instances,
