@@ -7,6 +7,7 @@
 namespace
 {
     const uint64_t kMaxDataBytes = uint64_t(UINT32_MAX);
+    const size_t kDataAlignment = alignof(void*);
 }
 
 RenderNodeQueue::RenderNodeQueue(MemLabelId label) : m_Nodes(label), m_Data(label)
@@ -40,20 +41,17 @@ void RenderNodeQueue::ResizeNodesArray(size_t count)
 
 uint32_t RenderNodeQueue::AllocateData(size_t bytes)
 {
-    const size_t offset = m_Data.size();
+    // Every part starts pointer-aligned: material entries and rendering data hold pointers.
+    const size_t offset = (m_Data.size() + kDataAlignment - 1) & ~size_t(kDataAlignment - 1);
+    // 32-bit offsets cover 4 GiB; a frame's queue is far below that.
     if (uint64_t(offset) + uint64_t(bytes) > kMaxDataBytes)
-    {
-        AssertString("Render node data buffer would pass 4 GiB");
-        return uint32_t(offset);
-    }
+        AssertString("Render node data buffer passes 4 GiB");
     const size_t needed = offset + bytes;
     if (needed > m_Data.capacity())
     {
         size_t grown = m_Data.capacity() * 2;
         if (grown < needed)
             grown = needed;
-        if (grown > kMaxDataBytes)
-            grown = size_t(kMaxDataBytes);
         m_Data.reserve(grown);
     }
     m_Data.resize_uninitialized(needed);

@@ -100,10 +100,9 @@ public:
     // New nodes are uninitialised; the node storage grows to exactly count.
     void ResizeNodesArray(size_t count);
 
-    // Appends bytes to the data buffer (growing to the larger of twice its
-    // capacity and the need) and returns their offset. Offsets are 32-bit:
-    // a buffer that would pass 4 GiB is refused with an assert and gives the
-    // offset of an empty tail (0 bytes usable).
+    // Appends bytes to the data buffer at a pointer-aligned offset (growing
+    // to the larger of twice its capacity and the need) and returns it.
+    // Offsets are 32-bit: a buffer passing 4 GiB asserts.
     uint32_t AllocateData(size_t bytes);
     template<class T>
     T* GetData(uint32_t offset) { return reinterpret_cast<T*>(m_Data.data() + offset); }
