@@ -116,7 +116,12 @@ SUITE(MeshRendererTests)
 
     TEST_FIXTURE(RendererFixture, DeletedMesh_ClearsTheCachedMesh_AndAddsNoNode)
     {
-        Mesh* mesh = NewQuad();
+        // Destroyed by the test, so not tracked by the fixture.
+        Mesh* mesh = NewTestObject<Mesh>(false);
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+        const uint32_t indices[3] = {0, 1, 2};
+        mesh->SetVertices(positions, 3);
+        mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles);
         renderer->SetSharedMesh(mesh);
         CHECK(renderer->AddAsRenderNode(queue, 0, 0, -1) >= 0);
         DestroySingleObject(mesh);
