@@ -62,3 +62,7 @@ void RenderMultipleMeshes(const RenderNodeQueue& queue, const RenderMultipleMesh
 // One draw over the sub-mesh ranges of instances that share mesh's buffers.
 void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const BatchInstanceData* instances,
                                  size_t count, const ChannelAssigns& assigns);
+// The same for instances that name their render nodes; the ranges come from
+// the nodes' shared mesh data and no statistics are added.
+void RenderStaticBatchCmdDrawRanges(const RenderNodeQueue& queue, const MeshBuffers& buffers,
+                                    const BatchInstanceData* instances, size_t count, const ChannelAssigns& assigns);

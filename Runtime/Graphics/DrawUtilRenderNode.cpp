@@ -1,7 +1,6 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
@@ -69,18 +68,5 @@ namespace DrawUtil
         RenderNode& node = queue.GetNode(nodeIndex);
         if (MeshRenderingData* data = queue.GetCustomData<MeshRenderingData>(node))
             data->Release();
-    }
-}
-
-void RenderMultipleMeshes(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns& assigns,
-                          bool)
-{
-    // Each instance with its own node's matrix and properties.
-    for (size_t i = 0; i < data.instanceCount; ++i)
-    {
-        const BatchInstanceData& instance = data.instances[i];
-        if (instance.nodeIndex < 0 || size_t(instance.nodeIndex) >= queue.GetNodeCount())
-            continue;
-        DrawUtil::DrawMeshRawFromNodeQueue(queue, uint32_t(instance.nodeIndex), assigns, instance.subsetIndex);
     }
 }
