@@ -310,6 +310,11 @@ void SetBatchRendererInfoFunc(BatchRendererInfoFunc func)
     gRendererInfo = func;
 }
 
+BatchRendererInfoFunc GetBatchRendererInfoFunc()
+{
+    return gRendererInfo;
+}
+
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties)
 {
     MeshBatcher(data, assigns).Run(sharedProperties);

@@ -53,6 +53,7 @@ struct BatchRendererInfo
 // The renderer layer installs the reader; without one no instance is drawn.
 typedef void (*BatchRendererInfoFunc)(BaseRenderer& renderer, BatchRendererInfo& out);
 void SetBatchRendererInfoFunc(BatchRendererInfoFunc func);
+BatchRendererInfoFunc GetBatchRendererInfoFunc();
 
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties);
 // The batch callback of mesh render nodes: instances name their nodes.

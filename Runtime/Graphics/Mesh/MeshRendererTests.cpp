@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
@@ -314,5 +316,32 @@ SUITE(MeshRendererTests)
     TEST_FIXTURE(RendererFixture, StoredForm_AdditionalStreamsIsAMeshReferenceWithMetaFlag1)
     {
         CHECK_EQUAL(std::string("PPtr<Mesh>:1"), MetaFlagsOf(*renderer, "m_AdditionalVertexStreams"));
+    }
+
+    TEST_FIXTURE(RendererFixture, Render_DrawsTheCachedMesh_RenderMultipleBatchesThroughTheInstalledReader)
+    {
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        device.ClearEntries();
+        renderer->Render(0, channels);
+        CHECK_EQUAL(0u, device.CountOf("DrawBuffers"));
+
+        renderer->SetSharedMesh(NewQuad());
+        MeshRenderer* second = NewTestObject<MeshRenderer>(true);
+        second->SetSharedMesh(NewQuad(3.0f));
+        renderer->Render(0, channels);
+        CHECK_EQUAL(1u, device.CountOf("DrawBuffers"));
+
+        BatchInstanceData instances[2];
+        instances[0].renderer = renderer;
+        instances[1].renderer = second;
+        RenderMultipleMeshData data;
+        data.instances = instances;
+        data.instanceCount = 2;
+        data.allowDynamicBatching = true;
+        device.ClearEntries();
+        renderer->RenderMultiple(data, channels);
+        CHECK_EQUAL(1u, device.CountOf("BeginDynamicBatching"));
+        CHECK_EQUAL(2u, device.CountOf("DynamicBatchMesh"));
     }
 }
