@@ -5,7 +5,6 @@
 #include "Runtime/Threads/AtomicOps.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstdlib>
-#include <cstring>
 
 // Full-scale fills of a queue by the ways culling and the render loops fill
 // it: plain copies, copies plus atomics, in-place construction and
@@ -60,8 +59,11 @@ namespace
         node.customPropertiesHash = uint32_t(values[2]);
         node.meshIDSmall = uint32_t(values[3]);
         node.staticBatchIndex = values[4];
-        memcpy(node.lightmapST, block, sizeof(node.lightmapST));
-        memcpy(&node.lightmapIndices, &lastValue, sizeof(node.lightmapIndices));
+        // The block of eight values is the two lightmap scale-offsets.
+        node.lightmapST[0] = Vector4f(float(block[0]), float(block[1]), float(block[2]), float(block[3]));
+        node.lightmapST[1] = Vector4f(float(block[4]), float(block[5]), float(block[6]), float(block[7]));
+        node.lightmapIndices.staticIndex = uint16_t(lastValue);
+        node.lightmapIndices.dynamicIndex = uint16_t(uint32_t(lastValue) >> 16);
         node.reflectionProbeUsage = 1;
         node.probeAnchorValues[0] = -1;
         node.probeAnchorValues[1] = 0;
