@@ -22,15 +22,6 @@ namespace
 
     const int kPoolBubbleSize = 64 * 1024;
 
-    struct MeshPoolTag
-    {
-        static constexpr const char* kPoolName = "MeshIntermediateRenderer";
-    };
-    struct CanvasPoolTag
-    {
-        static constexpr const char* kPoolName = "CanvasBatchIntermediateRenderer";
-    };
-
     // MemoryPool belongs to one thread at a time; jobs and the main thread
     // both make and free intermediate renderers.
     struct RendererPool
@@ -41,11 +32,11 @@ namespace
     };
     struct MeshPool : RendererPool
     {
-        MeshPool() : RendererPool(MeshPoolTag::kPoolName, int(sizeof(MeshIntermediateRenderer))) {}
+        MeshPool() : RendererPool("MeshIntermediateRenderer", int(sizeof(MeshIntermediateRenderer))) {}
     };
     struct CanvasPool : RendererPool
     {
-        CanvasPool() : RendererPool(CanvasPoolTag::kPoolName, int(sizeof(CanvasBatchIntermediateRenderer))) {}
+        CanvasPool() : RendererPool("CanvasBatchIntermediateRenderer", int(sizeof(CanvasBatchIntermediateRenderer))) {}
     };
 
     RuntimeStatic<MeshPool> s_MeshPool(kMemRenderer);
