@@ -10,9 +10,9 @@
 class BaseRenderer;
 class ChannelAssigns;
 class Mesh;
-class RenderNodeQueue;
 class ShaderPropertySheet;
 struct MeshBuffers;
+class RenderNodeQueue;
 
 struct BatchInstanceData
 {

@@ -8,9 +8,9 @@
 #include "Runtime/Math/Vector3.h"
 #include <cstdint>
 
+class RenderNodeQueue;
 class ChannelAssigns;
 class Mesh;
-class RenderNodeQueue;
 struct MeshBuffers;
 
 namespace DrawUtil
