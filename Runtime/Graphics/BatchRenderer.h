@@ -59,11 +59,11 @@ void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssig
 // The batch callback of mesh render nodes: instances name their nodes.
 void RenderMultipleMeshes(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns& assigns,
                           bool sharedProperties);
+// One static-batch draw for instances that name their render nodes: the
+// ranges come from the nodes' shared mesh data, no statistics are added.
+void RenderStaticBatchCmdDrawRanges(const RenderNodeQueue& queue, const MeshBuffers& buffers,
+                                    const BatchInstanceData* instances, size_t count, const ChannelAssigns& assigns);
 
 // One draw over the sub-mesh ranges of instances that share mesh's buffers.
 void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const BatchInstanceData* instances,
                                  size_t count, const ChannelAssigns& assigns);
-// The same for instances that name their render nodes; the ranges come from
-// the nodes' shared mesh data and no statistics are added.
-void RenderStaticBatchCmdDrawRanges(const RenderNodeQueue& queue, const MeshBuffers& buffers,
-                                    const BatchInstanceData* instances, size_t count, const ChannelAssigns& assigns);
