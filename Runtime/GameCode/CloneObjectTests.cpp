@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/FakeScriptRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/CloneObject.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"

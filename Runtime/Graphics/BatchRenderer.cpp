@@ -312,6 +312,11 @@ void SetBatchRendererInfoFunc(BatchRendererInfoFunc func)
     gRendererInfo = func;
 }
 
+BatchRendererInfoFunc GetBatchRendererInfoFunc()
+{
+    return gRendererInfo;
+}
+
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties)
 {
     MeshBatcher(data, assigns).Run(sharedProperties);

@@ -14,6 +14,7 @@ struct SpriteVertex;
 class Mesh;
 class ShaderPropertySheet;
 struct MeshBuffers;
+class RenderNodeQueue;
 
 struct BatchInstanceData
 {
@@ -54,8 +55,16 @@ struct BatchRendererInfo
 // The renderer layer installs the reader; without one no instance is drawn.
 typedef void (*BatchRendererInfoFunc)(BaseRenderer& renderer, BatchRendererInfo& out);
 void SetBatchRendererInfoFunc(BatchRendererInfoFunc func);
+BatchRendererInfoFunc GetBatchRendererInfoFunc();
 
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties);
+// The batch callback of mesh render nodes: instances name their nodes.
+void RenderMultipleMeshes(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns& assigns,
+                          bool sharedProperties);
+// One static-batch draw for instances that name their render nodes: the
+// ranges come from the nodes' shared mesh data, no statistics are added.
+void RenderStaticBatchCmdDrawRanges(const RenderNodeQueue& queue, const MeshBuffers& buffers,
+                                    const BatchInstanceData* instances, size_t count, const ChannelAssigns& assigns);
 
 // One draw over the sub-mesh ranges of instances that share mesh's buffers.
 void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const BatchInstanceData* instances,

@@ -70,14 +70,14 @@ namespace
 
     struct BatchFixture : BatchDeviceScope, MeshFixture
     {
-        BatchFixture()
+        BatchFixture() : savedInfoFunc(GetBatchRendererInfoFunc())
         {
             SetBatchRendererInfoFunc(&ReadFakeRenderer);
             channels.Bind(kShaderChannelVertex, kVertexCompVertex);
             channels.Bind(kShaderChannelNormal, kVertexCompNormal);
             channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
         }
-        ~BatchFixture() { SetBatchRendererInfoFunc(nullptr); }
+        ~BatchFixture() { SetBatchRendererInfoFunc(savedInfoFunc); }
 
         // count positions and one triangle sub-mesh per entry of indexCounts,
         // its indices cycling over the vertices.
@@ -121,6 +121,7 @@ namespace
             RenderMultipleMeshes(data, channels, true);
         }
 
+        BatchRendererInfoFunc savedInfoFunc;
         ChannelAssigns channels;
         std::vector<FakeRenderer> renderers;
         std::vector<BatchInstanceData> instances;

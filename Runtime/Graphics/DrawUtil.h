@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector3.h"
 #include <cstdint>
 
+class RenderNodeQueue;
 class ChannelAssigns;
 class Mesh;
 class SpriteRenderData;
@@ -31,6 +32,15 @@ namespace DrawUtil
     // vertices in the default layout of channelMask: a mesh holding fewer
     // bytes than that draws nothing.
     void DrawTextMeshRaw(const ChannelAssigns& channels, Mesh& mesh, uint32_t channelMask);
+    // The draw callback of mesh render nodes: the node's matrix and custom
+    // properties, then its sub-mesh (clamped) from the buffers its rendering
+    // data holds. Nothing for a node without rendering data or buffers.
+    void DrawMeshRawFromNodeQueue(const RenderNodeQueue& queue, uint32_t nodeIndex, const ChannelAssigns& channels,
+                                  int subMeshIndex);
+    // Their clean-up callback: gives back the references of the node's
+    // rendering data.
+    void CleanupDrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeIndex);
+
     // Draws outside the camera set-up with the current camera's view (if
     // any); sub-mesh -1 draws them all. View and world matrices are restored.
     void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation,

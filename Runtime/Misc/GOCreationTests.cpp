@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GOCreation.h"

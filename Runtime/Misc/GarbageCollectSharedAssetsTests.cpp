@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/PreloadManager/PreloadData.h"

@@ -408,7 +408,7 @@ SUITE(ShaderPropertySheetTests)
 
         FakeTexture texture(kTexDim2D, 4, 4, 4, 4);
         ExpectLogMessageTriggeredByTest(LogType_Error,
-            "Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match");
+            "Error assigning '2D' texture to 'cubemap' texture property '_Cube': Dimensions must match");
         sheet->SetTexture(Name("_Cube"), &texture);
         const ShaderPropertySheet::TextureProperty& record = sheet->GetTextureProperty(offset);
         CHECK_EQUAL(42u, record.texEnv.m_TextureID.m_ID);

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 
 namespace
@@ -18,7 +17,8 @@ namespace
 
     // The mesh particle emitter (class 87) takes the filter's mesh too once it
     // exists; until then only the mesh renderer of exactly class 23 does.
-    const ClassIDType kMeshRendererClassID = MeshRenderer::kClassID;
+    const ClassIDType kMeshRendererClassID = ClassIDType(23);
+    MeshFilter::RendererMeshHandOff gRendererMeshHandOff = nullptr;
     // How the stored tree marks the mesh reference.
     const TransferMetaFlags kMeshReferenceMetaFlags = TransferMetaFlags(0x800);
 }
@@ -52,12 +52,14 @@ void MeshFilter::PassMeshOn(bool onlyWhenDifferent)
     if (gameObject == nullptr)
         return;
     Norvo::Component* component = gameObject->QueryComponentExactTypeImplementation(kMeshRendererClassID);
-    if (component == nullptr)
+    if (component == nullptr || gRendererMeshHandOff == nullptr)
         return;
-    MeshRenderer* renderer = static_cast<MeshRenderer*>(component);
-    if (onlyWhenDifferent && renderer->GetSharedMesh().GetInstanceID() == m_Mesh.GetInstanceID())
-        return;
-    renderer->SetSharedMesh(PPtr<Object>(m_Mesh.GetInstanceID()));
+    gRendererMeshHandOff(*component, m_Mesh.GetInstanceID(), onlyWhenDifferent);
+}
+
+void MeshFilter::SetRendererMeshHandOff(RendererMeshHandOff handOff)
+{
+    gRendererMeshHandOff = handOff;
 }
 
 void MeshFilter::SetSharedMesh(PPtr<Object> mesh)

@@ -27,6 +27,11 @@ public:
     void AssignMeshToRenderer();
     void OnDidAddMesh() { AssignMeshToRenderer(); }
 
+    // The mesh renderer layer sits above meshes: it installs how a renderer
+    // takes the filter's mesh. Without it the mesh is handed to no one.
+    typedef void (*RendererMeshHandOff)(Norvo::Component& renderer, int meshInstanceID, bool onlyWhenDifferent);
+    static void SetRendererMeshHandOff(RendererMeshHandOff handOff);
+
 private:
     void PassMeshOn(bool onlyWhenDifferent);
 

@@ -66,7 +66,7 @@ namespace Prismal
         const bool assigned = id.IsValid() || dimension != kTexDimNone;
         if (assigned && m_ExpectedTexDim != kTexDimAny && m_ExpectedTexDim != dimension)
         {
-            ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+            ErrorString(Format("Error assigning '%s' texture to '%s' texture property '%s': Dimensions must match",
                                GetTextureDimensionName(dimension), GetTextureDimensionName(m_ExpectedTexDim),
                                name.GetName()));
         }

@@ -1,0 +1,94 @@
+#include "Runtime/Camera/ObjectLightmaps.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+namespace
+{
+    // Built-in keyword numbers.
+    enum
+    {
+        kKeywordLightmapOff = 13,
+        kKeywordLightmapOn = 14,
+        kKeywordDirLightmapOff = 15,
+        kKeywordDirLightmapCombined = 16,
+        kKeywordDirLightmapSeparate = 17,
+        kKeywordDynamicLightmapOff = 18,
+        kKeywordDynamicLightmapOn = 19,
+    };
+
+    void BindTexture2D(BuiltinShaderParamValues& values, BuiltinShaderTexEnvParam slot, TextureID texture)
+    {
+        Prismal::TexEnv& texEnv = values.GetWritableTexEnvParam(slot);
+        texEnv.m_TextureID = texture;
+        texEnv.m_TexDim = kTexDim2D;
+    }
+
+    Prismal::FastPropertyName Named(const char* text)
+    {
+        Prismal::FastPropertyName name;
+        name.Init(text);
+        return name;
+    }
+}
+
+void SetupObjectLightmaps(const LightmapSettings& settings, const LightmapIndices& indices, ShaderPassContext& context)
+{
+    ShaderKeywordSet& keywords = context.keywords;
+    const bool bakedOff = indices.staticIndex >= LightmapIndices::kLightmappedWithoutMap;
+    const bool realtimeOff = indices.dynamicIndex == LightmapIndices::kNoLightmap;
+
+    keywords.Disable(kKeywordDirLightmapOff);
+    keywords.Disable(kKeywordDirLightmapCombined);
+    keywords.Disable(kKeywordDirLightmapSeparate);
+    if ((bakedOff && realtimeOff) || settings.giWorkflowMode == LightmapSettings::kGIWorkflowLegacy)
+        keywords.Enable(kKeywordDirLightmapOff);
+    else if (settings.lightmapsMode == kSeparateDirectionalLightmap)
+        keywords.Enable(kKeywordDirLightmapSeparate);
+    else if (settings.lightmapsMode == kCombinedDirectionalLightmap)
+        keywords.Enable(kKeywordDirLightmapCombined);
+    else
+        keywords.Enable(kKeywordDirLightmapOff);
+
+    BuiltinShaderParamValues& builtins = GetGfxDevice()->GetBuiltinParamValues();
+    if (bakedOff)
+    {
+        keywords.Enable(kKeywordLightmapOff);
+        keywords.Disable(kKeywordLightmapOn);
+    }
+    else
+    {
+        keywords.Enable(kKeywordLightmapOn);
+        keywords.Disable(kKeywordLightmapOff);
+        const LightmapData& entry = settings.GetLightmap(indices.staticIndex);
+        BindTexture2D(builtins, kShaderTexEnvNorvoLightmap, entry.lightmap);
+        BindTexture2D(builtins, kShaderTexEnvNorvoLightmapInd, entry.indirectLightmap);
+    }
+
+    if (realtimeOff)
+    {
+        keywords.Enable(kKeywordDynamicLightmapOff);
+        keywords.Disable(kKeywordDynamicLightmapOn);
+    }
+    else
+    {
+        keywords.Enable(kKeywordDynamicLightmapOn);
+        keywords.Disable(kKeywordDynamicLightmapOff);
+        const RealtimeLightmapData& entry = settings.GetRealtimeLightmap(indices.dynamicIndex);
+        BindTexture2D(builtins, kShaderTexEnvNorvoDynamicLightmap, entry.lightmap);
+        if (settings.lightmapsMode != kNonDirectionalLightmap)
+            BindTexture2D(builtins, kShaderTexEnvNorvoDynamicDirectionality, entry.directionality);
+        if (settings.lightmapsMode == kSeparateDirectionalLightmap)
+            BindTexture2D(builtins, kShaderTexEnvNorvoDynamicNormal, entry.normal);
+    }
+}
+
+void SetupLightmaps(const LightmapSettings& settings, ShaderPassContext& context)
+{
+    static const Prismal::FastPropertyName kLightmapHDR = Named("norvo_Lightmap_HDR");
+    static const Prismal::FastPropertyName kDynamicLightmapHDR = Named("norvo_DynamicLightmap_HDR");
+    context.properties.SetVector(kLightmapHDR, settings.lightmapDecodeValues);
+    context.properties.SetVector(kDynamicLightmapHDR, settings.realtimeLightmapDecodeValues);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Lightmap state of a pass and of each object: the lightmap keywords, the
+// lightmap textures in the device's built-in slots and the decode values.
+struct LightmapIndices;
+struct LightmapSettings;
+struct ShaderPassContext;
+
+// Per object: exactly one directional keyword, baked on or off, realtime on
+// or off; the entries' textures go to the built-in slots.
+void SetupObjectLightmaps(const LightmapSettings& settings, const LightmapIndices& indices, ShaderPassContext& context);
+// Per pass: "norvo_Lightmap_HDR" and "norvo_DynamicLightmap_HDR".
+void SetupLightmaps(const LightmapSettings& settings, ShaderPassContext& context);

@@ -1,0 +1,74 @@
+#pragma once
+// Collects consecutive objects a render loop draws with one pass and channel
+// assignment and hands them to their renderer in one call, so it can batch
+// them; objects that cannot be batched are drawn at once. It also carries
+// the per-object built-in values the render-loop caches record between
+// objects, sent to the device just before the next object draws.
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class BaseRenderer;
+class BuiltinShaderParamValues;
+class ChannelAssigns;
+class GfxDevice;
+class RenderNodeQueue;
+struct RenderLoopStats;
+struct ShaderPassContext;
+struct TransformInfo;
+
+class ApplyBuiltinInstanceProperty : public ShaderPropertySheet
+{
+public:
+    ApplyBuiltinInstanceProperty();
+
+    void Init(GfxDevice& device);
+    bool HasRecordedValues() const { return GetPropertyCount() != 0; }
+    // Sends the recorded values to the device as a copy and empties the sheet.
+    void PerformFlushProperties();
+
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return *m_BuiltinParamValues; }
+    GfxDevice& GetDevice() { return *m_Device; }
+
+protected:
+    BuiltinShaderParamValues* m_BuiltinParamValues = nullptr;
+    GfxDevice* m_Device = nullptr;
+};
+
+class BatchRenderer : public ApplyBuiltinInstanceProperty
+{
+public:
+    explicit BatchRenderer(RenderLoopStats& stats);
+    // Callers flush first: pending objects are not drawn here.
+    ~BatchRenderer() override;
+
+    void SetRenderNodes(const RenderNodeQueue* nodes) { m_RenderNodes = nodes; }
+    void SetAllowDynamicBatching(bool allow) { m_AllowDynamicBatching = allow; }
+
+    void Add(unsigned nodeIndex, int subMesh, const ChannelAssigns* channels);
+    void Add(BaseRenderer& renderer, const TransformInfo& transform, int subMesh, const ChannelAssigns* channels);
+    void Flush();
+    // Draws at once and leaves the pending batch as it is.
+    void RenderSingle(unsigned nodeIndex, int subMesh, const ChannelAssigns* channels);
+    void RenderSingle(BaseRenderer& renderer, const TransformInfo& transform, int subMesh, const ChannelAssigns* channels);
+
+    size_t GetPendingCount() const { return m_Instances.size(); }
+
+private:
+    void DrawNodeNow(unsigned nodeIndex, int subMesh, const ChannelAssigns& channels);
+    void StartBatchIfNeeded(const ChannelAssigns* channels, int key, bool batchable);
+
+    dynamic_array<BatchInstanceData> m_Instances;
+    const ChannelAssigns* m_CurrentChannels = nullptr;
+    int m_CurrentKey = -1;
+    bool m_AllowDynamicBatching = true;
+    RenderLoopStats& m_Stats;
+    const RenderNodeQueue* m_RenderNodes = nullptr;
+};
+
+// The device's LOD fade is |fade|; fade 0 clears both LOD keywords, > 0
+// selects "LOD_FADE_CROSSFADE", < 0 "LOD_FADE_PERCENTAGE".
+void SetupLODFade(GfxDevice& device, ShaderPassContext& context, float fade);
+// "norvo_WorldTransformParams".w: -1 for an odd number of mirrored axes, else 1.
+void SetupOddNegativeScale(GfxDevice& device, bool oddNegativeScale);
