@@ -6,6 +6,8 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "PlatformDependent/OSX/GameCenter/GameCenterCallbacks.h"
@@ -385,6 +387,7 @@ namespace
         }
         GetMemoryManager().FrameMaintenance(false);
         GameCenter::ExecuteGameCenterCallbacks();
+        GetDirectorManager().InsertAndDestroyPendingPlayables();
         DynamicVBO::SwapDynamicVBOBuffersForNextFrame();
         if (presentMode == GfxDevice::kPresentAfterDraw)
         {

@@ -26,11 +26,8 @@ void ExportGIDebugVisualisationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportBillboardRendererBindings() {}
-void ExportDirectorPlayerBindings() {}
-void ExportPlayableBindings() {}
 void ExportRenderingCommandBufferBindings() {}
 void ExportSphericalHarmonicsL2Bindings() {}
-void ExportRuntimeUndoBindings() {}
 void ExportResourcesBindings() {}
 void ExportNetworkingBindings() {}
 void ExportTextAssetBindings() {}

@@ -8,9 +8,10 @@
 
 namespace
 {
-    // The main thread registers with the profiler at start-up.
-    void RegisterMainThread(void*) { NorvoProfilerPerThread::Initialize(); }
-    void UnregisterMainThread(void*) { NorvoProfilerPerThread::Cleanup(); }
+    // The main thread registers with the profiler at start-up, also in
+    // hosts that do not start the whole engine.
+    void RegisterMainThread(void*) { NorvoProfiler::Initialize(); }
+    void UnregisterMainThread(void*) { NorvoProfiler::Cleanup(); }
     RegisterRuntimeInitializeAndCleanup gMainThreadRecorder(RegisterMainThread, UnregisterMainThread, 0);
 
     FILE* OpenLog(const std::string& path, const char* opening)
@@ -31,6 +32,19 @@ NorvoProfiler& NorvoProfiler::Get()
 }
 
 NorvoProfiler::~NorvoProfiler() { CloseLogFiles(); }
+
+void NorvoProfiler::Initialize() { NorvoProfilerPerThread::Initialize(); }
+
+void NorvoProfiler::Cleanup() { NorvoProfilerPerThread::Cleanup(); }
+
+bool NorvoProfiler::StartNewFrame(int)
+{
+    NorvoProfiler& profiler = Get();
+    profiler.BeginFrame();
+    return profiler.GetEnabled();
+}
+
+void NorvoProfiler::RecordPreviousFrame(int) { Get().EndFrame(); }
 
 void NorvoProfiler::SetEnabled(bool enabled)
 {

@@ -21,6 +21,16 @@ public:
 
     static NorvoProfiler& Get();
 
+    // The engine's start and end: the main thread registers (once) and
+    // unregisters its recorder.
+    static void Initialize();
+    static void Cleanup();
+    static void CleanupGfx() {}
+    // The frame loop's two calls: a profiler frame starts (true when the
+    // profiler is enabled for it), and the previous one is recorded.
+    static bool StartNewFrame(int mode);
+    static void RecordPreviousFrame(int mode);
+
     NorvoProfiler() = default;
     ~NorvoProfiler();
     NorvoProfiler(const NorvoProfiler&) = delete;

@@ -3,6 +3,7 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. When a subsystem registers its classes for real it
 // deletes their rows here (and its module's function below).
+#include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -116,7 +118,6 @@
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(LODGroup, 205, 2, Norvo::Component, kClassConcrete) \
-    X(Motion, 207, 130, NamedObject, kClassAbstract) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(ReflectionProbe, 215, 8, PlaceholderBehaviour, kClassSealed) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -158,8 +159,7 @@
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
-    X(NorvoConnectSettings, 310, 6, GlobalGameManager, kClassConcrete) \
-    X(DirectorPlayer, 320, 8, PlaceholderBehaviour, kClassAbstract)
+    X(NorvoConnectSettings, 310, 6, GlobalGameManager, kClassConcrete)
 
 namespace
 {
@@ -252,6 +252,10 @@ namespace
             LevelGameManager::RegisterClass();
         else if (classID == Transform::kClassID)
             Transform::RegisterClass();
+        else if (classID == DirectorPlayer::kClassID)
+            DirectorPlayer::RegisterClass();
+        else if (classID == Motion::kClassID)
+            Motion::RegisterClass();
         else if (classID == Texture2D::kClassID)
             Texture2D::RegisterClass();
         else if (classID == Texture::kClassID)
