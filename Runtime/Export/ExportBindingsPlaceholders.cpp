@@ -33,7 +33,6 @@ void ExportNetworkingBindings() {}
 void ExportTextAssetBindings() {}
 void ExportUtilsBindings() {}
 void ExportSubstanceUtilityBindings() {}
-void ExportGameCenterServicesBindings() {}
 void ExportWindZoneBindings() {}
 void ExportSceneBindings() {}
 void ExportSceneManagerBindings() {}
