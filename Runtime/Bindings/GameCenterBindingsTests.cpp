@@ -8,6 +8,7 @@
 #include "PlatformDependent/OSX/GameCenter/GcLeaderboard.h"
 #include "PlatformDependent/OSX/GameCenter/GcLeaderboardResults.h"
 #include "PlatformDependent/OSX/GameCenter/GcLocalUser.h"
+#include "PlatformDependent/OSX/SystemLog.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -62,11 +63,14 @@ namespace
         {
             ResetGameCenter();
             GameCenter::SetScriptBridge(&bridge);
+            // The wrapper's console lines stay out of the system log.
+            SetSystemLogHandlerForTests([](const std::string&) {});
         }
         ~GameCenterBindingsFixture() override
         {
             ResetGameCenter();
             GameCenter::SetScriptBridge(nullptr);
+            SetSystemLogHandlerForTests(nullptr);
         }
 
         template<class... Adders>

@@ -8,7 +8,7 @@ namespace GameCenter
 {
     namespace
     {
-        GcScriptCall CallOnObject(GcScriptObjectHandle target, const char* name, GcScriptCall::Kind kind)
+        GcScriptCall ObjectCall(GcScriptObjectHandle target, const char* name, GcScriptCall::Kind kind)
         {
             GcScriptCall call;
             call.name = name;
@@ -22,19 +22,19 @@ namespace GameCenter
                                               std::vector<GcScoreRecord> records)
         {
             std::vector<GcScriptCall> calls;
-            GcScriptCall scores = CallOnObject(target, "SetScores", GcScriptCall::kScoreArray);
+            GcScriptCall scores = ObjectCall(target, "SetScores", GcScriptCall::kScoreArray);
             scores.scores = std::move(records);
             calls.push_back(std::move(scores));
             if (leaderboard.localPlayerScore != nullptr)
             {
-                GcScriptCall local = CallOnObject(target, "SetLocalScore", GcScriptCall::kScore);
+                GcScriptCall local = ObjectCall(target, "SetLocalScore", GcScriptCall::kScore);
                 local.score = MakeScoreRecord(*leaderboard.localPlayerScore);
                 calls.push_back(std::move(local));
             }
-            GcScriptCall range = CallOnObject(target, "SetMaxRange", GcScriptCall::kUnsigned);
+            GcScriptCall range = ObjectCall(target, "SetMaxRange", GcScriptCall::kUnsigned);
             range.unsignedValue = leaderboard.maxRange;
             calls.push_back(std::move(range));
-            GcScriptCall title = CallOnObject(target, "SetTitle", GcScriptCall::kString);
+            GcScriptCall title = ObjectCall(target, "SetTitle", GcScriptCall::kString);
             title.text = leaderboard.title;
             calls.push_back(std::move(title));
             return calls;
