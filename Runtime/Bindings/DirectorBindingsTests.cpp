@@ -112,16 +112,25 @@ SUITE(DirectorBindingsTests)
         CHECK_EQUAL("True True True", Director("UniqueIDIsTheNode"));
     }
 
+    // Animators play through the same calls until the animation system
+    // gives them their own.
     TEST_FIXTURE(DirectorFixture, DirectorPlayer_UpdateModeStaysOne_TimeNeedsAPlayingGraph)
     {
-        DirectorPlayer* player = NewTestObject<DirectorPlayer>(false);
-        REQUIRE CHECK(player != nullptr);
-        MonoObject* wrapper = Scripting::ScriptingWrapperFor(player);
-        REQUIRE CHECK(wrapper != nullptr);
-        CHECK_EQUAL("1 0 0 1500 0", Director("Player", Obj(wrapper)));
-        CHECK(!player->HasController());
-        // A destroyed player meets the engine-object check.
-        DestroySingleObject(player);
-        CHECK_EQUAL("System.NullReferenceException: ", Director("DestroyedPlayer", Obj(wrapper)));
+        const int kAnimatorClassID = 95;
+        DirectorPlayer* players[] = {
+            NewTestObject<DirectorPlayer>(false),
+            static_cast<DirectorPlayer*>(Object::Produce(kAnimatorClassID, 0, kMemBaseObject, kObjectCreationMainThread)),
+        };
+        for (DirectorPlayer* player : players)
+        {
+            REQUIRE CHECK(player != nullptr);
+            MonoObject* wrapper = Scripting::ScriptingWrapperFor(player);
+            REQUIRE CHECK(wrapper != nullptr);
+            CHECK_EQUAL("1 0 0 1500 0", Director("Player", Obj(wrapper)));
+            CHECK(!player->HasController());
+            // A destroyed player meets the engine-object check.
+            DestroySingleObject(player);
+            CHECK_EQUAL("System.NullReferenceException: ", Director("DestroyedPlayer", Obj(wrapper)));
+        }
     }
 }

@@ -48,7 +48,7 @@
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(BoxCollider, 65, 56, Norvo::Component, kClassSealed) \
     X(EdgeCollider2D, 68, 53, PlaceholderBehaviour, kClassSealed) \
-    X(AnimationClip, 74, 207, NamedObject, kClassConcrete) \
+    X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
@@ -60,7 +60,7 @@
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
     X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
-    X(Animator, 95, 320, PlaceholderBehaviour, kClassConcrete) \
+    X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(TrailRenderer, 96, 25, Renderer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
