@@ -75,8 +75,12 @@ SUITE(DirectorBindingsTests)
         // weights (true true true, 0.5 kept, -1 outside); state reaches inputs, time 0;
         // disconnect keeps the port; ClearInputs leaves nothing.
         CHECK_EQUAL("True True 2 1 ab nullnull True null 2b True TrueTrueTrue 500 -1000 Paused 0 2null True 00True", Director("Graph"));
-        const size_t before = GetDirectorManager().GetPendingDestructionCount();
-        CHECK_EQUAL(3u, before);
+        CHECK_EQUAL(3u, GetDirectorManager().GetPendingDestructionCount());
+        // Disposed nodes leave the director at its next stage.
+        const size_t listed = GetDirectorManager().GetScriptPlayableCount();
+        GetDirectorManager().InsertAndDestroyPendingPlayables();
+        CHECK_EQUAL(listed, GetDirectorManager().GetScriptPlayableCount());
+        CHECK_EQUAL(0u, GetDirectorManager().GetPendingDestructionCount());
     }
 
     TEST_FIXTURE(DirectorFixture, Disconnect_InvalidInputIsLogged)

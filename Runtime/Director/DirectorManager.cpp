@@ -62,15 +62,6 @@ void DirectorManager::InsertAndDestroyPendingPlayables()
     }
 }
 
-void DirectorManager::ReleaseAll()
-{
-    InsertAndDestroyPendingPlayables();
-    std::vector<Playable*> all;
-    all.swap(m_ScriptPlayables);
-    for (Playable* playable : all)
-        Destroy(playable);
-}
-
 void DirectorManager::Destroy(Playable* playable)
 {
     // Neighbours would otherwise keep pointing at freed memory.

@@ -28,8 +28,6 @@ public:
     // list, and scheduled ones are unlinked from their neighbours,
     // deallocated and freed.
     void InsertAndDestroyPendingPlayables();
-    // Destroys every script-made node (world destruction).
-    void ReleaseAll();
 
     size_t GetScriptPlayableCount() const { return m_ScriptPlayables.size(); }
     size_t GetPendingDestructionCount();
