@@ -97,10 +97,12 @@ namespace gamekit
             return state;
         }
 
+        // Never destroyed: a process forked after the worker started has no
+        // worker to join, and exiting there would wait on it for ever.
         ServiceThread& Service()
         {
-            static ServiceThread thread;
-            return thread;
+            static ServiceThread* thread = new ServiceThread();
+            return *thread;
         }
 
         ErrorRef NotAuthenticated() { return std::make_shared<Error>(Error{kNotAuthenticatedMessage}); }

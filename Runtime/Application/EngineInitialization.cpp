@@ -7,6 +7,7 @@
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"

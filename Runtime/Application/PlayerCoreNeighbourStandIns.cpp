@@ -2,14 +2,6 @@
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-namespace NorvoProfiler
-{
-    void Initialize() {}
-    void Cleanup() {}
-    void CleanupGfx() {}
-    bool StartNewFrame(int) { return false; }
-    void RecordPreviousFrame(int) {}
-}
 namespace ProfilerConnection
 {
     void Initialize() {}

@@ -7,15 +7,6 @@
 // the line here is deleted; the call sites stay as they are.
 #include <string>
 
-namespace NorvoProfiler
-{
-    void Initialize();
-    void Cleanup();
-    void CleanupGfx();
-    // True when a profiler frame was started.
-    bool StartNewFrame(int mode);
-    void RecordPreviousFrame(int mode);
-}
 namespace ProfilerConnection
 {
     void Initialize();

@@ -7,6 +7,8 @@
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "PlatformDependent/OSX/GameCenter/GameCenterCallbacks.h"
@@ -390,6 +392,7 @@ namespace
         }
         GetMemoryManager().FrameMaintenance(false);
         GameCenter::ExecuteGameCenterCallbacks();
+        GetDirectorManager().InsertAndDestroyPendingPlayables();
         DynamicVBO::SwapDynamicVBOBuffersForNextFrame();
         if (presentMode == GfxDevice::kPresentAfterDraw)
         {

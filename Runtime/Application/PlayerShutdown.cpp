@@ -5,6 +5,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerPause.h"
 #include "Runtime/BaseClasses/GameManager.h"

@@ -11,16 +11,18 @@
 
 namespace bindingstest
 {
-    // The count of internal calls of NorvoEngine.<className> (-1 when the
+    // The count of internal calls of <nameSpace>.<className> (-1 when the
     // class is missing); *firstUnresolved gets the first without a native
-    // function ("" when all resolve).
-    inline int CountInternalCalls(const char* className, std::string* firstUnresolved)
+    // function ("" when all resolve), *resolved (if given) how many have one.
+    inline int CountInternalCalls(const char* nameSpace, const char* className, std::string* firstUnresolved, int* resolved = nullptr)
     {
-        MonoClass* klass = scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", className);
+        MonoClass* klass = scripting_class_from_name(GetEngineAssemblyImage(), nameSpace, className);
         if (klass == nullptr)
             return -1;
         const uint32_t kInternalCallFlag = 0x1000;
         int count = 0;
+        if (resolved != nullptr)
+            *resolved = 0;
         void* iterator = nullptr;
         while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
         {
@@ -29,9 +31,19 @@ namespace bindingstest
             if ((implementation & kInternalCallFlag) == 0)
                 continue;
             ++count;
-            if (mono_lookup_internal_call(method) == nullptr && firstUnresolved->empty())
-                *firstUnresolved = mono_method_get_name(method);
+            if (mono_lookup_internal_call(method) == nullptr)
+            {
+                if (firstUnresolved->empty())
+                    *firstUnresolved = mono_method_get_name(method);
+            }
+            else if (resolved != nullptr)
+                ++*resolved;
         }
         return count;
+    }
+
+    inline int CountInternalCalls(const char* className, std::string* firstUnresolved)
+    {
+        return CountInternalCalls("NorvoEngine", className, firstUnresolved);
     }
 }

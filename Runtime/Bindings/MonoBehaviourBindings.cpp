@@ -1,15 +1,12 @@
 // The internal calls of NorvoEngine.MonoBehaviour: delayed calls by name,
 // coroutines and the GUI layout switch.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/CoroutineRecordAccess.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/DelayedInvocations.h"
 #include "Runtime/Scripting/ICallString.h"
-
-#include <cstring>
 
 using namespace bindings;
 
@@ -26,15 +23,6 @@ namespace
         if (native.GetInstanceID() == 0 || !native.IsDerivedFrom(MonoBehaviour::kClassID))
             Scripting::RaiseArgumentException("%s", message);
         return static_cast<MonoBehaviour&>(native);
-    }
-
-    Coroutine* CoroutineRecordOf(MonoObject* coroutine)
-    {
-        const int offset = GetCoreScriptingClasses().coroutinePtrOffset;
-        Coroutine* record = nullptr;
-        if (coroutine != nullptr && offset > 0)
-            std::memcpy(&record, reinterpret_cast<char*>(coroutine) + offset, sizeof(record));
-        return record;
     }
 
     // Managed constructors run wherever the object is made, the loading
@@ -134,18 +122,6 @@ namespace
         InstanceOrRaise<MonoBehaviour>(self).SetUseGUILayout(value != 0);
     }
 
-    // From the collector's finaliser thread: no thread check. The field is
-    // cleared so that the record is handed over once.
-    void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
-    {
-        Coroutine* record = CoroutineRecordOf(self);
-        if (record == nullptr)
-            return;
-        Coroutine* none = nullptr;
-        std::memcpy(reinterpret_cast<char*>(self) + GetCoreScriptingClasses().coroutinePtrOffset, &none, sizeof(none));
-        ReleaseCoroutineFromScripting(record);
-    }
-
     void Register(const char* name, const void* function)
     {
         scripting_add_internal_call(name, function);
@@ -170,11 +146,4 @@ void ExportNorvoEngineMonoBehaviourBindings()
     Register("NorvoEngine.MonoBehaviour::StopAllCoroutines", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopAllCoroutines));
     Register("NorvoEngine.MonoBehaviour::get_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_Get_Custom_PropUseGUILayout));
     Register("NorvoEngine.MonoBehaviour::set_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_Set_Custom_PropUseGUILayout));
-}
-
-// The base-class area's other entries (system information, the profiler,
-// scriptable objects) join this one when they are built.
-void ExportBaseClassBindings()
-{
-    Register("NorvoEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_CUSTOM_ReleaseCoroutine));
 }

@@ -23,12 +23,8 @@ void ExportGIDebugVisualisationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportBillboardRendererBindings() {}
-void ExportDirectorPlayerBindings() {}
-void ExportPlayableBindings() {}
 void ExportRenderingCommandBufferBindings() {}
 void ExportSphericalHarmonicsL2Bindings() {}
-void ExportRuntimeUndoBindings() {}
 void ExportNetworkingBindings() {}
 void ExportSubstanceUtilityBindings() {}
-void ExportGameCenterServicesBindings() {}
 void ExportWindZoneBindings() {}

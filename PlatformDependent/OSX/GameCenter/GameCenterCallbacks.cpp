@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/GameCenter/GameCenterCallbacks.h"
+#include "PlatformDependent/OSX/GameCenter/GcLeaderboardResults.h"
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -94,6 +95,7 @@ namespace GameCenter
 
     void ExecuteGameCenterCallbacks()
     {
+        DeliverLeaderboardResults();
         // The script may queue another callback, so it runs after the lock
         // is released.
         GcCallback callback;

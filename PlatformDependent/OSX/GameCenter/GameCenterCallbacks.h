@@ -28,7 +28,8 @@ namespace GameCenter
     void TriggerCallbackOnMainThread(const char* name);
     void TriggerCallbackOnMainThread(const char* name, int value);
 
-    // Player loop, once per frame: at most one queued callback.
+    // Player loop, once per frame: the script leaderboards' results, then at
+    // most one queued callback.
     void ExecuteGameCenterCallbacks();
 
     size_t GetQueuedCallbackCount();

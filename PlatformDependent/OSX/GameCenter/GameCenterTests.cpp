@@ -5,6 +5,7 @@
 #include "PlatformDependent/OSX/GameCenter/GameCenterRecords.h"
 #include "PlatformDependent/OSX/GameCenter/GcAchievement.h"
 #include "PlatformDependent/OSX/GameCenter/GcLeaderboard.h"
+#include "PlatformDependent/OSX/GameCenter/GcLeaderboardResults.h"
 #include "PlatformDependent/OSX/GameCenter/GcLocalUser.h"
 #include "PlatformDependent/OSX/SystemLog.h"
 #include <algorithm>
@@ -483,6 +484,9 @@ SUITE(GameCenterTests)
         CHECK(std::vector<std::string>({"G:1", "G:2"}) == service->playerIDs);
         Settle();
         CHECK(!board->Loading());
+        // The results wait for the main thread.
+        CHECK(bridge.Calls().empty());
+        DeliverLeaderboardResults();
 
         const GcScriptObjectHandle target = GcScriptObjectHandle(reinterpret_cast<std::uintptr_t>(&scriptObject));
         std::vector<RecordedCall> calls = bridge.Calls();
@@ -502,6 +506,36 @@ SUITE(GameCenterTests)
 
         board.reset();
         CHECK(std::vector<GcScriptObjectHandle>{target} == bridge.released);
+    }
+
+    TEST_FIXTURE(GameCenterFixture, Leaderboard_DestroyedBeforeItsResultsAreDelivered_TheyAreDropped)
+    {
+        gamekit::testing::SignIn(CannedAccount());
+        int scriptObject = 0;
+        std::unique_ptr<GcLeaderboard> board(GcLeaderboard::StartLoadScores(&scriptObject, "board", 1, 10, 0, 2));
+        Settle();
+        CHECK_EQUAL(1u, GetQueuedLeaderboardResultCount());
+        board.reset();
+        CHECK_EQUAL(0u, GetQueuedLeaderboardResultCount());
+        DeliverLeaderboardResults();
+        CHECK(bridge.Calls().empty());
+        // The static callback still reports the load.
+        CHECK(std::vector<std::string>{"LeaderboardCallbackWrapper(1)"} == RunFrames());
+    }
+
+    TEST_FIXTURE(GameCenterFixture, Leaderboard_GivenUpOnAnotherThread_IsDestroyedOnTheMainThread)
+    {
+        int scriptObject = 0;
+        GcLeaderboard* board = GcLeaderboard::StartLoadScores(&scriptObject, "board", 1, 10, 0, 2);
+        Settle();
+        std::thread finaliser([board] { DestroyLeaderboardOnMainThread(board); });
+        finaliser.join();
+        CHECK(bridge.released.empty());
+        CHECK_EQUAL(1u, GetLeaderboardsAwaitingDestructionCount());
+        DeliverLeaderboardResults();
+        CHECK_EQUAL(0u, GetLeaderboardsAwaitingDestructionCount());
+        CHECK(std::vector<GcScriptObjectHandle>{GcScriptObjectHandle(reinterpret_cast<std::uintptr_t>(&scriptObject))} == bridge.released);
+        RunFrames();
     }
 
     TEST(ManagedRecords_TakeEveryFieldInOrder)

@@ -8,32 +8,36 @@ namespace GameCenter
 {
     namespace
     {
-        void CallOnObject(GcScriptObjectHandle target, GcScriptCall call)
-        {
-            call.target = target;
-            GetScriptBridge().Deliver(call);
-        }
-
-        void Populate(const gamekit::Leaderboard& leaderboard, GcScriptObjectHandle target)
+        GcScriptCall ObjectCall(GcScriptObjectHandle target, const char* name, GcScriptCall::Kind kind)
         {
             GcScriptCall call;
+            call.name = name;
+            call.kind = kind;
+            call.target = target;
+            return call;
+        }
+
+        // What a finished load writes into the script leaderboard, in order.
+        std::vector<GcScriptCall> ResultCalls(const gamekit::Leaderboard& leaderboard, GcScriptObjectHandle target,
+                                              std::vector<GcScoreRecord> records)
+        {
+            std::vector<GcScriptCall> calls;
+            GcScriptCall scores = ObjectCall(target, "SetScores", GcScriptCall::kScoreArray);
+            scores.scores = std::move(records);
+            calls.push_back(std::move(scores));
             if (leaderboard.localPlayerScore != nullptr)
             {
-                call.name = "SetLocalScore";
-                call.kind = GcScriptCall::kScore;
-                call.score = MakeScoreRecord(*leaderboard.localPlayerScore);
-                CallOnObject(target, call);
+                GcScriptCall local = ObjectCall(target, "SetLocalScore", GcScriptCall::kScore);
+                local.score = MakeScoreRecord(*leaderboard.localPlayerScore);
+                calls.push_back(std::move(local));
             }
-            call = GcScriptCall();
-            call.name = "SetMaxRange";
-            call.kind = GcScriptCall::kUnsigned;
-            call.unsignedValue = leaderboard.maxRange;
-            CallOnObject(target, call);
-            call = GcScriptCall();
-            call.name = "SetTitle";
-            call.kind = GcScriptCall::kString;
-            call.text = leaderboard.title;
-            CallOnObject(target, call);
+            GcScriptCall range = ObjectCall(target, "SetMaxRange", GcScriptCall::kUnsigned);
+            range.unsignedValue = leaderboard.maxRange;
+            calls.push_back(std::move(range));
+            GcScriptCall title = ObjectCall(target, "SetTitle", GcScriptCall::kString);
+            title.text = leaderboard.title;
+            calls.push_back(std::move(title));
+            return calls;
         }
     }
 
@@ -72,13 +76,14 @@ namespace GameCenter
         serviceLeaderboard->timeScope = 2;
         serviceLeaderboard->rangeLocation = 1;
         serviceLeaderboard->rangeLength = 1;
-        PerformLoadScores(serviceLeaderboard, 0, false);
+        PerformLoadScores(serviceLeaderboard, 0, 0, false);
     }
 
-    void PerformLoadScores(const gamekit::LeaderboardRef& leaderboard, GcScriptObjectHandle scriptObject, bool isLeaderboard)
+    void PerformLoadScores(const gamekit::LeaderboardRef& leaderboard, GcScriptObjectHandle scriptObject, GcReceiverToken receiver,
+                           bool isLeaderboard)
     {
-        gamekit::LoadScores(leaderboard, [leaderboard, scriptObject, isLeaderboard](std::vector<gamekit::Score> scores,
-                                                                                  gamekit::ErrorRef error) {
+        gamekit::LoadScores(leaderboard, [leaderboard, scriptObject, receiver, isLeaderboard](std::vector<gamekit::Score> scores,
+                                                                                            gamekit::ErrorRef error) {
             std::vector<GcScoreRecord> records;
             if (error != nullptr)
             {
@@ -97,12 +102,7 @@ namespace GameCenter
                 }
                 if (isLeaderboard)
                 {
-                    GcScriptCall call;
-                    call.name = "SetScores";
-                    call.kind = GcScriptCall::kScoreArray;
-                    call.scores = records;
-                    CallOnObject(scriptObject, call);
-                    Populate(*leaderboard, scriptObject);
+                    QueueLeaderboardResults(receiver, ResultCalls(*leaderboard, scriptObject, records));
                     TriggerCallbackOnMainThread("LeaderboardCallbackWrapper", 1);
                 }
             }
@@ -131,8 +131,11 @@ namespace GameCenter
         return result;
     }
 
+    GcLeaderboard::GcLeaderboard() : m_Receiver(RegisterLeaderboardReceiver()) {}
+
     GcLeaderboard::~GcLeaderboard()
     {
+        UnregisterLeaderboardReceiver(m_Receiver);
         if (m_ManagedSelf != 0)
             GetScriptBridge().ReleaseObject(m_ManagedSelf);
     }
@@ -168,7 +171,7 @@ namespace GameCenter
         m_Leaderboard->playerScope = playerScope;
         m_Leaderboard->rangeLocation = from;
         m_Leaderboard->rangeLength = count;
-        PerformLoadScores(m_Leaderboard, m_ManagedSelf, true);
+        PerformLoadScores(m_Leaderboard, m_ManagedSelf, m_Receiver, true);
     }
 
     bool GcLeaderboard::Loading() const { return m_Leaderboard != nullptr && m_Leaderboard->loading.load(); }

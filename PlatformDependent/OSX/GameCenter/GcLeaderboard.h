@@ -4,6 +4,7 @@
 // a range of scores and are filled in when it arrives.
 #include "Platform/GameKit/GameKit.h"
 #include "PlatformDependent/OSX/GameCenter/GameCenterScriptBridge.h"
+#include "PlatformDependent/OSX/GameCenter/GcLeaderboardResults.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ namespace GameCenter
         static GcLeaderboard* StartLoadScoresWithUsers(void* scriptObject, const std::string& leaderboard, int timeScope,
                                                        const std::vector<std::string>& ids);
 
-        GcLeaderboard() = default;
+        GcLeaderboard();
         ~GcLeaderboard();
         GcLeaderboard(const GcLeaderboard&) = delete;
         GcLeaderboard& operator=(const GcLeaderboard&) = delete;
@@ -50,9 +51,13 @@ namespace GameCenter
     private:
         gamekit::LeaderboardRef m_Leaderboard;
         GcScriptObjectHandle m_ManagedSelf = 0;
+        // Results reach the script object only while this leaderboard lives.
+        GcReceiverToken m_Receiver;
     };
 
-    // Loads the service leaderboard's scores; without a script object the
+    // Loads the service leaderboard's scores. For a script leaderboard the
+    // results wait for the main thread under its receiver; otherwise the
     // array goes to "ScoreLoaderCallbackWrapper".
-    void PerformLoadScores(const gamekit::LeaderboardRef& leaderboard, GcScriptObjectHandle scriptObject, bool isLeaderboard);
+    void PerformLoadScores(const gamekit::LeaderboardRef& leaderboard, GcScriptObjectHandle scriptObject, GcReceiverToken receiver,
+                           bool isLeaderboard);
 }

@@ -3,6 +3,7 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. When a subsystem registers its classes for real it
 // deletes their rows here (and its module's function below).
+#include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -45,7 +47,7 @@
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(BoxCollider, 65, 56, Norvo::Component, kClassSealed) \
     X(EdgeCollider2D, 68, 53, PlaceholderBehaviour, kClassSealed) \
-    X(AnimationClip, 74, 207, NamedObject, kClassConcrete) \
+    X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
@@ -57,7 +59,7 @@
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
     X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
-    X(Animator, 95, 320, PlaceholderBehaviour, kClassConcrete) \
+    X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(TrailRenderer, 96, 25, Renderer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
@@ -115,7 +117,6 @@
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(LODGroup, 205, 2, Norvo::Component, kClassConcrete) \
-    X(Motion, 207, 130, NamedObject, kClassAbstract) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(ReflectionProbe, 215, 8, PlaceholderBehaviour, kClassSealed) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -157,8 +158,7 @@
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
-    X(NorvoConnectSettings, 310, 6, GlobalGameManager, kClassConcrete) \
-    X(DirectorPlayer, 320, 8, PlaceholderBehaviour, kClassAbstract)
+    X(NorvoConnectSettings, 310, 6, GlobalGameManager, kClassConcrete)
 
 namespace
 {
@@ -251,6 +251,10 @@ namespace
             LevelGameManager::RegisterClass();
         else if (classID == Transform::kClassID)
             Transform::RegisterClass();
+        else if (classID == DirectorPlayer::kClassID)
+            DirectorPlayer::RegisterClass();
+        else if (classID == Motion::kClassID)
+            Motion::RegisterClass();
         else if (classID == Texture2D::kClassID)
             Texture2D::RegisterClass();
         else if (classID == Texture::kClassID)

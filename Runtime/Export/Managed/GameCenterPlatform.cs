@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace NorvoEngine.SocialPlatforms.GameCenter
 {
@@ -28,5 +29,42 @@ namespace NorvoEngine.SocialPlatforms.GameCenter
         static void TriggerFriendsCallbackWrapper(int result) {}
         static void TriggerResetAchievementCallback(int result) {}
         static void TriggerUsersCallbackWrapper() {}
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_Authenticate();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern bool Internal_Authenticated();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern string Internal_UserName();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern string Internal_UserID();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern bool Internal_Underage();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern Texture Internal_UserImage();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_LoadFriends();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_LoadAchievementDescriptions();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_LoadAchievements();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ReportProgress(string id, double progress);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ReportScore(long score, string category);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_LoadScores(string category);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ShowAchievementsUI();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ShowLeaderboardUI();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_LoadUsers(string[] userIds);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ResetAllAchievements();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ShowDefaultAchievementBanner(bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ShowSpecificLeaderboardUI(string leaderboardID, int timeScope);
     }
 }

@@ -1,0 +1,24 @@
+#include "Runtime/Animation/Motion.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
+
+void Motion::RegisterClass()
+{
+    if (Object::ClassIDToRTTI(Super::kClassID) == nullptr)
+        Super::RegisterClass();
+    Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(Motion)), &ProduceNothing, true, false);
+}
+
+template<class TransferFunction>
+void Motion::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Motion)
+
+void RegisterClass_Motion()
+{
+    RegisterInitializeClassCallback(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,140 @@
+#include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+using namespace runtimebindingstest;
+using scriptframetest::ScriptFrameFixture;
+
+namespace
+{
+    // The nodes the scenarios dispose of are destroyed before the next test.
+    struct DirectorFixture : ScriptFrameFixture
+    {
+        DirectorFixture() { GetDirectorManager().InsertAndDestroyPendingPlayables(); }
+        ~DirectorFixture() override { GetDirectorManager().InsertAndDestroyPendingPlayables(); }
+
+        template<class... Adders>
+        std::string Director(const char* scenario, Adders... adders)
+        {
+            return ProbeOf("DirectorProbe", scenario, adders...);
+        }
+    };
+
+    const char* const kGetRef = "System.NullReferenceException: GetRef";
+}
+
+SUITE(DirectorBindingsTests)
+{
+    TEST_FIXTURE(DirectorFixture, PlayableAndPlayerCallsResolve)
+    {
+        struct Case
+        {
+            const char* nameSpace;
+            const char* className;
+            int count;
+            int resolved;
+        };
+        const Case cases[] = {
+            {"NorvoEngine.Experimental.Director", "Playable", 21, 21},
+            {"NorvoEngine.Experimental.Director", "DirectorPlayer", 6, 6},
+            {"NorvoEngine", "RuntimeUndo", 3, 3},
+        };
+        for (const Case& test : cases)
+        {
+            std::string unresolved;
+            int resolved = -1;
+            CHECK_EQUAL(test.count, bindingstest::CountInternalCalls(test.nameSpace, test.className, &unresolved, &resolved));
+            CHECK_EQUAL(test.resolved, resolved);
+        }
+    }
+
+    // The runtime prints a line for every call it cannot resolve: one is enough.
+    TEST_FIXTURE(DirectorFixture, MotionIsLooping_StaysUnregistered)
+    {
+        MonoClass* motion = scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", "Motion");
+        REQUIRE CHECK(motion != nullptr);
+        MonoMethod* isLooping = mono_class_get_method_from_name(motion, "get_isLooping", 0);
+        REQUIRE CHECK(isLooping != nullptr);
+        CHECK(mono_lookup_internal_call(isLooping) == nullptr);
+    }
+
+    TEST_FIXTURE(DirectorFixture, UniqueIds_FollowEachOtherByOne)
+    {
+        CHECK_EQUAL("1 1 True", Director("UniqueIds"));
+    }
+
+    TEST_FIXTURE(DirectorFixture, Graph_ConnectsWeighsAndDisconnects_OutOfRangeIndicesGiveNull)
+    {
+        // connect, counts, inputs 0 1, inputs -1 and 2, output, output 1, arrays;
+        // weights (true true true, 0.5 kept, -1 outside); state reaches inputs, time 0;
+        // disconnect keeps the port; ClearInputs leaves nothing.
+        CHECK_EQUAL("True True 2 1 ab nullnull True null 2b True TrueTrueTrue 500 -1000 Paused 0 2null True 00True", Director("Graph"));
+        CHECK_EQUAL(3u, GetDirectorManager().GetPendingDestructionCount());
+        // Disposed nodes leave the director at its next stage.
+        const size_t listed = GetDirectorManager().GetScriptPlayableCount();
+        GetDirectorManager().InsertAndDestroyPendingPlayables();
+        CHECK_EQUAL(listed, GetDirectorManager().GetScriptPlayableCount());
+        CHECK_EQUAL(0u, GetDirectorManager().GetPendingDestructionCount());
+    }
+
+    TEST_FIXTURE(DirectorFixture, Disconnect_InvalidInputIsLogged)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Attempt to disconnect invalid input (5)");
+        CHECK_EQUAL("2", Director("DisconnectInvalid"));
+    }
+
+    TEST_FIXTURE(DirectorFixture, ResultsList_KeepsALongBackingArrayAndItsSurplus_NullListRefused)
+    {
+        struct Case
+        {
+            int surplus;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {2, "3 abnull True 2 new version 3 3 | System.ArgumentException: The results list cannot be null"},
+            {0, "3 abnull True 0 new version 3 3 | System.ArgumentException: The results list cannot be null"},
+        };
+        for (const Case& test : cases)
+            CHECK_EQUAL(test.expected, Director("ResultsList", Int(test.surplus)));
+    }
+
+    TEST_FIXTURE(DirectorFixture, Released_TwiceIsHarmless_LaterCallsRaiseGetRef_ConnectionsSeeNoNode)
+    {
+        CHECK_EQUAL(std::string(kGetRef) + " | " + kGetRef + " | System.ArgumentException: The results list cannot be null | True ok",
+                    Director("Released"));
+        CHECK_EQUAL(1u, GetDirectorManager().GetPendingDestructionCount());
+    }
+
+    TEST_FIXTURE(DirectorFixture, UniqueID_IsTheNodesAddress)
+    {
+        CHECK_EQUAL("True True True", Director("UniqueIDIsTheNode"));
+    }
+
+    // Animators play through the same calls until the animation system
+    // gives them their own.
+    TEST_FIXTURE(DirectorFixture, DirectorPlayer_UpdateModeStaysOne_TimeNeedsAPlayingGraph)
+    {
+        const int kAnimatorClassID = 95;
+        DirectorPlayer* players[] = {
+            NewTestObject<DirectorPlayer>(false),
+            static_cast<DirectorPlayer*>(Object::Produce(kAnimatorClassID, 0, kMemBaseObject, kObjectCreationMainThread)),
+        };
+        for (DirectorPlayer* player : players)
+        {
+            REQUIRE CHECK(player != nullptr);
+            MonoObject* wrapper = Scripting::ScriptingWrapperFor(player);
+            REQUIRE CHECK(wrapper != nullptr);
+            CHECK_EQUAL("1 0 0 1500 0", Director("Player", Obj(wrapper)));
+            CHECK(!player->HasController());
+            // A destroyed player meets the engine-object check.
+            DestroySingleObject(player);
+            CHECK_EQUAL("System.NullReferenceException: ", Director("DestroyedPlayer", Obj(wrapper)));
+        }
+    }
+}

@@ -1,0 +1,248 @@
+// The internal calls of GameCenterPlatform and GcLeaderboard: thin forwards
+// to the Game Center wrappers, whose results reach the scripts later on the
+// main thread. A script leaderboard owns one native leaderboard at a time.
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "PlatformDependent/OSX/GameCenter/GcAchievement.h"
+#include "PlatformDependent/OSX/GameCenter/GcLeaderboard.h"
+#include "PlatformDependent/OSX/GameCenter/GcLeaderboardResults.h"
+#include "PlatformDependent/OSX/GameCenter/GcLocalUser.h"
+
+#include <mono/metadata/class.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace bindings;
+using GameCenter::GcLocalUser;
+
+namespace
+{
+    GcLocalUser& LocalUser() { return *GcLocalUser::GetInstance(); }
+    MonoString* Text(const std::string& text) { return scripting_string_new(text.c_str()); }
+
+    std::vector<std::string> Strings(MonoArray* array)
+    {
+        std::vector<std::string> strings;
+        const uint32_t count = scripting_array_length_safe(array);
+        for (uint32_t i = 0; i < count; ++i)
+            strings.push_back(ICallString(*Scripting::GetScriptingArrayStringElementImpl(array, i)).AsUTF8());
+        return strings;
+    }
+
+    // The script leaderboard's native-pointer field.
+    int NativeFieldOffset(MonoObject* self)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(scripting_object_get_class(self), "m_InternalLeaderboard");
+        return field != nullptr ? int(mono_field_get_offset(field)) : -1;
+    }
+
+    GameCenter::GcLeaderboard* NativeLeaderboardOf(MonoObject* self)
+    {
+        GameCenter::GcLeaderboard* native = nullptr;
+        const int offset = self != nullptr ? NativeFieldOffset(self) : -1;
+        if (offset > 0)
+            std::memcpy(&native, reinterpret_cast<char*>(self) + offset, sizeof(native));
+        return native;
+    }
+
+    void SetNativeLeaderboard(MonoObject* self, GameCenter::GcLeaderboard* native)
+    {
+        const int offset = self != nullptr ? NativeFieldOffset(self) : -1;
+        if (offset > 0)
+            std::memcpy(reinterpret_cast<char*>(self) + offset, &native, sizeof(native));
+    }
+
+    // The field is cleared first, so the native leaderboard is given up once;
+    // it is destroyed on the main thread, where its results are delivered.
+    void DropNativeLeaderboard(MonoObject* self)
+    {
+        GameCenter::GcLeaderboard* native = NativeLeaderboardOf(self);
+        if (native == nullptr)
+            return;
+        SetNativeLeaderboard(self, nullptr);
+        GameCenter::DestroyLeaderboardOnMainThread(native);
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_Authenticate()
+    {
+        CheckMainThread("Internal_Authenticate");
+        LocalUser().Authenticate();
+    }
+
+    unsigned char GameCenterPlatform_CUSTOM_Internal_Authenticated()
+    {
+        CheckMainThread("Internal_Authenticated");
+        return ToBool(LocalUser().GetAuthenticated());
+    }
+
+    MonoString* GameCenterPlatform_CUSTOM_Internal_UserName()
+    {
+        CheckMainThread("Internal_UserName");
+        return Text(LocalUser().GetUserName());
+    }
+
+    MonoString* GameCenterPlatform_CUSTOM_Internal_UserID()
+    {
+        CheckMainThread("Internal_UserID");
+        return Text(LocalUser().GetUserID());
+    }
+
+    unsigned char GameCenterPlatform_CUSTOM_Internal_Underage()
+    {
+        CheckMainThread("Internal_Underage");
+        return ToBool(LocalUser().GetIsUnderage());
+    }
+
+    // The wrapper keeps the photo; textures have no script objects yet.
+    MonoObject* GameCenterPlatform_CUSTOM_Internal_UserImage()
+    {
+        CheckMainThread("Internal_UserImage");
+        LocalUser().GetUserImage();
+        return nullptr;
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_LoadFriends()
+    {
+        CheckMainThread("Internal_LoadFriends");
+        LocalUser().LoadFriends();
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions()
+    {
+        CheckMainThread("Internal_LoadAchievementDescriptions");
+        GameCenter::GcAchievementDescription::LoadAchievementDescriptions();
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_LoadAchievements()
+    {
+        CheckMainThread("Internal_LoadAchievements");
+        GameCenter::GcAchievement::LoadAchievements();
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_ReportProgress(MonoString* identifier, double progress)
+    {
+        CheckMainThread("Internal_ReportProgress");
+        GameCenter::GcAchievement::ReportProgress(ICallString(identifier).AsUTF8(), progress);
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_ReportScore(int64_t score, MonoString* leaderboard)
+    {
+        CheckMainThread("Internal_ReportScore");
+        GameCenter::GcScore::ReportScore(score, ICallString(leaderboard).AsUTF8());
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_LoadScores(MonoString* leaderboard)
+    {
+        CheckMainThread("Internal_LoadScores");
+        GameCenter::GcScore::LoadScores(ICallString(leaderboard).AsUTF8());
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI()
+    {
+        CheckMainThread("Internal_ShowAchievementsUI");
+        GameCenter::GcAchievementDescription::ShowAchievementsUI();
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI()
+    {
+        CheckMainThread("Internal_ShowLeaderboardUI");
+        GameCenter::GcLeaderboard::ShowLeaderboardUI();
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_LoadUsers(MonoArray* ids)
+    {
+        CheckMainThread("Internal_LoadUsers");
+        LocalUser().LoadUsers(Strings(ids));
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements()
+    {
+        CheckMainThread("Internal_ResetAllAchievements");
+        GameCenter::GcAchievement::ResetAllAchievements();
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(unsigned char show)
+    {
+        CheckMainThread("Internal_ShowDefaultAchievementBanner");
+        GameCenter::GcAchievement::ShowDefaultAchievementBanner(show != 0);
+    }
+
+    void GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(MonoString* leaderboard, int timeScope)
+    {
+        CheckMainThread("Internal_ShowSpecificLeaderboardUI");
+        GameCenter::GcLeaderboard::ShowLeaderboardUI(ICallString(leaderboard).AsUTF8(), timeScope);
+    }
+
+    void GcLeaderboard_CUSTOM_Internal_LoadScores(MonoObject* self, MonoString* leaderboard, int from, int count, int playerScope,
+                                                  int timeScope)
+    {
+        CheckMainThread("Internal_LoadScores");
+        Scripting::RaiseIfNull(self);
+        // An earlier native leaderboard would leak, and its late results
+        // would reach this script object too.
+        DropNativeLeaderboard(self);
+        const std::string identifier = ICallString(leaderboard).AsUTF8();
+        SetNativeLeaderboard(self, GameCenter::GcLeaderboard::StartLoadScores(self, identifier, from, count, playerScope, timeScope));
+    }
+
+    void GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers(MonoObject* self, MonoString* leaderboard, int timeScope, MonoArray* ids)
+    {
+        CheckMainThread("Internal_LoadScoresWithUsers");
+        Scripting::RaiseIfNull(self);
+        DropNativeLeaderboard(self);
+        const std::string identifier = ICallString(leaderboard).AsUTF8();
+        SetNativeLeaderboard(self, GameCenter::GcLeaderboard::StartLoadScoresWithUsers(self, identifier, timeScope, Strings(ids)));
+    }
+
+    unsigned char GcLeaderboard_CUSTOM_Loading(MonoObject* self)
+    {
+        CheckMainThread("Loading");
+        const GameCenter::GcLeaderboard* native = NativeLeaderboardOf(self);
+        return ToBool(native != nullptr && native->Loading());
+    }
+
+    // Any thread, the finaliser's among them.
+    void GcLeaderboard_CUSTOM_Dispose(MonoObject* self) { DropNativeLeaderboard(self); }
+
+#define PLATFORM_ICALL(member, function) NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" member, function)
+#define LEADERBOARD_ICALL(member, function) NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::" member, function)
+    const ICallEntry s_GameCenterServices_Icalls[] = {
+        PLATFORM_ICALL("Internal_Authenticate", GameCenterPlatform_CUSTOM_Internal_Authenticate),
+        PLATFORM_ICALL("Internal_Authenticated", GameCenterPlatform_CUSTOM_Internal_Authenticated),
+        PLATFORM_ICALL("Internal_UserName", GameCenterPlatform_CUSTOM_Internal_UserName),
+        PLATFORM_ICALL("Internal_UserID", GameCenterPlatform_CUSTOM_Internal_UserID),
+        PLATFORM_ICALL("Internal_Underage", GameCenterPlatform_CUSTOM_Internal_Underage),
+        PLATFORM_ICALL("Internal_UserImage", GameCenterPlatform_CUSTOM_Internal_UserImage),
+        PLATFORM_ICALL("Internal_LoadFriends", GameCenterPlatform_CUSTOM_Internal_LoadFriends),
+        PLATFORM_ICALL("Internal_LoadAchievementDescriptions", GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions),
+        PLATFORM_ICALL("Internal_LoadAchievements", GameCenterPlatform_CUSTOM_Internal_LoadAchievements),
+        PLATFORM_ICALL("Internal_ReportProgress", GameCenterPlatform_CUSTOM_Internal_ReportProgress),
+        PLATFORM_ICALL("Internal_ReportScore", GameCenterPlatform_CUSTOM_Internal_ReportScore),
+        PLATFORM_ICALL("Internal_LoadScores", GameCenterPlatform_CUSTOM_Internal_LoadScores),
+        PLATFORM_ICALL("Internal_ShowAchievementsUI", GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI),
+        PLATFORM_ICALL("Internal_ShowLeaderboardUI", GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI),
+        PLATFORM_ICALL("Internal_LoadUsers", GameCenterPlatform_CUSTOM_Internal_LoadUsers),
+        PLATFORM_ICALL("Internal_ResetAllAchievements", GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements),
+        PLATFORM_ICALL("Internal_ShowDefaultAchievementBanner", GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner),
+        PLATFORM_ICALL("Internal_ShowSpecificLeaderboardUI", GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI),
+        LEADERBOARD_ICALL("Internal_LoadScores", GcLeaderboard_CUSTOM_Internal_LoadScores),
+        LEADERBOARD_ICALL("Internal_LoadScoresWithUsers", GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers),
+        LEADERBOARD_ICALL("Loading", GcLeaderboard_CUSTOM_Loading),
+        LEADERBOARD_ICALL("Dispose", GcLeaderboard_CUSTOM_Dispose),
+    };
+#undef PLATFORM_ICALL
+#undef LEADERBOARD_ICALL
+}
+
+void ExportGameCenterServicesBindings()
+{
+    for (const ICallEntry& entry : s_GameCenterServices_Icalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}

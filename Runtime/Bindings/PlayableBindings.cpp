@@ -1,0 +1,299 @@
+// The internal calls of NorvoEngine.Experimental.Director.Playable: the
+// engine node behind a script playable, its connections, weights, time and
+// play state.
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Bindings/PlayableNode.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingList.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+#include <mono/metadata/class.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+using namespace bindings;
+
+namespace
+{
+    // The script class's first field, the same in every load of it.
+    int NodeFieldOffset()
+    {
+        static std::atomic<int> offset{-1};
+        int known = offset.load();
+        if (known >= 0)
+            return known;
+        MonoClass* klass = GetCoreScriptingClasses().playable;
+        MonoClassField* field = klass != nullptr ? mono_class_get_field_from_name(klass, "m_Ptr") : nullptr;
+        known = field != nullptr ? int(mono_field_get_offset(field)) : -1;
+        if (known >= 0)
+            offset.store(known);
+        return known;
+    }
+}
+
+namespace bindings
+{
+    Playable* PlayableNodeOf(MonoObject* self)
+    {
+        const int offset = NodeFieldOffset();
+        Playable* node = nullptr;
+        if (self != nullptr && offset > 0)
+            std::memcpy(&node, reinterpret_cast<char*>(self) + offset, sizeof(node));
+        return node;
+    }
+
+    void SetPlayableNode(MonoObject* self, Playable* node)
+    {
+        const int offset = NodeFieldOffset();
+        if (self != nullptr && offset > 0)
+            std::memcpy(reinterpret_cast<char*>(self) + offset, &node, sizeof(node));
+    }
+}
+
+namespace
+{
+    // The released check.
+    Playable& NodeOrRaise(MonoObject* self)
+    {
+        Playable* node = PlayableNodeOf(self);
+        if (node == nullptr)
+            Scripting::RaiseNullException("GetRef");
+        return *node;
+    }
+
+    MonoObject* ConnectedScriptObject(const Playable* playable) { return Playable::GetScriptInstance(playable); }
+
+    std::vector<MonoObject*> InputObjects(const Playable& node)
+    {
+        std::vector<MonoObject*> objects;
+        for (const Playable::Connection& input : node.GetInputs())
+            objects.push_back(ConnectedScriptObject(input.playable));
+        return objects;
+    }
+
+    std::vector<MonoObject*> OutputObjects(const Playable& node)
+    {
+        std::vector<MonoObject*> objects;
+        for (const Playable* output : node.GetOutputs())
+            objects.push_back(ConnectedScriptObject(output));
+        return objects;
+    }
+
+    MonoArray* PlayableArray(const std::vector<MonoObject*>& objects)
+    {
+        MonoArray* array = scripting_array_new(GetCoreScriptingClasses().playable, sizeof(MonoObject*), uint32_t(objects.size()));
+        for (size_t i = 0; i < objects.size(); ++i)
+            Scripting::SetScriptingArrayObjectElementImpl(array, uint32_t(i), objects[i]);
+        return array;
+    }
+
+    // The list keeps its backing array when it is long enough; elements
+    // past the count stay as they were.
+    void FillResults(MonoObject* results, const std::vector<MonoObject*>& objects)
+    {
+        if (!Scripting::HasScriptingListLayout())
+            return;
+        const uint32_t count = uint32_t(objects.size());
+        MonoArray* items = Scripting::GetScriptingListItems(results);
+        if (scripting_array_length_safe(items) < count)
+        {
+            items = scripting_array_new(GetCoreScriptingClasses().playable, sizeof(MonoObject*), count);
+            Scripting::SetScriptingListItems(results, items);
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            Scripting::SetScriptingArrayObjectElementImpl(items, i, objects[i]);
+        Scripting::SetScriptingListSize(results, int(count));
+        Scripting::SetScriptingListVersion(results, Scripting::GetScriptingListVersion(results) + 1);
+    }
+
+    void RaiseIfNoResultsList(MonoObject* results)
+    {
+        if (results == nullptr)
+            Scripting::RaiseArgumentException("The results list cannot be null");
+    }
+
+    void* Playable_CUSTOM_GetUniqueIDInternal(MonoObject* self)
+    {
+        CheckMainThread("GetUniqueIDInternal");
+        return &NodeOrRaise(self);
+    }
+
+    // Any thread (the collector's finaliser): the field is cleared first, so
+    // the node is handed over once.
+    void Playable_CUSTOM_ReleaseEnginePlayable(MonoObject* self)
+    {
+        Playable* node = PlayableNodeOf(self);
+        if (node == nullptr)
+            return;
+        SetPlayableNode(self, nullptr);
+        node->ScheduleForDestruction();
+    }
+
+    void Playable_CUSTOM_InstantiateEnginePlayable(MonoObject* self)
+    {
+        CheckMainThread("InstantiateEnginePlayable");
+        if (self == nullptr)
+            return;
+        // A second call would lose the first node.
+        if (Playable* earlier = PlayableNodeOf(self))
+            earlier->ScheduleForDestruction();
+        SetPlayableNode(self, NORVO_NEW(Playable, kMemDirector)(self));
+    }
+
+    int Playable_CUSTOM_GenerateUniqueId()
+    {
+        CheckMainThread("GenerateUniqueId");
+        return DirectorManager::GenerateUniqueId();
+    }
+
+    unsigned char Playable_CUSTOM_SetInputWeightInternal(MonoObject* self, int index, float weight)
+    {
+        CheckMainThread("SetInputWeightInternal");
+        NodeOrRaise(self).SetInputWeight(index, weight);
+        return 1;
+    }
+
+    float Playable_CUSTOM_GetInputWeightInternal(MonoObject* self, int index)
+    {
+        CheckMainThread("GetInputWeightInternal");
+        return NodeOrRaise(self).GetInputWeight(index);
+    }
+
+    double Playable_Get_Custom_PropTime(MonoObject* self)
+    {
+        CheckMainThread("get_time");
+        return NodeOrRaise(self).GetTime();
+    }
+
+    void Playable_Set_Custom_PropTime(MonoObject* self, double time)
+    {
+        CheckMainThread("set_time");
+        NodeOrRaise(self).SetTime(time);
+    }
+
+    int Playable_Get_Custom_PropState(MonoObject* self)
+    {
+        CheckMainThread("get_state");
+        return NodeOrRaise(self).GetPlayState();
+    }
+
+    void Playable_Set_Custom_PropState(MonoObject* self, int state)
+    {
+        CheckMainThread("set_state");
+        NodeOrRaise(self).SetPlayState(state);
+    }
+
+    unsigned char Playable_CUSTOM_ConnectInternal(MonoObject* source, MonoObject* target, int sourceOutputPort, int targetInputPort)
+    {
+        CheckMainThread("ConnectInternal");
+        return ToBool(Playable::Connect(PlayableNodeOf(source), PlayableNodeOf(target), sourceOutputPort, targetInputPort));
+    }
+
+    void Playable_CUSTOM_DisconnectInternal(MonoObject* target, int index)
+    {
+        CheckMainThread("DisconnectInternal");
+        Playable::Disconnect(PlayableNodeOf(target), index);
+    }
+
+    MonoObject* Playable_CUSTOM_GetInput(MonoObject* self, int index)
+    {
+        CheckMainThread("GetInput");
+        const std::vector<Playable::Connection>& inputs = NodeOrRaise(self).GetInputs();
+        if (index < 0 || size_t(index) >= inputs.size())
+            return nullptr;
+        return ConnectedScriptObject(inputs[size_t(index)].playable);
+    }
+
+    MonoArray* Playable_CUSTOM_GetInputs(MonoObject* self)
+    {
+        CheckMainThread("GetInputs");
+        return PlayableArray(InputObjects(NodeOrRaise(self)));
+    }
+
+    int Playable_Get_Custom_PropInputCount(MonoObject* self)
+    {
+        CheckMainThread("get_inputCount");
+        return int(NodeOrRaise(self).GetInputs().size());
+    }
+
+    int Playable_Get_Custom_PropOutputCount(MonoObject* self)
+    {
+        CheckMainThread("get_outputCount");
+        return int(NodeOrRaise(self).GetOutputs().size());
+    }
+
+    void Playable_CUSTOM_ClearInputs(MonoObject* self)
+    {
+        CheckMainThread("ClearInputs");
+        NodeOrRaise(self).ClearInputs();
+    }
+
+    MonoObject* Playable_CUSTOM_GetOutput(MonoObject* self, int index)
+    {
+        CheckMainThread("GetOutput");
+        const std::vector<Playable*>& outputs = NodeOrRaise(self).GetOutputs();
+        if (index < 0 || size_t(index) >= outputs.size())
+            return nullptr;
+        return ConnectedScriptObject(outputs[size_t(index)]);
+    }
+
+    MonoArray* Playable_CUSTOM_GetOutputs(MonoObject* self)
+    {
+        CheckMainThread("GetOutputs");
+        return PlayableArray(OutputObjects(NodeOrRaise(self)));
+    }
+
+    void Playable_CUSTOM_GetInputsInternal(MonoObject* self, MonoObject* results)
+    {
+        CheckMainThread("GetInputsInternal");
+        RaiseIfNoResultsList(results);
+        FillResults(results, InputObjects(NodeOrRaise(self)));
+    }
+
+    void Playable_CUSTOM_GetOutputsInternal(MonoObject* self, MonoObject* results)
+    {
+        CheckMainThread("GetOutputsInternal");
+        RaiseIfNoResultsList(results);
+        FillResults(results, OutputObjects(NodeOrRaise(self)));
+    }
+
+#define PLAYABLE_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::" member, function)
+    const ICallEntry s_PlayableICalls[] = {
+        PLAYABLE_ICALL("GetUniqueIDInternal", Playable_CUSTOM_GetUniqueIDInternal),
+        PLAYABLE_ICALL("ReleaseEnginePlayable", Playable_CUSTOM_ReleaseEnginePlayable),
+        PLAYABLE_ICALL("InstantiateEnginePlayable", Playable_CUSTOM_InstantiateEnginePlayable),
+        PLAYABLE_ICALL("GenerateUniqueId", Playable_CUSTOM_GenerateUniqueId),
+        PLAYABLE_ICALL("SetInputWeightInternal", Playable_CUSTOM_SetInputWeightInternal),
+        PLAYABLE_ICALL("GetInputWeightInternal", Playable_CUSTOM_GetInputWeightInternal),
+        PLAYABLE_ICALL("get_time", Playable_Get_Custom_PropTime),
+        PLAYABLE_ICALL("set_time", Playable_Set_Custom_PropTime),
+        PLAYABLE_ICALL("get_state", Playable_Get_Custom_PropState),
+        PLAYABLE_ICALL("set_state", Playable_Set_Custom_PropState),
+        PLAYABLE_ICALL("ConnectInternal", Playable_CUSTOM_ConnectInternal),
+        PLAYABLE_ICALL("DisconnectInternal", Playable_CUSTOM_DisconnectInternal),
+        PLAYABLE_ICALL("GetInput", Playable_CUSTOM_GetInput),
+        PLAYABLE_ICALL("GetInputs", Playable_CUSTOM_GetInputs),
+        PLAYABLE_ICALL("get_inputCount", Playable_Get_Custom_PropInputCount),
+        PLAYABLE_ICALL("get_outputCount", Playable_Get_Custom_PropOutputCount),
+        PLAYABLE_ICALL("ClearInputs", Playable_CUSTOM_ClearInputs),
+        PLAYABLE_ICALL("GetOutput", Playable_CUSTOM_GetOutput),
+        PLAYABLE_ICALL("GetOutputs", Playable_CUSTOM_GetOutputs),
+        PLAYABLE_ICALL("GetInputsInternal", Playable_CUSTOM_GetInputsInternal),
+        PLAYABLE_ICALL("GetOutputsInternal", Playable_CUSTOM_GetOutputsInternal),
+    };
+#undef PLAYABLE_ICALL
+}
+
+void ExportPlayableBindings()
+{
+    for (const ICallEntry& entry : s_PlayableICalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}
