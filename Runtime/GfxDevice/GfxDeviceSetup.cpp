@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetupStandIns.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -8,6 +8,5 @@
 
 class GfxDevice;
 
-// No OpenGL device yet: null.
-GfxDevice* CreateGLGfxDevice();
+// No OpenGL core device yet: null.
 GfxDevice* CreateGLESGfxDevice(GfxDeviceLevelGL level);

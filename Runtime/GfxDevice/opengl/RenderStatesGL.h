@@ -85,6 +85,11 @@ public:
     // Set by the render-target code when every bound colour target is
     // linear; -1 unknown.
     void SetSRGBWriteSuppressed(int suppressed) { m_SRGBSuppressed = suppressed; }
+    // Applies the last request again (after the suppression changed).
+    void ReapplySRGBWrite() { SetSRGBWrite(m_SRGBRequested); }
+    // The next blend state is applied in full (its colour mask may differ
+    // for a new target).
+    void ForgetBlendState() { m_CurrentBlend = nullptr; }
     // flags: 1 colour, 2 depth, 4 stencil.
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil, bool targetHasColor = true);
 

@@ -51,6 +51,8 @@ public:
     bool IsPolled(const TimerQueryGL* query) const;
     int GetActiveCount() const { return int(m_Active.size_slow()); }
     int GetPolledCount() const { return int(m_Polled.size_slow()); }
+    // Between BeginTimerQueries and EndTimerQueries.
+    bool IsRunning() const { return m_Running; }
 
 private:
     unsigned m_Pool[kPoolSize];
