@@ -10,19 +10,8 @@
 #include "Runtime/PluginInterface/PluginInterfaceGraphics.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <GL/glew.h>
+#include "Runtime/GfxDevice/opengl/ScopedIgnoreDriverAllocationsGL.h"
 #include <memory>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-// The software renderer keeps a few bytes from its first draws until exit,
-// which the leak checker would report: drawing in tests goes inside this.
-struct ScopedIgnoreDriverAllocationsGL
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler disabler;
-#endif
-};
 
 struct GfxDeviceGLFixture : public GLContextFixture
 {

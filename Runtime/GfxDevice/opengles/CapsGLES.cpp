@@ -188,6 +188,7 @@ namespace
             caps.supportsSRGBReadWrite = c.Ext("GL_ARB_framebuffer_sRGB") && gles.hasSRGBTextures;
         gles.hasSRGBFramebufferBlit = true;
         gles.hasSRGBWriteToggle = true;
+        gles.sRGBWriteOffForLinearTargets = true;
     }
 
     int TextureSwizzleSupport(const CapsContext& c)

@@ -141,6 +141,14 @@ struct GraphicsCapsGLES
     bool hasDesktopGL = false;
     bool hasSRGBFramebufferBlit = false;
     bool hasSRGBWriteToggle = false;
+
+    // Drivers whose colour mask is unreliable: "no colour" blends Zero/One
+    // with every channel enabled instead of masking.
+    bool buggyColorMask = false;
+    // sRGB writes are switched off while only linear render textures are bound.
+    bool sRGBWriteOffForLinearTargets = false;
+    // Render-target switches bind the framebuffer at once instead of at the next draw.
+    bool bindFramebufferOnSwitch = false;
 };
 
 // The record inside the global capability record; set by gles::InitCaps.

@@ -278,6 +278,17 @@ namespace
         *value = found != Driver().integers.end() ? found->second : 0;
     }
 
+    GLenum APIENTRY FakeGetError()
+    {
+        Record("glGetError", {});
+        std::vector<GLenum>& errors = Driver().pendingErrors;
+        if (errors.empty())
+            return GL_NO_ERROR;
+        const GLenum error = errors.front();
+        errors.erase(errors.begin());
+        return error;
+    }
+
     struct Entry
     {
         const char* name;
@@ -322,6 +333,7 @@ namespace
                 { "glGetQueryObjectuiv", reinterpret_cast<void*>(&FakeGetQueryObjectuiv) },
                 { "glGetQueryObjectui64v", reinterpret_cast<void*>(&FakeGetQueryObjectui64v) },
                 { "glIsVertexArray", reinterpret_cast<void*>(&FakeIsVertexArray) },
+                { "glGetError", reinterpret_cast<void*>(&FakeGetError) },
                 { "glGetInternalformativ", reinterpret_cast<void*>(&FakeGetInternalformativ) },
             };
             for (const Entry& entry : answers)

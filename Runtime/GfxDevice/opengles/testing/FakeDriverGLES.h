@@ -46,6 +46,8 @@ struct FakeDriverGLES
     std::string shaderSource;
     // What glMapBufferRange hands out.
     std::vector<uint8_t> mappedBytes;
+    // What glGetError answers, oldest first; then GL_NO_ERROR.
+    std::vector<GLenum> pendingErrors;
     // Entry points the lookup answers null for.
     std::set<std::string> missing;
 

@@ -1,3 +1,0 @@
-#include "Runtime/GfxDevice/GfxDeviceSetupStandIns.h"
-
-GfxDevice* CreateGLESGfxDevice(GfxDeviceLevelGL) { return nullptr; }

@@ -1,0 +1,224 @@
+#pragma once
+// The device of the OpenGL core renderers (8 OpenGL ES 2.0, 11 OpenGL ES 3.x,
+// 17 OpenGL core). Abstract operations become calls of the GL layer (ApiGLES),
+// which drops redundant ones; render states are interned records compared
+// by pointer; targets are bound lazily by the context's framebuffer manager.
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
+#include <map>
+
+class DataBufferGLES;
+class GfxFramebufferGLES;
+struct ComputeBufferGLES;
+
+class VertexDeclarationCacheGLES : public VertexDeclarationCache
+{
+public:
+    ~VertexDeclarationCacheGLES() override { Clear(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& layout) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+};
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    // The barriers a draw may issue; a dispatch and an indirect draw use their own.
+    enum : uint32_t
+    {
+        kBarrierMaskDefault = 0x3C2F,
+        kBarrierMaskDispatch = 0x382C,
+        kBarrierMaskIndirectDraw = 0x3C6F,
+    };
+    // GfxRenderTargetSetup::flags: re-activate even an equal set-up.
+    enum : uint32_t { kRenderTargetForceSet = 0x10 };
+    enum { kMaxAtomicCounterBuffers = 8 };
+
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // Life and context.
+    void InvalidateState() override;
+    void BeforePluginRender() override;
+    void AfterPluginRender() override;
+    int GetDeviceLevel() const override;
+    void OnDeviceCreated(bool onRenderThread) override;
+    void SetActiveContext(void* context) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+
+    // State objects.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetBackfaceMode(bool backface) override;
+    void RenderTargetBarrier() override;
+
+    // Transforms.
+    void SetInvertProjectionMatrix(bool) override {}
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override;
+    const Matrix4x4f& GetViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override;
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
+
+    // Viewport and scissor.
+    void SetViewport(const RectT<int>& rect) override;
+    RectT<int> GetViewport() const override;
+    void SetScissorRect(const RectT<int>& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override;
+    RectT<int> GetScissorRect() const override;
+
+    // Frames.
+    PresentMode GetPresentMode() override { return kPresentBeforeUpdate; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    using GfxDevice::PresentFrame;
+    void PresentFrame() override;
+    bool ActivateDisplay(uint32_t) override { return false; }
+    bool SetDisplayTarget(uint32_t) override { return false; }
+    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+    RenderTextureFormat GetDefaultRTFormat() const override;
+    RenderTextureFormat GetDefaultHDRRTFormat() const override;
+
+    // Programs, draws, clears and render targets.
+    void SetShadersThreadable(GpuProgram** programs, const GpuProgramParameters** params,
+                              const uint8_t* const* paramsBuffer) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    bool IsShaderActive(ShaderType shaderType) const override;
+    void DestroySubProgram(Prismal::SubProgram* subProgram) override;
+    void DestroyGpuProgram(const GpuProgram* program) override;
+    void SetConstantBufferInfo(int id, int size) override;
+    void BeforeDrawCall() override;
+    void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount,
+                     const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl,
+                     const ChannelAssigns& channels) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    DynamicVBO* CreateDynamicVBO() override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    void SetStereoTarget(StereoscopicEye eye) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+
+    // Textures, buffers and render surfaces.
+    void SetTextures(ShaderType shaderType, int count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
+                          int anisoLevel, float mipBias, bool hasMipMaps, TextureColorSpace colorSpace,
+                          ShadowSamplingMode shadowSamplingMode) override;
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
+                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                         TextureUsageMode usageMode, TextureColorSpace colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y,
+                                int width, int height, TextureFormat format, TextureColorSpace colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
+                           TextureFormat format, int mipCount, uint32_t uploadFlags,
+                           TextureColorSpace colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    void ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSurfaceHandle dstHandle) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    size_t RenderSurfaceStructMemorySize(bool colorSurface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, RenderTextureFormat format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat format) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+
+    // Timer queries and profile events.
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
+    void BeginProfileEvent(const char* name) override;
+    void EndProfileEvent() override;
+
+    // The device's own operations.
+    virtual bool Init(GfxDeviceLevelGL level);
+    virtual int GetCurrentTargetAA() const;
+    virtual void ReloadResources();
+    virtual void SetAntiAliasFlag(bool enable);
+
+    // Barrier bookkeeping: shader writes are stamped, owed barriers collect as
+    // pending bits and one glMemoryBarrier per draw or dispatch issues them.
+    void MemoryBarrierImmediate(uint64_t stamp, gl::MemoryBarrierType type);
+    void MemoryBarrierBeforeDraw(uint64_t stamp, gl::MemoryBarrierType type);
+    void DoMemoryBarriers();
+    void SetBarrierMask(uint32_t mask) { m_BarrierMask = mask; }
+    uint32_t GetBarrierMask() const { return m_BarrierMask; }
+
+    // Compute resources bound for shaders.
+    void SetComputeBuffer(ComputeBufferID buffer, int bind, ComputeBufferCounter counter, bool clearCounter,
+                          bool recordRender, bool written);
+    void SetImageTexture(TextureID texture, int unit);
+
+    ApiGLES& GetApi() { return m_Api; }
+    DeviceStateGLES& GetState() { return m_State; }
+    GfxContextGLES& GetContext() { return *m_Context; }
+    GfxFramebufferGLES& GetFramebuffer() { return m_Context->GetFramebuffer(); }
+    const GfxFramebufferGLES& GetFramebuffer() const { return m_Context->GetFramebuffer(); }
+
+private:
+    void InitCommonState();
+    void ApplySRGBWrite();
+    void UploadBuiltinMatrices(uint32_t dirty);
+    void UploadMatrix(const BuiltinShaderParamIndices& builtins, int which, const Matrix4x4f& matrix);
+    void FlushBarriers(uint32_t mask);
+    void BindRandomWriteTargets();
+
+    GfxContextGLES* m_Context = nullptr;
+    ApiGLES m_Api;
+    // One device per process: the global record is this device's.
+    DeviceStateGLES& m_State;
+    uint32_t m_BarrierMask = kBarrierMaskDefault;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+    DataBufferGLES* m_AtomicCounterBuffers[kMaxAtomicCounterBuffers] = {};
+    std::map<uint32_t, ComputeBufferGLES*> m_ComputeBuffers;
+    ConstantBuffersGLES m_ConstantBuffers;
+    dynamic_array<uint8_t> m_OverrideParameters;
+};
+
+// Null when the device cannot start (no master context). The level is
+// capped by the system version: 4.1 from 10.9 on, else 3.2.
+GfxDevice* CreateGLESGfxDevice(GfxDeviceLevelGL level);
+// " <OpenGL 4.1>" and the like for the current device.
+const char* GetGfxDeviceLevelNames();
+
+namespace gles
+{
+    // The framebuffer manager of the real device's current context.
+    GfxFramebufferGLES* GetFramebufferGLES();
+    // Clears what is bound, first allowing writes to every cleared buffer;
+    // the states that allowed it stay current.
+    void ClearCurrentFramebuffer(ApiGLES* api, bool color, bool depth, bool stencil, const ColorRGBAf& colorValue,
+                                 float depthValue, int stencilValue);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// A core device started on the software renderer's master context, either
+// on the real driver or with its GL layer on the fake driver (the master
+// context is still made, so it needs a display like the real one). It is
+// current and real for the test; the capability record, GL-layer globals,
+// system version, plug-in renderer and contexts are put back afterwards.
+#include "Platform/SystemInfo/SystemInfo.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/opengl/GLContextTestFixture.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESStandIns.h"
+#include "Runtime/GfxDevice/opengles/TimerQueryGLES.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/GfxDevice/opengles/testing/FakeDriverGLES.h"
+#include "Runtime/PluginInterface/PluginInterfaceGraphics.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/GfxDevice/opengl/ScopedIgnoreDriverAllocationsGL.h"
+#include "Runtime/GfxDevice/opengles/testing/RealDriverFixtureGLES.h"
+#include <memory>
+
+struct GfxDeviceGLESFixture : public GLContextFixture
+{
+    GfxDeviceGLESFixture()
+        : savedCaps(GetGraphicsCaps()), savedCapsGLES(g_GraphicsCapsGLES), savedGL(gGL),
+          savedPluginRenderer(GetNorvoGraphicsRenderer()), previousSysv(systeminfo::SetSystemVersionSysvForTests(0x109F))
+    {
+        TranslateGLES::ForgetSharedTablesForTests();
+    }
+
+    ~GfxDeviceGLESFixture()
+    {
+        Destroy();
+        GetGraphicsCaps() = savedCaps;
+        g_GraphicsCapsGLES = savedCapsGLES;
+        gGL = savedGL;
+        g_DeviceStateGLES = DeviceStateGLES();
+        TranslateGLES::ForgetSharedTablesForTests();
+        SetNorvoGraphicsRenderer(savedPluginRenderer);
+        systeminfo::SetSystemVersionSysvForTests(previousSysv);
+    }
+
+    // A device whose GL calls go to the fake driver (a 4.5 core driver).
+    bool CreateOnFakeDriver(GfxDeviceLevelGL level = kGfxLevelCore45)
+    {
+        driver.SetUpDesktopCore45();
+        fake.reset(new ScopedFakeDriverGLES(driver));
+        device = NORVO_NEW_ALIGNED(GfxDeviceGLES, kMemGfxDevice, 16)();
+        device->GetApi().SetProcAddressLookup(&FakeDriverGLES::GetProcAddress);
+        return Start(level);
+    }
+
+    bool CreateOnRealDriver(GfxDeviceLevelGL level = kGfxLevelCore45)
+    {
+        device = NORVO_NEW_ALIGNED(GfxDeviceGLES, kMemGfxDevice, 16)();
+        return Start(level);
+    }
+
+    bool Start(GfxDeviceLevelGL level)
+    {
+        bool started;
+        {
+            logtest::LogCapture capture;
+            started = device->Init(level);
+            initLog = capture.Text();
+        }
+        if (!started)
+        {
+            NORVO_DELETE(device, kMemGfxDevice);
+            return false;
+        }
+        if (fake == nullptr)
+            RealDriverFixtureGLES::KeepDriverLoaded();
+        scope.reset(new ScopedGfxDeviceForTests(device, device));
+        driver.ClearCalls();
+        return true;
+    }
+
+    void Destroy()
+    {
+        if (device == nullptr)
+            return;
+        scope.reset();
+        {
+            ScopedIgnoreDriverAllocationsGL ignore;
+            NORVO_DELETE(device, kMemGfxDevice);
+        }
+        TimerQueriesGLES::Get().Cleanup();
+        fake.reset();
+    }
+
+    DeviceStateGLES& State() { return device->GetState(); }
+
+    GraphicsCaps savedCaps;
+    GraphicsCapsGLES* savedCapsGLES;
+    ApiGLES* savedGL;
+    NorvoGfxRenderer savedPluginRenderer;
+    unsigned previousSysv;
+    FakeDriverGLES driver;
+    std::unique_ptr<ScopedFakeDriverGLES> fake;
+    GfxDeviceGLES* device = nullptr;
+    std::unique_ptr<ScopedGfxDeviceForTests> scope;
+    std::string initLog;
+};
