@@ -116,7 +116,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     delete m_Context;
     m_Context = nullptr;
-    SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+    GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+    hooks.submitCoreDevice = nullptr;
+    hooks.advanceCoreDeviceFrame = nullptr;
+    SetGraphicsContextHooksGL(hooks);
     ContextGLES::Destroy();
     m_State = DeviceStateGLES();
 }
@@ -138,7 +141,8 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     m_State.api = &m_Api;
     gGL = &m_Api;
 
-    GraphicsContextHooksGL hooks;
+    // The screen manager's part of the hooks stays.
+    GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
     hooks.submitCoreDevice = &SubmitCoreDevice;
     hooks.advanceCoreDeviceFrame = &GfxDeviceAdvanceFrameGLES;
     SetGraphicsContextHooksGL(hooks);

@@ -103,6 +103,38 @@ SUITE(GfxDeviceGLES)
         CHECK_EQUAL(0, driver.Count("glBlendFuncSeparate"));
     }
 
+    TEST_FIXTURE(GfxDeviceGLESFixture, Init_AddsTheCoreHooks_DestructionKeepsTheScreenManagersPart)
+    {
+        GraphicsContextHooksGL screen;
+        screen.preBlit = +[] {};
+        const GraphicsContextHooksGL previous = SetGraphicsContextHooksGL(screen);
+        CHECK(CreateOnFakeDriver());
+        const GraphicsContextHooksGL during = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+        SetGraphicsContextHooksGL(during);
+        CHECK(during.submitCoreDevice != nullptr && during.advanceCoreDeviceFrame != nullptr);
+        CHECK(during.preBlit == screen.preBlit);
+        Destroy();
+        const GraphicsContextHooksGL after = SetGraphicsContextHooksGL(previous);
+        CHECK(after.submitCoreDevice == nullptr && after.advanceCoreDeviceFrame == nullptr);
+        CHECK(after.preBlit == screen.preBlit);
+    }
+
+    TEST_FIXTURE(GfxDeviceGLESFixture, SetBlendState_WithTheColourMaskWorkaroundNoColourBlendsZeroOne)
+    {
+        GetGraphicsCaps().gles.buggyColorMask = true;
+        CHECK(CreateOnFakeDriver());
+        if (device == nullptr)
+            return;
+        GfxBlendState desc;
+        desc.renderTargetWriteMask = 0;
+        device->SetBlendState(device->CreateBlendState(desc));
+        CHECK(State().blendState == State().noColorState);
+        CHECK_EQUAL(0, driver.Count("glColorMask"));
+        const std::vector<FakeCallGLES> factors = driver.Calls("glBlendFuncSeparate");
+        CHECK(factors.size() == 1 &&
+              factors[0].args == std::vector<int64_t>({ GL_ZERO, GL_ONE, GL_ZERO, GL_ONE }));
+    }
+
     TEST_FIXTURE(FakeDeviceFixture, SetBlendState_MinMaxWithoutDriverSupportSetsFactorsButNoEquation)
     {
         if (!ready)
