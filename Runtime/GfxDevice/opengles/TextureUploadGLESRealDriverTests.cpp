@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/testing/RealDriverFixtureGLES.h"
 #include "Runtime/GfxDevice/testing/ScopedIgnoreDriverAllocationsGL.h"
 #include "Runtime/Graphics/ImageSizes.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include <vector>
 
 // Uploads on the software renderer, read back through a framebuffer: the
@@ -143,15 +144,22 @@ SUITE(TextureUploadGLESRealDriver)
         CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
     }
 
-    TEST_FIXTURE(UploadRealFixture, SparseTile_CommittedAndFilled_WhereTheDriverHasSparseTextures)
+    TEST_FIXTURE(UploadRealFixture, SparseTile_CommittedAndFilled_OrRefusedWithoutSparseTextures)
     {
         REQUIRE CHECK(Ready());
-        if (!api->QueryExtension("GL_ARB_sparse_texture"))
-            return;
         const bool ownsIdMap = !TextureIdMap::IsInitialized();
         if (ownsIdMap)
             TextureIdMap::Initialize();
         const TextureID id(9001);
+        if (!api->QueryExtension("GL_ARB_sparse_texture"))
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Sparse textures are not supported by this OpenGL context");
+            CHECK_EQUAL(1, CreateSparseTextureGLES(id, 256, 256, gl::kTexFormatRGBA8, 1).tileWidth);
+            CHECK(FindSparseTextureGLES(id) == nullptr);
+            if (ownsIdMap)
+                TextureIdMap::Cleanup();
+            return;
+        }
         GLint pageWidth = 0, pageHeight = 0;
         api->glGetInternalformativ(GL_TEXTURE_2D, GL_RGBA8, GL_VIRTUAL_PAGE_SIZE_X_ARB, 1, &pageWidth);
         api->glGetInternalformativ(GL_TEXTURE_2D, GL_RGBA8, GL_VIRTUAL_PAGE_SIZE_Y_ARB, 1, &pageHeight);
