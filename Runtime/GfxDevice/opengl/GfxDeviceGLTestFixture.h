@@ -7,22 +7,11 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengl/GLContextTestFixture.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
+#include "Runtime/GfxDevice/testing/ScopedIgnoreDriverAllocationsGL.h"
 #include "Runtime/PluginInterface/PluginInterfaceGraphics.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <GL/glew.h>
 #include <memory>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-// The software renderer keeps a few bytes from its first draws until exit,
-// which the leak checker would report: drawing in tests goes inside this.
-struct ScopedIgnoreDriverAllocationsGL
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler disabler;
-#endif
-};
 
 struct GfxDeviceGLFixture : public GLContextFixture
 {
