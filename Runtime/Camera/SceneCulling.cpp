@@ -134,14 +134,16 @@ namespace
         IndexList slice;
         slice.indices = data.output->visible[data.list].indices + range.startIndex;
         slice.reservedSize = int(range.rangeSize);
-        ProcessIndexListIsNodeVisibleStep1(parameters, lists.nodes, int(range.startIndex),
-                                           int(range.startIndex + range.rangeSize), slice);
+        const int begin = int(range.startIndex), end = int(range.startIndex + range.rangeSize);
         // Read at run time: a failed portal query clears it before these jobs start.
         if (data.output->useOcclusion && data.occlusionBuffer != nullptr)
+        {
+            ProcessIndexListIsNodeVisibleStep1(parameters, lists.nodes, begin, end, slice);
             CullDynamicObjectsUmbra(lists.bounds, data.occlusionBuffer, slice);
+            ProcessIndexListIsNodeVisibleStep2(parameters, lists.nodes, lists.bounds, slice);
+        }
         else
-            CullObjectsWithoutUmbra(parameters, lists.bounds, slice);
-        ProcessIndexListIsNodeVisibleStep2(parameters, lists.nodes, lists.bounds, slice);
+            ProcessNodeRangeIsNodeVisibleWithoutUmbra(parameters, lists.nodes, lists.bounds, begin, end, slice);
         if (parameters.filterNode != nullptr)
             parameters.filterNode(lists.nodes, lists.bounds, slice, parameters.filterNodeUserData);
         data.survivors[block] = slice.size;

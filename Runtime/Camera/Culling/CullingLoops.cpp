@@ -128,6 +128,19 @@ void ProcessIndexListIsNodeVisibleInOut(const SceneCullingParameters& parameters
     FilterIndexList(list, [&](int i) { return IsNodeVisible(nodes[i], bounds[i], parameters); });
 }
 
+void ProcessNodeRangeIsNodeVisibleWithoutUmbra(const SceneCullingParameters& parameters, const SceneNode* nodes,
+                                               const AABB* bounds, int begin, int end, IndexList& list)
+{
+    int kept = 0;
+    for (int i = begin; i < end; ++i)
+        if (IsNodeVisibleFast(nodes[i], parameters) &&
+            IntersectAABBPlaneBoundsOptimized(bounds[i], parameters.optimizedCullingPlanes,
+                                              parameters.optimizedCullingPlaneCount) &&
+            IsNodeVisibleSlow(nodes[i], bounds[i], parameters))
+            list.indices[kept++] = i;
+    list.size = kept;
+}
+
 void CullObjectsWithoutUmbra(const CullingParameters& parameters, const AABB* bounds, IndexList& list)
 {
     PROFILER_AUTO(gCullObjectsWithoutUmbra);

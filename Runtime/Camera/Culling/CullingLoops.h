@@ -46,6 +46,11 @@ void ProcessIndexListIsNodeVisibleStep2(const SceneCullingParameters& parameters
 void ProcessIndexListIsNodeVisibleInOut(const SceneCullingParameters& parameters, const SceneNode* nodes,
                                         const AABB* bounds, IndexList& list);
 
+// The fast test, the packed culling planes and the layer distance in one
+// pass over [begin, end): the survivors are written from the front of the list.
+void ProcessNodeRangeIsNodeVisibleWithoutUmbra(const SceneCullingParameters& parameters, const SceneNode* nodes,
+                                               const AABB* bounds, int begin, int end, IndexList& list);
+
 // The packed culling planes.
 void CullObjectsWithoutUmbra(const CullingParameters& parameters, const AABB* bounds, IndexList& list);
 // The occlusion module's buffer test; keeps the list as it is without the module.
