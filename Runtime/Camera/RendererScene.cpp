@@ -19,8 +19,16 @@ namespace
 
     Norvo::RendererScene* gRendererScene = nullptr;
 
-    void CreateRendererScene(void*) { gRendererScene = NORVO_NEW(Norvo::RendererScene, kMemRenderer)(); }
-    void DestroyRendererScene(void*) { NORVO_DELETE(gRendererScene, kMemRenderer); }
+    void CreateRendererScene(void*)
+    {
+        gRendererScene = NORVO_NEW(Norvo::RendererScene, kMemRenderer)();
+        Norvo::SetIRendererScene(gRendererScene);
+    }
+    void DestroyRendererScene(void*)
+    {
+        Norvo::SetIRendererScene(nullptr);
+        NORVO_DELETE(gRendererScene, kMemRenderer);
+    }
     RegisterRuntimeInitializeAndCleanup gRendererSceneLifetime(CreateRendererScene, DestroyRendererScene);
 }
 

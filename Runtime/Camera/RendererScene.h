@@ -7,6 +7,7 @@
 // renderers, the dirty-bounds queue, per-node visibility across frames and
 // the removals deferred while scripts run inside culling.
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererSceneInterface.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -32,7 +33,7 @@ void SetSceneOcclusionDataSource(SceneOcclusionDataSource source);
 
 namespace Norvo
 {
-    class RendererScene
+    class RendererScene : public IRendererScene
     {
     public:
         // Visibility byte flags of a node.
@@ -44,7 +45,7 @@ namespace Norvo
         };
 
         RendererScene();
-        ~RendererScene();
+        ~RendererScene() override;
         RendererScene(const RendererScene&) = delete;
         RendererScene& operator=(const RendererScene&) = delete;
 
@@ -53,7 +54,12 @@ namespace Norvo
         int AddRenderer(BaseRenderer* renderer);
         // The node's renderer, or null after "Invalid SceneHandle". While
         // prevented the node stays in place, marked, until EndCameraRender.
-        BaseRenderer* RemoveRenderer(int handle);
+        BaseRenderer* RemoveRenderer(int handle) override;
+        // What renderers reach through the scene interface.
+        int AddRenderer(BaseRenderer& renderer) override { return AddRenderer(&renderer); }
+        SceneNode& GetNode(int handle) override { return m_Nodes[handle]; }
+        void SetBounds(int handle, const AABB& bounds) override { m_Bounds[handle] = bounds; }
+        void AddDirtyBounds(int handle) override { SetDirtyAABB(handle); }
         void RecalculateDirtyBounds();
         // Marks the node's bounds stale (listed once until recalculated).
         void SetDirtyAABB(int handle);

@@ -2,7 +2,8 @@
 // What a renderer does to the renderer scene and to the LOD group that
 // caches it, seen from below the renderer layer. The scene and the LOD
 // groups install themselves; while nothing is installed renderers stay out
-// of any scene (handle -1) and belong to no LOD group.
+// of any scene (handle -1) and belong to no LOD group. The scene tells a
+// renderer that its node moved through BaseRenderer::NotifySceneHandleChange.
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Geometry/AABB.h"
 #include <cstdint>
@@ -33,12 +34,6 @@ namespace Norvo
     // Null while no scene exists.
     IRendererScene* GetIRendererScene();
     void SetIRendererScene(IRendererScene* scene);
-
-    // The scene tells a renderer that its node moved through this; the
-    // renderer layer installs it.
-    typedef void (*SceneHandleChangedFunc)(BaseRenderer& renderer, int handle);
-    void SetSceneHandleChangedFunc(SceneHandleChangedFunc func);
-    void NotifySceneHandleChanged(BaseRenderer& renderer, int handle);
 
     // The LOD group that cached a renderer answers for it.
     struct LODGroupRendererHooks

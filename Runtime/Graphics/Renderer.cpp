@@ -43,11 +43,6 @@ namespace
         if (Renderer* renderer = AsRenderer(receiver))
             renderer->LayerChanged();
     }
-
-    void TellRendererItsNewHandle(BaseRenderer& renderer, int handle)
-    {
-        static_cast<Renderer&>(renderer).NotifySceneHandleChange(handle);
-    }
 }
 
 Renderer::Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode)
@@ -78,7 +73,6 @@ void Renderer::InitializeClass()
 {
     Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kLayerChanged, &OnLayersChangedMessage, 0);
-    Norvo::SetSceneHandleChangedFunc(&TellRendererItsNewHandle);
     CameraRenderingHooks hooks = GetCameraRenderingHooks();
     hooks.updateAllRenderersInternal = &Renderer::UpdateAllRenderersInternal;
     SetCameraRenderingHooks(hooks);
@@ -89,7 +83,6 @@ void Renderer::CleanupClass()
     CameraRenderingHooks hooks = GetCameraRenderingHooks();
     hooks.updateAllRenderersInternal = nullptr;
     SetCameraRenderingHooks(hooks);
-    Norvo::SetSceneHandleChangedFunc(nullptr);
     gIdentityTransform = PPtr<Transform>();
 }
 

@@ -134,8 +134,8 @@ public:
     virtual void RemoveFromScene();
     bool IsInScene() const { return m_SceneHandle != -1; }
     // The index of the renderer's node in the renderer scene, -1 without one.
-    int GetSceneHandle() const { return m_SceneHandle; }
-    void NotifySceneHandleChange(int handle) { m_SceneHandle = handle; }
+    int GetSceneHandle() const override { return m_SceneHandle; }
+    void NotifySceneHandleChange(int handle) override { m_SceneHandle = handle; }
     // Bounds, cull-callback flag, layer and LOD data of the node.
     void UpdateSceneHandle();
     void UpdateLODGroup();

@@ -40,7 +40,7 @@ public:
         {
             nodes[size_t(handle)] = nodes.back();
             bounds[size_t(handle)] = bounds.back();
-            Norvo::NotifySceneHandleChanged(*nodes[size_t(handle)].renderer, handle);
+            nodes[size_t(handle)].renderer->NotifySceneHandleChange(handle);
         }
         nodes.pop_back();
         bounds.pop_back();
