@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Transform.h"
@@ -21,6 +22,8 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode) : Renderer(kRender
 
 Renderer::~Renderer()
 {
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveFromCachedRenderers(this);
 }
 
 void Renderer::RegisterClass()

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class LODGroup;
 class Sprite;
 
 class Renderer : public Norvo::Component, public BaseRenderer
@@ -56,10 +57,15 @@ public:
     int GetSceneHandle() const { return m_SceneHandle; }
     void NotifySceneHandleChange(int handle) { m_SceneHandle = handle; }
 
+    // The LOD group that claimed this renderer; null when none.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
+
 private:
     dynamic_array<PPtr<Object> > m_Materials;
     dynamic_array<int32_t> m_SubsetIndices;
     int m_SceneHandle = -1;
+    LODGroup* m_LODGroup = nullptr;
 };
 
 class SpriteRenderer : public Renderer

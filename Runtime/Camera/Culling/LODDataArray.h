@@ -1,0 +1,12 @@
+#pragma once
+// What culling reads of one LOD group manager for one camera: per record an
+// 8-bit mask of the levels shown and a fade value. The arrays belong to the
+// manager's camera data and stay valid until its records change.
+#include <cstdint>
+
+struct LODDataArray
+{
+    uint8_t* lodMasks = nullptr;
+    float* lodFades = nullptr;
+    uint32_t count = 0;
+};
