@@ -231,6 +231,18 @@ SUITE(LODGroupTests)
         CHECK(shared->GetLODGroup() == nullptr);
     }
 
+    TEST_FIXTURE(LODGroupFixture, Registration_UsesAtMostEightLevelsOfALongerList)
+    {
+        Renderer* ninth = NewRenderer("Ninth", 1);
+        std::vector<std::vector<Renderer*> > members(10);
+        members[8].push_back(ninth);
+        LODGroup* group = NewGroup("Long", members);
+        CHECK_EQUAL(10, group->GetLODCount());
+        CHECK_EQUAL(8u, RecordOf(*group).lodCount);
+        CHECK(ninth->GetLODGroup() == nullptr);
+        CHECK_EQUAL(0u, gNodes[1].lodMask);
+    }
+
     TEST_FIXTURE(LODGroupFixture, SecondGroup_LeavesTheRendererWithTheFirstAndWarns)
     {
         Renderer* renderer = NewRenderer("R", 0);
