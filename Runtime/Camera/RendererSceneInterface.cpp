@@ -5,7 +5,6 @@ namespace Norvo
     namespace
     {
         IRendererScene* gRendererScene = nullptr;
-        LODGroupRendererHooks gLODGroupHooks;
     }
 
     IRendererScene* GetIRendererScene()
@@ -16,15 +15,5 @@ namespace Norvo
     void SetIRendererScene(IRendererScene* scene)
     {
         gRendererScene = scene;
-    }
-
-    void SetLODGroupRendererHooks(const LODGroupRendererHooks& hooks)
-    {
-        gLODGroupHooks = hooks;
-    }
-
-    const LODGroupRendererHooks& GetLODGroupRendererHooks()
-    {
-        return gLODGroupHooks;
     }
 }

@@ -1,15 +1,13 @@
 #pragma once
-// What a renderer does to the renderer scene and to the LOD group that
-// caches it, seen from below the renderer layer. The scene and the LOD
-// groups install themselves; while nothing is installed renderers stay out
-// of any scene (handle -1) and belong to no LOD group. The scene tells a
+// What a renderer does to the renderer scene, seen from below the renderer
+// layer. The scene installs itself; while nothing is installed renderers
+// stay out of any scene (handle -1). The scene tells a
 // renderer that its node moved through BaseRenderer::NotifySceneHandleChange.
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Geometry/AABB.h"
 #include <cstdint>
 
 class BaseRenderer;
-class LODGroup;
 
 namespace Norvo
 {
@@ -34,14 +32,4 @@ namespace Norvo
     // Null while no scene exists.
     IRendererScene* GetIRendererScene();
     void SetIRendererScene(IRendererScene* scene);
-
-    // The LOD group that cached a renderer answers for it.
-    struct LODGroupRendererHooks
-    {
-        // The group's index and the mask of its levels holding the renderer.
-        void (*getIndexAndMask)(LODGroup& group, BaseRenderer& renderer, uint16_t& index, uint32_t& mask) = nullptr;
-        void (*removeFromCachedRenderers)(LODGroup& group, BaseRenderer& renderer) = nullptr;
-    };
-    void SetLODGroupRendererHooks(const LODGroupRendererHooks& hooks);
-    const LODGroupRendererHooks& GetLODGroupRendererHooks();
 }

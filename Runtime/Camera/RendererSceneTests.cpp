@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Culling/CullingLoops.h"
-#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/IUmbra.h"
@@ -52,9 +52,9 @@ namespace
             int(node.lodArrayIndex) >= parameters.lodDataArrayCount)
             return kLODFadeDisabled;
         const LODDataArray& data = parameters.lodDataArrays[node.lodArrayIndex];
-        if (data.lodMasks == nullptr || data.lodFades == nullptr || node.lodGroupIndex >= data.count)
+        if (data.lodMasks == nullptr || data.lodFades == nullptr)
             return kLODFadeDisabled;
-        return LODGroupManager::CalculateLODFade(node.lodGroupIndex, node.lodMask, data.lodMasks, data.lodFades);
+        return LODGroupManager::CalculateLODFade(node.lodGroupIndex, node.lodMask, data);
     }
 
     void CopyTransformInfo(BaseRenderer& renderer, VisibleNode& record)

@@ -257,8 +257,8 @@ SUITE(SceneCulling)
         Add(kCameraIntermediateRenderers, Vector3f(0, -1e6f, 0));
         nodes[kCameraIntermediateRenderers][2].lodMask = 0x2;
         nodes[kCameraIntermediateRenderers][2].lodGroupIndex = 1;
-        const uint8_t masks[2] = {0, 0x6};
-        const float fades[2] = {0, 0.3f};
+        uint8_t masks[2] = {0, 0x6};
+        float fades[2] = {0, 0.3f};
         const LODDataArray lod[1] = {{masks, fades, 2}};
 
         CullResults results;

@@ -7,6 +7,9 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/RendererSceneInterface.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/RectTransform.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -60,6 +63,8 @@ Renderer::~Renderer()
 {
     m_UpdateListNode.RemoveFromList();
     ClearCustomProperties();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveFromCachedRenderers(this);
 }
 
 void Renderer::RegisterClass()
@@ -130,8 +135,7 @@ void Renderer::MainThreadCleanup()
     UnlinkFromUpdateList();
     if (m_LODGroup != nullptr)
     {
-        if (Norvo::GetLODGroupRendererHooks().removeFromCachedRenderers != nullptr)
-            Norvo::GetLODGroupRendererHooks().removeFromCachedRenderers(*m_LODGroup, *this);
+        m_LODGroup->RemoveFromCachedRenderers(this);
         m_LODGroup = nullptr;
     }
     // Destroyed without being deactivated first: the scene must not keep
@@ -536,14 +540,13 @@ void Renderer::UpdateLODGroup()
     Norvo::IRendererScene* scene = Norvo::GetIRendererScene();
     if (m_SceneHandle == -1 || scene == nullptr)
         return;
-    uint16_t index = 0;
-    uint32_t mask = 0;
-    const Norvo::LODGroupRendererHooks& hooks = Norvo::GetLODGroupRendererHooks();
-    if (m_LODGroup != nullptr && hooks.getIndexAndMask != nullptr)
-        hooks.getIndexAndMask(*m_LODGroup, *this, index, mask);
+    unsigned index = 0;
+    unsigned mask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODGroupIndexAndMask(this, &index, &mask);
     SceneNode& node = scene->GetNode(m_SceneHandle);
     node.lodArrayIndex = 0;
-    node.lodGroupIndex = index;
+    node.lodGroupIndex = uint16_t(index);
     node.lodMask = mask;
 }
 

@@ -116,7 +116,6 @@
     X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
-    X(LODGroup, 205, 2, Norvo::Component, kClassConcrete) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(ReflectionProbe, 215, 8, PlaceholderBehaviour, kClassSealed) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/Culling/CullingLoops.h"
 #include "Runtime/Camera/Culling/CullingTestSupport.h"
-#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include <UnitTest++/UnitTest++.h>
 #include <vector>
@@ -47,7 +47,7 @@ SUITE(CullingLoops)
 {
     TEST_FIXTURE(LoopFixture, NodeVisibility_BasicAndLODSteps)
     {
-        const uint8_t masks[3] = {0, 0x2, 0x0};
+        uint8_t masks[3] = {0, 0x2, 0x0};
         const LODDataArray lod[1] = {{masks, nullptr, 3}};
         parameters.lodDataArrays = lod;
         parameters.lodDataArrayCount = 1;
@@ -276,9 +276,13 @@ SUITE(LODFade)
         };
         for (const Case& c : cases)
         {
-            const uint8_t masks[2] = {0, c.mask};
-            const float fades[2] = {0, c.fade};
-            CHECK_CLOSE(c.expected, LODGroupManager::CalculateLODFade(1, c.rendererMask, masks, fades), 1e-6f);
+            uint8_t masks[2] = {0, c.mask};
+            float fades[2] = {0, c.fade};
+            LODDataArray data;
+            data.lodMasks = masks;
+            data.lodFades = fades;
+            data.count = 2;
+            CHECK_CLOSE(c.expected, LODGroupManager::CalculateLODFade(1, c.rendererMask, data), 1e-6f);
         }
     }
 }

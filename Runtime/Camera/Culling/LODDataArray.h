@@ -1,7 +1,7 @@
 #pragma once
-// What culling receives of one LOD group manager for one camera: an 8-bit
-// level mask and a fade value per selection record. Culling keeps one per
-// manager, indexed by a scene node's LOD array index.
+// What culling reads of one LOD group manager for one camera: per record an
+// 8-bit mask of the levels shown and a fade value. The arrays belong to the
+// manager's camera data and stay valid until its records change.
 #include <cstdint>
 
 // The fade of a renderer outside any LOD group or cross-fade.
@@ -9,7 +9,7 @@ constexpr float kLODFadeDisabled = 0.0f;
 
 struct LODDataArray
 {
-    const uint8_t* lodMasks = nullptr;
-    const float* lodFades = nullptr;
+    uint8_t* lodMasks = nullptr;
+    float* lodFades = nullptr;
     uint32_t count = 0;
 };
