@@ -8,6 +8,32 @@
     void InitializeModule_##Name() {}      \
     void CleanupModule_##Name() {}
 
-NORVO_STATIC_MODULES(NORVO_EMPTY_MODULE_CALLBACKS)
+// Modules that define their own callbacks leave the list here.
+#define NORVO_MODULES_WITHOUT_CALLBACKS(X) \
+    X(UI)                                 \
+    X(Lanvo)                              \
+    X(NScreen)                            \
+    X(NorvoWebRequest)                    \
+    X(Animation)                          \
+    X(ParticleSystem)                     \
+    X(ParticlesLegacy)                    \
+    X(Terrain)                            \
+    X(AI)                                 \
+    X(TerrainPhysics)                     \
+    X(Physics)                            \
+    X(Physics2D)                          \
+    X(NorvoConnect)                       \
+    X(NorvoAds)                           \
+    X(CloudWebServices)                   \
+    X(NorvoAnalytics)                     \
+    X(Audio)                              \
+    X(TextRendering)                      \
+    X(VR)                                 \
+    X(IMGUI)                              \
+    X(JSONSerialize)
+
+NORVO_MODULES_WITHOUT_CALLBACKS(NORVO_EMPTY_MODULE_CALLBACKS)
+
+#undef NORVO_MODULES_WITHOUT_CALLBACKS
 
 #undef NORVO_EMPTY_MODULE_CALLBACKS
