@@ -105,6 +105,8 @@ struct CullingParameters
     int optimizedCullingPlaneCount = 0;
     Matrix4x4f worldToClipMatrix = Matrix4x4f::identity;
     Vector3f position = Vector3f::zero;
+    // How far portal queries look; cameras leave it 0.
+    float umbraPortalDistance = 0.0f;
 };
 
 // Stores the planes (at most kMaxCullingPlanes) and their packed form.

@@ -44,6 +44,11 @@ namespace Norvo
         return *gRendererScene;
     }
 
+    RendererScene* GetRendererScenePtr()
+    {
+        return gRendererScene;
+    }
+
     RendererScene::RendererScene()
         : m_PendingRemoval(kMemRenderer), m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_Visibility(kMemRenderer),
           m_DirtyAABBList(kMemRenderer)

@@ -125,4 +125,6 @@ namespace Norvo
     };
 
     RendererScene& GetRendererScene();
+    // Null outside the runtime's lifetime.
+    RendererScene* GetRendererScenePtr();
 }

@@ -71,11 +71,28 @@ namespace cullingtest
     {
     public:
         TestUmbra() : m_Previous(GetIUmbra()) { SetIUmbra(this); }
-        ~TestUmbra() override { SetIUmbra(m_Previous); }
+        ~TestUmbra() { SetIUmbra(m_Previous); }
 
         static const Umbra::Tome* AsTome(const TestTome& tome) { return reinterpret_cast<const Umbra::Tome*>(&tome); }
         static const TestTome& Of(const Umbra::Tome* tome) { return *reinterpret_cast<const TestTome*>(tome); }
         static TestVisibility& Of(Umbra::Visibility* v) { return *reinterpret_cast<TestVisibility*>(v); }
+
+        // What culling never calls.
+        const Umbra::Tome* LoadUmbraTome(const unsigned char*, unsigned long) override { return nullptr; }
+        void CleanupUmbraTomeData(const Umbra::Tome*) override {}
+        size_t GetTomeSize(const Umbra::Tome*) override { return 0; }
+        Umbra::ShadowCullerExt* CreateShadowCuller() override { return nullptr; }
+        void OcclusionCullLocalLights(LocalLightCullJobData&, BlockRange&) override {}
+        int CullShadowCastersWithUmbraThreaded(ShadowCullingJobData&, BlockRange&, int) override { return 0; }
+        int BuildMaskShadowCuller(Umbra::ShadowCullerExt*, const Umbra::Visibility*, const SceneCullingParameters&,
+                                  const Vector3f*, const Vector3f*, int) override
+        {
+            return 0;
+        }
+        void CullBoundingSpheresUmbra(const Vector4f*, const Umbra::OcclusionBuffer*, unsigned long, unsigned long,
+                                      unsigned char*, unsigned char, bool) override
+        {
+        }
 
         int GetUmbraObjectCount(const Umbra::Tome* tome) override { return int(Of(tome).objectUserIDs.size()); }
         int GetObjectUserID(const Umbra::Tome* tome, int index) override { return Of(tome).objectUserIDs[size_t(index)]; }
