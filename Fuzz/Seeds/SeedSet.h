@@ -50,3 +50,4 @@ void WriteCrunchSeeds(SeedSet& seeds);
 void WriteTextureSeeds(SeedSet& seeds);
 void WriteScriptFieldSeeds(SeedSet& seeds);
 void WriteCameraSeeds(SeedSet& seeds);
+void WriteOcclusionTomeSeeds(SeedSet& seeds);

@@ -26,14 +26,6 @@ namespace NorvoWebStream
 {
     void UpdateAllNorvoWebStreams() {}
 }
-namespace Norvo
-{
-    namespace RendererScene
-    {
-        void NotifyInvisible() {}
-        void ClearIntermediateRenderers() {}
-    }
-}
 namespace SkinnedMeshRenderer
 {
     void UpdateAllSkinnedMeshes(int) {}

@@ -33,14 +33,6 @@ namespace NorvoWebStream
 {
     void UpdateAllNorvoWebStreams();
 }
-namespace Norvo
-{
-    namespace RendererScene
-    {
-        void NotifyInvisible();
-        void ClearIntermediateRenderers();
-    }
-}
 namespace SkinnedMeshRenderer
 {
     void UpdateAllSkinnedMeshes(int updateType);

@@ -7,6 +7,7 @@
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -246,7 +247,7 @@ namespace
             GetPreloadManager().UpdatePreloading();
         }
         if (performRendering)
-            Norvo::RendererScene::NotifyInvisible();
+            Norvo::GetRendererScene().NotifyInvisible();
         {
             PROFILER_AUTO(gCleanupCachedData);
             RenderBufferManager::GarbageCollect(15);
@@ -372,7 +373,7 @@ namespace
             }
         }
 
-        Norvo::RendererScene::ClearIntermediateRenderers();
+        Norvo::GetRendererScene().ClearIntermediateRenderers();
         ScreenManager* screen = GetScreenManagerPtr();
         if (screen != nullptr && screen->SetRequestedResolution())
         {

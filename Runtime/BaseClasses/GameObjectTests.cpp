@@ -26,7 +26,7 @@ namespace
         kMeshFilterID = 33,
         kColliderID = 56,
         kBoxColliderID = 65,
-        kOcclusionAreaID = 192,
+        kWorldParticleColliderID = 76,
         kRectTransformID = 224
     };
 
@@ -485,7 +485,9 @@ SUITE(GameObjectTests)
             ClassIDType classID;
             const char* rootType;
         };
-        const Case cases[] = {{Component::kClassID, "Component"}, {kOcclusionAreaID, "OcclusionArea"}, {kBoxColliderID, "BoxCollider"}};
+        const Case cases[] = {{Component::kClassID, "Component"},
+                              {kWorldParticleColliderID, "WorldParticleCollider"},
+                              {kBoxColliderID, "BoxCollider"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

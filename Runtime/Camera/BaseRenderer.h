@@ -94,6 +94,10 @@ public:
     virtual int GetDistanceSortPriority() const { return 0; }
     // Refreshes the world matrix, transform type and both bounds.
     virtual void UpdateTransformInfo() = 0;
+    // The renderer scene's node index of a scene renderer, -1 outside the
+    // scene; the scene tells every new index through the second.
+    virtual int GetSceneHandle() const { return -1; }
+    virtual void NotifySceneHandleChange(int) {}
 
     // Both refresh the cached transform information first when it is stale.
     void GetWorldAABB(AABB& result);

@@ -102,8 +102,8 @@ SUITE(CloneObjectTests)
     {
         MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(*mid, "MeshRenderer", nullptr));
         renderer->SetMaterialCount(2);
-        renderer->SetMaterial(PPtr<Object>(leaf), 0);
-        renderer->SetMaterial(PPtr<Object>(root), 1);
+        renderer->SetMaterial(PPtr<Norvo::Material>(leaf->GetInstanceID()), 0);
+        renderer->SetMaterial(PPtr<Norvo::Material>(root->GetInstanceID()), 1);
 
         MeshRenderer* cloneRenderer = static_cast<MeshRenderer*>(CloneObject(*renderer));
         GameObject& clone = Cloned(cloneRenderer);

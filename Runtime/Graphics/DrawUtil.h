@@ -12,6 +12,8 @@ class RenderNodeQueue;
 class ChannelAssigns;
 class Mesh;
 class SpriteRenderData;
+class SharedSpriteRenderData;
+class ShaderPropertySheet;
 struct MeshBuffers;
 
 namespace DrawUtil
@@ -59,6 +61,13 @@ namespace DrawUtil
     // are, every vertex in colour. A mesh without indices, or a refused
     // chunk, draws nothing.
     void DrawSpriteRaw(const ChannelAssigns& channels, SpriteRenderData& sprite, const ColorRGBAf& color);
+    // The same for a held mesh block, positions through matrix (as they are
+    // when null), colour already in the device's byte order, and the
+    // renderer's sheet (if any) handed to the device for the draw.
+    void DrawSpriteGeometry(const ChannelAssigns& channels, const SharedSpriteRenderData& geometry, ColorRGBA32 deviceColor,
+                            const Matrix4x4f* matrix, const ShaderPropertySheet* sharedProperties);
+    // The colour as its four bytes in the device's memory order.
+    ColorRGBA32 DeviceVertexColor(const ColorRGBAf& color);
 
     // A vertex colour as four bytes in the device's order: B, G, R, A when
     // bgra, else R, G, B, A. Negative (and NaN) channels give 0, above 1 give 255.

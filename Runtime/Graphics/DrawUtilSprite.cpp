@@ -8,9 +8,18 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <cstring>
 
-namespace
+namespace DrawUtil
 {
-    void DrawSpriteGeometry(const ChannelAssigns& channels, const SharedSpriteRenderData& geometry, const ColorRGBAf& color)
+    ColorRGBA32 DeviceVertexColor(const ColorRGBAf& color)
+    {
+        const uint32_t packed = PackVertexColor(color, GetGraphicsCaps().swizzleVertexColors);
+        uint8_t bytes[4];
+        memcpy(bytes, &packed, sizeof(bytes));
+        return ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
+    }
+
+    void DrawSpriteGeometry(const ChannelAssigns& channels, const SharedSpriteRenderData& geometry, ColorRGBA32 deviceColor,
+                            const Matrix4x4f* matrix, const ShaderPropertySheet* sharedProperties)
     {
         const dynamic_array<SpriteVertex>& vertices = geometry.GetVertices();
         const dynamic_array<uint16_t>& indices = geometry.GetIndices();
@@ -20,7 +29,8 @@ namespace
         const uint32_t channelMask = CalculateSpriteChannelMask(channels);
         const uint32_t vertexSize = CalculateVertexSize(channelMask, VertexLayouts::kVertexChannelsDefault, nullptr);
 
-        DynamicVBO& vbo = GetGfxDevice()->GetDynamicVBO();
+        GfxDevice& device = *GetGfxDevice();
+        DynamicVBO& vbo = device.GetDynamicVBO();
         DynamicVBOChunkHandle chunk;
         if (!vbo.GetChunk(vertexSize, vertexCount, indexCount, kPrimitiveTriangles, &chunk))
             return;
@@ -29,29 +39,23 @@ namespace
             vbo.ReleaseChunk(chunk, 0, 0);
             return;
         }
-        const uint32_t packed = DrawUtil::PackVertexColor(color, GetGraphicsCaps().swizzleVertexColors);
-        // The packed bytes in memory order, whatever the device's order is.
-        uint8_t bytes[4];
-        memcpy(bytes, &packed, sizeof(bytes));
-        const ColorRGBA32 deviceColor(bytes[0], bytes[1], bytes[2], bytes[3]);
         uint8_t* vertexOut = static_cast<uint8_t*>(chunk.vbPtr);
         uint16_t* indexOut = static_cast<uint16_t*>(chunk.ibPtr);
-        TransformSprite(vertexOut, indexOut, channelMask, nullptr, vertexCount != 0 ? vertices.data() : nullptr, vertexCount, indices.data(),
-                        indexCount, deviceColor, 0);
+        TransformSprite(vertexOut, indexOut, channelMask, matrix, vertexCount != 0 ? vertices.data() : nullptr, vertexCount,
+                        indices.data(), indexCount, deviceColor, 0);
         vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+        if (sharedProperties != nullptr)
+            device.SetShaderPropertiesShared(*sharedProperties);
         MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(channelMask);
         vbo.DrawChunk(chunk, channels, channelMask, format != nullptr ? format->GetVertexDeclaration(channelMask, nullptr) : nullptr,
                       nullptr);
     }
-}
 
-namespace DrawUtil
-{
     void DrawSpriteRaw(const ChannelAssigns& channels, SpriteRenderData& sprite, const ColorRGBAf& color)
     {
         // Held while drawing: the sprite may replace its arrays meanwhile.
         SharedSpriteRenderData* geometry = sprite.AcquireSharedData();
-        DrawSpriteGeometry(channels, *geometry, color);
+        DrawSpriteGeometry(channels, *geometry, DeviceVertexColor(color), nullptr, nullptr);
         geometry->Release();
     }
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/SpriteDrawDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/SpriteRenderData.h"
@@ -27,49 +27,6 @@ namespace
         memcpy(values.data(), bytes, count * sizeof(float));
         return values;
     }
-
-    // Keeps the bytes of the dynamic chunk each draw reads.
-    class SpriteDrawDevice : public GfxDeviceRecording
-    {
-    public:
-        struct Draw
-        {
-            DrawBuffersRange range;
-            std::vector<uint8_t> vertexBytes;
-            std::vector<uint16_t> indices;
-        };
-
-        void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
-        {
-            void* memory = GfxDeviceRecording::BeginBufferWrite(buffer, offset, size);
-            writes.push_back({static_cast<uint8_t*>(memory), size});
-            return memory;
-        }
-        void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount,
-                         const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl,
-                         const ChannelAssigns& channels) override
-        {
-            // The chunk's vertex write comes first, its index write second.
-            Draw draw{drawRanges[0], {}, {}};
-            if (writes.size() >= 2 && writes[0].memory != nullptr && writes[1].memory != nullptr)
-            {
-                draw.vertexBytes.assign(writes[0].memory, writes[0].memory + writes[0].size);
-                draw.indices.resize(writes[1].size / 2);
-                memcpy(draw.indices.data(), writes[1].memory, draw.indices.size() * 2);
-            }
-            writes.clear();
-            draws.push_back(draw);
-            GfxDeviceRecording::DrawBuffers(indexBuf, vertexStreams, vertexStreamCount, drawRanges, drawRangeCount, vertexDecl, channels);
-        }
-
-        struct Write
-        {
-            uint8_t* memory;
-            size_t size;
-        };
-        std::vector<Write> writes;
-        std::vector<Draw> draws;
-    };
 
     struct SpriteDrawFixture
     {

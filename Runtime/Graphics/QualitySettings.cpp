@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureLimits.h"
 #include "Runtime/Misc/PlayerSettings.h"

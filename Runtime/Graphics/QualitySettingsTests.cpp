@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/TextureLimits.h"

@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/RectTransform.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteTestTextures.h"
 #include "Runtime/Graphics/SpriteUtility.h"

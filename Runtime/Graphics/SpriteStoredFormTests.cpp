@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -114,34 +115,16 @@ namespace
         transfer.Transfer(data, "m_RD");
     }
 
-    // Objects are written in native order only; the swapped stored form comes
-    // from the test-only writer.
     template<bool kSwap, class T>
     Bytes Write(T& value)
     {
-        Bytes bytes(kMemTempAlloc);
-        MemoryCacheWriter sink(bytes);
-        StreamedBinaryWrite<kSwap> writer;
-        CachedWriter& cache = writer.Init(kSwap ? kInstrSwapBytes : kNoTransferInstructionFlags, BuildTargetSelection::NoTarget());
-        cache.InitWrite(sink);
-        if constexpr (std::is_base_of_v<Object, T>)
-            value.VirtualRedirectTransfer(writer);
-        else
-            value.Transfer(writer);
-        cache.CompleteWriting();
-        return bytes;
+        return WriteStoredForm<kSwap>(value);
     }
 
     template<bool kSwap>
     void ReadStreamed(StoredSprite& stored, Sprite& sprite)
     {
-        const Bytes bytes = Write<kSwap>(stored);
-        MemoryCacheReader source(bytes);
-        StreamedBinaryRead<kSwap> reader;
-        CachedReader& cache = reader.Init(kSwap ? kInstrSwapBytes : kNoTransferInstructionFlags, kMemTempAlloc);
-        cache.InitRead(source, 0, bytes.size());
-        sprite.VirtualRedirectTransfer(reader);
-        CHECK_EQUAL(bytes.size(), cache.End());
+        CHECK_EQUAL(Write<kSwap>(stored).size(), ReadStoredFormStreamed<kSwap>(stored, sprite));
     }
 
     void ReadSafe(StoredSprite& stored, Sprite& sprite)

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 #include <cstring>
 
 bool NeedToDecompressTextureFormat(TextureFormat format)
@@ -175,6 +176,34 @@ bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, 
         case kTexFormatDXT5: DecompressDXT5(blocksX, blocksY, destStride, src, dest); return true;
         default: return false;
     }
+}
+
+namespace
+{
+    // Sides of the decoded area: whole blocks, never below one block.
+    int BlockPaddedSide(int side)
+    {
+        return int((int64_t(std::max(side, 4)) + 3) & ~int64_t(3));
+    }
+}
+
+size_t GetDecompressScratchSize(int width, int height)
+{
+    return size_t(BlockPaddedSide(width)) * size_t(BlockPaddedSide(height));
+}
+
+bool DecompressNativeTextureFormatTight(TextureFormat format, int width, int height, const void* src, uint32_t* scratch,
+                                        uint32_t* dest)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const int stride = BlockPaddedSide(width);
+    if (!DecompressNativeTextureFormat(format, width, height, static_cast<const uint32_t*>(src), stride,
+                                       BlockPaddedSide(height), scratch))
+        return false;
+    for (int y = 0; y < height; ++y)
+        memcpy(dest + size_t(y) * size_t(width), scratch + size_t(y) * size_t(stride), size_t(width) * 4);
+    return true;
 }
 
 bool DecompressNativeTextureFormatWithMipLevel(TextureFormat format, int width, int height, int, const uint32_t* src,

@@ -3,6 +3,7 @@
 // R, G, B, A), for devices that cannot sample them and for CPU reads. Other
 // compressed formats are only recognised here, never decoded.
 #include "Runtime/Graphics/TextureFormat.h"
+#include <cstddef>
 #include <cstdint>
 
 struct DXTAlphaBlock3BitLinear
@@ -23,6 +24,13 @@ void PrintWarningAboutDecompressingTexture(TextureFormat format);
 // other than DXT1, DXT3 and DXT5. destHeight is not used.
 bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, const uint32_t* src, int destStride, int destHeight,
                                    uint32_t* dest);
+// One level decoded into tight RGBA32 rows of exactly width pixels (width ×
+// height colours at dest). The decoder writes whole blocks, so the blocks go
+// through scratch first: it holds GetDecompressScratchSize(width, height)
+// colours. False, nothing written, where DecompressNativeTextureFormat fails.
+size_t GetDecompressScratchSize(int width, int height);
+bool DecompressNativeTextureFormatTight(TextureFormat format, int width, int height, const void* src, uint32_t* scratch,
+                                        uint32_t* dest);
 bool DecompressNativeTextureFormatWithMipLevel(TextureFormat format, int width, int height, int mipLevel, const uint32_t* src,
                                                int destStride, int destHeight, uint32_t* dest);
 

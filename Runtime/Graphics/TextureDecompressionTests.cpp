@@ -151,6 +151,40 @@ SUITE(TextureDecompressionTests)
             }
     }
 
+    TEST(TightLevels_KeepTheirRows_AtSizesThatAreNotWholeBlocks)
+    {
+        uint8_t blocks[4 * 8];
+        for (int b = 0; b < 4; ++b)
+        {
+            const uint16_t color = uint16_t(0x0841 * (b + 1));
+            ColorBlock(blocks + b * 8, color, color, {});
+        }
+        struct Case
+        {
+            int width, height;
+        };
+        // Narrower than a block, and wider than one block but not two.
+        for (const Case& c : {Case{2, 2}, Case{1, 3}, Case{6, 6}, Case{5, 7}})
+        {
+            std::vector<uint32_t> scratch(GetDecompressScratchSize(c.width, c.height));
+            // One guard colour past the level.
+            std::vector<uint32_t> pixels(size_t(c.width * c.height) + 1, 0xDEADBEEFu);
+            CHECK(DecompressNativeTextureFormatTight(kTexFormatDXT1, c.width, c.height, blocks, scratch.data(), pixels.data()));
+            const int blocksX = (c.width + 3) / 4;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                {
+                    const uint32_t v = uint32_t((y / 4) * blocksX + x / 4 + 1);
+                    const uint32_t r = (v << 3) | (v >> 2), g = (2 * v << 2) | (2 * v >> 4);
+                    CHECK_EQUAL(Pack(r, g, r, 255), pixels[size_t(y * c.width + x)]);
+                }
+            CHECK_EQUAL(0xDEADBEEFu, pixels.back());
+        }
+        uint32_t scratch[16], pixel = 0;
+        CHECK(!DecompressNativeTextureFormatTight(kTexFormatETC_RGB4, 1, 1, blocks, scratch, &pixel));
+        CHECK(!DecompressNativeTextureFormatTight(kTexFormatDXT1, 0, 4, blocks, scratch, &pixel));
+    }
+
     TEST(OtherFormats_AreNotDecoded)
     {
         uint32_t source[4] = {1, 2, 3, 4};

@@ -81,7 +81,7 @@ Norvo::GameObject* CreatePrimitive(const std::string& name, int type)
     {
         Renderer* meshRenderer = static_cast<Renderer*>(renderer);
         if (meshRenderer->GetMaterialCount() > 0)
-            meshRenderer->SetMaterial(PPtr<Object>(GetDefaultDiffuseMaterial()), 0);
+            meshRenderer->SetMaterial(PPtr<Norvo::Material>(GetObjectInstanceID(GetDefaultDiffuseMaterial())), 0);
     }
     return &gameObject;
 }

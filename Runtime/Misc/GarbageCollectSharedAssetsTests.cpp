@@ -187,7 +187,7 @@ SUITE(GarbageCollectSharedAssetsTests)
         MeshRenderer* renderer = prefab.AddComponent<MeshRenderer>(*child, kMeshRendererClassID);
         Object* material = prefab.Add(kMaterialClassID, "PrefabMaterial");
         renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Object>(material), 0);
+        renderer->SetMaterial(PPtr<Norvo::Material>(material->GetInstanceID()), 0);
         Write("prefab.assets", prefab);
 
         for (int referenced = 0; referenced < 2; ++referenced)

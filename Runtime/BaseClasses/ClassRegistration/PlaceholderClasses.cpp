@@ -29,9 +29,7 @@
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
-    X(SceneSettings, 29, 3, LevelGameManager, kClassConcrete) \
     X(GraphicsSettings, 30, 6, GlobalGameManager, kClassConcrete) \
-    X(OcclusionPortal, 41, 2, Norvo::Component, kClassConcrete) \
     X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
     X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
@@ -110,13 +108,11 @@
     X(ProceduralMaterial, 185, 21, NamedObject, kClassConcrete) \
     X(ProceduralTexture, 186, 27, PlaceholderTexture, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(OcclusionArea, 192, 2, Norvo::Component, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
-    X(LODGroup, 205, 2, Norvo::Component, kClassConcrete) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(ReflectionProbe, 215, 8, PlaceholderBehaviour, kClassSealed) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -570,12 +566,6 @@ void RegisterModuleClasses_TextRendering(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 128, "Font");
     RegisterClass_GUIText();
     ValidateRegisteredClassID(context, 132, "GUIText");
-}
-
-void RegisterModuleClasses_Umbra(ClassRegistrationContext& context)
-{
-    RegisterClass_SceneSettings();
-    ValidateRegisteredClassID(context, 29, "SceneSettings");
 }
 
 void RegisterModuleClasses_VR(ClassRegistrationContext&)

@@ -9,7 +9,11 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 class AwakeFromLoadQueue;
+class BaseRenderer;
+class Camera;
 class NorvoScene;
+struct IndexList;
+struct RendererCullData;
 
 struct GlobalCallbacks
 {
@@ -22,6 +26,11 @@ struct GlobalCallbacks
     // Around the awake of a loaded scene's objects: the scene's handle, its
     // awake queue and the loading mode.
     typedef void (*SceneAwakeCallback)(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
+
+    // A camera's visible index lists and renderer lists, five of each.
+    typedef void (*CullingOutputReadyCallback)(const IndexList* visible, const RendererCullData* lists);
+    // The visible renderers of one renderer type.
+    typedef void (*RendererCullingOutputCallback)(BaseRenderer** renderers, int count, const Camera* camera);
 
     enum { kRendererTypeCallbackCount = 11 };
 
@@ -50,9 +59,9 @@ struct GlobalCallbacks
     CallbackArray<PlainCallback> engineServicesRegistered;      // 22: registered into, never invoked
     CallbackArray<PlainCallback> beforeCameraRender;            // 23
     CallbackArray<PlainCallback> beforeStandaloneCameraRender;  // 24
-    CallbackArray<PlainCallback> afterCullingOutputReady;       // 25
+    CallbackArray<CullingOutputReadyCallback> afterCullingOutputReady;  // 25
     // 26 to 36, indexed by renderer type (trail 6, line 7, particle system 8).
-    CallbackArray<PlainCallback> rendererCullingOutputReady[kRendererTypeCallbackCount];
+    CallbackArray<RendererCullingOutputCallback> rendererCullingOutputReady[kRendererTypeCallbackCount];
     CallbackArray<LogMessageCallback> logMessage;               // 37: every message of DebugStringToFile
     CallbackArray<ActiveSceneChangedCallback> activeSceneChanged;  // 38
     CallbackArray<DeviceEventCallback> graphicsDeviceEvent;     // 39

@@ -7,10 +7,10 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengl/GLContextTestFixture.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
+#include "Runtime/GfxDevice/testing/ScopedIgnoreDriverAllocationsGL.h"
 #include "Runtime/PluginInterface/PluginInterfaceGraphics.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <GL/glew.h>
-#include "Runtime/GfxDevice/opengl/ScopedIgnoreDriverAllocationsGL.h"
 #include <memory>
 
 struct GfxDeviceGLFixture : public GLContextFixture

@@ -143,23 +143,18 @@ namespace
         return true;
     }
 
-    // DXT blocks decompressed into RGBA32 rows of exactly width pixels; the
-    // block rows are decoded into scratch first, which is whole blocks wide.
+    // DXT blocks decompressed into RGBA32 rows of exactly width pixels.
     bool DecompressLevel(TextureFormat format, int width, int height, const uint8_t* source,
                          dynamic_array<uint8_t>& blocks, dynamic_array<uint8_t>& pixels)
     {
-        const int stride = (std::max(width, 4) + 3) & ~3;
-        const int rows = (std::max(height, 4) + 3) & ~3;
-        blocks.resize_uninitialized(size_t(stride) * size_t(rows) * 4);
-        if (!DecompressNativeTextureFormat(format, width, height, reinterpret_cast<const uint32_t*>(source), stride,
-                                           rows, reinterpret_cast<uint32_t*>(blocks.data())))
+        blocks.resize_uninitialized(GetDecompressScratchSize(width, height) * 4);
+        pixels.resize_uninitialized(size_t(width) * size_t(height) * 4);
+        if (!DecompressNativeTextureFormatTight(format, width, height, source, reinterpret_cast<uint32_t*>(blocks.data()),
+                                                reinterpret_cast<uint32_t*>(pixels.data())))
         {
             ErrorString(Format("Texture format %d cannot be decompressed.", format));
             return false;
         }
-        pixels.resize_uninitialized(size_t(width) * size_t(height) * 4);
-        for (int y = 0; y < height; ++y)
-            memcpy(pixels.data() + size_t(y) * width * 4, blocks.data() + size_t(y) * stride * 4, size_t(width) * 4);
         return true;
     }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DebugGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESStandIns.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/TimerQueryGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexStateGLES.h"

@@ -226,11 +226,6 @@ namespace gles
     }
 }
 
-namespace TransformFeedbackSkinning
-{
-    void CleanupTransformFeedbackShaders() {}
-}
-
 // Compute resources.
 
 void GfxDeviceGLES::SetComputeBuffer(ComputeBufferID, int, ComputeBufferCounter, bool, bool, bool) {}

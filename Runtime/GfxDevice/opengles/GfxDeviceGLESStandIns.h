@@ -49,8 +49,3 @@ namespace gles
     // 0 when the buffer has no GL storage.
     uint32_t GetBufferGLName(const GfxBuffer* buffer);
 }
-
-namespace TransformFeedbackSkinning
-{
-    void CleanupTransformFeedbackShaders();
-}

@@ -201,6 +201,7 @@ SUITE(MeshRendererTests)
         Mesh* mesh = NewQuad();
         renderer->SetSharedMesh(mesh);
         CHECK_EQUAL(0, renderer->GetStaticBatchIndex());
+        renderer->SetMaterialCount(1);
         renderer->SetSubsetIndex(0, 0);
         CHECK_EQUAL(mesh->GetInstanceID(), renderer->GetStaticBatchIndex());
     }
@@ -213,6 +214,7 @@ SUITE(MeshRendererTests)
         extra->CreateMesh();
         renderer->SetSharedMesh(mesh);
         renderer->SetAdditionalVertexStreams(extra);
+        renderer->SetMaterialCount(1);
         renderer->SetSubsetIndex(0, 0);
         const int counts[4] = {mesh->GetSharedMeshData().GetRefCount(), mesh->GetSharedMeshRenderingData().GetRefCount(),
                                extra->GetSharedMeshData().GetRefCount(), extra->GetSharedMeshRenderingData().GetRefCount()};

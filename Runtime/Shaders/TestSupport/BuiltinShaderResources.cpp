@@ -5,12 +5,58 @@
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include <cstring>
 
 namespace
 {
     const char* const kErrorShaderResource = "Internal-ErrorShader.shader";
+    const char* const kSpriteShaderResource = "Sprites-Default.shader";
+    const char* const kSpriteMaterialResource = "Sprites-Default.mat";
     const int kShaderClassID = 48;
+    const int kMaterialClassID = 21;
+
+    const BuiltinResourceManager::TableRow* FindRow(int classID, const char* name)
+    {
+        size_t rowCount = 0;
+        const BuiltinResourceManager::TableRow* rows = BuiltinResourceManager::GetBuiltinTable(rowCount);
+        for (size_t i = 0; i < rowCount; ++i)
+        {
+            if (rows[i].classID == classID && std::strcmp(rows[i].name, name) == 0)
+                return &rows[i];
+        }
+        return nullptr;
+    }
+
+    // Both stages from one GLSL text, entry 0.
+    std::string SingleProgramShaderText(const char* name)
+    {
+        return std::string("Shader \"") + name +
+               "\" {\n"
+               "  SubShader {\n"
+               "    Pass {\n"
+               "      Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
+               "      Program \"fp\" { SubProgram { GpuProgramIndex 0 } }\n"
+               "    }\n"
+               "  }\n"
+               "  Fallback Off\n"
+               "}\n";
+    }
+
+    void AddShader(BuiltinResourceWriter& writer, const BuiltinResourceManager::TableRow& row, const std::string& script,
+                   GpuProgramEntryBuilder& program)
+    {
+        program.programType = kShaderGpuProgramGLCore32;
+        ShaderAssetBuilder shader;
+        shader.name = row.name;
+        shader.script = script;
+        shader.entries = {program.Build()};
+        shader.baked = true;
+        writer.SetObjectBytes(row.fileID, int16_t(kShaderClassID), shader.Build());
+    }
+
 }
 
 const std::string& GetBuiltinErrorShaderText()
@@ -45,26 +91,76 @@ const std::string& GetBuiltinErrorShaderGLSL()
     return glsl;
 }
 
+const std::string& GetBuiltinSpriteShaderGLSL()
+{
+    static const std::string glsl =
+        "#version 150\n"
+        "#ifdef VERTEX\n"
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "in vec4 in_POSITION0;\n"
+        "in vec4 in_COLOR0;\n"
+        "in vec2 in_TEXCOORD0;\n"
+        "out vec4 xlv_COLOR;\n"
+        "out vec2 xlv_TEXCOORD0;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; xlv_TEXCOORD0 = in_TEXCOORD0; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "uniform sampler2D _MainTex;\n"
+        "uniform sampler2D _AlphaTex;\n"
+        "uniform float _AlphaSplitEnabled;\n"
+        "in vec4 xlv_COLOR;\n"
+        "in vec2 xlv_TEXCOORD0;\n"
+        "out vec4 fragColor;\n"
+        "void main() {\n"
+        "  vec4 color = texture(_MainTex, xlv_TEXCOORD0);\n"
+        "  if (_AlphaSplitEnabled > 0.5) color.a = texture(_AlphaTex, xlv_TEXCOORD0).r;\n"
+        "  fragColor = color * xlv_COLOR;\n"
+        "}\n"
+        "#endif\n";
+    return glsl;
+}
+
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
-    size_t rowCount = 0;
-    const BuiltinResourceManager::TableRow* rows = BuiltinResourceManager::GetBuiltinTable(rowCount);
-    for (size_t i = 0; i < rowCount; ++i)
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kErrorShaderResource))
     {
-        if (rows[i].classID != kShaderClassID || std::strcmp(rows[i].name, kErrorShaderResource) != 0)
-            continue;
         GpuProgramEntryBuilder program;
-        program.programType = kShaderGpuProgramGLCore32;
         program.code = GetBuiltinErrorShaderGLSL();
         // Vertex positions feed the first vertex input.
-        program.sourceChannelMask = 1;
-        program.channelBindings = {{0, 0}};
-
-        ShaderAssetBuilder shader;
-        shader.name = rows[i].name;
-        shader.script = GetBuiltinErrorShaderText();
-        shader.entries = {program.Build()};
-        shader.baked = true;
-        writer.SetObjectBytes(rows[i].fileID, int16_t(kShaderClassID), shader.Build());
+        program.sourceChannelMask = 1u << kShaderChannelVertex;
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}};
+        AddShader(writer, *row, GetBuiltinErrorShaderText(), program);
     }
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kSpriteShaderResource))
+    {
+        GpuProgramEntryBuilder program;
+        program.code = GetBuiltinSpriteShaderGLSL();
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
+                                   {kShaderChannelColor, kVertexCompColor},
+                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+        AddShader(writer, *row, SingleProgramShaderText("Sprites/Default"), program);
+    }
+}
+
+void AddBuiltinMaterials(BuiltinResourceWriter& writer)
+{
+    const BuiltinResourceManager::TableRow* shader = FindRow(kShaderClassID, kSpriteShaderResource);
+    const BuiltinResourceManager::TableRow* row = FindRow(kMaterialClassID, kSpriteMaterialResource);
+    if (shader == nullptr || row == nullptr)
+        return;
+    // The material's own stored form, its shader reference then pointed at
+    // the sprite shader's row: the name, then the reference's file index
+    // and path ID.
+    Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
+    const std::string name = "Sprites-Default";
+    material->SetName(name.c_str());
+    dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(*material);
+    DestroySingleObject(material);
+    const size_t pathIDOffset = 4 + ((name.size() + 3) & ~size_t(3)) + 4;
+    const int64_t pathID = shader->fileID;
+    if (bytes.size() < pathIDOffset + sizeof(pathID))
+        return;
+    std::memcpy(bytes.data() + pathIDOffset, &pathID, sizeof(pathID));
+    writer.SetObjectBytes(row->fileID, int16_t(kMaterialClassID), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The shader system's rows of the built-in resource file, for tests and the
-// sample-game tool: the error shader, stored with its compiled programs (an
-// OpenGL core GLSL text drawing magenta), which a plain object write would
-// leave out.
+// sample-game tool: the error shader (an OpenGL core GLSL text drawing
+// magenta) and the default sprite shader, stored with their compiled
+// programs, which a plain object write would leave out, and the default
+// sprite material that uses the latter.
 #include <string>
 
 class BuiltinResourceWriter;
@@ -11,5 +12,13 @@ class BuiltinResourceWriter;
 const std::string& GetBuiltinErrorShaderText();
 const std::string& GetBuiltinErrorShaderGLSL();
 
+// The default sprite shader "Sprites/Default": the texture "_MainTex"
+// times the vertex colour, its alpha from "_AlphaTex" when
+// "_AlphaSplitEnabled" is set. One GLSL text, entry 0.
+const std::string& GetBuiltinSpriteShaderGLSL();
+
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);
+// Supplies the stored materials: "Sprites-Default.mat" on the default
+// sprite shader of the same file.
+void AddBuiltinMaterials(BuiltinResourceWriter& writer);

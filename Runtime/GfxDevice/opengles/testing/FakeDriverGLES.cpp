@@ -154,7 +154,13 @@ namespace
     void APIENTRY FakeGetTexParameteriv(GLenum target, GLenum name, GLint* value)
     {
         Record("glGetTexParameteriv", { target, name });
-        *value = name == GL_TEXTURE_IMMUTABLE_FORMAT && Driver().immutableTextures.count(Driver().boundTexture2D) ? 1 : 0;
+        if (name == GL_TEXTURE_IMMUTABLE_FORMAT)
+        {
+            *value = Driver().immutableTextures.count(Driver().boundTexture2D) ? 1 : 0;
+            return;
+        }
+        auto found = Driver().integers.find(name);
+        *value = found != Driver().integers.end() ? found->second : 0;
     }
 
     void APIENTRY FakeFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level)
@@ -338,6 +344,8 @@ namespace
             };
             for (const Entry& entry : answers)
                 all[entry.name] = entry.address;
+            // Names the layer only asks for with their extension suffix.
+            all["glTexPageCommitmentARB"] = all["glTexPageCommitment"];
             return all;
         }();
         return table;

@@ -23,7 +23,8 @@ struct FakeDriverGLES
     std::string renderer = "Fake Renderer";
     std::string version = "4.5 (Core Profile) Fake 1.0";
     std::vector<std::string> extensions;
-    // glGetIntegerv answers; unlisted names give 0 (GL_NUM_EXTENSIONS the
+    // glGetIntegerv answers, also those of glGetInternalformativ and
+    // glGetTexParameteriv; unlisted names give 0 (GL_NUM_EXTENSIONS the
     // list's size).
     std::map<GLenum, GLint> integers;
     // Probe framebuffers with a colour texture of these internal formats

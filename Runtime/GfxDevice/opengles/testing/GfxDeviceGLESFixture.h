@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/opengles/testing/FakeDriverGLES.h"
 #include "Runtime/PluginInterface/PluginInterfaceGraphics.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
-#include "Runtime/GfxDevice/opengl/ScopedIgnoreDriverAllocationsGL.h"
+#include "Runtime/GfxDevice/testing/ScopedIgnoreDriverAllocationsGL.h"
 #include "Runtime/GfxDevice/opengles/testing/RealDriverFixtureGLES.h"
 #include <memory>
 

@@ -1,0 +1,447 @@
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Culling/CullingLoops.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Interfaces/IUmbra.h"
+#include "Runtime/Jobs/BlockRangeJob.h"
+#include "Runtime/Jobs/JobSet.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/Profiler.h"
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    ProfilerInformation gSceneCulling("SceneCulling", kGroupRender);
+    ProfilerInformation gCullSendEvents("CullSendEvents", kGroupRender);
+    ProfilerInformation gCacheTransformInfo("CacheTransformInfo.", kGroupRender);
+    ProfilerInformation gCullQueryPortalVisibility("CullQueryPortalVisibilityUmbra", kGroupRender);
+    ProfilerInformation gCullQueryPortalCombine("CullQueryPortalVisibilityCombineJob", kGroupRender);
+    ProfilerInformation gCullSceneDynamicObjects("CullSceneDynamicObjects", kGroupRender);
+    ProfilerInformation gCullSceneDynamicObjectsCombine("CullSceneDynamicObjectsCombineJob", kGroupRender);
+    ProfilerInformation gPrepareSceneNodes("PrepareSceneNodes", kGroupRender);
+    ProfilerInformation gSceneNodesInitJob("SceneNodesInitJob", kGroupRender);
+    ProfilerInformation gPrepareSceneNodesSetUp("PrepareSceneNodesSetUp", kGroupRender);
+    ProfilerInformation gPrepareSceneNodesJob("PrepareSceneNodesJob", kGroupRender);
+    ProfilerInformation gPrepareSceneNodesCombine("PrepareSceneNodesCombineJob", kGroupRender);
+
+    const int kMinIndicesPerCullingJob = 256;
+    const int kMinIndicesPerPrepareJob = 500;
+    const int kMaxBlocks = 16;
+    const int kPortalQueryJobs = 6;
+
+    void SendWillRenderObjectToComponent(BaseRenderer& renderer)
+    {
+        if (Norvo::Component* component = dynamic_cast<Norvo::Component*>(&renderer))
+        {
+            MessageData data;
+            component->SendMessageAny(kOnWillRenderObject, data);
+        }
+    }
+    WillRenderObjectSender gWillRenderObjectSender = SendWillRenderObjectToComponent;
+
+    float LODFadeOf(const SceneNode& node, const SceneCullingParameters& parameters)
+    {
+        if (node.lodMask == 0 || parameters.lodDataArrays == nullptr ||
+            int(node.lodArrayIndex) >= parameters.lodDataArrayCount)
+            return kLODFadeDisabled;
+        const LODDataArray& data = parameters.lodDataArrays[node.lodArrayIndex];
+        if (data.lodMasks == nullptr || data.lodFades == nullptr)
+            return kLODFadeDisabled;
+        return LODGroupManager::CalculateLODFade(node.lodGroupIndex, node.lodMask, data);
+    }
+
+    void CopyTransformInfo(BaseRenderer& renderer, VisibleNode& record)
+    {
+        const TransformInfo& info = renderer.GetTransformInfo();
+        record.worldMatrix = info.worldMatrix;
+        record.worldAABB = info.worldAABB;
+        record.localAABB = info.localAABB;
+        record.transformType = int32_t(info.transformType);
+    }
+
+    // --- Portal query of the static list ---
+
+    struct PortalQueryJobData
+    {
+        const SceneCullingParameters* parameters;
+        CullingOutput* output;
+        IUmbra* umbra;
+        int jobCount;
+        Umbra::Visibility* visibilities[kPortalQueryJobs];
+        bool failed[kPortalQueryJobs];
+    };
+
+    void PortalQueryJob(void* userData, unsigned job)
+    {
+        PROFILER_AUTO(gCullQueryPortalVisibility);
+        PortalQueryJobData& data = *static_cast<PortalQueryJobData*>(userData);
+        data.failed[job] = data.umbra->QueryPortalVisibility(data.visibilities[job], *data.parameters,
+                                                             data.parameters->umbraQueryFlags, int(job), data.jobCount);
+    }
+
+    void PortalQueryCombineJob(void* userData)
+    {
+        PROFILER_AUTO(gCullQueryPortalCombine);
+        PortalQueryJobData* data = static_cast<PortalQueryJobData*>(userData);
+        CullingOutput& output = *data->output;
+        for (int i = 0; i < data->jobCount; ++i)
+            if (data->failed[i])
+                output.useOcclusion = false;
+        if (output.useOcclusion)
+            data->umbra->RemoveDuplicatesFromMultipleIndexLists(output, data->parameters->umbraTome, data->visibilities,
+                                                                data->jobCount);
+        for (int i = 1; i < data->jobCount; ++i)
+            data->umbra->FreeVisibility(data->visibilities[i], true, kMemTempJobAlloc);
+        NORVO_DELETE(data, kMemTempJobAlloc);
+    }
+
+    // --- List culling ---
+
+    struct ListCullingJobData
+    {
+        const SceneCullingParameters* parameters;
+        CullingOutput* output;
+        const Umbra::OcclusionBuffer* occlusionBuffer;
+        int list;
+        int blockCount;
+        BlockRange blocks[kMaxBlocks];
+        int survivors[kMaxBlocks];
+    };
+
+    bool StaticListFromOcclusion(const ListCullingJobData& data)
+    {
+        return data.list == kStaticRenderers && data.output->useOcclusion;
+    }
+
+    void CullListBlockJob(void* userData, unsigned block)
+    {
+        ListCullingJobData& data = *static_cast<ListCullingJobData*>(userData);
+        // The combine step filters the occlusion module's own list.
+        if (StaticListFromOcclusion(data))
+            return;
+        PROFILER_AUTO(gCullSceneDynamicObjects);
+        const SceneCullingParameters& parameters = *data.parameters;
+        const RendererCullData& lists = parameters.renderers[data.list];
+        const BlockRange& range = data.blocks[block];
+
+        IndexList slice;
+        slice.indices = data.output->visible[data.list].indices + range.startIndex;
+        slice.reservedSize = int(range.rangeSize);
+        const int begin = int(range.startIndex), end = int(range.startIndex + range.rangeSize);
+        // Read at run time: a failed portal query clears it before these jobs start.
+        if (data.output->useOcclusion && data.occlusionBuffer != nullptr)
+        {
+            ProcessIndexListIsNodeVisibleStep1(parameters, lists.nodes, begin, end, slice);
+            CullDynamicObjectsUmbra(lists.bounds, data.occlusionBuffer, slice);
+            ProcessIndexListIsNodeVisibleStep2(parameters, lists.nodes, lists.bounds, slice);
+        }
+        else
+            ProcessNodeRangeIsNodeVisibleWithoutUmbra(parameters, lists.nodes, lists.bounds, begin, end, slice);
+        if (parameters.filterNode != nullptr)
+            parameters.filterNode(lists.nodes, lists.bounds, slice, parameters.filterNodeUserData);
+        data.survivors[block] = slice.size;
+    }
+
+    void CullListCombineJob(void* userData)
+    {
+        PROFILER_AUTO(gCullSceneDynamicObjectsCombine);
+        ListCullingJobData* data = static_cast<ListCullingJobData*>(userData);
+        const SceneCullingParameters& parameters = *data->parameters;
+        const RendererCullData& lists = parameters.renderers[data->list];
+        IndexList& visible = data->output->visible[data->list];
+        if (StaticListFromOcclusion(*data))
+        {
+            // Indices from outside data are checked before any node is read.
+            int kept = 0;
+            for (int i = 0; i < visible.size; ++i)
+                if (visible.indices[i] >= 0 && visible.indices[i] < lists.count)
+                    visible.indices[kept++] = visible.indices[i];
+            visible.size = kept;
+            ProcessIndexListIsNodeVisibleInOut(parameters, lists.nodes, lists.bounds, visible);
+        }
+        else
+        {
+            int total = 0;
+            for (int b = 0; b < data->blockCount; ++b)
+            {
+                const int* first = visible.indices + data->blocks[b].startIndex;
+                if (first != visible.indices + total)
+                    std::memmove(visible.indices + total, first, sizeof(int) * size_t(data->survivors[b]));
+                total += data->survivors[b];
+            }
+            visible.size = total;
+        }
+        NORVO_DELETE(data, kMemTempJobAlloc);
+    }
+
+    // --- Visible records ---
+
+    struct PrepareData;
+
+    struct PrepareListData
+    {
+        PrepareData* owner;
+        int list;
+        int offset;
+        int blockCount;
+        BlockRange blocks[kMaxBlocks];
+        int positionCounts[kMaxBlocks];
+        // Visible positions whose renderer wants a callback, per block from
+        // the block's first position on.
+        int* positions;
+        JobFence fence;
+    };
+
+    struct PrepareData
+    {
+        CullResults* results;
+        PrepareListData lists[kVisibleListCount];
+        bool typeHasCallbacks[GlobalCallbacks::kRendererTypeCallbackCount];
+    };
+
+    void SceneNodesInitJob(void* userData)
+    {
+        PROFILER_AUTO(gSceneNodesInitJob);
+        PrepareData& data = *static_cast<PrepareData*>(userData);
+        CullResults& results = *data.results;
+        int total = 0;
+        for (int list = 0; list < kVisibleListCount; ++list)
+        {
+            data.lists[list].offset = total;
+            total += results.output.visible[list].size;
+        }
+        results.visibleRecords.resize_initialized(size_t(total));
+        for (int type = 0; type < GlobalCallbacks::kRendererTypeCallbackCount; ++type)
+            data.typeHasCallbacks[type] = GlobalCallbacks::Get().rendererCullingOutputReady[type].GetNumRegistered() != 0;
+    }
+
+    void PrepareSceneNodesJob(void* userData, unsigned block)
+    {
+        PROFILER_AUTO(gPrepareSceneNodesJob);
+        PrepareListData& listData = *static_cast<PrepareListData*>(userData);
+        PrepareData& data = *listData.owner;
+        CullResults& results = *data.results;
+        const SceneCullingParameters& parameters = results.sceneCullParameters;
+        const SceneNode* nodes = parameters.renderers[listData.list].nodes;
+        const IndexList& visible = results.output.visible[listData.list];
+        const BlockRange& range = listData.blocks[block];
+        int* positions = listData.positions + range.startIndex;
+        int recorded = 0;
+        for (unsigned p = range.startIndex; p < range.startIndex + range.rangeSize; ++p)
+        {
+            const SceneNode& node = nodes[visible.indices[p]];
+            BaseRenderer* renderer = node.renderer;
+            const int type = renderer->GetRendererType();
+            if (node.needsCullCallback || (type < GlobalCallbacks::kRendererTypeCallbackCount && data.typeHasCallbacks[type]))
+                positions[recorded++] = int(p);
+            VisibleNode& record = results.visibleRecords[size_t(listData.offset) + p];
+            record.renderer = renderer;
+            record.lodFade = LODFadeOf(node, parameters);
+        }
+        listData.positionCounts[block] = recorded;
+    }
+
+    void PrepareSceneNodesSetUpJob(void* userData, unsigned list)
+    {
+        PROFILER_AUTO(gPrepareSceneNodesSetUp);
+        PrepareData& data = *static_cast<PrepareData*>(userData);
+        PrepareListData& listData = data.lists[list];
+        const int visibleCount = data.results->output.visible[list].size;
+        if (visibleCount <= 0)
+            return;
+        listData.blockCount = ConfigureBlockRangesWithMinIndicesPerJob(listData.blocks, visibleCount, kMinIndicesPerPrepareJob);
+        listData.positions = static_cast<int*>(NORVO_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(int) * size_t(visibleCount), 16));
+        ScheduleJobForEachInternal(listData.fence, PrepareSceneNodesJob, &listData, listData.blockCount, nullptr);
+    }
+
+    void PrepareSceneNodesCombineJob(void* userData)
+    {
+        PROFILER_AUTO(gPrepareSceneNodesCombine);
+        PrepareData* data = static_cast<PrepareData*>(userData);
+        CullResults& results = *data->results;
+        for (PrepareListData& listData : data->lists)
+        {
+            SyncFence(listData.fence);
+            const SceneNode* nodes = results.sceneCullParameters.renderers[listData.list].nodes;
+            const IndexList& visible = results.output.visible[listData.list];
+            for (int b = 0; b < listData.blockCount; ++b)
+            {
+                const int* positions = listData.positions + listData.blocks[b].startIndex;
+                for (int k = 0; k < listData.positionCounts[b]; ++k)
+                {
+                    const SceneNode& node = nodes[visible.indices[positions[k]]];
+                    if (node.needsCullCallback)
+                        results.willRenderRenderers.push_back(node.renderer);
+                    const int type = node.renderer->GetRendererType();
+                    if (type < GlobalCallbacks::kRendererTypeCallbackCount && data->typeHasCallbacks[type])
+                        results.visibleRenderersByType[type].push_back(node.renderer);
+                }
+            }
+            NORVO_FREE(kMemTempJobAlloc, listData.positions);
+        }
+        NORVO_DELETE(data, kMemTempJobAlloc);
+    }
+
+    void PrepareSceneNodes(CullResults& results)
+    {
+        PROFILER_AUTO(gPrepareSceneNodes);
+        PrepareData* data = NORVO_NEW(PrepareData, kMemTempJobAlloc)();
+        data->results = &results;
+        for (int list = 0; list < kVisibleListCount; ++list)
+        {
+            PrepareListData& listData = data->lists[list];
+            listData.owner = data;
+            listData.list = list;
+            listData.offset = 0;
+            listData.blockCount = 0;
+            listData.positions = nullptr;
+        }
+        JobFence sized;
+        ScheduleJobDependsInternal(sized, SceneNodesInitJob, data, results.sceneFence);
+        JobFence setUp;
+        ScheduleJobForEachDependsInternal(setUp, PrepareSceneNodesSetUpJob, data, kVisibleListCount, sized, nullptr);
+        ScheduleJobDependsInternal(results.prepareFence, PrepareSceneNodesCombineJob, data, setUp);
+        ClearFenceWithoutSync(sized);
+        ClearFenceWithoutSync(setUp);
+    }
+
+    // The light manager has not landed: no scene lights, so no light flags.
+    void CullLights(const SceneCullingParameters&, CullResults& results)
+    {
+        results.activeLights.Reset();
+    }
+}
+
+WillRenderObjectSender SetWillRenderObjectSender(WillRenderObjectSender sender)
+{
+    WillRenderObjectSender previous = gWillRenderObjectSender;
+    gWillRenderObjectSender = sender != nullptr ? sender : SendWillRenderObjectToComponent;
+    return previous;
+}
+
+void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
+{
+    Norvo::RendererScene& scene = Norvo::GetRendererScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    for (BaseRenderer* renderer : renderers)
+        gWillRenderObjectSender(*renderer);
+    scene.SetPreventAddRemoveRenderer(false);
+}
+
+void CullStaticSceneWithUmbra(JobFence& fence, const SceneCullingParameters& parameters, CullingOutput& output)
+{
+    IUmbra* umbra = GetIUmbra();
+    if (umbra == nullptr || parameters.umbraTome == nullptr || output.umbraVisibility == nullptr)
+    {
+        output.useOcclusion = false;
+        return;
+    }
+    PortalQueryJobData* data = NORVO_NEW(PortalQueryJobData, kMemTempJobAlloc)();
+    data->parameters = &parameters;
+    data->output = &output;
+    data->umbra = umbra;
+    data->jobCount = GetJobQueueThreadCount() < 3 || parameters.umbraDebugRenderer != nullptr ? 1 : kPortalQueryJobs;
+    data->visibilities[0] = output.umbraVisibility;
+    for (int i = 1; i < data->jobCount; ++i)
+        data->visibilities[i] = umbra->AllocateVisibility(parameters.umbraTome, nullptr, kMemTempJobAlloc);
+    for (bool& failed : data->failed)
+        failed = false;
+    ScheduleJobForEachInternal(fence, PortalQueryJob, data, data->jobCount, PortalQueryCombineJob);
+}
+
+void CullDynamicScene(JobFence& jobSet, const JobFence& dependsOn, const SceneCullingParameters& parameters,
+                      CullingOutput& output)
+{
+    IUmbra* umbra = GetIUmbra();
+    const Umbra::OcclusionBuffer* occlusionBuffer = nullptr;
+    if (output.useOcclusion && output.umbraVisibility != nullptr && umbra != nullptr)
+        occlusionBuffer = umbra->GetUmbraVisibilityOutputBuffer(output.umbraVisibility);
+
+    BeginJobSet(jobSet, CountListsWithValidRendererCount(parameters.renderers));
+    for (int list = 0; list < kVisibleListCount; ++list)
+    {
+        IndexList& visible = output.visible[list];
+        const int count = std::min(parameters.renderers[list].count, visible.reservedSize);
+        if (count <= 0)
+        {
+            // The static list of an occlusion cull is the module's to fill.
+            if (!(list == kStaticRenderers && output.useOcclusion))
+                visible.size = 0;
+            continue;
+        }
+        ListCullingJobData* data = NORVO_NEW(ListCullingJobData, kMemTempJobAlloc)();
+        data->parameters = &parameters;
+        data->output = &output;
+        data->occlusionBuffer = occlusionBuffer;
+        data->list = list;
+        if (list == kStaticRenderers && output.useOcclusion)
+        {
+            data->blocks[0] = BlockRange{0, unsigned(count), 1};
+            data->blockCount = 1;
+        }
+        else
+            data->blockCount = ConfigureBlockRangesWithMinIndicesPerJob(data->blocks, count, kMinIndicesPerCullingJob);
+        for (int& survivors : data->survivors)
+            survivors = 0;
+        ScheduleJobForEachJobSetInternal(jobSet, CullListBlockJob, data, data->blockCount, dependsOn, CullListCombineJob);
+    }
+    EndJobSet(jobSet);
+}
+
+void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullResults& results)
+{
+    PROFILER_AUTO(gSceneCulling);
+    CullingOutput& output = results.output;
+    CullDynamicScene(results.sceneFence, results.staticFence, parameters, output);
+    PrepareSceneNodes(results);
+    if (parameters.needsLights)
+        CullLights(parameters, results);
+
+    PROFILER_AUTO(gCullSendEvents);
+    SyncFence(results.sceneFence);
+    GlobalCallbacks::Get().afterCullingOutputReady.Invoke(output.visible, parameters.renderers);
+    SyncFence(results.prepareFence);
+    for (int type = 0; type < GlobalCallbacks::kRendererTypeCallbackCount; ++type)
+    {
+        dynamic_array<BaseRenderer*>& renderers = results.visibleRenderersByType[type];
+        if (!renderers.empty())
+            GlobalCallbacks::Get().rendererCullingOutputReady[type].Invoke(renderers.data(), int(renderers.size()), camera);
+    }
+    if (!results.willRenderRenderers.empty())
+    {
+        // Caster jobs read node layers and LOD arrays that a script may change.
+        for (ShadowedLight& light : results.shadowedLights)
+            SyncFence(light.cullingFence);
+        InvokeOnWillRenderObject(results.willRenderRenderers);
+    }
+    {
+        PROFILER_AUTO(gCacheTransformInfo);
+        for (VisibleNode& record : results.visibleRecords)
+            CopyTransformInfo(*record.renderer, record);
+    }
+}
+
+void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, CullResults& results)
+{
+    const RendererCullData& lists = parameters.renderers[kCameraIntermediateRenderers];
+    for (int i = 0; i < lists.count; ++i)
+    {
+        const SceneNode& node = lists.nodes[i];
+        if (node.renderer == nullptr)
+            continue;
+        VisibleNode record;
+        record.renderer = node.renderer;
+        record.lodFade = LODFadeOf(node, parameters);
+        CopyTransformInfo(*node.renderer, record);
+        results.visibleRecords.push_back(record);
+    }
+    if (parameters.needsLights)
+        CullLights(parameters, results);
+}

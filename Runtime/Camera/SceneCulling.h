@@ -1,0 +1,28 @@
+#pragma once
+// One camera's scene culling: occlusion portal queries for the static list,
+// frustum, layer and LOD tests for every list, the visible records, the
+// script and module callbacks, all fanned out to jobs from the main thread.
+#include "Runtime/Camera/CullResults.h"
+
+class Camera;
+
+// The whole scene culling of one camera, after its static occlusion query
+// was started. Script callbacks run here, on the main thread.
+void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullResults& results);
+// Schedules the portal query that fills visible list 0; clears the output's
+// use-occlusion flag when the query cannot run or fails.
+void CullStaticSceneWithUmbra(JobFence& fence, const SceneCullingParameters& parameters, CullingOutput& output);
+// Schedules the list-culling jobs into the job set, after dependsOn.
+void CullDynamicScene(JobFence& jobSet, const JobFence& dependsOn, const SceneCullingParameters& parameters,
+                      CullingOutput& output);
+// Every intermediate renderer of the camera becomes a visible record,
+// without any visibility test.
+void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, CullResults& results);
+
+// Sends OnWillRenderObject to each renderer with add/remove of renderers
+// prevented in the renderer scene.
+void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);
+// How the message reaches one renderer; the default sends it to the
+// renderer's component. Returns the previous sender.
+typedef void (*WillRenderObjectSender)(BaseRenderer& renderer);
+WillRenderObjectSender SetWillRenderObjectSender(WillRenderObjectSender sender);

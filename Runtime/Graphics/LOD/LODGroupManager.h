@@ -1,0 +1,155 @@
+#pragma once
+// Turns registered LOD groups into per-camera decisions: one selection record
+// per group, and per camera an 8-bit mask of the shown levels and a fade
+// value per record, with animated cross-fades advanced by frame time. One
+// global manager serves the LODGroup components; the terrain's tree renderers
+// own further managers, each with an ID from one shared pool.
+//
+// The quality settings write the bias and the maximum level of the global
+// manager; they sit below the camera library, so those setters stay inline
+// and the global pointer lives in a unit of its own.
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Camera/Culling/LODDataArray.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
+
+class Camera;
+class LODGroup;
+class MinMaxAABB;
+
+enum
+{
+    kMaximumLODLevels = 8
+};
+
+// The camera part of the culling parameters that LOD selection reads.
+struct LODViewParameters
+{
+    bool isOrthographic = false;
+    Vector3f position = Vector3f(0, 0, 0);
+    float fieldOfView = 60.0f;
+    float orthoSize = 5.0f;
+};
+
+// Fade values, told apart by bit pattern: a positive float is a distance
+// cross-fade width, the markers are negative patterns no width produces.
+const uint32_t kLODFadeSpeedTreeBits = 0x80000000u;
+const uint32_t kLODFadeAnimatedBits = 0x80000001u;
+// Animated, and also animates in from the previous level.
+const uint32_t kLODFadeAnimatedFromPreviousBits = 0x80000003u;
+
+uint32_t LODFadeBits(float fade);
+float LODFadeFromBits(uint32_t bits);
+bool IsLODFadeAnimated(float fade);
+
+// The mask itself for a power of two, else a quarter of the next power of
+// two above it: for two adjacent bits, the lower one.
+uint8_t PrevPowerOfTwo(uint8_t value);
+
+class CameraLODData
+{
+public:
+    CameraLODData(const Camera* camera, size_t recordCount, MemLabelId label);
+
+    const Camera* camera;
+    double lastUsedTime = 0.0;
+    dynamic_array<uint8_t> lodMasks;
+    dynamic_array<float> lodFades;
+
+    bool HasNotBeenUsedFor(float seconds) const;
+    // Hands out the arrays; true (and the time stamped) when more than a
+    // millisecond passed since the last recomputation.
+    bool Extract(LODDataArray& out);
+    void AddAtBack();
+    void RemoveAtIndex(size_t index);
+    void Reserve(size_t size);
+    // Back to entry 0 alone, its values kept.
+    void Clear();
+};
+
+class LODGroupManager
+{
+public:
+    struct LODSelectionData
+    {
+        Vector3f worldReferencePoint;
+        float worldSpaceSize;
+        float maxDistance;
+        uint32_t lodCount;
+        float lodDistances[kMaximumLODLevels];
+        float fadeData[kMaximumLODLevels];
+        LODGroup* lodGroup;
+        uint32_t forceLODMask;
+    };
+
+    explicit LODGroupManager(MemLabelId label);
+    ~LODGroupManager();
+    LODGroupManager(const LODGroupManager&) = delete;
+    LODGroupManager& operator=(const LODGroupManager&) = delete;
+
+    int GetManagerID() const { return m_ManagerID; }
+
+    float GetLODBias() const { return m_LODBias; }
+    void SetLODBias(float bias) { m_LODBias = bias; }
+    int GetMaximumLODLevel() const { return m_MaximumLODLevel; }
+    void SetMaximumLODLevel(int level) { m_MaximumLODLevel = level; }
+    float GetCrossFadeAnimationDuration() const { return m_CrossFadeAnimationDuration; }
+    void SetCrossFadeAnimationDuration(float seconds) { m_CrossFadeAnimationDuration = seconds; }
+
+    // Entry 0 the global manager, the tree renderers' managers at their IDs
+    // unless globalOnly is set.
+    static void CollectAllLODGroupManagers(const Camera* camera, dynamic_array<LODGroupManager*>& managers, bool globalOnly);
+
+    // Index of the new record, 1 or more.
+    unsigned AddLODGroup(LODGroup& group, const Vector3f& worldReferencePoint, float worldSpaceSize);
+    void UpdateLODGroupParameters(int index, LODGroup& group, const Vector3f& worldReferencePoint, float worldSpaceSize);
+    void UpdateLODGroupReferencePoint(int index, const Vector3f& worldReferencePoint);
+    // The last record moves into the gap; its group is told the new index.
+    void RemoveLODGroup(int index);
+    void ReserveInternalArrays(size_t size);
+    void ClearInternalArrays();
+    void ClearAllForceLODMask();
+    void SetForceLODMask(int index, uint32_t mask) { m_SelectionData[size_t(index)].forceLODMask = mask; }
+
+    size_t GetRecordCount() const { return m_SelectionData.size(); }
+    const LODSelectionData& GetRecord(size_t index) const { return m_SelectionData[index]; }
+    size_t GetCameraDataCount() const { return m_CameraLODData.size(); }
+
+    LODDataArray CalculateLODDataArray(const LODViewParameters& view, const Camera* camera, float deltaTime);
+    void GarbageCollectCameraLODData();
+    void DestroyCameraLODData(const Camera* camera);
+    void CalculateLODMasks(const LODViewParameters& view, float deltaTime, uint8_t* masks, float* fades);
+    static void CalculateLODMask(const LODSelectionData& record, float relativeDistance, unsigned maximumLevel,
+                                 uint8_t maximumLevelBit, float fadeStep, uint8_t* mask, float* fade);
+    // The two animation steps; true when one of their cases applied.
+    static bool CalculateAnimatedCrossFade(uint32_t fadeBits, uint8_t levelBit, float fadeStep, uint8_t* mask, float* fade);
+    static void CalculateAnimatedCrossFadeCulled(uint8_t culledBit, float fadeStep, uint8_t* mask, float* fade);
+
+    // The fade a renderer's shaders receive; safe for any record index.
+    static float CalculateLODFade(unsigned recordIndex, unsigned rendererLODMask, const LODDataArray& data);
+
+private:
+    CameraLODData* FindCameraLODData(const Camera* camera);
+
+    MemLabelId m_Label;
+    int m_ManagerID;
+    dynamic_array<LODSelectionData> m_SelectionData;
+    float m_LODBias = 1.0f;
+    int m_MaximumLODLevel = 0;
+    float m_CrossFadeAnimationDuration = 0.5f;
+    dynamic_array<CameraLODData*> m_CameraLODData;
+};
+
+// Null outside the span between runtime initialisation and clean-up.
+LODGroupManager* GetLODGroupManagerPtr();
+LODGroupManager& GetLODGroupManager();
+// For the unit that creates the global manager.
+void SetLODGroupManagerPtr(LODGroupManager* manager);
+void InitializeLODGroupManager(void* userData = nullptr);
+void CleanupLODGroupManager(void* userData = nullptr);
+
+// Forcing a level and fitting a group to its renderers' bounds; LODUtility.cpp.
+void ForceLODLevel(const LODGroup& group, int level);
+void GetLODGroupAABB(MinMaxAABB& out, LODGroup& group);
+void CalculateLODGroupBoundingBox(LODGroup& group);

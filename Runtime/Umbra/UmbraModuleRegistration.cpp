@@ -1,0 +1,17 @@
+// The occlusion module's entries in the module lists.
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Umbra/UmbraModule.h"
+
+void RegisterModuleClasses_Umbra(ClassRegistrationContext& context)
+{
+    RegisterClass_SceneSettings();
+    ValidateRegisteredClassID(context, SceneSettings::kClassID, "SceneSettings");
+}
+
+void RegisterModuleICalls_Umbra() {}
+
+void InitializeModule_Umbra() { InitializeUmbraModule(); }
+
+void CleanupModule_Umbra() { CleanupUmbraModule(); }
