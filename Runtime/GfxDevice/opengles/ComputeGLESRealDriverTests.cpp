@@ -306,6 +306,52 @@ SUITE(ComputeGLESRealDriver)
         CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
     }
 
+    TEST_FIXTURE(ComputeFixture, ImageOutput_IsStoredIntoTheRenderTexture)
+    {
+        REQUIRE CHECK(HasCompute());
+        ComputeProgramHandle program = Build("#version 430\n"
+                                             "layout(local_size_x = 4, local_size_y = 4) in;\n"
+                                             "layout(rgba8, binding = 0) writeonly uniform image2D _Result;\n"
+                                             "void main() { imageStore(_Result, ivec2(gl_GlobalInvocationID.xy),"
+                                             " vec4(1.0, 0.5, 0.0, 1.0)); }\n");
+        Resolve(program, false);
+        REQUIRE CHECK_EQUAL(1u, unsigned(kernel.outBuffers.size()));
+
+        const GLuint texture = api->CreateTexture(
+            kTexDim2D, api->translate->GetRenderTextureFormat(kRTFormatARGB32, kTexColorSpaceLinear), 1, 0, 4, 4, 1,
+            false);
+        host->textures[3] = { texture, kTexDim2D, 0, kRTFormatARGB32 };
+        const ComputeBufferID noBuffer;
+        const TextureID image(3);
+        const uint32_t binding = gles::kComputeImageBindingBit | uint32_t(kernel.outBuffers[0].bindPoint);
+        const ComputeBufferCounter noCounter;
+        gles::UpdateComputeResources(*api, *host, *buffers, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                                     nullptr, nullptr, 1, &noBuffer, &image, &binding, &noCounter);
+        gles::DispatchComputeProgram(*api, *host, program, 1, 1, 1);
+        CHECK_EQUAL(unsigned(host->counter + 1), unsigned(host->textures[3].writeStamp));
+
+        // Read through a framebuffer once the stores are visible to it.
+        api->glMemoryBarrier(GL_FRAMEBUFFER_BARRIER_BIT);
+        GLuint framebuffer = 0;
+        api->glGenFramebuffers(1, &framebuffer);
+        api->glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        api->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        uint8_t pixels[4 * 4 * 4] = {};
+        api->glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        api->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        api->glDeleteFramebuffers(1, &framebuffer);
+        for (int pixel = 0; pixel < 16; ++pixel)
+        {
+            CHECK_EQUAL(255, int(pixels[pixel * 4 + 0]));
+            CHECK_CLOSE(128, int(pixels[pixel * 4 + 1]), 1);
+            CHECK_EQUAL(0, int(pixels[pixel * 4 + 2]));
+        }
+        GLuint name = texture;
+        api->DeleteTexture(name);
+        api->Invalidate(context);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
+    }
+
     TEST_FIXTURE(ComputeFixture, KernelWithoutAWorkGroupSize_FailsToLinkWithTheMessage)
     {
         REQUIRE CHECK(HasCompute());
