@@ -69,7 +69,9 @@ void ComputeBuffersGLES::Create(ComputeBufferID id, size_t count, size_t stride,
     const int size = int(count * stride);
     DataBufferGLES* data = m_Pool.AcquireBuffer(size, DataBufferGLES::kComputeData, false);
     data->EnsureStorage(size);
-    if (void* mapped = data->Map(0, size, GL_MAP_WRITE_BIT))
+    // GL refuses to map an empty range.
+    void* mapped = size > 0 ? data->Map(0, size, GL_MAP_WRITE_BIT) : nullptr;
+    if (mapped != nullptr)
     {
         memset(mapped, 0, size_t(size));
         data->Unmap();
@@ -122,7 +124,7 @@ void ComputeBuffersGLES::GetData(ComputeBufferID id, void* dest, size_t size)
     if (buffer == nullptr)
         return;
     // Mapping past the end fails in GL; the caller gets nothing either way.
-    if (size > size_t(buffer->dataBuffer->GetSize()))
+    if (size == 0 || size > size_t(buffer->dataBuffer->GetSize()))
         return;
     m_Host.MemoryBarrierImmediate(buffer->writeStamp, gl::kBarrierBufferUpdate);
     const int bytes = int(size);

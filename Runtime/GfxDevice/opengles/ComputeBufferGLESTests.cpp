@@ -63,7 +63,7 @@ SUITE(ComputeBufferGLES)
         CHECK(buffers->Find(ComputeBufferID(3)) == nullptr);
     }
 
-    TEST_FIXTURE(BufferFixture, Create_RefusesSizesBeyondIntAndDoesNothingWithoutCompute)
+    TEST_FIXTURE(BufferFixture, Create_RefusesSizesBeyondIntMakesEmptyOnesAndDoesNothingWithoutCompute)
     {
         {
             logtest::LogCapture capture;
@@ -71,6 +71,11 @@ SUITE(ComputeBufferGLES)
             CHECK(capture.Text().find("too large") != std::string::npos);
         }
         CHECK(buffers->Find(ComputeBufferID(1)) == nullptr);
+        // An empty buffer is made without mapping an empty range.
+        buffers->Create(ComputeBufferID(3), 0, 4, 0);
+        CHECK(buffers->Find(ComputeBufferID(3)) != nullptr);
+        CHECK_EQUAL(0, driver.Count("glMapBufferRange"));
+        driver.ClearCalls();
         Caps().supportsComputeShaders = false;
         buffers->Create(ComputeBufferID(2), 4, 4, 0);
         CHECK(buffers->Find(ComputeBufferID(2)) == nullptr);
