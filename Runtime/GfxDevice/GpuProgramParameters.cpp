@@ -201,6 +201,15 @@ void GpuProgramParameters::AddBufferParam(int index, const char* name, PropertyN
     NoteName(param.m_Name, names);
 }
 
+void GpuProgramParameters::AddImageParam(int binding, const char* name, PropertyNamesSet* names)
+{
+    ImageParameter param;
+    param.m_Name = MakeName(name);
+    param.m_Binding = binding;
+    m_ImageParams.push_back(param);
+    NoteName(param.m_Name, names);
+}
+
 int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bindIndex)
 {
     if (m_ConstantBuffers.size() >= kMaxConstantBuffers)

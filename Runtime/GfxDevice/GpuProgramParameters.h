@@ -76,6 +76,13 @@ public:
         int32_t m_ExtraB = -1;
     };
 
+    // An image the program stores into, at the unit it declares.
+    struct ImageParameter
+    {
+        FastPropertyName m_Name;
+        int32_t m_Binding = -1;
+    };
+
     typedef dynamic_array<ValueParameter> ValueParameterArray;
 
     struct ConstantBuffer
@@ -113,6 +120,7 @@ public:
     void AddTextureParam(int index, int samplerIndex, const char* name, TextureDimension dim, PropertyNamesSet* names);
     // On the OpenGL core family the buffer list is indexed by binding.
     void AddBufferParam(int index, const char* name, PropertyNamesSet* names, int extraA, int extraB);
+    void AddImageParam(int binding, const char* name, PropertyNamesSet* names);
     void AddValueParam(const ValueParameter& param);
     void AddTextureParam(const TextureParameter& param);
     // The new buffer's index, or -1 when the table has no room for it.
@@ -123,6 +131,7 @@ public:
     const ValueParameterArray& GetValueParamsUnchecked() const { return m_ValueParams; }
     const dynamic_array<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
     const dynamic_array<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
+    const dynamic_array<ImageParameter>& GetImageParams() const { return m_ImageParams; }
     const dynamic_array<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
     const dynamic_array<NameToValueIndex>& GetNameIndex() const { return m_NamedParams; }
     const BuiltinShaderParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }
@@ -153,6 +162,7 @@ private:
     dynamic_array<NameToValueIndex> m_NamedParams;
     dynamic_array<TextureParameter> m_TextureParams;
     dynamic_array<BufferParameter> m_BufferParams;
+    dynamic_array<ImageParameter> m_ImageParams;
     dynamic_array<ConstantBuffer> m_ConstantBuffers;
     dynamic_array<int32_t> m_ExtraParams;
     dynamic_array<int32_t> m_AtomicCounterBuffers;

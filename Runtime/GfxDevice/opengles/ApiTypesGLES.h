@@ -206,6 +206,17 @@ namespace gl
     enum MemoryBarrierType : int
     {
         kBarrierVertexAttribArray = 0,
+        kBarrierElementArray = 1,
+        kBarrierUniform = 2,
+        kBarrierTextureFetch = 3,
+        kBarrierShaderImageAccess = 4,
+        kBarrierCommand = 5,
+        kBarrierPixelBuffer = 6,
+        kBarrierTextureUpdate = 7,
+        kBarrierBufferUpdate = 8,
+        kBarrierFramebuffer = 9,
+        kBarrierTransformFeedback = 10,
+        kBarrierAtomicCounter = 11,
         kBarrierShaderStorage = 12,
         kMemoryBarrierTypeCount = 13,
     };

@@ -252,8 +252,11 @@ void FillParamsBaseGLES(ApiGLES& api, GLuint program, GpuProgramParameters& para
         {
             location = ActiveUniformParameter(api, program, GLuint(uniform), GL_UNIFORM_OFFSET);
             constantBuffer = ActiveUniformParameter(api, program, GLuint(uniform), GL_UNIFORM_BLOCK_INDEX);
+            // The uniform query spells the counter buffer's index with its
+            // own name; the program-resource name is an invalid enum here.
             if (constantBuffer < 0)
-                constantBuffer = ActiveUniformParameter(api, program, GLuint(uniform), GL_ATOMIC_COUNTER_BUFFER_INDEX);
+                constantBuffer =
+                    ActiveUniformParameter(api, program, GLuint(uniform), GL_UNIFORM_ATOMIC_COUNTER_BUFFER_INDEX);
         }
 
         bool endsWithIndex = false;
@@ -288,9 +291,10 @@ void FillParamsBaseGLES(ApiGLES& api, GLuint program, GpuProgramParameters& para
         }
         else if (IsImageType(type))
         {
-            // Images keep the binding the program declares; the table has no
-            // list of its own for them, and the buffer list is indexed by
-            // storage binding, so they are not entered there.
+            // Images keep the unit the program declares.
+            GLint binding = -1;
+            api.glGetUniformiv(program, location, &binding);
+            params.AddImageParam(binding, propertyName.c_str(), names);
         }
         else if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
         {
