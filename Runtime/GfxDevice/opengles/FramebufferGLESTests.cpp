@@ -438,4 +438,69 @@ SUITE(FramebufferGLES)
             CHECK_EQUAL(int64_t(c.expected), LastCall("glClear").empty() ? -1 : LastCall("glClear")[0]);
         }
     }
+
+    TEST_FIXTURE(FramebufferFixture, Grab_WholeMultisampledBackBufferOfTheSameFormatIsOneBlit)
+    {
+        Caps().supportsMultiSampling = true;
+        Caps().supportsMultiSampleAutoResolve = false;
+        Caps().gles.hasFramebufferBlit = true;
+        driver.integers[GL_SAMPLES] = 4;
+        RenderSurfaceGLES* back = fb.GetDefaultColorSurface();
+        back->width = back->height = 16;
+        fb.Activate(GfxFramebufferGLES::kDefault, false);
+        fb.Prepare();
+        const gl::TexFormat backFormat = api.translate->GetRenderTextureFormat(RenderTextureFormat(0), kTexColorSpaceLinear);
+        RenderSurfaceGLES target = Texture(1, backFormat);
+        gles::QueryTextureEntry(TextureID(1))->writeStamp = 5;
+        driver.ClearCalls();
+
+        fb.GrabIntoRenderTexture(&target, 0, 0, 16, 16);
+        CHECK_EQUAL(1, driver.Count("glBlitFramebuffer"));
+        CHECK_EQUAL(0, driver.Count("glGenTextures") + driver.Count("glCopyTexSubImage2D"));
+        REQUIRE CHECK_EQUAL(1u, device.barriers.size());
+        CHECK_EQUAL(5u, device.barriers[0].first);
+        CHECK_EQUAL(int(gl::kBarrierFramebuffer), device.barriers[0].second);
+
+        // Part of it: resolved into a temporary surface first, which goes afterwards.
+        driver.ClearCalls();
+        const size_t cached = fb.GetCachedFramebufferCount();
+        fb.GrabIntoRenderTexture(&target, 4, 4, 8, 8);
+        CHECK_EQUAL(1, driver.Count("glGenTextures"));
+        CHECK_EQUAL(1, driver.Count("glDeleteTextures"));
+        CHECK_EQUAL(cached, fb.GetCachedFramebufferCount());
+        CHECK_EQUAL(0u, api.GetFramebufferBinding(gl::kDrawFramebuffer));
+    }
+
+    TEST_FIXTURE(FramebufferFixture, Grab_ThroughTheCPUOnlyIntoRGBA8Targets)
+    {
+        Caps().supportsMultiSampling = false;
+        Caps().gles.hasFramebufferBlit = false;
+        RenderSurfaceGLES integerSource = MakeSurfaceGLES(true, 0, 80, gl::kTexFormatRGBA32I);
+        RenderSurfaceGLES plainTarget = Texture(1, gl::kTexFormatRGBA8);
+        fb.Activate(MakeSetupGLES({ &integerSource }, nullptr));
+        fb.Prepare();
+        driver.ClearCalls();
+        fb.GrabIntoRenderTexture(&plainTarget, 0, 0, 16, 16);
+        CHECK_EQUAL(0, driver.Count("glCopyTexSubImage2D"));
+        CHECK_EQUAL(1, driver.Count("glReadPixels"));
+        CHECK_EQUAL(1, driver.Count("glTexImage2D") + driver.Count("glTexSubImage2D"));
+
+        RenderSurfaceGLES source = MakeSurfaceGLES(true, 0, 81, gl::kTexFormatRGBA8);
+        RenderSurfaceGLES integerTarget = Texture(2, gl::kTexFormatR32I);
+        fb.Activate(MakeSetupGLES({ &source }, nullptr));
+        fb.Prepare();
+        driver.ClearCalls();
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Unsupported render texture format :26");
+        fb.GrabIntoRenderTexture(&integerTarget, 0, 0, 16, 16);
+        CHECK_EQUAL(0, driver.Count("glReadPixels") + driver.Count("glCopyTexSubImage2D"));
+
+        // Equal formats copy on the GPU.
+        RenderSurfaceGLES sameTarget = Texture(3, gl::kTexFormatRGBA8);
+        driver.ClearCalls();
+        fb.GrabIntoRenderTexture(&sameTarget, 2, 2, 4, 4);
+        const std::vector<int64_t> copy = LastCall("glCopyTexSubImage2D");
+        REQUIRE CHECK_EQUAL(8u, copy.size());
+        CHECK_EQUAL(int64_t(2), copy[4]);
+        CHECK_EQUAL(int64_t(4), copy[6]);
+    }
 }
