@@ -21,11 +21,6 @@ namespace
 
     int ColorCountOf(const GfxRenderTargetSetup& setup) { return std::clamp(int(setup.colorCount), 0, kMaxColors); }
 
-    GLuint TextureNameOf(const RenderSurfaceGLES* surface)
-    {
-        return surface->textureID.m_ID != 0 ? gles::GetTextureName(surface->textureID) : 0;
-    }
-
     GLenum CubeFaceTarget(int face) { return GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + std::clamp(face, 0, 5)); }
 
     bool IsFullRect(const RectT<int>& rect, const RenderSurfaceBase* surface)
@@ -261,7 +256,7 @@ GLuint GfxFramebufferGLES::CreateFramebuffer(const GfxRenderTargetSetup& setup, 
         if (color == nullptr || gles::IsDummySurface(color))
             continue;
         const GLenum point = GLenum(GL_COLOR_ATTACHMENT0 + i);
-        const GLuint texture = TextureNameOf(color);
+        const GLuint texture = gles::GetSurfaceTextureName(color);
         if (texture == 0 || color->format == gl::kTexFormatNone)
         {
             m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, color->renderbuffer);
@@ -285,7 +280,7 @@ GLuint GfxFramebufferGLES::CreateFramebuffer(const GfxRenderTargetSetup& setup, 
     if (depth != nullptr && !gles::IsDummySurface(depth))
     {
         const bool depthStencil = gl::IsFormatDepthStencil(depth->format);
-        const GLuint texture = TextureNameOf(depth);
+        const GLuint texture = gles::GetSurfaceTextureName(depth);
         if (texture != 0)
         {
             const GLenum target = depth->dim == kTexDimCUBE ? CubeFaceTarget(setup.cubemapFace) : GLenum(GL_TEXTURE_2D);
@@ -342,7 +337,7 @@ void GfxFramebufferGLES::LabelFramebuffer(GLuint fbo, const GfxRenderTargetSetup
             return true;
         char label[kMaxLabelLength + 1] = {};
         GLsizei length = 0;
-        if (const GLuint texture = TextureNameOf(surface))
+        if (const GLuint texture = gles::GetSurfaceTextureName(surface))
             m_Api.GetDebugLabel(gl::kTextureObject, texture, GLsizei(kMaxLabelLength), &length, label);
         else if (surface->renderbuffer != 0)
             m_Api.GetDebugLabel(gl::kRenderbufferObject, surface->renderbuffer, GLsizei(kMaxLabelLength), &length,
@@ -465,7 +460,7 @@ void GfxFramebufferGLES::Prepare()
             if (color == nullptr || (color->flags & (kSurfaceFlagGenerateMips | kSurfaceFlagMipmapped)) !=
                                         (kSurfaceFlagGenerateMips | kSurfaceFlagMipmapped))
                 continue;
-            if (const GLuint texture = TextureNameOf(color))
+            if (const GLuint texture = gles::GetSurfaceTextureName(color))
                 m_Api.GenerateMipmap(texture, color->dim);
         }
     }
@@ -685,15 +680,7 @@ void GfxFramebufferGLES::ReleaseFramebuffer(RenderSurfaceBase* base, DeferredFBO
     if (currentUses)
         MakeCurrentFramebuffer(kPending);
 
-    if (surface->textureID.m_ID != 0)
-        if (GfxDevice* device = GetRealGfxDevice())
-            device->DeleteTexture(surface->textureID);
-    if (surface->renderbuffer != 0)
-        m_Api.DeleteRenderbuffer(surface->renderbuffer);
-    if (surface->stencilRenderbuffer != 0)
-        m_Api.DeleteRenderbuffer(surface->stencilRenderbuffer);
-    surface->renderbuffer = 0;
-    surface->stencilRenderbuffer = 0;
+    gles::DestroyRenderSurface(&m_Api, surface);
 }
 
 void GfxFramebufferGLES::AddRenderSurfaceToDeferredFBOInvalidateList(const RenderSurfaceGLES* surface)

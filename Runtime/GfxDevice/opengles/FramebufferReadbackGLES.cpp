@@ -18,11 +18,6 @@ namespace
 {
     RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
 
-    GLuint TextureNameOf(const RenderSurfaceGLES* surface)
-    {
-        return surface->textureID.m_ID != 0 ? gles::GetTextureName(surface->textureID) : 0;
-    }
-
     // Colour and alpha classes of a GL external format: a copy between
     // formats may drop channels but never invent them.
     struct ChannelClass
@@ -182,7 +177,7 @@ void GfxFramebufferGLES::ReleaseTemporarySurface(RenderSurfaceGLES* surface)
 void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x, int y, int width, int height)
 {
     // A target without a GL texture has nothing to receive the pixels.
-    const GLuint targetTexture = target != nullptr ? TextureNameOf(target) : 0;
+    const GLuint targetTexture = target != nullptr ? gles::GetSurfaceTextureName(target) : 0;
     RenderSurfaceGLES* source = AsGLES(m_CurrentSetup.color[0].object);
     if (targetTexture == 0 || source == nullptr)
         return;
@@ -217,7 +212,7 @@ void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x,
 
     const gl::TexFormat from = SurfaceFormat(source);
     const gl::TexFormat to = target->format;
-    const GLuint sourceTexture = TextureNameOf(source);
+    const GLuint sourceTexture = gles::GetSurfaceTextureName(source);
     if (sourceTexture == 0 || gl::IsFormatInteger(from))
     {
         const bool sameIntegerness = gl::IsFormatInteger(from) == gl::IsFormatInteger(to);

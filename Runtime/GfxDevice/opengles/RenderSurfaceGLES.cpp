@@ -28,11 +28,25 @@ namespace gles
             surface.format = gl::kTexFormatNone;
             surface.stencilRenderbuffer = 0;
         }
+
+        void MakeDummy(RenderSurfaceGLES& surface, bool color, const RenderSurfaceDesc& desc)
+        {
+            ResetSurface(surface, color);
+            surface.width = desc.width;
+            surface.height = desc.height;
+            surface.backBuffer = desc.backBuffer;
+            surface.flags = kSurfaceFlagDummy;
+        }
     }
 
     bool IsDummySurface(const RenderSurfaceBase* surface)
     {
         return surface != nullptr && (surface->flags & kSurfaceFlagDummy) != 0;
+    }
+
+    GLuint GetSurfaceTextureName(const RenderSurfaceGLES* surface)
+    {
+        return surface->textureID.m_ID != 0 ? GetTextureName(surface->textureID) : 0;
     }
 
     void CreateRenderSurfaceCommon(ApiGLES* api, RenderSurfaceGLES* surface)
@@ -59,7 +73,7 @@ namespace gles
 
         // Comparison sampling of a multisampled texture needs multisampled
         // texture support; without it the texture is sampled raw.
-        const GLuint name = surface->textureID.m_ID != 0 ? GetTextureName(surface->textureID) : 0;
+        const GLuint name = GetSurfaceTextureName(surface);
         const bool compare = (surface->flags & kSurfaceFlagShadowCompare) != 0;
         if (name == 0 || !compare || (surface->samples >= 2 && !GetGraphicsCaps().gles.hasMultisampleTextures))
             return;
@@ -87,7 +101,7 @@ namespace gles
         if (GfxDevice* device = GetRealGfxDevice())
             device->SetTextures(kShaderFragment, 1, &param);
 
-        const GLuint name = surface.textureID.m_ID != 0 ? GetTextureName(surface.textureID) : 0;
+        const GLuint name = GetSurfaceTextureName(&surface);
         if (name != 0)
         {
             IVRDevice* vr = (surface.flags & kSurfaceFlagVREye) != 0 ? GetIVRDevice() : nullptr;
@@ -117,11 +131,7 @@ namespace gles
     RenderSurfaceGLES* CreateDummySurface(bool color, const RenderSurfaceDesc& desc)
     {
         RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(GetRealGfxDevice()->AllocRenderSurface(color));
-        ResetSurface(*surface, color);
-        surface->width = desc.width;
-        surface->height = desc.height;
-        surface->backBuffer = desc.backBuffer;
-        surface->flags = kSurfaceFlagDummy;
+        MakeDummy(*surface, color, desc);
         return surface;
     }
 
@@ -135,11 +145,7 @@ namespace gles
         {
             if (surface == nullptr)
                 return CreateDummySurface(color, desc);
-            ResetSurface(*surface, color);
-            surface->width = desc.width;
-            surface->height = desc.height;
-            surface->backBuffer = desc.backBuffer;
-            surface->flags = kSurfaceFlagDummy;
+            MakeDummy(*surface, color, desc);
             return surface;
         }
         if (surface == nullptr)

@@ -50,6 +50,8 @@ enum : uint32_t
 namespace gles
 {
     bool IsDummySurface(const RenderSurfaceBase* surface);
+    // The GL texture behind a texture-backed surface; 0 otherwise.
+    GLuint GetSurfaceTextureName(const RenderSurfaceGLES* surface);
 
     void CreateColorRenderSurface(ApiGLES* api, RenderSurfaceGLES* surface, gl::TexFormat format);
     // Shadow-compare depth textures also get their compare mode.
