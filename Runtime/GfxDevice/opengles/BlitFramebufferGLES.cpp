@@ -2,8 +2,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -64,9 +64,7 @@ namespace gles
                 api.DisableVertexArrayAttrib(location);
             api.BindElementArrayBuffer(quad.indexBuffer);
 
-            intptr_t name = 0;
-            TextureIdMap::Query(texture, name);
-            api.BindTexture(0, GLuint(name), kTexDim2D);
+            api.BindTexture(0, GetTextureName(texture), kTexDim2D);
             // No sampler object: the texture's own sampling applies.
             if (GetGraphicsCaps().gles.hasSamplerObjects)
                 api.BindSampler(0, 0);

@@ -1,7 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/BlitFramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
+#include "Runtime/GfxDevice/opengles/testing/FramebufferTestDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/RealDriverFixtureGLES.h"
 #include <cstdlib>
 #include <vector>
@@ -10,39 +11,6 @@
 // own; pixels read back are the oracle.
 SUITE(BlitFramebufferGLESRealDriver)
 {
-    // A device whose viewport, scissor and culling reach GL, as the real
-    // one's do (the GL layer starts with back faces culled).
-    class ViewportDevice : public GfxDeviceNull
-    {
-    public:
-        explicit ViewportDevice(ApiGLES& api) : m_Api(api) {}
-        void SetViewport(const RectT<int>& rect) override
-        {
-            GfxDeviceNull::SetViewport(rect);
-            m_Api.glViewport(rect.x, rect.y, rect.width, rect.height);
-        }
-        void SetScissorRect(const RectT<int>& rect) override
-        {
-            GfxDeviceNull::SetScissorRect(rect);
-            m_Api.Enable(gl::kScissorTest);
-            m_Api.glScissor(rect.x, rect.y, rect.width, rect.height);
-        }
-        void DisableScissor() override
-        {
-            GfxDeviceNull::DisableScissor();
-            m_Api.Disable(gl::kScissorTest);
-        }
-        void SetRasterState(const DeviceRasterState* state) override
-        {
-            GfxDeviceNull::SetRasterState(state);
-            if (state != nullptr)
-                m_Api.SetCullMode(state->sourceState.cullMode);
-        }
-
-    private:
-        ApiGLES& m_Api;
-    };
-
     struct BlitFixture : RealDriverFixtureGLES
     {
         static constexpr int kSize = 4;
@@ -54,7 +22,7 @@ SUITE(BlitFramebufferGLESRealDriver)
                 TextureIdMap::Initialize();
             if (!Ready())
                 return;
-            device = new ViewportDevice(*api);
+            device = new ViewportDeviceGLES(*api);
             for (int i = 0; i < kSize * kSize; ++i)
             {
                 const uint8_t texel[4] = { uint8_t(16 * i), uint8_t(255 - 8 * i), uint8_t(i * 5), uint8_t(64 + i) };
@@ -65,7 +33,7 @@ SUITE(BlitFramebufferGLESRealDriver)
                                  int(texels.size()), texels.data());
             api->TextureSampler(source, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 0, 0.0f, false,
                                 kShadowSamplingNone, 0);
-            TextureIdMap::Register(kTexture, intptr_t(source));
+            gles::QueryOrCreateTextureEntry(kTexture)->name = source;
 
             target = api->CreateTexture(kTexDim2D, gl::kTexFormatRGBA8, 1, 0, kTargetSize, kTargetSize, 1, false);
             const AttachmentDescGLES color = { GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0, 1 };
@@ -80,7 +48,7 @@ SUITE(BlitFramebufferGLESRealDriver)
             if (Ready())
             {
                 gles::UninitializeBlitFramebuffer(*api, quad);
-                TextureIdMap::Unregister(kTexture);
+                gles::EraseTextureEntry(*api, kTexture, false);
                 api->BindFramebuffer(gl::kDrawFramebuffer, 0);
                 api->BindFramebuffer(gl::kReadFramebuffer, 0);
                 api->DeleteFramebuffer(framebuffer, 0);
@@ -103,7 +71,7 @@ SUITE(BlitFramebufferGLESRealDriver)
 
         const TextureID kTexture = TextureID(4242);
         bool ownsIdMap;
-        ViewportDevice* device = nullptr;
+        ViewportDeviceGLES* device = nullptr;
         std::vector<uint8_t> texels;
         GLuint source = 0;
         GLuint target = 0;

@@ -12,7 +12,7 @@
 #include <map>
 
 class ApiGLES;
-class GfxFramebufferGLES;
+class FramebufferStandInGLES;
 struct RenderSurfaceBase;
 
 class GfxContextGLES
@@ -26,15 +26,15 @@ public:
         Instance(const Instance&) = delete;
         Instance& operator=(const Instance&) = delete;
 
-        GfxFramebufferGLES& GetFramebuffer() { return *m_Framebuffer; }
-        const GfxFramebufferGLES& GetFramebuffer() const { return *m_Framebuffer; }
+        FramebufferStandInGLES& GetFramebuffer() { return *m_Framebuffer; }
+        const FramebufferStandInGLES& GetFramebuffer() const { return *m_Framebuffer; }
         uint32_t GetVertexArray() const { return m_VertexArray; }
         void SetVertexArray(uint32_t vertexArray) { m_VertexArray = vertexArray; }
         // After lost GL objects: cached framebuffers forgotten, vertex array rebound.
         void Invalidate();
 
     private:
-        GfxFramebufferGLES* m_Framebuffer;
+        FramebufferStandInGLES* m_Framebuffer;
         uint32_t m_VertexArray = 0;
     };
 
@@ -53,8 +53,8 @@ public:
     void* GetCurrentKey() const { return m_CurrentKey; }
     size_t GetInstanceCount() const { return m_Instances.size(); }
 
-    GfxFramebufferGLES& GetFramebuffer() { return m_Current->GetFramebuffer(); }
-    const GfxFramebufferGLES& GetFramebuffer() const { return m_Current->GetFramebuffer(); }
+    FramebufferStandInGLES& GetFramebuffer() { return m_Current->GetFramebuffer(); }
+    const FramebufferStandInGLES& GetFramebuffer() const { return m_Current->GetFramebuffer(); }
     // Makes a new vertex array when the stored one was lost with the GL objects.
     uint32_t GetDefaultVertexArray();
     uint32_t GetDefaultVertexArray() const;

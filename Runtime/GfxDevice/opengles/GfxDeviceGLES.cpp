@@ -200,7 +200,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 {
     m_Context->MakeCurrent(m_Api, context);
     gles::Invalidate(*m_Context, m_State, true);
-    GfxFramebufferGLES& framebuffer = GetFramebuffer();
+    FramebufferStandInGLES& framebuffer = GetFramebuffer();
     RenderSurfaceBase* color = nullptr;
     RenderSurfaceBase* depth = nullptr;
     gles::SetupDefaultFramebuffer(framebuffer, &color, &depth, gles::GetDefaultFramebufferName(framebuffer));
@@ -528,7 +528,7 @@ void GfxDeviceGLES::EndProfileEvent() { m_Api.DebugPopMarker(); }
 
 namespace gles
 {
-    GfxFramebufferGLES* GetFramebufferGLES()
+    FramebufferStandInGLES* GetFramebufferGLES()
     {
         GfxDevice* device = GetUncheckedRealGfxDevice();
         if (device == nullptr)

@@ -12,7 +12,7 @@
 #include <map>
 
 class DataBufferGLES;
-class GfxFramebufferGLES;
+class FramebufferStandInGLES;
 struct ComputeBufferGLES;
 
 class VertexDeclarationCacheGLES : public VertexDeclarationCache
@@ -184,8 +184,8 @@ public:
     ApiGLES& GetApi() { return m_Api; }
     DeviceStateGLES& GetState() { return m_State; }
     GfxContextGLES& GetContext() { return *m_Context; }
-    GfxFramebufferGLES& GetFramebuffer() { return m_Context->GetFramebuffer(); }
-    const GfxFramebufferGLES& GetFramebuffer() const { return m_Context->GetFramebuffer(); }
+    FramebufferStandInGLES& GetFramebuffer() { return m_Context->GetFramebuffer(); }
+    const FramebufferStandInGLES& GetFramebuffer() const { return m_Context->GetFramebuffer(); }
 
 private:
     void InitCommonState();
@@ -216,7 +216,7 @@ const char* GetGfxDeviceLevelNames();
 namespace gles
 {
     // The framebuffer manager of the real device's current context.
-    GfxFramebufferGLES* GetFramebufferGLES();
+    FramebufferStandInGLES* GetFramebufferGLES();
     // Clears what is bound, first allowing writes to every cleared buffer;
     // the states that allowed it stay current.
     void ClearCurrentFramebuffer(ApiGLES* api, bool color, bool depth, bool stencil, const ColorRGBAf& colorValue,

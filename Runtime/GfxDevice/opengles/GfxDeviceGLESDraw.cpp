@@ -354,7 +354,7 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
 
 void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
-    GfxFramebufferGLES& framebuffer = GetFramebuffer();
+    FramebufferStandInGLES& framebuffer = GetFramebuffer();
     if ((setup.flags & kRenderTargetForceSet) == 0 && gles::SameFramebufferKey(setup, gles::GetPendingSetup(framebuffer)))
         return;
     m_Stats.AddRenderTargetChange();
@@ -403,6 +403,15 @@ namespace gles
                                  float depthValue, int stencilValue)
     {
         DeviceStateGLES& state = g_DeviceStateGLES;
+        if (state.api == nullptr)
+        {
+            // No device keeps the GL state shadow (a framebuffer manager on
+            // its own): clear with whatever write masks GL has.
+            const GLbitfield mask = (color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0) |
+                (stencil ? GL_STENCIL_BUFFER_BIT : 0);
+            api->Clear(mask, colorValue, depthValue, stencilValue);
+            return;
+        }
         GLbitfield mask = 0;
         if (color)
         {

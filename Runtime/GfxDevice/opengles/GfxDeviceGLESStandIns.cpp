@@ -9,10 +9,10 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <algorithm>
 
-class GfxFramebufferGLES
+class FramebufferStandInGLES
 {
 public:
-    explicit GfxFramebufferGLES(ApiGLES& api) : m_Api(api)
+    explicit FramebufferStandInGLES(ApiGLES& api) : m_Api(api)
     {
         m_DefaultColor.colorSurface = true;
         m_DefaultColor.backBuffer = true;
@@ -171,52 +171,47 @@ namespace
 
 namespace gles
 {
-    bool IsDummySurface(const RenderSurfaceBase* surface)
-    {
-        return surface != nullptr && (surface->flags & RenderSurfaceBase::kSurfaceCreateFailedDummy) != 0;
-    }
+    FramebufferStandInGLES* CreateFramebufferManager(ApiGLES& api, void*) { return new FramebufferStandInGLES(api); }
+    void DestroyFramebufferManager(FramebufferStandInGLES* framebuffer) { delete framebuffer; }
+    void InvalidateFramebufferManager(FramebufferStandInGLES&) {}
+    void AddRenderSurfaceToDeferredFBOInvalidateList(FramebufferStandInGLES&, const RenderSurfaceBase*) {}
+    void ProcessInvalidatedRenderSurfaces(FramebufferStandInGLES&) {}
+    uint32_t GetDefaultFramebufferName(const FramebufferStandInGLES& framebuffer) { return framebuffer.GetDefaultFBO(); }
 
-    GfxFramebufferGLES* CreateFramebufferManager(ApiGLES& api, void*) { return new GfxFramebufferGLES(api); }
-    void DestroyFramebufferManager(GfxFramebufferGLES* framebuffer) { delete framebuffer; }
-    void InvalidateFramebufferManager(GfxFramebufferGLES&) {}
-    void AddRenderSurfaceToDeferredFBOInvalidateList(GfxFramebufferGLES&, const RenderSurfaceBase*) {}
-    void ProcessInvalidatedRenderSurfaces(GfxFramebufferGLES&) {}
-    uint32_t GetDefaultFramebufferName(const GfxFramebufferGLES& framebuffer) { return framebuffer.GetDefaultFBO(); }
-
-    void SetupDefaultFramebuffer(GfxFramebufferGLES& framebuffer, RenderSurfaceBase** color, RenderSurfaceBase** depth,
+    void SetupDefaultFramebuffer(FramebufferStandInGLES& framebuffer, RenderSurfaceBase** color, RenderSurfaceBase** depth,
                                  uint32_t fbo)
     {
         framebuffer.SetupDefault(color, depth, fbo);
     }
 
-    void UpdateDefaultFramebufferViewport(GfxFramebufferGLES& framebuffer) { framebuffer.InvalidateActiveState(); }
-    void InvalidateActiveFramebufferState(GfxFramebufferGLES& framebuffer) { framebuffer.InvalidateActiveState(); }
-    void PrepareFramebuffer(GfxFramebufferGLES& framebuffer) { framebuffer.Prepare(); }
+    void UpdateDefaultFramebufferViewport(FramebufferStandInGLES& framebuffer) { framebuffer.InvalidateActiveState(); }
+    void InvalidateActiveFramebufferState(FramebufferStandInGLES& framebuffer) { framebuffer.InvalidateActiveState(); }
+    void PrepareFramebuffer(FramebufferStandInGLES& framebuffer) { framebuffer.Prepare(); }
 
-    void ActivateFramebuffer(GfxFramebufferGLES& framebuffer, const GfxRenderTargetSetup& setup)
+    void ActivateFramebuffer(FramebufferStandInGLES& framebuffer, const GfxRenderTargetSetup& setup)
     {
         framebuffer.Activate(setup);
     }
 
-    void ActivateDefaultFramebufferDontCare(GfxFramebufferGLES& framebuffer) { framebuffer.ActivateDefaultDontCare(); }
-    const GfxRenderTargetSetup& GetPendingSetup(const GfxFramebufferGLES& framebuffer) { return framebuffer.GetPending(); }
+    void ActivateDefaultFramebufferDontCare(FramebufferStandInGLES& framebuffer) { framebuffer.ActivateDefaultDontCare(); }
+    const GfxRenderTargetSetup& GetPendingSetup(const FramebufferStandInGLES& framebuffer) { return framebuffer.GetPending(); }
 
     bool SameFramebufferKey(const GfxRenderTargetSetup& a, const GfxRenderTargetSetup& b)
     {
         return TargetKey(a) == TargetKey(b);
     }
 
-    int GetFramebufferSamplesCount(const GfxFramebufferGLES&) { return 0; }
-    void SetFramebufferViewport(GfxFramebufferGLES& framebuffer, const RectT<int>& rect) { framebuffer.SetViewport(rect); }
-    void SetFramebufferScissor(GfxFramebufferGLES& framebuffer, const RectT<int>& rect) { framebuffer.SetScissor(rect); }
+    int GetFramebufferSamplesCount(const FramebufferStandInGLES&) { return 0; }
+    void SetFramebufferViewport(FramebufferStandInGLES& framebuffer, const RectT<int>& rect) { framebuffer.SetViewport(rect); }
+    void SetFramebufferScissor(FramebufferStandInGLES& framebuffer, const RectT<int>& rect) { framebuffer.SetScissor(rect); }
 
-    void ClearFramebuffer(GfxFramebufferGLES& framebuffer, uint32_t flags, const ColorRGBAf& color, float depth,
+    void ClearFramebuffer(FramebufferStandInGLES& framebuffer, uint32_t flags, const ColorRGBAf& color, float depth,
                           int stencil)
     {
         framebuffer.Clear(flags, color, depth, stencil);
     }
 
-    void InvalidateDepthStencilAttachments(GfxFramebufferGLES&) {}
+    void InvalidateDepthStencilAttachments(FramebufferStandInGLES&) {}
 
     void RecordBufferRender(GfxBuffer*) {}
 

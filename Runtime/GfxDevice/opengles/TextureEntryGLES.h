@@ -1,29 +1,33 @@
 #pragma once
-// The core device's record of one texture, kept in the shared TextureID map
-// (the map's value is a pointer to it). Made on first use; the device frees
-// it when the texture goes.
+// The core device's record of one texture, kept in the engine-wide texture
+// ID map: the GL texture behind a TextureID, and the barrier stamp of the
+// last shader image write into it.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/GLHeadersGLES.h"
-#include "Runtime/Graphics/TextureTypes.h"
 #include <cstdint>
+
+class ApiGLES;
 
 struct TextureEntryGLES
 {
-    // 0 until a GL texture is made or registered for it.
+    // 0 until a GL texture is made or registered.
     GLuint name = 0;
-    // Barrier counter at the last shader image write; 0 for never.
+    // 0: never written by a shader.
     uint64_t writeStamp = 0;
     TextureDimension dimension = kTexDim2D;
 };
 
 namespace gles
 {
-    // Null when the map has no record (or a null one) for the ID.
+    // Null when the ID has no record.
     TextureEntryGLES* QueryTextureEntry(TextureID id);
-    // A new record (name 0, 2D) is stored when there is none; null only when
-    // the TextureID map does not exist or cannot hold the ID.
+    // A new record (name 0, 2D) when the ID has none.
     TextureEntryGLES* QueryOrCreateTextureEntry(TextureID id);
-    // Erases the map entry and frees the record; the GL texture is left to
-    // the caller.
-    void ReleaseTextureEntry(TextureID id);
+    // The record's GL name; 0 without one.
+    GLuint GetTextureName(TextureID id);
+    // Drops the record; its GL texture is deleted only when deleteTexture.
+    void EraseTextureEntry(ApiGLES& api, TextureID id, bool deleteTexture);
+    // Frees every record still alive without touching GL (the objects went
+    // with their context).
+    void CleanupTextureEntries();
 }

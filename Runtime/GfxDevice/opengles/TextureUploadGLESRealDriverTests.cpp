@@ -177,7 +177,7 @@ SUITE(TextureUploadGLESRealDriver)
         CHECK(Same(pixels[size_t(pageWidth)], RGBA{ 255, 0, 0, 255 }));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
         DeleteSparseTextureGLES(id);
-        gles::ReleaseTextureEntry(id);
+        gles::EraseTextureEntry(*api, id, false);
         if (ownsIdMap)
             TextureIdMap::Cleanup();
     }

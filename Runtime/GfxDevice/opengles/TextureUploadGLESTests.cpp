@@ -45,7 +45,7 @@ namespace
         ~SparseFixture()
         {
             DeleteSparseTextureGLES(kTexture);
-            gles::ReleaseTextureEntry(kTexture);
+            gles::EraseTextureEntry(api, kTexture, false);
             if (ownsIdMap)
                 TextureIdMap::Cleanup();
         }
