@@ -7,12 +7,15 @@ host=$1 units=$2
 here=$(cd "$(dirname "$0")" && pwd)
 listing=$("$here/run-native-suite.sh" --list "$host" -listNativeTests;
           "$here/run-native-suite.sh" --list "$host" -listNativeTests -nativeTestsCategory performance)
+# One pass over the listing: a grep per suite made this the slowest test.
+declare -A registered
+while read -r name; do registered[$name]=1; done < <(grep -oP '\[\K\w+(?=\] )' <<<"$listing" | sort -u)
 missing=0
 while IFS='|' read -r file _labels _timeout; do
   [ -f "$file" ] || continue
   for suite in $(grep -oP '^\s*(UNITTEST_)?SUITE\(\s*\K\w+' "$file" | sort -u); do
     case "$suite" in DISABLED_*) continue ;; esac
-    if ! grep -qF "[$suite] " <<<"$listing"; then
+    if [ -z "${registered[$suite]:-}" ]; then
       echo "suite $suite of $file is not registered in $host"
       missing=1
     fi
