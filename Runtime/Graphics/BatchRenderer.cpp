@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/MeshBatchWalker.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/TransformVertex.h"
@@ -18,8 +19,6 @@ namespace
     ProfilerInformation gBatchDrawDynamic("Batch.DrawDynamic", kGroupRender);
 
     BatchRendererInfoFunc gRendererInfo = nullptr;
-
-    const uint32_t kColorAndTexCoordChannels = 0x7Cu; // bits 2 to 6
 
     // The instance's mesh source, or false when it has none to draw.
     bool ReadInstance(const BatchInstanceData& instance, BatchRendererInfo& info)
@@ -38,15 +37,6 @@ namespace
         return info.mesh != nullptr;
     }
 
-    // The sub-mesh batching reads; null when the mesh has none.
-    const SubMesh* InstanceSubMesh(const Mesh& mesh, int subsetIndex)
-    {
-        const uint32_t count = mesh.GetSubMeshCount();
-        if (count == 0)
-            return nullptr;
-        return &mesh.GetSubMesh(DrawUtil::ClampSubMeshIndex(subsetIndex, count));
-    }
-
     bool HasIndexData(const Mesh& mesh) { return !mesh.GetSharedMeshData().m_IndexBuffer.empty(); }
 
     uint32_t PrimitiveCount(GfxPrimitiveType topology, uint32_t indexCount)
@@ -63,164 +53,64 @@ namespace
         }
     }
 
-    class MeshBatcher
+    // Instances read through their renderers.
+    class RendererBatchSource
     {
     public:
-        MeshBatcher(const RenderMultipleMeshData& data, const ChannelAssigns& assigns)
-            : m_Data(data), m_Assigns(assigns), m_Device(*GetGfxDevice()),
-              m_ChannelSet(BuildBatchChannelSet(assigns.GetSourceMap())), m_ChannelCount(CountChannels(m_ChannelSet))
+        struct Item
+        {
+            BatchRendererInfo info;
+            const SubMesh* subMesh = nullptr;
+            uint32_t subMeshIndex = 0;
+        };
+
+        RendererBatchSource(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties)
+            : m_Data(data), m_Assigns(assigns), m_Device(*GetGfxDevice()), m_SharedProperties(sharedProperties),
+              m_ChannelSet(BuildBatchChannelSet(assigns.GetSourceMap()))
         {
         }
 
-        void Run(bool sharedProperties)
+        Item Read(size_t i) const
         {
-            const BatchInstanceData* instances = m_Data.instances;
-            const size_t count = m_Data.instanceCount;
-            if (count == 0)
+            Item item;
+            if (!ReadInstance(m_Data.instances[i], item.info) || item.info.mesh->GetSubMeshCount() == 0)
+                return item;
+            item.subMeshIndex = DrawUtil::ClampSubMeshIndex(m_Data.instances[i].subsetIndex, item.info.mesh->GetSubMeshCount());
+            item.subMesh = &item.info.mesh->GetSubMesh(item.subMeshIndex);
+            return item;
+        }
+        const SubMesh* GetSubMesh(const Item& item) const { return item.subMesh; }
+        bool GetBuffers(const Item& item, uint32_t channels, MeshBuffers& buffers) const
+        {
+            return item.info.mesh->GetMeshBuffers(buffers, channels, nullptr, false);
+        }
+        bool IsMesh(const Item& item) const { return item.info.kind == kBatchRendererMesh; }
+        bool JoinsDynamicRun(const Item&) const { return true; }
+        uint32_t GetChannels(const Item& item) const { return item.info.mesh->GetAvailableChannels(); }
+        VertexChannelsLayout GetLayout(const Item& item) const { return item.info.mesh->GetVertexData().GetChannelsLayout(); }
+        bool HasIndexData(const Item& item) const { return ::HasIndexData(*item.info.mesh); }
+        bool HasExtraStreams(const Item& item) const { return item.info.additionalStreams != nullptr; }
+        int GetStaticBatchIndex(const Item& item) const { return item.info.staticBatchIndex; }
+
+        void SetFirstProperties() const
+        {
+            const Item first = Read(0);
+            if (first.info.mesh == nullptr || first.info.customProperties == nullptr)
                 return;
-            BatchRendererInfo first;
-            if (ReadInstance(instances[0], first) && first.customProperties != nullptr)
-            {
-                m_FirstProperties = first.customProperties;
-                if (sharedProperties)
-                    m_Device.SetShaderPropertiesShared(*first.customProperties);
-                else
-                    m_Device.SetShaderPropertiesCopied(*first.customProperties);
-            }
-
-            size_t i = 0;
-            while (i < count)
-            {
-                BatchRendererInfo info;
-                MeshBuffers buffers;
-                const SubMesh* subMesh = nullptr;
-                if (!ReadInstance(instances[i], info) ||
-                    !info.mesh->GetMeshBuffers(buffers, m_ChannelSet, nullptr, false) ||
-                    (subMesh = InstanceSubMesh(*info.mesh, instances[i].subsetIndex)) == nullptr)
-                {
-                    ++i;
-                    continue;
-                }
-                if (info.staticBatchIndex != 0)
-                    i = StaticRun(i, info, buffers, *subMesh);
-                else
-                    i = DynamicRun(i, info, buffers, *subMesh);
-            }
-        }
-
-    private:
-        size_t StaticRun(size_t start, const BatchRendererInfo& info, const MeshBuffers& buffers, const SubMesh& subMesh)
-        {
-            const BatchInstanceData* instances = m_Data.instances;
-            const GfxPrimitiveType topology = subMesh.topology;
-            const uint32_t firstMask = info.mesh->GetAvailableChannels();
-            uint32_t demand = BatchIndexDemand(subMesh.indexCount, topology, true);
-            size_t end = start + 1;
-            for (; end < m_Data.instanceCount; ++end)
-            {
-                BatchRendererInfo next;
-                if (!ReadInstance(instances[end], next) || next.kind != kBatchRendererMesh ||
-                    next.staticBatchIndex != info.staticBatchIndex)
-                    break;
-                const SubMesh* nextSub = InstanceSubMesh(*next.mesh, instances[end].subsetIndex);
-                if (nextSub == nullptr || nextSub->topology != topology)
-                    break;
-                MeshBuffers nextBuffers;
-                if (!next.mesh->GetMeshBuffers(nextBuffers, m_ChannelSet, nullptr, false) ||
-                    nextBuffers.indexBuffer != buffers.indexBuffer)
-                    break;
-                if (((next.mesh->GetAvailableChannels() ^ firstMask) & m_ChannelSet) != 0)
-                    break;
-                if (!StaticRunHasRoom(demand, nextSub->indexCount, topology))
-                    break;
-                demand += BatchIndexDemand(nextSub->indexCount, topology, false);
-            }
-            if (buffers.indexBuffer != nullptr)
-                RenderStaticBatchDrawRanges(*info.mesh, buffers, instances + start, end - start, m_Assigns);
+            m_FirstProperties = first.info.customProperties;
+            if (m_SharedProperties)
+                m_Device.SetShaderPropertiesShared(*m_FirstProperties);
             else
-                DrawSingly(start, end);
-            return end;
+                m_Device.SetShaderPropertiesCopied(*m_FirstProperties);
         }
 
-        bool CanStartDynamic(const BatchInstanceData& instance, const BatchRendererInfo& info,
-                             const MeshBuffers& buffers, const SubMesh& subMesh) const
+        void DrawStaticRun(size_t start, size_t count, const MeshBuffers& buffers) const
         {
-            DynamicBatchCandidate candidate;
-            candidate.vertexCount = subMesh.vertexCount;
-            candidate.indexDemand = BatchIndexDemand(subMesh.indexCount, subMesh.topology, true);
-            candidate.channelCount = m_ChannelCount;
-            candidate.topology = subMesh.topology;
-            candidate.hasIndexBuffer = buffers.indexBuffer != nullptr;
-            candidate.hasIndexData = HasIndexData(*info.mesh);
-            candidate.hasExtraStreams = info.additionalStreams != nullptr;
-            candidate.oddNegativeScale = (instance.transformType & kTransformOddNegativeScale) != 0;
-            return m_Data.allowDynamicBatching && CanDynamicBatch(candidate);
+            const Item first = Read(start);
+            RenderStaticBatchDrawRanges(*first.info.mesh, buffers, m_Data.instances + start, count, m_Assigns);
         }
 
-        size_t DynamicRun(size_t start, const BatchRendererInfo& info, const MeshBuffers& buffers, const SubMesh& subMesh)
-        {
-            const BatchInstanceData* instances = m_Data.instances;
-            if (!CanStartDynamic(instances[start], info, buffers, subMesh))
-            {
-                DrawSingly(start, start + 1);
-                return start + 1;
-            }
-            const GfxPrimitiveType topology = subMesh.topology;
-            const uint32_t batchMask = info.mesh->GetAvailableChannels() & m_ChannelSet;
-            const VertexChannelsLayout layout = info.mesh->GetVertexData().GetChannelsLayout();
-            uint32_t vertexTotal = subMesh.vertexCount;
-            uint32_t indexTotal = BatchIndexDemand(subMesh.indexCount, topology, true);
-
-            size_t end = start + 1;
-            for (; end < m_Data.instanceCount; ++end)
-            {
-                const BatchInstanceData& instance = instances[end];
-                BatchRendererInfo next;
-                if ((instance.transformType & kTransformOddNegativeScale) != 0 || !ReadInstance(instance, next) ||
-                    next.additionalStreams != nullptr || next.staticBatchIndex != 0 || !HasIndexData(*next.mesh))
-                    break;
-                const SubMesh* nextSub = InstanceSubMesh(*next.mesh, instance.subsetIndex);
-                if (nextSub == nullptr || nextSub->topology != topology ||
-                    nextSub->vertexCount > kDynamicBatchMaxVerticesPerMesh ||
-                    nextSub->vertexCount * uint32_t(m_ChannelCount) > kDynamicBatchMaxVertexChannelProduct)
-                    break;
-                const uint32_t nextDemand = BatchIndexDemand(nextSub->indexCount, topology, false);
-                if (vertexTotal + nextSub->vertexCount > kDynamicBatchMaxVertices ||
-                    uint64_t(indexTotal) + nextDemand > kDynamicBatchMaxIndices)
-                    break;
-                MeshBuffers nextBuffers;
-                if (!next.mesh->GetMeshBuffers(nextBuffers, m_ChannelSet, nullptr, false) ||
-                    nextBuffers.indexBuffer == nullptr)
-                    break;
-                if (!SameColorAndTexCoordLayout(next.mesh->GetVertexData().GetChannelsLayout(), layout) ||
-                    (next.mesh->GetAvailableChannels() & m_ChannelSet) != batchMask)
-                    break;
-                vertexTotal += nextSub->vertexCount;
-                indexTotal += nextDemand;
-            }
-
-            if (indexTotal == 0 || vertexTotal == 0)
-                return end;
-            if (end - start == 1)
-                DrawSingly(start, end);
-            else
-                DrawDynamicBatch(start, end, batchMask, layout, vertexTotal, indexTotal, topology);
-            return end;
-        }
-
-        bool SameColorAndTexCoordLayout(const VertexChannelsLayout& a, const VertexChannelsLayout& b) const
-        {
-            for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3; ++c)
-            {
-                if ((m_ChannelSet & (1u << c)) == 0)
-                    continue;
-                if (a.channels[c].format != b.channels[c].format || a.channels[c].dimension != b.channels[c].dimension)
-                    return false;
-            }
-            return true;
-        }
-
-        void DrawSingly(size_t start, size_t end)
+        void DrawSingly(size_t start, size_t end) const
         {
             for (size_t i = start; i < end; ++i)
             {
@@ -238,72 +128,28 @@ namespace
             }
         }
 
-        GfxTransformVerticesFlags MissingChannelFlags(uint32_t missing) const
+        bool GetDynamicGeometry(const Item& item, VertexBufferData& vertices, const uint16_t*& indices) const
         {
-            GfxTransformVerticesFlags flags = 0;
-            if (missing & (1u << kShaderChannelNormal))
-                flags |= kTransformVerticesDefaultNormal;
-            if (missing & (1u << kShaderChannelColor))
-                flags |= kTransformVerticesDefaultColor;
-            if (missing & (1u << kShaderChannelTexCoord0))
-                flags |= kTransformVerticesDefaultTexCoord;
-            if (missing & (1u << kShaderChannelTangent))
-                flags |= kTransformVerticesDefaultTangent;
-            return flags;
+            Mesh& mesh = *item.info.mesh;
+            indices = mesh.GetSubMeshBuffer16(item.subMeshIndex);
+            if (indices == nullptr || item.subMesh->GetReadableIndexCount(mesh.GetSharedMeshData().m_IndexBuffer.size()) == 0)
+                return false;
+            mesh.GetVertexBufferData(vertices);
+            return true;
         }
 
-        void DrawDynamicBatch(size_t start, size_t end, uint32_t batchMask, const VertexChannelsLayout& layout,
-                              uint32_t vertexTotal, uint32_t indexTotal, GfxPrimitiveType topology)
+        void KeepAliveForDevice(const Item& item) const
         {
-            PROFILER_AUTO(gBatchDrawDynamic);
-            const uint32_t used = m_Assigns.GetSourceMap();
-            const uint32_t missing = used & ~batchMask & uint32_t(GetGraphicsCaps().defaultStreamChannelMask);
-            const GfxTransformVerticesFlags defaults = MissingChannelFlags(missing);
-            const bool usesNormals = (used & (1u << kShaderChannelNormal)) != 0;
-            bool begun = false;
-            for (size_t i = start; i < end; ++i)
-            {
-                const BatchInstanceData& instance = m_Data.instances[i];
-                BatchRendererInfo info;
-                if (!ReadInstance(instance, info))
-                    continue;
-                Mesh& mesh = *info.mesh;
-                const SubMesh* subMesh = InstanceSubMesh(mesh, instance.subsetIndex);
-                const uint16_t* indices = mesh.GetSubMeshBuffer16(DrawUtil::ClampSubMeshIndex(instance.subsetIndex, mesh.GetSubMeshCount()));
-                if (subMesh == nullptr || indices == nullptr || subMesh->vertexCount == 0 ||
-                    subMesh->GetReadableIndexCount(mesh.GetSharedMeshData().m_IndexBuffer.size()) == 0)
-                    continue;
-                VertexBufferData vertices;
-                mesh.GetVertexBufferData(vertices);
-                if (!begun)
-                {
-                    VertexChannelsInfo channelInfo;
-                    const uint32_t stride = BuildSingleStreamChannelInfo(batchMask, layout, missing,
-                                                                         VertexLayouts::kVertexChannelsDefault,
-                                                                         channelInfo.channels);
-                    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(channelInfo);
-                    VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(used, nullptr) : nullptr;
-                    m_Device.BeginDynamicBatching(m_Assigns, batchMask, stride, declaration, vertexTotal, indexTotal, topology);
-                    begun = true;
-                }
-                GfxTransformVerticesFlags flags = defaults;
-                if ((instance.transformType & kTransformNonUniformScale) != 0 && usesNormals)
-                    flags |= kTransformVerticesNormalInvertTranspose;
-                m_Device.DynamicBatchMesh(instance.xform, vertices, subMesh->firstVertex, subMesh->vertexCount, indices,
-                                          subMesh->indexCount, flags);
-                // Keeps the vertex and index memory alive until a threaded device consumed the batch.
-                m_Device.ReleaseSharedMeshData(mesh.AcquireSharedMeshData());
-            }
-            if (begun)
-                m_Device.EndDynamicBatching(kTransformNoScale);
+            m_Device.ReleaseSharedMeshData(item.info.mesh->AcquireSharedMeshData());
         }
 
+    private:
         const RenderMultipleMeshData& m_Data;
         const ChannelAssigns& m_Assigns;
         GfxDevice& m_Device;
+        const bool m_SharedProperties;
         const uint32_t m_ChannelSet;
-        const int m_ChannelCount;
-        const ShaderPropertySheet* m_FirstProperties = nullptr;
+        mutable const ShaderPropertySheet* m_FirstProperties = nullptr;
     };
 }
 
@@ -319,7 +165,8 @@ BatchRendererInfoFunc GetBatchRendererInfoFunc()
 
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties)
 {
-    MeshBatcher(data, assigns).Run(sharedProperties);
+    const RendererBatchSource source(data, assigns, sharedProperties);
+    MeshBatchWalker<RendererBatchSource>(source, data, assigns, gBatchDrawDynamic).Run();
 }
 
 void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const BatchInstanceData* instances,

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/MeshBatchWalker.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -100,158 +101,47 @@ namespace
         out.vertexCount = data.GetVertexCount();
     }
 
-    class NodeBatcher
+    // Instances read through their render nodes.
+    class NodeBatchSource
     {
     public:
-        NodeBatcher(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns& assigns,
-                    bool sharedProperties)
+        typedef NodeInstance Item;
+
+        NodeBatchSource(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns& assigns,
+                        bool sharedProperties)
             : m_Queue(queue), m_Data(data), m_Assigns(assigns), m_Device(*GetGfxDevice()),
-              m_ChannelSet(BuildBatchChannelSet(assigns.GetSourceMap())), m_ChannelCount(CountChannels(m_ChannelSet)),
               m_SharedProperties(sharedProperties)
         {
         }
 
-        void Run()
+        Item Read(size_t i) const { return ReadNode(m_Queue, m_Data.instances[i]); }
+        const SubMesh* GetSubMesh(const Item& item) const { return item.IsValid() ? item.subMesh : nullptr; }
+        bool GetBuffers(const Item& item, uint32_t channels, MeshBuffers& buffers) const
         {
-            const size_t count = m_Data.instanceCount;
-            if (count == 0)
-                return;
-            const NodeInstance first = ReadNode(m_Queue, m_Data.instances[0]);
+            return BuffersWithoutExtra(*item.data, channels, buffers);
+        }
+        bool IsMesh(const Item& item) const { return item.node->type == RenderNode::kTypeMesh; }
+        bool JoinsDynamicRun(const Item& item) const { return IsMesh(item); }
+        uint32_t GetChannels(const Item& item) const { return item.Channels(); }
+        VertexChannelsLayout GetLayout(const Item& item) const { return item.Mesh().m_VertexData.GetChannelsLayout(); }
+        bool HasIndexData(const Item& item) const { return item.HasIndexData(); }
+        bool HasExtraStreams(const Item& item) const { return item.HasExtraStreams(); }
+        int GetStaticBatchIndex(const Item& item) const { return item.StaticBatchIndex(); }
+
+        void SetFirstProperties() const
+        {
+            const Item first = Read(0);
             if (first.node != nullptr && first.node->customProperties != nullptr)
                 HandProperties(*first.node->customProperties);
-
-            size_t i = 0;
-            while (i < count)
-            {
-                const NodeInstance instance = ReadNode(m_Queue, m_Data.instances[i]);
-                MeshBuffers buffers;
-                if (!instance.IsValid() || instance.subMesh == nullptr ||
-                    !BuffersWithoutExtra(*instance.data, m_ChannelSet, buffers))
-                {
-                    ++i;
-                    continue;
-                }
-                if (instance.StaticBatchIndex() != 0)
-                    i = StaticRun(i, instance, buffers);
-                else
-                    i = DynamicRun(i, instance, buffers);
-            }
         }
 
-    private:
-        void HandProperties(const ShaderPropertySheet& properties)
+        void DrawStaticRun(size_t start, size_t count, const MeshBuffers& buffers) const
         {
-            if (m_SharedProperties)
-                m_Device.SetShaderPropertiesShared(properties);
-            else
-                m_Device.SetShaderPropertiesCopied(properties);
-        }
-
-        size_t StaticRun(size_t start, const NodeInstance& first, const MeshBuffers& buffers)
-        {
-            const GfxPrimitiveType topology = first.subMesh->topology;
-            const uint32_t firstMask = first.Channels();
-            uint32_t demand = BatchIndexDemand(first.subMesh->indexCount, topology, true);
-            size_t end = start + 1;
-            for (; end < m_Data.instanceCount; ++end)
-            {
-                const NodeInstance next = ReadNode(m_Queue, m_Data.instances[end]);
-                if (!next.IsValid() || next.node->type != RenderNode::kTypeMesh ||
-                    next.StaticBatchIndex() != first.StaticBatchIndex() || next.subMesh == nullptr ||
-                    next.subMesh->topology != topology)
-                    break;
-                MeshBuffers nextBuffers;
-                if (!BuffersWithoutExtra(*next.data, m_ChannelSet, nextBuffers) || nextBuffers.indexBuffer != buffers.indexBuffer)
-                    break;
-                if (((next.Channels() ^ firstMask) & m_ChannelSet) != 0)
-                    break;
-                if (!StaticRunHasRoom(demand, next.subMesh->indexCount, topology))
-                    break;
-                demand += BatchIndexDemand(next.subMesh->indexCount, topology, false);
-            }
-            if (buffers.indexBuffer != nullptr)
-                RenderStaticBatchCmdDrawRanges(m_Queue, buffers, m_Data.instances + start, end - start, m_Assigns);
-            else
-                DrawSingly(start, end);
-            return end;
-        }
-
-        bool CanStartDynamic(const BatchInstanceData& instance, const NodeInstance& node, const MeshBuffers& buffers) const
-        {
-            DynamicBatchCandidate candidate;
-            candidate.vertexCount = node.subMesh->vertexCount;
-            candidate.indexDemand = BatchIndexDemand(node.subMesh->indexCount, node.subMesh->topology, true);
-            candidate.channelCount = m_ChannelCount;
-            candidate.topology = node.subMesh->topology;
-            candidate.hasIndexBuffer = buffers.indexBuffer != nullptr;
-            candidate.hasIndexData = node.HasIndexData();
-            candidate.hasExtraStreams = node.HasExtraStreams();
-            candidate.oddNegativeScale = (instance.transformType & kTransformOddNegativeScale) != 0;
-            return m_Data.allowDynamicBatching && CanDynamicBatch(candidate);
-        }
-
-        bool SameColorAndTexCoordLayout(const VertexChannelsLayout& a, const VertexChannelsLayout& b) const
-        {
-            for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3; ++c)
-            {
-                if ((m_ChannelSet & (1u << c)) == 0)
-                    continue;
-                if (a.channels[c].format != b.channels[c].format || a.channels[c].dimension != b.channels[c].dimension)
-                    return false;
-            }
-            return true;
-        }
-
-        size_t DynamicRun(size_t start, const NodeInstance& first, const MeshBuffers& buffers)
-        {
-            if (!CanStartDynamic(m_Data.instances[start], first, buffers))
-            {
-                DrawSingly(start, start + 1);
-                return start + 1;
-            }
-            const GfxPrimitiveType topology = first.subMesh->topology;
-            const uint32_t batchMask = first.Channels() & m_ChannelSet;
-            const VertexChannelsLayout layout = first.Mesh().m_VertexData.GetChannelsLayout();
-            uint32_t vertexTotal = first.subMesh->vertexCount;
-            uint32_t indexTotal = BatchIndexDemand(first.subMesh->indexCount, topology, true);
-
-            size_t end = start + 1;
-            for (; end < m_Data.instanceCount; ++end)
-            {
-                const BatchInstanceData& instance = m_Data.instances[end];
-                const NodeInstance next = ReadNode(m_Queue, instance);
-                if ((instance.transformType & kTransformOddNegativeScale) != 0 || !next.IsValid() ||
-                    next.node->type != RenderNode::kTypeMesh || next.HasExtraStreams() || next.StaticBatchIndex() != 0 || !next.HasIndexData() || next.subMesh == nullptr)
-                    break;
-                const SubMesh& sub = *next.subMesh;
-                if (sub.topology != topology || sub.vertexCount > kDynamicBatchMaxVerticesPerMesh ||
-                    sub.vertexCount * uint32_t(m_ChannelCount) > kDynamicBatchMaxVertexChannelProduct)
-                    break;
-                const uint32_t nextDemand = BatchIndexDemand(sub.indexCount, topology, false);
-                if (vertexTotal + sub.vertexCount > kDynamicBatchMaxVertices ||
-                    uint64_t(indexTotal) + nextDemand > kDynamicBatchMaxIndices)
-                    break;
-                MeshBuffers nextBuffers;
-                if (!BuffersWithoutExtra(*next.data, m_ChannelSet, nextBuffers) || nextBuffers.indexBuffer == nullptr)
-                    break;
-                if (!SameColorAndTexCoordLayout(next.Mesh().m_VertexData.GetChannelsLayout(), layout) ||
-                    (next.Channels() & m_ChannelSet) != batchMask)
-                    break;
-                vertexTotal += sub.vertexCount;
-                indexTotal += nextDemand;
-            }
-
-            if (indexTotal == 0 || vertexTotal == 0)
-                return end;
-            if (end - start == 1)
-                DrawSingly(start, end);
-            else
-                DrawDynamicBatch(start, end, batchMask, layout, vertexTotal, indexTotal, topology);
-            return end;
+            RenderStaticBatchCmdDrawRanges(m_Queue, buffers, m_Data.instances + start, count, m_Assigns);
         }
 
         // Each instance through its node's own properties and draw callback.
-        void DrawSingly(size_t start, size_t end)
+        void DrawSingly(size_t start, size_t end) const
         {
             for (size_t i = start; i < end; ++i)
             {
@@ -265,73 +155,37 @@ namespace
             }
         }
 
-        GfxTransformVerticesFlags MissingChannelFlags(uint32_t missing) const
+        bool GetDynamicGeometry(const Item& item, VertexBufferData& vertices, const uint16_t*& indices) const
         {
-            GfxTransformVerticesFlags flags = 0;
-            if (missing & (1u << kShaderChannelNormal))
-                flags |= kTransformVerticesDefaultNormal;
-            if (missing & (1u << kShaderChannelColor))
-                flags |= kTransformVerticesDefaultColor;
-            if (missing & (1u << kShaderChannelTexCoord0))
-                flags |= kTransformVerticesDefaultTexCoord;
-            if (missing & (1u << kShaderChannelTangent))
-                flags |= kTransformVerticesDefaultTangent;
-            return flags;
+            SharedMeshData& mesh = *item.data->meshData;
+            // None when the sub-mesh's first index lies outside the buffer.
+            indices = mesh.GetSubMeshIndices(*item.subMesh);
+            if (indices == nullptr || mesh.GetReadableIndexCount(*item.subMesh) == 0)
+                return false;
+            FillVertexBufferData(mesh.m_VertexData, vertices);
+            return true;
         }
 
-        void DrawDynamicBatch(size_t start, size_t end, uint32_t batchMask, const VertexChannelsLayout& layout,
-                              uint32_t vertexTotal, uint32_t indexTotal, GfxPrimitiveType topology)
+        void KeepAliveForDevice(const Item& item) const
         {
-            PROFILER_AUTO(gBatchCmdDrawDynamic);
-            const uint32_t used = m_Assigns.GetSourceMap();
-            const uint32_t missing = used & ~batchMask & uint32_t(GetGraphicsCaps().defaultStreamChannelMask);
-            const GfxTransformVerticesFlags defaults = MissingChannelFlags(missing);
-            const bool usesNormals = (used & (1u << kShaderChannelNormal)) != 0;
-            bool begun = false;
-            for (size_t i = start; i < end; ++i)
-            {
-                const BatchInstanceData& instance = m_Data.instances[i];
-                const NodeInstance node = ReadNode(m_Queue, instance);
-                if (!node.IsValid() || node.subMesh == nullptr)
-                    continue;
-                SharedMeshData& mesh = *node.data->meshData;
-                const SubMesh& sub = *node.subMesh;
-                // None when the sub-mesh's first index lies outside the buffer.
-                const uint16_t* indices = mesh.GetSubMeshIndices(sub);
-                if (indices == nullptr || sub.vertexCount == 0 || mesh.GetReadableIndexCount(sub) == 0)
-                    continue;
-                VertexBufferData vertices;
-                FillVertexBufferData(mesh.m_VertexData, vertices);
-                if (!begun)
-                {
-                    VertexChannelsInfo channelInfo;
-                    const uint32_t stride = BuildSingleStreamChannelInfo(batchMask, layout, missing,
-                                                                         VertexLayouts::kVertexChannelsDefault,
-                                                                         channelInfo.channels);
-                    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(channelInfo);
-                    VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(used, nullptr) : nullptr;
-                    m_Device.BeginDynamicBatching(m_Assigns, batchMask, stride, declaration, vertexTotal, indexTotal, topology);
-                    begun = true;
-                }
-                GfxTransformVerticesFlags flags = defaults;
-                if ((instance.transformType & kTransformNonUniformScale) != 0 && usesNormals)
-                    flags |= kTransformVerticesNormalInvertTranspose;
-                m_Device.DynamicBatchMesh(instance.xform, vertices, sub.firstVertex, sub.vertexCount, indices, sub.indexCount,
-                                          flags);
-                // The device's reference keeps the memory alive until a threaded device consumed the batch.
-                mesh.AddRef();
-                m_Device.ReleaseSharedMeshData(&mesh);
-            }
-            if (begun)
-                m_Device.EndDynamicBatching(kTransformNoScale);
+            SharedMeshData& mesh = *item.data->meshData;
+            mesh.AddRef();
+            m_Device.ReleaseSharedMeshData(&mesh);
+        }
+
+    private:
+        void HandProperties(const ShaderPropertySheet& properties) const
+        {
+            if (m_SharedProperties)
+                m_Device.SetShaderPropertiesShared(properties);
+            else
+                m_Device.SetShaderPropertiesCopied(properties);
         }
 
         const RenderNodeQueue& m_Queue;
         const RenderMultipleMeshData& m_Data;
         const ChannelAssigns& m_Assigns;
         GfxDevice& m_Device;
-        const uint32_t m_ChannelSet;
-        const int m_ChannelCount;
         const bool m_SharedProperties;
     };
 }
@@ -339,7 +193,8 @@ namespace
 void RenderMultipleMeshes(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns& assigns,
                           bool sharedProperties)
 {
-    NodeBatcher(queue, data, assigns, sharedProperties).Run();
+    const NodeBatchSource source(queue, data, assigns, sharedProperties);
+    MeshBatchWalker<NodeBatchSource>(source, data, assigns, gBatchCmdDrawDynamic).Run();
 }
 
 void RenderStaticBatchCmdDrawRanges(const RenderNodeQueue& queue, const MeshBuffers& buffers,
