@@ -9,5 +9,9 @@ struct ScopedIgnoreDriverAllocationsGL
 {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler disabler;
+#else
+    // A guard with nothing to do still counts as used.
+    ScopedIgnoreDriverAllocationsGL() {}
+    ~ScopedIgnoreDriverAllocationsGL() {}
 #endif
 };
