@@ -8,11 +8,11 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include <map>
 
 class DataBufferGLES;
-class FramebufferStandInGLES;
 struct ComputeBufferGLES;
 
 class VertexDeclarationCacheGLES : public VertexDeclarationCache
@@ -25,7 +25,7 @@ protected:
     void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
 };
 
-class GfxDeviceGLES : public GfxThreadableDevice
+class GfxDeviceGLES : public GfxThreadableDevice, public FramebufferBarriersGLES
 {
 public:
     // The barriers a draw may issue; a dispatch and an indirect draw use their own.
@@ -170,7 +170,7 @@ public:
 
     // Barrier bookkeeping: shader writes are stamped, owed barriers collect as
     // pending bits and one glMemoryBarrier per draw or dispatch issues them.
-    void MemoryBarrierImmediate(uint64_t stamp, gl::MemoryBarrierType type);
+    void MemoryBarrierImmediate(uint64_t stamp, gl::MemoryBarrierType type) override;
     void MemoryBarrierBeforeDraw(uint64_t stamp, gl::MemoryBarrierType type);
     void DoMemoryBarriers();
     void SetBarrierMask(uint32_t mask) { m_BarrierMask = mask; }
@@ -184,8 +184,8 @@ public:
     ApiGLES& GetApi() { return m_Api; }
     DeviceStateGLES& GetState() { return m_State; }
     GfxContextGLES& GetContext() { return *m_Context; }
-    FramebufferStandInGLES& GetFramebuffer() { return m_Context->GetFramebuffer(); }
-    const FramebufferStandInGLES& GetFramebuffer() const { return m_Context->GetFramebuffer(); }
+    GfxFramebufferGLES& GetFramebuffer() { return m_Context->GetFramebuffer(); }
+    const GfxFramebufferGLES& GetFramebuffer() const { return m_Context->GetFramebuffer(); }
 
 private:
     void InitCommonState();
@@ -216,9 +216,5 @@ const char* GetGfxDeviceLevelNames();
 namespace gles
 {
     // The framebuffer manager of the real device's current context.
-    FramebufferStandInGLES* GetFramebufferGLES();
-    // Clears what is bound, first allowing writes to every cleared buffer;
-    // the states that allowed it stay current.
-    void ClearCurrentFramebuffer(ApiGLES* api, bool color, bool depth, bool stencil, const ColorRGBAf& colorValue,
-                                 float depthValue, int stencilValue);
+    GfxFramebufferGLES* GetFramebufferGLES();
 }

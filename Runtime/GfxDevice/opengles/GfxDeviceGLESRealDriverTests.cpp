@@ -68,7 +68,7 @@ SUITE(GfxDeviceGLESRealDriver)
             // The window's framebuffer is ours for the test.
             RenderSurfaceBase* color = nullptr;
             RenderSurfaceBase* depth = nullptr;
-            gles::SetupDefaultFramebuffer(device->GetFramebuffer(), &color, &depth, framebuffer);
+            device->GetFramebuffer().SetupDefaultFramebuffer(&color, &depth, framebuffer);
             device->InvalidateState();
             device->SetViewport(RectT<int>(0, 0, kSize, kSize));
         }
