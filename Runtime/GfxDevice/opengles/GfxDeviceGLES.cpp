@@ -101,6 +101,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     ContextGLES::Acquire();
     PluginsSetGraphicsDevice(nullptr, kGfxRendererOpenGLCore, kPluginShutdown);
+    gles::InstallDeviceTextureBinder(false);
     TransformFeedbackSkinning::CleanupTransformFeedbackShaders();
     CleanupSharedBuffers();
     m_ConstantBuffers.Clear();
@@ -156,6 +157,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
 
     InitCommonState();
     InvalidateState();
+    gles::InstallDeviceTextureBinder(true);
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
     std::fill(std::begin(m_AtomicCounterBuffers), std::end(m_AtomicCounterBuffers), nullptr);
@@ -485,6 +487,8 @@ void GfxDeviceGLES::EndFrame()
         const bool noColors[GfxRenderTargetSetup::kMaxColorSurfaces] = {};
         GetFramebuffer().InvalidateAttachments(noColors, true);
     }
+    if (gles::HasUploadFinishWorkaround())
+        gles::ForgetUploadFinishForFrame();
     m_InsideFrame = false;
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 
 class DataBufferGLES;
+struct TextureEntryGLES;
 struct ComputeBufferGLES;
 
 class VertexDeclarationCacheGLES : public VertexDeclarationCache
@@ -153,6 +154,26 @@ public:
                        int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          TextureColorSpace colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* srcData, int srcSize,
+                                 int srcPitch) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTex, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+    GfxBuffer* CreateIndexBuffer() override;
+    GfxBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // Timer queries and profile events.
     GfxTimerQuery* CreateTimerQuery() override;
@@ -195,6 +216,12 @@ private:
     void FlushBarriers(uint32_t mask);
     void BindRandomWriteTargets();
 
+    // Texture records: the GL texture made on first use; uploads also owe
+    // the finish workaround and the texture-update barrier.
+    TextureEntryGLES* EnsureTextureObject(TextureID texture, TextureDimension dimension);
+    TextureEntryGLES* PrepareTextureUpload(TextureID texture, TextureDimension dimension);
+    void ReportTextureMemory(TextureEntryGLES* entry, TextureID texture, int size);
+
     GfxContextGLES* m_Context = nullptr;
     ApiGLES m_Api;
     // One device per process: the global record is this device's.
@@ -217,4 +244,11 @@ namespace gles
 {
     // The framebuffer manager of the real device's current context.
     GfxFramebufferGLES* GetFramebufferGLES();
+    // Texture uploads bind through the device's unit cache while it lives.
+    void InstallDeviceTextureBinder(bool install);
+    // The glFinish after texture uploads that some drivers need, once per
+    // frame; EndFrame lets it run again.
+    void SetUploadFinishWorkaround(bool enable);
+    bool HasUploadFinishWorkaround();
+    void ForgetUploadFinishForFrame();
 }
