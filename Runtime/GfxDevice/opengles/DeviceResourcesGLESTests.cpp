@@ -9,7 +9,7 @@
 
 // The core device's textures, buffers and render surfaces on the fake
 // driver: which GL objects they make, keep, replace and name.
-SUITE(GfxDeviceGLESResources)
+SUITE(DeviceResourcesGLES)
 {
     struct ResourceFixture : public GfxDeviceGLESFixture
     {
