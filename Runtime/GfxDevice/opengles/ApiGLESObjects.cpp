@@ -487,7 +487,8 @@ int ApiGLES::CreateTexture(GLuint texture, TextureDimension dimension, gl::TexFo
     if (mipCount >= 2)
     {
         const int block = MinimumBlockSize(desc, format, dimension);
-        const int blockMips = CalculateMipMapCount3D(block, block, depth);
+        // Blocks tile width and height only; the depth must not cost levels.
+        const int blockMips = CalculateMipMapCount3D(block, block, 1);
         mipCount = blockMips > mipCount ? 1 : mipCount + 1 - blockMips;
     }
 

@@ -15,6 +15,7 @@ SUITE(ApiGLESObjects)
             TextureDimension dimension;
             int mips;
             int expected;
+            int depth = 1;
         };
         const Case cases[] = {
             { gl::kTexFormatPVRTC_RGB4, kTexDim2D, 10, 7 },   // 8 x 8 block: 4 levels of it
@@ -23,11 +24,14 @@ SUITE(ApiGLESObjects)
             { gl::kTexFormatRGBA8, kTexDim2D, 10, 10 },
             { gl::kTexFormatPVRTC_RGB4, kTexDim2D, 3, 1 },    // fewer levels than the block has
             { gl::kTexFormatRGBA8, kTexDim2D, 1, 1 },
+            // The block is a 2D notion: a volume keeps the levels of its depth.
+            { gl::kTexFormatRGBA8, kTexDim3D, 10, 10, 16 },
+            { gl::kTexFormatRGBA8, kTexDim3D, 5, 5, 512 },
         };
         for (const Case& c : cases)
         {
             GLuint texture = api.GenTexture(c.dimension);
-            CHECK_EQUAL(c.expected, api.CreateTexture(texture, c.dimension, c.format, c.mips, 0, 512, 512, 1, false));
+            CHECK_EQUAL(c.expected, api.CreateTexture(texture, c.dimension, c.format, c.mips, 0, 512, 512, c.depth, false));
         }
         // Immutable storage gets the level count; the unit gets its texture back.
         driver.ClearCalls();

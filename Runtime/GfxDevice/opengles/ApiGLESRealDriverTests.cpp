@@ -2,6 +2,7 @@
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/GfxDevice/opengles/DebugGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/FakeApiFixtureGLES.h"
+#include "Runtime/GfxDevice/opengles/testing/RealDriverFixtureGLES.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <string>
 
@@ -10,85 +11,14 @@
 // GL error pending.
 SUITE(ApiGLESRealDriver)
 {
-    struct RealApiFixture
+    struct RealApiFixture : public RealDriverFixtureGLES
     {
-        RealApiFixture()
-            : savedCaps(GetGraphicsCaps()), savedCapsGLES(g_GraphicsCapsGLES), savedGL(gGL)
-        {
-            TranslateGLES::ForgetSharedTablesForTests();
-            glcontext::SetPreferredBackend(glcontext::kBackendEGL);
-            glcontext::PixelFormat format;
-            format.coreProfile = true;
-            format.pbuffer = true;
-            format.colorBits = 32;
-            format.depthBits = 24;
-            format.stencilBits = 8;
-            std::string error;
-            glContext = glcontext::CreateContext(format, nullptr, nullptr, error);
-            if (glContext != nullptr && glcontext::MakeCurrent(glContext, error))
-            {
-                GfxDeviceLevelGL requested = kGfxLevelCore45;
-                logtest::LogCapture log;
-                api = new ApiGLES();
-                api->Init(context, requested);
-                level = requested;
-                vertexArray = api->CreateVertexArray();
-                context.SetDefaultVertexArray(vertexArray);
-                api->Invalidate(context);
-            }
-        }
-
-        ~RealApiFixture()
-        {
-            if (api != nullptr)
-            {
-                TimerQueriesGLES::Get().Cleanup();
-                api->BindVertexArray(0);
-                api->DeleteVertexArray(vertexArray);
-                gGL = savedGL;
-                delete api;
-            }
-            std::string error;
-            if (glContext != nullptr)
-            {
-                glcontext::MakeCurrent(nullptr, error);
-                glcontext::DestroyContext(glContext, error);
-            }
-            glcontext::SetPreferredBackend(glcontext::kBackendNone);
-            GetGraphicsCaps() = savedCaps;
-            g_GraphicsCapsGLES = savedCapsGLES;
-            gGL = savedGL;
-            g_DeviceStateGLES = DeviceStateGLES();
-            TranslateGLES::ForgetSharedTablesForTests();
-        }
-
-        bool Ready() const { return api != nullptr; }
-
         bool AllChecksPass() const
         {
             const DebugGLES& debug = *api->debug;
             return debug.FramebufferBindings() && debug.ProgramBinding() && debug.SamplerBindings() &&
                 debug.BufferBindings() && debug.CullMode() && debug.ActiveTexture();
         }
-
-        // Any pending GL error fails the test.
-        GLenum DrainErrors() const
-        {
-            GLenum first = GL_NO_ERROR;
-            for (GLenum error = api->glGetError(); error != GL_NO_ERROR; error = api->glGetError())
-                if (first == GL_NO_ERROR)
-                    first = error;
-            return first;
-        }
-
-        GraphicsCaps savedCaps;
-        GraphicsCapsGLES* savedCapsGLES;
-        ApiGLES* savedGL;
-        glcontext::Context* glContext = nullptr;
-        ApiGLES* api = nullptr;
-        GfxContextGLES context;
-        GLuint vertexArray = 0;
-        GfxDeviceLevelGL level = kGfxLevelUninitialized;
     };
 
     TEST_FIXTURE(RealApiFixture, InitOnLlvmpipe_RunsAtLevel45WithShadowsMatchingGL)

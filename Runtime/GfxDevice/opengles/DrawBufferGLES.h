@@ -1,17 +1,31 @@
 #pragma once
-// The core device's vertex and index buffers over pooled GL buffers. What
-// lives here is the data-buffer half that transform feedback needs: the
-// pooled buffer behind the device buffer and its replacement when it is too
-// small or still in flight. Updates, writes and the usage rules come with the
-// device's buffer entry points.
+// The core device's vertex and index buffers over pooled GL buffers. A GL
+// buffer that draws may still read is never written: a fresh pooled one
+// takes its place (orphaning). Writes go into a mapped range, or into a CPU
+// staging copy uploaded at the end.
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class DrawBufferGLES : public BufferGLES
 {
 public:
     DrawBufferGLES(GfxBufferTarget target, DataBufferGLES::BufferUsage usage);
+    // A device buffer: immutable, empty, its usage from target and mode.
+    explicit DrawBufferGLES(GfxBufferTarget target);
     ~DrawBufferGLES() override;
+
+    // Vertex: the mode for modes 0 to 3, else dynamic; index: mode + 4 for
+    // modes 0 to 2, else dynamic.
+    static DataBufferGLES::BufferUsage UsageFor(GfxBufferTarget target, GfxBufferMode mode);
+
+    void Update(GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data);
+    // Size 0 writes from offset to the end. Null when the range leaves the
+    // buffer or the map fails.
+    void* BeginWrite(size_t offset, size_t size);
+    void EndWrite(size_t bytesWritten);
+    bool IsMapped() const { return m_Mapped; }
+    size_t GetStagingCapacity() const { return m_Staging.capacity(); }
 
     DataBufferGLES* GetDataBuffer() const { return m_DataBuffer; }
     DataBufferGLES::BufferUsage GetUsage() const { return m_Usage; }
@@ -25,6 +39,23 @@ public:
     void ReleaseDataBuffer();
 
 private:
+    // A data buffer of at least size bytes that no draw may still read.
+    DataBufferGLES* EnsureWritableBuffer(size_t size);
+
     DataBufferGLES* m_DataBuffer = nullptr;
     DataBufferGLES::BufferUsage m_Usage;
+    dynamic_array<uint8_t> m_Staging;
+    static constexpr size_t kNoWrite = ~size_t(0);
+    bool m_Mapped = false;
+    // kNoWrite outside a write that BeginWrite let start.
+    size_t m_WriteOffset = kNoWrite;
+    size_t m_WriteSize = 0;
 };
+
+namespace gles
+{
+    // A draw read the GL buffer behind a vertex or index buffer now.
+    void RecordBufferRender(GfxBuffer* buffer);
+    // 0 when the buffer has no GL storage.
+    GLuint GetBufferGLName(const GfxBuffer* buffer);
+}

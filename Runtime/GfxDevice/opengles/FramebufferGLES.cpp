@@ -169,8 +169,10 @@ void GfxFramebufferGLES::SetupDefaultFramebuffer(RenderSurfaceBase** outColor, R
     if (fbo == ApiGLES::kInvalidValue)
         fbo = GetFramebufferName(m_DefaultSetup);
     MapDefaultSetup(fbo);
+    // Pending and current set-up are the default one: so are their names.
     m_PendingSetup = m_DefaultSetup;
     m_CurrentSetup = m_DefaultSetup;
+    m_PendingFramebuffer = m_CurrentFramebuffer = fbo;
     TakeScreenSize();
     m_CurrentViewport = m_CurrentScissor = RectT<int>();
     if (outColor != nullptr)
@@ -211,15 +213,16 @@ void GfxFramebufferGLES::EnsureDefaultFBOInited()
     if (m_DefaultInited)
         return;
     m_DefaultInited = true;
-    m_Framebuffers[gles::MakeRenderTargetKey(m_DefaultSetup)] = m_DefaultFramebuffer;
-    if (m_DefaultFramebuffer != 0)
-    {
-        // A set-up of zero surfaces still reaches the window's framebuffer.
-        GLESRenderTargetSetup window;
-        window.colorCount = 1;
-        window.hasDepth = true;
+    const GLESRenderTargetSetup defaultKey = gles::MakeRenderTargetKey(m_DefaultSetup);
+    m_Framebuffers[defaultKey] = m_DefaultFramebuffer;
+    // A set-up of zero surfaces still reaches the window's framebuffer,
+    // unless the default surfaces are such zero surfaces themselves: then
+    // the key is the default framebuffer's.
+    GLESRenderTargetSetup window;
+    window.colorCount = 1;
+    window.hasDepth = true;
+    if (m_DefaultFramebuffer != 0 && !(window == defaultKey))
         m_Framebuffers[window] = 0;
-    }
 }
 
 void GfxFramebufferGLES::RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint fbo)

@@ -351,6 +351,22 @@ SUITE(FramebufferGLES)
         CHECK(fresh.GetSetup(GfxFramebufferGLES::kCurrent).depth.object == depth);
     }
 
+    TEST_FIXTURE(FramebufferFixture, Default_AGivenObjectOverZeroSurfacesIsWhatTheDefaultSetupBinds)
+    {
+        GfxFramebufferGLES fresh(api, nullptr);
+        RenderSurfaceBase* color = nullptr;
+        RenderSurfaceBase* depth = nullptr;
+        fresh.SetupDefaultFramebuffer(&color, &depth, 77);
+        // Before any activation the pending set-up already names the object.
+        CHECK_EQUAL(77u, fresh.GetPendingFramebufferName());
+        fresh.Prepare();
+        CHECK_EQUAL(77, LastCall("glBindFramebuffer")[1]);
+        // The zero-surface key is the default set-up's own: it stays on the object.
+        CHECK_EQUAL(77u, fresh.Activate(GfxFramebufferGLES::kDefault, true));
+        fresh.Prepare();
+        CHECK_EQUAL(77u, fresh.GetCurrentFramebufferName());
+    }
+
     TEST_FIXTURE(FramebufferFixture, StoreActions_DiscardTheAttachmentsOnceAndNameTheWindowsBuffers)
     {
         Caps().gles.hasInvalidateFramebuffer = true;

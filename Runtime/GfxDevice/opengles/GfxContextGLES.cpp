@@ -1,6 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLESStandIns.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 void* const GfxContextGLES::kFirstContext = reinterpret_cast<void*>(uintptr_t(1));
@@ -10,20 +9,18 @@ namespace
     bool HasVertexArrays() { return GetGraphicsCaps().gles.hasVertexArrayObject; }
 }
 
-GfxContextGLES::Instance::Instance(ApiGLES& api) : m_Framebuffer(gles::CreateFramebufferManager(api, this))
+GfxContextGLES::Instance::Instance(ApiGLES& api) : m_Framebuffer(api, this)
 {
     if (HasVertexArrays())
         m_VertexArray = api.CreateVertexArray();
 }
 
-GfxContextGLES::Instance::~Instance()
-{
-    gles::DestroyFramebufferManager(m_Framebuffer);
-}
+// The framebuffer objects go with the context; the manager only forgets them.
+GfxContextGLES::Instance::~Instance() = default;
 
 void GfxContextGLES::Instance::Invalidate()
 {
-    gles::InvalidateFramebufferManager(*m_Framebuffer);
+    m_Framebuffer.Invalidate();
     if (gGL != nullptr && HasVertexArrays())
         gGL->BindVertexArray(m_VertexArray);
 }
@@ -98,12 +95,12 @@ uint32_t GfxContextGLES::GetDefaultVertexArray() const
 
 uint32_t GfxContextGLES::GetDefaultFBO() const
 {
-    return m_Current != nullptr ? gles::GetDefaultFramebufferName(m_Current->GetFramebuffer()) : m_DefaultFBO;
+    return m_Current != nullptr ? m_Current->GetFramebuffer().GetDefaultFramebufferName() : m_DefaultFBO;
 }
 
-void GfxContextGLES::AddRenderSurfaceToDeferredFBOInvalidateList(const RenderSurfaceBase* surface)
+void GfxContextGLES::AddRenderSurfaceToDeferredFBOInvalidateList(const RenderSurfaceGLES* surface)
 {
     for (auto& entry : m_Instances)
         if (entry.first != m_CurrentKey)
-            gles::AddRenderSurfaceToDeferredFBOInvalidateList(entry.second->GetFramebuffer(), surface);
+            entry.second->GetFramebuffer().AddRenderSurfaceToDeferredFBOInvalidateList(surface);
 }

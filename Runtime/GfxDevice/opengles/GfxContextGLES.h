@@ -7,15 +7,14 @@
 //
 // A table with no current instance still answers the default framebuffer
 // and vertex array given with the setters, for the GL layer used alone.
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include <cstddef>
 #include <cstdint>
 #include <map>
 
 class ApiGLES;
-class FramebufferStandInGLES;
-struct RenderSurfaceBase;
 
-class GfxContextGLES
+class GfxContextGLES final : public DeferredFBOInvalidateGLES
 {
 public:
     class Instance
@@ -26,15 +25,15 @@ public:
         Instance(const Instance&) = delete;
         Instance& operator=(const Instance&) = delete;
 
-        FramebufferStandInGLES& GetFramebuffer() { return *m_Framebuffer; }
-        const FramebufferStandInGLES& GetFramebuffer() const { return *m_Framebuffer; }
+        GfxFramebufferGLES& GetFramebuffer() { return m_Framebuffer; }
+        const GfxFramebufferGLES& GetFramebuffer() const { return m_Framebuffer; }
         uint32_t GetVertexArray() const { return m_VertexArray; }
         void SetVertexArray(uint32_t vertexArray) { m_VertexArray = vertexArray; }
         // After lost GL objects: cached framebuffers forgotten, vertex array rebound.
         void Invalidate();
 
     private:
-        FramebufferStandInGLES* m_Framebuffer;
+        GfxFramebufferGLES m_Framebuffer;
         uint32_t m_VertexArray = 0;
     };
 
@@ -53,14 +52,14 @@ public:
     void* GetCurrentKey() const { return m_CurrentKey; }
     size_t GetInstanceCount() const { return m_Instances.size(); }
 
-    FramebufferStandInGLES& GetFramebuffer() { return m_Current->GetFramebuffer(); }
-    const FramebufferStandInGLES& GetFramebuffer() const { return m_Current->GetFramebuffer(); }
+    GfxFramebufferGLES& GetFramebuffer() { return m_Current->GetFramebuffer(); }
+    const GfxFramebufferGLES& GetFramebuffer() const { return m_Current->GetFramebuffer(); }
     // Makes a new vertex array when the stored one was lost with the GL objects.
     uint32_t GetDefaultVertexArray();
     uint32_t GetDefaultVertexArray() const;
     uint32_t GetDefaultFBO() const;
     // The other contexts drop the surface's framebuffers when they are next made current.
-    void AddRenderSurfaceToDeferredFBOInvalidateList(const RenderSurfaceBase* surface);
+    void AddRenderSurfaceToDeferredFBOInvalidateList(const RenderSurfaceGLES* surface) override;
 
     void SetDefaultFBO(uint32_t framebuffer) { m_DefaultFBO = framebuffer; }
     void SetDefaultVertexArray(uint32_t vertexArray) { m_DefaultVertexArray = vertexArray; }

@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DebugGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLESStandIns.h"
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/TimerQueryGLES.h"
@@ -102,6 +101,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     ContextGLES::Acquire();
     PluginsSetGraphicsDevice(nullptr, kGfxRendererOpenGLCore, kPluginShutdown);
+    gles::InstallDeviceTextureBinder(false);
     TransformFeedbackSkinning::CleanupTransformFeedbackShaders();
     CleanupSharedBuffers();
     m_ConstantBuffers.Clear();
@@ -157,6 +157,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
 
     InitCommonState();
     InvalidateState();
+    gles::InstallDeviceTextureBinder(true);
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
     std::fill(std::begin(m_AtomicCounterBuffers), std::end(m_AtomicCounterBuffers), nullptr);
@@ -200,12 +201,13 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 {
     m_Context->MakeCurrent(m_Api, context);
     gles::Invalidate(*m_Context, m_State, true);
-    FramebufferStandInGLES& framebuffer = GetFramebuffer();
+    GfxFramebufferGLES& framebuffer = GetFramebuffer();
+    framebuffer.SetBarriers(this);
     RenderSurfaceBase* color = nullptr;
     RenderSurfaceBase* depth = nullptr;
-    gles::SetupDefaultFramebuffer(framebuffer, &color, &depth, gles::GetDefaultFramebufferName(framebuffer));
-    gles::InvalidateActiveFramebufferState(framebuffer);
-    gles::ProcessInvalidatedRenderSurfaces(framebuffer);
+    framebuffer.SetupDefaultFramebuffer(&color, &depth, framebuffer.GetDefaultFramebufferName());
+    framebuffer.InvalidateActiveFramebufferState();
+    framebuffer.ProcessInvalidatedRenderSurfaces();
     m_BackBufferColor = color;
     m_BackBufferDepth = depth;
 }
@@ -216,10 +218,10 @@ void GfxDeviceGLES::InvalidateState()
     m_State.transformDirtyFlags |= DeviceStateGLES::kTransformDirtyAll;
     gles::Invalidate(*m_Context, m_State, true);
     m_Api.glFrontFace(m_State.backfaceMode != m_UserBackfaceMode ? GL_CCW : GL_CW);
-    gles::InvalidateActiveFramebufferState(GetFramebuffer());
+    GetFramebuffer().InvalidateActiveFramebufferState();
 }
 
-void GfxDeviceGLES::BeforePluginRender() { gles::PrepareFramebuffer(GetFramebuffer()); }
+void GfxDeviceGLES::BeforePluginRender() { GetFramebuffer().Prepare(); }
 void GfxDeviceGLES::AfterPluginRender() { InvalidateState(); }
 void GfxDeviceGLES::OnDeviceCreated(bool) { ActivateGraphicsContext(GetMainGraphicsContext(), true, 0); }
 void GfxDeviceGLES::AcquireThreadOwnership() { ContextGLES::Acquire(); }
@@ -240,7 +242,7 @@ bool GfxDeviceGLES::HandleInvalidState()
     if (reload)
         ReloadResources();
     InvalidateState();
-    gles::UpdateDefaultFramebufferViewport(GetFramebuffer());
+    GetFramebuffer().UpdateDefaultFramebufferViewport();
     return true;
 }
 
@@ -286,7 +288,7 @@ const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
     const DeviceBlendStateGLES* blend = static_cast<const DeviceBlendStateGLES*>(state);
-    const RenderSurfaceBase* firstColor = gles::GetPendingSetup(GetFramebuffer()).color[0].object;
+    const RenderSurfaceBase* firstColor = GetFramebuffer().GetSetup(GfxFramebufferGLES::kPending).color[0].object;
     if (firstColor != nullptr && gles::IsDummySurface(firstColor))
         blend = gles::UpdateColorMask(m_State, blend, 0);
     else if (blend != nullptr && blend->sourceState.renderTargetWriteMask == 0)
@@ -304,7 +306,7 @@ void GfxDeviceGLES::RenderTargetBarrier()
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 {
     const DeviceDepthStateGLES* depth = static_cast<const DeviceDepthStateGLES*>(state);
-    const RenderSurfaceBase* depthSurface = gles::GetPendingSetup(GetFramebuffer()).depth.object;
+    const RenderSurfaceBase* depthSurface = GetFramebuffer().GetSetup(GfxFramebufferGLES::kPending).depth.object;
     if (depthSurface != nullptr && gles::IsDummySurface(depthSurface))
         depth = m_State.noDepthState;
     gles::ApplyDepthState(m_State, depth);
@@ -442,7 +444,7 @@ const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return GetP
 void GfxDeviceGLES::SetViewport(const RectT<int>& rect)
 {
     m_State.viewport = rect;
-    gles::SetFramebufferViewport(GetFramebuffer(), rect);
+    GetFramebuffer().SetViewport(rect);
 }
 
 RectT<int> GfxDeviceGLES::GetViewport() const { return m_State.viewport; }
@@ -455,7 +457,7 @@ void GfxDeviceGLES::SetScissorRect(const RectT<int>& rect)
         m_State.scissorEnabled = true;
     }
     m_State.scissorRect = rect;
-    gles::SetFramebufferScissor(GetFramebuffer(), rect);
+    GetFramebuffer().SetScissor(rect);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -474,13 +476,19 @@ RectT<int> GfxDeviceGLES::GetScissorRect() const { return m_State.scissorRect; }
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
-    gles::ActivateDefaultFramebufferDontCare(GetFramebuffer());
+    // The window's contents from the last frame need not be kept.
+    GetFramebuffer().Activate(GfxFramebufferGLES::kDefault, true);
 }
 
 void GfxDeviceGLES::EndFrame()
 {
     if (CapsGLES().hasInvalidateFramebuffer)
-        gles::InvalidateDepthStencilAttachments(GetFramebuffer());
+    {
+        const bool noColors[GfxRenderTargetSetup::kMaxColorSurfaces] = {};
+        GetFramebuffer().InvalidateAttachments(noColors, true);
+    }
+    if (gles::HasUploadFinishWorkaround())
+        gles::ForgetUploadFinishForFrame();
     m_InsideFrame = false;
 }
 
@@ -528,7 +536,7 @@ void GfxDeviceGLES::EndProfileEvent() { m_Api.DebugPopMarker(); }
 
 namespace gles
 {
-    FramebufferStandInGLES* GetFramebufferGLES()
+    GfxFramebufferGLES* GetFramebufferGLES()
     {
         GfxDevice* device = GetUncheckedRealGfxDevice();
         if (device == nullptr)

@@ -8,11 +8,12 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include <map>
 
 class DataBufferGLES;
-class FramebufferStandInGLES;
+struct TextureEntryGLES;
 struct ComputeBufferGLES;
 
 class VertexDeclarationCacheGLES : public VertexDeclarationCache
@@ -25,7 +26,7 @@ protected:
     void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
 };
 
-class GfxDeviceGLES : public GfxThreadableDevice
+class GfxDeviceGLES : public GfxThreadableDevice, public FramebufferBarriersGLES
 {
 public:
     // The barriers a draw may issue; a dispatch and an indirect draw use their own.
@@ -153,6 +154,26 @@ public:
                        int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
                                int height) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          TextureColorSpace colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* srcData, int srcSize,
+                                 int srcPitch) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTex, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+    GfxBuffer* CreateIndexBuffer() override;
+    GfxBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
+                      uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // Timer queries and profile events.
     GfxTimerQuery* CreateTimerQuery() override;
@@ -170,7 +191,7 @@ public:
 
     // Barrier bookkeeping: shader writes are stamped, owed barriers collect as
     // pending bits and one glMemoryBarrier per draw or dispatch issues them.
-    void MemoryBarrierImmediate(uint64_t stamp, gl::MemoryBarrierType type);
+    void MemoryBarrierImmediate(uint64_t stamp, gl::MemoryBarrierType type) override;
     void MemoryBarrierBeforeDraw(uint64_t stamp, gl::MemoryBarrierType type);
     void DoMemoryBarriers();
     void SetBarrierMask(uint32_t mask) { m_BarrierMask = mask; }
@@ -184,8 +205,8 @@ public:
     ApiGLES& GetApi() { return m_Api; }
     DeviceStateGLES& GetState() { return m_State; }
     GfxContextGLES& GetContext() { return *m_Context; }
-    FramebufferStandInGLES& GetFramebuffer() { return m_Context->GetFramebuffer(); }
-    const FramebufferStandInGLES& GetFramebuffer() const { return m_Context->GetFramebuffer(); }
+    GfxFramebufferGLES& GetFramebuffer() { return m_Context->GetFramebuffer(); }
+    const GfxFramebufferGLES& GetFramebuffer() const { return m_Context->GetFramebuffer(); }
 
 private:
     void InitCommonState();
@@ -194,6 +215,12 @@ private:
     void UploadMatrix(const BuiltinShaderParamIndices& builtins, int which, const Matrix4x4f& matrix);
     void FlushBarriers(uint32_t mask);
     void BindRandomWriteTargets();
+
+    // Texture records: the GL texture made on first use; uploads also owe
+    // the finish workaround and the texture-update barrier.
+    TextureEntryGLES* EnsureTextureObject(TextureID texture, TextureDimension dimension);
+    TextureEntryGLES* PrepareTextureUpload(TextureID texture, TextureDimension dimension);
+    void ReportTextureMemory(TextureEntryGLES* entry, TextureID texture, int size);
 
     GfxContextGLES* m_Context = nullptr;
     ApiGLES m_Api;
@@ -216,9 +243,12 @@ const char* GetGfxDeviceLevelNames();
 namespace gles
 {
     // The framebuffer manager of the real device's current context.
-    FramebufferStandInGLES* GetFramebufferGLES();
-    // Clears what is bound, first allowing writes to every cleared buffer;
-    // the states that allowed it stay current.
-    void ClearCurrentFramebuffer(ApiGLES* api, bool color, bool depth, bool stencil, const ColorRGBAf& colorValue,
-                                 float depthValue, int stencilValue);
+    GfxFramebufferGLES* GetFramebufferGLES();
+    // Texture uploads bind through the device's unit cache while it lives.
+    void InstallDeviceTextureBinder(bool install);
+    // The glFinish after texture uploads that some drivers need, once per
+    // frame; EndFrame lets it run again.
+    void SetUploadFinishWorkaround(bool enable);
+    bool HasUploadFinishWorkaround();
+    void ForgetUploadFinishForFrame();
 }

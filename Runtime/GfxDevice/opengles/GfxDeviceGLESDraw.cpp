@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLESStandIns.h"
+#include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
@@ -128,7 +128,7 @@ void GfxDeviceGLES::SetConstantBufferInfo(int id, int size) { m_ConstantBuffers.
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
-    gles::PrepareFramebuffer(GetFramebuffer());
+    GetFramebuffer().Prepare();
     const uint32_t dirty = m_State.transformDirtyFlags;
     if (dirty & kWorldOrView)
     {
@@ -349,19 +349,20 @@ VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsInfo&
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    gles::ClearFramebuffer(GetFramebuffer(), clearFlags, color, depth, int(stencil));
+    GetFramebuffer().Clear(clearFlags, color, depth, int(stencil), false);
 }
 
 void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
-    FramebufferStandInGLES& framebuffer = GetFramebuffer();
-    if ((setup.flags & kRenderTargetForceSet) == 0 && gles::SameFramebufferKey(setup, gles::GetPendingSetup(framebuffer)))
+    GfxFramebufferGLES& framebuffer = GetFramebuffer();
+    if ((setup.flags & kRenderTargetForceSet) == 0 &&
+        gles::MakeRenderTargetKey(setup) == gles::MakeRenderTargetKey(framebuffer.GetSetup(GfxFramebufferGLES::kPending)))
         return;
     m_Stats.AddRenderTargetChange();
-    gles::ActivateFramebuffer(framebuffer, setup);
+    framebuffer.Activate(setup);
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     if (gles.bindFramebufferOnSwitch)
-        gles::PrepareFramebuffer(framebuffer);
+        framebuffer.Prepare();
     if (!gles.sRGBWriteOffForLinearTargets)
         return;
     int linear = 1;
@@ -380,16 +381,16 @@ RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
 {
     if (index < 0 || index >= GfxRenderTargetSetup::kMaxColorSurfaces)
         return RenderSurfaceHandle();
-    return gles::GetPendingSetup(GetFramebuffer()).color[index];
+    return GetFramebuffer().GetSetup(GfxFramebufferGLES::kPending).color[index];
 }
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
 {
-    return gles::GetPendingSetup(GetFramebuffer()).depth;
+    return GetFramebuffer().GetSetup(GfxFramebufferGLES::kPending).depth;
 }
 
-int GfxDeviceGLES::GetActiveRenderTargetCount() const { return gles::GetPendingSetup(GetFramebuffer()).colorCount; }
-int GfxDeviceGLES::GetCurrentTargetAA() const { return gles::GetFramebufferSamplesCount(GetFramebuffer()); }
+int GfxDeviceGLES::GetActiveRenderTargetCount() const { return GetFramebuffer().GetSetup(GfxFramebufferGLES::kPending).colorCount; }
+int GfxDeviceGLES::GetCurrentTargetAA() const { return GetFramebuffer().GetSamplesCount(); }
 
 void GfxDeviceGLES::SetStereoTarget(StereoscopicEye eye)
 {

@@ -1,6 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Platform/GLContext/GLContextLayer.h"
+#include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
+#include "Runtime/Graphics/Image.h"
+#include <cstring>
 
 // The core device on the software renderer: the level it starts at, and a
 // frame drawn into a framebuffer read back as the oracle.
@@ -68,7 +73,7 @@ SUITE(GfxDeviceGLESRealDriver)
             // The window's framebuffer is ours for the test.
             RenderSurfaceBase* color = nullptr;
             RenderSurfaceBase* depth = nullptr;
-            gles::SetupDefaultFramebuffer(device->GetFramebuffer(), &color, &depth, framebuffer);
+            device->GetFramebuffer().SetupDefaultFramebuffer(&color, &depth, framebuffer);
             device->InvalidateState();
             device->SetViewport(RectT<int>(0, 0, kSize, kSize));
         }
@@ -171,5 +176,83 @@ SUITE(GfxDeviceGLESRealDriver)
         device->DisableScissor();
         CHECK(!device->IsScissorEnabled());
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(DrawFixture, RenderTexture_ClearedThroughTheDeviceReadsBackIntoAnImageThatFits)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        const TextureID id = device->CreateTextureID();
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(id, 8, 8, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        REQUIRE CHECK(color.IsValid());
+        CHECK(gles::GetTextureName(id) != 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+
+        std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+        ImageReference image(8, 8, 8 * 4, kTexFormatRGBA32, pixels.data());
+        CHECK(device->ReadbackImage(image, 0, 0, 8, 8, 0, 0));
+        CHECK_EQUAL(0, pixels[4 * 9 + 0]);
+        CHECK_EQUAL(255, pixels[4 * 9 + 1]);
+        CHECK_EQUAL(255, pixels[4 * 9 + 3]);
+        // A rectangle that would run past the image reads nothing.
+        pixels.assign(pixels.size(), 7);
+        CHECK(!device->ReadbackImage(image, 0, 0, 8, 8, 4, 0));
+        CHECK_EQUAL(7, pixels[0]);
+
+        GfxRenderTargetSetup window;
+        window.color[0] = device->GetBackBufferColorSurface();
+        window.depth = device->GetBackBufferDepthSurface();
+        window.colorCount = 1;
+        device->SetRenderTargets(window);
+        device->DestroyRenderSurface(color);
+        CHECK(gles::QueryTextureEntry(id) == nullptr);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(DrawFixture, Buffers_WrittenStagedOrMappedHoldTheBytes_NativeTexturesOutliveUnregistering)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ApiGLES& api = device->GetApi();
+        uint8_t expected[64];
+        for (int i = 0; i < 64; ++i)
+            expected[i] = uint8_t(i * 3);
+        for (bool avoidMapping : { true, false })
+        {
+            GetGraphicsCaps().gles.avoidBufferMapping = avoidMapping;
+            GfxBuffer* buffer = device->CreateVertexBuffer();
+            device->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 64, nullptr, 0);
+            void* write = device->BeginBufferWrite(buffer, 0, 0);
+            REQUIRE CHECK(write != nullptr);
+            memcpy(write, expected, sizeof(expected));
+            device->EndBufferWrite(buffer, sizeof(expected));
+            const DataBufferGLES* data = static_cast<DrawBufferGLES*>(buffer)->GetDataBuffer();
+            REQUIRE CHECK(data != nullptr);
+            api.BindArrayBuffer(data->GetBuffer());
+            const uint8_t* read =
+                static_cast<const uint8_t*>(api.glMapBufferRange(GL_ARRAY_BUFFER, 0, 64, GL_MAP_READ_BIT));
+            REQUIRE CHECK(read != nullptr);
+            CHECK(memcmp(read, expected, sizeof(expected)) == 0);
+            api.glUnmapBuffer(GL_ARRAY_BUFFER);
+            device->DeleteBuffer(buffer);
+        }
+
+        typedef GLboolean (*IsTextureFunc)(GLuint);
+        IsTextureFunc isTexture = reinterpret_cast<IsTextureFunc>(glcontext::GetProcAddress("glIsTexture"));
+        REQUIRE CHECK(isTexture != nullptr);
+        GLuint outside = api.GenTexture(kTexDim2D);
+        api.BindTexture(0, outside, kTexDim2D);
+        const TextureID id = device->CreateTextureID();
+        device->RegisterNativeTexture(id, intptr_t(outside), kTexDim2D);
+        CHECK_EQUAL(intptr_t(outside), device->GetNativeTexturePointer(id));
+        device->UnregisterNativeTexture(id);
+        CHECK(isTexture(outside) == GL_TRUE);
+        api.DeleteTexture(outside);
+        while (api.glGetError() != GL_NO_ERROR)
+        {
+        }
     }
 }

@@ -441,8 +441,14 @@ SUITE(GfxDeviceGLES)
         setup.flags = GfxDeviceGLES::kRenderTargetForceSet;
         device->SetRenderTargets(setup);
         CHECK_EQUAL(2u, stats.GetStateStats().renderTexture);
-        // Targets are bound lazily: no GL work until a draw needs them.
-        CHECK_EQUAL(0, driver.Count("glBindFramebuffer"));
+        // One framebuffer object is made for the set-up, and the binding is
+        // put back at once: targets are bound only when a draw needs them.
+        CHECK_EQUAL(1, driver.Count("glGenFramebuffers"));
+        const std::vector<FakeCallGLES> binds = driver.Calls("glBindFramebuffer");
+        CHECK(!binds.empty() && binds.back().args[1] == 0);
+        CHECK(!device->GetFramebuffer().IsPrepared());
+        device->BeforeDrawCall();
+        CHECK(driver.Calls("glBindFramebuffer").back().args[1] != 0);
     }
 
     TEST_FIXTURE(FakeDeviceFixture, SetRenderTargets_OnlyLinearTexturesTurnSRGBWritesOff)

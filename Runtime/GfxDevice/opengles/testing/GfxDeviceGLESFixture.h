@@ -8,7 +8,6 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/opengl/GLContextTestFixture.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLESStandIns.h"
 #include "Runtime/GfxDevice/opengles/TimerQueryGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/FakeDriverGLES.h"

@@ -51,6 +51,7 @@ struct RealDriverFixtureGLES
         logtest::LogCapture log;
         api = new ApiGLES();
         api->Init(context, requested);
+        level = requested;
         vertexArray = api->CreateVertexArray();
         context.SetDefaultVertexArray(vertexArray);
         api->Invalidate(context);
@@ -98,4 +99,6 @@ struct RealDriverFixtureGLES
     ApiGLES* api = nullptr;
     GfxContextGLES context;
     GLuint vertexArray = 0;
+    // What the GL layer settled on.
+    GfxDeviceLevelGL level = kGfxLevelUninitialized;
 };
