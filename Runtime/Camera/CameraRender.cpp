@@ -503,6 +503,16 @@ namespace
     }
 }
 
+namespace
+{
+    // A property the saved state did not have stays absent.
+    void RestoreTexture(ShaderPropertySheet& sheet, Prismal::FastPropertyName name, TextureID id, TextureDimension dimension)
+    {
+        if (id.m_ID != 0 || sheet.FindTextureOffset(name) >= 0)
+            sheet.SetTextureWithNoAuxiliaryProperties(name, id, dimension);
+    }
+}
+
 void Camera::StoreRenderState(CameraRenderOldState& state, const ShaderPassContext& context) const
 {
     if (GfxDevice* device = GetGfxDevice())
@@ -542,7 +552,6 @@ void Camera::RestoreRenderState(CameraRenderOldState& state, ShaderPassContext& 
         device->SetWorldMatrix(state.world);
         SetClippingPlaneShaderProps(*device);
     }
-    context.properties.SetTextureWithNoAuxiliaryProperties(DepthTextureName(), state.depthTexture, state.depthTextureDimension);
-    context.properties.SetTextureWithNoAuxiliaryProperties(DepthNormalsTextureName(), state.depthNormalsTexture,
-                                                           state.depthNormalsTextureDimension);
+    RestoreTexture(context.properties, DepthTextureName(), state.depthTexture, state.depthTextureDimension);
+    RestoreTexture(context.properties, DepthNormalsTextureName(), state.depthNormalsTexture, state.depthNormalsTextureDimension);
 }
