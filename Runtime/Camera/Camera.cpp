@@ -62,6 +62,7 @@ namespace
 
 int Camera::s_HDRKeyword = -1;
 int Camera::s_GammaColorSpaceKeyword = -1;
+int Camera::s_SoftParticlesKeyword = -1;
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_FieldOfView(kDefaultFieldOfView), m_RenderLoop(nullptr), m_ShadowCache(nullptr),
@@ -89,7 +90,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
         m_StereoProjectionMatrices[eye].SetIdentity();
     }
     for (int i = 0; i < kMaxTargetColorBuffers; ++i)
-        m_TargetBuffersOriginatingRT[i] = nullptr;
+        m_TargetBuffersOriginatingRT[i] = PPtr<RenderTexture>();
     std::fill(m_LayerCullDistances, m_LayerCullDistances + 32, 0.0F);
     if (GetCameraRenderingHooks().createRenderLoop != nullptr)
         m_RenderLoop = GetCameraRenderingHooks().createRenderLoop(*this);
@@ -119,7 +120,7 @@ void Camera::InitializeClass()
 {
     Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
     RegisterAllowNameConversion(GetClassStringStatic(), "is ortho graphic", "orthographic");
-    keywords::Create("SOFTPARTICLES_ON");
+    s_SoftParticlesKeyword = keywords::Create("SOFTPARTICLES_ON");
     s_HDRKeyword = keywords::Create("NORVO_HDR_ON");
     s_GammaColorSpaceKeyword = keywords::Create("NORVO_COLORSPACE_GAMMA");
 }
@@ -198,6 +199,8 @@ void Camera::MainThreadCleanup()
         target->Release();
     if (GetCameraRenderingHooks().cleanupAfterRendering != nullptr)
         GetCameraRenderingHooks().cleanupAfterRendering(*this, nullptr);
+    // A script may destroy the camera in the middle of its render.
+    CleanupDepthTextures();
     ClearShadowMapCache(m_ShadowCache);
     Super::MainThreadCleanup();
 }
@@ -249,18 +252,6 @@ void Camera::Cull(CullResults& results)
 {
     if (GetCameraRenderingHooks().cull != nullptr)
         GetCameraRenderingHooks().cull(*this, results);
-}
-
-void Camera::Render(CullResults& results, ShaderPassContext& context, int renderFlags)
-{
-    if (GetCameraRenderingHooks().render != nullptr)
-        GetCameraRenderingHooks().render(*this, results, context, renderFlags);
-}
-
-void Camera::RenderStereo(int renderFlags)
-{
-    if (GetCameraRenderingHooks().renderStereo != nullptr)
-        GetCameraRenderingHooks().renderStereo(*this, renderFlags);
 }
 
 void Camera::DirtyView()
@@ -383,7 +374,12 @@ void Camera::SetTargetBuffers(int count, const RenderSurfaceHandle* colors, Rend
 void Camera::SetTargetTextureBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
                                      RenderSurfaceHandle depth, RenderTexture* const* textures)
 {
-    count = std::clamp(count, 0, kMaxTargetColorBuffers);
+    // The camera keeps eight colour slots; a larger count would write past them.
+    if (count < 1 || count > kMaxTargetColorBuffers)
+    {
+        ErrorStringObject("Camera target buffer count must be between 1 and 8.", this);
+        return;
+    }
     const int instanceID = texture != nullptr ? texture->GetInstanceID() : 0;
     if (instanceID == m_TargetTexture.GetInstanceID())
     {
@@ -396,7 +392,7 @@ void Camera::SetTargetTextureBuffers(RenderTexture* texture, int count, const Re
             return;
     }
     RenderTexture* previousTarget = m_TargetTexture;
-    const bool wasOnScreen = previousTarget == nullptr && m_TargetBuffersOriginatingRT[0] == nullptr;
+    const bool wasOnScreen = previousTarget == nullptr && m_TargetBuffersOriginatingRT[0].GetInstanceID() == 0;
     RenderManager* manager = GetRenderManagerPtr();
     const bool wasCurrent = manager != nullptr && manager->GetCurrentCameraID() == GetInstanceID();
 
@@ -404,7 +400,7 @@ void Camera::SetTargetTextureBuffers(RenderTexture* texture, int count, const Re
     for (int i = 0; i < kMaxTargetColorBuffers; ++i)
     {
         m_TargetColorBuffers[i] = i < count ? colors[i] : RenderSurfaceHandle();
-        m_TargetBuffersOriginatingRT[i] = i < count && textures != nullptr ? textures[i] : nullptr;
+        m_TargetBuffersOriginatingRT[i] = PPtr<RenderTexture>(i < count && textures != nullptr ? textures[i] : nullptr);
     }
     m_TargetColorBufferCount = count;
     m_TargetDepthBuffer = depth;
@@ -415,9 +411,62 @@ void Camera::SetTargetTextureBuffers(RenderTexture* texture, int count, const Re
     {
         manager->RemoveCamera(this);
         manager->AddCamera(this);
-        if (wasCurrent && !wasOnScreen && (texture != nullptr || m_TargetBuffersOriginatingRT[0] != nullptr))
+        if (wasCurrent && !wasOnScreen && (texture != nullptr || m_TargetBuffersOriginatingRT[0].GetInstanceID() != 0))
             manager->SetCurrentCamera(this);
     }
+}
+
+void Camera::SetTargetBuffersScript(int count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth)
+{
+    if (count < 1 || count > kMaxTargetColorBuffers || colors == nullptr)
+    {
+        ErrorStringObject("Camera target buffer count must be between 1 and 8.", this);
+        return;
+    }
+    GfxDevice* device = GetGfxDevice();
+    const RenderSurfaceHandle backColor = device != nullptr ? device->GetBackBufferColorSurface() : RenderSurfaceHandle();
+    const RenderSurfaceHandle backDepth = device != nullptr ? device->GetBackBufferDepthSurface() : RenderSurfaceHandle();
+
+    RenderSurfaceHandle colorSurfaces[kMaxTargetColorBuffers];
+    RenderTexture* colorTextures[kMaxTargetColorBuffers] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        colorSurfaces[i] = colors[i].surface != nullptr ? RenderSurfaceHandle(colors[i].surface) : backColor;
+        colorTextures[i] = colors[i].renderTextureInstanceID != 0
+                               ? dynamic_cast<RenderTexture*>(Object::IDToPointer(colors[i].renderTextureInstanceID))
+                               : nullptr;
+    }
+    const bool depthFromScreen = depth == nullptr || depth->renderTextureInstanceID == 0;
+    const RenderSurfaceHandle depthSurface =
+        depth != nullptr && depth->surface != nullptr ? RenderSurfaceHandle(depth->surface) : backDepth;
+
+    const bool firstFromTexture = colorTextures[0] != nullptr;
+    for (int i = 1; i < count; ++i)
+    {
+        if ((colorTextures[i] != nullptr) != firstFromTexture)
+        {
+            ErrorStringObject("You're trying to mix color buffers from RenderTexture and from screen.", this);
+            return;
+        }
+    }
+    if (depthFromScreen == firstFromTexture)
+    {
+        ErrorStringObject("You're trying to mix color and depth buffers from RenderTexture and from screen.", this);
+        return;
+    }
+    const RenderSurfaceBase* first = colorSurfaces[0].object;
+    auto sameSize = [first](const RenderSurfaceBase* other) {
+        return first == nullptr || other == nullptr || (other->width == first->width && other->height == first->height);
+    };
+    bool sizesMatch = sameSize(depthSurface.object);
+    for (int i = 1; sizesMatch && i < count; ++i)
+        sizesMatch = sameSize(colorSurfaces[i].object);
+    if (!sizesMatch)
+    {
+        ErrorStringObject("Camera.SetTargetBuffers can only accept RenderBuffers with same size.", this);
+        return;
+    }
+    SetTargetTextureBuffers(nullptr, count, colorSurfaces, depthSurface, colorTextures);
 }
 
 void Camera::SetLayerCullDistances(const float distances[32])

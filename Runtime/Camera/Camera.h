@@ -18,12 +18,18 @@
 #include "Runtime/Math/Vector3.h"
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class Material;
 class RenderTexture;
+class Texture;
 class Transform;
 class Shader;
+struct AABB;
 struct CullResults;
+struct IndexList;
 struct RenderLoop;
+struct SceneNode;
 struct ShaderPassContext;
 
 // Rendering paths of a camera: -1 follows the player setting, then 0 vertex
@@ -49,6 +55,40 @@ struct CameraTemporarySettings
     bool implicitFieldOfView;
 };
 
+// What a standalone render saves of the device, the active target, the
+// current camera and the pass context, and puts back afterwards.
+struct CameraRenderOldState
+{
+    RectT<int> viewport;
+    int activeRenderTextureID = 0;
+    bool sRGBWrite = false;
+    int currentCameraID = 0;
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    // "_CameraDepthTexture" and "_CameraDepthNormalsTexture".
+    TextureID depthTexture;
+    TextureDimension depthTextureDimension = kTexDimNone;
+    TextureID depthNormalsTexture;
+    TextureDimension depthNormalsTextureDimension = kTexDimNone;
+};
+
+// A render target a script names: the render texture's instance ID (0 for
+// the screen) and its surface (null for the screen).
+struct ScriptingRenderBuffer
+{
+    int renderTextureInstanceID = 0;
+    RenderSurfaceBase* surface = nullptr;
+};
+
+class Camera;
+// The loop that draws a culled camera; tests and special passes give their
+// own. The loop state is null while no render loop is installed.
+typedef void (*CameraRenderLoopFunc)(Camera& camera, RenderLoop* loop, CullResults& results);
+// Called after each culled block of a cube-face render, as the cull
+// results' node filter.
+typedef void (*CameraCubemapCullCallback)(const SceneNode* nodes, const AABB* bounds, IndexList& visible, void* userData);
+
 class Camera : public Behaviour
 {
     DECLARE_OBJECT_CLASS(Camera, Behaviour, 20)
@@ -70,6 +110,24 @@ public:
         bool implicitWorldToCamera;
         bool implicitProjection;
         bool implicitSkyboxProjection;
+    };
+
+    // Flags of Render, DoRender and SetupRender.
+    enum RenderFlag
+    {
+        kRenderFlagStandalone = 1,
+        kRenderFlagSetupTarget = 2,
+        kRenderFlagPrepareImageFilters = 4,
+        kRenderFlagDontRestoreRenderState = 8,
+        kRenderFlagUseFinalFilterTarget = 0x10,
+        kRenderFlagNoScriptCallbacks = 0x20,
+        kRenderFlagKeepIntermediateRenderers = 0x40,
+        kRenderFlagDontCopyTargetIntoFilters = 0x80
+    };
+    enum DepthTextureModeBits
+    {
+        kDepthTexDepthBit = 1,
+        kDepthTexDepthNormalsBit = 2
     };
 
     Camera(MemLabelId label, ObjectCreationMode mode);
@@ -94,11 +152,63 @@ public:
     void OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture);
     void ClearIntermediateRenderers(unsigned long startIndex);
 
-    // Culling and rendering proper belong to the rendering steps, which
-    // install them (CameraRenderingHooks); until then they only pass the
-    // call on.
+    // Culling belongs to the culling step, which installs it
+    // (CameraRenderingHooks); until then it only passes the call on.
     void Cull(CullResults& results);
+
+    // Rendering a culled camera.
     void Render(CullResults& results, ShaderPassContext& context, int renderFlags);
+    void Render(CullResults& results, ShaderPassContext& context, const CameraRenderingParams* params, int renderFlags);
+    void DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int renderFlags);
+    void SetupRender(ShaderPassContext& context, int renderFlags);
+    void SetupRender(ShaderPassContext& context, const CameraRenderingParams& params, int renderFlags);
+    void SetCameraShaderProps(ShaderPassContext& context, const CameraRenderingParams& params);
+    void StandaloneSetup(ShaderPassContext& context);
+    // Binds the current target; true when the bound colour surface is the
+    // back buffer.
+    bool ApplyRenderTexture();
+    void CleanupAfterRendering(const CullResults* results);
+    void StoreRenderState(CameraRenderOldState& state, const ShaderPassContext& context) const;
+    void RestoreRenderState(CameraRenderOldState& state, ShaderPassContext& context);
+    void DoRenderPostLayers();
+    void DoRenderGUILayer();
+
+    // Clears by the clear mode.
+    void Clear();
+    void ClearNoSkybox(bool colorOnly);
+    void RenderSkybox();
+    Material* GetSkyboxMaterial() const;
+    void ClearWithSkybox(bool clearDepth, const Camera* camera);
+    static void ClearFramebuffer(uint32_t clearFlags, const Rectf& rect, const ColorRGBAf& color);
+    // The device clear mask of a clear mode: Clear with and without a
+    // skybox material, and ClearNoSkybox.
+    static uint32_t GetClearMask(uint32_t clearMode, bool skyboxMaterial, bool forceFullClear);
+    static uint32_t GetClearNoSkyboxMask(uint32_t clearMode, bool colorOnly);
+
+    // Decisions of one render.
+    int CalculateRenderingPath() const;
+    bool CalculateUsingHDR() const;
+    bool CalculateNeedsToRenderIntoRT() const;
+    int CalculateAntiAliasingForRT() const;
+    bool GetUsesScreenForCompositing(bool forceIntoRT) const;
+    std::vector<std::string> GetHDRWarnings() const;
+    bool IsUsingHDR() const { return m_UsingHDR; }
+
+    // Depth textures of one render.
+    void UpdateDepthTextures(const CullResults& results, ShaderPassContext& context);
+    void RenderDepthTexture(const CullResults& results, ShaderPassContext& context);
+    void RenderDepthNormalsTexture(const CullResults& results, ShaderPassContext& context);
+    static Shader* GetCameraDepthNormalsTextureShader();
+    void CleanupDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // Type 2 is the camera's current target; the others are the render
+    // loop's temporaries of that type.
+    RenderTexture* GetBuiltinRenderTexture(int type) const;
+
+    // Renders outside the render manager's pass.
+    void StandaloneRender(unsigned renderFlags, Shader* replacement, const std::string& replacementTag);
+    bool StandaloneRenderToCubemap(Texture* target, int faceMask, CameraCubemapCullCallback callback, void* userData);
     void RenderStereo(int renderFlags);
 
     // Settings.
@@ -140,8 +250,11 @@ public:
     // for the screen). At most eight colour surfaces are kept.
     void SetTargetBuffers(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture* const* textures);
     // Stores the target and re-sorts the camera in the manager when registered.
+    // A count outside 1..8 is refused with an error.
     void SetTargetTextureBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
                                  RenderSurfaceHandle depth, RenderTexture* const* textures);
+    // The script form: checks that the buffers agree before storing them.
+    void SetTargetBuffersScript(int count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth);
     int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
     RenderSurfaceHandle GetTargetColorBuffer(int index) const
     {
@@ -247,6 +360,13 @@ public:
 private:
     static int s_HDRKeyword;
     static int s_GammaColorSpaceKeyword;
+    static int s_SoftParticlesKeyword;
+
+    // Renders one depth texture into a fresh temporary; false when none
+    // could be had.
+    RenderTexture* BeginDepthTextureRender(const char* name, DepthBufferFormat depthFormat, RenderTextureFormat colorFormat,
+                                           const ColorRGBAf& clearColor, int beforeEvent, ShaderPassContext& context);
+    void ExecuteCameraEvent(int cameraEvent, ShaderPassContext& context);
 
     void RecomputeAspect();
     void DirtyProjection();
@@ -272,7 +392,8 @@ private:
     RenderSurfaceHandle m_TargetColorBuffers[kMaxTargetColorBuffers];
     int32_t m_TargetColorBufferCount;
     RenderSurfaceHandle m_TargetDepthBuffer;
-    RenderTexture* m_TargetBuffersOriginatingRT[kMaxTargetColorBuffers];
+    // By reference: a texture may go without ever telling the camera.
+    PPtr<RenderTexture> m_TargetBuffersOriginatingRT[kMaxTargetColorBuffers];
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
     RenderTexture* m_CurrentTargetTexture;

@@ -6,16 +6,40 @@
 #include "Runtime/Graphics/RenderTexture.h"
 
 class Camera;
+class Material;
+class Shader;
 struct CullResults;
 struct ShaderPassContext;
 struct RenderLoop;
 
 struct CameraRenderingHooks
 {
-    // Camera::Cull, Camera::Render and Camera::RenderStereo.
+    // Camera::Cull.
     void (*cull)(Camera& camera, CullResults& results) = nullptr;
-    void (*render)(Camera& camera, CullResults& results, ShaderPassContext& context, int renderFlags) = nullptr;
-    void (*renderStereo)(Camera& camera, int renderFlags) = nullptr;
+    // Draws a culled camera by its rendering path (the render loops).
+    void (*doRenderLoop)(Camera& camera, RenderLoop* loop, CullResults& results) = nullptr;
+    // The depth-only pass and the replacement-shader pass over the visible
+    // renderers, for the camera's depth textures.
+    void (*renderSceneDepthPass)(Camera& camera, const CullResults& results, ShaderPassContext& context) = nullptr;
+    void (*renderSceneShaderReplacement)(Camera& camera, const CullResults& results, Shader* shader,
+                                         const char* tag, ShaderPassContext& context) = nullptr;
+    // Whether a forward camera needs the depth texture for screen-space
+    // shadows of a directional light in the results.
+    bool (*needsScreenSpaceShadowDepth)(const Camera& camera, const CullResults& results) = nullptr;
+    // Runs the command buffers a camera attached to one of its events.
+    void (*executeCameraEvent)(Camera& camera, int cameraEvent, ShaderPassContext& context) = nullptr;
+    // The camera class's static script callback ("OnPreRender",
+    // "OnPostRender") with the camera.
+    void (*fireCameraScriptCallback)(Camera& camera, const char* callback) = nullptr;
+    // The skybox material of an enabled skybox component on the camera's
+    // object, else the render settings' one; and drawing it.
+    Material* (*getSkyboxMaterial)(const Camera& camera) = nullptr;
+    void (*renderSkybox)(Material* material, const Camera& camera) = nullptr;
+    // The render loop's temporary registered under a built-in type.
+    RenderTexture* (*getRenderLoopTempBuffer)(const Camera& camera, int builtinType) = nullptr;
+    // Lens flares and the GUI layer of the camera's object.
+    void (*renderFlareLayer)(Camera& camera) = nullptr;
+    void (*renderGUILayer)(Camera& camera) = nullptr;
     // Waits for the culling jobs of the results.
     void (*syncCullResults)(CullResults& results) = nullptr;
 

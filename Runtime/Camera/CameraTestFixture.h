@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraDisplays.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
@@ -27,7 +28,7 @@ namespace cameratest
         int displayCount = 1;
         bool active[kMaxDisplayDevices] = {true};
         DisplayDevice devices[kMaxDisplayDevices];
-        // "cull:<name>", "render:<name>", "stereo:<name>", "clear:<name>",
+        // "cull:<name>", "render:<name>", "clear:<name>",
         // "probes", "begin", "end", "bounds" in call order.
         std::vector<std::string> calls;
         std::function<void(Camera&)> onCull;
@@ -67,17 +68,19 @@ namespace cameratest
             SetCameraDisplaysForTests(&displays);
 
             CameraRenderingHooks hooks;
-            hooks.cull = [](Camera& camera, CullResults&) {
+            // A cull gives valid results, so the camera's render runs up to
+            // its render loop, which is recorded.
+            hooks.cull = [](Camera& camera, CullResults& results) {
                 TheWorld().calls.push_back("cull:" + NameOf(camera));
+                results.isValid = true;
                 if (TheWorld().onCull)
                     TheWorld().onCull(camera);
             };
-            hooks.render = [](Camera& camera, CullResults&, ShaderPassContext&, int) {
+            hooks.doRenderLoop = [](Camera& camera, RenderLoop*, CullResults&) {
                 TheWorld().calls.push_back("render:" + NameOf(camera));
                 if (TheWorld().onRender)
                     TheWorld().onRender(camera);
             };
-            hooks.renderStereo = [](Camera& camera, int) { TheWorld().calls.push_back("stereo:" + NameOf(camera)); };
             hooks.beginCameraRender = [] { TheWorld().calls.push_back("begin"); };
             hooks.endCameraRender = [] { TheWorld().calls.push_back("end"); };
             hooks.recalculateDirtyBounds = [] { TheWorld().calls.push_back("bounds"); };
@@ -121,6 +124,8 @@ namespace cameratest
         // Game objects go with their components, before the manager.
         ~CameraFixture() override
         {
+            // A render leaves its target bound; the test's textures go next.
+            RenderTexture::SetActiveBackBuffer();
             for (int instanceID : m_GameObjects)
             {
                 if (Object* gameObject = Object::IDToPointer(instanceID))

@@ -273,7 +273,7 @@ SUITE(RenderManagerTests)
         std::string text;
         for (const std::string& call : TheWorld().calls)
             text += (text.empty() ? "" : " ") + call;
-        CHECK_EQUAL("begin cull:a render:a end begin end", text);
+        CHECK_EQUAL("begin cull:a render:a clear:a end begin end", text);
     }
 
     TEST_FIXTURE(CameraFixture, WithoutCameras_NoCameraEvents_ButTheOffscreenPassUpdatesProbes)
@@ -299,8 +299,12 @@ SUITE(RenderManagerTests)
         elsewhere->SetTargetDisplay(1);
         device.ClearEntries();
         manager.RenderCameras(0);
-        CHECK_EQUAL(3u, device.CountOf("BeginProfileEvent"));
-        CHECK_EQUAL(3u, device.CountOf("EndProfileEvent"));
+        // The render itself opens events of its own inside each.
+        size_t cameraEvents = 0;
+        for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+            cameraEvents += std::string(entry.operation) == "BeginProfileEvent" && entry.arguments == "\"Camera.Render\"";
+        CHECK_EQUAL(3u, cameraEvents);
+        CHECK_EQUAL(device.CountOf("BeginProfileEvent"), device.CountOf("EndProfileEvent"));
     }
 
     TEST_FIXTURE(CameraFixture, BatchMode_RecalculatesBounds_ThenClearsOffscreenThenOnscreenCameras)

@@ -130,6 +130,8 @@ struct GraphicsCaps
     bool sRGBBlitNeedsToggle{};
     bool sRGBWriteOffForBackBuffer{};
     bool clearDepthBeforeForwardDepth{};
+    // A skybox camera clears colour too instead of only depth and stencil.
+    bool requiresFullClearBeforeSkybox{};
     bool shadowMapFilterIgnoresSettings{};
 
     // Legacy OpenGL device only.

@@ -1,0 +1,97 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
+#include "Runtime/Math/ColorSpace.h"
+
+// A camera's clears on the core device over the software renderer, read
+// back from a 16x16 framebuffer.
+namespace
+{
+    struct CameraClearGLFixture : GfxDeviceGLESFixture, cameratest::CameraScope, TestFixtureBase
+    {
+        enum { kSize = 16 };
+
+        CameraClearGLFixture() : savedColorSpace(GetActiveColorSpace())
+        {
+            if (!CreateOnRealDriver())
+                return;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            ApiGLES& api = device->GetApi();
+            api.glGenRenderbuffers(1, &colorBuffer);
+            api.glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+            api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+            api.glGenFramebuffers(1, &framebuffer);
+            api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+            RenderSurfaceBase* color = nullptr;
+            RenderSurfaceBase* depth = nullptr;
+            gles::SetupDefaultFramebuffer(device->GetFramebuffer(), &color, &depth, framebuffer);
+            device->InvalidateState();
+            device->SetViewport(RectT<int>(0, 0, kSize, kSize));
+        }
+
+        ~CameraClearGLFixture() override
+        {
+            if (Object* object = Object::IDToPointer(gameObjectID))
+                DestroyObjectHighLevel(object);
+            SetActiveColorSpaceForTests(savedColorSpace == kColorSpaceUnset ? kColorSpaceGamma : savedColorSpace);
+            if (device == nullptr)
+                return;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            ApiGLES& api = device->GetApi();
+            api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            api.glDeleteFramebuffers(1, &framebuffer);
+            api.glDeleteRenderbuffers(1, &colorBuffer);
+            while (api.glGetError() != GL_NO_ERROR)
+            {
+            }
+        }
+
+        Camera* NewSolidColorCamera(const ColorRGBAf& background)
+        {
+            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
+            gameObjectID = gameObject->GetInstanceID();
+            std::string error;
+            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
+            Camera* camera = static_cast<Camera*>(AddComponent(*gameObject, Camera::kClassID, nullptr, &error));
+            gameObject->Activate();
+            camera->SetClearFlags(Camera::kSolidColor);
+            camera->SetBackgroundColor(background);
+            return camera;
+        }
+
+        int Red(int x, int y)
+        {
+            uint8_t rgba[4] = {};
+            ApiGLES& api = device->GetApi();
+            api.BindFramebuffer(gl::kReadFramebuffer, framebuffer);
+            api.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            return rgba[0];
+        }
+
+        ColorSpace savedColorSpace;
+        int gameObjectID = 0;
+        GLuint colorBuffer = 0;
+        GLuint framebuffer = 0;
+    };
+}
+
+SUITE(CameraClearGLESRealDriver)
+{
+    TEST_FIXTURE(CameraClearGLFixture, LinearSpace_ClearNoSkyboxConvertsTheBackground_ClearKeepsIt)
+    {
+        CHECK(device != nullptr);
+        if (device == nullptr)
+            return;
+        SetActiveColorSpaceForTests(kColorSpaceLinear);
+        Camera* camera = NewSolidColorCamera(ColorRGBAf(0.5F, 0.5F, 0.5F, 1.0F));
+        ScopedIgnoreDriverAllocationsGL ignore;
+        camera->ClearNoSkybox(false);
+        // 0.214 of 255.
+        CHECK_CLOSE(55, Red(4, 4), 1);
+        camera->Clear();
+        CHECK_CLOSE(128, Red(4, 4), 1);
+        CHECK(!device->IsScissorEnabled());
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+}

@@ -1,0 +1,210 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/VR/VRDeviceInterface.h"
+#include <string>
+
+using namespace cameratest;
+
+namespace
+{
+    struct SpecialRenderFixture : CameraFixture
+    {
+        SpecialRenderFixture() : ownsPool(GetRenderBufferManagerPtr() == nullptr)
+        {
+            if (ownsPool)
+                RenderBufferManager::InitRenderBufferManager();
+        }
+        ~SpecialRenderFixture() override
+        {
+            RenderTexture::SetActiveBackBuffer();
+            GetRenderBufferManager().DestroyAllTextures();
+            if (ownsPool)
+                RenderBufferManager::CleanupRenderBufferManager();
+        }
+
+        Cubemap* NewCube(int size, TextureFormat format, bool readable = true)
+        {
+            Cubemap* cube = NewTestObject<Cubemap>(true);
+            cube->InitTexture(size, size, format, 0, 6, -1, 0);
+            cube->SetIsReadable(readable);
+            return cube;
+        }
+
+        bool ownsPool;
+    };
+
+    // Records the stereo calls in the world's call list.
+    class RecordingVRDevice : public IVRDevice
+    {
+    public:
+        void RequestRecreateEyeTextures() override {}
+        void SetActiveCameraPreRender(Camera*) override { TheWorld().calls.push_back("vr:active"); }
+        void SetStereoRenderTarget(int eye) override { TheWorld().calls.push_back("vr:target" + std::to_string(eye)); }
+        void EndEye(int eye) override { TheWorld().calls.push_back("vr:end" + std::to_string(eye)); }
+        void PostRender() override { TheWorld().calls.push_back("vr:post"); }
+    };
+
+    struct ScopedVRDevice
+    {
+        explicit ScopedVRDevice(IVRDevice* device) : previous(GetIVRDevice()) { SetIVRDevice(device); }
+        ~ScopedVRDevice() { SetIVRDevice(previous); }
+        IVRDevice* previous;
+    };
+
+    std::string CallsWithPrefix(const char* prefix)
+    {
+        std::string text;
+        for (const std::string& call : TheWorld().calls)
+        {
+            if (call.rfind(prefix, 0) == 0)
+                text += (text.empty() ? "" : " ") + call;
+        }
+        return text;
+    }
+}
+
+SUITE(CameraSpecialRenders)
+{
+    TEST_FIXTURE(SpecialRenderFixture, RenderToCubemap_RefusesUnfitTargets_AndRendersNothing)
+    {
+        Camera* camera = NewCamera("cam");
+        RenderTexture* flat = NewRenderTexture(16, 16);
+        Texture2D* plain = NewTestObject<Texture2D>(true);
+        plain->InitTexture(16, 16, kTexFormatARGB32, 0, 1, -1, 0);
+        struct Case
+        {
+            Texture* target;
+            const char* error;
+        };
+        const Case cases[] = {
+            {NewCube(16, kTexFormatRGBA4444), "Unsupported cubemap format - needs to be ARGB32 or RGB24"},
+            {NewCube(16, kTexFormatARGB32, false), "Unable to render to cubemap, make sure it's marked as'Readable'"},
+            {flat, "Render texture must be a cubemap"},
+            {plain, "A valid Cubemap texture or render texture must be provided"},
+            {nullptr, "A valid Cubemap texture or render texture must be provided"},
+        };
+        for (const Case& c : cases)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, c.error);
+            CHECK(!camera->StandaloneRenderToCubemap(c.target, 63, nullptr, nullptr));
+        }
+        CHECK_EQUAL("", CameraScope::CallsOf("render"));
+        CHECK_EQUAL("", CameraScope::CallsOf("cull"));
+    }
+
+    TEST_FIXTURE(SpecialRenderFixture, RenderToCubemap_RendersTheMaskedFacesOnly_AndPutsTheSettingsBack)
+    {
+        Camera* camera = NewCamera("cam");
+        camera->SetRenderingPath(3);
+        const float aspect = camera->GetAspect();
+        static std::string faces;
+        faces.clear();
+        // Each face renders with a field of view of 90 and aspect 1 into the temporary.
+        TheWorld().onRender = [](Camera& rendering) {
+            CHECK_EQUAL(90.0F, rendering.GetFov());
+            CHECK_EQUAL(1.0F, rendering.GetAspect());
+            CHECK_EQUAL(1, rendering.CalculateRenderingPath());
+            const Matrix4x4f& view = rendering.GetWorldToCameraMatrix();
+            faces += std::to_string(int(view.Get(0, 2))) + ";";
+        };
+        struct Case
+        {
+            int mask;
+            const char* renders;
+            const char* forward;
+        };
+        // Face 0 looks down +X: its view's first row is (0, 0, -1).
+        const Case cases[] = {{1, "cam", "-1;"}, {0x21, "cam cam", "-1;0;"}, {0, "", ""}};
+        for (const Case& c : cases)
+        {
+            TheWorld().calls.clear();
+            faces.clear();
+            CHECK(camera->StandaloneRenderToCubemap(NewCube(16, kTexFormatARGB32), c.mask, nullptr, nullptr));
+            CHECK_EQUAL(c.renders, CameraScope::CallsOf("render"));
+            CHECK_EQUAL(c.forward, faces);
+            CHECK_EQUAL(60.0F, camera->GetFov());
+            CHECK_EQUAL(aspect, camera->GetAspect());
+            CHECK_EQUAL(3, camera->GetRenderingPath());
+            CHECK(camera->IsWorldToCameraImplicit());
+            CHECK(camera->IsAspectImplicit());
+            CHECK(camera->GetTargetTexture().GetInstanceID() == 0);
+        }
+    }
+
+    TEST_FIXTURE(SpecialRenderFixture, RenderToCubemap_PassesTheCullCallbackToEachFacesResults)
+    {
+        Camera* camera = NewCamera("cam");
+        static int culledWithCallback;
+        culledWithCallback = 0;
+        static int userData;
+        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        hooks.cull = [](Camera&, CullResults& results) {
+            results.isValid = true;
+            if (results.sceneCullParameters.filterNode != nullptr && results.sceneCullParameters.filterNodeUserData == &userData)
+                ++culledWithCallback;
+        };
+        SetCameraRenderingHooks(hooks);
+        CameraCubemapCullCallback callback = [](const SceneNode*, const AABB*, IndexList&, void*) {};
+        CHECK(camera->StandaloneRenderToCubemap(NewCube(8, kTexFormatRGB24), 0x3F, callback, &userData));
+        CHECK_EQUAL(6, culledWithCallback);
+    }
+
+    TEST_FIXTURE(SpecialRenderFixture, StandaloneRender_RestoresTheCurrentCamera_AndSkipsScriptsWithAReplacement)
+    {
+        Camera* main = NewCamera("main");
+        Camera* other = NewCamera("other");
+        manager.SetCurrentCamera(main);
+        static int scriptCalls;
+        scriptCalls = 0;
+        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        hooks.fireCameraScriptCallback = [](Camera&, const char*) { ++scriptCalls; };
+        SetCameraRenderingHooks(hooks);
+
+        other->SetEnabled(false);
+        other->StandaloneRender(Camera::kRenderFlagSetupTarget, nullptr, "");
+        CHECK_EQUAL("other", CameraScope::CallsOf("render"));
+        CHECK_EQUAL(2, scriptCalls);
+        CHECK_EQUAL(main->GetInstanceID(), manager.GetCurrentCameraID());
+
+        // With a replacement shader no script sees the render.
+        static Shader* seenReplacement;
+        seenReplacement = nullptr;
+        TheWorld().onRender = [](Camera&) {};
+        int shaderStorage = 0;
+        Shader* replacement = reinterpret_cast<Shader*>(&shaderStorage);
+        hooks.doRenderLoop = [](Camera&, RenderLoop*, CullResults& results) { seenReplacement = results.replacementShader; };
+        SetCameraRenderingHooks(hooks);
+        scriptCalls = 0;
+        other->StandaloneRender(Camera::kRenderFlagSetupTarget | Camera::kRenderFlagDontRestoreRenderState, replacement,
+                                "RenderType");
+        CHECK(seenReplacement == replacement);
+        CHECK_EQUAL(0, scriptCalls);
+        CHECK_EQUAL(other->GetInstanceID(), manager.GetCurrentCameraID());
+    }
+
+    TEST_FIXTURE(SpecialRenderFixture, RenderStereo_RendersEachEye_KeepingIntermediateRenderersUntilTheLast)
+    {
+        Camera* camera = NewCamera("cam");
+        camera->RenderStereo(Camera::kRenderFlagSetupTarget);
+        CHECK_EQUAL("", CameraScope::CallsOf("render"));
+
+        RecordingVRDevice vr;
+        ScopedVRDevice scope(&vr);
+        Camera::MatrixState before;
+        camera->SaveMatrixState(before);
+        TheWorld().calls.clear();
+        camera->RenderStereo(Camera::kRenderFlagSetupTarget);
+        CHECK_EQUAL("cam cam", CameraScope::CallsOf("cull"));
+        CHECK_EQUAL("cam cam", CameraScope::CallsOf("render"));
+        CHECK_EQUAL("cam", CameraScope::CallsOf("clear"));
+        CHECK_EQUAL("vr:active vr:target0 vr:end0 vr:target1 vr:end1 vr:target0 vr:post", CallsWithPrefix("vr:"));
+        CHECK(camera->IsWorldToCameraImplicit());
+        CHECK(camera->IsProjectionImplicit());
+    }
+}
