@@ -23,6 +23,7 @@ class RenderTexture;
 class Transform;
 class Shader;
 struct CullResults;
+struct ImageFilter;
 struct RenderLoop;
 struct ShaderPassContext;
 
@@ -100,6 +101,11 @@ public:
     void Cull(CullResults& results);
     void Render(CullResults& results, ShaderPassContext& context, int renderFlags);
     void RenderStereo(int renderFlags);
+
+    // The chain of image filters of the behaviours on this game object; the
+    // camera's render loop keeps it.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
 
     // Settings.
     float GetFov() const { return m_FieldOfView; }

@@ -8,7 +8,6 @@
 class Camera;
 struct CullResults;
 struct ShaderPassContext;
-struct RenderLoop;
 
 struct CameraRenderingHooks
 {
@@ -32,9 +31,7 @@ struct CameraRenderingHooks
     void (*initializeHaloManager)() = nullptr;
     void (*cleanupHaloManager)() = nullptr;
 
-    // A camera's render-loop state and its intermediate renderers.
-    RenderLoop* (*createRenderLoop)(Camera& camera) = nullptr;
-    void (*deleteRenderLoop)(RenderLoop* loop) = nullptr;
+    // A camera's intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera, unsigned long startIndex) = nullptr;
     // The camera's temporaries of one render; also run by its clean-up.
     void (*cleanupAfterRendering)(Camera& camera, const CullResults* results) = nullptr;
