@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -92,8 +93,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     for (int i = 0; i < kMaxTargetColorBuffers; ++i)
         m_TargetBuffersOriginatingRT[i] = PPtr<RenderTexture>();
     std::fill(m_LayerCullDistances, m_LayerCullDistances + 32, 0.0F);
-    if (GetCameraRenderingHooks().createRenderLoop != nullptr)
-        m_RenderLoop = GetCameraRenderingHooks().createRenderLoop(*this);
+    m_RenderLoop = CreateRenderLoop(*this);
     m_ShadowCache = CreateShadowMapCache();
 }
 
@@ -104,8 +104,7 @@ Camera::~Camera()
 
 void Camera::ThreadedCleanup()
 {
-    if (m_RenderLoop != nullptr && GetCameraRenderingHooks().deleteRenderLoop != nullptr)
-        GetCameraRenderingHooks().deleteRenderLoop(m_RenderLoop);
+    DeleteRenderLoop(m_RenderLoop);
     m_RenderLoop = nullptr;
     DestroyShadowMapCache(m_ShadowCache);
     m_ShadowCache = nullptr;
@@ -191,6 +190,18 @@ void Camera::RemoveFromManager()
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(this);
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoop != nullptr)
+        GetRenderLoopImageFilters(*m_RenderLoop).AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoop != nullptr)
+        GetRenderLoopImageFilters(*m_RenderLoop).RemoveImageFilter(filter);
 }
 
 void Camera::MainThreadCleanup()

@@ -28,6 +28,7 @@ class Shader;
 struct AABB;
 struct CullResults;
 struct IndexList;
+struct ImageFilter;
 struct RenderLoop;
 struct SceneNode;
 struct ShaderPassContext;
@@ -211,6 +212,13 @@ public:
     bool StandaloneRenderToCubemap(Texture* target, int faceMask, CameraCubemapCullCallback callback, void* userData);
     void RenderStereo(int renderFlags);
 
+    // The chain of image filters of the behaviours on this game object; the
+    // camera's render loop keeps it.
+    void AddImageFilter(const ImageFilter& filter);
+    // Runs the command buffers attached to one of the camera's events.
+    void ExecuteCameraEvent(int cameraEvent, ShaderPassContext& context);
+    void RemoveImageFilter(const ImageFilter& filter);
+
     // Settings.
     float GetFov() const { return m_FieldOfView; }
     void SetFov(float fov);
@@ -366,7 +374,6 @@ private:
     // could be had.
     RenderTexture* BeginDepthTextureRender(const char* name, DepthBufferFormat depthFormat, RenderTextureFormat colorFormat,
                                            const ColorRGBAf& clearColor, int beforeEvent, ShaderPassContext& context);
-    void ExecuteCameraEvent(int cameraEvent, ShaderPassContext& context);
 
     void RecomputeAspect();
     void DirtyProjection();

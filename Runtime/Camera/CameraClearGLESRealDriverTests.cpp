@@ -25,7 +25,7 @@ namespace
             api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
             RenderSurfaceBase* color = nullptr;
             RenderSurfaceBase* depth = nullptr;
-            gles::SetupDefaultFramebuffer(device->GetFramebuffer(), &color, &depth, framebuffer);
+            device->GetFramebuffer().SetupDefaultFramebuffer(&color, &depth, framebuffer);
             device->InvalidateState();
             device->SetViewport(RectT<int>(0, 0, kSize, kSize));
         }

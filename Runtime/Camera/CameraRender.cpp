@@ -7,7 +7,7 @@
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ImageFiltersSeam.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/PlayerRenderingPath.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -164,7 +164,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         if (results.replacementShader == nullptr)
             DoRenderPostLayers();
         if (IsAlive(instanceID))
-            RenderImageFilters(*this, m_TargetTexture, false);
+            if (m_RenderLoop != nullptr)
+                RenderImageFilters(*m_RenderLoop, m_TargetTexture, false);
         if (!IsAlive(instanceID))
         {
             EndRenderOfDestroyedCamera(results);
@@ -240,7 +241,7 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
     else
         context.keywords.Enable(s_GammaColorSpaceKeyword);
 
-    ImageFilters& filters = GetCameraImageFilters(*this);
+    ImageFilters& filters = GetRenderLoopImageFilters(*m_RenderLoop);
     bool forceIntoRT;
     if (IsDeferredPath(CalculateRenderingPath()))
         forceIntoRT = true;
@@ -412,7 +413,7 @@ bool Camera::CalculateNeedsToRenderIntoRT() const
         return true;
     if (MultisampledTargetsSkipIntermediate())
         return false;
-    return GetCameraImageFilters(const_cast<Camera&>(*this)).HasFilters();
+    return m_RenderLoop != nullptr && GetRenderLoopImageFilters(*m_RenderLoop).HasFilters();
 }
 
 int Camera::CalculateAntiAliasingForRT() const

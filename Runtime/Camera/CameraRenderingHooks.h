@@ -9,8 +9,8 @@ class Camera;
 class Material;
 class Shader;
 struct CullResults;
-struct ShaderPassContext;
 struct RenderLoop;
+struct ShaderPassContext;
 
 struct CameraRenderingHooks
 {
@@ -35,8 +35,6 @@ struct CameraRenderingHooks
     // object, else the render settings' one; and drawing it.
     Material* (*getSkyboxMaterial)(const Camera& camera) = nullptr;
     void (*renderSkybox)(Material* material, const Camera& camera) = nullptr;
-    // The render loop's temporary registered under a built-in type.
-    RenderTexture* (*getRenderLoopTempBuffer)(const Camera& camera, int builtinType) = nullptr;
     // Lens flares and the GUI layer of the camera's object.
     void (*renderFlareLayer)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;
@@ -56,9 +54,7 @@ struct CameraRenderingHooks
     void (*initializeHaloManager)() = nullptr;
     void (*cleanupHaloManager)() = nullptr;
 
-    // A camera's render-loop state and its intermediate renderers.
-    RenderLoop* (*createRenderLoop)(Camera& camera) = nullptr;
-    void (*deleteRenderLoop)(RenderLoop* loop) = nullptr;
+    // A camera's intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera, unsigned long startIndex) = nullptr;
     // The camera's temporaries of one render; also run by its clean-up.
     void (*cleanupAfterRendering)(Camera& camera, const CullResults* results) = nullptr;

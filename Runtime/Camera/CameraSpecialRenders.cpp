@@ -5,7 +5,7 @@
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CubemapOrthoBases.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ImageFiltersSeam.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -309,7 +309,5 @@ RenderTexture* Camera::GetBuiltinRenderTexture(int type) const
     const int kCameraTarget = 2;
     if (type == kCameraTarget)
         return m_CurrentTargetTexture;
-    return GetCameraRenderingHooks().getRenderLoopTempBuffer != nullptr
-               ? GetCameraRenderingHooks().getRenderLoopTempBuffer(*this, type)
-               : nullptr;
+    return GetRenderLoopTempBuffer(m_RenderLoop, type);
 }

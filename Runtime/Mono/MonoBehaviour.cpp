@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -500,8 +501,16 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
 
 void MonoBehaviour::AddExternalDependencyCallbacksToManagers()
 {
-    // The camera's image-filter chain arrives with the camera; the audio
-    // filter's bypass needs the audio module.
+    const MonoBehaviourImageFilterHooks& filters = GetMonoBehaviourImageFilterHooks();
+    if (HasMethod(kRenderImageFilter) && filters.add != nullptr)
+    {
+        const ScriptingMethodMono& method = m_Methods[kRenderImageFilter];
+        MonoClass* toLDR = HasCoreScriptingClasses() ? GetCoreScriptingClasses().imageEffectTransformsToLDR : nullptr;
+        MonoClass* opaque = HasCoreScriptingClasses() ? GetCoreScriptingClasses().imageEffectOpaque : nullptr;
+        filters.add(*this, toLDR != nullptr && scripting_method_has_attribute(method, toLDR),
+                    opaque != nullptr && scripting_method_has_attribute(method, opaque));
+    }
+    // The audio filter's bypass needs the audio module.
     SetByPassOnDSP(false);
 }
 
@@ -542,6 +551,9 @@ void MonoBehaviour::RemoveNodesFromLists()
 void MonoBehaviour::RemoveFromManager()
 {
     RemoveNodesFromLists();
+    const MonoBehaviourImageFilterHooks& filters = GetMonoBehaviourImageFilterHooks();
+    if (GetInstance() != nullptr && HasMethod(kRenderImageFilter) && filters.remove != nullptr)
+        filters.remove(*this);
     if (!ShouldRunBehaviour() || !IsInstanceValid() || m_Methods == nullptr)
         return;
     if (HasMethod(kRemoveFromManager) && m_DidAwake)

@@ -96,6 +96,8 @@ public:
     bool CallMethodInactive(const ScriptingMethodMono& method);
     bool CallMethodInactive(const char* name);
     void InvokeOnRenderObject();
+    // The image-filter callback: "OnRenderImage" with the two textures.
+    static void RenderImageFilter(Object* component, Object* source, Object* destination);
 
     // Coroutines. The first step runs inside the starting call; the record
     // comes back only while the coroutine still runs.
@@ -161,6 +163,17 @@ private:
     AudioCustomFilter* m_AudioCustomFilter;
     List<ListNode<Coroutine> > m_ActiveCoroutines;
 };
+
+// How a behaviour's "OnRenderImage" joins and leaves the image-filter chain
+// of the camera on its game object; the camera library installs it. Absent,
+// nothing is registered.
+struct MonoBehaviourImageFilterHooks
+{
+    void (*add)(MonoBehaviour& behaviour, bool transformsToLDR, bool opaque) = nullptr;
+    void (*remove)(MonoBehaviour& behaviour) = nullptr;
+};
+void SetMonoBehaviourImageFilterHooks(const MonoBehaviourImageFilterHooks& hooks);
+const MonoBehaviourImageFilterHooks& GetMonoBehaviourImageFilterHooks();
 
 // Reset, SmartReset, then (awake) AwakeFromLoad with mode 4.
 void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour, bool awake);

@@ -150,6 +150,37 @@ bool MonoBehaviour::CallMethodInactive(const char* name)
     return true;
 }
 
+namespace
+{
+    MonoBehaviourImageFilterHooks gImageFilterHooks;
+}
+
+void SetMonoBehaviourImageFilterHooks(const MonoBehaviourImageFilterHooks& hooks)
+{
+    gImageFilterHooks = hooks;
+}
+
+const MonoBehaviourImageFilterHooks& GetMonoBehaviourImageFilterHooks()
+{
+    return gImageFilterHooks;
+}
+
+void MonoBehaviour::RenderImageFilter(Object* component, Object* source, Object* destination)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
+    if (behaviour == nullptr || !behaviour->ShouldRunBehaviour() || behaviour->GetInstance() == nullptr)
+        return;
+    behaviour->CallStartIfDue();
+    if (!behaviour->IsInstanceValid() || !behaviour->HasMethod(kRenderImageFilter))
+        return;
+    ScriptingInvocation invocation(behaviour->GetInstance(), behaviour->m_Methods[kRenderImageFilter]);
+    invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(source));
+    invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(destination));
+    invocation.logExceptions = true;
+    invocation.errorContextInstanceID = behaviour->GetInstanceID();
+    invocation.InvokeChecked();
+}
+
 void MonoBehaviour::InvokeOnRenderObject()
 {
     if (GetInstance() == nullptr || m_Methods == nullptr)

@@ -162,8 +162,59 @@ namespace
     };
 }
 
+namespace
+{
+    std::string gFilterEvents;
+
+    void RecordFilterAdded(MonoBehaviour& behaviour, bool transformsToLDR, bool opaque)
+    {
+        gFilterEvents += (gFilterEvents.empty() ? "" : ", ") + std::string("add ") + behaviour.GetScriptClassName() +
+                         (transformsToLDR ? " ldr" : "") + (opaque ? " opaque" : "");
+    }
+
+    void RecordFilterRemoved(MonoBehaviour& behaviour)
+    {
+        gFilterEvents += (gFilterEvents.empty() ? "" : ", ") + std::string("remove ") + behaviour.GetScriptClassName();
+    }
+
+    // The camera's registration, recorded instead.
+    struct FilterHooksScope
+    {
+        FilterHooksScope() : saved(GetMonoBehaviourImageFilterHooks())
+        {
+            gFilterEvents.clear();
+            MonoBehaviourImageFilterHooks hooks;
+            hooks.add = &RecordFilterAdded;
+            hooks.remove = &RecordFilterRemoved;
+            SetMonoBehaviourImageFilterHooks(hooks);
+        }
+        ~FilterHooksScope() { SetMonoBehaviourImageFilterHooks(saved); }
+        MonoBehaviourImageFilterHooks saved;
+    };
+}
+
 SUITE(MonoBehaviourTests)
 {
+    TEST_FIXTURE(SceneFixture, ImageFilter_JoinsWithItsAttributesWhileEnabled_FirstCallRunsStart)
+    {
+        FilterHooksScope hooks;
+        Norvo::GameObject& gameObject = Make("Effects");
+        MonoBehaviour& opaque = AddScript(gameObject, "OpaqueImageEffect");
+        AddScript(gameObject, "LDRImageEffect");
+        AddScript(gameObject, "FullLifecycle");
+        CHECK_EQUAL("add OpaqueImageEffect opaque, add LDRImageEffect ldr", gFilterEvents);
+        Calls();
+
+        MonoBehaviour::RenderImageFilter(&opaque, nullptr, nullptr);
+        CHECK_EQUAL("Start OnRenderImage null null", Calls());
+        MonoBehaviour::RenderImageFilter(&opaque, nullptr, nullptr);
+        CHECK_EQUAL("OnRenderImage null null", Calls());
+
+        gFilterEvents.clear();
+        opaque.SetEnabled(false);
+        CHECK_EQUAL("remove OpaqueImageEffect", gFilterEvents);
+    }
+
     TEST_FIXTURE(SceneFixture, Lifecycle_EnabledOnActiveObject_RunsInOrderEveryFrame)
     {
         Norvo::GameObject& gameObject = Make("Player");

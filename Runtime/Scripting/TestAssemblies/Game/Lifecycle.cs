@@ -100,3 +100,20 @@ public class AudioFilterScript : MonoBehaviour
 {
     void OnAudioFilterRead(float[] data, int channels) {}
 }
+
+public class OpaqueImageEffect : MonoBehaviour
+{
+    void Start() { LifecycleLog.Add("Start"); }
+
+    [ImageEffectOpaque]
+    void OnRenderImage(RenderTexture source, RenderTexture destination)
+    {
+        LifecycleLog.Add("OnRenderImage " + (source == null ? "null" : "source") + " " + (destination == null ? "null" : "destination"));
+    }
+}
+
+public class LDRImageEffect : MonoBehaviour
+{
+    [ImageEffectTransformsToLDR]
+    void OnRenderImage(RenderTexture source, RenderTexture destination) { LifecycleLog.Add("LDR"); }
+}

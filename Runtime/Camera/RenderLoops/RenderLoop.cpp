@@ -1,0 +1,76 @@
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+
+RenderLoop::RenderLoop(Camera& owner) : camera(&owner)
+{
+    for (RenderTexture*& slot : tempBuffers)
+        slot = nullptr;
+}
+
+RenderLoop* CreateRenderLoop(Camera& camera)
+{
+    return NORVO_NEW(RenderLoop, kMemRenderer)(camera);
+}
+
+void DeleteRenderLoop(RenderLoop* loop)
+{
+    if (loop != nullptr)
+        NORVO_DELETE(loop, kMemRenderer);
+}
+
+ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop)
+{
+    return loop.imageFilters;
+}
+
+void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture)
+{
+    if (loop != nullptr && type >= 0 && type < kBuiltinRenderTextureTypeCount)
+        loop->tempBuffers[type] = texture;
+}
+
+RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type)
+{
+    if (type == kBuiltinRTCurrentActive)
+        return RenderTexture::GetActive(0);
+    if (loop == nullptr || type < 0 || type >= kBuiltinRenderTextureTypeCount)
+        return nullptr;
+    return loop->tempBuffers[type];
+}
+
+void CleanupAfterRenderLoop(RenderLoop& loop)
+{
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    for (RenderTexture*& slot : loop.tempBuffers)
+    {
+        if (slot != nullptr && pool != nullptr)
+            pool->ReleaseTempBuffer(slot);
+        slot = nullptr;
+    }
+}
+
+namespace
+{
+    // Camera events around the two stages of the filters.
+    const int kCameraEventBeforeImageEffectsOpaque = 12;
+    const int kCameraEventAfterImageEffectsOpaque = 13;
+    const int kCameraEventBeforeImageEffects = 18;
+    const int kCameraEventAfterImageEffects = 19;
+}
+
+void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueStage)
+{
+    Camera& camera = *loop.camera;
+    ShaderPassContext& context = *g_SharedPassContext;
+    const bool needsIntoRT = camera.CalculateNeedsToRenderIntoRT();
+    const bool usesScreenForCompositing = camera.GetUsesScreenForCompositing(needsIntoRT);
+    camera.ExecuteCameraEvent(opaqueStage ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
+    loop.imageFilters.DoRender(target, needsIntoRT, opaqueStage, usesScreenForCompositing, camera.IsUsingHDR());
+    camera.ExecuteCameraEvent(opaqueStage ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
+    if (opaqueStage && !usesScreenForCompositing)
+        camera.SetCurrentTargetTexture(loop.imageFilters.GetTargetAfterOpaque(needsIntoRT, false));
+}

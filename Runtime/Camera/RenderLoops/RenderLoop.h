@@ -1,0 +1,42 @@
+#pragma once
+// A camera's render-loop state: for now the camera's image-filter chain and
+// the temporaries the loop registers by built-in type for command buffers,
+// handed back when the camera is done. One per camera, for its lifetime.
+#include "Runtime/Camera/ImageFilters.h"
+#include <cstdint>
+
+class Camera;
+class RenderTexture;
+
+// 0 none, 1 the active target, 2 the camera target, 3 to 14 the loop's
+// temporaries.
+typedef int32_t BuiltinRenderTextureType;
+enum
+{
+    kBuiltinRTCurrentActive = 1,
+    kBuiltinRTCameraTarget = 2,
+    kBuiltinRenderTextureTypeCount = 15,
+};
+
+struct RenderLoop
+{
+    explicit RenderLoop(Camera& owner);
+
+    Camera* camera;
+    ImageFilters imageFilters;
+    RenderTexture* tempBuffers[kBuiltinRenderTextureTypeCount];
+};
+
+RenderLoop* CreateRenderLoop(Camera& camera);
+// Null does nothing.
+void DeleteRenderLoop(RenderLoop* loop);
+ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop);
+// Overwrites the slot; a type outside the slots is ignored.
+void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture);
+// Type 1 answers the active render texture, whatever slot 1 holds.
+RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type);
+// Runs one stage of the camera's image filters into target (null: the
+// screen), with the camera's command buffers around it.
+void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueStage);
+// Gives every registered temporary back to the pool and empties the slots.
+void CleanupAfterRenderLoop(RenderLoop& loop);
