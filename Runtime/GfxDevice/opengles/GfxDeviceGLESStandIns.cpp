@@ -1,7 +1,7 @@
 // Least forms of what the core device calls in parts built elsewhere: one
 // framebuffer manager that keeps the pending and bound set-ups and draws
-// into the context's default framebuffer, neutral texture, render-surface
-// and compute operations, and buffers known only by their GL name.
+// into the context's default framebuffer, neutral texture and render-surface
+// operations, and buffers known only by their GL name.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESStandIns.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -220,11 +220,6 @@ namespace gles
         return buffer != nullptr ? static_cast<const BufferGLES*>(buffer)->GetGLName() : 0;
     }
 }
-
-// Compute resources.
-
-void GfxDeviceGLES::SetComputeBuffer(ComputeBufferID, int, ComputeBufferCounter, bool, bool, bool) {}
-void GfxDeviceGLES::SetImageTexture(TextureID, int) {}
 
 // Textures, render surfaces and readback.
 
