@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexInputCacheGLES.h"
 #include <optional>
 
 class FramebufferStandInGLES;
@@ -252,6 +253,7 @@ private:
     VertexDeclarationCacheGLES m_VertexDeclarations;
     // Made in Init over the buffer pool; gone before the pool goes.
     std::optional<ComputeBuffersGLES> m_ComputeBuffers;
+    VertexInputCacheGLES m_VertexInput;
     ConstantBuffersGLES m_ConstantBuffers;
     dynamic_array<uint8_t> m_OverrideParameters;
 };

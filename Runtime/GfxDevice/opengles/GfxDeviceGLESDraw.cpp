@@ -256,8 +256,13 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
     const uint32_t baseVertex = drawRangeCount > 0 ? drawRanges[0].baseVertex : 0;
     const bool drawsWithBaseVertex = GetGraphicsCaps().gles.hasDrawBaseVertex;
     const unsigned long streamCount = vertexStreamCount > 0 ? (unsigned long)vertexStreamCount : 0;
-    SetVertexStateGLES(channels, static_cast<const VertexDeclarationGLES*>(vertexDecl), vertexStreams,
-                       drawsWithBaseVertex ? 0 : baseVertex, streamCount, vertexCount);
+    const unsigned firstVertex = drawsWithBaseVertex ? 0 : baseVertex;
+    if (!m_VertexInput.Matches(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount))
+    {
+        SetVertexStateGLES(channels, static_cast<const VertexDeclarationGLES*>(vertexDecl), vertexStreams, firstVertex,
+                           streamCount, vertexCount);
+        m_VertexInput.Remember(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount);
+    }
     BeforeDrawCall();
 
     const GlslGpuProgramGLES* program = m_State.activeProgram;
@@ -291,6 +296,8 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
         else
             m_Api.DrawArrays(range.topology, range.firstVertex, range.vertexCount, range.instanceCount);
 
+        if (!m_Stats.IsCollecting())
+            continue;
         if (!counted)
         {
             m_Stats.AddBatch();
