@@ -12,7 +12,7 @@
 // The core device as the compute side's host: its own barrier bookkeeping,
 // texture records and draw work behind dispatches, indirect draws and
 // random-write targets.
-SUITE(GfxDeviceGLESCompute)
+SUITE(ComputeDeviceGLES)
 {
     const char kIndexKernel[] = "#version 430\n"
                                 "layout(local_size_x = 64) in;\n"
@@ -75,17 +75,6 @@ SUITE(GfxDeviceGLESCompute)
         }
 
         GLbitfield Bits(gl::MemoryBarrierType type) const { return device->GetApi().translate->MemoryBarrierBits(type); }
-
-        // The calls of the named functions, in order.
-        std::vector<FakeCallGLES> CallsOf(std::initializer_list<const char*> names) const
-        {
-            std::vector<FakeCallGLES> out;
-            for (const FakeCallGLES& call : driver.calls)
-                for (const char* name : names)
-                    if (call.name == name)
-                        out.push_back(call);
-            return out;
-        }
 
         RenderTextureFormatLookup previousLookup;
         std::vector<ComputeProgramHandle> programs;
@@ -183,7 +172,7 @@ SUITE(GfxDeviceGLESCompute)
         Input(buffer, 0);
         device->DispatchComputeProgram(program, 4, 1, 1);
 
-        const std::vector<FakeCallGLES> work = CallsOf({ "glDispatchCompute", "glMemoryBarrier" });
+        const std::vector<FakeCallGLES> work = driver.Calls({ "glDispatchCompute", "glMemoryBarrier" });
         REQUIRE CHECK_EQUAL(3u, unsigned(work.size()));
         CHECK_EQUAL("glDispatchCompute", work[0].name);
         CHECK_EQUAL("glMemoryBarrier", work[1].name);
@@ -203,7 +192,7 @@ SUITE(GfxDeviceGLESCompute)
         driver.ClearCalls();
 
         device->DrawNullGeometryIndirect(kPrimitiveTriangles, arguments, 0);
-        const std::vector<FakeCallGLES> work = CallsOf({ "glMemoryBarrier", "glDrawArraysIndirect" });
+        const std::vector<FakeCallGLES> work = driver.Calls({ "glMemoryBarrier", "glDrawArraysIndirect" });
         REQUIRE CHECK_EQUAL(2u, unsigned(work.size()));
         CHECK((work[0].args[0] & Bits(gl::kBarrierCommand)) != 0);
         CHECK_EQUAL("glDrawArraysIndirect", work[1].name);

@@ -7,7 +7,7 @@
 // The core device's skinning entry points on the fake driver: pose buffers
 // only with the capability, requests queued for transform feedback and the
 // cached programs gone with the device.
-SUITE(GfxDeviceGLESSkinning)
+SUITE(SkinningDeviceGLES)
 {
     struct SkinningDeviceFixture : GfxDeviceGLESFixture
     {
