@@ -1,6 +1,8 @@
 // Lets a device that lost its context reload textures and drop render
-// textures without the device knowing the texture classes.
+// textures, and a device binding images learn a render texture's format,
+// without the device knowing the texture classes.
 #include "Runtime/GfxDevice/GfxDeviceReload.h"
+#include "Runtime/GfxDevice/RenderTextureFormatLookup.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -8,6 +10,12 @@
 namespace
 {
     void ReloadTextures() { Texture::ReloadAll(true, true, false); }
+
+    RenderTextureFormat FormatOfRenderTexture(TextureID id)
+    {
+        const RenderTexture* texture = dynamic_cast<const RenderTexture*>(Texture::FindTextureByID(id));
+        return texture != nullptr ? texture->GetColorFormat() : RenderTextureFormat(-1);
+    }
 
     GfxDeviceReloadHooks MakeHooks()
     {
@@ -18,8 +26,17 @@ namespace
     }
     const GfxDeviceReloadHooks kHooks = MakeHooks();
 
-    void InstallHooks(void*) { SetGfxDeviceReloadHooks(&kHooks); }
-    void RemoveHooks(void*) { SetGfxDeviceReloadHooks(nullptr); }
+    void InstallHooks(void*)
+    {
+        SetGfxDeviceReloadHooks(&kHooks);
+        SetRenderTextureFormatLookup(&FormatOfRenderTexture);
+    }
+
+    void RemoveHooks(void*)
+    {
+        SetGfxDeviceReloadHooks(nullptr);
+        SetRenderTextureFormatLookup(nullptr);
+    }
 
     RegisterRuntimeInitializeAndCleanup gReloadHooks(InstallHooks, RemoveHooks);
 }

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/GfxDevice/RenderTextureFormatLookup.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
@@ -456,6 +457,15 @@ SUITE(RenderTextureTests)
         CHECK_EQUAL(liveBefore + 3, RenderTexture::GetLiveRenderTextureCount());
         DestroySingleObject(passing);
         CHECK_EQUAL(liveBefore + 2, RenderTexture::GetLiveRenderTextureCount());
+    }
+
+    TEST_FIXTURE(RenderTextureFixture, DevicesLearnTheColourFormatOfARenderTextureByItsID)
+    {
+        RenderTexture* texture = NewRenderTexture(16, 16, kRTFormatARGBHalf);
+        CHECK(texture->Create());
+        CHECK_EQUAL(kRTFormatARGBHalf, GetRenderTextureFormatOfTexture(texture->GetTextureID()));
+        // An ID nobody registered is no render texture.
+        CHECK_EQUAL(-1, GetRenderTextureFormatOfTexture(TextureID(0x7FFFFFF0u)));
     }
 
     TEST_FIXTURE(RenderTextureFixture, SurfaceMap_AnswersForCreatedSurfacesOnly)

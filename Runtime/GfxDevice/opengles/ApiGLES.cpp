@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include <algorithm>
 #include <cstring>
 
 ApiGLES* gGL = nullptr;
@@ -408,6 +409,7 @@ void ApiGLES::Invalidate(const GfxContextGLES& context)
     m_EnabledAttributes = 0;
     for (VertexArray& attribute : m_VertexAttributes)
         attribute = VertexArray();
+    ++m_VertexInputSerial;
 
     m_Caching = true;
 }
@@ -810,6 +812,7 @@ void ApiGLES::BindVertexArray(GLuint vertexArray)
     if (m_Caching && m_VertexArray == vertexArray)
         return;
     m_VertexArray = vertexArray;
+    ++m_VertexInputSerial;
     glBindVertexArray(vertexArray);
 }
 
@@ -828,11 +831,13 @@ void ApiGLES::EnableVertexArrayAttrib(GLuint location, GLuint buffer, gl::Vertex
     {
         glEnableVertexAttribArray(location);
         m_EnabledAttributes |= bit;
+        ++m_VertexInputSerial;
     }
     const VertexArray requested(*this, buffer, size, format, stride, pointer, kind);
     if (m_Caching && m_VertexAttributes[location] == requested)
         return;
     m_VertexAttributes[location] = requested;
+    ++m_VertexInputSerial;
     BindBufferSlot(buffer, gl::kArrayBuffer);
     const GLenum type = translate->VertexType(format);
     if (kind == gl::kVertexArrayAttribInteger)
@@ -850,7 +855,21 @@ void ApiGLES::DisableVertexArrayAttrib(GLuint location)
     if (m_Caching && (m_EnabledAttributes & bit) == 0)
         return;
     m_EnabledAttributes &= ~bit;
+    ++m_VertexInputSerial;
     glDisableVertexAttribArray(location);
+}
+
+void ApiGLES::DisableVertexArrayAttribsExcept(uint32_t keep, int count)
+{
+    const int last = std::clamp(count, 0, int(kMaxVertexAttributes));
+    uint32_t disable = ((1u << last) - 1u) & ~keep;
+    if (m_Caching)
+        disable &= m_EnabledAttributes;
+    m_EnabledAttributes &= ~disable;
+    if (disable != 0)
+        ++m_VertexInputSerial;
+    for (; disable != 0; disable &= disable - 1)
+        glDisableVertexAttribArray(GLuint(__builtin_ctz(disable)));
 }
 
 GLuint ApiGLES::CreateVertexArray()

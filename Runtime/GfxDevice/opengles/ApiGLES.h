@@ -152,6 +152,11 @@ public:
     void EnableVertexArrayAttrib(GLuint location, GLuint buffer, gl::VertexArrayAttribKind kind, int size,
                                  VertexChannelFormat format, int stride, const void* pointer);
     void DisableVertexArrayAttrib(GLuint location);
+    // Disables every attribute below count that keep leaves out; with
+    // caching only those enabled cost a call.
+    void DisableVertexArrayAttribsExcept(uint32_t keep, int count);
+    // Changes whenever the vertex attribute state of GL may have changed.
+    uint32_t GetVertexInputSerial() const { return m_VertexInputSerial; }
 
     // Vertex-array objects and work.
     GLuint CreateVertexArray();
@@ -273,6 +278,7 @@ private:
     VertexArray m_VertexAttributes[kMaxVertexAttributes];
     GLuint m_DefaultVertexArray;
     uint32_t m_EnabledAttributes;
+    uint32_t m_VertexInputSerial = 0;
     CullMode m_CullMode;
     int m_PatchVertices;
     const GfxStencilState* m_StencilState;

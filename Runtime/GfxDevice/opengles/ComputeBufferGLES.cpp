@@ -207,6 +207,9 @@ void ComputeBuffersGLES::DrawIndirect(GfxPrimitiveType topology, ComputeBufferID
     ComputeBufferGLES* buffer = Find(id);
     if (buffer == nullptr)
         return;
+    // Arguments a kernel wrote are read by the draw command itself: the
+    // command barrier is owed even when the buffer is not bound for shaders.
+    m_Host.MemoryBarrierBeforeDraw(buffer->writeStamp, gl::kBarrierCommand);
     m_Host.SetBarrierMask(ComputeHostGLES::kIndirectDrawBarrierMask);
     m_Host.BeforeDrawCall();
     m_Api.BindDrawIndirectBuffer(buffer->dataBuffer->GetBuffer());

@@ -249,6 +249,24 @@ SUITE(ComputeBufferGLES)
         CHECK_EQUAL(16, calls[2].args[1]);
     }
 
+    TEST_FIXTURE(BufferFixture, DrawIndirect_ArgumentsAKernelWroteOweTheCommandBarrier)
+    {
+        Make(4, 4, 4, ComputeBufferGLES::kIndirectArguments);
+        // Written as a kernel output, not bound again before the draw.
+        Bind(4, 0, -1, -1, false, true);
+        driver.ClearCalls();
+        buffers->DrawIndirect(kPrimitiveTriangles, ComputeBufferID(4), 0);
+        const std::vector<FakeCallGLES> barriers = driver.Calls("glMemoryBarrier");
+        REQUIRE CHECK_EQUAL(1u, unsigned(barriers.size()));
+        CHECK_EQUAL(int64_t(Bits(gl::kBarrierCommand)), barriers[0].args[0]);
+
+        // Arguments only the CPU wrote owe nothing.
+        Make(5, 4, 4, ComputeBufferGLES::kIndirectArguments);
+        buffers->DrawIndirect(kPrimitiveTriangles, ComputeBufferID(5), 0);
+        CHECK_EQUAL(0, driver.Count("glMemoryBarrier"));
+        CHECK_EQUAL(1, driver.Count("glDrawArraysIndirect"));
+    }
+
     TEST_FIXTURE(BufferFixture, Resources_BindRecordedTexturesOnTheirUnitsWithTheirSamplers)
     {
         host->textures[10].name = 41;

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Graphics/TextureTypes.h"
+#include "Runtime/GfxDevice/opengles/RandomWriteTargetsGLES.h"
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -67,7 +68,7 @@ struct DeviceStateGLES
         kTransformDirtyProjection = 4,
         kTransformDirtyAll = 7,
     };
-    enum { kMaxTextureUnits = 32, kMaxRandomWriteTargets = 8, kMemoryBarrierTypeCount = 13 };
+    enum { kMaxTextureUnits = 32, kMemoryBarrierTypeCount = 13 };
 
     ApiGLES* api = nullptr;
 
@@ -109,9 +110,7 @@ struct DeviceStateGLES
     uint32_t appliedSRGBWrite = 0;
     int linearTargets = 0;
 
-    int maxRandomWriteSlot = -1;
-    TextureID randomWriteTextures[kMaxRandomWriteTargets];
-    ComputeBufferID randomWriteBuffers[kMaxRandomWriteTargets];
+    RandomWriteTargetsGLES randomWriteTargets;
     uint64_t lastBarrierStamp[kMemoryBarrierTypeCount] = {};
     uint64_t barrierCounter = 1;
     uint32_t pendingBarriers = 0;

@@ -105,6 +105,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     TransformFeedbackSkinning::CleanupTransformFeedbackShaders();
     CleanupSharedBuffers();
     m_ConstantBuffers.Clear();
+    // Their owners destroy compute buffers first; what is left and the
+    // counter buffers go back to the pool before it is released.
+    m_ComputeBuffers.reset();
     if (m_DynamicVBO != nullptr)
         NORVO_DELETE(m_DynamicVBO, kMemGfxDevice);
     ReleaseBufferManagerGLES();
@@ -141,6 +144,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     m_Api.Init(*m_Context, level);
     m_State.api = &m_Api;
     gGL = &m_Api;
+    m_ComputeBuffers.emplace(m_Api, *GetBufferManagerGLES(), *this);
 
     // The screen manager's part of the hooks stays.
     GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
@@ -160,7 +164,6 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     gles::InstallDeviceTextureBinder(true);
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
-    std::fill(std::begin(m_AtomicCounterBuffers), std::end(m_AtomicCounterBuffers), nullptr);
     PluginsSetGraphicsDevice(nullptr, kGfxRendererOpenGLCore, kPluginInitialize);
     return true;
 }
@@ -185,9 +188,7 @@ void GfxDeviceGLES::InitCommonState()
 
     gles::InvalidatePipelineStates(*m_Context, m_State, true);
     std::fill(std::begin(m_State.builtinSamplers), std::end(m_State.builtinSamplers), 0u);
-    m_State.maxRandomWriteSlot = -1;
-    std::fill(std::begin(m_State.randomWriteTextures), std::end(m_State.randomWriteTextures), TextureID());
-    std::fill(std::begin(m_State.randomWriteBuffers), std::end(m_State.randomWriteBuffers), ComputeBufferID());
+    m_State.randomWriteTargets = RandomWriteTargetsGLES();
     std::fill(std::begin(m_State.lastBarrierStamp), std::end(m_State.lastBarrierStamp), 0ull);
     m_State.barrierCounter = 1;
     m_State.pendingBarriers = 0;

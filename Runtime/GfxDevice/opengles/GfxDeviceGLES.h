@@ -6,11 +6,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeHostGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
-#include <map>
+#include "Runtime/GfxDevice/opengles/VertexInputCacheGLES.h"
+#include <optional>
 
 class DataBufferGLES;
 struct TextureEntryGLES;
@@ -26,7 +29,7 @@ protected:
     void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
 };
 
-class GfxDeviceGLES : public GfxThreadableDevice, public FramebufferBarriersGLES
+class GfxDeviceGLES : public GfxThreadableDevice, public FramebufferBarriersGLES, public ComputeHostGLES
 {
 public:
     // The barriers a draw may issue; a dispatch and an indirect draw use their own.
@@ -38,7 +41,6 @@ public:
     };
     // GfxRenderTargetSetup::flags: re-activate even an equal set-up.
     enum : uint32_t { kRenderTargetForceSet = 0x10 };
-    enum { kMaxAtomicCounterBuffers = 8 };
 
     GfxDeviceGLES();
     ~GfxDeviceGLES() override;
@@ -175,6 +177,14 @@ public:
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
+    // GPU skinning.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* poses, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& sourceMesh, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer,
+                   GfxBuffer* destBuffer, int vertexCount, int bonesPerVertex, uint32_t channelMask,
+                   bool lastThisFrame) override;
+
     // Timer queries and profile events.
     GfxTimerQuery* CreateTimerQuery() override;
     void DeleteTimerQuery(GfxTimerQuery* query) override;
@@ -192,15 +202,58 @@ public:
     // Barrier bookkeeping: shader writes are stamped, owed barriers collect as
     // pending bits and one glMemoryBarrier per draw or dispatch issues them.
     void MemoryBarrierImmediate(uint64_t stamp, gl::MemoryBarrierType type) override;
-    void MemoryBarrierBeforeDraw(uint64_t stamp, gl::MemoryBarrierType type);
+    void MemoryBarrierBeforeDraw(uint64_t stamp, gl::MemoryBarrierType type) override;
     void DoMemoryBarriers();
-    void SetBarrierMask(uint32_t mask) { m_BarrierMask = mask; }
+    void SetBarrierMask(uint32_t mask) override { m_BarrierMask = mask; }
     uint32_t GetBarrierMask() const { return m_BarrierMask; }
 
-    // Compute resources bound for shaders.
+    // Compute programs, buffers, resources and random-write targets.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                                        std::vector<ComputeShaderCB>& constantBuffers,
+                                        std::vector<ComputeShaderParam>& uniforms, bool preResolved) override;
+    void CreateComputeConstantBuffers(uint32_t count, const uint32_t* sizes, ConstantBufferHandle* outCBs) override;
+    void DestroyComputeConstantBuffers(uint32_t count, ConstantBufferHandle* cbs) override;
+    void UpdateComputeConstantBuffers(uint32_t count, ConstantBufferHandle* cbs, uint32_t cbDirty, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* cbSizes, const uint32_t* cbOffsets,
+                                      const int* bindPoints) override;
+    void SetComputeUniform(ComputeProgramHandle program, ComputeShaderParam& param, size_t size,
+                           const void* data) override;
+    void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* dest, size_t destSize) override;
+    void CopyComputeBufferCount(ComputeBufferID srcBuffer, ComputeBufferID dstBuffer, uint32_t dstOffset) override;
+    void UpdateComputeResources(uint32_t texCount, const TextureID* textures, const TextureDimension* texDims,
+                                const int* texBindPoints, uint32_t samplerCount, const uint32_t* samplers,
+                                uint32_t inBufferCount, const ComputeBufferID* inBuffers,
+                                const int* inBufferBindPoints, const ComputeBufferCounter* inBufferCounters,
+                                uint32_t outBufferCount, const ComputeBufferID* outBuffers,
+                                const TextureID* outTextures, const TextureDimension* outTexDims,
+                                const uint32_t* outBindPoints, const ComputeBufferCounter* outCounters) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t threadGroupsX, uint32_t threadGroupsY,
+                                uint32_t threadGroupsZ) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferHandle,
+                                  uint32_t bufferOffset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    // Bound for shaders: by the GL programs' buffer parameters, before
+    // dispatches and for random-write targets before draws.
     void SetComputeBuffer(ComputeBufferID buffer, int bind, ComputeBufferCounter counter, bool clearCounter,
                           bool recordRender, bool written);
     void SetImageTexture(TextureID texture, int unit);
+    // Null before Init.
+    ComputeBuffersGLES* GetComputeBuffers() { return m_ComputeBuffers ? &*m_ComputeBuffers : nullptr; }
+
+    // What the compute side asks of its device.
+    uint64_t GetBarrierCounter() const override;
+    void FlushMemoryBarriers() override;
+    void UseProgram(GLuint program) override;
+    void SetTexture(GLuint texture, TextureDimension dimension, int unit, int sampler) override;
+    bool FindTexture(TextureID texture, ComputeTextureGLES& out) override;
 
     ApiGLES& GetApi() { return m_Api; }
     DeviceStateGLES& GetState() { return m_State; }
@@ -214,7 +267,6 @@ private:
     void UploadBuiltinMatrices(uint32_t dirty);
     void UploadMatrix(const BuiltinShaderParamIndices& builtins, int which, const Matrix4x4f& matrix);
     void FlushBarriers(uint32_t mask);
-    void BindRandomWriteTargets();
 
     // Texture records: the GL texture made on first use; uploads also owe
     // the finish workaround and the texture-update barrier.
@@ -228,8 +280,9 @@ private:
     DeviceStateGLES& m_State;
     uint32_t m_BarrierMask = kBarrierMaskDefault;
     VertexDeclarationCacheGLES m_VertexDeclarations;
-    DataBufferGLES* m_AtomicCounterBuffers[kMaxAtomicCounterBuffers] = {};
-    std::map<uint32_t, ComputeBufferGLES*> m_ComputeBuffers;
+    // Made in Init over the buffer pool; gone before the pool goes.
+    std::optional<ComputeBuffersGLES> m_ComputeBuffers;
+    VertexInputCacheGLES m_VertexInput;
     ConstantBuffersGLES m_ConstantBuffers;
     dynamic_array<uint8_t> m_OverrideParameters;
 };

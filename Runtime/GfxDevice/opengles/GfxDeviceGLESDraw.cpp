@@ -139,7 +139,8 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_ConstantBuffers.UpdateBuffers();
     if (!GetGraphicsCaps().supportsComputeShaders)
         return;
-    BindRandomWriteTargets();
+    if (m_State.randomWriteTargets.HasActive())
+        m_State.randomWriteTargets.BindForDraw(m_Api, *this, *m_ComputeBuffers, m_State.activeParams);
     if (m_State.pendingBarriers != 0)
     {
         FlushBarriers(m_BarrierMask);
@@ -192,28 +193,6 @@ void GfxDeviceGLES::UploadMatrix(const BuiltinShaderParamIndices& builtins, int 
         if (index >= 0)
             m_ConstantBuffers.SetCBConstant(index, entry.gpuIndex, matrix.m_Data, int(sizeof(matrix.m_Data)));
         return;
-    }
-}
-
-void GfxDeviceGLES::BindRandomWriteTargets()
-{
-    const dynamic_array<GpuProgramParameters::BufferParameter>* buffers =
-        m_State.activeParams != nullptr ? &m_State.activeParams->GetBufferParams() : nullptr;
-    const int last = std::min(m_State.maxRandomWriteSlot, int(DeviceStateGLES::kMaxRandomWriteTargets) - 1);
-    for (int slot = 0; slot <= last; ++slot)
-    {
-        if (m_State.randomWriteTextures[slot].IsValid())
-            SetImageTexture(m_State.randomWriteTextures[slot], slot);
-        else if (m_State.randomWriteBuffers[slot].IsValid())
-        {
-            ComputeBufferCounter counter;
-            if (buffers != nullptr && size_t(slot) < buffers->size())
-            {
-                counter.bindpoint = (*buffers)[size_t(slot)].m_ExtraA;
-                counter.offset = (*buffers)[size_t(slot)].m_ExtraB;
-            }
-            SetComputeBuffer(m_State.randomWriteBuffers[slot], slot, counter, true, false, true);
-        }
     }
 }
 
@@ -277,8 +256,13 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
     const uint32_t baseVertex = drawRangeCount > 0 ? drawRanges[0].baseVertex : 0;
     const bool drawsWithBaseVertex = GetGraphicsCaps().gles.hasDrawBaseVertex;
     const unsigned long streamCount = vertexStreamCount > 0 ? (unsigned long)vertexStreamCount : 0;
-    SetVertexStateGLES(channels, static_cast<const VertexDeclarationGLES*>(vertexDecl), vertexStreams,
-                       drawsWithBaseVertex ? 0 : baseVertex, streamCount, vertexCount);
+    const unsigned firstVertex = drawsWithBaseVertex ? 0 : baseVertex;
+    if (!m_VertexInput.Matches(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount))
+    {
+        SetVertexStateGLES(channels, static_cast<const VertexDeclarationGLES*>(vertexDecl), vertexStreams, firstVertex,
+                           streamCount, vertexCount);
+        m_VertexInput.Remember(m_Api, vertexDecl, channels, vertexStreams, streamCount, firstVertex, vertexCount);
+    }
     BeforeDrawCall();
 
     const GlslGpuProgramGLES* program = m_State.activeProgram;
@@ -312,6 +296,8 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
         else
             m_Api.DrawArrays(range.topology, range.firstVertex, range.vertexCount, range.instanceCount);
 
+        if (!m_Stats.IsCollecting())
+            continue;
         if (!counted)
         {
             m_Stats.AddBatch();

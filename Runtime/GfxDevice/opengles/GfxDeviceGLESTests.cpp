@@ -389,6 +389,54 @@ SUITE(GfxDeviceGLES)
         CHECK(pointers.size() == 1 && pointers[0].args[5] == 2 * 16);
     }
 
+    TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_RepeatedInputSkipsTheVertexSetUpUntilSomethingChanges)
+    {
+        if (!ready)
+            return;
+        VertexChannelsInfo layout;
+        layout.channels[kShaderChannelVertex].dimension = 3;
+        layout.channels[kShaderChannelNormal].dimension = 3;
+        layout.channels[kShaderChannelNormal].offset = 12;
+        VertexDeclarationGLES declaration{ layout };
+        ChannelAssigns both;
+        both.Bind(kShaderChannelVertex, kVertexCompVertex);
+        both.Bind(kShaderChannelNormal, kVertexCompNormal);
+        ChannelAssigns positionOnly;
+        positionOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+        BufferGLES vertices;
+        vertices.SetGLName(9);
+        VertexStreamSource stream;
+        stream.buffer = &vertices;
+        stream.stride = 24;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        const auto vertexCalls = [this] {
+            return driver.Count("glVertexAttribPointer") + driver.Count("glEnableVertexAttribArray") +
+                driver.Count("glDisableVertexAttribArray");
+        };
+        const auto draw = [&](const ChannelAssigns& channels) {
+            driver.ClearCalls();
+            device->DrawBuffers(nullptr, &stream, 1, &range, 1, &declaration, channels);
+            CHECK_EQUAL(1, driver.Count("glDrawArrays"));
+            return vertexCalls();
+        };
+
+        CHECK(draw(both) > 0);
+        CHECK_EQUAL(0, draw(both));
+        // Other channels drop the normal.
+        CHECK_EQUAL(1, draw(positionOnly));
+        CHECK_EQUAL(0, draw(positionOnly));
+        // The same buffer object now behind another GL buffer.
+        vertices.SetGLName(10);
+        CHECK_EQUAL(1, draw(positionOnly));
+        // Someone else touched the attributes through the GL layer.
+        device->GetApi().DisableVertexArrayAttrib(0);
+        CHECK(draw(positionOnly) > 0);
+        device->InvalidateState();
+        CHECK(draw(positionOnly) > 0);
+        CHECK_EQUAL(0, draw(positionOnly));
+    }
+
     TEST_FIXTURE(FakeDeviceFixture, Barriers_NothingPendingIssuesNothing_BitsOutsideTheMaskStayPending)
     {
         if (!ready)

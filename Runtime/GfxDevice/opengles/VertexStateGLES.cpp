@@ -60,7 +60,8 @@ void SetVertexStateGLES(const ChannelAssigns& assigns, const VertexDeclarationGL
         }
         else
             continue;
-        const BufferGLES* buffer = dynamic_cast<const BufferGLES*>(source.buffer);
+        // The device draws only buffers it made.
+        const BufferGLES* buffer = static_cast<const BufferGLES*>(source.buffer);
         if (buffer == nullptr)
             continue;
 
@@ -88,7 +89,5 @@ void SetVertexStateGLES(const ChannelAssigns& assigns, const VertexDeclarationGL
         used |= 1u << target.location;
     }
     // Location 0 stays enabled.
-    for (int location = 1; location < maxAttributes; ++location)
-        if ((used & (1u << location)) == 0)
-            api.DisableVertexArrayAttrib(GLuint(location));
+    api.DisableVertexArrayAttribsExcept(used | 1u, maxAttributes);
 }

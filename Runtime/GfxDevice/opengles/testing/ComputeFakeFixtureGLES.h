@@ -29,15 +29,7 @@ struct ComputeFakeFixtureGLES : FakeApiFixtureGLES
     }
 
     // The calls of the named functions, in order.
-    std::vector<FakeCallGLES> CallsOf(std::initializer_list<const char*> names) const
-    {
-        std::vector<FakeCallGLES> out;
-        for (const FakeCallGLES& call : driver.calls)
-            for (const char* name : names)
-                if (call.name == name)
-                    out.push_back(call);
-        return out;
-    }
+    std::vector<FakeCallGLES> CallsOf(std::initializer_list<const char*> names) const { return driver.Calls(names); }
 
     GLbitfield Bits(gl::MemoryBarrierType type) const { return host->Bits(type); }
 

@@ -369,6 +369,16 @@ std::vector<FakeCallGLES> FakeDriverGLES::Calls(const char* name) const
     return matching;
 }
 
+std::vector<FakeCallGLES> FakeDriverGLES::Calls(std::initializer_list<const char*> names) const
+{
+    std::vector<FakeCallGLES> matching;
+    for (const FakeCallGLES& call : calls)
+        for (const char* name : names)
+            if (call.name == name)
+                matching.push_back(call);
+    return matching;
+}
+
 std::vector<std::string> FakeDriverGLES::CallNames() const
 {
     std::vector<std::string> names;

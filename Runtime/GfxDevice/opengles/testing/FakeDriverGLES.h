@@ -5,6 +5,7 @@
 // ScopedFakeDriverGLES and hand FakeDriverGLES::GetProcAddress to the layer.
 #include "Runtime/GfxDevice/opengles/GLHeadersGLES.h"
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -61,6 +62,8 @@ struct FakeDriverGLES
     int Count(const char* name) const;
     // The calls of one function, in order.
     std::vector<FakeCallGLES> Calls(const char* name) const;
+    // The calls of any of the functions, in order.
+    std::vector<FakeCallGLES> Calls(std::initializer_list<const char*> names) const;
     // Names of every call since the last ClearCalls, in order.
     std::vector<std::string> CallNames() const;
     void ClearCalls() { calls.clear(); }
