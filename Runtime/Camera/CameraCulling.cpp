@@ -166,7 +166,7 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     if (!IsActiveAndEnabled(*this) && (parameters.cullFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
         return;
 
-    Camera& camera = parameters.camera != nullptr ? *parameters.camera : *this;
+    Camera& camera = *parameters.camera;
     PrepareCullingParameters(parameters, RenderingPathOf(camera), results);
     SceneCullingParameters& scene = results.sceneCullParameters;
 
@@ -229,7 +229,7 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
 void Camera::PrepareCullingParameters(const CameraCullingParameters& parameters, int renderingPath,
                                       CullResults& results) const
 {
-    const Camera& camera = parameters.camera != nullptr ? *parameters.camera : *this;
+    const Camera& camera = *parameters.camera;
     const Umbra::Tome* tome = nullptr;
     Norvo::RendererScene* rendererScene = Norvo::GetRendererScenePtr();
     if ((parameters.cullFlags & kCullFlagOcclusionCull) != 0 && rendererScene != nullptr)
@@ -260,7 +260,7 @@ void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parame
 void Camera::PrepareCullingParametersRendererArrays(const CameraCullingParameters& parameters, CullResults& results) const
 {
     PROFILER_AUTO(gPrepareSceneCullingParameters);
-    Camera& camera = parameters.camera != nullptr ? *parameters.camera : const_cast<Camera&>(*this);
+    Camera& camera = *parameters.camera;
     RendererCullData* lists = results.sceneCullParameters.renderers;
     for (int list = 0; list < kVisibleListCount; ++list)
         lists[list] = RendererCullData();

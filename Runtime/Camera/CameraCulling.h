@@ -20,7 +20,7 @@ struct CameraCullingParameters
 {
     CameraCullingParameters(Camera& cullingCamera, uint32_t flags) : camera(&cullingCamera), cullFlags(flags) {}
 
-    // Whose settings and matrices the cull uses.
+    // Whose settings and matrices the cull uses; never null.
     Camera* camera;
     Shader* replacementShader = nullptr;
     int replacementTagID = -1;
