@@ -338,6 +338,28 @@ public:
     CameraRenderingParams ExtractCameraRenderingParams() const;
     CameraRenderingParams ExtractStereoCameraRenderingParams(StereoscopicEye eye);
 
+    // Culling; CameraCulling.cpp. Cull culls with the camera's own settings
+    // (flags 4, plus 2 with occlusion culling), StandaloneCull also while the
+    // camera is disabled, with an optional replacement shader and tag.
+    void StandaloneCull(Shader* replacementShader, const std::string& replacementTag, CullResults& results);
+    void CustomCull(const struct CameraCullingParameters& parameters, CullResults& results);
+    void CalculateCullingParameters(struct CullingParameters& parameters) const;
+    void CalculateCustomCullingParameters(CullingParameters& parameters, const Plane* planes, int planeCount) const;
+    // Per layer: its distance (the far clip for 0) plus baseFarDistance.
+    void CalculateFarCullDistances(float* distances, float baseFarDistance) const;
+    // A cull's set-up without the culling; the scene variant also fills the
+    // renderer lists and LOD data.
+    void PrepareCullingParameters(const CameraCullingParameters& parameters, int renderingPath, CullResults& results) const;
+    void PrepareSceneCullingParameters(const CameraCullingParameters& parameters, int renderingPath, CullResults& results) const;
+    void PrepareCullingParametersRendererArrays(const CameraCullingParameters& parameters, CullResults& results) const;
+    static void PrepareLODCullingData(CullResults& results, const Camera* camera);
+    bool GetRenderImmediateObjects() const { return false; }
+    bool CalculateCanDoShadows() const;
+    float CalculateShadowDistance() const;
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    bool IsCulling() const { return m_IsCulling; }
+
     // Rectangles.
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
     void SetNormalizedViewportRect(const Rectf& rect);

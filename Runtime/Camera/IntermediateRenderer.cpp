@@ -281,6 +281,12 @@ void SetCameraIntermediateRenderersFunc(CameraIntermediateRenderersFunc func)
     gCameraLists.store(func, std::memory_order_release);
 }
 
+IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera)
+{
+    CameraIntermediateRenderersFunc lookup = gCameraLists.load(std::memory_order_acquire);
+    return lookup != nullptr ? lookup(camera) : nullptr;
+}
+
 IntermediateRenderers& GetSceneIntermediateRenderers()
 {
     return *s_SceneIntermediateRenderers.Get();

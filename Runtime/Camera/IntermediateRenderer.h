@@ -145,5 +145,8 @@ void AddIntermediateRenderer(IntermediateRenderer* renderer, Camera* camera);
 // (or for a null camera) renderers go to the scene-wide list.
 typedef IntermediateRenderers* (*CameraIntermediateRenderersFunc)(Camera& camera);
 void SetCameraIntermediateRenderersFunc(CameraIntermediateRenderersFunc func);
+// The camera's own list; null without the lookup (its renderers are then in
+// the scene-wide list).
+IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera);
 // Emptied at the end of every frame.
 IntermediateRenderers& GetSceneIntermediateRenderers();

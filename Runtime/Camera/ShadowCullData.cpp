@@ -16,13 +16,6 @@ namespace
         return quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
     }
 
-    float CalculateShadowDistance(const Camera& camera)
-    {
-        QualitySettings* quality = GetQualitySettingsPtr();
-        const float distance = quality != nullptr ? quality->GetShadowDistanceForRendering() : camera.GetFar();
-        return std::min(distance, camera.GetFar());
-    }
-
     Vector3f ClipToWorldPoint(const Matrix4x4f& clipToWorld, const Vector3f& p)
     {
         Vector3f world = Vector3f::zero;
@@ -64,7 +57,7 @@ bool CalculateSphericalShadowRange(const Camera& camera, Vector3f& center, float
         return false;
     const Vector3f viewDir = NormalizeSafe(-camera.GetCameraToWorldMatrix().GetAxisZ());
     const float offset = CalculateShadowSphereOffset(camera);
-    radius = CalculateShadowDistance(camera);
+    radius = camera.CalculateShadowDistance();
     center = camera.GetPosition() + viewDir * (radius * offset);
     radius *= 1.0f - offset;
     return true;
@@ -73,7 +66,7 @@ bool CalculateSphericalShadowRange(const Camera& camera, Vector3f& center, float
 void CalculateLightShadowCenterAndType(const Camera& camera, Vector4f& centerAndType, float& shadowDistance,
                                        float& sphereRadius)
 {
-    shadowDistance = sphereRadius = CalculateShadowDistance(camera);
+    shadowDistance = sphereRadius = camera.CalculateShadowDistance();
     Vector3f center = camera.GetPosition();
     const bool spherical = CalculateSphericalShadowRange(camera, center, sphereRadius);
     centerAndType = Vector4f(center, spherical ? 1.0f : 0.0f);
@@ -100,7 +93,7 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& eyePos, Shader* r
     const Rectf rect = camera.GetCameraRect();
     data.viewWidth = rect.width;
     data.viewHeight = rect.height;
-    data.shadowDistance = CalculateShadowDistance(camera);
+    data.shadowDistance = camera.CalculateShadowDistance();
     data.viewDir = NormalizeSafe(-camera.GetCameraToWorldMatrix().GetAxisZ());
     data.eyePos = eyePos;
     data.projectionNear = camera.GetProjectionNear();

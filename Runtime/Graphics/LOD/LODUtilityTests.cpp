@@ -3,34 +3,43 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Misc/GOCreation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include <vector>
+
+namespace
+{
+    // A mesh renderer on a unit cube of eight corners, in place of the
+    // built-in cube primitive.
+    struct CubeFixture : MeshFixture
+    {
+        Norvo::GameObject* NewCube()
+        {
+            Mesh* mesh = NewMesh();
+            Vector3f corners[8];
+            for (int i = 0; i < 8; ++i)
+                corners[i] = Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+            mesh->SetVertices(corners, 8);
+            Norvo::GameObject& cube = CreateGameObject("Cube", "Transform", "MeshRenderer", nullptr);
+            static_cast<MeshRenderer*>(cube.QueryComponentImplementation(MeshRenderer::kClassID))->SetSharedMesh(mesh);
+            return &cube;
+        }
+    };
+}
 
 SUITE(LODUtilityTests)
 {
     // The size is measured in the group's own space: scaling the group leaves
     // it, scaling the renderer's object changes it.
-    TEST(LODGroupSize)
+    TEST_FIXTURE(CubeFixture, LODGroupSize)
     {
-        Norvo::GameObject* cube = CreatePrimitive(kPrimitiveCube);
+        Norvo::GameObject* cube = NewCube();
         Norvo::GameObject& lodObject = CreateGameObject("LOD", "Transform", "LODGroup", nullptr);
         cube->GetTransformPtr()->SetParent(lodObject.GetTransformPtr(), kWorldPositionStays);
         LODGroup* group = static_cast<LODGroup*>(lodObject.QueryComponentImplementation(LODGroup::kClassID));
         Renderer* renderer = static_cast<Renderer*>(cube->QueryComponentImplementation(Renderer::kClassID));
-        // The suite is labelled pending until the primitive has its collider
-        // class and the built-in cube mesh; suites whose names contain this
-        // one's still run it, and without the mesh there is nothing to measure.
-        AABB cubeBounds;
-        renderer->GetLocalAABB(cubeBounds);
-        if (!cubeBounds.HasBounds())
-        {
-            DestroyObjectHighLevel(&lodObject, false);
-            return;
-        }
-
         std::vector<LODGroup::LOD> levels(1);
         levels[0].screenRelativeHeight = 0.1f;
         levels[0].renderers.push_back(LODGroup::LODRenderer{PPtr<Renderer>(renderer)});
