@@ -26,10 +26,6 @@ namespace NorvoWebStream
 {
     void UpdateAllNorvoWebStreams() {}
 }
-namespace SkinnedMeshRenderer
-{
-    void UpdateAllSkinnedMeshes(int) {}
-}
 namespace SubstanceSystem
 {
     void* GetSubstanceSystemPtr() { return nullptr; }

@@ -33,10 +33,6 @@ namespace NorvoWebStream
 {
     void UpdateAllNorvoWebStreams();
 }
-namespace SkinnedMeshRenderer
-{
-    void UpdateAllSkinnedMeshes(int updateType);
-}
 namespace SubstanceSystem
 {
     // Null while no procedural-material system exists.

@@ -23,6 +23,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -51,7 +52,6 @@ namespace
     const int kDelayedCallFixedStep = 1;
     const int kDelayedCallAfterUpdate = 2;
     const int kDelayedCallEndOfFrame = 32;
-    const int kSkinAllVisible = 1;
     const int kLargestVSyncCount = 4;
 
     ProfilerInformation gPlayerEndOfFrame("PlayerEndOfFrame", 1);
@@ -339,7 +339,7 @@ namespace
         {
             TimedInto timing(gFrameStats.skinningTicks);
             if (renderingOnValidDevice)
-                SkinnedMeshRenderer::UpdateAllSkinnedMeshes(kSkinAllVisible);
+                SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth, nullptr);
         }
         UpdateBehaviours(GetUpdateManager());
         if (hook != nullptr)

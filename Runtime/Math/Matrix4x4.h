@@ -134,6 +134,12 @@ public:
 inline constexpr Matrix4x4f Matrix4x4f::identity = Matrix4x4f(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 
 inline Vector4f operator*(const Matrix4x4f& m, const Vector4f& v) { return m.MultiplyVector4(v); }
+inline Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f product(a);
+    product *= b;
+    return product;
+}
 
 // Gauss-Jordan with partial pivoting; out may be in. On failure (a zero
 // pivot) out becomes 16 zeros.

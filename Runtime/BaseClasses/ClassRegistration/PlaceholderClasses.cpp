@@ -77,7 +77,6 @@
     X(PhysicMaterial, 134, 130, NamedObject, kClassConcrete) \
     X(SphereCollider, 135, 56, Norvo::Component, kClassSealed) \
     X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
-    X(SkinnedMeshRenderer, 137, 25, Renderer, kClassConcrete) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \

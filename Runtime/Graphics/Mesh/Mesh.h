@@ -181,6 +181,11 @@ public:
     GfxBuffer* QueryGpuSkinSourceBuffer(int bonesPerVertex);
     void InvalidateGpuSkinSourceBuffers();
     void MarkDynamic() { m_StateBits |= kDynamic; }
+    // Copies of another mesh's vertices keep its colour byte order.
+    void CopyColorsSwizzledBit(const Mesh& source)
+    {
+        m_StateBits = uint8_t((m_StateBits & ~kColorsSwizzled) | (source.m_StateBits & kColorsSwizzled));
+    }
     bool IsSuitableSizeForDynamicBatching() const;
     void GetVertexBufferData(VertexBufferData& out) const;
     int GetPreferredTexCoordChannel(int channel) const;

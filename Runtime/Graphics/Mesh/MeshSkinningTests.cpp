@@ -547,7 +547,7 @@ SUITE(MeshSkinningDeformTests)
         info->weightsPerVertex = 1;
         info->sourceVertices = reinterpret_cast<const uint8_t*>(source);
         info->destVertices = reinterpret_cast<uint8_t*>(plain);
-        info->geometryJob.vertexDest = dest;
+        info->geometryJob.vertexData = dest;
         info->sourceStride = info->destStride = 12;
         info->vertexCount = 2;
         info->meshDataRef = shared;

@@ -106,8 +106,8 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
 void DeformSkinnedMeshJob(SkinMeshInfo* info)
 {
     PROFILER_AUTO(gMeshSkinningSkin);
-    if (info->geometryJob.vertexDest != nullptr)
-        info->destVertices = static_cast<uint8_t*>(info->geometryJob.vertexDest);
+    if (info->geometryJob.vertexData != nullptr)
+        info->destVertices = static_cast<uint8_t*>(info->geometryJob.vertexData);
     DeformSkinnedMesh(*info);
     ReleaseRecord(info);
 }
