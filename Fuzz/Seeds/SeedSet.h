@@ -50,4 +50,5 @@ void WriteCrunchSeeds(SeedSet& seeds);
 void WriteTextureSeeds(SeedSet& seeds);
 void WriteScriptFieldSeeds(SeedSet& seeds);
 void WriteCameraSeeds(SeedSet& seeds);
+void WriteLightSeeds(SeedSet& seeds);
 void WriteOcclusionTomeSeeds(SeedSet& seeds);
