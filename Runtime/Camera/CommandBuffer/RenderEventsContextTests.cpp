@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
@@ -10,6 +11,8 @@
 
 namespace
 {
+    typedef cameratest::CameraFixture CameraEventsFixture;
+
     // Buffers that each leave one float behind, so a replay shows in the
     // device's profile events and in the context.
     struct EventsFixture
@@ -148,5 +151,30 @@ SUITE(RenderingEventsTests)
         CHECK_EQUAL(1, clone->GetRefCount());
         clone->Release();
         events.RemoveAllCommandBuffers();
+    }
+
+    TEST_FIXTURE(CameraEventsFixture, Camera_CountsItsEventsBuffers_ReplaysThemUnderItsMarker_AndReleasesThemAtCleanup)
+    {
+        Camera* camera = NewCamera("Main");
+        RenderingCommandBuffer buffer;
+        Prismal::FastPropertyName name;
+        name.Init("_CameraEventValue");
+        buffer.AddSetGlobalFloat(name, 3.0F);
+        camera->AddCommandBuffer(kRenderCameraEventBeforeGBuffer, &buffer);
+        camera->AddCommandBuffer(kRenderCameraEventBeforeForwardOpaque, &buffer);
+        camera->AddCommandBuffer(kRenderCameraEventBeforeForwardOpaque, &buffer);
+        CHECK_EQUAL(3, camera->GetRenderEventsContext().GetCommandBufferCount());
+        CHECK_EQUAL(4, buffer.GetRefCount());
+
+        ShaderPassContext context;
+        device.ClearEntries();
+        camera->ExecuteCommandBuffers(kRenderCameraEventBeforeForwardOpaque, context);
+        CHECK_EQUAL(1u + 2u, device.CountOf("BeginProfileEvent"));
+        const std::vector<std::string> lines = device.GetLines();
+        REQUIRE CHECK(!lines.empty());
+        CHECK_EQUAL(0u, lines.front().find("BeginProfileEvent(\"CommandBuffer.BeforeForwardOpaque\")"));
+
+        DestroyObjectHighLevel(camera->GetGameObjectPtr());
+        CHECK_EQUAL(1, buffer.GetRefCount());
     }
 }

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -257,6 +258,25 @@ SUITE(RenderingEventsTests)
         invalid.AddDrawMesh(Matrix4x4f::identity, mesh, twoPasses, 0, 5, nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Error, "RenderingCommandBuffer: invalid pass index 5 in DrawMesh");
         Run(invalid, 3);
+        CHECK_EQUAL(0u, Applies());
+    }
+
+    TEST_FIXTURE(ReplayFixture, DrawRenderer_FindsTheRendererByID_AndSkipsOneThatIsGone)
+    {
+        MeshRenderer* renderer = NewTestObject<MeshRenderer>(false);
+        RenderingCommandBuffer buffer;
+        buffer.AddDrawRenderer(renderer, twoPasses, 0, -1);
+        Run(buffer);
+        CHECK_EQUAL(2u, Applies());
+
+        RenderingCommandBuffer invalid;
+        invalid.AddDrawRenderer(renderer, twoPasses, 0, 2);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "RenderingCommandBuffer: invalid pass index 2 in DrawRenderer");
+        Run(invalid);
+        CHECK_EQUAL(0u, Applies());
+
+        DestroySingleObject(renderer);
+        Run(buffer);
         CHECK_EQUAL(0u, Applies());
     }
 
