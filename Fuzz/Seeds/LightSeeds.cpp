@@ -7,23 +7,11 @@
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include <cstring>
 
-namespace
-{
-    SeedBytes Stored(std::uint8_t control, Object& object)
-    {
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        WriteObjectToVector(object, &bytes, kNoTransferInstructionFlags);
-        SeedBytes out{control};
-        out.insert(out.end(), bytes.begin(), bytes.end());
-        return out;
-    }
-}
-
 void WriteLightSeeds(SeedSet& seeds)
 {
     Light* light = static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
     light->Reset();
-    const SeedBytes fresh = Stored(0, *light);
+    const SeedBytes fresh = StoredObjectSeed(0, *light);
     seeds.AddValid("light-default", fresh);
     SeedBytes swapped = fresh;
     swapped[0] = 1;
@@ -36,7 +24,7 @@ void WriteLightSeeds(SeedSet& seeds)
     data.m_Flare.SetInstanceID(678);
     data.m_DrawHalo = true;
     data.m_Shadows.m_Type = 2;
-    seeds.AddValid("light-spot-with-cookie-and-flare", Stored(0, *light));
+    seeds.AddValid("light-spot-with-cookie-and-flare", StoredObjectSeed(0, *light));
 
     data.m_Type = 99;
     data.m_SpotAngle = -1e30F;
@@ -45,6 +33,6 @@ void WriteLightSeeds(SeedSet& seeds)
     data.m_Shadows.m_Bias = 1e38F;
     data.m_Shadows.m_NearPlane = -1.0F;
     data.m_Intensity = 1e38F;
-    seeds.AddHostile("light-values-out-of-range", Stored(0, *light));
+    seeds.AddHostile("light-values-out-of-range", StoredObjectSeed(0, *light));
     DestroySingleObject(light);
 }
