@@ -336,6 +336,71 @@ SUITE(RenderingEventsTests)
         CHECK_EQUAL(0u, Count("SetRenderTargets"));
     }
 
+    TEST_FIXTURE(ReplayFixture, SeveralTargets_BindTogether_AndOneFailedCheckBindsNone)
+    {
+        RenderTexture* a = NewTarget(16);
+        RenderTexture* b = NewTarget(16);
+        const RenderTextureParam colors[2] = {ByInstance(a), ByInstance(b)};
+        RenderingCommandBuffer buffer;
+        buffer.AddSetRenderTarget(2, colors, ByInstance(b), 0, -1);
+        std::vector<RenderSurfaceHandle> during;
+        gOnPluginEvent = [&](int) {
+            GfxDevice& current = *GetGfxDevice();
+            for (int i = 0; i < current.GetActiveRenderTargetCount(); ++i)
+                during.push_back(current.GetActiveRenderColorSurface(i));
+            during.push_back(current.GetActiveRenderDepthSurface());
+        };
+        buffer.AddIssuePluginEvent(&PluginEvent, 0);
+        const RenderSurfaceHandle before = device.GetActiveRenderColorSurface(0);
+        Run(buffer);
+        REQUIRE CHECK_EQUAL(3u, during.size());
+        CHECK(during[0] == a->GetColorSurfaceHandle());
+        CHECK(during[1] == b->GetColorSurfaceHandle());
+        CHECK(during[2] == b->GetDepthSurfaceHandle());
+        CHECK(before == device.GetActiveRenderColorSurface(0));
+
+        const RenderTextureParam missing[2] = {ByInstance(a), ByName("_Nowhere")};
+        RenderingCommandBuffer failing;
+        failing.AddSetRenderTarget(2, missing, RenderTextureParam(), 0, -1);
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "temporary render texture _Nowhere not found");
+        Run(failing);
+        // Only the restore binds.
+        CHECK_EQUAL(1u, Count("SetRenderTargets"));
+    }
+
+    TEST_FIXTURE(ReplayFixture, Blit_GoesThroughTheInstalledBlit_OrIsSkippedWithOneWarning)
+    {
+        RenderTexture* source = NewTarget(16);
+        RenderTexture* destination = NewTarget(16);
+        RenderingCommandBuffer buffer;
+        buffer.AddBlitRenderTarget(ByInstance(source), ByInstance(destination), twoPasses, 1);
+        buffer.AddBlitRenderTarget(ByInstance(source), ByName("_Nowhere"), nullptr, -1);
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "CommandBuffer: Blit is not available");
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "temporary render texture _Nowhere not found while executing Unnamed command buffer (Blit destination)");
+        Run(buffer, 2);
+
+        struct Blit
+        {
+            Texture* source;
+            RenderTexture* destination;
+            Norvo::Material* material;
+            int pass;
+        };
+        static std::vector<Blit> sBlits;
+        sBlits.clear();
+        GetCommandBufferReplayHooks().blit = [](Texture* s, RenderTexture* d, Norvo::Material* m, int pass) {
+            sBlits.push_back({s, d, m, pass});
+        };
+        Run(buffer);
+        REQUIRE CHECK_EQUAL(1u, sBlits.size());
+        CHECK(sBlits[0].source == source);
+        CHECK(sBlits[0].destination == destination);
+        CHECK(sBlits[0].material == twoPasses);
+        CHECK_EQUAL(1, sBlits[0].pass);
+        // A blit counts as a target switch: the targets are put back.
+        CHECK_EQUAL(1u, Count("SetRenderTargets"));
+    }
+
     TEST_FIXTURE(ReplayFixture, MissingTargets_WarnOnceWithTheBufferAndCommand_AndLeaveTheTargetAlone)
     {
         RenderingCommandBuffer buffer;
