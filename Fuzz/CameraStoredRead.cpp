@@ -12,15 +12,6 @@
 
 namespace
 {
-    void ReadSwapped(Object& object, const dynamic_array<std::uint8_t>& bytes)
-    {
-        MemoryCacheReader source(bytes);
-        StreamedBinaryRead<true> reader;
-        CachedReader& cache = reader.Init(kInstrSwapBytes, object.GetMemoryLabel());
-        cache.InitRead(source, 0, bytes.size());
-        object.VirtualRedirectTransfer(reader);
-        cache.End();
-    }
 
     void QueryCamera(Camera& camera)
     {
@@ -45,17 +36,9 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     fuzz::StartObjectModel();
-    if (size < 1)
-        return 0;
-    Object* object = Object::Produce(Camera::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
+    Object* object = fuzz::ProduceStoredObject(Camera::kClassID, data, size);
     if (object == nullptr)
         return 0;
-    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
-    if ((data[0] & 1) != 0)
-        ReadSwapped(*object, bytes);
-    else
-        ReadObjectFromVector(object, bytes, kNoTransferInstructionFlags);
     QueryCamera(*static_cast<Camera*>(object));
     DestroySingleObject(object);
     return 0;

@@ -19,15 +19,6 @@ namespace
 {
     const ClassIDType kClasses[4] = {Texture2D::kClassID, Cubemap::kClassID, Texture3D::kClassID, SparseTexture::kClassID};
 
-    void ReadSwapped(Object& object, const dynamic_array<std::uint8_t>& bytes)
-    {
-        MemoryCacheReader source(bytes);
-        StreamedBinaryRead<true> reader;
-        CachedReader& cache = reader.Init(kInstrSwapBytes, object.GetMemoryLabel());
-        cache.InitRead(source, 0, bytes.size());
-        object.VirtualRedirectTransfer(reader);
-        cache.End();
-    }
 
     void QueryPixels(Object& object)
     {
@@ -72,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
     bytes.assign(data + 1, data + size);
     if ((data[0] & 4) != 0)
-        ReadSwapped(*object, bytes);
+        fuzz::ReadSwapped(*object, bytes);
     else
         ReadObjectFromVector(object, bytes, kNoTransferInstructionFlags);
     QueryPixels(*object);

@@ -10,14 +10,6 @@
 
 namespace
 {
-    SeedBytes Stored(std::uint8_t control, Object& object)
-    {
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        WriteObjectToVector(object, &bytes, kNoTransferInstructionFlags);
-        SeedBytes out{control};
-        out.insert(out.end(), bytes.begin(), bytes.end());
-        return out;
-    }
 
     void PutFloat(SeedBytes& seed, size_t offset, float value)
     {
@@ -38,7 +30,7 @@ void WriteCameraSeeds(SeedSet& seeds)
 {
     Camera* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
     camera->Reset();
-    const SeedBytes fresh = Stored(0, *camera);
+    const SeedBytes fresh = StoredObjectSeed(0, *camera);
     seeds.AddValid("camera-default", fresh);
     SeedBytes swapped = fresh;
     swapped[0] = 1;
@@ -47,7 +39,7 @@ void WriteCameraSeeds(SeedSet& seeds)
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(3.0F);
     camera->SetNormalizedViewportRect(Rectf(-0.5F, 0.25F, 1.0F, 2.0F));
-    seeds.AddValid("camera-orthographic-offset-viewport", Stored(0, *camera));
+    seeds.AddValid("camera-orthographic-offset-viewport", StoredObjectSeed(0, *camera));
 
     SeedBytes degenerate = fresh;
     PutFloat(degenerate, kNear, 0.0F);

@@ -44,6 +44,7 @@ int main(int argc, char** argv)
         {"texture_stored_read", WriteTextureSeeds},
         {"script_fields", WriteScriptFieldSeeds},
         {"camera_stored_read", WriteCameraSeeds},
+        {"light_stored_read", WriteLightSeeds},
         {"occlusion_tome", WriteOcclusionTomeSeeds},
     };
     bool ok = true;

@@ -1,4 +1,6 @@
 #include "Fuzz/Seeds/SeedSet.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
 #include <cstdio>
 #include <filesystem>
 
@@ -42,4 +44,13 @@ void SeedSet::Write(const std::string& name, const SeedBytes& bytes)
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         m_Ok = false;
     std::fclose(file);
+}
+
+SeedBytes StoredObjectSeed(std::uint8_t control, Object& object)
+{
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToVector(object, &bytes, kNoTransferInstructionFlags);
+    SeedBytes out{control};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
 }

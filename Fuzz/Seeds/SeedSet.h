@@ -9,6 +9,10 @@
 
 typedef std::vector<std::uint8_t> SeedBytes;
 
+class Object;
+// The control byte followed by the object's stored bytes.
+SeedBytes StoredObjectSeed(std::uint8_t control, Object& object);
+
 class SeedSet
 {
 public:
@@ -50,4 +54,5 @@ void WriteCrunchSeeds(SeedSet& seeds);
 void WriteTextureSeeds(SeedSet& seeds);
 void WriteScriptFieldSeeds(SeedSet& seeds);
 void WriteCameraSeeds(SeedSet& seeds);
+void WriteLightSeeds(SeedSet& seeds);
 void WriteOcclusionTomeSeeds(SeedSet& seeds);

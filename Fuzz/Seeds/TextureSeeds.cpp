@@ -12,14 +12,6 @@
 
 namespace
 {
-    SeedBytes Stored(std::uint8_t control, Object& object)
-    {
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        WriteObjectToVector(object, &bytes, kNoTransferInstructionFlags);
-        SeedBytes out{control};
-        out.insert(out.end(), bytes.begin(), bytes.end());
-        return out;
-    }
 
     template<class T>
     T* Make()
@@ -37,21 +29,21 @@ namespace
 void WriteTextureSeeds(SeedSet& seeds)
 {
     Texture2D* empty = Make<Texture2D>();
-    seeds.AddValid("texture2d-empty", Stored(0, *empty));
+    seeds.AddValid("texture2d-empty", StoredObjectSeed(0, *empty));
     Texture2D* texture = Make<Texture2D>();
     texture->InitTexture(8, 4, kTexFormatRGBA32, Texture2D::kMipMapFlag, 1, -1, 0);
-    const SeedBytes plain = Stored(0, *texture);
+    const SeedBytes plain = StoredObjectSeed(0, *texture);
     seeds.AddValid("texture2d-8x4-mips", plain);
     texture->InitTexture(4, 4, kTexFormatRGB565, 0, 1, -1, 0);
-    seeds.AddValid("texture2d-rgb565", Stored(0, *texture));
+    seeds.AddValid("texture2d-rgb565", StoredObjectSeed(0, *texture));
     Cubemap* cube = Make<Cubemap>();
     cube->InitTexture(4, 4, kTexFormatRGBA32, Texture2D::kMipMapFlag, 6, -1, 0);
-    seeds.AddValid("cubemap-4", Stored(1, *cube));
+    seeds.AddValid("cubemap-4", StoredObjectSeed(1, *cube));
     Texture3D* volume = Make<Texture3D>();
     volume->InitTexture(4, 4, 4, kTexFormatRGBA32, true);
-    seeds.AddValid("texture3d-4", Stored(2, *volume));
+    seeds.AddValid("texture3d-4", StoredObjectSeed(2, *volume));
     SparseTexture* sparse = Make<SparseTexture>();
-    seeds.AddValid("sparse", Stored(3, *sparse));
+    seeds.AddValid("sparse", StoredObjectSeed(3, *sparse));
 
     // The name is "" in every seed: the header words sit at fixed offsets.
     SeedBytes huge = plain;
@@ -61,7 +53,7 @@ void WriteTextureSeeds(SeedSet& seeds)
     SeedBytes wide = plain;
     PutWord(wide, 1 + 4, 0x7FFFFFFF);
     seeds.AddHostile("texture2d-width-huge", wide);
-    SeedBytes volumeHuge = Stored(2, *volume);
+    SeedBytes volumeHuge = StoredObjectSeed(2, *volume);
     PutWord(volumeHuge, 1 + 4, 2048);
     PutWord(volumeHuge, 1 + 8, 2048);
     PutWord(volumeHuge, 1 + 12, 2048);

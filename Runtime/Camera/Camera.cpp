@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/StoredCullingMask.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
@@ -21,7 +22,6 @@ namespace
     const float kDefaultFieldOfView = 60.0F;
     const float kMinimumClipGap = 0.01F;
     const TransferMetaFlags kHideInEditorFlag = TransferMetaFlags(0x800);
-    const TransferMetaFlags kCullingMaskBitsFlags = TransferMetaFlags(0x400001);
 
     void OnTransformChangedMessage(void* receiver, int, MessageData&)
     {
@@ -40,23 +40,6 @@ namespace
         {
             transfer.SetVersion(2);
             rect.Transfer(transfer);
-        }
-    };
-
-    struct StoredCullingMask
-    {
-        uint32_t& bits;
-        static const char* GetTypeString() { return "BitField"; }
-        static bool MightContainPPtr() { return false; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.SetVersion(2);
-            transfer.Transfer(bits, "m_Bits", kCullingMaskBitsFlags);
-            // Layers 16 to 31 were added in version 2; an old mask that drew
-            // the default UI layer (5) draws every new layer too.
-            if (transfer.IsVersionSmallerOrEqual(1) && (bits & (1u << 5)) != 0)
-                bits |= 0xFFFF0000u;
         }
     };
 }
@@ -213,7 +196,13 @@ void Camera::MainThreadCleanup()
     // A script may destroy the camera in the middle of its render.
     CleanupDepthTextures();
     ClearShadowMapCache(m_ShadowCache);
+    m_RenderEvents.RemoveAllCommandBuffers();
     Super::MainThreadCleanup();
+}
+
+void Camera::ExecuteCommandBuffers(int event, ShaderPassContext& context) const
+{
+    m_RenderEvents.ExecuteCommandBuffers(event, context, kProfilerBlocksForRenderCameraEvents, GetInstanceID());
 }
 
 void Camera::TransformChanged()

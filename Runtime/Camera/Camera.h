@@ -6,6 +6,7 @@
 // cached: an implicit matrix follows the transform and settings and is
 // rebuilt when dirty, a matrix a script set stays until it is reset.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
@@ -387,6 +388,17 @@ public:
     void CalculateFrustumPlanes(Plane* planes, const Matrix4x4f& worldToClip, float farDistance,
                                 float& baseFarDistance, bool useViewMatrix) const;
 
+    // Command buffers of the camera's events; the render calls
+    // ExecuteCommandBuffers at each event and ReleaseCommandBufferTempRTs
+    // once it has rendered.
+    void AddCommandBuffer(int event, RenderingCommandBuffer* buffer) { m_RenderEvents.AddCommandBuffer(event, buffer); }
+    void RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer) { m_RenderEvents.RemoveCommandBuffer(event, buffer); }
+    void RemoveCommandBuffers(int event) { m_RenderEvents.RemoveCommandBuffers(event); }
+    void RemoveAllCommandBuffers() { m_RenderEvents.RemoveAllCommandBuffers(); }
+    const RenderEventsContext& GetRenderEventsContext() const { return m_RenderEvents; }
+    void ExecuteCommandBuffers(int event, ShaderPassContext& context) const;
+    void ReleaseCommandBufferTempRTs() const { m_RenderEvents.ReleaseTempRTs(); }
+
 private:
     static int s_HDRKeyword;
     static int s_GammaColorSpaceKeyword;
@@ -471,6 +483,7 @@ private:
     float m_StereoConvergence;
     int32_t m_CameraType;
     bool m_StereoMirrorMode;
+    RenderEventsContext m_RenderEvents{kRenderCameraEventCount};
 };
 
 // The camera's pixel rectangle, or the whole screen for no camera.

@@ -47,3 +47,14 @@ bool GrowableBuffer::EnlargeBuffer(uint64_t position, uint64_t end)
     m_Capacity = uint32_t(capacity);
     return true;
 }
+
+uint8_t* GrowableBuffer::ReserveAt(uint32_t position, uint32_t count)
+{
+    const uint64_t end = uint64_t(position) + count;
+    if (end > m_Capacity && !EnlargeBuffer(position, end))
+        return nullptr;
+    if (position > m_Size)
+        std::memset(m_Data + m_Size, 0, position - m_Size);
+    m_Size = uint32_t(end);
+    return m_Data + position;
+}

@@ -58,6 +58,12 @@ public:
     // may move. False (with an error) when the buffer cannot grow.
     bool EnlargeBuffer(uint64_t position, uint64_t end);
 
+    // Makes bytes position to position + count writable, zeroing any gap left
+    // behind the old end, and moves the end there. Null when it cannot grow.
+    uint8_t* ReserveAt(uint32_t position, uint32_t count);
+    // Forgets the content; the capacity stays.
+    void ClearKeepCapacity() { m_Size = 0; }
+
     uint32_t size() const { return m_Size; }
     uint32_t capacity() const { return m_Capacity; }
     uint8_t* data() { return m_Data; }

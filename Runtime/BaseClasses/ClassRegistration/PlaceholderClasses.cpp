@@ -60,11 +60,9 @@
     X(TrailRenderer, 96, 25, Renderer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(RenderSettings, 104, 3, LevelGameManager, kClassConcrete) \
-    X(Light, 108, 8, PlaceholderBehaviour, kClassSealed) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
-    X(Flare, 121, 130, NamedObject, kClassConcrete) \
     X(Halo, 122, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LensFlare, 123, 8, PlaceholderBehaviour, kClassConcrete) \
     X(FlareLayer, 124, 8, PlaceholderBehaviour, kClassConcrete) \
