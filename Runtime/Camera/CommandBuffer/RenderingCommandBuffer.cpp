@@ -3,7 +3,10 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -120,9 +123,29 @@ namespace
     const char* DrawCommandName(RenderCommandType type) { return kDrawCommandNames[type]; }
 }
 
+namespace
+{
+    RenderTexture* CurrentCameraBuiltinRenderTexture(BuiltinRenderTextureType type, bool& cameraFound)
+    {
+        const RenderManager* manager = GetRenderManagerPtr();
+        const Camera* camera = manager != nullptr ? manager->GetCurrentCameraPtr() : nullptr;
+        cameraFound = camera != nullptr;
+        return camera != nullptr ? camera->GetBuiltinRenderTexture(type) : nullptr;
+    }
+
+    void BlitWithImageFilters(Texture* source, RenderTexture* destination, Norvo::Material* material, int pass)
+    {
+        if (material != nullptr)
+            ImageFilters::Blit(source, destination, material, pass, true, CubemapFace(-1), Vector2f(1.0F, 1.0F),
+                               Vector2f(0.0F, 0.0F));
+        else
+            ImageFilters::Blit(source, destination);
+    }
+}
+
 CommandBufferReplayHooks& GetCommandBufferReplayHooks()
 {
-    static CommandBufferReplayHooks hooks;
+    static CommandBufferReplayHooks hooks = {CurrentCameraBuiltinRenderTexture, BlitWithImageFilters};
     return hooks;
 }
 

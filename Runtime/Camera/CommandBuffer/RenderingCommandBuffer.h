@@ -148,8 +148,9 @@ private:
 // Record sizes, opcode included, without a draw's sheet.
 uint32_t GetRenderCommandRecordSize(RenderCommandType type);
 
-// What replay reaches in later rendering steps; absent entries give the
-// neutral answer. The lead's start-up installs them.
+// What replay reaches of the current camera and of the blits. They start as
+// the current camera's built-in targets and the image-filter blits; tests
+// put in their own, and a null entry gives the neutral answer.
 struct CommandBufferReplayHooks
 {
     // The current camera's built-in target of the type (1..14); cameraFound

@@ -375,6 +375,7 @@ SUITE(RenderingEventsTests)
         RenderingCommandBuffer buffer;
         buffer.AddBlitRenderTarget(ByInstance(source), ByInstance(destination), twoPasses, 1);
         buffer.AddBlitRenderTarget(ByInstance(source), ByName("_Nowhere"), nullptr, -1);
+        GetCommandBufferReplayHooks().blit = nullptr;
         ExpectLogMessageTriggeredByTest(LogType_Warning, "CommandBuffer: Blit is not available");
         ExpectLogMessageTriggeredByTest(LogType_Warning, "temporary render texture _Nowhere not found while executing Unnamed command buffer (Blit destination)");
         Run(buffer, 2);
@@ -399,6 +400,17 @@ SUITE(RenderingEventsTests)
         CHECK_EQUAL(1, sBlits[0].pass);
         // A blit counts as a target switch: the targets are put back.
         CHECK_EQUAL(1u, Count("SetRenderTargets"));
+    }
+
+    TEST_FIXTURE(ReplayFixture, Blit_ByDefault_ReachesTheImageFilterCopy)
+    {
+        RenderTexture* source = NewTarget(16);
+        RenderTexture* destination = NewTarget(16);
+        RenderingCommandBuffer buffer;
+        buffer.AddBlitRenderTarget(ByInstance(source), ByInstance(destination), nullptr, -1);
+        // The test host has no copy shader: reaching the image-filter copy is what shows.
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to use Blit. Shader is not yet initialized!");
+        Run(buffer);
     }
 
     TEST_FIXTURE(ReplayFixture, MissingTargets_WarnOnceWithTheBufferAndCommand_AndLeaveTheTargetAlone)

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -158,6 +159,11 @@ namespace
     // Remembers the bindings the module was given.
     struct FakeAnimation : IAnimation
     {
+        bool PathHashesToIndices(Norvo::Component&, const unsigned*, unsigned long, unsigned short*) override
+        {
+            return false;
+        }
+        JobFence& GetReadWriteGlobalSpaceSkeletonPoseFence(Norvo::Component*) override { return fence; }
         void RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding) override
         {
             registrations.push_back({classID, customBindingType, binding});
@@ -169,6 +175,7 @@ namespace
             IAnimationBinding* binding;
         };
         std::vector<Registration> registrations;
+        JobFence fence{};
     };
 
     BoundCurve Bind(const LightPropertyBinding& binding, Light& light, const char* path)
