@@ -16,18 +16,7 @@ namespace
             if (!CreateOnRealDriver())
                 return;
             ScopedIgnoreDriverAllocationsGL ignore;
-            ApiGLES& api = device->GetApi();
-            api.glGenRenderbuffers(1, &colorBuffer);
-            api.glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-            api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-            api.glGenFramebuffers(1, &framebuffer);
-            api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-            RenderSurfaceBase* color = nullptr;
-            RenderSurfaceBase* depth = nullptr;
-            device->GetFramebuffer().SetupDefaultFramebuffer(&color, &depth, framebuffer);
-            device->InvalidateState();
-            device->SetViewport(RectT<int>(0, 0, kSize, kSize));
+            UseOffscreenDefaultFramebuffer(kSize);
         }
 
         ~CameraClearGLFixture() override
@@ -38,13 +27,7 @@ namespace
             if (device == nullptr)
                 return;
             ScopedIgnoreDriverAllocationsGL ignore;
-            ApiGLES& api = device->GetApi();
-            api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            api.glDeleteFramebuffers(1, &framebuffer);
-            api.glDeleteRenderbuffers(1, &colorBuffer);
-            while (api.glGetError() != GL_NO_ERROR)
-            {
-            }
+            ReleaseOffscreenDefaultFramebuffer();
         }
 
         Camera* NewSolidColorCamera(const ColorRGBAf& background)
@@ -64,15 +47,13 @@ namespace
         {
             uint8_t rgba[4] = {};
             ApiGLES& api = device->GetApi();
-            api.BindFramebuffer(gl::kReadFramebuffer, framebuffer);
+            api.BindFramebuffer(gl::kReadFramebuffer, offscreenFramebuffer);
             api.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
             return rgba[0];
         }
 
         ColorSpace savedColorSpace;
         int gameObjectID = 0;
-        GLuint colorBuffer = 0;
-        GLuint framebuffer = 0;
     };
 }
 

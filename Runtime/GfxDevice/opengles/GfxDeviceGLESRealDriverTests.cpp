@@ -63,19 +63,7 @@ SUITE(GfxDeviceGLESRealDriver)
         {
             if (!CreateOnRealDriver())
                 return;
-            ApiGLES& api = device->GetApi();
-            api.glGenRenderbuffers(1, &colorBuffer);
-            api.glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-            api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-            api.glGenFramebuffers(1, &framebuffer);
-            api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-            // The window's framebuffer is ours for the test.
-            RenderSurfaceBase* color = nullptr;
-            RenderSurfaceBase* depth = nullptr;
-            device->GetFramebuffer().SetupDefaultFramebuffer(&color, &depth, framebuffer);
-            device->InvalidateState();
-            device->SetViewport(RectT<int>(0, 0, kSize, kSize));
+            UseOffscreenDefaultFramebuffer(kSize);
         }
 
         ~DrawFixture()
@@ -85,12 +73,7 @@ SUITE(GfxDeviceGLESRealDriver)
             ApiGLES& api = device->GetApi();
             if (program != 0)
                 api.DeleteProgram(program);
-            api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            api.glDeleteFramebuffers(1, &framebuffer);
-            api.glDeleteRenderbuffers(1, &colorBuffer);
-            while (api.glGetError() != GL_NO_ERROR)
-            {
-            }
+            ReleaseOffscreenDefaultFramebuffer();
         }
 
         GLuint MakeTriangleProgram()
@@ -124,13 +107,11 @@ SUITE(GfxDeviceGLESRealDriver)
         {
             uint8_t rgba[4] = {};
             ApiGLES& api = device->GetApi();
-            api.BindFramebuffer(gl::kReadFramebuffer, framebuffer);
+            api.BindFramebuffer(gl::kReadFramebuffer, offscreenFramebuffer);
             api.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
             return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
         }
 
-        GLuint colorBuffer = 0;
-        GLuint framebuffer = 0;
         GLuint program = 0;
     };
 

@@ -89,6 +89,36 @@ struct GfxDeviceGLESFixture : public GLContextFixture
 
     DeviceStateGLES& State() { return device->GetState(); }
 
+    // A size x size RGBA8 renderbuffer made the device's default framebuffer,
+    // so real-driver tests draw and read back without a window.
+    void UseOffscreenDefaultFramebuffer(int size)
+    {
+        ApiGLES& api = device->GetApi();
+        api.glGenRenderbuffers(1, &offscreenColorBuffer);
+        api.glBindRenderbuffer(GL_RENDERBUFFER, offscreenColorBuffer);
+        api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+        api.glGenFramebuffers(1, &offscreenFramebuffer);
+        api.glBindFramebuffer(GL_FRAMEBUFFER, offscreenFramebuffer);
+        api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColorBuffer);
+        RenderSurfaceBase* color = nullptr;
+        RenderSurfaceBase* depth = nullptr;
+        device->GetFramebuffer().SetupDefaultFramebuffer(&color, &depth, offscreenFramebuffer);
+        device->InvalidateState();
+        device->SetViewport(RectT<int>(0, 0, size, size));
+    }
+
+    // Deletes the offscreen framebuffer and drains the errors the test left.
+    void ReleaseOffscreenDefaultFramebuffer()
+    {
+        ApiGLES& api = device->GetApi();
+        api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        api.glDeleteFramebuffers(1, &offscreenFramebuffer);
+        api.glDeleteRenderbuffers(1, &offscreenColorBuffer);
+        while (api.glGetError() != GL_NO_ERROR)
+        {
+        }
+    }
+
     GraphicsCaps savedCaps;
     GraphicsCapsGLES* savedCapsGLES;
     ApiGLES* savedGL;
@@ -99,4 +129,6 @@ struct GfxDeviceGLESFixture : public GLContextFixture
     GfxDeviceGLES* device = nullptr;
     std::unique_ptr<ScopedGfxDeviceForTests> scope;
     std::string initLog;
+    GLuint offscreenColorBuffer = 0;
+    GLuint offscreenFramebuffer = 0;
 };
