@@ -59,7 +59,9 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& target)
     const int boneCount = GetBindposeCount();
     if (boneCount == 0)
         return;
-    dynamic_array<Matrix4x4f> poses(size_t(boneCount), kMemTempAlloc);
+    // Every pose is written by the calculation.
+    dynamic_array<Matrix4x4f> poses(kMemTempAlloc);
+    poses.resize_uninitialized(size_t(boneCount));
     if (!CalculateAnimatedPoses(poses.data(), boneCount))
         return;
     Matrix4x4f ownInverse;
