@@ -3,6 +3,7 @@
 // replays at camera and light events or on request. Records live in one
 // flat in-memory stream; objects are named by instance ID and resolved at
 // replay, so a command whose objects are gone is skipped quietly.
+#include "Runtime/Camera/BuiltinRenderTextureType.h"
 #include "Runtime/Containers/GrowableBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
@@ -22,18 +23,6 @@ namespace Norvo { class Component; }
 struct ShaderPassContext;
 namespace Norvo { class Material; }
 typedef int32_t CubemapFace;
-
-// Which target a recorded texture parameter names: 0 by name or instance,
-// 1 the active target, 2 the camera's target, 3..14 the render loop's
-// built-in temporaries; any other value counts as 0.
-typedef int32_t BuiltinRenderTextureType;
-enum
-{
-    kBuiltinRTNone = 0,
-    kBuiltinRTCurrentActive = 1,
-    kBuiltinRTCameraTarget = 2,
-    kBuiltinRTLastBuiltin = 14
-};
 
 struct RenderTextureParam
 {

@@ -2,21 +2,12 @@
 // A camera's render-loop state: for now the camera's image-filter chain and
 // the temporaries the loop registers by built-in type for command buffers,
 // handed back when the camera is done. One per camera, for its lifetime.
+#include "Runtime/Camera/BuiltinRenderTextureType.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include <cstdint>
 
 class Camera;
 class RenderTexture;
-
-// 0 none, 1 the active target, 2 the camera target, 3 to 14 the loop's
-// temporaries.
-typedef int32_t BuiltinRenderTextureType;
-enum
-{
-    kBuiltinRTCurrentActive = 1,
-    kBuiltinRTCameraTarget = 2,
-    kBuiltinRenderTextureTypeCount = 15,
-};
 
 struct RenderLoop
 {
