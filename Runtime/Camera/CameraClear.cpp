@@ -1,5 +1,6 @@
 // Clearing a camera's target by its clear mode, and its skybox.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,8 +18,6 @@ namespace
     const uint32_t kClearColor = 1;
     const uint32_t kClearDepthStencil = 2 | 4;
     const uint32_t kClearAll = 7;
-    const int kCameraEventBeforeSkybox = 14;
-    const int kCameraEventAfterSkybox = 15;
 }
 
 uint32_t Camera::GetClearMask(uint32_t clearMode, bool skyboxMaterial, bool forceFullClear)
@@ -71,10 +70,10 @@ void Camera::RenderSkybox()
     Material* skybox = GetSkyboxMaterial();
     if (skybox == nullptr)
         return;
-    ExecuteCameraEvent(kCameraEventBeforeSkybox, *g_SharedPassContext);
+    ExecuteCameraEvent(kRenderCameraEventBeforeSkybox, *g_SharedPassContext);
     if (GetCameraRenderingHooks().renderSkybox != nullptr)
         GetCameraRenderingHooks().renderSkybox(skybox, *this);
-    ExecuteCameraEvent(kCameraEventAfterSkybox, *g_SharedPassContext);
+    ExecuteCameraEvent(kRenderCameraEventAfterSkybox, *g_SharedPassContext);
 }
 
 void Camera::ClearNoSkybox(bool colorOnly)

@@ -1,5 +1,6 @@
 // The depth and depth-normals textures a camera renders before its scene.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,11 +18,6 @@ namespace
 {
     ProfilerInformation gUpdateDepthTextureMarker("UpdateDepthTexture", kGroupRender);
     ProfilerInformation gUpdateDepthNormalsTextureMarker("UpdateDepthNormalsTexture", kGroupRender);
-
-    const int kCameraEventBeforeDepthTexture = 0;
-    const int kCameraEventAfterDepthTexture = 1;
-    const int kCameraEventBeforeDepthNormalsTexture = 2;
-    const int kCameraEventAfterDepthNormalsTexture = 3;
 
     Prismal::FastPropertyName PropertyName(const char* text)
     {
@@ -116,7 +112,7 @@ void Camera::RenderDepthTexture(const CullResults& results, ShaderPassContext& c
     device->BeginProfileEvent("UpdateDepthTexture");
     ReleaseTemporary(m_DepthTexture);
     m_DepthTexture = BeginDepthTextureRender("Camera DepthTexture", kDepthFormat24, kRTFormatDepth,
-                                             ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F), kCameraEventBeforeDepthTexture, context);
+                                             ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F), kRenderCameraEventBeforeDepthTexture, context);
     if (m_DepthTexture != nullptr)
     {
         if (GetCameraRenderingHooks().renderSceneDepthPass != nullptr)
@@ -126,7 +122,7 @@ void Camera::RenderDepthTexture(const CullResults& results, ShaderPassContext& c
         static const Prismal::FastPropertyName lastDepthName = PropertyName("_LastCameraDepthTexture");
         m_DepthTexture->SetGlobalProperty(depthName, context);
         m_DepthTexture->SetGlobalProperty(lastDepthName, context);
-        ExecuteCameraEvent(kCameraEventAfterDepthTexture, context);
+        ExecuteCameraEvent(kRenderCameraEventAfterDepthTexture, context);
     }
     device->EndProfileEvent();
 }
@@ -150,7 +146,7 @@ void Camera::RenderDepthNormalsTexture(const CullResults& results, ShaderPassCon
     device->BeginProfileEvent("UpdateDepthNormalsTexture");
     ReleaseTemporary(m_DepthNormalsTexture);
     m_DepthNormalsTexture = BeginDepthTextureRender("Camera DepthNormalsTexture", kDepthFormat16, kRTFormatARGB32,
-                                                    ColorRGBAf(0.5F, 0.5F, 1.0F, 1.0F), kCameraEventBeforeDepthNormalsTexture,
+                                                    ColorRGBAf(0.5F, 0.5F, 1.0F, 1.0F), kRenderCameraEventBeforeDepthNormalsTexture,
                                                     context);
     if (m_DepthNormalsTexture != nullptr)
     {
@@ -161,7 +157,7 @@ void Camera::RenderDepthNormalsTexture(const CullResults& results, ShaderPassCon
         static const Prismal::FastPropertyName lastNormalsName = PropertyName("_LastCameraDepthNormalsTexture");
         m_DepthNormalsTexture->SetGlobalProperty(normalsName, context);
         m_DepthNormalsTexture->SetGlobalProperty(lastNormalsName, context);
-        ExecuteCameraEvent(kCameraEventAfterDepthNormalsTexture, context);
+        ExecuteCameraEvent(kRenderCameraEventAfterDepthNormalsTexture, context);
     }
     device->EndProfileEvent();
 }

@@ -2,6 +2,7 @@
 // the camera's built-in shader values, the path and HDR decisions and the
 // clean-up afterwards.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
@@ -27,9 +28,6 @@
 namespace
 {
     ProfilerInformation gDrawingMarker("Drawing", kGroupRender);
-
-    // The camera's event after everything else of its render.
-    const int kCameraEventAfterEverything = 20;
 
     int QualityAntiAliasing()
     {
@@ -185,7 +183,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
             EndRenderOfDestroyedCamera(results);
             return;
         }
-        ExecuteCameraEvent(kCameraEventAfterEverything, context);
+        ExecuteCameraEvent(kRenderCameraEventAfterEverything, context);
     }
 
     SyncFenceCullResults(results);

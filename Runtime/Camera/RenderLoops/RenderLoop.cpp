@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -53,24 +54,15 @@ void CleanupAfterRenderLoop(RenderLoop& loop)
     }
 }
 
-namespace
-{
-    // Camera events around the two stages of the filters.
-    const int kCameraEventBeforeImageEffectsOpaque = 12;
-    const int kCameraEventAfterImageEffectsOpaque = 13;
-    const int kCameraEventBeforeImageEffects = 18;
-    const int kCameraEventAfterImageEffects = 19;
-}
-
 void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueStage)
 {
     Camera& camera = *loop.camera;
     ShaderPassContext& context = *g_SharedPassContext;
     const bool needsIntoRT = camera.CalculateNeedsToRenderIntoRT();
     const bool usesScreenForCompositing = camera.GetUsesScreenForCompositing(needsIntoRT);
-    camera.ExecuteCameraEvent(opaqueStage ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
+    camera.ExecuteCameraEvent(opaqueStage ? kRenderCameraEventBeforeImageEffectsOpaque : kRenderCameraEventBeforeImageEffects, context);
     loop.imageFilters.DoRender(target, needsIntoRT, opaqueStage, usesScreenForCompositing, camera.IsUsingHDR());
-    camera.ExecuteCameraEvent(opaqueStage ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
+    camera.ExecuteCameraEvent(opaqueStage ? kRenderCameraEventAfterImageEffectsOpaque : kRenderCameraEventAfterImageEffects, context);
     if (opaqueStage && !usesScreenForCompositing)
         camera.SetCurrentTargetTexture(loop.imageFilters.GetTargetAfterOpaque(needsIntoRT, false));
 }
