@@ -59,8 +59,8 @@ void SetCullingPlanes(CullingParameters& parameters, const Plane* planes, int co
 }
 
 CullResults::CullResults()
-    : visibleRecords(kMemTempJobAlloc), willRenderRenderers(kMemTempAlloc), culledLights(kMemTempAlloc),
-      perObjectLightIndices(kMemTempAlloc), shadowedLights(kMemTempAlloc), lodData(kMemTempAlloc),
+    : visibleRecords(kMemTempJobAlloc), willRenderRenderers(kMemTempAlloc), perObjectLights(kMemTempAlloc),
+      perObjectLightOffsets(kMemTempAlloc), shadowedLights(kMemTempAlloc), lodData(kMemTempAlloc),
       treeSceneNodes(kMemTempAlloc), treeBoundingBoxes(kMemTempAlloc), combinedDynamicVisibleList(kMemTempAlloc),
       combinedDynamicVisibleCorners(kMemTempAlloc)
 {

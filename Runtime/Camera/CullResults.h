@@ -144,7 +144,9 @@ struct VisibleNode
     int32_t transformType = 0;
     BaseRenderer* renderer = nullptr;
     float lodFade = kLODFadeDisabled;
-    uint32_t reserved = 0;
+    // Written by per-object light culling: some of the node's lights are
+    // off-screen active lights.
+    bool hasOffScreenLights = false;
 };
 
 // One shadow-casting active light: its casters per renderer list, the fence
@@ -180,8 +182,10 @@ struct CullResults
     dynamic_array<BaseRenderer*> visibleRenderersByType[11];
     ActiveLights activeLights;
     JobFence perObjectLightFence;
-    dynamic_array<int> culledLights;
-    dynamic_array<int> perObjectLightIndices;
+    // Per visible node, its lights: node k's are perObjectLights[offsets[k]
+    // .. offsets[k + 1] - 1].
+    dynamic_array<CulledLight> perObjectLights;
+    dynamic_array<uint32_t> perObjectLightOffsets;
     dynamic_array<ShadowedLight, 16> shadowedLights;
     SceneCullingParameters sceneCullParameters;
     dynamic_array<LODDataArray> lodData;
