@@ -126,6 +126,11 @@ public:
     void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
     int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
+    // 0 none, 1 interpolate at the object, 2 one probe by index.
+    int GetLightProbeUsage() const { return m_LightProbeUsage; }
+    void SetLightProbeUsage(int usage) { m_LightProbeUsage = usage; }
+    int GetLightProbeIndex() const { return m_LightProbeIndex; }
+    void SetLightProbeIndex(int index) { m_LightProbeIndex = index; }
     PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
     void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
@@ -151,7 +156,8 @@ protected:
     ShaderPropertySheet* m_CustomProperties = nullptr;
     uint32_t m_SortingKey = 0x80008000u;
     int32_t m_LightProbeUsage = 0;
-    int32_t m_RendererOwnedValue = -1;
+    // Mode 1: the tetrahedral walk's cell hint; mode 2: the probe's index.
+    int32_t m_LightProbeIndex = -1;
     PPtr<Transform> m_ProbeAnchor;
 };
 

@@ -100,8 +100,6 @@ public:
     static uint32_t CalculateSortingKey(int16_t layerValue, int16_t order);
 
     // Probes.
-    int GetLightProbeUsage() const { return m_LightProbeUsage; }
-    void SetLightProbeUsage(int usage) { m_LightProbeUsage = usage; }
     // The anchor's position, else the centre of finite world bounds, else the origin.
     Vector3f GetLightProbeInterpolationPosition();
 
