@@ -276,6 +276,9 @@ void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo* info, bool lastGPUSkinThisFrame
             device.SkinOnGPU(buffers.vertexStreams[0], static_cast<GfxBuffer*>(info->gpuSourceBuffer), m_GPUSkinPoseBuffer,
                              m_SkinnedVertexBuffer, info->vertexCount, info->weightsPerVertex, channelMask,
                              lastGPUSkinThisFrame);
+            // The device skins as if drawing the vertices once: a call with
+            // no primitives, counted only while statistics are gathered.
+            device.GetFrameStats().AddDrawCall(0, uint32_t(info->vertexCount));
         }
         SkinMeshInfo::Deallocate(info);
         return;

@@ -168,13 +168,20 @@ SUITE(SkinnedMeshRendererTests)
         REQUIRE CHECK_EQUAL(rendererPart.size() + tail.size(), written.size());
         CHECK_ARRAY_EQUAL(tail.data(), written.data() + rendererPart.size(), int(tail.size()));
 
-        SkinnedMeshRenderer& copy = *NewTestObject<SkinnedMeshRenderer>(true);
-        ReadStoredFormSafely(source, "SkinnedMeshRenderer", copy);
-        CHECK_EQUAL(4, copy.GetQuality());
-        CHECK(copy.GetUpdateWhenOffscreen());
-        CHECK_EQUAL(2u, copy.GetBones().size());
-        CHECK(!copy.IsAABBDirty());
-        CHECK_EQUAL(6.0f, copy.GetStoredAABB().GetExtent().z);
+        // Both readers the loader uses: the safe one for type-tree files and
+        // the streamed one, which must consume exactly the written bytes.
+        SkinnedMeshRenderer& safeCopy = *NewTestObject<SkinnedMeshRenderer>(true);
+        ReadStoredFormSafely(source, "SkinnedMeshRenderer", safeCopy);
+        SkinnedMeshRenderer& streamedCopy = *NewTestObject<SkinnedMeshRenderer>(true);
+        CHECK_EQUAL(written.size(), ReadStoredFormStreamed<false>(source, streamedCopy));
+        for (SkinnedMeshRenderer* copy : {&safeCopy, &streamedCopy})
+        {
+            CHECK_EQUAL(4, copy->GetQuality());
+            CHECK(copy->GetUpdateWhenOffscreen());
+            CHECK_EQUAL(2u, copy->GetBones().size());
+            CHECK(!copy->IsAABBDirty());
+            CHECK_EQUAL(6.0f, copy->GetStoredAABB().GetExtent().z);
+        }
     }
 
     TEST_FIXTURE(SkinnedRendererFixture, TypeTree_NamesOurFieldsInOrderWithTheirFlags_AndTheOldMeshNameLoads)
@@ -385,6 +392,32 @@ SUITE(SkinnedMeshRendererTests)
         const size_t skin = IndexOf(lines, "SkinOnGPU");
         REQUIRE CHECK(skin < lines.size());
         CHECK(lines[skin].find("true)") != std::string::npos);
+    }
+
+    TEST_FIXTURE(SkinnedRendererFixture, GPUSkinning_CountsOneCallWithItsVerticesInTheFrameStats_OnlyWhileCollecting)
+    {
+        device.withPoseBuffer = true;
+        ScopedGPUSkinning gpu;
+        if (!IsGPUSkinningPlayerSettingOn())
+            return;
+        SkinnedMeshRenderer& renderer = NewSkinnedQuadRenderer(Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+        renderer.RendererBecameVisible();
+        GfxDeviceStats& stats = device.GetFrameStats();
+        stats.ResetFrame();
+
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth, nullptr);
+        CHECK_EQUAL(0u, stats.GetDrawStats().calls);
+
+        const size_t skinsBefore = device.CountOf("SkinOnGPU");
+        stats.BeginFrameStats();
+        for (int frame = 0; frame < 2; ++frame)
+            SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth, nullptr);
+        stats.EndClientFrameStats();
+        CHECK_EQUAL(skinsBefore + 2, device.CountOf("SkinOnGPU"));
+        CHECK_EQUAL(2u, stats.GetDrawStats().calls);
+        CHECK_EQUAL(8u, stats.GetDrawStats().verts);
+        CHECK_EQUAL(0u, stats.GetDrawStats().tris);
+        CHECK_EQUAL(0u, stats.GetDrawStats().batches);
     }
 
     TEST_FIXTURE(SkinnedRendererFixture, NoBonesNoAnimator_CopiesUnskinned_AndRetriesTheBindingEveryPreparation)

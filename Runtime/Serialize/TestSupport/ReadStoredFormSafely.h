@@ -1,6 +1,7 @@
 #pragma once
 // Test support: reads an object from a stored form of the test's own by field
 // names, against that form's own type tree, as data of another layout is read.
+// What the reader allocates carries the target's label, as in the loader.
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
@@ -23,7 +24,7 @@ void ReadStoredFormSafely(Stored& stored, const char* typeName, Target& target)
     WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
     MemoryCacheReader source(bytes);
     SafeBinaryRead reader;
-    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemTempAlloc);
+    CachedReader& cache = reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, target.GetMemoryLabel());
     cache.InitRead(source, 0, bytes.size());
     target.VirtualRedirectTransfer(reader);
     cache.End();
