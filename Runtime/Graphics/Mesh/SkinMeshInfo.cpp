@@ -15,6 +15,7 @@ namespace
     ProfilerInformation gMeshSkinningSlowPath("MeshSkinning.SlowPath", kGroupOther);
 
     ApplyBlendShapesFunc gApplyBlendShapes = nullptr;
+    SkinMeshFunc gSkinMesh = &SkinMeshMathLib;
 
     void ReleaseRecord(SkinMeshInfo* info)
     {
@@ -62,6 +63,11 @@ ApplyBlendShapesFunc GetApplyBlendShapesFunction()
     return gApplyBlendShapes;
 }
 
+void SetSkinMeshFunction(SkinMeshFunc function)
+{
+    gSkinMesh = function != nullptr ? function : &SkinMeshMathLib;
+}
+
 void DeformSkinnedMesh(SkinMeshInfo& info)
 {
     PROFILER_AUTO(gMeshSkinningSkin);
@@ -92,7 +98,7 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
         {
             SkinMeshInfo blendedInfo = info;
             blendedInfo.sourceVertices = blended;
-            SkinMeshMathLib(blendedInfo);
+            gSkinMesh(blendedInfo);
         }
         else if (sourceBytes != 0)
             std::memcpy(info.destVertices, blended, sourceBytes);
@@ -100,7 +106,7 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
         return;
     }
 
-    SkinMeshMathLib(info);
+    gSkinMesh(info);
 }
 
 void DeformSkinnedMeshJob(SkinMeshInfo* info)

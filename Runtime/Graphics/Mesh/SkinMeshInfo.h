@@ -66,6 +66,11 @@ typedef void (*ApplyBlendShapesFunc)(const SkinMeshInfo& info, uint8_t* buffer);
 void SetApplyBlendShapesFunction(ApplyBlendShapesFunc function);
 ApplyBlendShapesFunc GetApplyBlendShapesFunction();
 
+// The bone step of DeformSkinnedMesh: SkinMeshMathLib unless replaced (null
+// restores it). Benchmarks run other kernels through the whole skinning pass.
+typedef void (*SkinMeshFunc)(SkinMeshInfo& info);
+void SetSkinMeshFunction(SkinMeshFunc function);
+
 // Blend shapes and skinning of one record into destVertices; the caller keeps
 // the record.
 void DeformSkinnedMesh(SkinMeshInfo& info);

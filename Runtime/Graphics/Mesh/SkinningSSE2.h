@@ -5,6 +5,12 @@
 // the tangent's w) are stored.
 #include <cstdint>
 
+struct SkinMeshInfo;
+
+// Runs the kernel for the record's fixed layout and bones per vertex; false,
+// with nothing touched, when no kernel fits.
+bool SkinMeshOptimizedSSE2(SkinMeshInfo& info);
+
 extern "C" {
 typedef void (*SkinSSE2Kernel)(const void* source, void* dest, const float* matrices, const void* influences,
                                uint32_t count);
