@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -42,6 +43,16 @@ namespace
         if (camera == nullptr || !camera->IsCurrentlyRendering())
             return false;
         rect = camera->GetCameraRect();
+        return true;
+    }
+
+    // What DrawMesh draws with: the current camera's view, when there is one.
+    bool GetCurrentCameraView(Matrix4x4f& worldToCamera)
+    {
+        Camera* camera = s_RenderManager != nullptr ? s_RenderManager->GetCurrentCameraPtr() : nullptr;
+        if (camera == nullptr)
+            return false;
+        worldToCamera = camera->GetWorldToCameraMatrix();
         return true;
     }
 
@@ -138,6 +149,7 @@ void RenderManager::InitializeClass()
     services.getRenderingCameraRect = &GetRenderingCameraRect;
     services.onRenderSurfaceDestroyed = &ForgetDestroyedSurface;
     SetRenderTextureCameraServices(services);
+    DrawUtil::SetCurrentCameraViewFunc(&GetCurrentCameraView);
     if (GetCameraRenderingHooks().initializeHaloManager != nullptr)
         GetCameraRenderingHooks().initializeHaloManager();
 }
@@ -150,6 +162,7 @@ void RenderManager::CleanupClass()
         GetCameraRenderingHooks().cleanupHaloManager();
     NORVO_DELETE(s_RenderManager, kMemRenderer);
     SetRenderTextureCameraServices(RenderTextureCameraServices());
+    DrawUtil::SetCurrentCameraViewFunc(nullptr);
 }
 
 RenderManager::RenderObjectInvoker RenderManager::SetRenderObjectInvokerForTests(RenderObjectInvoker invoker)

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cmath>
 #include <limits>
@@ -237,6 +238,24 @@ SUITE(RenderManagerTests)
         CHECK_EQUAL(front->GetInstanceID(), manager.GetCurrentCameraID());
         front->SetEnabled(false);
         CHECK_EQUAL(0, manager.GetCurrentCameraID());
+    }
+
+    TEST_FIXTURE(CameraFixture, DrawMeshView_IsTheCurrentCamerasWorldToCamera_NoneWithoutACurrentCamera)
+    {
+        DrawUtil::CurrentCameraViewFunc currentView = DrawUtil::GetCurrentCameraViewFunc();
+        REQUIRE CHECK(currentView != nullptr);
+        Camera* camera = NewCamera("main");
+        TransformOf(*camera).SetPosition(Vector3f(0, 0, 5));
+        manager.SetCurrentCamera(nullptr);
+        Matrix4x4f view = Matrix4x4f::identity;
+        CHECK(!currentView(view));
+
+        manager.SetCurrentCamera(camera);
+        REQUIRE CHECK(currentView(view));
+        const Matrix4x4f& expected = camera->GetWorldToCameraMatrix();
+        for (int i = 0; i < 16; ++i)
+            CHECK_EQUAL(expected.GetPtr()[i], view.GetPtr()[i]);
+        CHECK(expected.GetPtr()[14] != 0.0F);
     }
 
     TEST_FIXTURE(CameraFixture, CamerasOfOtherOrInactiveDisplays_AreSkippedWithoutCulling)

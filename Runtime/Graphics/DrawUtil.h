@@ -53,6 +53,7 @@ namespace DrawUtil
     // camera layer installs it. Returns false when no camera is current.
     typedef bool (*CurrentCameraViewFunc)(Matrix4x4f& worldToCamera);
     void SetCurrentCameraViewFunc(CurrentCameraViewFunc func);
+    CurrentCameraViewFunc GetCurrentCameraViewFunc();
 
     void DrawProcedural(GfxPrimitiveType primitive, int vertexCount, int instanceCount);
     void DrawProceduralIndirect(GfxPrimitiveType primitive, ComputeBufferID argsBuffer, uint32_t argsOffset);

@@ -131,4 +131,9 @@ namespace DrawUtil
     {
         gCurrentCameraView = func;
     }
+
+    CurrentCameraViewFunc GetCurrentCameraViewFunc()
+    {
+        return gCurrentCameraView;
+    }
 }
