@@ -146,6 +146,19 @@ namespace
                 renderer->SetQuality(bones);
         }
 
+        // The first renderer's deformed vertices after one pass with kernel.
+        std::vector<float> DeformedBy(SkinMeshFunc kernel)
+        {
+            SetSkinMeshFunction(kernel);
+            SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth, nullptr);
+            for (SkinnedMeshRenderer* renderer : renderers)
+                renderer->EndCurrentSkinningInstance();
+            GfxBuffer* buffer = renderers[0]->GetSkinnedVertexBuffer();
+            const size_t size = buffer != nullptr ? buffer->GetBufferSize() : 0;
+            const float* data = size != 0 ? static_cast<const float*>(GetGfxDevice()->BeginBufferWrite(buffer, 0, size)) : nullptr;
+            return data != nullptr ? std::vector<float>(data, data + size / sizeof(float)) : std::vector<float>();
+        }
+
         void RunFrames()
         {
             for (int frame = 0; frame < kFramesPerRun; ++frame)
@@ -156,6 +169,16 @@ namespace
             }
         }
     };
+
+    bool Agree(const std::vector<float>& expected, const std::vector<float>& actual)
+    {
+        if (expected.size() != actual.size())
+            return false;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (!(std::fabs(expected[i] - actual[i]) <= 1e-4f * (1.0f + std::fabs(expected[i]))))
+                return false;
+        return true;
+    }
 
     BenchCandidate PassWith(Scene& scene, SkinMeshFunc kernel)
     {
@@ -192,7 +215,14 @@ int main()
     for (int bones : {1, 2, 4})
     {
         scene.SetBonesPerVertex(bones);
-        scene.RunFrames();
+        // All three must do the same work before their times mean anything.
+        const std::vector<float> expected = scene.DeformedBy(&SkinWithLoop);
+        for (SkinMeshFunc kernel : {&SkinWithSSE2, &SkinMesh})
+            if (expected.size() != size_t(kVertices) * kStride / sizeof(float) || !Agree(expected, scene.DeformedBy(kernel)))
+            {
+                std::printf("bench skinning-pass: FAILED (kernels disagree with %d bones)\n", bones);
+                return 1;
+            }
         BenchCandidate sse2 = PassWith(scene, &SkinWithSSE2);
         BenchCandidate scalar = PassWith(scene, &SkinMesh);
         BenchCandidate loop = PassWith(scene, &SkinWithLoop);
