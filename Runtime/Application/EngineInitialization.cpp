@@ -6,6 +6,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -140,7 +141,8 @@ bool InitializeEngineGraphics(bool batchMode)
     Norvo::GameObject::InitializeMessageHandlers();
     BuiltinResourceManager::InitializeAllResources();
     Shader::LoadDefaultShaders();
-    GraphicsSettingsStandIn::WarmupPreloadedShaders();
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->WarmupPreloadedShaders();
     g_sIsEngineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;

@@ -37,10 +37,6 @@ namespace Prismal
     void UpdateGlobalShaderProperties(int) {}
     void DidClearAllTempRenderTextures() {}
 }
-namespace GraphicsSettingsStandIn
-{
-    void WarmupPreloadedShaders() {}
-}
 std::string CheckGPUSupported() { return std::string(); }
 namespace SkyboxGenerator
 {

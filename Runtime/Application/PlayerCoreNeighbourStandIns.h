@@ -45,10 +45,6 @@ namespace Prismal
     void UpdateGlobalShaderProperties(int);
     void DidClearAllTempRenderTextures();
 }
-namespace GraphicsSettingsStandIn
-{
-    void WarmupPreloadedShaders();
-}
 // Empty text: the GPU is supported.
 std::string CheckGPUSupported();
 namespace SkyboxGenerator
