@@ -1,0 +1,229 @@
+#include "Runtime/Camera/ShadowMapPreparation.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include <UnitTest++/UnitTest++.h>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    // A camera's cull results with one shadowed directional light whose
+    // caster lists the test fills.
+    struct PrepareFixture : cameratest::CameraFixture
+    {
+        PrepareFixture()
+        {
+            GetGraphicsCaps().graphicsMemorySize = 1024.0f;
+            camera = NewCamera("Main");
+            results.shadowCullData = NORVO_NEW(ShadowCullData, kMemTempAlloc)();
+            SetupShadowCullData(*camera, camera->GetPosition(), nullptr, -1, &results.sceneCullParameters,
+                                *results.shadowCullData);
+            results.shadowCullData->viewWidth = 640.0f;
+            results.shadowCullData->viewHeight = 480.0f;
+            lightData = new SharedLightData();
+            lightData->m_Type = kLightDirectional;
+            lightData->m_Shadows.m_Type = 1;
+            lightData->m_Shadows.m_Resolution = 2;
+            light.lightData = lightData;
+            light.lightType = kLightDirectional;
+            light.shadowedLight = &shadowed;
+            for (IndexList& list : shadowed.visibleShadowCasters)
+                InitIndexList(list, 4);
+            receivers = MinMaxAABB(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+        }
+        ~PrepareFixture() override
+        {
+            for (IndexList& list : shadowed.visibleShadowCasters)
+                DestroyIndexList(list);
+            light.lightData = nullptr;
+            lightData->Release();
+        }
+
+        // One node in the dynamic list that holds a caster without any
+        // shadow caster pass (it has no material).
+        void AddCasterWithoutCasterPass()
+        {
+            node.renderer = &renderer;
+            bounds = AABB(Vector3f(0, 0, -5), Vector3f(1, 1, 1));
+            results.sceneCullParameters.renderers[kDynamicRenderers].nodes = &node;
+            results.sceneCullParameters.renderers[kDynamicRenderers].bounds = &bounds;
+            results.sceneCullParameters.renderers[kDynamicRenderers].count = 1;
+            results.shadowCullData->sceneCullParameters = &results.sceneCullParameters;
+            IndexList& list = shadowed.visibleShadowCasters[kDynamicRenderers];
+            list[0] = 0;
+            list.size = 1;
+        }
+
+        class NoMaterialRenderer : public BaseRenderer
+        {
+        public:
+            NoMaterialRenderer() : BaseRenderer(kRendererMesh) {}
+            void Render(int, const ChannelAssigns&) override {}
+            int GetLayer() const override { return 0; }
+            int GetMaterialCount() const override { return 0; }
+            PPtr<Norvo::Material> GetMaterial(int) const override { return PPtr<Norvo::Material>(); }
+            void UpdateTransformInfo() override {}
+        };
+
+        Camera* camera = nullptr;
+        CullResults results;
+        SharedLightData* lightData = nullptr;
+        ActiveLight light;
+        ShadowedLight shadowed;
+        MinMaxAABB receivers;
+        NoMaterialRenderer renderer;
+        SceneNode node;
+        AABB bounds;
+    };
+}
+
+SUITE(ShadowMapPreparationTests)
+{
+    TEST(CascadeCount_OnlyPerspectiveScreenSpaceDirectionalLightsSplit)
+    {
+        struct Case
+        {
+            int lightType;
+            bool orthographic;
+            bool screenSpace;
+            int quality;
+            int expected;
+        };
+        const Case cases[] = {
+            {kLightDirectional, false, true, 4, 4}, {kLightDirectional, false, true, 2, 2},
+            {kLightDirectional, true, true, 4, 1},  {kLightDirectional, false, false, 4, 1},
+            {kLightSpot, false, true, 4, 1},        {kLightPoint, false, true, 2, 1},
+            // Stored values the loops cannot hold count as one cascade.
+            {kLightDirectional, false, true, 3, 1}, {kLightDirectional, false, true, 8, 1},
+            {kLightDirectional, false, true, -2, 1},
+        };
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.expected, ChooseShadowCascadeCount(c.lightType, c.orthographic, c.screenSpace, c.quality));
+    }
+
+    TEST(CascadeSplits_BordersThenAGeometricRunPastTheLast)
+    {
+        float distances[5];
+        float percentages[5];
+        CalculateShadowCascadeSplits(1.0f, 101.0f, 2, 0.5f, Vector3f(0.1f, 0.2f, 0.3f), distances, percentages);
+        const float expectedDistances[] = {1.0f, 51.0f, 101.0f, 102.01f, 103.0301f};
+        const float expectedPercentages[] = {0.0f, 0.5f, 1.0f, 1.01f, 1.0201f};
+        CHECK_ARRAY_CLOSE(expectedDistances, distances, 5, 0.0001f);
+        CHECK_ARRAY_CLOSE(expectedPercentages, percentages, 5, 0.000001f);
+
+        CalculateShadowCascadeSplits(1.0f, 101.0f, 4, 0.5f, Vector3f(0.1f, 0.2f, 0.3f), distances, percentages);
+        const float fourDistances[] = {1.0f, 11.0f, 21.0f, 31.0f, 101.0f};
+        const float fourPercentages[] = {0.0f, 0.1f, 0.2f, 0.3f, 1.0f};
+        CHECK_ARRAY_CLOSE(fourDistances, distances, 5, 0.0001f);
+        CHECK_ARRAY_CLOSE(fourPercentages, percentages, 5, 0.000001f);
+
+        CalculateShadowCascadeSplits(0.3f, 50.0f, 1, 0.5f, Vector3f(), distances, percentages);
+        CHECK_CLOSE(50.0f * 1.01f * 1.01f * 1.01f, distances[4], 0.0001f);
+        CHECK_CLOSE(1.01f * 1.01f * 1.01f, percentages[4], 0.000001f);
+    }
+
+    TEST(ResolutionShift_LevelsOutsideZeroToThreeAreClamped)
+    {
+        const int levels[] = {0, 1, 3, 4, 7, -1, -9};
+        const int shifts[] = {3, 2, 0, 0, 0, 3, 3};
+        for (size_t i = 0; i < sizeof(levels) / sizeof(levels[0]); ++i)
+            CHECK_EQUAL(shifts[i], CalculateShadowResolutionShift(levels[i]));
+    }
+
+    TEST(MapSize_FollowsTheScreenWithinTheLightTypesLimits)
+    {
+        struct Case
+        {
+            int lightType;
+            float memory;
+            float width, height;
+            float rect;
+            int shift;
+            int maxRT;
+            int expected;
+        };
+        const Case cases[] = {
+            // nextPow2(int(1920 x 3.8)) = 8192, capped.
+            {kLightDirectional, 480, 1920, 1080, 1, 0, 16384, 4096},
+            {kLightDirectional, 512, 1920, 1080, 1, 0, 1024, 1024},
+            {kLightDirectional, 479, 1920, 1080, 1, 0, 16384, 2048},
+            {kLightDirectional, 512, 1920, 1080, 1, 3, 16384, 1024},
+            {kLightDirectional, 512, 4, 4, 1, 0, 16384, 32},
+            {kLightSpot, 512, 1920, 1080, 0.25f, 0, 16384, 1024},
+            {kLightSpot, 100, 1920, 1080, 1, 0, 16384, 1024},
+            // A far point light covers a pixel or so.
+            {kLightPoint, 512, 1920, 1080, 0.0005f, 0, 16384, 16},
+            {kLightPoint, 512, 1920, 1080, 1, 0, 16384, 1024},
+            {kLightPoint, 100, 1920, 1080, 1, 0, 16384, 512},
+            {kLightArea, 512, 1920, 1080, 1, 0, 16384, 128},
+        };
+        for (const Case& c : cases)
+        {
+            const Rectf rect(0, 0, c.rect, c.rect);
+            CHECK_EQUAL(c.expected, CalculateShadowMapSize(c.lightType, c.memory, c.width, c.height, rect, c.shift,
+                                                           c.maxRT, 16384));
+        }
+        // Point lights are capped by the cube size.
+        CHECK_EQUAL(256, CalculateShadowMapSize(kLightPoint, 512, 1920, 1080, Rectf(0, 0, 1, 1), 0, 16384, 256));
+    }
+
+    TEST(MemoryBudget_HalvesUntilTheMapFits_AndStopsAtTinyMaps)
+    {
+        int width = 4096, height = 2048;
+        const int fits = RenderTexture::EstimateRenderTextureSize(1024, 512, 1, 3, kDepthFormat16, kTexDim2D, false) / 1024;
+        FitShadowMapInMemoryBudget(width, height, fits + 1, 3, false);
+        CHECK_EQUAL(1024, width);
+        CHECK_EQUAL(512, height);
+
+        width = height = 512;
+        FitShadowMapInMemoryBudget(width, height, std::numeric_limits<int>::max(), 3, false);
+        CHECK_EQUAL(512, width);
+
+        // Nothing fits: the last halving leaves a map under 5 pixels.
+        width = height = 4096;
+        FitShadowMapInMemoryBudget(width, height, 0, 3, false);
+        CHECK_EQUAL(4, width);
+        CHECK_EQUAL(4, height);
+    }
+
+    TEST_FIXTURE(PrepareFixture, Prepare_RefusesWithoutReceiversOrCasters)
+    {
+        AddCasterWithoutCasterPass();
+        CHECK(PrepareShadowMaps(results, light, MinMaxAABB()) == nullptr);
+        CHECK(PrepareShadowMaps(results, light, MinMaxAABB(Vector3f(0, 0, 0), -Vector3f::infinityVec)) == nullptr);
+
+        shadowed.visibleShadowCasters[kDynamicRenderers].size = 0;
+        CHECK(PrepareShadowMaps(results, light, receivers) == nullptr);
+        light.shadowedLight = nullptr;
+        CHECK(PrepareShadowMaps(results, light, receivers) == nullptr);
+    }
+
+    TEST_FIXTURE(PrepareFixture, Prepare_ACasterWithoutCasterPass_GivesAHeaderWithNoCasters)
+    {
+        AddCasterWithoutCasterPass();
+        ShadowMapJobHeader* header = PrepareShadowMaps(results, light, receivers);
+        CHECK(header != nullptr);
+        if (header == nullptr)
+            return;
+        SyncFence(header->jobFence);
+        // nextPow2(640 x 3.8) = 4096, halved by resolution level 2.
+        CHECK_EQUAL(2048, header->width);
+        CHECK_EQUAL(1, header->cascadeCount);
+        CHECK_EQUAL(3, header->format);
+        CHECK_EQUAL(1u, header->queue.GetNodeCount());
+        CHECK(header->casters.empty());
+        CHECK(header->worldToShadow[0].IsIdentity());
+        CHECK_EQUAL(-std::numeric_limits<float>::infinity(), header->splitSpheres[0].w);
+        header->Release();
+    }
+
+    TEST_FIXTURE(PrepareFixture, Prepare_NoMemoryLeft_GivesNoMap)
+    {
+        AddCasterWithoutCasterPass();
+        GetGraphicsCaps().graphicsMemorySize = 0.0f;
+        CHECK(PrepareShadowMaps(results, light, receivers) == nullptr);
+    }
+}
