@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ShadowMapPreparation.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -225,5 +226,94 @@ SUITE(ShadowMapPreparationTests)
         AddCasterWithoutCasterPass();
         GetGraphicsCaps().graphicsMemorySize = 0.0f;
         CHECK(PrepareShadowMaps(results, light, receivers) == nullptr);
+    }
+
+    // A directional light shining down +Z in front of the camera, with
+    // the cascade set-up PrepareShadowMaps leaves for the job.
+    struct CascadeFixture : PrepareFixture
+    {
+        CascadeFixture() : savedProjection(GetQualitySettings().GetCurrent().shadowProjection)
+        {
+            header = new ShadowMapJobHeader(results, &light, &receivers);
+            header->width = header->height = 1024;
+            header->lightDir = Vector3f(0, 0, 1);
+            // Receivers reach past the default shadow distance of 150.
+            receivers = MinMaxAABB(Vector3f(-50, -50, 1), Vector3f(50, 50, 200));
+        }
+        ~CascadeFixture() override
+        {
+            header->Release();
+            GetQualitySettings().SetShadowProjection(savedProjection);
+        }
+
+        void Prepare(int projection, int cascades, bool casterTouchesCamera)
+        {
+            GetQualitySettings().SetShadowProjection(projection);
+            header->cascadeCount = cascades;
+            CalculateShadowCascadeSplits(results.shadowCullData->projectionNear, results.shadowCullData->shadowDistance,
+                                         cascades, 0.5f, Vector3f(0.1f, 0.25f, 0.5f), header->splitDistances,
+                                         header->splitPercentages);
+            for (Vector4f& sphere : header->splitSpheres)
+                sphere = Vector4f(0, 0, 0, -std::numeric_limits<float>::infinity());
+            if (casterTouchesCamera)
+                header->casterBounds = MinMaxAABB(Vector3f(-2, -2, 3), Vector3f(2, 2, 7));
+            header->cullData = *results.shadowCullData;
+            PrepareDirectionalCascades(*header);
+            ApplyShadowCascadeAtlas(*header);
+        }
+
+        int savedProjection;
+        ShadowMapJobHeader* header = nullptr;
+    };
+
+    TEST_FIXTURE(CascadeFixture, Cascades_NoCasterTouchingTheCamera_AllDisabledWithIdentityMatrices)
+    {
+        for (int projection : {0, 1})
+        {
+            Prepare(projection, 4, false);
+            CHECK_EQUAL(4, header->cascadeIndex);
+            for (int c = 0; c < 4; ++c)
+            {
+                CHECK(!header->cascades[c].enabled);
+                CHECK(header->worldToShadow[c].IsIdentity());
+                // The unfitted radius -1e9, squared.
+                CHECK_CLOSE(1e18f, header->splitSpheres[c].w, 1e12f);
+            }
+            header->cascadeIndex = 0;
+        }
+    }
+
+    TEST_FIXTURE(CascadeFixture, Cascades_CloseFit_NoSpheres_SlotsPastTheCountStayUnbounded)
+    {
+        Prepare(0, 2, true);
+        CHECK(header->cascades[0].enabled);
+        CHECK(header->cascades[1].enabled);
+        CHECK_CLOSE(1e18f, header->splitSpheres[0].w, 1e12f);
+        CHECK_EQUAL(-std::numeric_limits<float>::infinity(), header->splitSpheres[2].w);
+        CHECK_EQUAL(-std::numeric_limits<float>::infinity(), header->splitSpheres[3].w);
+        // Two tiles across: the first cascade lands in the left half, and
+        // the unused slots repeat the first enabled cascade.
+        CHECK_EQUAL(2, header->atlasColumns);
+        CHECK_EQUAL(512, header->tileWidth);
+        const Vector3f centre = header->worldToShadow[0].MultiplyPoint3(Vector3f(0, 0, 5));
+        CHECK(centre.x >= 0.0f && centre.x <= 0.5f);
+        CHECK(CompareApproximately(header->worldToShadow[0], header->worldToShadow[3]));
+    }
+
+    TEST_FIXTURE(CascadeFixture, Cascades_StableFit_FarDistanceNeverPassesTheShadowDistance)
+    {
+        Prepare(1, 4, true);
+        const float shadowDistance = results.shadowCullData->shadowDistance;
+        for (int c = 0; c < 4; ++c)
+        {
+            CHECK(header->cascades[c].enabled);
+            CHECK(header->cascades[c].maxViewDistance <= shadowDistance);
+            CHECK(header->cascades[c].sphereRadius > 0.0f);
+            CHECK_CLOSE(header->cascades[c].sphereRadius * header->cascades[c].sphereRadius, header->splitSpheres[c].w,
+                        1e-3f);
+            // Square tiles with a ten-texel border.
+            CHECK_CLOSE(header->cascades[c].texelSizeX, header->cascades[c].texelSizeY, 1e-5f);
+        }
+        CHECK(header->cascades[0].maxViewDistance < header->cascades[3].maxViewDistance);
     }
 }

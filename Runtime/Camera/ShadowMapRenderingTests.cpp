@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
@@ -56,6 +57,8 @@ namespace
         }
         ~ShadowJobFixture() override
         {
+            // The job leaves the map bound, as a render loop would rebind.
+            RenderTexture::SetActiveBackBuffer();
             header->Release();
             activeLight.lightData = nullptr;
             lightData->Release();
@@ -301,5 +304,39 @@ SUITE(ShadowMapRenderingTests)
         RenderCasters(0, header->cullData, context, header->casters, header->casterParts, header->queue);
         CHECK_EQUAL(0u, device.CountOf("SetGlobalDepthBias"));
         CHECK(gLog.empty());
+    }
+
+    TEST_FIXTURE(ShadowJobFixture, RenderShadowMaps_DrawsIntoAPooledMap_AndHandsBackTheProperties)
+    {
+        const bool ownsPool = GetRenderBufferManagerPtr() == nullptr;
+        if (ownsPool)
+            RenderBufferManager::InitRenderBufferManager();
+        header->lightType = kLightSpot;
+        header->width = header->height = 64;
+        header->format = 3;
+        lightData->m_Shadows.m_Type = 2;
+        Prismal::FastPropertyName name;
+        name.Init("_ShadowTestValue");
+        context.properties.SetVector(name, Vector4f(1, 2, 3, 4));
+        device.ClearEntries();
+
+        RenderTexture* map = RenderShadowMaps(header, context);
+        CHECK(map != nullptr);
+        if (map != nullptr)
+        {
+            CHECK_EQUAL(std::string("Shadowmap"), std::string(map->GetName()));
+            CHECK(map == header->shadowMap);
+            CHECK_EQUAL(64, map->GetDataWidth());
+            // Soft shadows sample the comparison map filtered.
+            CHECK_EQUAL(1, map->GetSettings().m_FilterMode);
+        }
+        CHECK(header->jobFence.IsNull());
+        CHECK_EQUAL(1u, device.CountOf("Clear"));
+        CHECK(context.properties.FindVectorPropertyIndex(name) >= 0);
+
+        RenderTexture::SetActiveBackBuffer();
+        GetRenderBufferManager().DestroyAllTextures();
+        if (ownsPool)
+            RenderBufferManager::CleanupRenderBufferManager();
     }
 }
