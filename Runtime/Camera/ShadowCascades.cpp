@@ -22,24 +22,10 @@ namespace
 
     const float kNoSphereRadius = -1e9f;
 
-    int CurrentShadowProjection()
-    {
-        QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
-    }
-
     float CurrentShadowNearPlaneOffset()
     {
         QualitySettings* quality = GetQualitySettingsPtr();
         return quality != nullptr ? quality->GetCurrent().shadowNearPlaneOffset : QualitySettings::QualitySetting().shadowNearPlaneOffset;
-    }
-
-    Matrix4x4f TextureSpaceMatrix()
-    {
-        Matrix4x4f texture;
-        texture.SetScale(Vector3f(0.5f, 0.5f, 0.5f));
-        texture.m_Data[12] = texture.m_Data[13] = texture.m_Data[14] = 0.5f;
-        return texture;
     }
 
     // The camera frustum the cascades slice, and how deep into it the shadow
@@ -203,7 +189,7 @@ namespace
         InvertMatrix4x4_Full(cascade.lightMatrix.m_Data, worldToLight.m_Data);
         cascade.viewMatrix = flipZ * worldToLight;
         cascade.worldToClip = cascade.projMatrix * cascade.viewMatrix;
-        cascade.shadowMatrix = TextureSpaceMatrix() * cascade.worldToClip;
+        cascade.shadowMatrix = ShadowTextureSpaceMatrix() * cascade.worldToClip;
         return true;
     }
 }

@@ -57,12 +57,6 @@ namespace
         return quality != nullptr ? quality->GetCurrent() : QualitySettings::QualitySetting();
     }
 
-    bool UseScreenSpaceShadows()
-    {
-        GraphicsSettings* settings = GetGraphicsSettingsPtr();
-        return settings != nullptr && settings->GetShaderSettings().useScreenSpaceShadows;
-    }
-
     int NextPowerOfTwo(int value)
     {
         return value <= 1 ? 1 : int(std::bit_ceil(unsigned(value)));
@@ -201,13 +195,30 @@ namespace
         header.spotViewMatrix = flipZ * light.m_WorldToLocal;
         header.spotProjMatrix.SetPerspectiveCotan(light.m_SpotCotangent, std::max(0.1f, light.m_Shadows.m_NearPlane),
                                                   header.range);
-        Matrix4x4f texture;
-        texture.SetScale(Vector3f(0.5f, 0.5f, 0.5f));
-        texture.m_Data[12] = texture.m_Data[13] = texture.m_Data[14] = 0.5f;
-        header.worldToShadow[0] = texture * header.spotProjMatrix * header.spotViewMatrix;
+        header.worldToShadow[0] = ShadowTextureSpaceMatrix() * header.spotProjMatrix * header.spotViewMatrix;
     }
 
     void PrepareShadowMapsJobFunc(void* userData) { PrepareShadowMapsJob(static_cast<ShadowMapJobHeader*>(userData)); }
+}
+
+bool UseScreenSpaceShadows()
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr && settings->GetShaderSettings().useScreenSpaceShadows;
+}
+
+int CurrentShadowProjection()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+}
+
+Matrix4x4f ShadowTextureSpaceMatrix()
+{
+    Matrix4x4f texture;
+    texture.SetScale(Vector3f(0.5f, 0.5f, 0.5f));
+    texture.m_Data[12] = texture.m_Data[13] = texture.m_Data[14] = 0.5f;
+    return texture;
 }
 
 bool ShouldUseShadows(bool forRendering)

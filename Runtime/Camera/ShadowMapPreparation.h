@@ -7,6 +7,12 @@
 
 bool ShouldUseShadows(bool forRendering);
 bool GetSoftShadowsEnabled();
+// The graphics settings' "useScreenSpaceShadows"; false without settings.
+bool UseScreenSpaceShadows();
+// The quality level's shadow projection: 0 close fit, 1 stable fit.
+int CurrentShadowProjection();
+// Clip space to texture space: scale and bias 0.5 on x, y and z.
+Matrix4x4f ShadowTextureSpaceMatrix();
 
 // Null when the light gets no shadow map this render (nothing to receive or
 // cast, no usable format, too little memory). A header's job runs on its

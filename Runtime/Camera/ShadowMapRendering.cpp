@@ -44,17 +44,7 @@ namespace
 
     Norvo::Material* gCollectMaterial = nullptr;
 
-    bool UseScreenSpaceShadows()
-    {
-        GraphicsSettings* settings = GetGraphicsSettingsPtr();
-        return settings != nullptr && settings->GetShaderSettings().useScreenSpaceShadows;
-    }
-
-    bool StableFitProjection()
-    {
-        QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr && quality->GetCurrent().shadowProjection == 1;
-    }
+    bool StableFitProjection() { return CurrentShadowProjection() == 1; }
 
     void RunLightEvent(const SharedLightData* light, int event, ShaderPassContext& context)
     {
@@ -98,6 +88,17 @@ namespace
         return type >= kRendererLegacyParticles && type <= kRendererParticleSystem;
     }
 
+    // A 2D map: the light position, the cleared map and the light's
+    // command buffers before drawing.
+    void BeginSingleMapRender(ShadowMapJobHeader& header, GfxDevice& device, const Vector4f& lightPosition)
+    {
+        device.GetBuiltinParamValues().SetVectorParam(kShaderVecWorldSpaceLightPos0, lightPosition);
+        RenderTexture::SetActive(header.shadowMap, 0, -1, kFaceSetActiveFlags);
+        ClearShadowTarget(device);
+        const SharedLightData* light = header.light != nullptr ? header.light->lightData : nullptr;
+        RunLightEvent(light, kRenderLightEventBeforeShadowMap, header.passContext);
+    }
+
     void RenderPointLight(ShadowMapJobHeader& header, GfxDevice& device)
     {
         PROFILER_AUTO(gRenderJobPoint);
@@ -136,12 +137,7 @@ namespace
     void RenderDirectionalLight(ShadowMapJobHeader& header, GfxDevice& device)
     {
         PROFILER_AUTO(gRenderJobDir);
-        device.GetBuiltinParamValues().SetVectorParam(kShaderVecWorldSpaceLightPos0,
-                                                      Vector4f(header.lightDir.x, header.lightDir.y, header.lightDir.z, 0.0f));
-        RenderTexture::SetActive(header.shadowMap, 0, -1, kFaceSetActiveFlags);
-        ClearShadowTarget(device);
-        const SharedLightData* light = header.light != nullptr ? header.light->lightData : nullptr;
-        RunLightEvent(light, kRenderLightEventBeforeShadowMap, header.passContext);
+        BeginSingleMapRender(header, device, Vector4f(header.lightDir.x, header.lightDir.y, header.lightDir.z, 0.0f));
         const float normalBias = header.normalBias * NormalBiasScale(header);
         for (int row = 0; row < header.atlasRows; ++row)
         {
@@ -176,12 +172,7 @@ namespace
     void RenderSpotLight(ShadowMapJobHeader& header, GfxDevice& device)
     {
         PROFILER_AUTO(gRenderJobSpot);
-        device.GetBuiltinParamValues().SetVectorParam(kShaderVecWorldSpaceLightPos0,
-                                                      Vector4f(header.lightPos.x, header.lightPos.y, header.lightPos.z, 1.0f));
-        RenderTexture::SetActive(header.shadowMap, 0, -1, kFaceSetActiveFlags);
-        ClearShadowTarget(device);
-        const SharedLightData* light = header.light != nullptr ? header.light->lightData : nullptr;
-        RunLightEvent(light, kRenderLightEventBeforeShadowMap, header.passContext);
+        BeginSingleMapRender(header, device, Vector4f(header.lightPos.x, header.lightPos.y, header.lightPos.z, 1.0f));
         device.SetProjectionMatrix(header.spotProjMatrix);
         device.SetViewMatrix(header.spotViewMatrix);
         SetClippingPlaneShaderProps(device);
