@@ -1,4 +1,8 @@
 #include "Runtime/Camera/ShadowMapPreparation.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -11,6 +15,9 @@
 
 namespace
 {
+    std::vector<int> gLightEvents;
+    void RecordLightEvent(int eventID) { gLightEvents.push_back(eventID); }
+
     // A camera's cull results with one shadowed directional light whose
     // caster lists the test fills.
     struct PrepareFixture : cameratest::CameraFixture
@@ -315,5 +322,41 @@ SUITE(ShadowMapPreparationTests)
             CHECK_CLOSE(header->cascades[c].texelSizeX, header->cascades[c].texelSizeY, 1e-5f);
         }
         CHECK(header->cascades[0].maxViewDistance < header->cascades[3].maxViewDistance);
+    }
+
+    TEST_FIXTURE(PrepareFixture, ScreenSpaceMask_ReplacesTheDepthMap_AndSetsTheScreenKeywords)
+    {
+        const bool ownsPool = GetRenderBufferManagerPtr() == nullptr;
+        if (ownsPool)
+            RenderBufferManager::InitRenderBufferManager();
+        manager.SetCurrentCamera(camera);
+        gLightEvents.clear();
+        RenderingCommandBuffer* buffers[2] = {new RenderingCommandBuffer(), new RenderingCommandBuffer()};
+        buffers[0]->AddIssuePluginEvent(&RecordLightEvent, 2);
+        buffers[1]->AddIssuePluginEvent(&RecordLightEvent, 3);
+        lightData->m_Events.AddCommandBuffer(kRenderLightEventBeforeScreenspaceMask, buffers[0]);
+        lightData->m_Events.AddCommandBuffer(kRenderLightEventAfterScreenspaceMask, buffers[1]);
+
+        RenderTexture* depthMap = GetRenderBufferManager().GetTempBuffer(256, 256, kDepthFormat16, 3, 0, kRTReadWriteLinear, 1);
+        const size_t taken = GetRenderBufferManager().GetTakenCount();
+        ShaderPassContext context;
+        RenderTexture* mask = ComputeScreenSpaceShadowMap(*camera, *lightData, depthMap, 1, context);
+        CHECK(mask != nullptr && mask != depthMap);
+        if (mask != nullptr)
+            CHECK_EQUAL(std::string("Screenspace ShadowMap"), std::string(mask->GetName()));
+        // The mask is taken and the depth map given back.
+        CHECK_EQUAL(taken, GetRenderBufferManager().GetTakenCount());
+        CHECK(context.keywords.IsEnabled(kKeywordShadowsScreen));
+        CHECK(!context.keywords.IsEnabled(kKeywordShadowsDepth));
+        const std::vector<int> events = {2, 3};
+        CHECK(gLightEvents == events);
+
+        for (RenderingCommandBuffer* buffer : buffers)
+            buffer->Release();
+        manager.SetCurrentCamera(nullptr);
+        RenderTexture::SetActiveBackBuffer();
+        GetRenderBufferManager().DestroyAllTextures();
+        if (ownsPool)
+            RenderBufferManager::CleanupRenderBufferManager();
     }
 }
