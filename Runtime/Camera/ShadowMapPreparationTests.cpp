@@ -228,6 +228,41 @@ SUITE(ShadowMapPreparationTests)
         header->Release();
     }
 
+    TEST_FIXTURE(PrepareFixture, Prepare_PointLights_NeedCubeTargetsAndAFloatOrDefaultFormat)
+    {
+        AddCasterWithoutCasterPass();
+        lightData->m_Type = kLightPoint;
+        light.lightType = kLightPoint;
+        light.screenRect = Rectf(0, 0, 0.5f, 0.5f);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxCubemapSize = 2048;
+        struct Case
+        {
+            bool cubeTargets;
+            bool defaultFormatOnly;
+            int supportedFormat;
+            int expectedFormat;
+        };
+        const Case cases[] = {
+            {false, false, 14, -1}, {true, false, -1, -1}, {true, false, 15, 15},
+            {true, false, 12, 12},  {true, true, 0, 0},    {true, true, 14, 14},
+        };
+        for (const Case& c : cases)
+        {
+            caps.supportsRenderToCubemap = c.cubeTargets;
+            caps.pointShadowsUseRGBA8 = c.defaultFormatOnly;
+            for (int format = 0; format < GraphicsCaps::kRenderTextureFormatCount; ++format)
+                caps.supportsRenderTextureFormat[format] = format == c.supportedFormat;
+            ShadowMapJobHeader* header = PrepareShadowMaps(results, light, receivers);
+            CHECK_EQUAL(c.expectedFormat >= 0, header != nullptr);
+            if (header == nullptr)
+                continue;
+            CHECK_EQUAL(c.expectedFormat, header->format);
+            CHECK(header->isCube);
+            header->Release();
+        }
+    }
+
     TEST_FIXTURE(PrepareFixture, Prepare_NoMemoryLeft_GivesNoMap)
     {
         AddCasterWithoutCasterPass();
