@@ -46,16 +46,6 @@ namespace
     }
     WillRenderObjectSender gWillRenderObjectSender = SendWillRenderObjectToComponent;
 
-    float LODFadeOf(const SceneNode& node, const SceneCullingParameters& parameters)
-    {
-        if (node.lodMask == 0 || parameters.lodDataArrays == nullptr ||
-            int(node.lodArrayIndex) >= parameters.lodDataArrayCount)
-            return kLODFadeDisabled;
-        const LODDataArray& data = parameters.lodDataArrays[node.lodArrayIndex];
-        if (data.lodMasks == nullptr || data.lodFades == nullptr)
-            return kLODFadeDisabled;
-        return LODGroupManager::CalculateLODFade(node.lodGroupIndex, node.lodMask, data);
-    }
 
     void CopyTransformInfo(BaseRenderer& renderer, VisibleNode& record)
     {
@@ -243,7 +233,7 @@ namespace
                 positions[recorded++] = int(p);
             VisibleNode& record = results.visibleRecords[size_t(listData.offset) + p];
             record.renderer = renderer;
-            record.lodFade = LODFadeOf(node, parameters);
+            record.lodFade = CalculateSceneNodeLODFade(node, parameters);
         }
         listData.positionCounts[block] = recorded;
     }
@@ -324,6 +314,17 @@ WillRenderObjectSender SetWillRenderObjectSender(WillRenderObjectSender sender)
     WillRenderObjectSender previous = gWillRenderObjectSender;
     gWillRenderObjectSender = sender != nullptr ? sender : SendWillRenderObjectToComponent;
     return previous;
+}
+
+float CalculateSceneNodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if (node.lodMask == 0 || parameters.lodDataArrays == nullptr ||
+        int(node.lodArrayIndex) >= parameters.lodDataArrayCount)
+        return kLODFadeDisabled;
+    const LODDataArray& data = parameters.lodDataArrays[node.lodArrayIndex];
+    if (data.lodMasks == nullptr || data.lodFades == nullptr)
+        return kLODFadeDisabled;
+    return LODGroupManager::CalculateLODFade(node.lodGroupIndex, node.lodMask, data);
 }
 
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
@@ -438,7 +439,7 @@ void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, Cul
             continue;
         VisibleNode record;
         record.renderer = node.renderer;
-        record.lodFade = LODFadeOf(node, parameters);
+        record.lodFade = CalculateSceneNodeLODFade(node, parameters);
         CopyTransformInfo(*node.renderer, record);
         results.visibleRecords.push_back(record);
     }

@@ -21,6 +21,9 @@ void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, Cul
 
 // Sends OnWillRenderObject to each renderer with add/remove of renderers
 // prevented in the renderer scene.
+// The LOD cross-fade of a scene node for the camera its parameters cull for.
+float CalculateSceneNodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters);
+
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);
 // How the message reaches one renderer; the default sends it to the
 // renderer's component. Returns the previous sender.
