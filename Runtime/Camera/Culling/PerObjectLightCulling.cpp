@@ -114,6 +114,13 @@ namespace
                   [](const CulledLight& a, const CulledLight& b) { return a.importance > b.importance; });
     }
 
+    // Shaders number their paths vertex, vertex lightmapped, forward, light
+    // pre-pass, deferred shading; cameras leave out the second.
+    int ShaderPathOf(int renderingPath)
+    {
+        return renderingPath <= 0 ? 0 : std::min(renderingPath + 1, Prismal::IntShader::kRenderPathCount - 1);
+    }
+
     bool MaterialDrawnByPath(const Norvo::Material* material, int renderingPath)
     {
         if (material == nullptr)
@@ -122,8 +129,7 @@ namespace
             return false;
         const Shader* shader = material->GetShader();
         const Prismal::IntShader* runtime = shader != nullptr ? shader->GetShader() : nullptr;
-        return runtime != nullptr && renderingPath < Prismal::IntShader::kRenderPathCount &&
-               runtime->GetSubShaderIndexForPath(renderingPath) != -1;
+        return runtime != nullptr && runtime->GetSubShaderIndexForPath(ShaderPathOf(renderingPath)) != -1;
     }
 }
 
