@@ -157,6 +157,11 @@ struct alignas(16) ShadowedLight
     IndexList visibleShadowCasters[kVisibleListCount];
     JobFence cullingFence;
     Umbra::ShadowCullerExt* umbraShadowCuller = nullptr;
+    // The light's own copy of the camera's parameters, holding its caster
+    // volume as culling planes.
+    SceneCullingParameters cullingParameters;
+    // Directional lights: the way the light travels, negated.
+    Vector3f lightDirection = Vector3f::zero;
 };
 
 struct CullResults

@@ -3,7 +3,13 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/ActiveLightCulling.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Camera/LightShadowCasterCulling.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Camera/Culling/CullingLoops.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -30,6 +36,9 @@ namespace
     ProfilerInformation gPrepareSceneNodesSetUp("PrepareSceneNodesSetUp", kGroupRender);
     ProfilerInformation gPrepareSceneNodesJob("PrepareSceneNodesJob", kGroupRender);
     ProfilerInformation gPrepareSceneNodesCombine("PrepareSceneNodesCombineJob", kGroupRender);
+    ProfilerInformation gCullAllVisibleLights("CullAllVisibleLights", kGroupRender);
+    ProfilerInformation gFindDirectionalShadowCastingLights("FindDirectionalShadowCastingLights", kGroupRender);
+    ProfilerInformation gFindLocalShadowCastingLights("FindLocalShadowCastingLights", kGroupRender);
 
     const int kMinIndicesPerCullingJob = 256;
     const int kMinIndicesPerPrepareJob = 500;
@@ -302,10 +311,100 @@ namespace
         ClearFenceWithoutSync(setUp);
     }
 
-    // The light manager has not landed: no scene lights, so no light flags.
-    void CullLights(const SceneCullingParameters&, CullResults& results)
+    bool CastsShadowsInView(const ActiveLight& light)
     {
-        results.activeLights.Reset();
+        return light.onScreen && light.insideShadowRange && light.lightData->m_Shadows.m_Type != 0;
+    }
+
+    // Links a shadowed-light record to each entry of [begin, end) that casts
+    // shadows here; the array was reserved so the links stay valid.
+    int AddShadowedLights(CullResults& results, int begin, int end)
+    {
+        int added = 0;
+        for (int i = begin; i < end; ++i)
+        {
+            ActiveLight& light = results.activeLights.lights[size_t(i)];
+            light.shadowedLight = nullptr;
+            if (!CastsShadowsInView(light) || results.shadowedLights.size() == results.shadowedLights.capacity())
+                continue;
+            results.shadowedLights.push_back(ShadowedLight());
+            ShadowedLight& shadowed = results.shadowedLights.back();
+            shadowed.activeLightIndex = i;
+            light.shadowedLight = &shadowed;
+            ++added;
+        }
+        return added;
+    }
+
+    bool QualityAllowsShadows()
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr && quality->GetCurrent().shadows != QualitySettings::kShadowsDisable;
+    }
+
+    void CullLights(const SceneCullingParameters& parameters, CullResults& results)
+    {
+        ActiveLights& active = results.activeLights;
+        active.Reset();
+        const LightManager::Lights& all = GetLightManager().GetAllLights();
+        if (all.empty() || results.shadowCullData == nullptr)
+            return;
+        const ShadowCullData& cullData = *results.shadowCullData;
+        const size_t lightCount = all.size_slow();
+
+        dynamic_array<const Light*> dirLights(kMemTempAlloc), localLights(kMemTempAlloc);
+        dynamic_array<uint32_t> shadowFlags(kMemTempAlloc);
+        dirLights.reserve(lightCount);
+        localLights.reserve(lightCount);
+        shadowFlags.reserve(lightCount);
+        {
+            PROFILER_AUTO(gCullAllVisibleLights);
+            active.localLightSpheres.reserve(lightCount);
+            FindActiveLights(dirLights, localLights, active.localLightSpheres, shadowFlags, cullData);
+            active.lights.reserve(dirLights.size() + localLights.size());
+            AddDirectionalLights(dirLights.data(), dirLights.size(), active);
+        }
+
+        results.shadowedLights.reserve(dirLights.size() + localLights.size());
+        int directionalShadowed;
+        {
+            PROFILER_AUTO(gFindDirectionalShadowCastingLights);
+            directionalShadowed = AddShadowedLights(results, 0, active.dirLightCount);
+        }
+
+        const int localCount = int(localLights.size());
+        IndexList visible, offScreen;
+        InitIndexList(visible, localCount);
+        InitIndexList(offScreen, localCount);
+        dynamic_array<float> fades(kMemTempAlloc);
+        fades.resize_uninitialized(size_t(localCount));
+        dynamic_array<LightScreenInfo> screenInfos(kMemTempAlloc);
+        screenInfos.resize_initialized(size_t(localCount));
+        JobFence localLightsCulled;
+        CullLocalLights(localLightsCulled, results.staticFence, parameters, active.localLightSpheres, shadowFlags,
+                        visible, offScreen, fades, screenInfos, localLights.data(), cullData);
+        CullDirectionalShadowCasters(directionalShadowed, parameters, results);
+        SyncFence(localLightsCulled);
+        if (localCount > 0)
+            AddActiveLocalLights(cullData, localLights.data(), active.localLightSpheres.data(), visible, fades.data(),
+                                 offScreen, active, screenInfos.data());
+        DestroyIndexList(visible);
+        DestroyIndexList(offScreen);
+
+        if (QualityAllowsShadows() && parameters.renderPath != 0)
+        {
+            PROFILER_AUTO(gFindLocalShadowCastingLights);
+            const int first = int(results.shadowedLights.size());
+            const int begin = active.dirLightCount;
+            if (AddShadowedLights(results, begin, begin + active.GetOnScreenLocalCount()) > 0)
+                CullLocalLightShadowCasters(first, int(results.shadowedLights.size()), parameters.isForwardPath, results);
+        }
+    }
+
+    void StartPerObjectLightCulling(const SceneCullingParameters& parameters, CullResults& results)
+    {
+        CullAllPerObjectLights(results.perObjectLightFence, parameters.renderPath, results.visibleRecords,
+                               results.activeLights, results.perObjectLights, results.perObjectLightOffsets);
     }
 }
 
@@ -427,6 +526,8 @@ void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullRes
         for (VisibleNode& record : results.visibleRecords)
             CopyTransformInfo(*record.renderer, record);
     }
+    if (parameters.needsLights)
+        StartPerObjectLightCulling(parameters, results);
 }
 
 void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, CullResults& results)
@@ -444,5 +545,8 @@ void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, Cul
         results.visibleRecords.push_back(record);
     }
     if (parameters.needsLights)
+    {
         CullLights(parameters, results);
+        StartPerObjectLightCulling(parameters, results);
+    }
 }

@@ -18,7 +18,6 @@
 
 namespace
 {
-    ProfilerInformation gCullDirectionalCascades("Shadows.CullDirectionalCascades", kGroupRender);
 
     const float kNoSphereRadius = -1e9f;
 
@@ -228,85 +227,6 @@ void PrepareDirectionalCascades(ShadowMapJobHeader& header)
         header.splitSpheres[c] = Vector4f(cascade.sphereCenter.x, cascade.sphereCenter.y, cascade.sphereCenter.z,
                                           cascade.sphereRadius * cascade.sphereRadius);
         ++header.cascadeIndex;
-    }
-}
-
-void CullDirectionalCascades(std::vector<ShadowCasterData>& casters, const ShadowCascadeInfo* cascades, int cascadeCount,
-                             const Matrix4x4f& lightLocalToWorld, const Vector3f& lightDir, const ShadowCullData& cullData)
-{
-    PROFILER_AUTO(gCullDirectionalCascades);
-    const bool stableFit = CurrentShadowProjection() == 1;
-    if (cascadeCount == 1 && !stableFit)
-        return;
-
-    const Vector3f axisX = lightLocalToWorld.GetAxisX();
-    const Vector3f axisY = lightLocalToWorld.GetAxisY();
-    struct CascadeVolume
-    {
-        float x = 0, y = 0, radius = 0;
-        ShadowCasterCull planes;
-    };
-    CascadeVolume volumes[kMaxShadowCascades];
-    const bool orthographic = cullData.camera != nullptr && cullData.camera->GetOrthographic();
-    const float cameraNear = cullData.camera != nullptr ? cullData.camera->GetNear() : cullData.projectionNear;
-    for (int c = 0; c < cascadeCount; ++c)
-    {
-        const ShadowCascadeInfo& cascade = cascades[c];
-        if (!cascade.enabled)
-            continue;
-        CascadeVolume& volume = volumes[c];
-        if (stableFit)
-        {
-            volume.x = Dot(cascade.sphereCenter, axisX);
-            volume.y = Dot(cascade.sphereCenter, axisY);
-            volume.radius = cascade.sphereRadius;
-        }
-        if (cascadeCount == 1)
-            continue;
-        Plane planes[6];
-        std::copy(cullData.shadowCullPlanes, cullData.shadowCullPlanes + 6, planes);
-        // The near plane faces forward, the far plane back: both move to the
-        // cascade's own depth range.
-        planes[kShadowPlaneNear].distance -= cascade.minViewDistance - cameraNear;
-        planes[kShadowPlaneFar].distance += cascade.maxViewDistance - cullData.shadowDistance;
-        const bool disabled[6] = {true, true, true, true, c == 0, c == cascadeCount - 1};
-        CalculateShadowCasterCull(orthographic, planes, cullData.cameraClipToWorld, cullData.eyePos,
-                                  cascade.minViewDistance / cullData.projectionNear,
-                                  cascade.maxViewDistance / cullData.projectionFar, kLightTypeDirectional, lightDir,
-                                  volume.planes, disabled);
-    }
-
-    for (ShadowCasterData& caster : casters)
-    {
-        uint32_t mask = (1u << cascadeCount) - 1u;
-        const AABB& box = *caster.box;
-        if (stableFit)
-        {
-            const float x = Dot(box.GetCenter(), axisX);
-            const float y = Dot(box.GetCenter(), axisY);
-            const float r = Magnitude(box.GetExtent());
-            for (int c = 0; c < cascadeCount; ++c)
-            {
-                if (!cascades[c].enabled)
-                    continue;
-                const float dx = x - volumes[c].x;
-                const float dy = y - volumes[c].y;
-                const float reach = volumes[c].radius + r;
-                if (dx * dx + dy * dy > reach * reach)
-                    mask &= ~(1u << c);
-            }
-        }
-        if (cascadeCount > 1)
-        {
-            for (int c = 0; c < cascadeCount; ++c)
-            {
-                if (!cascades[c].enabled || (mask & (1u << c)) == 0)
-                    continue;
-                if (!IntersectAABBPlaneBounds(box, volumes[c].planes.planes, volumes[c].planes.count))
-                    mask &= ~(1u << c);
-            }
-        }
-        caster.visibleCascades = mask;
     }
 }
 

@@ -5,6 +5,7 @@
 // thread, the preparation job and the device's asynchronous execution, so it
 // is reference counted.
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/ShadowCascadeCulling.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Jobs/JobTypes.h"
@@ -24,7 +25,6 @@ struct SharedMaterialData;
 
 enum
 {
-    kMaxShadowCascades = 4,
     kShadowCubeFaceCount = 6
 };
 

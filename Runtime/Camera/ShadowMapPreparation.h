@@ -44,9 +44,6 @@ void FitShadowMapInMemoryBudget(int& width, int& height, int budgetKB, int forma
 // The cascade fitting of a directional light, run by the preparation job
 // after the casters are extracted.
 void PrepareDirectionalCascades(ShadowMapJobHeader& header);
-// Marks per caster the cascades it can cast into.
-void CullDirectionalCascades(std::vector<ShadowCasterData>& casters, const ShadowCascadeInfo* cascades, int cascadeCount,
-                             const Matrix4x4f& lightLocalToWorld, const Vector3f& lightDir, const ShadowCullData& cullData);
 // Tile placement of the enabled cascades in the map and the matrices of the
 // unused slots.
 void ApplyShadowCascadeAtlas(ShadowMapJobHeader& header);
