@@ -43,13 +43,6 @@ namespace
 }
 
 template<class TransferFunction>
-void LightmapData::Transfer(TransferFunction& transfer)
-{
-    TRANSFER(m_Lightmap);
-    TRANSFER(m_IndirectLightmap);
-}
-
-template<class TransferFunction>
 void LightmapSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

@@ -25,6 +25,13 @@ struct LightmapData
     DECLARE_SERIALIZE(LightmapData)
 };
 
+template<class TransferFunction>
+void LightmapData::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Lightmap);
+    TRANSFER(m_IndirectLightmap);
+}
+
 class LightmapSettings : public LevelGameManager
 {
     DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager, 157)
