@@ -18,16 +18,6 @@ namespace
 
     bool IsInRange(int64_t value, int64_t count) { return value >= 0 && value < count; }
 
-    void InnerCellWeights(const Tetrahedron& cell, const Vector3f& p, const Vector3f& p3, Vector4f& weights)
-    {
-        const Vector3f d = p - p3;
-        const Matrix3x4f& m = cell.matrix;
-        weights.x = m.Get(0, 0) * d.x + m.Get(0, 1) * d.y + m.Get(0, 2) * d.z;
-        weights.y = m.Get(1, 0) * d.x + m.Get(1, 1) * d.y + m.Get(1, 2) * d.z;
-        weights.z = m.Get(2, 0) * d.x + m.Get(2, 1) * d.y + m.Get(2, 2) * d.z;
-        weights.w = 1.0F - weights.x - weights.y - weights.z;
-    }
-
     float RowDot(const Matrix3x4f& m, int row, const Vector3f& p)
     {
         return m.Get(row, 0) * p.x + m.Get(row, 1) * p.y + m.Get(row, 2) * p.z + m.Get(row, 3);
@@ -163,7 +153,7 @@ void LightProbes::LightProbeData::GetLightProbeInterpolationWeights(const Vector
                                                   hullParameter);
         }
         else
-            InnerCellWeights(cell, position, m_Positions[cell.indices[3]], weights);
+            GetBarycentricCoordinatesForInnerCell(m_Positions[cell.indices[3]], position, cell, weights);
 
         if (IsNonNegative(weights.x) && IsNonNegative(weights.y) && IsNonNegative(weights.z) && IsNonNegative(weights.w))
             return;
@@ -185,6 +175,17 @@ void LightProbes::LightProbeData::GetLightProbeInterpolationWeights(const Vector
         tetrahedronHint = next;
         ++steps;
     }
+}
+
+void GetBarycentricCoordinatesForInnerCell(const Vector3f& p3, const Vector3f& p, const Tetrahedron& cell,
+                                           Vector4f& weights)
+{
+    const Vector3f d = p - p3;
+    const Matrix3x4f& m = cell.matrix;
+    weights.x = m.Get(0, 0) * d.x + m.Get(0, 1) * d.y + m.Get(0, 2) * d.z;
+    weights.y = m.Get(1, 0) * d.x + m.Get(1, 1) * d.y + m.Get(1, 2) * d.z;
+    weights.z = m.Get(2, 0) * d.x + m.Get(2, 1) * d.y + m.Get(2, 2) * d.z;
+    weights.w = 1.0F - weights.x - weights.y - weights.z;
 }
 
 void GetBarycentricCoordinatesForOuterCell(const Vector3f corners[3], const dynamic_array<Vector3f>& hullRays,

@@ -115,6 +115,10 @@ private:
     const dynamic_array<SphericalHarmonicsL1>* m_RealtimeCoefficients = nullptr;
 };
 
+// Weights of p in an inner cell whose fourth corner is at p3.
+void GetBarycentricCoordinatesForInnerCell(const Vector3f& p3, const Vector3f& p, const Tetrahedron& cell,
+                                           Vector4f& weights);
+
 // Weights (w0, w1, w2, 0) of p in the outer cell's hull triangle moved out
 // to the cell's hull parameter; (0, 0, 0, -1) on the inner side of the hull.
 void GetBarycentricCoordinatesForOuterCell(const Vector3f corners[3], const dynamic_array<Vector3f>& hullRays,

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/GISettings.h"
+#include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -8,44 +9,9 @@
 
 namespace
 {
-    Hash128 InputHash(int system) { return Hash128(uint64_t(1000 + system), 1); }
-    Hash128 RadiosityHash(int system) { return Hash128(uint64_t(2000 + system), 2); }
-
-    // Systems with one renderer each (instance IDs from firstRenderer on),
-    // systemsPerAtlas systems sharing each atlas.
-    EnlightenSceneMapping MakeMapping(int systems, int systemsPerAtlas, int firstRenderer, int hashBase = 0)
-    {
-        dynamic_array<EnlightenRendererInformation> renderers(kMemTempAlloc);
-        dynamic_array<EnlightenSystemInformation> systemList(kMemTempAlloc);
-        dynamic_array<EnlightenSystemAtlasInformation> atlases(kMemTempAlloc);
-        for (int s = 0; s < systems; ++s)
-        {
-            EnlightenRendererInformation renderer;
-            renderer.renderer.SetInstanceID(firstRenderer + 2 * s);
-            renderer.systemId = s;
-            renderer.instanceHash = Hash128(uint64_t(firstRenderer + s), 3);
-            renderers.push_back(renderer);
-            EnlightenSystemInformation system;
-            system.rendererIndex = unsigned(s);
-            system.rendererSize = 1;
-            system.atlasIndex = s / systemsPerAtlas;
-            system.inputSystemHash = InputHash(hashBase + s);
-            system.radiositySystemHash = RadiosityHash(hashBase + s);
-            systemList.push_back(system);
-            if (s % systemsPerAtlas == 0)
-            {
-                EnlightenSystemAtlasInformation atlas;
-                atlas.atlasSize = 64;
-                atlas.firstSystemId = s;
-                atlases.push_back(atlas);
-            }
-        }
-        EnlightenSceneMapping mapping;
-        mapping.SetSystems(systemList);
-        mapping.SetSystemAtlases(atlases);
-        mapping.SetRenderers(renderers);
-        return mapping;
-    }
+    using gitest::InputHash;
+    using gitest::MakeMapping;
+    using gitest::RadiosityHash;
 
     // A terrain (instance ID 500) split into nx x ny chunk systems.
     EnlightenSceneMapping MakeTerrainMapping(int nx, int ny, int chunkSystems)

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/SceneManager/LoadingTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -13,27 +14,6 @@ namespace
 {
     using loadtest::FileContents;
     using loadtest::LoadingFixture;
-
-    class RecordingEnlighten : public IEnlighten
-    {
-    public:
-        void SyncRuntimeData(int sceneHandle) override { calls.push_back("sync:" + std::to_string(sceneHandle)); }
-        void SyncRuntimeData(const char* sceneKey) override { calls.push_back(std::string("sync:'") + sceneKey + "'"); }
-        std::vector<std::string> calls;
-    };
-
-    EnlightenSceneMapping OneSystemMapping()
-    {
-        dynamic_array<EnlightenSystemInformation> systems(1, kMemTempAlloc);
-        dynamic_array<EnlightenSystemAtlasInformation> atlases(1, kMemTempAlloc);
-        dynamic_array<EnlightenRendererInformation> renderers(1, kMemTempAlloc);
-        systems[0].rendererSize = 1;
-        EnlightenSceneMapping mapping;
-        mapping.SetSystems(systems);
-        mapping.SetSystemAtlases(atlases);
-        mapping.SetRenderers(renderers);
-        return mapping;
-    }
 
     // Scene files with their own lightmap settings (lightmapCount lightmaps,
     // one realtime GI system, optionally a probe asset) and one lit renderer
@@ -49,7 +29,7 @@ namespace
             LightmapSettings* settings = level.Add<LightmapSettings>(LightmapSettings::kClassID);
             settings->SetLightmaps(dynamic_array<LightmapData>(size_t(lightmapCount), LightmapData(), kMemTempAlloc));
             settings->SetLightmapsMode(mode);
-            settings->SetEnlightenSceneMapping(OneSystemMapping());
+            settings->SetEnlightenSceneMapping(gitest::MakeMapping(1, 1, 0));
             if (withProbes)
                 settings->SetLightProbes(level.Add<LightProbes>(LightProbes::kClassID, "LevelProbes"));
             Transform* lit = level.AddGameObject(rendererName);
@@ -79,7 +59,7 @@ namespace
         }
 
         IEnlighten* previousEnlighten;
-        RecordingEnlighten enlighten;
+        gitest::RecordingEnlighten enlighten;
     };
 }
 
@@ -97,7 +77,7 @@ SUITE(LightmapSettingsSceneLoadTests)
         LightmapSettings* settings = GetLightmapSettingsPtr();
         REQUIRE CHECK(settings != nullptr);
         settings->AppendLightmaps(active->GetHandle(), dynamic_array<LightmapData>(2, LightmapData(), kMemTempAlloc));
-        settings->SetEnlightenSceneMapping(OneSystemMapping());
+        settings->SetEnlightenSceneMapping(gitest::MakeMapping(1, 1, 0));
         settings->GetEnlightenSceneMapping().SetSceneHandle(active->GetHandle());
 
         NorvoScene* sceneA = LoadAdditive("levelA");

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -22,14 +23,6 @@
 
 namespace
 {
-    class RecordingEnlighten : public IEnlighten
-    {
-    public:
-        void SyncRuntimeData(int sceneHandle) override { calls.push_back("sync:" + std::to_string(sceneHandle)); }
-        void SyncRuntimeData(const char* sceneKey) override { calls.push_back(std::string("sync:'") + sceneKey + "'"); }
-        std::vector<std::string> calls;
-    };
-
     // The stored form of the settings, written field by field apart from the
     // class; the mapping and GI settings go through their own types.
     struct StoredLightmapSettings
@@ -60,32 +53,9 @@ namespace
         return dynamic_array<LightmapData>(count, LightmapData(), kMemTempAlloc);
     }
 
-    // One system per atlas.
     EnlightenSceneMapping MappingWithSystems(int systems, int firstRenderer)
     {
-        dynamic_array<EnlightenRendererInformation> renderers(kMemTempAlloc);
-        dynamic_array<EnlightenSystemInformation> systemList(kMemTempAlloc);
-        dynamic_array<EnlightenSystemAtlasInformation> atlases(kMemTempAlloc);
-        for (int s = 0; s < systems; ++s)
-        {
-            EnlightenRendererInformation renderer;
-            renderer.renderer.SetInstanceID(firstRenderer + 2 * s);
-            renderer.systemId = s;
-            renderers.push_back(renderer);
-            EnlightenSystemInformation system;
-            system.rendererIndex = unsigned(s);
-            system.rendererSize = 1;
-            system.atlasIndex = s;
-            systemList.push_back(system);
-            EnlightenSystemAtlasInformation atlas;
-            atlas.firstSystemId = s;
-            atlases.push_back(atlas);
-        }
-        EnlightenSceneMapping mapping;
-        mapping.SetSystems(systemList);
-        mapping.SetSystemAtlases(atlases);
-        mapping.SetRenderers(renderers);
-        return mapping;
+        return gitest::MakeMapping(systems, 1, firstRenderer);
     }
 
     // An active lightmap settings manager in its slot, and the realtime GI
@@ -121,7 +91,7 @@ namespace
         Object* previousSettings;
         IEnlighten* previousEnlighten;
         ColorSpace previousColorSpace;
-        RecordingEnlighten enlighten;
+        gitest::RecordingEnlighten enlighten;
         LightmapSettings* active = nullptr;
     };
 }

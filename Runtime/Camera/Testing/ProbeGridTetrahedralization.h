@@ -199,14 +199,7 @@ inline int FindCellByScan(const LightProbes::LightProbeData& data, const Vector3
             GetBarycentricCoordinatesForOuterCell(corners, data.m_Tetrahedralization.m_HullRays, p, cell, weights, hull);
         }
         else
-        {
-            const Vector3f d = p - data.m_Positions[cell.indices[3]];
-            const Matrix3x4f& m = cell.matrix;
-            weights.x = m.Get(0, 0) * d.x + m.Get(0, 1) * d.y + m.Get(0, 2) * d.z;
-            weights.y = m.Get(1, 0) * d.x + m.Get(1, 1) * d.y + m.Get(1, 2) * d.z;
-            weights.z = m.Get(2, 0) * d.x + m.Get(2, 1) * d.y + m.Get(2, 2) * d.z;
-            weights.w = 1.0F - weights.x - weights.y - weights.z;
-        }
+            GetBarycentricCoordinatesForInnerCell(data.m_Positions[cell.indices[3]], p, cell, weights);
         if (weights.x >= 0.0F && weights.y >= 0.0F && weights.z >= 0.0F && weights.w >= 0.0F)
             return int(c);
     }
