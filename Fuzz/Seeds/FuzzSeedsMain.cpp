@@ -45,6 +45,7 @@ int main(int argc, char** argv)
         {"script_fields", WriteScriptFieldSeeds},
         {"camera_stored_read", WriteCameraSeeds},
         {"light_stored_read", WriteLightSeeds},
+        {"gi_stored_read", WriteGISeeds},
         {"occlusion_tome", WriteOcclusionTomeSeeds},
     };
     bool ok = true;

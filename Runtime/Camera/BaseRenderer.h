@@ -119,6 +119,7 @@ public:
     void SetLightmapSTNoDirty(const Vector4f& scaleOffset, LightmapType type);
     const Vector4f& GetLightmapST(LightmapType type) const;
     const LightmapIndices& GetLightmapIndices() const { return m_LightmapIndices; }
+    void SetLightmapIndicesNoDirty(const LightmapIndices& indices) { m_LightmapIndices = indices; }
 
     ShadowCastingMode GetShadowCastingMode() const { return m_CastShadows; }
     void SetShadowCastingMode(ShadowCastingMode mode) { m_CastShadows = mode; }

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/ObjectLightmaps.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/LightmapTables.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -34,7 +34,7 @@ namespace
     }
 }
 
-void SetupObjectLightmaps(const LightmapSettings& settings, const LightmapIndices& indices, ShaderPassContext& context)
+void SetupObjectLightmaps(const LightmapTables& settings, const LightmapIndices& indices, ShaderPassContext& context)
 {
     ShaderKeywordSet& keywords = context.keywords;
     const bool bakedOff = indices.staticIndex >= LightmapIndices::kLightmappedWithoutMap;
@@ -43,7 +43,7 @@ void SetupObjectLightmaps(const LightmapSettings& settings, const LightmapIndice
     keywords.Disable(kKeywordDirLightmapOff);
     keywords.Disable(kKeywordDirLightmapCombined);
     keywords.Disable(kKeywordDirLightmapSeparate);
-    if ((bakedOff && realtimeOff) || settings.giWorkflowMode == LightmapSettings::kGIWorkflowLegacy)
+    if ((bakedOff && realtimeOff) || settings.giWorkflowMode == LightmapTables::kGIWorkflowLegacy)
         keywords.Enable(kKeywordDirLightmapOff);
     else if (settings.lightmapsMode == kSeparateDirectionalLightmap)
         keywords.Enable(kKeywordDirLightmapSeparate);
@@ -62,7 +62,7 @@ void SetupObjectLightmaps(const LightmapSettings& settings, const LightmapIndice
     {
         keywords.Enable(kKeywordLightmapOn);
         keywords.Disable(kKeywordLightmapOff);
-        const LightmapData& entry = settings.GetLightmap(indices.staticIndex);
+        const LightmapTexturePair& entry = settings.GetLightmap(indices.staticIndex);
         BindTexture2D(builtins, kShaderTexEnvNorvoLightmap, entry.lightmap);
         BindTexture2D(builtins, kShaderTexEnvNorvoLightmapInd, entry.indirectLightmap);
     }
@@ -76,7 +76,7 @@ void SetupObjectLightmaps(const LightmapSettings& settings, const LightmapIndice
     {
         keywords.Enable(kKeywordDynamicLightmapOn);
         keywords.Disable(kKeywordDynamicLightmapOff);
-        const RealtimeLightmapData& entry = settings.GetRealtimeLightmap(indices.dynamicIndex);
+        const RealtimeLightmapIDData& entry = settings.GetRealtimeLightmap(indices.dynamicIndex);
         BindTexture2D(builtins, kShaderTexEnvNorvoDynamicLightmap, entry.lightmap);
         if (settings.lightmapsMode != kNonDirectionalLightmap)
             BindTexture2D(builtins, kShaderTexEnvNorvoDynamicDirectionality, entry.directionality);
@@ -85,7 +85,7 @@ void SetupObjectLightmaps(const LightmapSettings& settings, const LightmapIndice
     }
 }
 
-void SetupLightmaps(const LightmapSettings& settings, ShaderPassContext& context)
+void SetupLightmaps(const LightmapTables& settings, ShaderPassContext& context)
 {
     static const Prismal::FastPropertyName kLightmapHDR = Named("norvo_Lightmap_HDR");
     static const Prismal::FastPropertyName kDynamicLightmapHDR = Named("norvo_DynamicLightmap_HDR");

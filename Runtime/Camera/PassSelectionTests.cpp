@@ -1,5 +1,5 @@
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/LightmapTables.h"
 #include "Runtime/Camera/ObjectLightmaps.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -107,12 +107,12 @@ SUITE(PassSelectionTests)
             {0, 0xFFFF, kSeparateDirectionalLightmap, 0, {"LIGHTMAP_ON", "DIRLIGHTMAP_SEPARATE", "DYNAMICLIGHTMAP_OFF"}},
             {0, 0xFFFF, kCombinedDirectionalLightmap, 0, {"LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED", "DYNAMICLIGHTMAP_OFF"}},
             {0xFFFE, 2, kNonDirectionalLightmap, 0, {"LIGHTMAP_OFF", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"}},
-            {3, 0, kSeparateDirectionalLightmap, LightmapSettings::kGIWorkflowLegacy,
+            {3, 0, kSeparateDirectionalLightmap, LightmapTables::kGIWorkflowLegacy,
              {"LIGHTMAP_ON", "DIRLIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"}},
         };
         for (const Case& c : cases)
         {
-            LightmapSettings settings;
+            LightmapTables settings;
             settings.lightmapsMode = c.mode;
             settings.giWorkflowMode = c.workflow;
             ShaderPassContext context;
@@ -126,11 +126,11 @@ SUITE(PassSelectionTests)
 
     TEST_FIXTURE(DeviceFixture, SetupObjectLightmaps_BindsTheEntryOrTheDefaultOutOfRange)
     {
-        LightmapSettings settings;
+        LightmapTables settings;
         settings.lightmapsMode = kSeparateDirectionalLightmap;
-        settings.lightmaps.push_back(LightmapData{TextureID(11), TextureID(12)});
-        settings.defaultLightmap = LightmapData{TextureID(91), TextureID(92)};
-        settings.realtimeLightmaps.push_back(RealtimeLightmapData{TextureID(21), TextureID(22), TextureID(23)});
+        settings.lightmaps.push_back(LightmapTexturePair{TextureID(11), TextureID(12)});
+        settings.defaultLightmap = LightmapTexturePair{TextureID(91), TextureID(92)};
+        settings.realtimeLightmaps.push_back(RealtimeLightmapIDData{TextureID(21), TextureID(22), TextureID(23)});
         const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
         ShaderPassContext context;
 
@@ -148,7 +148,7 @@ SUITE(PassSelectionTests)
 
     TEST(SetupLightmaps_PublishesBothDecodeValues)
     {
-        LightmapSettings settings;
+        LightmapTables settings;
         settings.lightmapDecodeValues = Vector4f(2, 2.2f, 0, 0);
         settings.realtimeLightmapDecodeValues = Vector4f(4, 1, 0, 0);
         ShaderPassContext context;

@@ -5,7 +5,11 @@ class IEnlighten
 {
 public:
     virtual ~IEnlighten() = default;
-    // The module declares its operations when it lands.
+    // After a scene's lighting data joined the active scene's (its handle),
+    // and with "" after a scene's mapping entries left it.
+    virtual void SyncRuntimeData(int sceneHandle) { (void)sceneHandle; }
+    virtual void SyncRuntimeData(const char* sceneKey) { (void)sceneKey; }
+    // The module declares its further operations when it lands.
 };
 
 IEnlighten* GetIEnlighten();

@@ -1,7 +1,9 @@
 #pragma once
 // The interface through which the engine core reaches the terrain module.
 // Null while the module is absent; callers skip it then.
+class AwakeFromLoadQueue;
 class Camera;
+struct RemapLightmapIndex;
 struct CullResults;
 struct SceneCullingParameters;
 
@@ -14,6 +16,17 @@ public:
     virtual void CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters) = 0;
     // Fills the results' tree nodes, bounds and count for the camera.
     virtual void CollectTreeRenderers(const Camera& camera, CullResults& results) = 0;
+    // Moves the lightmap indices of the loaded scene's terrains by the
+    // offsets (indices above 0xFFFD stay), and of every terrain after an
+    // unload by the two shifts. Nothing to do without terrains.
+    virtual void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int bakedOffset, int realtimeOffset)
+    {
+        (void)queue, (void)bakedOffset, (void)realtimeOffset;
+    }
+    virtual void OffsetLightmapIndices(const RemapLightmapIndex& baked, const RemapLightmapIndex& realtime)
+    {
+        (void)baked, (void)realtime;
+    }
 };
 
 ITerrainManager* GetITerrainManager();

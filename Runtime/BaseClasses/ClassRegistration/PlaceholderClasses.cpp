@@ -87,7 +87,6 @@
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
-    X(LightmapSettings, 157, 3, LevelGameManager, kClassConcrete) \
     X(WebCamTexture, 158, 27, PlaceholderTexture, kClassConcrete) \
     X(AudioReverbFilter, 164, 181, PlaceholderBehaviour, kClassConcrete) \
     X(AudioHighPassFilter, 165, 181, PlaceholderBehaviour, kClassConcrete) \
@@ -112,7 +111,6 @@
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(ReflectionProbe, 215, 8, PlaceholderBehaviour, kClassSealed) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(LightProbeGroup, 220, 8, PlaceholderBehaviour, kClassConcrete) \
     X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(CanvasRenderer, 222, 2, Norvo::Component, kClassSealed) \
     X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
@@ -142,7 +140,6 @@
     X(FixedJoint2D, 255, 229, PlaceholderBehaviour, kClassSealed) \
     X(FrictionJoint2D, 256, 229, PlaceholderBehaviour, kClassSealed) \
     X(TargetJoint2D, 257, 230, PlaceholderBehaviour, kClassSealed) \
-    X(LightProbes, 258, 130, NamedObject, kClassConcrete) \
     X(SampleClip, 271, 130, NamedObject, kClassConcrete) \
     X(AudioMixerSnapshot, 272, 130, NamedObject, kClassConcrete) \
     X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
@@ -140,7 +141,15 @@ void SetLightProbeBakeStateQuery(LightProbeBakeStateQuery query)
 
 LightProbeBakeState GetLightProbeBakeState()
 {
-    return gLightProbeBakeStateQuery != nullptr ? gLightProbeBakeStateQuery() : LightProbeBakeState();
+    if (gLightProbeBakeStateQuery != nullptr)
+        return gLightProbeBakeStateQuery();
+    LightProbeBakeState state;
+    if (const LightmapSettings* settings = GetLightmapSettingsPtr())
+    {
+        state.probesBaked = settings->AreLightProbesBaked();
+        state.hasTetrahedra = state.probesBaked && settings->HasLightProbeTetrahedra();
+    }
+    return state;
 }
 
 PerObjectLightJobSplit CalculatePerObjectLightJobSplit(size_t nodeCount, size_t lightCount)

@@ -16,8 +16,9 @@ struct ShadowCullData;
 
 enum { kMaxPerObjectLightJobs = 16 };
 
-// What the lightmap settings know of the light probes; the settings install
-// the query, absent both are false.
+// What the lightmap settings know of the light probes; without settings both
+// are false. Tests may install a query of their own (null restores the
+// settings' answer).
 struct LightProbeBakeState
 {
     bool hasTetrahedra = false;

@@ -1,19 +1,19 @@
 #pragma once
 // What the render loops read of the scene's lightmaps: baked entries (two
 // textures), realtime entries (three), a default entry of each, the
-// directional mode, the GI workflow and the decode values. A plain record
-// until the lightmap settings manager exists.
+// directional mode, the GI workflow and the decode values. The lightmap
+// settings manager keeps one and refreshes it; tests fill their own.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-struct LightmapData
+struct LightmapTexturePair
 {
     TextureID lightmap;
     TextureID indirectLightmap;
 };
 
-struct RealtimeLightmapData
+struct RealtimeLightmapIDData
 {
     TextureID lightmap;
     TextureID directionality;
@@ -27,24 +27,24 @@ enum LightmapsMode
     kSeparateDirectionalLightmap = 2,
 };
 
-struct LightmapSettings
+struct LightmapTables
 {
     enum { kGIWorkflowLegacy = 2 };
 
-    dynamic_array<LightmapData> lightmaps{kMemRenderer};
-    LightmapData defaultLightmap;
-    dynamic_array<RealtimeLightmapData> realtimeLightmaps{kMemRenderer};
-    RealtimeLightmapData defaultRealtimeLightmap;
+    dynamic_array<LightmapTexturePair> lightmaps{kMemRenderer};
+    LightmapTexturePair defaultLightmap;
+    dynamic_array<RealtimeLightmapIDData> realtimeLightmaps{kMemRenderer};
+    RealtimeLightmapIDData defaultRealtimeLightmap;
     int lightmapsMode = kNonDirectionalLightmap;
     int giWorkflowMode = 0;
     Vector4f lightmapDecodeValues = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     Vector4f realtimeLightmapDecodeValues = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
 
-    const LightmapData& GetLightmap(unsigned index) const
+    const LightmapTexturePair& GetLightmap(unsigned index) const
     {
         return index < lightmaps.size() ? lightmaps[index] : defaultLightmap;
     }
-    const RealtimeLightmapData& GetRealtimeLightmap(unsigned index) const
+    const RealtimeLightmapIDData& GetRealtimeLightmap(unsigned index) const
     {
         return index < realtimeLightmaps.size() ? realtimeLightmaps[index] : defaultRealtimeLightmap;
     }
