@@ -11,3 +11,6 @@ bool IsUsingLightProbesForRendering(const BaseRenderer& renderer, bool cellsAvai
     return indices.staticIndex >= LightmapIndices::kLightmappedWithoutMap &&
            indices.dynamicIndex >= LightmapIndices::kLightmappedWithoutMap;
 }
+
+// Stand-in until the light probes land: no renderer finds probe lighting.
+bool GetLightProbeCoefficients(BaseRenderer&, const AABB&, SphericalHarmonicsL2&) { return false; }

@@ -59,6 +59,20 @@ struct SphericalHarmonicsL2
     float GetCoefficient(SphericalHarmonics::ColorChannel channel, int index) const { return GetPtr(channel)[index]; }
 
     static const float kNormalizationConstants[SphericalHarmonics::kL2CoefficientCount];
+
+    // Stored as 27 floats "sh[ 0]" .. "sh[26]", one blank before a single digit.
+    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[] = {
+            "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
+            "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
+            "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
+        for (int i = 0; i < SphericalHarmonics::kChannelCount * SphericalHarmonics::kL2CoefficientCount; ++i)
+            transfer.Transfer(sh[i], kNames[i]);
+    }
 };
 
 // The nine basis functions of a unit direction, in coefficient order.
