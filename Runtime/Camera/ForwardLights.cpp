@@ -157,7 +157,15 @@ size_t FindForwardLightsForObject(dynamic_array<uint8_t>& blocks, const CulledLi
                                           (mode == kLightRenderModeAuto && addLightCount < params.pixelLightCount));
         if (pixel)
         {
+            // Pixel lights stay in front of the vertex lights even when the
+            // list is not sorted by render mode.
             AppendLight(blocks, &light);
+            if (vertexLightCount > 0)
+            {
+                const ActiveLight** slots = LightsAt(blocks, offset) + addLightCount;
+                std::memmove(slots + 1, slots, sizeof(*slots) * size_t(vertexLightCount));
+                slots[0] = &light;
+            }
             ++addLightCount;
             if (mode != kLightRenderModeImportant && addLightCount == params.pixelLightCount)
                 lastAuto = i;

@@ -13,8 +13,13 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <set>
+#include <string>
 #include <cmath>
 #include <cstring>
 
@@ -192,6 +197,7 @@ SUITE(RenderSettingsTests)
             CheckVector(Splat(c.density), Builtin(kShaderVecNorvoFogDensity));
             CHECK(Keyword(c.keyword));
             CHECK_EQUAL(1, FogKeywordCount());
+            CHECK_EQUAL(c.keyword, keywords::Create(c.mode == kFogLinear ? "FOG_LINEAR" : c.mode == kFogExp ? "FOG_EXP" : "FOG_EXP2"));
             CHECK_EQUAL(int(c.mode), Prismal::g_GlobalFogMode);
         }
     }
@@ -421,6 +427,23 @@ SUITE(RenderSettingsTests)
             REQUIRE CHECK_EQUAL(expected.size(), written.size());
             CHECK_ARRAY_EQUAL(expected.data(), written.data(), int(expected.size()));
         }
+    }
+
+    TEST_FIXTURE(RenderSettingsFixture, TypeTree_FlagsTheSimpleViewFields)
+    {
+        TypeTree tree(kMemTempAlloc);
+        GenerateTypeTree(*settings, &tree, kNoTransferInstructionFlags);
+        const std::set<std::string> flagged = {"m_Fog", "m_FogColor", "m_FogMode", "m_FogDensity", "m_LinearFogStart",
+                                               "m_LinearFogEnd", "m_SkyboxMaterial", "m_CustomReflection",
+                                               "m_GeneratedSkyboxReflection"};
+        CHECK_EQUAL(6, int(tree.Root()->m_Version));
+        int fields = 0;
+        for (TypeTreeIterator field = tree.Root().Children(); !field.IsNull(); field = field.Next(), ++fields)
+        {
+            const bool simple = (field->m_MetaFlag & 0x800u) != 0;
+            CHECK_EQUAL(flagged.count(field.Name().c_str()) == 1, simple);
+        }
+        CHECK_EQUAL(25, fields);
     }
 
     TEST_FIXTURE(RenderSettingsFixture, OlderStoredForms_AreConverted)
