@@ -45,6 +45,7 @@ int main(int argc, char** argv)
         {"script_fields", WriteScriptFieldSeeds},
         {"camera_stored_read", WriteCameraSeeds},
         {"light_stored_read", WriteLightSeeds},
+        {"render_settings_stored_read", WriteRenderSettingsSeeds},
         {"occlusion_tome", WriteOcclusionTomeSeeds},
     };
     bool ok = true;

@@ -55,4 +55,5 @@ void WriteTextureSeeds(SeedSet& seeds);
 void WriteScriptFieldSeeds(SeedSet& seeds);
 void WriteCameraSeeds(SeedSet& seeds);
 void WriteLightSeeds(SeedSet& seeds);
+void WriteRenderSettingsSeeds(SeedSet& seeds);
 void WriteOcclusionTomeSeeds(SeedSet& seeds);

@@ -209,7 +209,8 @@ void RenderSettings::CheckConsistency()
 
 void RenderSettings::UpdateGlobalState()
 {
-    g_SharedPassContext->properties.SetTexture(LightTextureB0Name(), builtintex::GetAttenuationTexture());
+    if (g_SharedPassContext.IsInitialized())
+        g_SharedPassContext->properties.SetTexture(LightTextureB0Name(), builtintex::GetAttenuationTexture());
     if (static_cast<Texture2D*>(m_SpotCookie) == nullptr)
         m_SpotCookie = LoadBuiltinSpotCookie();
     UpdateFinalAmbientProbe();
@@ -284,6 +285,8 @@ void RenderSettings::ApplyFogParams()
         builtins->SetVectorParam(kShaderVecNorvoFogColor, ToVector(color));
     }
 
+    if (!g_SharedPassContext.IsInitialized())
+        return;
     ShaderKeywordSet& keywords = g_SharedPassContext->keywords;
     keywords.Disable(kKeywordFogLinear);
     keywords.Disable(kKeywordFogExp);
@@ -298,6 +301,8 @@ void RenderSettings::ApplyFogParams()
 
 void RenderSettings::ApplyHaloTexture()
 {
+    if (!g_SharedPassContext.IsInitialized())
+        return;
     Texture2D* halo = m_HaloTexture;
     g_SharedPassContext->properties.SetTexture(HaloFalloffName(), halo != nullptr ? halo : builtintex::GetHaloTexture());
 }

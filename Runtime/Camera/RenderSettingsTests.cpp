@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -375,6 +376,30 @@ SUITE(RenderSettingsTests)
             name.Init("_HaloFalloff");
             return name;
         }()));
+    }
+
+    TEST_FIXTURE(RenderSettingsFixture, HaloAndFlareValues_ReachTheLights)
+    {
+        const LightEffectSettings saved = GetLightEffectSettings();
+        settings->SetHaloStrength(0.25F);
+        settings->SetFlareStrength(0.75F);
+        settings->SetFlareFadeSpeed(5.0F);
+        const LightEffectSettings& effects = GetLightEffectSettings();
+        CHECK_EQUAL(0.25F, effects.haloStrength);
+        CHECK_EQUAL(0.75F, effects.flareStrength);
+        CHECK_EQUAL(5.0F, effects.flareFadeSpeed);
+        GetLightEffectSettings() = saved;
+    }
+
+    TEST_FIXTURE(RenderSettingsFixture, Sun_IsTheSetLightOrTheInstalledSearchsAnswer)
+    {
+        CHECK(settings->GetSun() == nullptr);
+        static Light* s_Found = nullptr;
+        const FindBrightestDirectionalLightFunc previous =
+            SetFindBrightestDirectionalLightHook([](bool realtimeOnly) { return realtimeOnly ? nullptr : s_Found; });
+        s_Found = reinterpret_cast<Light*>(&s_Found);
+        CHECK(settings->GetSun() == s_Found);
+        SetFindBrightestDirectionalLightHook(previous);
     }
 
     TEST_FIXTURE(RenderSettingsFixture, StoredForm_IsReadByEveryReader_AndWrittenBackByteForByte)
