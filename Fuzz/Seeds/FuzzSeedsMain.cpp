@@ -46,6 +46,7 @@ int main(int argc, char** argv)
         {"camera_stored_read", WriteCameraSeeds},
         {"light_stored_read", WriteLightSeeds},
         {"gi_stored_read", WriteGISeeds},
+        {"render_settings_stored_read", WriteRenderSettingsSeeds},
         {"occlusion_tome", WriteOcclusionTomeSeeds},
     };
     bool ok = true;

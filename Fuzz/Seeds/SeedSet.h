@@ -56,4 +56,5 @@ void WriteScriptFieldSeeds(SeedSet& seeds);
 void WriteCameraSeeds(SeedSet& seeds);
 void WriteLightSeeds(SeedSet& seeds);
 void WriteGISeeds(SeedSet& seeds);
+void WriteRenderSettingsSeeds(SeedSet& seeds);
 void WriteOcclusionTomeSeeds(SeedSet& seeds);

@@ -135,9 +135,8 @@ bool InitializeEngineGraphics(bool batchMode)
     NorvoGfxInitedCallback();
     CreateJobSystem();
     Prismal::InitPrismal();
+    // The render settings generate the built-in textures here.
     Object::CallPostInitializeClass();
-    // Render settings will own this once they exist.
-    builtintex::GenerateBuiltinTextures();
     Norvo::GameObject::InitializeMessageHandlers();
     BuiltinResourceManager::InitializeAllResources();
     Shader::LoadDefaultShaders();

@@ -11,6 +11,11 @@ void ShaderPassContext::CopyFrom(const ShaderPassContext& other)
 
 RuntimeStatic<ShaderPassContext> g_SharedPassContext(kMemShader, 16, nullptr, nullptr, -1);
 
+namespace Prismal
+{
+    int g_GlobalFogMode = 0;
+}
+
 void ShaderPassContextStaticInitialize()
 {
     g_SharedPassContext.Initialize();

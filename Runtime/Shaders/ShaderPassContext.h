@@ -32,3 +32,10 @@ extern RuntimeStatic<ShaderPassContext> g_SharedPassContext;
 // Only while the slot is empty.
 void ShaderPassContextStaticInitialize();
 void ShaderPassContextStaticDestroy();
+
+namespace Prismal
+{
+    // The effective fog mode the shader system uses: 0 off, 1 linear, 2
+    // exponential, 3 exponential squared. The render settings write it.
+    extern int g_GlobalFogMode;
+}

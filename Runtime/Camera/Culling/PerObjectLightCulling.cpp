@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LightAttenuation.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RendererProbeSampling.h"
 #include "Runtime/Camera/ShadowCullData.h"
@@ -26,23 +27,6 @@ namespace
     const int kTransparentQueueStart = 2500;
 
     LightProbeBakeStateQuery gLightProbeBakeStateQuery = nullptr;
-
-    // Sorting only: the attenuation curve without its fade to zero.
-    float AttenuationForSorting(float sqrDistance, float range)
-    {
-        return 1.0f / (1.0f + 25.0f / (range * range) * sqrDistance);
-    }
-
-    // Render modes outside the known three sort as automatic.
-    float RenderModeSortBias(int renderMode)
-    {
-        switch (renderMode)
-        {
-            case kLightRenderModeImportant: return 1000.0f;
-            case kLightRenderModeNotImportant: return -1000.0f;
-            default: return 0.0f;
-        }
-    }
 
     bool ReachesSpot(const VisibleNode& node, const ActiveLight& light)
     {
@@ -73,8 +57,8 @@ namespace
         if (directional)
             importance = light.lightData->m_Shadows.m_Type != 0 ? light.luminance * 16.0f : light.luminance;
         else
-            importance = light.luminance * AttenuationForSorting(SqrMagnitude(position - light.position), light.range);
-        return importance + RenderModeSortBias(light.renderMode);
+            importance = light.luminance * LightAttenuateApprox(SqrMagnitude(position - light.position), light.range);
+        return importance + GetRenderModeSortBias(light.renderMode);
     }
 
     void AddLightsOfNode(const CullAllPerObjectLightsJobData& data, VisibleNode& node,

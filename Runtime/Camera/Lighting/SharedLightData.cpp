@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/VertexLights.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
@@ -93,6 +94,7 @@ void SharedLightData::Precalc()
     m_FinalColor = ColorRGBAf(GammaToLinearSpace(m_Color.r * m_Intensity), GammaToLinearSpace(m_Color.g * m_Intensity),
                               GammaToLinearSpace(m_Color.b * m_Intensity), m_Color.a * m_Intensity);
     UpdateSpotAngleValues();
+    CalculateVertexLightData(*this, m_VertexLight);
 }
 
 void SharedLightData::UpdateTransform(Transform& transform)

@@ -1,0 +1,39 @@
+#pragma once
+// What one light hands the shaders: its colour, cookie or fall-off texture,
+// light-type keyword and world-to-light matrix, and the scissor rectangle of
+// its screen area.
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+
+class GfxDevice;
+class SharedLightData;
+class ShaderKeywordSet;
+struct ShaderPassContext;
+
+// Built-in keyword indices of the light set-up. The five light-type keywords
+// are the lowest bits and always replaced as a group.
+enum LightKeyword
+{
+    kLightKeywordSpot = 0,
+    kLightKeywordDirectional = 1,
+    kLightKeywordDirectionalCookie = 2,
+    kLightKeywordPoint = 3,
+    kLightKeywordPointCookie = 4,
+    kLightKeywordTypeCount = 5,
+    kLightKeywordVertexLightOn = 24,
+};
+
+void ClearLightTypeKeywords(ShaderKeywordSet& keywords);
+
+// _LightColor0 and the texture _LightTexture0.
+void SetupLightShaderProperties(const SharedLightData& light, float fade, ShaderPassContext& context);
+// Replaces the light-type keywords by the light's.
+void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context);
+// Directional lights without a cookie, and lights of other types, leave out
+// as it is.
+void CalculateLightMatrix(const SharedLightData& light, Matrix4x4f* out);
+
+// lightRect in viewport units; without viewportRelative the viewport's
+// position is added.
+void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool viewportRelative, GfxDevice& device);
+void ClearScissorRect(bool restore, const RectInt& previous, GfxDevice& device);
