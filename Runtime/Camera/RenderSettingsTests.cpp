@@ -33,6 +33,8 @@ namespace
     {
         int version = 6;
         bool oldAmbientLight = false;
+        // Names older files stored these two fields under.
+        bool oldFieldNames = false;
 
         bool fog = true;
         ColorRGBAf fogColor{0.25F, 0.5F, 0.75F, 1.0F};
@@ -66,7 +68,7 @@ namespace
             transfer.Transfer(sky, "m_AmbientSkyColor");
             transfer.Transfer(equator, "m_AmbientEquatorColor");
             transfer.Transfer(ground, "m_AmbientGroundColor");
-            transfer.Transfer(ambientIntensity, "m_AmbientIntensity");
+            transfer.Transfer(ambientIntensity, oldFieldNames ? "m_AmbientSkyboxAmount" : "m_AmbientIntensity");
             transfer.Transfer(ambientMode, "m_AmbientMode");
             transfer.Align();
             transfer.Transfer(skybox, "m_SkyboxMaterial");
@@ -84,7 +86,7 @@ namespace
             transfer.Transfer(generated, "m_GeneratedSkyboxReflection");
             transfer.Transfer(sun, "m_Sun");
             if (oldAmbientLight)
-                transfer.Transfer(ambientLight, "m_AmbientLight");
+                transfer.Transfer(ambientLight, oldFieldNames ? "m_Ambient" : "m_AmbientLight");
         }
     };
 
@@ -485,6 +487,14 @@ SUITE(RenderSettingsTests)
             CHECK_EQUAL(0.3F, c->r);
             CHECK_EQUAL(0.1F, c->b);
         }
+
+        StoredRenderSettings renamed = v1;
+        renamed.oldFieldNames = true;
+        renamed.ambientIntensity = 0.625F;
+        RenderSettings* old = NewTestObject<RenderSettings>(true);
+        ReadStoredFormSafely(renamed, "RenderSettings", *old);
+        CHECK_EQUAL(0.3F, old->GetAmbientGroundColor().r);
+        CHECK_EQUAL(0.625F, old->GetAmbientIntensity());
 
         // Version 4 kept the flat colour in the equator slot.
         StoredRenderSettings v4;
