@@ -10,12 +10,6 @@ namespace
 {
     ProfilerInformation gCullDirectionalCascades("Shadows.CullDirectionalCascades", kGroupRender);
 
-    bool UsesStableFit()
-    {
-        const QualitySettings* quality = GetQualitySettingsPtr();
-        return quality == nullptr || quality->GetCurrent().shadowProjection != 0;
-    }
-
     Vector3f ProjectOntoLight(const CascadeCullingVolumes& volumes, const Vector3f& point)
     {
         return Vector3f(Dot(point, volumes.lightAxisX), Dot(point, volumes.lightAxisY), 0.0f);
@@ -28,7 +22,7 @@ void PrepareCascadeCulling(const CascadeCullingInput* cascades, int cascadeCount
     PROFILER_AUTO(gCullDirectionalCascades);
     out = CascadeCullingVolumes();
     out.cascadeCount = std::clamp(cascadeCount, 0, int(kMaxShadowCascades));
-    out.stableFit = UsesStableFit();
+    out.stableFit = CurrentShadowProjection() == 1;
     out.keepMasks = out.cascadeCount == 0 || (out.cascadeCount == 1 && !out.stableFit);
     if (out.keepMasks)
         return;

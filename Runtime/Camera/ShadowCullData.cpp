@@ -9,13 +9,6 @@ namespace
     const float kShadowSphereOffset = 0.4f;
     const float kUnboundedShadowRadius = 1e15f;
 
-    // 0 close fit, 1 stable fit; close fit without quality settings.
-    int CurrentShadowProjection()
-    {
-        QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
-    }
-
     Vector3f ClipToWorldPoint(const Matrix4x4f& clipToWorld, const Vector3f& p)
     {
         Vector3f world = Vector3f::zero;
@@ -128,4 +121,10 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& eyePos, Shader* r
     data.replacementShader = replacementShader;
     data.replacementTagID = replacementTagID;
     data.sceneCullParameters = sceneCullParameters;
+}
+
+int CurrentShadowProjection()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
 }

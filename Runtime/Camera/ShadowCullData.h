@@ -46,6 +46,9 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& eyePos, Shader* r
                          const SceneCullingParameters* sceneCullParameters, ShadowCullData& data);
 // How far the stable-fit sphere sits ahead of the camera, as a share of the
 // shadow distance.
+// The quality level's shadow projection: 0 close fit, 1 stable fit; close
+// fit without quality settings.
+int CurrentShadowProjection();
 float CalculateShadowSphereOffset(const Camera& camera);
 // False, leaving both untouched, under close fit.
 bool CalculateSphericalShadowRange(const Camera& camera, Vector3f& center, float& radius);

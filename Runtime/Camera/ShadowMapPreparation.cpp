@@ -207,12 +207,6 @@ bool UseScreenSpaceShadows()
     return settings != nullptr && settings->GetShaderSettings().useScreenSpaceShadows;
 }
 
-int CurrentShadowProjection()
-{
-    QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
-}
-
 Matrix4x4f ShadowTextureSpaceMatrix()
 {
     Matrix4x4f texture;

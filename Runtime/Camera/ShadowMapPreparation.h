@@ -9,8 +9,6 @@ bool ShouldUseShadows(bool forRendering);
 bool GetSoftShadowsEnabled();
 // The graphics settings' "useScreenSpaceShadows"; false without settings.
 bool UseScreenSpaceShadows();
-// The quality level's shadow projection: 0 close fit, 1 stable fit.
-int CurrentShadowProjection();
 // Clip space to texture space: scale and bias 0.5 on x, y and z.
 Matrix4x4f ShadowTextureSpaceMatrix();
 
