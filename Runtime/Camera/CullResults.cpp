@@ -59,13 +59,15 @@ void SetCullingPlanes(CullingParameters& parameters, const Plane* planes, int co
 }
 
 CullResults::CullResults()
-    : visibleRecords(kMemTempJobAlloc), willRenderRenderers(kMemTempAlloc), perObjectLights(kMemTempAlloc),
-      perObjectLightOffsets(kMemTempAlloc), shadowedLights(kMemTempAlloc), lodData(kMemTempAlloc),
+    // Arrays that jobs fill take job memory: a worker's temporary memory
+    // cannot be freed from the thread that destroys the results.
+    : visibleRecords(kMemTempJobAlloc), willRenderRenderers(kMemTempJobAlloc), perObjectLights(kMemTempJobAlloc),
+      perObjectLightOffsets(kMemTempJobAlloc), shadowedLights(kMemTempAlloc), lodData(kMemTempAlloc),
       treeSceneNodes(kMemTempAlloc), treeBoundingBoxes(kMemTempAlloc), combinedDynamicVisibleList(kMemTempAlloc),
       combinedDynamicVisibleCorners(kMemTempAlloc)
 {
     for (dynamic_array<BaseRenderer*>& list : visibleRenderersByType)
-        list.set_memory_label(kMemTempAlloc);
+        list.set_memory_label(kMemTempJobAlloc);
     sceneCullParameters.cullingOutput = &output;
 }
 
