@@ -14,7 +14,7 @@ using lightculltest::ActiveLightFixture;
 
 namespace
 {
-    struct DirectionalSpec
+    struct DirectionalLightSetup
     {
         float intensity;
         int renderMode;
@@ -29,7 +29,7 @@ SUITE(ActiveLightCulling)
         struct Case
         {
             const char* name;
-            std::vector<DirectionalSpec> lights;
+            std::vector<DirectionalLightSetup> lights;
             bool hasMainLight;
             std::vector<int> order;
             bool hasShadowed;
@@ -45,12 +45,12 @@ SUITE(ActiveLightCulling)
         for (const Case& c : cases)
         {
             std::vector<const Light*> lights;
-            for (const DirectionalSpec& spec : c.lights)
+            for (const DirectionalLightSetup& setup : c.lights)
             {
                 Light* light = NewLight(kLightDirectional, Vector3f::zero);
-                light->GetWritableLightData().m_Intensity = spec.intensity;
-                light->GetWritableLightData().m_RenderMode = spec.renderMode;
-                light->SetShadowType(spec.shadowType);
+                light->GetWritableLightData().m_Intensity = setup.intensity;
+                light->GetWritableLightData().m_RenderMode = setup.renderMode;
+                light->SetShadowType(setup.shadowType);
                 lights.push_back(light);
             }
             ActiveLights active;

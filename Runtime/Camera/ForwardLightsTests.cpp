@@ -34,7 +34,7 @@ namespace
         int layer = 0;
     };
 
-    struct LightSpec
+    struct LightSetup
     {
         LightType type = kLightPoint;
         int renderMode = kLightRenderModeAuto;
@@ -59,33 +59,33 @@ namespace
         }
         ~ForwardLightsFixture() override { SetActiveColorSpaceForTests(savedColorSpace); }
 
-        static SharedLightData* NewRecord(const LightSpec& spec)
+        static SharedLightData* NewRecord(const LightSetup& setup)
         {
             SharedLightData* data = new SharedLightData();
-            data->m_Type = spec.type;
-            data->m_Range = spec.range;
+            data->m_Type = setup.type;
+            data->m_Range = setup.range;
             data->m_SpotAngle = 60.0F;
             data->m_Color = ColorRGBAf(0.5F, 0.25F, 1.0F, 1.0F);
             data->m_Intensity = 1.0F;
-            data->m_RenderMode = spec.renderMode;
-            data->m_LocalToWorld.SetTranslate(spec.position);
-            data->m_WorldToLocal.SetTranslate(-spec.position);
+            data->m_RenderMode = setup.renderMode;
+            data->m_LocalToWorld.SetTranslate(setup.position);
+            data->m_WorldToLocal.SetTranslate(-setup.position);
             data->Precalc();
             return data;
         }
 
         // Lights in the given order; their list importances fall by 2 from 10.
-        void AddLights(const std::vector<LightSpec>& specs)
+        void AddLights(const std::vector<LightSetup>& setups)
         {
-            for (const LightSpec& spec : specs)
+            for (const LightSetup& setup : setups)
             {
                 ActiveLight light;
-                light.lightData = NewRecord(spec);
-                light.lightType = spec.type;
-                light.renderMode = spec.renderMode;
-                light.bakedState = spec.bakedState;
-                light.hasCookie = spec.cookie;
-                light.offScreen = spec.offScreen;
+                light.lightData = NewRecord(setup);
+                light.lightType = setup.type;
+                light.renderMode = setup.renderMode;
+                light.bakedState = setup.bakedState;
+                light.hasCookie = setup.cookie;
+                light.offScreen = setup.offScreen;
                 active.lights.push_back(light);
                 list.push_back(CulledLight{int32_t(list.size()), 10.0F - 2.0F * float(list.size())});
             }
@@ -142,19 +142,19 @@ namespace
             CHECK_CLOSE(expected.GetPtr()[i], actual.GetPtr()[i], 1e-6F);
     }
 
-    LightSpec Point(int mode = kLightRenderModeAuto)
+    LightSetup Point(int mode = kLightRenderModeAuto)
     {
-        LightSpec spec;
-        spec.renderMode = mode;
-        return spec;
+        LightSetup setup;
+        setup.renderMode = mode;
+        return setup;
     }
 
-    LightSpec Directional(int mode = kLightRenderModeAuto)
+    LightSetup Directional(int mode = kLightRenderModeAuto)
     {
-        LightSpec spec;
-        spec.type = kLightDirectional;
-        spec.renderMode = mode;
-        return spec;
+        LightSetup setup;
+        setup.type = kLightDirectional;
+        setup.renderMode = mode;
+        return setup;
     }
 }
 
@@ -235,7 +235,7 @@ SUITE(ForwardLightsTests)
     {
         struct Case
         {
-            std::vector<LightSpec> lights;
+            std::vector<LightSetup> lights;
             int pixelLightCount;
             uint8_t flags;
             std::vector<int> pixel, vertex;
@@ -300,10 +300,10 @@ SUITE(ForwardLightsTests)
         {
             active.Reset();
             list.clear();
-            std::vector<LightSpec> specs(5, Point());
-            specs[4].position = c.position;
-            specs[4].range = c.range;
-            AddLights(specs);
+            std::vector<LightSetup> setups(5, Point());
+            setups[4].position = c.position;
+            setups[4].range = c.range;
+            AddLights(setups);
             node.localAABB = AABB(Vector3f::zero, Vector3f(c.extent, c.extent, c.extent));
             const ForwardLightsBlock& block = Find();
             SphericalHarmonicsL2 expected = params.ambientSH;
@@ -333,7 +333,7 @@ SUITE(ForwardLightsTests)
     TEST_FIXTURE(ForwardLightsFixture, MainLightWithCookie_IsTreatedLikeAnyOtherLight)
     {
         active.hasMainLight = true;
-        LightSpec cookie = Directional();
+        LightSetup cookie = Directional();
         cookie.cookie = true;
         AddLights({cookie, Directional(), Point()});
         params.pixelLightCount = 1;
@@ -345,9 +345,9 @@ SUITE(ForwardLightsTests)
 
     TEST_FIXTURE(ForwardLightsFixture, OffScreenLights_ReachOnlyVertexLitObjects)
     {
-        std::vector<LightSpec> specs(10, Point());
-        specs[1].offScreen = true;
-        AddLights(specs);
+        std::vector<LightSetup> setups(10, Point());
+        setups[1].offScreen = true;
+        AddLights(setups);
         node.hasOffScreenLights = true;
         params.pixelLightCount = 1;
         const ForwardLightsBlock& pixelLit = Find();
@@ -385,9 +385,9 @@ SUITE(ForwardLightsTests)
         Prismal::FastPropertyName cookieName;
         cookieName.Init("_LightTexture0");
 
-        LightSpec spec = Point();
-        spec.position = Vector3f(1.0F, 2.0F, 3.0F);
-        SharedLightData* point = NewRecord(spec);
+        LightSetup setup = Point();
+        setup.position = Vector3f(1.0F, 2.0F, 3.0F);
+        SharedLightData* point = NewRecord(setup);
         SetupForwardAddLight(*point, 0.5F, context);
         Matrix4x4f scale;
         scale.SetScale(Vector3f(0.1F, 0.1F, 0.1F));
@@ -425,7 +425,7 @@ SUITE(ForwardLightsTests)
         CheckMatrix(translate * cookieScale * sun->m_WorldToLocal, lightMatrix);
         CHECK(context.keywords.IsEnabled(kLightKeywordDirectionalCookie));
 
-        SharedLightData* spot = NewRecord(LightSpec{kLightSpot});
+        SharedLightData* spot = NewRecord(LightSetup{kLightSpot});
         SetupForwardAddLight(*spot, 1.0F, context);
         CHECK(context.keywords.IsEnabled(kLightKeywordSpot));
         CHECK(!context.keywords.IsEnabled(kLightKeywordDirectionalCookie));
@@ -485,8 +485,8 @@ SUITE(ForwardLightsTests)
 
     TEST_FIXTURE(ForwardLightsFixture, VertexLightRecord_ByTypeAndColourSpace)
     {
-        LightSpec spec = Directional();
-        SharedLightData* sun = NewRecord(spec);
+        LightSetup setup = Directional();
+        SharedLightData* sun = NewRecord(setup);
         const GfxVertexLight& record = sun->m_VertexLight;
         CheckVector(Vector4f(0.0F, 0.0F, 1.0F, 0.0F), record.position);
         CHECK_EQUAL(-1.0F, record.spotAngle);
@@ -510,7 +510,7 @@ SUITE(ForwardLightsTests)
 
     TEST_FIXTURE(ForwardLightsFixture, VertexLitSetup_FadesColoursAndCapsAtEight)
     {
-        AddLights(std::vector<LightSpec>(9, Point()));
+        AddLights(std::vector<LightSetup>(9, Point()));
         active.lights[0].fade = 0.5F;
         std::vector<const ActiveLight*> pointers;
         for (const ActiveLight& light : active.lights)

@@ -19,7 +19,7 @@ namespace
         std::vector<PPtr<Norvo::Material>> materials;
     };
 
-    struct LightSpec
+    struct LightSetup
     {
         LightType type;
         Vector3f position;
@@ -36,29 +36,29 @@ namespace
         ~PerObjectFixture() override { SetLightProbeBakeStateQuery(nullptr); }
 
         // Lights in the order given; the test passes them group by group.
-        void SetLights(const std::vector<LightSpec>& specs, int dir, int onSpot, int onPoint, int offSpot, int offPoint)
+        void SetLights(const std::vector<LightSetup>& setups, int dir, int onSpot, int onPoint, int offSpot, int offPoint)
         {
             active.Reset();
-            for (const LightSpec& spec : specs)
+            for (const LightSetup& setup : setups)
             {
                 SharedLightData* data = new SharedLightData();
-                data->m_Type = spec.type;
-                data->m_Range = spec.range;
+                data->m_Type = setup.type;
+                data->m_Range = setup.range;
                 data->m_SpotAngle = 60.0f;
                 data->UpdateSpotAngleValues();
-                data->m_Shadows.m_Type = spec.shadowType;
-                data->m_LocalToWorld.SetTranslate(spec.position);
-                data->m_WorldToLocal.SetTranslate(-spec.position);
+                data->m_Shadows.m_Type = setup.shadowType;
+                data->m_LocalToWorld.SetTranslate(setup.position);
+                data->m_WorldToLocal.SetTranslate(-setup.position);
                 ActiveLight light;
                 light.lightData = data;
-                light.lightType = spec.type;
-                light.position = spec.position;
-                light.range = spec.range;
-                light.luminance = spec.luminance;
-                light.renderMode = spec.renderMode;
-                light.bakedState = spec.bakedState;
-                light.cullingMask = spec.cullingMask;
-                light.bounds = AABB(spec.position, Vector3f(spec.range, spec.range, spec.range));
+                light.lightType = setup.type;
+                light.position = setup.position;
+                light.range = setup.range;
+                light.luminance = setup.luminance;
+                light.renderMode = setup.renderMode;
+                light.bakedState = setup.bakedState;
+                light.cullingMask = setup.cullingMask;
+                light.bounds = AABB(setup.position, Vector3f(setup.range, setup.range, setup.range));
                 light.offScreen = active.lights.size() >= size_t(dir + onSpot + onPoint);
                 active.lights.push_back(light);
             }
