@@ -6,9 +6,11 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 
-RenderLoop::RenderLoop(Camera& owner) : camera(&owner)
+RenderLoop::RenderLoop(Camera& owner)
 {
-    for (RenderTexture*& slot : tempBuffers)
+    m_Context.m_Camera = &owner;
+    m_Context.m_RenderLoop = this;
+    for (RenderTexture*& slot : m_TempBuffers)
         slot = nullptr;
 }
 
@@ -25,13 +27,13 @@ void DeleteRenderLoop(RenderLoop* loop)
 
 ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop)
 {
-    return loop.imageFilters;
+    return loop.m_ImageFilters;
 }
 
 void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture)
 {
     if (loop != nullptr && type >= 0 && type < kBuiltinRenderTextureTypeCount)
-        loop->tempBuffers[type] = texture;
+        loop->m_TempBuffers[type] = texture;
 }
 
 RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type)
@@ -40,13 +42,13 @@ RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureTyp
         return RenderTexture::GetActive(0);
     if (loop == nullptr || type < 0 || type >= kBuiltinRenderTextureTypeCount)
         return nullptr;
-    return loop->tempBuffers[type];
+    return loop->m_TempBuffers[type];
 }
 
 void CleanupAfterRenderLoop(RenderLoop& loop)
 {
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    for (RenderTexture*& slot : loop.tempBuffers)
+    for (RenderTexture*& slot : loop.m_TempBuffers)
     {
         if (slot != nullptr && pool != nullptr)
             pool->ReleaseTempBuffer(slot);
@@ -56,13 +58,13 @@ void CleanupAfterRenderLoop(RenderLoop& loop)
 
 void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool opaqueStage)
 {
-    Camera& camera = *loop.camera;
+    Camera& camera = *loop.m_Context.m_Camera;
     ShaderPassContext& context = *g_SharedPassContext;
     const bool needsIntoRT = camera.CalculateNeedsToRenderIntoRT();
     const bool usesScreenForCompositing = camera.GetUsesScreenForCompositing(needsIntoRT);
     camera.ExecuteCameraEvent(opaqueStage ? kRenderCameraEventBeforeImageEffectsOpaque : kRenderCameraEventBeforeImageEffects, context);
-    loop.imageFilters.DoRender(target, needsIntoRT, opaqueStage, usesScreenForCompositing, camera.IsUsingHDR());
+    loop.m_ImageFilters.DoRender(target, needsIntoRT, opaqueStage, usesScreenForCompositing, camera.IsUsingHDR());
     camera.ExecuteCameraEvent(opaqueStage ? kRenderCameraEventAfterImageEffectsOpaque : kRenderCameraEventAfterImageEffects, context);
     if (opaqueStage && !usesScreenForCompositing)
-        camera.SetCurrentTargetTexture(loop.imageFilters.GetTargetAfterOpaque(needsIntoRT, false));
+        camera.SetCurrentTargetTexture(loop.m_ImageFilters.GetTargetAfterOpaque(needsIntoRT, false));
 }

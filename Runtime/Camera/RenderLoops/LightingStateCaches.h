@@ -1,0 +1,61 @@
+#pragma once
+// Per-draw lighting constants a render loop sets between objects: lightmap
+// scale-offsets, the SH probe and the reflection sample. Each cache keeps
+// the value last set; a change flushes the pending batch first (it must
+// draw with the old value), then writes the device's built-in value and the
+// batch renderer's instance property.
+#include "Runtime/Camera/ReflectionSample.h"
+#include "Runtime/Math/SphericalHarmonics.h"
+
+class ApplyBuiltinInstanceProperty;
+class BaseRenderer;
+class BatchRenderer;
+class GfxDevice;
+struct RenderLoopStats;
+
+class LightmapSTCache
+{
+public:
+    // Applies the identity scale-offset.
+    LightmapSTCache(BatchRenderer& batchRenderer, RenderLoopStats& stats);
+
+    void Apply(BaseRenderer& renderer, int staticBatchIndex);
+    // "norvo_LightmapMatrix" of the legacy vertex-lit lightmap passes; device only.
+    void ApplyLegacyVertexLitMatrix(BaseRenderer& renderer, GfxDevice& device, int staticBatchIndex);
+
+private:
+    bool m_IdentityApplied = false;
+    BatchRenderer* m_BatchRenderer;
+    RenderLoopStats* m_Stats;
+};
+
+// The calling loop compares with m_Current and copies the new value in.
+struct SHConstantCache
+{
+    // Sets the zero probe.
+    SHConstantCache(BatchRenderer& batchRenderer, RenderLoopStats& stats);
+
+    SphericalHarmonicsL2 m_Zero;
+    SphericalHarmonicsL2 m_Current;
+    BatchRenderer* m_BatchRenderer;
+    RenderLoopStats* m_Stats;
+};
+
+// The calling loop compares with m_Current byte for byte and copies the new
+// value in.
+struct ReflectionProbeCache
+{
+    // Sets the all-zero sample.
+    ReflectionProbeCache(BatchRenderer& batchRenderer, RenderLoopStats& stats);
+
+    ReflectionSample m_Current;
+    RenderLoopStats* m_Stats;
+    BatchRenderer* m_BatchRenderer;
+};
+
+// Flushes, then packs the probe into "norvo_SHAr" ... "norvo_SHC".
+void SetSHConstants(BatchRenderer& batchRenderer, const SphericalHarmonicsL2& sh);
+void SetSHConstants(ApplyBuiltinInstanceProperty& properties, const SphericalHarmonicsL2& sh);
+// Flushes, then binds both probes' cubes and writes their box, decode and
+// position vectors.
+void SetReflections(BatchRenderer& batchRenderer, const ReflectionSample& sample);
