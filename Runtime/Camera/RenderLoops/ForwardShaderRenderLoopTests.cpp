@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/Renderable.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderState.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectSorter.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -13,6 +14,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <random>
@@ -272,6 +274,32 @@ namespace
         dynamic_array<RenderPassData> records;
     };
 }
+
+namespace
+{
+    // A light block with room for its light pointers right behind it.
+    struct BlockWithLights
+    {
+        ForwardLightsBlock block = {};
+        const ActiveLight* lights[4] = {};
+
+        BlockWithLights(const ActiveLight* main, std::vector<const ActiveLight*> pixel, std::vector<const ActiveLight*> vertex)
+        {
+            block.mainLight = main;
+            block.addLightCount = int32_t(pixel.size());
+            block.vertexLightCount = int32_t(vertex.size());
+            block.lastAddLightFade = 1.0F;
+            block.lastVertexLightFade = 1.0F;
+            int slot = 0;
+            for (const ActiveLight* light : pixel)
+                lights[slot++] = light;
+            for (const ActiveLight* light : vertex)
+                lights[slot++] = light;
+        }
+    };
+    static_assert(offsetof(BlockWithLights, lights) == sizeof(ForwardLightsBlock), "lights follow the block");
+}
+
 
 SUITE(ForwardShaderRenderLoopTests)
 {
@@ -594,5 +622,107 @@ SUITE(ForwardShaderRenderLoopTests)
             if (line.compare(0, 5, "event") != 0)
                 order += (order.empty() ? "" : " ") + line;
         CHECK_EQUAL("renderable1000 a.Render renderable2100 b.Render renderable3000 a.Render a.Render", order);
+    }
+
+    TEST(RenderState_EqualOnlyWhenEverythingThatSetsUpThePassMatches)
+    {
+        ActiveLight lights[3];
+        Norvo::Material* materials = reinterpret_cast<Norvo::Material*>(uintptr_t(0x1000));
+        Norvo::Material* otherMaterial = reinterpret_cast<Norvo::Material*>(uintptr_t(0x1100));
+        Prismal::Pass* passes = reinterpret_cast<Prismal::Pass*>(uintptr_t(0x2000));
+        Prismal::Pass* otherPass = reinterpret_cast<Prismal::Pass*>(uintptr_t(0x2100));
+        BlockWithLights blockA(&lights[0], {&lights[1]}, {&lights[2]});
+        BlockWithLights blockB(&lights[0], {&lights[1]}, {&lights[2]});
+        BlockWithLights otherMain(&lights[1], {&lights[1]}, {&lights[2]});
+        BlockWithLights otherLight(&lights[0], {&lights[2]}, {&lights[2]});
+        BlockWithLights fadeFar = blockB;
+        fadeFar.block.lastAddLightFade = 0.999F;
+        BlockWithLights fadeNear = blockB;
+        fadeNear.block.lastVertexLightFade = 1.0F - 1e-7F;
+
+        typedef std::function<void(ForwardShaderRenderState&, ForwardShaderRenderState&)> Change;
+        struct Row
+        {
+            const char* name;
+            Change change;
+            bool equal;
+        };
+        const Row rows[] = {
+            {"same values, other light block", [](ForwardShaderRenderState&, ForwardShaderRenderState&) {}, true},
+            {"material", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.material = otherMaterial; }, false},
+            {"custom properties", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.customPropertiesHash = 7; }, false},
+            {"shadow range bit", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.flags |= ForwardShaderRenderState::kWithinShadowRange; }, false},
+            {"lightmaps", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightmapIndices = 1; }, false},
+            {"crossfades in one sixteenth", [](ForwardShaderRenderState& a, ForwardShaderRenderState& b) { a.lodFade = 0.5F; b.lodFade = 0.55F; }, true},
+            {"crossfades in two sixteenths", [](ForwardShaderRenderState& a, ForwardShaderRenderState& b) { a.lodFade = 0.5F; b.lodFade = 0.57F; }, false},
+            {"no fade against a fade", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lodFade = 0.01F; }, false},
+            {"percentage fades within 1e-6", [](ForwardShaderRenderState& a, ForwardShaderRenderState& b) { a.lodFade = -0.5F; b.lodFade = -0.5000005F; }, true},
+            {"percentage fades apart", [](ForwardShaderRenderState& a, ForwardShaderRenderState& b) { a.lodFade = -0.5F; b.lodFade = -0.51F; }, false},
+            {"pass", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.pass = otherPass; }, false},
+            {"no light block", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = nullptr; }, false},
+            {"main light", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = &otherMain.block; }, false},
+            {"a light of the list", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = &otherLight.block; }, false},
+            {"fade apart", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = &fadeFar.block; }, false},
+            {"fade within 1e-6", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = &fadeNear.block; }, true},
+        };
+        for (const Row& row : rows)
+        {
+            ForwardShaderRenderState a;
+            a.material = materials;
+            a.pass = passes;
+            a.flags = 3;
+            a.lightBlock = &blockA.block;
+            ForwardShaderRenderState b = a;
+            b.lightBlock = &blockB.block;
+            row.change(a, b);
+            CHECK_EQUAL(row.equal, a == b);
+            if (row.equal != (a == b))
+                printf("  row: %s\n", row.name);
+        }
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, ShadowReceivers_GrowTheMainShadowMap_OnlyWithinRangeAndWhenReceiving)
+    {
+        AddLights({{kLightDirectional, kLightRenderModeAuto, true}});
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
+        DrawLogRenderer& receiver = Renderer("receiver");
+        DrawLogRenderer& notReceiving = Renderer("notReceiving");
+        notReceiving.SetReceiveShadows(false);
+        AddObject(*material, receiver);
+        AddObject(*material, receiver);
+        AddObject(*material, notReceiving);
+        AddObject(*material, receiver);
+        results.visibleRecords[1].worldAABB.m_Center = Vector3f(10.0F, 0.0F, -5.0F);
+        results.visibleRecords[2].worldAABB.m_Center = Vector3f(-20.0F, 0.0F, -5.0F);
+        results.visibleRecords[3].worldAABB.m_Center = Vector3f(0.0F, 0.0F, -500.0F);
+        LightEveryNode();
+
+        ForwardShaderRenderLoop loop(context, objects);
+        CHECK_EQUAL(&results.activeLights.lights[0], loop.PrepareObjects(results.activeLights, settings));
+        CHECK_EQUAL(&results.activeLights.lights[0], loop.m_MainShadowMap.light);
+        CHECK(Vector3f(-1.0F, -1.0F, -6.0F) == loop.m_MainShadowMap.receiverBounds.GetMin());
+        CHECK(Vector3f(11.0F, 1.0F, -4.0F) == loop.m_MainShadowMap.receiverBounds.GetMax());
+
+        // The transparent list gathers no shadows.
+        CHECK(!CalculateForwardPrepareSettings(context, false).canDoShadows);
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, AdditionalLights_DrawOnePassEach_LocalLightsInTheirScissor)
+    {
+        AddLights({{kLightDirectional, kLightRenderModeAuto, false},
+                   {kLightDirectional, kLightRenderModeImportant, false},
+                   {kLightPoint, kLightRenderModeImportant, false}});
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
+        AddObject(*material, Renderer("a"));
+        LightEveryNode();
+        const size_t setUpsBefore = device.CountOf("SetShadersThreadable");
+        DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
+        std::string draws;
+        for (const std::string& line : gLog)
+            if (line.compare(0, 5, "event") != 0)
+                draws += (draws.empty() ? "" : " ") + line;
+        CHECK_EQUAL("a.Render a.Render a.Render", draws);
+        CHECK_EQUAL(3u, device.CountOf("SetShadersThreadable") - setUpsBefore);
+        CHECK_EQUAL(1u, device.CountOf("SetScissorRect"));
     }
 }
