@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderState.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectSorter.h"
 #include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Camera/Testing/LoggingRenderer.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -24,25 +25,6 @@
 namespace
 {
     std::vector<std::string> gLog;
-
-    class DrawLogRenderer : public BaseRenderer
-    {
-    public:
-        explicit DrawLogRenderer(const std::string& name) : BaseRenderer(kRendererMesh), m_Name(name) {}
-        void Render(int, const ChannelAssigns&) override { gLog.push_back(m_Name + ".Render"); }
-        void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns&) override
-        {
-            gLog.push_back(m_Name + ".RenderMultiple(" + std::to_string(data.instanceCount) + ")");
-        }
-        bool AllowsBatching() const override { return true; }
-        int GetLayer() const override { return 0; }
-        int GetMaterialCount() const override { return 0; }
-        PPtr<Norvo::Material> GetMaterial(int) const override { return PPtr<Norvo::Material>(); }
-        void UpdateTransformInfo() override {}
-
-    private:
-        std::string m_Name;
-    };
 
     class LogRenderable : public Renderable
     {
@@ -134,9 +116,9 @@ namespace
             return shaders.MakeMaterial(*shader);
         }
 
-        DrawLogRenderer& Renderer(const std::string& name)
+        LoggingRenderer& Renderer(const std::string& name)
         {
-            renderers.push_back(std::make_unique<DrawLogRenderer>(name));
+            renderers.push_back(std::make_unique<LoggingRenderer>(gLog, name));
             return *renderers.back();
         }
 
@@ -229,7 +211,7 @@ namespace
         ShadowCullData shadowCullData;
         RenderLoopContext context;
         ForwardPrepareSettings settings;
-        std::vector<std::unique_ptr<DrawLogRenderer> > renderers;
+        std::vector<std::unique_ptr<LoggingRenderer> > renderers;
         RenderObjectDataContainer objects;
         static GfxDeviceRecording* s_Device;
     };
@@ -546,12 +528,12 @@ SUITE(ForwardShaderRenderLoopTests)
             const char* expected;
         };
         const Row rows[] = {
-            {"equal state", {"ForwardBase"}, "", false, 0, "a.RenderMultiple(2)"},
-            {"statically batched, batching off", {"ForwardBase"}, "", true, 1, "a.RenderMultiple(2)"},
-            {"dynamic batching off", {"ForwardBase"}, "", true, 0, "a.Render b.Render"},
+            {"equal state", {"ForwardBase"}, "", false, 0, "a.RenderMultiple(2, dynamic)"},
+            {"statically batched, batching off", {"ForwardBase"}, "", true, 1, "a.RenderMultiple(2, dynamic)"},
+            {"dynamic batching off", {"ForwardBase"}, "", true, 0, "a.Render(0) b.Render(0)"},
             {"the shader forbids batching", {"ForwardBase"}, "Tags { \"DisableBatching\" = \"True\" }", false, 0,
-             "a.Render b.Render"},
-            {"two passes each", {"ForwardBase", nullptr}, "", false, 0, "a.Render b.Render a.Render b.Render"},
+             "a.Render(0) b.Render(0)"},
+            {"two passes each", {"ForwardBase", nullptr}, "", false, 0, "a.Render(0) b.Render(0) a.Render(0) b.Render(0)"},
         };
         for (const Row& row : rows)
         {
@@ -586,8 +568,8 @@ SUITE(ForwardShaderRenderLoopTests)
         objects[0].queueIndex = 3000;
         DoForwardShaderRenderLoop(context, objects, false, false, results.activeLights, false, 0);
         const std::vector<std::string> expected = {
-            "event10 in RenderForwardOpaque.Render", "a.Render", "event11 in RenderForwardOpaque.Render",
-            "event16 in RenderForwardAlpha.Render", "a.Render", "event17 in RenderForwardAlpha.Render"};
+            "event10 in RenderForwardOpaque.Render", "a.Render(0)", "event11 in RenderForwardOpaque.Render",
+            "event16 in RenderForwardAlpha.Render", "a.Render(0)", "event17 in RenderForwardAlpha.Render"};
         CHECK(expected == gLog);
         CHECK_EQUAL("", OpenProfileEvents());
     }
@@ -621,7 +603,7 @@ SUITE(ForwardShaderRenderLoopTests)
         for (const std::string& line : gLog)
             if (line.compare(0, 5, "event") != 0)
                 order += (order.empty() ? "" : " ") + line;
-        CHECK_EQUAL("renderable1000 a.Render renderable2100 b.Render renderable3000 a.Render a.Render", order);
+        CHECK_EQUAL("renderable1000 a.Render(0) renderable2100 b.Render(0) renderable3000 a.Render(0) a.Render(0)", order);
     }
 
     TEST(RenderState_EqualOnlyWhenEverythingThatSetsUpThePassMatches)
@@ -685,8 +667,8 @@ SUITE(ForwardShaderRenderLoopTests)
     {
         AddLights({{kLightDirectional, kLightRenderModeAuto, true}});
         Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
-        DrawLogRenderer& receiver = Renderer("receiver");
-        DrawLogRenderer& notReceiving = Renderer("notReceiving");
+        LoggingRenderer& receiver = Renderer("receiver");
+        LoggingRenderer& notReceiving = Renderer("notReceiving");
         notReceiving.SetReceiveShadows(false);
         AddObject(*material, receiver);
         AddObject(*material, receiver);
@@ -721,7 +703,7 @@ SUITE(ForwardShaderRenderLoopTests)
         for (const std::string& line : gLog)
             if (line.compare(0, 5, "event") != 0)
                 draws += (draws.empty() ? "" : " ") + line;
-        CHECK_EQUAL("a.Render a.Render a.Render", draws);
+        CHECK_EQUAL("a.Render(0) a.Render(0) a.Render(0)", draws);
         CHECK_EQUAL(3u, device.CountOf("SetShadersThreadable") - setUpsBefore);
         CHECK_EQUAL(1u, device.CountOf("SetScissorRect"));
     }

@@ -62,6 +62,20 @@ namespace forwardsort
         }
         return Compare(passA.passIndex, passB.passIndex);
     }
+
+    // First passes first, then (front to back) the coarse distance, then the state.
+    inline int CompareBatchKeys(const RenderObjectData& a, const RenderObjectData& b, const RenderPassData& passA,
+                                const RenderPassData& passB, bool frontToBack)
+    {
+        if (int c = CompareFirstPass(passA, passB))
+            return c;
+        if (frontToBack)
+        {
+            if (int c = Compare(CoarseDistance(a.distance), CoarseDistance(b.distance)))
+                return c;
+        }
+        return CompareState(a, b, passA, passB);
+    }
 }
 
 template<bool opaque>
@@ -81,14 +95,7 @@ struct RenderObjectSorter
             return c < 0;
         if constexpr (opaque)
         {
-            if (int c = CompareFirstPass(passA, passB))
-                return c < 0;
-            if (frontToBack)
-            {
-                if (int c = Compare(CoarseDistance(a.distance), CoarseDistance(b.distance)))
-                    return c < 0;
-            }
-            if (int c = CompareState(a, b, passA, passB))
+            if (int c = CompareBatchKeys(a, b, passA, passB, frontToBack))
                 return c < 0;
             // Nearer objects have the larger distance.
             if (int c = Compare(b.distance, a.distance))
@@ -104,14 +111,7 @@ struct RenderObjectSorter
                 return c < 0;
             if (int c = Compare(a.materialIndex, b.materialIndex))
                 return c < 0;
-            if (int c = CompareFirstPass(passA, passB))
-                return c < 0;
-            if (frontToBack)
-            {
-                if (int c = Compare(CoarseDistance(a.distance), CoarseDistance(b.distance)))
-                    return c < 0;
-            }
-            if (int c = CompareState(a, b, passA, passB))
+            if (int c = CompareBatchKeys(a, b, passA, passB, frontToBack))
                 return c < 0;
         }
         return passA.objectIndex < passB.objectIndex;
