@@ -294,6 +294,7 @@ SUITE(ForwardShaderRenderLoopTests)
             std::vector<LightSetup> lights;
             bool vertexLitPath;
             const char* expected;
+            uint32_t lightmapIndices = 0xFFFFFFFFu;
         };
         const LightSetup mainLight = {kLightDirectional, kLightRenderModeAuto, false};
         const LightSetup pointLight = {kLightPoint, kLightRenderModeImportant, false};
@@ -304,6 +305,8 @@ SUITE(ForwardShaderRenderLoopTests)
             {"no forward sub-shader: vertex lit", {{"Vertex"}}, {mainLight, pointLight}, false, "1F"},
             {"vertex-lit path takes the vertex sub-shader", {{"ForwardBase"}, {"Vertex"}}, {pointLight}, true, "1F"},
             {"neither: dropped", {{"ForwardBase"}}, {pointLight}, true, ""},
+            {"vertex lit, not lightmapped", {{"Vertex", "VertexLM"}}, {}, true, "1F"},
+            {"vertex lit, lightmapped", {{"Vertex", "VertexLM"}}, {}, true, "2F", 0xFFFF0003u},
         };
         for (const Row& row : rows)
         {
@@ -312,6 +315,7 @@ SUITE(ForwardShaderRenderLoopTests)
             objects.clear();
             AddLights(row.lights);
             AddObject(*Material(ShaderOf(row.subShaders)), Renderer("a"));
+            objects[0].lightmapIndices = row.lightmapIndices;
             LightEveryNode();
             settings.vertexLitPath = row.vertexLitPath;
             ForwardShaderRenderLoop loop(context, objects);
