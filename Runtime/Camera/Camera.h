@@ -356,6 +356,9 @@ public:
     static void PrepareLODCullingData(CullResults& results, const Camera* camera);
     bool GetRenderImmediateObjects() const { return false; }
     bool CalculateCanDoShadows() const;
+    // 0 default, 1 front to back, 2 no distance sort.
+    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
     float CalculateShadowDistance() const;
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
