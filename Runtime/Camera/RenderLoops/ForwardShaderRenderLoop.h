@@ -16,7 +16,7 @@ struct JobFence;
 struct ShaderPassContext;
 struct ShadowCachingData;
 struct ShadowMapJobHeader;
-struct SharedLightData;
+class SharedLightData;
 namespace Prismal { class Pass; }
 
 // One pass to draw. The pass index has a field of its own so sub-shaders
