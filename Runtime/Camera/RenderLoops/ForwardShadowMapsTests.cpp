@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
@@ -21,6 +22,15 @@
 namespace
 {
     const int32_t kLightID = 42;
+
+    // What the camera looked from when the light's shadow map was drawn.
+    Camera* gWatchedCamera = nullptr;
+    Matrix4x4f gViewWhileDrawing;
+    void RecordCameraView(int)
+    {
+        if (gWatchedCamera != nullptr)
+            gViewWhileDrawing = gWatchedCamera->GetWorldToCameraMatrix();
+    }
     const Vector4f kMarker(-7.0f, -7.0f, -7.0f, -7.0f);
 
     bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
@@ -441,5 +451,52 @@ SUITE(ForwardShadowMapsTests)
         const ShadowCachingData* cached = FindShadowMapInCache(cache, kLightID);
         CHECK(cached != nullptr && cached->shadowMap == entry.texture);
         CHECK(passContext.keywords.IsEnabled(kKeywordShadowsScreen));
+    }
+
+    TEST_FIXTURE(ForwardShadowFixture, Render_StereoDrawsFromTheCullingView_AndCollectsEveryTime)
+    {
+        screen.stereoscopic = true;
+        CHECK(camera->GetStereoEnabled());
+        const Matrix4x4f cullingView = Translation(0, 0, -3);
+        results.sceneCullParameters.worldToCameraMatrix = cullingView;
+        results.sceneCullParameters.projectionMatrix = camera->GetProjectionMatrix();
+        results.shadowCullData->sceneCullParameters = &results.sceneCullParameters;
+        const Matrix4x4f eyeView = camera->GetWorldToCameraMatrix();
+        RenderingCommandBuffer* watch = new RenderingCommandBuffer();
+        watch->AddIssuePluginEvent(&RecordCameraView, 0);
+        lightData->m_Events.AddCommandBuffer(kRenderLightEventBeforeShadowMap, watch);
+        gWatchedCamera = camera;
+        ScopedScreenSpaceShadows setting(true, *this);
+        manager.SetCurrentCamera(camera);
+        SetLightType(kLightDirectional);
+
+        ForwardShadowMap& entry = loop.m_MainShadowMap;
+        entry.light = &light;
+        entry.jobHeader = NewJob(1, Translation(0, 1, 0));
+        loop.RenderLightShadowMaps(entry, false, passContext);
+        CHECK(SameMatrix(gViewWhileDrawing, cullingView));
+        CHECK(camera->IsWorldToCameraImplicit());
+        CHECK(SameMatrix(camera->GetWorldToCameraMatrix(), eyeView));
+        // Each eye collects its own mask from the cached depth map.
+        RenderTexture* depthMap = entry.jobHeader->shadowMap;
+        CHECK(entry.texture != nullptr && entry.texture != depthMap);
+        CHECK(entry.releaseTexture);
+        const ShadowCachingData* cached = FindShadowMapInCache(cache, kLightID);
+        CHECK(cached != nullptr && cached->shadowMap == depthMap);
+
+        loop.CleanupShadowJobHeaders();
+        ForwardShadowMap second;
+        second.light = &light;
+        second.cacheEntry = cached;
+        device.ClearEntries();
+        loop.RenderLightShadowMaps(second, false, passContext);
+        CHECK(DeviceSaw("RenderForwardOpaque.CollectShadows"));
+        CHECK(second.texture != nullptr && second.texture != depthMap && second.texture != entry.texture);
+        CHECK(second.releaseTexture);
+        CHECK_EQUAL(1u, cache->size());
+
+        gWatchedCamera = nullptr;
+        lightData->m_Events.RemoveAllCommandBuffers();
+        watch->Release();
     }
 }
