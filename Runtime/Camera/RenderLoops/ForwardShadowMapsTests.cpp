@@ -5,10 +5,10 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
-#include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Camera/Testing/ShadowCasterSceneForTests.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -55,11 +55,7 @@ namespace
                 RenderBufferManager::InitRenderBufferManager();
             GetGraphicsCaps().graphicsMemorySize = 1024.0f;
             camera = NewCamera("Main");
-            results.shadowCullData = NORVO_NEW(ShadowCullData, kMemTempAlloc)();
-            SetupShadowCullData(*camera, camera->GetPosition(), nullptr, -1, &results.sceneCullParameters,
-                                *results.shadowCullData);
-            results.shadowCullData->viewWidth = 640.0f;
-            results.shadowCullData->viewHeight = 480.0f;
+            shadowtest::SetUpShadowCullData(*camera, results);
             cache = CreateShadowMapCache();
             context.m_Camera = camera;
             context.m_CullResults = &results;
@@ -72,12 +68,12 @@ namespace
             lightData->m_Shadows.m_Type = 1;
             light.lightData = lightData;
             light.lightType = kLightSpot;
+            InitIndexList(shadowed.visibleShadowCasters[kDynamicRenderers], 1);
         }
         ~ForwardShadowFixture() override
         {
             loop.CleanupShadowJobHeaders();
-            if (castersListed)
-                DestroyIndexList(shadowed.visibleShadowCasters[kDynamicRenderers]);
+            DestroyIndexList(shadowed.visibleShadowCasters[kDynamicRenderers]);
             ClearShadowMapCache(cache);
             DestroyShadowMapCache(cache);
             light.lightData = nullptr;
@@ -94,22 +90,11 @@ namespace
             light.lightType = type;
         }
 
-        // A caster without any caster pass: enough for the preparation to
-        // give a job.
+        // Enough for the preparation to give a job.
         void GiveLightACaster()
         {
-            node.renderer = &renderer;
-            casterBounds = AABB(Vector3f(0, 0, -5), Vector3f(1, 1, 1));
-            results.sceneCullParameters.renderers[kDynamicRenderers].nodes = &node;
-            results.sceneCullParameters.renderers[kDynamicRenderers].bounds = &casterBounds;
-            results.sceneCullParameters.renderers[kDynamicRenderers].count = 1;
-            results.shadowCullData->sceneCullParameters = &results.sceneCullParameters;
-            IndexList& list = shadowed.visibleShadowCasters[kDynamicRenderers];
-            InitIndexList(list, 1);
-            list[0] = 0;
-            list.size = 1;
+            caster.AddTo(results, shadowed);
             light.shadowedLight = &shadowed;
-            castersListed = true;
         }
 
         // A prepared spot or directional map without casters, as the
@@ -151,17 +136,6 @@ namespace
             return false;
         }
 
-        class NoMaterialRenderer : public BaseRenderer
-        {
-        public:
-            NoMaterialRenderer() : BaseRenderer(kRendererMesh) {}
-            void Render(int, const ChannelAssigns&) override {}
-            int GetLayer() const override { return 0; }
-            int GetMaterialCount() const override { return 0; }
-            PPtr<Norvo::Material> GetMaterial(int) const override { return PPtr<Norvo::Material>(); }
-            void UpdateTransformInfo() override {}
-        };
-
         bool ownsPool;
         Camera* camera = nullptr;
         CullResults results;
@@ -173,10 +147,7 @@ namespace
         SharedLightData* lightData = nullptr;
         ActiveLight light;
         ShadowedLight shadowed;
-        NoMaterialRenderer renderer;
-        SceneNode node;
-        AABB casterBounds;
-        bool castersListed = false;
+        shadowtest::CasterWithoutCasterPass caster;
     };
 
     struct ScopedScreenSpaceShadows

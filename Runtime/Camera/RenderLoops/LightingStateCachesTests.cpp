@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include <UnitTest++/UnitTest++.h>
+#include <cstring>
 
 namespace
 {
