@@ -92,6 +92,8 @@ public:
     dynamic_array<uint8_t> m_LightBlocks;
     dynamic_array<RenderPassData> m_PassData;
     ForwardShadowMap m_MainShadowMap;
+    // Not added to after PrepareShadowMaps: the jobs point at the entries'
+    // receiver bounds.
     ForwardShadowMapList m_AdditionalShadowMaps;
     float m_ShadowFadeA = 0.0F;
     float m_ShadowFadeB = 0.0F;
