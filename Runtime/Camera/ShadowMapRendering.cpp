@@ -190,14 +190,14 @@ namespace
             gCollectMaterial = Norvo::Material::CreateMaterial(*shader, 61);
         return gCollectMaterial;
     }
+}
 
-    Prismal::FastPropertyName ShadowMapTextureName()
-    {
-        static Prismal::FastPropertyName name;
-        if (!name.IsValid())
-            name.Init("_ShadowMapTexture");
-        return name;
-    }
+Prismal::FastPropertyName ShadowMapTextureName()
+{
+    static Prismal::FastPropertyName name;
+    if (!name.IsValid())
+        name.Init("_ShadowMapTexture");
+    return name;
 }
 
 void SetShadowsKeywords(ShaderPassContext& context, int lightType, int shadowType, bool screenSpace, bool allowSoft)

@@ -17,7 +17,7 @@ struct JobFence;
 struct ShaderPassContext;
 struct ShadowCachingData;
 struct ShadowMapJobHeader;
-struct SharedLightData;
+class SharedLightData;
 namespace Prismal { class Pass; }
 
 // One pass to draw. The pass index has a field of its own so sub-shaders
@@ -120,6 +120,8 @@ public:
     dynamic_array<uint8_t> m_LightBlocks;
     dynamic_array<RenderPassData> m_PassData;
     ForwardShadowMap m_MainShadowMap;
+    // Not added to after PrepareShadowMaps: the jobs point at the entries'
+    // receiver bounds.
     ForwardShadowMapList m_AdditionalShadowMaps;
     float m_ShadowFadeA = 0.0F;
     float m_ShadowFadeB = 0.0F;
