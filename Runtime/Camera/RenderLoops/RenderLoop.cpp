@@ -14,6 +14,32 @@ RenderLoop::RenderLoop(Camera& owner)
         slot = nullptr;
 }
 
+void RenderLoop::PrepareFrame(bool dontRenderRenderables)
+{
+    Camera& camera = *m_Context.m_Camera;
+    m_Context.m_CurCameraMatrix = camera.GetWorldToCameraMatrix();
+    m_Context.m_CurCameraPos = camera.GetPosition();
+    m_Context.m_CameraViewport = camera.GetRenderRectangle();
+    switch (camera.GetTransparencySortMode())
+    {
+        case 1:
+            m_Context.m_SortOrthographic = false;
+            break;
+        case 2:
+            m_Context.m_SortOrthographic = true;
+            break;
+        default:
+            m_Context.m_SortOrthographic = camera.GetOrthographic();
+            break;
+    }
+    m_Context.m_DontRenderRenderables = dontRenderRenderables;
+    m_Objects[kOpaqueList].clear();
+    m_Objects[kTransparentList].clear();
+    // The camera's clean-up gave last frame's temporaries back already.
+    for (RenderTexture*& slot : m_TempBuffers)
+        slot = nullptr;
+}
+
 RenderLoop* CreateRenderLoop(Camera& camera)
 {
     return NORVO_NEW(RenderLoop, kMemRenderer)(camera);
