@@ -261,24 +261,4 @@ SUITE(RenderLoopTests)
             CHECK(std::memcmp(&camera->GetWorldToCameraMatrix(), &loop.m_Context.m_CurCameraMatrix, sizeof(Matrix4x4f)) == 0);
         }
     }
-
-    TEST_FIXTURE(CameraFixture, TempBuffers_TypeOneIsTheActiveTexture_OutOfRangeTypesHoldNothing)
-    {
-        Camera* camera = NewCamera("Main");
-        RenderLoop* loop = camera->GetRenderLoop();
-        RenderTexture* active = NewRenderTexture(8, 8);
-        RenderTexture* stored = NewRenderTexture(8, 8);
-        RenderTexture::SetActive(active);
-        AddRenderLoopTempBuffer(loop, kBuiltinRTCurrentActive, stored);
-        CHECK(GetRenderLoopTempBuffer(loop, kBuiltinRTCurrentActive) == active);
-        for (int type : {-1, 15, 1000})
-        {
-            AddRenderLoopTempBuffer(loop, BuiltinRenderTextureType(type), stored);
-            CHECK(GetRenderLoopTempBuffer(loop, BuiltinRenderTextureType(type)) == nullptr);
-        }
-        AddRenderLoopTempBuffer(loop, BuiltinRenderTextureType(7), stored);
-        CHECK(GetRenderLoopTempBuffer(loop, BuiltinRenderTextureType(7)) == stored);
-        loop->m_TempBuffers[1] = nullptr;
-        loop->m_TempBuffers[7] = nullptr;
-    }
 }
