@@ -101,18 +101,7 @@ namespace renderlooptest
             return results.visibleRecords.back();
         }
 
-        Camera* NewCamera(const char* name)
-        {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
-            gameObjects.push_back(gameObject->GetInstanceID());
-            gameObject->SetName(name);
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            Camera* camera = static_cast<Camera*>(AddComponent(*gameObject, Camera::kClassID, nullptr, &error));
-            if (!gameObject->IsActive())
-                gameObject->Activate();
-            return camera;
-        }
+        Camera* NewCamera(const char* name) { return cameratest::NewActiveCamera(*this, name, 0.0F, gameObjects); }
 
         cameratest::CameraScope cameraScope;
         Shader* opaqueShader = nullptr;

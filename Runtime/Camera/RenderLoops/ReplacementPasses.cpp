@@ -47,6 +47,19 @@ namespace
         return index;
     }
 
+    RODataDepthPass MakeItem(int subShader, uint32_t nodeIndex, const VisibleNode& node, float depth,
+                             const Norvo::Material& material, int materialIndex, Shader* shader)
+    {
+        RODataDepthPass item;
+        item.sortKey = MakeReplacementSortKey(subShader, node.renderer->GetStaticBatchIndex(), depth, material.GetInstanceID());
+        item.nodeIndex = nodeIndex;
+        item.subShaderIndex = subShader;
+        item.shader = shader;
+        item.materialIndex = materialIndex;
+        item.lodFade = node.lodFade;
+        return item;
+    }
+
     // A null or unloadable reference reads null.
     Norvo::Material* MaterialOf(const VisibleNode& node, int slot)
     {
@@ -92,28 +105,56 @@ namespace
         pass.Release();
     }
 
+    // What both jobs run inside: a profiler sample with its device event, a
+    // batch renderer over the pass's nodes and the stored view; the nodes'
+    // references go back at the end.
+    template<class Item>
+    struct PassJobFrame
+    {
+        PassJobFrame(ProfilerInformation& marker, const char* name, NodePassData<Item>& pass)
+            : sample(&marker, nullptr), device(*GetGfxDevice()), batch(stats), queue(pass.queue)
+        {
+            device.BeginProfileEvent(name);
+            batch.SetRenderNodes(&queue);
+            device.SetViewMatrix(pass.worldToCamera);
+        }
+        ~PassJobFrame()
+        {
+            queue.Cleanup();
+            device.EndProfileEvent();
+        }
+        PassJobFrame(const PassJobFrame&) = delete;
+        PassJobFrame& operator=(const PassJobFrame&) = delete;
+
+        ProfilerAutoObject sample;
+        GfxDevice& device;
+        RenderLoopStats stats;
+        BatchRenderer batch;
+        RenderNodeQueue& queue;
+    };
+
+    void SetupNodeDraw(GfxDevice& device, ShaderPassContext& context, const RenderNode& node, float lodFade)
+    {
+        SetupLODFade(device, context, lodFade);
+        SetupOddNegativeScale(device, (node.transformType & kTransformOddNegativeScale) != 0);
+    }
+
     void ReplacementPassJob(void* userData)
     {
-        PROFILER_AUTO(gReplacementPassJob);
         ReplacementPass& pass = *static_cast<ReplacementPass*>(userData);
-        GfxDevice& device = *GetGfxDevice();
-        device.BeginProfileEvent("ReplacementPass.Job");
-        RenderLoopStats stats;
-        BatchRenderer batch(stats);
-        batch.SetRenderNodes(&pass.queue);
-        device.SetViewMatrix(pass.worldToCamera);
+        PassJobFrame frame(gReplacementPassJob, "ReplacementPass.Job", pass);
+        GfxDevice& device = frame.device;
+        BatchRenderer& batch = frame.batch;
         ShaderPassContext& context = pass.passContext;
         for (const RODataReplacement& item : pass.items)
         {
             const RenderNode& node = pass.queue.GetNode(item.nodeIndex);
-            const RenderNodeMaterial& entry = pass.queue.GetMaterials(node)[item.materialIndex];
+            SharedMaterialData* material = pass.queue.GetMaterials(node)[item.materialIndex].sharedMaterialData;
             const int subMesh = pass.queue.GetSubMeshes(node)[item.materialIndex];
-            SharedMaterialData* material = entry.sharedMaterialData;
             Prismal::IntShader* runtime = item.shader->GetShader();
             if (material == nullptr || runtime == nullptr || item.subShaderIndex >= runtime->GetSubShaderCount())
                 continue;
-            SetupLODFade(device, context, item.lodFade);
-            SetupOddNegativeScale(device, (node.transformType & kTransformOddNegativeScale) != 0);
+            SetupNodeDraw(device, context, node, item.lodFade);
             Prismal::SubShader& subShader = runtime->GetSubShader(item.subShaderIndex);
             for (int p = 0; p < subShader.GetValidPassCount(); ++p)
             {
@@ -126,20 +167,14 @@ namespace
                 context.keywords = savedKeywords;
             }
         }
-        pass.queue.Cleanup();
-        device.EndProfileEvent();
     }
 
     void DepthPassJob(void* userData)
     {
-        PROFILER_AUTO(gDepthPassJob);
         DepthPass& pass = *static_cast<DepthPass*>(userData);
-        GfxDevice& device = *GetGfxDevice();
-        device.BeginProfileEvent("DepthPass.Job");
-        RenderLoopStats stats;
-        BatchRenderer batch(stats);
-        batch.SetRenderNodes(&pass.queue);
-        device.SetViewMatrix(pass.worldToCamera);
+        PassJobFrame frame(gDepthPassJob, "DepthPass.Job", pass);
+        GfxDevice& device = frame.device;
+        BatchRenderer& batch = frame.batch;
         ShaderPassContext& context = pass.passContext;
         device.GetBuiltinParamValues().SetVectorParam(kShaderVecNorvoLightShadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
         SetShadowsKeywords(context, kLightDirectional, kHardShadows, false, true);
@@ -151,9 +186,8 @@ namespace
         for (const RODataDepthPass& item : pass.items)
         {
             const RenderNode& node = pass.queue.GetNode(item.nodeIndex);
-            const RenderNodeMaterial& entry = pass.queue.GetMaterials(node)[item.materialIndex];
+            SharedMaterialData* material = pass.queue.GetMaterials(node)[item.materialIndex].sharedMaterialData;
             const int subMesh = pass.queue.GetSubMeshes(node)[item.materialIndex];
-            SharedMaterialData* material = entry.sharedMaterialData;
             const bool continues = previous != nullptr && material == previousMaterial && item.shader == previous->shader &&
                                    item.subShaderIndex == previous->subShaderIndex &&
                                    node.customPropertiesHash == previousPropertiesHash &&
@@ -166,8 +200,7 @@ namespace
             else
             {
                 batch.Flush();
-                SetupLODFade(device, context, item.lodFade);
-                SetupOddNegativeScale(device, (node.transformType & kTransformOddNegativeScale) != 0);
+                SetupNodeDraw(device, context, node, item.lodFade);
                 channels = nullptr;
                 int passIndex = -1;
                 Prismal::Pass* caster = item.shader->GetShadowCasterPassToUse(item.subShaderIndex, passIndex);
@@ -187,8 +220,6 @@ namespace
                 batch.Add(item.nodeIndex, subMesh, channels);
         }
         batch.Flush();
-        pass.queue.Cleanup();
-        device.EndProfileEvent();
     }
 }
 
@@ -248,12 +279,8 @@ void ReplacementPass::PrepareSubset(Norvo::Material* material, int materialIndex
     if (nodeIndex < 0)
         return;
     RODataReplacement item;
-    item.sortKey = MakeReplacementSortKey(subShader, node.renderer->GetStaticBatchIndex(), depth, material->GetInstanceID());
-    item.nodeIndex = uint32_t(nodeIndex);
-    item.subShaderIndex = subShader;
-    item.shader = data.replacementShader;
-    item.materialIndex = materialIndex;
-    item.lodFade = node.lodFade;
+    static_cast<RODataDepthPass&>(item) =
+        MakeItem(subShader, uint32_t(nodeIndex), node, depth, *material, materialIndex, data.replacementShader);
     item.layeringKey = node.renderer->GetSortingKey();
     item.sortPriority = uint16_t(node.renderer->GetDistanceSortPriority());
     items.push_back(item);
@@ -319,14 +346,7 @@ void DepthPass::PrepareSubset(Norvo::Material* material, int materialIndex, cons
     const int nodeIndex = RenderNodeFor(queue, node, data.replacementTagID, map);
     if (nodeIndex < 0)
         return;
-    RODataDepthPass item;
-    item.sortKey = MakeReplacementSortKey(subShader, node.renderer->GetStaticBatchIndex(), depth, material->GetInstanceID());
-    item.nodeIndex = uint32_t(nodeIndex);
-    item.subShaderIndex = subShader;
-    item.shader = casterShader;
-    item.materialIndex = materialIndex;
-    item.lodFade = node.lodFade;
-    items.push_back(item);
+    items.push_back(MakeItem(subShader, uint32_t(nodeIndex), node, depth, *material, materialIndex, casterShader));
 }
 
 void DepthPass::PerformRendering(ShaderPassContext& context)
@@ -336,56 +356,60 @@ void DepthPass::PerformRendering(ShaderPassContext& context)
 
 // Entries.
 
+namespace
+{
+    ShaderReplaceData ReplaceDataFor(Shader* shader, const std::string& tag)
+    {
+        ShaderReplaceData data;
+        data.replacementShader = shader;
+        data.replacementTagID = tag.empty() ? -1 : shadertag::GetShaderTagID(tag);
+        return data;
+    }
+
+    // Creates, prepares and renders one pass, which frees itself.
+    template<class Pass, class Objects, class... Options>
+    void RenderPass(const Objects& objects, const ShaderReplaceData& data, ShaderPassContext& context, Options... options)
+    {
+        Pass* pass = new Pass();
+        pass->Prepare(CurrentViewMatrix(), objects, data, options...);
+        pass->PerformRendering(context);
+    }
+}
+
 void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, Shader* shader, const std::string& tag,
                                   ShaderPassContext& context)
 {
-    ShaderReplaceData data;
-    data.replacementShader = shader;
-    data.replacementTagID = tag.empty() ? -1 : shadertag::GetShaderTagID(tag);
-    RenderSceneShaderReplacement(nodes, data, context);
+    RenderSceneShaderReplacement(nodes, ReplaceDataFor(shader, tag), context);
 }
 
 void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, const ShaderReplaceData& data,
                                   ShaderPassContext& context)
 {
-    if (data.replacementShader == nullptr)
-        return;
-    ReplacementPass* pass = new ReplacementPass();
-    pass->Prepare(CurrentViewMatrix(), nodes, data);
-    pass->PerformRendering(context);
+    if (data.replacementShader != nullptr)
+        RenderPass<ReplacementPass>(nodes, data, context);
 }
 
 void RenderSceneShaderReplacement(const RenderObjectDataContainer& objects, Shader* shader, const std::string& tag,
                                   ShaderPassContext& context)
 {
-    ShaderReplaceData data;
-    data.replacementShader = shader;
-    data.replacementTagID = tag.empty() ? -1 : shadertag::GetShaderTagID(tag);
-    RenderSceneShaderReplacement(objects, data, context);
+    RenderSceneShaderReplacement(objects, ReplaceDataFor(shader, tag), context);
 }
 
 void RenderSceneShaderReplacement(const RenderObjectDataContainer& objects, const ShaderReplaceData& data,
                                   ShaderPassContext& context)
 {
-    if (data.replacementShader == nullptr)
-        return;
-    ReplacementPass* pass = new ReplacementPass();
-    pass->Prepare(CurrentViewMatrix(), objects, data);
-    pass->PerformRendering(context);
+    if (data.replacementShader != nullptr)
+        RenderPass<ReplacementPass>(objects, data, context);
 }
 
 void RenderSceneDepthPass(const dynamic_array<VisibleNode>& nodes, const ShaderReplaceData& data, bool disableDynamicBatching,
                           ShaderPassContext& context)
 {
-    DepthPass* pass = new DepthPass();
-    pass->Prepare(CurrentViewMatrix(), nodes, data, disableDynamicBatching);
-    pass->PerformRendering(context);
+    RenderPass<DepthPass>(nodes, data, context, disableDynamicBatching);
 }
 
 void RenderSceneDepthPass(const RenderObjectDataContainer& objects, const ShaderReplaceData& data, bool disableDynamicBatching,
                           ShaderPassContext& context)
 {
-    DepthPass* pass = new DepthPass();
-    pass->Prepare(CurrentViewMatrix(), objects, data, disableDynamicBatching);
-    pass->PerformRendering(context);
+    RenderPass<DepthPass>(objects, data, context, disableDynamicBatching);
 }

@@ -25,26 +25,22 @@ namespace Norvo { class Material; }
 // first mantissa bit of the depth, 4-8 bits 1-5 of the material's instance ID.
 uint32_t MakeReplacementSortKey(int subShaderIndex, int staticBatchIndex, float depth, int materialInstanceID);
 
-struct RODataReplacement
-{
-    uint32_t sortKey;
-    uint32_t nodeIndex;
-    int32_t subShaderIndex;
-    Shader* shader;
-    int32_t materialIndex;
-    float lodFade;
-    uint32_t layeringKey;
-    uint16_t sortPriority;
-};
-
 struct RODataDepthPass
 {
     uint32_t sortKey;
     uint32_t nodeIndex;
     int32_t subShaderIndex;
+    // The replacement shader, or for the depth pass the shader whose
+    // shadow-caster pass is drawn.
     Shader* shader;
     int32_t materialIndex;
     float lodFade;
+};
+
+struct RODataReplacement : RODataDepthPass
+{
+    uint32_t layeringKey;
+    uint16_t sortPriority;
 };
 
 typedef std::map<BaseRenderer*, int> RendererNodeMap;
