@@ -35,6 +35,7 @@ namespace
         int queueStart;
         int queueEnd;
         bool fog;
+        float firstDistance;
     };
     std::vector<ForwardCall> gForwardCalls;
 
@@ -51,7 +52,7 @@ namespace
         RenderSettings* settings = GetRenderSettingsPtr();
         gForwardCalls.push_back({opaque, disableBatching, clearFrame, extraSetupFlags, objects.size(),
                                  context.m_RenderQueueStart, context.m_RenderQueueEnd,
-                                 settings != nullptr && settings->GetUseFog()});
+                                 settings != nullptr && settings->GetUseFog(), objects.empty() ? 0.0f : objects[0].distance});
         GetGfxDevice()->SetWireframe(false);
         Mark(opaque ? "forward-opaque" : "forward-transparent");
     }
@@ -213,6 +214,27 @@ SUITE(DoRenderLoopTests)
         CHECK_EQUAL("Render.OpaqueGeometry{deferred{}forward-opaque{}}event14{}sky{}event15{}event12{}event13{}"
                     "Render.TransparentGeometry{forward-transparent{}RenderDeferred.ForwardObjectsIntoDepth{}}",
                     Events());
+    }
+
+    TEST_FIXTURE(DoRenderLoopFixture, OrthographicSortModeOnAPerspectiveCamera_SortsByViewDepth)
+    {
+        results.visibleRecords.clear();
+        AddNode(NewRenderer("r", {MakeMaterial(*opaqueShader)}), Vector3f(3, 0, 5));
+        struct Case
+        {
+            int sortMode;
+            bool viewDepth;
+        };
+        const Case cases[] = {{2, true}, {0, false}, {1, false}};
+        const float viewDepth = ViewSpaceZ(camera->GetWorldToCameraMatrix(), Vector3f(3, 0, 5));
+        for (const Case& c : cases)
+        {
+            camera->SetTransparencySortMode(c.sortMode);
+            gForwardCalls.clear();
+            Render(kRenderPathForward);
+            REQUIRE CHECK(!gForwardCalls.empty());
+            CHECK_CLOSE(c.viewDepth ? viewDepth : -34.0f, gForwardCalls[0].firstDistance, 1e-4f);
+        }
     }
 
     TEST_FIXTURE(DoRenderLoopFixture, Frame_LeavesTheContextEmpty_RestoresWireframe_AndWritesSRGBInLinearSpace)
