@@ -58,14 +58,17 @@ namespace
     }
 
     RenderTexture* gDeferredDepth = nullptr;
+    RenderTexture* gDeferredDepthNormals = nullptr;
 
     // Draws nothing and hands back the first object, with a depth texture.
     void DeferredHandingBackFirst(RenderLoopContext&, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
-                                  RenderTexture*& depthTexture, RenderTexture*&, ActiveLights&, bool& depthWasResolved)
+                                  RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture, ActiveLights&,
+                                  bool& depthWasResolved)
     {
         Mark("deferred");
         leftovers.push_back(objects[0]);
         depthTexture = gDeferredDepth;
+        depthNormalsTexture = gDeferredDepthNormals;
         depthWasResolved = true;
     }
 
@@ -105,6 +108,7 @@ namespace
             SetRenderPathLoops(savedLoops);
             gSkyMaterial = nullptr;
             gDeferredDepth = nullptr;
+            gDeferredDepthNormals = nullptr;
         }
 
         void Render(RenderingPath path)
@@ -189,7 +193,7 @@ SUITE(DoRenderLoopTests)
         }
     }
 
-    TEST_FIXTURE(DoRenderLoopFixture, DeferredLeftovers_AreDrawnForward_AndTransparentsAddedToItsDepth)
+    TEST_FIXTURE(DoRenderLoopFixture, DeferredLeftovers_AreDrawnForward_AndAddedToThePathsDepthTextures)
     {
         RenderPathLoops loops = GetRenderPathLoops();
         loops.deferred = &DeferredHandingBackFirst;
@@ -198,22 +202,35 @@ SUITE(DoRenderLoopTests)
         GetGraphicsCaps().supportsStencilInDepthTexture = true;
         for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)
             supported = true;
-        gDeferredDepth = NewTestObject<RenderTexture>(true);
-        gDeferredDepth->SetWidth(16);
-        gDeferredDepth->SetHeight(16);
-        gDeferredDepth->AwakeFromLoad(kAwakeDefault);
-        camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+        RenderTexture* textures[2];
+        for (RenderTexture*& texture : textures)
+        {
+            texture = NewTestObject<RenderTexture>(true);
+            texture->SetWidth(16);
+            texture->SetHeight(16);
+            texture->AwakeFromLoad(kAwakeDefault);
+        }
+        gDeferredDepth = textures[0];
+        gDeferredDepthNormals = textures[1];
+        Register(replacementShader, "Hidden/Camera-DepthNormalTexture");
+        camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexDepthNormalsBit);
 
         device.ClearEntries();
         Render(kRenderPathDeferred);
         REQUIRE CHECK_EQUAL(2u, gForwardCalls.size());
         CHECK_EQUAL(1u, gForwardCalls[0].count);
-        // Leftovers skip the depth texture; the transparent pass reaches it
-        // (the depth pass itself leaves transparent materials out; what the
-        // device runs for it is recorded beneath the device call).
-        CHECK_EQUAL("Render.OpaqueGeometry{deferred{}forward-opaque{}}event14{}sky{}event15{}event12{}event13{}"
-                    "Render.TransparentGeometry{forward-transparent{}RenderDeferred.ForwardObjectsIntoDepth{}}",
+        // Leftovers skip the depth texture but reach the depth-normals one;
+        // the transparent list reaches both. What the device runs for the
+        // passes is recorded beneath its call.
+        CHECK_EQUAL("Render.OpaqueGeometry{deferred{}forward-opaque{}RenderDeferred.ForwardObjectsIntoDepthNormals{}}"
+                    "event14{}sky{}event15{}event12{}event13{}"
+                    "Render.TransparentGeometry{forward-transparent{}RenderDeferred.ForwardObjectsIntoDepth{}"
+                    "RenderDeferred.ForwardObjectsIntoDepthNormals{}}",
                     Events());
+        // Both tagged "Opaque": each draws the two passes of the replacement's
+        // opaque sub-shader; the depth pass leaves the transparent one out.
+        const std::vector<std::string> expected = {"wall.0", "wall.0", "glass.0", "glass.0"};
+        CHECK(expected == Draws());
     }
 
     TEST_FIXTURE(DoRenderLoopFixture, OrthographicSortModeOnAPerspectiveCamera_SortsByViewDepth)

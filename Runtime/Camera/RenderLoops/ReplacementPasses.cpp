@@ -27,7 +27,6 @@ namespace
     ProfilerInformation gReplacementPassJob("ReplacementPass.Job", kGroupRender);
     ProfilerInformation gDepthPassJob("DepthPass.Job", kGroupRender);
 
-    const int kOpaqueQueueLastForDepth = 2500;
     const int kHardShadows = 1;
 
     // The renderer's node in the queue, flattened on first use; -1 when the
@@ -64,11 +63,6 @@ namespace
     Norvo::Material* MaterialOf(const VisibleNode& node, int slot)
     {
         return node.renderer->GetMaterial(slot);
-    }
-
-    int OverrideTagOf(Norvo::Material* material, int tagID)
-    {
-        return material != nullptr ? material->GetOverrideTag(tagID) : -1;
     }
 
     const Matrix4x4f& CurrentViewMatrix()
@@ -332,11 +326,11 @@ void DepthPass::Prepare(const Matrix4x4f& view, const RenderObjectDataContainer&
 void DepthPass::PrepareSubset(Norvo::Material* material, int materialIndex, const VisibleNode& node, float depth,
                               const ShaderReplaceData& data, RendererNodeMap& map)
 {
-    if (material->GetActualRenderQueue() > kOpaqueQueueLastForDepth)
+    if (material->GetActualRenderQueue() > kOpaqueQueueLast)
         return;
     Shader* materialShader = material->GetShader();
     const int subShader = CalculateSubShaderIndexToUse(materialShader, data.replacementShader, data.replacementTagID,
-                                                       OverrideTagOf(material, data.replacementTagID));
+                                                       material->GetOverrideTag(data.replacementTagID));
     if (subShader < 0)
         return;
     Shader* casterShader = data.replacementShader != nullptr ? data.replacementShader : materialShader;
