@@ -10,6 +10,17 @@ enum
     kBuiltinRTNone = 0,
     kBuiltinRTCurrentActive = 1,
     kBuiltinRTCameraTarget = 2,
+    // The temporaries the render loops fill.
+    kBuiltinRTDepthNormals = 4,
+    kBuiltinRTResolvedDepth = 5,
+    kBuiltinRTBasePassDepth = 6,
+    kBuiltinRTPrePassNormalsSpec = 7,
+    kBuiltinRTPrePassLight = 8,
+    kBuiltinRTGBuffer0 = 10,
+    kBuiltinRTGBuffer1 = 11,
+    kBuiltinRTGBuffer2 = 12,
+    kBuiltinRTGBuffer3 = 13,
+    kBuiltinRTReflections = 14,
     kBuiltinRTLastBuiltin = 14,
     kBuiltinRenderTextureTypeCount = 15,
 };

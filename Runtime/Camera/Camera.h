@@ -284,9 +284,6 @@ public:
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
     void SetStereoMirrorMode(bool mirror) { m_StereoMirrorMode = mirror; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
-    // 0 default, 1 front to back, 2 no distance sort.
-    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
-    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
     // 0 by the projection, 1 perspective, 2 orthographic.
     int GetTransparencySortMode() const { return m_TransparencySortMode; }
     void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
@@ -362,6 +359,9 @@ public:
     static void PrepareLODCullingData(CullResults& results, const Camera* camera);
     bool GetRenderImmediateObjects() const { return false; }
     bool CalculateCanDoShadows() const;
+    // 0 default, 1 front to back, 2 no distance sort.
+    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
     float CalculateShadowDistance() const;
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }

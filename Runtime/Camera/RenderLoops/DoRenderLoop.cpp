@@ -2,6 +2,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderLoops/ShaderReplaceData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,24 +18,6 @@ namespace
     ProfilerInformation gRenderTransparent("Render.TransparentGeometry", kGroupRender);
 
     RenderPathLoops gLoops;
-
-    // A profiler sample on the camera with a device event of the same name.
-    class RenderStage
-    {
-    public:
-        RenderStage(ProfilerInformation& marker, const Camera& camera, GfxDevice& device, const char* name)
-            : m_Sample(&marker, &camera), m_Device(device)
-        {
-            m_Device.BeginProfileEvent(name);
-        }
-        ~RenderStage() { m_Device.EndProfileEvent(); }
-        RenderStage(const RenderStage&) = delete;
-        RenderStage& operator=(const RenderStage&) = delete;
-
-    private:
-        ProfilerAutoObject m_Sample;
-        GfxDevice& m_Device;
-    };
 }
 
 void SetRenderPathLoops(const RenderPathLoops& loops)
@@ -77,7 +60,7 @@ void DoRenderLoop(RenderLoop& loop, RenderingPath path, CullResults& cullResults
     RenderTexture* depthNormalsTexture = nullptr;
     bool depthWasResolved = false;
     {
-        RenderStage stage(gRenderOpaque, camera, device, "Render.OpaqueGeometry");
+        RenderLoopProfileScope stage(gRenderOpaque, &camera);
         context.m_RenderQueueStart = 0;
         context.m_RenderQueueEnd = kTransparentQueueStart;
         if (path == kRenderPathPrePass || path == kRenderPathDeferred)
@@ -102,7 +85,7 @@ void DoRenderLoop(RenderLoop& loop, RenderingPath path, CullResults& cullResults
     RenderImageFilters(loop, camera.GetTargetTexture(), true);
 
     {
-        RenderStage stage(gRenderTransparent, camera, device, "Render.TransparentGeometry");
+        RenderLoopProfileScope stage(gRenderTransparent, &camera);
         context.m_RenderQueueStart = kTransparentQueueStart;
         context.m_RenderQueueEnd = kQueueRangeEnd;
         GetForwardPathLoop()(context, transparent, false, false, cullResults.activeLights, false, 0);

@@ -13,13 +13,6 @@
 #include <string>
 #include <vector>
 
-// Until the forward loop is linked in, the host links against this; the
-// tests below never call it, they install a recorder instead.
-__attribute__((weak)) void DoForwardShaderRenderLoop(RenderLoopContext&, RenderObjectDataContainer&, bool, bool,
-                                                     ActiveLights&, bool, int)
-{
-}
-
 using namespace renderlooptest;
 using cameratest::CameraFixture;
 

@@ -5,44 +5,86 @@
 
 namespace
 {
-    // Rows summed ((m0 x + m1 y) + m2 z) (+ t): the SIMD family sums its
-    // columns in the same order, so both agree to the bit without FMA.
-    inline void TransformPoint(const Matrix4x4f& m, const float* in, float* out)
+    // The upper 3x4 part of a pose, held in locals: the vertex stores are byte
+    // stores that may alias the matrices, so anything read through a pointer
+    // would be read again after each of them.
+    struct Pose3x4
     {
-        float x = in[0], y = in[1], z = in[2];
-        for (int r = 0; r < 3; ++r)
-            out[r] = ((m[r] * x + m[r + 4] * y) + m[r + 8] * z) + m[r + 12];
-    }
+        explicit Pose3x4(const float* m)
+            : m0(m[0]), m1(m[1]), m2(m[2]), m4(m[4]), m5(m[5]), m6(m[6]), m8(m[8]), m9(m[9]), m10(m[10]),
+              m12(m[12]), m13(m[13]), m14(m[14])
+        {
+        }
 
-    inline void TransformVector(const Matrix4x4f& m, const float* in, float* out)
-    {
-        float x = in[0], y = in[1], z = in[2];
-        for (int r = 0; r < 3; ++r)
-            out[r] = (m[r] * x + m[r + 4] * y) + m[r + 8] * z;
-    }
+        // Rows summed ((m0 x + m1 y) + m2 z) (+ t): the SIMD family sums its
+        // columns in the same order, so both agree to the bit without FMA.
+        // Adds weight times the other pose's upper part, element by element.
+        void AddScaled(const float* m, float weight)
+        {
+            m0 += m[0] * weight; m1 += m[1] * weight; m2 += m[2] * weight;
+            m4 += m[4] * weight; m5 += m[5] * weight; m6 += m[6] * weight;
+            m8 += m[8] * weight; m9 += m[9] * weight; m10 += m[10] * weight;
+            m12 += m[12] * weight; m13 += m[13] * weight; m14 += m[14] * weight;
+        }
+
+        void Scale(float weight)
+        {
+            m0 *= weight; m1 *= weight; m2 *= weight;
+            m4 *= weight; m5 *= weight; m6 *= weight;
+            m8 *= weight; m9 *= weight; m10 *= weight;
+            m12 *= weight; m13 *= weight; m14 *= weight;
+        }
+
+        void TransformVector(const float* in, float* out) const
+        {
+            const float x = in[0], y = in[1], z = in[2];
+            out[0] = (m0 * x + m4 * y) + m8 * z;
+            out[1] = (m1 * x + m5 * y) + m9 * z;
+            out[2] = (m2 * x + m6 * y) + m10 * z;
+        }
+
+        void TransformPoint(const float* in, float* out) const
+        {
+            TransformVector(in, out);
+            out[0] += m12;
+            out[1] += m13;
+            out[2] += m14;
+        }
+
+        float m0, m1, m2, m4, m5, m6, m8, m9, m10, m12, m13, m14;
+    };
 
     // Vertex data need not be aligned for floats: go through memcpy.
     inline void Load3(const uint8_t* p, float* v) { std::memcpy(v, p, 12); }
     inline void Store3(uint8_t* p, const float* v) { std::memcpy(p, v, 12); }
 
+    // The vertex's blended pose, summed in bone order like CalculateSkinPose
+    // and the SIMD families.
     template<int bones>
-    const Matrix4x4f* VertexMatrix(const SkinMeshInfo& info, int vertex, Matrix4x4f& scratch)
+    Pose3x4 VertexPose(const Matrix4x4f* matrices, const void* influences, int vertex)
     {
-        const Matrix4x4f* matrices = info.boneMatrices;
         if constexpr (bones == 1)
-            return &matrices[static_cast<const int*>(info.influences)[vertex]];
-        else if constexpr (bones == 2)
-        {
-            const BoneInfluence2& in = static_cast<const BoneInfluence2*>(info.influences)[vertex];
-            const Matrix4x4f& m0 = matrices[in.boneIndex[0]];
-            const Matrix4x4f& m1 = matrices[in.boneIndex[1]];
-            for (int i = 0; i < 16; ++i)
-                scratch[i] = m0[i] * in.weight[0] + m1[i] * in.weight[1];
-            return &scratch;
-        }
+            return Pose3x4(matrices[static_cast<const int*>(influences)[vertex]].GetPtr());
         else
-            return CalculateSkinPose(scratch, 4, matrices, nullptr, nullptr,
-                                     &static_cast<const BoneInfluence*>(info.influences)[vertex]);
+        {
+            const float* weight;
+            const int* index;
+            if constexpr (bones == 2)
+            {
+                weight = static_cast<const BoneInfluence2*>(influences)[vertex].weight;
+                index = static_cast<const BoneInfluence2*>(influences)[vertex].boneIndex;
+            }
+            else
+            {
+                weight = static_cast<const BoneInfluence*>(influences)[vertex].weight;
+                index = static_cast<const BoneInfluence*>(influences)[vertex].boneIndex;
+            }
+            Pose3x4 pose(matrices[index[0]].GetPtr());
+            pose.Scale(weight[0]);
+            for (int k = 1; k < bones; ++k)
+                pose.AddScaled(matrices[index[k]].GetPtr(), weight[k]);
+            return pose;
+        }
     }
 }
 
@@ -72,28 +114,35 @@ const Matrix4x4f* CalculateSkinPose(Matrix4x4f& scratch, int weightsPerVertex, c
 template<int bones, bool normals, bool tangents>
 void SkinGeneric(SkinMeshInfo& info)
 {
+    // Locals, for the same reason as Pose3x4.
     const uint8_t* src = info.sourceVertices;
     uint8_t* dst = info.destVertices;
-    Matrix4x4f scratch;
-    for (int v = 0; v < info.vertexCount; ++v, src += info.sourceStride, dst += info.destStride)
+    const Matrix4x4f* matrices = info.boneMatrices;
+    const void* influences = info.influences;
+    const int vertexCount = info.vertexCount;
+    const int sourceStride = info.sourceStride;
+    const int destStride = info.destStride;
+    const int normalOffset = info.normalOffset;
+    const int tangentOffset = info.tangentOffset;
+    for (int v = 0; v < vertexCount; ++v, src += sourceStride, dst += destStride)
     {
-        const Matrix4x4f& m = *VertexMatrix<bones>(info, v, scratch);
+        const Pose3x4 pose = VertexPose<bones>(matrices, influences, v);
         float in[3], out[3];
         Load3(src, in);
-        TransformPoint(m, in, out);
+        pose.TransformPoint(in, out);
         Store3(dst, out);
         if constexpr (normals)
         {
-            Load3(src + info.normalOffset, in);
-            TransformVector(m, in, out);
-            Store3(dst + info.normalOffset, out);
+            Load3(src + normalOffset, in);
+            pose.TransformVector(in, out);
+            Store3(dst + normalOffset, out);
         }
         if constexpr (tangents)
         {
-            Load3(src + info.tangentOffset, in);
-            TransformVector(m, in, out);
-            Store3(dst + info.tangentOffset, out);
-            std::memcpy(dst + info.tangentOffset + 12, src + info.tangentOffset + 12, 4);
+            Load3(src + tangentOffset, in);
+            pose.TransformVector(in, out);
+            Store3(dst + tangentOffset, out);
+            std::memcpy(dst + tangentOffset + 12, src + tangentOffset + 12, 4);
         }
     }
 }

@@ -5,11 +5,12 @@
 
 namespace
 {
-    // Three lanes of a masked store; the fourth byte group is never written.
+    // Exactly three lanes: two plain stores. A masked store (maskmovdqu) would
+    // bypass the cache and cost more than the whole vertex.
     inline void Store3(void* dest, __m128 value)
     {
-        const __m128i mask = _mm_set_epi32(0, -1, -1, -1);
-        _mm_maskmoveu_si128(_mm_castps_si128(value), mask, static_cast<char*>(dest));
+        _mm_storel_pi(static_cast<__m64*>(dest), value);
+        _mm_store_ss(static_cast<float*>(dest) + 2, _mm_movehl_ps(value, value));
     }
 
     template<int bones>
@@ -59,16 +60,25 @@ namespace
             __m128 c[4];
             Blend<bones>(matrices, record, c);
             __m128 p = _mm_loadu_ps(reinterpret_cast<const float*>(src));
-            Store3(dst, _mm_add_ps(Rotate(c, p), c[3]));
-            if (normals)
-                Store3(dst + 12, Rotate(c, _mm_loadu_ps(reinterpret_cast<const float*>(src + 12))));
             if (tangents)
             {
+                // Every source lane is read before the first store, the third
+                // 16-byte store ends at the vertex's end and each store
+                // overwrites the lane the one before spilled into.
+                __m128 n = _mm_loadu_ps(reinterpret_cast<const float*>(src + 12));
                 __m128 t = _mm_loadu_ps(reinterpret_cast<const float*>(src + 24));
                 __m128 r = Rotate(c, t);
                 // w from the source, bit for bit.
                 const __m128 mask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+                _mm_storeu_ps(reinterpret_cast<float*>(dst), _mm_add_ps(Rotate(c, p), c[3]));
+                _mm_storeu_ps(reinterpret_cast<float*>(dst + 12), Rotate(c, n));
                 _mm_storeu_ps(reinterpret_cast<float*>(dst + 24), _mm_or_ps(_mm_and_ps(mask, r), _mm_andnot_ps(mask, t)));
+            }
+            else
+            {
+                Store3(dst, _mm_add_ps(Rotate(c, p), c[3]));
+                if (normals)
+                    Store3(dst + 12, Rotate(c, _mm_loadu_ps(reinterpret_cast<const float*>(src + 12))));
             }
             src += stride;
             dst += stride;

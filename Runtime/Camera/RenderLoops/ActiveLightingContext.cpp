@@ -1,0 +1,64 @@
+#include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/ShadowMapJobHeader.h"
+#include "Runtime/Camera/ShadowMapPreparation.h"
+#include "Runtime/Graphics/QualitySettings.h"
+
+namespace
+{
+    bool QualityAllowsShadows()
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr && quality->GetCurrent().shadows != QualitySettings::kShadowsDisable;
+    }
+
+    LightingContext MakeLightingContext(const ActiveLight& light, CullResults& cullResults, const ShadowMapCache* cache,
+                                        const MinMaxAABB& receiverBounds, bool shadowsAllowed)
+    {
+        LightingContext context;
+        context.activeLight = &light;
+        context.cachedShadowMap = FindShadowMapInCache(cache, light.lightData->m_Owner);
+        if (context.cachedShadowMap == nullptr && light.shadowedLight != nullptr && shadowsAllowed)
+            context.shadowMapJob = PrepareShadowMaps(cullResults, light, receiverBounds);
+        return context;
+    }
+
+    void ReleaseShadowJob(ShadowMapJobHeader*& header)
+    {
+        if (header != nullptr)
+            header->Release();
+        header = nullptr;
+    }
+}
+
+void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, CullResults& cullResults,
+                              const ShadowMapCache* cache, const MinMaxAABB& receiverBounds)
+{
+    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    const size_t capacity = lights.lights.size() - (main != nullptr ? 1 : 0);
+    const bool shadowsAllowed = QualityAllowsShadows();
+    out.lightCount = 0;
+    out.lights = capacity == 0 ? nullptr
+                               : static_cast<LightingContext*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, capacity * sizeof(LightingContext), 16));
+    for (size_t i = main != nullptr ? 1 : 0; i < lights.lights.size(); ++i)
+    {
+        const ActiveLight& light = lights.lights[i];
+        if (!light.onScreen)
+            continue;
+        new (&out.lights[out.lightCount++]) LightingContext(MakeLightingContext(light, cullResults, cache, receiverBounds, shadowsAllowed));
+    }
+    out.mainLight = main != nullptr ? MakeLightingContext(*main, cullResults, cache, receiverBounds, shadowsAllowed) : LightingContext();
+}
+
+void CleanupActiveLightsContext(ActiveLightingContext& context)
+{
+    for (int32_t i = 0; i < context.lightCount; ++i)
+        ReleaseShadowJob(context.lights[i].shadowMapJob);
+    ReleaseShadowJob(context.mainLight.shadowMapJob);
+    if (context.lights != nullptr)
+        NORVO_FREE(kMemTempAlloc, context.lights);
+    context.lights = nullptr;
+    context.lightCount = 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The lights one deferred lighting pass draws, each with its shadow work:
+// a map from the camera's shadow-map cache, or a prepared shadow job.
+#include "Runtime/Camera/ShadowMapCache.h"
+#include <cstdint>
+
+class MinMaxAABB;
+struct ActiveLight;
+struct ActiveLights;
+struct CullResults;
+struct ShadowMapJobHeader;
+
+struct LightingContext
+{
+    const ActiveLight* activeLight = nullptr;
+    ShadowMapJobHeader* shadowMapJob = nullptr;
+    const ShadowCachingData* cachedShadowMap = nullptr;
+};
+
+struct ActiveLightingContext
+{
+    int32_t lightCount = 0;
+    // The on-screen lights other than the main directional one, in active-light order.
+    LightingContext* lights = nullptr;
+    // Its light is null without a main directional light.
+    LightingContext mainLight;
+};
+
+void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, CullResults& cullResults,
+                              const ShadowMapCache* cache,
+                              const MinMaxAABB& receiverBounds);
+// Drops this pass's references to the shadow jobs and frees the array.
+void CleanupActiveLightsContext(ActiveLightingContext& context);

@@ -1,0 +1,25 @@
+#pragma once
+// The camera textures the deferred paths owe the rest of the frame: a copy
+// of the depth buffer, a base-pass depth texture, and the combined
+// depth-normals texture.
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include <cstdint>
+
+class GfxDevice;
+struct ShaderPassContext;
+
+// The pre-pass loop's drawing order: indices into its object list.
+typedef int32_t PrePassRenderData;
+
+// On the GL renderers copies the depth buffer into a "Deferred Depth"
+// texture (slot 5) and reports it; other renderers leave the outputs alone.
+void ResolveDepthIntoTextureIfNeeded(GfxDevice& device, RenderLoop& loop, DepthBufferFormat depthFormat,
+                                     RenderTexture*& depthTexture, TextureID* depthTextureID, bool* depthWasResolved);
+// Draws the objects' "PrePassBase" passes into a fresh "Deferred
+// BasePassDepth" texture (slot 6), unbatched.
+RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, RenderObjectDataContainer& objects,
+                                   dynamic_array<PrePassRenderData>& order, ShaderPassContext& passContext);
+// "Camera DepthNormals" (slot 4) combined from the depth and normals
+// textures; null without the combine shader.
+RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, RenderObjectDataContainer& objects);
