@@ -142,6 +142,22 @@ SUITE(DoRenderLoopTests)
                     Events());
     }
 
+    TEST_FIXTURE(DoRenderLoopFixture, WithTheForwardLoop_EachListIsDrawnInsideItsStage_BetweenItsCameraEvents)
+    {
+        SetRenderPathLoops(RenderPathLoops());
+        device.ClearEntries();
+        Render(kRenderPathForward);
+        // The forward stages bracket their camera events: 10 and 11 for the
+        // opaque list, 16 and 17 for the transparent one.
+        CHECK_EQUAL("Render.OpaqueGeometry{RenderForwardOpaque.Render{Clear{}event10{}event11{}}}event14{}sky{}event15{}"
+                    "event12{}event13{}Render.TransparentGeometry{RenderForwardAlpha.Render{event16{}event17{}}}",
+                    Events());
+        // Every slot of the opaque renderer, then the transparent one.
+        CHECK_EQUAL(3u, Draws().size());
+        if (Draws().size() == 3)
+            CHECK_EQUAL("glass.0", Draws()[2]);
+    }
+
     TEST_FIXTURE(DoRenderLoopFixture, Paths_DrawTheOpaqueListOrHandItBackToTheForwardLoop)
     {
         struct Case
