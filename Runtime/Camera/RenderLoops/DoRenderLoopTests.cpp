@@ -155,7 +155,7 @@ SUITE(DoRenderLoopTests)
         // Every slot of the opaque renderer, then the transparent one.
         CHECK_EQUAL(3u, Draws().size());
         if (Draws().size() == 3)
-            CHECK_EQUAL("glass.0", Draws()[2]);
+            CHECK_EQUAL("glass.Render(0)", Draws()[2]);
     }
 
     TEST_FIXTURE(DoRenderLoopFixture, Paths_DrawTheOpaqueListOrHandItBackToTheForwardLoop)
@@ -238,7 +238,7 @@ SUITE(DoRenderLoopTests)
                     Events());
         // Both tagged "Opaque": each draws the two passes of the replacement's
         // opaque sub-shader; the depth pass leaves the transparent one out.
-        const std::vector<std::string> expected = {"wall.0", "wall.0", "glass.0", "glass.0"};
+        const std::vector<std::string> expected = {"wall.Render(0)", "wall.Render(0)", "glass.Render(0)", "glass.Render(0)"};
         CHECK(expected == Draws());
     }
 

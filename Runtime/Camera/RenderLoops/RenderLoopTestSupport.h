@@ -1,5 +1,5 @@
 #pragma once
-// Render-loop tests: renderers that log how they are drawn, materials over
+// Render-loop tests: logging renderers with material slots, materials over
 // shaders made from text on a recording device, and a camera in a render
 // manager whose rendering hooks the test fills in.
 #include "Runtime/BaseClasses/GameObject.h"
@@ -8,47 +8,21 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Camera/Testing/LoggingRenderer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace renderlooptest
 {
+    // What the renderers were asked to draw, in order.
     inline std::vector<std::string>& Draws()
     {
         static std::vector<std::string> draws;
         return draws;
     }
-
-    class TestRenderer : public BaseRenderer
-    {
-    public:
-        explicit TestRenderer(const std::string& name) : BaseRenderer(kRendererMesh), name(name) {}
-
-        void Render(int subset, const ChannelAssigns&) override
-        {
-            Draws().push_back(name + "." + std::to_string(subset));
-        }
-        void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns&) override
-        {
-            Draws().push_back(name + ".batch" + std::to_string(data.instanceCount));
-        }
-        bool AllowsBatching() const override { return batching; }
-        int GetLayer() const override { return 0; }
-        float GetSortingFudge() const override { return fudge; }
-        int GetMaterialCount() const override { return int(materials.size()); }
-        PPtr<Norvo::Material> GetMaterial(int index) const override { return materials[size_t(index)]; }
-        int GetStaticBatchIndex() const override { return staticBatchIndex; }
-        void UpdateTransformInfo() override {}
-
-        std::string name;
-        std::vector<PPtr<Norvo::Material> > materials;
-        bool batching = false;
-        float fudge = 0.0f;
-        int staticBatchIndex = 0;
-    };
 
     // The pass shaders the loops look for: an opaque one with a shadow
     // caster, one without, and a replacement with two sub-shaders of one and
@@ -83,15 +57,16 @@ namespace renderlooptest
             return material;
         }
 
-        TestRenderer& NewRenderer(const std::string& name, std::initializer_list<Norvo::Material*> slots)
+        LoggingRenderer& NewRenderer(const std::string& name, std::initializer_list<Norvo::Material*> slots,
+                                     bool batching = false)
         {
-            renderers.emplace_back(new TestRenderer(name));
+            renderers.emplace_back(new LoggingRenderer(Draws(), name, batching));
             for (Norvo::Material* material : slots)
                 renderers.back()->materials.push_back(PPtr<Norvo::Material>(material));
             return *renderers.back();
         }
 
-        VisibleNode& AddNode(TestRenderer& renderer, const Vector3f& center)
+        VisibleNode& AddNode(LoggingRenderer& renderer, const Vector3f& center)
         {
             VisibleNode node;
             node.renderer = &renderer;
@@ -107,7 +82,7 @@ namespace renderlooptest
         Shader* opaqueShader = nullptr;
         Shader* noCasterShader = nullptr;
         Shader* replacementShader = nullptr;
-        std::vector<std::unique_ptr<TestRenderer> > renderers;
+        std::vector<std::unique_ptr<LoggingRenderer> > renderers;
         CullResults results;
         std::vector<int> gameObjects;
     };

@@ -64,7 +64,7 @@ SUITE(RenderObjectListsTests)
 
     TEST_FIXTURE(ListFixture, ShadowsOnlyAndMateriallessRenderers_AddNothing)
     {
-        TestRenderer& shadowsOnly = NewRenderer("shadows", {MakeMaterial(*opaqueShader)});
+        LoggingRenderer& shadowsOnly = NewRenderer("shadows", {MakeMaterial(*opaqueShader)});
         shadowsOnly.SetShadowCastingMode(kShadowCastingShadowsOnly);
         AddNode(shadowsOnly, Vector3f(0, 0, -5));
         AddNode(NewRenderer("empty", {}), Vector3f(0, 0, -5));
@@ -77,8 +77,8 @@ SUITE(RenderObjectListsTests)
     {
         Norvo::Material* first = MakeMaterial(*opaqueShader);
         Norvo::Material* third = MakeMaterial(*opaqueShader);
-        TestRenderer& renderer = NewRenderer("three", {first, nullptr, third});
-        renderer.fudge = 0.25f;
+        LoggingRenderer& renderer = NewRenderer("three", {first, nullptr, third});
+        renderer.sortingFudge = 0.25f;
         renderer.staticBatchIndex = 7;
         VisibleNode& node = AddNode(renderer, Vector3f(3, 0, -4));
         node.transformType = kTransformOddNegativeScale;

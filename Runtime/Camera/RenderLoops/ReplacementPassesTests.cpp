@@ -93,9 +93,8 @@ SUITE(ReplacementPassesTests)
 
     TEST_FIXTURE(PassFixture, Replacement_DrawsEveryPassSingly_AndNothingWithoutAShader)
     {
-        TestRenderer& a = NewRenderer("a", {MakeMaterial(*opaqueShader)});
-        TestRenderer& b = NewRenderer("b", {MakeMaterial(*opaqueShader)});
-        a.batching = b.batching = true;
+        LoggingRenderer& a = NewRenderer("a", {MakeMaterial(*opaqueShader)}, true);
+        LoggingRenderer& b = NewRenderer("b", {MakeMaterial(*opaqueShader)}, true);
         AddNode(a, Vector3f(0, 0, -5));
         AddNode(b, Vector3f(0, 0, -5));
 
@@ -107,13 +106,13 @@ SUITE(ReplacementPassesTests)
         // The opaque sub-shader has two passes; each is its own draw.
         CHECK_EQUAL(4u, Draws().size());
         for (const std::string& draw : Draws())
-            CHECK(draw.find("batch") == std::string::npos);
+            CHECK(draw.find("RenderMultiple") == std::string::npos);
         CHECK_EQUAL(1u, device.CountOf("BeginProfileEvent"));
     }
 
     TEST_FIXTURE(PassFixture, ShadowsOnlyRenderers_DrawnByReplacement_SkippedByDepth)
     {
-        TestRenderer& renderer = NewRenderer("s", {MakeMaterial(*opaqueShader)});
+        LoggingRenderer& renderer = NewRenderer("s", {MakeMaterial(*opaqueShader)});
         renderer.SetShadowCastingMode(kShadowCastingShadowsOnly);
         AddNode(renderer, Vector3f(0, 0, -5));
         RenderSceneShaderReplacement(results.visibleRecords, replacementShader, "", context);
@@ -131,7 +130,7 @@ SUITE(ReplacementPassesTests)
         AddNode(NewRenderer("null", {nullptr}), Vector3f(0, 0, -8));
         device.GetBuiltinParamValues().SetVectorParam(kShaderVecNorvoLightShadowBias, Vector4f(1, 2, 3, 4));
         RenderSceneDepthPass(results.visibleRecords, ShaderReplaceData(), false, context);
-        const std::vector<std::string> expected = {"q2500.0"};
+        const std::vector<std::string> expected = {"q2500.Render(0)"};
         CHECK(expected == Draws());
         CHECK(Vector4f(0, 0, 0, 0) == device.GetBuiltinParamValues().GetVectorParam(kShaderVecNorvoLightShadowBias));
     }
@@ -139,15 +138,14 @@ SUITE(ReplacementPassesTests)
     TEST_FIXTURE(PassFixture, DepthPass_BatchesIdenticalNeighboursUnlessDynamicBatchingIsOff)
     {
         Norvo::Material* shared = MakeMaterial(*opaqueShader);
-        TestRenderer& a = NewRenderer("a", {shared});
-        TestRenderer& b = NewRenderer("b", {shared});
-        a.batching = b.batching = true;
+        LoggingRenderer& a = NewRenderer("a", {shared}, true);
+        LoggingRenderer& b = NewRenderer("b", {shared}, true);
         AddNode(a, Vector3f(0, 0, -5));
         AddNode(b, Vector3f(0, 0, -5));
         RenderSceneDepthPass(results.visibleRecords, ShaderReplaceData(), false, context);
         CHECK_EQUAL(1u, Draws().size());
         if (Draws().size() == 1)
-            CHECK(Draws()[0].find("batch2") != std::string::npos);
+            CHECK(Draws()[0].find("RenderMultiple(2") != std::string::npos);
 
         Draws().clear();
         RenderSceneDepthPass(results.visibleRecords, ShaderReplaceData(), true, context);
