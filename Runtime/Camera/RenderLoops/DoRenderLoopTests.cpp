@@ -1,12 +1,13 @@
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
-#include "Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+#include "Runtime/Camera/Testing/RenderLoopTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
 #include <cstring>
@@ -156,6 +157,31 @@ SUITE(DoRenderLoopTests)
         CHECK_EQUAL(3u, Draws().size());
         if (Draws().size() == 3)
             CHECK_EQUAL("glass.Render(0)", Draws()[2]);
+    }
+
+    TEST_FIXTURE(DoRenderLoopFixture, StartUpHooks_RenderTheCameraByItsCulledPath_AndItsDepthPasses)
+    {
+        // The scope keeps the hooks the render loop installed at start-up.
+        const CameraRenderingHooks& installed = cameraScope.savedHooks;
+        REQUIRE CHECK(installed.doRenderLoop != nullptr);
+        REQUIRE CHECK(installed.renderSceneDepthPass != nullptr);
+        REQUIRE CHECK(installed.renderSceneShaderReplacement != nullptr);
+
+        results.sceneCullParameters.renderPath = kRenderPathPrePass;
+        installed.doRenderLoop(*camera, camera->GetRenderLoop(), results);
+        REQUIRE CHECK_EQUAL(2u, gForwardCalls.size());
+        CHECK_EQUAL(128, gForwardCalls[0].extraSetupFlags);
+
+        ShaderPassContext context;
+        installed.renderSceneShaderReplacement(*camera, results, nullptr, "RenderType", context);
+        CHECK(Draws().empty());
+        // The transparent renderer has no place in the depth pass; the
+        // opaque one's slots come in material order.
+        installed.renderSceneDepthPass(*camera, results, context);
+        std::vector<std::string> draws = Draws();
+        std::sort(draws.begin(), draws.end());
+        const std::vector<std::string> expected = {"wall.Render(0)", "wall.Render(1)"};
+        CHECK(expected == draws);
     }
 
     TEST_FIXTURE(DoRenderLoopFixture, Paths_DrawTheOpaqueListOrHandItBackToTheForwardLoop)
