@@ -284,6 +284,9 @@ public:
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
     void SetStereoMirrorMode(bool mirror) { m_StereoMirrorMode = mirror; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    // 0 by the projection, 1 perspective, 2 orthographic.
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     int GetCameraType() const { return m_CameraType; }
     void SetCameraType(int type) { m_CameraType = type; }

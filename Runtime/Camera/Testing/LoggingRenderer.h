@@ -1,6 +1,7 @@
 #pragma once
 // A renderer for render-loop tests: appends how it is asked to draw to a
 // log ("a.Render(0)", "a.RenderMultiple(2, dynamic)").
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include <string>
@@ -22,9 +23,16 @@ public:
     }
     bool AllowsBatching() const override { return m_Batching; }
     int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 0; }
-    PPtr<Norvo::Material> GetMaterial(int) const override { return PPtr<Norvo::Material>(); }
+    float GetSortingFudge() const override { return sortingFudge; }
+    int GetMaterialCount() const override { return int(materials.size()); }
+    PPtr<Norvo::Material> GetMaterial(int index) const override { return materials[size_t(index)]; }
+    int GetStaticBatchIndex() const override { return staticBatchIndex; }
     void UpdateTransformInfo() override {}
+
+    // What the render loops read of a renderer's slots; none by default.
+    std::vector<PPtr<Norvo::Material> > materials;
+    float sortingFudge = 0.0f;
+    int staticBatchIndex = 0;
 
 private:
     std::vector<std::string>& m_Log;
