@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/Graphics/Transform.h"
@@ -103,6 +104,8 @@ namespace skytest
                 if (Object* object = Object::IDToPointer(id))
                     DestroyObjectHighLevel(object);
             SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+            // The declarations belong to this device.
+            GetMeshVertexFormatManager().ReleaseAll();
             RenderTexture::SetActiveBackBuffer();
             GetRenderBufferManager().DestroyAllTextures();
             if (ownsPool)
