@@ -1,14 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
+#include "Runtime/Camera/Testing/CameraGLESFixture.h"
 #include "Runtime/Camera/Testing/SceneKitGLES.h"
 #include "Runtime/GI/AmbientProbeBaker.h"
-#include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -20,11 +19,11 @@
 // framebuffer and read back.
 namespace
 {
-    struct SkyGLFixture : GfxDeviceGLESFixture, cameratest::CameraScope, TestFixtureBase
+    struct SkyGLFixture : cameratest::CameraGLESFixture
     {
         enum { kSize = 64 };
 
-        SkyGLFixture() : savedColorSpace(GetActiveColorSpace()), ownsPool(GetRenderBufferManagerPtr() == nullptr)
+        SkyGLFixture() : CameraGLESFixture(kSize), ownsPool(GetRenderBufferManagerPtr() == nullptr)
         {
             CameraRenderingHooks hooks = GetCameraRenderingHooks();
             hooks.getSkyboxMaterial = &GetCameraSkyboxMaterial;
@@ -33,28 +32,17 @@ namespace
             SetActiveColorSpaceForTests(kColorSpaceGamma);
             if (ownsPool)
                 RenderBufferManager::InitRenderBufferManager();
-            // Declarations other suites left belong to their devices.
-            GetMeshVertexFormatManager().ReleaseAll();
-            if (!CreateOnRealDriver())
-                return;
-            ScopedIgnoreDriverAllocationsGL ignore;
-            UseOffscreenDefaultFramebuffer(kSize);
         }
 
         ~SkyGLFixture() override
         {
-            if (Object* object = Object::IDToPointer(gameObjectID))
-                DestroyObjectHighLevel(object);
-            SetActiveColorSpaceForTests(savedColorSpace == kColorSpaceUnset ? kColorSpaceGamma : savedColorSpace);
             if (device != nullptr)
             {
                 ScopedIgnoreDriverAllocationsGL ignore;
                 SkyboxGenerator::ReleaseSkyboxVertexBuffers();
-                GetMeshVertexFormatManager().ReleaseAll();
                 RenderTexture::SetActiveBackBuffer();
                 GetRenderBufferManager().DestroyAllTextures();
                 kit.DestroyAll();
-                ReleaseOffscreenDefaultFramebuffer();
             }
             if (ownsPool)
                 RenderBufferManager::CleanupRenderBufferManager();
@@ -62,31 +50,17 @@ namespace
 
         Camera* NewSkyCamera(Norvo::Material* sky)
         {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
-            gameObjectID = gameObject->GetInstanceID();
+            Camera* camera = NewCamera();
             std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            Camera* camera = static_cast<Camera*>(AddComponent(*gameObject, Camera::kClassID, nullptr, &error));
-            Skybox* skybox = static_cast<Skybox*>(AddComponent(*gameObject, Skybox::kClassID, nullptr, &error));
+            Skybox* skybox =
+                static_cast<Skybox*>(AddComponent(*camera->GetGameObjectPtr(), Skybox::kClassID, nullptr, &error));
             skybox->SetMaterial(sky);
-            gameObject->Activate();
             camera->SetFov(90.0F);
             camera->SetAspect(1.0F);
             return camera;
         }
 
-        ColorRGBA32 Pixel(int x, int y)
-        {
-            uint8_t rgba[4] = {};
-            ApiGLES& api = device->GetApi();
-            api.BindFramebuffer(gl::kReadFramebuffer, offscreenFramebuffer);
-            api.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            return ColorRGBA32(rgba[0], rgba[1], rgba[2], rgba[3]);
-        }
-
-        ColorSpace savedColorSpace;
         bool ownsPool;
-        int gameObjectID = 0;
         scenekit::SceneKitGLES kit;
     };
 
@@ -153,6 +127,39 @@ SUITE(SkyboxGLESRealDriver)
             }
         }
         GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf] = savedHalf;
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(SkyGLFixture, KitMeshes_DrawnUnlit_FillTheirOutlineOnly)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        const ColorRGBAf color(0.25F, 0.5F, 0.75F, 1.0F);
+        Norvo::Material* unlit = kit.UnlitColor(color, "Cull Off");
+        Matrix4x4f identity, projection;
+        identity.SetIdentity();
+        projection.SetOrtho(-1.0F, 1.0F, -1.0F, 1.0F, -10.0F, 10.0F);
+        device->SetViewport(RectT<int>(0, 0, kSize, kSize));
+        device->SetViewMatrix(identity);
+        device->SetProjectionMatrix(projection);
+        struct Case
+        {
+            Mesh* mesh;
+            int vertexCount;
+        };
+        const Case cases[] = {{kit.Plane(), 4}, {kit.Cube(), 24}, {kit.Sphere(), 17 * 33}};
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL(c.vertexCount, c.mesh->GetVertexCount());
+            device->Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0F, 0);
+            const ChannelAssigns* channels = unlit->SetPassSlow(0, *g_SharedPassContext, 0, true);
+            REQUIRE CHECK(channels != nullptr);
+            DrawUtil::DrawMesh(*channels, *c.mesh, identity, 0);
+            // Plane and cube span [-0.5, 0.5], the sphere [-1, 1]: the centre
+            // is covered, a corner pixel is not.
+            CHECK(Near(ColorRGBA32(64, 128, 191, 255), Pixel(32, 32)));
+            CHECK(Near(ColorRGBA32(0, 0, 0, 0), Pixel(1, 1)));
+        }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 }

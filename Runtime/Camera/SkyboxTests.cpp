@@ -68,8 +68,15 @@ SUITE(Skybox)
         {
             Norvo::Material* material = SkyMaterial(c.subShaders);
             sky.draws.clear();
+            sky.ClearEntries();
             Skybox::RenderSkybox(material, camera);
             CHECK(c.firstVertices == FirstVertices());
+            // Every draw sits inside the sky's own profile event.
+            const std::vector<std::string> lines = sky.GetLines();
+            REQUIRE CHECK(!lines.empty());
+            CHECK_EQUAL(std::string("BeginProfileEvent(\"Camera.RenderSkybox\")"), lines.front());
+            CHECK_EQUAL(std::string("EndProfileEvent()"), lines.back());
+            CHECK_EQUAL(1u, sky.CountOf("BeginProfileEvent"));
             for (const SkyDevice::Draw& draw : sky.draws)
             {
                 CHECK_EQUAL(c.vertexCount, draw.vertexCount);

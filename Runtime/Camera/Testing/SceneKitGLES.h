@@ -10,12 +10,11 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
+#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
 #include <string>
@@ -106,15 +105,7 @@ namespace scenekit
                 logtest::LogCapture quiet;
                 shader = Track(CreateObjectFromCode<Shader>());
             }
-            ShaderAssetBuilder builder;
-            builder.script = text;
-            builder.entries = entries;
-            const std::vector<uint8_t> bytes = builder.Build();
-            dynamic_array<uint8_t> stored(kMemTempAlloc);
-            stored.assign(bytes.data(), bytes.data() + bytes.size());
-            ReadObjectFromVector(shader, stored, kNoTransferInstructionFlags);
-            shader->AwakeFromLoadThreaded();
-            shader->AwakeFromLoad(kAwakeLoadedFromFile);
+            shadertest::ReadShaderAsset(*shader, text, entries);
             return shader;
         }
 
@@ -123,12 +114,12 @@ namespace scenekit
         // Colours are compiled into the programs: a material value of a loose
         // GLSL uniform ("_Color") reads 0 in these programs so far.
 
-        // One colour, unlit.
-        Norvo::Material* UnlitColor(const ColorRGBAf& color)
+        // One colour, unlit; state is the pass's render state ("Cull Off").
+        Norvo::Material* UnlitColor(const ColorRGBAf& color, const std::string& state = "")
         {
             const std::string glsl = VertexStage("", "") + FragmentStage("", ColorLiteral(color));
-            return MakeMaterial(
-                *MakeShader("Shader \"Test/Unlit\" { SubShader { " + PassUsing(0, "") + " } }", {ProgramEntry(glsl)}));
+            return MakeMaterial(*MakeShader("Shader \"Test/Unlit\" { SubShader { " + PassUsing(0, state) + " } }",
+                                            {ProgramEntry(glsl)}));
         }
 
         // Six Always passes, pass f painting SixSidedSkyColors()[f].
