@@ -32,7 +32,7 @@ namespace
     }
 }
 
-SUITE(Skybox)
+SUITE(SkyboxDrawing)
 {
     TEST_FIXTURE(SkyFixture, NullMaterial_NoDeviceCall)
     {
