@@ -111,8 +111,9 @@ namespace scenekit
 
         Norvo::Material* MakeMaterial(Shader& shader) { return Track(Norvo::Material::CreateMaterial(shader, 0)); }
 
-        // Colours are compiled into the programs: a material value of a loose
-        // GLSL uniform ("_Color") reads 0 in these programs so far.
+        // Colours are compiled into the programs: until the packed value
+        // buffers reach threadable devices, material values do not reach a
+        // GL core program's uniforms (they read 0).
 
         // One colour, unlit; state is the pass's render state ("Cull Off").
         Norvo::Material* UnlitColor(const ColorRGBAf& color, const std::string& state = "")
