@@ -242,4 +242,20 @@ SUITE(SkyboxDrawing)
         CHECK(copy->GetMaterial() == material);
         CHECK(!copy->GetEnabled());
     }
+
+    TEST_FIXTURE(SkyFixture, ReleaseBuffers_WithoutADeviceKeepsThem_WithOneDeletesAndRebuilds)
+    {
+        GfxBuffer* first = SkyboxGenerator::GetSixFaceSkyboxVB();
+        REQUIRE CHECK(first != nullptr);
+        {
+            ScopedGfxDeviceForTests none(nullptr);
+            SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+        }
+        CHECK_EQUAL(0u, sky.CountOf("DeleteBuffer"));
+        CHECK(SkyboxGenerator::GetSixFaceSkyboxVB() == first);
+        SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+        CHECK_EQUAL(1u, sky.CountOf("DeleteBuffer"));
+        SkyboxGenerator::GetSixFaceSkyboxVB();
+        CHECK_EQUAL(2u, sky.CountOf("CreateVertexBuffer"));
+    }
 }
