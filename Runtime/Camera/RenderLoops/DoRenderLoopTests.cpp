@@ -83,8 +83,8 @@ namespace
                 Mark("event" + std::to_string(cameraEvent));
             };
             // The hooks name the material class by its outer declaration.
-            hooks.getSkyboxMaterial = [](const Camera&) { return reinterpret_cast<Material*>(gSkyMaterial); };
-            hooks.renderSkybox = [](Material*, const Camera&) { Mark("sky"); };
+            hooks.getSkyboxMaterial = [](const Camera&) { return gSkyMaterial; };
+            hooks.renderSkybox = [](Norvo::Material*, const Camera&) { Mark("sky"); };
             SetCameraRenderingHooks(hooks);
             gSkyMaterial = MakeMaterial(*opaqueShader);
 
