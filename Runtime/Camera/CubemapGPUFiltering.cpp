@@ -262,3 +262,13 @@ void CubemapGPUConvolution(RenderTexture* a, RenderTexture* b, bool scratchReady
     if (beganFrame)
         device->EndFrame();
 }
+
+void CleanupCubemapGPUFilteringMaterials()
+{
+    for (PPtr<Norvo::Material>* material : {&gBlendMaterial, &gBlurMaterial, &gCopyMaterial})
+    {
+        if (Norvo::Material* made = *material)
+            DestroySingleObject(made);
+        *material = PPtr<Norvo::Material>();
+    }
+}

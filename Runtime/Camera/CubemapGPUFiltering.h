@@ -22,3 +22,6 @@ void CubemapGPUConvolution(RenderTexture* a, RenderTexture* b, bool scratchReady
 // The level the finishing pass resamples for mip level `level` of a cube of
 // the given width: -1 below one texel, 7 at the 1x1 level.
 float ConvolutionResampleLevel(int width, int level);
+
+// Destroys the filter materials made on first use (shutdown and tests).
+void CleanupCubemapGPUFilteringMaterials();

@@ -5,6 +5,8 @@
 // test steps, and realtime probes switched on in the quality settings.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CubemapGPUFiltering.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ProbeRenderer.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -39,6 +42,8 @@ namespace probetest
             GetGraphicsCaps().graphicsShaderLevel = 30;
             GetGraphicsCaps().maxCubemapSize = 2048;
             GetGraphicsCaps().maxTextureSize = 4096;
+            // Cube render textures are filled by a blit of each face.
+            materials.Register(materials.Make(ShaderWithPasses("Hidden/BlitCopy", 1)), "Hidden/BlitCopy");
         }
 
         ~ProbeFixture() override
@@ -63,6 +68,12 @@ namespace probetest
                 DestroyObjectHighLevel(camera->GetGameObjectPtr());
             ReflectionProbes::CleanupClass();
             RenderTexture::SetActiveBackBuffer();
+            if (Norvo::Material* copy = ImageFilters::GetBlitCopyMaterial())
+                DestroySingleObject(copy);
+            ImageFilters::CleanupImageFilterGlobals();
+            CleanupCubemapGPUFilteringMaterials();
+            materials.DestroyMaterials();
+            materials.DestroyShadersNow();
             GetRenderBufferManager().DestroyAllTextures();
             if (ownsPool)
                 RenderBufferManager::CleanupRenderBufferManager();
@@ -96,6 +107,14 @@ namespace probetest
             return NewProbe(name, Vector3f::zero, ReflectionProbe::kProbeRealtime, refreshMode);
         }
 
+        static std::string ShaderWithPasses(const std::string& name, int passes)
+        {
+            std::string body = materialtest::PropertiesBlock() + " SubShader { ";
+            for (int i = 0; i < passes; ++i)
+                body += shadertest::PassWith("") + " ";
+            return shadertest::ShaderText(name, body + "}");
+        }
+
         // One frame: the clock, then the probes' update.
         void Step()
         {
@@ -114,5 +133,6 @@ namespace probetest
         float savedShadowDistance;
         TimeManager* time = nullptr;
         std::vector<int> probeObjects;
+        materialtest::MaterialFixture materials;
     };
 }
