@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Math/Quaternion.h"
 #include <cmath>
+#include <cstdio>
 
 using namespace probetest;
 
@@ -228,5 +229,147 @@ SUITE(ProbeRendererTests)
         ProbeRenderer renderer(a, b);
         renderer.Convolve();
         CHECK_EQUAL(setupsBefore, device.setups.size());
+    }
+}
+
+
+namespace
+{
+    // One face drawn by the filters: where it went and what it read.
+    struct FaceDraw
+    {
+        const void* target;
+        int mip, face;
+        float level;
+        int source;
+    };
+
+    // Pairs each draw's render target with the sheet sent just before it.
+    class FilterRecordingDevice : public RenderTextureTestDevice
+    {
+    public:
+        void SetRenderTargets(const GfxRenderTargetSetup& setup) override
+        {
+            current = setup;
+            RenderTextureTestDevice::SetRenderTargets(setup);
+        }
+        void SetShaderPropertiesCopied(const ShaderPropertySheet& sheet) override
+        {
+            Prismal::FastPropertyName levelName, mainTexName;
+            levelName.Init("_Level");
+            mainTexName.Init("_MainTex");
+            const int levelOffset = sheet.FindFloatOffset(levelName);
+            const int textureOffset = sheet.FindTextureOffset(mainTexName);
+            draws.push_back({current.color[0].object, current.mipLevel, current.cubemapFace,
+                             levelOffset >= 0 ? sheet.GetFloatValue(levelOffset) : -1.0F,
+                             textureOffset >= 0 ? sheet.GetTextureProperty(textureOffset).texEnv.m_TextureID.m_ID : -1});
+            RenderTextureTestDevice::SetShaderPropertiesCopied(sheet);
+        }
+        void ImmediateVertex(float x, float y, float z) override
+        {
+            depths.push_back(z);
+            RenderTextureTestDevice::ImmediateVertex(x, y, z);
+        }
+
+        GfxRenderTargetSetup current;
+        std::vector<FaceDraw> draws;
+        std::vector<float> depths;
+    };
+
+    struct FilterFixture : ProbeRendererFixture
+    {
+        FilterFixture()
+        {
+            for (const char* name : {"Hidden/CubeBlend", "Hidden/CubeCopy", "Hidden/CubeBlur"})
+                materials.Register(materials.Make(ShaderWithPasses(name, 1)), name);
+        }
+
+        RenderTexture* NewMippedCube(int size)
+        {
+            RenderTexture* texture = NewTarget(size, kTexDimCUBE);
+            texture->SetDepthFormat(kDepthFormatNone);
+            texture->SetMipMap(true);
+            texture->SetGenerateMips(false);
+            texture->Create();
+            return texture;
+        }
+
+        // Draws as (texture letter, mip, level read, source letter) per
+        // face run, faces listed once per run.
+        std::string Describe(const RenderTexture& a, const RenderTexture& b) const
+        {
+            auto letter = [&](const void* surface) {
+                return surface == a.GetColorSurfaceHandle().object ? "A" : surface == b.GetColorSurfaceHandle().object ? "B" : "?";
+            };
+            auto sourceLetter = [&](int id) {
+                return id == a.GetTextureID().m_ID ? "A" : id == b.GetTextureID().m_ID ? "B" : "-";
+            };
+            std::string text;
+            for (size_t i = 0; i < filters.draws.size(); ++i)
+            {
+                const FaceDraw& draw = filters.draws[i];
+                const bool runStart = i == 0 || filters.draws[i - 1].target != draw.target ||
+                                      filters.draws[i - 1].mip != draw.mip || filters.draws[i - 1].level != draw.level;
+                if (runStart)
+                {
+                    char run[64];
+                    std::snprintf(run, sizeof(run), "%s%s%d<%s%g:", text.empty() ? "" : " ", letter(draw.target),
+                                  draw.mip, sourceLetter(draw.source), draw.level);
+                    text += run;
+                }
+                text += std::to_string(draw.face);
+            }
+            return text;
+        }
+
+        FilterRecordingDevice filters;
+        ScopedGfxDeviceForTests filterDevice{&filters, &filters};
+    };
+}
+
+SUITE(CubemapGPUFilteringTests)
+{
+    TEST_FIXTURE(FilterFixture, ResolutionTwo_BlursLevelOne_AndTheFinishResamplesItAtLevelSeven)
+    {
+        RenderTexture* a = NewMippedCube(2);
+        RenderTexture* b = NewMippedCube(2);
+        ProbeRenderer renderer(a, b);
+        // The first blur job: level 0 of A into level 1 of B, copied back.
+        renderer.Convolve(true, 63, 1, 1, false);
+        CHECK_EQUAL("B1<A0:012345 A1<B1:012345", Describe(*a, *b));
+        filters.draws.clear();
+        // The finishing job: levels 0 and 1 into B, then B resampled.
+        renderer.Convolve(true, 63, 2, ~0u, true);
+        CHECK_EQUAL("B0<A0:012345 B1<A1:012345 A1<B7:012345", Describe(*a, *b));
+    }
+
+    TEST_FIXTURE(FilterFixture, BlurredLevels_AlternateBetweenTheTwoTextures)
+    {
+        RenderTexture* a = NewMippedCube(8);
+        RenderTexture* b = NewMippedCube(8);
+        CubemapGPUConvolution(a, b, false, 63, 0, ~0u, false);
+        // Odd levels land in B, even ones in A; A then gets the odd ones back.
+        CHECK_EQUAL("B1<A0:012345 A2<B1:012345 B3<A2:012345 A1<B1:012345 A3<B3:012345", Describe(*a, *b));
+        // The depth starts below the far plane and steps down per face.
+        REQUIRE CHECK(filters.depths.size() >= 8);
+        CHECK_EQUAL(1.0F - 1.0F / 65536.0F, filters.depths[0]);
+        CHECK_EQUAL(1.0F - 2.0F / 65536.0F, filters.depths[4]);
+    }
+
+    TEST_FIXTURE(FilterFixture, OneFaceMask_DrawsThatFaceOnly)
+    {
+        RenderTexture* a = NewMippedCube(2);
+        RenderTexture* b = NewMippedCube(2);
+        CubemapGPUConvolution(a, b, true, 1 << 2, 1, 1, false);
+        CHECK_EQUAL("B1<A0:2 A1<B1:2", Describe(*a, *b));
+    }
+
+    TEST_FIXTURE(FilterFixture, Blend_DrawsEveryFaceOfEveryLevel)
+    {
+        RenderTexture* a = NewMippedCube(4);
+        RenderTexture* target = NewMippedCube(4);
+        CHECK(CubemapGPUBlend(a, a, -2.0F, target));
+        // The textures come from the material; the sheet carries the level.
+        CHECK_EQUAL("A0<-0:012345 A1<-1:012345 A2<-2:012345", Describe(*target, *a));
     }
 }

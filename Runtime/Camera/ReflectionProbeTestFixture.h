@@ -134,5 +134,8 @@ namespace probetest
         TimeManager* time = nullptr;
         std::vector<int> probeObjects;
         materialtest::MaterialFixture materials;
+        // The shader fixture installs a device of its own; the probes draw
+        // on the render-texture device.
+        ScopedGfxDeviceForTests renderTextureDevice{&device, &device};
     };
 }
