@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/ReflectionProbeTestFixture.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/ImageConversion.h"
@@ -274,5 +275,46 @@ SUITE(ReflectionProbeSchedulingTests)
         CHECK(!texture->GetGenerateMips());
         CHECK_EQUAL(61, texture->GetHideFlags());
         CHECK_EQUAL(std::string("probe"), std::string(texture->GetName()));
+    }
+
+    TEST_FIXTURE(SchedulingFixture, FullUpdates_RenderOncePerBounce_AndTheFirstBounceSeesNoProbeTextures)
+    {
+        Object* savedSettings = GetManagerPtrFromContext(ManagerContext::kRenderSettings);
+        RenderSettings* settings = NewTestObject<RenderSettings>(true);
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+
+        ReflectionProbe* baked = NewProbe("baked", Vector3f(5, 0, 0));
+        Cubemap* cube = NewTestObject<Cubemap>(true);
+        cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0);
+        baked->SetBakedTexture(PPtr<Texture>(cube));
+        ReflectionProbe* probe = NewRealtimeProbe("probe");
+        static std::vector<int> seenTextures;
+        seenTextures.clear();
+        TheWorld().onRender = [](Camera&) {
+            seenTextures.push_back(GetReflectionProbes().GetCubeData()[0].texture.m_ID);
+        };
+
+        struct Case
+        {
+            int bounces;
+            int faces;
+            bool blackDuringRender;
+        };
+        for (const Case& c : {Case{1, 6, true}, Case{2, 12, false}, Case{5, 30, false}})
+        {
+            settings->SetReflectionBounces(c.bounces);
+            TheWorld().calls.clear();
+            seenTextures.clear();
+            probe->ScheduleRender(ReflectionProbe::kSliceNone, PPtr<RenderTexture>(), false);
+            Step();
+            CHECK_EQUAL(c.faces, FacesRendered());
+            REQUIRE CHECK(!seenTextures.empty());
+            const int expected = c.blackDuringRender ? builtintex::GetBlackCubeTextureID().m_ID : cube->GetTextureID().m_ID;
+            CHECK_EQUAL(expected, seenTextures.front());
+            CHECK_EQUAL(cube->GetTextureID().m_ID, GetReflectionProbes().GetCubeData()[0].texture.m_ID);
+            CHECK(HasRealtimeTexture(*probe));
+        }
+        TheWorld().onRender = nullptr;
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
     }
 }
