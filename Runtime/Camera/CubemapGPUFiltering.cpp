@@ -87,6 +87,12 @@ namespace
         return blur != nullptr && copy != nullptr;
     }
 
+    void SetTextureOrNone(ShaderPropertySheet& sheet, Prismal::FastPropertyName name, const Texture* texture)
+    {
+        if (texture != nullptr)
+            sheet.SetTextureWithNoAuxiliaryProperties(name, texture->GetTextureID(), texture->GetDimension());
+    }
+
     int LevelWidth(const RenderTexture& texture, int level) { return texture.GetWidth() >> level; }
 
     // One face of one level: a full-screen quad whose texture coordinates
@@ -177,13 +183,19 @@ bool CubemapGPUBlend(Texture* a, Texture* b, float value, RenderTexture* target)
         return false;
     material->SetTexture(Names().texA, a);
     material->SetTexture(Names().texB, b);
-    material->SetFloat(Names().value, std::fmin(std::fmax(value, 0.0F), 1.0F));
+    const float clampedValue = std::fmin(std::fmax(value, 0.0F), 1.0F);
+    material->SetFloat(Names().value, clampedValue);
     const ChannelAssigns* channels = material->SetPassSlow(0, *g_SharedPassContext, 0, false);
     ShaderPropertySheet sheet(kMemTempAlloc);
     for (int level = 0; LevelWidth(*target, level) >= 1; ++level)
     {
         for (int face = 0; face < 6; ++face)
         {
+            // The draw's own sheet carries the inputs too: it reaches every
+            // device, the material's values not all of them.
+            SetTextureOrNone(sheet, Names().texA, a);
+            SetTextureOrNone(sheet, Names().texB, b);
+            sheet.SetFloat(Names().value, clampedValue);
             sheet.SetFloat(Names().level, float(level));
             RenderFace(*device, sheet, channels, target, level, face, 1.0F - kDepthStep);
         }
