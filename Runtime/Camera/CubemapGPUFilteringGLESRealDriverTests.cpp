@@ -3,28 +3,19 @@
 #include "Runtime/Camera/ProbeRenderer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
-#include "Runtime/Shaders/ShaderNameRegistry.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/IntShader.h"
-#include "Runtime/Shaders/ShaderImpl/Pass.h"
-#include "Runtime/Shaders/ShaderImpl/Program.h"
-#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
-#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include <string>
 
 // The cube filters on the core device over the software renderer, with our
 // own hidden shaders, read back face by face and level by level.
 namespace
 {
-    const char* const kBlendGLSL =
+    // Every filter draws a quad whose texture coordinates are cube directions.
+    const std::string kVertexStage =
         "#version 150\n"
         "#ifdef VERTEX\n"
         "uniform mat4 glstate_matrix_mvp;\n"
@@ -32,7 +23,10 @@ namespace
         "in vec3 in_TEXCOORD0;\n"
         "out vec3 direction;\n"
         "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0; }\n"
-        "#endif\n"
+        "#endif\n";
+
+    // Fragment stages.
+    const char* const kBlendGLSL =
         "#ifdef FRAGMENT\n"
         "uniform samplerCube _TexA;\n"
         "uniform samplerCube _TexB;\n"
@@ -46,14 +40,6 @@ namespace
         "#endif\n";
 
     const char* const kCopyGLSL =
-        "#version 150\n"
-        "#ifdef VERTEX\n"
-        "uniform mat4 glstate_matrix_mvp;\n"
-        "in vec4 in_POSITION0;\n"
-        "in vec3 in_TEXCOORD0;\n"
-        "out vec3 direction;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0; }\n"
-        "#endif\n"
         "#ifdef FRAGMENT\n"
         "uniform samplerCube _MainTex;\n"
         "uniform float _Level;\n"
@@ -65,14 +51,6 @@ namespace
     // A 7x7 Gaussian over the tangent plane, `_Radius` taps each side
     // spread over `_Radius` destination texels.
     const char* const kBlurGLSL =
-        "#version 150\n"
-        "#ifdef VERTEX\n"
-        "uniform mat4 glstate_matrix_mvp;\n"
-        "in vec4 in_POSITION0;\n"
-        "in vec3 in_TEXCOORD0;\n"
-        "out vec3 direction;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0; }\n"
-        "#endif\n"
         "#ifdef FRAGMENT\n"
         "uniform samplerCube _MainTex;\n"
         "uniform float _Level;\n"
@@ -101,11 +79,11 @@ namespace
         "}\n"
         "#endif\n";
 
-    std::vector<uint8_t> ProgramEntry(const char* glsl)
+    std::vector<uint8_t> ProgramEntry(const char* fragmentStage)
     {
         GpuProgramEntryBuilder program;
         program.programType = kShaderGpuProgramGLCore32;
-        program.code = glsl;
+        program.code = kVertexStage + fragmentStage;
         program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
         program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
