@@ -214,12 +214,12 @@ int ReflectionProbe::ScheduleRender(int timeSlicingMode, PPtr<RenderTexture> tar
             if (timeSlicingMode == kSliceFacePerFrame)
             {
                 for (int face = 0; face < 6; ++face)
-                    manager.QueueSlicedJob(ReflectionProbeJob::kJobRenderFaces, this, 1 << face);
+                    manager.Schedule(ReflectionProbeJob::kJobRenderFaces, this, 1 << face);
             }
             else
-                manager.QueueSlicedJob(ReflectionProbeJob::kJobRenderFaces, this, kAllFaces);
-            manager.QueueSlicedJob(ReflectionProbeJob::kJobBlurFirstMip, this, kAllFaces);
-            manager.QueueSlicedJob(ReflectionProbeJob::kJobBlurRestAndPresent, this, kAllFaces);
+                manager.Schedule(ReflectionProbeJob::kJobRenderFaces, this, kAllFaces);
+            manager.Schedule(ReflectionProbeJob::kJobBlurFirstMip, this, kAllFaces);
+            manager.Schedule(ReflectionProbeJob::kJobBlurRestAndPresent, this, kAllFaces);
         }
         m_RenderPending = true;
     }

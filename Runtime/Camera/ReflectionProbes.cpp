@@ -230,12 +230,6 @@ void ReflectionProbes::Schedule(ReflectionProbeJob::JobType type, ReflectionProb
     m_ImmediateJobs.push_back(ReflectionProbeJob{probe, faceMask, type});
 }
 
-void ReflectionProbes::QueueSlicedJob(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask)
-{
-    if (type != ReflectionProbeJob::kJobFullUpdate)
-        Schedule(type, probe, faceMask);
-}
-
 void ReflectionProbes::UpdateRealtimeReflectionProbesTimesliced()
 {
     const bool enabled = IsRealtimeReflectionEnabled();

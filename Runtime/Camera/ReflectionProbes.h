@@ -101,9 +101,9 @@ public:
     // then every full update and one time-sliced job run.
     void Update();
     void ScheduleAutomaticRefresh();
+    // Full updates join the immediate jobs once per probe, every other job
+    // the back of the time-sliced queue; nothing for an unlisted probe.
     void Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask);
-    // For ReflectionProbe::ScheduleRender: appends to the time-sliced queue.
-    void QueueSlicedJob(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask);
     void RefreshAllRealtimeProbes();
     size_t GetPendingJobCount() const { return m_ImmediateJobs.size() + m_SlicedJobs.size(); }
     int RealtimeReflectionProbeCount() const;
