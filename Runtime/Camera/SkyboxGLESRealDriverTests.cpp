@@ -162,4 +162,33 @@ SUITE(SkyboxGLESRealDriver)
         }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
+
+    TEST_FIXTURE(SkyGLFixture, MaterialColour_ReachesTheProgramsUniform)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Norvo::Material* material = kit.UnlitMaterialColor("Cull Off");
+        Prismal::FastPropertyName colorName;
+        colorName.Init("_Color");
+        Matrix4x4f identity, projection;
+        identity.SetIdentity();
+        projection.SetOrtho(-1.0F, 1.0F, -1.0F, 1.0F, -10.0F, 10.0F);
+        device->SetViewport(RectT<int>(0, 0, kSize, kSize));
+        device->SetViewMatrix(identity);
+        device->SetProjectionMatrix(projection);
+        Mesh* plane = kit.Plane();
+        // Two colours one after the other: the second draw must not keep the
+        // first one's uniform.
+        const ColorRGBAf colors[] = {ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F), ColorRGBAf(1.0F, 0.0F, 0.5F, 1.0F)};
+        const ColorRGBA32 expected[] = {ColorRGBA32(64, 128, 191, 255), ColorRGBA32(255, 0, 128, 255)};
+        for (int i = 0; i < 2; ++i)
+        {
+            material->SetColor(colorName, colors[i]);
+            device->Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0F, 0);
+            const ChannelAssigns* channels = material->SetPassSlow(0, *g_SharedPassContext, 0, true);
+            REQUIRE CHECK(channels != nullptr);
+            DrawUtil::DrawMesh(*channels, *plane, identity, 0);
+            CHECK(Near(expected[i], Pixel(32, 32)));
+        }
+    }
 }

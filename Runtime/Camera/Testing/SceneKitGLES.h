@@ -111,11 +111,16 @@ namespace scenekit
 
         Norvo::Material* MakeMaterial(Shader& shader) { return Track(Norvo::Material::CreateMaterial(shader, 0)); }
 
-        // Colours are compiled into the programs: until the packed value
-        // buffers reach threadable devices, material values do not reach a
-        // GL core program's uniforms (they read 0).
+        // Unlit, painting the material's "_Color".
+        Norvo::Material* UnlitMaterialColor(const std::string& state = "")
+        {
+            const std::string glsl = VertexStage("", "") + FragmentStage("uniform vec4 _Color;\n", "_Color");
+            return MakeMaterial(*MakeShader("Shader \"Test/UnlitMaterialColor\" { Properties { _Color (\"C\", Color) = "
+                                            "(1,1,1,1) } SubShader { " + PassUsing(0, state) + " } }",
+                                            {ProgramEntry(glsl)}));
+        }
 
-        // One colour, unlit; state is the pass's render state ("Cull Off").
+        // One colour compiled into the program, unlit; state is the pass's render state ("Cull Off").
         Norvo::Material* UnlitColor(const ColorRGBAf& color, const std::string& state = "")
         {
             const std::string glsl = VertexStage("", "") + FragmentStage("", ColorLiteral(color));

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderImpl/MurmurHash2A.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
@@ -272,10 +273,8 @@ namespace Prismal
 
     namespace
     {
-        // Devices that may sit behind a render thread take programs and
-        // parameter records, never sub-programs. The packed value buffers
-        // come from the device layer's helper once it exists; until then the
-        // device reads no values from them.
+        // Devices that may sit behind a render thread take programs,
+        // parameter records and packed values, never sub-programs.
         void SetShadersOnDevice(GfxDevice& device, SubProgram* subPrograms[kShaderTypeCount], const ShaderPropertySheet* props,
                                 const ShaderPropertySheet* globalProps)
         {
@@ -285,15 +284,25 @@ namespace Prismal
                 device.SetShadersMainThread(subPrograms, props, globalProps);
                 return;
             }
+            // Packed here, on the calling thread, as the threaded client
+            // does: without values a program keeps whatever its uniforms held.
             GpuProgram* programs[kShaderTypeCount];
             const GpuProgramParameters* params[kShaderTypeCount];
             const uint8_t* buffers[kShaderTypeCount];
+            dynamic_array<uint8_t> packed[kShaderTypeCount];
             for (int stage = 0; stage < kShaderTypeCount; ++stage)
             {
                 SubProgram* subProgram = subPrograms[stage];
                 programs[stage] = subProgram != nullptr ? subProgram->GetGpuProgram() : nullptr;
                 params[stage] = subProgram != nullptr ? &subProgram->GetParams() : nullptr;
                 buffers[stage] = nullptr;
+                if (programs[stage] == nullptr)
+                    continue;
+                GpuProgramParameters& stageParams = subProgram->GetParams();
+                if (stageParams.GetStatus() != GpuProgramParameters::kStatusReady)
+                    stageParams.MakeReady();
+                stageParams.PrepareValues(props, globalProps, packed[stage]);
+                buffers[stage] = packed[stage].data();
             }
             threadable->SetShadersThreadable(programs, params, buffers);
         }
