@@ -1,0 +1,439 @@
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightCullingTestFixture.h"
+#include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
+#include "Runtime/Camera/RenderLoops/LightingLayers.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassStencil.h"
+#include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Shaders/Material/MaterialTestFixture.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <UnitTest++/UnitTest++.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // What the stencil test of one draw decides for a pixel holding value.
+    bool StencilPasses(const GfxStencilState& state, int reference, uint32_t value)
+    {
+        const uint32_t a = uint32_t(reference) & state.readMask;
+        const uint32_t b = value & state.readMask;
+        switch (state.stencilFuncFront)
+        {
+            case kFuncEqual: return a == b;
+            case kFuncNotEqual: return a != b;
+            case kFuncAlways: return true;
+            default: return false;
+        }
+    }
+
+    class PrePassTestRenderer : public BaseRenderer
+    {
+    public:
+        explicit PrePassTestRenderer(int layer) : BaseRenderer(kRendererMesh), m_Layer(layer) {}
+        void Render(int, const ChannelAssigns&) override { ++draws; }
+        int GetLayer() const override { return m_Layer; }
+        int GetMaterialCount() const override { return 0; }
+        PPtr<Norvo::Material> GetMaterial(int) const override { return PPtr<Norvo::Material>(); }
+        void UpdateTransformInfo() override {}
+
+        int draws = 0;
+
+    private:
+        int m_Layer;
+    };
+
+    // A camera with a pool of temporaries, pre-pass and forward test shaders,
+    // a graphics settings manager with a legacy lighting shader of its own and
+    // drawable objects; the camera device records everything.
+    struct PrePassFixture : lightculltest::ActiveLightFixture
+    {
+        PrePassFixture()
+            : ownsPool(GetRenderBufferManagerPtr() == nullptr),
+              savedSettings(GetManagerPtrFromContext(ManagerContext::kGraphicsSettings))
+        {
+            if (ownsPool)
+                RenderBufferManager::InitRenderBufferManager();
+            manager.SetCurrentCamera(camera);
+            settings = NewTestObject<GraphicsSettings>(true);
+            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+            prePassShader = materials.Make(shadertest::ShaderText(
+                "Test/PrePass", "SubShader { " + Pass("PrePassBase") + Pass("PrePassFinal") + " }"));
+            forwardShader = materials.Make(shadertest::ShaderText("Test/Forward", "SubShader { " + Pass("ForwardBase") + " }"));
+
+            prePassMaterial = materials.MakeMaterial(*prePassShader);
+            forwardMaterial = materials.MakeMaterial(*forwardShader);
+            shadowData.shadowDistance = 20.0F;
+            camera->SetRenderingPath(kRenderPathPrePass);
+            context().m_CurCameraMatrix = camera->GetWorldToCameraMatrix();
+            context().m_ShadowCullData = &shadowData;
+            CleanupPrepassRenderLoop();
+        }
+        ~PrePassFixture() override
+        {
+            if (Norvo::Material* lightMaterial = GetPrePassLightMaterial())
+                DestroySingleObject(lightMaterial);
+            CleanupPrepassRenderLoop();
+            RenderTexture::SetActiveBackBuffer();
+            CleanupAfterRenderLoop(*camera->GetRenderLoop());
+            materials.DestroyMaterials();
+            materials.DestroyShadersNow();
+            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, savedSettings);
+            manager.SetCurrentCamera(nullptr);
+            GetRenderBufferManager().DestroyAllTextures();
+            if (ownsPool)
+                RenderBufferManager::CleanupRenderBufferManager();
+            for (PrePassTestRenderer* renderer : renderers)
+                delete renderer;
+        }
+
+        static std::string Pass(const char* lightMode)
+        {
+            return shadertest::PassWith(std::string("Tags { \"LightMode\" = \"") + lightMode + "\" }") + " ";
+        }
+
+        RenderLoopContext& context() { return camera->GetRenderLoop()->m_Context; }
+
+        void UseLightShader(int passes)
+        {
+            std::string body = "SubShader { ";
+            for (int i = 0; i < passes; ++i)
+                body += shadertest::PassWith("") + " ";
+            Shader* shader = materials.Make(shadertest::ShaderText("Test/LightPrePass", body + "}"));
+            settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader = PPtr<Shader>(shader);
+        }
+
+        PrePassTestRenderer& AddObject(Norvo::Material* material, float z, int layer = 0, uint16_t lightmap = 0xFFFF)
+        {
+            PrePassTestRenderer* renderer = new PrePassTestRenderer(layer);
+            renderer->SetLightmapIndexIntNoDirty(lightmap, kStaticLightmap);
+            renderers.push_back(renderer);
+            nodes.emplace_back();
+            VisibleNode& node = nodes.back();
+            node.renderer = renderer;
+            node.worldAABB = AABB(Vector3f(0.0F, 0.0F, z), Vector3f(1.0F, 1.0F, 1.0F));
+            node.worldMatrix.SetTranslate(Vector3f(0.0F, 0.0F, z));
+            RenderObjectData object = {};
+            object.material = material;
+            object.queueIndex = 2000;
+            object.subShaderIndex = kSubShaderNotChosen;
+            object.lightmapIndices = renderer->GetLightmapIndices().AsUInt32();
+            object.distance = -z * z;
+            object.distanceAlongView = z;
+            object.shader = material->GetShader();
+            objects.push_back(object);
+            return *renderer;
+        }
+
+        // Node pointers are taken once every object is added.
+        void LinkNodes()
+        {
+            for (size_t i = 0; i < objects.size(); ++i)
+                objects[i].visibleNode = &nodes[i];
+        }
+
+        std::vector<std::string> Calls(const char* operation) const
+        {
+            std::vector<std::string> calls;
+            for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+                if (std::strcmp(entry.operation, operation) == 0)
+                    calls.push_back(entry.arguments);
+            return calls;
+        }
+
+        // The references handed with each stencil state.
+        std::vector<int> StencilReferences() const
+        {
+            std::vector<int> references;
+            for (const std::string& arguments : Calls("SetStencilState"))
+                references.push_back(std::stoi(arguments.substr(arguments.rfind(',') + 1)));
+            return references;
+        }
+
+        RenderTexture* Slot(BuiltinRenderTextureType type) { return GetRenderLoopTempBuffer(camera->GetRenderLoop(), type); }
+
+        void RunLighting(ActiveLights& active, RenderTexture*& lightBuffer)
+        {
+            PrePassRenderLoop loop(context(), objects);
+            MinMaxAABB receivers;
+            ActiveLightingContext lighting;
+            CullResults results;
+            SetupActiveLightsContext(lighting, active, results, nullptr, receivers);
+            RenderTexture* normals = GetNamedTempBuffer("Normals", kDepthFormatNone, kRTFormatARGB32, 0);
+            loop.RenderLighting(lighting, nullptr, TextureID(), normals, lightBuffer, Vector4f(0, 0, 0, 0),
+                                LightingLayers(0), receivers, false);
+            CleanupActiveLightsContext(lighting);
+        }
+
+        bool ownsPool;
+        Object* savedSettings;
+        GraphicsSettings* settings = nullptr;
+        materialtest::MaterialFixture materials;
+        // The shader fixture installs a plain device of its own; the camera
+        // device goes back on top.
+        ScopedGfxDeviceForTests cameraDevice{&device, &device};
+        Shader* prePassShader = nullptr;
+        Shader* forwardShader = nullptr;
+        Norvo::Material* prePassMaterial = nullptr;
+        Norvo::Material* forwardMaterial = nullptr;
+        ShadowCullData shadowData;
+        std::vector<PrePassTestRenderer*> renderers;
+        std::vector<VisibleNode> nodes;
+        RenderObjectDataContainer objects{kMemTempAlloc};
+    };
+
+    RenderObjectData SortRecord(uint32_t lightmapIndices, float distance)
+    {
+        RenderObjectData object = {};
+        object.lightmapIndices = lightmapIndices;
+        object.distance = distance;
+        return object;
+    }
+}
+
+SUITE(PrePassRenderLoopTests)
+{
+    TEST(BasePassStencil_DescribesTheObject)
+    {
+        const struct { bool lightmapped; bool probes; bool within; int layerBit; uint32_t stencil; } rows[] = {
+            {true, false, true, -1, 0x80},
+            {false, true, true, -1, 0x80},
+            {false, false, true, -1, 0xC0},  // neither lightmapped nor probe-lit
+            {true, false, false, -1, 0xA0},  // wholly beyond the shadow distance
+            {true, false, true, 3, 0x88},
+            {false, false, false, 0, 0xE1},
+            {true, false, true, 4, 0x80},    // not a stencil layer bit
+        };
+        for (const auto& row : rows)
+            CHECK_EQUAL(row.stencil, CalculateBasePassStencil(row.lightmapped, row.probes, row.within, row.layerBit));
+
+        const GfxStencilState state = BasePassStencilState();
+        CHECK(state.stencilEnable);
+        CHECK_EQUAL(0xEF, int(state.writeMask));
+        CHECK_EQUAL(int(kFuncAlways), int(state.stencilFuncFront));
+        CHECK_EQUAL(int(kFuncAlways), int(state.stencilFuncBack));
+        CHECK_EQUAL(int(kStencilOpReplace), int(state.stencilPassOpBack));
+        CHECK_EQUAL(int(kStencilOpKeep), int(state.stencilZFailOpFront));
+    }
+
+    TEST(ShadowDistance_StraddlingBoundsCountAsWithin)
+    {
+        // Camera looking down +z: the bounds' depth extent is their z extent.
+        const Matrix4x4f view = Matrix4x4f::identity;
+        const struct { float centre; float extent; bool within; } rows[] = {
+            {19.0F, 0.5F, true}, {20.5F, 1.0F, true}, {21.0F, 1.0F, true}, {21.5F, 1.0F, false}};
+        for (const auto& row : rows)
+            CHECK_EQUAL(row.within, IsWithinShadowDistance(row.centre, AABB(Vector3f(0, 0, row.centre),
+                                                                            Vector3f(5.0F, 5.0F, row.extent)), view, 20.0F));
+    }
+
+    TEST(LightStencil_RealtimeLightsEveryBasePixel_MixedOnlyDynamicallyLitOnes)
+    {
+        const uint32_t lightmapped = CalculateBasePassStencil(true, false, true, -1);
+        const uint32_t probeLit = CalculateBasePassStencil(false, true, true, -1);
+        const uint32_t dynamic = CalculateBasePassStencil(false, false, false, -1);
+        const uint32_t background = 0;
+        const struct { int bakedState; uint32_t pixel; bool lit; } rows[] = {
+            {0, lightmapped, true}, {0, probeLit, true}, {0, dynamic, true}, {0, background, false},
+            {1, lightmapped, false}, {1, probeLit, false}, {1, dynamic, true}, {1, background, false}};
+        for (const auto& row : rows)
+        {
+            int reference = 0;
+            const GfxStencilState state = LightDrawStencilState(GetPrePassLightStencil(row.bakedState), 0, false, reference);
+            CHECK_EQUAL(row.bakedState == 1 ? 0xC0 : 0x80, reference);
+            CHECK_EQUAL(row.lit, StencilPasses(state, reference, row.pixel));
+        }
+    }
+
+    TEST(LightStencil_LeftOutLayersStayUnlit_AndTheMarkIsCleared)
+    {
+        const LightingLayers layers(1u << 8);
+        const uint32_t onLeftOutLayer = CalculateBasePassStencil(true, false, true, layers.GetStencilBit(8));
+        const uint32_t elsewhere = CalculateBasePassStencil(true, false, true, layers.GetStencilBit(2));
+        const uint32_t lightMask = LightMask(~(1u << 8), layers);
+        CHECK_EQUAL(1u << 3, lightMask);
+        for (bool withMark : {false, true})
+        {
+            int reference = 0;
+            const GfxStencilState state = LightDrawStencilState(GetPrePassLightStencil(0), lightMask, withMark, reference);
+            const uint32_t mark = withMark ? uint32_t(kPrePassStencilLightVolume) : 0u;
+            CHECK(!StencilPasses(state, reference, onLeftOutLayer | mark));
+            CHECK(StencilPasses(state, reference, elsewhere | mark));
+            CHECK_EQUAL(withMark ? 0x10 : 0xFF, int(state.writeMask));
+            CHECK_EQUAL(int(withMark ? kStencilOpZero : kStencilOpKeep), int(state.stencilPassOpFront));
+            if (withMark)
+                CHECK(!StencilPasses(state, reference, elsewhere));
+        }
+    }
+
+    TEST(LightVolumeMark_OnlyRealtimeLocalLightsInsideTheClipPlanes)
+    {
+        const struct { int type; int baked; bool nearPlane; bool farPlane; bool mark; bool inside; } rows[] = {
+            {kLightPoint, 0, false, false, true, false},  {kLightSpot, 0, false, false, true, false},
+            {kLightPoint, 1, false, false, false, false}, {kLightDirectional, 0, false, false, false, false},
+            {kLightPoint, 0, true, false, false, true},   {kLightSpot, 0, true, false, false, true},
+            {kLightPoint, 0, true, true, false, false},   {kLightPoint, 0, false, true, false, false},
+            {kLightDirectional, 0, true, false, false, false}};
+        for (const auto& row : rows)
+        {
+            CHECK_EQUAL(row.mark, NeedsLightVolumeMark(row.type, row.baked, row.nearPlane, row.farPlane));
+            CHECK_EQUAL(row.inside, DrawLightFromInside(row.type, row.nearPlane, row.farPlane));
+        }
+
+        for (uint32_t lightMask : {0u, 0x3u})
+        {
+            int reference = 0;
+            const GfxStencilState mark = LightVolumeMarkStencilState(lightMask, reference);
+            CHECK_EQUAL(0x10, int(mark.writeMask));
+            CHECK_EQUAL(int(kStencilOpInvert), int(mark.stencilZFailOpFront));
+            CHECK_EQUAL(int(kStencilOpInvert), int(mark.stencilZFailOpBack));
+            CHECK_EQUAL(int(kStencilOpKeep), int(mark.stencilPassOpFront));
+            CHECK_EQUAL(int(lightMask != 0 ? kFuncNotEqual : kFuncAlways), int(mark.stencilFuncFront));
+            CHECK_EQUAL(int(lightMask | 0xC0), reference);
+        }
+    }
+
+    TEST(Sort_ModeTwoOrdersByLightmapBeforeDistance_OthersByCoarseDistanceFirst)
+    {
+        CHECK(UseCoarseDistanceFirst(1, true));
+        CHECK(UseCoarseDistanceFirst(0, false));
+        CHECK(!UseCoarseDistanceFirst(0, true));
+        CHECK(!UseCoarseDistanceFirst(2, false));
+
+        // Far apart: the coarse keys (top 8 bits of the distance) differ.
+        const RenderObjectData nearLightmapB = SortRecord(2, -1.0F);
+        const RenderObjectData farLightmapA = SortRecord(1, -1000000.0F);
+        const RenderPrePassObjectSorter byState{false};
+        const RenderPrePassObjectSorter coarse{true};
+        CHECK(byState(farLightmapA, nearLightmapB));
+        CHECK(!byState(nearLightmapB, farLightmapA));
+        CHECK(coarse(nearLightmapB, farLightmapA) != coarse(farLightmapA, nearLightmapB));
+        CHECK(coarse(nearLightmapB, farLightmapA));
+
+        // Equal state: nearer first either way, and equal records are not ordered.
+        const RenderObjectData nearer = SortRecord(1, -1.0F);
+        const RenderObjectData farther = SortRecord(1, -2.0F);
+        CHECK(byState(nearer, farther));
+        CHECK(!byState(farther, nearer));
+        CHECK(!byState(nearer, nearer));
+        // Layering key and queue come before everything.
+        RenderObjectData earlyQueue = farLightmapA;
+        earlyQueue.queueIndex = -1;
+        CHECK(coarse(earlyQueue, nearLightmapB));
+    }
+
+    TEST_FIXTURE(PrePassFixture, BasePass_StencilPerObject_LeftoversGrowReceiverBounds)
+    {
+        const LightingLayers layers(1u << 9);
+        AddObject(prePassMaterial, 5.0F);                  // dynamically lit
+        AddObject(prePassMaterial, 6.0F, 0, 0);            // lightmapped
+        AddObject(prePassMaterial, 40.0F, 9, 0);           // beyond shadows, told-apart layer
+        AddObject(prePassMaterial, 7.0F, 1000, 0);         // a layer from a file outside 0-31
+        PrePassTestRenderer& forward = AddObject(forwardMaterial, 8.0F);
+        PrePassTestRenderer& farForward = AddObject(forwardMaterial, 60.0F);
+        LinkNodes();
+        PrePassRenderLoop loop(context(), objects);
+        for (size_t i = 0; i < objects.size(); ++i)
+            loop.m_RenderOrder.push_back(PrePassRenderData(i));
+
+        RenderObjectDataContainer leftovers(kMemTempAlloc);
+        bool forwardReceivers = true;
+        MinMaxAABB receivers;
+        device.ClearEntries();
+        // The loop owns the stencil state during the base pass.
+        g_SharedPassContext->passStencilEnabled = false;
+        RenderTexture* normals = loop.RenderBasePass(nullptr, layers, leftovers, forwardReceivers, receivers);
+        g_SharedPassContext->passStencilEnabled = true;
+
+        REQUIRE(normals != nullptr);
+        CHECK_EQUAL(std::string("Deferred NormalsSpec"), std::string(normals->GetName()));
+        CHECK(Slot(kBuiltinRTPrePassNormalsSpec) == normals);
+        const std::vector<std::string> clears = Calls("Clear");
+        REQUIRE(clears.size() == 1u);
+        CHECK_EQUAL(0, clears[0].find("7, (0,0,0,0)"));
+
+        const std::vector<int> expected = {0xC0, 0x80, 0xA8, 0x80};
+        CHECK(StencilReferences() == expected);
+        for (size_t i = 0; i < 4; ++i)
+            CHECK_EQUAL(1, renderers[i]->draws);
+
+        REQUIRE(leftovers.size() == 2u);
+        CHECK(leftovers[0].visibleNode->renderer == &forward);
+        CHECK(leftovers[1].visibleNode->renderer == &farForward);
+        CHECK_EQUAL(0, forward.draws);
+        // Receiver bounds hold every receiver within the shadow distance,
+        // the near forward object's too; the far one grows nothing.
+        CHECK(forwardReceivers);
+        CHECK_CLOSE(9.0F, receivers.GetMax().z, 1e-5F);
+        CHECK_CLOSE(4.0F, receivers.GetMin().z, 1e-5F);
+    }
+
+    TEST_FIXTURE(PrePassFixture, BasePass_CameraClearingNothing_KeepsDepthAndStencil)
+    {
+        camera->SetClearFlags(4);
+        AddObject(prePassMaterial, 5.0F);
+        LinkNodes();
+        PrePassRenderLoop loop(context(), objects);
+        loop.m_RenderOrder.push_back(0);
+        RenderObjectDataContainer leftovers(kMemTempAlloc);
+        bool forwardReceivers = false;
+        MinMaxAABB receivers;
+        device.ClearEntries();
+        loop.RenderBasePass(nullptr, LightingLayers(0), leftovers, forwardReceivers, receivers);
+        const std::vector<std::string> clears = Calls("Clear");
+        REQUIRE(clears.size() == 1u);
+        CHECK_EQUAL(0, clears[0].find("1, (0,0,0,0)"));
+        CHECK(!forwardReceivers);
+    }
+
+    TEST_FIXTURE(PrePassFixture, Lighting_WithoutLights_FakeLightBufferClearedToNoLight)
+    {
+        UseLightShader(2);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderTextureFormat[device.GetDefaultHDRRTFormat()] = true;
+        caps.supportsPrePassRenderLoop = true;
+        caps.supportsRenderTextures = true;
+        for (bool hdr : {false, true})
+        {
+            camera->SetHDR(hdr);
+            camera->SetupRender(*g_SharedPassContext, 0);
+            CHECK_EQUAL(hdr, camera->IsUsingHDR());
+            ActiveLights none;
+            RenderTexture* lightBuffer = nullptr;
+            device.ClearEntries();
+            RunLighting(none, lightBuffer);
+            REQUIRE(lightBuffer != nullptr);
+            CHECK_EQUAL(std::string("Fake Light Buffer"), std::string(lightBuffer->GetName()));
+            CHECK_EQUAL(16, lightBuffer->GetWidth());
+            CHECK_EQUAL(16, lightBuffer->GetHeight());
+            CHECK(Slot(kBuiltinRTPrePassLight) == lightBuffer);
+            const std::vector<std::string> clears = Calls("Clear");
+            REQUIRE(clears.size() == 1u);
+            CHECK_EQUAL(0, clears[0].find(hdr ? "1, (0,0,0,0)" : "1, (1,1,1,1)"));
+            CleanupAfterRenderLoop(*camera->GetRenderLoop());
+        }
+    }
+
+    TEST_FIXTURE(PrePassFixture, Lighting_ShaderWithOnePass_ReportsAndDrawsNothing)
+    {
+        UseLightShader(1);
+        Light* point = NewLight(kLightPoint, Vector3f(0, 0, 5));
+        (void)point;
+        ActiveLights active;
+        Build(active);
+        RenderTexture* lightBuffer = nullptr;
+        logtest::LogCapture log;
+        device.ClearEntries();
+        RunLighting(active, lightBuffer);
+        CHECK(lightBuffer == nullptr);
+        CHECK(log.Text().find("This custom render path shader needs to have at least 2 passes.") != std::string::npos);
+        CHECK(Calls("Clear").empty());
+        CHECK(Slot(kBuiltinRTPrePassLight) == nullptr);
+    }
+}
