@@ -171,8 +171,7 @@ namespace
             SetNoShadowsKeywords(passContext);
             return nullptr;
         }
-        const int shadowType =
-            state.shadowQuality == QualitySettings::kShadowsHardOnly && light.m_Shadows.m_Type != 0 ? 1 : light.m_Shadows.m_Type;
+        const int shadowType = GetPrePassShadowType(state.shadowQuality, light.m_Shadows.m_Type);
         SetShadowsKeywords(passContext, light.m_Type, shadowType, false, true);
         const RenderLoopContext& context = *state.context;
         Camera& camera = *context.m_Camera;
@@ -278,7 +277,8 @@ namespace
         testOnly.depthFunc = kFuncLEqual;
         device.SetDepthState(device.CreateDepthState(testOnly));
         int reference = 0;
-        device.SetStencilState(device.CreateStencilState(LightVolumeMarkStencilState(lightMask, reference)), reference);
+        const GfxStencilState mark = LightVolumeMarkStencilState(lightMask, reference);
+        device.SetStencilState(device.CreateStencilState(mark), reference);
         RenderLightGeom(*state.context, light, PositionOf(data.m_LocalToWorld), data.m_LocalToWorld, false, channels);
         GfxBlendState allColor;
         device.SetBlendState(device.CreateBlendState(allColor));
@@ -328,8 +328,8 @@ namespace
                                 Vector4f(1.0F - data.m_Shadows.m_Strength, state.fade.y, state.fade.z, state.fade.w));
         const ChannelAssigns* channels = s_LightMaterial->SetPassSlow(state.hdr ? 1 : 0, passContext, 0, true);
         int reference = 0;
-        device.SetStencilState(device.CreateStencilState(LightDrawStencilState(mode, lightMask, withMark, reference)),
-                               reference);
+        const GfxStencilState stencil = LightDrawStencilState(mode, lightMask, withMark, reference);
+        device.SetStencilState(device.CreateStencilState(stencil), reference);
         const bool fromInside = DrawLightFromInside(data.m_Type, light.intersectsNear, light.intersectsFar);
         GfxRasterState raster;
         raster.cullMode = fromInside ? kCullFront : kCullBack;
@@ -344,6 +344,11 @@ namespace
             if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
                 manager->ReleaseTempBuffer(releaseAfter);
     }
+}
+
+int GetPrePassShadowType(int shadowQuality, int lightShadowType)
+{
+    return shadowQuality == QualitySettings::kShadowsHardOnly && lightShadowType != 0 ? 1 : lightShadowType;
 }
 
 Norvo::Material* GetPrePassLightMaterial()

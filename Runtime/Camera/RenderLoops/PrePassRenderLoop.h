@@ -30,6 +30,8 @@ struct RenderPrePassObjectSorter
 bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval);
 // The sub-shader the object draws with on this path, or -1.
 int GetPrePassSubShaderIndex(const RenderObjectData& object);
+// Hard-shadows-only quality draws soft-shadowed lights with hard shadows.
+int GetPrePassShadowType(int shadowQuality, int lightShadowType);
 // The object's lit colour in the final pass comes from the light buffer;
 // without any light drawn this is what the buffer holds.
 ColorRGBAf GetLightBufferClearColor(bool hdr);

@@ -156,6 +156,32 @@ namespace
             return references;
         }
 
+        template<typename State>
+        bool WasSet(const char* operation, const State& state)
+        {
+            const std::string name = device.NameOf(Create(state));
+            for (const std::string& arguments : Calls(operation))
+                if (arguments == name)
+                    return true;
+            return false;
+        }
+        const void* Create(const GfxRasterState& state) { return device.CreateRasterState(state); }
+        const void* Create(const GfxDepthState& state) { return device.CreateDepthState(state); }
+
+        float PassFloat(const char* name) const
+        {
+            const ShaderPropertySheet& properties = g_SharedPassContext->properties;
+            const int offset = properties.FindFloatOffset(materialtest::N(name));
+            return offset >= 0 ? properties.GetFloatValue(offset) : -1.0F;
+        }
+
+        Vector4f PassVector(const char* name) const
+        {
+            const ShaderPropertySheet& properties = g_SharedPassContext->properties;
+            const int offset = properties.FindVectorOffset(materialtest::N(name));
+            return offset >= 0 ? properties.GetVectorValue(offset) : Vector4f(-1, -1, -1, -1);
+        }
+
         RenderTexture* Slot(BuiltinRenderTextureType type) { return GetRenderLoopTempBuffer(camera->GetRenderLoop(), type); }
 
         void RunLighting(ActiveLights& active, RenderTexture*& lightBuffer)
@@ -166,8 +192,11 @@ namespace
             CullResults results;
             SetupActiveLightsContext(lighting, active, results, nullptr, receivers);
             RenderTexture* normals = GetNamedTempBuffer("Normals", kDepthFormatNone, kRTFormatARGB32, 0);
+            // The loop owns the stencil state while it lights.
+            g_SharedPassContext->passStencilEnabled = false;
             loop.RenderLighting(lighting, nullptr, TextureID(), normals, lightBuffer, Vector4f(0, 0, 0, 0),
                                 LightingLayers(0), receivers, false);
+            g_SharedPassContext->passStencilEnabled = true;
             CleanupActiveLightsContext(lighting);
         }
 
@@ -186,6 +215,24 @@ namespace
         std::vector<PrePassTestRenderer*> renderers;
         std::vector<VisibleNode> nodes;
         RenderObjectDataContainer objects{kMemTempAlloc};
+    };
+
+    // The renderer a device reports is fixed at creation; tests set it.
+    struct RendererAccess : GfxDevice
+    {
+        static GfxDeviceRenderer GfxDevice::*Member() { return &RendererAccess::m_Renderer; }
+    };
+
+    struct ScopedDeviceRenderer
+    {
+        ScopedDeviceRenderer(GfxDevice& device, GfxDeviceRenderer renderer)
+            : device(device), saved(device.*RendererAccess::Member())
+        {
+            device.*RendererAccess::Member() = renderer;
+        }
+        ~ScopedDeviceRenderer() { device.*RendererAccess::Member() = saved; }
+        GfxDevice& device;
+        GfxDeviceRenderer saved;
     };
 
     RenderObjectData SortRecord(uint32_t lightmapIndices, float distance)
@@ -435,5 +482,160 @@ SUITE(PrePassRenderLoopTests)
         CHECK(log.Text().find("This custom render path shader needs to have at least 2 passes.") != std::string::npos);
         CHECK(Calls("Clear").empty());
         CHECK(Slot(kBuiltinRTPrePassLight) == nullptr);
+    }
+
+    TEST(ShadowType_HardOnlyQualityMakesSoftShadowsHard)
+    {
+        const struct { int quality; int type; int result; } rows[] = {{1, 2, 1}, {1, 1, 1}, {1, 0, 0}, {2, 2, 2}, {2, 1, 1}};
+        for (const auto& row : rows)
+            CHECK_EQUAL(row.result, GetPrePassShadowType(row.quality, row.type));
+    }
+
+    TEST_FIXTURE(PrePassFixture, Lighting_PointLight_MarksItsVolumeThenLightsTheLightBuffer)
+    {
+        UseLightShader(2);
+        NewLight(kLightPoint, Vector3f(0, 0, 5), 2.0F);
+        ActiveLights active;
+        Build(active);
+        REQUIRE(active.lights.size() == 1u);
+        const ActiveLight& point = active.lights[0];
+        CHECK(!point.intersectsNear && !point.intersectsFar);
+
+        RenderTexture* lightBuffer = nullptr;
+        device.ClearEntries();
+        RunLighting(active, lightBuffer);
+        REQUIRE(lightBuffer != nullptr);
+        CHECK_EQUAL(std::string("Light Buffer"), std::string(lightBuffer->GetName()));
+        CHECK(Slot(kBuiltinRTPrePassLight) == lightBuffer);
+        const std::vector<std::string> clears = Calls("Clear");
+        REQUIRE(clears.size() == 1u);
+        CHECK_EQUAL(0, clears[0].find("1, (1,1,1,1)"));
+        // Mark (layers 0 | 0xC0), then the draw that tests and clears the mark,
+        // then the no-stencil state.
+        const std::vector<int> expected = {0xC0, 0x90, 0};
+        CHECK(StencilReferences() == expected);
+
+        CHECK_CLOSE(0.25F, PassVector("_LightPos").w, 1e-6F);
+        CHECK_CLOSE(5.0F, PassVector("_LightPos").z, 1e-5F);
+        CHECK_EQUAL(0.0F, PassFloat("_LightAsQuad"));
+    }
+
+    TEST_FIXTURE(PrePassFixture, Lighting_LightModesAndClipPlanes_ChooseStencilAndFaces)
+    {
+        UseLightShader(2);
+        const struct { int bakedState; bool nearPlane; bool farPlane; std::vector<int> references; bool fromInside; } rows[] = {
+            {1, false, false, {0xC0, 0}, false},   // mixed: no mark, dynamically lit pixels only
+            {0, true, false, {0x80, 0}, true},     // holds the camera: back faces, Greater
+            {0, true, true, {0x80, 0}, false},     // crosses both planes: a quad
+        };
+        NewLight(kLightPoint, Vector3f(0, 0, 5), 2.0F);
+        for (const auto& row : rows)
+        {
+            ActiveLights active;
+            Build(active);
+            REQUIRE(active.lights.size() == 1u);
+            active.lights[0].bakedState = row.bakedState;
+            active.lights[0].intersectsNear = row.nearPlane;
+            active.lights[0].intersectsFar = row.farPlane;
+            RenderTexture* lightBuffer = nullptr;
+            device.ClearEntries();
+            RunLighting(active, lightBuffer);
+            CHECK(StencilReferences() == row.references);
+            GfxRasterState frontCulled;
+            frontCulled.cullMode = kCullFront;
+            GfxDepthState greater;
+            greater.depthWrite = false;
+            greater.depthFunc = kFuncGreater;
+            CHECK_EQUAL(row.fromInside, WasSet("SetRasterState", frontCulled));
+            CHECK_EQUAL(row.fromInside, WasSet("SetDepthState", greater));
+            CHECK_EQUAL(row.nearPlane && row.farPlane ? 1.0F : 0.0F, PassFloat("_LightAsQuad"));
+            CleanupAfterRenderLoop(*camera->GetRenderLoop());
+        }
+    }
+
+    TEST_FIXTURE(PrePassFixture, Lighting_MainDirectionalLightIsDrawnLast)
+    {
+        UseLightShader(2);
+        NewLight(kLightDirectional, Vector3f(0, 0, 0));
+        NewLight(kLightPoint, Vector3f(0, 0, 5), 2.0F);
+        ActiveLights active;
+        Build(active);
+        REQUIRE(active.hasMainLight);
+        REQUIRE(active.lights.size() == 2u);
+        RenderTexture* lightBuffer = nullptr;
+        device.ClearEntries();
+        RunLighting(active, lightBuffer);
+        // The point light's mark and draw, then the sun.
+        const std::vector<int> expected = {0xC0, 0x90, 0x80, 0};
+        CHECK(StencilReferences() == expected);
+        CHECK_EQUAL(1.0F, PassFloat("_LightAsQuad"));
+        CHECK_EQUAL(1u, device.CountOf("ImmediateBegin"));
+    }
+
+    TEST_FIXTURE(PrePassFixture, DoPrePassRenderLoop_DepthResolvedOnlyOnGL_LeftoversHandedBack)
+    {
+        UseLightShader(2);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsNativeDepthTexture = false;
+        const struct { GfxDeviceRenderer renderer; bool resolved; } rows[] = {
+            {kGfxRendererMetal, false}, {kGfxRendererOpenGLCore, true}};
+        AddObject(prePassMaterial, 5.0F);
+        PrePassTestRenderer& forward = AddObject(forwardMaterial, 6.0F);
+        LinkNodes();
+        for (const auto& row : rows)
+        {
+            ScopedDeviceRenderer renderer(device, row.renderer);
+            RenderObjectDataContainer leftovers(kMemTempAlloc);
+            RenderTexture* depthTexture = nullptr;
+            RenderTexture* depthNormals = nullptr;
+            bool resolved = !row.resolved;
+            ActiveLights none;
+            DoPrePassRenderLoop(context(), objects, leftovers, depthTexture, depthNormals, none, &resolved);
+
+            CHECK_EQUAL(row.resolved, resolved);
+            RenderTexture* resolvedDepth = Slot(kBuiltinRTResolvedDepth);
+            CHECK_EQUAL(row.resolved, resolvedDepth != nullptr);
+            CHECK(depthTexture == (row.resolved ? resolvedDepth : Slot(kBuiltinRTPrePassNormalsSpec)));
+            CHECK(depthNormals == nullptr);
+            REQUIRE(leftovers.size() == 1u);
+            CHECK(leftovers[0].visibleNode->renderer == &forward);
+            CHECK_EQUAL(0, forward.draws);
+            REQUIRE(Slot(kBuiltinRTPrePassLight) != nullptr);
+            CHECK_EQUAL(std::string("Fake Light Buffer"), std::string(Slot(kBuiltinRTPrePassLight)->GetName()));
+            CHECK(g_SharedPassContext->passStencilEnabled);
+            CleanupAfterRenderLoop(*camera->GetRenderLoop());
+        }
+    }
+
+    TEST_FIXTURE(PrePassFixture, DoPrePassRenderLoop_DrawsBaseAndFinalPasses_ClearsStencilWhenAsked)
+    {
+        UseLightShader(2);
+        PrePassTestRenderer& far = AddObject(prePassMaterial, 9.0F);
+        PrePassTestRenderer& near = AddObject(prePassMaterial, 5.0F);
+        LinkNodes();
+        for (bool clearStencil : {false, true})
+        {
+            camera->SetClearStencilAfterLightingPass(clearStencil);
+            far.draws = near.draws = 0;
+            RenderObjectDataContainer leftovers(kMemTempAlloc);
+            RenderTexture* depthTexture = nullptr;
+            RenderTexture* depthNormals = nullptr;
+            bool resolved = true;
+            ActiveLights none;
+            device.ClearEntries();
+            DoPrePassRenderLoop(context(), objects, leftovers, depthTexture, depthNormals, none, &resolved);
+            CHECK(!resolved);
+            CHECK(leftovers.empty());
+            CHECK_EQUAL(2, far.draws);
+            CHECK_EQUAL(2, near.draws);
+            // Sorted in place: the nearer object first.
+            CHECK(objects[0].visibleNode->renderer == &near);
+            size_t stencilClears = 0;
+            for (const std::string& clear : Calls("Clear"))
+                stencilClears += clear.find("4, ") == 0 ? 1 : 0;
+            CHECK_EQUAL(clearStencil ? 1u : 0u, stencilClears);
+            CHECK(g_SharedPassContext->passStencilEnabled);
+            CleanupAfterRenderLoop(*camera->GetRenderLoop());
+        }
     }
 }
