@@ -3,17 +3,23 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/LightCullingTestFixture.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
+#include "Runtime/Camera/RenderLoops/LightGeometry.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
 #include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
+#include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -207,6 +213,7 @@ namespace
         // The shader fixture installs a plain device of its own; the camera
         // device goes back on top.
         ScopedGfxDeviceForTests cameraDevice{&device, &device};
+        MeshFixture meshes;
         Shader* prePassShader = nullptr;
         Shader* forwardShader = nullptr;
         Norvo::Material* prePassMaterial = nullptr;
@@ -637,5 +644,97 @@ SUITE(PrePassRenderLoopTests)
             CHECK(g_SharedPassContext->passStencilEnabled);
             CleanupAfterRenderLoop(*camera->GetRenderLoop());
         }
+    }
+
+    TEST_FIXTURE(PrePassFixture, LightGeometry_PointSphereByScreenHeight_SpotPyramid_PlanesGiveAQuad)
+    {
+        const char* const names[] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
+        std::map<std::string, int> ids;
+        for (const char* name : names)
+        {
+            Mesh* mesh = meshes.NewQuad();
+            ids[name] = mesh->GetInstanceID();
+            GetBuiltinResourceManager().RegisterResource(Mesh::kClassID, name, mesh->GetInstanceID());
+        }
+        InitLightMeshes();
+        SharedLightData* data = new SharedLightData();
+        data->m_Range = 2.0F;
+        data->m_SpotCotangent = 1.0F;
+        ActiveLight light;
+        light.lightData = data;
+        ChannelAssigns channels;
+        const struct { int type; float height; bool asQuad; const char* mesh; } rows[] = {
+            {kLightPoint, 0.25F, false, "icosahedron.fbx"},
+            {kLightPoint, 0.2501F, false, "icosphere.fbx"},
+            {kLightSpot, 0.9F, false, "pyramid.fbx"},
+            {kLightPoint, 0.9F, true, nullptr},
+            {kLightDirectional, 1.0F, false, nullptr},
+        };
+        for (const auto& row : rows)
+        {
+            data->m_Type = row.type;
+            light.screenRect = Rectf(0.0F, 0.0F, 1.0F, row.height);
+            device.ClearEntries();
+            RenderLightGeom(context(), light, Vector3f(0, 0, 5), Matrix4x4f::identity, row.asQuad, &channels);
+            const std::vector<std::string> draws = Calls("SetNextDrawCallInfo");
+            if (row.mesh == nullptr)
+            {
+                CHECK(draws.empty());
+                CHECK_EQUAL(1u, device.CountOf("ImmediateBegin"));
+                continue;
+            }
+            REQUIRE(draws.size() == 1u);
+            CHECK(draws[0].find(std::to_string(ids[row.mesh])) != std::string::npos);
+        }
+        light.lightData = nullptr;
+        data->Release();
+        for (const char* name : names)
+            GetBuiltinResourceManager().RegisterResource(Mesh::kClassID, name, 0);
+    }
+
+    TEST_FIXTURE(PrePassFixture, ForwardObjectsIntoDepth_WithoutShadowReceivers_LeavesTheTargetAlone)
+    {
+        PrePassTestRenderer& casterOnly = AddObject(forwardMaterial, 5.0F);
+        casterOnly.SetReceiveShadows(false);
+        AddObject(prePassMaterial, 6.0F);  // receives, but has no forward sub-shader
+        LinkNodes();
+        RenderTexture* target = GetNamedTempBuffer("Target", kDepthFormat24, kRTFormatARGB32, 0);
+        REQUIRE(target != nullptr);
+        RenderObjectDataContainer empty(kMemTempAlloc);
+        const struct { RenderObjectDataContainer* list; bool allObjects; bool activates; } rows[] = {
+            {nullptr, true, false}, {&empty, true, false}, {&objects, false, false}, {&objects, true, true}};
+        for (const auto& row : rows)
+        {
+            device.ClearEntries();
+            RenderForwardObjectsIntoDepth(context(), target, row.list, target->GetColorSurfaceHandle(),
+                                          target->GetDepthSurfaceHandle(), 0, 0, row.allObjects);
+            CHECK_EQUAL(row.activates ? 1u : 0u, device.CountOf("SetRenderTargets"));
+        }
+        casterOnly.SetReceiveShadows(true);
+        device.ClearEntries();
+        RenderForwardObjectsIntoDepth(context(), target, &objects, target->GetColorSurfaceHandle(),
+                                      target->GetDepthSurfaceHandle(), 0, 0, false);
+        CHECK_EQUAL(1u, device.CountOf("SetRenderTargets"));
+    }
+
+    TEST_FIXTURE(PrePassFixture, FinalPass_WithoutLightBuffer_ReadsNoLight)
+    {
+        const Prismal::FastPropertyName lightBufferName = materialtest::N("_LightBuffer");
+        const bool generated = builtintex::GetWhiteTexture() == nullptr;
+        if (generated)
+            builtintex::GenerateBuiltinTextures();
+        for (bool hdr : {false, true})
+        {
+            PrePassRenderLoop loop(context(), objects);
+            loop.RenderFinalPass(nullptr, nullptr, hdr);
+            const ShaderPropertySheet& properties = g_SharedPassContext->properties;
+            const int offset = properties.FindTextureOffset(lightBufferName);
+            REQUIRE(offset >= 0);
+            Texture2D* expected = hdr ? builtintex::GetBlackTexture() : builtintex::GetWhiteTexture();
+            REQUIRE(expected != nullptr);
+            CHECK(properties.GetTextureProperty(offset).texEnv.m_TextureID == expected->GetTextureID());
+        }
+        if (generated)
+            builtintex::CleanupBuiltinTextures();
     }
 }
