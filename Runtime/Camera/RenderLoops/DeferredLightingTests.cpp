@@ -157,7 +157,8 @@ SUITE(DeferredLightingTests)
     {
         Norvo::Material* material = MakeMaterial(*Make(shadertest::ShaderText(
             "Light", "Properties { _LightTexture0 (\"L\", 2D) = \"white\" {} } SubShader { " + shadertest::PassWith("") + " }")));
-        Texture2D* cookie = NewTestObject<Texture2D>(true);
+        // Destroyed by the test itself, to leave the reference dangling.
+        Texture2D* cookie = NewTestObject<Texture2D>(false);
         cookie->InitTexture(4, 4, kTexFormatRGBA32, 0);
         SharedLightData* light = new SharedLightData();
         light->m_Cookie = PPtr<Texture>(cookie);
