@@ -166,3 +166,10 @@ RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, Rend
     texture->SetGlobalProperty(lastNormalsName, passContext);
     return texture;
 }
+
+void DestroyDepthNormalsCombineMaterial()
+{
+    if (s_CombineMaterial != nullptr)
+        DestroySingleObject(s_CombineMaterial);
+    s_CombineMaterial = nullptr;
+}

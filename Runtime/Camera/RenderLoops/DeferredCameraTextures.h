@@ -36,3 +36,5 @@ void RenderForwardObjectsIntoDepth(const RenderLoopContext& context, RenderTextu
 // "Camera DepthNormals" (slot 4) combined from the depth and normals
 // textures; null without the combine shader.
 RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, RenderObjectDataContainer& objects);
+// Destroys the combine material; the next combine builds it again.
+void DestroyDepthNormalsCombineMaterial();

@@ -737,4 +737,39 @@ SUITE(PrePassRenderLoopTests)
         if (generated)
             builtintex::CleanupBuiltinTextures();
     }
+
+    TEST_FIXTURE(PrePassFixture, DoPrePassRenderLoop_DepthNormalsRequested_CombinesAndReturnsToTheTarget)
+    {
+        UseLightShader(2);
+        materials.Register(materials.Make(shadertest::ShaderText("Hidden/Internal-CombineDepthNormals",
+                                                                 "SubShader { " + shadertest::PassWith("") + " }")),
+                           "Hidden/Internal-CombineDepthNormals");
+        camera->SetDepthTextureMode(2);
+        AddObject(prePassMaterial, 5.0F);
+        LinkNodes();
+        RenderObjectDataContainer leftovers(kMemTempAlloc);
+        RenderTexture* depthTexture = nullptr;
+        RenderTexture* depthNormals = nullptr;
+        bool resolved = false;
+        ActiveLights none;
+        device.ClearEntries();
+        DoPrePassRenderLoop(context(), objects, leftovers, depthTexture, depthNormals, none, &resolved);
+
+        REQUIRE(depthNormals != nullptr);
+        CHECK_EQUAL(std::string("Camera DepthNormals"), std::string(depthNormals->GetName()));
+        CHECK(Slot(kBuiltinRTDepthNormals) == depthNormals);
+        bool clearedToFlatNormal = false;
+        for (const std::string& clear : Calls("Clear"))
+            clearedToFlatNormal |= clear.find("1, (0.5,0.5,1,1)") == 0;
+        CHECK(clearedToFlatNormal);
+        const ShaderPropertySheet& properties = g_SharedPassContext->properties;
+        const int offset = properties.FindTextureOffset(materialtest::N("_CameraDepthNormalsTexture"));
+        REQUIRE(offset >= 0);
+        CHECK(properties.GetTextureProperty(offset).texEnv.m_TextureID == depthNormals->GetTextureID());
+        // The camera's target (the back buffer here) is active again.
+        const std::vector<std::string> targets = Calls("SetRenderTargets");
+        REQUIRE(!targets.empty());
+        CHECK(targets.back().find("ColorSurface#1 ") != std::string::npos);
+        DestroyDepthNormalsCombineMaterial();
+    }
 }
