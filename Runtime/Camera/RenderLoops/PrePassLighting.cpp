@@ -83,14 +83,6 @@ namespace
         return quality != nullptr ? quality->GetCurrent().shadows : QualitySettings::kShadowsDisable;
     }
 
-    void ActivateWithTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options)
-    {
-        RenderSurfaceHandle colorSurface = color->GetColorSurfaceHandle();
-        RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : RenderSurfaceHandle();
-        RenderTexture* textures[1] = {color};
-        RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, options);
-    }
-
     Vector3f PositionOf(const Matrix4x4f& m) { return Vector3f(m.m_Data[12], m.m_Data[13], m.m_Data[14]); }
 
     // Cookie space for directional and spot lights, light space for point lights.
@@ -145,7 +137,7 @@ namespace
         state.lightBuffer = GetNamedTempBuffer("Light Buffer", kDepthFormatNone, format, 0);
         if (state.lightBuffer == nullptr)
             return;
-        ActivateWithTargetDepth(state.lightBuffer, state.target, RenderTexture::kDontRestoreColor);
+        ActivateOverTargetDepth(state.lightBuffer, state.target, RenderTexture::kDontRestoreColor);
         GraphicsHelper::Clear(kGfxClearColor, GetLightBufferClearColor(state.hdr), 1.0F, 0, g_SharedPassContext.Get());
     }
 
@@ -210,10 +202,18 @@ namespace
                 record.splitDistances[c] = job.splitDistances[c];
         }
 
+        // Rendering shadows moved the matrices; the light's draw needs the camera's.
+        auto restoreCameraState = [&] {
+            device.SetProjectionMatrix(state.savedProjection);
+            device.SetViewMatrix(state.savedView);
+            SetClippingPlaneShaderProps(device);
+            device.SetBackfaceMode(false);
+        };
         RenderTexture* shadowMap = record.shadowMap;
         if (shadowMap == nullptr)
         {
             SetNoShadowsKeywords(passContext);
+            restoreCameraState();
             return nullptr;
         }
         bool releaseAfter = false;
@@ -236,6 +236,7 @@ namespace
         if (shadowMap == nullptr)
         {
             SetNoShadowsKeywords(passContext);
+            restoreCameraState();
             return nullptr;
         }
         SetShadowOffsets(builtins, *shadowMap);
@@ -249,11 +250,8 @@ namespace
             else
                 releaseAfter = true;
         }
-        ActivateWithTargetDepth(state.lightBuffer, state.target, 0);
-        device.SetProjectionMatrix(state.savedProjection);
-        device.SetViewMatrix(state.savedView);
-        SetClippingPlaneShaderProps(device);
-        device.SetBackfaceMode(false);
+        ActivateOverTargetDepth(state.lightBuffer, state.target, 0);
+        restoreCameraState();
         return releaseAfter ? shadowMap : nullptr;
     }
 

@@ -169,14 +169,6 @@ namespace
         return pass != nullptr && pass->GetState().GetLightMode() == lightMode;
     }
 
-    void ActivateWithTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options)
-    {
-        RenderSurfaceHandle colorSurface = color->GetColorSurfaceHandle();
-        RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : RenderSurfaceHandle();
-        RenderTexture* textures[1] = {color};
-        RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, options);
-    }
-
     bool ProbesBaked(bool& hasTetrahedra)
     {
         const LightmapSettings* settings = GetLightmapSettingsPtr();
@@ -215,6 +207,14 @@ PrePassProfileScope::~PrePassProfileScope()
 {
     if (m_Device != nullptr)
         m_Device->EndProfileEvent();
+}
+
+void ActivateOverTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options)
+{
+    RenderSurfaceHandle colorSurface = color->GetColorSurfaceHandle();
+    RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : RenderSurfaceHandle();
+    RenderTexture* textures[1] = {color};
+    RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, options);
 }
 
 bool RenderPrePassObjectSorter::operator()(const RenderObjectData& a, const RenderObjectData& b) const
@@ -290,7 +290,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     if (normals == nullptr)
         return nullptr;
     const bool keepDepth = camera.GetClearFlags() == kCameraClearNothing;
-    ActivateWithTargetDepth(normals, target,
+    ActivateOverTargetDepth(normals, target,
                             keepDepth ? RenderTexture::kDontRestoreColor
                                       : RenderTexture::kDontRestoreColor | RenderTexture::kDontRestoreDepth);
     AddRenderLoopTempBuffer(m_Context->m_RenderLoop, kBuiltinRTPrePassNormalsSpec, normals);

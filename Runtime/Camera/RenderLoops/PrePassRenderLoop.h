@@ -30,6 +30,9 @@ struct RenderPrePassObjectSorter
 bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval);
 // The sub-shader the object draws with on this path, or -1.
 int GetPrePassSubShaderIndex(const RenderObjectData& object);
+// Makes color's colour surface active over the target's depth and stencil
+// (the back buffer's without a target), so the base pass's stencil is tested.
+void ActivateOverTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options);
 // Hard-shadows-only quality draws soft-shadowed lights with hard shadows.
 int GetPrePassShadowType(int shadowQuality, int lightShadowType);
 // The object's lit colour in the final pass comes from the light buffer;

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -108,7 +109,7 @@ namespace
 
         void UseLightShader(int passes)
         {
-            std::string body = "SubShader { ";
+            std::string body = "Properties { _ShadowMapTexture (\"S\", 2D) = \"white\" {} } SubShader { ";
             for (int i = 0; i < passes; ++i)
                 body += shadertest::PassWith("") + " ";
             Shader* shader = materials.Make(shadertest::ShaderText("Test/LightPrePass", body + "}"));
@@ -196,7 +197,7 @@ namespace
             MinMaxAABB receivers;
             ActiveLightingContext lighting;
             CullResults results;
-            SetupActiveLightsContext(lighting, active, results, nullptr, receivers);
+            SetupActiveLightsContext(lighting, active, results, context().m_ShadowMapCache, receivers);
             RenderTexture* normals = GetNamedTempBuffer("Normals", kDepthFormatNone, kRTFormatARGB32, 0);
             // The loop owns the stencil state while it lights.
             g_SharedPassContext->passStencilEnabled = false;
@@ -240,6 +241,19 @@ namespace
         ~ScopedDeviceRenderer() { device.*RendererAccess::Member() = saved; }
         GfxDevice& device;
         GfxDeviceRenderer saved;
+    };
+
+    // The quality level's shadows setting has no setter of its own.
+    struct ScopedShadowQuality
+    {
+        explicit ScopedShadowQuality(int shadows)
+            : setting(const_cast<QualitySettings::QualitySetting&>(GetQualitySettings().GetCurrent())), saved(setting.shadows)
+        {
+            setting.shadows = shadows;
+        }
+        ~ScopedShadowQuality() { setting.shadows = saved; }
+        QualitySettings::QualitySetting& setting;
+        int saved;
     };
 
     RenderObjectData SortRecord(uint32_t lightmapIndices, float distance)
@@ -771,5 +785,44 @@ SUITE(PrePassRenderLoopTests)
         REQUIRE(!targets.empty());
         CHECK(targets.back().find("ColorSurface#1 ") != std::string::npos);
         DestroyDepthNormalsCombineMaterial();
+    }
+
+    TEST_FIXTURE(PrePassFixture, Lighting_CachedShadowMap_SetsShadowConstantsOnlyWhenQualityAllowsShadows)
+    {
+        UseLightShader(2);
+        Light* point = NewLight(kLightPoint, Vector3f(0, 0, 5), 2.0F);
+        point->GetWritableLightData().m_Shadows.m_Type = 2;
+        point->GetWritableLightData().m_Shadows.m_Strength = 0.75F;
+        RenderTexture* map = GetNamedTempBuffer("Shadow", kDepthFormat16, kRTFormatDepth, 0, 64, 32);
+        REQUIRE(map != nullptr);
+        ShadowMapCache* cache = CreateShadowMapCache();
+        ShadowCachingData record;
+        record.shadowMap = map;
+        StoreShadowMapInCache(cache, record, point->GetInstanceID());
+        context().m_ShadowMapCache = cache;
+        BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+        for (int quality : {QualitySettings::kShadowsDisable, QualitySettings::kShadowsAll})
+        {
+            ScopedShadowQuality shadows(quality);
+            builtins.SetVectorParam(kShaderVecLightPositionRange, Vector4f(-1, -1, -1, -1));
+            builtins.SetVectorParam(kShaderVecShadowOffsets0, Vector4f(-1, -1, -1, -1));
+            ActiveLights active;
+            Build(active);
+            RenderTexture* lightBuffer = nullptr;
+            RunLighting(active, lightBuffer);
+            const bool drawn = quality != QualitySettings::kShadowsDisable;
+            const Vector4f range = builtins.GetVectorParam(kShaderVecLightPositionRange);
+            CHECK_CLOSE(drawn ? 5.0F : -1.0F, range.z, 1e-5F);
+            CHECK_CLOSE(drawn ? 0.5F : -1.0F, range.w, 1e-6F);
+            const Vector4f offsets = builtins.GetVectorParam(kShaderVecShadowOffsets0);
+            CHECK_CLOSE(drawn ? -0.5F / 64.0F : -1.0F, offsets.x, 1e-6F);
+            CHECK_CLOSE(drawn ? -0.5F / 32.0F : -1.0F, offsets.y, 1e-6F);
+            CHECK_CLOSE(0.25F, builtins.GetVectorParam(kShaderVecLightShadowData).x, 1e-6F);
+            if (drawn)
+                CHECK(GetPrePassLightMaterial()->GetTexture(materialtest::N("_ShadowMapTexture")) == map);
+            CleanupAfterRenderLoop(*camera->GetRenderLoop());
+        }
+        context().m_ShadowMapCache = nullptr;
+        DestroyShadowMapCache(cache);
     }
 }
