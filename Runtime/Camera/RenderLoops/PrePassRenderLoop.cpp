@@ -39,6 +39,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -502,8 +503,11 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
         receiverBounds.Expand(0.01F);
 
     ActiveLightingContext lightingContext;
-    static CullResults s_NoCullResults;
-    SetupActiveLightsContext(lightingContext, lights, context.m_CullResults != nullptr ? *context.m_CullResults : s_NoCullResults,
+    // Outside a camera's render loop there are no cull results, so no light has shadows to prepare.
+    std::unique_ptr<CullResults> noCullResults;
+    if (context.m_CullResults == nullptr)
+        noCullResults = std::make_unique<CullResults>();
+    SetupActiveLightsContext(lightingContext, lights, context.m_CullResults != nullptr ? *context.m_CullResults : *noCullResults,
                              context.m_ShadowMapCache, receiverBounds);
 
     TextureID depthTextureID = target != nullptr ? target->GetSecondaryTextureID() : TextureID();
