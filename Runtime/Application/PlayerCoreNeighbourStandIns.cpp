@@ -38,10 +38,6 @@ namespace Prismal
     void DidClearAllTempRenderTextures() {}
 }
 std::string CheckGPUSupported() { return std::string(); }
-namespace SkyboxGenerator
-{
-    void ReleaseSkyboxVertexBuffers() {}
-}
 namespace Material
 {
     void ClearPropertiesOfAllMaterials() {}

@@ -47,10 +47,6 @@ namespace Prismal
 }
 // Empty text: the GPU is supported.
 std::string CheckGPUSupported();
-namespace SkyboxGenerator
-{
-    void ReleaseSkyboxVertexBuffers();
-}
 namespace Material
 {
     void ClearPropertiesOfAllMaterials();

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class Material;
+namespace Norvo { class Material; }
 class RenderTexture;
 class Texture;
 class Transform;
@@ -170,8 +170,8 @@ public:
     // back buffer.
     bool ApplyRenderTexture();
     void CleanupAfterRendering(const CullResults* results);
-    void StoreRenderState(CameraRenderOldState& state, const ShaderPassContext& context) const;
-    void RestoreRenderState(CameraRenderOldState& state, ShaderPassContext& context);
+    static void StoreRenderState(CameraRenderOldState& state, const ShaderPassContext& context);
+    static void RestoreRenderState(CameraRenderOldState& state, ShaderPassContext& context);
     void DoRenderPostLayers();
     void DoRenderGUILayer();
 
@@ -179,7 +179,7 @@ public:
     void Clear();
     void ClearNoSkybox(bool colorOnly);
     void RenderSkybox();
-    Material* GetSkyboxMaterial() const;
+    Norvo::Material* GetSkyboxMaterial() const;
     void ClearWithSkybox(bool clearDepth, const Camera* camera);
     static void ClearFramebuffer(uint32_t clearFlags, const Rectf& rect, const ColorRGBAf& color);
     // The device clear mask of a clear mode: Clear with and without a
@@ -284,6 +284,9 @@ public:
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
     void SetStereoMirrorMode(bool mirror) { m_StereoMirrorMode = mirror; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    // 0 by the projection, 1 perspective, 2 orthographic.
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     int GetCameraType() const { return m_CameraType; }
     void SetCameraType(int type) { m_CameraType = type; }

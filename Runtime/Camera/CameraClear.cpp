@@ -48,14 +48,14 @@ uint32_t Camera::GetClearNoSkyboxMask(uint32_t clearMode, bool colorOnly)
     }
 }
 
-Material* Camera::GetSkyboxMaterial() const
+Norvo::Material* Camera::GetSkyboxMaterial() const
 {
     return GetCameraRenderingHooks().getSkyboxMaterial != nullptr ? GetCameraRenderingHooks().getSkyboxMaterial(*this) : nullptr;
 }
 
 void Camera::Clear()
 {
-    Material* skybox = GetSkyboxMaterial();
+    Norvo::Material* skybox = GetSkyboxMaterial();
     const uint32_t mask = GetClearMask(m_ClearFlags, skybox != nullptr, GetGraphicsCaps().requiresFullClearBeforeSkybox);
     // The stored colour as it is: in linear space the skybox path is the one
     // that converts.
@@ -67,7 +67,7 @@ void Camera::Clear()
 
 void Camera::RenderSkybox()
 {
-    Material* skybox = GetSkyboxMaterial();
+    Norvo::Material* skybox = GetSkyboxMaterial();
     if (skybox == nullptr)
         return;
     ExecuteCameraEvent(kRenderCameraEventBeforeSkybox, *g_SharedPassContext);
@@ -95,7 +95,7 @@ void Camera::ClearWithSkybox(bool clearDepth, const Camera* camera)
 {
     if (camera == nullptr)
         return;
-    Material* skybox = camera->GetSkyboxMaterial();
+    Norvo::Material* skybox = camera->GetSkyboxMaterial();
     GfxDevice* device = GetGfxDevice();
     if (skybox == nullptr || device == nullptr)
         return;

@@ -306,6 +306,8 @@ void Camera::PrepareLODCullingData(CullResults& results, const Camera* camera)
 void Camera::CalculateCullingParameters(CullingParameters& parameters) const
 {
     parameters.worldToClipMatrix = GetWorldToClipMatrix();
+    parameters.worldToCameraMatrix = GetWorldToCameraMatrix();
+    parameters.projectionMatrix = GetProjectionMatrix();
     parameters.position = GetPosition();
     Plane planes[6];
     float baseFarDistance = 0.0f;

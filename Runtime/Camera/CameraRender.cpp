@@ -512,7 +512,7 @@ namespace
     }
 }
 
-void Camera::StoreRenderState(CameraRenderOldState& state, const ShaderPassContext& context) const
+void Camera::StoreRenderState(CameraRenderOldState& state, const ShaderPassContext& context)
 {
     if (GfxDevice* device = GetGfxDevice())
     {

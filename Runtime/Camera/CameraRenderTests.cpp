@@ -17,10 +17,10 @@ using namespace cameratest;
 namespace
 {
     // A stand-in skybox material: the camera only hands the pointer on.
-    Material* FakeSkybox()
+    Norvo::Material* FakeSkybox()
     {
         static int storage;
-        return reinterpret_cast<Material*>(&storage);
+        return reinterpret_cast<Norvo::Material*>(&storage);
     }
 
     // The render-texture pool, the quality level's anti-aliasing and soft
@@ -42,7 +42,7 @@ namespace
             hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
                 TheWorld().calls.push_back("event:" + std::to_string(cameraEvent));
             };
-            hooks.renderSkybox = [](Material*, const Camera&) { TheWorld().calls.push_back("skybox:"); };
+            hooks.renderSkybox = [](Norvo::Material*, const Camera&) { TheWorld().calls.push_back("skybox:"); };
             SetCameraRenderingHooks(hooks);
             device.ClearEntries();
         }

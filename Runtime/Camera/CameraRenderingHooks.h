@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 
 class Camera;
-class Material;
+namespace Norvo { class Material; }
 class Shader;
 struct CullResults;
 struct RenderLoop;
@@ -33,8 +33,8 @@ struct CameraRenderingHooks
     void (*fireCameraScriptCallback)(Camera& camera, const char* callback) = nullptr;
     // The skybox material of an enabled skybox component on the camera's
     // object, else the render settings' one; and drawing it.
-    Material* (*getSkyboxMaterial)(const Camera& camera) = nullptr;
-    void (*renderSkybox)(Material* material, const Camera& camera) = nullptr;
+    Norvo::Material* (*getSkyboxMaterial)(const Camera& camera) = nullptr;
+    void (*renderSkybox)(Norvo::Material* material, const Camera& camera) = nullptr;
     // Lens flares and the GUI layer of the camera's object.
     void (*renderFlareLayer)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;

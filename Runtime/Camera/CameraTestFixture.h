@@ -117,6 +117,24 @@ namespace cameratest
         RecordingScreenManager screen;
     };
 
+    // An active game object with a transform and an enabled camera, its
+    // instance ID appended to gameObjects for the caller to destroy.
+    inline Camera* NewActiveCamera(TestFixtureBase& fixture, const char* name, float depth, std::vector<int>& gameObjects)
+    {
+        Norvo::GameObject* gameObject = fixture.NewTestObject<Norvo::GameObject>(false);
+        gameObjects.push_back(gameObject->GetInstanceID());
+        gameObject->SetName(name);
+        std::string error;
+        AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
+        Camera* camera = static_cast<Camera*>(AddComponent(*gameObject, Camera::kClassID, nullptr, &error));
+        if (camera == nullptr)
+            return nullptr;
+        camera->SetDepth(depth);
+        if (!gameObject->IsActive())
+            gameObject->Activate();
+        return camera;
+    }
+
     // The device scope comes first and the object base last: objects are
     // destroyed first, then the manager, then the device.
     struct CameraFixture : RenderTextureDeviceScope, CameraScope, TestFixtureBase
@@ -137,18 +155,7 @@ namespace cameratest
         // test may destroy it itself.
         Camera* NewCamera(const char* name, float depth = 0.0F)
         {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
-            m_GameObjects.push_back(gameObject->GetInstanceID());
-            gameObject->SetName(name);
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            Camera* camera = static_cast<Camera*>(AddComponent(*gameObject, Camera::kClassID, nullptr, &error));
-            if (camera == nullptr)
-                return nullptr;
-            camera->SetDepth(depth);
-            if (!gameObject->IsActive())
-                gameObject->Activate();
-            return camera;
+            return NewActiveCamera(*this, name, depth, m_GameObjects);
         }
 
         Transform& TransformOf(Camera& camera)

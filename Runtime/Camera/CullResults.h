@@ -104,6 +104,10 @@ struct CullingParameters
     alignas(16) math::_float4 optimizedCullingPlanes[kMaxOptimizedCullingPlanes];
     int optimizedCullingPlaneCount = 0;
     Matrix4x4f worldToClipMatrix = Matrix4x4f::identity;
+    // The culling camera's own view and projection: a stereo camera draws
+    // its shadow maps from them, not from one eye's.
+    Matrix4x4f worldToCameraMatrix = Matrix4x4f::identity;
+    Matrix4x4f projectionMatrix = Matrix4x4f::identity;
     Vector3f position = Vector3f::zero;
     // How far portal queries look; cameras leave it 0.
     float umbraPortalDistance = 0.0f;

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -412,6 +413,44 @@ SUITE(ImageFiltersTests)
             reports += line.text.find("can't use image filters (npot-RT are not supported or RT are disabled completely)") !=
                        std::string::npos;
         CHECK(reports <= 1u);
+    }
+
+    TEST_FIXTURE(ImageFilterFixture, RenderImageFilters_ComposingOnTheScreen_GrabsItIntoTheFirstFiltersSource)
+    {
+        struct Case
+        {
+            int clearFlags;
+            bool opaqueFilter;
+            bool opaqueStage;
+            bool grabs;
+        };
+        const Case cases[] = {
+            // Depth-only cameras compose on the screen.
+            {Camera::kDepthOnly, true, true, true},
+            // The opaque stage reads the screen only for an opaque filter.
+            {Camera::kDepthOnly, false, true, false},
+            {Camera::kDepthOnly, false, false, true},
+        };
+        Object* behaviour = AddBehaviour("A");
+        for (const Case& c : cases)
+        {
+            camera->RemoveImageFilter(Filter(behaviour, false, true));
+            camera->RemoveImageFilter(Filter(behaviour));
+            camera->AddImageFilter(Filter(behaviour, false, c.opaqueFilter));
+            camera->SetClearFlags(c.clearFlags);
+            Chain().Prepare(false, false, 1);
+            RenderTexture* source = c.opaqueStage ? Chain().GetTargetBeforeOpaque() : Chain().GetTargetAfterOpaque(false, true);
+            device.grabs.clear();
+            RenderImageFilters(*camera->GetRenderLoop(), nullptr, c.opaqueStage);
+            CHECK_EQUAL(c.grabs ? 1u : 0u, device.grabs.size());
+            if (!c.grabs || device.grabs.size() != 1 || source == nullptr)
+                continue;
+            const RectInt rect = RectfToRectInt(camera->GetCameraRect());
+            CHECK(device.grabs[0].color.object == source->GetColorSurfaceHandle().object);
+            CHECK_EQUAL(std::min(rect.width, source->GetWidth()), device.grabs[0].width);
+            CHECK_EQUAL(std::min(rect.height, source->GetHeight()), device.grabs[0].height);
+        }
+        RenderTexture::SetActiveBackBuffer();
     }
 
     TEST_FIXTURE(ImageFilterFixture, TemporaryBuffers_SlotOneIsTheActiveTarget_CleanupGivesTheRestBack)

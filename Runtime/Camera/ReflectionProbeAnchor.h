@@ -1,7 +1,8 @@
 #pragma once
-// The reflection probe a renderer's probe anchor names. Reflection probes do
-// not exist yet: the lookup re-centres the sampling bounds on the anchor and
-// finds no probe.
+// The reflection probe a renderer's probe anchor names, looked up when the
+// renderer is queued as a render node. The probes live above the render
+// nodes: their manager installs the lookup at start-up. Without it the
+// sampling bounds move to the anchor and no probe is found.
 #include "Runtime/Geometry/AABB.h"
 #include <cstdint>
 
@@ -15,3 +16,7 @@ struct ProbeAnchorResult
 
 // anchor may be null (bounds left as they are).
 ProbeAnchorResult FindProbeFromAnchor(Transform* anchor, AABB& bounds);
+
+typedef ProbeAnchorResult (*ProbeAnchorLookup)(Transform& anchor, AABB& bounds);
+// Null restores the stand-in; returns the lookup it replaces.
+ProbeAnchorLookup SetProbeAnchorLookup(ProbeAnchorLookup lookup);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
@@ -74,29 +75,6 @@ namespace
         return !target.IsNull() && static_cast<RenderTexture*>(target) != nullptr;
     }
 
-    // Brackets one camera entry with the profiler marker and the device's
-    // profile event; both close for skipped cameras too.
-    class CameraRenderEvent
-    {
-    public:
-        explicit CameraRenderEvent(Camera* camera) : m_Device(GetGfxDevice())
-        {
-            profiler_begin_object(&gCameraRenderMarker, camera);
-            if (m_Device != nullptr)
-                m_Device->BeginProfileEvent(gCameraRenderMarker.name);
-        }
-        ~CameraRenderEvent()
-        {
-            if (m_Device != nullptr)
-                m_Device->EndProfileEvent();
-            profiler_end();
-        }
-        CameraRenderEvent(const CameraRenderEvent&) = delete;
-        CameraRenderEvent& operator=(const CameraRenderEvent&) = delete;
-
-    private:
-        GfxDevice* m_Device;
-    };
 
     void SyncCullingJobs(CullResults& results)
     {
@@ -257,7 +235,7 @@ void RenderManager::AddRemoveCamerasDelayed()
 void RenderManager::RenderOneOffscreenCamera(PPtr<Camera> entry)
 {
     Camera* camera = entry;
-    CameraRenderEvent event(camera);
+    RenderLoopProfileScope event(gCameraRenderMarker, camera);
     m_CurrentCamera = camera;
     CullResults results;
     CullAndRender(entry, results);
@@ -280,7 +258,7 @@ void RenderManager::RenderOffscreenCameras()
 void RenderManager::RenderOneOnscreenCamera(PPtr<Camera> entry, int display)
 {
     Camera* camera = entry;
-    CameraRenderEvent event(camera);
+    RenderLoopProfileScope event(gCameraRenderMarker, camera);
     if (camera == nullptr || camera->GetTargetDisplay() != display || !IsCameraDisplayActive(display))
         return;
     const CameraRenderingHooks& hooks = GetCameraRenderingHooks();

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GI/AmbientProbeBaker.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CubemapTexture.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -23,6 +25,8 @@
 
 namespace
 {
+    ProfilerInformation gCalculateAmbientProbeFromSkybox("RenderSettings.CalculateAmbientProbeFromSkybox", kGroupOther);
+
     // Fields the settings view shows in its simple form.
     const TransferMetaFlags kSimpleViewFlag = TransferMetaFlags(0x800);
 
@@ -223,6 +227,20 @@ void RenderSettings::UpdateGlobalState()
         light.SetupFlare();
     });
     PushDefaultReflection();
+}
+
+void RenderSettings::CalculateAmbientProbeFromSkybox()
+{
+    PROFILER_AUTO_OBJECT(gCalculateAmbientProbeFromSkybox, this);
+    Norvo::Material* skybox = m_AmbientMode == kAmbientSkybox ? GetSkyboxMaterial() : nullptr;
+    if (skybox == nullptr)
+    {
+        UpdateFinalAmbientProbe();
+        return;
+    }
+    SphericalHarmonicsL2 probe;
+    AmbientProbeBaker::BakeAmbientProbe(skybox, probe, m_AmbientIntensity);
+    SetAmbientProbe(probe);
 }
 
 void RenderSettings::UpdateFinalAmbientProbe()

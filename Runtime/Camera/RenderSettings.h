@@ -72,6 +72,9 @@ public:
 
     void UpdateGlobalState();
     void UpdateFinalAmbientProbe();
+    // Re-bakes the ambient probe from the skybox material when the ambient
+    // comes from the sky; a failed bake stores the zero probe.
+    void CalculateAmbientProbeFromSkybox();
     void ApplyFogParams();
     void ApplyHaloTexture();
     void ApplyLightChanges(LightsUpdateType type);

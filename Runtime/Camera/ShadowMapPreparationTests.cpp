@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/Testing/ShadowCasterSceneForTests.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -26,11 +27,7 @@ namespace
         {
             GetGraphicsCaps().graphicsMemorySize = 1024.0f;
             camera = NewCamera("Main");
-            results.shadowCullData = NORVO_NEW(ShadowCullData, kMemTempAlloc)();
-            SetupShadowCullData(*camera, camera->GetPosition(), nullptr, -1, &results.sceneCullParameters,
-                                *results.shadowCullData);
-            results.shadowCullData->viewWidth = 640.0f;
-            results.shadowCullData->viewHeight = 480.0f;
+            shadowtest::SetUpShadowCullData(*camera, results);
             lightData = new SharedLightData();
             lightData->m_Type = kLightDirectional;
             lightData->m_Shadows.m_Type = 1;
@@ -50,31 +47,7 @@ namespace
             lightData->Release();
         }
 
-        // One node in the dynamic list that holds a caster without any
-        // shadow caster pass (it has no material).
-        void AddCasterWithoutCasterPass()
-        {
-            node.renderer = &renderer;
-            bounds = AABB(Vector3f(0, 0, -5), Vector3f(1, 1, 1));
-            results.sceneCullParameters.renderers[kDynamicRenderers].nodes = &node;
-            results.sceneCullParameters.renderers[kDynamicRenderers].bounds = &bounds;
-            results.sceneCullParameters.renderers[kDynamicRenderers].count = 1;
-            results.shadowCullData->sceneCullParameters = &results.sceneCullParameters;
-            IndexList& list = shadowed.visibleShadowCasters[kDynamicRenderers];
-            list[0] = 0;
-            list.size = 1;
-        }
-
-        class NoMaterialRenderer : public BaseRenderer
-        {
-        public:
-            NoMaterialRenderer() : BaseRenderer(kRendererMesh) {}
-            void Render(int, const ChannelAssigns&) override {}
-            int GetLayer() const override { return 0; }
-            int GetMaterialCount() const override { return 0; }
-            PPtr<Norvo::Material> GetMaterial(int) const override { return PPtr<Norvo::Material>(); }
-            void UpdateTransformInfo() override {}
-        };
+        void AddCasterWithoutCasterPass() { caster.AddTo(results, shadowed); }
 
         Camera* camera = nullptr;
         CullResults results;
@@ -82,9 +55,7 @@ namespace
         ActiveLight light;
         ShadowedLight shadowed;
         MinMaxAABB receivers;
-        NoMaterialRenderer renderer;
-        SceneNode node;
-        AABB bounds;
+        shadowtest::CasterWithoutCasterPass caster;
     };
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/PassSetupHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
 #include "Runtime/Camera/ShadowCasterSort.h"
 #include "Runtime/Camera/ShadowMapPreparation.h"
@@ -65,22 +66,6 @@ namespace
     void ClearShadowTarget(GfxDevice& device)
     {
         device.Clear(kGfxClearAll, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
-    }
-
-    bool SameLODFadeBucket(float a, float b)
-    {
-        if ((a < 0.0f) != (b < 0.0f))
-            return false;
-        if (a < 0.0f)
-            return std::fabs(a - b) <= 0.000001f;
-        return int(16.0f * a) == int(16.0f * b);
-    }
-
-    void AddKeywords(ShaderKeywordSet& target, const ShaderKeywordSet& source)
-    {
-        for (int word = 0; word < ShaderKeywordSet::kWordCount; ++word)
-            for (uint32_t bits = source.GetWord(word); bits != 0; bits &= bits - 1)
-                target.Enable(word * 32 + std::countr_zero(bits));
     }
 
     bool IsParticleLikeRenderer(int type)
@@ -190,14 +175,14 @@ namespace
             gCollectMaterial = Norvo::Material::CreateMaterial(*shader, 61);
         return gCollectMaterial;
     }
+}
 
-    Prismal::FastPropertyName ShadowMapTextureName()
-    {
-        static Prismal::FastPropertyName name;
-        if (!name.IsValid())
-            name.Init("_ShadowMapTexture");
-        return name;
-    }
+Prismal::FastPropertyName ShadowMapTextureName()
+{
+    static Prismal::FastPropertyName name;
+    if (!name.IsValid())
+        name.Init("_ShadowMapTexture");
+    return name;
 }
 
 void SetShadowsKeywords(ShaderPassContext& context, int lightType, int shadowType, bool screenSpace, bool allowSoft)

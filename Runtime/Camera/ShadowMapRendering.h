@@ -22,6 +22,9 @@ enum ShadowKeyword
     kKeywordShadowsSingleCascade = 12
 };
 
+// "_ShadowMapTexture": the map the collection and lit passes sample.
+Prismal::FastPropertyName ShadowMapTextureName();
+
 void SetShadowsKeywords(ShaderPassContext& context, int lightType, int shadowType, bool screenSpace, bool allowSoft);
 void SetNoShadowsKeywords(ShaderPassContext& context);
 

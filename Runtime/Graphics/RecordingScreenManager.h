@@ -39,6 +39,7 @@ public:
     void SetShowCursor(bool show) override { shownRequests.push_back(show); }
     int GetLockCursor() const override { return lockMode; }
     void SetLockCursor(int mode) override { lockRequests.push_back(mode); }
+    bool IsStereoscopic() const override { return stereoscopic; }
 
     int width = 1280;
     int height = 800;
@@ -47,6 +48,7 @@ public:
     bool switchSucceeds = true;
     bool showCursor = true;
     int lockMode = 0;
+    bool stereoscopic = false;
     std::vector<Switch> switches;
     std::vector<bool> shownRequests;
     std::vector<int> lockRequests;

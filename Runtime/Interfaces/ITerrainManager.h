@@ -1,7 +1,9 @@
 #pragma once
 // The interface through which the engine core reaches the terrain module.
 // Null while the module is absent; callers skip it then.
+class AABB;
 class AwakeFromLoadQueue;
+namespace Norvo { class Component; }
 class Camera;
 struct RemapLightmapIndex;
 struct CullResults;
@@ -26,6 +28,13 @@ public:
     virtual void OffsetLightmapIndices(const RemapLightmapIndex& baked, const RemapLightmapIndex& realtime)
     {
         (void)baked, (void)realtime;
+    }
+    // The world box of a terrain component; false when the module cannot
+    // tell (the caller then keeps its own bounds).
+    virtual bool GetWorldAABB(const Norvo::Component& terrain, AABB& bounds)
+    {
+        (void)terrain, (void)bounds;
+        return false;
     }
 };
 

@@ -29,7 +29,6 @@
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
-    X(Skybox, 45, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
     X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
     X(Rigidbody, 54, 2, Norvo::Component, kClassSealed) \
@@ -108,7 +107,6 @@
     X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(ReflectionProbe, 215, 8, PlaceholderBehaviour, kClassSealed) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(CanvasRenderer, 222, 2, Norvo::Component, kClassSealed) \

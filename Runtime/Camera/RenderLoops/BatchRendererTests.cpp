@@ -2,6 +2,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Testing/LoggingRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
@@ -14,31 +15,6 @@
 namespace
 {
     std::vector<std::string> gDraws;
-
-    // Logs how it is asked to draw.
-    class LoggingRenderer : public BaseRenderer
-    {
-    public:
-        LoggingRenderer(const char* name, bool batching, RendererType type = kRendererMesh)
-            : BaseRenderer(type), m_Name(name), m_Batching(batching)
-        {
-        }
-        void Render(int subset, const ChannelAssigns&) override { gDraws.push_back(m_Name + ".Render(" + std::to_string(subset) + ")"); }
-        void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns&) override
-        {
-            gDraws.push_back(m_Name + ".RenderMultiple(" + std::to_string(data.instanceCount) + ", " +
-                             (data.allowDynamicBatching ? "dynamic" : "static") + ")");
-        }
-        bool AllowsBatching() const override { return m_Batching; }
-        int GetLayer() const override { return 0; }
-        int GetMaterialCount() const override { return 0; }
-        PPtr<Norvo::Material> GetMaterial(int) const override { return PPtr<Norvo::Material>(); }
-        void UpdateTransformInfo() override {}
-
-    private:
-        std::string m_Name;
-        bool m_Batching;
-    };
 
     void NodeDraw(const RenderNodeQueue&, uint32_t node, const ChannelAssigns&, int subMesh)
     {
@@ -117,9 +93,9 @@ SUITE(RenderLoopBatchRendererTests)
 {
     TEST_FIXTURE(BatchFixture, Renderers_OneIsRendered_SeveralGoToRenderMultiple_ANonBatchableOneFlushesFirst)
     {
-        LoggingRenderer a("a", true);
-        LoggingRenderer b("b", true);
-        LoggingRenderer c("c", false);
+        LoggingRenderer a(gDraws, "a", true);
+        LoggingRenderer b(gDraws, "b", true);
+        LoggingRenderer c(gDraws, "c", false);
         BatchRenderer batch(stats);
         batch.Add(a, Transform(0), 0, &positions);
         batch.Flush();
@@ -137,8 +113,8 @@ SUITE(RenderLoopBatchRendererTests)
 
     TEST_FIXTURE(BatchFixture, Batches_SplitOnChannelsAndRendererType_AndNeedPositions)
     {
-        LoggingRenderer mesh("mesh", true);
-        LoggingRenderer sprite("sprite", true, kRendererSprite);
+        LoggingRenderer mesh(gDraws, "mesh", true);
+        LoggingRenderer sprite(gDraws, "sprite", true, kRendererSprite);
         BatchRenderer batch(stats);
         batch.Add(mesh, Transform(0), 0, &positions);
         batch.Add(mesh, Transform(0), 0, &positions);
@@ -153,7 +129,7 @@ SUITE(RenderLoopBatchRendererTests)
 
     TEST_FIXTURE(BatchFixture, DynamicBatchingOff_StillRenderMultipleButNotDynamic)
     {
-        LoggingRenderer a("a", true);
+        LoggingRenderer a(gDraws, "a", true);
         BatchRenderer batch(stats);
         {
             DynamicBatchingSetting off(false);
@@ -172,8 +148,8 @@ SUITE(RenderLoopBatchRendererTests)
 
     TEST_FIXTURE(BatchFixture, Nodes_UseTheirCallbacks_OrTheRendererWithout)
     {
-        LoggingRenderer a("a", true);
-        LoggingRenderer plain("plain", false);
+        LoggingRenderer a(gDraws, "a", true);
+        LoggingRenderer plain(gDraws, "plain", false);
         const unsigned first = AddNode(a, true, true);
         const unsigned second = AddNode(a, true, true);
         const unsigned bare = AddNode(plain, false, false);
@@ -196,7 +172,7 @@ SUITE(RenderLoopBatchRendererTests)
 
     TEST_FIXTURE(BatchFixture, RenderSingle_LeavesThePendingBatch_RecordedValuesAreFlushedFirst)
     {
-        LoggingRenderer a("a", true);
+        LoggingRenderer a(gDraws, "a", true);
         BatchRenderer batch(stats);
         batch.Add(a, Transform(0), 0, &positions);
         batch.Add(a, Transform(0), 1, &positions);

@@ -151,13 +151,14 @@ SUITE(DeferredLightingTests)
             }
             CleanupAfterRenderLoop(loop);
         }
+        manager.SetCurrentCamera(nullptr);
     }
 
     TEST_FIXTURE(CookieFixture, AssignCookieToMaterial_LiveCookieBound_DeadOneFallsBackToTheDefault)
     {
         Norvo::Material* material = MakeMaterial(*Make(shadertest::ShaderText(
             "Light", "Properties { _LightTexture0 (\"L\", 2D) = \"white\" {} } SubShader { " + shadertest::PassWith("") + " }")));
-        // Destroyed by the test itself, to leave the reference dangling.
+        // Destroyed by the test itself, to leave the light a dead reference.
         Texture2D* cookie = NewTestObject<Texture2D>(false);
         cookie->InitTexture(4, 4, kTexFormatRGBA32, 0);
         SharedLightData* light = new SharedLightData();

@@ -3,6 +3,7 @@
 // object's sub-shader and passes, splits its lights, decides which lights
 // need shadow maps, sorts the pass records (on jobs) and draws them through
 // the batch renderer, setting only the state that changed.
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -16,7 +17,7 @@ struct JobFence;
 struct ShaderPassContext;
 struct ShadowCachingData;
 struct ShadowMapJobHeader;
-struct SharedLightData;
+class SharedLightData;
 namespace Prismal { class Pass; }
 
 // One pass to draw. The pass index has a field of its own so sub-shaders
@@ -60,6 +61,21 @@ struct ForwardShadowMap
 
 typedef dynamic_array<ForwardShadowMap> ForwardShadowMapList;
 
+// What preparing one list needs of the quality level, the camera and the
+// device; the light parameters' flags carry only the probe bits.
+struct ForwardPrepareSettings
+{
+    // Every object takes its vertex-lit sub-shader; no pixel lights, no shadows.
+    bool vertexLitPath = false;
+    bool canDoShadows = false;
+    float shadowDistance = 0.0F;
+    bool useRGBMPasses = false;
+    uint8_t renderOptions = 0;
+    FindForwardLightsParams lightParams = {};
+};
+
+ForwardPrepareSettings CalculateForwardPrepareSettings(const RenderLoopContext& context, bool opaque);
+
 class ForwardShaderRenderLoop
 {
 public:
@@ -68,6 +84,12 @@ public:
           m_PassData(kMemTempAlloc), m_AdditionalShadowMaps(kMemTempAlloc)
     {
     }
+
+    // Chooses each object's sub-shader and passes, appends its light block
+    // and pass records and gathers the lights that need shadow maps. Returns
+    // the main shadow light, or null. The per-object light lists must be
+    // complete.
+    const ActiveLight* PrepareObjects(const ActiveLights& activeLights, const ForwardPrepareSettings& settings);
 
     // The drawing phase: shadow maps, then every pass record in sorted order.
     void PerformRendering(JobFence& sortFence, const ActiveLight* mainShadowLight, const ShadowCullData& shadowCullData,
@@ -85,6 +107,12 @@ public:
     // Drops this call's reference to every shadow job header.
     void CleanupShadowJobHeaders();
 
+    // The main entry or an additional entry of the light that has a map.
+    const ForwardShadowMap* FindShadowMapWithTexture(const ActiveLight& light) const;
+    // Shadow constants and keywords of a base pass whose main light has a map.
+    void SetMainLightShadows(const ActiveLight& mainLight, const ActiveLight* mainShadowLight, bool softShadows,
+                             ShaderPassContext& passContext);
+
     RenderLoopContext* m_Context;
     RenderObjectDataContainer* m_Objects;
     // Per object, the byte offset of its light block in m_LightBlocks.
@@ -92,6 +120,8 @@ public:
     dynamic_array<uint8_t> m_LightBlocks;
     dynamic_array<RenderPassData> m_PassData;
     ForwardShadowMap m_MainShadowMap;
+    // Not added to after PrepareShadowMaps: the jobs point at the entries'
+    // receiver bounds.
     ForwardShadowMapList m_AdditionalShadowMaps;
     float m_ShadowFadeA = 0.0F;
     float m_ShadowFadeB = 0.0F;

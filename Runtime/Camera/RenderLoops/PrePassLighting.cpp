@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Camera/ShadowMapPreparation.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -286,7 +287,7 @@ namespace
     {
         const ActiveLight& light = *lighting.activeLight;
         const SharedLightData& data = *light.lightData;
-        PrePassProfileScope profile(gLight, Object::IDToPointer(data.m_Owner), &device);
+        RenderLoopProfileScope profile(gLight, Object::IDToPointer(data.m_Owner));
         const PrePassLightStencil mode = GetPrePassLightStencil(light.bakedState);
 
         if (state.lightBuffer == nullptr)
@@ -366,7 +367,7 @@ void PrePassRenderLoop::RenderLighting(ActiveLightingContext& lights, RenderText
     GfxDevice& device = *GetGfxDevice();
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
-    PrePassProfileScope profile(gLighting, &camera, &device);
+    RenderLoopProfileScope profile(gLighting, &camera);
     const int shadowQuality = CurrentShadowQuality();
     if (GetLightMaterial() == nullptr)
         return;

@@ -11,7 +11,9 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/Camera/RenderLoops/PassSetupHelpers.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererProbeSampling.h"
@@ -61,19 +63,6 @@ namespace
         Prismal::FastPropertyName name;
         name.Init(text);
         return name;
-    }
-
-    // Whether two LOD fades may share one pass set-up: the same sign class,
-    // then the same sixteenth for cross-fades, or equal percentages.
-    bool SameLODFadeBucket(float a, float b)
-    {
-        const int classA = a < 0.0F ? -1 : (a > 0.0F ? 1 : 0);
-        const int classB = b < 0.0F ? -1 : (b > 0.0F ? 1 : 0);
-        if (classA != classB)
-            return false;
-        if (classA < 0)
-            return std::fabs(a - b) <= 0.000001F;
-        return int(std::floor(16.0F * a)) == int(std::floor(16.0F * b));
     }
 
     // Consecutive objects with equal keys share their pass set-up.
@@ -197,19 +186,6 @@ namespace
     }
 }
 
-PrePassProfileScope::PrePassProfileScope(ProfilerInformation& information, const Object* object, GfxDevice* device)
-    : m_Sample(&information, object), m_Device(device)
-{
-    if (m_Device != nullptr)
-        m_Device->BeginProfileEvent(information.name);
-}
-
-PrePassProfileScope::~PrePassProfileScope()
-{
-    if (m_Device != nullptr)
-        m_Device->EndProfileEvent();
-}
-
 void ActivateOverTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options)
 {
     RenderSurfaceHandle colorSurface = color->GetColorSurfaceHandle();
@@ -279,7 +255,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     GfxDevice& device = *GetGfxDevice();
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
-    PrePassProfileScope profile(gGeometryPass, &camera, &device);
+    RenderLoopProfileScope profile(gGeometryPass, &camera);
 
     const float shadowDistance =
         m_Context->m_ShadowCullData != nullptr ? m_Context->m_ShadowCullData->shadowDistance : camera.CalculateShadowDistance();
@@ -372,7 +348,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     GfxDevice& device = *GetGfxDevice();
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
-    PrePassProfileScope profile(gFinalPass, &camera, &device);
+    RenderLoopProfileScope profile(gFinalPass, &camera);
 
     device.SetBackfaceMode(false);
     RenderTexture::SetActive(target, 0, -1, 0);
@@ -535,7 +511,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
                                    lights.lights[0].lightData->m_Shadows.m_Type != 0;
     if (caps.supportsNativeDepthTexture && (shadowedMainLight || (depthMode & kDepthTextureModeDepth) != 0))
     {
-        PrePassProfileScope profile(gForwardObjectsToDepth, &camera, &device);
+        RenderLoopProfileScope profile(gForwardObjectsToDepth, &camera);
         const int width = target != nullptr ? target->GetWidth() : 0;
         const int height = target != nullptr ? target->GetHeight() : 0;
         RenderForwardObjectsIntoDepth(context, target, &leftovers, colorSurface, depthSurface, width, height,
@@ -567,7 +543,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
 
     if ((depthMode & kDepthTextureModeDepthNormals) != 0)
     {
-        PrePassProfileScope profile(gCombineDepthNormals, &camera, &device);
+        RenderLoopProfileScope profile(gCombineDepthNormals, &camera);
         depthNormalsTexture = CombineDepthNormalsTexture(context, leftovers);
         RenderTexture::SetActive(target, 0, -1, 0);
     }

@@ -7,7 +7,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Profiler/Profiler.h"
 
 class GfxDevice;
 class MinMaxAABB;
@@ -38,20 +37,6 @@ int GetPrePassShadowType(int shadowQuality, int lightShadowType);
 // The object's lit colour in the final pass comes from the light buffer;
 // without any light drawn this is what the buffer holds.
 ColorRGBAf GetLightBufferClearColor(bool hdr);
-
-// A profiler sample mirrored by a device event.
-class PrePassProfileScope
-{
-public:
-    PrePassProfileScope(ProfilerInformation& information, const Object* object, GfxDevice* device);
-    ~PrePassProfileScope();
-    PrePassProfileScope(const PrePassProfileScope&) = delete;
-    PrePassProfileScope& operator=(const PrePassProfileScope&) = delete;
-
-private:
-    ProfilerAutoObject m_Sample;
-    GfxDevice* m_Device;
-};
 
 class PrePassRenderLoop
 {

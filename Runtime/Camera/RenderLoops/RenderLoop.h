@@ -88,6 +88,14 @@ struct RenderObjectData
 
 typedef dynamic_array<RenderObjectData> RenderObjectDataContainer;
 
+// Camera-space z of a point (negative in front of the camera): row 2 of the
+// column-major world-to-camera matrix.
+inline float ViewSpaceZ(const Matrix4x4f& worldToCamera, const Vector3f& point)
+{
+    const float* m = worldToCamera.m_Data;
+    return m[2] * point.x + m[6] * point.y + m[10] * point.z + m[14];
+}
+
 struct RenderLoop
 {
     explicit RenderLoop(Camera& owner);

@@ -50,6 +50,24 @@ namespace shadertest
         return "Shader \"" + name + "\" { " + body + " }";
     }
 
+    // Reads the stored form of a shader asset with the text and program
+    // entries into the shader, then awakens it as a load does (or leaves it
+    // waiting for its parse).
+    inline void ReadShaderAsset(Shader& shader, const std::string& text, const std::vector<std::vector<uint8_t> >& entries,
+                                bool awaken = true)
+    {
+        ShaderAssetBuilder builder;
+        builder.script = text;
+        builder.entries = entries;
+        const std::vector<uint8_t> bytes = builder.Build();
+        dynamic_array<uint8_t> stored(kMemTempAlloc);
+        stored.assign(bytes.data(), bytes.data() + bytes.size());
+        ReadObjectFromVector(&shader, stored, kNoTransferInstructionFlags);
+        shader.AwakeFromLoadThreaded();
+        if (awaken)
+            shader.AwakeFromLoad(kAwakeLoadedFromFile);
+    }
+
     struct ShaderAssetFixture : TestFixtureBase
     {
         explicit ShaderAssetFixture(GfxDeviceRenderer renderer = kGfxRendererNull)
@@ -98,16 +116,7 @@ namespace shadertest
                      const std::vector<std::vector<uint8_t> >& entries = ProgramEntries())
         {
             Shader* shader = MakeEmpty();
-            ShaderAssetBuilder builder;
-            builder.script = text;
-            builder.entries = entries;
-            const std::vector<uint8_t> bytes = builder.Build();
-            dynamic_array<uint8_t> stored(kMemTempAlloc);
-            stored.assign(bytes.data(), bytes.data() + bytes.size());
-            ReadObjectFromVector(shader, stored, kNoTransferInstructionFlags);
-            shader->AwakeFromLoadThreaded();
-            if (awaken)
-                shader->AwakeFromLoad(kAwakeLoadedFromFile);
+            ReadShaderAsset(*shader, text, entries, awaken);
             return shader;
         }
 

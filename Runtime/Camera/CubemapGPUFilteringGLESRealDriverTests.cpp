@@ -1,0 +1,281 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/CubemapGPUFiltering.h"
+#include "Runtime/Camera/ProbeRenderer.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/Material/MaterialTestFixture.h"
+#include <string>
+
+// The cube filters on the core device over the software renderer, with our
+// own hidden shaders, read back face by face and level by level.
+namespace
+{
+    // Every filter draws a quad whose texture coordinates are cube directions.
+    const std::string kVertexStage =
+        "#version 150\n"
+        "#ifdef VERTEX\n"
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "in vec4 in_POSITION0;\n"
+        "in vec3 in_TEXCOORD0;\n"
+        "out vec3 direction;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0; }\n"
+        "#endif\n";
+
+    // Fragment stages.
+    const char* const kBlendGLSL =
+        "#ifdef FRAGMENT\n"
+        "uniform samplerCube _TexA;\n"
+        "uniform samplerCube _TexB;\n"
+        "uniform float _value;\n"
+        "uniform float _Level;\n"
+        "in vec3 direction;\n"
+        "out vec4 fragColor;\n"
+        "void main() {\n"
+        "  fragColor = mix(textureLod(_TexB, direction, _Level), textureLod(_TexA, direction, _Level), _value);\n"
+        "}\n"
+        "#endif\n";
+
+    const char* const kCopyGLSL =
+        "#ifdef FRAGMENT\n"
+        "uniform samplerCube _MainTex;\n"
+        "uniform float _Level;\n"
+        "in vec3 direction;\n"
+        "out vec4 fragColor;\n"
+        "void main() { fragColor = textureLod(_MainTex, direction, _Level); }\n"
+        "#endif\n";
+
+    // A 7x7 Gaussian over the tangent plane, `_Radius` taps each side
+    // spread over `_Radius` destination texels.
+    const char* const kBlurGLSL =
+        "#ifdef FRAGMENT\n"
+        "uniform samplerCube _MainTex;\n"
+        "uniform float _Level;\n"
+        "uniform float _Texel;\n"
+        "uniform float _Scale;\n"
+        "uniform float _Radius;\n"
+        "in vec3 direction;\n"
+        "out vec4 fragColor;\n"
+        "void main() {\n"
+        "  vec3 n = normalize(direction);\n"
+        "  vec3 up = abs(n.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);\n"
+        "  vec3 t = normalize(cross(up, n));\n"
+        "  vec3 b = cross(n, t);\n"
+        "  vec4 sum = vec4(0.0);\n"
+        "  float total = 0.0;\n"
+        "  for (int i = -3; i <= 3; ++i) {\n"
+        "    for (int j = -3; j <= 3; ++j) {\n"
+        "      vec2 o = vec2(float(i), float(j)) / 3.0;\n"
+        "      float w = exp(-2.0 * dot(o, o));\n"
+        "      vec3 d = n + (t * o.x + b * o.y) * _Texel * _Scale * _Radius;\n"
+        "      sum += w * textureLod(_MainTex, d, _Level);\n"
+        "      total += w;\n"
+        "    }\n"
+        "  }\n"
+        "  fragColor = sum / total;\n"
+        "}\n"
+        "#endif\n";
+
+    std::vector<uint8_t> ProgramEntry(const char* fragmentStage)
+    {
+        GpuProgramEntryBuilder program;
+        program.programType = kShaderGpuProgramGLCore32;
+        program.code = kVertexStage + fragmentStage;
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
+                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+        return program.Build();
+    }
+
+    std::string SingleProgramShader(const char* name)
+    {
+        return std::string("Shader \"") + name +
+               "\" { Properties { _TexA (\"A\", Cube) = \"\" {} _TexB (\"B\", Cube) = \"\" {} "
+               "_MainTex (\"M\", Cube) = \"\" {} _value (\"V\", Float) = 1 } SubShader { Pass { ZTest Always Cull Off ZWrite Off "
+               "Program \"vp\" { SubProgram { GpuProgramIndex 0 } } "
+               "Program \"fp\" { SubProgram { GpuProgramIndex 0 } } } } Fallback Off }";
+    }
+
+    struct CubeFilterGLFixture : GfxDeviceGLESFixture, TestFixtureBase
+    {
+        CubeFilterGLFixture()
+        {
+            if (!CreateOnRealDriver())
+                return;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            UseOffscreenDefaultFramebuffer(16);
+            RegisterGlslGpuProgramMakerGLES();
+            RegisterGlslGpuProgramMakerGLES();
+            const std::pair<const char*, const char*> shaders[] = {
+                {"Hidden/CubeBlend", kBlendGLSL}, {"Hidden/CubeCopy", kCopyGLSL}, {"Hidden/CubeBlur", kBlurGLSL}};
+            for (const auto& shader : shaders)
+                materials.Register(materials.Make(SingleProgramShader(shader.first), true, {ProgramEntry(shader.second)}),
+                                   shader.first);
+        }
+
+        ~CubeFilterGLFixture() override
+        {
+            if (device == nullptr)
+                return;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            RenderTexture::SetActiveBackBuffer();
+            CleanupCubemapGPUFilteringMaterials();
+            for (RenderTexture* texture : textures)
+                DestroySingleObject(texture);
+            materials.DestroyMaterials();
+            materials.DestroyShadersNow();
+            ReleaseOffscreenDefaultFramebuffer();
+            SetGpuProgramMaker(kGpuProgramFamilyGLES, nullptr);
+            Destroy();
+        }
+
+        RenderTexture* NewMippedCube(int size)
+        {
+            RenderTexture* texture = NewTestObject<RenderTexture>(false);
+            textures.push_back(texture);
+            texture->SetWidth(size);
+            texture->SetHeight(size);
+            texture->SetColorFormat(kRTFormatARGB32);
+            texture->SetDepthFormat(kDepthFormatNone);
+            texture->SetDimension(kTexDimCUBE);
+            texture->SetMipMap(true);
+            texture->SetGenerateMips(false);
+            texture->AwakeFromLoad(kAwakeDefault);
+            texture->Create();
+            texture->SetFilterMode(0);
+            return texture;
+        }
+
+        void Fill(RenderTexture& texture, int levels, ColorRGBAf (*color)(int face, int level))
+        {
+            for (int level = 0; level < levels; ++level)
+            {
+                for (int face = 0; face < 6; ++face)
+                {
+                    RenderTexture::SetActive(&texture, level, face, 0);
+                    device->Clear(kGfxClearColor, color(face, level), 1.0F, 0);
+                }
+            }
+        }
+
+        static ColorRGBAf OtherColorOf(int face, int level)
+        {
+            return ColorRGBAf(1.0F - float(level) / 4.0F, float(face) / 5.0F, 0.5F, 1.0F);
+        }
+
+        static void CheckColor(const ColorRGBAf& expected, const ColorRGBA32& read, int tolerance = 1)
+        {
+            CHECK_CLOSE(int(expected.r * 255.0F + 0.5F), int(read.r), tolerance);
+            CHECK_CLOSE(int(expected.g * 255.0F + 0.5F), int(read.g), tolerance);
+            CHECK_CLOSE(int(expected.b * 255.0F + 0.5F), int(read.b), tolerance);
+        }
+
+        static ColorRGBAf ColorOf(int face, int level)
+        {
+            return ColorRGBAf(float(face) / 5.0F, float(level) / 4.0F, 1.0F - float(face) / 5.0F, 1.0F);
+        }
+
+        // The colour at the centre of a face's level.
+        ColorRGBA32 ReadCentre(RenderTexture& texture, int level, int face)
+        {
+            RenderTexture::SetActive(&texture, level, face, 0);
+            const int size = std::max(1, texture.GetWidth() >> level);
+            Image image(size, size, kTexFormatRGBA32);
+            device->ReadbackImage(image, 0, 0, size, size, 0, 0);
+            const uint8_t* pixel = image.GetImageData() + (size / 2) * image.GetRowBytes() + (size / 2) * 4;
+            return ColorRGBA32(pixel[0], pixel[1], pixel[2], pixel[3]);
+        }
+
+        std::vector<RenderTexture*> textures;
+        materialtest::MaterialFixture materials;
+    };
+}
+
+SUITE(CubemapGPUFilteringGLESRealDriver)
+{
+    TEST_FIXTURE(CubeFilterGLFixture, Blend_CopiesEveryFaceOfEveryLevel_AndAValueBelowZeroActsAsZero)
+    {
+        CHECK(device != nullptr);
+        if (device == nullptr)
+            return;
+        ScopedIgnoreDriverAllocationsGL ignore;
+        RenderTexture* source = NewMippedCube(4);
+        RenderTexture* other = NewMippedCube(4);
+        RenderTexture* target = NewMippedCube(4);
+        Fill(*source, 3, &ColorOf);
+        Fill(*other, 3, &OtherColorOf);
+        struct Case
+        {
+            RenderTexture* b;
+            float value;
+            ColorRGBAf (*expected)(int face, int level);
+        };
+        for (const Case& c : {Case{source, 1.0F, &ColorOf}, Case{source, 7.0F, &ColorOf}, Case{other, -2.0F, &OtherColorOf}})
+        {
+            CHECK(CubemapGPUBlend(source, c.b, c.value, target));
+            for (int level = 0; level < 3; ++level)
+                for (int face = 0; face < 6; ++face)
+                    CheckColor(c.expected(face, level), ReadCentre(*target, level, face));
+        }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(CubeFilterGLFixture, Convolution_OfAUniformCube_KeepsItsColourOnEveryFaceAndLevel)
+    {
+        CHECK(device != nullptr);
+        if (device == nullptr)
+            return;
+        ScopedIgnoreDriverAllocationsGL ignore;
+        struct Case
+        {
+            int size;
+            bool sliced;
+        };
+        // Sliced: the manager's two filter jobs; otherwise one call.
+        for (const Case& c : {Case{2, true}, Case{8, true}, Case{8, false}})
+        {
+            RenderTexture* a = NewMippedCube(c.size);
+            RenderTexture* b = NewMippedCube(c.size);
+            int levels = 1;
+            while ((c.size >> levels) >= 1)
+                ++levels;
+            Fill(*a, levels, [](int, int level) {
+                return level == 0 ? ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F) : ColorRGBAf(1.0F, 0.0F, 0.0F, 1.0F);
+            });
+            ProbeRenderer renderer(a, b);
+            if (c.sliced)
+            {
+                renderer.Convolve(true, 63, 1, 1, false);
+                renderer.Convolve(true, 63, 2, ~0u, true);
+            }
+            else
+                renderer.Convolve();
+            for (int level = 0; level < levels; ++level)
+                for (int face = 0; face < 6; ++face)
+                    CheckColor(ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F), ReadCentre(*a, level, face), 2);
+        }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(CubeFilterGLFixture, OneFaceMask_FiltersThatFaceOnly)
+    {
+        CHECK(device != nullptr);
+        if (device == nullptr)
+            return;
+        ScopedIgnoreDriverAllocationsGL ignore;
+        RenderTexture* a = NewMippedCube(2);
+        RenderTexture* b = NewMippedCube(2);
+        Fill(*a, 2, [](int, int level) {
+            return level == 0 ? ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F) : ColorRGBAf(1.0F, 0.0F, 0.0F, 1.0F);
+        });
+        CubemapGPUConvolution(a, b, true, 1 << 3, 1, 1, false);
+        for (int face = 0; face < 6; ++face)
+        {
+            const ColorRGBAf expected = face == 3 ? ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F) : ColorRGBAf(1.0F, 0.0F, 0.0F, 1.0F);
+            CheckColor(expected, ReadCentre(*a, 1, face), 2);
+        }
+    }
+}

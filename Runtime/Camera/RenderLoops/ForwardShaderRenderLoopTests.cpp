@@ -1,0 +1,714 @@
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/Renderable.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderState.h"
+#include "Runtime/Camera/RenderLoops/RenderObjectSorter.h"
+#include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Camera/Testing/LoggingRenderer.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/MaterialTestFixture.h"
+#include <UnitTest++/UnitTest++.h>
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<std::string> gLog;
+
+    class LogRenderable : public Renderable
+    {
+    public:
+        explicit LogRenderable(const std::string& name) : m_Name(name) {}
+        void AddAsRenderNode(RenderNodeQueue&, int) override {}
+        void RenderRenderable(const CullResults&, ShaderPassContext&) override { gLog.push_back(m_Name); }
+
+    private:
+        std::string m_Name;
+    };
+
+    std::string Pass(const char* lightMode)
+    {
+        return shadertest::PassWith(lightMode != nullptr ? std::string("Tags { \"LightMode\" = \"") + lightMode + "\" }" : "");
+    }
+
+    // Each sub-shader: its passes' light modes (null for none).
+    std::string ShaderOf(const std::vector<std::vector<const char*> >& subShaders, const std::string& subShaderTags = "")
+    {
+        std::string body = materialtest::PropertiesBlock();
+        for (const std::vector<const char*>& passes : subShaders)
+        {
+            body += " SubShader { " + subShaderTags;
+            for (const char* lightMode : passes)
+                body += " " + Pass(lightMode);
+            body += " }";
+        }
+        return body;
+    }
+
+    // The lights of the active-light list, in order.
+    struct LightSetup
+    {
+        LightType type;
+        int renderMode;
+        bool shadows;
+    };
+
+    // Cameras and shaders on one recording device: the material fixture's
+    // device is current while the test runs.
+    struct ForwardLoopFixture : cameratest::CameraFixture
+    {
+        ForwardLoopFixture() : objects(kMemTempAlloc)
+        {
+            gLog.clear();
+            s_Device = &device;
+            results.visibleRecords.reserve(64);
+            camera = NewCamera("camera");
+            context.m_Camera = camera;
+            context.m_CullResults = &results;
+            context.m_ShadowCullData = &shadowCullData;
+            context.m_RenderQueueStart = 0;
+            context.m_RenderQueueEnd = kTransparentQueueStart;
+            results.sceneCullParameters.renderPath = kRenderPathForward;
+            shadowCullData.useSphereCulling = true;
+            shadowCullData.shadowCullRadius = 100.0F;
+            shadowCullData.shadowCullSquareRadius = 10000.0F;
+            settings.lightParams.pixelLightCount = 4;
+            settings.canDoShadows = true;
+            settings.shadowDistance = 100.0F;
+
+            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
+                gLog.push_back("event" + std::to_string(cameraEvent) + " in " + OpenProfileEvents());
+            };
+            SetCameraRenderingHooks(hooks);
+        }
+
+        static std::string OpenProfileEvents()
+        {
+            std::vector<std::string> open;
+            for (const std::string& line : s_Device->GetLines())
+            {
+                if (line.compare(0, 18, "BeginProfileEvent(") == 0)
+                    open.push_back(line.substr(19, line.find('"', 19) - 19));
+                else if (line.compare(0, 16, "EndProfileEvent(") == 0 && !open.empty())
+                    open.pop_back();
+            }
+            std::string text;
+            for (const std::string& name : open)
+                text += (text.empty() ? "" : " > ") + name;
+            return text;
+        }
+
+        Norvo::Material* Material(const std::string& shaderBody)
+        {
+            Shader* shader = shaders.Make(shadertest::ShaderText("Test" + std::to_string(shaders.shaders.size()), shaderBody));
+            return shaders.MakeMaterial(*shader);
+        }
+
+        LoggingRenderer& Renderer(const std::string& name)
+        {
+            renderers.push_back(std::make_unique<LoggingRenderer>(gLog, name));
+            return *renderers.back();
+        }
+
+        int AddObject(Norvo::Material& material, BaseRenderer& renderer, int queue = 2000)
+        {
+            VisibleNode node;
+            node.renderer = &renderer;
+            node.worldAABB = AABB(Vector3f(0.0F, 0.0F, -5.0F), Vector3f(1.0F, 1.0F, 1.0F));
+            node.localAABB = AABB(Vector3f::zero, Vector3f(1.0F, 1.0F, 1.0F));
+            results.visibleRecords.push_back(node);
+            RenderObjectData object = {};
+            object.material = &material;
+            object.queueIndex = int16_t(queue);
+            object.subShaderIndex = kSubShaderNotChosen;
+            object.lightmapIndices = 0xFFFFFFFFu;
+            object.distance = -25.0F;
+            object.distanceAlongView = 5.0F;
+            object.visibleNode = &results.visibleRecords.back();
+            object.shader = material.GetShader();
+            object.layeringKey = 0x80008000u;
+            objects.push_back(object);
+            return int(objects.size()) - 1;
+        }
+
+        void AddLights(const std::vector<LightSetup>& setups)
+        {
+            for (const LightSetup& setup : setups)
+            {
+                SharedLightData* data = new SharedLightData();
+                data->m_Type = setup.type;
+                data->m_Range = 10.0F;
+                data->m_Intensity = 1.0F;
+                data->m_Color = ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F);
+                data->m_RenderMode = setup.renderMode;
+                data->m_Shadows.m_Type = setup.shadows ? 1 : 0;
+                data->Precalc();
+                ActiveLight light;
+                light.lightData = data;
+                light.lightType = setup.type;
+                light.renderMode = setup.renderMode;
+                light.insideShadowRange = true;
+                light.onScreen = true;
+                light.screenRect = Rectf(0.0F, 0.0F, 1.0F, 1.0F);
+                if (results.activeLights.lights.empty() && setup.type == kLightDirectional)
+                    results.activeLights.hasMainLight = true;
+                results.activeLights.lights.push_back(light);
+            }
+        }
+
+        // Every node is lit by every light, in list order.
+        void LightEveryNode()
+        {
+            results.perObjectLightOffsets.clear();
+            results.perObjectLights.clear();
+            for (size_t node = 0; node < results.visibleRecords.size(); ++node)
+            {
+                results.perObjectLightOffsets.push_back(uint32_t(results.perObjectLights.size()));
+                for (size_t light = 0; light < results.activeLights.lights.size(); ++light)
+                    results.perObjectLights.push_back(CulledLight{int32_t(light), 10.0F - float(light)});
+            }
+            results.perObjectLightOffsets.push_back(uint32_t(results.perObjectLights.size()));
+        }
+
+        // "<light mode>[F][M]" per record: F first pass of its object, M the
+        // object has several.
+        static std::string Describe(const dynamic_array<RenderPassData>& records)
+        {
+            std::string text;
+            for (const RenderPassData& record : records)
+            {
+                text += text.empty() ? "" : " ";
+                text += std::to_string(record.GetLightMode());
+                if (record.data & RenderPassData::kFirstPassOfObject)
+                    text += "F";
+                if (record.data & RenderPassData::kObjectHasMultiplePasses)
+                    text += "M";
+            }
+            return text;
+        }
+
+        const ForwardLightsBlock& BlockOf(const ForwardShaderRenderLoop& loop, int object)
+        {
+            return GetForwardLightsBlock(loop.m_LightBlocks, size_t(loop.m_LightBlockOffsets[object]));
+        }
+
+        materialtest::MaterialFixture shaders;
+        GfxDeviceRecording& device = shaders.device;
+        Camera* camera = nullptr;
+        CullResults results;
+        ShadowCullData shadowCullData;
+        RenderLoopContext context;
+        ForwardPrepareSettings settings;
+        std::vector<std::unique_ptr<LoggingRenderer> > renderers;
+        RenderObjectDataContainer objects;
+        static GfxDeviceRecording* s_Device;
+    };
+    GfxDeviceRecording* ForwardLoopFixture::s_Device = nullptr;
+
+    struct CountingScheduler
+    {
+        struct Fence
+        {
+        };
+        static std::atomic<int> scheduled;
+        static void ScheduleJob(Fence&, void (*job)(void*), void* userData)
+        {
+            ++scheduled;
+            job(userData);
+        }
+        static void CompleteFence(Fence&) {}
+    };
+    std::atomic<int> CountingScheduler::scheduled{0};
+
+    // Objects whose keys the sorter reads, one pass record each.
+    struct SortFixture
+    {
+        SortFixture() : objects(kMemTempAlloc), records(kMemTempAlloc) {}
+
+        RenderObjectData& Add(uint32_t passData = RenderPassData::kFirstPassOfObject, uint16_t passIndex = 0)
+        {
+            RenderObjectData object = {};
+            object.queueIndex = 2000;
+            object.distance = -10.0F;
+            object.layeringKey = 0x80008000u;
+            objects.push_back(object);
+            RenderPassData record = {};
+            record.objectIndex = int32_t(objects.size()) - 1;
+            record.passIndex = passIndex;
+            record.data = passData;
+            records.push_back(record);
+            return objects.back();
+        }
+
+        RenderObjectDataContainer objects;
+        dynamic_array<RenderPassData> records;
+    };
+}
+
+namespace
+{
+    // A light block with room for its light pointers right behind it.
+    struct BlockWithLights
+    {
+        ForwardLightsBlock block = {};
+        const ActiveLight* lights[4] = {};
+
+        BlockWithLights(const ActiveLight* main, std::vector<const ActiveLight*> pixel, std::vector<const ActiveLight*> vertex)
+        {
+            block.mainLight = main;
+            block.addLightCount = int32_t(pixel.size());
+            block.vertexLightCount = int32_t(vertex.size());
+            block.lastAddLightFade = 1.0F;
+            block.lastVertexLightFade = 1.0F;
+            int slot = 0;
+            for (const ActiveLight* light : pixel)
+                lights[slot++] = light;
+            for (const ActiveLight* light : vertex)
+                lights[slot++] = light;
+        }
+    };
+    static_assert(offsetof(BlockWithLights, lights) == sizeof(ForwardLightsBlock), "lights follow the block");
+}
+
+
+SUITE(ForwardShaderRenderLoopTests)
+{
+    TEST_FIXTURE(ForwardLoopFixture, Prepare_ChoosesSubShaderAndPasses_ByPathAndLights)
+    {
+        struct Row
+        {
+            const char* name;
+            std::vector<std::vector<const char*> > subShaders;
+            std::vector<LightSetup> lights;
+            bool vertexLitPath;
+            const char* expected;
+            uint32_t lightmapIndices = 0xFFFFFFFFu;
+        };
+        const LightSetup mainLight = {kLightDirectional, kLightRenderModeAuto, false};
+        const LightSetup pointLight = {kLightPoint, kLightRenderModeImportant, false};
+        const Row rows[] = {
+            {"main light only: no add pass", {{"ForwardBase", "ForwardAdd"}}, {mainLight}, false, "4F"},
+            {"an extra pixel light: base and add", {{"ForwardBase", "ForwardAdd"}}, {mainLight, pointLight}, false, "4FM 5M"},
+            {"unlit pass with a base pass", {{nullptr, "ForwardBase"}}, {}, false, "0FM 4M"},
+            {"no forward sub-shader: vertex lit", {{"Vertex"}}, {mainLight, pointLight}, false, "1F"},
+            {"vertex-lit path takes the vertex sub-shader", {{"ForwardBase"}, {"Vertex"}}, {pointLight}, true, "1F"},
+            {"neither: dropped", {{"ForwardBase"}}, {pointLight}, true, ""},
+            {"vertex lit, not lightmapped", {{"Vertex", "VertexLM"}}, {}, true, "1F"},
+            {"vertex lit, lightmapped", {{"Vertex", "VertexLM"}}, {}, true, "2F", 0xFFFF0003u},
+        };
+        for (const Row& row : rows)
+        {
+            results.activeLights.Reset();
+            results.visibleRecords.clear();
+            objects.clear();
+            AddLights(row.lights);
+            AddObject(*Material(ShaderOf(row.subShaders)), Renderer("a"));
+            objects[0].lightmapIndices = row.lightmapIndices;
+            LightEveryNode();
+            settings.vertexLitPath = row.vertexLitPath;
+            ForwardShaderRenderLoop loop(context, objects);
+            loop.PrepareObjects(results.activeLights, settings);
+            CHECK_EQUAL(row.expected, Describe(loop.m_PassData));
+            if (row.expected != Describe(loop.m_PassData))
+                printf("  row: %s\n", row.name);
+        }
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, VertexLitPath_PreparesNoShadowLight_AndNoPixelLights)
+    {
+        AddLights({{kLightDirectional, kLightRenderModeAuto, true},
+                   {kLightPoint, kLightRenderModeImportant, true},
+                   {kLightPoint, kLightRenderModeImportant, true}});
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}, {"Vertex"}}));
+        AddObject(*material, Renderer("a"));
+        LightEveryNode();
+
+        // The forward path as the contrast: the shadowed main light and two pixel lights.
+        {
+            ForwardShaderRenderLoop loop(context, objects);
+            CHECK_EQUAL(&results.activeLights.lights[0], loop.PrepareObjects(results.activeLights, settings));
+            CHECK_EQUAL(2, BlockOf(loop, 0).addLightCount);
+            objects[0].subShaderIndex = kSubShaderNotChosen;
+        }
+
+        results.sceneCullParameters.renderPath = kRenderPathVertexLit;
+        ForwardPrepareSettings vertexSettings = CalculateForwardPrepareSettings(context, true);
+        CHECK(vertexSettings.vertexLitPath);
+        CHECK(!vertexSettings.canDoShadows);
+        CHECK_EQUAL(0, vertexSettings.lightParams.pixelLightCount);
+
+        ForwardShaderRenderLoop loop(context, objects);
+        CHECK(loop.PrepareObjects(results.activeLights, vertexSettings) == nullptr);
+        CHECK(loop.m_MainShadowMap.light == nullptr);
+        CHECK_EQUAL(0u, loop.m_AdditionalShadowMaps.size());
+        const ForwardLightsBlock& block = BlockOf(loop, 0);
+        CHECK(block.mainLight == nullptr);
+        CHECK_EQUAL(0, block.addLightCount);
+        CHECK_EQUAL(3, block.vertexLightCount);
+        CHECK_EQUAL("1F", Describe(loop.m_PassData));
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, NodesWithoutLightOffsets_HaveNoLights)
+    {
+        AddLights({{kLightPoint, kLightRenderModeImportant, false}, {kLightPoint, kLightRenderModeAuto, false}});
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
+        AddObject(*material, Renderer("a"));
+        AddObject(*material, Renderer("b"));
+        // No offsets at all, then offsets that stop short of the second node.
+        for (size_t offsetCount : {size_t(0), size_t(2)})
+        {
+            results.perObjectLights.clear();
+            results.perObjectLightOffsets.clear();
+            if (offsetCount == 2)
+            {
+                results.perObjectLights.push_back(CulledLight{0, 5.0F});
+                results.perObjectLightOffsets.push_back(0);
+                results.perObjectLightOffsets.push_back(1);
+            }
+            for (RenderObjectData& object : objects)
+                object.subShaderIndex = kSubShaderNotChosen;
+            ForwardShaderRenderLoop loop(context, objects);
+            loop.PrepareObjects(results.activeLights, settings);
+            CHECK_EQUAL(offsetCount == 2 ? 1 : 0, BlockOf(loop, 0).addLightCount);
+            CHECK_EQUAL(0, BlockOf(loop, 1).addLightCount + BlockOf(loop, 1).vertexLightCount);
+            CHECK_EQUAL(offsetCount == 2 ? "4FM 5M 4F" : "4F 4F", Describe(loop.m_PassData));
+        }
+    }
+
+    TEST(Sort_JobCountGrowsWithRecordCount_AndTheResultIsOrdered)
+    {
+        struct Row
+        {
+            int records;
+            int maxJobs;
+        };
+        const Row rows[] = {{63, 0}, {64, 1}, {511, 3}, {512, 4}, {4000, 4}};
+        std::mt19937 random(7);
+        for (const Row& row : rows)
+        {
+            SortFixture sort;
+            for (int i = 0; i < row.records; ++i)
+                sort.Add().distance = -float(random() % 1000);
+            CountingScheduler::scheduled = 0;
+            CountingScheduler::Fence fence;
+            SortRenderPassData<CountingScheduler>(sort.records, sort.objects.data(), true, false, fence);
+            // One more for the clean-up job.
+            const int jobs = CountingScheduler::scheduled - 1;
+            CHECK(jobs <= row.maxJobs);
+            if (row.maxJobs == 0)
+                CHECK_EQUAL(0, jobs);
+            CHECK(std::is_sorted(sort.records.begin(), sort.records.end(),
+                                 RenderObjectSorter<true>{sort.objects.data(), false}));
+        }
+    }
+
+    TEST(Sort_FirstPassesComeBeforeSecondPasses_WithinALayerKeyAndQueue)
+    {
+        SortFixture sort;
+        const uint32_t multiple = RenderPassData::kObjectHasMultiplePasses;
+        for (int i = 0; i < 6; ++i)
+        {
+            const uint32_t layer = i < 3 ? 0x80008000u : 0x80018000u;
+            sort.Add(RenderPassData::kFirstPassOfObject | multiple, 0).layeringKey = layer;
+            sort.objects.back().distance = -float(i);
+            sort.Add(multiple, 1).layeringKey = layer;
+            sort.objects.back().distance = -float(i);
+        }
+        for (bool frontToBack : {false, true})
+        {
+            QSortMTInlineScheduler::Fence fence;
+            SortRenderPassData<QSortMTInlineScheduler>(sort.records, sort.objects.data(), true, frontToBack, fence);
+            std::string order;
+            for (const RenderPassData& record : sort.records)
+                order += (sort.objects[record.objectIndex].layeringKey == 0x80008000u ? "a" : "b") +
+                         std::string(record.data & RenderPassData::kFirstPassOfObject ? "1" : "2");
+            CHECK_EQUAL("a1a1a1a2a2a2b1b1b1b2b2b2", order);
+        }
+    }
+
+    TEST(Sort_KeysDecideInTheirOrder_ForBothLists)
+    {
+        typedef std::function<void(RenderObjectData&, RenderPassData&)> Change;
+        const Change kNone = [](RenderObjectData&, RenderPassData&) {};
+        const Change layer = [](RenderObjectData& o, RenderPassData&) { o.layeringKey = 0x80007FFFu; };
+        const Change queue = [](RenderObjectData& o, RenderPassData&) { o.queueIndex = 1999; };
+        const Change firstPass = [](RenderObjectData&, RenderPassData& r) { r.data |= RenderPassData::kFirstPassOfObject; };
+        const Change near = [](RenderObjectData& o, RenderPassData&) { o.distance = -1.0F; };
+        const Change far = [](RenderObjectData& o, RenderPassData&) { o.distance = -100.0F; };
+        const Change lightmap = [](RenderObjectData& o, RenderPassData&) { o.lightmapIndices = 0; };
+        const Change staticBatch = [](RenderObjectData& o, RenderPassData&) { o.staticBatchIndex = 3; };
+        const Change passIndex = [](RenderObjectData&, RenderPassData& r) { r.passIndex = 0; };
+        const Change bigPriority = [](RenderObjectData& o, RenderPassData&) { o.sortPriority = -1; };
+        const Change smallPriority = [](RenderObjectData& o, RenderPassData&) { o.sortPriority = 0; };
+        const Change materialSlot = [](RenderObjectData& o, RenderPassData&) { o.materialIndex = 0; };
+        struct Row
+        {
+            const char* name;
+            bool opaque;
+            bool frontToBack;
+            // The second record wins one key, the first the key after it.
+            Change second;
+            Change first;
+            bool secondFirst;
+        };
+        const Row rows[] = {
+            {"layer key", true, true, layer, queue, true},
+            {"queue", true, true, queue, firstPass, true},
+            {"opaque: first pass", true, true, firstPass, near, true},
+            {"opaque: coarse distance", true, true, near, lightmap, true},
+            {"opaque: no coarse key without front to back", true, false, near, lightmap, false},
+            {"opaque: lightmap indices", true, false, lightmap, staticBatch, true},
+            {"opaque: static batch, larger first", true, false, staticBatch, passIndex, true},
+            {"opaque: pass index", true, false, passIndex, near, true},
+            {"opaque: distance, nearer first", true, false, near, bigPriority, true},
+            {"opaque: priority as unsigned, larger first", true, false, bigPriority, kNone, true},
+            {"transparent: distance, farther first", false, true, far, smallPriority, true},
+            {"transparent: priority, smaller first", false, true, smallPriority, materialSlot, true},
+            {"transparent: material slot", false, true, materialSlot, firstPass, true},
+            {"transparent: first pass", false, true, firstPass, lightmap, true},
+            {"transparent: lightmap indices", false, true, lightmap, passIndex, true},
+        };
+        for (const Row& row : rows)
+        {
+            SortFixture sort;
+            for (int i = 0; i < 2; ++i)
+            {
+                RenderObjectData& object = sort.Add(0, 1);
+                object.sortPriority = 1;
+                object.materialIndex = 1;
+                object.lightmapIndices = 2;
+                object.staticBatchIndex = 1;
+            }
+            row.second(sort.objects[1], sort.records[1]);
+            row.first(sort.objects[0], sort.records[0]);
+            const bool secondFirst =
+                row.opaque ? RenderObjectSorter<true>{sort.objects.data(), row.frontToBack}(sort.records[1], sort.records[0])
+                           : RenderObjectSorter<false>{sort.objects.data(), row.frontToBack}(sort.records[1], sort.records[0]);
+            CHECK_EQUAL(row.secondFirst, secondFirst);
+            if (row.secondFirst != secondFirst)
+                printf("  row: %s\n", row.name);
+        }
+    }
+
+    TEST(FrontToBack_OnlyForSortModeOne_OrTheDefaultWithoutHiddenSurfaceRemoval)
+    {
+        const GraphicsCaps saved = GetGraphicsCaps();
+        struct Row
+        {
+            int mode;
+            bool hiddenSurfaceRemoval;
+            bool expected;
+        };
+        const Row rows[] = {{0, false, true}, {0, true, false}, {1, true, true}, {2, false, false}};
+        for (const Row& row : rows)
+        {
+            GetGraphicsCaps().usesHiddenSurfaceRemoval = row.hiddenSurfaceRemoval;
+            CHECK_EQUAL(row.expected, UseFrontToBackSort(row.mode));
+        }
+        GetGraphicsCaps() = saved;
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, EqualState_IsOnePassSetUpAndOneBatch_UnlessBatchingIsOff)
+    {
+        struct Row
+        {
+            const char* name;
+            std::vector<const char*> passes;
+            std::string subShaderTags;
+            bool disableDynamicBatching;
+            int staticBatchIndex;
+            const char* expected;
+        };
+        const Row rows[] = {
+            {"equal state", {"ForwardBase"}, "", false, 0, "a.RenderMultiple(2, dynamic)"},
+            {"statically batched, batching off", {"ForwardBase"}, "", true, 1, "a.RenderMultiple(2, dynamic)"},
+            {"dynamic batching off", {"ForwardBase"}, "", true, 0, "a.Render(0) b.Render(0)"},
+            {"the shader forbids batching", {"ForwardBase"}, "Tags { \"DisableBatching\" = \"True\" }", false, 0,
+             "a.Render(0) b.Render(0)"},
+            {"two passes each", {"ForwardBase", nullptr}, "", false, 0, "a.Render(0) b.Render(0) a.Render(0) b.Render(0)"},
+        };
+        for (const Row& row : rows)
+        {
+            gLog.clear();
+            results.visibleRecords.clear();
+            objects.clear();
+            Norvo::Material* material = Material(ShaderOf({row.passes}, row.subShaderTags));
+            AddObject(*material, Renderer("a"));
+            AddObject(*material, Renderer("b"));
+            for (RenderObjectData& object : objects)
+                object.staticBatchIndex = row.staticBatchIndex;
+            const size_t setUpsBefore = device.CountOf("SetShadersThreadable");
+            DoForwardShaderRenderLoop(context, objects, true, row.disableDynamicBatching, results.activeLights, false, 0);
+            std::string draws;
+            for (const std::string& line : gLog)
+                if (line.compare(0, 5, "event") != 0)
+                    draws += (draws.empty() ? "" : " ") + line;
+            CHECK_EQUAL(row.expected, draws);
+            CHECK_EQUAL(row.passes.size(), device.CountOf("SetShadersThreadable") - setUpsBefore);
+            if (row.expected != draws)
+                printf("  row: %s\n", row.name);
+        }
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, CameraEvents_RunInsideTheRenderEvent_OfTheirList)
+    {
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
+        AddObject(*material, Renderer("a"));
+        DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, true, 0);
+        context.m_RenderQueueStart = kTransparentQueueStart;
+        context.m_RenderQueueEnd = kQueueRangeEnd;
+        objects[0].queueIndex = 3000;
+        DoForwardShaderRenderLoop(context, objects, false, false, results.activeLights, false, 0);
+        const std::vector<std::string> expected = {
+            "event10 in RenderForwardOpaque.Render", "a.Render(0)", "event11 in RenderForwardOpaque.Render",
+            "event16 in RenderForwardAlpha.Render", "a.Render(0)", "event17 in RenderForwardAlpha.Render"};
+        CHECK(expected == gLog);
+        CHECK_EQUAL("", OpenProfileEvents());
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, CameraRenderables_DrawAtTheirQueue_OnlyWithinTheListsRange)
+    {
+        LogRenderable below("renderable1000");
+        LogRenderable opaque("renderable2100");
+        LogRenderable transparent("renderable3000");
+        GetRenderManager().AddCameraRenderable(&below, 1000);
+        GetRenderManager().AddCameraRenderable(&opaque, 2100);
+        GetRenderManager().AddCameraRenderable(&transparent, 3000);
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
+        AddObject(*material, Renderer("a"), 2000);
+        AddObject(*material, Renderer("b"), 2200);
+        objects[1].material = shaders.MakeMaterial(*material->GetShader());
+
+        DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
+        context.m_RenderQueueStart = kTransparentQueueStart;
+        context.m_RenderQueueEnd = kQueueRangeEnd;
+        objects.pop_back();
+        objects[0].queueIndex = 3500;
+        DoForwardShaderRenderLoop(context, objects, false, false, results.activeLights, false, 0);
+        context.m_DontRenderRenderables = true;
+        DoForwardShaderRenderLoop(context, objects, false, false, results.activeLights, false, 0);
+
+        GetRenderManager().RemoveCameraRenderable(&below);
+        GetRenderManager().RemoveCameraRenderable(&opaque);
+        GetRenderManager().RemoveCameraRenderable(&transparent);
+        std::string order;
+        for (const std::string& line : gLog)
+            if (line.compare(0, 5, "event") != 0)
+                order += (order.empty() ? "" : " ") + line;
+        CHECK_EQUAL("renderable1000 a.Render(0) renderable2100 b.Render(0) renderable3000 a.Render(0) a.Render(0)", order);
+    }
+
+    TEST(RenderState_EqualOnlyWhenEverythingThatSetsUpThePassMatches)
+    {
+        ActiveLight lights[3];
+        Norvo::Material* materials = reinterpret_cast<Norvo::Material*>(uintptr_t(0x1000));
+        Norvo::Material* otherMaterial = reinterpret_cast<Norvo::Material*>(uintptr_t(0x1100));
+        Prismal::Pass* passes = reinterpret_cast<Prismal::Pass*>(uintptr_t(0x2000));
+        Prismal::Pass* otherPass = reinterpret_cast<Prismal::Pass*>(uintptr_t(0x2100));
+        BlockWithLights blockA(&lights[0], {&lights[1]}, {&lights[2]});
+        BlockWithLights blockB(&lights[0], {&lights[1]}, {&lights[2]});
+        BlockWithLights otherMain(&lights[1], {&lights[1]}, {&lights[2]});
+        BlockWithLights otherLight(&lights[0], {&lights[2]}, {&lights[2]});
+        BlockWithLights fadeFar = blockB;
+        fadeFar.block.lastAddLightFade = 0.999F;
+        BlockWithLights fadeNear = blockB;
+        fadeNear.block.lastVertexLightFade = 1.0F - 1e-7F;
+
+        typedef std::function<void(ForwardShaderRenderState&, ForwardShaderRenderState&)> Change;
+        struct Row
+        {
+            const char* name;
+            Change change;
+            bool equal;
+        };
+        const Row rows[] = {
+            {"same values, other light block", [](ForwardShaderRenderState&, ForwardShaderRenderState&) {}, true},
+            {"material", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.material = otherMaterial; }, false},
+            {"custom properties", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.customPropertiesHash = 7; }, false},
+            {"shadow range bit", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.flags |= ForwardShaderRenderState::kWithinShadowRange; }, false},
+            {"lightmaps", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightmapIndices = 1; }, false},
+            {"crossfades in one sixteenth", [](ForwardShaderRenderState& a, ForwardShaderRenderState& b) { a.lodFade = 0.5F; b.lodFade = 0.55F; }, true},
+            {"crossfades in two sixteenths", [](ForwardShaderRenderState& a, ForwardShaderRenderState& b) { a.lodFade = 0.5F; b.lodFade = 0.57F; }, false},
+            {"no fade against a fade", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lodFade = 0.01F; }, false},
+            {"percentage fades within 1e-6", [](ForwardShaderRenderState& a, ForwardShaderRenderState& b) { a.lodFade = -0.5F; b.lodFade = -0.5000005F; }, true},
+            {"percentage fades apart", [](ForwardShaderRenderState& a, ForwardShaderRenderState& b) { a.lodFade = -0.5F; b.lodFade = -0.51F; }, false},
+            {"pass", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.pass = otherPass; }, false},
+            {"no light block", [](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = nullptr; }, false},
+            {"main light", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = &otherMain.block; }, false},
+            {"a light of the list", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = &otherLight.block; }, false},
+            {"fade apart", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = &fadeFar.block; }, false},
+            {"fade within 1e-6", [&](ForwardShaderRenderState&, ForwardShaderRenderState& b) { b.lightBlock = &fadeNear.block; }, true},
+        };
+        for (const Row& row : rows)
+        {
+            ForwardShaderRenderState a;
+            a.material = materials;
+            a.pass = passes;
+            a.flags = 3;
+            a.lightBlock = &blockA.block;
+            ForwardShaderRenderState b = a;
+            b.lightBlock = &blockB.block;
+            row.change(a, b);
+            CHECK_EQUAL(row.equal, a == b);
+            if (row.equal != (a == b))
+                printf("  row: %s\n", row.name);
+        }
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, ShadowReceivers_GrowTheMainShadowMap_OnlyWithinRangeAndWhenReceiving)
+    {
+        AddLights({{kLightDirectional, kLightRenderModeAuto, true}});
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
+        LoggingRenderer& receiver = Renderer("receiver");
+        LoggingRenderer& notReceiving = Renderer("notReceiving");
+        notReceiving.SetReceiveShadows(false);
+        AddObject(*material, receiver);
+        AddObject(*material, receiver);
+        AddObject(*material, notReceiving);
+        AddObject(*material, receiver);
+        results.visibleRecords[1].worldAABB.m_Center = Vector3f(10.0F, 0.0F, -5.0F);
+        results.visibleRecords[2].worldAABB.m_Center = Vector3f(-20.0F, 0.0F, -5.0F);
+        results.visibleRecords[3].worldAABB.m_Center = Vector3f(0.0F, 0.0F, -500.0F);
+        LightEveryNode();
+
+        ForwardShaderRenderLoop loop(context, objects);
+        CHECK_EQUAL(&results.activeLights.lights[0], loop.PrepareObjects(results.activeLights, settings));
+        CHECK_EQUAL(&results.activeLights.lights[0], loop.m_MainShadowMap.light);
+        CHECK(Vector3f(-1.0F, -1.0F, -6.0F) == loop.m_MainShadowMap.receiverBounds.GetMin());
+        CHECK(Vector3f(11.0F, 1.0F, -4.0F) == loop.m_MainShadowMap.receiverBounds.GetMax());
+
+        // The transparent list gathers no shadows.
+        CHECK(!CalculateForwardPrepareSettings(context, false).canDoShadows);
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, AdditionalLights_DrawOnePassEach_LocalLightsInTheirScissor)
+    {
+        AddLights({{kLightDirectional, kLightRenderModeAuto, false},
+                   {kLightDirectional, kLightRenderModeImportant, false},
+                   {kLightPoint, kLightRenderModeImportant, false}});
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
+        AddObject(*material, Renderer("a"));
+        LightEveryNode();
+        const size_t setUpsBefore = device.CountOf("SetShadersThreadable");
+        DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
+        std::string draws;
+        for (const std::string& line : gLog)
+            if (line.compare(0, 5, "event") != 0)
+                draws += (draws.empty() ? "" : " ") + line;
+        CHECK_EQUAL("a.Render(0) a.Render(0) a.Render(0)", draws);
+        CHECK_EQUAL(3u, device.CountOf("SetShadersThreadable") - setUpsBefore);
+        CHECK_EQUAL(1u, device.CountOf("SetScissorRect"));
+    }
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The draw order of the forward loop's pass records. Opaque records are
+// grouped by state (lightmaps, batches, shader, material, pass) so equal
+// state draws together; transparent records go far to near first. Within a
+// layer key and queue every object's first pass comes before any object's
+// later passes.
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/sorting.h"
+#include <cstring>
+
+namespace forwardsort
+{
+    // Top 8 bits of the float's pattern: a coarse distance bucket.
+    inline uint32_t CoarseDistance(float distance)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &distance, sizeof(bits));
+        return bits >> 24;
+    }
+
+    inline int InstanceIDOf(const Object* object)
+    {
+        return object != nullptr ? object->GetInstanceID() : 0;
+    }
+
+    // -1, 0, 1 as a orders before, with or after b.
+    template<class T>
+    inline int Compare(T a, T b)
+    {
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+
+    inline int CompareFirstPass(const RenderPassData& a, const RenderPassData& b)
+    {
+        const bool firstA = (a.data & RenderPassData::kFirstPassOfObject) != 0;
+        const bool firstB = (b.data & RenderPassData::kFirstPassOfObject) != 0;
+        return firstA == firstB ? 0 : (firstA ? -1 : 1);
+    }
+
+    // Lightmaps, batches, shader, material and pass: what decides whether
+    // neighbours share their set-up.
+    inline int CompareState(const RenderObjectData& a, const RenderObjectData& b, const RenderPassData& passA,
+                            const RenderPassData& passB)
+    {
+        if (int c = Compare(a.lightmapIndices, b.lightmapIndices))
+            return c;
+        if (int c = Compare(b.staticBatchIndex, a.staticBatchIndex))
+            return c;
+        if (a.shader != b.shader)
+        {
+            if (int c = Compare(InstanceIDOf(a.shader), InstanceIDOf(b.shader)))
+                return c;
+        }
+        if (a.material != b.material)
+        {
+            if (int c = Compare(InstanceIDOf(a.material), InstanceIDOf(b.material)))
+                return c;
+        }
+        return Compare(passA.passIndex, passB.passIndex);
+    }
+
+    // First passes first, then (front to back) the coarse distance, then the state.
+    inline int CompareBatchKeys(const RenderObjectData& a, const RenderObjectData& b, const RenderPassData& passA,
+                                const RenderPassData& passB, bool frontToBack)
+    {
+        if (int c = CompareFirstPass(passA, passB))
+            return c;
+        if (frontToBack)
+        {
+            if (int c = Compare(CoarseDistance(a.distance), CoarseDistance(b.distance)))
+                return c;
+        }
+        return CompareState(a, b, passA, passB);
+    }
+}
+
+template<bool opaque>
+struct RenderObjectSorter
+{
+    const RenderObjectData* objects;
+    bool frontToBack;
+
+    bool operator()(const RenderPassData& passA, const RenderPassData& passB) const
+    {
+        using namespace forwardsort;
+        const RenderObjectData& a = objects[passA.objectIndex];
+        const RenderObjectData& b = objects[passB.objectIndex];
+        if (int c = Compare(a.layeringKey, b.layeringKey))
+            return c < 0;
+        if (int c = Compare(a.queueIndex, b.queueIndex))
+            return c < 0;
+        if constexpr (opaque)
+        {
+            if (int c = CompareBatchKeys(a, b, passA, passB, frontToBack))
+                return c < 0;
+            // Nearer objects have the larger distance.
+            if (int c = Compare(b.distance, a.distance))
+                return c < 0;
+            if (int c = Compare(uint16_t(b.sortPriority), uint16_t(a.sortPriority)))
+                return c < 0;
+        }
+        else
+        {
+            if (int c = Compare(a.distance, b.distance))
+                return c < 0;
+            if (int c = Compare(uint16_t(a.sortPriority), uint16_t(b.sortPriority)))
+                return c < 0;
+            if (int c = Compare(a.materialIndex, b.materialIndex))
+                return c < 0;
+            if (int c = CompareBatchKeys(a, b, passA, passB, frontToBack))
+                return c < 0;
+        }
+        return passA.objectIndex < passB.objectIndex;
+    }
+};
+
+// Whether the coarse distance key orders the records front to back: the
+// camera's opaque sort mode 1, or its default (0) on a device without
+// hidden-surface removal.
+inline bool UseFrontToBackSort(int opaqueSortMode)
+{
+    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !GetGraphicsCaps().usesHiddenSurfaceRemoval);
+}
+
+// Starts the sort of the records on jobs; they are in order once the fence
+// completes.
+template<class Scheduler = QSortMTDefaultScheduler>
+void SortRenderPassData(dynamic_array<RenderPassData>& passData, const RenderObjectData* objects, bool opaque,
+                        bool frontToBack, typename Scheduler::Fence& fence)
+{
+    if (opaque)
+        QSortMT<Scheduler>(passData.begin(), passData.end(), RenderObjectSorter<true>{objects, frontToBack}, fence);
+    else
+        QSortMT<Scheduler>(passData.begin(), passData.end(), RenderObjectSorter<false>{objects, frontToBack}, fence);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Camera image tests on the core device over the software renderer: a
+// size x size offscreen framebuffer made the default one, the camera test
+// scope, one camera object and pixel reads. The colour space and the mesh
+// formats' declarations (they belong to the device) are put back.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <string>
+
+namespace cameratest
+{
+    struct CameraGLESFixture : GfxDeviceGLESFixture, CameraScope, TestFixtureBase
+    {
+        explicit CameraGLESFixture(int size) : savedColorSpace(GetActiveColorSpace())
+        {
+            // Declarations other suites left belong to their devices.
+            GetMeshVertexFormatManager().ReleaseAll();
+            if (!CreateOnRealDriver())
+                return;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            UseOffscreenDefaultFramebuffer(size);
+        }
+
+        ~CameraGLESFixture() override
+        {
+            if (Object* object = Object::IDToPointer(gameObjectID))
+                DestroyObjectHighLevel(object);
+            SetActiveColorSpaceForTests(savedColorSpace == kColorSpaceUnset ? kColorSpaceGamma : savedColorSpace);
+            if (device == nullptr)
+                return;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            GetMeshVertexFormatManager().ReleaseAll();
+            ReleaseOffscreenDefaultFramebuffer();
+        }
+
+        // An active game object with a transform and a camera, destroyed
+        // with the fixture.
+        Camera* NewCamera()
+        {
+            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
+            gameObjectID = gameObject->GetInstanceID();
+            std::string error;
+            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
+            Camera* camera = static_cast<Camera*>(AddComponent(*gameObject, Camera::kClassID, nullptr, &error));
+            gameObject->Activate();
+            return camera;
+        }
+
+        ColorRGBA32 Pixel(int x, int y)
+        {
+            uint8_t rgba[4] = {};
+            ApiGLES& api = device->GetApi();
+            api.BindFramebuffer(gl::kReadFramebuffer, offscreenFramebuffer);
+            api.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            return ColorRGBA32(rgba[0], rgba[1], rgba[2], rgba[3]);
+        }
+
+        ColorSpace savedColorSpace;
+        int gameObjectID = 0;
+    };
+}
