@@ -28,7 +28,6 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
@@ -66,9 +65,6 @@ namespace
         static const LightPropertyNames names;
         return names;
     }
-
-    void CleanupLightMaterial(void*) { CleanupPrepassRenderLoop(); }
-    RegisterRuntimeInitializeAndCleanup s_RegisterLightMaterialCleanup(nullptr, CleanupLightMaterial);
 
     Norvo::Material* GetLightMaterial()
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderLoops/PassSetupHelpers.h"
@@ -37,6 +38,7 @@
 #include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/sorting.h"
 #include <bit>
 #include <cmath>
@@ -552,4 +554,32 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     device.SetBackfaceMode(false);
     CleanupActiveLightsContext(lightingContext);
     loop.m_RenderOrder.clear_and_free();
+}
+
+namespace
+{
+    void RunPrePassPath(RenderLoopContext& context, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
+                        RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture, ActiveLights& lights,
+                        bool& depthWasResolved)
+    {
+        DoPrePassRenderLoop(context, objects, leftovers, depthTexture, depthNormalsTexture, lights, &depthWasResolved);
+    }
+
+    void InstallPrePassPath(void*)
+    {
+        RenderPathLoops loops = GetRenderPathLoops();
+        loops.prePass = &RunPrePassPath;
+        SetRenderPathLoops(loops);
+    }
+
+    void RemovePrePassPath(void*)
+    {
+        RenderPathLoops loops = GetRenderPathLoops();
+        if (loops.prePass == &RunPrePassPath)
+            loops.prePass = nullptr;
+        SetRenderPathLoops(loops);
+        CleanupPrepassRenderLoop();
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_RegisterPrePassPath(InstallPrePassPath, RemovePrePassPath);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/LightCullingTestFixture.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
+#include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightGeometry.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
@@ -824,5 +825,10 @@ SUITE(PrePassRenderLoopTests)
         }
         context().m_ShadowMapCache = nullptr;
         DestroyShadowMapCache(cache);
+    }
+
+    TEST(StartUp_InstallsThePrePassAsThePathTwoLoop)
+    {
+        CHECK(GetRenderPathLoops().prePass != nullptr);
     }
 }
