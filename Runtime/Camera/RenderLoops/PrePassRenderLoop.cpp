@@ -97,16 +97,6 @@ namespace
         return key;
     }
 
-    TransformInfo TransformOf(const VisibleNode& node)
-    {
-        TransformInfo info;
-        info.worldMatrix = node.worldMatrix;
-        info.worldAABB = node.worldAABB;
-        info.localAABB = node.localAABB;
-        info.transformType = TransformType(node.transformType);
-        return info;
-    }
-
     // Tracks the batch key of the previous object and restarts the pass
     // set-up when it changes.
     class PassBatcher
@@ -337,7 +327,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
             if (receivesShadows)
                 receiverBounds.Encapsulate(node.worldAABB);
             if (channels != nullptr)
-                batch.Add(renderer, TransformOf(node), object.subsetIndex, channels);
+                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
         }
     }
     batch.Flush();
@@ -366,9 +356,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     }
 
     camera.ExecuteCameraEvent(kRenderCameraEventBeforeFinalPass, passContext);
-    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
-    static const LightmapTables kNoLightmaps;
-    const LightmapTables& lightmaps = lightmapSettings != nullptr ? lightmapSettings->GetRenderTables() : kNoLightmaps;
+    const LightmapTables& lightmaps = GetCurrentLightmapTables();
     SetupLightmaps(lightmaps, passContext);
     bool hasTetrahedra = false;
     const bool probesBaked = ProbesBaked(hasTetrahedra);
@@ -419,7 +407,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
                 channels = object.material->SetPassFast(pass, passContext, object.shader, passIndex, true);
             }
             if (channels != nullptr)
-                batch.Add(renderer, TransformOf(node), object.subsetIndex, channels);
+                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
         }
     }
     batch.Flush();
