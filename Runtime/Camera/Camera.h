@@ -362,6 +362,8 @@ public:
     // 0 default, 1 front to back, 2 no distance sort.
     int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
     void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     float CalculateShadowDistance() const;
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }

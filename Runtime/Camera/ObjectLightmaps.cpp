@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ObjectLightmaps.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LightmapTables.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -91,4 +92,11 @@ void SetupLightmaps(const LightmapTables& settings, ShaderPassContext& context)
     static const Prismal::FastPropertyName kDynamicLightmapHDR = Named("norvo_DynamicLightmap_HDR");
     context.properties.SetVector(kLightmapHDR, settings.lightmapDecodeValues);
     context.properties.SetVector(kDynamicLightmapHDR, settings.realtimeLightmapDecodeValues);
+}
+
+const LightmapTables& GetCurrentLightmapTables()
+{
+    static const LightmapTables kNoLightmaps;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr ? settings->GetRenderTables() : kNoLightmaps;
 }

@@ -10,3 +10,5 @@ struct ShaderPassContext;
 void SetupObjectLightmaps(const LightmapTables& settings, const LightmapIndices& indices, ShaderPassContext& context);
 // Per pass: "norvo_Lightmap_HDR" and "norvo_DynamicLightmap_HDR".
 void SetupLightmaps(const LightmapTables& settings, ShaderPassContext& context);
+// The scene's lightmap tables, or empty ones without lightmap settings.
+const LightmapTables& GetCurrentLightmapTables();

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
@@ -218,4 +219,14 @@ void SetupOddNegativeScale(GfxDevice& device, bool oddNegativeScale)
 {
     Vector4f& params = device.GetBuiltinParamValues().GetWritableVectorParam(kShaderVecNorvoWorldTransformParams);
     params.w = oddNegativeScale ? -1.0f : 1.0f;
+}
+
+TransformInfo TransformInfoOf(const VisibleNode& node)
+{
+    TransformInfo info;
+    info.worldMatrix = node.worldMatrix;
+    info.worldAABB = node.worldAABB;
+    info.localAABB = node.localAABB;
+    info.transformType = TransformType(node.transformType);
+    return info;
 }

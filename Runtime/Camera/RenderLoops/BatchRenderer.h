@@ -17,6 +17,7 @@ class RenderNodeQueue;
 struct RenderLoopStats;
 struct ShaderPassContext;
 struct TransformInfo;
+struct VisibleNode;
 
 class ApplyBuiltinInstanceProperty : public ShaderPropertySheet
 {
@@ -70,5 +71,7 @@ private:
 // The device's LOD fade is |fade|; fade 0 clears both LOD keywords, > 0
 // selects "LOD_FADE_CROSSFADE", < 0 "LOD_FADE_PERCENTAGE".
 void SetupLODFade(GfxDevice& device, ShaderPassContext& context, float fade);
+// The transform of a visible node as the batch renderer takes it.
+TransformInfo TransformInfoOf(const VisibleNode& node);
 // "norvo_WorldTransformParams".w: -1 for an odd number of mirrored axes, else 1.
 void SetupOddNegativeScale(GfxDevice& device, bool oddNegativeScale);

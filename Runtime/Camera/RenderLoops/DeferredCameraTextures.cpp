@@ -4,10 +4,12 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -22,23 +24,10 @@ namespace
 {
     // The shader-side path index of the light pre-pass.
     const int kShaderPathPrePass = Prismal::kPassLightModeToRenderPath[Prismal::kPassPrepassBase];
+    const int kShaderPathForward = Prismal::kPassLightModeToRenderPath[Prismal::kPassForwardBase];
     const unsigned kTempBufferDepthOnlyOptions = 4;
     const int kPointFilter = 0;
     const int kHideAndDontSave = 61;
-
-    RenderTexture* GetNamedTempBuffer(const char* name, DepthBufferFormat depthFormat, RenderTextureFormat colorFormat,
-                                      unsigned options)
-    {
-        RenderBufferManager* manager = GetRenderBufferManagerPtr();
-        RenderTexture* texture =
-            manager != nullptr ? manager->GetTempBuffer(-1, -1, depthFormat, colorFormat, options, kRTReadWriteLinear, 1) : nullptr;
-        if (texture == nullptr)
-            return nullptr;
-        texture->SetName(name);
-        texture->SetFilterMode(kPointFilter);
-        texture->Create();
-        return texture;
-    }
 
     Prismal::FastPropertyName MakePropertyName(const char* text)
     {
@@ -59,6 +48,21 @@ namespace
             s_CombineMaterial = Norvo::Material::CreateMaterial(*shader, kHideAndDontSave, false);
         return s_CombineMaterial;
     }
+}
+
+RenderTexture* GetNamedTempBuffer(const char* name, DepthBufferFormat depthFormat, RenderTextureFormat colorFormat,
+                                  unsigned options, int width, int height)
+{
+    RenderBufferManager* manager = GetRenderBufferManagerPtr();
+    RenderTexture* texture = manager != nullptr ? manager->GetTempBuffer(width, height, depthFormat, colorFormat, options,
+                                                                         kRTReadWriteLinear, 1)
+                                                : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(kPointFilter);
+    texture->Create();
+    return texture;
 }
 
 void ResolveDepthIntoTextureIfNeeded(GfxDevice& device, RenderLoop& loop, DepthBufferFormat depthFormat,
@@ -117,6 +121,32 @@ RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, RenderObjec
     return texture;
 }
 
+void RenderForwardObjectsIntoDepth(const RenderLoopContext&, RenderTexture*, RenderObjectDataContainer* objects,
+                                   RenderSurfaceHandle colorSurface, RenderSurfaceHandle depthSurface, int, int,
+                                   bool allObjects)
+{
+    if (objects == nullptr || objects->empty())
+        return;
+    RenderObjectDataContainer receivers(kMemDynamicArray);
+    if (!allObjects)
+    {
+        receivers.reserve(objects->size() / 4);
+        for (const RenderObjectData& object : *objects)
+        {
+            Prismal::IntShader* shader = object.shader != nullptr ? object.shader->GetShader() : nullptr;
+            if (object.visibleNode->renderer->GetReceiveShadows() && shader != nullptr &&
+                shader->GetSubShaderIndexForPath(kShaderPathForward) >= 0)
+                receivers.push_back(object);
+        }
+        if (receivers.empty())
+            return;
+    }
+    RenderTexture* textures[1] = {RenderTextureMap::Query(colorSurface.object)};
+    RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, 0);
+    // No device here asks for a depth bias on this draw, so none is set.
+    RenderSceneDepthPass(allObjects ? *objects : receivers, ShaderReplaceData(), true, *g_SharedPassContext);
+}
+
 RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, RenderObjectDataContainer&)
 {
     Norvo::Material* material = GetCombineMaterial();
@@ -135,4 +165,11 @@ RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, Rend
     texture->SetGlobalProperty(normalsName, passContext);
     texture->SetGlobalProperty(lastNormalsName, passContext);
     return texture;
+}
+
+void DestroyDepthNormalsCombineMaterial()
+{
+    if (s_CombineMaterial != nullptr)
+        DestroySingleObject(s_CombineMaterial);
+    s_CombineMaterial = nullptr;
 }

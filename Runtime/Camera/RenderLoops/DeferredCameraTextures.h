@@ -12,6 +12,12 @@ struct ShaderPassContext;
 // The pre-pass loop's drawing order: indices into its object list.
 typedef int32_t PrePassRenderData;
 
+// A named temporary of the pool: linear, one sample, point filtered and
+// created; sizes of 0 or less follow the current camera. Null when the pool
+// refuses.
+RenderTexture* GetNamedTempBuffer(const char* name, DepthBufferFormat depthFormat, RenderTextureFormat colorFormat,
+                                  unsigned options, int width = -1, int height = -1);
+
 // On the GL renderers copies the depth buffer into a "Deferred Depth"
 // texture (slot 5) and reports it; other renderers leave the outputs alone.
 void ResolveDepthIntoTextureIfNeeded(GfxDevice& device, RenderLoop& loop, DepthBufferFormat depthFormat,
@@ -20,6 +26,15 @@ void ResolveDepthIntoTextureIfNeeded(GfxDevice& device, RenderLoop& loop, DepthB
 // BasePassDepth" texture (slot 6), unbatched.
 RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, RenderObjectDataContainer& objects,
                                    dynamic_array<PrePassRenderData>& order, ShaderPassContext& passContext);
+// Adds forward-drawn objects to the depth buffer (colour and depth are the
+// target's surfaces): all of them, or only shadow receivers that have a
+// forward sub-shader. Nothing to draw leaves the render target alone.
+// width and height are not used.
+void RenderForwardObjectsIntoDepth(const RenderLoopContext& context, RenderTexture* target,
+                                   RenderObjectDataContainer* objects, RenderSurfaceHandle colorSurface,
+                                   RenderSurfaceHandle depthSurface, int width, int height, bool allObjects);
 // "Camera DepthNormals" (slot 4) combined from the depth and normals
 // textures; null without the combine shader.
 RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, RenderObjectDataContainer& objects);
+// Destroys the combine material; the next combine builds it again.
+void DestroyDepthNormalsCombineMaterial();

@@ -69,23 +69,6 @@ namespace
         return indices;
     }
 
-    const LightmapTables& CurrentLightmapTables()
-    {
-        static const LightmapTables kNoLightmaps;
-        LightmapSettings* settings = GetLightmapSettingsPtr();
-        return settings != nullptr ? settings->GetRenderTables() : kNoLightmaps;
-    }
-
-    TransformInfo TransformInfoOf(const VisibleNode& node)
-    {
-        TransformInfo info;
-        info.worldMatrix = node.worldMatrix;
-        info.worldAABB = node.worldAABB;
-        info.localAABB = node.localAABB;
-        info.transformType = TransformType(node.transformType);
-        return info;
-    }
-
     bool HasShadows(const ActiveLight& light)
     {
         return light.lightData != nullptr && light.lightData->m_Shadows.m_Type != 0;
@@ -367,7 +350,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
         SetNoShadowsKeywords(passContext);
     }
 
-    const LightmapTables& lightmaps = CurrentLightmapTables();
+    const LightmapTables& lightmaps = GetCurrentLightmapTables();
     SetupLightmaps(lightmaps, passContext);
     device.SetViewMatrix(context.m_CurCameraMatrix);
     if (clearFrame)

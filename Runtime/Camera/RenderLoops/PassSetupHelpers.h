@@ -18,7 +18,8 @@ inline void AddKeywords(ShaderKeywordSet& target, const ShaderKeywordSet& source
 // the same sixteenth for cross-fades, or equal percentages.
 inline bool SameLODFadeBucket(float a, float b)
 {
-    if ((a < 0.0f) != (b < 0.0f))
+    // Zero is a class of its own: it switches the LOD keywords off.
+    if ((a < 0.0f) != (b < 0.0f) || (a == 0.0f) != (b == 0.0f))
         return false;
     if (a < 0.0f)
         return std::fabs(a - b) <= 0.000001f;

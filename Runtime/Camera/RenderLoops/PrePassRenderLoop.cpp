@@ -1,0 +1,573 @@
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/ObjectLightmaps.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightingLayers.h"
+#include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/Camera/RenderLoops/PassSetupHelpers.h"
+#include "Runtime/Camera/RenderLoops/PrePassStencil.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RendererProbeSampling.h"
+#include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
+#include "Runtime/Graphics/GraphicsHelper.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/TransformType.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/sorting.h"
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+    ProfilerInformation gSort("RenderPrePass.Sort", kGroupRender);
+    ProfilerInformation gGeometryPass("RenderPrePass.GeometryPass", kGroupRender);
+    ProfilerInformation gFinalPass("RenderPrePass.FinalPass", kGroupRender);
+    ProfilerInformation gForwardObjectsToDepth("RenderPrePass.ForwardObjectsToDepth", kGroupRender);
+    ProfilerInformation gCombineDepthNormals("RenderPrePass.CombineDepthNormals", kGroupRender);
+
+    const int kShaderPathPrePass = Prismal::kPassLightModeToRenderPath[Prismal::kPassPrepassBase];
+    const uint32_t kCameraClearNothing = 4;
+    const int kDepthTextureModeDepth = 1;
+    const int kDepthTextureModeDepthNormals = 2;
+    // Surface flags the device keeps on a surface it may skip resolving.
+    const uint32_t kKeepAllButLowTwoSurfaceFlags = ~3u;
+
+    Prismal::FastPropertyName MakeName(const char* text)
+    {
+        Prismal::FastPropertyName name;
+        name.Init(text);
+        return name;
+    }
+
+    // Consecutive objects with equal keys share their pass set-up.
+    struct BatchKey
+    {
+        const Norvo::Material* material = nullptr;
+        uint32_t lightmapIndices = 0;
+        const void* customProperties = nullptr;
+        const Shader* shader = nullptr;
+        int subShaderAndMirror = -1;
+        float lodFade = 0.0F;
+
+        bool SameAs(const BatchKey& other) const
+        {
+            return material == other.material && lightmapIndices == other.lightmapIndices &&
+                   customProperties == other.customProperties && shader == other.shader &&
+                   subShaderAndMirror == other.subShaderAndMirror && SameLODFadeBucket(lodFade, other.lodFade);
+        }
+    };
+
+    BatchKey MakeBatchKey(const RenderObjectData& object, int subShaderIndex)
+    {
+        BatchKey key;
+        key.material = object.material;
+        key.lightmapIndices = object.lightmapIndices;
+        key.customProperties = object.visibleNode->renderer->GetCustomProperties();
+        key.shader = object.shader;
+        key.subShaderAndMirror = (subShaderIndex << 1) | int(object.oddNegativeScale);
+        key.lodFade = object.visibleNode->lodFade;
+        return key;
+    }
+
+    // Tracks the batch key of the previous object and restarts the pass
+    // set-up when it changes.
+    class PassBatcher
+    {
+    public:
+        PassBatcher(GfxDevice& device, ShaderPassContext& passContext, BatchRenderer& batch)
+            : m_Device(device), m_PassContext(passContext), m_Batch(batch)
+        {
+        }
+
+        void BeginObject(const RenderObjectData& object, int subShaderIndex)
+        {
+            const BatchKey key = MakeBatchKey(object, subShaderIndex);
+            if (m_HasKey && key.SameAs(m_Key))
+                return;
+            m_Batch.Flush();
+            SetupLODFade(m_Device, m_PassContext, key.lodFade);
+            SetupOddNegativeScale(m_Device, object.oddNegativeScale);
+            m_Key = key;
+            m_HasKey = true;
+            m_SetPasses = true;
+        }
+
+        // True when the pass must be set again; flushes first.
+        bool NeedsPassSetup(int passIndex, uint32_t stencil)
+        {
+            if (passIndex != m_PreviousPass || stencil != m_PreviousStencil)
+            {
+                m_Batch.Flush();
+                m_SetPasses = true;
+            }
+            const bool setNow = m_SetPasses;
+            m_SetPasses = false;
+            m_PreviousPass = passIndex;
+            m_PreviousStencil = stencil;
+            return setNow;
+        }
+
+    private:
+        GfxDevice& m_Device;
+        ShaderPassContext& m_PassContext;
+        BatchRenderer& m_Batch;
+        BatchKey m_Key;
+        bool m_HasKey = false;
+        bool m_SetPasses = true;
+        int m_PreviousPass = -1;
+        uint32_t m_PreviousStencil = 0;
+    };
+
+    bool IsPassOfMode(const Prismal::Pass* pass, int lightMode)
+    {
+        return pass != nullptr && pass->GetState().GetLightMode() == lightMode;
+    }
+
+    bool ProbesBaked(bool& hasTetrahedra)
+    {
+        const LightmapSettings* settings = GetLightmapSettingsPtr();
+        const bool baked = settings != nullptr && settings->AreLightProbesBaked();
+        hasTetrahedra = baked && settings->HasLightProbeTetrahedra();
+        return baked;
+    }
+
+    ColorRGBAf AmbientForShaders()
+    {
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        ColorRGBAf ambient = settings != nullptr ? settings->GetFlatAmbientColor() : ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F);
+        if (GetActiveColorSpace() == kColorSpaceLinear)
+        {
+            ambient.r = GammaToLinearSpace(ambient.r);
+            ambient.g = GammaToLinearSpace(ambient.g);
+            ambient.b = GammaToLinearSpace(ambient.b);
+        }
+        return ambient;
+    }
+
+    uint32_t TopBitsOfDistance(float distance)
+    {
+        return std::bit_cast<uint32_t>(distance) >> 24;
+    }
+}
+
+void ActivateOverTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options)
+{
+    RenderSurfaceHandle colorSurface = color->GetColorSurfaceHandle();
+    RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : RenderSurfaceHandle();
+    RenderTexture* textures[1] = {color};
+    RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, options);
+}
+
+bool RenderPrePassObjectSorter::operator()(const RenderObjectData& a, const RenderObjectData& b) const
+{
+    if (a.layeringKey != b.layeringKey)
+        return a.layeringKey < b.layeringKey;
+    if (a.queueIndex != b.queueIndex)
+        return a.queueIndex < b.queueIndex;
+    if (coarseDistanceFirst)
+    {
+        const uint32_t coarseA = TopBitsOfDistance(a.distance);
+        const uint32_t coarseB = TopBitsOfDistance(b.distance);
+        if (coarseA != coarseB)
+            return coarseA < coarseB;
+    }
+    if (a.lightmapIndices != b.lightmapIndices)
+        return a.lightmapIndices < b.lightmapIndices;
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return a.staticBatchIndex > b.staticBatchIndex;
+    if (a.material != b.material)
+    {
+        const int idA = a.material != nullptr ? a.material->GetInstanceID() : 0;
+        const int idB = b.material != nullptr ? b.material->GetInstanceID() : 0;
+        if (idA != idB)
+            return idA < idB;
+    }
+    if (a.distance != b.distance)
+        return a.distance > b.distance;
+    return uint16_t(a.sortPriority) > uint16_t(b.sortPriority);
+}
+
+bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval)
+{
+    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !hiddenSurfaceRemoval);
+}
+
+int GetPrePassSubShaderIndex(const RenderObjectData& object)
+{
+    if (object.subShaderIndex != kSubShaderNotChosen)
+        return object.subShaderIndex;
+    Prismal::IntShader* shader = object.shader != nullptr ? object.shader->GetShader() : nullptr;
+    const int index = shader != nullptr ? shader->GetSubShaderIndexForPath(kShaderPathPrePass) : -1;
+    return index >= 0 && index != kSubShaderNotChosen ? index : -1;
+}
+
+ColorRGBAf GetLightBufferClearColor(bool hdr)
+{
+    // The LDR buffer stores light logarithmically: white is no light.
+    return hdr ? ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F) : ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F);
+}
+
+PrePassRenderLoop::PrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
+    : m_Context(&context), m_Objects(&objects), m_RenderOrder(kMemDynamicArray)
+{
+}
+
+RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const LightingLayers& layers,
+                                                 RenderObjectDataContainer& leftovers, bool& forwardShadowReceivers,
+                                                 MinMaxAABB& receiverBounds)
+{
+    GfxDevice& device = *GetGfxDevice();
+    Camera& camera = *m_Context->m_Camera;
+    ShaderPassContext& passContext = *g_SharedPassContext;
+    RenderLoopProfileScope profile(gGeometryPass, &camera);
+
+    const float shadowDistance =
+        m_Context->m_ShadowCullData != nullptr ? m_Context->m_ShadowCullData->shadowDistance : camera.CalculateShadowDistance();
+    device.SetBackfaceMode(false);
+    const DeviceStencilState* baseStencil = device.CreateStencilState(BasePassStencilState());
+
+    forwardShadowReceivers = false;
+    RenderTexture* normals = GetNamedTempBuffer("Deferred NormalsSpec", kDepthFormatNone, kRTFormatARGB32, 0);
+    if (normals == nullptr)
+        return nullptr;
+    const bool keepDepth = camera.GetClearFlags() == kCameraClearNothing;
+    ActivateOverTargetDepth(normals, target,
+                            keepDepth ? RenderTexture::kDontRestoreColor
+                                      : RenderTexture::kDontRestoreColor | RenderTexture::kDontRestoreDepth);
+    AddRenderLoopTempBuffer(m_Context->m_RenderLoop, kBuiltinRTPrePassNormalsSpec, normals);
+    GraphicsHelper::Clear(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0,
+                          &passContext);
+    device.SetViewMatrix(m_Context->m_CurCameraMatrix);
+    camera.ExecuteCameraEvent(kRenderCameraEventBeforeGBuffer, passContext);
+
+    RenderLoopStats stats;
+    BatchRenderer batch(stats);
+    ReflectionProbeCache reflectionCache(batch, stats);
+    const ReflectionSample defaultSample = GetReflectionProbes().GetDefaultSample();
+    bool hasTetrahedra = false;
+    const bool probesBaked = ProbesBaked(hasTetrahedra);
+    leftovers.reserve(leftovers.size() + m_RenderOrder.size() / 16);
+    PassBatcher batcher(device, passContext, batch);
+    const ChannelAssigns* channels = nullptr;
+    RenderObjectDataContainer& objects = *m_Objects;
+
+    for (PrePassRenderData index : m_RenderOrder)
+    {
+        const RenderObjectData& object = objects[index];
+        const VisibleNode& node = *object.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        const bool withinShadowDistance =
+            IsWithinShadowDistance(object.distanceAlongView, node.worldAABB, m_Context->m_CurCameraMatrix, shadowDistance);
+        const bool receivesShadows = withinShadowDistance && renderer.GetReceiveShadows();
+
+        const int subShaderIndex = GetPrePassSubShaderIndex(object);
+        if (subShaderIndex < 0)
+        {
+            if (receivesShadows)
+            {
+                receiverBounds.Encapsulate(node.worldAABB);
+                forwardShadowReceivers = true;
+            }
+            leftovers.push_back(object);
+            continue;
+        }
+        batcher.BeginObject(object, subShaderIndex);
+
+        ReflectionSample sample;
+        GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
+        if (std::memcmp(&sample, &reflectionCache.m_Current, sizeof(sample)) != 0)
+        {
+            reflectionCache.m_Current = sample;
+            SetReflections(batch, sample);
+        }
+
+        const bool usesProbes = IsUsingLightProbesForRendering(renderer, hasTetrahedra, probesBaked);
+        const bool lightmapped = renderer.GetLightmapIndices().staticIndex < LightmapIndices::kLightmappedWithoutMap;
+        const uint32_t stencil = CalculateBasePassStencil(lightmapped, usesProbes, withinShadowDistance,
+                                                          layers.GetStencilBit(renderer.GetLayer()));
+        const Prismal::SubShader& subShader = object.shader->GetShader()->GetSubShader(subShaderIndex);
+        for (int passIndex = 0; passIndex < subShader.GetValidPassCount(); ++passIndex)
+        {
+            Prismal::Pass* pass = subShader.GetPass(passIndex);
+            if (!IsPassOfMode(pass, Prismal::kPassPrepassBase))
+                continue;
+            if (batcher.NeedsPassSetup(passIndex, stencil))
+            {
+                channels = object.material->SetPassFast(pass, passContext, object.shader, passIndex, true);
+                device.SetStencilState(baseStencil, int(stencil) | device.GetStencilRefWhenStencilWasSkipped());
+            }
+            if (receivesShadows)
+                receiverBounds.Encapsulate(node.worldAABB);
+            if (channels != nullptr)
+                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
+        }
+    }
+    batch.Flush();
+    camera.ExecuteCameraEvent(kRenderCameraEventAfterGBuffer, passContext);
+    return normals;
+}
+
+void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* lightBuffer, bool hdr)
+{
+    GfxDevice& device = *GetGfxDevice();
+    Camera& camera = *m_Context->m_Camera;
+    ShaderPassContext& passContext = *g_SharedPassContext;
+    RenderLoopProfileScope profile(gFinalPass, &camera);
+
+    device.SetBackfaceMode(false);
+    RenderTexture::SetActive(target, 0, -1, 0);
+    camera.ClearNoSkybox(true);
+
+    static const Prismal::FastPropertyName lightBufferName = MakeName("_LightBuffer");
+    if (lightBuffer != nullptr)
+        lightBuffer->SetGlobalProperty(lightBufferName, passContext);
+    else
+    {
+        Texture2D* fallback = hdr ? builtintex::GetBlackTexture() : builtintex::GetWhiteTexture();
+        passContext.properties.SetTextureWithPlacement(lightBufferName, fallback, Vector2f(1.0F, 1.0F), Vector2f(0.0F, 0.0F));
+    }
+
+    camera.ExecuteCameraEvent(kRenderCameraEventBeforeFinalPass, passContext);
+    const LightmapTables& lightmaps = GetCurrentLightmapTables();
+    SetupLightmaps(lightmaps, passContext);
+    bool hasTetrahedra = false;
+    const bool probesBaked = ProbesBaked(hasTetrahedra);
+
+    RenderLoopStats stats;
+    BatchRenderer batch(stats);
+    SHConstantCache shCache(batch, stats);
+    LightmapSTCache lightmapSTCache(batch, stats);
+    const RenderSettings* renderSettings = GetRenderSettingsPtr();
+    SphericalHarmonicsL2 noAmbient;
+    noAmbient.SetZero();
+    const SphericalHarmonicsL2& ambientProbe = renderSettings != nullptr ? renderSettings->GetFinalAmbientProbe() : noAmbient;
+    PassBatcher batcher(device, passContext, batch);
+    const ChannelAssigns* channels = nullptr;
+    RenderObjectDataContainer& objects = *m_Objects;
+
+    for (PrePassRenderData index : m_RenderOrder)
+    {
+        const RenderObjectData& object = objects[index];
+        const int subShaderIndex = GetPrePassSubShaderIndex(object);
+        if (subShaderIndex < 0)
+            continue;
+        const VisibleNode& node = *object.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        batcher.BeginObject(object, subShaderIndex);
+        lightmapSTCache.Apply(renderer, object.staticBatchIndex);
+
+        SphericalHarmonicsL2 sh;
+        GetAmbientAndLightProbeSHConstants(node, ambientProbe, probesBaked, sh);
+        if (std::memcmp(&sh, &shCache.m_Current, sizeof(sh)) != 0)
+        {
+            shCache.m_Current = sh;
+            SetSHConstants(batch, sh);
+        }
+
+        const Prismal::SubShader& subShader = object.shader->GetShader()->GetSubShader(subShaderIndex);
+        for (int passIndex = 0; passIndex < subShader.GetValidPassCount(); ++passIndex)
+        {
+            Prismal::Pass* pass = subShader.GetPass(passIndex);
+            if (!IsPassOfMode(pass, Prismal::kPassPrepassFinal))
+                continue;
+            if (batcher.NeedsPassSetup(passIndex, 0))
+            {
+                LightmapIndices indices;
+                indices.staticIndex = uint16_t(object.lightmapIndices & 0xFFFF);
+                indices.dynamicIndex = uint16_t(object.lightmapIndices >> 16);
+                SetupObjectLightmaps(lightmaps, indices, passContext);
+                channels = object.material->SetPassFast(pass, passContext, object.shader, passIndex, true);
+            }
+            if (channels != nullptr)
+                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
+        }
+    }
+    batch.Flush();
+    camera.ExecuteCameraEvent(kRenderCameraEventAfterFinalPass, passContext);
+}
+
+void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects,
+                         RenderObjectDataContainer& leftovers, RenderTexture*& depthTexture,
+                         RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
+{
+    depthTexture = nullptr;
+    depthNormalsTexture = nullptr;
+    if (depthWasResolved != nullptr)
+        *depthWasResolved = false;
+    GfxDevice* devicePointer = GetGfxDevice();
+    if (devicePointer == nullptr || context.m_Camera == nullptr)
+        return;
+    GfxDevice& device = *devicePointer;
+    Camera& camera = *context.m_Camera;
+    ShaderPassContext& passContext = *g_SharedPassContext;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+
+    PrePassRenderLoop loop(context, objects);
+    loop.m_RenderOrder.resize_uninitialized(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        loop.m_RenderOrder[i] = PrePassRenderData(i);
+
+    JobFence sortFence;
+    {
+        PROFILER_AUTO_OBJECT(gSort, &camera);
+        const RenderPrePassObjectSorter sorter{UseCoarseDistanceFirst(camera.GetOpaqueSortMode(), caps.usesHiddenSurfaceRemoval)};
+        QSortMT(objects.begin(), objects.end(), sorter, sortFence);
+    }
+
+    Vector4f centerAndType;
+    float shadowDistance = 0.0F;
+    float sphereRadius = 0.0F;
+    CalculateLightShadowCenterAndType(camera, centerAndType, shadowDistance, sphereRadius);
+    Vector4f fade;
+    CalculateLightShadowFade(camera, 1.0F, shadowDistance, sphereRadius, fade);
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    builtins.SetVectorParam(kShaderVecNorvoLightmapFade, fade);
+    builtins.SetVectorParam(kShaderVecNorvoShadowFadeCenterAndType, centerAndType);
+    const ColorRGBAf ambient = AmbientForShaders();
+    builtins.SetVectorParam(kShaderVecNorvoAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    if (target != nullptr)
+        target->Create();
+    const LightingLayers layers(CalculateLightingLayers());
+    passContext.passStencilEnabled = false;
+    SyncFence(sortFence);
+
+    MinMaxAABB receiverBounds;
+    bool forwardShadowReceivers = false;
+    RenderTexture* normals = loop.RenderBasePass(target, layers, leftovers, forwardShadowReceivers, receiverBounds);
+    depthTexture = normals;
+    if (receiverBounds.IsValid())
+        receiverBounds.Expand(0.01F);
+
+    ActiveLightingContext lightingContext;
+    // Outside a camera's render loop there are no cull results, so no light has shadows to prepare.
+    std::unique_ptr<CullResults> noCullResults;
+    if (context.m_CullResults == nullptr)
+        noCullResults = std::make_unique<CullResults>();
+    SetupActiveLightsContext(lightingContext, lights, context.m_CullResults != nullptr ? *context.m_CullResults : *noCullResults,
+                             context.m_ShadowMapCache, receiverBounds);
+
+    TextureID depthTextureID = target != nullptr ? target->GetSecondaryTextureID() : TextureID();
+    RenderSurfaceHandle colorSurface = normals != nullptr ? normals->GetColorSurfaceHandle() : RenderSurfaceHandle();
+    RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : RenderSurfaceHandle();
+    const GfxDeviceRenderer renderer = device.GetRenderer();
+    const bool drawBasePassDepth =
+        renderer == kGfxRendererOpenGLES20 || (renderer == kGfxRendererOpenGL && caps.buggyPackedDepthStencil);
+    if (drawBasePassDepth)
+    {
+        if (RenderTexture* basePassDepth = RenderBasePassDepth(context, objects, loop.m_RenderOrder, passContext))
+        {
+            depthTextureID = basePassDepth->GetTextureID();
+            colorSurface = basePassDepth->GetColorSurfaceHandle();
+            depthSurface = basePassDepth->GetDepthSurfaceHandle();
+            depthTexture = basePassDepth;
+            if (depthWasResolved != nullptr)
+                *depthWasResolved = true;
+        }
+    }
+
+    const int depthMode = camera.GetDepthTextureMode();
+    const bool shadowedMainLight = lights.hasMainLight && !lights.lights.empty() &&
+                                   lights.lights[0].lightType == kLightDirectional &&
+                                   lights.lights[0].lightData->m_Shadows.m_Type != 0;
+    if (caps.supportsNativeDepthTexture && (shadowedMainLight || (depthMode & kDepthTextureModeDepth) != 0))
+    {
+        RenderLoopProfileScope profile(gForwardObjectsToDepth, &camera);
+        const int width = target != nullptr ? target->GetWidth() : 0;
+        const int height = target != nullptr ? target->GetHeight() : 0;
+        RenderForwardObjectsIntoDepth(context, target, &leftovers, colorSurface, depthSurface, width, height,
+                                      (depthMode & kDepthTextureModeDepth) != 0);
+    }
+
+    if (!drawBasePassDepth)
+    {
+        const DepthBufferFormat depthFormat = target != nullptr ? target->GetDepthFormat() : kDepthFormat24;
+        ResolveDepthIntoTextureIfNeeded(device, *context.m_RenderLoop, depthFormat, depthTexture, &depthTextureID,
+                                        depthWasResolved);
+    }
+
+    RenderTexture* lightBuffer = nullptr;
+    loop.RenderLighting(lightingContext, target, depthTextureID, normals, lightBuffer, fade, layers, receiverBounds,
+                        forwardShadowReceivers);
+
+    passContext.passStencilEnabled = true;
+    if (camera.GetClearStencilAfterLightingPass())
+        device.Clear(kGfxClearStencil, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0);
+
+    loop.RenderFinalPass(target, lightBuffer, camera.IsUsingHDR());
+
+    if (lightBuffer != nullptr)
+    {
+        device.SetSurfaceFlags(lightBuffer->GetColorSurfaceHandle(), 0, kKeepAllButLowTwoSurfaceFlags);
+        device.SetSurfaceFlags(lightBuffer->GetDepthSurfaceHandle(), 0, kKeepAllButLowTwoSurfaceFlags);
+    }
+
+    if ((depthMode & kDepthTextureModeDepthNormals) != 0)
+    {
+        RenderLoopProfileScope profile(gCombineDepthNormals, &camera);
+        depthNormalsTexture = CombineDepthNormalsTexture(context, leftovers);
+        RenderTexture::SetActive(target, 0, -1, 0);
+    }
+
+    device.SetViewMatrix(context.m_CurCameraMatrix);
+    device.SetBackfaceMode(false);
+    CleanupActiveLightsContext(lightingContext);
+    loop.m_RenderOrder.clear_and_free();
+}
+
+namespace
+{
+    void RunPrePassPath(RenderLoopContext& context, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
+                        RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture, ActiveLights& lights,
+                        bool& depthWasResolved)
+    {
+        DoPrePassRenderLoop(context, objects, leftovers, depthTexture, depthNormalsTexture, lights, &depthWasResolved);
+    }
+
+    void InstallPrePassPath(void*)
+    {
+        RenderPathLoops loops = GetRenderPathLoops();
+        loops.prePass = &RunPrePassPath;
+        SetRenderPathLoops(loops);
+    }
+
+    void RemovePrePassPath(void*)
+    {
+        RenderPathLoops loops = GetRenderPathLoops();
+        if (loops.prePass == &RunPrePassPath)
+            loops.prePass = nullptr;
+        SetRenderPathLoops(loops);
+        CleanupPrepassRenderLoop();
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_RegisterPrePassPath(InstallPrePassPath, RemovePrePassPath);
+}
