@@ -41,6 +41,7 @@ namespace
     const std::int64_t kLightObjectID = 20;
     const std::int64_t kCubeObjectID = 30;
     const std::int64_t kSpinnerID = 34;
+    const char* const kCubeName = "Cube";
 
     float Radians(float degrees) { return degrees * float(M_PI) / 180.0f; }
 
@@ -186,7 +187,9 @@ namespace
         stored.Put(std::uint8_t(1)); // enabled
         stored.Align();
         stored.PutReference(1, kScriptID); // the first external: the shared assets
-        stored.PutString("");
+        // A behaviour on a game object stores that object's name; reading
+        // it names the object again.
+        stored.PutString(kCubeName);
         stored.Put(spinner.degreesPerSecond);
         stored.Put(spinner.quitAfterSeconds);
         stored.PutString(spinner.screenshotPath);
@@ -206,7 +209,9 @@ namespace
         material->SetName("Cube");
         Prismal::FastPropertyName color;
         color.Init("_Color");
-        material->SetColor(color, ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
+        // Stored directly: without its shader the material has no property
+        // of that name to set.
+        material->GetWritableSavedProperties().m_Colors[color] = ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f);
         scene.assets.push_back(material);
         writer.Add(kMaterialID, *material);
 
@@ -267,7 +272,7 @@ namespace
         light.SetColor(ColorRGBAf(1.0f, 0.96f, 0.84f, 1.0f));
         light.SetIntensity(1.0f);
 
-        Norvo::GameObject& cube = AddGameObject(scene, writer, kCubeObjectID, "Cube", Vector3f(0, 0, 0), Vector3f(20, 30, 0));
+        Norvo::GameObject& cube = AddGameObject(scene, writer, kCubeObjectID, kCubeName, Vector3f(0, 0, 0), Vector3f(20, 30, 0));
         AddComponent<MeshFilter>(cube, writer, kCubeObjectID + 2).SetSharedMesh(PPtr<Object>(&mesh));
         MeshRenderer& renderer = AddComponent<MeshRenderer>(cube, writer, kCubeObjectID + 3);
         renderer.SetMaterialCount(1);
