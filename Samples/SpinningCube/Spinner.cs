@@ -1,7 +1,8 @@
 using NorvoEngine;
 
 // Spins its object about the world's up axis; optionally takes one
-// screenshot after the first second and quits after a while.
+// screenshot (after the first second unless told otherwise) and quits after
+// a while.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -9,6 +10,7 @@ public class Spinner : MonoBehaviour
     public float quitAfterSeconds = 0.0f;
     // Empty takes no screenshot.
     public string screenshotPath = "";
+    public float screenshotAfterSeconds = 1.0f;
 
     float m_Elapsed;
     bool m_ScreenshotTaken;
@@ -25,7 +27,7 @@ public class Spinner : MonoBehaviour
         transform.RotateAround(Vector3.up, degreesPerSecond * deltaTime * Mathf.Deg2Rad);
         m_Elapsed += deltaTime;
 
-        if (!m_ScreenshotTaken && m_Elapsed >= 1.0f && !string.IsNullOrEmpty(screenshotPath))
+        if (!m_ScreenshotTaken && m_Elapsed >= screenshotAfterSeconds && !string.IsNullOrEmpty(screenshotPath))
         {
             m_ScreenshotTaken = true;
             Application.CaptureScreenshot(screenshotPath);

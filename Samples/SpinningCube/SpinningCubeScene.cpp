@@ -193,6 +193,7 @@ namespace
         stored.Put(spinner.degreesPerSecond);
         stored.Put(spinner.quitAfterSeconds);
         stored.PutString(spinner.screenshotPath);
+        stored.Put(spinner.screenshotAfterSeconds);
         return stored.bytes;
     }
 

@@ -11,6 +11,7 @@ struct SpinnerSettings
     float quitAfterSeconds = 0.0f;
     // Empty takes no screenshot.
     std::string screenshotPath;
+    float screenshotAfterSeconds = 1.0f;
 };
 
 struct SpinningCubeSources

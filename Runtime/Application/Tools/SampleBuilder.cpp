@@ -4,12 +4,13 @@
 // "Managed" with the engine and script assemblies.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
-//       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]
+//       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -71,6 +72,11 @@ namespace
                 if (!ParseFloat(value, options.spinner.degreesPerSecond))
                     return false;
             }
+            else if (name == "-screenshot-after")
+            {
+                if (!ParseFloat(value, options.spinner.screenshotAfterSeconds))
+                    return false;
+            }
             else if (name == "-quit-after")
             {
                 if (!ParseFloat(value, options.spinner.quitAfterSeconds))
@@ -96,11 +102,21 @@ namespace
         return true;
     }
 
-    // The assembly slots: the engine's, the reserved one, then the game's.
-    void ListScriptAssemblies(int, Object& manager)
+    // The game's settings: a 640 x 480 window without the resolution
+    // dialog, and the assembly slots (the engine's, the reserved one, then
+    // the game's).
+    void ConfigureManagers(int, Object& manager)
     {
         if (MonoManager* scripts = dynamic_cast<MonoManager*>(&manager))
             scripts->SetAssemblyNames({NorvoStr(kEngineAssemblyName), NorvoStr(), NorvoStr(kCSharpAssemblyName)});
+        if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
+        {
+            settings->defaultScreenWidth = 640;
+            settings->defaultScreenHeight = 480;
+            settings->defaultIsFullScreen = false;
+            settings->defaultIsNativeResolution = false;
+            settings->displayResolutionDialog = 0;
+        }
     }
 
     bool WriteBuiltinResources(const std::string& dataFolder)
@@ -148,7 +164,7 @@ namespace
         SerializedFileBuilder globalAssets;
         AddEmptyPreloadList(globalAssets);
         return CreateDirectoryRecursive(folder) &&
-               WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1, ListScriptAssemblies) &&
+               WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1, ConfigureManagers) &&
                globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
                WriteSpinningCubeScene(folder, sources, options.spinner) &&
                PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0", "sharedassets0.assets"},
@@ -164,7 +180,8 @@ int main(int argc, const char** argv)
     {
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
-                " -framework <folder with mscorlib.dll> [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]\n",
+                " -framework <folder with mscorlib.dll> [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
+                " [-screenshot-after <s>]\n",
                 argv[0]);
         return 2;
     }
