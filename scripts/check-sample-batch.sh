@@ -5,26 +5,9 @@
 # byte in the archive's block it must fail with its own lines, never crash.
 #   check-sample-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                         <Assembly-CSharp.dll> <framework folder> <scratch folder>
-set -u
-player=$1
-builder=$2
-sources=$3
-managed=$4
-scripts=$5
-framework=$6
-scratch=$7
-mkdir -p "$scratch"
-work=$(mktemp -d "$scratch/sample-batch.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-# Stack traces of the script runtime's own allocations need the slow unwinder
-# to reach the functions the leak suppressions name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
-failures=0
-fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
+. "$(dirname "$0")/sample-check-common.sh" sample-batch "$@"
 
-"$builder" "$work/sample" -sources "$sources" -managed "$managed" -scripts "$scripts" -framework "$framework" \
-  -quit-after 2 || { echo "FAIL making the sample"; exit 1; }
-loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
+build_sample "$work/sample" -quit-after 2 || { echo "FAIL making the sample"; exit 1; }
 
 # copy_sample <name>: a fresh copy of the sample's data folder.
 copy_sample() {

@@ -6,30 +6,16 @@
 # between two screenshots half a second apart unless its speed is 0.
 #   check-sample-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder>
-set -u
-player=$1
-builder=$2
-sources=$3
-managed=$4
-scripts=$5
-framework=$6
-scratch=$7
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/sample-check-common.sh" sample-window "$@"
 probe="$here/png-probe.py"
-mkdir -p "$scratch"
-work=$(mktemp -d "$scratch/sample-window.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
-failures=0
-fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
-loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
 
 # make_sample <name> <degrees per second> <screenshot after> [archive]: a data
 # folder whose script quits after two seconds and takes one screenshot.
 make_sample() {
   local name=$1 degrees=$2 after=$3
-  "$builder" "$work/$name" -sources "$sources" -managed "$managed" -scripts "$scripts" -framework "$framework" \
-    -quit-after 2 -degrees-per-second "$degrees" -screenshot "$work/$name.png" -screenshot-after "$after" ||
+  build_sample "$work/$name" -quit-after 2 -degrees-per-second "$degrees" -screenshot "$work/$name.png" \
+    -screenshot-after "$after" ||
     { fail "$name: making the sample"; return 1; }
   if [ "${4:-}" = archive ]; then
     (cd "$work/$name" && rm $loose_files)
