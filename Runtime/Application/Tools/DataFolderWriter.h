@@ -1,7 +1,7 @@
 #pragma once
-// The pieces of a built game's data folder that every data-folder tool
-// writes alike: the global managers file, the preload list of the global
-// assets and the packing of loose files into the data archive.
+// What every data-folder tool writes alike in a built game's data folder:
+// the global managers file, the preload list of the global assets and the
+// packing of loose files into the data archive.
 #include <functional>
 #include <string>
 #include <vector>
