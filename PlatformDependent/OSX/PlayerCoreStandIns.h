@@ -1,8 +1,8 @@
 #pragma once
-// Stand-ins for the graphics contexts and the window,
-// until those land. Each keeps the real operation's name and
-// signature, so the player entry reads as it will; remove a stand-in when
-// its real operation is built (a clash of names in PlayerMain.cpp marks it).
+// Stand-ins for the graphics contexts and the window, until those land.
+// Each keeps the real operation's name and signature, so the player entry
+// reads as it will; remove a stand-in when its real operation is built (a
+// clash of names in PlayerMain.cpp marks it).
 
 namespace PlayerCoreStandIn
 {

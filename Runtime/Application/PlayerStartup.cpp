@@ -39,10 +39,6 @@ const char* const kPlayerDataBundleFilename = "data.norvo3d";
 namespace
 {
     const char* const kFirstSceneFilePath = "level0";
-}
-
-namespace
-{
     bool g_RuntimeInitialized = false;
     const int gPluginVersion = 0;
 
