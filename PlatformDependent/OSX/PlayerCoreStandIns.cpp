@@ -7,11 +7,6 @@
 
 namespace PlayerCoreStandIn
 {
-    bool InitializeMonoFromMain(const std::vector<std::string>&, const std::string&, int, const char**, bool)
-    {
-        return false;
-    }
-
     void SetAllowCursorLock(bool allow)
     {
         if (ScreenManager* screen = GetScreenManagerPtr())

@@ -1,15 +1,11 @@
 #pragma once
-// Stand-ins for the scripting runtime, the graphics contexts and the window,
-// until those land. Each keeps the real operation's name and
-// signature, so the player entry reads as it will; remove a stand-in when
-// its real operation is built (a clash of names in PlayerMain.cpp marks it).
-#include <string>
-#include <vector>
+// Stand-ins for the graphics contexts and the window, until those land.
+// Each keeps the real operation's name and signature, so the player entry
+// reads as it will; remove a stand-in when its real operation is built (a
+// clash of names in PlayerMain.cpp marks it).
 
 namespace PlayerCoreStandIn
 {
-    bool InitializeMonoFromMain(const std::vector<std::string>& assemblyFolders, const std::string& configFolder,
-                                int argc, const char** argv, bool flag);
     void SetAllowCursorLock(bool allow);
     void DestroyMainContextGL();
     bool IsMasterGraphicsContextValid();

@@ -12,6 +12,7 @@
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Testing/NativeTestRunner.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -74,9 +75,14 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
         FailStartup("Failed to locate data folder\n");
 
     const std::string applicationPath = GetApplicationPath();
-    InitializeMonoFromMain({AppendPathName(dataFolder, "Managed")},
-                           AppendPathName(applicationPath, "Contents/Data/Managed/etc"), argc,
-                           const_cast<const char**>(argv), false);
+    // A game without scripts has no "Managed" folder and needs no runtime.
+    // The assemblies a game ships come first; the system's class library
+    // stands in for one it does not ship.
+    const std::string managedFolder = AppendPathName(dataFolder, "Managed");
+    if (IsDirectoryCreated(managedFolder))
+        InitializeMonoFromMain({managedFolder, NORVO_MONO_CLASS_LIBRARY_DIR},
+                               AppendPathName(applicationPath, "Contents/Data/Managed/etc"), argc,
+                               const_cast<const char**>(argv), false);
 
     if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
         FailStartup("Failed to initialize engine\n");
@@ -102,6 +108,10 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     SetAllowCursorLock(true);
     PlayerLoadFirstScene();
+    // A game whose first scene is damaged has nothing to run; the scene load
+    // has logged why.
+    if (!GetFirstSceneLoadError().empty())
+        FailStartup("Failed to load the first scene\n");
     PlayerInitState();
 }
 

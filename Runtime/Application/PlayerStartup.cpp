@@ -38,6 +38,7 @@ const char* const kPlayerDataBundleFilename = "data.norvo3d";
 
 namespace
 {
+    const char* const kFirstSceneFilePath = "level0";
     bool g_RuntimeInitialized = false;
     const int gPluginVersion = 0;
 
@@ -128,8 +129,14 @@ void AddPathRemapsForBuiltinResources(const std::string& contentsFolder)
     PersistentManager* persistentManager = GetPersistentManagerPtr();
     if (persistentManager == nullptr)
         return;
+    // A bare executable has no bundle contents; its built-in file then lies
+    // in the data folder's "Resources" (the current directory), as the
+    // extra built-ins always do.
+    const std::string bundled = AppendPathName(contentsFolder, "Resources/norvo default resources");
+    const char* const beside = "Resources/norvo default resources";
+    const bool useDataFolder = !IsFileCreated(bundled) && IsFileCreated(beside);
     persistentManager->SetPathRemap("library/norvo default resources",
-                                    AppendPathName(contentsFolder, "Resources/norvo default resources"));
+                                    useDataFolder ? PathToAbsolutePath(beside) : bundled);
     persistentManager->SetPathRemap("resources/norvo_builtin_extra", "Resources/norvo_builtin_extra");
 }
 
@@ -246,7 +253,7 @@ void PlayerStartFirstScene(bool)
                                  ? std::string(buildSettings->GetScenePathName(0).c_str())
                                  : std::string();
     if (RuntimeSceneManager* scenes = GetSceneManager())
-        scenes->LoadScene(NorvoStr(path.c_str(), path.size()), "level0", "sharedassets0.assets", NorvoGUID(), 0,
+        scenes->LoadScene(NorvoStr(path.c_str(), path.size()), kFirstSceneFilePath, "sharedassets0.assets", NorvoGUID(), 0,
                           RuntimeSceneManager::kLoadSceneFirstScene);
 }
 
@@ -255,6 +262,12 @@ void PlayerLoadFirstScene()
     if (RuntimeSceneManager* scenes = GetSceneManager())
         scenes->PrepareNewBootstrapScene();
     PlayerStartFirstScene(false);
+}
+
+std::string GetFirstSceneLoadError()
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->GetLoadErrorMessageFromPath(kFirstSceneFilePath) : std::string();
 }
 
 void PlayerInitState()

@@ -28,6 +28,9 @@ bool SwitchToStandaloneDefaultSettings();
 bool SwitchToBatchmode();
 void PlayerStartFirstScene(bool async);
 void PlayerLoadFirstScene();
+// The persistent manager's message when the first scene's file exists but
+// cannot be read (damaged or too new), else empty.
+std::string GetFirstSceneLoadError();
 void PlayerInitState();
 
 int GetPluginVersion();

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Serialize/PersistentManagerTestFixture.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/Argv.h"
@@ -176,8 +177,62 @@ namespace
     };
 }
 
+namespace
+{
+    // A bundle's contents folder and a data folder that is the current
+    // directory, each with or without a built-in resource file.
+    struct BuiltinResourceFolderFixture : PersistentManagerFixture
+    {
+        BuiltinResourceFolderFixture() : savedDirectory(File::GetCurrentDirectory())
+        {
+            CreateDirectoryRecursive(folder / "Game.app/Contents/Resources");
+            CreateDirectoryRecursive(folder / "Data/Resources");
+            File::SetCurrentDirectory(folder / "Data");
+        }
+        ~BuiltinResourceFolderFixture() override { File::SetCurrentDirectory(savedDirectory); }
+
+        std::string RemapWith(bool bundled, bool beside)
+        {
+            const std::string bundledPath = folder / "Game.app/Contents/Resources/norvo default resources";
+            const std::string besidePath = folder / "Data/Resources/norvo default resources";
+            DeleteFile(bundledPath);
+            DeleteFile(besidePath);
+            if (bundled)
+                WriteBytesToFile("x", 1, bundledPath);
+            if (beside)
+                WriteBytesToFile("x", 1, besidePath);
+            // A remap once set stays; each row starts without one.
+            manager.SetPathRemap("library/norvo default resources", "");
+            AddPathRemapsForBuiltinResources(folder / "Game.app/Contents");
+            return manager.RemapToAbsolutePath("library/norvo default resources");
+        }
+
+        std::string savedDirectory;
+    };
+}
+
 SUITE(PlayerStartupTests)
 {
+    TEST_FIXTURE(BuiltinResourceFolderFixture, AddPathRemapsForBuiltinResources_UsesTheDataFolderOnlyWhenTheBundleHasNoFile)
+    {
+        const std::string bundled = folder / "Game.app/Contents/Resources/norvo default resources";
+        const std::string beside = folder / "Data/Resources/norvo default resources";
+        struct Case
+        {
+            bool bundled;
+            bool beside;
+            const std::string& expected;
+        };
+        const Case cases[] = {
+            {true, false, bundled},
+            {false, true, beside},
+            {true, true, bundled},
+            {false, false, bundled}, // neither: the bundle's place, where loading then reports it missing
+        };
+        for (const Case& test : cases)
+            CHECK_EQUAL(test.expected, RemapWith(test.bundled, test.beside));
+    }
+
     TEST_FIXTURE(StartResolutionFixture, SwitchToStandaloneDefaultSettings_StoredSizeElseDefaultsElseNativeWhenFullScreen)
     {
         struct Case

@@ -18,11 +18,18 @@ namespace
 
     PreloadManager* gPreloadManager = nullptr;
 
-    // The script runtime is not embedded yet: there is no domain to hand over
-    // and the loading thread runs unattached.
-    void* CaptureScriptingDomain() { return nullptr; }
-    void* AttachScriptingThread(void* /*domain*/) { return nullptr; }
-    void DetachScriptingThread(void* /*attachment*/) {}
+    const PreloadThreadScriptingHooks* gScriptingHooks = nullptr;
+
+    void* CaptureScriptingDomain() { return gScriptingHooks != nullptr ? gScriptingHooks->captureDomain() : nullptr; }
+    void* AttachScriptingThread(void* domain)
+    {
+        return gScriptingHooks != nullptr && domain != nullptr ? gScriptingHooks->attach(domain) : nullptr;
+    }
+    void DetachScriptingThread(void* attachment)
+    {
+        if (gScriptingHooks != nullptr && attachment != nullptr)
+            gScriptingHooks->detach(attachment);
+    }
 
     // The procedural-material system would update here too once it exists.
     void UpdateAsyncUploadsAndSubstances(bool /*stopping*/) { GetAsyncUploadManager().TimeSlicedUpdate(); }
@@ -289,6 +296,11 @@ void PreloadManager::Stop()
     }
     m_PendingQueue.clear();
     m_ScriptingDomain = nullptr;
+}
+
+void SetPreloadThreadScriptingHooks(const PreloadThreadScriptingHooks* hooks)
+{
+    gScriptingHooks = hooks;
 }
 
 PreloadManager& GetPreloadManager()

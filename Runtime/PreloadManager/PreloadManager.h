@@ -88,3 +88,16 @@ PreloadManager* GetPreloadManagerPtr();
 void ReleasePreloadManager();
 // Before quitting and before the script assemblies reload.
 void StopPreloadManager();
+
+// How the loading thread joins the script runtime: the main thread's domain
+// is captured when the thread starts, the thread attaches to it for its
+// whole run (script assets awake on it) and detaches when it ends. The
+// script runtime installs these; without them the thread runs unattached.
+struct PreloadThreadScriptingHooks
+{
+    void* (*captureDomain)();
+    void* (*attach)(void* domain);
+    void (*detach)(void* attachment);
+};
+// Null uninstalls. The table must outlive its installation.
+void SetPreloadThreadScriptingHooks(const PreloadThreadScriptingHooks* hooks);

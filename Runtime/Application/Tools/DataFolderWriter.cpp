@@ -1,0 +1,61 @@
+#include "Runtime/Application/Tools/DataFolderWriter.h"
+#include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
+#include <cstdint>
+
+namespace
+{
+    const std::int16_t kPreloadDataClassID = 150;
+    const uint32_t kSerializedFileNode = 4;
+}
+
+bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize)
+{
+    SerializedFileBuilder managers;
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        const ClassIDType classID = GetManagerContext().m_ManagerClassIDs[slot];
+        if (slot == omittedSlot || classID == kUndefinedClassID)
+            continue;
+        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kObjectCreationMainThread);
+        if (manager == nullptr)
+            continue;
+        manager->Reset();
+        if (customize)
+            customize(slot, *manager);
+        if (managers.FindType(classID) == nullptr)
+            managers.AddType(classID);
+        managers.AddObject(slot + 1, *manager);
+        DestroySingleObject(manager);
+    }
+    return managers.WriteToFile(path);
+}
+
+void AddEmptyPreloadList(SerializedFileBuilder& assets)
+{
+    const std::int32_t fields[] = {0, 0, 0};
+    assets.AddType(kPreloadDataClassID);
+    assets.AddObject(1, kPreloadDataClassID, reinterpret_cast<const std::uint8_t*>(fields), sizeof(fields));
+}
+
+bool PackIntoDataArchive(const std::string& folder, const std::vector<std::string>& names, bool removeLoose)
+{
+    ArchiveStorageCreator creator;
+    bool packed = creator.Initialize(AppendPathName(folder, kPlayerDataBundleFilename).c_str(), true, false) &&
+                  creator.BeginBlock(kCompressionLz4, 5, 65536);
+    for (const std::string& name : names)
+        packed = packed && creator.AppendDataFromFile(AppendPathName(folder, name).c_str(), name.c_str(), kSerializedFileNode);
+    packed = packed && creator.Finalize(nullptr);
+    if (removeLoose)
+    {
+        for (const std::string& name : names)
+            packed = DeleteFile(AppendPathName(folder, name)) && packed;
+    }
+    return packed;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What every data-folder tool writes alike in a built game's data folder:
+// the global managers file, the preload list of the global assets and the
+// packing of loose files into the data archive.
+#include <functional>
+#include <string>
+#include <vector>
+
+class Object;
+class SerializedFileBuilder;
+
+// Called with each manager after its reset and before it is written, so a
+// tool can store other values than the defaults.
+typedef std::function<void(int slot, Object& manager)> ManagerCustomizer;
+
+// Every registered global game manager, except the one at omittedSlot (-1:
+// none), at path ID slot + 1.
+bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize = ManagerCustomizer());
+
+// The preload list's stored form with no name, no assets and no
+// dependencies, at path ID 1.
+void AddEmptyPreloadList(SerializedFileBuilder& assets);
+
+// Writes the named files of the folder into its "data.norvo3d" as
+// serialized-file nodes; with removeLoose the files are deleted after.
+bool PackIntoDataArchive(const std::string& folder, const std::vector<std::string>& names, bool removeLoose);

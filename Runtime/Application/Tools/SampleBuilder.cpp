@@ -1,0 +1,202 @@
+// Writes the data folder of the spinning-cube sample game as a built game
+// has it: the global managers and assets, the scene with its shared assets,
+// the same files packed into "data.norvo3d", the built-in resources and
+// "Managed" with the engine and script assemblies.
+//   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
+//       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
+//       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
+#include "Runtime/Application/EngineInitialization.h"
+#include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Application/Tools/DataFolderWriter.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/GlobalGameManagerLoading.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
+#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/SpinningCube/SpinningCubeScene.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+    struct Options
+    {
+        std::string dataFolder;
+        std::string sources;
+        std::string managed;
+        std::string scripts;
+        std::string framework;
+        SpinnerSettings spinner;
+    };
+
+    bool ParseFloat(const char* text, float& value)
+    {
+        char* end = nullptr;
+        value = std::strtof(text, &end);
+        return end != text && *end == '\0';
+    }
+
+    bool ParseOptions(int argc, const char** argv, Options& options)
+    {
+        if (argc < 2)
+            return false;
+        options.dataFolder = argv[1];
+        for (int i = 2; i < argc; ++i)
+        {
+            const std::string name = argv[i];
+            if (i + 1 >= argc)
+                return false;
+            const char* value = argv[++i];
+            if (name == "-sources")
+                options.sources = value;
+            else if (name == "-managed")
+                options.managed = value;
+            else if (name == "-scripts")
+                options.scripts = value;
+            else if (name == "-framework")
+                options.framework = value;
+            else if (name == "-screenshot")
+                options.spinner.screenshotPath = value;
+            else if (name == "-degrees-per-second")
+            {
+                if (!ParseFloat(value, options.spinner.degreesPerSecond))
+                    return false;
+            }
+            else if (name == "-screenshot-after")
+            {
+                if (!ParseFloat(value, options.spinner.screenshotAfterSeconds))
+                    return false;
+            }
+            else if (name == "-quit-after")
+            {
+                if (!ParseFloat(value, options.spinner.quitAfterSeconds))
+                    return false;
+            }
+            else
+                return false;
+        }
+        return !options.sources.empty() && !options.managed.empty() && !options.scripts.empty() && !options.framework.empty();
+    }
+
+    bool ReadText(const std::string& path, std::string& text)
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+        {
+            fprintf(stderr, "Could not read %s\n", path.c_str());
+            return false;
+        }
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        text = contents.str();
+        return true;
+    }
+
+    // The game's settings: a 640 x 480 window without the resolution
+    // dialog, and the assembly slots (the engine's, the reserved one, then
+    // the game's).
+    void ConfigureManagers(int, Object& manager)
+    {
+        if (MonoManager* scripts = dynamic_cast<MonoManager*>(&manager))
+            scripts->SetAssemblyNames({NorvoStr(kEngineAssemblyName), NorvoStr(), NorvoStr(kCSharpAssemblyName)});
+        if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
+        {
+            settings->defaultScreenWidth = 640;
+            settings->defaultScreenHeight = 480;
+            settings->defaultIsFullScreen = false;
+            settings->defaultIsNativeResolution = false;
+            settings->displayResolutionDialog = 0;
+        }
+    }
+
+    bool WriteBuiltinResources(const std::string& dataFolder)
+    {
+        const std::string resources = AppendPathName(dataFolder, "Resources");
+        BuiltinResourceWriter writer;
+        AddBuiltinShaders(writer);
+        AddBuiltinMaterials(writer);
+        return CreateDirectoryRecursive(resources) &&
+               writer.WriteToFile(AppendPathName(resources, "norvo default resources"));
+    }
+
+    // A built game carries the class library its assemblies reference, so
+    // the runtime needs nothing from the machine it runs on.
+    bool CopyAssemblies(const Options& options)
+    {
+        namespace fs = std::filesystem;
+        const fs::path managed = fs::path(options.dataFolder) / "Managed";
+        const std::pair<fs::path, const char*> copies[] = {
+            {fs::path(options.managed) / kEngineAssemblyName, kEngineAssemblyName},
+            {fs::path(options.scripts), kCSharpAssemblyName},
+            {fs::path(options.framework) / kCorLibAssemblyName, kCorLibAssemblyName},
+            {fs::path(options.framework) / "System.dll", "System.dll"},
+        };
+        std::error_code error;
+        fs::create_directories(managed, error);
+        for (const auto& [from, name] : copies)
+        {
+            if (error || !fs::copy_file(from, managed / name, fs::copy_options::overwrite_existing, error))
+            {
+                fprintf(stderr, "Could not copy %s: %s\n", from.c_str(), error.message().c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool WriteDataFolder(const Options& options)
+    {
+        SpinningCubeSources sources;
+        if (!ReadText(AppendPathName(options.sources, "Lit.shader"), sources.shaderText) ||
+            !ReadText(AppendPathName(options.sources, "Lit.glsl"), sources.shaderGLSL))
+            return false;
+        const std::string& folder = options.dataFolder;
+        SerializedFileBuilder globalAssets;
+        AddEmptyPreloadList(globalAssets);
+        return CreateDirectoryRecursive(folder) &&
+               WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1, ConfigureManagers) &&
+               globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
+               WriteSpinningCubeScene(folder, sources, options.spinner) &&
+               PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0", "sharedassets0.assets"},
+                                   false) &&
+               WriteBuiltinResources(folder) && CopyAssemblies(options);
+    }
+}
+
+int main(int argc, const char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        fprintf(stderr,
+                "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
+                " -framework <folder with mscorlib.dll> [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
+                " [-screenshot-after <s>]\n",
+                argv[0]);
+        return 2;
+    }
+
+    RuntimeInitialize();
+    InitPathNamePersistentManager();
+    InitializeEngineNoGraphics();
+    // The scene's objects are made live before they are written, and their
+    // awake asks the managers a running game has.
+    CreateMissingGlobalGameManagers();
+    const bool written = WriteDataFolder(options);
+    if (!written)
+        fprintf(stderr, "Could not write the data folder %s\n", options.dataFolder.c_str());
+    CleanupEngine();
+    CleanupPersistentManager();
+    RuntimeCleanup();
+    return written ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+using NorvoEngine;
+
+// Spins its object about the world's up axis; optionally takes one
+// screenshot (after the first second unless told otherwise) and quits after
+// a while.
+public class Spinner : MonoBehaviour
+{
+    public float degreesPerSecond = 45.0f;
+    // 0 runs until the window is closed.
+    public float quitAfterSeconds = 0.0f;
+    // Empty takes no screenshot.
+    public string screenshotPath = "";
+    public float screenshotAfterSeconds = 1.0f;
+
+    float m_Elapsed;
+    bool m_ScreenshotTaken;
+    bool m_QuitRequested;
+
+    void Start()
+    {
+        Debug.Log("Spinner started");
+    }
+
+    void Update()
+    {
+        float deltaTime = Time.deltaTime;
+        transform.RotateAround(Vector3.up, degreesPerSecond * deltaTime * Mathf.Deg2Rad);
+        m_Elapsed += deltaTime;
+
+        if (!m_ScreenshotTaken && m_Elapsed >= screenshotAfterSeconds && !string.IsNullOrEmpty(screenshotPath))
+        {
+            m_ScreenshotTaken = true;
+            Application.CaptureScreenshot(screenshotPath);
+        }
+        if (!m_QuitRequested && quitAfterSeconds > 0.0f && m_Elapsed >= quitAfterSeconds)
+        {
+            m_QuitRequested = true;
+            Application.Quit();
+        }
+    }
+}

@@ -1,0 +1,312 @@
+#include "Samples/SpinningCube/SpinningCubeScene.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Shaders/GpuProgramEnums.h"
+#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    const char* const kSceneFile = "level0";
+    const char* const kSharedAssetsFile = "sharedassets0.assets";
+    const std::int16_t kShaderClassID = 48;
+    const std::int16_t kMonoBehaviourClassID = 114;
+
+    // Path IDs in the shared assets.
+    const std::int64_t kShaderID = 1;
+    const std::int64_t kMaterialID = 2;
+    const std::int64_t kMeshID = 3;
+    const std::int64_t kScriptID = 4;
+
+    // Path IDs in the scene file, one block of ten per game object.
+    const std::int64_t kRenderSettingsID = 1;
+    const std::int64_t kCameraObjectID = 10;
+    const std::int64_t kLightObjectID = 20;
+    const std::int64_t kCubeObjectID = 30;
+    const std::int64_t kSpinnerID = 34;
+    const char* const kCubeName = "Cube";
+
+    float Radians(float degrees) { return degrees * float(M_PI) / 180.0f; }
+
+    template<class T>
+    T* Make()
+    {
+        return CreateObjectFromCode<T>();
+    }
+
+    // The scene's objects, destroyed with the game objects once written.
+    struct SceneObjects
+    {
+        std::vector<Norvo::GameObject*> gameObjects;
+        std::vector<Object*> assets;
+
+        ~SceneObjects()
+        {
+            for (Norvo::GameObject* gameObject : gameObjects)
+                DestroyObjectHighLevel(gameObject);
+            for (Object* asset : assets)
+                DestroySingleObject(asset);
+        }
+    };
+
+    // A game object with its transform at pathID and pathID + 1; further
+    // components follow at the next IDs.
+    Norvo::GameObject& AddGameObject(SceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                     const Vector3f& position, const Vector3f& eulerDegrees)
+    {
+        Norvo::GameObject* gameObject = Make<Norvo::GameObject>();
+        gameObject->SetName(name);
+        Transform* transform = Make<Transform>();
+        gameObject->AddComponentInternal(transform);
+        const Vector3f euler(Radians(eulerDegrees.x), Radians(eulerDegrees.y), Radians(eulerDegrees.z));
+        transform->SetLocalPositionAndRotation(position, EulerToQuaternion(euler));
+        scene.gameObjects.push_back(gameObject);
+        writer.Add(pathID, *gameObject);
+        writer.Add(pathID + 1, *transform);
+        return *gameObject;
+    }
+
+    template<class T>
+    T& AddComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID)
+    {
+        T* component = Make<T>();
+        gameObject.AddComponentInternal(component);
+        writer.Add(pathID, *component);
+        return *component;
+    }
+
+    // A unit cube with flat faces: four vertices and two triangles per face.
+    Mesh* MakeCubeMesh()
+    {
+        static const float kFaces[6][3][3] = {
+            // normal, then the two in-face axes (their cross product is the normal)
+            {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+            {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+            {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        };
+        static const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        std::vector<Vector3f> positions;
+        std::vector<Vector3f> normals;
+        std::vector<Vector2f> uvs;
+        std::vector<std::uint16_t> indices;
+        for (const auto& face : kFaces)
+        {
+            const Vector3f normal(face[0][0], face[0][1], face[0][2]);
+            const Vector3f u(face[1][0], face[1][1], face[1][2]);
+            const Vector3f v(face[2][0], face[2][1], face[2][2]);
+            const std::uint16_t first = std::uint16_t(positions.size());
+            for (const auto& corner : kCorners)
+            {
+                positions.push_back((normal + u * corner[0] + v * corner[1]) * 0.5f);
+                normals.push_back(normal);
+                uvs.push_back(Vector2f((corner[0] + 1) * 0.5f, (corner[1] + 1) * 0.5f));
+            }
+            // Wound clockwise as seen from outside, the front faces of the engine.
+            const std::uint16_t quad[6] = {0, 2, 1, 0, 3, 2};
+            for (std::uint16_t index : quad)
+                indices.push_back(std::uint16_t(first + index));
+        }
+        Mesh* mesh = Make<Mesh>();
+        mesh->SetName("Cube");
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetNormals(normals.data(), normals.size());
+        mesh->SetUv(0, uvs.data(), uvs.size());
+        mesh->SetSubMeshCount(1, false);
+        mesh->SetIndices(indices.data(), std::uint32_t(indices.size()), 0, kPrimitiveTriangles);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    std::vector<std::uint8_t> ShaderBytes(const SpinningCubeSources& sources)
+    {
+        GpuProgramEntryBuilder program;
+        program.programType = kShaderGpuProgramGLCore32;
+        program.code = sources.shaderGLSL;
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}};
+        ShaderAssetBuilder shader;
+        shader.name = "Sample/Lit";
+        shader.script = sources.shaderText;
+        shader.entries = {program.Build()};
+        shader.baked = true;
+        return shader.Build();
+    }
+
+    // Little-endian stored values, for the one object whose fields belong
+    // to a script class the tool does not load.
+    struct StoredBytes
+    {
+        std::vector<std::uint8_t> bytes;
+
+        template<class T>
+        void Put(T value)
+        {
+            const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
+            bytes.insert(bytes.end(), raw, raw + sizeof(value));
+        }
+        void Align()
+        {
+            while (bytes.size() % 4 != 0)
+                bytes.push_back(0);
+        }
+        void PutReference(std::int32_t fileIndex, std::int64_t pathID)
+        {
+            Put(fileIndex);
+            Put(pathID);
+        }
+        void PutString(const std::string& text)
+        {
+            Put(std::int32_t(text.size()));
+            bytes.insert(bytes.end(), text.begin(), text.end());
+            Align();
+        }
+    };
+
+    // The behaviour's fields, then the Spinner's in declaration order.
+    std::vector<std::uint8_t> SpinnerBytes(const SpinnerSettings& spinner)
+    {
+        StoredBytes stored;
+        stored.PutReference(0, kCubeObjectID);
+        stored.Put(std::uint8_t(1)); // enabled
+        stored.Align();
+        stored.PutReference(1, kScriptID); // the first external: the shared assets
+        // A behaviour on a game object stores that object's name; reading
+        // it names the object again.
+        stored.PutString(kCubeName);
+        stored.Put(spinner.degreesPerSecond);
+        stored.Put(spinner.quitAfterSeconds);
+        stored.PutString(spinner.screenshotPath);
+        stored.Put(spinner.screenshotAfterSeconds);
+        return stored.bytes;
+    }
+
+    bool WriteSharedAssets(const std::string& path, const SpinningCubeSources& sources, SceneObjects& scene,
+                           Norvo::Material*& material, Mesh*& mesh, MonoScript*& script)
+    {
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        builder.AddType(kShaderClassID);
+        const std::vector<std::uint8_t> shader = ShaderBytes(sources);
+        builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
+
+        material = Make<Norvo::Material>();
+        material->SetName("Cube");
+        Prismal::FastPropertyName color;
+        color.Init("_Color");
+        // Stored directly: without its shader the material has no property
+        // of that name to set.
+        material->GetWritableSavedProperties().m_Colors[color] = ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f);
+        scene.assets.push_back(material);
+        writer.Add(kMaterialID, *material);
+
+        mesh = MakeCubeMesh();
+        scene.assets.push_back(mesh);
+        writer.Add(kMeshID, *mesh);
+
+        script = Make<MonoScript>();
+        script->SetName("Spinner");
+        script->InitializeAndRegisterScript(NorvoStr(), "Spinner", "", "Assembly-CSharp.dll", false);
+        scene.assets.push_back(script);
+        writer.Add(kScriptID, *script);
+        writer.Write();
+        if (builder.GetObjects().empty())
+            return false;
+
+        // The material's shader reference, written as null by the object
+        // writer, points at the shader stored as bytes above.
+        for (SerializedFileBuilder::ObjectEntry& entry : builder.GetObjects())
+        {
+            if (entry.pathID != kMaterialID)
+                continue;
+            const size_t nameBytes = 4 + ((std::strlen("Cube") + 3) & ~size_t(3));
+            if (entry.data.size() < nameBytes + 12)
+                return false;
+            std::memcpy(entry.data.data() + nameBytes + 4, &kShaderID, sizeof(kShaderID));
+        }
+        return builder.WriteToFile(path);
+    }
+
+    bool WriteScene(const std::string& path, const SpinnerSettings& spinner, SceneObjects& scene, Norvo::Material& material,
+                    Mesh& mesh, MonoScript& script)
+    {
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        writer.MapToExternal(material, kSharedAssetsFile, kMaterialID);
+        writer.MapToExternal(mesh, kSharedAssetsFile, kMeshID);
+        writer.MapToExternal(script, kSharedAssetsFile, kScriptID);
+
+        RenderSettings* renderSettings = Make<RenderSettings>();
+        renderSettings->SetAmbientMode(RenderSettings::kAmbientFlat);
+        renderSettings->SetAmbientSkyColor(ColorRGBAf(0.2f, 0.2f, 0.25f, 1.0f));
+        scene.assets.push_back(renderSettings);
+        writer.Add(kRenderSettingsID, *renderSettings);
+
+        Norvo::GameObject& cameraObject =
+            AddGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 1.2f, -3.5f), Vector3f(15, 0, 0));
+        Camera& camera = AddComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
+        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.12f, 0.16f, 1.0f));
+        camera.SetClearFlags(2); // solid colour
+        camera.SetFov(60.0f);
+        cameraObject.SetTag(5); // "MainCamera"
+
+        Norvo::GameObject& lightObject =
+            AddGameObject(scene, writer, kLightObjectID, "Directional Light", Vector3f(0, 3, 0), Vector3f(50, -30, 0));
+        Light& light = AddComponent<Light>(lightObject, writer, kLightObjectID + 2);
+        light.SetType(kLightDirectional);
+        light.SetColor(ColorRGBAf(1.0f, 0.96f, 0.84f, 1.0f));
+        light.SetIntensity(1.0f);
+
+        Norvo::GameObject& cube = AddGameObject(scene, writer, kCubeObjectID, kCubeName, Vector3f(0, 0, 0), Vector3f(20, 30, 0));
+        AddComponent<MeshFilter>(cube, writer, kCubeObjectID + 2).SetSharedMesh(PPtr<Object>(&mesh));
+        MeshRenderer& renderer = AddComponent<MeshRenderer>(cube, writer, kCubeObjectID + 3);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
+        // Only the object table's entry of the behaviour is made here; its
+        // stored bytes are written below.
+        AddComponent<MonoBehaviour>(cube, writer, kSpinnerID);
+
+        for (Norvo::GameObject* gameObject : scene.gameObjects)
+            gameObject->Activate();
+        writer.Write();
+
+        builder.AddScriptType(1, kScriptID);
+        bool replaced = false;
+        for (SerializedFileBuilder::ObjectEntry& entry : builder.GetObjects())
+        {
+            if (entry.pathID != kSpinnerID)
+                continue;
+            const std::vector<std::uint8_t> bytes = SpinnerBytes(spinner);
+            entry.data.assign(bytes.data(), bytes.data() + bytes.size());
+            entry.scriptTypeIndex = 0;
+            replaced = true;
+        }
+        return replaced && builder.WriteToFile(path);
+    }
+}
+
+bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner)
+{
+    SceneObjects scene;
+    Norvo::Material* material = nullptr;
+    Mesh* mesh = nullptr;
+    MonoScript* script = nullptr;
+    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, material, mesh, script) &&
+           WriteScene(AppendPathName(dataFolder, kSceneFile), spinner, scene, *material, *mesh, *script);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The spinning-cube sample: a camera, a directional light and a lit cube
+// that the Spinner script turns. Writes the scene file and its shared
+// assets into a data folder.
+#include <string>
+
+struct SpinnerSettings
+{
+    float degreesPerSecond = 45.0f;
+    // 0 runs until the window is closed.
+    float quitAfterSeconds = 0.0f;
+    // Empty takes no screenshot.
+    std::string screenshotPath;
+    float screenshotAfterSeconds = 1.0f;
+};
+
+struct SpinningCubeSources
+{
+    // The shader in our shader language and its GLSL program.
+    std::string shaderText;
+    std::string shaderGLSL;
+};
+
+// Writes "level0" and "sharedassets0.assets" into the folder.
+bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner);

@@ -1,0 +1,118 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SceneManager/LoadingTestFixture.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include "Samples/SpinningCube/SpinningCubeScene.h"
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+    std::string ReadSampleFile(const char* name)
+    {
+        std::ifstream file(std::string(NORVO_SAMPLE_SPINNING_CUBE_DIR) + "/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // The scene written into the fixture's folder and loaded additively,
+    // its shader on the recording device. The test host has no Spinner
+    // class, so the behaviour's own complaints about it are kept off the
+    // console.
+    // The device outlives the loaded objects.
+    struct RecordingDeviceHolder
+    {
+        RecordingDeviceHolder() : scope(&device) {}
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests scope;
+    };
+
+    struct SpinningCubeFixture : RecordingDeviceHolder, loadtest::LoadingFixture
+    {
+        bool WriteAndLoad()
+        {
+            SpinningCubeSources sources;
+            sources.shaderText = ReadSampleFile("Lit.shader");
+            sources.shaderGLSL = ReadSampleFile("Lit.glsl");
+            if (sources.shaderText.empty() || sources.shaderGLSL.empty() || !WriteSpinningCubeScene(folder.Path(), sources, SpinnerSettings()))
+                return false;
+            manager.SetPathRemap("level0", folder / "level0");
+            manager.SetPathRemap("sharedassets0.assets", folder / "sharedassets0.assets");
+            logtest::LogCapture capture;
+            NorvoScene* scene = nullptr;
+            PreloadManagerOperation* operation = scenes.LoadSceneAsync("Assets/SpinningCube.scene", "level0", "sharedassets0.assets",
+                                                                       NorvoGUID(), -1, RuntimeSceneManager::kLoadSceneAdditive, false, scene);
+            const bool done = operation != nullptr && RunUntilDone(*operation);
+            if (operation != nullptr)
+                operation->Release();
+            return done && scene != nullptr;
+        }
+
+        template<class T>
+        static T* ComponentOf(const char* gameObject)
+        {
+            Object* found = FindNamed(gameObject);
+            return found != nullptr ? static_cast<T*>(static_cast<Norvo::GameObject*>(found)->QueryComponentImplementation(T::kClassID))
+                                    : nullptr;
+        }
+    };
+}
+
+SUITE(SpinningCubeSceneTests)
+{
+    TEST_FIXTURE(SpinningCubeFixture, TheWrittenSceneLoadsAMainCameraADirectionalLightAndTheCubeWithItsBehaviour)
+    {
+        REQUIRE CHECK(WriteAndLoad());
+
+        Camera* camera = ComponentOf<Camera>("Main Camera");
+        REQUIRE CHECK(camera != nullptr);
+        CHECK_EQUAL(5u, camera->GetGameObjectPtr()->GetTag());
+        CHECK_EQUAL(2u, camera->GetClearFlags());
+        CHECK_CLOSE(60.0f, camera->GetFov(), 1e-4f);
+
+        Light* light = ComponentOf<Light>("Directional Light");
+        REQUIRE CHECK(light != nullptr);
+        CHECK_EQUAL(int(kLightDirectional), int(light->GetType()));
+
+        CHECK(ComponentOf<MonoBehaviour>("Cube") != nullptr);
+    }
+
+    TEST_FIXTURE(SpinningCubeFixture, TheCubeHasAFlatFacedUnitMeshAndTheLitMaterialFromTheSharedAssets)
+    {
+        REQUIRE CHECK(WriteAndLoad());
+
+        MeshFilter* filter = ComponentOf<MeshFilter>("Cube");
+        REQUIRE CHECK(filter != nullptr);
+        Mesh* mesh = filter->GetSharedMesh();
+        REQUIRE CHECK(mesh != nullptr);
+        CHECK_EQUAL(24u, mesh->GetVertexCount());
+        CHECK_EQUAL(36u, mesh->GetTotalIndexCount());
+        const AABB& bounds = mesh->GetLocalAABB();
+        CHECK_CLOSE(0.0f, Magnitude(bounds.GetCenter()), 1e-5f);
+        CHECK_CLOSE(0.5f, bounds.GetExtent().x, 1e-5f);
+        CHECK_CLOSE(0.5f, bounds.GetExtent().y, 1e-5f);
+        CHECK_CLOSE(0.5f, bounds.GetExtent().z, 1e-5f);
+
+        MeshRenderer* renderer = ComponentOf<MeshRenderer>("Cube");
+        REQUIRE CHECK(renderer != nullptr);
+        Norvo::Material* material = renderer->GetMaterial(0);
+        REQUIRE CHECK(material != nullptr);
+        Shader* shader = material->GetShader();
+        REQUIRE CHECK(shader != nullptr);
+        CHECK_EQUAL("Sample/Lit", shader->GetName());
+        Prismal::FastPropertyName color;
+        color.Init("_Color");
+        const auto& colors = material->GetSavedProperties().m_Colors;
+        REQUIRE CHECK(colors.count(color) == 1);
+        CHECK_CLOSE(0.45f, colors.at(color).g, 1e-5f);
+    }
+}

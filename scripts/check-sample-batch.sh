@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Runs the player in batch mode on the sample game: built to quit after two
+# seconds, from loose files and from the data archive alone, it must start
+# its script once and end cleanly; with a damaged scene file or a flipped
+# byte in the archive's block it must fail with its own lines, never crash.
+#   check-sample-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                         <Assembly-CSharp.dll> <framework folder> <scratch folder>
+. "$(dirname "$0")/sample-check-common.sh" sample-batch "$@"
+
+build_sample "$work/sample" -quit-after 2 || { echo "FAIL making the sample"; exit 1; }
+
+# copy_sample <name>: a fresh copy of the sample's data folder.
+copy_sample() {
+  rm -rf "${work:?}/$1"
+  cp -r "$work/sample" "$work/$1"
+}
+
+# run_player <name>: runs the player on the copy; sets status, milliseconds and log.
+run_player() {
+  log="$work/$1.log"
+  local start
+  start=$(date +%s%N)
+  timeout -s KILL 30 "$player" -batchmode -datafolder "$work/$1" >"$log" 2>&1 </dev/null
+  status=$?
+  milliseconds=$((($(date +%s%N) - start) / 1000000))
+}
+
+sanitizer_clean() { ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log"; }
+
+check_runs() {
+  local name=$1
+  run_player "$name"
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
+  sanitizer_clean || { fail "$name: sanitizer report" "$log"; return; }
+  grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return; }
+  local started
+  started=$(grep -c "^Spinner started$" "$log")
+  [ "$started" -eq 1 ] || { fail "$name: \"Spinner started\" logged $started times" "$log"; return; }
+  # The script quits after two seconds of game time; start-up comes on top.
+  if [ "$milliseconds" -lt 2000 ] || [ "$milliseconds" -gt 20000 ]; then
+    fail "$name: ended after $milliseconds ms" "$log"
+    return
+  fi
+  echo "ok   $name"
+}
+
+# check_fails <name> <expected line>: a non-zero exit of the player's own, the
+# line in its log, no signal and no sanitizer report.
+check_fails() {
+  local name=$1 expected=$2
+  run_player "$name"
+  if [ "$status" -eq 0 ] || [ "$status" -ge 128 ]; then
+    fail "$name: exit code $status" "$log"
+    return
+  fi
+  sanitizer_clean || { fail "$name: sanitizer report" "$log"; return; }
+  grep -qE "$expected" "$log" || { fail "$name: no line matching '$expected'" "$log"; return; }
+  echo "ok   $name"
+}
+
+copy_sample loose
+rm "$work/loose/data.norvo3d"
+check_runs loose
+
+copy_sample archived
+(cd "$work/archived" && rm $loose_files)
+check_runs archived
+
+copy_sample truncated-scene
+rm "$work/truncated-scene/data.norvo3d"
+size=$(stat -c %s "$work/truncated-scene/level0")
+truncate -s $((size / 2)) "$work/truncated-scene/level0"
+check_fails truncated-scene "^Unknown error occurred while loading 'level0'\.$"
+grep -q "^Failed to load the first scene$" "$log" || fail "truncated-scene: no start-up failure line" "$log"
+
+# The archive's one block follows its header and block table.
+block_start() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+pos = data.index(b'\0') + 1 + 4          # signature, format version
+for _ in range(2):                       # the two version texts
+    pos = data.index(b'\0', pos) + 1
+pos += 8                                 # the archive's size
+compressed_table = struct.unpack('>I', data[pos:pos + 4])[0]
+print(pos + 12 + compressed_table, len(data))
+PY
+}
+
+flip_byte() {
+  python3 -c "import sys; p, o = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, 'rb').read()); b[o] ^= 0xFF; open(p, 'wb').write(b)" "$1" "$2"
+}
+
+read -r first end < <(block_start "$work/sample/data.norvo3d")
+for where in first middle; do
+  name="flipped-$where"
+  copy_sample "$name"
+  (cd "$work/$name" && rm $loose_files)
+  offset=$first
+  [ "$where" = middle ] && offset=$(((first + end) / 2))
+  flip_byte "$work/$name/data.norvo3d" "$offset"
+  check_fails "$name" "^Failed to (initialize engine|initialize engine graphics|load the first scene)$"
+done
+
+[ "$failures" -eq 0 ]

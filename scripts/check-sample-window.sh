@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs the sample game in a window (under Xvfb with Mesa's software renderer)
+# and checks its screenshots: the configured 640 x 480 size, a cube that
+# stands out from the clear colour with a lit face brighter than its unlit
+# one, the same picture from the data archive alone, and a cube that turns
+# between two screenshots half a second apart unless its speed is 0.
+#   check-sample-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                          <Assembly-CSharp.dll> <framework folder> <scratch folder>
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/sample-check-common.sh" sample-window "$@"
+probe="$here/png-probe.py"
+
+# make_sample <name> <degrees per second> <screenshot after> [archive]: a data
+# folder whose script quits after two seconds and takes one screenshot.
+make_sample() {
+  local name=$1 degrees=$2 after=$3
+  build_sample "$work/$name" -quit-after 2 -degrees-per-second "$degrees" -screenshot "$work/$name.png" \
+    -screenshot-after "$after" ||
+    { fail "$name: making the sample"; return 1; }
+  if [ "${4:-}" = archive ]; then
+    (cd "$work/$name" && rm $loose_files)
+  else
+    rm "$work/$name/data.norvo3d"
+  fi
+}
+
+# run_sample <name>: the player in a window on the folder; true when it ended
+# with exit code 0 within 20 s, logged the engine version and started its
+# script once, and wrote its screenshot.
+run_sample() {
+  local name=$1 log="$work/$1.log" start
+  start=$(date +%s%N)
+  # Preferences of earlier runs would override the configured size.
+  HOME="$work/home-$name" timeout -s KILL 60 "$player" -force-glcore -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  local status=$? milliseconds=$((($(date +%s%N) - start) / 1000000))
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
+  [ "$milliseconds" -le 20000 ] || { fail "$name: ended after $milliseconds ms" "$log"; return 1; }
+  grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return 1; }
+  [ "$(grep -c "^Spinner started$" "$log")" -eq 1 ] || { fail "$name: \"Spinner started\" not logged once" "$log"; return 1; }
+  [ -f "$work/$name.png" ] || { fail "$name: no screenshot" "$log"; return 1; }
+}
+
+at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
+
+# The still cube: the picture itself, and the same picture from the archive
+# and half a second later.
+if make_sample still 0 1.0 && run_sample still; then
+  size=$(python3 "$probe" size "$work/still.png")
+  [ "$size" = "640 480" ] && echo "ok   screenshot size" || fail "screenshot is $size, not 640 480"
+  read -r share bright dim corners < <(python3 "$probe" scene "$work/still.png")
+  if at_least "$share" 0.01 && at_least 0.6 "$share" && [ "$corners" = 1 ]; then
+    echo "ok   cube stands out from the clear colour"
+  else
+    fail "$share of the picture differs from the clear colour (corners clear: $corners)"
+  fi
+  at_least "$bright" "$(python3 -c "print($dim + 40)")" && echo "ok   lit face brighter than unlit face" ||
+    fail "cube luminance from $dim to $bright: no lit face"
+  if make_sample still-archived 0 1.0 archive && run_sample still-archived; then
+    [ "$(python3 "$probe" checksum "$work/still.png")" = "$(python3 "$probe" checksum "$work/still-archived.png")" ] &&
+      echo "ok   same picture from the archive" || fail "the archive's picture differs"
+  fi
+  if make_sample still-later 0 1.5 && run_sample still-later; then
+    difference=$(python3 "$probe" difference "$work/still.png" "$work/still-later.png")
+    at_least 2 "$difference" && echo "ok   a still cube looks the same later" || fail "a still cube changed by $difference"
+  fi
+fi
+
+# The turning cube, half a second apart.
+if make_sample turning 45 1.0 && run_sample turning && make_sample turning-later 45 1.5 && run_sample turning-later; then
+  difference=$(python3 "$probe" difference "$work/turning.png" "$work/turning-later.png")
+  at_least "$difference" 8 && echo "ok   the cube turns" || fail "the turning cube changed only by $difference"
+fi
+
+[ "$failures" -eq 0 ]

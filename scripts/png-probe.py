@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Reads the player's screenshots (8-bit RGB or RGBA PNG) for the window checks.
+
+  png-probe.py size <png>             width and height
+  png-probe.py scene <png>            pixels unlike the clear colour (the top-left pixel), as a share of the
+                                      picture, the bright and dim ends (95th and 5th percentile of
+                                      luminance) among them, and 1 when all four corners show the clear
+                                      colour (a centred object), else 0
+  png-probe.py checksum <png>         an 8 x 8 grid of cell averages, each quantised to 16 levels
+  png-probe.py difference <a> <b>     mean absolute channel difference over the pixels unlike the clear
+                                      colour in either picture
+"""
+import struct
+import sys
+import zlib
+
+
+def read_png(path):
+    data = open(path, 'rb').read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError(path + ': not a PNG file')
+    pos, idat, header = 8, b'', None
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour = header[:4]
+    if depth != 8 or colour not in (2, 6):
+        raise ValueError(path + ': only 8-bit RGB and RGBA are read')
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind = raw[at]
+        line = bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def unlike_clear(rows):
+    clear = rows[0][0]
+    return [[sum(abs(a - b) for a, b in zip(pixel, clear)) > 24 for pixel in row] for row in rows]
+
+
+def luminance(pixel):
+    return 0.299 * pixel[0] + 0.587 * pixel[1] + 0.114 * pixel[2]
+
+
+def main():
+    command, paths = sys.argv[1], sys.argv[2:]
+    width, height, rows = read_png(paths[0])
+    if command == 'size':
+        print(width, height)
+    elif command == 'scene':
+        mask = unlike_clear(rows)
+        corners_clear = int(not any(mask[y][x] for y in (0, height - 1) for x in (0, width - 1)))
+        values = sorted(luminance(rows[y][x]) for y in range(height) for x in range(width) if mask[y][x])
+        if not values:
+            print('0 0 0 %d' % corners_clear)
+            return
+        print('%.4f %.1f %.1f %d' % (len(values) / float(width * height), values[int(len(values) * 0.95)],
+                                     values[int(len(values) * 0.05)], corners_clear))
+    elif command == 'checksum':
+        cells = []
+        for cy in range(8):
+            for cx in range(8):
+                total, count = 0.0, 0
+                for y in range(cy * height // 8, (cy + 1) * height // 8):
+                    for x in range(cx * width // 8, (cx + 1) * width // 8):
+                        total += luminance(rows[y][x])
+                        count += 1
+                cells.append('%x' % min(15, int(total / max(count, 1)) // 16))
+        print(''.join(cells))
+    elif command == 'difference':
+        other_width, other_height, other = read_png(paths[1])
+        if (other_width, other_height) != (width, height):
+            print('size')
+            return
+        mine, theirs = unlike_clear(rows), unlike_clear(other)
+        total, count = 0, 0
+        for y in range(height):
+            for x in range(width):
+                if mine[y][x] or theirs[y][x]:
+                    total += sum(abs(a - b) for a, b in zip(rows[y][x], other[y][x]))
+                    count += 3
+        print('%.2f' % (total / float(max(count, 1))))
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,27 @@
+# Sourced by the sample checks: their arguments, a scratch folder removed on
+# exit, the failure counter and a sample builder call.
+#   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
+set -u
+player=$2
+builder=$3
+sources=$4
+managed=$5
+scripts=$6
+framework=$7
+mkdir -p "$8"
+work=$(mktemp -d "$8/$1.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# Stack traces of the script runtime's own allocations need the slow unwinder
+# to reach the functions the leak suppressions name.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+failures=0
+loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
+fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
+
+# build_sample <folder> <builder options...>
+build_sample() {
+  local folder=$1
+  shift
+  "$builder" "$folder" -sources "$sources" -managed "$managed" -scripts "$scripts" -framework "$framework" "$@"
+}
