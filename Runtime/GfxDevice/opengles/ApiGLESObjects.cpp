@@ -846,6 +846,17 @@ void ApiGLES::DeleteBuffer(GLuint& buffer)
     unbindIndexed(kTransformFeedbackSlots, kMaxTransformFeedbackBindings, GL_TRANSFORM_FEEDBACK_BUFFER);
     unbindIndexed(kShaderStorageSlots, kMaxShaderStorageBindings, GL_SHADER_STORAGE_BUFFER);
     unbindIndexed(kAtomicCounterSlots, kMaxAtomicCounterBindings, GL_ATOMIC_COUNTER_BUFFER);
+    // GL detaches a deleted buffer from the bound vertex array's attributes
+    // and hands its name out again: a shadow naming it would skip the
+    // pointer set-up of a new buffer with the same name.
+    for (VertexArray& attribute : m_VertexAttributes)
+    {
+        if (attribute.buffer != buffer)
+            continue;
+        attribute = VertexArray();
+        attribute.stride = -1;
+        ++m_VertexInputSerial;
+    }
     glDeleteBuffers(1, &buffer);
     buffer = kInvalidValue;
 }

@@ -207,6 +207,23 @@ SUITE(ApiGLES)
         CHECK_EQUAL(1, driver.Count("glDisableVertexAttribArray"));
     }
 
+    TEST_FIXTURE(FakeApiFixtureGLES, VertexAttributes_OfADeletedBuffer_AreSetAgainForANewBufferOfTheSameName)
+    {
+        Init();
+        api.EnableVertexArrayAttrib(0, 5, gl::kVertexArrayAttribSNorm, 3, kChannelFormatFloat, 12, nullptr);
+        api.EnableVertexArrayAttrib(1, 6, gl::kVertexArrayAttribSNorm, 3, kChannelFormatFloat, 12, nullptr);
+        const uint32_t serial = api.GetVertexInputSerial();
+        GLuint deleted = 5;
+        api.DeleteBuffer(deleted);
+        CHECK(api.GetVertexInputSerial() != serial);
+        driver.ClearCalls();
+        // The driver hands name 5 out again.
+        api.EnableVertexArrayAttrib(0, 5, gl::kVertexArrayAttribSNorm, 3, kChannelFormatFloat, 12, nullptr);
+        api.EnableVertexArrayAttrib(1, 6, gl::kVertexArrayAttribSNorm, 3, kChannelFormatFloat, 12, nullptr);
+        CHECK_EQUAL(1, driver.Count("glVertexAttribPointer"));
+        CHECK_EQUAL(int64_t(0), driver.Calls("glVertexAttribPointer")[0].args[0]);
+    }
+
     TEST_FIXTURE(FakeApiFixtureGLES, ElementArrayBind_MarksTheTransformsDirty)
     {
         Init();
