@@ -1,0 +1,191 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Testing/CameraGLESFixture.h"
+#include "Runtime/Camera/Testing/SceneKitGLES.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Whole camera renders (cull, render loop, forward passes) on the core
+// device over the software renderer into a 64 x 64 framebuffer, read back
+// and compared with the colours the test shaders' formulas give.
+namespace
+{
+    struct ForwardFrameFixture : cameratest::CameraGLESFixture
+    {
+        enum { kSize = 64 };
+
+        ForwardFrameFixture()
+            : CameraGLESFixture(kSize),
+              ownsPool(GetRenderBufferManagerPtr() == nullptr),
+              savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings))
+        {
+            screen.width = kSize;
+            screen.height = kSize;
+            // The scope records culls and render loops; frames need the real ones.
+            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            hooks.cull = savedHooks.cull;
+            hooks.doRenderLoop = savedHooks.doRenderLoop;
+            hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
+            hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
+            hooks.getSkyboxMaterial = nullptr;
+            hooks.renderSkybox = nullptr;
+            SetCameraRenderingHooks(hooks);
+            SetActiveColorSpaceForTests(kColorSpaceGamma);
+            if (ownsPool)
+                RenderBufferManager::InitRenderBufferManager();
+            settings = NewTestObject<RenderSettings>(true);
+            SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+        }
+
+        ~ForwardFrameFixture() override
+        {
+            for (int instanceID : sceneObjects)
+                if (Object* object = Object::IDToPointer(instanceID))
+                    DestroyObjectHighLevel(object);
+            SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
+            if (device != nullptr)
+            {
+                ScopedIgnoreDriverAllocationsGL ignore;
+                RenderTexture::SetActiveBackBuffer();
+                GetRenderBufferManager().DestroyAllTextures();
+                kit.DestroyAll();
+            }
+            if (ownsPool)
+                RenderBufferManager::CleanupRenderBufferManager();
+        }
+
+        // A camera at the origin looking along +Z, clearing to black.
+        Camera* NewFrameCamera(bool orthographic)
+        {
+            Camera* camera = NewCamera();
+            camera->SetClearFlags(Camera::kSolidColor);
+            camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 0));
+            camera->SetOrthographic(orthographic);
+            camera->SetOrthographicSize(1.0F);
+            camera->SetFov(60.0F);
+            camera->SetNear(0.3F);
+            camera->SetFar(100.0F);
+            return camera;
+        }
+
+        Norvo::GameObject& NewObject(const Vector3f& position)
+        {
+            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
+            sceneObjects.push_back(gameObject->GetInstanceID());
+            std::string error;
+            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
+            gameObject->GetTransformPtr()->SetLocalPosition(position);
+            return *gameObject;
+        }
+
+        MeshRenderer& NewRenderer(Mesh& mesh, Norvo::Material& material, const Vector3f& position,
+                                  const Vector3f& scale = Vector3f(1, 1, 1))
+        {
+            Norvo::GameObject& gameObject = NewObject(position);
+            gameObject.GetTransformPtr()->SetLocalScale(scale);
+            std::string error;
+            MeshRenderer* renderer =
+                static_cast<MeshRenderer*>(AddComponent(gameObject, MeshRenderer::kClassID, nullptr, &error));
+            renderer->SetSharedMesh(PPtr<Mesh>(&mesh));
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(PPtr<Norvo::Material>(&material), 0);
+            gameObject.Activate();
+            return *renderer;
+        }
+
+        // Culls and renders the camera as the render manager does, then
+        // reads the whole framebuffer back.
+        void Render(Camera& camera)
+        {
+            // Renderers join the scene at the manager's renderer update.
+            GetRenderManager().UpdateAllRenderers();
+            CullResults results;
+            camera.Cull(results);
+            CHECK(results.isValid);
+            ShaderPassContext context;
+            camera.Render(results, context, Camera::kRenderFlagSetupTarget);
+            pixels.assign(kSize * kSize * 4, 0);
+            RenderTexture::SetActiveBackBuffer();
+            ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+            CHECK(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        }
+
+        ColorRGBA32 At(int x, int y) const
+        {
+            const uint8_t* p = &pixels[(y * kSize + x) * 4];
+            return ColorRGBA32(p[0], p[1], p[2], p[3]);
+        }
+
+        bool ownsPool;
+        Object* savedSettings;
+        RenderSettings* settings = nullptr;
+        std::vector<int> sceneObjects;
+        std::vector<uint8_t> pixels;
+        scenekit::SceneKitGLES kit;
+    };
+
+    uint8_t Byte(float value) { return uint8_t(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); }
+
+    ColorRGBA32 Bytes(float r, float g, float b) { return ColorRGBA32(Byte(r), Byte(g), Byte(b), 255); }
+
+    // Within 2/255 per colour channel.
+    bool Near(const ColorRGBA32& expected, const ColorRGBA32& actual)
+    {
+        return std::abs(expected.r - actual.r) <= 2 && std::abs(expected.g - actual.g) <= 2 &&
+               std::abs(expected.b - actual.b) <= 2;
+    }
+
+    std::string Text(const ColorRGBA32& c)
+    {
+        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    }
+
+#define CHECK_PIXEL(expected, actual) CHECK_EQUAL(Text(expected), Near(expected, actual) ? Text(expected) : Text(actual))
+
+    const Prismal::FastPropertyName& ColorName()
+    {
+        static const Prismal::FastPropertyName name = [] {
+            Prismal::FastPropertyName n;
+            n.Init("_Color");
+            return n;
+        }();
+        return name;
+    }
+}
+
+SUITE(ForwardRenderingGLESRealDriver)
+{
+    TEST_FIXTURE(ForwardFrameFixture, UnlitQuad_CoversExactlyItsProjectedPixels_InItsMaterialColour)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Camera* camera = NewFrameCamera(true);
+        Norvo::Material* material = kit.UnlitMaterialColor();
+        material->SetColor(ColorName(), ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F));
+        NewRenderer(*kit.Plane(), *material, Vector3f(0, 0, 5));
+        Render(*camera);
+        // The unit quad spans half the orthographic view: pixels 16 to 47.
+        const ColorRGBA32 inside = Bytes(0.25F, 0.5F, 0.75F);
+        const ColorRGBA32 outside(0, 0, 0, 0);
+        for (int i = 0; i < kSize; ++i)
+        {
+            const bool covered = i >= 16 && i < 48;
+            CHECK_PIXEL(covered ? inside : outside, At(i, 32));
+            CHECK_PIXEL(covered ? inside : outside, At(32, i));
+        }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+}
