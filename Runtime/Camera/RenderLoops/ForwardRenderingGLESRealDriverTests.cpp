@@ -2,11 +2,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Testing/CameraGLESFixture.h"
 #include "Runtime/Camera/Testing/SceneKitGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -30,7 +32,8 @@ namespace
         ForwardFrameFixture()
             : CameraGLESFixture(kSize),
               ownsPool(GetRenderBufferManagerPtr() == nullptr),
-              savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings))
+              savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings)),
+              savedQuality(GetManagerPtrFromContext(ManagerContext::kQualitySettings))
         {
             screen.width = kSize;
             screen.height = kSize;
@@ -48,6 +51,12 @@ namespace
                 RenderBufferManager::InitRenderBufferManager();
             settings = NewTestObject<RenderSettings>(true);
             SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+            // No ambient unless the test asks for it.
+            settings->SetAmbientMode(RenderSettings::kAmbientFlat);
+            settings->SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
+            quality = NewTestObject<QualitySettings>(true);
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+            quality->SetPixelLightCount(4);
         }
 
         ~ForwardFrameFixture() override
@@ -56,6 +65,7 @@ namespace
                 if (Object* object = Object::IDToPointer(instanceID))
                     DestroyObjectHighLevel(object);
             SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
             if (device != nullptr)
             {
                 ScopedIgnoreDriverAllocationsGL ignore;
@@ -106,6 +116,20 @@ namespace
             return *renderer;
         }
 
+        Light& NewLight(LightType type, const ColorRGBAf& color, const Vector3f& position,
+                        const Quaternionf& rotation = Quaternionf::identity())
+        {
+            Norvo::GameObject& gameObject = NewObject(position);
+            gameObject.GetTransformPtr()->SetLocalRotation(rotation);
+            std::string error;
+            Light* light = static_cast<Light*>(AddComponent(gameObject, Light::kClassID, nullptr, &error));
+            light->SetType(type);
+            light->SetColor(color);
+            light->SetIntensity(1.0F);
+            gameObject.Activate();
+            return *light;
+        }
+
         // Culls and renders the camera as the render manager does, then
         // reads the whole framebuffer back.
         void Render(Camera& camera)
@@ -131,7 +155,9 @@ namespace
 
         bool ownsPool;
         Object* savedSettings;
+        Object* savedQuality;
         RenderSettings* settings = nullptr;
+        QualitySettings* quality = nullptr;
         std::vector<int> sceneObjects;
         std::vector<uint8_t> pixels;
         scenekit::SceneKitGLES kit;
@@ -154,6 +180,17 @@ namespace
     }
 
 #define CHECK_PIXEL(expected, actual) CHECK_EQUAL(Text(expected), Near(expected, actual) ? Text(expected) : Text(actual))
+
+    // The point of the unit sphere at the origin seen along +Z through
+    // (x, y); false off the sphere.
+    bool SphereNormalAt(float x, float y, Vector3f& normal)
+    {
+        const float zz = 1.0F - x * x - y * y;
+        if (zz <= 0.0F)
+            return false;
+        normal = Vector3f(x, y, -std::sqrt(zz));
+        return true;
+    }
 
     const Prismal::FastPropertyName& ColorName()
     {
@@ -186,6 +223,54 @@ SUITE(ForwardRenderingGLESRealDriver)
             CHECK_PIXEL(covered ? inside : outside, At(i, 32));
             CHECK_PIXEL(covered ? inside : outside, At(32, i));
         }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(ForwardFrameFixture, LambertSphere_UnderADirectionalLightAndFlatAmbient)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        const float viewSize = 1.25F;
+        Camera* camera = NewFrameCamera(true);
+        camera->SetOrthographicSize(viewSize);
+        const ColorRGBAf ambient(0.2F, 0.1F, 0.05F, 1.0F);
+        settings->SetAmbientSkyColor(ambient);
+        const ColorRGBAf lightColor(0.7F, 0.6F, 0.5F, 1.0F);
+        const Quaternionf rotation = EulerToQuaternion(Vector3f(0.5F, -0.6F, 0.0F));
+        NewLight(kLightDirectional, lightColor, Vector3f(0, 5, 0), rotation);
+        const Vector3f toLight = -(rotation * Vector3f(0, 0, 1));
+        Norvo::Material* material = kit.Lambert(false);
+        const ColorRGBAf albedo(1.0F, 0.8F, 0.6F, 1.0F);
+        material->SetColor(ColorName(), albedo);
+        NewRenderer(*kit.Sphere(64, 128), *material, Vector3f(0, 0, 5));
+        Render(*camera);
+
+        int checkedPixels = 0;
+        for (int y = 0; y < kSize; y += 3)
+        {
+            for (int x = 0; x < kSize; x += 3)
+            {
+                const float wx = ((x + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize;
+                const float wy = ((y + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize;
+                Vector3f n;
+                if (!SphereNormalAt(wx, wy, n))
+                {
+                    if (wx * wx + wy * wy > 1.1F)
+                        CHECK_PIXEL(ColorRGBA32(0, 0, 0, 0), At(x, y));
+                    continue;
+                }
+                // The tessellated outline is not the sphere's.
+                if (wx * wx + wy * wy > 0.8F)
+                    continue;
+                const float lambert = std::max(0.0F, Dot(n, toLight));
+                ColorRGBA32 expected = Bytes(albedo.r * (lightColor.r * lambert + ambient.r),
+                                             albedo.g * (lightColor.g * lambert + ambient.g),
+                                             albedo.b * (lightColor.b * lambert + ambient.b));
+                CHECK_PIXEL(expected, At(x, y));
+                ++checkedPixels;
+            }
+        }
+        CHECK(checkedPixels > 100);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 }

@@ -44,15 +44,91 @@ namespace scenekit
                std::to_string(c.a) + ")";
     }
 
-    // One GL core program entry holding both stages; positions only.
-    inline std::vector<uint8_t> ProgramEntry(const std::string& glsl)
+    // One GL core program entry holding both stages; positions, and normals
+    // when asked.
+    inline std::vector<uint8_t> ProgramEntry(const std::string& glsl, bool normals = false)
     {
         GpuProgramEntryBuilder entry;
         entry.programType = kShaderGpuProgramGLCore32;
         entry.code = "#version 150\n" + glsl;
         entry.sourceChannelMask = 1u << kShaderChannelVertex;
         entry.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}};
+        if (normals)
+        {
+            entry.sourceChannelMask |= 1u << kShaderChannelNormal;
+            entry.channelBindings.push_back({kShaderChannelNormal, kVertexCompNormal});
+        }
         return entry.Build();
+    }
+
+    // The vertex stage of the lit programs: world position and normal (the
+    // objects are scaled uniformly) and the eye depth, for fog.
+    inline std::string LitVertexStage()
+    {
+        return VertexStage("uniform mat4 _Object2World;\nuniform mat4 glstate_matrix_modelview0;\nin vec3 in_NORMAL0;\n"
+                           "out vec3 worldPosition;\nout vec3 worldNormal;\nout float eyeDepth;\n",
+                           "worldPosition = (_Object2World * in_POSITION0).xyz; "
+                           "worldNormal = mat3(_Object2World) * in_NORMAL0; "
+                           "eyeDepth = -(glstate_matrix_modelview0 * in_POSITION0).z;");
+    }
+
+    // What the lit fragment stages share: the material colour, the lit
+    // varyings and the sRGB encoding of linear lighting.
+    inline std::string LitFragmentDeclarations()
+    {
+        return "uniform vec4 _Color;\nin vec3 worldPosition;\nin vec3 worldNormal;\nin float eyeDepth;\n"
+               "vec3 ToGamma(vec3 c) { c = max(c, vec3(0.0)); return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - "
+               "0.055, step(vec3(0.0031308), c)); }\n";
+    }
+
+    // Lambert under the main light and the ambient probe (linear, shown in
+    // gamma), plus up to four vertex lights with their quadratic falloff.
+    // With fog, linear fog by the eye depth from "norvo_FogParams".
+    inline std::string LambertForwardBaseStage(bool fog)
+    {
+        const std::string declarations =
+            LitFragmentDeclarations() +
+            "uniform vec4 _LightColor0;\nuniform vec4 _WorldSpaceLightPos0;\n"
+            "uniform vec4 norvo_SHAr;\nuniform vec4 norvo_SHAg;\nuniform vec4 norvo_SHAb;\n"
+            "uniform vec4 norvo_SHBr;\nuniform vec4 norvo_SHBg;\nuniform vec4 norvo_SHBb;\nuniform vec4 norvo_SHC;\n"
+            "uniform vec4 norvo_4LightPosX0;\nuniform vec4 norvo_4LightPosY0;\nuniform vec4 norvo_4LightPosZ0;\n"
+            "uniform vec4 norvo_4LightAtten0;\nuniform vec4 norvo_LightColor0;\nuniform vec4 norvo_LightColor1;\n"
+            "uniform vec4 norvo_LightColor2;\nuniform vec4 norvo_LightColor3;\n"
+            "uniform vec4 norvo_FogParams;\nuniform vec4 norvo_FogColor;\n"
+            "vec3 Ambient(vec3 n) {\n"
+            "  vec4 n1 = vec4(n, 1.0); vec4 b = n.xyzz * n.yzzx;\n"
+            "  vec3 c = vec3(dot(norvo_SHAr, n1), dot(norvo_SHAg, n1), dot(norvo_SHAb, n1));\n"
+            "  c += vec3(dot(norvo_SHBr, b), dot(norvo_SHBg, b), dot(norvo_SHBb, b));\n"
+            "  return ToGamma(c + norvo_SHC.rgb * (n.x * n.x - n.y * n.y)); }\n"
+            "vec3 VertexLights(vec3 n) {\n"
+            "  vec4 dx = norvo_4LightPosX0 - worldPosition.x; vec4 dy = norvo_4LightPosY0 - worldPosition.y;\n"
+            "  vec4 dz = norvo_4LightPosZ0 - worldPosition.z; vec4 lengthSq = dx * dx + dy * dy + dz * dz;\n"
+            "  vec4 ndotl = max(vec4(0.0), (dx * n.x + dy * n.y + dz * n.z) * inversesqrt(lengthSq));\n"
+            "  vec4 k = ndotl / (1.0 + lengthSq * norvo_4LightAtten0);\n"
+            "  return norvo_LightColor0.rgb * k.x + norvo_LightColor1.rgb * k.y + norvo_LightColor2.rgb * k.z + "
+            "norvo_LightColor3.rgb * k.w; }\n";
+        std::string color = "vec3 n = normalize(worldNormal); vec3 lit = _Color.rgb * (_LightColor0.rgb * "
+                            "max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) + Ambient(n) + VertexLights(n));";
+        if (fog)
+            color += " lit = mix(norvo_FogColor.rgb, lit, clamp(eyeDepth * norvo_FogParams.z + norvo_FogParams.w, 0.0, 1.0));";
+        return "#ifdef FRAGMENT\nout vec4 fragColor;\n" + declarations + "void main() { " + color +
+               " fragColor = vec4(lit, _Color.a); }\n#endif\n";
+    }
+
+    // One additive point or spot light: Lambert times 1 - d^2, d the distance
+    // over the range (the light matrix scales by 1 / range).
+    inline std::string LambertForwardAddStage()
+    {
+        const std::string declarations = LitFragmentDeclarations() +
+                                         "uniform vec4 _LightColor0;\nuniform vec4 _WorldSpaceLightPos0;\n"
+                                         "uniform mat4 _LightMatrix0;\n";
+        const std::string color =
+            "vec3 n = normalize(worldNormal); vec3 toLight = _WorldSpaceLightPos0.xyz - worldPosition * "
+            "_WorldSpaceLightPos0.w; vec3 lightCoord = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz; "
+            "float atten = max(0.0, 1.0 - dot(lightCoord, lightCoord)); "
+            "vec3 lit = _Color.rgb * _LightColor0.rgb * max(0.0, dot(n, normalize(toLight))) * atten;";
+        return "#ifdef FRAGMENT\nout vec4 fragColor;\n" + declarations + "void main() { " + color +
+               " fragColor = vec4(lit, 0.0); }\n#endif\n";
     }
 
     // A pass whose both stages come from blob entry `index`.
@@ -126,6 +202,23 @@ namespace scenekit
             const std::string glsl = VertexStage("", "") + FragmentStage("", ColorLiteral(color));
             return MakeMaterial(*MakeShader("Shader \"Test/Unlit\" { SubShader { " + PassUsing(0, state) + " } }",
                                             {ProgramEntry(glsl)}));
+        }
+
+        // Lambert-lit "_Color": a ForwardBase pass (main light, ambient probe,
+        // vertex lights, fog when asked) and, when asked, an additive
+        // ForwardAdd pass.
+        Norvo::Material* Lambert(bool forwardAdd, bool fog = false)
+        {
+            std::vector<std::vector<uint8_t>> entries = {ProgramEntry(LitVertexStage() + LambertForwardBaseStage(fog), true)};
+            std::string passes = PassUsing(0, "Tags { \"LightMode\" = \"ForwardBase\" }");
+            if (forwardAdd)
+            {
+                entries.push_back(ProgramEntry(LitVertexStage() + LambertForwardAddStage(), true));
+                passes += " " + PassUsing(1, "Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One ZWrite Off");
+            }
+            return MakeMaterial(*MakeShader("Shader \"Test/Lambert\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } "
+                                            "SubShader { " + passes + " } }",
+                                            entries));
         }
 
         // Six Always passes, pass f painting SixSidedSkyColors()[f].
