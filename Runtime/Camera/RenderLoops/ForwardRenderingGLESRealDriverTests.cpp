@@ -273,4 +273,64 @@ SUITE(ForwardRenderingGLESRealDriver)
         CHECK(checkedPixels > 100);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
+
+    TEST_FIXTURE(ForwardFrameFixture, TransparentQuads_AreBlendedBackToFront_WhateverTheirCreationOrder)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Camera* camera = NewFrameCamera(false);
+        const std::string blend = "Blend SrcAlpha OneMinusSrcAlpha ZWrite Off";
+        Norvo::Material* nearMaterial = kit.UnlitMaterialColor(blend);
+        Norvo::Material* farMaterial = kit.UnlitMaterialColor(blend);
+        nearMaterial->SetColor(ColorName(), ColorRGBAf(1.0F, 0.0F, 0.0F, 0.5F));
+        farMaterial->SetColor(ColorName(), ColorRGBAf(0.0F, 1.0F, 0.0F, 0.5F));
+        nearMaterial->SetCustomRenderQueue(3000);
+        farMaterial->SetCustomRenderQueue(3000);
+        // The near one first: drawn in that order the far one would cover it.
+        NewRenderer(*kit.Plane(), *nearMaterial, Vector3f(-0.3F, 0, 4), Vector3f(2, 2, 1));
+        NewRenderer(*kit.Plane(), *farMaterial, Vector3f(0.3F, 0, 6), Vector3f(3, 3, 1));
+        Render(*camera);
+        // Near only at x = 17 (its quad covers 14..41), both at 32, far only
+        // at 45 (its quad covers 21..48).
+        CHECK_PIXEL(Bytes(0.5F, 0.0F, 0.0F), At(17, 32));
+        CHECK_PIXEL(Bytes(0.5F, 0.25F, 0.0F), At(32, 32));
+        CHECK_PIXEL(Bytes(0.0F, 0.5F, 0.0F), At(45, 32));
+        CHECK_PIXEL(ColorRGBA32(0, 0, 0, 0), At(5, 32));
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(ForwardFrameFixture, LinearFog_MixesTheFogColourInByEyeDepth)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Camera* camera = NewFrameCamera(false);
+        const ColorRGBAf ambient(0.6F, 0.5F, 0.4F, 1.0F);
+        settings->SetAmbientSkyColor(ambient);
+        const ColorRGBAf fogColor(0.1F, 0.2F, 0.9F, 1.0F);
+        settings->SetFogMode(kFogLinear);
+        settings->SetLinearFogStart(2.0F);
+        settings->SetLinearFogEnd(12.0F);
+        settings->SetFogColor(fogColor);
+        settings->SetUseFog(true);
+        Norvo::Material* material = kit.Lambert(false, true);
+        MeshRenderer& quad = NewRenderer(*kit.Plane(), *material, Vector3f(0, 0, 4), Vector3f(20, 20, 1));
+        struct Case
+        {
+            float depth;
+            float unfogged;
+        };
+        // Before the start, inside the range, past the end.
+        const Case cases[] = {{1.0F, 1.0F}, {4.0F, 0.8F}, {10.0F, 0.2F}, {14.0F, 0.0F}};
+        for (const Case& c : cases)
+        {
+            quad.GetTransform().SetLocalPosition(Vector3f(0, 0, c.depth));
+            Render(*camera);
+            const ColorRGBA32 expected = Bytes(fogColor.r + (ambient.r - fogColor.r) * c.unfogged,
+                                               fogColor.g + (ambient.g - fogColor.g) * c.unfogged,
+                                               fogColor.b + (ambient.b - fogColor.b) * c.unfogged);
+            CHECK_PIXEL(expected, At(32, 32));
+            CHECK_PIXEL(expected, At(10, 50));
+        }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
 }
