@@ -117,7 +117,7 @@ namespace
         }
 
         Light& NewLight(LightType type, const ColorRGBAf& color, const Vector3f& position,
-                        const Quaternionf& rotation = Quaternionf::identity())
+                        const Quaternionf& rotation = Quaternionf::identity(), float range = 10.0F)
         {
             Norvo::GameObject& gameObject = NewObject(position);
             gameObject.GetTransformPtr()->SetLocalRotation(rotation);
@@ -126,6 +126,8 @@ namespace
             light->SetType(type);
             light->SetColor(color);
             light->SetIntensity(1.0F);
+            light->GetWritableLightData().m_Range = range;
+            light->Precalc();
             gameObject.Activate();
             return *light;
         }
@@ -330,6 +332,46 @@ SUITE(ForwardRenderingGLESRealDriver)
                                                fogColor.b + (ambient.b - fogColor.b) * c.unfogged);
             CHECK_PIXEL(expected, At(32, 32));
             CHECK_PIXEL(expected, At(10, 50));
+        }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(ForwardFrameFixture, TwoPointLights_OnePixelLight_TheBrighterIsAddedPerPixel_TheOtherPerVertex)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        quality->SetPixelLightCount(1);
+        const float viewSize = 2.0F, range = 3.0F, planeDepth = 5.0F;
+        Camera* camera = NewFrameCamera(true);
+        camera->SetOrthographicSize(viewSize);
+        const Vector3f pixelLight(-1.0F, 0.3F, 4.0F), vertexLight(1.0F, -0.2F, 4.0F);
+        const ColorRGBAf pixelColor(0.9F, 0.6F, 0.3F, 1.0F), vertexColor(0.2F, 0.3F, 0.5F, 1.0F);
+        NewLight(kLightPoint, pixelColor, pixelLight, Quaternionf::identity(), range);
+        NewLight(kLightPoint, vertexColor, vertexLight, Quaternionf::identity(), range);
+        Norvo::Material* material = kit.Lambert(true);
+        NewRenderer(*kit.Plane(), *material, Vector3f(0, 0, planeDepth), Vector3f(8, 8, 1));
+        Render(*camera);
+
+        const Vector3f normal(0, 0, -1);
+        for (int y = 2; y < kSize; y += 6)
+        {
+            for (int x = 2; x < kSize; x += 6)
+            {
+                const Vector3f point(((x + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize,
+                                     ((y + 0.5F) / (kSize * 0.5F) - 1.0F) * viewSize, planeDepth);
+                // The additive pass: Lambert times 1 - (d / range)^2.
+                const Vector3f toPixelLight = pixelLight - point;
+                const float pixelTerm = std::max(0.0F, Dot(normal, Normalize(toPixelLight))) *
+                                        std::max(0.0F, 1.0F - SqrMagnitude(toPixelLight) / (range * range));
+                // The base pass's vertex light: Lambert over 1 + d^2 * 25 / range^2.
+                const Vector3f toVertexLight = vertexLight - point;
+                const float vertexTerm = std::max(0.0F, Dot(normal, Normalize(toVertexLight))) /
+                                         (1.0F + SqrMagnitude(toVertexLight) * 25.0F / (range * range));
+                const ColorRGBA32 expected = Bytes(pixelColor.r * pixelTerm + vertexColor.r * vertexTerm,
+                                                   pixelColor.g * pixelTerm + vertexColor.g * vertexTerm,
+                                                   pixelColor.b * pixelTerm + vertexColor.b * vertexTerm);
+                CHECK_PIXEL(expected, At(x, y));
+            }
         }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
