@@ -129,6 +129,11 @@ void SetShouldUseShadowsFunc(ShouldUseShadowsFunc func)
     gShouldUseShadows = func;
 }
 
+ShouldUseShadowsFunc GetShouldUseShadowsFunc()
+{
+    return gShouldUseShadows;
+}
+
 void Camera::StandaloneCull(Shader* replacementShader, const std::string& replacementTag, CullResults& results)
 {
     CameraCullingParameters parameters(*this, CameraCullFlags(*this, true));

@@ -39,4 +39,5 @@ uint32_t CameraCullFlags(const Camera& camera, bool standalone);
 // Absent, there are no shadows.
 typedef bool (*ShouldUseShadowsFunc)(bool forRendering);
 void SetShouldUseShadowsFunc(ShouldUseShadowsFunc func);
+ShouldUseShadowsFunc GetShouldUseShadowsFunc();
 

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Camera/ShadowMapPreparation.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -389,6 +390,9 @@ SUITE(CameraCullingTests)
             {[](bool forRendering) { return forRendering; }, false, true},
             {[](bool) { return true; }, true, false},
         };
+        // The shadow-map preparation installs its answer at start-up.
+        const ShouldUseShadowsFunc installed = GetShouldUseShadowsFunc();
+        CHECK(installed == &ShouldUseShadows);
         for (const Case& c : cases)
         {
             SetShouldUseShadowsFunc(c.shadows);
@@ -401,7 +405,7 @@ SUITE(CameraCullingTests)
             }
             CHECK_EQUAL(c.expected, camera->CalculateCanDoShadows());
         }
-        SetShouldUseShadowsFunc(nullptr);
+        SetShouldUseShadowsFunc(installed);
         camera->ResetProjectionMatrix();
 
         camera->SetFar(20.0f);

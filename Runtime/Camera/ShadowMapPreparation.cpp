@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ShadowMapPreparation.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -223,6 +225,15 @@ bool ShouldUseShadows(bool forRendering)
     if (quality.shadows == QualitySettings::kShadowsDisable)
         return false;
     return !forRendering || quality.shadowDistance > 0.0f;
+}
+
+namespace
+{
+    // Cameras ask through the culling code whether to cast shadows at all;
+    // without this answer no frame ever has shadows.
+    void InstallShouldUseShadows(void*) { SetShouldUseShadowsFunc(&ShouldUseShadows); }
+    void RemoveShouldUseShadows(void*) { SetShouldUseShadowsFunc(nullptr); }
+    RegisterRuntimeInitializeAndCleanup s_RegisterShouldUseShadows(InstallShouldUseShadows, RemoveShouldUseShadows);
 }
 
 bool GetSoftShadowsEnabled()

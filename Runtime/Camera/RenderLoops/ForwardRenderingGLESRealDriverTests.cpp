@@ -165,6 +165,8 @@ namespace
         scenekit::SceneKitGLES kit;
     };
 
+    using Lit = scenekit::SceneKitGLES::LambertOptions;
+
     uint8_t Byte(float value) { return uint8_t(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); }
 
     ColorRGBA32 Bytes(float r, float g, float b) { return ColorRGBA32(Byte(r), Byte(g), Byte(b), 255); }
@@ -241,7 +243,7 @@ SUITE(ForwardRenderingGLESRealDriver)
         const Quaternionf rotation = EulerToQuaternion(Vector3f(0.5F, -0.6F, 0.0F));
         NewLight(kLightDirectional, lightColor, Vector3f(0, 5, 0), rotation);
         const Vector3f toLight = -(rotation * Vector3f(0, 0, 1));
-        Norvo::Material* material = kit.Lambert(false);
+        Norvo::Material* material = kit.Lambert({});
         const ColorRGBAf albedo(1.0F, 0.8F, 0.6F, 1.0F);
         material->SetColor(ColorName(), albedo);
         NewRenderer(*kit.Sphere(64, 128), *material, Vector3f(0, 0, 5));
@@ -314,7 +316,7 @@ SUITE(ForwardRenderingGLESRealDriver)
         settings->SetLinearFogEnd(12.0F);
         settings->SetFogColor(fogColor);
         settings->SetUseFog(true);
-        Norvo::Material* material = kit.Lambert(false, true);
+        Norvo::Material* material = kit.Lambert(Lit{.fog = true});
         MeshRenderer& quad = NewRenderer(*kit.Plane(), *material, Vector3f(0, 0, 4), Vector3f(20, 20, 1));
         struct Case
         {
@@ -348,7 +350,7 @@ SUITE(ForwardRenderingGLESRealDriver)
         const ColorRGBAf pixelColor(0.9F, 0.6F, 0.3F, 1.0F), vertexColor(0.2F, 0.3F, 0.5F, 1.0F);
         NewLight(kLightPoint, pixelColor, pixelLight, Quaternionf::identity(), range);
         NewLight(kLightPoint, vertexColor, vertexLight, Quaternionf::identity(), range);
-        Norvo::Material* material = kit.Lambert(true);
+        Norvo::Material* material = kit.Lambert(Lit{.forwardAdd = true});
         NewRenderer(*kit.Plane(), *material, Vector3f(0, 0, planeDepth), Vector3f(8, 8, 1));
         Render(*camera);
 
@@ -372,6 +374,73 @@ SUITE(ForwardRenderingGLESRealDriver)
                                                    pixelColor.b * pixelTerm + vertexColor.b * vertexTerm);
                 CHECK_PIXEL(expected, At(x, y));
             }
+        }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(ForwardFrameFixture, Shadows_AnOccludedPlanePixelGetsAmbientOnly_AnOpenOneIsLit)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        quality->SetShadowDistance(20.0F);
+        quality->SetShadowCascades(1);
+        const ColorRGBAf ambient(0.2F, 0.2F, 0.3F, 1.0F);
+        settings->SetAmbientSkyColor(ambient);
+        const ColorRGBAf lightColor(0.6F, 0.5F, 0.4F, 1.0F);
+        const float planeDepth = 6.0F, spotRange = 10.0F;
+        // A camera at the origin sees the plane at x = (pixel + 0.5 - 32) / 32 * depth * tan 30.
+        const auto worldX = [&](int pixel) { return (pixel + 0.5F - 32.0F) / 32.0F * planeDepth * std::tan(0.5235988F); };
+        const float worldY = worldX(32);
+        struct Case
+        {
+            LightType type;
+            Vector3f position;
+            Vector3f forward;
+            // Pixels in the cube's shadow beside it, and in the open.
+            int occluded;
+            int open;
+        };
+        // The spot sits beside the camera behind the cube and throws its
+        // shadow to the left of it; the directional light shines to -x.
+        const Case cases[] = {
+            {kLightSpot, Vector3f(1.5F, 0, 0), Vector3f(0, 0, 1), 41, 22},
+            {kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.4F, 0, 1), 17, 50},
+        };
+        Camera* camera = NewFrameCamera(false);
+        for (const Case& c : cases)
+        {
+            Quaternionf rotation;
+            CHECK(LookRotationToQuaternion(Normalize(c.forward), Vector3f(0, 1, 0), &rotation));
+            Light& light = NewLight(c.type, lightColor, c.position, rotation, spotRange);
+            light.GetWritableLightData().m_SpotAngle = 90.0F;
+            light.Precalc();
+            light.SetShadowType(1);
+            Lit receiver;
+            receiver.forwardAdd = true;
+            receiver.receiveShadows = true;
+            Lit caster = receiver;
+            caster.castShadows = true;
+            NewRenderer(*kit.Plane(), *kit.Lambert(receiver), Vector3f(0, 0, planeDepth), Vector3f(20, 20, 1));
+            NewRenderer(*kit.Cube(), *kit.Lambert(caster), Vector3f(c.position.x, 0, 3));
+            Render(*camera);
+
+            const Vector3f normal(0, 0, -1);
+            const Vector3f point(worldX(c.open), worldY, planeDepth);
+            float lit;
+            if (c.type == kLightSpot)
+            {
+                const Vector3f toLight = c.position - point;
+                lit = Dot(normal, Normalize(toLight)) * (1.0F - SqrMagnitude(toLight) / (spotRange * spotRange));
+            }
+            else
+                lit = Dot(normal, -Normalize(c.forward));
+            CHECK_PIXEL(Bytes(ambient.r, ambient.g, ambient.b), At(c.occluded, 32));
+            CHECK_PIXEL(Bytes(ambient.r + lightColor.r * lit, ambient.g + lightColor.g * lit, ambient.b + lightColor.b * lit),
+                        At(c.open, 32));
+            for (int id : sceneObjects)
+                if (Object* object = Object::IDToPointer(id))
+                    DestroyObjectHighLevel(object);
+            sceneObjects.clear();
         }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }

@@ -81,13 +81,25 @@ namespace scenekit
                "0.055, step(vec3(0.0031308), c)); }\n";
     }
 
+    // Depth-compare lookup of the light's shadow map through
+    // "norvo_World2Shadow", with a small receiver bias; 1 when shadows are
+    // off.
+    inline std::string ShadowTerm(bool shadows)
+    {
+        if (!shadows)
+            return "float Shadow() { return 1.0; }\n";
+        return "uniform mat4 norvo_World2Shadow;\nuniform sampler2DShadow _ShadowMapTexture;\n"
+               "float Shadow() { vec4 c = norvo_World2Shadow * vec4(worldPosition, 1.0);\n"
+               "  return texture(_ShadowMapTexture, vec3(c.xy / c.w, c.z / c.w - 0.005)); }\n";
+    }
+
     // Lambert under the main light and the ambient probe (linear, shown in
     // gamma), plus up to four vertex lights with their quadratic falloff.
     // With fog, linear fog by the eye depth from "norvo_FogParams".
-    inline std::string LambertForwardBaseStage(bool fog)
+    inline std::string LambertForwardBaseStage(bool fog, bool shadows = false)
     {
         const std::string declarations =
-            LitFragmentDeclarations() +
+            LitFragmentDeclarations() + ShadowTerm(shadows) +
             "uniform vec4 _LightColor0;\nuniform vec4 _WorldSpaceLightPos0;\n"
             "uniform vec4 norvo_SHAr;\nuniform vec4 norvo_SHAg;\nuniform vec4 norvo_SHAb;\n"
             "uniform vec4 norvo_SHBr;\nuniform vec4 norvo_SHBg;\nuniform vec4 norvo_SHBb;\nuniform vec4 norvo_SHC;\n"
@@ -108,7 +120,7 @@ namespace scenekit
             "  return norvo_LightColor0.rgb * k.x + norvo_LightColor1.rgb * k.y + norvo_LightColor2.rgb * k.z + "
             "norvo_LightColor3.rgb * k.w; }\n";
         std::string color = "vec3 n = normalize(worldNormal); vec3 lit = _Color.rgb * (_LightColor0.rgb * "
-                            "max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) + Ambient(n) + VertexLights(n));";
+                            "max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) * Shadow() + Ambient(n) + VertexLights(n));";
         if (fog)
             color += " lit = mix(norvo_FogColor.rgb, lit, clamp(eyeDepth * norvo_FogParams.z + norvo_FogParams.w, 0.0, 1.0));";
         return "#ifdef FRAGMENT\nout vec4 fragColor;\n" + declarations + "void main() { " + color +
@@ -117,16 +129,16 @@ namespace scenekit
 
     // One additive point or spot light: Lambert times 1 - d^2, d the distance
     // over the range (the light matrix scales by 1 / range).
-    inline std::string LambertForwardAddStage()
+    inline std::string LambertForwardAddStage(bool shadows = false)
     {
-        const std::string declarations = LitFragmentDeclarations() +
+        const std::string declarations = LitFragmentDeclarations() + ShadowTerm(shadows) +
                                          "uniform vec4 _LightColor0;\nuniform vec4 _WorldSpaceLightPos0;\n"
                                          "uniform mat4 _LightMatrix0;\n";
         const std::string color =
             "vec3 n = normalize(worldNormal); vec3 toLight = _WorldSpaceLightPos0.xyz - worldPosition * "
             "_WorldSpaceLightPos0.w; vec3 lightCoord = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz; "
             "float atten = max(0.0, 1.0 - dot(lightCoord, lightCoord)); "
-            "vec3 lit = _Color.rgb * _LightColor0.rgb * max(0.0, dot(n, normalize(toLight))) * atten;";
+            "vec3 lit = _Color.rgb * _LightColor0.rgb * max(0.0, dot(n, normalize(toLight))) * atten * Shadow();";
         return "#ifdef FRAGMENT\nout vec4 fragColor;\n" + declarations + "void main() { " + color +
                " fragColor = vec4(lit, 0.0); }\n#endif\n";
     }
@@ -204,17 +216,36 @@ namespace scenekit
                                             {ProgramEntry(glsl)}));
         }
 
+        struct LambertOptions
+        {
+            bool forwardAdd = false;
+            bool fog = false;
+            // The lit passes sample the light's shadow map.
+            bool receiveShadows = false;
+            // A ShadowCaster pass writing depth only.
+            bool castShadows = false;
+        };
+
         // Lambert-lit "_Color": a ForwardBase pass (main light, ambient probe,
         // vertex lights, fog when asked) and, when asked, an additive
-        // ForwardAdd pass.
-        Norvo::Material* Lambert(bool forwardAdd, bool fog = false)
+        // ForwardAdd pass and a shadow caster.
+        Norvo::Material* Lambert(const LambertOptions& options)
         {
-            std::vector<std::vector<uint8_t>> entries = {ProgramEntry(LitVertexStage() + LambertForwardBaseStage(fog), true)};
+            std::vector<std::vector<uint8_t>> entries = {
+                ProgramEntry(LitVertexStage() + LambertForwardBaseStage(options.fog, options.receiveShadows), true)};
             std::string passes = PassUsing(0, "Tags { \"LightMode\" = \"ForwardBase\" }");
-            if (forwardAdd)
+            if (options.forwardAdd)
             {
-                entries.push_back(ProgramEntry(LitVertexStage() + LambertForwardAddStage(), true));
-                passes += " " + PassUsing(1, "Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One ZWrite Off");
+                // Additive lights cast shadows only on passes that say they sample them.
+                const std::string shadowTag = options.receiveShadows ? " \"ShadowSupport\" = \"True\"" : "";
+                passes += " " + PassUsing(int(entries.size()), "Tags { \"LightMode\" = \"ForwardAdd\"" + shadowTag +
+                                                                   " } Blend One One ZWrite Off");
+                entries.push_back(ProgramEntry(LitVertexStage() + LambertForwardAddStage(options.receiveShadows), true));
+            }
+            if (options.castShadows)
+            {
+                passes += " " + PassUsing(int(entries.size()), "Tags { \"LightMode\" = \"ShadowCaster\" }");
+                entries.push_back(ProgramEntry(VertexStage("", "") + FragmentStage("", "vec4(0.0)")));
             }
             return MakeMaterial(*MakeShader("Shader \"Test/Lambert\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } "
                                             "SubShader { " + passes + " } }",
