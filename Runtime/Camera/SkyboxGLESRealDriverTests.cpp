@@ -64,11 +64,7 @@ namespace
         scenekit::SceneKitGLES kit;
     };
 
-    bool Near(const ColorRGBA32& expected, const ColorRGBA32& actual)
-    {
-        return std::abs(expected.r - actual.r) <= 2 && std::abs(expected.g - actual.g) <= 2 &&
-               std::abs(expected.b - actual.b) <= 2;
-    }
+    using cameratest::NearColor;
 }
 
 SUITE(SkyboxGLESRealDriver)
@@ -92,8 +88,8 @@ SUITE(SkyboxGLESRealDriver)
             camera->Clear();
             const ColorRGBA32 expected = scenekit::SixSidedSkyColors()[face];
             // The centre and a point off it, well inside the face at 90 degrees.
-            CHECK(Near(expected, Pixel(32, 32)));
-            CHECK(Near(expected, Pixel(20, 44)));
+            CHECK(NearColor(expected, Pixel(32, 32)));
+            CHECK(NearColor(expected, Pixel(20, 44)));
         }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
@@ -157,8 +153,8 @@ SUITE(SkyboxGLESRealDriver)
             DrawUtil::DrawMesh(*channels, *c.mesh, identity, 0);
             // Plane and cube span [-0.5, 0.5], the sphere [-1, 1]: the centre
             // is covered, a corner pixel is not.
-            CHECK(Near(ColorRGBA32(64, 128, 191, 255), Pixel(32, 32)));
-            CHECK(Near(ColorRGBA32(0, 0, 0, 0), Pixel(1, 1)));
+            CHECK(NearColor(ColorRGBA32(64, 128, 191, 255), Pixel(32, 32)));
+            CHECK(NearColor(ColorRGBA32(0, 0, 0, 0), Pixel(1, 1)));
         }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
@@ -188,7 +184,7 @@ SUITE(SkyboxGLESRealDriver)
             const ChannelAssigns* channels = material->SetPassSlow(0, *g_SharedPassContext, 0, true);
             REQUIRE CHECK(channels != nullptr);
             DrawUtil::DrawMesh(*channels, *plane, identity, 0);
-            CHECK(Near(expected[i], Pixel(32, 32)));
+            CHECK(NearColor(expected[i], Pixel(32, 32)));
         }
     }
 }

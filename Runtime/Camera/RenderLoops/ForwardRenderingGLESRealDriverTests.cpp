@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CullResults.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +54,9 @@ namespace
             // No ambient unless the test asks for it.
             settings->SetAmbientMode(RenderSettings::kAmbientFlat);
             settings->SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
+            // The level comes from a preference; a domain of our own keeps
+            // the host's out (and gives the built-in default level).
+            PlayerPrefs::SetDomainForTests("forward-frame-tests");
             quality = NewTestObject<QualitySettings>(true);
             SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
             quality->SetPixelLightCount(4);
@@ -61,11 +64,10 @@ namespace
 
         ~ForwardFrameFixture() override
         {
-            for (int instanceID : sceneObjects)
-                if (Object* object = Object::IDToPointer(instanceID))
-                    DestroyObjectHighLevel(object);
+            DestroySceneObjects();
             SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
             SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
+            PlayerPrefs::SetDomainForTests("");
             if (device != nullptr)
             {
                 ScopedIgnoreDriverAllocationsGL ignore;
@@ -75,6 +77,15 @@ namespace
             }
             if (ownsPool)
                 RenderBufferManager::CleanupRenderBufferManager();
+        }
+
+        // Renderers and lights; the camera stays.
+        void DestroySceneObjects()
+        {
+            for (int instanceID : sceneObjects)
+                if (Object* object = Object::IDToPointer(instanceID))
+                    DestroyObjectHighLevel(object);
+            sceneObjects.clear();
         }
 
         // A camera at the origin looking along +Z, clearing to black.
@@ -171,19 +182,12 @@ namespace
 
     ColorRGBA32 Bytes(float r, float g, float b) { return ColorRGBA32(Byte(r), Byte(g), Byte(b), 255); }
 
-    // Within 2/255 per colour channel.
-    bool Near(const ColorRGBA32& expected, const ColorRGBA32& actual)
-    {
-        return std::abs(expected.r - actual.r) <= 2 && std::abs(expected.g - actual.g) <= 2 &&
-               std::abs(expected.b - actual.b) <= 2;
-    }
-
     std::string Text(const ColorRGBA32& c)
     {
         return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
     }
 
-#define CHECK_PIXEL(expected, actual) CHECK_EQUAL(Text(expected), Near(expected, actual) ? Text(expected) : Text(actual))
+#define CHECK_PIXEL(expected, actual) CHECK_EQUAL(Text(expected), cameratest::NearColor(expected, actual) ? Text(expected) : Text(actual))
 
     // The point of the unit sphere at the origin seen along +Z through
     // (x, y); false off the sphere.
@@ -437,10 +441,7 @@ SUITE(ForwardRenderingGLESRealDriver)
             CHECK_PIXEL(Bytes(ambient.r, ambient.g, ambient.b), At(c.occluded, 32));
             CHECK_PIXEL(Bytes(ambient.r + lightColor.r * lit, ambient.g + lightColor.g * lit, ambient.b + lightColor.b * lit),
                         At(c.open, 32));
-            for (int id : sceneObjects)
-                if (Object* object = Object::IDToPointer(id))
-                    DestroyObjectHighLevel(object);
-            sceneObjects.clear();
+            DestroySceneObjects();
         }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }

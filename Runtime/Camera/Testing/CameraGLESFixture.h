@@ -11,10 +11,19 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <cstdlib>
 #include <string>
 
 namespace cameratest
 {
+    // Within 2/255 per colour channel: what the software renderer's
+    // rounding leaves of an exact colour.
+    inline bool NearColor(const ColorRGBA32& expected, const ColorRGBA32& actual)
+    {
+        return std::abs(expected.r - actual.r) <= 2 && std::abs(expected.g - actual.g) <= 2 &&
+               std::abs(expected.b - actual.b) <= 2;
+    }
+
     struct CameraGLESFixture : GfxDeviceGLESFixture, CameraScope, TestFixtureBase
     {
         explicit CameraGLESFixture(int size) : savedColorSpace(GetActiveColorSpace())
