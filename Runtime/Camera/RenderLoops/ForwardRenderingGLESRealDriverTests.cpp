@@ -5,6 +5,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Camera/SkyboxGenerator.h"
 #include "Runtime/Camera/Testing/CameraGLESFixture.h"
 #include "Runtime/Camera/Testing/SceneKitGLES.h"
 #include "Runtime/Graphics/Image.h"
@@ -30,7 +32,7 @@ namespace
         enum { kSize = 64 };
 
         ForwardFrameFixture()
-            : CameraGLESFixture(kSize),
+            : CameraGLESFixture(kSize, true),
               ownsPool(GetRenderBufferManagerPtr() == nullptr),
               savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings)),
               savedQuality(GetManagerPtrFromContext(ManagerContext::kQualitySettings))
@@ -43,8 +45,8 @@ namespace
             hooks.doRenderLoop = savedHooks.doRenderLoop;
             hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
             hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
-            hooks.getSkyboxMaterial = nullptr;
-            hooks.renderSkybox = nullptr;
+            hooks.getSkyboxMaterial = savedHooks.getSkyboxMaterial;
+            hooks.renderSkybox = savedHooks.renderSkybox;
             SetCameraRenderingHooks(hooks);
             SetActiveColorSpaceForTests(kColorSpaceGamma);
             if (ownsPool)
@@ -71,6 +73,7 @@ namespace
             if (device != nullptr)
             {
                 ScopedIgnoreDriverAllocationsGL ignore;
+                SkyboxGenerator::ReleaseSkyboxVertexBuffers();
                 RenderTexture::SetActiveBackBuffer();
                 GetRenderBufferManager().DestroyAllTextures();
                 kit.DestroyAll();
@@ -443,6 +446,35 @@ SUITE(ForwardRenderingGLESRealDriver)
                         At(c.open, 32));
             DestroySceneObjects();
         }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(ForwardFrameFixture, Sky_IsDrawnAfterTheOpaqueObjectsAndBeforeTheTransparentOnes)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Camera* camera = NewFrameCamera(false);
+        camera->SetClearFlags(Camera::kSkybox);
+        camera->SetFov(90.0F);
+        std::string error;
+        Skybox* skybox = static_cast<Skybox*>(AddComponent(*camera->GetGameObjectPtr(), Skybox::kClassID, nullptr, &error));
+        REQUIRE CHECK(skybox != nullptr);
+        skybox->SetMaterial(kit.SixSidedSky());
+        Norvo::Material* opaque = kit.UnlitMaterialColor();
+        opaque->SetColor(ColorName(), ColorRGBAf(0.0F, 1.0F, 0.0F, 1.0F));
+        Norvo::Material* glass = kit.UnlitMaterialColor("Blend SrcAlpha OneMinusSrcAlpha ZWrite Off");
+        glass->SetColor(ColorName(), ColorRGBAf(0.0F, 0.0F, 1.0F, 0.5F));
+        glass->SetCustomRenderQueue(3000);
+        // At 90 degrees a unit quad 5 away covers 6.4 pixels each way.
+        NewRenderer(*kit.Plane(), *opaque, Vector3f(-2.0F, 0, 5));
+        NewRenderer(*kit.Plane(), *glass, Vector3f(2.0F, 0, 5));
+        Render(*camera);
+        // The camera looks at the sky's +Z face.
+        const ColorRGBA32 sky = scenekit::SixSidedSkyColors()[0];
+        CHECK_PIXEL(sky, At(32, 32));
+        CHECK_PIXEL(sky, At(32, 60));
+        CHECK_PIXEL(Bytes(0.0F, 1.0F, 0.0F), At(19, 32));
+        CHECK_PIXEL(Bytes(sky.r / 255.0F * 0.5F, sky.g / 255.0F * 0.5F, 0.5F + sky.b / 255.0F * 0.5F), At(45, 32));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Camera image tests on the core device over the software renderer: a
-// size x size offscreen framebuffer made the default one, the camera test
-// scope, one camera object and pixel reads. The colour space and the mesh
+// size x size offscreen framebuffer (with depth when asked) made the
+// default one, the camera test scope, one camera object and pixel reads. The colour space and the mesh
 // formats' declarations (they belong to the device) are put back.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraTestFixture.h"
@@ -26,14 +26,14 @@ namespace cameratest
 
     struct CameraGLESFixture : GfxDeviceGLESFixture, CameraScope, TestFixtureBase
     {
-        explicit CameraGLESFixture(int size) : savedColorSpace(GetActiveColorSpace())
+        explicit CameraGLESFixture(int size, bool withDepth = false) : savedColorSpace(GetActiveColorSpace())
         {
             // Declarations other suites left belong to their devices.
             GetMeshVertexFormatManager().ReleaseAll();
             if (!CreateOnRealDriver())
                 return;
             ScopedIgnoreDriverAllocationsGL ignore;
-            UseOffscreenDefaultFramebuffer(size);
+            UseOffscreenDefaultFramebuffer(size, withDepth);
         }
 
         ~CameraGLESFixture() override

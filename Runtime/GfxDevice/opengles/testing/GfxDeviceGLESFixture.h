@@ -90,8 +90,9 @@ struct GfxDeviceGLESFixture : public GLContextFixture
     DeviceStateGLES& State() { return device->GetState(); }
 
     // A size x size RGBA8 renderbuffer made the device's default framebuffer,
-    // so real-driver tests draw and read back without a window.
-    void UseOffscreenDefaultFramebuffer(int size)
+    // so real-driver tests draw and read back without a window; with a
+    // depth-stencil renderbuffer when asked.
+    void UseOffscreenDefaultFramebuffer(int size, bool withDepth = false)
     {
         ApiGLES& api = device->GetApi();
         api.glGenRenderbuffers(1, &offscreenColorBuffer);
@@ -100,6 +101,13 @@ struct GfxDeviceGLESFixture : public GLContextFixture
         api.glGenFramebuffers(1, &offscreenFramebuffer);
         api.glBindFramebuffer(GL_FRAMEBUFFER, offscreenFramebuffer);
         api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColorBuffer);
+        if (withDepth)
+        {
+            api.glGenRenderbuffers(1, &offscreenDepthBuffer);
+            api.glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepthBuffer);
+            api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
+            api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, offscreenDepthBuffer);
+        }
         RenderSurfaceBase* color = nullptr;
         RenderSurfaceBase* depth = nullptr;
         device->GetFramebuffer().SetupDefaultFramebuffer(&color, &depth, offscreenFramebuffer);
@@ -114,6 +122,9 @@ struct GfxDeviceGLESFixture : public GLContextFixture
         api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
         api.glDeleteFramebuffers(1, &offscreenFramebuffer);
         api.glDeleteRenderbuffers(1, &offscreenColorBuffer);
+        if (offscreenDepthBuffer != 0)
+            api.glDeleteRenderbuffers(1, &offscreenDepthBuffer);
+        offscreenDepthBuffer = 0;
         while (api.glGetError() != GL_NO_ERROR)
         {
         }
@@ -130,5 +141,6 @@ struct GfxDeviceGLESFixture : public GLContextFixture
     std::unique_ptr<ScopedGfxDeviceForTests> scope;
     std::string initLog;
     GLuint offscreenColorBuffer = 0;
+    GLuint offscreenDepthBuffer = 0;
     GLuint offscreenFramebuffer = 0;
 };
