@@ -1,8 +1,9 @@
 #pragma once
 // Camera image tests on the core device over the software renderer: a
 // size x size offscreen framebuffer (with depth when asked) made the
-// default one, the camera test scope, one camera object and pixel reads. The colour space and the mesh
-// formats' declarations (they belong to the device) are put back.
+// default one, the camera test scope, one camera object and pixel reads.
+// The colour space and the mesh formats' declarations (they belong to the
+// device) are put back.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
