@@ -14,7 +14,7 @@ enum
     kBuiltinRTDepthNormals = 4,
     kBuiltinRTResolvedDepth = 5,
     kBuiltinRTBasePassDepth = 6,
-    kBuiltinRTPrePassNormalsSpec = 7,
+    kBuiltinRTPrePassNormalsGloss = 7,
     kBuiltinRTPrePassLight = 8,
     kBuiltinRTGBuffer0 = 10,
     kBuiltinRTGBuffer1 = 11,

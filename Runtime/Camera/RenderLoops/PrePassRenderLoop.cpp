@@ -262,7 +262,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     ActivateOverTargetDepth(normals, target,
                             keepDepth ? RenderTexture::kDontRestoreColor
                                       : RenderTexture::kDontRestoreColor | RenderTexture::kDontRestoreDepth);
-    AddRenderLoopTempBuffer(m_Context->m_RenderLoop, kBuiltinRTPrePassNormalsSpec, normals);
+    AddRenderLoopTempBuffer(m_Context->m_RenderLoop, kBuiltinRTPrePassNormalsGloss, normals);
     GraphicsHelper::Clear(keepDepth ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0,
                           &passContext);
     device.SetViewMatrix(m_Context->m_CurCameraMatrix);

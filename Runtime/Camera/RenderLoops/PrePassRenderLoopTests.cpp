@@ -422,7 +422,7 @@ SUITE(PrePassRenderLoopTests)
 
         REQUIRE(normals != nullptr);
         CHECK_EQUAL(std::string("Deferred NormalsSpec"), std::string(normals->GetName()));
-        CHECK(Slot(kBuiltinRTPrePassNormalsSpec) == normals);
+        CHECK(Slot(kBuiltinRTPrePassNormalsGloss) == normals);
         const std::vector<std::string> clears = Calls("Clear");
         REQUIRE(clears.size() == 1u);
         CHECK_EQUAL(0, clears[0].find("7, (0,0,0,0)"));
@@ -617,7 +617,7 @@ SUITE(PrePassRenderLoopTests)
             CHECK_EQUAL(row.resolved, resolved);
             RenderTexture* resolvedDepth = Slot(kBuiltinRTResolvedDepth);
             CHECK_EQUAL(row.resolved, resolvedDepth != nullptr);
-            CHECK(depthTexture == (row.resolved ? resolvedDepth : Slot(kBuiltinRTPrePassNormalsSpec)));
+            CHECK(depthTexture == (row.resolved ? resolvedDepth : Slot(kBuiltinRTPrePassNormalsGloss)));
             CHECK(depthNormals == nullptr);
             REQUIRE(leftovers.size() == 1u);
             CHECK(leftovers[0].visibleNode->renderer == &forward);
