@@ -75,10 +75,10 @@ void Camera::StandaloneRender(unsigned renderFlags, Shader* replacement, const s
     if (m_ImplicitAspect)
         RecomputeAspect();
 
+    // A standalone cull: disabled and inactive cameras (a probe's hidden
+    // camera) render too.
     CullResults results;
-    Cull(results);
-    results.replacementShader = replacement;
-    results.replacementTagID = replacementTag.empty() ? -1 : shadertag::GetShaderTagID(replacementTag);
+    StandaloneCull(replacement, replacementTag, results);
 
     bool beganFrame = false;
     if (!EnsureDeviceFrame(*device, beganFrame))
@@ -198,7 +198,7 @@ bool Camera::StandaloneRenderToCubemap(Texture* target, int faceMask, CameraCube
         CullResults results;
         results.sceneCullParameters.filterNode = callback;
         results.sceneCullParameters.filterNodeUserData = userData;
-        Cull(results);
+        StandaloneCull(nullptr, std::string(), results);
         Render(results, *g_SharedPassContext, nullptr, kRenderFlagStandalone | kRenderFlagSetupTarget);
 
         if (cubemap != nullptr)

@@ -137,22 +137,26 @@ SUITE(CameraSpecialRenders)
         }
     }
 
-    TEST_FIXTURE(SpecialRenderFixture, RenderToCubemap_PassesTheCullCallbackToEachFacesResults)
+    TEST_FIXTURE(SpecialRenderFixture, RenderToCubemap_PassesTheCullCallbackToEachFacesResults_EvenForADisabledCamera)
     {
-        Camera* camera = NewCamera("cam");
-        static int culledWithCallback;
-        culledWithCallback = 0;
+        static int renderedWithCallback;
         static int userData;
         CameraRenderingHooks hooks = GetCameraRenderingHooks();
-        hooks.cull = [](Camera&, CullResults& results) {
-            results.isValid = true;
+        hooks.doRenderLoop = [](Camera&, RenderLoop*, CullResults& results) {
             if (results.sceneCullParameters.filterNode != nullptr && results.sceneCullParameters.filterNodeUserData == &userData)
-                ++culledWithCallback;
+                ++renderedWithCallback;
         };
         SetCameraRenderingHooks(hooks);
         CameraCubemapCullCallback callback = [](const SceneNode*, const AABB*, IndexList&, void*) {};
-        CHECK(camera->StandaloneRenderToCubemap(NewCube(8, kTexFormatRGB24), 0x3F, callback, &userData));
-        CHECK_EQUAL(6, culledWithCallback);
+        // A probe's hidden camera is disabled: standalone renders cull it all the same.
+        for (bool enabled : {true, false})
+        {
+            Camera* camera = NewCamera(enabled ? "enabled" : "disabled");
+            camera->SetEnabled(enabled);
+            renderedWithCallback = 0;
+            CHECK(camera->StandaloneRenderToCubemap(NewCube(8, kTexFormatRGB24), 0x3F, callback, &userData));
+            CHECK_EQUAL(6, renderedWithCallback);
+        }
     }
 
     TEST_FIXTURE(SpecialRenderFixture, StandaloneRender_RestoresTheCurrentCamera_AndSkipsScriptsWithAReplacement)

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/CubemapGPUFiltering.h"
 #include "Runtime/Camera/ProbeRenderer.h"
+#include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
@@ -14,91 +15,6 @@
 // own hidden shaders, read back face by face and level by level.
 namespace
 {
-    // Every filter draws a quad whose texture coordinates are cube directions.
-    const std::string kVertexStage =
-        "#version 150\n"
-        "#ifdef VERTEX\n"
-        "uniform mat4 glstate_matrix_mvp;\n"
-        "in vec4 in_POSITION0;\n"
-        "in vec3 in_TEXCOORD0;\n"
-        "out vec3 direction;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0; }\n"
-        "#endif\n";
-
-    // Fragment stages.
-    const char* const kBlendGLSL =
-        "#ifdef FRAGMENT\n"
-        "uniform samplerCube _TexA;\n"
-        "uniform samplerCube _TexB;\n"
-        "uniform float _value;\n"
-        "uniform float _Level;\n"
-        "in vec3 direction;\n"
-        "out vec4 fragColor;\n"
-        "void main() {\n"
-        "  fragColor = mix(textureLod(_TexB, direction, _Level), textureLod(_TexA, direction, _Level), _value);\n"
-        "}\n"
-        "#endif\n";
-
-    const char* const kCopyGLSL =
-        "#ifdef FRAGMENT\n"
-        "uniform samplerCube _MainTex;\n"
-        "uniform float _Level;\n"
-        "in vec3 direction;\n"
-        "out vec4 fragColor;\n"
-        "void main() { fragColor = textureLod(_MainTex, direction, _Level); }\n"
-        "#endif\n";
-
-    // A 7x7 Gaussian over the tangent plane, `_Radius` taps each side
-    // spread over `_Radius` destination texels.
-    const char* const kBlurGLSL =
-        "#ifdef FRAGMENT\n"
-        "uniform samplerCube _MainTex;\n"
-        "uniform float _Level;\n"
-        "uniform float _Texel;\n"
-        "uniform float _Scale;\n"
-        "uniform float _Radius;\n"
-        "in vec3 direction;\n"
-        "out vec4 fragColor;\n"
-        "void main() {\n"
-        "  vec3 n = normalize(direction);\n"
-        "  vec3 up = abs(n.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);\n"
-        "  vec3 t = normalize(cross(up, n));\n"
-        "  vec3 b = cross(n, t);\n"
-        "  vec4 sum = vec4(0.0);\n"
-        "  float total = 0.0;\n"
-        "  for (int i = -3; i <= 3; ++i) {\n"
-        "    for (int j = -3; j <= 3; ++j) {\n"
-        "      vec2 o = vec2(float(i), float(j)) / 3.0;\n"
-        "      float w = exp(-2.0 * dot(o, o));\n"
-        "      vec3 d = n + (t * o.x + b * o.y) * _Texel * _Scale * _Radius;\n"
-        "      sum += w * textureLod(_MainTex, d, _Level);\n"
-        "      total += w;\n"
-        "    }\n"
-        "  }\n"
-        "  fragColor = sum / total;\n"
-        "}\n"
-        "#endif\n";
-
-    std::vector<uint8_t> ProgramEntry(const char* fragmentStage)
-    {
-        GpuProgramEntryBuilder program;
-        program.programType = kShaderGpuProgramGLCore32;
-        program.code = kVertexStage + fragmentStage;
-        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
-                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-        return program.Build();
-    }
-
-    std::string SingleProgramShader(const char* name)
-    {
-        return std::string("Shader \"") + name +
-               "\" { Properties { _TexA (\"A\", Cube) = \"\" {} _TexB (\"B\", Cube) = \"\" {} "
-               "_MainTex (\"M\", Cube) = \"\" {} _value (\"V\", Float) = 1 } SubShader { Pass { ZTest Always Cull Off ZWrite Off "
-               "Program \"vp\" { SubProgram { GpuProgramIndex 0 } } "
-               "Program \"fp\" { SubProgram { GpuProgramIndex 0 } } } } Fallback Off }";
-    }
-
     struct CubeFilterGLFixture : GfxDeviceGLESFixture, TestFixtureBase
     {
         CubeFilterGLFixture()
@@ -108,10 +24,8 @@ namespace
             ScopedIgnoreDriverAllocationsGL ignore;
             UseOffscreenDefaultFramebuffer(16);
             RegisterGlslGpuProgramMakerGLES();
-            RegisterGlslGpuProgramMakerGLES();
-            const std::pair<const char*, const char*> shaders[] = {
-                {"Hidden/CubeBlend", kBlendGLSL}, {"Hidden/CubeCopy", kCopyGLSL}, {"Hidden/CubeBlur", kBlurGLSL}};
-            for (const auto& shader : shaders)
+            using namespace cubefiltertest;
+            for (const auto& shader : CubeFilterShaders())
                 materials.Register(materials.Make(SingleProgramShader(shader.first), true, {ProgramEntry(shader.second)}),
                                    shader.first);
         }

@@ -2,7 +2,13 @@
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CubemapGPUFiltering.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/ProbeRenderer.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -212,6 +218,82 @@ namespace
         }();
         return name;
     }
+}
+
+namespace
+{
+    // Reflection probes rendered by the probe manager's hidden camera, with
+    // our own hidden filter shaders and blit copy.
+    struct ProbeFrameFixture : ForwardFrameFixture
+    {
+        ProbeFrameFixture()
+        {
+            ReflectionProbes::CleanupClass();
+            ReflectionProbes::InitializeClass();
+            if (device == nullptr)
+                return;
+            using namespace cubefiltertest;
+            Register("Hidden/BlitCopy", BlitCopyShader(), kBlitCopyGLSL);
+            for (const auto& shader : CubeFilterShaders())
+                Register(shader.first, SingleProgramShader(shader.first), shader.second);
+        }
+
+        ~ProbeFrameFixture() override
+        {
+            if (Camera* camera = GetReflectionProbes().GetProbeCameraIfCreated())
+                DestroyObjectHighLevel(camera->GetGameObjectPtr());
+            ReflectionProbes::CleanupClass();
+            if (device == nullptr)
+                return;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            RenderTexture::SetActiveBackBuffer();
+            if (Norvo::Material* copy = ImageFilters::GetBlitCopyMaterial())
+                DestroySingleObject(copy);
+            ImageFilters::CleanupImageFilterGlobals();
+            CleanupCubemapGPUFilteringMaterials();
+            for (RenderTexture* texture : cubes)
+                DestroySingleObject(texture);
+            for (Shader* shader : registered)
+                GetScriptMapper().GetShaders().Remove(PPtr<Shader>(shader));
+        }
+
+        void Register(const char* name, const std::string& text, const char* fragment)
+        {
+            Shader* shader = kit.MakeShader(text, {cubefiltertest::ProgramEntry(fragment)});
+            GetScriptMapper().AddBuiltinShader(name, PPtr<Shader>(shader));
+            registered.push_back(shader);
+        }
+
+        RenderTexture* NewMippedCube(int size)
+        {
+            RenderTexture* texture = NewTestObject<RenderTexture>(false);
+            cubes.push_back(texture);
+            texture->SetWidth(size);
+            texture->SetHeight(size);
+            texture->SetColorFormat(kRTFormatARGB32);
+            texture->SetDepthFormat(kDepthFormatNone);
+            texture->SetDimension(kTexDimCUBE);
+            texture->SetMipMap(true);
+            texture->SetGenerateMips(false);
+            texture->AwakeFromLoad(kAwakeDefault);
+            texture->Create();
+            texture->SetFilterMode(0);
+            return texture;
+        }
+
+        ColorRGBA32 ReadCentre(RenderTexture& texture, int level, int face)
+        {
+            RenderTexture::SetActive(&texture, level, face, 0);
+            const int size = std::max(1, texture.GetWidth() >> level);
+            Image image(size, size, kTexFormatRGBA32);
+            device->ReadbackImage(image, 0, 0, size, size, 0, 0);
+            const uint8_t* pixel = image.GetImageData() + (size / 2) * image.GetRowBytes() + (size / 2) * 4;
+            return ColorRGBA32(pixel[0], pixel[1], pixel[2], pixel[3]);
+        }
+
+        std::vector<RenderTexture*> cubes;
+        std::vector<Shader*> registered;
+    };
 }
 
 SUITE(ForwardRenderingGLESRealDriver)
@@ -475,6 +557,24 @@ SUITE(ForwardRenderingGLESRealDriver)
         CHECK_PIXEL(sky, At(32, 60));
         CHECK_PIXEL(Bytes(0.0F, 1.0F, 0.0F), At(19, 32));
         CHECK_PIXEL(Bytes(sky.r / 255.0F * 0.5F, sky.g / 255.0F * 0.5F, 0.5F + sky.b / 255.0F * 0.5F), At(45, 32));
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    // The probe camera draws the sky into all six faces, and the blur keeps
+    // a uniform sky uniform down the mip chain.
+    TEST_FIXTURE(ProbeFrameFixture, SkyOnlyProbe_OfAConstantSky_ReadsBackThatColourOnEveryFaceAndLevel)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        settings->SetSkyboxMaterial(kit.ConstantSky(ColorRGBAf(0.25F, 0.5F, 0.75F, 1.0F)));
+        RenderTexture* target = NewMippedCube(16);
+        RenderTexture* scratch = NewMippedCube(16);
+        ProbeRenderer::RenderCube(nullptr, target, 63, false);
+        ProbeRenderer renderer(target, scratch);
+        renderer.Convolve();
+        for (int level = 0; level < 5; ++level)
+            for (int face = 0; face < 6; ++face)
+                CHECK_PIXEL(ColorRGBA32(64, 128, 191, 255), ReadCentre(*target, level, face));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 }
