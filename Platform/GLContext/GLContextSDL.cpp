@@ -111,6 +111,11 @@ namespace sdl
             error = ErrorText("SDL_GL_MakeCurrent");
             return false;
         }
+        // SDL keeps the current window and context in thread-local data it
+        // frees only on threads it made itself: a thread that lets its
+        // context go frees it here, before it can end and leak it.
+        if (context == nullptr)
+            SDL_TLSCleanup();
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 using namespace glcontext;
 
@@ -58,6 +59,36 @@ SUITE(GLContextWindow)
         if (window != nullptr)
             SDL_DestroyWindow(window);
         CHECK_EQUAL(0, GetLiveContextCount());
+        SetPreferredBackend(kBackendNone);
+    }
+
+    // A thread of our own that lets its context go leaves no SDL thread data
+    // behind: a value stored beside SDL's own is destroyed with it.
+    TEST(SDLContext_ReleasedOnAThreadOfOurOwnFreesTheThreadData)
+    {
+        if (!VideoIsOpen())
+            return;
+        SetPreferredBackend(kBackendSDL);
+        PixelFormat format;
+        format.colorBits = 32;
+        std::string error;
+        Context* context = CreateContext(format, nullptr, nullptr, error);
+        REQUIRE CHECK(context != nullptr);
+        static int destroyed;
+        destroyed = 0;
+        bool made = false;
+        bool released = false;
+        std::thread([&] {
+            static int marker;
+            SDL_TLSSet(SDL_TLSCreate(), &marker, [](void*) { ++destroyed; });
+            std::string threadError;
+            made = MakeCurrent(context, threadError);
+            released = MakeCurrent(nullptr, threadError);
+        }).join();
+        CHECK(made);
+        CHECK(released);
+        CHECK_EQUAL(1, destroyed);
+        CHECK(DestroyContext(context, error));
         SetPreferredBackend(kBackendNone);
     }
 }
