@@ -66,6 +66,7 @@ namespace sdl
                 return false;
             }
             context.ownsWindow = true;
+            context.ownWindow = target;
         }
         context.window = target;
 
@@ -97,10 +98,11 @@ namespace sdl
     {
         if (context.sdlContext != nullptr)
             SDL_GL_DeleteContext(context.sdlContext);
-        if (context.ownsWindow && context.window != nullptr)
-            SDL_DestroyWindow(static_cast<SDL_Window*>(context.window));
+        if (context.ownsWindow && context.ownWindow != nullptr)
+            SDL_DestroyWindow(static_cast<SDL_Window*>(context.ownWindow));
         context.sdlContext = nullptr;
         context.window = nullptr;
+        context.ownWindow = nullptr;
     }
 
     bool MakeCurrent(Context* context, std::string& error)
@@ -117,6 +119,13 @@ namespace sdl
         if (context == nullptr)
             SDL_TLSCleanup();
         return true;
+    }
+
+    void SetWindow(Context& context, void* window)
+    {
+        if (window == nullptr)
+            window = context.ownWindow != nullptr ? context.ownWindow : context.window;
+        context.window = window;
     }
 
     void SetSwapInterval(int interval)
