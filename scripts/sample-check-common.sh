@@ -12,9 +12,6 @@ framework=$7
 mkdir -p "$8"
 work=$(mktemp -d "$8/$1.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# Stack traces of the script runtime's own allocations need the slow unwinder
-# to reach the functions the leak suppressions name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 failures=0
 loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }

@@ -36,6 +36,8 @@ PlatformWindow* PlatformWindow::Create(const char* title, const WindowRect& cont
         flags |= SDL_WINDOW_BORDERLESS;
     if (styleMask & kStyleResizable)
         flags |= SDL_WINDOW_RESIZABLE;
+    if (styleMask & kStyleOpenGL)
+        flags |= SDL_WINDOW_OPENGL;
     SDL_Window* window = SDL_CreateWindow(title, content.x, content.y, content.width, content.height, flags);
     if (window == nullptr)
         return nullptr;

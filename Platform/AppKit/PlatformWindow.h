@@ -23,7 +23,9 @@ public:
         kStyleClosable = 2,
         kStyleMiniaturizable = 4,
         kStyleResizable = 8,
-        kStyleFullScreen = 0x4000
+        kStyleFullScreen = 0x4000,
+        // Drawn into by OpenGL: SDL loads the GL library with the window.
+        kStyleOpenGL = 0x10000
     };
 
     // Null when SDL cannot make the window (no display).

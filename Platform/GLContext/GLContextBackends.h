@@ -15,6 +15,8 @@ namespace glcontext
         // SDL
         void* window = nullptr;
         bool ownsWindow = false;
+        // The hidden window made for a context created without one.
+        void* ownWindow = nullptr;
         void* sdlContext = nullptr;
     };
 
@@ -36,6 +38,7 @@ namespace glcontext
         bool Create(Context& context, Context* share, void* window, std::string& error);
         void Destroy(Context& context);
         bool MakeCurrent(Context* context, std::string& error);
+        void SetWindow(Context& context, void* window);
         void SetSwapInterval(int interval);
         void Flush(Context& context);
         void* GetProcAddress(const char* name);

@@ -213,6 +213,15 @@ namespace glcontext
         return context != nullptr ? context->window : nullptr;
     }
 
+    bool SetContextWindow(Context* context, void* window)
+    {
+        if (context == nullptr || context->backend != kBackendSDL)
+            return false;
+        const void* before = context->window;
+        sdl::SetWindow(*context, window);
+        return context->window != before;
+    }
+
     const PixelFormat& GetContextPixelFormat(const Context* context)
     {
         static const PixelFormat none;

@@ -80,6 +80,10 @@ namespace glcontext
     void FlushDrawable(Context* context);
     // The SDL window the context draws into; null for EGL contexts.
     void* GetContextWindow(const Context* context);
+    // Points an SDL context at another OpenGL window (null: back to its own
+    // hidden one); it draws there once it is next made current. True when
+    // the window changed; false for EGL contexts.
+    bool SetContextWindow(Context* context, void* window);
     const PixelFormat& GetContextPixelFormat(const Context* context);
     // Address of a GL entry point; drivers may answer stubs for unknown names.
     void* GetProcAddress(const char* name);

@@ -66,6 +66,7 @@ namespace sdl
                 return false;
             }
             context.ownsWindow = true;
+            context.ownWindow = target;
         }
         context.window = target;
 
@@ -97,10 +98,11 @@ namespace sdl
     {
         if (context.sdlContext != nullptr)
             SDL_GL_DeleteContext(context.sdlContext);
-        if (context.ownsWindow && context.window != nullptr)
-            SDL_DestroyWindow(static_cast<SDL_Window*>(context.window));
+        if (context.ownsWindow && context.ownWindow != nullptr)
+            SDL_DestroyWindow(static_cast<SDL_Window*>(context.ownWindow));
         context.sdlContext = nullptr;
         context.window = nullptr;
+        context.ownWindow = nullptr;
     }
 
     bool MakeCurrent(Context* context, std::string& error)
@@ -111,7 +113,19 @@ namespace sdl
             error = ErrorText("SDL_GL_MakeCurrent");
             return false;
         }
+        // SDL keeps the current window and context in thread-local data it
+        // frees only on threads it made itself: a thread that lets its
+        // context go frees it here, before it can end and leak it.
+        if (context == nullptr)
+            SDL_TLSCleanup();
         return true;
+    }
+
+    void SetWindow(Context& context, void* window)
+    {
+        if (window == nullptr)
+            window = context.ownWindow != nullptr ? context.ownWindow : context.window;
+        context.window = window;
     }
 
     void SetSwapInterval(int interval)

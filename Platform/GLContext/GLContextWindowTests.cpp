@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 using namespace glcontext;
 
@@ -58,6 +59,68 @@ SUITE(GLContextWindow)
         if (window != nullptr)
             SDL_DestroyWindow(window);
         CHECK_EQUAL(0, GetLiveContextCount());
+        SetPreferredBackend(kBackendNone);
+    }
+
+    // The player's window arrives after the device's context: the context
+    // moves into it and back into its own hidden window, which alone it
+    // destroys.
+    TEST(SDLContext_MovesIntoAnotherWindowAndBack)
+    {
+        if (!VideoIsOpen())
+            return;
+        SetPreferredBackend(kBackendSDL);
+        PixelFormat format;
+        format.colorBits = 32;
+        format.doubleBuffer = true;
+        std::string error;
+        Context* context = CreateContext(format, nullptr, nullptr, error);
+        REQUIRE CHECK(context != nullptr);
+        void* own = GetContextWindow(context);
+        SDL_Window* window = SDL_CreateWindow("GL", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 32, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        REQUIRE CHECK(window != nullptr);
+        CHECK(SetContextWindow(context, window));
+        CHECK(!SetContextWindow(context, window));
+        CHECK(GetContextWindow(context) == window);
+        CHECK(MakeCurrent(context, error));
+        CHECK(SDL_GL_GetCurrentWindow() == window);
+        CHECK(SetContextWindow(context, nullptr));
+        CHECK(GetContextWindow(context) == own);
+        CHECK(SetContextWindow(context, window));
+        CHECK(MakeCurrent(nullptr, error));
+        CHECK(DestroyContext(context, error));
+        CHECK(SDL_GetWindowID(window) != 0);
+        SDL_DestroyWindow(window);
+        SetPreferredBackend(kBackendNone);
+    }
+
+    // A thread of our own that lets its context go leaves no SDL thread data
+    // behind: a value stored beside SDL's own is destroyed with it.
+    TEST(SDLContext_ReleasedOnAThreadOfOurOwnFreesTheThreadData)
+    {
+        if (!VideoIsOpen())
+            return;
+        SetPreferredBackend(kBackendSDL);
+        PixelFormat format;
+        format.colorBits = 32;
+        std::string error;
+        Context* context = CreateContext(format, nullptr, nullptr, error);
+        REQUIRE CHECK(context != nullptr);
+        static int destroyed;
+        destroyed = 0;
+        bool made = false;
+        bool released = false;
+        std::thread([&] {
+            static int marker;
+            SDL_TLSSet(SDL_TLSCreate(), &marker, [](void*) { ++destroyed; });
+            std::string threadError;
+            made = MakeCurrent(context, threadError);
+            released = MakeCurrent(nullptr, threadError);
+        }).join();
+        CHECK(made);
+        CHECK(released);
+        CHECK_EQUAL(1, destroyed);
+        CHECK(DestroyContext(context, error));
         SetPreferredBackend(kBackendNone);
     }
 }

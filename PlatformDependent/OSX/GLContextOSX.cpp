@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <GL/glew.h>
+#include <atomic>
 #include <new>
 #include <string>
 
@@ -14,7 +15,8 @@ bool g_ForceGLRefDevice = false;
 namespace
 {
     const unsigned int kMainDisplayID = 1;
-    void* s_ContextWindow = nullptr;
+    // Set by the window's owner on the main thread, read on the render thread.
+    std::atomic<void*> s_ContextWindow{nullptr};
 
     int LeastChooseFSAALevel(int, int, int, int, int, int samples)
     {
@@ -184,7 +186,7 @@ GraphicsContextGL MakeNewContextGL(GfxDeviceLevelGL level, int width, int height
 
     GraphicsContextHandle master = GetMasterGraphicsContext();
     glcontext::Context* share = master.IsValid() ? static_cast<glcontext::Context*>(master->context) : nullptr;
-    glcontext::Context* created = CreateFromAttributes(attribs, share, s_ContextWindow);
+    glcontext::Context* created = CreateFromAttributes(attribs, share, s_ContextWindow.load());
     if (created == nullptr)
         return result;
     result.context = created;
@@ -316,7 +318,19 @@ void ContextGLES::Release()
 
 void ContextGLES::Present()
 {
-    PresentContextGL(GetMainGraphicsContext());
+    GraphicsContextHandle main = GetMainGraphicsContext();
+    PresentContextGL(main);
+    // The window arrives after the device, whose context until then draws
+    // into a hidden one: from the next frame on it draws into the window
+    // (and back into its own once the window is gone).
+    if (!main.IsValid())
+        return;
+    glcontext::Context* context = static_cast<glcontext::Context*>(main->context);
+    if (context == nullptr || !glcontext::SetContextWindow(context, s_ContextWindow.load()))
+        return;
+    std::string error;
+    if (!glcontext::MakeCurrent(context, error))
+        printf_console("Drawing into the window failed: %s\n", error.c_str());
 }
 
 namespace gles

@@ -17,7 +17,7 @@ namespace
 
     const int kMaxSuperSize = 16;
 
-    // RGBA 32-bit pixels, rows top to bottom as the device reads them.
+    // RGBA 32-bit pixels, bottom row first as the device reads them.
     struct ScreenshotImage
     {
         int width;
@@ -82,7 +82,9 @@ namespace
         png.width = png_uint_32(rgba.width);
         png.height = png_uint_32(rgba.height);
         png.format = PNG_FORMAT_RGB;
-        const bool written = png_image_write_to_file(&png, path, 0, rgb, 0, nullptr) != 0;
+        // PNG rows run top-down: a negative stride writes ours last to first.
+        const png_int_32 stride = -png_int_32(rgba.width * 3);
+        const bool written = png_image_write_to_file(&png, path, 0, rgb, stride, nullptr) != 0;
         png_image_free(&png);
         NORVO_FREE(kMemTempAlloc, rgb);
         return written;

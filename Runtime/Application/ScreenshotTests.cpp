@@ -93,8 +93,10 @@ SUITE(ScreenshotTests)
             CHECK(!png.hasAlpha);
             CHECK_EQUAL(100, png.width);
             CHECK_EQUAL(50, png.height);
-            CHECK_EQUAL(7, int(png.Pixel(7, 3)[1]));
-            CHECK_EQUAL(3, int(png.Pixel(7, 3)[2]));
+            // The device's rows run bottom-up, the file's top-down.
+            CHECK_EQUAL(7, int(png.Pixel(7, 46)[1]));
+            CHECK_EQUAL(3, int(png.Pixel(7, 46)[2]));
+            CHECK_EQUAL(49, int(png.Pixel(0, 0)[2]));
         }
     }
 
@@ -115,16 +117,18 @@ SUITE(ScreenshotTests)
         CHECK_EQUAL(200, png.width);
         CHECK_EQUAL(100, png.height);
         CHECK_EQUAL(4u, device.captures.size());
-        // Tile n = row offset * 2 + column offset; result (c*2 + x, r*2 + y) is tile pixel (c, r).
+        // Tile n = row offset * 2 + column offset; result (c*2 + x, r*2 + y) is tile pixel (c, r),
+        // counted from the bottom: the file's row 99 - y.
         struct Case
         {
             int x, y, tile, column, row;
         } cases[] = {{0, 0, 0, 0, 0}, {1, 0, 1, 0, 0}, {0, 1, 2, 0, 0}, {1, 1, 3, 0, 0}, {199, 99, 3, 99, 49}, {84, 33, 2, 42, 16}};
         for (const Case& test : cases)
         {
-            CHECK_EQUAL(test.tile, int(png.Pixel(test.x, test.y)[0]));
-            CHECK_EQUAL(test.column, int(png.Pixel(test.x, test.y)[1]));
-            CHECK_EQUAL(test.row, int(png.Pixel(test.x, test.y)[2]));
+            const uint8_t* pixel = png.Pixel(test.x, 99 - test.y);
+            CHECK_EQUAL(test.tile, int(pixel[0]));
+            CHECK_EQUAL(test.column, int(pixel[1]));
+            CHECK_EQUAL(test.row, int(pixel[2]));
         }
         const std::vector<int> perTile = {15, 16, 12, 43, 13};
         std::vector<int> expected;

@@ -13,6 +13,8 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "PlatformDependent/OSX/GLContextOSX.h"
+#include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 
 GfxDeviceRenderer g_ForcedGfxRenderer = GfxDeviceRenderer(-1);
 int g_ForcedGfxThreadingMode = 3;
@@ -92,6 +94,8 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool)
         case kGfxRendererOpenGLES20:
         case kGfxRendererOpenGLES3x:
         case kGfxRendererOpenGLCore:
+            // The core device presents into the player window once it exists.
+            SetPlayerWindowGLHook(&SetContextWindowGL);
             return CreateGLESGfxDevice(g_ForcedGLLevel != kGfxLevelUninitialized ? g_ForcedGLLevel : kGfxLevelCore45);
         case kGfxRendererMetal:
             return CreateMetalGfxDevice();

@@ -118,8 +118,10 @@ namespace
                 normals.push_back(normal);
                 uvs.push_back(Vector2f((corner[0] + 1) * 0.5f, (corner[1] + 1) * 0.5f));
             }
-            // Wound clockwise as seen from outside, the front faces of the engine.
-            const std::uint16_t quad[6] = {0, 2, 1, 0, 3, 2};
+            // Wound clockwise as seen from outside (in the engine's left-handed
+            // space), the front faces of the engine: the right-handed cross
+            // of the edges points out.
+            const std::uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
             for (std::uint16_t index : quad)
                 indices.push_back(std::uint16_t(first + index));
         }

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
 #include <fstream>
+#include <vector>
 #include <sstream>
 
 namespace
@@ -101,6 +102,22 @@ SUITE(SpinningCubeSceneTests)
         CHECK_CLOSE(0.5f, bounds.GetExtent().x, 1e-5f);
         CHECK_CLOSE(0.5f, bounds.GetExtent().y, 1e-5f);
         CHECK_CLOSE(0.5f, bounds.GetExtent().z, 1e-5f);
+        // Every triangle is a front face seen from outside: culling keeps
+        // the near faces, not the far ones seen from within.
+        std::vector<Vector3f> positions(mesh->GetVertexCount());
+        std::vector<Vector3f> normals(mesh->GetVertexCount());
+        mesh->ExtractVertexArray(positions.data());
+        mesh->ExtractNormalArray(normals.data());
+        int inward = 0;
+        for (uint32_t triangle = 0; triangle < 12; ++triangle)
+        {
+            uint32_t corner[3] = {};
+            REQUIRE CHECK(mesh->ExtractTriangle(triangle, corner));
+            const Vector3f& a = positions[corner[0]];
+            if (Dot(Cross(positions[corner[1]] - a, positions[corner[2]] - a), normals[corner[0]]) <= 0.0f)
+                ++inward;
+        }
+        CHECK_EQUAL(0, inward);
 
         MeshRenderer* renderer = ComponentOf<MeshRenderer>("Cube");
         REQUIRE CHECK(renderer != nullptr);

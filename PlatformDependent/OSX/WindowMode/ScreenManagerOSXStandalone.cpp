@@ -108,6 +108,13 @@ bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, b
     return true;
 }
 
+namespace
+{
+    PlayerWindowGLHook gPlayerWindowGLHook = nullptr;
+}
+
+void SetPlayerWindowGLHook(PlayerWindowGLHook hook) { gPlayerWindowGLHook = hook; }
+
 void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool fullscreen)
 {
     const DisplayRect bounds = GetDisplayBounds();
@@ -120,9 +127,13 @@ void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool
             style |= PlatformWindow::kStyleResizable;
         if (m_PopUpWindow)
             style = AllowResizeableWindow() ? PlatformWindow::kStyleResizable : PlatformWindow::kStyleBorderless;
+        if (gPlayerWindowGLHook != nullptr)
+            style |= PlatformWindow::kStyleOpenGL;
         m_Window = PlatformWindow::Create(WindowTitle().c_str(), WindowRect{bounds.x, bounds.y, width, height}, style);
         if (m_Window == nullptr)
             return;
+        if (gPlayerWindowGLHook != nullptr)
+            gPlayerWindowGLHook(m_Window->GetSDLWindow());
         // Centred; the top edge 50 points below the display's top when there is room.
         const WindowRect frame = m_Window->GetFrame();
         const WindowRect content = m_Window->GetContentRect();
@@ -147,6 +158,8 @@ void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool
 
 void ScreenManagerOSXStandalone::ReleaseWindow()
 {
+    if (gPlayerWindowGLHook != nullptr && m_Window != nullptr)
+        gPlayerWindowGLHook(nullptr);
     delete m_Window;
     m_Window = nullptr;
 }

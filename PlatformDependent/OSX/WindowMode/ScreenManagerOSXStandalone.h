@@ -6,6 +6,11 @@
 #include "Platform/AppKit/PlatformWindow.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSX.h"
 
+// Installed with an OpenGL device: player windows are then made for OpenGL
+// and handed to it (null when the window goes).
+typedef void (*PlayerWindowGLHook)(void* sdlWindow);
+void SetPlayerWindowGLHook(PlayerWindowGLHook hook);
+
 class ScreenManagerOSXStandalone : public ScreenManagerOSX
 {
 public:

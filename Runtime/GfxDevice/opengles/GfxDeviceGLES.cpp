@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DebugGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/TimerQueryGLES.h"
@@ -63,6 +64,8 @@ GfxDevice* CreateGLESGfxDevice(GfxDeviceLevelGL requested)
         NORVO_DELETE(device, kMemGfxDevice);
         return nullptr;
     }
+    // Without the maker every shader of the device's family loads unsupported.
+    RegisterGlslGpuProgramMakerGLES();
     return device;
 }
 

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/GLContext/GLContextLayer.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
@@ -27,6 +28,7 @@ SUITE(GfxDeviceGLESRealDriver)
         for (const Case& c : cases)
         {
             systeminfo::SetSystemVersionSysvForTests(c.sysv);
+            SetGpuProgramMaker(kGpuProgramFamilyGLES, nullptr);
             logtest::LogCapture log;
             device = static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(c.requested));
             CHECK(device != nullptr);
@@ -35,6 +37,15 @@ SUITE(GfxDeviceGLESRealDriver)
             RealDriverFixtureGLES::KeepDriverLoaded();
             CHECK_EQUAL(c.level, device->GetDeviceLevel());
             CHECK_EQUAL(int(kGfxRendererOpenGLCore), int(device->GetRenderer()));
+            {
+                // The device makes the programs of its family: shaders load supported.
+                ScopedGfxDeviceForTests installed(device, device);
+                CreateGpuProgramOutput output;
+                GpuProgram* program = CreateGpuProgram(kShaderGpuProgramGLCore32, dynamic_array<uint8_t>(), output);
+                CHECK(program != nullptr);
+                if (program != nullptr)
+                    device->DestroyGpuProgram(program);
+            }
             // The console names the context's own version.
             CHECK(log.Text().find("OPENGL LOG: Creating OpenGL 4.5 graphics device\n") != std::string::npos);
             Destroy();
@@ -156,6 +167,38 @@ SUITE(GfxDeviceGLESRealDriver)
         CHECK_EQUAL(0x0000FFFFu, Pixel(8, 8));
         device->DisableScissor();
         CHECK(!device->IsScissorEnabled());
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(DrawFixture, CaptureScreenshot_ReadsEveryPixelOfTheWindowAsRGBA)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        device->BeginFrame();
+        device->SetViewport(RectT<int>(0, 0, kSize, kSize));
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        device->SetScissorRect(RectT<int>(kSize / 2, 0, kSize / 2, kSize));
+        device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
+        device->DisableScissor();
+        device->EndFrame();
+
+        // Garbage first: every byte must come from the window.
+        std::vector<uint8_t> pixels(kSize * kSize * 4, 0x5A);
+        REQUIRE CHECK(device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                const uint8_t* p = &pixels[(y * kSize + x) * 4];
+                const bool right = x >= kSize / 2;
+                const uint8_t expected[4] = {uint8_t(right ? 255 : 0), uint8_t(right ? 128 : 0), uint8_t(right ? 0 : 255), 255};
+                // The half-grey green may round either way.
+                if (p[0] != expected[0] || abs(int(p[1]) - int(expected[1])) > 1 || p[2] != expected[2] || p[3] != expected[3])
+                    ++wrong;
+            }
+        }
+        CHECK_EQUAL(0, wrong);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 

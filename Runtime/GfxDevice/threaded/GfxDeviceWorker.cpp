@@ -147,6 +147,10 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
     worker->m_RealDevice->AcquireThreadOwnership();
     static_cast<GfxThreadableDevice*>(worker->m_RealDevice)->OnDeviceCreated(true);
     worker->Run();
+    // The thread that destroys the device takes the context over; a halted
+    // worker touches the device no more.
+    if (!worker->m_Halted.load())
+        worker->m_RealDevice->ReleaseThreadOwnership();
     profiler_cleanup_thread();
     return nullptr;
 }
