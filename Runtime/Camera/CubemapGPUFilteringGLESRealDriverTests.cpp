@@ -50,17 +50,7 @@ namespace
         {
             RenderTexture* texture = NewTestObject<RenderTexture>(false);
             textures.push_back(texture);
-            texture->SetWidth(size);
-            texture->SetHeight(size);
-            texture->SetColorFormat(kRTFormatARGB32);
-            texture->SetDepthFormat(kDepthFormatNone);
-            texture->SetDimension(kTexDimCUBE);
-            texture->SetMipMap(true);
-            texture->SetGenerateMips(false);
-            texture->AwakeFromLoad(kAwakeDefault);
-            texture->Create();
-            texture->SetFilterMode(0);
-            return texture;
+            return cubefiltertest::MakeMippedCube(texture, size);
         }
 
         void Fill(RenderTexture& texture, int levels, ColorRGBAf (*color)(int face, int level))
@@ -92,15 +82,9 @@ namespace
             return ColorRGBAf(float(face) / 5.0F, float(level) / 4.0F, 1.0F - float(face) / 5.0F, 1.0F);
         }
 
-        // The colour at the centre of a face's level.
         ColorRGBA32 ReadCentre(RenderTexture& texture, int level, int face)
         {
-            RenderTexture::SetActive(&texture, level, face, 0);
-            const int size = std::max(1, texture.GetWidth() >> level);
-            Image image(size, size, kTexFormatRGBA32);
-            device->ReadbackImage(image, 0, 0, size, size, 0, 0);
-            const uint8_t* pixel = image.GetImageData() + (size / 2) * image.GetRowBytes() + (size / 2) * 4;
-            return ColorRGBA32(pixel[0], pixel[1], pixel[2], pixel[3]);
+            return cubefiltertest::ReadCentre(*device, texture, level, face);
         }
 
         std::vector<RenderTexture*> textures;

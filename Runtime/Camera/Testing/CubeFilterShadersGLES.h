@@ -1,11 +1,17 @@
 #pragma once
 // Our own hidden cube-filter shaders ("Hidden/CubeBlend", "Hidden/CubeCopy",
 // "Hidden/CubeBlur") and a "Hidden/BlitCopy", as GL core program entries and
-// shader texts, for image tests on the core device.
+// shader texts, and the mipped cube targets they filter, for image tests on
+// the core device.
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,5 +125,32 @@ namespace cubefiltertest
         return "Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"M\", 2D) = \"white\" {} } SubShader { Pass { "
                "ZTest Always Cull Off ZWrite Off Program \"vp\" { SubProgram { GpuProgramIndex 0 } } "
                "Program \"fp\" { SubProgram { GpuProgramIndex 0 } } } } Fallback Off }";
+    }
+
+    // Makes texture a mipped ARGB32 cube without depth, mips filled by hand.
+    inline RenderTexture* MakeMippedCube(RenderTexture* texture, int size)
+    {
+        texture->SetWidth(size);
+        texture->SetHeight(size);
+        texture->SetColorFormat(kRTFormatARGB32);
+        texture->SetDepthFormat(kDepthFormatNone);
+        texture->SetDimension(kTexDimCUBE);
+        texture->SetMipMap(true);
+        texture->SetGenerateMips(false);
+        texture->AwakeFromLoad(kAwakeDefault);
+        texture->Create();
+        texture->SetFilterMode(0);
+        return texture;
+    }
+
+    // The colour at the centre of a face's level.
+    inline ColorRGBA32 ReadCentre(GfxDevice& device, RenderTexture& texture, int level, int face)
+    {
+        RenderTexture::SetActive(&texture, level, face, 0);
+        const int size = std::max(1, texture.GetWidth() >> level);
+        Image image(size, size, kTexFormatRGBA32);
+        device.ReadbackImage(image, 0, 0, size, size, 0, 0);
+        const uint8_t* pixel = image.GetImageData() + (size / 2) * image.GetRowBytes() + (size / 2) * 4;
+        return ColorRGBA32(pixel[0], pixel[1], pixel[2], pixel[3]);
     }
 }
