@@ -99,6 +99,9 @@ GfxDeviceGLES::GfxDeviceGLES() : m_State(g_DeviceStateGLES), m_ConstantBuffers(m
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    // The programs of the family die with the device: a maker left behind
+    // would build GL programs with no context for whatever parses next.
+    SetGpuProgramMaker(kGpuProgramFamilyGLES, nullptr);
     // A device whose Init found no context owns nothing of GL's.
     if (m_Context == nullptr)
         return;

@@ -49,6 +49,10 @@ SUITE(GfxDeviceGLESRealDriver)
             // The console names the context's own version.
             CHECK(log.Text().find("OPENGL LOG: Creating OpenGL 4.5 graphics device\n") != std::string::npos);
             Destroy();
+            // ... and takes its maker with it: later shaders of the family are
+            // not built for a device that is gone.
+            CreateGpuProgramOutput output;
+            CHECK(CreateGpuProgram(kShaderGpuProgramGLCore32, dynamic_array<uint8_t>(), output) == nullptr);
         }
     }
 
