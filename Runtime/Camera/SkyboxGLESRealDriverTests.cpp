@@ -4,7 +4,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
-#include "Runtime/Camera/Testing/CameraGLESFixture.h"
+#include "Runtime/Camera/Testing/SceneGLESFixture.h"
 #include "Runtime/Camera/Testing/SceneKitGLES.h"
 #include "Runtime/GI/AmbientProbeBaker.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -19,33 +19,16 @@
 // framebuffer and read back.
 namespace
 {
-    struct SkyGLFixture : cameratest::CameraGLESFixture
+    struct SkyGLFixture : cameratest::SceneGLESFixture
     {
         enum { kSize = 64 };
 
-        SkyGLFixture() : CameraGLESFixture(kSize), ownsPool(GetRenderBufferManagerPtr() == nullptr)
+        SkyGLFixture() : SceneGLESFixture(kSize)
         {
             CameraRenderingHooks hooks = GetCameraRenderingHooks();
             hooks.getSkyboxMaterial = &GetCameraSkyboxMaterial;
             hooks.renderSkybox = &Skybox::RenderSkybox;
             SetCameraRenderingHooks(hooks);
-            SetActiveColorSpaceForTests(kColorSpaceGamma);
-            if (ownsPool)
-                RenderBufferManager::InitRenderBufferManager();
-        }
-
-        ~SkyGLFixture() override
-        {
-            if (device != nullptr)
-            {
-                ScopedIgnoreDriverAllocationsGL ignore;
-                SkyboxGenerator::ReleaseSkyboxVertexBuffers();
-                RenderTexture::SetActiveBackBuffer();
-                GetRenderBufferManager().DestroyAllTextures();
-                kit.DestroyAll();
-            }
-            if (ownsPool)
-                RenderBufferManager::CleanupRenderBufferManager();
         }
 
         Camera* NewSkyCamera(Norvo::Material* sky)
@@ -60,8 +43,6 @@ namespace
             return camera;
         }
 
-        bool ownsPool;
-        scenekit::SceneKitGLES kit;
     };
 
     using cameratest::NearColor;

@@ -13,7 +13,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
-#include "Runtime/Camera/Testing/CameraGLESFixture.h"
+#include "Runtime/Camera/Testing/SceneGLESFixture.h"
 #include "Runtime/Camera/Testing/SceneKitGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -33,13 +33,12 @@
 // and compared with the colours the test shaders' formulas give.
 namespace
 {
-    struct ForwardFrameFixture : cameratest::CameraGLESFixture
+    struct ForwardFrameFixture : cameratest::SceneGLESFixture
     {
         enum { kSize = 64 };
 
         ForwardFrameFixture()
-            : CameraGLESFixture(kSize, true),
-              ownsPool(GetRenderBufferManagerPtr() == nullptr),
+            : SceneGLESFixture(kSize, true),
               savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings)),
               savedQuality(GetManagerPtrFromContext(ManagerContext::kQualitySettings))
         {
@@ -54,9 +53,6 @@ namespace
             hooks.getSkyboxMaterial = savedHooks.getSkyboxMaterial;
             hooks.renderSkybox = savedHooks.renderSkybox;
             SetCameraRenderingHooks(hooks);
-            SetActiveColorSpaceForTests(kColorSpaceGamma);
-            if (ownsPool)
-                RenderBufferManager::InitRenderBufferManager();
             settings = NewTestObject<RenderSettings>(true);
             SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
             // No ambient unless the test asks for it.
@@ -76,16 +72,6 @@ namespace
             SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
             SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
             PlayerPrefs::SetDomainForTests("");
-            if (device != nullptr)
-            {
-                ScopedIgnoreDriverAllocationsGL ignore;
-                SkyboxGenerator::ReleaseSkyboxVertexBuffers();
-                RenderTexture::SetActiveBackBuffer();
-                GetRenderBufferManager().DestroyAllTextures();
-                kit.DestroyAll();
-            }
-            if (ownsPool)
-                RenderBufferManager::CleanupRenderBufferManager();
         }
 
         // Renderers and lights; the camera stays.
@@ -175,14 +161,12 @@ namespace
             return ColorRGBA32(p[0], p[1], p[2], p[3]);
         }
 
-        bool ownsPool;
         Object* savedSettings;
         Object* savedQuality;
         RenderSettings* settings = nullptr;
         QualitySettings* quality = nullptr;
         std::vector<int> sceneObjects;
         std::vector<uint8_t> pixels;
-        scenekit::SceneKitGLES kit;
     };
 
     using Lit = scenekit::SceneKitGLES::LambertOptions;
