@@ -268,14 +268,18 @@ namespace
         camera.SetFov(60.0f);
         cameraObject.SetTag(5); // "MainCamera"
 
+        // From above, left and in front, so that of the three faces the
+        // camera sees the top is lit fully, the front partly and the right
+        // one not at all.
         Norvo::GameObject& lightObject =
-            AddGameObject(scene, writer, kLightObjectID, "Directional Light", Vector3f(0, 3, 0), Vector3f(50, -30, 0));
+            AddGameObject(scene, writer, kLightObjectID, "Directional Light", Vector3f(0, 3, 0), Vector3f(50, 40, 0));
         Light& light = AddComponent<Light>(lightObject, writer, kLightObjectID + 2);
         light.SetType(kLightDirectional);
         light.SetColor(ColorRGBAf(1.0f, 0.96f, 0.84f, 1.0f));
         light.SetIntensity(1.0f);
 
-        Norvo::GameObject& cube = AddGameObject(scene, writer, kCubeObjectID, kCubeName, Vector3f(0, 0, 0), Vector3f(20, 30, 0));
+        // Tipped towards the camera, which then sees its top as well.
+        Norvo::GameObject& cube = AddGameObject(scene, writer, kCubeObjectID, kCubeName, Vector3f(0, 0, 0), Vector3f(-20, 30, 0));
         AddComponent<MeshFilter>(cube, writer, kCubeObjectID + 2).SetSharedMesh(PPtr<Object>(&mesh));
         MeshRenderer& renderer = AddComponent<MeshRenderer>(cube, writer, kCubeObjectID + 3);
         renderer.SetMaterialCount(1);

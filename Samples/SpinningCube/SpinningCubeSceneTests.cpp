@@ -9,8 +9,10 @@
 #include "Runtime/SceneManager/LoadingTestFixture.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
+#include <algorithm>
 #include <fstream>
 #include <vector>
 #include <sstream>
@@ -64,6 +66,12 @@ namespace
             Object* found = FindNamed(gameObject);
             return found != nullptr ? static_cast<T*>(static_cast<Norvo::GameObject*>(found)->QueryComponentImplementation(T::kClassID))
                                     : nullptr;
+        }
+
+        static Transform* TransformOf(const char* gameObject)
+        {
+            Object* found = FindNamed(gameObject);
+            return found != nullptr ? static_cast<Norvo::GameObject*>(found)->GetTransformPtr() : nullptr;
         }
     };
 }
@@ -131,5 +139,45 @@ SUITE(SpinningCubeSceneTests)
         const auto& colors = material->GetSavedProperties().m_Colors;
         REQUIRE CHECK(colors.count(color) == 1);
         CHECK_CLOSE(0.45f, colors.at(color).g, 1e-5f);
+    }
+
+    // The window check tells a lit face from an unlit one by their pixels,
+    // so the camera must see at least one face squarely lit and one in shade.
+    // Faces seen at a glancing angle cover too few pixels to count.
+    TEST_FIXTURE(SpinningCubeFixture, TheCameraSeesAFaceLitByTheLightAndAFaceInShade)
+    {
+        REQUIRE CHECK(WriteAndLoad());
+        Transform* camera = TransformOf("Main Camera");
+        Transform* light = TransformOf("Directional Light");
+        Transform* cube = TransformOf("Cube");
+        MeshFilter* filter = ComponentOf<MeshFilter>("Cube");
+        REQUIRE CHECK(camera != nullptr && light != nullptr && cube != nullptr && filter != nullptr);
+        Mesh* mesh = filter->GetSharedMesh();
+        REQUIRE CHECK(mesh != nullptr && mesh->GetVertexCount() == 24u);
+        std::vector<Vector3f> positions(24);
+        std::vector<Vector3f> normals(24);
+        mesh->ExtractVertexArray(positions.data());
+        mesh->ExtractNormalArray(normals.data());
+
+        const Vector3f toLight = -light->TransformDirection(Vector3f(0, 0, 1));
+        int seen = 0;
+        float brightest = 0.0f;
+        float dimmest = 1.0f;
+        for (int face = 0; face < 6; ++face)
+        {
+            const int first = face * 4;
+            const Vector3f centre = (positions[first] + positions[first + 1] + positions[first + 2] + positions[first + 3]) * 0.25f;
+            const Vector3f normal = cube->TransformDirection(normals[first]);
+            const Vector3f toCamera = Normalize(camera->GetPosition() - cube->TransformPoint(centre));
+            if (Dot(normal, toCamera) < 0.3f)
+                continue;
+            ++seen;
+            const float lambert = std::max(0.0f, Dot(normal, toLight));
+            brightest = std::max(brightest, lambert);
+            dimmest = std::min(dimmest, lambert);
+        }
+        CHECK(seen >= 2);
+        CHECK(brightest >= 0.6f);
+        CHECK_EQUAL(0.0f, dimmest);
     }
 }
