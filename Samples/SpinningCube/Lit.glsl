@@ -21,7 +21,10 @@ in vec3 xlv_NORMAL;
 out vec4 fragColor;
 void main()
 {
+    // The device passes the ambient at half strength, as fixed-function
+    // lighting wants it; doubled, it is the scene's own ambient colour.
+    vec3 ambient = glstate_lightmodel_ambient.rgb * 2.0;
     float lambert = max(dot(normalize(xlv_NORMAL), normalize(_WorldSpaceLightPos0.xyz)), 0.0);
-    fragColor = vec4(_Color.rgb * (glstate_lightmodel_ambient.rgb + _LightColor0.rgb * lambert), 1.0);
+    fragColor = vec4(_Color.rgb * (ambient + _LightColor0.rgb * lambert), 1.0);
 }
 #endif
