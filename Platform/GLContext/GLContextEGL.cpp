@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
 #include <vector>
 
 namespace glcontext
@@ -19,6 +22,24 @@ namespace egl
             char text[96];
             snprintf(text, sizeof(text), "%s failed: EGL error 0x%04X", what, static_cast<unsigned>(eglGetError()));
             return text;
+        }
+
+        // Mesa's driver keeps what it sets up once per process in its own
+        // statics. Unloaded by eglTerminate, those blocks lose their only
+        // reference and leak checks report them, so the driver (and with it
+        // the libraries it pulls in) stays loaded for the process.
+        void KeepDriversLoaded()
+        {
+            std::vector<std::string> drivers;
+            dl_iterate_phdr(
+                [](dl_phdr_info* info, size_t, void* found) {
+                    if (info->dlpi_name != nullptr && strstr(info->dlpi_name, "/dri/") != nullptr)
+                        static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+                    return 0;
+                },
+                &drivers);
+            for (const std::string& driver : drivers)
+                dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         }
 
         // Without a window system the surfaceless platform still gives
@@ -43,6 +64,7 @@ namespace egl
                 error = ErrorText("eglInitialize");
                 return false;
             }
+            KeepDriversLoaded();
             s_Display = display;
             return true;
         }
