@@ -28,6 +28,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -52,9 +53,16 @@ namespace
     }
     RegisterRuntimeInitializeAndCleanup gDataFolderCleanup(nullptr, ReleaseDataFolder, 0);
 
+    // Read before start-up enters the application folder: a relative
+    // "datafolder" is meant from where the player was started.
+    char s_LaunchDirectory[PATH_MAX] = {};
+    const bool s_LaunchDirectoryRead = getcwd(s_LaunchDirectory, sizeof(s_LaunchDirectory)) != nullptr;
+
     std::string ChooseDataFolder()
     {
-        const std::string chosen = GetFirstValueForARGV("datafolder");
+        std::string chosen = GetFirstValueForARGV("datafolder");
+        if (!chosen.empty() && chosen[0] != '/' && s_LaunchDirectoryRead)
+            chosen = AppendPathName(s_LaunchDirectory, chosen);
         if (!chosen.empty() && IsValidDataFolder(chosen))
             return chosen;
         const std::string application = GetApplicationPath();
@@ -118,6 +126,8 @@ std::string SelectDataFolder()
 }
 
 void ResetSelectedDataFolderForTests() { ReleaseDataFolder(nullptr); }
+
+const char* GetLaunchDirectory() { return s_LaunchDirectory; }
 
 std::string GetApplicationNativeLibsPath()
 {

@@ -16,6 +16,8 @@ std::string SelectDataFolder();
 bool IsValidDataFolder(const std::string& folder);
 // Forgets the kept choice (tests).
 void ResetSelectedDataFolderForTests();
+// The working directory the process started in (empty if unreadable).
+const char* GetLaunchDirectory();
 
 std::string GetApplicationNativeLibsPath();
 void AddPathRemapsForBuiltinResources(const std::string& contentsFolder);

@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include <filesystem>
 #include <vector>
 
 using namespace messagetest;
@@ -296,6 +297,24 @@ SUITE(PlayerStartupTests)
 
         // The first choice is kept for the run.
         CHECK_EQUAL(resources, SelectDataFolder());
+    }
+
+    TEST_FIXTURE(DataFolderFixture, SelectDataFolder_ReadsARelativeOptionFromTheLaunchDirectory)
+    {
+        const std::string chosen = AppendPathName(folder.Path(), "Chosen");
+        Touch(chosen, "globalgamemanagers");
+        const std::string relative =
+            std::filesystem::relative(chosen, GetLaunchDirectory()).string();
+        REQUIRE CHECK(!relative.empty() && relative[0] != '/');
+
+        // Start-up has entered another folder by the time the option is read.
+        const std::string saved = std::filesystem::current_path().string();
+        std::filesystem::current_path(application);
+        const std::string selected = Select({"-datafolder", relative.c_str()});
+        std::filesystem::current_path(saved);
+
+        CHECK_EQUAL(AppendPathName(GetLaunchDirectory(), relative), selected);
+        CHECK(IsValidDataFolder(selected));
     }
 
     TEST_FIXTURE(PauseFixture, SetPlayerPause_IgnoresRepeatsAndFocusLossWhilePaused)
