@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 
 struct BenchCandidate
 {
@@ -12,12 +13,12 @@ struct BenchCandidate
     double bestMs = 1e30;
 };
 
-// Alternates the two for several rounds so that load from other processes
-// falls on both alike.
-inline void MeasureBestOf(int rounds, BenchCandidate& ours, BenchCandidate& peer)
+// Alternates the candidates for several rounds so that load from other
+// processes falls on all alike; each gets the same number of rounds.
+inline void MeasureBestOf(int rounds, std::initializer_list<BenchCandidate*> candidates)
 {
     for (int round = 0; round < rounds; ++round)
-        for (BenchCandidate* c : {&ours, &peer})
+        for (BenchCandidate* c : candidates)
         {
             auto start = std::chrono::steady_clock::now();
             c->run();
@@ -25,6 +26,11 @@ inline void MeasureBestOf(int rounds, BenchCandidate& ours, BenchCandidate& peer
             if (elapsed.count() < c->bestMs)
                 c->bestMs = elapsed.count();
         }
+}
+
+inline void MeasureBestOf(int rounds, BenchCandidate& ours, BenchCandidate& peer)
+{
+    MeasureBestOf(rounds, {&ours, &peer});
 }
 
 inline void ReportBestTimes(const char* name, const BenchCandidate& ours, const char* peerName, const BenchCandidate& peer)

@@ -33,7 +33,7 @@ namespace
     const uint32_t kVertices = 10000;
     const int kBones = 32;
     const int kFramesPerRun = 2;
-    const int kRounds = 5;
+    const int kRounds = 10;
     const int kStride = 40;
 
     void SkinWithSSE2(SkinMeshInfo& info)
@@ -226,8 +226,9 @@ int main()
         BenchCandidate sse2 = PassWith(scene, &SkinWithSSE2);
         BenchCandidate scalar = PassWith(scene, &SkinMesh);
         BenchCandidate loop = PassWith(scene, &SkinWithLoop);
-        MeasureBestOf(kRounds, sse2, scalar);
-        MeasureBestOf(kRounds, scalar, loop);
+        // One interleaved series: scalar appears in both lines but gets no
+        // more rounds than the other two.
+        MeasureBestOf(kRounds, {&sse2, &scalar, &loop});
         const std::string name = "skinning-pass-" + std::to_string(bones) + "-bones-";
         ReportBestTimes((name + "sse2").c_str(), sse2, "scalar", scalar);
         ReportBestTimes((name + "scalar").c_str(), scalar, "loop", loop);

@@ -5,66 +5,39 @@
 
 namespace
 {
-    // The upper 3x4 part of a pose, held in locals: the vertex stores are byte
-    // stores that may alias the matrices, so anything read through a pointer
-    // would be read again after each of them.
-    struct Pose3x4
+    // Rows summed ((m0 x + m1 y) + m2 z) (+ t) over a column-major pose: the
+    // SIMD family sums its columns in the same order, so both agree to the
+    // bit without FMA.
+    inline void TransformVector(const float* m, const float* in, float* out)
     {
-        explicit Pose3x4(const float* m)
-            : m0(m[0]), m1(m[1]), m2(m[2]), m4(m[4]), m5(m[5]), m6(m[6]), m8(m[8]), m9(m[9]), m10(m[10]),
-              m12(m[12]), m13(m[13]), m14(m[14])
-        {
-        }
+        const float x = in[0], y = in[1], z = in[2];
+        out[0] = (m[0] * x + m[4] * y) + m[8] * z;
+        out[1] = (m[1] * x + m[5] * y) + m[9] * z;
+        out[2] = (m[2] * x + m[6] * y) + m[10] * z;
+    }
 
-        // Rows summed ((m0 x + m1 y) + m2 z) (+ t): the SIMD family sums its
-        // columns in the same order, so both agree to the bit without FMA.
-        // Adds weight times the other pose's upper part, element by element.
-        void AddScaled(const float* m, float weight)
-        {
-            m0 += m[0] * weight; m1 += m[1] * weight; m2 += m[2] * weight;
-            m4 += m[4] * weight; m5 += m[5] * weight; m6 += m[6] * weight;
-            m8 += m[8] * weight; m9 += m[9] * weight; m10 += m[10] * weight;
-            m12 += m[12] * weight; m13 += m[13] * weight; m14 += m[14] * weight;
-        }
-
-        void Scale(float weight)
-        {
-            m0 *= weight; m1 *= weight; m2 *= weight;
-            m4 *= weight; m5 *= weight; m6 *= weight;
-            m8 *= weight; m9 *= weight; m10 *= weight;
-            m12 *= weight; m13 *= weight; m14 *= weight;
-        }
-
-        void TransformVector(const float* in, float* out) const
-        {
-            const float x = in[0], y = in[1], z = in[2];
-            out[0] = (m0 * x + m4 * y) + m8 * z;
-            out[1] = (m1 * x + m5 * y) + m9 * z;
-            out[2] = (m2 * x + m6 * y) + m10 * z;
-        }
-
-        void TransformPoint(const float* in, float* out) const
-        {
-            TransformVector(in, out);
-            out[0] += m12;
-            out[1] += m13;
-            out[2] += m14;
-        }
-
-        float m0, m1, m2, m4, m5, m6, m8, m9, m10, m12, m13, m14;
-    };
+    inline void TransformPoint(const float* m, const float* in, float* out)
+    {
+        TransformVector(m, in, out);
+        out[0] += m[12];
+        out[1] += m[13];
+        out[2] += m[14];
+    }
 
     // Vertex data need not be aligned for floats: go through memcpy.
     inline void Load3(const uint8_t* p, float* v) { std::memcpy(v, p, 12); }
     inline void Store3(uint8_t* p, const float* v) { std::memcpy(p, v, 12); }
 
-    // The vertex's blended pose, summed in bone order like CalculateSkinPose
-    // and the SIMD families.
+    // The vertex's pose: the bone's own matrix for one bone, else the blend
+    // into pose, summed in bone order like CalculateSkinPose and the SIMD
+    // families. All 16 elements are blended (the bottom row is never read) so
+    // the compiler can blend four at a time.
     template<int bones>
-    Pose3x4 VertexPose(const Matrix4x4f* matrices, const void* influences, int vertex)
+    inline const float* VertexPose(float* pose, const Matrix4x4f* matrices,
+                                   const void* influences, int vertex)
     {
         if constexpr (bones == 1)
-            return Pose3x4(matrices[static_cast<const int*>(influences)[vertex]].GetPtr());
+            return matrices[static_cast<const int*>(influences)[vertex]].GetPtr();
         else
         {
             const float* weight;
@@ -79,10 +52,15 @@ namespace
                 weight = static_cast<const BoneInfluence*>(influences)[vertex].weight;
                 index = static_cast<const BoneInfluence*>(influences)[vertex].boneIndex;
             }
-            Pose3x4 pose(matrices[index[0]].GetPtr());
-            pose.Scale(weight[0]);
+            const float* first = matrices[index[0]].GetPtr();
+            for (int e = 0; e < 16; ++e)
+                pose[e] = first[e] * weight[0];
             for (int k = 1; k < bones; ++k)
-                pose.AddScaled(matrices[index[k]].GetPtr(), weight[k]);
+            {
+                const float* other = matrices[index[k]].GetPtr();
+                for (int e = 0; e < 16; ++e)
+                    pose[e] += other[e] * weight[k];
+            }
             return pose;
         }
     }
@@ -114,7 +92,8 @@ const Matrix4x4f* CalculateSkinPose(Matrix4x4f& scratch, int weightsPerVertex, c
 template<int bones, bool normals, bool tangents>
 void SkinGeneric(SkinMeshInfo& info)
 {
-    // Locals, for the same reason as Pose3x4.
+    // Locals: the vertex stores are byte stores that may alias the record,
+    // whose fields would otherwise be read again after each of them.
     const uint8_t* src = info.sourceVertices;
     uint8_t* dst = info.destVertices;
     const Matrix4x4f* matrices = info.boneMatrices;
@@ -126,21 +105,22 @@ void SkinGeneric(SkinMeshInfo& info)
     const int tangentOffset = info.tangentOffset;
     for (int v = 0; v < vertexCount; ++v, src += sourceStride, dst += destStride)
     {
-        const Pose3x4 pose = VertexPose<bones>(matrices, influences, v);
+        alignas(16) float blended[16];
+        const float* pose = VertexPose<bones>(blended, matrices, influences, v);
         float in[3], out[3];
         Load3(src, in);
-        pose.TransformPoint(in, out);
+        TransformPoint(pose, in, out);
         Store3(dst, out);
         if constexpr (normals)
         {
             Load3(src + normalOffset, in);
-            pose.TransformVector(in, out);
+            TransformVector(pose, in, out);
             Store3(dst + normalOffset, out);
         }
         if constexpr (tangents)
         {
             Load3(src + tangentOffset, in);
-            pose.TransformVector(in, out);
+            TransformVector(pose, in, out);
             Store3(dst + tangentOffset, out);
             std::memcpy(dst + tangentOffset + 12, src + tangentOffset + 12, 4);
         }
@@ -157,25 +137,45 @@ template void SkinGeneric<1, false, false>(SkinMeshInfo&);
 template void SkinGeneric<2, false, false>(SkinMeshInfo&);
 template void SkinGeneric<4, false, false>(SkinMeshInfo&);
 
+namespace
+{
+    // An index outside 0 to last sets the top bit of either itself or
+    // last - index; OR-ing both over every index leaves one test at the end
+    // and a loop without branches.
+    template<int bones>
+    bool BoneIndicesUpTo(const void* influences, int vertexCount, uint32_t last)
+    {
+        uint32_t outside = 0;
+        for (int v = 0; v < vertexCount; ++v)
+        {
+            const int* index;
+            if constexpr (bones == 1)
+                index = &static_cast<const int*>(influences)[v];
+            else if constexpr (bones == 2)
+                index = static_cast<const BoneInfluence2*>(influences)[v].boneIndex;
+            else
+                index = static_cast<const BoneInfluence*>(influences)[v].boneIndex;
+            for (int k = 0; k < bones; ++k)
+                outside |= uint32_t(index[k]) | (last - uint32_t(index[k]));
+        }
+        return (outside >> 31) == 0;
+    }
+}
+
 bool SkinMeshInfoBoneIndicesValid(const SkinMeshInfo& info)
 {
-    int n = info.weightsPerVertex;
-    if (n != 1 && n != 2 && n != 4)
+    if (info.vertexCount <= 0)
         return true;
-    for (int v = 0; v < info.vertexCount; ++v)
+    if (info.boneCount <= 0)
+        return info.weightsPerVertex != 1 && info.weightsPerVertex != 2 && info.weightsPerVertex != 4;
+    const uint32_t last = uint32_t(info.boneCount - 1);
+    switch (info.weightsPerVertex)
     {
-        const int* index;
-        if (n == 1)
-            index = &static_cast<const int*>(info.influences)[v];
-        else if (n == 2)
-            index = static_cast<const BoneInfluence2*>(info.influences)[v].boneIndex;
-        else
-            index = static_cast<const BoneInfluence*>(info.influences)[v].boneIndex;
-        for (int k = 0; k < n; ++k)
-            if (index[k] < 0 || index[k] >= info.boneCount)
-                return false;
+        case 1: return BoneIndicesUpTo<1>(info.influences, info.vertexCount, last);
+        case 2: return BoneIndicesUpTo<2>(info.influences, info.vertexCount, last);
+        case 4: return BoneIndicesUpTo<4>(info.influences, info.vertexCount, last);
+        default: return true;
     }
-    return true;
 }
 
 namespace

@@ -16,6 +16,17 @@ namespace
 {
     const int kMaxVertices = 100;
     const int kGuardBytes = 128;
+    // Room before the SSE2 destination, which also starts 4, 8 and 12 bytes
+    // past a 16-byte boundary.
+    const int kLeadGuardBytes = 16;
+
+    int BytesOtherThan(const unsigned char* bytes, int count, unsigned char value)
+    {
+        int others = 0;
+        for (int i = 0; i < count; ++i)
+            others += bytes[i] != value;
+        return others;
+    }
 
     void CheckSkinnedVertices(const unsigned char* reference, const unsigned char* tested, int count, int normalOffset,
                               int tangentOffset, int stride, int& positionErrors, int& normalErrors, int& tangentErrors,
@@ -66,8 +77,8 @@ SUITE(MeshSkinningTests)
             unsigned char source[kMaxVertices * 40];
             unsigned char reference[kMaxVertices * 40 + kGuardBytes];
             unsigned char mathLib[kMaxVertices * 40 + kGuardBytes];
-            unsigned char sse2[kMaxVertices * 40 + kGuardBytes];
-            Matrix4x4f bones[64];
+            unsigned char sse2[kLeadGuardBytes + kMaxVertices * 40 + kGuardBytes + 16];
+            alignas(16) Matrix4x4f bones[64];
         };
         Buffers* buffers = static_cast<Buffers*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(Buffers), 32));
 
@@ -106,6 +117,8 @@ SUITE(MeshSkinningTests)
         info.vertexCount = 1;
 
         int positionErrors = 0, normalErrors = 0, tangentErrors = 0, tangentWErrors = 0;
+        // The three paths sum in the same order: equal bytes, not just close.
+        int bitDifferences = 0;
         const int boneCounts[] = {1, 2, 4};
         const void* influences[] = {one, two, four};
         for (int b = 0; b < 3; ++b)
@@ -142,29 +155,44 @@ SUITE(MeshSkinningTests)
                 int used = stride * info.vertexCount;
                 std::memset(buffers->reference, 0xCC, used + kGuardBytes);
                 std::memset(buffers->mathLib, 0xDD, used + kGuardBytes);
-                std::memset(buffers->sse2, 0xEE, used + kGuardBytes);
 
                 info.destVertices = buffers->reference;
                 SkinMesh(info);
                 info.destVertices = buffers->mathLib;
                 SkinMeshMathLib(info);
-                info.destVertices = buffers->sse2;
-                bool successSimd = SkinMeshOptimizedSSE2(info);
-                CHECK(successSimd);
-
-                for (int g = 0; g < kGuardBytes; ++g)
-                {
-                    CHECK_EQUAL(0xCC, buffers->reference[used + g]);
-                    CHECK_EQUAL(0xDD, buffers->mathLib[used + g]);
-                    CHECK_EQUAL(0xEE, buffers->sse2[used + g]);
-                }
+                CHECK_EQUAL(0, BytesOtherThan(buffers->reference + used, kGuardBytes, 0xCC));
+                CHECK_EQUAL(0, BytesOtherThan(buffers->mathLib + used, kGuardBytes, 0xDD));
                 CheckSkinnedVertices(buffers->reference, buffers->mathLib, info.vertexCount,
                                      info.deformNormals ? 12 : 0, info.deformTangents ? 24 : 0, stride, positionErrors,
                                      normalErrors, tangentErrors, tangentWErrors);
-                CheckSkinnedVertices(buffers->reference, buffers->sse2, info.vertexCount,
-                                     info.deformNormals ? 12 : 0, info.deformTangents ? 24 : 0, stride, positionErrors,
-                                     normalErrors, tangentErrors, tangentWErrors);
+                bitDifferences += std::memcmp(buffers->reference, buffers->mathLib, used) != 0;
+
+                // The SSE2 path streams whole groups of vertices that fill
+                // aligned 16-byte blocks and stores the rest one by one: every
+                // destination start and every short run must give the
+                // reference's bytes and nothing outside them.
+                const int vertexCount = info.vertexCount;
+                const int counts[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, vertexCount};
+                for (int count : counts)
+                    for (int offset = 0; offset < 16 && count <= vertexCount; offset += 4)
+                    {
+                        const int written = stride * count;
+                        unsigned char* sse2 = buffers->sse2 + kLeadGuardBytes + offset;
+                        std::memset(buffers->sse2, 0xEE, sizeof(buffers->sse2));
+                        info.vertexCount = count;
+                        info.destVertices = sse2;
+                        bool successSimd = SkinMeshOptimizedSSE2(info);
+                        CHECK(successSimd);
+                        CHECK_EQUAL(0, BytesOtherThan(buffers->sse2, kLeadGuardBytes + offset, 0xEE));
+                        CHECK_EQUAL(0, BytesOtherThan(sse2 + written, kGuardBytes, 0xEE));
+                        CheckSkinnedVertices(buffers->reference, sse2, count, info.deformNormals ? 12 : 0,
+                                             info.deformTangents ? 24 : 0, stride, positionErrors, normalErrors,
+                                             tangentErrors, tangentWErrors);
+                        bitDifferences += std::memcmp(buffers->reference, sse2, written) != 0;
+                    }
+                info.vertexCount = vertexCount;
             }
+        CHECK_EQUAL(0, bitDifferences);
         CHECK_EQUAL(0, positionErrors);
         CHECK_EQUAL(0, normalErrors);
         CHECK_EQUAL(0, tangentErrors);

@@ -2,7 +2,9 @@
 // Hand-written SSE2 skinning kernels for three fixed layouts (Pos 12 bytes,
 // PosNormal 24, PosNormalTan 40): a cross-check of the general families.
 // Each deforms count >= 1 consecutive vertices; only xyz of every channel (and
-// the tangent's w) are stored.
+// the tangent's w) are stored. Runs of whole vertices that fill aligned 16-byte
+// blocks are written with streaming stores, so the destination is never read
+// into the cache first; any destination address works.
 #include <cstdint>
 
 struct SkinMeshInfo;
