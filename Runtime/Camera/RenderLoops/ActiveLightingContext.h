@@ -8,6 +8,7 @@ class MinMaxAABB;
 struct ActiveLight;
 struct ActiveLights;
 struct CullResults;
+struct RenderLoopContext;
 struct ShadowMapJobHeader;
 
 struct LightingContext
@@ -28,6 +29,10 @@ struct ActiveLightingContext
 
 void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, CullResults& cullResults,
                               const ShadowMapCache* cache,
+                              const MinMaxAABB& receiverBounds);
+// The same for a render loop's camera; outside DoRenderLoop there are no cull
+// results, so no light has shadows to prepare.
+void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, const RenderLoopContext& context,
                               const MinMaxAABB& receiverBounds);
 // Drops this pass's references to the shadow jobs and frees the array.
 void CleanupActiveLightsContext(ActiveLightingContext& context);

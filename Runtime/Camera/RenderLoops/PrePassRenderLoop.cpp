@@ -9,6 +9,8 @@
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DeferredGeometryPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
@@ -43,7 +45,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -67,166 +68,22 @@ namespace
         return name;
     }
 
-    // Consecutive objects with equal keys share their pass set-up.
-    struct BatchKey
-    {
-        const Norvo::Material* material = nullptr;
-        uint32_t lightmapIndices = 0;
-        const void* customProperties = nullptr;
-        const Shader* shader = nullptr;
-        int subShaderAndMirror = -1;
-        float lodFade = 0.0F;
-
-        bool SameAs(const BatchKey& other) const
-        {
-            return material == other.material && lightmapIndices == other.lightmapIndices &&
-                   customProperties == other.customProperties && shader == other.shader &&
-                   subShaderAndMirror == other.subShaderAndMirror && SameLODFadeBucket(lodFade, other.lodFade);
-        }
-    };
-
-    BatchKey MakeBatchKey(const RenderObjectData& object, int subShaderIndex)
-    {
-        BatchKey key;
-        key.material = object.material;
-        key.lightmapIndices = object.lightmapIndices;
-        key.customProperties = object.visibleNode->renderer->GetCustomProperties();
-        key.shader = object.shader;
-        key.subShaderAndMirror = (subShaderIndex << 1) | int(object.oddNegativeScale);
-        key.lodFade = object.visibleNode->lodFade;
-        return key;
-    }
-
-    // Tracks the batch key of the previous object and restarts the pass
-    // set-up when it changes.
-    class PassBatcher
-    {
-    public:
-        PassBatcher(GfxDevice& device, ShaderPassContext& passContext, BatchRenderer& batch)
-            : m_Device(device), m_PassContext(passContext), m_Batch(batch)
-        {
-        }
-
-        void BeginObject(const RenderObjectData& object, int subShaderIndex)
-        {
-            const BatchKey key = MakeBatchKey(object, subShaderIndex);
-            if (m_HasKey && key.SameAs(m_Key))
-                return;
-            m_Batch.Flush();
-            SetupLODFade(m_Device, m_PassContext, key.lodFade);
-            SetupOddNegativeScale(m_Device, object.oddNegativeScale);
-            m_Key = key;
-            m_HasKey = true;
-            m_SetPasses = true;
-        }
-
-        // True when the pass must be set again; flushes first.
-        bool NeedsPassSetup(int passIndex, uint32_t stencil)
-        {
-            if (passIndex != m_PreviousPass || stencil != m_PreviousStencil)
-            {
-                m_Batch.Flush();
-                m_SetPasses = true;
-            }
-            const bool setNow = m_SetPasses;
-            m_SetPasses = false;
-            m_PreviousPass = passIndex;
-            m_PreviousStencil = stencil;
-            return setNow;
-        }
-
-    private:
-        GfxDevice& m_Device;
-        ShaderPassContext& m_PassContext;
-        BatchRenderer& m_Batch;
-        BatchKey m_Key;
-        bool m_HasKey = false;
-        bool m_SetPasses = true;
-        int m_PreviousPass = -1;
-        uint32_t m_PreviousStencil = 0;
-    };
-
     bool IsPassOfMode(const Prismal::Pass* pass, int lightMode)
     {
         return pass != nullptr && pass->GetState().GetLightMode() == lightMode;
     }
-
-    bool ProbesBaked(bool& hasTetrahedra)
-    {
-        const LightmapSettings* settings = GetLightmapSettingsPtr();
-        const bool baked = settings != nullptr && settings->AreLightProbesBaked();
-        hasTetrahedra = baked && settings->HasLightProbeTetrahedra();
-        return baked;
-    }
-
-    ColorRGBAf AmbientForShaders()
-    {
-        const RenderSettings* settings = GetRenderSettingsPtr();
-        ColorRGBAf ambient = settings != nullptr ? settings->GetFlatAmbientColor() : ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F);
-        if (GetActiveColorSpace() == kColorSpaceLinear)
-        {
-            ambient.r = GammaToLinearSpace(ambient.r);
-            ambient.g = GammaToLinearSpace(ambient.g);
-            ambient.b = GammaToLinearSpace(ambient.b);
-        }
-        return ambient;
-    }
-
-    uint32_t TopBitsOfDistance(float distance)
-    {
-        return std::bit_cast<uint32_t>(distance) >> 24;
-    }
-}
-
-void ActivateOverTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options)
-{
-    RenderSurfaceHandle colorSurface = color->GetColorSurfaceHandle();
-    RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : RenderSurfaceHandle();
-    RenderTexture* textures[1] = {color};
-    RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, options);
 }
 
 bool RenderPrePassObjectSorter::operator()(const RenderObjectData& a, const RenderObjectData& b) const
 {
-    if (a.layeringKey != b.layeringKey)
-        return a.layeringKey < b.layeringKey;
-    if (a.queueIndex != b.queueIndex)
-        return a.queueIndex < b.queueIndex;
-    if (coarseDistanceFirst)
-    {
-        const uint32_t coarseA = TopBitsOfDistance(a.distance);
-        const uint32_t coarseB = TopBitsOfDistance(b.distance);
-        if (coarseA != coarseB)
-            return coarseA < coarseB;
-    }
-    if (a.lightmapIndices != b.lightmapIndices)
-        return a.lightmapIndices < b.lightmapIndices;
-    if (a.staticBatchIndex != b.staticBatchIndex)
-        return a.staticBatchIndex > b.staticBatchIndex;
-    if (a.material != b.material)
-    {
-        const int idA = a.material != nullptr ? a.material->GetInstanceID() : 0;
-        const int idB = b.material != nullptr ? b.material->GetInstanceID() : 0;
-        if (idA != idB)
-            return idA < idB;
-    }
-    if (a.distance != b.distance)
-        return a.distance > b.distance;
+    if (int c = CompareDeferredObjects(a, b, coarseDistanceFirst))
+        return c < 0;
     return uint16_t(a.sortPriority) > uint16_t(b.sortPriority);
-}
-
-bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval)
-{
-    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !hiddenSurfaceRemoval);
 }
 
 int GetPrePassSubShaderIndex(const RenderObjectData& object)
 {
-    if (object.subShaderIndex != kSubShaderNotChosen)
-        return object.subShaderIndex;
-    Prismal::IntShader* shader = object.shader != nullptr ? object.shader->GetShader() : nullptr;
-    const int index = shader != nullptr ? shader->GetSubShaderIndexForPath(kShaderPathPrePass) : -1;
-    return index >= 0 && index != kSubShaderNotChosen ? index : -1;
+    return GetPathSubShaderIndex(object, kShaderPathPrePass);
 }
 
 ColorRGBAf GetLightBufferClearColor(bool hdr)
@@ -273,9 +130,9 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     ReflectionProbeCache reflectionCache(batch, stats);
     const ReflectionSample defaultSample = GetReflectionProbes().GetDefaultSample();
     bool hasTetrahedra = false;
-    const bool probesBaked = ProbesBaked(hasTetrahedra);
+    const bool probesBaked = AreLightProbesBakedForRendering(hasTetrahedra);
     leftovers.reserve(leftovers.size() + m_RenderOrder.size() / 16);
-    PassBatcher batcher(device, passContext, batch);
+    DeferredPassBatcher batcher(device, passContext, batch);
     const ChannelAssigns* channels = nullptr;
     RenderObjectDataContainer& objects = *m_Objects;
 
@@ -359,7 +216,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     const LightmapTables& lightmaps = GetCurrentLightmapTables();
     SetupLightmaps(lightmaps, passContext);
     bool hasTetrahedra = false;
-    const bool probesBaked = ProbesBaked(hasTetrahedra);
+    const bool probesBaked = AreLightProbesBakedForRendering(hasTetrahedra);
 
     RenderLoopStats stats;
     BatchRenderer batch(stats);
@@ -369,7 +226,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     SphericalHarmonicsL2 noAmbient;
     noAmbient.SetZero();
     const SphericalHarmonicsL2& ambientProbe = renderSettings != nullptr ? renderSettings->GetFinalAmbientProbe() : noAmbient;
-    PassBatcher batcher(device, passContext, batch);
+    DeferredPassBatcher batcher(device, passContext, batch);
     const ChannelAssigns* channels = nullptr;
     RenderObjectDataContainer& objects = *m_Objects;
 
@@ -442,17 +299,8 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
         QSortMT(objects.begin(), objects.end(), sorter, sortFence);
     }
 
-    Vector4f centerAndType;
-    float shadowDistance = 0.0F;
-    float sphereRadius = 0.0F;
-    CalculateLightShadowCenterAndType(camera, centerAndType, shadowDistance, sphereRadius);
-    Vector4f fade;
-    CalculateLightShadowFade(camera, 1.0F, shadowDistance, sphereRadius, fade);
-    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-    builtins.SetVectorParam(kShaderVecNorvoLightmapFade, fade);
-    builtins.SetVectorParam(kShaderVecNorvoShadowFadeCenterAndType, centerAndType);
-    const ColorRGBAf ambient = AmbientForShaders();
-    builtins.SetVectorParam(kShaderVecNorvoAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    const Vector4f fade = SetupShadowFadeAndAmbient(device, camera);
+    device.GetBuiltinParamValues().SetVectorParam(kShaderVecNorvoLightmapFade, fade);
 
     RenderTexture* target = camera.GetCurrentTargetTexture();
     if (target != nullptr)
@@ -469,12 +317,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
         receiverBounds.Expand(0.01F);
 
     ActiveLightingContext lightingContext;
-    // Outside a camera's render loop there are no cull results, so no light has shadows to prepare.
-    std::unique_ptr<CullResults> noCullResults;
-    if (context.m_CullResults == nullptr)
-        noCullResults = std::make_unique<CullResults>();
-    SetupActiveLightsContext(lightingContext, lights, context.m_CullResults != nullptr ? *context.m_CullResults : *noCullResults,
-                             context.m_ShadowMapCache, receiverBounds);
+    SetupActiveLightsContext(lightingContext, lights, context, receiverBounds);
 
     TextureID depthTextureID = target != nullptr ? target->GetSecondaryTextureID() : TextureID();
     RenderSurfaceHandle colorSurface = normals != nullptr ? normals->GetColorSurfaceHandle() : RenderSurfaceHandle();
@@ -496,10 +339,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     }
 
     const int depthMode = camera.GetDepthTextureMode();
-    const bool shadowedMainLight = lights.hasMainLight && !lights.lights.empty() &&
-                                   lights.lights[0].lightType == kLightDirectional &&
-                                   lights.lights[0].lightData->m_Shadows.m_Type != 0;
-    if (caps.supportsNativeDepthTexture && (shadowedMainLight || (depthMode & kDepthTextureModeDepth) != 0))
+    if (caps.supportsNativeDepthTexture && ForwardObjectsNeedDepth(lights, depthMode))
     {
         RenderLoopProfileScope profile(gForwardObjectsToDepth, &camera);
         const int width = target != nullptr ? target->GetWidth() : 0;

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/LightCullingTestFixture.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightGeometry.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
@@ -510,7 +511,7 @@ SUITE(PrePassRenderLoopTests)
     {
         const struct { int quality; int type; int result; } rows[] = {{1, 2, 1}, {1, 1, 1}, {1, 0, 0}, {2, 2, 2}, {2, 1, 1}};
         for (const auto& row : rows)
-            CHECK_EQUAL(row.result, GetPrePassShadowType(row.quality, row.type));
+            CHECK_EQUAL(row.result, GetLightShadowTypeForQuality(row.quality, row.type));
     }
 
     TEST_FIXTURE(PrePassFixture, Lighting_PointLight_MarksItsVolumeThenLightsTheLightBuffer)

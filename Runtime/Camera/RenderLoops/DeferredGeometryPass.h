@@ -1,0 +1,68 @@
+#pragma once
+// What both deferred paths share in the pass that draws the objects into
+// their buffers: the drawing order, the frame's shadow fade and ambient
+// values, and skipping pass set-up while consecutive objects share it.
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector4.h"
+#include <cstdint>
+
+class BatchRenderer;
+class Camera;
+class GfxDevice;
+class Shader;
+struct ShaderPassContext;
+
+// The order of the deferred paths, -1, 0 or 1: layering key, queue, with
+// coarseDistanceFirst the top 8 bits of the distance (near buckets first),
+// lightmaps, static batch (descending), material ID, then the nearer
+// object first.
+int CompareDeferredObjects(const RenderObjectData& a, const RenderObjectData& b, bool coarseDistanceFirst);
+// Mode 1 (front to back) always sorts coarsely by distance first; mode 0 only
+// without hidden-surface-removal hardware; mode 2 never.
+bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval);
+// The sub-shader the object draws with on the shader-side path, or -1.
+int GetPathSubShaderIndex(const RenderObjectData& object, int shaderPath);
+
+// Writes "norvo_ShadowFadeCenterAndType" and "norvo_Ambient" (the flat
+// ambient, linearised in the linear colour space) and returns the shadow
+// fade vector.
+Vector4f SetupShadowFadeAndAmbient(GfxDevice& device, const Camera& camera);
+// Whether the scene's light probes are baked, and whether they have cells.
+bool AreLightProbesBakedForRendering(bool& hasTetrahedra);
+
+// Tracks the batch key of the previous object (material, lightmaps, property
+// block, shader, sub-shader and mirroring, LOD-fade bucket) and restarts the
+// pass set-up when it changes.
+class DeferredPassBatcher
+{
+public:
+    DeferredPassBatcher(GfxDevice& device, ShaderPassContext& passContext, BatchRenderer& batch);
+
+    // True when the object shares the previous object's key.
+    bool BeginObject(const RenderObjectData& object, int subShaderIndex);
+    // True when the pass must be set again; flushes first.
+    bool NeedsPassSetup(int passIndex, uint32_t stencil);
+
+private:
+    struct BatchKey
+    {
+        const Norvo::Material* material = nullptr;
+        uint32_t lightmapIndices = 0;
+        const void* customProperties = nullptr;
+        const Shader* shader = nullptr;
+        int subShaderAndMirror = -1;
+        float lodFade = 0.0F;
+
+        bool SameAs(const BatchKey& other) const;
+    };
+
+    GfxDevice& m_Device;
+    ShaderPassContext& m_PassContext;
+    BatchRenderer& m_Batch;
+    BatchKey m_Key;
+    bool m_HasKey = false;
+    bool m_SetPasses = true;
+    int m_PreviousPass = -1;
+    uint32_t m_PreviousStencil = 0;
+};
