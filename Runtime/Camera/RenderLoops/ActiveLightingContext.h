@@ -34,5 +34,15 @@ void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& li
 // results, so no light has shadows to prepare.
 void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, const RenderLoopContext& context,
                               const MinMaxAABB& receiverBounds);
+// Visits the other lights in their order, then the main light: the main
+// light is drawn last.
+template<class Visit>
+void ForEachLightingContext(ActiveLightingContext& lights, Visit visit)
+{
+    for (int32_t i = 0; i < lights.lightCount; ++i)
+        visit(lights.lights[i]);
+    if (lights.mainLight.activeLight != nullptr)
+        visit(lights.mainLight);
+}
 // Drops this pass's references to the shadow jobs and frees the array.
 void CleanupActiveLightsContext(ActiveLightingContext& context);

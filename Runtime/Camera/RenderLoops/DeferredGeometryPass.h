@@ -3,8 +3,10 @@
 // their buffers: the drawing order, the frame's shadow fade and ambient
 // values, and skipping pass set-up while consecutive objects share it.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Utilities/sorting.h"
 #include <cstdint>
 
 class BatchRenderer;
@@ -21,6 +23,18 @@ int CompareDeferredObjects(const RenderObjectData& a, const RenderObjectData& b,
 // Mode 1 (front to back) always sorts coarsely by distance first; mode 0 only
 // without hidden-surface-removal hardware; mode 2 never.
 bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval);
+// Fills order with 0 .. n - 1, the order the pass visits the sorted objects
+// in, and starts sorting the objects in place on jobs; they are in order once
+// the fence completes.
+template<class Sorter>
+void StartDeferredObjectSort(RenderObjectDataContainer& objects, dynamic_array<int32_t>& order, const Sorter& sorter,
+                             JobFence& fence)
+{
+    order.resize_uninitialized(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        order[i] = int32_t(i);
+    QSortMT(objects.begin(), objects.end(), sorter, fence);
+}
 // The sub-shader the object draws with on the shader-side path, or -1.
 int GetPathSubShaderIndex(const RenderObjectData& object, int shaderPath);
 

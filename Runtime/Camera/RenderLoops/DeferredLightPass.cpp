@@ -45,15 +45,26 @@ namespace
     }
 }
 
-const DeferredLightPropertyNames& GetDeferredLightPropertyNames()
+const DeferredPropertyNames& GetDeferredPropertyNames()
 {
-    static const DeferredLightPropertyNames names = {
-        MakeName("_LightPos"),          MakeName("_LightDir"),
-        MakeName("_LightColor"),        MakeName("_LightAsQuad"),
-        MakeName("_LightTextureB0"),    MakeName("_ShadowMapTexture"),
-        MakeName("_CameraDepthTexture"), MakeName("_LastCameraDepthTexture"),
-        MakeName("_CameraNormalsTexture"), MakeName("_LastCameraNormalsTexture"),
-        MakeName("_SrcBlend"),          MakeName("_DstBlend"),
+    static const DeferredPropertyNames names = {
+        MakeName("_LightPos"),
+        MakeName("_LightDir"),
+        MakeName("_LightColor"),
+        MakeName("_LightAsQuad"),
+        MakeName("_LightTextureB0"),
+        MakeName("_ShadowMapTexture"),
+        MakeName("_CameraDepthTexture"),
+        MakeName("_LastCameraDepthTexture"),
+        MakeName("_CameraNormalsTexture"),
+        MakeName("_LastCameraNormalsTexture"),
+        MakeName("_SrcBlend"),
+        MakeName("_DstBlend"),
+        {MakeName("_CameraGBufferTexture0"), MakeName("_CameraGBufferTexture1"), MakeName("_CameraGBufferTexture2"),
+         MakeName("_CameraGBufferTexture3")},
+        MakeName("_StencilNonBackground"),
+        MakeName("_LightBuffer"),
+        MakeName("_CameraReflectionsTexture"),
     };
     return names;
 }
@@ -118,6 +129,33 @@ void ActivateOverTargetDepthIfNeeded(GfxDevice& device, RenderTexture* color, Re
     ActivateOverTargetDepth(color, target, 0);
 }
 
+DeferredLightingScope::DeferredLightingScope(GfxDevice& device, const RenderLoopContext& context, RenderTexture* normals,
+                                             bool forwardShadowReceivers, ShaderPassContext& passContext)
+    : m_Device(device), m_Wireframe(device.GetWireframe()),
+      m_Shadows{&context,
+                CurrentShadowQuality(),
+                device.CreateStencilState(NoStencilState()),
+                device.GetViewMatrix(),
+                device.GetProjectionMatrix(),
+                forwardShadowReceivers},
+      m_Matrices(device)
+{
+    if (normals != nullptr)
+    {
+        const DeferredPropertyNames& names = GetDeferredPropertyNames();
+        normals->SetGlobalProperty(names.cameraNormals, passContext);
+        normals->SetGlobalProperty(names.lastCameraNormals, passContext);
+    }
+    device.SetWireframe(false);
+    device.SetBackfaceMode(false);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+}
+
+DeferredLightingScope::~DeferredLightingScope()
+{
+    m_Device.SetWireframe(m_Wireframe);
+}
+
 bool SetupDeferredLightValues(GfxDevice& device, const ActiveLight& light, Norvo::Material& material,
                               ShaderPassContext& passContext)
 {
@@ -130,7 +168,7 @@ bool SetupDeferredLightValues(GfxDevice& device, const ActiveLight& light, Norvo
 
     const bool drawAsQuad = (light.intersectsNear && light.intersectsFar) || data.m_Type == kLightDirectional;
     const Vector3f position = PositionOf(data.m_LocalToWorld);
-    const DeferredLightPropertyNames& names = GetDeferredLightPropertyNames();
+    const DeferredPropertyNames& names = GetDeferredPropertyNames();
     passContext.properties.SetFloat(names.lightAsQuad, drawAsQuad ? 1.0F : 0.0F);
     passContext.properties.SetVector(names.lightPos, Vector4f(position, 1.0F / (data.m_Range * data.m_Range)));
     passContext.properties.SetVector(names.lightDir, Vector4f(data.m_LocalToWorld.m_Data[8], data.m_LocalToWorld.m_Data[9],
@@ -228,7 +266,7 @@ RenderTexture* SetupDeferredLightShadows(GfxDevice& device, const LightingContex
         return nullptr;
     }
     SetShadowOffsets(builtins, *shadowMap);
-    material.SetTexture(GetDeferredLightPropertyNames().shadowMap, shadowMap);
+    material.SetTexture(GetDeferredPropertyNames().shadowMap, shadowMap);
     if (!fromCache)
     {
         const bool keepForForward = state.forwardShadowReceivers &&

@@ -3,6 +3,7 @@
 // values, its shadows (rendered now or taken from the camera's cache), the
 // stencil mark of its volume and the faces and depth test its shape is drawn
 // with. The lighting material is the path's own.
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include <cstdint>
@@ -19,7 +20,8 @@ struct RenderLoopContext;
 struct ShaderPassContext;
 namespace Norvo { class Material; }
 
-struct DeferredLightPropertyNames
+// Shader property names both deferred paths set.
+struct DeferredPropertyNames
 {
     Prismal::FastPropertyName lightPos;
     Prismal::FastPropertyName lightDir;
@@ -33,8 +35,12 @@ struct DeferredLightPropertyNames
     Prismal::FastPropertyName lastCameraNormals;
     Prismal::FastPropertyName srcBlend;
     Prismal::FastPropertyName dstBlend;
+    Prismal::FastPropertyName gbuffer[4];
+    Prismal::FastPropertyName stencilNonBackground;
+    Prismal::FastPropertyName lightBuffer;
+    Prismal::FastPropertyName cameraReflections;
 };
-const DeferredLightPropertyNames& GetDeferredLightPropertyNames();
+const DeferredPropertyNames& GetDeferredPropertyNames();
 
 // The current quality level's shadows: 0 none, 1 hard only, 2 all.
 int CurrentShadowQuality();
@@ -51,12 +57,6 @@ void ActivateOverTargetDepth(RenderTexture* color, RenderTexture* target, unsign
 // The same, unless that pair is already the device's first target.
 void ActivateOverTargetDepthIfNeeded(GfxDevice& device, RenderTexture* color, RenderTexture* target);
 
-// Light-type keywords, "_LightMatrix0", the cookie, "_LightAsQuad", the
-// light's position, direction and colour and the attenuation texture.
-// Returns whether the light is drawn as a screen quad.
-bool SetupDeferredLightValues(GfxDevice& device, const ActiveLight& light, Norvo::Material& material,
-                              ShaderPassContext& passContext);
-
 struct DeferredLightShadowState
 {
     const RenderLoopContext* context;
@@ -68,6 +68,35 @@ struct DeferredLightShadowState
     // Some shadow receiver is drawn by the forward path afterwards.
     bool forwardShadowReceivers;
 };
+
+// The frame both lighting passes draw their lights in: the camera's normals
+// texture bound, wireframe and back-face mode off and the world matrix
+// identity, with the camera's matrices kept for after the shadows. The
+// wireframe and the model-view-projection state are put back at the end.
+class DeferredLightingScope
+{
+public:
+    DeferredLightingScope(GfxDevice& device, const RenderLoopContext& context, RenderTexture* normals,
+                          bool forwardShadowReceivers, ShaderPassContext& passContext);
+    ~DeferredLightingScope();
+    DeferredLightingScope(const DeferredLightingScope&) = delete;
+    DeferredLightingScope& operator=(const DeferredLightingScope&) = delete;
+
+    const DeferredLightShadowState& GetShadowState() const { return m_Shadows; }
+
+private:
+    GfxDevice& m_Device;
+    bool m_Wireframe;
+    DeferredLightShadowState m_Shadows;
+    DeviceMVPMatricesState m_Matrices;
+};
+
+// Light-type keywords, "_LightMatrix0", the cookie, "_LightAsQuad", the
+// light's position, direction and colour and the attenuation texture.
+// Returns whether the light is drawn as a screen quad.
+bool SetupDeferredLightValues(GfxDevice& device, const ActiveLight& light, Norvo::Material& material,
+                              ShaderPassContext& passContext);
+
 
 // Renders or fetches the light's shadows and sets their constants and the
 // material's "_ShadowMapTexture"; without any the shadow keywords go off.

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
@@ -87,7 +86,7 @@ namespace
         if (withMark)
             MarkLightVolume(device, *state.shadows.context, light, lightMask, passContext);
 
-        const DeferredLightPropertyNames& names = GetDeferredLightPropertyNames();
+        const DeferredPropertyNames& names = GetDeferredPropertyNames();
         const int passCount = bakeMode == kBakeBoth ? 2 : 1;
         for (int pass = 0; pass < passCount; ++pass)
         {
@@ -113,42 +112,15 @@ void DeferredRenderLoop::RenderLighting(ActiveLightingContext& lights, RenderTex
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     RenderLoopProfileScope profile(gLighting, &camera);
-    const int shadowQuality = CurrentShadowQuality();
     InitLightMeshes();
-
-    const DeferredLightPropertyNames& names = GetDeferredLightPropertyNames();
-    if (RenderTexture* normals = gbuffer[2])
-    {
-        normals->SetGlobalProperty(names.cameraNormals, passContext);
-        normals->SetGlobalProperty(names.lastCameraNormals, passContext);
-    }
-
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    device.SetBackfaceMode(false);
-    const DeferredLightShadowState shadows{m_Context,
-                                           shadowQuality,
-                                           device.CreateStencilState(NoStencilState()),
-                                           device.GetViewMatrix(),
-                                           device.GetProjectionMatrix(),
-                                           hasShadowReceivers};
-    DeferredLightState state{shadows, gbuffer[3], target, fade, layers, camera.IsUsingHDR()};
-    {
-        DeviceMVPMatricesState savedMatrices(device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        camera.ExecuteCameraEvent(kRenderCameraEventBeforeLighting, passContext);
-
-        if (DeferredPrivate::s_LightMaterial != nullptr)
-        {
-            for (int i = 0; i < lights.lightCount; ++i)
-                RenderLightDeferred(device, lights.lights[i], state, passContext);
-            if (lights.mainLight.activeLight != nullptr)
-                RenderLightDeferred(device, lights.mainLight, state, passContext);
-        }
-
-        SetNoShadowsKeywords(passContext);
-        device.SetStencilState(shadows.noStencil, 0);
-        camera.ExecuteCameraEvent(kRenderCameraEventAfterLighting, passContext);
-    }
-    device.SetWireframe(wireframe);
+    const DeferredLightingScope scope(device, *m_Context, gbuffer[2], hasShadowReceivers, passContext);
+    DeferredLightState state{scope.GetShadowState(), gbuffer[3], target, fade, layers, camera.IsUsingHDR()};
+    camera.ExecuteCameraEvent(kRenderCameraEventBeforeLighting, passContext);
+    if (DeferredPrivate::s_LightMaterial != nullptr)
+        ForEachLightingContext(lights, [&](const LightingContext& lighting) {
+            RenderLightDeferred(device, lighting, state, passContext);
+        });
+    SetNoShadowsKeywords(passContext);
+    device.SetStencilState(scope.GetShadowState().noStencil, 0);
+    camera.ExecuteCameraEvent(kRenderCameraEventAfterLighting, passContext);
 }

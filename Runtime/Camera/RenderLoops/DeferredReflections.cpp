@@ -45,16 +45,9 @@ namespace
     const int kEmissionPassCount = 2;
     const float kMinBlendDistance = 0.001F;
 
-    Prismal::FastPropertyName MakeName(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
     void SetBlend(Norvo::Material& material, BlendMode source, BlendMode destination)
     {
-        const DeferredLightPropertyNames& names = GetDeferredLightPropertyNames();
+        const DeferredPropertyNames& names = GetDeferredPropertyNames();
         material.SetFloat(names.srcBlend, float(source));
         material.SetFloat(names.dstBlend, float(destination));
     }
@@ -181,7 +174,7 @@ void DeferredRenderLoop::RenderReflections(RenderTexture* target, RenderTexture*
     SetProbeValues(values, defaultTexture != nullptr ? defaultTexture->GetTextureID() : TextureID(),
                    probes.CalculateHDRDecodeValuesForDefaultTexture(), Vector4f(-infinity, -infinity, -infinity, 1.0F),
                    Vector4f(infinity, infinity, infinity, 1.0F), Vector4f(0.0F, 0.0F, 0.0F, 0.0F), 1.0F);
-    const Prismal::FastPropertyName& asQuad = GetDeferredLightPropertyNames().lightAsQuad;
+    const Prismal::FastPropertyName& asQuad = GetDeferredPropertyNames().lightAsQuad;
     passContext.properties.SetFloat(asQuad, 1.0F);
     SetBlend(material, kBlendOne, kBlendZero);
     const ChannelAssigns* channels = material.SetPassSlow(0, passContext, 0, true);
@@ -277,9 +270,8 @@ void DeferredRenderLoop::AddReflectionsToEmission(RenderTexture* reflections, Re
 
     const bool hdr = camera.IsUsingHDR();
     SetBlend(*material, hdr ? kBlendOne : kBlendDstColor, hdr ? kBlendOne : kBlendZero);
-    static const Prismal::FastPropertyName reflectionsName = MakeName("_CameraReflectionsTexture");
-    reflections->SetGlobalProperty(reflectionsName, passContext);
-    passContext.properties.SetFloat(GetDeferredLightPropertyNames().lightAsQuad, 1.0F);
+    reflections->SetGlobalProperty(GetDeferredPropertyNames().cameraReflections, passContext);
+    passContext.properties.SetFloat(GetDeferredPropertyNames().lightAsQuad, 1.0F);
     RenderTexture::SetActive(emission, 0, -1, 0);
     const ChannelAssigns* channels = material->SetPassSlow(1, passContext, 0, true);
     RenderFullScreenQuad(*m_Context, channels, 0.0F, 1.0F, 0.0F, 1.0F, camera.GetNear() * 1.001F);

@@ -66,21 +66,6 @@ namespace
     const int kDepthTextureModeDepthNormals = 2;
     const RenderTextureFormat kRTFormatARGB2101010 = 8;
 
-    Prismal::FastPropertyName MakeName(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
-    const Prismal::FastPropertyName& GBufferName(int index)
-    {
-        static const Prismal::FastPropertyName names[kGBufferTargetCount] = {
-            MakeName("_CameraGBufferTexture0"), MakeName("_CameraGBufferTexture1"), MakeName("_CameraGBufferTexture2"),
-            MakeName("_CameraGBufferTexture3")};
-        return names[index];
-    }
-
     Norvo::Material* RefreshMaterial(GraphicsSettings::BuiltinShaderType type, Norvo::Material*& material, int minimumPasses)
     {
         if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
@@ -314,14 +299,13 @@ void DeferredRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* l
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
 
-    static const Prismal::FastPropertyName stencilName = MakeName("_StencilNonBackground");
-    static const Prismal::FastPropertyName lightBufferName = MakeName("_LightBuffer");
-    passContext.properties.SetFloat(stencilName, 128.0F);
+    const DeferredPropertyNames& names = GetDeferredPropertyNames();
+    passContext.properties.SetFloat(names.stencilNonBackground, 128.0F);
     camera.ClearNoSkybox(true);
     if (lightBuffer != nullptr)
-        lightBuffer->SetGlobalProperty(lightBufferName, passContext);
+        lightBuffer->SetGlobalProperty(names.lightBuffer, passContext);
     else
-        passContext.properties.SetTextureWithPlacement(lightBufferName, builtintex::GetWhiteTexture(), Vector2f(1.0F, 1.0F),
+        passContext.properties.SetTextureWithPlacement(names.lightBuffer, builtintex::GetWhiteTexture(), Vector2f(1.0F, 1.0F),
                                                        Vector2f(0.0F, 0.0F));
 
     camera.ExecuteCameraEvent(kRenderCameraEventBeforeFinalPass, passContext);
@@ -350,15 +334,11 @@ void DoDeferredRenderLoop(RenderLoopContext& context, RenderObjectDataContainer&
     const GraphicsCaps& caps = GetGraphicsCaps();
 
     DeferredRenderLoop loop(context, objects);
-    loop.m_DrawOrder.resize_uninitialized(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i)
-        loop.m_DrawOrder[i] = int32_t(i);
-
     JobFence sortFence;
     {
         PROFILER_AUTO_OBJECT(gSort, &camera);
         const RenderDeferredObjectSorter sorter{UseCoarseDistanceFirst(camera.GetOpaqueSortMode(), caps.usesHiddenSurfaceRemoval)};
-        QSortMT(objects.begin(), objects.end(), sorter, sortFence);
+        StartDeferredObjectSort(objects, loop.m_DrawOrder, sorter, sortFence);
     }
 
     const Vector4f fade = SetupShadowFadeAndAmbient(device, camera);
@@ -407,7 +387,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, RenderObjectDataContainer&
         RenderTexture* sized = target != nullptr ? target : gbuffer[0];
         if (sized != nullptr)
         {
-            const DeferredLightPropertyNames& names = GetDeferredLightPropertyNames();
+            const DeferredPropertyNames& names = GetDeferredPropertyNames();
             for (const Prismal::FastPropertyName& name : {names.cameraDepth, names.lastCameraDepth})
                 passContext.properties.SetTextureWithExplicitSize(name, depthTextureID, sized->GetGLWidth(),
                                                                   sized->GetGLHeight(), sized->GetTexelSizeX(),
@@ -416,7 +396,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, RenderObjectDataContainer&
     }
     for (int i = 0; i < kGBufferTargetCount; ++i)
         if (gbuffer[i] != nullptr)
-            gbuffer[i]->SetGlobalProperty(GBufferName(i), passContext);
+            gbuffer[i]->SetGlobalProperty(GetDeferredPropertyNames().gbuffer[i], passContext);
 
     if (deferredReflections)
     {
@@ -462,26 +442,11 @@ void CleanupDeferredRenderLoop()
 
 namespace
 {
-    void RunDeferredPath(RenderLoopContext& context, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
-                         RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture, ActiveLights& lights,
-                         bool& depthWasResolved)
-    {
-        DoDeferredRenderLoop(context, objects, leftovers, depthTexture, depthNormalsTexture, lights, &depthWasResolved);
-    }
-
-    void InstallDeferredPath(void*)
-    {
-        RenderPathLoops loops = GetRenderPathLoops();
-        loops.deferred = &RunDeferredPath;
-        SetRenderPathLoops(loops);
-    }
+    void InstallDeferredPath(void*) { InstallDeferredPathLoop(kRenderPathDeferred, &DoDeferredRenderLoop); }
 
     void RemoveDeferredPath(void*)
     {
-        RenderPathLoops loops = GetRenderPathLoops();
-        if (loops.deferred == &RunDeferredPath)
-            loops.deferred = nullptr;
-        SetRenderPathLoops(loops);
+        RemoveDeferredPathLoop(kRenderPathDeferred, &DoDeferredRenderLoop);
         CleanupDeferredRenderLoop();
     }
 

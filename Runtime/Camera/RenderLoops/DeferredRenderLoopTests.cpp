@@ -16,13 +16,26 @@ namespace
 
     struct DeferredLoopFixture : deferredtest::DeferredShadingFixture
     {
-        DeferredRenderLoop MakeLoop()
+        // The G-buffer pass alone over the objects in their order, owning
+        // the stencil as the loop does; the device's record starts with it.
+        void RunGBuffer(const LightingLayers& layers)
         {
             DeferredRenderLoop loop(context(), objects);
             for (size_t i = 0; i < objects.size(); ++i)
                 loop.m_DrawOrder.push_back(int32_t(i));
-            return loop;
+            handedBack.clear();
+            forwardReceivers = false;
+            receivers = MinMaxAABB();
+            device.ClearEntries();
+            g_SharedPassContext->passStencilEnabled = false;
+            loop.RenderGBuffer(target, layers, handedBack, forwardReceivers, receivers, gbuffer, false, false);
+            g_SharedPassContext->passStencilEnabled = true;
         }
+
+        RenderObjectDataContainer handedBack{kMemTempAlloc};
+        bool forwardReceivers = false;
+        MinMaxAABB receivers;
+        RenderTexture* gbuffer[kGBufferTargetCount] = {};
 
         std::string NameOf(RenderTexture* texture) { return device.NameOf(texture->GetColorSurfaceHandle().object); }
     };
@@ -101,7 +114,6 @@ SUITE(DeferredRenderLoopTests)
         device.ClearEntries();
         Run();
 
-        RenderTexture* gbuffer[kGBufferTargetCount];
         for (int i = 0; i < kGBufferTargetCount; ++i)
         {
             gbuffer[i] = Slot(BuiltinRenderTextureType(kBuiltinRTGBuffer0 + i));
@@ -158,15 +170,7 @@ SUITE(DeferredRenderLoopTests)
         AddObject(deferredMaterial, 8.0F, 5, 0);     // the fifth one
         TestRenderer& forward = AddObject(forwardMaterial, 9.0F);
         LinkNodes();
-        DeferredRenderLoop loop = MakeLoop();
-        RenderObjectDataContainer handedBack(kMemTempAlloc);
-        bool forwardReceivers = false;
-        MinMaxAABB receivers;
-        RenderTexture* gbuffer[kGBufferTargetCount] = {};
-        device.ClearEntries();
-        g_SharedPassContext->passStencilEnabled = false;
-        loop.RenderGBuffer(target, layers, handedBack, forwardReceivers, receivers, gbuffer, false, false);
-        g_SharedPassContext->passStencilEnabled = true;
+        RunGBuffer(layers);
 
         const std::vector<int> expected = {0xC0, 0x80, 0xA0, 0x88, 0x80};
         CHECK(StencilReferences() == expected);
@@ -195,12 +199,7 @@ SUITE(DeferredRenderLoopTests)
             {
                 caps.supportsRenderTextureFormat[8] = tenBit;
                 caps.gbufferSetupWorkaround = workaround;
-                DeferredRenderLoop loop = MakeLoop();
-                RenderObjectDataContainer handedBack(kMemTempAlloc);
-                bool forwardReceivers = false;
-                MinMaxAABB receivers;
-                RenderTexture* gbuffer[kGBufferTargetCount] = {};
-                loop.RenderGBuffer(target, LightingLayers(0), handedBack, forwardReceivers, receivers, gbuffer, false, false);
+                RunGBuffer(LightingLayers(0));
                 for (int i = 0; i < kGBufferTargetCount; ++i)
                 {
                     REQUIRE CHECK(gbuffer[i] != nullptr);
@@ -220,13 +219,7 @@ SUITE(DeferredRenderLoopTests)
     TEST_FIXTURE(DeferredLoopFixture, CameraClearingNothing_GBufferClearKeepsDepthAndStencil)
     {
         camera->SetClearFlags(4);
-        DeferredRenderLoop loop = MakeLoop();
-        RenderObjectDataContainer handedBack(kMemTempAlloc);
-        bool forwardReceivers = false;
-        MinMaxAABB receivers;
-        RenderTexture* gbuffer[kGBufferTargetCount] = {};
-        device.ClearEntries();
-        loop.RenderGBuffer(target, LightingLayers(0), handedBack, forwardReceivers, receivers, gbuffer, false, false);
+        RunGBuffer(LightingLayers(0));
         const std::vector<std::string> clears = Calls("Clear");
         REQUIRE CHECK_EQUAL(1u, clears.size());
         CHECK_EQUAL(0u, clears[0].find("1, (0,0,0,0)"));

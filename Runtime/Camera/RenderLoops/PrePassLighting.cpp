@@ -116,12 +116,11 @@ void PrePassRenderLoop::RenderLighting(ActiveLightingContext& lights, RenderText
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     RenderLoopProfileScope profile(gLighting, &camera);
-    const int shadowQuality = CurrentShadowQuality();
     if (GetLightMaterial() == nullptr)
         return;
     InitLightMeshes();
 
-    const DeferredLightPropertyNames& names = GetDeferredLightPropertyNames();
+    const DeferredPropertyNames& names = GetDeferredPropertyNames();
     if (GetGraphicsCaps().supportsNativeDepthTexture && normals != nullptr)
     {
         const float texelX = target != nullptr ? target->GetTexelSizeX() : 1.0F / float(normals->GetGLWidth());
@@ -130,51 +129,29 @@ void PrePassRenderLoop::RenderLighting(ActiveLightingContext& lights, RenderText
             passContext.properties.SetTextureWithExplicitSize(name, depthTextureID, normals->GetGLWidth(),
                                                               normals->GetGLHeight(), texelX, texelY);
     }
-    if (normals != nullptr)
-    {
-        normals->SetGlobalProperty(names.cameraNormals, passContext);
-        normals->SetGlobalProperty(names.lastCameraNormals, passContext);
-    }
-
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    device.SetBackfaceMode(false);
-    const DeferredLightShadowState shadows{m_Context,
-                                           shadowQuality,
-                                           device.CreateStencilState(NoStencilState()),
-                                           device.GetViewMatrix(),
-                                           device.GetProjectionMatrix(),
-                                           forwardShadowReceivers};
+    const DeferredLightingScope scope(device, *m_Context, normals, forwardShadowReceivers, passContext);
+    const DeferredLightShadowState& shadows = scope.GetShadowState();
     LightPassState state{shadows, camera.IsUsingHDR(), target, lightBuffer, fade, layers};
+    camera.ExecuteCameraEvent(kRenderCameraEventBeforeLighting, passContext);
+    ForEachLightingContext(lights, [&](const LightingContext& lighting) { RenderLight(device, lighting, state, passContext); });
+
+    SetNoShadowsKeywords(passContext);
+    device.GetBuiltinParamValues().SetVectorParam(kShaderVecNorvoLightmapFade, Vector4f(fade.x, fade.y, 1.0F, 1.0F));
+    device.SetStencilState(shadows.noStencil, 0);
+
+    if (lightBuffer == nullptr)
     {
-        DeviceMVPMatricesState savedMatrices(device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        camera.ExecuteCameraEvent(kRenderCameraEventBeforeLighting, passContext);
-
-        for (int i = 0; i < lights.lightCount; ++i)
-            RenderLight(device, lights.lights[i], state, passContext);
-        if (lights.mainLight.activeLight != nullptr)
-            RenderLight(device, lights.mainLight, state, passContext);
-
-        SetNoShadowsKeywords(passContext);
-        device.GetBuiltinParamValues().SetVectorParam(kShaderVecNorvoLightmapFade, Vector4f(fade.x, fade.y, 1.0F, 1.0F));
-        device.SetStencilState(shadows.noStencil, 0);
-
-        if (lightBuffer == nullptr)
-        {
-            lightBuffer = GetNamedTempBuffer("Fake Light Buffer", kDepthFormatNone, kRTFormatARGB32, 0,
-                                             kFakeLightBufferSize, kFakeLightBufferSize);
-            if (lightBuffer != nullptr)
-            {
-                RenderTexture::SetActive(lightBuffer, 0, -1, 0);
-                GraphicsHelper::Clear(kGfxClearColor, GetLightBufferClearColor(state.hdr), 1.0F, 0, &passContext);
-                device.IgnoreNextUnresolveOnRS(target != nullptr ? target->GetDepthSurfaceHandle()
-                                                                 : device.GetBackBufferDepthSurface());
-            }
-        }
+        lightBuffer = GetNamedTempBuffer("Fake Light Buffer", kDepthFormatNone, kRTFormatARGB32, 0, kFakeLightBufferSize,
+                                         kFakeLightBufferSize);
         if (lightBuffer != nullptr)
-            AddRenderLoopTempBuffer(m_Context->m_RenderLoop, kBuiltinRTPrePassLight, lightBuffer);
-        camera.ExecuteCameraEvent(kRenderCameraEventAfterLighting, passContext);
+        {
+            RenderTexture::SetActive(lightBuffer, 0, -1, 0);
+            GraphicsHelper::Clear(kGfxClearColor, GetLightBufferClearColor(state.hdr), 1.0F, 0, &passContext);
+            device.IgnoreNextUnresolveOnRS(target != nullptr ? target->GetDepthSurfaceHandle()
+                                                             : device.GetBackBufferDepthSurface());
+        }
     }
-    device.SetWireframe(wireframe);
+    if (lightBuffer != nullptr)
+        AddRenderLoopTempBuffer(m_Context->m_RenderLoop, kBuiltinRTPrePassLight, lightBuffer);
+    camera.ExecuteCameraEvent(kRenderCameraEventAfterLighting, passContext);
 }

@@ -61,13 +61,6 @@ namespace
     // Surface flags the device keeps on a surface it may skip resolving.
     const uint32_t kKeepAllButLowTwoSurfaceFlags = ~3u;
 
-    Prismal::FastPropertyName MakeName(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
     bool IsPassOfMode(const Prismal::Pass* pass, int lightMode)
     {
         return pass != nullptr && pass->GetState().GetLightMode() == lightMode;
@@ -203,7 +196,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     RenderTexture::SetActive(target, 0, -1, 0);
     camera.ClearNoSkybox(true);
 
-    static const Prismal::FastPropertyName lightBufferName = MakeName("_LightBuffer");
+    const Prismal::FastPropertyName& lightBufferName = GetDeferredPropertyNames().lightBuffer;
     if (lightBuffer != nullptr)
         lightBuffer->SetGlobalProperty(lightBufferName, passContext);
     else
@@ -288,15 +281,11 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     const GraphicsCaps& caps = GetGraphicsCaps();
 
     PrePassRenderLoop loop(context, objects);
-    loop.m_RenderOrder.resize_uninitialized(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i)
-        loop.m_RenderOrder[i] = PrePassRenderData(i);
-
     JobFence sortFence;
     {
         PROFILER_AUTO_OBJECT(gSort, &camera);
         const RenderPrePassObjectSorter sorter{UseCoarseDistanceFirst(camera.GetOpaqueSortMode(), caps.usesHiddenSurfaceRemoval)};
-        QSortMT(objects.begin(), objects.end(), sorter, sortFence);
+        StartDeferredObjectSort(objects, loop.m_RenderOrder, sorter, sortFence);
     }
 
     const Vector4f fade = SetupShadowFadeAndAmbient(device, camera);
@@ -386,26 +375,11 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
 
 namespace
 {
-    void RunPrePassPath(RenderLoopContext& context, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
-                        RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture, ActiveLights& lights,
-                        bool& depthWasResolved)
-    {
-        DoPrePassRenderLoop(context, objects, leftovers, depthTexture, depthNormalsTexture, lights, &depthWasResolved);
-    }
-
-    void InstallPrePassPath(void*)
-    {
-        RenderPathLoops loops = GetRenderPathLoops();
-        loops.prePass = &RunPrePassPath;
-        SetRenderPathLoops(loops);
-    }
+    void InstallPrePassPath(void*) { InstallDeferredPathLoop(kRenderPathPrePass, &DoPrePassRenderLoop); }
 
     void RemovePrePassPath(void*)
     {
-        RenderPathLoops loops = GetRenderPathLoops();
-        if (loops.prePass == &RunPrePassPath)
-            loops.prePass = nullptr;
-        SetRenderPathLoops(loops);
+        RemoveDeferredPathLoop(kRenderPathPrePass, &DoPrePassRenderLoop);
         CleanupPrepassRenderLoop();
     }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredCameraTextures.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/Testing/DeferredPathTestFixture.h"
+#include "Runtime/Camera/Testing/RenderLoopTestFixture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <string>
 #include <vector>
@@ -92,20 +93,7 @@ namespace deferredtest
             Run(none);
         }
 
-        // "Name{...}" per device profile event, nested as opened.
-        std::string ProfileEvents() const
-        {
-            std::string text;
-            const std::string begin = "BeginProfileEvent(\"";
-            for (const std::string& line : device.GetLines())
-            {
-                if (line.compare(0, begin.size(), begin) == 0)
-                    text += line.substr(begin.size(), line.find('"', begin.size()) - begin.size()) + "{";
-                else if (line.compare(0, 16, "EndProfileEvent(") == 0)
-                    text += "}";
-            }
-            return text;
-        }
+        std::string ProfileEvents() const { return renderlooptest::ProfileEventNesting(device); }
 
         Shader* deferredShader = nullptr;
         Shader* forwardShader = nullptr;
