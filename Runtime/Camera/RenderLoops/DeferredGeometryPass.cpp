@@ -1,6 +1,11 @@
 #include "Runtime/Camera/RenderLoops/DeferredGeometryPass.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/ObjectLightmaps.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/LightingLayers.h"
+#include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/Camera/RenderLoops/PrePassStencil.h"
+#include "Runtime/Camera/RendererProbeSampling.h"
 #include "Runtime/Camera/RenderLoops/PassSetupHelpers.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCullData.h"
@@ -12,7 +17,10 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include <bit>
+#include <cstring>
 
 namespace
 {
@@ -97,6 +105,58 @@ bool AreLightProbesBakedForRendering(bool& hasTetrahedra)
     return baked;
 }
 
+uint32_t CalculateGeometryPassStencil(const BaseRenderer& renderer, bool withinShadowDistance, const LightingLayers& layers,
+                                      bool probesHaveTetrahedra, bool probesBaked)
+{
+    const bool usesProbes = IsUsingLightProbesForRendering(renderer, probesHaveTetrahedra, probesBaked);
+    const bool lightmapped = renderer.GetLightmapIndices().staticIndex < LightmapIndices::kLightmappedWithoutMap;
+    return CalculateBasePassStencil(lightmapped, usesProbes, withinShadowDistance, layers.GetStencilBit(renderer.GetLayer()));
+}
+
+void HandBackToForward(const RenderObjectData& object, bool receivesShadows, RenderObjectDataContainer& leftovers,
+                       MinMaxAABB& receiverBounds, bool& forwardShadowReceivers)
+{
+    if (receivesShadows)
+    {
+        receiverBounds.Encapsulate(object.visibleNode->worldAABB);
+        forwardShadowReceivers = true;
+    }
+    leftovers.push_back(object);
+}
+
+const SphericalHarmonicsL2& GetAmbientProbeForRendering()
+{
+    static const SphericalHarmonicsL2 zero = [] {
+        SphericalHarmonicsL2 sh;
+        sh.SetZero();
+        return sh;
+    }();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetFinalAmbientProbe() : zero;
+}
+
+void ApplyObjectSH(BatchRenderer& batch, SHConstantCache& cache, const VisibleNode& node,
+                   const SphericalHarmonicsL2& ambientProbe, bool probesBaked)
+{
+    SphericalHarmonicsL2 sh;
+    GetAmbientAndLightProbeSHConstants(node, ambientProbe, probesBaked, sh);
+    if (std::memcmp(&sh, &cache.m_Current, sizeof(sh)) == 0)
+        return;
+    cache.m_Current = sh;
+    SetSHConstants(batch, sh);
+}
+
+void ApplyObjectReflections(BatchRenderer& batch, ReflectionProbeCache& cache, const BaseRenderer& renderer,
+                            const AABB& worldBounds, const ReflectionSample& defaultSample)
+{
+    ReflectionSample sample;
+    GetReflectionSample(renderer, worldBounds, defaultSample, sample);
+    if (std::memcmp(&sample, &cache.m_Current, sizeof(sample)) == 0)
+        return;
+    cache.m_Current = sample;
+    SetReflections(batch, sample);
+}
+
 bool DeferredPassBatcher::BatchKey::SameAs(const BatchKey& other) const
 {
     return material == other.material && lightmapIndices == other.lightmapIndices &&
@@ -141,4 +201,35 @@ bool DeferredPassBatcher::NeedsPassSetup(int passIndex, uint32_t stencil)
     m_PreviousPass = passIndex;
     m_PreviousStencil = stencil;
     return setNow;
+}
+
+bool DeferredPassBatcher::DrawPasses(const RenderObjectData& object, int subShaderIndex, int lightMode, uint32_t stencil,
+                                     const DeviceStencilState* stencilState, const LightmapTables* objectLightmaps)
+{
+    const VisibleNode& node = *object.visibleNode;
+    const Prismal::SubShader& subShader = object.shader->GetShader()->GetSubShader(subShaderIndex);
+    bool drawn = false;
+    for (int passIndex = 0; passIndex < subShader.GetValidPassCount(); ++passIndex)
+    {
+        Prismal::Pass* pass = subShader.GetPass(passIndex);
+        if (pass == nullptr || pass->GetState().GetLightMode() != lightMode)
+            continue;
+        drawn = true;
+        if (NeedsPassSetup(passIndex, stencil))
+        {
+            if (objectLightmaps != nullptr)
+            {
+                LightmapIndices indices;
+                indices.staticIndex = uint16_t(object.lightmapIndices & 0xFFFF);
+                indices.dynamicIndex = uint16_t(object.lightmapIndices >> 16);
+                SetupObjectLightmaps(*objectLightmaps, indices, m_PassContext);
+            }
+            m_Channels = object.material->SetPassFast(pass, m_PassContext, object.shader, passIndex, true);
+            if (stencilState != nullptr)
+                m_Device.SetStencilState(stencilState, int(stencil) | m_Device.GetStencilRefWhenStencilWasSkipped());
+        }
+        if (m_Channels != nullptr)
+            m_Batch.Add(*node.renderer, TransformInfoOf(node), object.subsetIndex, m_Channels);
+    }
+    return drawn;
 }

@@ -9,10 +9,21 @@
 #include "Runtime/Utilities/sorting.h"
 #include <cstdint>
 
+class AABB;
+class BaseRenderer;
 class BatchRenderer;
+class ChannelAssigns;
 class Camera;
 class GfxDevice;
+class MinMaxAABB;
 class Shader;
+struct SphericalHarmonicsL2;
+struct DeviceStencilState;
+struct LightingLayers;
+struct LightmapTables;
+struct ReflectionProbeCache;
+struct ReflectionSample;
+struct SHConstantCache;
 struct ShaderPassContext;
 
 // The order of the deferred paths, -1, 0 or 1: layering key, queue, with
@@ -45,6 +56,22 @@ Vector4f SetupShadowFadeAndAmbient(GfxDevice& device, const Camera& camera);
 // Whether the scene's light probes are baked, and whether they have cells.
 bool AreLightProbesBakedForRendering(bool& hasTetrahedra);
 
+// The stencil byte the geometry pass writes for the object.
+uint32_t CalculateGeometryPassStencil(const BaseRenderer& renderer, bool withinShadowDistance, const LightingLayers& layers,
+                                      bool probesHaveTetrahedra, bool probesBaked);
+// An object without a sub-shader for the path goes to the forward list; a
+// shadow receiver among them grows the receiver bounds and sets the flag.
+void HandBackToForward(const RenderObjectData& object, bool receivesShadows, RenderObjectDataContainer& leftovers,
+                       MinMaxAABB& receiverBounds, bool& forwardShadowReceivers);
+// The render settings' final ambient probe; zero without render settings.
+const SphericalHarmonicsL2& GetAmbientProbeForRendering();
+// Sets the object's ambient and light-probe constants, or its reflection
+// sample, on the batch when they differ from the cached ones.
+void ApplyObjectSH(BatchRenderer& batch, SHConstantCache& cache, const VisibleNode& node,
+                   const SphericalHarmonicsL2& ambientProbe, bool probesBaked);
+void ApplyObjectReflections(BatchRenderer& batch, ReflectionProbeCache& cache, const BaseRenderer& renderer,
+                            const AABB& worldBounds, const ReflectionSample& defaultSample);
+
 // Tracks the batch key of the previous object (material, lightmaps, property
 // block, shader, sub-shader and mirroring, LOD-fade bucket) and restarts the
 // pass set-up when it changes.
@@ -57,6 +84,12 @@ public:
     bool BeginObject(const RenderObjectData& object, int subShaderIndex);
     // True when the pass must be set again; flushes first.
     bool NeedsPassSetup(int passIndex, uint32_t stencil);
+    // Draws the object's passes of the light mode through the batch: a pass
+    // set again first gets the object's lightmaps (with objectLightmaps) and,
+    // with stencilState, the geometry stencil with that reference. False when
+    // the sub-shader has no pass of that mode.
+    bool DrawPasses(const RenderObjectData& object, int subShaderIndex, int lightMode, uint32_t stencil,
+                    const DeviceStencilState* stencilState, const LightmapTables* objectLightmaps);
 
 private:
     struct BatchKey
@@ -79,4 +112,5 @@ private:
     bool m_SetPasses = true;
     int m_PreviousPass = -1;
     uint32_t m_PreviousStencil = 0;
+    const ChannelAssigns* m_Channels = nullptr;
 };

@@ -1,12 +1,9 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
-#include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
-#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/ObjectLightmaps.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
@@ -20,29 +17,21 @@
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/RendererProbeSampling.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/ImageConversion.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/IntShader.h"
-#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
-#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/sorting.h"
-#include <cstring>
 
 namespace DeferredPrivate
 {
@@ -87,11 +76,6 @@ namespace
     RenderTextureFormat TenBitOr32(const GraphicsCaps& caps)
     {
         return caps.supportsRenderTextureFormat[kRTFormatARGB2101010] ? kRTFormatARGB2101010 : kRTFormatARGB32;
-    }
-
-    bool IsDeferredPass(const Prismal::Pass* pass)
-    {
-        return pass != nullptr && pass->GetState().GetLightMode() == Prismal::kPassDeferred;
     }
 
     // The sample every object gets when reflections are drawn in screen space:
@@ -206,15 +190,10 @@ void DeferredRenderLoop::RenderGBuffer(RenderTexture* target, const LightingLaye
     }
     else
         defaultSample = GetReflectionProbes().GetDefaultSample();
-    const RenderSettings* renderSettings = GetRenderSettingsPtr();
-    SphericalHarmonicsL2 noAmbient;
-    noAmbient.SetZero();
-    const SphericalHarmonicsL2& ambientProbe = renderSettings != nullptr ? renderSettings->GetFinalAmbientProbe() : noAmbient;
-
+    const SphericalHarmonicsL2& ambientProbe = GetAmbientProbeForRendering();
     RenderObjectDataContainer& objects = *m_Objects;
     leftovers.reserve(leftovers.size() + objects.size() / 16);
     DeferredPassBatcher batcher(device, passContext, batch);
-    const ChannelAssigns* channels = nullptr;
 
     for (int32_t index : m_DrawOrder)
     {
@@ -228,61 +207,19 @@ void DeferredRenderLoop::RenderGBuffer(RenderTexture* target, const LightingLaye
         const int subShaderIndex = GetPathSubShaderIndex(object, kShaderPathDeferred);
         if (subShaderIndex < 0)
         {
-            if (receivesShadows)
-            {
-                receiverBounds.Encapsulate(node.worldAABB);
-                hasShadowReceivers = true;
-            }
-            leftovers.push_back(object);
+            HandBackToForward(object, receivesShadows, leftovers, receiverBounds, hasShadowReceivers);
             continue;
         }
-        const bool sameSetup = batcher.BeginObject(object, subShaderIndex);
-        if (sameSetup && ShaderDisablesBatching(object.shader, node.lodFade))
+        if (batcher.BeginObject(object, subShaderIndex) && ShaderDisablesBatching(object.shader, node.lodFade))
             batch.Flush();
-
         lightmapSTCache.Apply(renderer, object.staticBatchIndex);
-        SphericalHarmonicsL2 sh;
-        GetAmbientAndLightProbeSHConstants(node, ambientProbe, probesBaked, sh);
-        if (std::memcmp(&sh, &shCache.m_Current, sizeof(sh)) != 0)
-        {
-            shCache.m_Current = sh;
-            SetSHConstants(batch, sh);
-        }
+        ApplyObjectSH(batch, shCache, node, ambientProbe, probesBaked);
         if (!deferredReflections)
-        {
-            ReflectionSample sample;
-            GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
-            if (std::memcmp(&sample, &reflectionCache.m_Current, sizeof(sample)) != 0)
-            {
-                reflectionCache.m_Current = sample;
-                SetReflections(batch, sample);
-            }
-        }
-
-        const bool usesProbes = IsUsingLightProbesForRendering(renderer, hasTetrahedra, probesBaked);
-        const bool lightmapped = renderer.GetLightmapIndices().staticIndex < LightmapIndices::kLightmappedWithoutMap;
-        const uint32_t stencil = CalculateBasePassStencil(lightmapped, usesProbes, withinShadowDistance,
-                                                          layers.GetStencilBit(renderer.GetLayer()));
-        const Prismal::SubShader& subShader = object.shader->GetShader()->GetSubShader(subShaderIndex);
-        for (int passIndex = 0; passIndex < subShader.GetValidPassCount(); ++passIndex)
-        {
-            Prismal::Pass* pass = subShader.GetPass(passIndex);
-            if (!IsDeferredPass(pass))
-                continue;
-            if (batcher.NeedsPassSetup(passIndex, stencil))
-            {
-                LightmapIndices indices;
-                indices.staticIndex = uint16_t(object.lightmapIndices & 0xFFFF);
-                indices.dynamicIndex = uint16_t(object.lightmapIndices >> 16);
-                SetupObjectLightmaps(lightmaps, indices, passContext);
-                channels = object.material->SetPassFast(pass, passContext, object.shader, passIndex, true);
-                device.SetStencilState(gbufferStencil, int(stencil) | device.GetStencilRefWhenStencilWasSkipped());
-            }
-            if (receivesShadows)
-                receiverBounds.Encapsulate(node.worldAABB);
-            if (channels != nullptr)
-                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
-        }
+            ApplyObjectReflections(batch, reflectionCache, renderer, node.worldAABB, defaultSample);
+        const uint32_t stencil = CalculateGeometryPassStencil(renderer, withinShadowDistance, layers, hasTetrahedra, probesBaked);
+        if (batcher.DrawPasses(object, subShaderIndex, Prismal::kPassDeferred, stencil, gbufferStencil, &lightmaps) &&
+            receivesShadows)
+            receiverBounds.Encapsulate(node.worldAABB);
     }
     batch.Flush();
     camera.ExecuteCameraEvent(kRenderCameraEventAfterGBuffer, passContext);

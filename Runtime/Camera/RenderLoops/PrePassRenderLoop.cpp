@@ -18,33 +18,21 @@
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/RendererProbeSampling.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Math/TransformType.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
-#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
-#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/sorting.h"
-#include <bit>
-#include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -60,11 +48,6 @@ namespace
     const int kDepthTextureModeDepthNormals = 2;
     // Surface flags the device keeps on a surface it may skip resolving.
     const uint32_t kKeepAllButLowTwoSurfaceFlags = ~3u;
-
-    bool IsPassOfMode(const Prismal::Pass* pass, int lightMode)
-    {
-        return pass != nullptr && pass->GetState().GetLightMode() == lightMode;
-    }
 }
 
 bool RenderPrePassObjectSorter::operator()(const RenderObjectData& a, const RenderObjectData& b) const
@@ -126,7 +109,6 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     const bool probesBaked = AreLightProbesBakedForRendering(hasTetrahedra);
     leftovers.reserve(leftovers.size() + m_RenderOrder.size() / 16);
     DeferredPassBatcher batcher(device, passContext, batch);
-    const ChannelAssigns* channels = nullptr;
     RenderObjectDataContainer& objects = *m_Objects;
 
     for (PrePassRenderData index : m_RenderOrder)
@@ -141,44 +123,15 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
         const int subShaderIndex = GetPrePassSubShaderIndex(object);
         if (subShaderIndex < 0)
         {
-            if (receivesShadows)
-            {
-                receiverBounds.Encapsulate(node.worldAABB);
-                forwardShadowReceivers = true;
-            }
-            leftovers.push_back(object);
+            HandBackToForward(object, receivesShadows, leftovers, receiverBounds, forwardShadowReceivers);
             continue;
         }
         batcher.BeginObject(object, subShaderIndex);
-
-        ReflectionSample sample;
-        GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
-        if (std::memcmp(&sample, &reflectionCache.m_Current, sizeof(sample)) != 0)
-        {
-            reflectionCache.m_Current = sample;
-            SetReflections(batch, sample);
-        }
-
-        const bool usesProbes = IsUsingLightProbesForRendering(renderer, hasTetrahedra, probesBaked);
-        const bool lightmapped = renderer.GetLightmapIndices().staticIndex < LightmapIndices::kLightmappedWithoutMap;
-        const uint32_t stencil = CalculateBasePassStencil(lightmapped, usesProbes, withinShadowDistance,
-                                                          layers.GetStencilBit(renderer.GetLayer()));
-        const Prismal::SubShader& subShader = object.shader->GetShader()->GetSubShader(subShaderIndex);
-        for (int passIndex = 0; passIndex < subShader.GetValidPassCount(); ++passIndex)
-        {
-            Prismal::Pass* pass = subShader.GetPass(passIndex);
-            if (!IsPassOfMode(pass, Prismal::kPassPrepassBase))
-                continue;
-            if (batcher.NeedsPassSetup(passIndex, stencil))
-            {
-                channels = object.material->SetPassFast(pass, passContext, object.shader, passIndex, true);
-                device.SetStencilState(baseStencil, int(stencil) | device.GetStencilRefWhenStencilWasSkipped());
-            }
-            if (receivesShadows)
-                receiverBounds.Encapsulate(node.worldAABB);
-            if (channels != nullptr)
-                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
-        }
+        ApplyObjectReflections(batch, reflectionCache, renderer, node.worldAABB, defaultSample);
+        const uint32_t stencil = CalculateGeometryPassStencil(renderer, withinShadowDistance, layers, hasTetrahedra, probesBaked);
+        if (batcher.DrawPasses(object, subShaderIndex, Prismal::kPassPrepassBase, stencil, baseStencil, nullptr) &&
+            receivesShadows)
+            receiverBounds.Encapsulate(node.worldAABB);
     }
     batch.Flush();
     camera.ExecuteCameraEvent(kRenderCameraEventAfterGBuffer, passContext);
@@ -215,12 +168,8 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     BatchRenderer batch(stats);
     SHConstantCache shCache(batch, stats);
     LightmapSTCache lightmapSTCache(batch, stats);
-    const RenderSettings* renderSettings = GetRenderSettingsPtr();
-    SphericalHarmonicsL2 noAmbient;
-    noAmbient.SetZero();
-    const SphericalHarmonicsL2& ambientProbe = renderSettings != nullptr ? renderSettings->GetFinalAmbientProbe() : noAmbient;
+    const SphericalHarmonicsL2& ambientProbe = GetAmbientProbeForRendering();
     DeferredPassBatcher batcher(device, passContext, batch);
-    const ChannelAssigns* channels = nullptr;
     RenderObjectDataContainer& objects = *m_Objects;
 
     for (PrePassRenderData index : m_RenderOrder)
@@ -230,35 +179,10 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
         if (subShaderIndex < 0)
             continue;
         const VisibleNode& node = *object.visibleNode;
-        BaseRenderer& renderer = *node.renderer;
         batcher.BeginObject(object, subShaderIndex);
-        lightmapSTCache.Apply(renderer, object.staticBatchIndex);
-
-        SphericalHarmonicsL2 sh;
-        GetAmbientAndLightProbeSHConstants(node, ambientProbe, probesBaked, sh);
-        if (std::memcmp(&sh, &shCache.m_Current, sizeof(sh)) != 0)
-        {
-            shCache.m_Current = sh;
-            SetSHConstants(batch, sh);
-        }
-
-        const Prismal::SubShader& subShader = object.shader->GetShader()->GetSubShader(subShaderIndex);
-        for (int passIndex = 0; passIndex < subShader.GetValidPassCount(); ++passIndex)
-        {
-            Prismal::Pass* pass = subShader.GetPass(passIndex);
-            if (!IsPassOfMode(pass, Prismal::kPassPrepassFinal))
-                continue;
-            if (batcher.NeedsPassSetup(passIndex, 0))
-            {
-                LightmapIndices indices;
-                indices.staticIndex = uint16_t(object.lightmapIndices & 0xFFFF);
-                indices.dynamicIndex = uint16_t(object.lightmapIndices >> 16);
-                SetupObjectLightmaps(lightmaps, indices, passContext);
-                channels = object.material->SetPassFast(pass, passContext, object.shader, passIndex, true);
-            }
-            if (channels != nullptr)
-                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
-        }
+        lightmapSTCache.Apply(*node.renderer, object.staticBatchIndex);
+        ApplyObjectSH(batch, shCache, node, ambientProbe, probesBaked);
+        batcher.DrawPasses(object, subShaderIndex, Prismal::kPassPrepassFinal, 0, nullptr, &lightmaps);
     }
     batch.Flush();
     camera.ExecuteCameraEvent(kRenderCameraEventAfterFinalPass, passContext);
