@@ -36,6 +36,16 @@ namespace
     }
 }
 
+bool BeginDeferredPath(const RenderLoopContext& context, RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture,
+                       bool* depthWasResolved)
+{
+    depthTexture = nullptr;
+    depthNormalsTexture = nullptr;
+    if (depthWasResolved != nullptr)
+        *depthWasResolved = false;
+    return GetGfxDevice() != nullptr && context.m_Camera != nullptr;
+}
+
 int CompareDeferredObjects(const RenderObjectData& a, const RenderObjectData& b, bool coarseDistanceFirst)
 {
     if (int c = Compare(a.layeringKey, b.layeringKey))

@@ -26,6 +26,10 @@ struct ReflectionSample;
 struct SHConstantCache;
 struct ShaderPassContext;
 
+// Empties what a deferred path hands back; false without a device or a
+// camera to draw with.
+bool BeginDeferredPath(const RenderLoopContext& context, RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture,
+                       bool* depthWasResolved);
 // The order of the deferred paths, -1, 0 or 1: layering key, queue, with
 // coarseDistanceFirst the top 8 bits of the distance (near buckets first),
 // lightmaps, static batch (descending), material ID, then the nearer

@@ -256,16 +256,11 @@ void DoDeferredRenderLoop(RenderLoopContext& context, RenderObjectDataContainer&
                           RenderObjectDataContainer& leftovers, RenderTexture*& depthTexture,
                           RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
 {
-    depthTexture = nullptr;
-    depthNormalsTexture = nullptr;
-    if (depthWasResolved != nullptr)
-        *depthWasResolved = false;
-    GfxDevice* devicePointer = GetGfxDevice();
-    if (devicePointer == nullptr || context.m_Camera == nullptr)
+    if (!BeginDeferredPath(context, depthTexture, depthNormalsTexture, depthWasResolved))
         return;
     if (RefreshMaterial(GraphicsSettings::kDeferredShading, DeferredPrivate::s_LightMaterial, kLightPassCount) == nullptr)
         return;
-    GfxDevice& device = *devicePointer;
+    GfxDevice& device = *GetGfxDevice();
     Camera& camera = *context.m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -192,14 +192,9 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
                          RenderObjectDataContainer& leftovers, RenderTexture*& depthTexture,
                          RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
 {
-    depthTexture = nullptr;
-    depthNormalsTexture = nullptr;
-    if (depthWasResolved != nullptr)
-        *depthWasResolved = false;
-    GfxDevice* devicePointer = GetGfxDevice();
-    if (devicePointer == nullptr || context.m_Camera == nullptr)
+    if (!BeginDeferredPath(context, depthTexture, depthNormalsTexture, depthWasResolved))
         return;
-    GfxDevice& device = *devicePointer;
+    GfxDevice& device = *GetGfxDevice();
     Camera& camera = *context.m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     const GraphicsCaps& caps = GetGraphicsCaps();
