@@ -369,8 +369,11 @@ SUITE(DeferredLightsTests)
         CHECK(log.Text().find("Failed to create RenderTexture with format 2") != std::string::npos);
         CHECK(CameraEvents().empty());
 
+        RenderTexture* emission = GetNamedTempBuffer("Emission", kDepthFormatNone, kRTFormatARGB32, 0);
+        REQUIRE CHECK(emission != nullptr);
+        device.ClearEntries();
         DeferredRenderLoop loop(context(), objects);
-        loop.AddReflectionsToEmission(nullptr, nullptr);
+        loop.AddReflectionsToEmission(nullptr, emission);
         CHECK_EQUAL(0u, device.CountOf("ImmediateBegin"));
         CHECK_EQUAL(0u, device.CountOf("SetRenderTargets"));
     }

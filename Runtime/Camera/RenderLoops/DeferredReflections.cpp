@@ -259,8 +259,9 @@ void DeferredRenderLoop::AddReflectionsToEmission(RenderTexture* reflections, Re
     ShaderPassContext& passContext = *g_SharedPassContext;
     RenderLoopProfileScope profile(gToEmissive, &camera);
     Norvo::Material* material = DeferredPrivate::s_ReflectionsMaterial;
-    // Without a buffer RenderReflections drew nothing to add.
-    if (reflections == nullptr || material == nullptr)
+    // Without a buffer RenderReflections drew nothing to add; without an
+    // emission target there is nothing to add it to.
+    if (reflections == nullptr || emission == nullptr || material == nullptr)
         return;
     Shader* shader = material->GetShader();
     Prismal::IntShader* program = shader != nullptr ? shader->GetShader() : nullptr;
