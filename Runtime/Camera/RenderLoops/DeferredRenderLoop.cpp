@@ -83,7 +83,7 @@ namespace
     ReflectionSample BlackReflectionSample()
     {
         ReflectionSample sample;
-        const Vector4f decode = GetTextureDecodeValues(kTexUsageNone, kTexColorSpaceSRGB);
+        const Vector4f decode = GetTextureDecodeValues(kTexUsageNone, kTexColorSpaceLinear);
         for (ReflectionSampleEntry* entry : {&sample.first, &sample.second})
         {
             entry->texture = builtintex::GetBlackCubeTextureID();
