@@ -3,7 +3,9 @@
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/Testing/ShadowCasterSceneForTests.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -232,6 +234,29 @@ SUITE(ShadowMapPreparationTests)
             CHECK(header->isCube);
             header->Release();
         }
+    }
+
+    TEST_FIXTURE(PrepareFixture, Prepare_TwoCascades_HalveTheMapsHeight)
+    {
+        AddCasterWithoutCasterPass();
+        Object* savedSettings = GetManagerPtrFromContext(ManagerContext::kGraphicsSettings);
+        GraphicsSettings* settings = NewTestObject<GraphicsSettings>(true);
+        settings->GetShaderSettings().useScreenSpaceShadows = true;
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+        QualitySettings& quality = GetQualitySettings();
+        const int savedCascades = quality.GetCurrent().shadowCascades;
+        quality.SetShadowCascades(2);
+        ShadowMapJobHeader* header = PrepareShadowMaps(results, light, receivers);
+        if (header != nullptr)
+            SyncFence(header->jobFence);
+        quality.SetShadowCascades(savedCascades);
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, savedSettings);
+        REQUIRE CHECK(header != nullptr);
+        CHECK_EQUAL(2, header->cascadeCount);
+        // nextPow2(640 x 3.8) = 4096, halved by resolution level 2; two tiles side by side.
+        CHECK_EQUAL(2048, header->width);
+        CHECK_EQUAL(1024, header->height);
+        header->Release();
     }
 
     TEST_FIXTURE(PrepareFixture, Prepare_NoMemoryLeft_GivesNoMap)

@@ -80,14 +80,14 @@ namespace
             return map;
         }
 
-        void AddCaster(bool twoSided, float z = 0.0f)
+        void AddCaster(bool twoSided, float z = 0.0f, RendererType type = kRendererMesh)
         {
             const uint32_t index = header->queue.AddNode();
             RenderNode& node = header->queue.GetNode(index);
             node = RenderNode();
             node.worldMatrix = Matrix4x4f::identity;
             node.flags = twoSided ? kRenderNodeTwoSidedShadows : 0;
-            node.type = kRendererMesh;
+            node.type = type;
             node.renderer = nullptr;
             node.materialCount = 0;
             // One mesh: the order below the pass hash is the depth.
@@ -145,6 +145,21 @@ namespace
         ShadowMapJobHeader* header = nullptr;
         std::vector<AABB> boxes;
         ShaderPassContext context;
+    };
+}
+
+namespace
+{
+    // Notes the shadow bias the device holds whenever a pass sets its programs.
+    struct BiasWatchingDevice : GfxDeviceRecording
+    {
+        void SetShadersThreadable(GpuProgram** programs, const GpuProgramParameters** params,
+                                  const uint8_t* const* buffers) override
+        {
+            biasZ.push_back(GetBuiltinParamValues().GetVectorParam(kShaderVecNorvoLightShadowBias).z);
+            GfxDeviceRecording::SetShadersThreadable(programs, params, buffers);
+        }
+        std::vector<float> biasZ;
     };
 }
 
@@ -292,6 +307,31 @@ SUITE(ShadowMapRenderingTests)
         const std::vector<std::string> expectedDraws = {"draw2.0", "draw1.0", "draw0.0"};
         CHECK(gLog == expectedDraws);
         CHECK_EQUAL(0.0f, device.GetGlobalDepthBias());
+    }
+
+    TEST_FIXTURE(ShadowJobFixture, Casters_ParticleLikeRenderersApplyTheirPassWithoutNormalBias)
+    {
+        BiasWatchingDevice watcher;
+        ScopedGfxDeviceForTests scope(&watcher, &watcher);
+        const Vector4f bias(0.5f, 1.0f, 0.25f, 0.0f);
+        for (int type = kRendererMesh; type <= kRendererBillboard; ++type)
+        {
+            header->Release();
+            header = new ShadowMapJobHeader(results, &activeLight, &receivers);
+            boxes.clear();
+            SetUpDirectional(1);
+            AddCaster(false, 0.0f, RendererType(type));
+            FinishCasters();
+            watcher.GetBuiltinParamValues().SetVectorParam(kShaderVecNorvoLightShadowBias, bias);
+            watcher.biasZ.clear();
+            RenderCasters(0, header->cullData, context, header->casters, header->casterParts, header->queue);
+            const bool particleLike = type >= kRendererLegacyParticles && type <= kRendererParticleSystem;
+            const std::vector<float> expected = {particleLike ? 0.0f : 0.25f};
+            CHECK(watcher.biasZ == expected);
+            // Put back once the pass is applied.
+            CHECK_EQUAL(0.25f, watcher.GetBuiltinParamValues().GetVectorParam(kShaderVecNorvoLightShadowBias).z);
+        }
+        RenderTexture::SetActiveBackBuffer();
     }
 
     TEST_FIXTURE(ShadowJobFixture, Casters_NoneInTheCascade_NoDepthBiasChangeAndNoDraw)

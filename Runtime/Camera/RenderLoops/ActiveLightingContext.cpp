@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/ShadowMapJobHeader.h"
 #include "Runtime/Camera/ShadowMapPreparation.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -14,15 +15,37 @@ namespace
         return quality != nullptr && quality->GetCurrent().shadows != QualitySettings::kShadowsDisable;
     }
 
-    LightingContext MakeLightingContext(const ActiveLight& light, CullResults& cullResults, const ShadowMapCache* cache,
+    // Without cull results no shadow job is prepared.
+    LightingContext MakeLightingContext(const ActiveLight& light, CullResults* cullResults, const ShadowMapCache* cache,
                                         const MinMaxAABB& receiverBounds, bool shadowsAllowed)
     {
         LightingContext context;
         context.activeLight = &light;
         context.cachedShadowMap = FindShadowMapInCache(cache, light.lightData->m_Owner);
-        if (context.cachedShadowMap == nullptr && light.shadowedLight != nullptr && shadowsAllowed)
-            context.shadowMapJob = PrepareShadowMaps(cullResults, light, receiverBounds);
+        if (context.cachedShadowMap == nullptr && light.shadowedLight != nullptr && shadowsAllowed && cullResults != nullptr)
+            context.shadowMapJob = PrepareShadowMaps(*cullResults, light, receiverBounds);
         return context;
+    }
+
+    void SetupContexts(ActiveLightingContext& out, const ActiveLights& lights, CullResults* cullResults,
+                       const ShadowMapCache* cache, const MinMaxAABB& receiverBounds)
+    {
+        const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+        const size_t capacity = lights.lights.size() - (main != nullptr ? 1 : 0);
+        const bool shadowsAllowed = QualityAllowsShadows();
+        out.lightCount = 0;
+        out.lights = capacity == 0 ? nullptr
+                                   : static_cast<LightingContext*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, capacity * sizeof(LightingContext), 16));
+        for (size_t i = main != nullptr ? 1 : 0; i < lights.lights.size(); ++i)
+        {
+            const ActiveLight& light = lights.lights[i];
+            if (!light.onScreen)
+                continue;
+            new (&out.lights[out.lightCount++])
+                LightingContext(MakeLightingContext(light, cullResults, cache, receiverBounds, shadowsAllowed));
+        }
+        out.mainLight = main != nullptr ? MakeLightingContext(*main, cullResults, cache, receiverBounds, shadowsAllowed)
+                                        : LightingContext();
     }
 
     void ReleaseShadowJob(ShadowMapJobHeader*& header)
@@ -36,20 +59,13 @@ namespace
 void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, CullResults& cullResults,
                               const ShadowMapCache* cache, const MinMaxAABB& receiverBounds)
 {
-    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
-    const size_t capacity = lights.lights.size() - (main != nullptr ? 1 : 0);
-    const bool shadowsAllowed = QualityAllowsShadows();
-    out.lightCount = 0;
-    out.lights = capacity == 0 ? nullptr
-                               : static_cast<LightingContext*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, capacity * sizeof(LightingContext), 16));
-    for (size_t i = main != nullptr ? 1 : 0; i < lights.lights.size(); ++i)
-    {
-        const ActiveLight& light = lights.lights[i];
-        if (!light.onScreen)
-            continue;
-        new (&out.lights[out.lightCount++]) LightingContext(MakeLightingContext(light, cullResults, cache, receiverBounds, shadowsAllowed));
-    }
-    out.mainLight = main != nullptr ? MakeLightingContext(*main, cullResults, cache, receiverBounds, shadowsAllowed) : LightingContext();
+    SetupContexts(out, lights, &cullResults, cache, receiverBounds);
+}
+
+void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, const RenderLoopContext& context,
+                              const MinMaxAABB& receiverBounds)
+{
+    SetupContexts(out, lights, context.m_CullResults, context.m_ShadowMapCache, receiverBounds);
 }
 
 void CleanupActiveLightsContext(ActiveLightingContext& context)

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/RenderLoops/DeferredCameraTextures.h"
+#include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
@@ -28,6 +30,7 @@ namespace
     const unsigned kTempBufferDepthOnlyOptions = 4;
     const int kPointFilter = 0;
     const int kHideAndDontSave = 61;
+    const int kDepthTextureModeDepth = 1;
 
     Prismal::FastPropertyName MakePropertyName(const char* text)
     {
@@ -51,11 +54,11 @@ namespace
 }
 
 RenderTexture* GetNamedTempBuffer(const char* name, DepthBufferFormat depthFormat, RenderTextureFormat colorFormat,
-                                  unsigned options, int width, int height)
+                                  unsigned options, int width, int height, RenderTextureReadWrite readWrite)
 {
     RenderBufferManager* manager = GetRenderBufferManagerPtr();
     RenderTexture* texture = manager != nullptr ? manager->GetTempBuffer(width, height, depthFormat, colorFormat, options,
-                                                                         kRTReadWriteLinear, 1)
+                                                                         readWrite, 1)
                                                 : nullptr;
     if (texture == nullptr)
         return nullptr;
@@ -145,6 +148,14 @@ void RenderForwardObjectsIntoDepth(const RenderLoopContext&, RenderTexture*, Ren
     RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, 0);
     // No device here asks for a depth bias on this draw, so none is set.
     RenderSceneDepthPass(allObjects ? *objects : receivers, ShaderReplaceData(), true, *g_SharedPassContext);
+}
+
+bool ForwardObjectsNeedDepth(const ActiveLights& lights, int depthTextureMode)
+{
+    const bool shadowedMainLight = lights.hasMainLight && !lights.lights.empty() &&
+                                   lights.lights[0].lightType == kLightDirectional &&
+                                   lights.lights[0].lightData->m_Shadows.m_Type != 0;
+    return shadowedMainLight || (depthTextureMode & kDepthTextureModeDepth) != 0;
 }
 
 RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, RenderObjectDataContainer&)

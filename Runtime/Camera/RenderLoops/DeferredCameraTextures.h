@@ -4,19 +4,21 @@
 // depth-normals texture.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include <cstdint>
 
 class GfxDevice;
+struct ActiveLights;
 struct ShaderPassContext;
 
 // The pre-pass loop's drawing order: indices into its object list.
 typedef int32_t PrePassRenderData;
 
-// A named temporary of the pool: linear, one sample, point filtered and
-// created; sizes of 0 or less follow the current camera. Null when the pool
-// refuses.
+// A named temporary of the pool: one sample, point filtered and created;
+// sizes of 0 or less follow the current camera. Null when the pool refuses.
 RenderTexture* GetNamedTempBuffer(const char* name, DepthBufferFormat depthFormat, RenderTextureFormat colorFormat,
-                                  unsigned options, int width = -1, int height = -1);
+                                  unsigned options, int width = -1, int height = -1,
+                                  RenderTextureReadWrite readWrite = kRTReadWriteLinear);
 
 // On the GL renderers copies the depth buffer into a "Deferred Depth"
 // texture (slot 5) and reports it; other renderers leave the outputs alone.
@@ -33,6 +35,10 @@ RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, RenderObjec
 void RenderForwardObjectsIntoDepth(const RenderLoopContext& context, RenderTexture* target,
                                    RenderObjectDataContainer* objects, RenderSurfaceHandle colorSurface,
                                    RenderSurfaceHandle depthSurface, int width, int height, bool allObjects);
+// Whether the forward-drawn objects must reach the depth buffer: for the
+// shadows of a shadowed main directional light, or for a camera asking for
+// its depth texture (depth texture mode bit 0).
+bool ForwardObjectsNeedDepth(const ActiveLights& lights, int depthTextureMode);
 // "Camera DepthNormals" (slot 4) combined from the depth and normals
 // textures; null without the combine shader.
 RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, RenderObjectDataContainer& objects);

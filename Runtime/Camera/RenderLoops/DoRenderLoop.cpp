@@ -25,6 +25,18 @@ void SetRenderPathLoops(const RenderPathLoops& loops)
     gLoops = loops;
 }
 
+void InstallDeferredPathLoop(RenderingPath path, DeferredPathLoopFunc loop)
+{
+    (path == kRenderPathDeferred ? gLoops.deferred : gLoops.prePass) = loop;
+}
+
+void RemoveDeferredPathLoop(RenderingPath path, DeferredPathLoopFunc loop)
+{
+    DeferredPathLoopFunc& slot = path == kRenderPathDeferred ? gLoops.deferred : gLoops.prePass;
+    if (slot == loop)
+        slot = nullptr;
+}
+
 const RenderPathLoops& GetRenderPathLoops()
 {
     return gLoops;
@@ -69,7 +81,7 @@ void DoRenderLoop(RenderLoop& loop, RenderingPath path, CullResults& cullResults
             DeferredPathLoopFunc pathLoop = path == kRenderPathDeferred ? gLoops.deferred : gLoops.prePass;
             if (pathLoop != nullptr)
                 pathLoop(context, opaque, leftovers, depthTexture, depthNormalsTexture, cullResults.activeLights,
-                         depthWasResolved);
+                         &depthWasResolved);
             else
                 leftovers = opaque;
             RenderRemainingObjectsThatCantHandleDeferred(path, loop, cullResults, depthWasResolved, depthTexture,

@@ -33,7 +33,7 @@ typedef void (*ForwardPathLoopFunc)(RenderLoopContext& context, RenderObjectData
 typedef void (*DeferredPathLoopFunc)(RenderLoopContext& context, RenderObjectDataContainer& objects,
                                      RenderObjectDataContainer& leftovers, RenderTexture*& depthTexture,
                                      RenderTexture*& depthNormalsTexture, ActiveLights& activeLights,
-                                     bool& depthWasResolved);
+                                     bool* depthWasResolved);
 
 struct RenderPathLoops
 {
@@ -46,5 +46,8 @@ struct RenderPathLoops
 
 // A null forward entry stands for DoForwardShaderRenderLoop.
 void SetRenderPathLoops(const RenderPathLoops& loops);
+// Sets the loop of path 2 or 3; removing leaves a loop installed since alone.
+void InstallDeferredPathLoop(RenderingPath path, DeferredPathLoopFunc loop);
+void RemoveDeferredPathLoop(RenderingPath path, DeferredPathLoopFunc loop);
 const RenderPathLoops& GetRenderPathLoops();
 ForwardPathLoopFunc GetForwardPathLoop();

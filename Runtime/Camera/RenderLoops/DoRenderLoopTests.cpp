@@ -57,13 +57,13 @@ namespace
     // Draws nothing and hands back the first object, with a depth texture.
     void DeferredHandingBackFirst(RenderLoopContext&, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
                                   RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture, ActiveLights&,
-                                  bool& depthWasResolved)
+                                  bool* depthWasResolved)
     {
         Mark("deferred");
         leftovers.push_back(objects[0]);
         depthTexture = gDeferredDepth;
         depthNormalsTexture = gDeferredDepthNormals;
-        depthWasResolved = true;
+        *depthWasResolved = true;
     }
 
     Norvo::Material* gSkyMaterial = nullptr;
@@ -110,20 +110,7 @@ namespace
             DoRenderLoop(*camera->GetRenderLoop(), path, results, camera->GetShadowMapCache(), false);
         }
 
-        // "Name{...}" per device profile event, nested as opened.
-        std::string Events() const
-        {
-            std::string text;
-            const std::string begin = "BeginProfileEvent(\"";
-            for (const std::string& line : device.GetLines())
-            {
-                if (line.compare(0, begin.size(), begin) == 0)
-                    text += line.substr(begin.size(), line.find('"', begin.size()) - begin.size()) + "{";
-                else if (line.compare(0, 16, "EndProfileEvent(") == 0)
-                    text += "}";
-            }
-            return text;
-        }
+        std::string Events() const { return ProfileEventNesting(device); }
 
         RenderPathLoops savedLoops;
         Object* savedSettings;

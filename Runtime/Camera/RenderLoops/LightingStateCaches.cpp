@@ -22,21 +22,6 @@ namespace
         return name;
     }
 
-    // The device's value for draws without instance values, and the
-    // instance value for the next object the batch renderer draws.
-    void SetBuiltinVector(ApplyBuiltinInstanceProperty& properties, BuiltinShaderVectorParam param, const Vector4f& value)
-    {
-        properties.GetBuiltinParamValues().SetVectorParam(param, value);
-        properties.SetVector(BuiltinVectorName(param), value);
-    }
-
-    void SetBuiltinCube(ApplyBuiltinInstanceProperty& properties, BuiltinShaderTexEnvParam param, TextureID texture)
-    {
-        const Prismal::FastPropertyName name = BuiltinTexEnvName(param);
-        properties.GetBuiltinParamValues().GetWritableTexEnvParam(param).SetTextureInfo(texture, kTexDimCUBE, name);
-        properties.SetTextureWithNoAuxiliaryProperties(name, texture, kTexDimCUBE);
-    }
-
     // Either lightmap counts: an object lit only by a realtime lightmap
     // still needs its scale-offset.
     bool IsLightmapped(const BaseRenderer& renderer)
@@ -73,6 +58,19 @@ namespace
         SetBuiltinVector(batchRenderer, params.boxMax, Vector4f(max, 1.0f));
         SetBuiltinVector(batchRenderer, params.position, Vector4f(entry.probePosition, entry.boxProjection));
     }
+}
+
+void SetBuiltinVector(ApplyBuiltinInstanceProperty& properties, BuiltinShaderVectorParam param, const Vector4f& value)
+{
+    properties.GetBuiltinParamValues().SetVectorParam(param, value);
+    properties.SetVector(BuiltinVectorName(param), value);
+}
+
+void SetBuiltinCube(ApplyBuiltinInstanceProperty& properties, BuiltinShaderTexEnvParam param, TextureID texture)
+{
+    const Prismal::FastPropertyName name = BuiltinTexEnvName(param);
+    properties.GetBuiltinParamValues().GetWritableTexEnvParam(param).SetTextureInfo(texture, kTexDimCUBE, name);
+    properties.SetTextureWithNoAuxiliaryProperties(name, texture, kTexDimCUBE);
 }
 
 LightmapSTCache::LightmapSTCache(BatchRenderer& batchRenderer, RenderLoopStats& stats)

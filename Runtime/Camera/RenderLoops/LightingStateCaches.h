@@ -5,6 +5,7 @@
 // draw with the old value), then writes the device's built-in value and the
 // batch renderer's instance property.
 #include "Runtime/Camera/ReflectionSample.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/SphericalHarmonics.h"
 
 class ApplyBuiltinInstanceProperty;
@@ -53,6 +54,10 @@ struct ReflectionProbeCache
     BatchRenderer* m_BatchRenderer;
 };
 
+// The device's value for draws without instance values, and the instance
+// value for the next object the batch renderer draws.
+void SetBuiltinVector(ApplyBuiltinInstanceProperty& properties, BuiltinShaderVectorParam param, const Vector4f& value);
+void SetBuiltinCube(ApplyBuiltinInstanceProperty& properties, BuiltinShaderTexEnvParam param, TextureID texture);
 // Flushes, then packs the probe into "norvo_SHAr" ... "norvo_SHC".
 void SetSHConstants(BatchRenderer& batchRenderer, const SphericalHarmonicsL2& sh);
 void SetSHConstants(ApplyBuiltinInstanceProperty& properties, const SphericalHarmonicsL2& sh);

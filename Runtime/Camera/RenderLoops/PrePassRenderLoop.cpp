@@ -9,6 +9,8 @@
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/DeferredGeometryPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
@@ -16,34 +18,21 @@
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/RendererProbeSampling.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Math/TransformType.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
-#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
-#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/sorting.h"
-#include <bit>
-#include <cmath>
-#include <cstring>
-#include <memory>
 
 namespace
 {
@@ -59,174 +48,18 @@ namespace
     const int kDepthTextureModeDepthNormals = 2;
     // Surface flags the device keeps on a surface it may skip resolving.
     const uint32_t kKeepAllButLowTwoSurfaceFlags = ~3u;
-
-    Prismal::FastPropertyName MakeName(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
-    // Consecutive objects with equal keys share their pass set-up.
-    struct BatchKey
-    {
-        const Norvo::Material* material = nullptr;
-        uint32_t lightmapIndices = 0;
-        const void* customProperties = nullptr;
-        const Shader* shader = nullptr;
-        int subShaderAndMirror = -1;
-        float lodFade = 0.0F;
-
-        bool SameAs(const BatchKey& other) const
-        {
-            return material == other.material && lightmapIndices == other.lightmapIndices &&
-                   customProperties == other.customProperties && shader == other.shader &&
-                   subShaderAndMirror == other.subShaderAndMirror && SameLODFadeBucket(lodFade, other.lodFade);
-        }
-    };
-
-    BatchKey MakeBatchKey(const RenderObjectData& object, int subShaderIndex)
-    {
-        BatchKey key;
-        key.material = object.material;
-        key.lightmapIndices = object.lightmapIndices;
-        key.customProperties = object.visibleNode->renderer->GetCustomProperties();
-        key.shader = object.shader;
-        key.subShaderAndMirror = (subShaderIndex << 1) | int(object.oddNegativeScale);
-        key.lodFade = object.visibleNode->lodFade;
-        return key;
-    }
-
-    // Tracks the batch key of the previous object and restarts the pass
-    // set-up when it changes.
-    class PassBatcher
-    {
-    public:
-        PassBatcher(GfxDevice& device, ShaderPassContext& passContext, BatchRenderer& batch)
-            : m_Device(device), m_PassContext(passContext), m_Batch(batch)
-        {
-        }
-
-        void BeginObject(const RenderObjectData& object, int subShaderIndex)
-        {
-            const BatchKey key = MakeBatchKey(object, subShaderIndex);
-            if (m_HasKey && key.SameAs(m_Key))
-                return;
-            m_Batch.Flush();
-            SetupLODFade(m_Device, m_PassContext, key.lodFade);
-            SetupOddNegativeScale(m_Device, object.oddNegativeScale);
-            m_Key = key;
-            m_HasKey = true;
-            m_SetPasses = true;
-        }
-
-        // True when the pass must be set again; flushes first.
-        bool NeedsPassSetup(int passIndex, uint32_t stencil)
-        {
-            if (passIndex != m_PreviousPass || stencil != m_PreviousStencil)
-            {
-                m_Batch.Flush();
-                m_SetPasses = true;
-            }
-            const bool setNow = m_SetPasses;
-            m_SetPasses = false;
-            m_PreviousPass = passIndex;
-            m_PreviousStencil = stencil;
-            return setNow;
-        }
-
-    private:
-        GfxDevice& m_Device;
-        ShaderPassContext& m_PassContext;
-        BatchRenderer& m_Batch;
-        BatchKey m_Key;
-        bool m_HasKey = false;
-        bool m_SetPasses = true;
-        int m_PreviousPass = -1;
-        uint32_t m_PreviousStencil = 0;
-    };
-
-    bool IsPassOfMode(const Prismal::Pass* pass, int lightMode)
-    {
-        return pass != nullptr && pass->GetState().GetLightMode() == lightMode;
-    }
-
-    bool ProbesBaked(bool& hasTetrahedra)
-    {
-        const LightmapSettings* settings = GetLightmapSettingsPtr();
-        const bool baked = settings != nullptr && settings->AreLightProbesBaked();
-        hasTetrahedra = baked && settings->HasLightProbeTetrahedra();
-        return baked;
-    }
-
-    ColorRGBAf AmbientForShaders()
-    {
-        const RenderSettings* settings = GetRenderSettingsPtr();
-        ColorRGBAf ambient = settings != nullptr ? settings->GetFlatAmbientColor() : ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F);
-        if (GetActiveColorSpace() == kColorSpaceLinear)
-        {
-            ambient.r = GammaToLinearSpace(ambient.r);
-            ambient.g = GammaToLinearSpace(ambient.g);
-            ambient.b = GammaToLinearSpace(ambient.b);
-        }
-        return ambient;
-    }
-
-    uint32_t TopBitsOfDistance(float distance)
-    {
-        return std::bit_cast<uint32_t>(distance) >> 24;
-    }
-}
-
-void ActivateOverTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options)
-{
-    RenderSurfaceHandle colorSurface = color->GetColorSurfaceHandle();
-    RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : RenderSurfaceHandle();
-    RenderTexture* textures[1] = {color};
-    RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, options);
 }
 
 bool RenderPrePassObjectSorter::operator()(const RenderObjectData& a, const RenderObjectData& b) const
 {
-    if (a.layeringKey != b.layeringKey)
-        return a.layeringKey < b.layeringKey;
-    if (a.queueIndex != b.queueIndex)
-        return a.queueIndex < b.queueIndex;
-    if (coarseDistanceFirst)
-    {
-        const uint32_t coarseA = TopBitsOfDistance(a.distance);
-        const uint32_t coarseB = TopBitsOfDistance(b.distance);
-        if (coarseA != coarseB)
-            return coarseA < coarseB;
-    }
-    if (a.lightmapIndices != b.lightmapIndices)
-        return a.lightmapIndices < b.lightmapIndices;
-    if (a.staticBatchIndex != b.staticBatchIndex)
-        return a.staticBatchIndex > b.staticBatchIndex;
-    if (a.material != b.material)
-    {
-        const int idA = a.material != nullptr ? a.material->GetInstanceID() : 0;
-        const int idB = b.material != nullptr ? b.material->GetInstanceID() : 0;
-        if (idA != idB)
-            return idA < idB;
-    }
-    if (a.distance != b.distance)
-        return a.distance > b.distance;
+    if (int c = CompareDeferredObjects(a, b, coarseDistanceFirst))
+        return c < 0;
     return uint16_t(a.sortPriority) > uint16_t(b.sortPriority);
-}
-
-bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval)
-{
-    return opaqueSortMode == 1 || (opaqueSortMode == 0 && !hiddenSurfaceRemoval);
 }
 
 int GetPrePassSubShaderIndex(const RenderObjectData& object)
 {
-    if (object.subShaderIndex != kSubShaderNotChosen)
-        return object.subShaderIndex;
-    Prismal::IntShader* shader = object.shader != nullptr ? object.shader->GetShader() : nullptr;
-    const int index = shader != nullptr ? shader->GetSubShaderIndexForPath(kShaderPathPrePass) : -1;
-    return index >= 0 && index != kSubShaderNotChosen ? index : -1;
+    return GetPathSubShaderIndex(object, kShaderPathPrePass);
 }
 
 ColorRGBAf GetLightBufferClearColor(bool hdr)
@@ -273,10 +106,9 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     ReflectionProbeCache reflectionCache(batch, stats);
     const ReflectionSample defaultSample = GetReflectionProbes().GetDefaultSample();
     bool hasTetrahedra = false;
-    const bool probesBaked = ProbesBaked(hasTetrahedra);
+    const bool probesBaked = AreLightProbesBakedForRendering(hasTetrahedra);
     leftovers.reserve(leftovers.size() + m_RenderOrder.size() / 16);
-    PassBatcher batcher(device, passContext, batch);
-    const ChannelAssigns* channels = nullptr;
+    DeferredPassBatcher batcher(device, passContext, batch);
     RenderObjectDataContainer& objects = *m_Objects;
 
     for (PrePassRenderData index : m_RenderOrder)
@@ -291,44 +123,15 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
         const int subShaderIndex = GetPrePassSubShaderIndex(object);
         if (subShaderIndex < 0)
         {
-            if (receivesShadows)
-            {
-                receiverBounds.Encapsulate(node.worldAABB);
-                forwardShadowReceivers = true;
-            }
-            leftovers.push_back(object);
+            HandBackToForward(object, receivesShadows, leftovers, receiverBounds, forwardShadowReceivers);
             continue;
         }
         batcher.BeginObject(object, subShaderIndex);
-
-        ReflectionSample sample;
-        GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
-        if (std::memcmp(&sample, &reflectionCache.m_Current, sizeof(sample)) != 0)
-        {
-            reflectionCache.m_Current = sample;
-            SetReflections(batch, sample);
-        }
-
-        const bool usesProbes = IsUsingLightProbesForRendering(renderer, hasTetrahedra, probesBaked);
-        const bool lightmapped = renderer.GetLightmapIndices().staticIndex < LightmapIndices::kLightmappedWithoutMap;
-        const uint32_t stencil = CalculateBasePassStencil(lightmapped, usesProbes, withinShadowDistance,
-                                                          layers.GetStencilBit(renderer.GetLayer()));
-        const Prismal::SubShader& subShader = object.shader->GetShader()->GetSubShader(subShaderIndex);
-        for (int passIndex = 0; passIndex < subShader.GetValidPassCount(); ++passIndex)
-        {
-            Prismal::Pass* pass = subShader.GetPass(passIndex);
-            if (!IsPassOfMode(pass, Prismal::kPassPrepassBase))
-                continue;
-            if (batcher.NeedsPassSetup(passIndex, stencil))
-            {
-                channels = object.material->SetPassFast(pass, passContext, object.shader, passIndex, true);
-                device.SetStencilState(baseStencil, int(stencil) | device.GetStencilRefWhenStencilWasSkipped());
-            }
-            if (receivesShadows)
-                receiverBounds.Encapsulate(node.worldAABB);
-            if (channels != nullptr)
-                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
-        }
+        ApplyObjectReflections(batch, reflectionCache, renderer, node.worldAABB, defaultSample);
+        const uint32_t stencil = CalculateGeometryPassStencil(renderer, withinShadowDistance, layers, hasTetrahedra, probesBaked);
+        if (batcher.DrawPasses(object, subShaderIndex, Prismal::kPassPrepassBase, stencil, baseStencil, nullptr) &&
+            receivesShadows)
+            receiverBounds.Encapsulate(node.worldAABB);
     }
     batch.Flush();
     camera.ExecuteCameraEvent(kRenderCameraEventAfterGBuffer, passContext);
@@ -346,7 +149,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     RenderTexture::SetActive(target, 0, -1, 0);
     camera.ClearNoSkybox(true);
 
-    static const Prismal::FastPropertyName lightBufferName = MakeName("_LightBuffer");
+    const Prismal::FastPropertyName& lightBufferName = GetDeferredPropertyNames().lightBuffer;
     if (lightBuffer != nullptr)
         lightBuffer->SetGlobalProperty(lightBufferName, passContext);
     else
@@ -359,18 +162,14 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     const LightmapTables& lightmaps = GetCurrentLightmapTables();
     SetupLightmaps(lightmaps, passContext);
     bool hasTetrahedra = false;
-    const bool probesBaked = ProbesBaked(hasTetrahedra);
+    const bool probesBaked = AreLightProbesBakedForRendering(hasTetrahedra);
 
     RenderLoopStats stats;
     BatchRenderer batch(stats);
     SHConstantCache shCache(batch, stats);
     LightmapSTCache lightmapSTCache(batch, stats);
-    const RenderSettings* renderSettings = GetRenderSettingsPtr();
-    SphericalHarmonicsL2 noAmbient;
-    noAmbient.SetZero();
-    const SphericalHarmonicsL2& ambientProbe = renderSettings != nullptr ? renderSettings->GetFinalAmbientProbe() : noAmbient;
-    PassBatcher batcher(device, passContext, batch);
-    const ChannelAssigns* channels = nullptr;
+    const SphericalHarmonicsL2& ambientProbe = GetAmbientProbeForRendering();
+    DeferredPassBatcher batcher(device, passContext, batch);
     RenderObjectDataContainer& objects = *m_Objects;
 
     for (PrePassRenderData index : m_RenderOrder)
@@ -380,35 +179,10 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
         if (subShaderIndex < 0)
             continue;
         const VisibleNode& node = *object.visibleNode;
-        BaseRenderer& renderer = *node.renderer;
         batcher.BeginObject(object, subShaderIndex);
-        lightmapSTCache.Apply(renderer, object.staticBatchIndex);
-
-        SphericalHarmonicsL2 sh;
-        GetAmbientAndLightProbeSHConstants(node, ambientProbe, probesBaked, sh);
-        if (std::memcmp(&sh, &shCache.m_Current, sizeof(sh)) != 0)
-        {
-            shCache.m_Current = sh;
-            SetSHConstants(batch, sh);
-        }
-
-        const Prismal::SubShader& subShader = object.shader->GetShader()->GetSubShader(subShaderIndex);
-        for (int passIndex = 0; passIndex < subShader.GetValidPassCount(); ++passIndex)
-        {
-            Prismal::Pass* pass = subShader.GetPass(passIndex);
-            if (!IsPassOfMode(pass, Prismal::kPassPrepassFinal))
-                continue;
-            if (batcher.NeedsPassSetup(passIndex, 0))
-            {
-                LightmapIndices indices;
-                indices.staticIndex = uint16_t(object.lightmapIndices & 0xFFFF);
-                indices.dynamicIndex = uint16_t(object.lightmapIndices >> 16);
-                SetupObjectLightmaps(lightmaps, indices, passContext);
-                channels = object.material->SetPassFast(pass, passContext, object.shader, passIndex, true);
-            }
-            if (channels != nullptr)
-                batch.Add(renderer, TransformInfoOf(node), object.subsetIndex, channels);
-        }
+        lightmapSTCache.Apply(*node.renderer, object.staticBatchIndex);
+        ApplyObjectSH(batch, shCache, node, ambientProbe, probesBaked);
+        batcher.DrawPasses(object, subShaderIndex, Prismal::kPassPrepassFinal, 0, nullptr, &lightmaps);
     }
     batch.Flush();
     camera.ExecuteCameraEvent(kRenderCameraEventAfterFinalPass, passContext);
@@ -418,41 +192,23 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
                          RenderObjectDataContainer& leftovers, RenderTexture*& depthTexture,
                          RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
 {
-    depthTexture = nullptr;
-    depthNormalsTexture = nullptr;
-    if (depthWasResolved != nullptr)
-        *depthWasResolved = false;
-    GfxDevice* devicePointer = GetGfxDevice();
-    if (devicePointer == nullptr || context.m_Camera == nullptr)
+    if (!BeginDeferredPath(context, depthTexture, depthNormalsTexture, depthWasResolved))
         return;
-    GfxDevice& device = *devicePointer;
+    GfxDevice& device = *GetGfxDevice();
     Camera& camera = *context.m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     const GraphicsCaps& caps = GetGraphicsCaps();
 
     PrePassRenderLoop loop(context, objects);
-    loop.m_RenderOrder.resize_uninitialized(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i)
-        loop.m_RenderOrder[i] = PrePassRenderData(i);
-
     JobFence sortFence;
     {
         PROFILER_AUTO_OBJECT(gSort, &camera);
         const RenderPrePassObjectSorter sorter{UseCoarseDistanceFirst(camera.GetOpaqueSortMode(), caps.usesHiddenSurfaceRemoval)};
-        QSortMT(objects.begin(), objects.end(), sorter, sortFence);
+        StartDeferredObjectSort(objects, loop.m_RenderOrder, sorter, sortFence);
     }
 
-    Vector4f centerAndType;
-    float shadowDistance = 0.0F;
-    float sphereRadius = 0.0F;
-    CalculateLightShadowCenterAndType(camera, centerAndType, shadowDistance, sphereRadius);
-    Vector4f fade;
-    CalculateLightShadowFade(camera, 1.0F, shadowDistance, sphereRadius, fade);
-    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-    builtins.SetVectorParam(kShaderVecNorvoLightmapFade, fade);
-    builtins.SetVectorParam(kShaderVecNorvoShadowFadeCenterAndType, centerAndType);
-    const ColorRGBAf ambient = AmbientForShaders();
-    builtins.SetVectorParam(kShaderVecNorvoAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    const Vector4f fade = SetupShadowFadeAndAmbient(device, camera);
+    device.GetBuiltinParamValues().SetVectorParam(kShaderVecNorvoLightmapFade, fade);
 
     RenderTexture* target = camera.GetCurrentTargetTexture();
     if (target != nullptr)
@@ -469,12 +225,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
         receiverBounds.Expand(0.01F);
 
     ActiveLightingContext lightingContext;
-    // Outside a camera's render loop there are no cull results, so no light has shadows to prepare.
-    std::unique_ptr<CullResults> noCullResults;
-    if (context.m_CullResults == nullptr)
-        noCullResults = std::make_unique<CullResults>();
-    SetupActiveLightsContext(lightingContext, lights, context.m_CullResults != nullptr ? *context.m_CullResults : *noCullResults,
-                             context.m_ShadowMapCache, receiverBounds);
+    SetupActiveLightsContext(lightingContext, lights, context, receiverBounds);
 
     TextureID depthTextureID = target != nullptr ? target->GetSecondaryTextureID() : TextureID();
     RenderSurfaceHandle colorSurface = normals != nullptr ? normals->GetColorSurfaceHandle() : RenderSurfaceHandle();
@@ -496,10 +247,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     }
 
     const int depthMode = camera.GetDepthTextureMode();
-    const bool shadowedMainLight = lights.hasMainLight && !lights.lights.empty() &&
-                                   lights.lights[0].lightType == kLightDirectional &&
-                                   lights.lights[0].lightData->m_Shadows.m_Type != 0;
-    if (caps.supportsNativeDepthTexture && (shadowedMainLight || (depthMode & kDepthTextureModeDepth) != 0))
+    if (caps.supportsNativeDepthTexture && ForwardObjectsNeedDepth(lights, depthMode))
     {
         RenderLoopProfileScope profile(gForwardObjectsToDepth, &camera);
         const int width = target != nullptr ? target->GetWidth() : 0;
@@ -546,26 +294,11 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
 
 namespace
 {
-    void RunPrePassPath(RenderLoopContext& context, RenderObjectDataContainer& objects, RenderObjectDataContainer& leftovers,
-                        RenderTexture*& depthTexture, RenderTexture*& depthNormalsTexture, ActiveLights& lights,
-                        bool& depthWasResolved)
-    {
-        DoPrePassRenderLoop(context, objects, leftovers, depthTexture, depthNormalsTexture, lights, &depthWasResolved);
-    }
-
-    void InstallPrePassPath(void*)
-    {
-        RenderPathLoops loops = GetRenderPathLoops();
-        loops.prePass = &RunPrePassPath;
-        SetRenderPathLoops(loops);
-    }
+    void InstallPrePassPath(void*) { InstallDeferredPathLoop(kRenderPathPrePass, &DoPrePassRenderLoop); }
 
     void RemovePrePassPath(void*)
     {
-        RenderPathLoops loops = GetRenderPathLoops();
-        if (loops.prePass == &RunPrePassPath)
-            loops.prePass = nullptr;
-        SetRenderPathLoops(loops);
+        RemoveDeferredPathLoop(kRenderPathPrePass, &DoPrePassRenderLoop);
         CleanupPrepassRenderLoop();
     }
 

@@ -4,6 +4,7 @@
 // light buffer; a final pass draws the objects with that buffer bound.
 // Objects without a pre-pass sub-shader go back to the caller.
 #include "Runtime/Camera/RenderLoops/DeferredCameraTextures.h"
+#include "Runtime/Camera/RenderLoops/DeferredGeometryPass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
@@ -24,16 +25,8 @@ struct RenderPrePassObjectSorter
     bool operator()(const RenderObjectData& a, const RenderObjectData& b) const;
 };
 
-// Mode 1 (front to back) always sorts coarsely by distance first; mode 0 only
-// without hidden-surface-removal hardware; mode 2 never.
-bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval);
 // The sub-shader the object draws with on this path, or -1.
 int GetPrePassSubShaderIndex(const RenderObjectData& object);
-// Makes color's colour surface active over the target's depth and stencil
-// (the back buffer's without a target), so the base pass's stencil is tested.
-void ActivateOverTargetDepth(RenderTexture* color, RenderTexture* target, unsigned options);
-// Hard-shadows-only quality draws soft-shadowed lights with hard shadows.
-int GetPrePassShadowType(int shadowQuality, int lightShadowType);
 // The object's lit colour in the final pass comes from the light buffer;
 // without any light drawn this is what the buffer holds.
 ColorRGBAf GetLightBufferClearColor(bool hdr);

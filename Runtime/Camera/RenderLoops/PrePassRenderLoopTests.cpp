@@ -3,11 +3,13 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/LightCullingTestFixture.h"
 #include "Runtime/Camera/RenderLoops/ActiveLightingContext.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightGeometry.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
+#include "Runtime/Camera/Testing/DeferredPathTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
@@ -27,60 +29,23 @@
 
 namespace
 {
-    // What the stencil test of one draw decides for a pixel holding value.
-    bool StencilPasses(const GfxStencilState& state, int reference, uint32_t value)
-    {
-        const uint32_t a = uint32_t(reference) & state.readMask;
-        const uint32_t b = value & state.readMask;
-        switch (state.stencilFuncFront)
-        {
-            case kFuncEqual: return a == b;
-            case kFuncNotEqual: return a != b;
-            case kFuncAlways: return true;
-            default: return false;
-        }
-    }
+    using deferredtest::ScopedDeviceRenderer;
+    using deferredtest::ScopedShadowQuality;
+    using deferredtest::StencilPasses;
+    using PrePassTestRenderer = deferredtest::TestRenderer;
 
-    class PrePassTestRenderer : public BaseRenderer
-    {
-    public:
-        explicit PrePassTestRenderer(int layer) : BaseRenderer(kRendererMesh), m_Layer(layer) {}
-        void Render(int, const ChannelAssigns&) override { ++draws; }
-        int GetLayer() const override { return m_Layer; }
-        int GetMaterialCount() const override { return 0; }
-        PPtr<Norvo::Material> GetMaterial(int) const override { return PPtr<Norvo::Material>(); }
-        void UpdateTransformInfo() override {}
-
-        int draws = 0;
-
-    private:
-        int m_Layer;
-    };
-
-    // A camera with a pool of temporaries, pre-pass and forward test shaders,
-    // a graphics settings manager with a legacy lighting shader of its own and
-    // drawable objects; the camera device records everything.
-    struct PrePassFixture : lightculltest::ActiveLightFixture
+    // The deferred-path camera with pre-pass and forward test shaders and a
+    // legacy lighting shader of the test's choosing.
+    struct PrePassFixture : deferredtest::DeferredPathFixture
     {
         PrePassFixture()
-            : ownsPool(GetRenderBufferManagerPtr() == nullptr),
-              savedSettings(GetManagerPtrFromContext(ManagerContext::kGraphicsSettings))
         {
-            if (ownsPool)
-                RenderBufferManager::InitRenderBufferManager();
-            manager.SetCurrentCamera(camera);
-            settings = NewTestObject<GraphicsSettings>(true);
-            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
             prePassShader = materials.Make(shadertest::ShaderText(
                 "Test/PrePass", "SubShader { " + Pass("PrePassBase") + Pass("PrePassFinal") + " }"));
             forwardShader = materials.Make(shadertest::ShaderText("Test/Forward", "SubShader { " + Pass("ForwardBase") + " }"));
-
             prePassMaterial = materials.MakeMaterial(*prePassShader);
             forwardMaterial = materials.MakeMaterial(*forwardShader);
-            shadowData.shadowDistance = 20.0F;
             camera->SetRenderingPath(kRenderPathPrePass);
-            context().m_CurCameraMatrix = camera->GetWorldToCameraMatrix();
-            context().m_ShadowCullData = &shadowData;
             CleanupPrepassRenderLoop();
         }
         ~PrePassFixture() override
@@ -88,109 +53,9 @@ namespace
             if (Norvo::Material* lightMaterial = GetPrePassLightMaterial())
                 DestroySingleObject(lightMaterial);
             CleanupPrepassRenderLoop();
-            RenderTexture::SetActiveBackBuffer();
-            CleanupAfterRenderLoop(*camera->GetRenderLoop());
-            materials.DestroyMaterials();
-            materials.DestroyShadersNow();
-            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, savedSettings);
-            manager.SetCurrentCamera(nullptr);
-            GetRenderBufferManager().DestroyAllTextures();
-            if (ownsPool)
-                RenderBufferManager::CleanupRenderBufferManager();
-            for (PrePassTestRenderer* renderer : renderers)
-                delete renderer;
         }
 
-        static std::string Pass(const char* lightMode)
-        {
-            return shadertest::PassWith(std::string("Tags { \"LightMode\" = \"") + lightMode + "\" }") + " ";
-        }
-
-        RenderLoopContext& context() { return camera->GetRenderLoop()->m_Context; }
-
-        void UseLightShader(int passes)
-        {
-            std::string body = "Properties { _ShadowMapTexture (\"S\", 2D) = \"white\" {} } SubShader { ";
-            for (int i = 0; i < passes; ++i)
-                body += shadertest::PassWith("") + " ";
-            Shader* shader = materials.Make(shadertest::ShaderText("Test/LightPrePass", body + "}"));
-            settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader = PPtr<Shader>(shader);
-        }
-
-        PrePassTestRenderer& AddObject(Norvo::Material* material, float z, int layer = 0, uint16_t lightmap = 0xFFFF)
-        {
-            PrePassTestRenderer* renderer = new PrePassTestRenderer(layer);
-            renderer->SetLightmapIndexIntNoDirty(lightmap, kStaticLightmap);
-            renderers.push_back(renderer);
-            nodes.emplace_back();
-            VisibleNode& node = nodes.back();
-            node.renderer = renderer;
-            node.worldAABB = AABB(Vector3f(0.0F, 0.0F, z), Vector3f(1.0F, 1.0F, 1.0F));
-            node.worldMatrix.SetTranslate(Vector3f(0.0F, 0.0F, z));
-            RenderObjectData object = {};
-            object.material = material;
-            object.queueIndex = 2000;
-            object.subShaderIndex = kSubShaderNotChosen;
-            object.lightmapIndices = renderer->GetLightmapIndices().AsUInt32();
-            object.distance = -z * z;
-            object.distanceAlongView = z;
-            object.shader = material->GetShader();
-            objects.push_back(object);
-            return *renderer;
-        }
-
-        // Node pointers are taken once every object is added.
-        void LinkNodes()
-        {
-            for (size_t i = 0; i < objects.size(); ++i)
-                objects[i].visibleNode = &nodes[i];
-        }
-
-        std::vector<std::string> Calls(const char* operation) const
-        {
-            std::vector<std::string> calls;
-            for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
-                if (std::strcmp(entry.operation, operation) == 0)
-                    calls.push_back(entry.arguments);
-            return calls;
-        }
-
-        // The references handed with each stencil state.
-        std::vector<int> StencilReferences() const
-        {
-            std::vector<int> references;
-            for (const std::string& arguments : Calls("SetStencilState"))
-                references.push_back(std::stoi(arguments.substr(arguments.rfind(',') + 1)));
-            return references;
-        }
-
-        template<typename State>
-        bool WasSet(const char* operation, const State& state)
-        {
-            const std::string name = device.NameOf(Create(state));
-            for (const std::string& arguments : Calls(operation))
-                if (arguments == name)
-                    return true;
-            return false;
-        }
-        const void* Create(const GfxRasterState& state) { return device.CreateRasterState(state); }
-        const void* Create(const GfxDepthState& state) { return device.CreateDepthState(state); }
-
-        float PassFloat(const char* name) const
-        {
-            const ShaderPropertySheet& properties = g_SharedPassContext->properties;
-            const int offset = properties.FindFloatOffset(materialtest::N(name));
-            return offset >= 0 ? properties.GetFloatValue(offset) : -1.0F;
-        }
-
-        Vector4f PassVector(const char* name) const
-        {
-            const ShaderPropertySheet& properties = g_SharedPassContext->properties;
-            const int offset = properties.FindVectorOffset(materialtest::N(name));
-            return offset >= 0 ? properties.GetVectorValue(offset) : Vector4f(-1, -1, -1, -1);
-        }
-
-        RenderTexture* Slot(BuiltinRenderTextureType type) { return GetRenderLoopTempBuffer(camera->GetRenderLoop(), type); }
+        void UseLightShader(int passes) { UseBuiltinShader(GraphicsSettings::kLegacyDeferredLighting, "Test/LightPrePass", passes); }
 
         void RunLighting(ActiveLights& active, RenderTexture*& lightBuffer)
         {
@@ -208,53 +73,10 @@ namespace
             CleanupActiveLightsContext(lighting);
         }
 
-        bool ownsPool;
-        Object* savedSettings;
-        GraphicsSettings* settings = nullptr;
-        materialtest::MaterialFixture materials;
-        // The shader fixture installs a plain device of its own; the camera
-        // device goes back on top.
-        ScopedGfxDeviceForTests cameraDevice{&device, &device};
-        MeshFixture meshes;
         Shader* prePassShader = nullptr;
         Shader* forwardShader = nullptr;
         Norvo::Material* prePassMaterial = nullptr;
         Norvo::Material* forwardMaterial = nullptr;
-        ShadowCullData shadowData;
-        std::vector<PrePassTestRenderer*> renderers;
-        std::vector<VisibleNode> nodes;
-        RenderObjectDataContainer objects{kMemTempAlloc};
-    };
-
-    // The renderer a device reports is fixed at creation; tests set it.
-    struct RendererAccess : GfxDevice
-    {
-        static GfxDeviceRenderer GfxDevice::*Member() { return &RendererAccess::m_Renderer; }
-    };
-
-    struct ScopedDeviceRenderer
-    {
-        ScopedDeviceRenderer(GfxDevice& device, GfxDeviceRenderer renderer)
-            : device(device), saved(device.*RendererAccess::Member())
-        {
-            device.*RendererAccess::Member() = renderer;
-        }
-        ~ScopedDeviceRenderer() { device.*RendererAccess::Member() = saved; }
-        GfxDevice& device;
-        GfxDeviceRenderer saved;
-    };
-
-    // The quality level's shadows setting has no setter of its own.
-    struct ScopedShadowQuality
-    {
-        explicit ScopedShadowQuality(int shadows)
-            : setting(const_cast<QualitySettings::QualitySetting&>(GetQualitySettings().GetCurrent())), saved(setting.shadows)
-        {
-            setting.shadows = shadows;
-        }
-        ~ScopedShadowQuality() { setting.shadows = saved; }
-        QualitySettings::QualitySetting& setting;
-        int saved;
     };
 
     RenderObjectData SortRecord(uint32_t lightmapIndices, float distance)
@@ -510,7 +332,7 @@ SUITE(PrePassRenderLoopTests)
     {
         const struct { int quality; int type; int result; } rows[] = {{1, 2, 1}, {1, 1, 1}, {1, 0, 0}, {2, 2, 2}, {2, 1, 1}};
         for (const auto& row : rows)
-            CHECK_EQUAL(row.result, GetPrePassShadowType(row.quality, row.type));
+            CHECK_EQUAL(row.result, GetLightShadowTypeForQuality(row.quality, row.type));
     }
 
     TEST_FIXTURE(PrePassFixture, Lighting_PointLight_MarksItsVolumeThenLightsTheLightBuffer)

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/Testing/LoggingRenderer.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include <memory>
@@ -17,6 +18,21 @@
 
 namespace renderlooptest
 {
+    // "Name{...}" per device profile event the device recorded, nested as opened.
+    inline std::string ProfileEventNesting(const GfxDeviceRecording& device)
+    {
+        std::string text;
+        const std::string begin = "BeginProfileEvent(\"";
+        for (const std::string& line : device.GetLines())
+        {
+            if (line.compare(0, begin.size(), begin) == 0)
+                text += line.substr(begin.size(), line.find('"', begin.size()) - begin.size()) + "{";
+            else if (line.compare(0, 16, "EndProfileEvent(") == 0)
+                text += "}";
+        }
+        return text;
+    }
+
     // What the renderers were asked to draw, in order.
     inline std::vector<std::string>& Draws()
     {
