@@ -7,10 +7,13 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/TransformVertex.h"
+#include "Runtime/Graphics/Mesh/VertexBufferData.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
 #include "Runtime/Graphics/SharedSpriteRenderData.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <cstring>
 
 namespace
@@ -19,6 +22,17 @@ namespace
     ProfilerInformation gBatchDrawDynamic("Batch.DrawDynamic", kGroupRender);
 
     BatchRendererInfoFunc gRendererInfo = nullptr;
+
+    // The device writes batched vertices through this; without it they
+    // would be zeros and batched objects would vanish.
+    void InstallTransformVertices(void*) { SetTransformVerticesFunc(TransformVertices); }
+    void RemoveTransformVertices(void*) { SetTransformVerticesFunc(nullptr); }
+    RegisterRuntimeInitializeAndCleanup gTransformVerticesHook(InstallTransformVertices, RemoveTransformVertices);
+
+    bool HasChannel(const VertexBufferData& source, uint32_t channels, int channel)
+    {
+        return (channels & (1u << channel)) != 0 && source.channels[channel].dimension != 0;
+    }
 
     // The instance's mesh source, or false when it has none to draw.
     bool ReadInstance(const BatchInstanceData& instance, BatchRendererInfo& info)
@@ -191,6 +205,44 @@ void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const B
     device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, int(buffers.vertexStreamCount), ranges.data(),
                        int(count), buffers.vertexDecl, assigns);
     device.AddStaticBatchStats(primitives, vertices, uint32_t(count));
+}
+
+uint32_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, const VertexBufferData& source,
+                           uint32_t firstVertex, uint32_t vertexCount, uint32_t channels, GfxTransformVerticesFlags flags)
+{
+    if (vertexCount == 0 || source.buffer == nullptr)
+        return vertexCount;
+    const StreamInfo& positionStream = source.streams[0];
+    const int positionOffset = source.channels[kShaderChannelVertex].offset;
+    const uint8_t* positions =
+        source.buffer + positionStream.offset + size_t(firstVertex) * positionStream.stride + positionOffset;
+    const int normalOffset =
+        HasChannel(source, channels, kShaderChannelNormal) ? source.channels[kShaderChannelNormal].offset - positionOffset : -1;
+    const int tangentOffset =
+        HasChannel(source, channels, kShaderChannelTangent) ? source.channels[kShaderChannelTangent].offset - positionOffset : -1;
+
+    // Colour and texture coordinates lie together in one stream: one block.
+    const uint8_t* block = nullptr;
+    uint32_t blockStride = 0, blockSize = 0;
+    for (int channel = kShaderChannelColor; channel <= kShaderChannelTexCoord3; ++channel)
+    {
+        if (!HasChannel(source, channels, channel))
+            continue;
+        const ChannelInfo& info = source.channels[channel];
+        if (block == nullptr)
+        {
+            const StreamInfo& stream = source.streams[info.stream];
+            block = source.buffer + stream.offset + info.offset + size_t(firstVertex) * stream.stride;
+            blockStride = stream.stride;
+        }
+        blockSize += uint32_t(GetChannelSize(info));
+    }
+    if (blockSize == 0)
+        block = nullptr;
+
+    TransformVerticesStridedREF(destination, matrix, vertexCount, positions, normalOffset, tangentOffset,
+                                positionStream.stride, block, blockStride, blockSize, flags);
+    return vertexCount;
 }
 
 void TransformSprite(uint8_t*& vertexOut, uint16_t*& indexOut, uint32_t channels, const Matrix4x4f* matrix,

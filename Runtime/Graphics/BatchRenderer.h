@@ -11,6 +11,8 @@ class BaseRenderer;
 class ChannelAssigns;
 struct ColorRGBA32;
 struct SpriteVertex;
+struct VertexBufferData;
+typedef uint32_t GfxTransformVerticesFlags;
 class Mesh;
 class ShaderPropertySheet;
 struct MeshBuffers;
@@ -69,6 +71,14 @@ void RenderStaticBatchCmdDrawRanges(const RenderNodeQueue& queue, const MeshBuff
 // One draw over the sub-mesh ranges of instances that share mesh's buffers.
 void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const BatchInstanceData* instances,
                                  size_t count, const ChannelAssigns& assigns);
+
+// Writes vertexCount batch vertices of source from firstVertex on: the
+// position, normal (channels bit 1) and tangent (bit 7) of stream 0 through
+// matrix, the colour and texture-coordinate channels of channels copied as
+// one block, defaults as flags ask. The device's dynamic batching calls it
+// (installed at start-up). Returns vertexCount.
+uint32_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, const VertexBufferData& source,
+                           uint32_t firstVertex, uint32_t vertexCount, uint32_t channels, GfxTransformVerticesFlags flags);
 
 // Writes one sprite into batch buffers in the default interleaved layout of
 // channels: position (through matrix, unchanged when null), normal

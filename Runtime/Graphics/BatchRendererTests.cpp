@@ -1,8 +1,10 @@
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include <UnitTest++/UnitTest++.h>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -270,5 +272,54 @@ SUITE(BatchRendererTests)
             CHECK_EQUAL(0x01u, device.batches[0].meshFlags[0]);
             CHECK_EQUAL(0x11u, device.batches[0].meshFlags[1]);
         }
+    }
+
+    TEST(DynamicBatching_WritesVerticesThroughTheInstalledTransform)
+    {
+        // Without it the device writes batched vertices as zeros.
+        CHECK(GetTransformVerticesFunc() == &TransformVertices);
+    }
+
+    TEST_FIXTURE(BatchFixture, TransformVertices_TransformsFromTheFirstVertexAndCopiesColourAndUVAsOneBlock)
+    {
+        Mesh* mesh = NewQuad(1.0F, 2.0F);
+        const ColorRGBA32 colours[4] = {ColorRGBA32(1, 2, 3, 4), ColorRGBA32(5, 6, 7, 8), ColorRGBA32(9, 10, 11, 12),
+                                        ColorRGBA32(13, 14, 15, 16)};
+        const Vector4f tangents[4] = {Vector4f(1, 0, 0, -1), Vector4f(1, 0, 0, -1), Vector4f(1, 0, 0, -1),
+                                      Vector4f(1, 0, 0, -1)};
+        mesh->SetColors(colours, 4);
+        mesh->SetTangents(tangents, 4);
+        VertexBufferData source;
+        mesh->GetVertexBufferData(source);
+
+        Matrix4x4f matrix;
+        matrix.SetScale(Vector3f(2, 2, 2));
+        matrix.Get(0, 3) = 10.0F;
+        const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+            (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTangent);
+        // position, normal, colour, uv, tangent
+        const size_t stride = 12 + 12 + 4 + 8 + 16;
+        std::vector<uint8_t> out(stride * 2 + 4, 0xAB);
+        CHECK_EQUAL(2u, TransformVertices(out.data(), matrix, source, 2, 2, channels, 0));
+
+        const float expectedPositions[2][3] = {{10 + 2 * 2.0F, 2 * 3.0F, 0}, {10 + 2 * 1.0F, 2 * 3.0F, 0}};
+        const float expectedUVs[2][2] = {{1, 1}, {0, 1}};
+        for (int v = 0; v < 2; ++v)
+        {
+            const uint8_t* vertex = out.data() + v * stride;
+            float position[3], normal[3], uv[2], tangent[4];
+            memcpy(position, vertex, 12);
+            memcpy(normal, vertex + 12, 12);
+            memcpy(uv, vertex + 28, 8);
+            memcpy(tangent, vertex + 36, 16);
+            CHECK_ARRAY_CLOSE(expectedPositions[v], position, 3, 1e-5F);
+            CHECK_CLOSE(2.0F, normal[2], 1e-5F);
+            CHECK_EQUAL(0, memcmp(&colours[2 + v], vertex + 24, 4));
+            CHECK_ARRAY_CLOSE(expectedUVs[v], uv, 2, 1e-6F);
+            CHECK_CLOSE(2.0F, tangent[0], 1e-5F);
+            CHECK_EQUAL(-1.0F, tangent[3]);
+        }
+        for (size_t i = stride * 2; i < out.size(); ++i)
+            CHECK_EQUAL(0xAB, out[i]);
     }
 }
