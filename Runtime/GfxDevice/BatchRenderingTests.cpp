@@ -27,14 +27,23 @@ namespace
         std::vector<uint32_t> vertexCounts;
     };
 
-    class BatchDevice : public GfxDeviceRecording
+    // The vertex layout lives above the device: these tests count what the
+    // device writes, with no transform installed to read the stand-in data.
+    struct NoVertexTransformScope
+    {
+        NoVertexTransformScope() : saved(GetTransformVerticesFunc()) { SetTransformVerticesFunc(nullptr); }
+        ~NoVertexTransformScope() { SetTransformVerticesFunc(saved); }
+        TransformVerticesFunc saved;
+    };
+
+    class BatchDevice : private NoVertexTransformScope, public GfxDeviceRecording
     {
     public:
         DynamicVBO* CreateDynamicVBO() override { return vbo = new IndexCapturingVBO(*this); }
         IndexCapturingVBO* vbo = nullptr;
     };
 
-    // Vertex data is not read until the vertex kernel is installed.
+    // Never read: the batch devices install no vertex transform.
     const VertexBufferData& NoVertexData()
     {
         static const char bytes[64] = {};
