@@ -142,8 +142,8 @@ namespace cameratest
             CullResults results;
             camera.Cull(results);
             CHECK(results.isValid);
-            ShaderPassContext context;
-            camera.Render(results, context, Camera::kRenderFlagSetupTarget);
+            // The loops draw with the shared context, as under the render manager.
+            camera.Render(results, *g_SharedPassContext, Camera::kRenderFlagSetupTarget);
             pixels.assign(kSize * kSize * 4, 0);
             RenderTexture::SetActiveBackBuffer();
             ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
