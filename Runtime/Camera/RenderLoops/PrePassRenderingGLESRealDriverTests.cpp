@@ -263,7 +263,8 @@ SUITE(PrePassRenderingGLESRealDriver)
 {
     // Directional, point and spot lights (one point light holds the camera)
     // over a sphere and a back plane: the pre-pass materials under path 2
-    // give the forward materials' frame.
+    // give the forward materials' frame, also with the sphere left to the
+    // forward loop.
     TEST_FIXTURE(PrePassFrameFixture, DirectionalPointAndSpotLights_PrePassFrameMatchesTheForwardOne)
     {
         REQUIRE CHECK(device != nullptr);
@@ -286,22 +287,27 @@ SUITE(PrePassRenderingGLESRealDriver)
         spot.Precalc();
 
         const ColorRGBAf planeColor(0.9F, 0.8F, 0.7F, 1.0F), sphereColor(0.7F, 0.9F, 0.8F, 1.0F);
+        Norvo::Material* forwardSphere = Colored(kit.Lambert(Lit{.forwardAdd = true}), sphereColor);
         MeshRenderer& plane = NewRenderer(*kit.Plane(), *Colored(kit.Lambert(Lit{.forwardAdd = true}), planeColor),
                                           Vector3f(0, 0, 6), Vector3f(20, 20, 1));
-        MeshRenderer& sphere = NewRenderer(*kit.Sphere(32, 64), *Colored(kit.Lambert(Lit{.forwardAdd = true}), sphereColor),
-                                           Vector3f(-0.6F, 0.6F, 4.5F), Vector3f(0.6F, 0.6F, 0.6F));
+        MeshRenderer& sphere = NewRenderer(*kit.Sphere(32, 64), *forwardSphere, Vector3f(-0.6F, 0.6F, 4.5F),
+                                           Vector3f(0.6F, 0.6F, 0.6F));
         const std::vector<uint8_t> forward = RenderFrame(camera, kRenderPathForward);
 
         // Without forward passes nothing would show unless path 2 draws it.
+        // A forward-only sphere is left over and drawn forward after the
+        // path, over its depth.
         plane.SetMaterial(PPtr<Norvo::Material>(Colored(prePass.Lambert(), planeColor)), 0);
-        sphere.SetMaterial(PPtr<Norvo::Material>(Colored(prePass.Lambert(), sphereColor)), 0);
-        const std::vector<uint8_t> prePassFrame = RenderFrame(camera, kRenderPathPrePass);
-
-        const FrameComparison comparison = CompareFrames(forward, prePassFrame, false);
-        CHECK_EQUAL(kSize * kSize, comparison.compared);
-        CHECK_EQUAL(0, comparison.differing);
-        if (comparison.differing != 0)
-            CHECK_EQUAL("", comparison.firstDifference + " and " + std::to_string(comparison.differing - 1) + " more");
+        Norvo::Material* prePassSphere = Colored(prePass.Lambert(), sphereColor);
+        for (Norvo::Material* sphereMaterial : {prePassSphere, forwardSphere})
+        {
+            sphere.SetMaterial(PPtr<Norvo::Material>(sphereMaterial), 0);
+            const FrameComparison comparison = CompareFrames(forward, RenderFrame(camera, kRenderPathPrePass), false);
+            CHECK_EQUAL(kSize * kSize, comparison.compared);
+            CHECK_EQUAL(0, comparison.differing);
+            if (comparison.differing != 0)
+                CHECK_EQUAL("", comparison.firstDifference + " and " + std::to_string(comparison.differing - 1) + " more");
+        }
         // The forward frame is the test shaders' formula, each light seen:
         // the corners, the spot's pool and the small point light's.
         const Vector3f normal(0, 0, -1);
