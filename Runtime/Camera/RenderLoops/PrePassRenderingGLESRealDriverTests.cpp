@@ -113,7 +113,8 @@ namespace
         ~PrePassFrameFixture() override { SetManagerPtrInContext(ManagerContext::kGraphicsSettings, savedGraphics); }
 
         // Renders by the path (the pre-pass needs a perspective camera). The
-        // screen starts magenta, so a frame that never reaches it shows.
+        // screen starts magenta, so a frame that never reaches it shows;
+        // afterwards every temporary of the render is back in the pool.
         std::vector<uint8_t> RenderFrame(Camera& camera, int path)
         {
             camera.SetRenderingPath(path);
@@ -121,6 +122,7 @@ namespace
             RenderTexture::SetActiveBackBuffer();
             device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 1, 1), 1.0F, 0);
             Render(camera);
+            CHECK_EQUAL(0u, GetRenderBufferManager().GetTakenCount());
             return pixels;
         }
 
