@@ -505,8 +505,9 @@ SUITE(PrePassRenderingGLESRealDriver)
 
     // Two cascades collected into a screen-space map, by split spheres and
     // by view depth: a near and a far receiver each in the shadow of its own
-    // cube, forward (screen-space shadows on) and pre-pass.
-    TEST_FIXTURE(PrePassFrameFixture, TwoCascadeScreenSpaceDirectionalShadow_InBothPathsAndBothFits)
+    // cube, forward (screen-space shadows on), pre-pass, and pre-pass with
+    // the receivers left to the forward loop.
+    TEST_FIXTURE(PrePassFrameFixture, TwoCascadeScreenSpaceDirectionalShadow_InBothPathsBothFitsAndForLeftovers)
     {
         REQUIRE CHECK(device != nullptr);
         ScopedIgnoreDriverAllocationsGL ignore;
@@ -530,8 +531,12 @@ SUITE(PrePassRenderingGLESRealDriver)
         {
             int path;
             int projection;
+            // Forward-only receivers under path 2: added to its depth before
+            // the collection, they read the mask the lighting cached.
+            bool leftoverReceivers;
         };
-        const Case cases[] = {{kRenderPathForward, 1}, {kRenderPathForward, 0}, {kRenderPathPrePass, 1}, {kRenderPathPrePass, 0}};
+        const Case cases[] = {{kRenderPathForward, 1, false}, {kRenderPathForward, 0, false}, {kRenderPathPrePass, 1, false},
+                              {kRenderPathPrePass, 0, false}, {kRenderPathPrePass, 1, true}};
         Camera& camera = *NewFrameCamera(false);
         for (const Case& c : cases)
         {
@@ -542,6 +547,7 @@ SUITE(PrePassRenderingGLESRealDriver)
             light.GetWritableLightData().m_Shadows.m_Resolution = 3;
             light.Precalc();
             const bool forward = c.path == kRenderPathForward;
+            const bool forwardReceivers = forward || c.leftoverReceivers;
             // Everything casts: the forward camera's depth texture, which the
             // collection reads, holds only what has a caster pass.
             Lit receiver;
@@ -550,8 +556,8 @@ SUITE(PrePassRenderingGLESRealDriver)
             receiver.castShadows = true;
             for (const Box& box : boxes)
             {
-                Norvo::Material* material = forward ? kit.Lambert(box.receives ? receiver : Lit{.castShadows = true})
-                                                    : prePass.Lambert(true);
+                Norvo::Material* material = box.receives ? (forwardReceivers ? kit.Lambert(receiver) : prePass.Lambert(true))
+                                                         : (forward ? kit.Lambert(Lit{.castShadows = true}) : prePass.Lambert(true));
                 const Vector3f size = box.maximum - box.minimum;
                 if (box.receives)
                     NewRenderer(*kit.Plane(), *material, (box.minimum + box.maximum) * 0.5F, Vector3f(size.x, size.y, 1));
