@@ -63,7 +63,8 @@ namespace prepasskit
     // The LDR light buffer holds 1 - light (cleared white is no light) and
     // each light is subtracted in: linear, so its eight bits lose no more
     // than the forward target's. Buffers smaller than the target (the
-    // stand-in without lights) are uniform.
+    // stand-in without lights) are uniform. Only the LDR buffer is read: the
+    // frames render without HDR.
     inline std::string PrePassFinalStage()
     {
         const std::string declarations = scenekit::LitFragmentDeclarations() + scenekit::AmbientTerm() +
