@@ -43,7 +43,8 @@ namespace
     // Entry arrays up to this size stay on the stack.
     const size_t kStackSortBytes = 2000;
 
-    Norvo::Material* gCollectMaterial = nullptr;
+    // By instance ID: the material dies with the engine's objects at shutdown.
+    int gCollectMaterialID = 0;
 
     bool StableFitProjection() { return CurrentShadowProjection() == 1; }
 
@@ -167,13 +168,13 @@ namespace
 
     Norvo::Material* GetCollectMaterial()
     {
-        if (gCollectMaterial != nullptr)
-            return gCollectMaterial;
+        if (Object* material = Object::IDToPointer(gCollectMaterialID))
+            return static_cast<Norvo::Material*>(material);
         Shader* shader =
             GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
-        if (shader != nullptr)
-            gCollectMaterial = Norvo::Material::CreateMaterial(*shader, 61);
-        return gCollectMaterial;
+        Norvo::Material* material = shader != nullptr ? Norvo::Material::CreateMaterial(*shader, 61) : nullptr;
+        gCollectMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+        return material;
     }
 }
 
@@ -508,4 +509,11 @@ RenderTexture* ComputeScreenSpaceShadowMap(Camera& camera, const SharedLightData
                                          light.m_Owner);
     device.EndProfileEvent();
     return mask;
+}
+
+void DestroyScreenSpaceShadowCollectMaterial()
+{
+    if (Object* material = Object::IDToPointer(gCollectMaterialID))
+        DestroySingleObject(material);
+    gCollectMaterialID = 0;
 }

@@ -47,3 +47,6 @@ void SetCascadedShadowShaderParams(const Matrix4x4f worldToShadow[kMaxShadowCasc
 // cameras).
 RenderTexture* ComputeScreenSpaceShadowMap(Camera& camera, const SharedLightData& light, RenderTexture* shadowMap,
                                            int shadowType, ShaderPassContext& context);
+// Destroys the collect material; the next collection makes it again from
+// the shader found then.
+void DestroyScreenSpaceShadowCollectMaterial();

@@ -8,6 +8,7 @@
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
+#include "Runtime/Camera/TestSupport/BuiltinLightMeshes.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -125,6 +126,7 @@ namespace
         BuiltinResourceWriter writer;
         AddBuiltinShaders(writer);
         AddBuiltinMaterials(writer);
+        AddBuiltinLightMeshes(writer);
         return CreateDirectoryRecursive(resources) &&
                writer.WriteToFile(AppendPathName(resources, "norvo default resources"));
     }

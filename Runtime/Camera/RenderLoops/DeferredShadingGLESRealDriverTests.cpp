@@ -2,9 +2,9 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
-#include "Runtime/Camera/Testing/CameraFrameGLESFixture.h"
 #include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
 #include "Runtime/Camera/Testing/DeferredShadersGLES.h"
+#include "Runtime/Camera/Testing/FrameGLESFixture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include <algorithm>
@@ -16,8 +16,9 @@
 namespace
 {
     using cameratest::Bytes;
+    using cameratest::ColorName;
 
-    struct DeferredFrameFixture : cameratest::CameraFrameGLESFixture
+    struct DeferredFrameFixture : cameratest::FrameFixture
     {
         DeferredFrameFixture() : savedGraphicsSettings(GetManagerPtrFromContext(ManagerContext::kGraphicsSettings))
         {
@@ -70,16 +71,6 @@ namespace
         GraphicsSettings* graphicsSettings = nullptr;
         Shader* blitCopy = nullptr;
     };
-
-    const Prismal::FastPropertyName& ColorName()
-    {
-        static const Prismal::FastPropertyName name = [] {
-            Prismal::FastPropertyName n;
-            n.Init("_Color");
-            return n;
-        }();
-        return name;
-    }
 
     // Where the pixel's centre ray meets the plane z = depth, for the
     // 60-degree test camera.

@@ -4,6 +4,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -169,6 +173,58 @@ SUITE(DoRenderLoopTests)
         std::sort(draws.begin(), draws.end());
         const std::vector<std::string> expected = {"wall.Render(0)", "wall.Render(1)"};
         CHECK(expected == draws);
+    }
+
+    TEST_FIXTURE(DoRenderLoopFixture, StartUpHooks_CleanUpTheRendersTemporaries_EvenWithoutResults)
+    {
+        const CameraRenderingHooks& installed = cameraScope.savedHooks;
+        REQUIRE CHECK(installed.cleanupAfterRendering != nullptr);
+        const bool ownsPool = GetRenderBufferManagerPtr() == nullptr;
+        if (ownsPool)
+            RenderBufferManager::InitRenderBufferManager();
+        const CullResults* const cases[] = {&results, nullptr};
+        for (const CullResults* cullResults : cases)
+        {
+            RenderTexture* buffer =
+                GetRenderBufferManager().GetTempBuffer(16, 16, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+            REQUIRE CHECK(buffer != nullptr);
+            AddRenderLoopTempBuffer(camera->GetRenderLoop(), kBuiltinRTPrePassLight, buffer);
+            installed.cleanupAfterRendering(*camera, cullResults);
+            CHECK(GetRenderLoopTempBuffer(camera->GetRenderLoop(), kBuiltinRTPrePassLight) == nullptr);
+            CHECK_EQUAL(0u, GetRenderBufferManager().GetTakenCount());
+        }
+        GetRenderBufferManager().DestroyAllTextures();
+        if (ownsPool)
+            RenderBufferManager::CleanupRenderBufferManager();
+    }
+
+    TEST_FIXTURE(DoRenderLoopFixture, StartUpHooks_ScreenSpaceShadowDepth_OnlyForShadowedDirectionalLightsCollectedOnScreen)
+    {
+        const CameraRenderingHooks& installed = cameraScope.savedHooks;
+        REQUIRE CHECK(installed.needsScreenSpaceShadowDepth != nullptr);
+        Object* savedGraphics = GetManagerPtrFromContext(ManagerContext::kGraphicsSettings);
+        GraphicsSettings* graphics = NewTestObject<GraphicsSettings>(true);
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, graphics);
+        // What the camera's own shadow answer needs: shadow-capable caps and a level with shadows.
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderTextures = caps.supportsRenderToCubemap = true;
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+        caps.renderTextureNpotSupport = 1;
+        QualitySettings::QualitySetting& level = const_cast<QualitySettings::QualitySetting&>(GetQualitySettings().GetCurrent());
+        const QualitySettings::QualitySetting savedLevel = level;
+        level.shadows = QualitySettings::kShadowsAll;
+        level.shadowDistance = 20.0f;
+        const struct { bool screenSpace; bool shadowedDirectional; bool canDoShadows; bool expected; } rows[] = {
+            {true, true, true, true}, {false, true, true, false}, {true, false, true, false}, {true, true, false, false}};
+        for (const auto& row : rows)
+        {
+            graphics->GetShaderSettings().useScreenSpaceShadows = row.screenSpace;
+            results.activeLights.hasShadowedDirLight = row.shadowedDirectional;
+            level.shadows = row.canDoShadows ? QualitySettings::kShadowsAll : QualitySettings::kShadowsDisable;
+            CHECK_EQUAL(row.expected, installed.needsScreenSpaceShadowDepth(*camera, results));
+        }
+        level = savedLevel;
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, savedGraphics);
     }
 
     TEST_FIXTURE(DoRenderLoopFixture, Paths_DrawTheOpaqueListOrHandItBackToTheForwardLoop)

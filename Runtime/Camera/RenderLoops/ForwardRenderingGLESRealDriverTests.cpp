@@ -3,24 +3,24 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ProbeRenderer.h"
 #include "Runtime/Camera/ReflectionProbes.h"
-#include "Runtime/Camera/Testing/CameraFrameGLESFixture.h"
-#include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
-#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Camera/Skybox.h"
-#include "Runtime/Camera/SkyboxGenerator.h"
-#include "Runtime/Camera/Testing/SceneKitGLES.h"
+#include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
+#include "Runtime/Camera/Testing/FrameGLESFixture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Math/ColorSpace.h"
-#include <algorithm>
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include <cmath>
 #include <string>
 #include <vector>
 
+// Whole camera renders (cull, render loop, forward passes) on the core
+// device over the software renderer into a 64 x 64 framebuffer, read back
+// and compared with the colours the test shaders' formulas give.
 namespace
 {
-    using ForwardFrameFixture = cameratest::CameraFrameGLESFixture;
+    using ForwardFrameFixture = cameratest::FrameFixture;
     using Lit = scenekit::SceneKitGLES::LambertOptions;
     using cameratest::Bytes;
+    using cameratest::ColorName;
 
     // The point of the unit sphere at the origin seen along +Z through
     // (x, y); false off the sphere.
@@ -31,16 +31,6 @@ namespace
             return false;
         normal = Vector3f(x, y, -std::sqrt(zz));
         return true;
-    }
-
-    const Prismal::FastPropertyName& ColorName()
-    {
-        static const Prismal::FastPropertyName name = [] {
-            Prismal::FastPropertyName n;
-            n.Init("_Color");
-            return n;
-        }();
-        return name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,8 @@ namespace cameratest
             GetMeshVertexFormatManager().ReleaseAll();
             if (!CreateOnRealDriver())
                 return;
+            // What the player's device set-up derives from the caps (the deferred paths).
+            GetGraphicsCaps().SharedCapsPostInitialize();
             ScopedIgnoreDriverAllocationsGL ignore;
             UseOffscreenDefaultFramebuffer(size, withDepth);
         }

@@ -45,11 +45,13 @@ namespace scenekit
     }
 
     // One GL core program entry holding both stages; positions, and normals
-    // when asked.
-    inline std::vector<uint8_t> ProgramEntry(const std::string& glsl, bool normals = false)
+    // when asked; the keywords of the variant it is.
+    inline std::vector<uint8_t> ProgramEntry(const std::string& glsl, bool normals = false,
+                                             const std::vector<std::string>& keywords = {})
     {
         GpuProgramEntryBuilder entry;
         entry.programType = kShaderGpuProgramGLCore32;
+        entry.keywords = keywords;
         entry.code = "#version 150\n" + glsl;
         entry.sourceChannelMask = 1u << kShaderChannelVertex;
         entry.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}};
@@ -93,25 +95,38 @@ namespace scenekit
                "  return texture(_ShadowMapTexture, vec3(c.xy / c.w, c.z / c.w - 0.005)); }\n";
     }
 
+    // The pixel's own texel of a directional light's shadows collected
+    // into a camera-sized screen-space map.
+    inline std::string ScreenShadowTerm()
+    {
+        return "uniform sampler2D _ShadowMapTexture;\n"
+               "float Shadow() { return texelFetch(_ShadowMapTexture, ivec2(gl_FragCoord.xy), 0).r; }\n";
+    }
+
+    // Ambient(n): the ambient probe's SH at the normal, linear, shown in gamma.
+    inline std::string AmbientTerm()
+    {
+        return "uniform vec4 norvo_SHAr;\nuniform vec4 norvo_SHAg;\nuniform vec4 norvo_SHAb;\n"
+               "uniform vec4 norvo_SHBr;\nuniform vec4 norvo_SHBg;\nuniform vec4 norvo_SHBb;\nuniform vec4 norvo_SHC;\n"
+               "vec3 Ambient(vec3 n) {\n"
+               "  vec4 n1 = vec4(n, 1.0); vec4 b = n.xyzz * n.yzzx;\n"
+               "  vec3 c = vec3(dot(norvo_SHAr, n1), dot(norvo_SHAg, n1), dot(norvo_SHAb, n1));\n"
+               "  c += vec3(dot(norvo_SHBr, b), dot(norvo_SHBg, b), dot(norvo_SHBb, b));\n"
+               "  return ToGamma(c + norvo_SHC.rgb * (n.x * n.x - n.y * n.y)); }\n";
+    }
+
     // Lambert under the main light and the ambient probe (linear, shown in
     // gamma), plus up to four vertex lights with their quadratic falloff.
     // With fog, linear fog by the eye depth from "norvo_FogParams".
-    inline std::string LambertForwardBaseStage(bool fog, bool shadows = false)
+    inline std::string LambertForwardBaseStage(bool fog, bool shadows = false, bool screenSpaceShadows = false)
     {
         const std::string declarations =
-            LitFragmentDeclarations() + ShadowTerm(shadows) +
-            "uniform vec4 _LightColor0;\nuniform vec4 _WorldSpaceLightPos0;\n"
-            "uniform vec4 norvo_SHAr;\nuniform vec4 norvo_SHAg;\nuniform vec4 norvo_SHAb;\n"
-            "uniform vec4 norvo_SHBr;\nuniform vec4 norvo_SHBg;\nuniform vec4 norvo_SHBb;\nuniform vec4 norvo_SHC;\n"
+            LitFragmentDeclarations() + (shadows && screenSpaceShadows ? ScreenShadowTerm() : ShadowTerm(shadows)) +
+            AmbientTerm() + "uniform vec4 _LightColor0;\nuniform vec4 _WorldSpaceLightPos0;\n"
             "uniform vec4 norvo_4LightPosX0;\nuniform vec4 norvo_4LightPosY0;\nuniform vec4 norvo_4LightPosZ0;\n"
             "uniform vec4 norvo_4LightAtten0;\nuniform vec4 norvo_LightColor0;\nuniform vec4 norvo_LightColor1;\n"
             "uniform vec4 norvo_LightColor2;\nuniform vec4 norvo_LightColor3;\n"
             "uniform vec4 norvo_FogParams;\nuniform vec4 norvo_FogColor;\n"
-            "vec3 Ambient(vec3 n) {\n"
-            "  vec4 n1 = vec4(n, 1.0); vec4 b = n.xyzz * n.yzzx;\n"
-            "  vec3 c = vec3(dot(norvo_SHAr, n1), dot(norvo_SHAg, n1), dot(norvo_SHAb, n1));\n"
-            "  c += vec3(dot(norvo_SHBr, b), dot(norvo_SHBg, b), dot(norvo_SHBb, b));\n"
-            "  return ToGamma(c + norvo_SHC.rgb * (n.x * n.x - n.y * n.y)); }\n"
             "vec3 VertexLights(vec3 n) {\n"
             "  vec4 dx = norvo_4LightPosX0 - worldPosition.x; vec4 dy = norvo_4LightPosY0 - worldPosition.y;\n"
             "  vec4 dz = norvo_4LightPosZ0 - worldPosition.z; vec4 lengthSq = dx * dx + dy * dy + dz * dz;\n"
@@ -222,6 +237,8 @@ namespace scenekit
             bool fog = false;
             // The lit passes sample the light's shadow map.
             bool receiveShadows = false;
+            // The base pass reads the main light's shadows collected on screen.
+            bool screenSpaceShadows = false;
             // A ShadowCaster pass writing depth only.
             bool castShadows = false;
         };
@@ -232,7 +249,9 @@ namespace scenekit
         Norvo::Material* Lambert(const LambertOptions& options)
         {
             std::vector<std::vector<uint8_t>> entries = {
-                ProgramEntry(LitVertexStage() + LambertForwardBaseStage(options.fog, options.receiveShadows), true)};
+                ProgramEntry(LitVertexStage() + LambertForwardBaseStage(options.fog, options.receiveShadows,
+                                                                     options.screenSpaceShadows),
+                             true)};
             std::string passes = PassUsing(0, "Tags { \"LightMode\" = \"ForwardBase\" }");
             if (options.forwardAdd)
             {
@@ -248,7 +267,7 @@ namespace scenekit
                 entries.push_back(ProgramEntry(VertexStage("", "") + FragmentStage("", "vec4(0.0)")));
             }
             return MakeMaterial(*MakeShader("Shader \"Test/Lambert\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } "
-                                            "SubShader { " + passes + " } }",
+                                            "SubShader { Tags { \"RenderType\" = \"Opaque\" } " + passes + " } }",
                                             entries));
         }
 
@@ -347,14 +366,7 @@ namespace scenekit
             return BuildMesh(positions.data(), normals.data(), uvs.data(), positions.size(), indices.data(), indices.size());
         }
 
-    private:
-        template<class T>
-        T* Track(T* object)
-        {
-            m_Objects.push_back(object->GetInstanceID());
-            return object;
-        }
-
+        // A mesh of the kit's from arrays of vertexCount vertices.
         Mesh* BuildMesh(const Vector3f* positions, const Vector3f* normals, const Vector2f* uvs, size_t vertexCount,
                         const uint16_t* indices, size_t indexCount)
         {
@@ -364,6 +376,14 @@ namespace scenekit
             mesh->SetUv(0, uvs, vertexCount);
             mesh->SetIndices(indices, uint32_t(indexCount), 0, kPrimitiveTriangles);
             return mesh;
+        }
+
+    private:
+        template<class T>
+        T* Track(T* object)
+        {
+            m_Objects.push_back(object->GetInstanceID());
+            return object;
         }
 
         std::vector<int> m_Objects;

@@ -1,15 +1,14 @@
 #pragma once
-// Whole camera renders (cull, render loop, passes) on the core device over
-// the software renderer into a 64 x 64 framebuffer with depth and stencil,
-// read back for the tests to compare with the colours their shaders' formulas
-// give. Render and quality settings of the fixture's own; no ambient unless
-// asked for.
+// Whole camera frames (cull, render loop, passes) on the core device over
+// the software renderer into a 64 x 64 framebuffer with depth, read back for
+// comparison with what the test shaders' formulas give. Render settings
+// (flat black ambient unless asked) and quality settings (four pixel
+// lights) are the fixture's own; scene objects go with the fixture.
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Testing/SceneGLESFixture.h"
 #include "Runtime/Graphics/Image.h"
@@ -26,11 +25,11 @@
 
 namespace cameratest
 {
-    struct CameraFrameGLESFixture : SceneGLESFixture
+    struct FrameFixture : SceneGLESFixture
     {
-        enum { kSize = 64 };
+        static constexpr int kSize = 64;
 
-        CameraFrameGLESFixture()
+        FrameFixture()
             : SceneGLESFixture(kSize, true),
               savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings)),
               savedQuality(GetManagerPtrFromContext(ManagerContext::kQualitySettings))
@@ -42,6 +41,9 @@ namespace cameratest
             hooks.cull = savedHooks.cull;
             hooks.doRenderLoop = savedHooks.doRenderLoop;
             hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
+            hooks.renderSceneShaderReplacement = savedHooks.renderSceneShaderReplacement;
+            hooks.needsScreenSpaceShadowDepth = savedHooks.needsScreenSpaceShadowDepth;
+            hooks.cleanupAfterRendering = savedHooks.cleanupAfterRendering;
             hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
             hooks.getSkyboxMaterial = savedHooks.getSkyboxMaterial;
             hooks.renderSkybox = savedHooks.renderSkybox;
@@ -53,13 +55,13 @@ namespace cameratest
             settings->SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
             // The level comes from a preference; a domain of our own keeps
             // the host's out (and gives the built-in default level).
-            PlayerPrefs::SetDomainForTests("camera-frame-tests");
+            PlayerPrefs::SetDomainForTests("forward-frame-tests");
             quality = NewTestObject<QualitySettings>(true);
             SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
             quality->SetPixelLightCount(4);
         }
 
-        ~CameraFrameGLESFixture() override
+        ~FrameFixture() override
         {
             DestroySceneObjects();
             SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
@@ -140,8 +142,8 @@ namespace cameratest
             CullResults results;
             camera.Cull(results);
             CHECK(results.isValid);
-            ShaderPassContext context;
-            camera.Render(results, context, Camera::kRenderFlagSetupTarget);
+            // The loops draw with the shared context, as under the render manager.
+            camera.Render(results, *g_SharedPassContext, Camera::kRenderFlagSetupTarget);
             pixels.assign(kSize * kSize * 4, 0);
             RenderTexture::SetActiveBackBuffer();
             ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
@@ -170,9 +172,20 @@ namespace cameratest
     {
         return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
     }
+
+    inline const Prismal::FastPropertyName& ColorName()
+    {
+        static const Prismal::FastPropertyName name = [] {
+            Prismal::FastPropertyName n;
+            n.Init("_Color");
+            return n;
+        }();
+        return name;
+    }
 }
 
-// Within 2/255 per channel, shown as the expected colour or the one read.
+// The expected colour is reported when the pixel is within the software
+// renderer's rounding of it, the pixel otherwise.
 #define CHECK_PIXEL(expected, actual)                                                                                  \
     CHECK_EQUAL(cameratest::Text(expected),                                                                            \
                 cameratest::NearColor(expected, actual) ? cameratest::Text(expected) : cameratest::Text(actual))
