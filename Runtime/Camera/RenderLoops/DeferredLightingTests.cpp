@@ -100,7 +100,7 @@ SUITE(DeferredLightingTests)
         ActiveLights active;
         Build(active);
         CHECK(active.hasMainLight);
-        REQUIRE(active.lights.size() == 3);
+        REQUIRE CHECK(active.lights.size() == 3);
         for (ActiveLight& light : active.lights)
             if (light.lightData == RecordOf(hidden))
                 light.onScreen = false;
@@ -115,7 +115,7 @@ SUITE(DeferredLightingTests)
         CHECK(context.mainLight.activeLight == &active.lights[0]);
         CHECK(context.mainLight.activeLight->lightData == RecordOf(sun));
         CHECK(context.mainLight.cachedShadowMap == nullptr);
-        REQUIRE(context.lightCount == 1);
+        REQUIRE CHECK(context.lightCount == 1);
         CHECK(context.lights[0].activeLight->lightData == RecordOf(cached));
         CHECK(context.lights[0].cachedShadowMap == FindShadowMapInCache(cache, cached->GetInstanceID()));
         // No shadowed light record: no job.

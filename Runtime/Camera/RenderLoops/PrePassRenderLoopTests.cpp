@@ -242,11 +242,11 @@ SUITE(PrePassRenderLoopTests)
         RenderTexture* normals = loop.RenderBasePass(nullptr, layers, leftovers, forwardReceivers, receivers);
         g_SharedPassContext->passStencilEnabled = true;
 
-        REQUIRE(normals != nullptr);
+        REQUIRE CHECK(normals != nullptr);
         CHECK_EQUAL(std::string("Deferred NormalsSpec"), std::string(normals->GetName()));
         CHECK(Slot(kBuiltinRTPrePassNormalsGloss) == normals);
         const std::vector<std::string> clears = Calls("Clear");
-        REQUIRE(clears.size() == 1u);
+        REQUIRE CHECK(clears.size() == 1u);
         CHECK_EQUAL(0, clears[0].find("7, (0,0,0,0)"));
 
         const std::vector<int> expected = {0xC0, 0x80, 0xA8, 0x80};
@@ -254,7 +254,7 @@ SUITE(PrePassRenderLoopTests)
         for (size_t i = 0; i < 4; ++i)
             CHECK_EQUAL(1, renderers[i]->draws);
 
-        REQUIRE(leftovers.size() == 2u);
+        REQUIRE CHECK(leftovers.size() == 2u);
         CHECK(leftovers[0].visibleNode->renderer == &forward);
         CHECK(leftovers[1].visibleNode->renderer == &farForward);
         CHECK_EQUAL(0, forward.draws);
@@ -278,7 +278,7 @@ SUITE(PrePassRenderLoopTests)
         device.ClearEntries();
         loop.RenderBasePass(nullptr, LightingLayers(0), leftovers, forwardReceivers, receivers);
         const std::vector<std::string> clears = Calls("Clear");
-        REQUIRE(clears.size() == 1u);
+        REQUIRE CHECK(clears.size() == 1u);
         CHECK_EQUAL(0, clears[0].find("1, (0,0,0,0)"));
         CHECK(!forwardReceivers);
     }
@@ -299,13 +299,13 @@ SUITE(PrePassRenderLoopTests)
             RenderTexture* lightBuffer = nullptr;
             device.ClearEntries();
             RunLighting(none, lightBuffer);
-            REQUIRE(lightBuffer != nullptr);
+            REQUIRE CHECK(lightBuffer != nullptr);
             CHECK_EQUAL(std::string("Fake Light Buffer"), std::string(lightBuffer->GetName()));
             CHECK_EQUAL(16, lightBuffer->GetWidth());
             CHECK_EQUAL(16, lightBuffer->GetHeight());
             CHECK(Slot(kBuiltinRTPrePassLight) == lightBuffer);
             const std::vector<std::string> clears = Calls("Clear");
-            REQUIRE(clears.size() == 1u);
+            REQUIRE CHECK(clears.size() == 1u);
             CHECK_EQUAL(0, clears[0].find(hdr ? "1, (0,0,0,0)" : "1, (1,1,1,1)"));
             CleanupAfterRenderLoop(*camera->GetRenderLoop());
         }
@@ -341,18 +341,18 @@ SUITE(PrePassRenderLoopTests)
         NewLight(kLightPoint, Vector3f(0, 0, 5), 2.0F);
         ActiveLights active;
         Build(active);
-        REQUIRE(active.lights.size() == 1u);
+        REQUIRE CHECK(active.lights.size() == 1u);
         const ActiveLight& point = active.lights[0];
         CHECK(!point.intersectsNear && !point.intersectsFar);
 
         RenderTexture* lightBuffer = nullptr;
         device.ClearEntries();
         RunLighting(active, lightBuffer);
-        REQUIRE(lightBuffer != nullptr);
+        REQUIRE CHECK(lightBuffer != nullptr);
         CHECK_EQUAL(std::string("Light Buffer"), std::string(lightBuffer->GetName()));
         CHECK(Slot(kBuiltinRTPrePassLight) == lightBuffer);
         const std::vector<std::string> clears = Calls("Clear");
-        REQUIRE(clears.size() == 1u);
+        REQUIRE CHECK(clears.size() == 1u);
         CHECK_EQUAL(0, clears[0].find("1, (1,1,1,1)"));
         // Mark (layers 0 | 0xC0), then the draw that tests and clears the mark,
         // then the no-stencil state.
@@ -377,7 +377,7 @@ SUITE(PrePassRenderLoopTests)
         {
             ActiveLights active;
             Build(active);
-            REQUIRE(active.lights.size() == 1u);
+            REQUIRE CHECK(active.lights.size() == 1u);
             active.lights[0].bakedState = row.bakedState;
             active.lights[0].intersectsNear = row.nearPlane;
             active.lights[0].intersectsFar = row.farPlane;
@@ -404,8 +404,8 @@ SUITE(PrePassRenderLoopTests)
         NewLight(kLightPoint, Vector3f(0, 0, 5), 2.0F);
         ActiveLights active;
         Build(active);
-        REQUIRE(active.hasMainLight);
-        REQUIRE(active.lights.size() == 2u);
+        REQUIRE CHECK(active.hasMainLight);
+        REQUIRE CHECK(active.lights.size() == 2u);
         RenderTexture* lightBuffer = nullptr;
         device.ClearEntries();
         RunLighting(active, lightBuffer);
@@ -441,10 +441,10 @@ SUITE(PrePassRenderLoopTests)
             CHECK_EQUAL(row.resolved, resolvedDepth != nullptr);
             CHECK(depthTexture == (row.resolved ? resolvedDepth : Slot(kBuiltinRTPrePassNormalsGloss)));
             CHECK(depthNormals == nullptr);
-            REQUIRE(leftovers.size() == 1u);
+            REQUIRE CHECK(leftovers.size() == 1u);
             CHECK(leftovers[0].visibleNode->renderer == &forward);
             CHECK_EQUAL(0, forward.draws);
-            REQUIRE(Slot(kBuiltinRTPrePassLight) != nullptr);
+            REQUIRE CHECK(Slot(kBuiltinRTPrePassLight) != nullptr);
             CHECK_EQUAL(std::string("Fake Light Buffer"), std::string(Slot(kBuiltinRTPrePassLight)->GetName()));
             CHECK(g_SharedPassContext->passStencilEnabled);
             CleanupAfterRenderLoop(*camera->GetRenderLoop());
@@ -520,7 +520,7 @@ SUITE(PrePassRenderLoopTests)
                 CHECK_EQUAL(1u, device.CountOf("ImmediateBegin"));
                 continue;
             }
-            REQUIRE(draws.size() == 1u);
+            REQUIRE CHECK(draws.size() == 1u);
             CHECK(draws[0].find(std::to_string(ids[row.mesh])) != std::string::npos);
         }
         light.lightData = nullptr;
@@ -536,7 +536,7 @@ SUITE(PrePassRenderLoopTests)
         AddObject(prePassMaterial, 6.0F);  // receives, but has no forward sub-shader
         LinkNodes();
         RenderTexture* target = GetNamedTempBuffer("Target", kDepthFormat24, kRTFormatARGB32, 0);
-        REQUIRE(target != nullptr);
+        REQUIRE CHECK(target != nullptr);
         RenderObjectDataContainer empty(kMemTempAlloc);
         const struct { RenderObjectDataContainer* list; bool allObjects; bool activates; } rows[] = {
             {nullptr, true, false}, {&empty, true, false}, {&objects, false, false}, {&objects, true, true}};
@@ -566,9 +566,9 @@ SUITE(PrePassRenderLoopTests)
             loop.RenderFinalPass(nullptr, nullptr, hdr);
             const ShaderPropertySheet& properties = g_SharedPassContext->properties;
             const int offset = properties.FindTextureOffset(lightBufferName);
-            REQUIRE(offset >= 0);
+            REQUIRE CHECK(offset >= 0);
             Texture2D* expected = hdr ? builtintex::GetBlackTexture() : builtintex::GetWhiteTexture();
-            REQUIRE(expected != nullptr);
+            REQUIRE CHECK(expected != nullptr);
             CHECK(properties.GetTextureProperty(offset).texEnv.m_TextureID == expected->GetTextureID());
         }
         if (generated)
@@ -592,7 +592,7 @@ SUITE(PrePassRenderLoopTests)
         device.ClearEntries();
         DoPrePassRenderLoop(context(), objects, leftovers, depthTexture, depthNormals, none, &resolved);
 
-        REQUIRE(depthNormals != nullptr);
+        REQUIRE CHECK(depthNormals != nullptr);
         CHECK_EQUAL(std::string("Camera DepthNormals"), std::string(depthNormals->GetName()));
         CHECK(Slot(kBuiltinRTDepthNormals) == depthNormals);
         bool clearedToFlatNormal = false;
@@ -601,11 +601,11 @@ SUITE(PrePassRenderLoopTests)
         CHECK(clearedToFlatNormal);
         const ShaderPropertySheet& properties = g_SharedPassContext->properties;
         const int offset = properties.FindTextureOffset(materialtest::N("_CameraDepthNormalsTexture"));
-        REQUIRE(offset >= 0);
+        REQUIRE CHECK(offset >= 0);
         CHECK(properties.GetTextureProperty(offset).texEnv.m_TextureID == depthNormals->GetTextureID());
         // The camera's target (the back buffer here) is active again.
         const std::vector<std::string> targets = Calls("SetRenderTargets");
-        REQUIRE(!targets.empty());
+        REQUIRE CHECK(!targets.empty());
         CHECK(targets.back().find("ColorSurface#1 ") != std::string::npos);
         DestroyDepthNormalsCombineMaterial();
     }
@@ -617,7 +617,7 @@ SUITE(PrePassRenderLoopTests)
         point->GetWritableLightData().m_Shadows.m_Type = 2;
         point->GetWritableLightData().m_Shadows.m_Strength = 0.75F;
         RenderTexture* map = GetNamedTempBuffer("Shadow", kDepthFormat16, kRTFormatDepth, 0, 64, 32);
-        REQUIRE(map != nullptr);
+        REQUIRE CHECK(map != nullptr);
         ShadowMapCache* cache = CreateShadowMapCache();
         ShadowCachingData record;
         record.shadowMap = map;
