@@ -123,6 +123,9 @@ struct GraphicsCaps
     bool disableSoftShadows{};
     bool buggyPackedDepthStencil{};
     bool buggyMipmappedCubemaps{};
+    // Forward objects drawn into a deferred path's depth need a depth bias
+    // to meet the depth the base pass wrote (no device here asks for it).
+    bool forwardObjectsIntoDepthNeedBias{};
     bool buggyMipmapped3DTextures{};
     bool noShadowMapFiltering{};
     bool buggyTimerQuery{};

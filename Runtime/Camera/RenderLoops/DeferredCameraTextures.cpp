@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Math/TransformType.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
@@ -146,8 +147,13 @@ void RenderForwardObjectsIntoDepth(const RenderLoopContext&, RenderTexture*, Ren
     }
     RenderTexture* textures[1] = {RenderTextureMap::Query(colorSurface.object)};
     RenderTexture::SetActive(1, &colorSurface, depthSurface, textures, 0, -1, 0);
-    // No device here asks for a depth bias on this draw, so none is set.
+    GfxDevice* device = GetGfxDevice();
+    const bool biased = device != nullptr && GetGraphicsCaps().forwardObjectsIntoDepthNeedBias;
+    if (biased)
+        device->SetGlobalDepthBias(1.0F, 0.0F);
     RenderSceneDepthPass(allObjects ? *objects : receivers, ShaderReplaceData(), true, *g_SharedPassContext);
+    if (biased)
+        device->SetGlobalDepthBias(0.0F, 0.0F);
 }
 
 bool ForwardObjectsNeedDepth(const ActiveLights& lights, int depthTextureMode)

@@ -552,6 +552,36 @@ SUITE(PrePassRenderLoopTests)
         RenderForwardObjectsIntoDepth(context(), target, &objects, target->GetColorSurfaceHandle(),
                                       target->GetDepthSurfaceHandle(), 0, 0, false);
         CHECK_EQUAL(1u, device.CountOf("SetRenderTargets"));
+        CHECK_EQUAL(0u, device.CountOf("SetGlobalDepthBias"));
+    }
+
+    TEST_FIXTURE(PrePassFixture, ForwardObjectsIntoDepth_BiasesDepthOnlyForTheDrawAndOnlyWhenTheDeviceAsks)
+    {
+        AddObject(forwardMaterial, 5.0F);
+        LinkNodes();
+        RenderTexture* target = GetNamedTempBuffer("Target", kDepthFormat24, kRTFormatARGB32, 0);
+        REQUIRE CHECK(target != nullptr);
+        const bool saved = GetGraphicsCaps().forwardObjectsIntoDepthNeedBias;
+        GetGraphicsCaps().forwardObjectsIntoDepthNeedBias = true;
+        device.ClearEntries();
+        RenderForwardObjectsIntoDepth(context(), target, &objects, target->GetColorSurfaceHandle(),
+                                      target->GetDepthSurfaceHandle(), 0, 0, true);
+        GetGraphicsCaps().forwardObjectsIntoDepthNeedBias = saved;
+
+        // The depth pass draws inside its device job.
+        std::vector<std::string> biases;
+        bool drewBetween = false;
+        for (const std::string& line : device.GetLines())
+        {
+            if (line.rfind("SetGlobalDepthBias", 0) == 0)
+                biases.push_back(line);
+            else if (biases.size() == 1 && line.rfind("ExecuteAsync", 0) == 0)
+                drewBetween = true;
+        }
+        REQUIRE CHECK_EQUAL(2u, biases.size());
+        CHECK(biases[0].find("(1, 0)") != std::string::npos);
+        CHECK(biases[1].find("(0, 0)") != std::string::npos);
+        CHECK(drewBetween);
     }
 
     TEST_FIXTURE(PrePassFixture, FinalPass_WithoutLightBuffer_ReadsNoLight)
