@@ -30,14 +30,15 @@ case "$output" in
 esac
 
 # run_until_terminated <name> <maker options...>: a complete folder; frames
-# run until the termination request, which must end the player cleanly.
+# run until the termination request, which must end the player cleanly and
+# log the frame rate it was asked for.
 run_until_terminated() {
   local name=$1
   shift
   "$maker" "$work/$name/Data" "$@" || { fail "$name: making the folder"; return; }
   place "$work/$name/norvo-player"
   local log="$work/$name/output.txt"
-  "$work/$name/norvo-player" -batchmode >"$log" 2>&1 </dev/null &
+  "$work/$name/norvo-player" -batchmode -log-frame-rate >"$log" 2>&1 </dev/null &
   local pid=$!
   local started=0
   for _ in $(seq 1 600); do
@@ -69,7 +70,10 @@ run_until_terminated() {
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
   # A batch run without a forced renderer draws with the null device.
-  grep -q "^Forcing GfxDevice: Null$" "$log" && echo "ok   $name" || fail "$name: no null device announced" "$log"
+  grep -q "^Forcing GfxDevice: Null$" "$log" || { fail "$name: no null device announced" "$log"; return; }
+  # Asked for, the frame rate of the frames that ran is the last word.
+  grep -qE "^Frame rate: [1-9][0-9]* frames in [0-9]+\.[0-9]{3} s \([0-9]+\.[0-9] fps\)$" "$log" &&
+    echo "ok   $name" || fail "$name: no frame-rate line" "$log"
 }
 
 run_until_terminated loose

@@ -2,6 +2,7 @@
 #include "Platform/HID/HIDUtilities.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
@@ -136,17 +137,24 @@ int ApplicationMain(ApplicationDelegate& delegate)
     RunLoopTimers& timers = GetMainRunLoopTimers();
     while (!gStopRequested)
     {
-        const double wait = timers.SecondsUntilNextDeadline();
-        // Without timers the loop still wakes now and then to see a stop request.
-        const int waitMs = wait < 0.0 ? 100 : int(wait * 1000.0 + 0.5);
         ApplicationEventKind kind;
         PlatformEvent event;
-        // One wait, then everything already queued.
-        for (bool got = NextApplicationEvent(waitMs > 0 ? waitMs : 1, kind, event); got && !gStopRequested;
+        // One wait, never past the next deadline, then everything already
+        // queued; a due timer fires without a wait, so frames that take
+        // longer than their interval run back to back.
+        for (bool got = NextApplicationEvent(timers.MillisecondsToWait(), kind, event); got && !gStopRequested;
              got = NextApplicationEvent(0, kind, event))
             DispatchApplicationEvent(delegate, kind, event);
-        if (!gStopRequested)
-            timers.FireDueTimers();
+        if (gStopRequested)
+            break;
+        // The last fraction of a millisecond is slept, not waited for in
+        // whole milliseconds: a 1000 Hz frame timer keeps its beat.
+        if (const double rest = timers.SecondsToSleepBeforeDeadline(); rest > 0.0)
+        {
+            const timespec pause = {0, long(rest * 1e9)};
+            nanosleep(&pause, nullptr);
+        }
+        timers.FireDueTimers();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;

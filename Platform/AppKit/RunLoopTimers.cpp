@@ -60,6 +60,18 @@ double RunLoopTimers::SecondsUntilNextDeadline() const
     return std::max(0.0, earliest - m_Clock());
 }
 
+int RunLoopTimers::MillisecondsToWait() const
+{
+    const double seconds = SecondsUntilNextDeadline();
+    return seconds < 0.0 ? 100 : int(std::floor(seconds * 1000.0));
+}
+
+double RunLoopTimers::SecondsToSleepBeforeDeadline() const
+{
+    const double seconds = SecondsUntilNextDeadline();
+    return seconds > 0.0 && seconds < 0.001 ? seconds : 0.0;
+}
+
 void RunLoopTimers::FireDueTimers()
 {
     const double now = m_Clock();

@@ -27,6 +27,13 @@ public:
     // Seconds until the earliest deadline, 0 when one is due; negative when
     // there are no timers.
     double SecondsUntilNextDeadline() const;
+    // Whole milliseconds the run loop may wait for events before the next
+    // deadline, never past it: 0 when one is due or less than a millisecond
+    // away, 100 without timers (the loop still looks for a stop request).
+    int MillisecondsToWait() const;
+    // Under a millisecond before the next deadline, the time left, which the
+    // loop sleeps (the event wait has no finer step); else 0.
+    double SecondsToSleepBeforeDeadline() const;
     // Fires every due timer once, in deadline order; callbacks may schedule
     // and invalidate timers.
     void FireDueTimers();

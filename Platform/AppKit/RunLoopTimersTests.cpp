@@ -79,6 +79,31 @@ SUITE(RunLoopTimers)
         CHECK_CLOSE(1.0, timers.SecondsUntilNextDeadline(), 1e-9);
     }
 
+    // The loop waits for events in whole milliseconds up to the deadline,
+    // never past it, and sleeps the last fraction: a due timer fires at
+    // once, so a 1000 Hz frame timer keeps its beat.
+    TEST_FIXTURE(TimersFixture, WaitBeforeFiring_WholeMillisecondsThenTheRest)
+    {
+        CHECK_EQUAL(100, timers.MillisecondsToWait());
+        CHECK_EQUAL(0.0, timers.SecondsToSleepBeforeDeadline());
+        timers.ScheduleRepeating(0.0025, [] {});
+        struct Case
+        {
+            double now;
+            int milliseconds;
+            double sleep;
+        };
+        const Case cases[] = {
+            {100.0, 2, 0.0}, {100.0012, 1, 0.0}, {100.0018, 0, 0.0007}, {100.003, 0, 0.0}, {99.9, 102, 0.0},
+        };
+        for (const Case& test : cases)
+        {
+            gNow = test.now;
+            CHECK_EQUAL(test.milliseconds, timers.MillisecondsToWait());
+            CHECK_CLOSE(test.sleep, timers.SecondsToSleepBeforeDeadline(), 1e-9);
+        }
+    }
+
     TEST_FIXTURE(TimersFixture, UnusableIntervalsAreRefused)
     {
         const double intervals[] = {0.0, -1.0, INFINITY, NAN};

@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
+#include "PlatformDependent/OSX/FrameRateReport.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
@@ -7,6 +8,7 @@
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
+#include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerShutdown.h"
@@ -34,6 +36,15 @@ bool gIsConfiguring = false;
 
 namespace
 {
+    FrameRateReport s_FrameRate;
+
+    // Benchmarks read the run's frame rate from this line.
+    void LogFrameRateIfAsked()
+    {
+        if (HasARGV("log-frame-rate"))
+            printf_console("%s\n", s_FrameRate.Line().c_str());
+    }
+
     [[noreturn]] void FailStartup(const char* line)
     {
         printf_console("%s", line);
@@ -115,10 +126,16 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     PlayerInitState();
 }
 
+void CountPlayerFrame()
+{
+    s_FrameRate.FrameEnded(GetTimeSinceStartup());
+}
+
 bool DoQuit(bool exitProcess)
 {
     if (!PlayerCleanup(false))
         return false;
+    LogFrameRateIfAsked();
     DestroyMainContextGL();
     if (IsMasterGraphicsContextValid())
         CleanupMasterContext();
@@ -156,10 +173,12 @@ int PlayerMain(int argc, const char** argv)
         for (;;)
         {
             PlayerLoop(true, true, nullptr);
+            CountPlayerFrame();
             // A script may cancel the quit; the frames then go on.
             if (PlayerInput::GetShouldQuit() && PlayerCleanup(false))
                 break;
         }
+        LogFrameRateIfAsked();
         DestroyMainContextGL();
         if (IsMasterGraphicsContextValid())
             CleanupMasterContext();

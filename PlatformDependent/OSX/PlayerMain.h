@@ -12,6 +12,10 @@ int PlayerMain(int argc, const char** argv);
 // code 1.
 void SetupNorvoPlayer(bool batchMode, int argc, char** argv);
 
+// Counts one finished frame for the frame-rate line ("log-frame-rate")
+// logged once the player has shut down.
+void CountPlayerFrame();
+
 // False when the game refused to quit; otherwise the engine is shut down
 // and, with exitProcess, the process ends without returning.
 bool DoQuit(bool exitProcess);

@@ -25,7 +25,11 @@ namespace
         void SetPlayerPause(int state) override { ::SetPlayerPause(static_cast<PlayerPause>(state)); }
         bool GetPlayerRunInBackground() override { return ::GetPlayerRunInBackground(); }
         void SetPlayerFocus(bool focus) override { ::SetPlayerFocus(focus); }
-        void PlayerLoop() override { ::PlayerLoop(false, true, nullptr); }
+        void PlayerLoop() override
+        {
+            ::PlayerLoop(false, true, nullptr);
+            CountPlayerFrame();
+        }
         bool DoQuit() override { return ::DoQuit(true); }
         void ExitToShell() override { ::ExitToShell(); }
         bool IsConfiguring() override { return gIsConfiguring; }

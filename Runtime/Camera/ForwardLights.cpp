@@ -29,10 +29,11 @@ namespace
     }
 
     // The array may move as it grows: the block is always reached by offset.
+    // It holds every object's block, so it grows by doubling.
     void AppendLight(dynamic_array<uint8_t>& blocks, const ActiveLight* light)
     {
         const size_t at = blocks.size();
-        blocks.resize_uninitialized(at + sizeof(light));
+        blocks.resize_uninitialized(at + sizeof(light), true);
         std::memcpy(blocks.data() + at, &light, sizeof(light));
     }
 
@@ -101,7 +102,7 @@ size_t FindForwardLightsForObject(dynamic_array<uint8_t>& blocks, const CulledLi
     const int n = int(count);
 
     const size_t offset = (blocks.size() + ForwardLightsBlock::kAlignment - 1) & ~size_t(ForwardLightsBlock::kAlignment - 1);
-    blocks.resize_initialized(offset + sizeof(ForwardLightsBlock), 0);
+    blocks.resize_initialized(offset + sizeof(ForwardLightsBlock), 0, true);
     {
         ForwardLightsBlock& block = BlockAt(blocks, offset);
         block.mainLight = nullptr;

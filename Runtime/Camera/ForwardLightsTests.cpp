@@ -206,6 +206,28 @@ SUITE(ForwardLightsTests)
         CHECK_EQUAL(1.0F, block.lastVertexLightFade);
     }
 
+    // The forward loop reserves room for a few lights per object; past that
+    // the blocks of all its objects must grow by doubling, not by one light
+    // at a time (a copy of the whole array per light).
+    TEST_FIXTURE(ForwardLightsFixture, BlocksOfManyObjects_GrowTheArrayGeometrically)
+    {
+        AddLights(std::vector<LightSetup>(16, Point()));
+        params.pixelLightCount = 16;
+        int growths = 0;
+        size_t capacity = blocks.capacity();
+        for (int object = 0; object < 1000; ++object)
+        {
+            CHECK_EQUAL(16, Find().addLightCount);
+            if (blocks.capacity() != capacity)
+            {
+                ++growths;
+                capacity = blocks.capacity();
+            }
+        }
+        // About 250 KB of blocks: under 20 doublings from the first block.
+        CHECK(growths <= 20);
+    }
+
     TEST_FIXTURE(ForwardLightsFixture, FiveAutomaticPoints_TwoPixel_TheLastFadedAndCopiedAsFirstVertexLight)
     {
         AddLights({Point(), Point(), Point(), Point(), Point()});

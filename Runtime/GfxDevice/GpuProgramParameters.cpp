@@ -20,10 +20,12 @@ namespace
 {
     typedef GpuProgramParameters::ValueParameter ValueParameter;
 
+    // Values are packed for every pass set-up, often into a fresh buffer:
+    // it grows by doubling, not by one value at a time.
     void AppendBytes(dynamic_array<uint8_t>& buffer, const void* data, size_t size)
     {
         const size_t at = buffer.size();
-        buffer.resize_uninitialized(at + size);
+        buffer.resize_uninitialized(at + size, true);
         memcpy(buffer.data() + at, data, size);
     }
 
@@ -324,6 +326,17 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* localProps, 
                                          bool* usesMissingTexture)
 {
     MakeReady();
+    // At most a matrix per value, plus the indices and end marks: the
+    // buffer grows at most once here, by doubling when it collects the
+    // values of many calls.
+    size_t valueCount = m_ValueParams.size();
+    for (const ConstantBuffer& cb : m_ConstantBuffers)
+        valueCount += cb.m_ValueParams.size();
+    const size_t needed = buffer.size() + valueCount * (sizeof(int32_t) + sizeof(Matrix4x4f)) +
+                          (m_ConstantBuffers.size() + 3) * sizeof(int32_t) +
+                          m_TextureParams.size() * sizeof(GfxTextureParam) + m_BufferParams.size() * 2 * sizeof(int32_t);
+    if (needed > buffer.capacity())
+        buffer.reserve(std::max(needed, buffer.capacity() * 2));
     PrepareSection(m_ValueParams, localProps, globalProps, buffer, baseOffset, patches);
     for (const ConstantBuffer& cb : m_ConstantBuffers)
         PrepareSection(cb.m_ValueParams, localProps, globalProps, buffer, baseOffset, patches);

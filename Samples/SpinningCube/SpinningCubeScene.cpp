@@ -316,3 +316,8 @@ bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSou
     return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, material, mesh, script) &&
            WriteScene(AppendPathName(dataFolder, kSceneFile), spinner, scene, *material, *mesh, *script);
 }
+
+Mesh* MakeSpinningCubeMesh()
+{
+    return MakeCubeMesh();
+}

@@ -4,6 +4,8 @@
 // assets into a data folder.
 #include <string>
 
+class Mesh;
+
 struct SpinnerSettings
 {
     float degreesPerSecond = 45.0f;
@@ -23,3 +25,7 @@ struct SpinningCubeSources
 
 // Writes "level0" and "sharedassets0.assets" into the folder.
 bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner);
+
+// The sample's cube mesh, made by code (the caller destroys it): what the
+// benchmark's plain GL loop draws beside the sample.
+Mesh* MakeSpinningCubeMesh();

@@ -5,10 +5,12 @@
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
+//       [-vsync-count <n>]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/TestSupport/BuiltinLightMeshes.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -38,6 +40,8 @@ namespace
         std::string scripts;
         std::string framework;
         SpinnerSettings spinner;
+        // The quality level's vertical sync; -1 keeps the default level's.
+        int vSyncCount = -1;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -83,6 +87,16 @@ namespace
                 if (!ParseFloat(value, options.spinner.quitAfterSeconds))
                     return false;
             }
+            else if (name == "-vsync-count")
+            {
+                // Benchmarks run the window without vertical sync, so the
+                // frames are not paced to the refresh rate.
+                char* end = nullptr;
+                const long count = std::strtol(value, &end, 10);
+                if (end == value || *end != '\0' || count < 0 || count > 2)
+                    return false;
+                options.vSyncCount = int(count);
+            }
             else
                 return false;
         }
@@ -104,10 +118,13 @@ namespace
     }
 
     // The game's settings: a 640 x 480 window without the resolution
-    // dialog, and the assembly slots (the engine's, the reserved one, then
-    // the game's).
-    void ConfigureManagers(int, Object& manager)
+    // dialog, the assembly slots (the engine's, the reserved one, then the
+    // game's) and, when asked, the default quality level's vertical sync.
+    void ConfigureManagers(int vSyncCount, Object& manager)
     {
+        if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
+            if (vSyncCount >= 0)
+                quality->SetVSyncCount(vSyncCount);
         if (MonoManager* scripts = dynamic_cast<MonoManager*>(&manager))
             scripts->SetAssemblyNames({NorvoStr(kEngineAssemblyName), NorvoStr(), NorvoStr(kCSharpAssemblyName)});
         if (PlayerSettings* settings = dynamic_cast<PlayerSettings*>(&manager))
@@ -166,7 +183,8 @@ namespace
         SerializedFileBuilder globalAssets;
         AddEmptyPreloadList(globalAssets);
         return CreateDirectoryRecursive(folder) &&
-               WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1, ConfigureManagers) &&
+               WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1,
+                                   [&options](int, Object& manager) { ConfigureManagers(options.vSyncCount, manager); }) &&
                globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
                WriteSpinningCubeScene(folder, sources, options.spinner) &&
                PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0", "sharedassets0.assets"},
@@ -183,7 +201,7 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
                 " -framework <folder with mscorlib.dll> [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>]\n",
+                " [-screenshot-after <s>] [-vsync-count <n>]\n",
                 argv[0]);
         return 2;
     }

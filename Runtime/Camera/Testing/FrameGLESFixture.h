@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Testing/SceneComponents.h"
 #include "Runtime/Camera/Testing/SceneGLESFixture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -107,14 +108,7 @@ namespace cameratest
         {
             Norvo::GameObject& gameObject = NewObject(position);
             gameObject.GetTransformPtr()->SetLocalScale(scale);
-            std::string error;
-            MeshRenderer* renderer =
-                static_cast<MeshRenderer*>(AddComponent(gameObject, MeshRenderer::kClassID, nullptr, &error));
-            renderer->SetSharedMesh(PPtr<Mesh>(&mesh));
-            renderer->SetMaterialCount(1);
-            renderer->SetMaterial(PPtr<Norvo::Material>(&material), 0);
-            gameObject.Activate();
-            return *renderer;
+            return scenekit::AddMeshRenderer(gameObject, mesh, material);
         }
 
         Light& NewLight(LightType type, const ColorRGBAf& color, const Vector3f& position,
@@ -122,15 +116,7 @@ namespace cameratest
         {
             Norvo::GameObject& gameObject = NewObject(position);
             gameObject.GetTransformPtr()->SetLocalRotation(rotation);
-            std::string error;
-            Light* light = static_cast<Light*>(AddComponent(gameObject, Light::kClassID, nullptr, &error));
-            light->SetType(type);
-            light->SetColor(color);
-            light->SetIntensity(1.0F);
-            light->GetWritableLightData().m_Range = range;
-            light->Precalc();
-            gameObject.Activate();
-            return *light;
+            return scenekit::AddLight(gameObject, type, color, range);
         }
 
         // Culls and renders the camera as the render manager does, then

@@ -14,7 +14,7 @@
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/TestSupport/ShaderAssetReading.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
 #include <string>

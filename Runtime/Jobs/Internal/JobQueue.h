@@ -99,6 +99,12 @@ public:
     void Wake(unsigned count);
 
     unsigned GetWorkerCount() const { return m_WorkerCount; }
+    // Workers asleep on the semaphore with no wake-up pending for them.
+    unsigned GetSleepingWorkerCount() const
+    {
+        const int count = m_WakeCounter.load();
+        return count < 0 ? unsigned(-count) : 0u;
+    }
     // Scheduling after this ID means no dependency.
     JobGroupID GetEmptyGroupID() const { return JobGroupID{m_SentinelGroup, m_SentinelVersion}; }
 

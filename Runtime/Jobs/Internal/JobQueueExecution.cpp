@@ -289,13 +289,13 @@ JobGroup* JobQueue::DequeueGroup(AtomicQueue* queue)
 
 bool JobQueue::ExecuteJobFromQueue()
 {
-    m_ActiveDequeuers.fetch_add(1);
     JobGroup* group = DequeueGroup(m_NormalQueue);
     if (group == nullptr)
-    {
-        m_ActiveDequeuers.fetch_sub(1);
         return false;
-    }
+    // Counted only with a group in hand: were every probe of an empty queue
+    // counted, idle workers would see each other's probes and never sleep.
+    // Pushing the jobs wakes sleepers anyway; the count spares them that.
+    m_ActiveDequeuers.fetch_add(1);
     int tag = 0;
     JobInfo* first = static_cast<JobInfo*>(group->jobs.Load(tag));
     JobInfo* job = nullptr;

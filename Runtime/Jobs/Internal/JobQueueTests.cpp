@@ -380,6 +380,21 @@ SUITE(JobQueueTests)
         CHECK(!queue.ExecuteOneJob());
     }
 
+    // Once the work is done every worker ends up asleep on the semaphore.
+    TEST(IdleWorkers_AllFallAsleepAfterTheWork)
+    {
+        JobQueue queue(4, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");
+        std::atomic<int> counter{0};
+        queue.WaitForJobGroup(queue.ScheduleJobsForEach(CountForEachJob, &counter, 64, nullptr, JobGroupID(),
+                                                        JobQueue::kNormalQueuePriority),
+                              false);
+        CHECK_EQUAL(64, counter.load());
+        for (int wait = 0; wait < 500 && queue.GetSleepingWorkerCount() < 4; ++wait)
+            Thread::Sleep(0.01);
+        CHECK_EQUAL(4u, queue.GetSleepingWorkerCount());
+        queue.Shutdown(JobQueue::kShutdownImmediate);
+    }
+
     TEST(EmptyGroups_GiveTheNullIDWhichReadsCompleted)
     {
         JobQueue queue(0, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");

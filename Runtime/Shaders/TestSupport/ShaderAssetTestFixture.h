@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
+#include "Runtime/Shaders/TestSupport/ShaderAssetReading.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
@@ -48,24 +49,6 @@ namespace shadertest
     inline std::string ShaderText(const std::string& name, const std::string& body)
     {
         return "Shader \"" + name + "\" { " + body + " }";
-    }
-
-    // Reads the stored form of a shader asset with the text and program
-    // entries into the shader, then awakens it as a load does (or leaves it
-    // waiting for its parse).
-    inline void ReadShaderAsset(Shader& shader, const std::string& text, const std::vector<std::vector<uint8_t> >& entries,
-                                bool awaken = true)
-    {
-        ShaderAssetBuilder builder;
-        builder.script = text;
-        builder.entries = entries;
-        const std::vector<uint8_t> bytes = builder.Build();
-        dynamic_array<uint8_t> stored(kMemTempAlloc);
-        stored.assign(bytes.data(), bytes.data() + bytes.size());
-        ReadObjectFromVector(&shader, stored, kNoTransferInstructionFlags);
-        shader.AwakeFromLoadThreaded();
-        if (awaken)
-            shader.AwakeFromLoad(kAwakeLoadedFromFile);
     }
 
     struct ShaderAssetFixture : TestFixtureBase
