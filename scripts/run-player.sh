@@ -11,8 +11,6 @@ if [ ! -f "$data/globalgamemanagers" ]; then
   echo "The sample's data folder $data is missing; build the tree first (make build)." >&2
   exit 1
 fi
-# The player enters its own folder before it looks for the data.
-data=$(cd "$data" && pwd)
 if [ -n "${DISPLAY:-}" ]; then
   # The sample's shader is written for the OpenGL core profile.
   exec "$player" -force-glcore -datafolder "$data"
