@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredCameraTextures.h"
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
@@ -31,7 +32,6 @@ namespace
     const unsigned kTempBufferDepthOnlyOptions = 4;
     const int kPointFilter = 0;
     const int kHideAndDontSave = 61;
-    const int kDepthTextureModeDepth = 1;
 
     Prismal::FastPropertyName MakePropertyName(const char* text)
     {
@@ -161,7 +161,7 @@ bool ForwardObjectsNeedDepth(const ActiveLights& lights, int depthTextureMode)
     const bool shadowedMainLight = lights.hasMainLight && !lights.lights.empty() &&
                                    lights.lights[0].lightType == kLightDirectional &&
                                    lights.lights[0].lightData->m_Shadows.m_Type != 0;
-    return shadowedMainLight || (depthTextureMode & kDepthTextureModeDepth) != 0;
+    return shadowedMainLight || (depthTextureMode & Camera::kDepthTexDepthBit) != 0;
 }
 
 RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, RenderObjectDataContainer&)

@@ -50,9 +50,6 @@ namespace
     const int kShaderPathDeferred = Prismal::kPassLightModeToRenderPath[Prismal::kPassDeferred];
     const int kLightPassCount = 2;
     const int kReflectionsPassCount = 1;
-    const uint32_t kCameraClearNothing = 4;
-    const int kDepthTextureModeDepth = 1;
-    const int kDepthTextureModeDepthNormals = 2;
     const RenderTextureFormat kRTFormatARGB2101010 = 8;
 
     Norvo::Material* RefreshMaterial(GraphicsSettings::BuiltinShaderType type, Norvo::Material*& material, int minimumPasses)
@@ -145,7 +142,7 @@ void DeferredRenderLoop::RenderGBuffer(RenderTexture* target, const LightingLaye
         gbuffer[3] = target;
 
     const RenderSurfaceHandle depth = target != nullptr ? target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
-    const bool keepDepth = camera.GetClearFlags() == kCameraClearNothing;
+    const bool keepDepth = camera.GetClearFlags() == Camera::kDontClear;
     unsigned options = RenderTexture::kDontRestoreColor | (keepDepth ? 0u : unsigned(RenderTexture::kDontRestoreDepth));
     if (hdr)
     {
@@ -299,16 +296,14 @@ void DoDeferredRenderLoop(RenderLoopContext& context, RenderObjectDataContainer&
     const int depthMode = camera.GetDepthTextureMode();
     if (caps.supportsStencilInDepthTexture && ForwardObjectsNeedDepth(lights, depthMode))
     {
-        {
-            RenderLoopProfileScope profile(gForwardObjectsToDepth, &camera);
-            const RenderSurfaceHandle colorSurface = gbuffer[0] != nullptr ? gbuffer[0]->GetColorSurfaceHandle() : RenderSurfaceHandle();
-            const RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
-            RenderForwardObjectsIntoDepth(context, target, &leftovers, colorSurface, depthSurface,
-                                          target != nullptr ? target->GetWidth() : 0,
-                                          target != nullptr ? target->GetHeight() : 0, (depthMode & kDepthTextureModeDepth) != 0);
-            if (hdr)
-                RenderTexture::SetActive(target, 0, -1, 0);
-        }
+        RenderLoopProfileScope profile(gForwardObjectsToDepth, &camera);
+        const RenderSurfaceHandle colorSurface = gbuffer[0] != nullptr ? gbuffer[0]->GetColorSurfaceHandle() : RenderSurfaceHandle();
+        const RenderSurfaceHandle depthSurface = target != nullptr ? target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+        RenderForwardObjectsIntoDepth(context, target, &leftovers, colorSurface, depthSurface,
+                                      target != nullptr ? target->GetWidth() : 0, target != nullptr ? target->GetHeight() : 0,
+                                      (depthMode & Camera::kDepthTexDepthBit) != 0);
+        if (hdr)
+            RenderTexture::SetActive(target, 0, -1, 0);
     }
 
     TextureID depthTextureID = target != nullptr ? target->GetSecondaryTextureID() : TextureID();
@@ -350,7 +345,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, RenderObjectDataContainer&
     else
         loop.RenderFinalPass(target, gbuffer[3]);
 
-    if ((depthMode & kDepthTextureModeDepthNormals) != 0)
+    if ((depthMode & Camera::kDepthTexDepthNormalsBit) != 0)
     {
         RenderLoopProfileScope profile(gCombineDepthNormals, &camera);
         depthNormalsTexture = CombineDepthNormalsTexture(context, leftovers);

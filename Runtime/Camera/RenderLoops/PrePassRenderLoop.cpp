@@ -43,9 +43,6 @@ namespace
     ProfilerInformation gCombineDepthNormals("RenderPrePass.CombineDepthNormals", kGroupRender);
 
     const int kShaderPathPrePass = Prismal::kPassLightModeToRenderPath[Prismal::kPassPrepassBase];
-    const uint32_t kCameraClearNothing = 4;
-    const int kDepthTextureModeDepth = 1;
-    const int kDepthTextureModeDepthNormals = 2;
     // Surface flags the device keeps on a surface it may skip resolving.
     const uint32_t kKeepAllButLowTwoSurfaceFlags = ~3u;
 }
@@ -91,7 +88,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     RenderTexture* normals = GetNamedTempBuffer("Deferred NormalsSpec", kDepthFormatNone, kRTFormatARGB32, 0);
     if (normals == nullptr)
         return nullptr;
-    const bool keepDepth = camera.GetClearFlags() == kCameraClearNothing;
+    const bool keepDepth = camera.GetClearFlags() == Camera::kDontClear;
     ActivateOverTargetDepth(normals, target,
                             keepDepth ? RenderTexture::kDontRestoreColor
                                       : RenderTexture::kDontRestoreColor | RenderTexture::kDontRestoreDepth);
@@ -253,7 +250,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
         const int width = target != nullptr ? target->GetWidth() : 0;
         const int height = target != nullptr ? target->GetHeight() : 0;
         RenderForwardObjectsIntoDepth(context, target, &leftovers, colorSurface, depthSurface, width, height,
-                                      (depthMode & kDepthTextureModeDepth) != 0);
+                                      (depthMode & Camera::kDepthTexDepthBit) != 0);
     }
 
     if (!drawBasePassDepth)
@@ -279,7 +276,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
         device.SetSurfaceFlags(lightBuffer->GetDepthSurfaceHandle(), 0, kKeepAllButLowTwoSurfaceFlags);
     }
 
-    if ((depthMode & kDepthTextureModeDepthNormals) != 0)
+    if ((depthMode & Camera::kDepthTexDepthNormalsBit) != 0)
     {
         RenderLoopProfileScope profile(gCombineDepthNormals, &camera);
         depthNormalsTexture = CombineDepthNormalsTexture(context, leftovers);
