@@ -226,6 +226,16 @@ void SetNoShadowsKeywords(ShaderPassContext& context)
     context.keywords.Enable(kKeywordShadowsOff);
 }
 
+void SetShadowMapTexelOffsets(BuiltinShaderParamValues& params, int width, int height)
+{
+    const float dx = 0.5f / float(width);
+    const float dy = 0.5f / float(height);
+    params.SetVectorParam(kShaderVecShadowOffsets0, Vector4f(-dx, -dy, 0.0f, 0.0f));
+    params.SetVectorParam(kShaderVecShadowOffsets1, Vector4f(dx, -dy, 0.0f, 0.0f));
+    params.SetVectorParam(kShaderVecShadowOffsets2, Vector4f(-dx, dy, 0.0f, 0.0f));
+    params.SetVectorParam(kShaderVecShadowOffsets3, Vector4f(dx, dy, 0.0f, 0.0f));
+}
+
 void SetCascadedShadowShaderParams(const Matrix4x4f worldToShadow[kMaxShadowCascades], int cascadeCount,
                                    const float splitDistances[kMaxShadowCascades + 1],
                                    const Vector4f splitSpheres[kMaxShadowCascades], int, ShaderPassContext& context)

@@ -4,6 +4,7 @@
 // directional light.
 #include "Runtime/Camera/ShadowMapJobHeader.h"
 
+class BuiltinShaderParamValues;
 class Camera;
 class GfxDevice;
 class RenderTexture;
@@ -36,6 +37,10 @@ void ShadowMapJob(void* header);
 void RenderCasters(int cascade, const ShadowCullData& cullData, ShaderPassContext& context,
                    std::vector<ShadowCasterData>& casters, const std::vector<ShadowCasterPartData>& parts,
                    RenderNodeQueue& queue);
+
+// "_ShadowOffsets0" to "3": half a texel of a width x height map each way,
+// the four taps of the soft shadow filter.
+void SetShadowMapTexelOffsets(BuiltinShaderParamValues& params, int width, int height);
 
 void SetCascadedShadowShaderParams(const Matrix4x4f worldToShadow[kMaxShadowCascades], int cascadeCount,
                                    const float splitDistances[kMaxShadowCascades + 1],

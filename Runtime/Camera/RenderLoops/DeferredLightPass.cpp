@@ -32,17 +32,6 @@ namespace
         return name;
     }
 
-    Vector3f PositionOf(const Matrix4x4f& m) { return Vector3f(m.m_Data[12], m.m_Data[13], m.m_Data[14]); }
-
-    void SetShadowOffsets(BuiltinShaderParamValues& builtins, const RenderTexture& map)
-    {
-        const float ox = 0.5F / float(map.GetGLWidth());
-        const float oy = 0.5F / float(map.GetGLHeight());
-        builtins.SetVectorParam(kShaderVecShadowOffsets0, Vector4f(-ox, -oy, 0.0F, 0.0F));
-        builtins.SetVectorParam(kShaderVecShadowOffsets1, Vector4f(ox, -oy, 0.0F, 0.0F));
-        builtins.SetVectorParam(kShaderVecShadowOffsets2, Vector4f(-ox, oy, 0.0F, 0.0F));
-        builtins.SetVectorParam(kShaderVecShadowOffsets3, Vector4f(ox, oy, 0.0F, 0.0F));
-    }
 }
 
 const DeferredPropertyNames& GetDeferredPropertyNames()
@@ -53,7 +42,6 @@ const DeferredPropertyNames& GetDeferredPropertyNames()
         MakeName("_LightColor"),
         MakeName("_LightAsQuad"),
         MakeName("_LightTextureB0"),
-        MakeName("_ShadowMapTexture"),
         MakeName("_CameraDepthTexture"),
         MakeName("_LastCameraDepthTexture"),
         MakeName("_CameraNormalsTexture"),
@@ -167,7 +155,7 @@ bool SetupDeferredLightValues(GfxDevice& device, const ActiveLight& light, Norvo
     AssignCookieToMaterial(data, &material);
 
     const bool drawAsQuad = (light.intersectsNear && light.intersectsFar) || data.m_Type == kLightDirectional;
-    const Vector3f position = PositionOf(data.m_LocalToWorld);
+    const Vector3f position = data.m_LocalToWorld.GetPosition();
     const DeferredPropertyNames& names = GetDeferredPropertyNames();
     passContext.properties.SetFloat(names.lightAsQuad, drawAsQuad ? 1.0F : 0.0F);
     passContext.properties.SetVector(names.lightPos, Vector4f(position, 1.0F / (data.m_Range * data.m_Range)));
@@ -205,7 +193,7 @@ RenderTexture* SetupDeferredLightShadows(GfxDevice& device, const LightingContex
         record = *lighting.cachedShadowMap;
         if (light.m_Type == kLightPoint)
             builtins.SetVectorParam(kShaderVecLightPositionRange,
-                                    Vector4f(PositionOf(light.m_LocalToWorld), 1.0F / light.m_Range));
+                                    Vector4f(light.m_LocalToWorld.GetPosition(), 1.0F / light.m_Range));
     }
     else
     {
@@ -265,8 +253,8 @@ RenderTexture* SetupDeferredLightShadows(GfxDevice& device, const LightingContex
         restoreCameraState();
         return nullptr;
     }
-    SetShadowOffsets(builtins, *shadowMap);
-    material.SetTexture(GetDeferredPropertyNames().shadowMap, shadowMap);
+    SetShadowMapTexelOffsets(builtins, shadowMap->GetGLWidth(), shadowMap->GetGLHeight());
+    material.SetTexture(ShadowMapTextureName(), shadowMap);
     if (!fromCache)
     {
         const bool keepForForward = state.forwardShadowReceivers &&
@@ -291,7 +279,7 @@ void RenderDeferredLightShape(const RenderLoopContext& context, const ActiveLigh
                               const ChannelAssigns* channels)
 {
     const Matrix4x4f& localToWorld = light.lightData->m_LocalToWorld;
-    RenderLightGeom(context, light, PositionOf(localToWorld), localToWorld, asQuad, channels);
+    RenderLightGeom(context, light, localToWorld.GetPosition(), localToWorld, asQuad, channels);
 }
 
 const ChannelAssigns* BeginStencilVolumeMark(GfxDevice& device, ShaderPassContext& passContext,

@@ -28,7 +28,6 @@ struct DeferredPropertyNames
     Prismal::FastPropertyName lightColor;
     Prismal::FastPropertyName lightAsQuad;
     Prismal::FastPropertyName attenuation;
-    Prismal::FastPropertyName shadowMap;
     Prismal::FastPropertyName cameraDepth;
     Prismal::FastPropertyName lastCameraDepth;
     Prismal::FastPropertyName cameraNormals;

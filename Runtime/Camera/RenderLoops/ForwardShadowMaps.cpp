@@ -253,13 +253,7 @@ void ForwardShaderRenderLoop::SetLightShadowProps(const SharedLightData& light, 
 
     if (shadowMap == nullptr || shadowMap->GetDataWidth() <= 0 || shadowMap->GetDataHeight() <= 0)
         return;
-    // Half a texel each way: the four taps of the soft shadow filter.
-    const float dx = 0.5f / float(shadowMap->GetDataWidth());
-    const float dy = 0.5f / float(shadowMap->GetDataHeight());
-    params.SetVectorParam(kShaderVecShadowOffsets0, Vector4f(-dx, -dy, 0.0f, 0.0f));
-    params.SetVectorParam(kShaderVecShadowOffsets1, Vector4f(dx, -dy, 0.0f, 0.0f));
-    params.SetVectorParam(kShaderVecShadowOffsets2, Vector4f(-dx, dy, 0.0f, 0.0f));
-    params.SetVectorParam(kShaderVecShadowOffsets3, Vector4f(dx, dy, 0.0f, 0.0f));
+    SetShadowMapTexelOffsets(params, shadowMap->GetDataWidth(), shadowMap->GetDataHeight());
 }
 
 void ForwardShaderRenderLoop::CleanupShadowJobHeaders()
