@@ -71,19 +71,6 @@ namespace
         return texture != nullptr ? texture->GetTextureID() : TextureID();
     }
 
-    GfxStencilState GeometryStencil(uint32_t readMask, uint32_t writeMask, StencilOp op)
-    {
-        GfxStencilState state;
-        state.stencilEnable = true;
-        state.readMask = uint8_t(readMask);
-        state.writeMask = uint8_t(writeMask);
-        state.stencilFuncFront = state.stencilFuncBack = kFuncEqual;
-        state.stencilPassOpFront = state.stencilPassOpBack = uint8_t(op);
-        state.stencilFailOpFront = state.stencilFailOpBack = uint8_t(op);
-        state.stencilZFailOpFront = state.stencilZFailOpBack = uint8_t(op);
-        return state;
-    }
-
     // What a probe's box reaches along the view.
     enum ProbeReach { kProbeInside, kProbeSpansView, kProbeReachesNear, kProbeReachesFarOnly };
 
@@ -158,10 +145,15 @@ void DeferredRenderLoop::RenderReflections(RenderTexture* target, RenderTexture*
     const DeviceDepthState* lessEqualState = device.CreateDepthState(lessEqual);
     const DeviceStencilState* noStencil = device.CreateStencilState(NoStencilState());
     device.SetStencilState(noStencil, 0);
+    // Probes draw over every geometry pixel as a realtime light does; a
+    // marked probe also clears its mark.
+    const PrePassLightStencil everyGeometryPixel = {kPrePassStencilDrawn, kPrePassStencilDrawn};
+    int geometryReference = 0;
     const DeviceStencilState* geometryStencil =
-        device.CreateStencilState(GeometryStencil(kPrePassStencilDrawn, 0xFF, kStencilOpKeep));
-    const DeviceStencilState* markedStencil = device.CreateStencilState(
-        GeometryStencil(kPrePassStencilDrawn | kPrePassStencilLightVolume, kPrePassStencilLightVolume, kStencilOpZero));
+        device.CreateStencilState(LightDrawStencilState(everyGeometryPixel, 0, false, geometryReference));
+    int markedReference = 0;
+    const DeviceStencilState* markedStencil =
+        device.CreateStencilState(LightDrawStencilState(everyGeometryPixel, 0, true, markedReference));
     Mesh* cube = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, "Cube.fbx"));
     nearDistance *= 1.001F;
 
@@ -226,7 +218,7 @@ void DeferredRenderLoop::RenderReflections(RenderTexture* target, RenderTexture*
         if (reach == kProbeSpansView)
         {
             // Passes leave the stencil alone here: an earlier probe's would stay.
-            device.SetStencilState(geometryStencil, kPrePassStencilDrawn);
+            device.SetStencilState(geometryStencil, geometryReference);
             PROFILER_AUTO_OBJECT(gProbeQuad, probe);
             RenderFullScreenQuad(*m_Context, channels, 0.0F, 1.0F, 0.0F, 1.0F, nearDistance);
             continue;
@@ -242,9 +234,9 @@ void DeferredRenderLoop::RenderReflections(RenderTexture* target, RenderTexture*
             device.SetDepthState(lessEqualState);
         }
         if (marked && cube != nullptr)
-            device.SetStencilState(markedStencil, kPrePassStencilDrawn | kPrePassStencilLightVolume);
+            device.SetStencilState(markedStencil, markedReference);
         else
-            device.SetStencilState(geometryStencil, kPrePassStencilDrawn);
+            device.SetStencilState(geometryStencil, geometryReference);
         if (cube != nullptr && channels != nullptr)
             DrawUtil::DrawMesh(*channels, *cube, matrix, -1);
     }
