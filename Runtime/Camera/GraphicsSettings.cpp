@@ -143,6 +143,14 @@ GraphicsSettings* GetGraphicsSettingsPtr()
     return dynamic_cast<GraphicsSettings*>(GetGameManagerIfExists(ManagerContext::kGraphicsSettings));
 }
 
+Norvo::Material* RefreshBuiltinShaderMaterial(GraphicsSettings::BuiltinShaderType type, Norvo::Material*& material,
+                                              int minimumPasses)
+{
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->GetBuiltinShaderSettings(type).CreateMaterialIfNeeded(&material, minimumPasses);
+    return material;
+}
+
 void RegisterClass_GraphicsSettings()
 {
     RegisterInitializeClassCallback(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClass,

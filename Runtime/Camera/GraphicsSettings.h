@@ -98,5 +98,9 @@ private:
 // The manager must exist for the first; the second is null without one.
 GraphicsSettings& GetGraphicsSettings();
 GraphicsSettings* GetGraphicsSettingsPtr();
+// The slot's CreateMaterialIfNeeded on material when the manager exists;
+// returns material either way.
+Norvo::Material* RefreshBuiltinShaderMaterial(GraphicsSettings::BuiltinShaderType type, Norvo::Material*& material,
+                                              int minimumPasses);
 
 void RegisterClass_GraphicsSettings();

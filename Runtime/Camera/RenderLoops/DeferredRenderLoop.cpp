@@ -52,20 +52,13 @@ namespace
     const int kReflectionsPassCount = 1;
     const RenderTextureFormat kRTFormatARGB2101010 = 8;
 
-    Norvo::Material* RefreshMaterial(GraphicsSettings::BuiltinShaderType type, Norvo::Material*& material, int minimumPasses)
-    {
-        if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
-            settings->GetBuiltinShaderSettings(type).CreateMaterialIfNeeded(&material, minimumPasses);
-        return material;
-    }
-
     bool UsesDeferredReflections()
     {
         GraphicsSettings* settings = GetGraphicsSettingsPtr();
         if (settings == nullptr)
             return false;
         const BuiltinShaderSettings& reflections = settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections);
-        RefreshMaterial(GraphicsSettings::kDeferredReflections, DeferredPrivate::s_ReflectionsMaterial, kReflectionsPassCount);
+        reflections.CreateMaterialIfNeeded(&DeferredPrivate::s_ReflectionsMaterial, kReflectionsPassCount);
         return reflections.m_Mode != BuiltinShaderSettings::kBuiltinShaderModeDisabled &&
                DeferredPrivate::s_ReflectionsMaterial != nullptr;
     }
@@ -255,7 +248,7 @@ void DoDeferredRenderLoop(RenderLoopContext& context, RenderObjectDataContainer&
 {
     if (!BeginDeferredPath(context, depthTexture, depthNormalsTexture, depthWasResolved))
         return;
-    if (RefreshMaterial(GraphicsSettings::kDeferredShading, DeferredPrivate::s_LightMaterial, kLightPassCount) == nullptr)
+    if (RefreshBuiltinShaderMaterial(GraphicsSettings::kDeferredShading, DeferredPrivate::s_LightMaterial, kLightPassCount) == nullptr)
         return;
     GfxDevice& device = *GetGfxDevice();
     Camera& camera = *context.m_Camera;

@@ -35,10 +35,7 @@ namespace
 
     Norvo::Material* GetLightMaterial()
     {
-        if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
-            settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting)
-                .CreateMaterialIfNeeded(&s_LightMaterial, kLightPassCount);
-        return s_LightMaterial;
+        return RefreshBuiltinShaderMaterial(GraphicsSettings::kLegacyDeferredLighting, s_LightMaterial, kLightPassCount);
     }
 
     struct LightPassState
