@@ -83,11 +83,7 @@ void Camera::ClearNoSkybox(bool colorOnly)
         return;
     ColorRGBAf color = m_BackGroundColor;
     if (GetActiveColorSpace() == kColorSpaceLinear)
-    {
-        color.r = GammaToLinearSpace(color.r);
-        color.g = GammaToLinearSpace(color.g);
-        color.b = GammaToLinearSpace(color.b);
-    }
+        color = GammaToLinearSpace(color);
     ClearFramebuffer(mask, GetRenderRectangle(), color);
 }
 

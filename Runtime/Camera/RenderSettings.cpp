@@ -68,12 +68,6 @@ namespace
         return name;
     }
 
-    // Red, green and blue converted, alpha as it is.
-    ColorRGBAf GammaToLinear(const ColorRGBAf& c)
-    {
-        return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
-    }
-
     ColorRGBAf Scaled(const ColorRGBAf& c, float s) { return ColorRGBAf(c.r * s, c.g * s, c.b * s, c.a * s); }
 
     ColorRGBAf Difference(const ColorRGBAf& a, const ColorRGBAf& b)
@@ -253,10 +247,7 @@ void RenderSettings::UpdateFinalAmbientProbe()
     }
     // Always linear, whatever the active colour space.
     const float intensity = m_AmbientIntensity;
-    const auto linear = [intensity](const ColorRGBAf& c) {
-        return ColorRGBAf(GammaToLinearSpace(c.r * intensity), GammaToLinearSpace(c.g * intensity),
-                          GammaToLinearSpace(c.b * intensity), c.a * intensity);
-    };
+    const auto linear = [intensity](const ColorRGBAf& c) { return GammaToLinearSpace(Scaled(c, intensity)); };
     const ColorRGBAf sky = linear(m_AmbientSkyColor);
     ColorRGBAf ground = linear(m_AmbientGroundColor);
     ColorRGBAf ambient;
@@ -300,7 +291,7 @@ void RenderSettings::ApplyFogParams()
             // density / sqrt(ln 2) and density / ln 2, for exp2 and exp in base 2.
             builtins->SetVectorParam(kShaderVecNorvoFogParams, Vector4f(density * 1.2011224F, density * 1.442695F, z, w));
         }
-        const ColorRGBAf color = GetActiveColorSpace() == kColorSpaceLinear ? GammaToLinear(m_FogColor) : m_FogColor;
+        const ColorRGBAf color = GetActiveColorSpace() == kColorSpaceLinear ? GammaToLinearSpace(m_FogColor) : m_FogColor;
         builtins->SetVectorParam(kShaderVecNorvoFogColor, ToVector(color));
     }
 
@@ -347,7 +338,7 @@ ColorRGBAf RenderSettings::GetFFAmbientDeviceColor() const
 {
     ColorRGBAf c = Scaled(m_AmbientSkyColor, m_AmbientIntensity);
     if (GetActiveColorSpace() == kColorSpaceLinear)
-        c = GammaToLinear(c);
+        c = GammaToLinearSpace(c);
     return Scaled(c, 0.5F);
 }
 
@@ -360,8 +351,8 @@ void RenderSettings::SetupAmbient() const
     const bool linear = GetActiveColorSpace() == kColorSpaceLinear;
     const float intensity = m_AmbientIntensity;
     const auto deviceColor = [linear, intensity](const ColorRGBAf& c) {
-        const ColorRGBAf scaled(c.r * intensity, c.g * intensity, c.b * intensity, c.a * intensity);
-        return ToVector(linear ? GammaToLinear(scaled) : scaled);
+        const ColorRGBAf scaled = Scaled(c, intensity);
+        return ToVector(linear ? GammaToLinearSpace(scaled) : scaled);
     };
     builtins->SetVectorParam(kShaderVecNorvoAmbientSky, deviceColor(m_AmbientSkyColor));
     builtins->SetVectorParam(kShaderVecNorvoAmbientEquator, deviceColor(m_AmbientEquatorColor));

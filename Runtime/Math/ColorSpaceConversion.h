@@ -2,6 +2,7 @@
 // Per-channel conversions between gamma (sRGB) and linear colour space. Both
 // map 1 to exactly 1, and values above 1 follow a plain power curve so that
 // high-range colours stay monotonic.
+#include "Runtime/Math/Color.h"
 #include <cmath>
 
 inline float GammaToLinearSpace(float value)
@@ -26,4 +27,10 @@ inline float LinearToGammaSpace(float value)
     if (value == 1.0F)
         return 1.0F;
     return std::pow(value, 0.45454547F);
+}
+
+// Red, green and blue converted, alpha as it is.
+inline ColorRGBAf GammaToLinearSpace(const ColorRGBAf& color)
+{
+    return ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
 }

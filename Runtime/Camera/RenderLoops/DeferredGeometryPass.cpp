@@ -98,11 +98,7 @@ Vector4f SetupShadowFadeAndAmbient(GfxDevice& device, const Camera& camera)
     const RenderSettings* settings = GetRenderSettingsPtr();
     ColorRGBAf ambient = settings != nullptr ? settings->GetFlatAmbientColor() : ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F);
     if (GetActiveColorSpace() == kColorSpaceLinear)
-    {
-        ambient.r = GammaToLinearSpace(ambient.r);
-        ambient.g = GammaToLinearSpace(ambient.g);
-        ambient.b = GammaToLinearSpace(ambient.b);
-    }
+        ambient = GammaToLinearSpace(ambient);
     builtins.SetVectorParam(kShaderVecNorvoAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     return fade;
 }

@@ -235,13 +235,7 @@ void SpriteRenderer::UpdateTransformInfo()
 
 ColorRGBA32 SpriteRenderer::GetDeviceColor(const ColorRGBAf& color)
 {
-    ColorRGBAf converted = color;
-    if (GetActiveColorSpace() == kColorSpaceLinear)
-    {
-        converted.r = GammaToLinearSpace(color.r);
-        converted.g = GammaToLinearSpace(color.g);
-        converted.b = GammaToLinearSpace(color.b);
-    }
+    const ColorRGBAf converted = GetActiveColorSpace() == kColorSpaceLinear ? GammaToLinearSpace(color) : color;
     return DrawUtil::DeviceVertexColor(converted);
 }
 
