@@ -20,7 +20,6 @@
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include <bit>
-#include <cstring>
 
 namespace
 {
@@ -141,26 +140,20 @@ const SphericalHarmonicsL2& GetAmbientProbeForRendering()
     return settings != nullptr ? settings->GetFinalAmbientProbe() : zero;
 }
 
-void ApplyObjectSH(BatchRenderer& batch, SHConstantCache& cache, const VisibleNode& node,
-                   const SphericalHarmonicsL2& ambientProbe, bool probesBaked)
+void ApplyObjectSH(SHConstantCache& cache, const VisibleNode& node, const SphericalHarmonicsL2& ambientProbe,
+                   bool probesBaked)
 {
     SphericalHarmonicsL2 sh;
     GetAmbientAndLightProbeSHConstants(node, ambientProbe, probesBaked, sh);
-    if (std::memcmp(&sh, &cache.m_Current, sizeof(sh)) == 0)
-        return;
-    cache.m_Current = sh;
-    SetSHConstants(batch, sh);
+    cache.Apply(sh);
 }
 
-void ApplyObjectReflections(BatchRenderer& batch, ReflectionProbeCache& cache, const BaseRenderer& renderer,
-                            const AABB& worldBounds, const ReflectionSample& defaultSample)
+void ApplyObjectReflections(ReflectionProbeCache& cache, const BaseRenderer& renderer, const AABB& worldBounds,
+                            const ReflectionSample& defaultSample)
 {
     ReflectionSample sample;
     GetReflectionSample(renderer, worldBounds, defaultSample, sample);
-    if (std::memcmp(&sample, &cache.m_Current, sizeof(sample)) == 0)
-        return;
-    cache.m_Current = sample;
-    SetReflections(batch, sample);
+    cache.Apply(sample);
 }
 
 bool DeferredPassBatcher::BatchKey::SameAs(const BatchKey& other) const

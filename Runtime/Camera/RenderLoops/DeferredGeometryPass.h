@@ -70,11 +70,11 @@ void HandBackToForward(const RenderObjectData& object, bool receivesShadows, Ren
 // The render settings' final ambient probe; zero without render settings.
 const SphericalHarmonicsL2& GetAmbientProbeForRendering();
 // Sets the object's ambient and light-probe constants, or its reflection
-// sample, on the batch when they differ from the cached ones.
-void ApplyObjectSH(BatchRenderer& batch, SHConstantCache& cache, const VisibleNode& node,
-                   const SphericalHarmonicsL2& ambientProbe, bool probesBaked);
-void ApplyObjectReflections(BatchRenderer& batch, ReflectionProbeCache& cache, const BaseRenderer& renderer,
-                            const AABB& worldBounds, const ReflectionSample& defaultSample);
+// sample, through the cache's batch when they differ from the cached ones.
+void ApplyObjectSH(SHConstantCache& cache, const VisibleNode& node, const SphericalHarmonicsL2& ambientProbe,
+                   bool probesBaked);
+void ApplyObjectReflections(ReflectionProbeCache& cache, const BaseRenderer& renderer, const AABB& worldBounds,
+                            const ReflectionSample& defaultSample);
 
 // Tracks the batch key of the previous object (material, lightmaps, property
 // block, shader, sub-shader and mirroring, LOD-fade bucket) and restarts the

@@ -203,9 +203,9 @@ void DeferredRenderLoop::RenderGBuffer(RenderTexture* target, const LightingLaye
         if (batcher.BeginObject(object, subShaderIndex) && ShaderDisablesBatching(object.shader, node.lodFade))
             batch.Flush();
         lightmapSTCache.Apply(renderer, object.staticBatchIndex);
-        ApplyObjectSH(batch, shCache, node, ambientProbe, probesBaked);
+        ApplyObjectSH(shCache, node, ambientProbe, probesBaked);
         if (!deferredReflections)
-            ApplyObjectReflections(batch, reflectionCache, renderer, node.worldAABB, defaultSample);
+            ApplyObjectReflections(reflectionCache, renderer, node.worldAABB, defaultSample);
         const uint32_t stencil = CalculateGeometryPassStencil(renderer, withinShadowDistance, layers, hasTetrahedra, probesBaked);
         if (batcher.DrawPasses(object, subShaderIndex, Prismal::kPassDeferred, stencil, gbufferStencil, &lightmaps) &&
             receivesShadows)

@@ -39,7 +39,6 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -113,16 +112,6 @@ namespace
             return lightMode == (useRGBMPasses ? Prismal::kPassVertexLMRGBM : Prismal::kPassVertexLM);
         }
         return lightMode == Prismal::kPassForwardBase || (lightMode == Prismal::kPassForwardAdd && hasAddLights);
-    }
-
-    bool SameSH(const SphericalHarmonicsL2& a, const SphericalHarmonicsL2& b)
-    {
-        for (int i = 0; i < 27; ++i)
-        {
-            if (a.sh[i] != b.sh[i])
-                return false;
-        }
-        return true;
     }
 }
 
@@ -424,27 +413,12 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
         if (lightMode == Prismal::kPassVertexLM || lightMode == Prismal::kPassVertexLMRGBM)
             lightmapCache.ApplyLegacyVertexLitMatrix(renderer, device, object.staticBatchIndex);
 
-        if (lightMode == Prismal::kPassForwardBase)
-        {
-            if (!SameSH(block.sh, shCache.m_Current))
-            {
-                SetSHConstants(batch, block.sh);
-                shCache.m_Current = block.sh;
-            }
-        }
-        else if (!SameSH(shCache.m_Current, shCache.m_Zero))
-        {
-            SetSHConstants(batch, shCache.m_Zero);
-            shCache.m_Current = shCache.m_Zero;
-        }
+        // Only the base pass carries the object's ambient and probes.
+        shCache.Apply(lightMode == Prismal::kPassForwardBase ? block.sh : shCache.m_Zero);
 
         ReflectionSample sample;
         GetReflectionSample(renderer, node.worldAABB, defaultSample, sample);
-        if (std::memcmp(&sample, &reflectionCache.m_Current, sizeof(sample)) != 0)
-        {
-            SetReflections(batch, sample);
-            reflectionCache.m_Current = sample;
-        }
+        reflectionCache.Apply(sample);
 
         const TransformInfo transform = TransformInfoOf(node);
         if (lightMode == Prismal::kPassForwardAdd)

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include <cstring>
 
 namespace
 {
@@ -126,10 +127,32 @@ SHConstantCache::SHConstantCache(BatchRenderer& batchRenderer, RenderLoopStats& 
     SetSHConstants(batchRenderer, m_Zero);
 }
 
+void SHConstantCache::Apply(const SphericalHarmonicsL2& sh)
+{
+    for (int i = 0; i < 27; ++i)
+    {
+        if (sh.sh[i] != m_Current.sh[i])
+        {
+            SetSHConstants(*m_BatchRenderer, sh);
+            m_Current = sh;
+            return;
+        }
+    }
+}
+
 ReflectionProbeCache::ReflectionProbeCache(BatchRenderer& batchRenderer, RenderLoopStats& stats)
     : m_Stats(&stats), m_BatchRenderer(&batchRenderer)
 {
     SetReflections(batchRenderer, m_Current);
+}
+
+void ReflectionProbeCache::Apply(const ReflectionSample& sample)
+{
+    // Zero-filled samples, padding included: the bytes compare.
+    if (std::memcmp(&sample, &m_Current, sizeof(sample)) == 0)
+        return;
+    SetReflections(*m_BatchRenderer, sample);
+    m_Current = sample;
 }
 
 void SetSHConstants(BatchRenderer& batchRenderer, const SphericalHarmonicsL2& sh)

@@ -30,11 +30,13 @@ private:
     RenderLoopStats* m_Stats;
 };
 
-// The calling loop compares with m_Current and copies the new value in.
 struct SHConstantCache
 {
     // Sets the zero probe.
     SHConstantCache(BatchRenderer& batchRenderer, RenderLoopStats& stats);
+
+    // Sets sh when a coefficient differs from m_Current's, and keeps it.
+    void Apply(const SphericalHarmonicsL2& sh);
 
     SphericalHarmonicsL2 m_Zero;
     SphericalHarmonicsL2 m_Current;
@@ -42,12 +44,13 @@ struct SHConstantCache
     RenderLoopStats* m_Stats;
 };
 
-// The calling loop compares with m_Current byte for byte and copies the new
-// value in.
 struct ReflectionProbeCache
 {
     // Sets the all-zero sample.
     ReflectionProbeCache(BatchRenderer& batchRenderer, RenderLoopStats& stats);
+
+    // Sets sample when its bytes differ from m_Current's, and keeps it.
+    void Apply(const ReflectionSample& sample);
 
     ReflectionSample m_Current;
     RenderLoopStats* m_Stats;

@@ -124,7 +124,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
             continue;
         }
         batcher.BeginObject(object, subShaderIndex);
-        ApplyObjectReflections(batch, reflectionCache, renderer, node.worldAABB, defaultSample);
+        ApplyObjectReflections(reflectionCache, renderer, node.worldAABB, defaultSample);
         const uint32_t stencil = CalculateGeometryPassStencil(renderer, withinShadowDistance, layers, hasTetrahedra, probesBaked);
         if (batcher.DrawPasses(object, subShaderIndex, Prismal::kPassPrepassBase, stencil, baseStencil, nullptr) &&
             receivesShadows)
@@ -178,7 +178,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
         const VisibleNode& node = *object.visibleNode;
         batcher.BeginObject(object, subShaderIndex);
         lightmapSTCache.Apply(*node.renderer, object.staticBatchIndex);
-        ApplyObjectSH(batch, shCache, node, ambientProbe, probesBaked);
+        ApplyObjectSH(shCache, node, ambientProbe, probesBaked);
         batcher.DrawPasses(object, subShaderIndex, Prismal::kPassPrepassFinal, 0, nullptr, &lightmaps);
     }
     batch.Flush();
