@@ -19,13 +19,6 @@ namespace
     ProfilerInformation gUpdateDepthTextureMarker("UpdateDepthTexture", kGroupRender);
     ProfilerInformation gUpdateDepthNormalsTextureMarker("UpdateDepthNormalsTexture", kGroupRender);
 
-    Prismal::FastPropertyName PropertyName(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
     void ReleaseTemporary(RenderTexture*& texture)
     {
         if (texture != nullptr)
@@ -118,8 +111,8 @@ void Camera::RenderDepthTexture(const CullResults& results, ShaderPassContext& c
         if (GetCameraRenderingHooks().renderSceneDepthPass != nullptr)
             GetCameraRenderingHooks().renderSceneDepthPass(*this, results, context);
         device->SetBackfaceMode(false);
-        static const Prismal::FastPropertyName depthName = PropertyName("_CameraDepthTexture");
-        static const Prismal::FastPropertyName lastDepthName = PropertyName("_LastCameraDepthTexture");
+        static const Prismal::FastPropertyName depthName = Prismal::MakeFastPropertyName("_CameraDepthTexture");
+        static const Prismal::FastPropertyName lastDepthName = Prismal::MakeFastPropertyName("_LastCameraDepthTexture");
         m_DepthTexture->SetGlobalProperty(depthName, context);
         m_DepthTexture->SetGlobalProperty(lastDepthName, context);
         ExecuteCameraEvent(kRenderCameraEventAfterDepthTexture, context);
@@ -153,8 +146,8 @@ void Camera::RenderDepthNormalsTexture(const CullResults& results, ShaderPassCon
         if (GetCameraRenderingHooks().renderSceneShaderReplacement != nullptr)
             GetCameraRenderingHooks().renderSceneShaderReplacement(*this, results, shader, "RenderType", context);
         device->SetBackfaceMode(false);
-        static const Prismal::FastPropertyName normalsName = PropertyName("_CameraDepthNormalsTexture");
-        static const Prismal::FastPropertyName lastNormalsName = PropertyName("_LastCameraDepthNormalsTexture");
+        static const Prismal::FastPropertyName normalsName = Prismal::MakeFastPropertyName("_CameraDepthNormalsTexture");
+        static const Prismal::FastPropertyName lastNormalsName = Prismal::MakeFastPropertyName("_LastCameraDepthNormalsTexture");
         m_DepthNormalsTexture->SetGlobalProperty(normalsName, context);
         m_DepthNormalsTexture->SetGlobalProperty(lastNormalsName, context);
         ExecuteCameraEvent(kRenderCameraEventAfterDepthNormalsTexture, context);

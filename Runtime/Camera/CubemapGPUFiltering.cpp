@@ -34,18 +34,16 @@ namespace
         {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}},
     };
 
-    Prismal::FastPropertyName Name(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
     struct PropertyNames
     {
-        Prismal::FastPropertyName mainTex = Name("_MainTex"), texel = Name("_Texel"), level = Name("_Level"),
-                                  scale = Name("_Scale"), radius = Name("_Radius"), texA = Name("_TexA"),
-                                  texB = Name("_TexB"), value = Name("_value");
+        Prismal::FastPropertyName mainTex = Prismal::MakeFastPropertyName("_MainTex");
+        Prismal::FastPropertyName texel = Prismal::MakeFastPropertyName("_Texel");
+        Prismal::FastPropertyName level = Prismal::MakeFastPropertyName("_Level");
+        Prismal::FastPropertyName scale = Prismal::MakeFastPropertyName("_Scale");
+        Prismal::FastPropertyName radius = Prismal::MakeFastPropertyName("_Radius");
+        Prismal::FastPropertyName texA = Prismal::MakeFastPropertyName("_TexA");
+        Prismal::FastPropertyName texB = Prismal::MakeFastPropertyName("_TexB");
+        Prismal::FastPropertyName value = Prismal::MakeFastPropertyName("_value");
     };
 
     const PropertyNames& Names()

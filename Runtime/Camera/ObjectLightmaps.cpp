@@ -26,13 +26,6 @@ namespace
         texEnv.m_TextureID = texture;
         texEnv.m_TexDim = kTexDim2D;
     }
-
-    Prismal::FastPropertyName Named(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
 }
 
 void SetupObjectLightmaps(const LightmapTables& settings, const LightmapIndices& indices, ShaderPassContext& context)
@@ -88,8 +81,8 @@ void SetupObjectLightmaps(const LightmapTables& settings, const LightmapIndices&
 
 void SetupLightmaps(const LightmapTables& settings, ShaderPassContext& context)
 {
-    static const Prismal::FastPropertyName kLightmapHDR = Named("norvo_Lightmap_HDR");
-    static const Prismal::FastPropertyName kDynamicLightmapHDR = Named("norvo_DynamicLightmap_HDR");
+    static const Prismal::FastPropertyName kLightmapHDR = Prismal::MakeFastPropertyName("norvo_Lightmap_HDR");
+    static const Prismal::FastPropertyName kDynamicLightmapHDR = Prismal::MakeFastPropertyName("norvo_DynamicLightmap_HDR");
     context.properties.SetVector(kLightmapHDR, settings.lightmapDecodeValues);
     context.properties.SetVector(kDynamicLightmapHDR, settings.realtimeLightmapDecodeValues);
 }

@@ -49,22 +49,15 @@ namespace
         return static_cast<Texture2D*>(cookie) != nullptr ? cookie : PPtr<Texture2D>();
     }
 
-    Prismal::FastPropertyName Named(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
     const Prismal::FastPropertyName& LightTextureB0Name()
     {
-        static const Prismal::FastPropertyName name = Named("_LightTextureB0");
+        static const Prismal::FastPropertyName name = Prismal::MakeFastPropertyName("_LightTextureB0");
         return name;
     }
 
     const Prismal::FastPropertyName& HaloFalloffName()
     {
-        static const Prismal::FastPropertyName name = Named("_HaloFalloff");
+        static const Prismal::FastPropertyName name = Prismal::MakeFastPropertyName("_HaloFalloff");
         return name;
     }
 

@@ -31,14 +31,6 @@ namespace
 
     void AppendInt(dynamic_array<uint8_t>& buffer, int32_t value) { AppendBytes(buffer, &value, sizeof(value)); }
 
-    Prismal::FastPropertyName MakeName(const char* name)
-    {
-        Prismal::FastPropertyName result;
-        if (name != nullptr)
-            result.Init(name);
-        return result;
-    }
-
     bool IsMatrixLike(const ValueParameter& param) { return param.m_IsMatrix || param.m_ArraySize > 1; }
 
     // Global, built-in and not-found values can change after recording;
@@ -110,7 +102,7 @@ void GpuProgramParameters::AddVectorParam(int index, ShaderParamType type, int c
     if (list == nullptr)
         return;
     ValueParameter param;
-    param.m_Name = MakeName(name);
+    param.m_Name = Prismal::MakeFastPropertyName(name);
     param.m_Index = index;
     param.m_ArraySize = 1;
     param.m_Type = type;
@@ -139,7 +131,7 @@ void GpuProgramParameters::AddMatrixParam(int index, ShaderParamType type, const
         return;
     }
     ValueParameter param;
-    param.m_Name = MakeName(name);
+    param.m_Name = Prismal::MakeFastPropertyName(name);
     param.m_Index = index;
     param.m_ArraySize = 1;
     param.m_Type = type;
@@ -154,7 +146,7 @@ void GpuProgramParameters::AddTextureParam(int index, int samplerIndex, const ch
                                            PropertyNamesSet* names)
 {
     TextureParameter param;
-    param.m_Name = MakeName(name);
+    param.m_Name = Prismal::MakeFastPropertyName(name);
     param.m_Index = index;
     param.m_SamplerIndex = samplerIndex;
     param.m_Dim = dim;
@@ -177,7 +169,7 @@ void GpuProgramParameters::AddBufferParam(int index, const char* name, PropertyN
                                           int extraB)
 {
     BufferParameter param;
-    param.m_Name = MakeName(name);
+    param.m_Name = Prismal::MakeFastPropertyName(name);
     param.m_Index = index;
     param.m_ExtraA = extraA;
     param.m_ExtraB = extraB;
@@ -206,7 +198,7 @@ void GpuProgramParameters::AddBufferParam(int index, const char* name, PropertyN
 void GpuProgramParameters::AddImageParam(int binding, const char* name, PropertyNamesSet* names)
 {
     ImageParameter param;
-    param.m_Name = MakeName(name);
+    param.m_Name = Prismal::MakeFastPropertyName(name);
     param.m_Binding = binding;
     m_ImageParams.push_back(param);
     NoteName(param.m_Name, names);
@@ -220,7 +212,7 @@ int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bind
         return -1;
     }
     ConstantBuffer cb;
-    cb.m_Name = MakeName(name);
+    cb.m_Name = Prismal::MakeFastPropertyName(name);
     cb.m_Size = size;
     cb.m_BindIndex = bindIndex;
     m_ConstantBuffers.push_back(std::move(cb));

@@ -33,13 +33,6 @@ namespace
     const int kPointFilter = 0;
     const int kHideAndDontSave = 61;
 
-    Prismal::FastPropertyName MakePropertyName(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
     Norvo::Material* s_CombineMaterial = nullptr;
 
     Norvo::Material* GetCombineMaterial()
@@ -177,8 +170,8 @@ RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context, Rend
     GraphicsHelper::Clear(kGfxClearColor, ColorRGBAf(0.5F, 0.5F, 1.0F, 1.0F), 1.0F, 0, &passContext);
     ImageFilters::Blit(nullptr, texture, material, 0, false, -1, Vector2f(1.0F, 1.0F), Vector2f(0.0F, 0.0F));
     AddRenderLoopTempBuffer(context.m_RenderLoop, kBuiltinRTDepthNormals, texture);
-    static const Prismal::FastPropertyName normalsName = MakePropertyName("_CameraDepthNormalsTexture");
-    static const Prismal::FastPropertyName lastNormalsName = MakePropertyName("_LastCameraDepthNormalsTexture");
+    static const Prismal::FastPropertyName normalsName = Prismal::MakeFastPropertyName("_CameraDepthNormalsTexture");
+    static const Prismal::FastPropertyName lastNormalsName = Prismal::MakeFastPropertyName("_LastCameraDepthNormalsTexture");
     texture->SetGlobalProperty(normalsName, passContext);
     texture->SetGlobalProperty(lastNormalsName, passContext);
     return texture;

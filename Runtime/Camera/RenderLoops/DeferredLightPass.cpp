@@ -25,34 +25,28 @@
 
 namespace
 {
-    Prismal::FastPropertyName MakeName(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
-
 }
 
 const DeferredPropertyNames& GetDeferredPropertyNames()
 {
+    using Prismal::MakeFastPropertyName;
     static const DeferredPropertyNames names = {
-        MakeName("_LightPos"),
-        MakeName("_LightDir"),
-        MakeName("_LightColor"),
-        MakeName("_LightAsQuad"),
-        MakeName("_LightTextureB0"),
-        MakeName("_CameraDepthTexture"),
-        MakeName("_LastCameraDepthTexture"),
-        MakeName("_CameraNormalsTexture"),
-        MakeName("_LastCameraNormalsTexture"),
-        MakeName("_SrcBlend"),
-        MakeName("_DstBlend"),
-        {MakeName("_CameraGBufferTexture0"), MakeName("_CameraGBufferTexture1"), MakeName("_CameraGBufferTexture2"),
-         MakeName("_CameraGBufferTexture3")},
-        MakeName("_StencilNonBackground"),
-        MakeName("_LightBuffer"),
-        MakeName("_CameraReflectionsTexture"),
+        MakeFastPropertyName("_LightPos"),
+        MakeFastPropertyName("_LightDir"),
+        MakeFastPropertyName("_LightColor"),
+        MakeFastPropertyName("_LightAsQuad"),
+        MakeFastPropertyName("_LightTextureB0"),
+        MakeFastPropertyName("_CameraDepthTexture"),
+        MakeFastPropertyName("_LastCameraDepthTexture"),
+        MakeFastPropertyName("_CameraNormalsTexture"),
+        MakeFastPropertyName("_LastCameraNormalsTexture"),
+        MakeFastPropertyName("_SrcBlend"),
+        MakeFastPropertyName("_DstBlend"),
+        {MakeFastPropertyName("_CameraGBufferTexture0"), MakeFastPropertyName("_CameraGBufferTexture1"),
+         MakeFastPropertyName("_CameraGBufferTexture2"), MakeFastPropertyName("_CameraGBufferTexture3")},
+        MakeFastPropertyName("_StencilNonBackground"),
+        MakeFastPropertyName("_LightBuffer"),
+        MakeFastPropertyName("_CameraReflectionsTexture"),
     };
     return names;
 }

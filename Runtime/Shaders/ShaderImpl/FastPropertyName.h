@@ -40,6 +40,15 @@ namespace Prismal
 
     static_assert(sizeof(FastPropertyName) == 4, "a property name is one 32-bit value");
 
+    // A name initialised from text (none for null), for the names code keeps.
+    inline FastPropertyName MakeFastPropertyName(const char* text)
+    {
+        FastPropertyName name;
+        if (text != nullptr)
+            name.Init(text);
+        return name;
+    }
+
     struct CStringCompare
     {
         bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
