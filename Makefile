@@ -8,6 +8,20 @@ FUZZ_JOBS    ?= 2
 JOBS      ?= $(shell nproc)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
+# One compiler cache serves every checkout: paths are taken relative to the
+# checkout root and the build folder is not hashed, so a clone in another
+# folder compiles from the cache. The sloppiness admits the precompiled headers.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Room for both trees, unless the user chose a size (in the environment or
+# ccache's own configuration).
+CACHE_GB ?= 12
+CACHE_SIZE := if command -v ccache >/dev/null && ccache -p | grep -q '^(default) max_size'; then export CCACHE_MAXSIZE=$(CACHE_GB)G; fi;
+# What `make run` runs: the player and the sample game's data folder (which
+# builds the sample builder).
+RUN_TARGETS := norvo-player norvo_sample_data
+
 .PHONY: all deps build build-test test fuzz run bench clean
 
 all: build
@@ -22,10 +36,10 @@ $(TEST_DIR)/build.ninja:
 	@cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DNORVO_SANITIZE=ON >/dev/null
 
 build: deps $(BUILD_DIR)/build.ninja
-	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --quiet
+	@$(CACHE_SIZE) cmake --build $(BUILD_DIR) -j $(JOBS) -- --quiet
 
 build-test: deps $(TEST_DIR)/build.ninja
-	@cmake --build $(TEST_DIR) -j $(JOBS) -- --quiet
+	@$(CACHE_SIZE) cmake --build $(TEST_DIR) -j $(JOBS) -- --quiet
 
 test: build-test
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf|pending'
@@ -35,10 +49,11 @@ $(FUZZ_DIR)/build.ninja:
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_COMMON) -DNORVO_FUZZ=ON >/dev/null
 
 fuzz: deps $(FUZZ_DIR)/build.ninja
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target norvo-fuzz-all -- --quiet
+	@$(CACHE_SIZE) cmake --build $(FUZZ_DIR) -j $(JOBS) --target norvo-fuzz-all -- --quiet
 	@scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-run: build
+run: deps $(BUILD_DIR)/build.ninja
+	@$(CACHE_SIZE) cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS) -- --quiet
 	@scripts/run-player.sh $(BUILD_DIR)
 
 bench: build

@@ -23,7 +23,9 @@ extern "C" size_t __sanitizer_get_allocated_size(const volatile void* pointer);
 
 namespace
 {
-    std::string gCurrentInput;
+    // Never destroyed: the leak check at exit may call the death callback
+    // after static destructors have run.
+    std::string& gCurrentInput = *new std::string;
 
     // Live bytes; hooks run on every thread.
     std::atomic<std::int64_t> gLiveBytes{0};

@@ -1,23 +1,63 @@
 # Target helpers shared by every subsystem.
 #
-# Subsystem libraries are OBJECT libraries: their units register tests, runtime
-# initialisers and classes from static constructors, and a static archive would
-# drop every unit nothing references. Executables therefore link the object
-# files of every library they reach, computed once all folders are read.
+# Subsystem units register tests, runtime initialisers and classes from static
+# constructors, and a static archive would drop every unit nothing references.
+# So a library is either
+#  - an OBJECT library whose objects every executable that reaches it links
+#    (the optimised tree: the player and the benchmarks are single files), or
+#  - with NORVO_SHARED_LIBS (the sanitizer tree), a shared library that every
+#    executable reaching it loads, so its constructors run at load and its
+#    code is linked once rather than into each of some fifty executables.
+# Either way executables link the closure computed once all folders are read.
 
+define_property(TARGET PROPERTY NORVO_PROCESS_OBJECTS
+  BRIEF_DOCS "Objects of a library that every executable reaching it holds itself"
+  FULL_DOCS "Objects of a library that every executable reaching it holds itself")
 define_property(TARGET PROPERTY NORVO_DEPS
   BRIEF_DOCS "Norvo libraries this library builds on"
   FULL_DOCS "Norvo libraries this library builds on")
 
+# Links <name> to the libraries it builds on. Objects are gathered by the
+# executables; a shared library also records what it loads, except other
+# suite libraries: the loader would start those first, and the suites would
+# register out of the order a static link gives them. Their symbols resolve
+# at load from the executable, which loads every suite library.
+function(_norvo_link_deps name)
+  set(deps "")
+  foreach(dep ${ARGN})
+    if(NORVO_SHARED_LIBS AND dep MATCHES "_tests$")
+      if(TARGET ${dep})
+        get_target_property(under ${dep} NORVO_DEPS)
+        if(under)
+          _norvo_link_deps(${name} ${under})
+        endif()
+      else()
+        # Declared in a folder read later.
+        cmake_language(EVAL CODE
+          "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _norvo_link_deps [[${name}]] [[${dep}]])")
+      endif()
+    else()
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  if(deps)
+    target_link_libraries(${name} PUBLIC ${deps})
+  endif()
+endfunction()
+
 # norvo_add_library(<name> SOURCES ... [DEPS norvo libs...] [EXTERNAL imported targets...])
 function(norvo_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EXTERNAL" ${ARGN})
-  add_library(${name} OBJECT ${ARG_SOURCES})
+  if(NORVO_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} OBJECT ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  set_target_properties(${name} PROPERTIES NORVO_DEPS "${ARG_DEPS}")
+  set_target_properties(${name} PROPERTIES NORVO_DEPS "${ARG_DEPS}"
+                        UNITY_BUILD ${NORVO_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${NORVO_UNITY_BATCH_SIZE})
   if(ARG_DEPS)
-    # Usage requirements only; objects are gathered by the executables.
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    _norvo_link_deps(${name} ${ARG_DEPS})
   endif()
   if(ARG_EXTERNAL)
     target_link_libraries(${name} PUBLIC ${ARG_EXTERNAL})
@@ -38,7 +78,7 @@ function(norvo_add_tests lib)
       get_target_property(deps ${name} NORVO_DEPS)
       list(APPEND deps ${ARG_DEPS})
       set_target_properties(${name} PROPERTIES NORVO_DEPS "${deps}")
-      target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+      _norvo_link_deps(${name} ${ARG_DEPS})
     endif()
   else()
     norvo_add_library(${name} SOURCES ${ARG_SOURCES} DEPS ${lib} norvo_testing_support ${ARG_DEPS}
@@ -93,6 +133,29 @@ function(_norvo_check_cycles)
   endforeach()
 endfunction()
 
+# norvo_add_process_sources(<library> files...)
+# Units that must sit in each executable itself, as the replaced global
+# operator new and delete: from a shared library they would lose to the
+# sanitizer runtime's, which the loader sees first.
+function(norvo_add_process_sources lib)
+  if(NOT NORVO_SHARED_LIBS)
+    target_sources(${lib} PRIVATE ${ARGN})
+    return()
+  endif()
+  set(files "")
+  foreach(src ${ARGN})
+    get_filename_component(abs ${src} ABSOLUTE)
+    list(APPEND files ${abs})
+  endforeach()
+  if(TARGET ${lib}_process)
+    target_sources(${lib}_process PRIVATE ${files})
+  else()
+    add_library(${lib}_process OBJECT ${files})
+    target_link_libraries(${lib}_process PUBLIC ${lib})
+    set_target_properties(${lib} PROPERTIES NORVO_PROCESS_OBJECTS ${lib}_process)
+  endif()
+endfunction()
+
 function(_norvo_finish_executable exe)
   get_target_property(roots ${exe} NORVO_ROOTS)
   get_target_property(with_tests ${exe} NORVO_WITH_TESTS)
@@ -101,7 +164,19 @@ function(_norvo_finish_executable exe)
     list(APPEND roots ${tests})
   endif()
   _norvo_closure(all ${roots})
+  if(NORVO_SHARED_LIBS)
+    # The loader starts libraries nothing orders in the reverse of the link
+    # line: reversed, their static constructors (and so the suites' order)
+    # run as they do in a static link.
+    list(REVERSE all)
+  endif()
   target_link_libraries(${exe} PRIVATE ${all})
+  foreach(lib ${all})
+    get_target_property(process ${lib} NORVO_PROCESS_OBJECTS)
+    if(process)
+      target_sources(${exe} PRIVATE $<TARGET_OBJECTS:${process}>)
+    endif()
+  endforeach()
 endfunction()
 
 # norvo_add_executable(<name> SOURCES ... LIBS roots... [WITH_TESTS])
@@ -127,4 +202,43 @@ function(_norvo_write_test_units)
     string(APPEND text "${u}\n")
   endforeach()
   file(WRITE ${PROJECT_BINARY_DIR}/NativeTestUnits.txt "${text}")
+endfunction()
+
+# norvo_source_definitions(<target> SOURCES files... DEFINITIONS defs...)
+# Definitions that hold paths of this checkout go on the units that read them,
+# not on the whole target: every other unit then compiles to the same command
+# in any clone, and the compiler cache serves it there.
+function(norvo_source_definitions target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
+  set(files "")
+  foreach(src ${ARG_SOURCES})
+    get_filename_component(abs ${src} ABSOLUTE)
+    list(APPEND files ${abs})
+  endforeach()
+  set_property(SOURCE ${files} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+endfunction()
+
+# Libraries with many units precompile the headers nearly all of them read:
+# the standard containers and strings, and the test framework for suites.
+function(_norvo_precompile_headers)
+  if(NOT NORVO_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_property(libs GLOBAL PROPERTY NORVO_LIBRARIES)
+  foreach(lib ${libs})
+    get_target_property(sources ${lib} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc)$")
+    list(LENGTH sources count)
+    if(count LESS NORVO_PRECOMPILE_MIN_UNITS)
+      continue()
+    endif()
+    set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <sstream> <string> <unordered_map>
+                <utility> <vector>)
+    if(lib MATCHES "_tests$")
+      list(APPEND headers <UnitTest++/UnitTest++.h>)
+    endif()
+    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+    list(TRANSFORM headers APPEND ">")
+    target_precompile_headers(${lib} PRIVATE ${headers})
+  endforeach()
 endfunction()

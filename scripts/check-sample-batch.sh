@@ -37,7 +37,10 @@ check_runs() {
   started=$(grep -c "^Spinner started$" "$log")
   [ "$started" -eq 1 ] || { fail "$name: \"Spinner started\" logged $started times" "$log"; return; }
   # The script quits after two seconds of game time; start-up comes on top.
-  if [ "$milliseconds" -lt 2000 ] || [ "$milliseconds" -gt 20000 ]; then
+  # Frames shorter than the time manager's smallest step (10 us) count as that
+  # step, so on the null device game time can outrun the clock: the lower
+  # bound only proves the player ran frames rather than quitting at once.
+  if [ "$milliseconds" -lt 500 ] || [ "$milliseconds" -gt 20000 ]; then
     fail "$name: ended after $milliseconds ms" "$log"
     return
   fi

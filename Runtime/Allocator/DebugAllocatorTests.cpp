@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,12 +20,13 @@ namespace
         return (reinterpret_cast<uintptr_t>(block) + size) % page == 0;
     }
 
-    // Runs body in a child process: true when the child died from it.
+    // Runs body in a child process: true when a memory fault ended it (a
+    // child stopped for running too long did not fault).
     template<class Body>
     bool Faults(Body body)
     {
         logtest::ChildResult result = logtest::RunInChildProcess(body);
-        return result.exitCode != 0;
+        return result.signal == SIGSEGV || result.signal == SIGBUS;
     }
 }
 

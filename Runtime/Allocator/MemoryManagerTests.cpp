@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/BlocksBeforeActivation.h"
 #include "Runtime/Allocator/NorvoDefaultAllocator.h"
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
@@ -158,24 +159,6 @@ namespace
                 return;
             at = found + part.size();
         }
-    }
-
-    // Allocated by a static initialiser that runs before the allocator set exists.
-    struct BeforeActivation
-    {
-        bool managerWasActive = true;
-        void* audio = nullptr;
-        void* unlabelledFree = nullptr;
-        void* reallocated = nullptr;
-    } gBeforeActivation;
-
-    __attribute__((constructor(101))) void AllocateBeforeActivation()
-    {
-        gBeforeActivation.managerWasActive = GetMemoryManager().IsActive();
-        gBeforeActivation.audio = malloc_internal(100, 16, kMemAudio, kAllocateOptionNone, __FILE__, __LINE__);
-        gBeforeActivation.unlabelledFree = malloc_internal(200, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
-        gBeforeActivation.reallocated = malloc_internal(300, 16, kMemTexture, kAllocateOptionNone, __FILE__, __LINE__);
-        memset(gBeforeActivation.reallocated, 0x6B, 300);
     }
 
     struct TempAllocProbe

@@ -4,6 +4,7 @@
 // good (log files, redirected standard output, exit).
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,7 @@ namespace logtest
     {
         int exitCode;        // -1 when the child did not exit normally
         std::string output;  // what it wrote to standard output and standard error
+        int signal = 0;      // the signal that ended it, 0 when it exited
     };
 
     // Seconds a forked child may run before it is stopped (exit code -1).
@@ -127,6 +129,10 @@ namespace logtest
             // A child that hangs (a lock held at the fork by a thread it does
             // not have) ends instead of holding the suite up.
             alarm(kChildProcessTimeoutSeconds);
+            // A fault ends the child. The test runner's own handlers would
+            // resume the parent's remaining tests in it instead.
+            for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+                ::signal(fault, SIG_DFL);
             // The child starts with the console as a process has it before any
             // test reporter takes the log over.
             SetLogEntryHandler(nullptr);
@@ -142,8 +148,13 @@ namespace logtest
             result.output.append(buffer, size_t(count));
         close(pipeFds[0]);
         int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
+        if (pid > 0 && waitpid(pid, &status, 0) == pid)
+        {
+            if (WIFEXITED(status))
+                result.exitCode = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status))
+                result.signal = WTERMSIG(status);
+        }
         return result;
     }
 

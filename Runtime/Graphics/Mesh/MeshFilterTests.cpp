@@ -21,11 +21,14 @@ namespace
     {
         FilterFixture()
         {
-            gameObject = NewTestObject<Norvo::GameObject>(true);
+            gameObject = NewTestObject<Norvo::GameObject>(false);
             gameObject->SetName("Crate");
             std::string error;
             filter = static_cast<MeshFilter*>(AddComponent(*gameObject, MeshFilter::kClassID, nullptr, &error));
         }
+        // With its components: a filter left behind would point at a freed
+        // object for every later suite's collector to walk.
+        ~FilterFixture() { DestroyObjectHighLevel(gameObject); }
 
         Norvo::GameObject* gameObject = nullptr;
         MeshFilter* filter = nullptr;
