@@ -204,18 +204,27 @@ function(_norvo_write_test_units)
   file(WRITE ${PROJECT_BINARY_DIR}/NativeTestUnits.txt "${text}")
 endfunction()
 
-# norvo_source_definitions(<target> SOURCES files... DEFINITIONS defs...)
-# Definitions that hold paths of this checkout go on the units that read them,
-# not on the whole target: every other unit then compiles to the same command
-# in any clone, and the compiler cache serves it there.
-function(norvo_source_definitions target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
-  set(files "")
-  foreach(src ${ARG_SOURCES})
-    get_filename_component(abs ${src} ABSOLUTE)
-    list(APPEND files ${abs})
+# norvo_test_data_path(<Name> <path>)
+# Defines TestDataPaths::<Name>() (declared in Runtime/Testing/TestDataPaths.h)
+# to return the path. All of them land in one generated unit of
+# norvo_test_data_paths: the paths of this checkout reach no other unit, so
+# the rest compiles alike in any clone and the compiler cache serves it.
+function(norvo_test_data_path name path)
+  set_property(GLOBAL APPEND PROPERTY NORVO_TEST_DATA_PATHS "${name}|${path}")
+endfunction()
+
+function(_norvo_write_test_data_paths)
+  get_property(entries GLOBAL PROPERTY NORVO_TEST_DATA_PATHS)
+  set(text "// Written by CMake: paths of this checkout and build tree.\n")
+  string(APPEND text "#include \"Runtime/Testing/TestDataPaths.h\"\n\n")
+  foreach(entry ${entries})
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 name)
+    list(GET fields 1 path)
+    string(APPEND text "std::string TestDataPaths::${name}() { return \"${path}\"; }\n")
   endforeach()
-  set_property(SOURCE ${files} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+  # Generated, not configured: paths may name targets ($<TARGET_FILE:...>).
+  file(GENERATE OUTPUT ${NORVO_TEST_DATA_PATHS_SOURCE} CONTENT "${text}")
 endfunction()
 
 # Libraries with many units precompile the headers nearly all of them read:
@@ -240,5 +249,31 @@ function(_norvo_precompile_headers)
     list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
     list(TRANSFORM headers APPEND ">")
     target_precompile_headers(${lib} PRIVATE ${headers})
+  endforeach()
+endfunction()
+
+# Batches of NORVO_UNITY_BATCH_SIZE units in source order, named so that the
+# batches link, and their static constructors (suites, initialisers, class
+# registrations) run, in source order as in a build without batches: CMake's
+# own batching links them last to first.
+function(_norvo_order_unity_batches)
+  if(NOT NORVO_UNITY_BUILD)
+    return()
+  endif()
+  get_property(libs GLOBAL PROPERTY NORVO_LIBRARIES)
+  foreach(lib ${libs})
+    set_target_properties(${lib} PROPERTIES UNITY_BUILD_MODE GROUP)
+    get_target_property(sources ${lib} SOURCES)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    set(index 0)
+    foreach(src ${sources})
+      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
+      get_source_file_property(skip ${src} TARGET_DIRECTORY ${lib} SKIP_UNITY_BUILD_INCLUSION)
+      if(src MATCHES "\\.(cpp|cc|cxx)$" AND NOT skip)
+        math(EXPR batch "${index} / ${NORVO_UNITY_BATCH_SIZE} + 1000")
+        set_source_files_properties(${src} TARGET_DIRECTORY ${lib} PROPERTIES UNITY_GROUP "batch${batch}")
+        math(EXPR index "${index} + 1")
+      endif()
+    endforeach()
   endforeach()
 endfunction()

@@ -13,7 +13,9 @@ while read -r name; do registered[$name]=1; done < <(grep -oP '\[\K\w+(?=\] )' <
 missing=0
 while IFS='|' read -r file _labels _timeout; do
   [ -f "$file" ] || continue
-  for suite in $(grep -oP '^\s*(UNITTEST_)?SUITE\(\s*\K\w+' "$file" | sort -u); do
+  # A suite shared by several units is declared once in a header; each unit
+  # then adds its tests inside the suite's namespace.
+  for suite in $( (grep -oP '^\s*(UNITTEST_)?SUITE\(\s*\K\w+' "$file"; grep -oP '^\s*namespace Suite\K\w+' "$file") | sort -u); do
     case "$suite" in DISABLED_*) continue ;; esac
     if [ -z "${registered[$suite]:-}" ]; then
       echo "suite $suite of $file is not registered in $host"

@@ -3,27 +3,27 @@
 
 namespace
 {
-    const uint32_t kMultiplier = 0xC6A4A793u;
+    const uint32_t kMurmur1Multiplier = 0xC6A4A793u;
 
     template<class Reader>
     uint32_t Hash(Reader reader, size_t length, uint32_t seed)
     {
-        uint32_t h = seed ^ (uint32_t(length) * kMultiplier);
+        uint32_t h = seed ^ (uint32_t(length) * kMurmur1Multiplier);
         while (reader.HasWord())
         {
             h += reader.NextWord();
-            h *= kMultiplier;
+            h *= kMurmur1Multiplier;
             h ^= h >> 16;
         }
         if ((length & 3) != 0)
         {
             h += reader.Tail();
-            h *= kMultiplier;
+            h *= kMurmur1Multiplier;
             h ^= h >> 16;
         }
-        h *= kMultiplier;
+        h *= kMurmur1Multiplier;
         h ^= h >> 10;
-        h *= kMultiplier;
+        h *= kMurmur1Multiplier;
         h ^= h >> 17;
         return h;
     }

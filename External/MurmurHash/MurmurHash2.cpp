@@ -3,14 +3,14 @@
 
 namespace
 {
-    const uint32_t kMultiplier = 0x5BD1E995u;
+    const uint32_t kMurmur2Multiplier = 0x5BD1E995u;
     const int kShift = 24;
 
     inline uint32_t MixWord(uint32_t k)
     {
-        k *= kMultiplier;
+        k *= kMurmur2Multiplier;
         k ^= k >> kShift;
-        return k * kMultiplier;
+        return k * kMurmur2Multiplier;
     }
 
     template<class Reader>
@@ -19,16 +19,16 @@ namespace
         uint32_t h = seed ^ uint32_t(length);
         while (reader.HasWord())
         {
-            h *= kMultiplier;
+            h *= kMurmur2Multiplier;
             h ^= MixWord(reader.NextWord());
         }
         if ((length & 3) != 0)
         {
             h ^= reader.Tail();
-            h *= kMultiplier;
+            h *= kMurmur2Multiplier;
         }
         h ^= h >> 13;
-        h *= kMultiplier;
+        h *= kMurmur2Multiplier;
         h ^= h >> 15;
         return h;
     }
@@ -36,7 +36,7 @@ namespace
     // One step of the incremental form: h = h * m ^ mix(k).
     inline void Merge(uint32_t& h, uint32_t k)
     {
-        h *= kMultiplier;
+        h *= kMurmur2Multiplier;
         h ^= MixWord(k);
     }
 }
@@ -69,7 +69,7 @@ uint32_t MurmurHash2A(const void* key, int length, uint32_t seed)
     Merge(h, reader.Tail());
     Merge(h, uint32_t(n));
     h ^= h >> 13;
-    h *= kMultiplier;
+    h *= kMurmur2Multiplier;
     h ^= h >> 15;
     return h;
 }
@@ -115,22 +115,22 @@ uint64_t MurmurHash64B(const void* key, int length, uint64_t seed)
     for (size_t i = 0; i < words; ++i)
     {
         uint32_t& lane = (i & 1) == 0 ? h1 : h2;
-        lane *= kMultiplier;
+        lane *= kMurmur2Multiplier;
         lane ^= MixWord(reader.NextWord());
     }
     if ((n & 3) != 0)
     {
         h2 ^= reader.Tail();
-        h2 *= kMultiplier;
+        h2 *= kMurmur2Multiplier;
     }
 
     h1 ^= h2 >> 18;
-    h1 *= kMultiplier;
+    h1 *= kMurmur2Multiplier;
     h2 ^= h1 >> 22;
-    h2 *= kMultiplier;
+    h2 *= kMurmur2Multiplier;
     h1 ^= h2 >> 17;
-    h1 *= kMultiplier;
+    h1 *= kMurmur2Multiplier;
     h2 ^= h1 >> 19;
-    h2 *= kMultiplier;
+    h2 *= kMurmur2Multiplier;
     return (uint64_t(h1) << 32) | h2;
 }

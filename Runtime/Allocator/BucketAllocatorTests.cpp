@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/POSIX/PlatformInfo.h"
+#include "Runtime/Allocator/AllocatorTestHelpers.h"
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -10,7 +11,8 @@
 
 namespace
 {
-    const size_t kMB = 1024 * 1024;
+    using allocatortest::kMB;
+    using allocatortest::IsAligned;
     const int kClassCount = 4;
     const int kBlocksPerClass = 8192;
 
@@ -29,11 +31,6 @@ namespace
     BucketAllocator* CreatePlayerBucketAllocator()
     {
         return CreateBucketAllocator(8, 16 * kMB, 1);
-    }
-
-    bool IsAligned(const void* block, size_t align)
-    {
-        return reinterpret_cast<uintptr_t>(block) % align == 0;
     }
 }
 

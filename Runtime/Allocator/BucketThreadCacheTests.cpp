@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/AllocatorTestHelpers.h"
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Testing/MultiThreadedTestFixture.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-    const size_t kMB = 1024 * 1024;
+    using allocatortest::kMB;
     // One 64 KB large block holds two chunks: 2 x 341 blocks of the 16-byte class.
     const size_t kSmallLargeBlock = 64 * 1024;
     const size_t kBlocksInSmallLargeBlock = 2 * 341;

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/AllocatorTestHelpers.h"
 #include "Runtime/Allocator/DynamicHeapAllocatorImpl.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -12,8 +13,8 @@
 
 namespace
 {
+    using allocatortest::kMB;
     const size_t kPoolSize = 4 * 1024 * 1024;
-    const size_t kMB = 1024 * 1024;
 
     // A system heap that has nothing to give.
     struct ExhaustedLowLevelAllocator

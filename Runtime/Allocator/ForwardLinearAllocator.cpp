@@ -1,11 +1,10 @@
 #include "Runtime/Allocator/ForwardLinearAllocator.h"
+#include "Runtime/Allocator/AddressAlignment.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 
 namespace
 {
     const size_t kBlockAlignment = 16;
-
-    uintptr_t AlignUp(uintptr_t value, size_t alignment) { return (value + alignment - 1) & ~uintptr_t(alignment - 1); }
 }
 
 ForwardLinearAllocator::ForwardLinearAllocator(size_t blockSize, MemLabelId label)

@@ -1,18 +1,10 @@
 #include "Runtime/Allocator/GuardedMappingTable.h"
+#include "Runtime/Allocator/BlockAddressHash.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
 {
-    const size_t kMinimumCapacity = 64;
-
-    size_t HashOf(uintptr_t block)
-    {
-        uint64_t x = static_cast<uint64_t>(block >> 4);
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<size_t>(x);
-    }
+    const size_t kMinimumTableCapacity = 64;
 }
 
 GuardedMappingTable::~GuardedMappingTable()
@@ -24,7 +16,7 @@ GuardedMappingTable::~GuardedMappingTable()
 size_t GuardedMappingTable::SlotOf(uintptr_t block) const
 {
     const size_t mask = m_Capacity - 1;
-    size_t i = HashOf(block) & mask;
+    size_t i = HashBlockAddress(block) & mask;
     while (m_Slots[i].block != 0 && m_Slots[i].block != block)
         i = (i + 1) & mask;
     return i;
@@ -32,7 +24,7 @@ size_t GuardedMappingTable::SlotOf(uintptr_t block) const
 
 bool GuardedMappingTable::Grow()
 {
-    size_t capacity = m_Capacity ? m_Capacity * 2 : kMinimumCapacity;
+    size_t capacity = m_Capacity ? m_Capacity * 2 : kMinimumTableCapacity;
     Slot* slots = static_cast<Slot*>(MemoryManager::LowLevelCAllocate(capacity, sizeof(Slot)));
     if (slots == nullptr)
         return false;
@@ -94,7 +86,7 @@ bool GuardedMappingTable::Erase(const void* block, Mapping* mapping)
     // Shift later members of the probe run back so that no lookup stops early.
     for (size_t i = (hole + 1) & mask; m_Slots[i].block != 0; i = (i + 1) & mask)
     {
-        size_t home = HashOf(m_Slots[i].block) & mask;
+        size_t home = HashBlockAddress(m_Slots[i].block) & mask;
         bool homeBetweenHoleAndSlot = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
         if (homeBetweenHoleAndSlot)
             continue;

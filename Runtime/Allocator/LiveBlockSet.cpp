@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/LiveBlockSet.h"
+#include "Runtime/Allocator/BlockAddressHash.h"
 #include <cstdlib>
 
 namespace
@@ -6,19 +7,9 @@ namespace
     // Complements of addresses no block can have.
     const uintptr_t kEmpty = 0;
     const uintptr_t kTombstone = 1;
-    const size_t kMinimumCapacity = 64;
+    const size_t kMinimumSetCapacity = 64;
 
     uintptr_t KeyOf(const void* block) { return ~reinterpret_cast<uintptr_t>(block); }
-
-    size_t HashOf(uintptr_t key)
-    {
-        // Blocks are 16-aligned: drop the constant bits before mixing.
-        uint64_t x = static_cast<uint64_t>(key >> 4);
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<size_t>(x);
-    }
 }
 
 LiveBlockSet::~LiveBlockSet()
@@ -31,7 +22,7 @@ size_t LiveBlockSet::FindSlot(uintptr_t key) const
 {
     size_t mask = m_Capacity - 1;
     size_t firstFree = m_Capacity;
-    for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask)
+    for (size_t i = HashBlockAddress(key) & mask;; i = (i + 1) & mask)
     {
         uintptr_t slot = m_Slots[i];
         if (slot == key)
@@ -67,7 +58,7 @@ bool LiveBlockSet::Insert(const void* block)
     // Keep at least half the table empty so probes stay short and end.
     if ((m_Count + m_Tombstones + 1) * 2 > m_Capacity)
     {
-        size_t capacity = m_Capacity < kMinimumCapacity ? kMinimumCapacity : m_Capacity;
+        size_t capacity = m_Capacity < kMinimumSetCapacity ? kMinimumSetCapacity : m_Capacity;
         if ((m_Count + 1) * 2 > capacity / 2)
             capacity *= 2;
         if (!Rehash(capacity))

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/AllocatorTestHelpers.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/ScopedLogCapture.h"
@@ -13,15 +14,11 @@
 
 namespace
 {
+    using allocatortest::IsAligned;
     size_t RequestedSize(const void* block)
     {
         BaseAllocator* allocator = GetMemoryManager().GetAllocatorContainingPtr(block);
         return allocator ? allocator->GetRequestedPtrSize(block) : 0;
-    }
-
-    bool IsAligned(const void* block, size_t alignment)
-    {
-        return reinterpret_cast<uintptr_t>(block) % alignment == 0;
     }
 
     bool AllBytesAre(const void* block, size_t size, unsigned char value)

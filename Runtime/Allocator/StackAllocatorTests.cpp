@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/AllocatorTestHelpers.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -8,12 +9,8 @@
 
 namespace
 {
-    const size_t kKilobyte = 1024;
-
-    bool IsAligned(const void* block, size_t alignment)
-    {
-        return reinterpret_cast<uintptr_t>(block) % alignment == 0;
-    }
+    using allocatortest::kKilobyte;
+    using allocatortest::IsAligned;
 
     void Fill(void* block, size_t size, unsigned char value)
     {

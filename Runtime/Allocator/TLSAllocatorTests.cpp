@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/AllocatorTestHelpers.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
@@ -9,11 +10,11 @@
 
 namespace
 {
+    using allocatortest::kKilobyte;
     typedef TLSAllocator<StackAllocator> TempAllocator;
 
     const char* const kSingleInstanceMessage =
         "Only one instance of the TLS allocator is allowed because of TLS implementation";
-    const size_t kKilobyte = 1024;
 
     // The memory manager may already own the process's instance.
     TempAllocator* CreateTempAllocator()

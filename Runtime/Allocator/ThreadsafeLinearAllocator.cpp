@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+#include "Runtime/Allocator/AddressAlignment.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -16,11 +17,6 @@ namespace
     // The offset to the allocation start is stored times 512 in 32 bits.
     const size_t kLargestAlignment = size_t(1) << 22;
     const size_t kLargestRequest = 0xFFFFFFFFu - kLargestAlignment;
-
-    uintptr_t AlignUp(uintptr_t value, size_t alignment)
-    {
-        return (value + alignment - 1) & ~uintptr_t(alignment - 1);
-    }
 }
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/AllocatorTestHelpers.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
@@ -13,6 +14,7 @@
 
 namespace
 {
+    using allocatortest::IsAligned;
     const int kMegabyte = 1024 * 1024;
 
     const size_t kBlockSizes[16] = {1234, 345, 763, 34768, 343, 2345, 45643, 85335,
@@ -108,11 +110,6 @@ namespace
         Start m_Starts[ThreadCount];
         std::atomic<int> m_FailedChecks{0};
     };
-
-    bool IsAligned(const void* block, size_t alignment)
-    {
-        return reinterpret_cast<uintptr_t>(block) % alignment == 0;
-    }
 
     BaseAllocator& OverflowAllocator()
     {

@@ -48,7 +48,7 @@ void SendMouseEvents() {}
 void CollectScriptGarbage() {}
 
 
-void SendMessageToEveryone(const MessageIdentifier& message, MessageData& data)
+void SendMessageToAllGameObjects(const MessageIdentifier& message, MessageData& data)
 {
     dynamic_array<int> ids(kMemTempAlloc);
     CollectAllInstanceIDs(ids);

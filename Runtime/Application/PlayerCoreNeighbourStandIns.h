@@ -61,5 +61,6 @@ void CollectScriptGarbage();
 
 struct MessageIdentifier;
 struct MessageData;
-// Sends the message to every loaded game object's components.
-void SendMessageToEveryone(const MessageIdentifier& message, MessageData& data);
+// Sends the message to every loaded game object's components, inactive ones
+// too; SendMessageToEveryone (GameObjectUtility.h) reaches the active only.
+void SendMessageToAllGameObjects(const MessageIdentifier& message, MessageData& data);

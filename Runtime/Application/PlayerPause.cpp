@@ -26,7 +26,7 @@ namespace
     {
         MessageData data;
         data.SetData(value, kMessageParamBool);
-        SendMessageToEveryone(message, data);
+        SendMessageToAllGameObjects(message, data);
     }
 }
 

@@ -34,7 +34,7 @@ bool NotifyPlayerQuit(bool force)
         return true;
     PlayerInput::SetShouldQuit(true);
     MessageData data;
-    SendMessageToEveryone(kPlayerQuit, data);
+    SendMessageToAllGameObjects(kPlayerQuit, data);
     if (!force && !PlayerInput::GetShouldQuit())
         return false;
 

@@ -284,7 +284,7 @@ void PlayerInitState()
 {
     MessageData data;
     data.SetData(GetPlayerPause() == kPlayerPaused, kMessageParamBool);
-    SendMessageToEveryone(kPlayerPause, data);
+    SendMessageToAllGameObjects(kPlayerPause, data);
     ScreenManager* screen = GetScreenManagerPtr();
     SetPlayerFocus(screen == nullptr || screen->GetIsFocused());
     if (PlayerConnection::GetRunInBackground())

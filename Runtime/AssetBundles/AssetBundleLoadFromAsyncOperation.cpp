@@ -22,11 +22,6 @@ namespace
 {
     const std::uint32_t kSerializedFileNodeFlag = 4;
     const std::uint64_t kCrcChunkSize = 32768;
-
-    std::string StdString(const NorvoStr& text)
-    {
-        return std::string(text.c_str(), text.size());
-    }
 }
 
 AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const NorvoStr& name)
@@ -44,7 +39,7 @@ AssetBundleLoadFromAsyncOperation::~AssetBundleLoadFromAsyncOperation()
 {
     DeleteArchiveStorage();
     if (!m_TemporaryFolder.empty())
-        DeleteFileOrDirectory(StdString(m_TemporaryFolder));
+        DeleteFileOrDirectory(ToStdString(m_TemporaryFolder));
 }
 
 void AssetBundleLoadFromAsyncOperation::DeleteArchiveStorage()
@@ -260,7 +255,7 @@ bool AssetBundleLoadFromAsyncOperation::TryToLoadAndInitializeAssetBundle()
         for (const std::string& path : paths)
         {
             std::string message;
-            if (!TestAssetBundleCompatibility(path, StdString(m_Name), message))
+            if (!TestAssetBundleCompatibility(path, ToStdString(m_Name), message))
             {
                 manager.Unlock();
                 SetResult(kLoadNotCompatible, message.c_str());
@@ -303,13 +298,13 @@ bool AssetBundleLoadFromAsyncOperation::InitializeAssetBundle(const std::string&
 
     bundle->m_ArchiveStorage = m_ArchiveStorage;
     m_ArchiveStorage = nullptr;
-    bundle->m_TemporaryFolder = StdString(m_TemporaryFolder);
+    bundle->m_TemporaryFolder = ToStdString(m_TemporaryFolder);
     m_TemporaryFolder.clear();
 
     if (m_TestCompatibility)
     {
         std::string message;
-        if (!TestAssetBundleCompatibility(*bundle, StdString(m_Name), message))
+        if (!TestAssetBundleCompatibility(*bundle, ToStdString(m_Name), message))
         {
             SetResult(kLoadNotCompatible, message.c_str());
             UnloadAssetBundle(*bundle, true);

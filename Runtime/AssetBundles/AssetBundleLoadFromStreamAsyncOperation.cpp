@@ -17,11 +17,6 @@ namespace
     const char* const kLockFilename = "__lock";
     const int kTempDirectoryAttempts = 100;
 
-    std::string StdString(const NorvoStr& text)
-    {
-        return std::string(text.c_str(), text.size());
-    }
-
     ThreadPriority ToThreadPriority(int priority)
     {
         return priority <= kLowPriority ? kLowPriority : priority >= kHighPriority ? kHighPriority : ThreadPriority(priority);
@@ -64,7 +59,7 @@ void AssetBundleLoadFromStreamAsyncOperation::DeleteOutputFolder()
 {
     if (m_OutputFolder.empty())
         return;
-    DeleteFileOrDirectory(StdString(m_OutputFolder));
+    DeleteFileOrDirectory(ToStdString(m_OutputFolder));
     if (m_TemporaryFolder == m_OutputFolder)
         m_TemporaryFolder.clear();
     m_OutputFolder.clear();
@@ -151,7 +146,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::TryInitializeDiskCache(ArchiveStor
         return false;
     CachingManager& caching = GetCachingManager();
     Cache& cache = caching.GetCurrentCache();
-    const std::string entry = cache.GetFolder(StdString(m_CachePath), false);
+    const std::string entry = cache.GetFolder(ToStdString(m_CachePath), false);
     if (IsPathCreated(entry) && !DeleteFileOrDirectory(entry))
     {
         WarningString(Format("Couldn't remove existing cached file '%s'.", entry.c_str()));
@@ -179,7 +174,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()
 {
     if (m_CachePath.empty())
         return true;
-    const std::string output = StdString(m_OutputFolder);
+    const std::string output = ToStdString(m_OutputFolder);
     const std::vector<std::string> names(1, kCachedArchiveFilename);
     const size_t headerSize = CachingManager::WriteInfoFile(output, names, CachingManager::GenerateTimeStamp());
     if (headerSize == 0)
@@ -198,7 +193,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()
                                            m_Name.c_str()).c_str());
         return false;
     }
-    const std::string entry = cache.GetFolder(StdString(m_CachePath), false);
+    const std::string entry = cache.GetFolder(ToStdString(m_CachePath), false);
     if (!CachingManager::MoveTempFolder(output, entry))
     {
         SetResult(kLoadCacheFailed, Format("Couldn't move cache data '%s' into place '%s' when caching AssetBundle '%s'.",
@@ -215,7 +210,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::LoadCachedArchive()
     if (m_CachePath.empty())
         return false;
     Cache& cache = GetCachingManager().GetCurrentCache();
-    const std::string entry = cache.GetFolder(StdString(m_CachePath), false);
+    const std::string entry = cache.GetFolder(ToStdString(m_CachePath), false);
     std::int32_t stamp = 0;
     std::vector<std::string> names;
     if (CachingManager::ReadInfoFile(entry, &stamp, &names))
@@ -253,7 +248,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnArchiveStorageBlocksInfoProcesse
         DeleteOutputFolder();
         return false;
     }
-    const std::string folder = StdString(m_OutputFolder);
+    const std::string folder = ToStdString(m_OutputFolder);
     SetFileFlags(folder, 3, 3);
 
     const std::string lockPath = AppendPathName(folder, kLockFilename);
@@ -308,6 +303,6 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeArchiveCreator()
         return false;
     // Written: the folder needs no guard any more.
     CloseLockFile();
-    const std::string archivePath = AppendPathName(StdString(m_OutputFolder), kCachedArchiveFilename);
+    const std::string archivePath = AppendPathName(ToStdString(m_OutputFolder), kCachedArchiveFilename);
     return InitializeAssetBundleStorage(archivePath, m_CachePath.empty()) == 0;
 }

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObjectManager.h"
+#include "Runtime/BaseClasses/GameObjectTestClassIDs.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/BaseClasses/RecordingPersistentObjectSeam.h"
@@ -20,12 +21,12 @@ using Norvo::GameObjectManager;
 
 namespace
 {
+    using gameobjecttest::kBoxColliderID;
+    using gameobjecttest::kMeshFilterID;
+
     enum : ClassIDType
     {
-        kTransformID = 4,
-        kMeshFilterID = 33,
         kColliderID = 56,
-        kBoxColliderID = 65,
         kWorldParticleColliderID = 76,
         kRectTransformID = 224
     };
@@ -331,7 +332,7 @@ SUITE(GameObjectTests)
         CHECK(gameObject->QueryComponentExactTypeImplementation(kBoxColliderID) == boxCollider);
         CHECK(gameObject->QueryComponentImplementation(kColliderID) == boxCollider);
         CHECK(gameObject->QueryComponentImplementation(Component::kClassID) == meshFilter);
-        CHECK(gameObject->QueryComponentImplementation(kTransformID) == rectTransform);
+        CHECK(gameObject->QueryComponentImplementation(Transform::kClassID) == rectTransform);
         CHECK(gameObject->QueryComponentTransform() == rectTransform);
         CHECK_EQUAL(2, gameObject->CountDerivedComponents(kColliderID));
         CHECK_EQUAL(4, gameObject->CountDerivedComponents(Component::kClassID));

@@ -8,6 +8,9 @@ typedef int ClassIDType;
 enum : ClassIDType
 {
     kUndefinedClassID = -1,
+    // Script components. Code below the script runtime tells them apart by
+    // this ID, as it cannot see the class.
+    kMonoBehaviourClassID = 114,
     // Registered IDs lie below this; the derived-class bit table has as many
     // classes per dimension.
     kClassIDCount = 327

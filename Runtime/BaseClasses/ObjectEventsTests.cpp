@@ -14,21 +14,21 @@ namespace
         int kind;
     };
 
-    struct Listener
+    struct ObjectEventListener
     {
         char name;
         std::vector<Call>* calls;
         Object* owner;
         // Removed from the owner's list when this listener is called.
-        Listener* removes;
+        ObjectEventListener* removes;
     };
 
-    void ListenerCallback(void* userData, void* sender, int kind)
+    void ObjectEventListenerCallback(void* userData, void* sender, int kind)
     {
-        Listener* self = static_cast<Listener*>(userData);
+        ObjectEventListener* self = static_cast<ObjectEventListener*>(userData);
         self->calls->push_back(Call{self->name, sender, kind});
         if (self->removes != nullptr)
-            self->owner->RemoveEvent(ListenerCallback, self->removes);
+            self->owner->RemoveEvent(ObjectEventListenerCallback, self->removes);
     }
 
     std::string Names(const std::vector<Call>& calls)
@@ -44,20 +44,20 @@ namespace
         ObjectEventsFixture() : entriesBefore(GetEventManager().GetEntryCount()), object(NewTestObject<EditorExtension>(false))
         {
             for (int i = 0; i < 3; ++i)
-                listeners[i] = Listener{char('A' + i), &calls, object, nullptr};
+                listeners[i] = ObjectEventListener{char('A' + i), &calls, object, nullptr};
         }
         ~ObjectEventsFixture() { DestroySingleObject(object); }
 
         void AddAll()
         {
-            for (Listener& listener : listeners)
-                object->AddEvent(ListenerCallback, &listener);
+            for (ObjectEventListener& listener : listeners)
+                object->AddEvent(ObjectEventListenerCallback, &listener);
         }
 
         int entriesBefore;
         EditorExtension* object;
         std::vector<Call> calls;
-        Listener listeners[3];
+        ObjectEventListener listeners[3];
     };
 }
 
@@ -73,9 +73,9 @@ SUITE(ObjectEventsTests)
             CHECK(call.sender == object);
             CHECK_EQUAL(int(kEventBecameVisible), call.kind);
         }
-        CHECK(object->HasEvent(ListenerCallback, &listeners[1]));
-        object->RemoveEvent(ListenerCallback, &listeners[1]);
-        CHECK(!object->HasEvent(ListenerCallback, &listeners[1]));
+        CHECK(object->HasEvent(ObjectEventListenerCallback, &listeners[1]));
+        object->RemoveEvent(ObjectEventListenerCallback, &listeners[1]);
+        CHECK(!object->HasEvent(ObjectEventListenerCallback, &listeners[1]));
         calls.clear();
         object->InvokeEvent(kEventAnimatorCleared);
         CHECK_EQUAL("CA", Names(calls));
@@ -114,14 +114,14 @@ SUITE(ObjectEventsTests)
         {
             calls.clear();
             EditorExtension* target = NewTestObject<EditorExtension>(false);
-            for (Listener& listener : listeners)
+            for (ObjectEventListener& listener : listeners)
             {
                 listener.owner = target;
                 listener.removes = nullptr;
             }
             listeners[test.remover].removes = &listeners[test.removed];
-            for (Listener& listener : listeners)
-                target->AddEvent(ListenerCallback, &listener);
+            for (ObjectEventListener& listener : listeners)
+                target->AddEvent(ObjectEventListenerCallback, &listener);
 
             DestroySingleObject(target);
             CHECK_EQUAL(test.called, Names(calls));

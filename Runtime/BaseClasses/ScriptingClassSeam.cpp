@@ -5,8 +5,6 @@
 namespace
 {
     std::atomic<ScriptingClassSeam*> gScriptingClassSeam(nullptr);
-
-    const ClassIDType kMonoBehaviourClassID = 114;
 }
 
 void SetScriptingClassSeam(ScriptingClassSeam* seam)

@@ -3,6 +3,7 @@
 // No main-thread check: curves are made by constructors on the loading
 // thread and freed by finalizers.
 #include "Runtime/Bindings/AnimationCurveBindings.h"
+#include "Runtime/Bindings/ICallEntry.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -129,13 +130,8 @@ namespace
     }
 
 #define CURVE_ENTRY(member, function) {"NorvoEngine.AnimationCurve::" member, reinterpret_cast<const void*>(&function)}
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 
-    const Entry s_AnimationCurve_Icalls[] = {
+    const bindings::ICallEntry s_AnimationCurve_Icalls[] = {
         CURVE_ENTRY("Cleanup", AnimationCurve_CUSTOM_Cleanup),
         CURVE_ENTRY("Evaluate", AnimationCurve_CUSTOM_Evaluate),
         CURVE_ENTRY("AddKey", AnimationCurve_CUSTOM_AddKey),
@@ -159,6 +155,6 @@ namespace
 
 void RegisterAnimationCurveBindings()
 {
-    for (const Entry& entry : s_AnimationCurve_Icalls)
+    for (const bindings::ICallEntry& entry : s_AnimationCurve_Icalls)
         scripting_add_internal_call(entry.name, entry.function);
 }

@@ -17,7 +17,7 @@ namespace
         ScriptProbeCall Run{"AnimationCurveProbe"};
     };
 
-    std::string Bits(float value) { return std::to_string(std::bit_cast<int32_t>(value)); }
+    using scriptprobe::Bits;
     std::string Times(std::initializer_list<float> times)
     {
         std::string text;

@@ -5,6 +5,7 @@
 #include "Runtime/Bindings/ApplicationBindingServices.h"
 #include "Runtime/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
@@ -493,12 +494,7 @@ namespace
     }
 
 #define ICALL(name, function) name, reinterpret_cast<const void*>(&function)
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
-    const Entry s_NorvoEngineApplication_Icalls[] = {
+    const ICallEntry s_NorvoEngineApplication_Icalls[] = {
         {ICALL("NorvoEngine.WeakListenerBindings::InvokeCallbacks", WeakListenerBindings_CUSTOM_InvokeCallbacks)},
         {ICALL("NorvoEngine.Application::Quit", Application_CUSTOM_Quit)},
         {ICALL("NorvoEngine.Application::CancelQuit", Application_CUSTOM_CancelQuit)},
@@ -567,6 +563,6 @@ const ApplicationBindingServices& GetApplicationBindingServices() { return gServ
 
 void ExportNorvoEngineApplicationBindings()
 {
-    for (const Entry& entry : s_NorvoEngineApplication_Icalls)
+    for (const ICallEntry& entry : s_NorvoEngineApplication_Icalls)
         scripting_add_internal_call(entry.name, entry.function);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/AssetBundles/AssetBundleUnloading.h"
 #include "Runtime/AssetBundles/AssetBundleUtility.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -207,13 +208,8 @@ namespace
         return NewStringArray(paths);
     }
 
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 #define BUNDLE_ENTRY(name, function) {name, reinterpret_cast<const void*>(&function)}
-    const Entry kEntries[] = {
+    const ICallEntry kEntries[] = {
         BUNDLE_ENTRY("NorvoEngine.AssetBundleCreateRequest::get_assetBundle", AssetBundleCreateRequest_Get_Custom_PropAssetBundle),
         BUNDLE_ENTRY("NorvoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
                      AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks),
@@ -240,6 +236,6 @@ namespace
 
 void ExportAssetBundleBindings()
 {
-    for (const Entry& entry : kEntries)
+    for (const ICallEntry& entry : kEntries)
         scripting_add_internal_call(entry.name, entry.function);
 }

@@ -47,18 +47,16 @@ namespace
         InstanceOrRaise<AssetBundleManifest>(self).CollectAllDependencies(Utf8(name), names);
         return NewStringArray(names);
     }
-
-    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
 }
 
 void ExportAssetBundleManifestBindings()
 {
-    Add("NorvoEngine.AssetBundleManifest::GetAllAssetBundles", reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetAllAssetBundles));
-    Add("NorvoEngine.AssetBundleManifest::GetAllAssetBundlesWithVariant",
+    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::GetAllAssetBundles", reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetAllAssetBundles));
+    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::GetAllAssetBundlesWithVariant",
         reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetAllAssetBundlesWithVariant));
-    Add("NorvoEngine.AssetBundleManifest::INTERNAL_CALL_GetAssetBundleHash",
+    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::INTERNAL_CALL_GetAssetBundleHash",
         reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_INTERNAL_CALL_GetAssetBundleHash));
-    Add("NorvoEngine.AssetBundleManifest::GetDirectDependencies",
+    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::GetDirectDependencies",
         reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetDirectDependencies));
-    Add("NorvoEngine.AssetBundleManifest::GetAllDependencies", reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetAllDependencies));
+    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::GetAllDependencies", reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetAllDependencies));
 }

@@ -84,8 +84,6 @@ namespace
         CheckMainThread("set_allowSceneActivation");
         AsyncOperationOrRaise(self).SetAllowSceneActivation(allow != 0);
     }
-
-    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
 }
 
 MonoObject* bindings::AsyncOperationToScript(AsyncOperation* operation)
@@ -112,13 +110,13 @@ AsyncOperation& bindings::AsyncOperationOrRaise(MonoObject* object)
 
 void ExportNorvoEngineAsyncOperationBindings()
 {
-    Add("NorvoEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_InternalDestroy));
-    Add("NorvoEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropIsDone));
-    Add("NorvoEngine.AsyncOperation::get_progress", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropProgress));
-    Add("NorvoEngine.AsyncOperation::get_priority", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropPriority));
-    Add("NorvoEngine.AsyncOperation::set_priority", reinterpret_cast<const void*>(&AsyncOperation_Set_Custom_PropPriority));
-    Add("NorvoEngine.AsyncOperation::get_allowSceneActivation",
+    scripting_add_internal_call("NorvoEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_InternalDestroy));
+    scripting_add_internal_call("NorvoEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropIsDone));
+    scripting_add_internal_call("NorvoEngine.AsyncOperation::get_progress", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropProgress));
+    scripting_add_internal_call("NorvoEngine.AsyncOperation::get_priority", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropPriority));
+    scripting_add_internal_call("NorvoEngine.AsyncOperation::set_priority", reinterpret_cast<const void*>(&AsyncOperation_Set_Custom_PropPriority));
+    scripting_add_internal_call("NorvoEngine.AsyncOperation::get_allowSceneActivation",
         reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropAllowSceneActivation));
-    Add("NorvoEngine.AsyncOperation::set_allowSceneActivation",
+    scripting_add_internal_call("NorvoEngine.AsyncOperation::set_allowSceneActivation",
         reinterpret_cast<const void*>(&AsyncOperation_Set_Custom_PropAllowSceneActivation));
 }

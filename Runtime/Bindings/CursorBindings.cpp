@@ -45,15 +45,13 @@ namespace
         if (ScreenManager* screen = GetScreenManagerPtr())
             screen->SetLockCursor(mode);
     }
-
-    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
 }
 
 void ExportCursorBindings()
 {
-    Add("NorvoEngine.Cursor::INTERNAL_CALL_SetCursor", reinterpret_cast<const void*>(&Cursor_CUSTOM_INTERNAL_CALL_SetCursor));
-    Add("NorvoEngine.Cursor::get_visible", reinterpret_cast<const void*>(&Cursor_Get_Custom_PropVisible));
-    Add("NorvoEngine.Cursor::set_visible", reinterpret_cast<const void*>(&Cursor_Set_Custom_PropVisible));
-    Add("NorvoEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&Cursor_Get_Custom_PropLockState));
-    Add("NorvoEngine.Cursor::set_lockState", reinterpret_cast<const void*>(&Cursor_Set_Custom_PropLockState));
+    scripting_add_internal_call("NorvoEngine.Cursor::INTERNAL_CALL_SetCursor", reinterpret_cast<const void*>(&Cursor_CUSTOM_INTERNAL_CALL_SetCursor));
+    scripting_add_internal_call("NorvoEngine.Cursor::get_visible", reinterpret_cast<const void*>(&Cursor_Get_Custom_PropVisible));
+    scripting_add_internal_call("NorvoEngine.Cursor::set_visible", reinterpret_cast<const void*>(&Cursor_Set_Custom_PropVisible));
+    scripting_add_internal_call("NorvoEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&Cursor_Get_Custom_PropLockState));
+    scripting_add_internal_call("NorvoEngine.Cursor::set_lockState", reinterpret_cast<const void*>(&Cursor_Set_Custom_PropLockState));
 }

@@ -89,20 +89,18 @@ namespace
         CheckMainThread("OpenConsoleFile");
         DeveloperConsole_OpenConsoleFile();
     }
-
-    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
 }
 
 void ExportNorvoEngineDebugBindings()
 {
-    Add("NorvoEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&DebugLogHandler_CUSTOM_Internal_Log));
-    Add("NorvoEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandler_CUSTOM_Internal_LogException));
-    Add("NorvoEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_CUSTOM_INTERNAL_CALL_DrawLine));
-    Add("NorvoEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_CUSTOM_Break));
-    Add("NorvoEngine.Debug::DebugBreak", reinterpret_cast<const void*>(&Debug_CUSTOM_DebugBreak));
-    Add("NorvoEngine.Debug::ClearDeveloperConsole", reinterpret_cast<const void*>(&Debug_CUSTOM_ClearDeveloperConsole));
-    Add("NorvoEngine.Debug::get_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_Get_Custom_PropDeveloperConsoleVisible));
-    Add("NorvoEngine.Debug::set_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_Set_Custom_PropDeveloperConsoleVisible));
-    Add("NorvoEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_Get_Custom_PropIsDebugBuild));
-    Add("NorvoEngine.Debug::OpenConsoleFile", reinterpret_cast<const void*>(&Debug_CUSTOM_OpenConsoleFile));
+    scripting_add_internal_call("NorvoEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&DebugLogHandler_CUSTOM_Internal_Log));
+    scripting_add_internal_call("NorvoEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandler_CUSTOM_Internal_LogException));
+    scripting_add_internal_call("NorvoEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_CUSTOM_INTERNAL_CALL_DrawLine));
+    scripting_add_internal_call("NorvoEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_CUSTOM_Break));
+    scripting_add_internal_call("NorvoEngine.Debug::DebugBreak", reinterpret_cast<const void*>(&Debug_CUSTOM_DebugBreak));
+    scripting_add_internal_call("NorvoEngine.Debug::ClearDeveloperConsole", reinterpret_cast<const void*>(&Debug_CUSTOM_ClearDeveloperConsole));
+    scripting_add_internal_call("NorvoEngine.Debug::get_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_Get_Custom_PropDeveloperConsoleVisible));
+    scripting_add_internal_call("NorvoEngine.Debug::set_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_Set_Custom_PropDeveloperConsoleVisible));
+    scripting_add_internal_call("NorvoEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_Get_Custom_PropIsDebugBuild));
+    scripting_add_internal_call("NorvoEngine.Debug::OpenConsoleFile", reinterpret_cast<const void*>(&Debug_CUSTOM_OpenConsoleFile));
 }

@@ -4,6 +4,7 @@
 // constructors on the loading thread. Built without fused multiply-adds so
 // results match the original player bit for bit.
 #include "Runtime/Bindings/AnimationCurveBindings.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -251,13 +252,8 @@ namespace
     float Mathf_CUSTOM_HalfToFloat(uint16_t value) { return HalfToFloat(value); }
 
 #define MATH_ENTRY(type, member, function) {"NorvoEngine." type "::" member, reinterpret_cast<const void*>(&function)}
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 
-    const Entry s_Math_Icalls[] = {
+    const bindings::ICallEntry s_Math_Icalls[] = {
         MATH_ENTRY("Vector3", "INTERNAL_CALL_Slerp", Vector3_CUSTOM_INTERNAL_CALL_Slerp),
         MATH_ENTRY("Vector3", "INTERNAL_CALL_SlerpUnclamped", Vector3_CUSTOM_INTERNAL_CALL_SlerpUnclamped),
         MATH_ENTRY("Vector3", "INTERNAL_CALL_Internal_OrthoNormalize2", Vector3_CUSTOM_INTERNAL_CALL_Internal_OrthoNormalize2),
@@ -302,7 +298,7 @@ namespace
 
 void ExportMathBindings()
 {
-    for (const Entry& entry : s_Math_Icalls)
+    for (const bindings::ICallEntry& entry : s_Math_Icalls)
         scripting_add_internal_call(entry.name, entry.function);
     RegisterAnimationCurveBindings();
 }

@@ -17,14 +17,7 @@ namespace
         ScriptProbeCall Run{"MathProbe"};
     };
 
-    std::string Bits(float value) { return std::to_string(std::bit_cast<int32_t>(value)); }
-    std::string Bits(std::initializer_list<float> values)
-    {
-        std::string text;
-        for (float value : values)
-            text += (text.empty() ? "" : " ") + Bits(value);
-        return text;
-    }
+    using scriptprobe::Bits;
 
     // The floats of a probe's text (bit patterns), skipping "|" separators.
     std::vector<float> Floats(const std::string& text)

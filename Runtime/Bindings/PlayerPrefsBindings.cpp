@@ -2,6 +2,7 @@
 // preference store, which owns the key rule and the typed reads.
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -74,13 +75,8 @@ namespace
     }
 
 #define PREFS_ENTRY(member, function) {"NorvoEngine.PlayerPrefs::" member, reinterpret_cast<const void*>(&function)}
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 
-    const Entry s_PlayerPrefs_Icalls[] = {
+    const ICallEntry s_PlayerPrefs_Icalls[] = {
         PREFS_ENTRY("TrySetInt", PlayerPrefs_CUSTOM_TrySetInt),
         PREFS_ENTRY("TrySetFloat", PlayerPrefs_CUSTOM_TrySetFloat),
         PREFS_ENTRY("TrySetSetString", PlayerPrefs_CUSTOM_TrySetSetString),
@@ -97,6 +93,6 @@ namespace
 
 void ExportPlayerPrefsBindings()
 {
-    for (const Entry& entry : s_PlayerPrefs_Icalls)
+    for (const ICallEntry& entry : s_PlayerPrefs_Icalls)
         scripting_add_internal_call(entry.name, entry.function);
 }

@@ -23,7 +23,7 @@ namespace
         PlayerPrefsTestScope prefs{kDomain};
     };
 
-    std::string Bits(float value) { return std::to_string(std::bit_cast<int32_t>(value)); }
+    using scriptprobe::Bits;
     std::string Line(int i, float f, const char* s, bool has) { return std::to_string(i) + " " + Bits(f) + " [" + s + "] " + (has ? "True" : "False"); }
 }
 

@@ -3,6 +3,7 @@
 // single-precision arithmetic are fixed here; this unit is built without
 // contraction into fused multiply-adds for the same reason.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random/Random.h"
@@ -124,13 +125,8 @@ namespace
     }
 
 #define RANDOM_ENTRY(member, function) {"NorvoEngine.Random::" member, reinterpret_cast<const void*>(&function)}
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 
-    const Entry s_Random_Icalls[] = {
+    const ICallEntry s_Random_Icalls[] = {
         RANDOM_ENTRY("get_seed", Random_Get_Custom_PropSeed),
         RANDOM_ENTRY("set_seed", Random_Set_Custom_PropSeed),
         RANDOM_ENTRY("Range", Random_CUSTOM_Range),
@@ -147,6 +143,6 @@ namespace
 
 void ExportNorvoEngineRandomBindings()
 {
-    for (const Entry& entry : s_Random_Icalls)
+    for (const ICallEntry& entry : s_Random_Icalls)
         scripting_add_internal_call(entry.name, entry.function);
 }

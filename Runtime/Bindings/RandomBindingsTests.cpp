@@ -26,7 +26,7 @@ namespace
         Rand saved;
     };
 
-    std::string Bits(float value) { return std::to_string(std::bit_cast<int32_t>(value)); }
+    using scriptprobe::Bits;
 
     // The space-separated fields of a probe's text, as floats from their bits.
     std::vector<float> Floats(const std::string& text, size_t count)

@@ -1,6 +1,7 @@
 // The internal calls of NorvoEngine.RectTransform: the rectangle, the five
 // layout values and the driven-by properties (which this player ignores).
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -66,13 +67,8 @@ namespace
     }
 
 #define RECT_ENTRY(member, function) {"NorvoEngine.RectTransform::" member, reinterpret_cast<const void*>(&function)}
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 
-    const Entry s_RectTransform_Icalls[] = {
+    const ICallEntry s_RectTransform_Icalls[] = {
         RECT_ENTRY("INTERNAL_get_rect", RectTransform_CUSTOM_INTERNAL_get_rect),
         RECT_ENTRY("INTERNAL_get_anchorMin", RectTransform_CUSTOM_INTERNAL_get_anchorMin),
         RECT_ENTRY("INTERNAL_set_anchorMin", RectTransform_CUSTOM_INTERNAL_set_anchorMin),
@@ -94,6 +90,6 @@ namespace
 
 void ExportRectTransformBindings()
 {
-    for (const Entry& entry : s_RectTransform_Icalls)
+    for (const ICallEntry& entry : s_RectTransform_Icalls)
         scripting_add_internal_call(entry.name, entry.function);
 }

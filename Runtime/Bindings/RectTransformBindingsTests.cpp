@@ -28,13 +28,7 @@ namespace
         RectTransform& rect;
     };
 
-    std::string Bits(std::initializer_list<float> values)
-    {
-        std::string text;
-        for (float value : values)
-            text += (text.empty() ? "" : " ") + std::to_string(std::bit_cast<int32_t>(value));
-        return text;
-    }
+    using scriptprobe::Bits;
 }
 
 SUITE(RectTransformBindingsTests)

@@ -140,17 +140,15 @@ namespace
         CheckMainThread("UnloadUnusedAssets");
         return AsyncOperationToScript(CreateUnloadUnusedAssetsOperation(true));
     }
-
-    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
 }
 
 void ExportResourcesBindings()
 {
-    Add("NorvoEngine.Resources::FindObjectsOfTypeAll", reinterpret_cast<const void*>(&Resources_CUSTOM_FindObjectsOfTypeAll));
-    Add("NorvoEngine.Resources::Load", reinterpret_cast<const void*>(&Resources_CUSTOM_Load));
-    Add("NorvoEngine.Resources::LoadAsync", reinterpret_cast<const void*>(&Resources_CUSTOM_LoadAsync));
-    Add("NorvoEngine.Resources::LoadAll", reinterpret_cast<const void*>(&Resources_CUSTOM_LoadAll));
-    Add("NorvoEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&Resources_CUSTOM_GetBuiltinResource));
-    Add("NorvoEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&Resources_CUSTOM_UnloadAsset));
-    Add("NorvoEngine.Resources::UnloadUnusedAssets", reinterpret_cast<const void*>(&Resources_CUSTOM_UnloadUnusedAssets));
+    scripting_add_internal_call("NorvoEngine.Resources::FindObjectsOfTypeAll", reinterpret_cast<const void*>(&Resources_CUSTOM_FindObjectsOfTypeAll));
+    scripting_add_internal_call("NorvoEngine.Resources::Load", reinterpret_cast<const void*>(&Resources_CUSTOM_Load));
+    scripting_add_internal_call("NorvoEngine.Resources::LoadAsync", reinterpret_cast<const void*>(&Resources_CUSTOM_LoadAsync));
+    scripting_add_internal_call("NorvoEngine.Resources::LoadAll", reinterpret_cast<const void*>(&Resources_CUSTOM_LoadAll));
+    scripting_add_internal_call("NorvoEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&Resources_CUSTOM_GetBuiltinResource));
+    scripting_add_internal_call("NorvoEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&Resources_CUSTOM_UnloadAsset));
+    scripting_add_internal_call("NorvoEngine.Resources::UnloadUnusedAssets", reinterpret_cast<const void*>(&Resources_CUSTOM_UnloadUnusedAssets));
 }

@@ -59,16 +59,16 @@ namespace
         return scene != nullptr ? scene->GetRootCount() : 0;
     }
 
-    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
 #define SCENE(member) "NorvoEngine.SceneManagement.Scene::" member
 }
 
 void ExportSceneBindings()
 {
-    Add(SCENE("GetPathInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetPathInternal));
-    Add(SCENE("GetNameInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetNameInternal));
-    Add(SCENE("GetIsLoadedInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetIsLoadedInternal));
-    Add(SCENE("GetIsDirtyInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetIsDirtyInternal));
-    Add(SCENE("GetBuildIndexInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetBuildIndexInternal));
-    Add(SCENE("GetRootCountInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetRootCountInternal));
+    scripting_add_internal_call(SCENE("GetPathInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetPathInternal));
+    scripting_add_internal_call(SCENE("GetNameInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetNameInternal));
+    scripting_add_internal_call(SCENE("GetIsLoadedInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetIsLoadedInternal));
+    scripting_add_internal_call(SCENE("GetIsDirtyInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetIsDirtyInternal));
+    scripting_add_internal_call(SCENE("GetBuildIndexInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetBuildIndexInternal));
+    scripting_add_internal_call(SCENE("GetRootCountInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetRootCountInternal));
 }
+#undef SCENE

@@ -137,22 +137,22 @@ namespace
         NorvoScene::AddRootToScene(*scene, *transform);
     }
 
-    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
 #define SCENE_MANAGER(member) "NorvoEngine.SceneManagement.SceneManager::" member
 }
 
 void ExportSceneManagerBindings()
 {
-    Add(SCENE_MANAGER("get_sceneCount"), reinterpret_cast<const void*>(&SceneManager_Get_Custom_PropSceneCount));
-    Add(SCENE_MANAGER("get_sceneCountInBuildSettings"), reinterpret_cast<const void*>(&SceneManager_Get_Custom_PropSceneCountInBuildSettings));
-    Add(SCENE_MANAGER("INTERNAL_CALL_GetActiveScene"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene));
-    Add(SCENE_MANAGER("INTERNAL_CALL_SetActiveScene"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_SetActiveScene));
-    Add(SCENE_MANAGER("INTERNAL_CALL_GetSceneByPath"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByPath));
-    Add(SCENE_MANAGER("INTERNAL_CALL_GetSceneByName"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByName));
-    Add(SCENE_MANAGER("INTERNAL_CALL_GetSceneAt"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneAt));
-    Add(SCENE_MANAGER("LoadSceneAsyncNameIndexInternal"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal));
-    Add(SCENE_MANAGER("UnloadSceneNameIndexInternal"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_UnloadSceneNameIndexInternal));
-    Add(SCENE_MANAGER("INTERNAL_CALL_MergeScenes"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes));
-    Add(SCENE_MANAGER("INTERNAL_CALL_MoveGameObjectToScene"),
+    scripting_add_internal_call(SCENE_MANAGER("get_sceneCount"), reinterpret_cast<const void*>(&SceneManager_Get_Custom_PropSceneCount));
+    scripting_add_internal_call(SCENE_MANAGER("get_sceneCountInBuildSettings"), reinterpret_cast<const void*>(&SceneManager_Get_Custom_PropSceneCountInBuildSettings));
+    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_GetActiveScene"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene));
+    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_SetActiveScene"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_SetActiveScene));
+    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_GetSceneByPath"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByPath));
+    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_GetSceneByName"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByName));
+    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_GetSceneAt"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneAt));
+    scripting_add_internal_call(SCENE_MANAGER("LoadSceneAsyncNameIndexInternal"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal));
+    scripting_add_internal_call(SCENE_MANAGER("UnloadSceneNameIndexInternal"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_UnloadSceneNameIndexInternal));
+    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_MergeScenes"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes));
+    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_MoveGameObjectToScene"),
         reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_MoveGameObjectToScene));
 }
+#undef SCENE_MANAGER

@@ -8,7 +8,10 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
+#include <bit>
+#include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 
 class ScriptProbeCall
@@ -54,3 +57,19 @@ private:
 
     const char* m_ClassName;
 };
+
+// Probes write floats as the decimals of their bit patterns, so that results
+// compare exactly; these give the text expected of them.
+namespace scriptprobe
+{
+    inline std::string Bits(float value) { return std::to_string(std::bit_cast<int32_t>(value)); }
+
+    // Separated by spaces.
+    inline std::string Bits(std::initializer_list<float> values)
+    {
+        std::string text;
+        for (float value : values)
+            text += (text.empty() ? "" : " ") + Bits(value);
+        return text;
+    }
+}

@@ -116,28 +116,26 @@ namespace
         CheckMainThread("set_captureFramerate");
         GetTimeManager().SetCaptureFramerate(value);
     }
-
-    void Add(const char* name, const void* function) { scripting_add_internal_call(name, function); }
 }
 
 void ExportNorvoEngineTimeBindings()
 {
-    Add("NorvoEngine.Time::get_time", reinterpret_cast<const void*>(&Time_Get_Custom_PropTime));
-    Add("NorvoEngine.Time::get_timeSinceLevelLoad", reinterpret_cast<const void*>(&Time_Get_Custom_PropTimeSinceLevelLoad));
-    Add("NorvoEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropDeltaTime));
-    Add("NorvoEngine.Time::get_fixedTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropFixedTime));
-    Add("NorvoEngine.Time::get_unscaledTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropUnscaledTime));
-    Add("NorvoEngine.Time::get_unscaledDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropUnscaledDeltaTime));
-    Add("NorvoEngine.Time::get_fixedDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropFixedDeltaTime));
-    Add("NorvoEngine.Time::set_fixedDeltaTime", reinterpret_cast<const void*>(&Time_Set_Custom_PropFixedDeltaTime));
-    Add("NorvoEngine.Time::get_maximumDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropMaximumDeltaTime));
-    Add("NorvoEngine.Time::set_maximumDeltaTime", reinterpret_cast<const void*>(&Time_Set_Custom_PropMaximumDeltaTime));
-    Add("NorvoEngine.Time::get_smoothDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropSmoothDeltaTime));
-    Add("NorvoEngine.Time::get_timeScale", reinterpret_cast<const void*>(&Time_Get_Custom_PropTimeScale));
-    Add("NorvoEngine.Time::set_timeScale", reinterpret_cast<const void*>(&Time_Set_Custom_PropTimeScale));
-    Add("NorvoEngine.Time::get_frameCount", reinterpret_cast<const void*>(&Time_Get_Custom_PropFrameCount));
-    Add("NorvoEngine.Time::get_renderedFrameCount", reinterpret_cast<const void*>(&Time_Get_Custom_PropRenderedFrameCount));
-    Add("NorvoEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&Time_Get_Custom_PropRealtimeSinceStartup));
-    Add("NorvoEngine.Time::get_captureFramerate", reinterpret_cast<const void*>(&Time_Get_Custom_PropCaptureFramerate));
-    Add("NorvoEngine.Time::set_captureFramerate", reinterpret_cast<const void*>(&Time_Set_Custom_PropCaptureFramerate));
+    scripting_add_internal_call("NorvoEngine.Time::get_time", reinterpret_cast<const void*>(&Time_Get_Custom_PropTime));
+    scripting_add_internal_call("NorvoEngine.Time::get_timeSinceLevelLoad", reinterpret_cast<const void*>(&Time_Get_Custom_PropTimeSinceLevelLoad));
+    scripting_add_internal_call("NorvoEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropDeltaTime));
+    scripting_add_internal_call("NorvoEngine.Time::get_fixedTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropFixedTime));
+    scripting_add_internal_call("NorvoEngine.Time::get_unscaledTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropUnscaledTime));
+    scripting_add_internal_call("NorvoEngine.Time::get_unscaledDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropUnscaledDeltaTime));
+    scripting_add_internal_call("NorvoEngine.Time::get_fixedDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropFixedDeltaTime));
+    scripting_add_internal_call("NorvoEngine.Time::set_fixedDeltaTime", reinterpret_cast<const void*>(&Time_Set_Custom_PropFixedDeltaTime));
+    scripting_add_internal_call("NorvoEngine.Time::get_maximumDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropMaximumDeltaTime));
+    scripting_add_internal_call("NorvoEngine.Time::set_maximumDeltaTime", reinterpret_cast<const void*>(&Time_Set_Custom_PropMaximumDeltaTime));
+    scripting_add_internal_call("NorvoEngine.Time::get_smoothDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropSmoothDeltaTime));
+    scripting_add_internal_call("NorvoEngine.Time::get_timeScale", reinterpret_cast<const void*>(&Time_Get_Custom_PropTimeScale));
+    scripting_add_internal_call("NorvoEngine.Time::set_timeScale", reinterpret_cast<const void*>(&Time_Set_Custom_PropTimeScale));
+    scripting_add_internal_call("NorvoEngine.Time::get_frameCount", reinterpret_cast<const void*>(&Time_Get_Custom_PropFrameCount));
+    scripting_add_internal_call("NorvoEngine.Time::get_renderedFrameCount", reinterpret_cast<const void*>(&Time_Get_Custom_PropRenderedFrameCount));
+    scripting_add_internal_call("NorvoEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&Time_Get_Custom_PropRealtimeSinceStartup));
+    scripting_add_internal_call("NorvoEngine.Time::get_captureFramerate", reinterpret_cast<const void*>(&Time_Get_Custom_PropCaptureFramerate));
+    scripting_add_internal_call("NorvoEngine.Time::set_captureFramerate", reinterpret_cast<const void*>(&Time_Set_Custom_PropCaptureFramerate));
 }

@@ -1,6 +1,7 @@
 // The internal calls of NorvoEngine.Transform. Values cross by reference in
 // the engine's own layouts; value results go into the trailing out argument.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformPaths.h"
@@ -306,13 +307,8 @@ namespace
     }
 
 #define TRANSFORM_ENTRY(member, function) {"NorvoEngine.Transform::" member, reinterpret_cast<const void*>(&function)}
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 
-    const Entry s_Transform_Icalls[] = {
+    const ICallEntry s_Transform_Icalls[] = {
         TRANSFORM_ENTRY("INTERNAL_get_position", Transform_CUSTOM_INTERNAL_get_position),
         TRANSFORM_ENTRY("INTERNAL_set_position", Transform_CUSTOM_INTERNAL_set_position),
         TRANSFORM_ENTRY("INTERNAL_get_localPosition", Transform_CUSTOM_INTERNAL_get_localPosition),
@@ -362,6 +358,6 @@ namespace
 
 void ExportNorvoEngineTransformBindings()
 {
-    for (const Entry& entry : s_Transform_Icalls)
+    for (const ICallEntry& entry : s_Transform_Icalls)
         scripting_add_internal_call(entry.name, entry.function);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/AssetBundles/WWWCached.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/LoadImageIntoTexture.h"
@@ -300,13 +301,8 @@ namespace
         return nullptr;
     }
 
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 #define UTILS_ENTRY(name, function) {name, reinterpret_cast<const void*>(&function)}
-    const Entry kEntries[] = {
+    const ICallEntry kEntries[] = {
         UTILS_ENTRY("NorvoEngine.Hash128::INTERNAL_CALL_Parse", Hash128_CUSTOM_INTERNAL_CALL_Parse),
         UTILS_ENTRY("NorvoEngine.Hash128::Internal_Hash128ToString", Hash128_CUSTOM_Internal_Hash128ToString),
         UTILS_ENTRY("NorvoEngine.WWW::DestroyWWW", WWW_CUSTOM_DestroyWWW),
@@ -338,6 +334,6 @@ namespace
 
 void ExportUtilsBindings()
 {
-    for (const Entry& entry : kEntries)
+    for (const ICallEntry& entry : kEntries)
         scripting_add_internal_call(entry.name, entry.function);
 }

@@ -11,10 +11,10 @@ using Norvo::Material;
 namespace
 {
     // A renderer whose slots, sub-meshes and transform the test sets.
-    class TestRenderer : public BaseRenderer
+    class MaterialSlotRenderer : public BaseRenderer
     {
     public:
-        TestRenderer() : BaseRenderer(kRendererLine) {}
+        MaterialSlotRenderer() : BaseRenderer(kRendererLine) {}
 
         void Render(int, const ChannelAssigns&) override {}
         int GetLayer() const override { return 3; }
@@ -72,7 +72,7 @@ SUITE(BaseRendererTests)
 {
     TEST_FIXTURE(FlattenFixture, Flatten_MaterialAndEmptySlot_DefaultDataForTheEmptyOneAndCountsBalancedAfterCleanup)
     {
-        TestRenderer renderer;
+        MaterialSlotRenderer renderer;
         renderer.materials = {PPtr<Material>(material), PPtr<Material>()};
         renderer.subsetOffset = 4;
         const int materialBefore = Count(material);
@@ -99,7 +99,7 @@ SUITE(BaseRendererTests)
 
     TEST_FIXTURE(FlattenFixture, Flatten_CopiesTheRendererAndLeavesRendererSpecificPartsEmpty)
     {
-        TestRenderer renderer;
+        MaterialSlotRenderer renderer;
         renderer.SetLightmapIndexIntNoDirty(3, kStaticLightmap);
         renderer.SetLightmapSTNoDirty(Vector4f(2, 2, 0.5f, 0.5f), kDynamicLightmap);
         renderer.SetReflectionProbeUsage(2);
@@ -149,7 +149,7 @@ SUITE(BaseRendererTests)
         };
         for (const Case& c : cases)
         {
-            TestRenderer renderer;
+            MaterialSlotRenderer renderer;
             renderer.SetShadowCastingMode(c.cast);
             renderer.SetReceiveShadows(c.receive);
             renderer.allowsBatching = c.batching;
@@ -164,7 +164,7 @@ SUITE(BaseRendererTests)
         sheet->SetFloat(materialtest::N("_Gloss"), 0.25f);
         const uint32_t hash = sheet->ComputeHash();
         {
-            TestRenderer renderer;
+            MaterialSlotRenderer renderer;
             renderer.SetCustomProperties(sheet);
             CHECK_EQUAL(2, sheet->GetRefCount());
             BaseRenderer::FlattenToRenderQueue(queue, renderer, 0, 0, tag);
@@ -181,7 +181,7 @@ SUITE(BaseRendererTests)
 
     TEST_FIXTURE(FlattenFixture, Cleanup_CallsEachNodesCallbackAndSkipsNullMaterialEntries)
     {
-        TestRenderer renderer;
+        MaterialSlotRenderer renderer;
         renderer.materials = {PPtr<Material>(material)};
         const int before = Count(material);
         BaseRenderer::FlattenToRenderQueue(queue, renderer, 0, 0, tag);
@@ -202,7 +202,7 @@ SUITE(BaseRendererTests)
 
     TEST_FIXTURE(FlattenFixture, ManyNodesWithMaterials_OffsetsStayValidWhileTheDataBufferGrows)
     {
-        TestRenderer renderer;
+        MaterialSlotRenderer renderer;
         renderer.materials = {PPtr<Material>(material), PPtr<Material>(material), PPtr<Material>(material)};
         for (int i = 0; i < 200; ++i)
             BaseRenderer::FlattenToRenderQueue(queue, renderer, 0, i, tag);
@@ -231,7 +231,7 @@ SUITE(BaseRendererTests)
         };
         for (const Case& c : cases)
         {
-            TestRenderer renderer;
+            MaterialSlotRenderer renderer;
             AABB bounds;
             renderer.GetWorldAABB(bounds);
             if (c.logs)
@@ -246,7 +246,7 @@ SUITE(BaseRendererTests)
 
     TEST(Bounds_RefreshedOnceWhileClean_AgainAfterDirtying)
     {
-        TestRenderer renderer;
+        MaterialSlotRenderer renderer;
         AABB world;
         AABB local;
         renderer.GetWorldAABB(world);
@@ -261,9 +261,9 @@ SUITE(BaseRendererTests)
 
     TEST_FIXTURE(FlattenFixture, BatchConvertRenderers_OtherTypes_AddEachWithTheArrayValuesOrMinusOne)
     {
-        TestRenderer a;
-        TestRenderer b;
-        TestRenderer c;
+        MaterialSlotRenderer a;
+        MaterialSlotRenderer b;
+        MaterialSlotRenderer c;
         BaseRenderer* renderers[] = {&a, &b, &c};
         const int lists[] = {0, 1, 4};
         const int tags[] = {tag, tag, tag};

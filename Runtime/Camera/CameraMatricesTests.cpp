@@ -1,18 +1,15 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/Math/MatrixTestChecks.h"
 #include "Runtime/Math/Quaternion.h"
 #include <cmath>
-#include <cstring>
 
 using namespace cameratest;
 
 namespace
 {
-    bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
-    {
-        return std::memcmp(a.GetPtr(), b.GetPtr(), sizeof(float) * 16) == 0;
-    }
+    using mathtest::SameMatrix;
 
     Vector3f ToClip(const Matrix4x4f& worldToClip, const Vector3f& p)
     {

@@ -24,11 +24,6 @@ namespace
     ProfilerInformation gStandaloneRenderMarker("Camera.Render", kGroupRender);
     ProfilerInformation gRenderToCubemapMarker("Camera.RenderToCubemap", kGroupRender);
 
-    bool IsAlive(int instanceID)
-    {
-        return Object::IDToPointer(instanceID) != nullptr;
-    }
-
     // Begins a device frame when none is open; false when the device is
     // then not fit to draw (the frame is ended again).
     bool EnsureDeviceFrame(GfxDevice& device, bool& beganFrame)
@@ -94,7 +89,7 @@ void Camera::StandaloneRender(unsigned renderFlags, Shader* replacement, const s
     Render(results, *g_SharedPassContext, nullptr, flags);
 
     // A script of the render may have destroyed the camera.
-    if (restoreState && IsAlive(instanceID))
+    if (restoreState && Object::IDToPointer(instanceID) != nullptr)
         RestoreRenderState(oldState, *g_SharedPassContext);
     SyncFenceCullResults(results);
     if (beganFrame)
@@ -275,7 +270,7 @@ void Camera::RenderStereo(int renderFlags)
         const CameraRenderingParams params = ExtractStereoCameraRenderingParams(StereoscopicEye(eye));
         const int flags = renderFlags | (eye + 1 < eyeEnd ? kRenderFlagKeepIntermediateRenderers : 0);
         Render(singleCull ? eyeResults[0] : eyeResults[eye], *g_SharedPassContext, &params, flags);
-        if (!IsAlive(instanceID))
+        if (Object::IDToPointer(instanceID) == nullptr)
         {
             for (CullResults& results : eyeResults)
                 SyncFenceCullResults(results);

@@ -3,9 +3,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
+#include "Runtime/Math/MatrixTestChecks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -41,10 +41,7 @@ namespace
         RectInt viewport{0, 0, 200, 100};
     };
 
-    bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
-    {
-        return std::memcmp(a.GetPtr(), b.GetPtr(), sizeof(float) * 16) == 0;
-    }
+    using mathtest::SameMatrix;
 
     Matrix4x4f Translation(float x, float y, float z)
     {

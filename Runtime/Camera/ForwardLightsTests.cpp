@@ -34,7 +34,7 @@ namespace
         int layer = 0;
     };
 
-    struct LightSetup
+    struct ForwardLightSetup
     {
         LightType type = kLightPoint;
         int renderMode = kLightRenderModeAuto;
@@ -59,7 +59,7 @@ namespace
         }
         ~ForwardLightsFixture() override { SetActiveColorSpaceForTests(savedColorSpace); }
 
-        static SharedLightData* NewRecord(const LightSetup& setup)
+        static SharedLightData* NewRecord(const ForwardLightSetup& setup)
         {
             SharedLightData* data = new SharedLightData();
             data->m_Type = setup.type;
@@ -75,9 +75,9 @@ namespace
         }
 
         // Lights in the given order; their list importances fall by 2 from 10.
-        void AddLights(const std::vector<LightSetup>& setups)
+        void AddLights(const std::vector<ForwardLightSetup>& setups)
         {
-            for (const LightSetup& setup : setups)
+            for (const ForwardLightSetup& setup : setups)
             {
                 ActiveLight light;
                 light.lightData = NewRecord(setup);
@@ -142,16 +142,16 @@ namespace
             CHECK_CLOSE(expected.GetPtr()[i], actual.GetPtr()[i], 1e-6F);
     }
 
-    LightSetup Point(int mode = kLightRenderModeAuto)
+    ForwardLightSetup Point(int mode = kLightRenderModeAuto)
     {
-        LightSetup setup;
+        ForwardLightSetup setup;
         setup.renderMode = mode;
         return setup;
     }
 
-    LightSetup Directional(int mode = kLightRenderModeAuto)
+    ForwardLightSetup Directional(int mode = kLightRenderModeAuto)
     {
-        LightSetup setup;
+        ForwardLightSetup setup;
         setup.type = kLightDirectional;
         setup.renderMode = mode;
         return setup;
@@ -211,7 +211,7 @@ SUITE(ForwardLightsTests)
     // at a time (a copy of the whole array per light).
     TEST_FIXTURE(ForwardLightsFixture, BlocksOfManyObjects_GrowTheArrayGeometrically)
     {
-        AddLights(std::vector<LightSetup>(16, Point()));
+        AddLights(std::vector<ForwardLightSetup>(16, Point()));
         params.pixelLightCount = 16;
         int growths = 0;
         size_t capacity = blocks.capacity();
@@ -257,7 +257,7 @@ SUITE(ForwardLightsTests)
     {
         struct Case
         {
-            std::vector<LightSetup> lights;
+            std::vector<ForwardLightSetup> lights;
             int pixelLightCount;
             uint8_t flags;
             std::vector<int> pixel, vertex;
@@ -322,7 +322,7 @@ SUITE(ForwardLightsTests)
         {
             active.Reset();
             list.clear();
-            std::vector<LightSetup> setups(5, Point());
+            std::vector<ForwardLightSetup> setups(5, Point());
             setups[4].position = c.position;
             setups[4].range = c.range;
             AddLights(setups);
@@ -355,7 +355,7 @@ SUITE(ForwardLightsTests)
     TEST_FIXTURE(ForwardLightsFixture, MainLightWithCookie_IsTreatedLikeAnyOtherLight)
     {
         active.hasMainLight = true;
-        LightSetup cookie = Directional();
+        ForwardLightSetup cookie = Directional();
         cookie.cookie = true;
         AddLights({cookie, Directional(), Point()});
         params.pixelLightCount = 1;
@@ -367,7 +367,7 @@ SUITE(ForwardLightsTests)
 
     TEST_FIXTURE(ForwardLightsFixture, OffScreenLights_ReachOnlyVertexLitObjects)
     {
-        std::vector<LightSetup> setups(10, Point());
+        std::vector<ForwardLightSetup> setups(10, Point());
         setups[1].offScreen = true;
         AddLights(setups);
         node.hasOffScreenLights = true;
@@ -407,7 +407,7 @@ SUITE(ForwardLightsTests)
         Prismal::FastPropertyName cookieName;
         cookieName.Init("_LightTexture0");
 
-        LightSetup setup = Point();
+        ForwardLightSetup setup = Point();
         setup.position = Vector3f(1.0F, 2.0F, 3.0F);
         SharedLightData* point = NewRecord(setup);
         SetupForwardAddLight(*point, 0.5F, context);
@@ -447,7 +447,7 @@ SUITE(ForwardLightsTests)
         CheckMatrix(translate * cookieScale * sun->m_WorldToLocal, lightMatrix);
         CHECK(context.keywords.IsEnabled(kLightKeywordDirectionalCookie));
 
-        SharedLightData* spot = NewRecord(LightSetup{kLightSpot});
+        SharedLightData* spot = NewRecord(ForwardLightSetup{kLightSpot});
         SetupForwardAddLight(*spot, 1.0F, context);
         CHECK(context.keywords.IsEnabled(kLightKeywordSpot));
         CHECK(!context.keywords.IsEnabled(kLightKeywordDirectionalCookie));
@@ -507,7 +507,7 @@ SUITE(ForwardLightsTests)
 
     TEST_FIXTURE(ForwardLightsFixture, VertexLightRecord_ByTypeAndColourSpace)
     {
-        LightSetup setup = Directional();
+        ForwardLightSetup setup = Directional();
         SharedLightData* sun = NewRecord(setup);
         const GfxVertexLight& record = sun->m_VertexLight;
         CheckVector(Vector4f(0.0F, 0.0F, 1.0F, 0.0F), record.position);
@@ -532,7 +532,7 @@ SUITE(ForwardLightsTests)
 
     TEST_FIXTURE(ForwardLightsFixture, VertexLitSetup_FadesColoursAndCapsAtEight)
     {
-        AddLights(std::vector<LightSetup>(9, Point()));
+        AddLights(std::vector<ForwardLightSetup>(9, Point()));
         active.lights[0].fade = 0.5F;
         std::vector<const ActiveLight*> pointers;
         for (const ActiveLight& light : active.lights)

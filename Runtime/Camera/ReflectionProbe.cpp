@@ -24,8 +24,6 @@
 
 namespace
 {
-    const int kAllFaces = 63;
-
     int CurrentFrame()
     {
         TimeManager* time = GetTimeManagerPtr();
@@ -150,7 +148,7 @@ void ReflectionProbe::ScheduleFullUpdateIfRealtime()
 {
     ReflectionProbes& manager = GetReflectionProbes();
     if (m_Mode == kProbeRealtime && manager.IsActiveProbe(this))
-        manager.Schedule(ReflectionProbeJob::kJobFullUpdate, this, kAllFaces);
+        manager.Schedule(ReflectionProbeJob::kJobFullUpdate, this, ReflectionProbeJob::kAllFaces);
 }
 
 void ReflectionProbe::SetMode(int mode)
@@ -205,7 +203,7 @@ int ReflectionProbe::ScheduleRender(int timeSlicingMode, PPtr<RenderTexture> tar
     if (timeSlicingMode == kSliceNone)
     {
         if (m_Mode == kProbeRealtime)
-            manager.Schedule(ReflectionProbeJob::kJobFullUpdate, this, kAllFaces);
+            manager.Schedule(ReflectionProbeJob::kJobFullUpdate, this, ReflectionProbeJob::kAllFaces);
     }
     else
     {
@@ -217,9 +215,9 @@ int ReflectionProbe::ScheduleRender(int timeSlicingMode, PPtr<RenderTexture> tar
                     manager.Schedule(ReflectionProbeJob::kJobRenderFaces, this, 1 << face);
             }
             else
-                manager.Schedule(ReflectionProbeJob::kJobRenderFaces, this, kAllFaces);
-            manager.Schedule(ReflectionProbeJob::kJobBlurFirstMip, this, kAllFaces);
-            manager.Schedule(ReflectionProbeJob::kJobBlurRestAndPresent, this, kAllFaces);
+                manager.Schedule(ReflectionProbeJob::kJobRenderFaces, this, ReflectionProbeJob::kAllFaces);
+            manager.Schedule(ReflectionProbeJob::kJobBlurFirstMip, this, ReflectionProbeJob::kAllFaces);
+            manager.Schedule(ReflectionProbeJob::kJobBlurRestAndPresent, this, ReflectionProbeJob::kAllFaces);
         }
         m_RenderPending = true;
     }

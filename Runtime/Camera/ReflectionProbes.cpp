@@ -27,7 +27,6 @@ namespace
     ReflectionProbes* s_ReflectionProbes = nullptr;
     ProfilerInformation gUpdateMarker("ReflectionProbes.Update", kGroupRender);
 
-    const int kAllFaces = 63;
     const int kHiddenDontSave = 61;
     // A damaged file may ask for any number of bounces; each is a full render.
     const int kMaxReflectionBounces = 5;
@@ -100,8 +99,8 @@ void ReflectionProbeJob::Run(ReflectionProbes& manager) const
     case kJobFullUpdate:
         for (int bounce = ReflectionBounces(); bounce > 0; --bounce)
         {
-            manager.RenderProbeFaces(*probe, kAllFaces);
-            manager.BlurProbeFaces(*probe, kAllFaces);
+            manager.RenderProbeFaces(*probe, ReflectionProbeJob::kAllFaces);
+            manager.BlurProbeFaces(*probe, ReflectionProbeJob::kAllFaces);
             manager.BlurMipmapLevelsFrom(*probe, 2);
             manager.PresentProbe(*probe);
         }
@@ -265,7 +264,7 @@ void ReflectionProbes::RefreshAllRealtimeProbes()
         probe->ReleaseCachedRenderer();
         probe->m_TargetTexture = PPtr<RenderTexture>();
         if (probe->GetMode() == ReflectionProbe::kProbeRealtime)
-            Schedule(ReflectionProbeJob::kJobFullUpdate, probe, kAllFaces);
+            Schedule(ReflectionProbeJob::kJobFullUpdate, probe, ReflectionProbeJob::kAllFaces);
         probe->m_RenderId = frame;
     }
 }
@@ -292,12 +291,12 @@ void ReflectionProbes::BlurProbeFaces(ReflectionProbe& probe, int faceMask)
 
 void ReflectionProbes::BlurMipmapLevel(ReflectionProbe& probe, int level)
 {
-    probe.GetCachedRenderer()->Convolve(true, kAllFaces, uint32_t(level), uint32_t(level), false);
+    probe.GetCachedRenderer()->Convolve(true, ReflectionProbeJob::kAllFaces, uint32_t(level), uint32_t(level), false);
 }
 
 void ReflectionProbes::BlurMipmapLevelsFrom(ReflectionProbe& probe, int level)
 {
-    probe.GetCachedRenderer()->Convolve(true, kAllFaces, uint32_t(level), ~0u, true);
+    probe.GetCachedRenderer()->Convolve(true, ReflectionProbeJob::kAllFaces, uint32_t(level), ~0u, true);
 }
 
 void ReflectionProbes::PresentProbe(ReflectionProbe& probe)

@@ -40,6 +40,9 @@ struct ReflectionProbeJob
         kJobFullUpdate = 3
     };
 
+    // The face mask of all six faces.
+    static constexpr int kAllFaces = 63;
+
     ReflectionProbe* probe;
     // Bit i for cube face i.
     int faceMask;

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Testing/SkyTestFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/MatrixTestChecks.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
@@ -23,7 +24,7 @@ using namespace skytest;
 
 namespace
 {
-    bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b) { return std::memcmp(a.GetPtr(), b.GetPtr(), 64) == 0; }
+    using mathtest::SameMatrix;
 
     void CheckVector(const Vector4f& expected, const Vector4f& actual)
     {

@@ -16,7 +16,6 @@ using Norvo::GameObject;
 
 namespace
 {
-    const ClassIDType kMonoBehaviourClassID = 114;
     const ClassIDType kRectTransformClassID = 224;
     // Read back into a live object: the clone's own allocations.
     const TransferInstructionFlags kCloneReadFlags = TransferInstructionFlags(kInstrCopyingObject | (1u << 28));

@@ -16,7 +16,7 @@ namespace
     const float kAutomaticDetailFactor = 0.00040690103F;
     const float kCollinearDistance = 1e-4F;
 
-    float DistanceToSegment(const Vector2f& point, const Vector2f& a, const Vector2f& b)
+    float DistanceToChord(const Vector2f& point, const Vector2f& a, const Vector2f& b)
     {
         const Vector2f chord = b - a;
         const float lengthSquared = SqrMagnitude(chord);
@@ -111,7 +111,7 @@ bool SpriteMeshGenerator::FindBounds(Rectf& rect) const
 bool IsCollinearVertex(const SpriteMeshGenerator::vertex& previous, const SpriteMeshGenerator::vertex& current,
                        const SpriteMeshGenerator::vertex& next)
 {
-    return DistanceToSegment(current.pos, previous.pos, next.pos) <= kCollinearDistance;
+    return DistanceToChord(current.pos, previous.pos, next.pos) <= kCollinearDistance;
 }
 
 void ProcessVertices(SpriteMeshGenerator::vertex_list& vertices,

@@ -7,11 +7,6 @@
 
 namespace
 {
-    float Cross(const Vector2f& a, const Vector2f& b)
-    {
-        return a.x * b.y - a.y * b.x;
-    }
-
     Vector2f Perpendicular(const Vector2f& v)
     {
         return Vector2f(-v.y, v.x);

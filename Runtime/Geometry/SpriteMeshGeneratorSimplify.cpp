@@ -15,11 +15,6 @@ namespace
     const float kLargest = std::numeric_limits<float>::max();
     const float kDegenerate = 1e-5F;
 
-    float Cross(const Vector2f& a, const Vector2f& b)
-    {
-        return a.x * b.y - a.y * b.x;
-    }
-
     // Within 10 units in the last place, compared as bit patterns.
     bool NearlyEqualBits(float a, float b)
     {

@@ -6,11 +6,6 @@
 
 namespace
 {
-    float Cross(const Vector2f& a, const Vector2f& b)
-    {
-        return a.x * b.y - a.y * b.x;
-    }
-
     // A plus of arms 4 wide in a 12 x 12 box, traced the way outer outlines
     // run; its four inner corners are notches.
     SpriteMeshGenerator::path MakePlusPath()

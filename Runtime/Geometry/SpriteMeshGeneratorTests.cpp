@@ -24,17 +24,17 @@ namespace
         return count;
     }
 
-    std::string gMarkers;
-    void RecordBegin(ProfilerInformation* information, const Object*) { gMarkers += std::string(information->name) + "(" + std::to_string(information->group) + ") "; }
-    void RecordEnd() { gMarkers += "end "; }
-    const ProfilerHooks kRecordingHooks = {RecordBegin, RecordEnd, nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::string gMarkersWithGroups;
+    void RecordBeginWithGroup(ProfilerInformation* information, const Object*) { gMarkersWithGroups += std::string(information->name) + "(" + std::to_string(information->group) + ") "; }
+    void RecordEndWithGroup() { gMarkersWithGroups += "end "; }
+    const ProfilerHooks kGroupRecordingHooks = {RecordBeginWithGroup, RecordEndWithGroup, nullptr, nullptr, nullptr, nullptr, nullptr};
 
     struct RecordingProfiler
     {
         RecordingProfiler()
         {
-            gMarkers.clear();
-            SetProfilerHooks(&kRecordingHooks);
+            gMarkersWithGroups.clear();
+            SetProfilerHooks(&kGroupRecordingHooks);
         }
         ~RecordingProfiler() { SetProfilerHooks(nullptr); }
     };
@@ -125,7 +125,7 @@ SUITE(SpriteMeshGeneratorTests)
         image.Fill(0, 0, 10, 10);
         SpriteMeshGenerator generator;
         generator.MakeShape(image.Pixels(), 10, 10, 0.0F, 0, true, 1, 1.0F, 1);
-        CHECK_EQUAL(std::string("SpriteMeshGenerator.TraceShape(0) end SpriteMeshGenerator.Simplify(0) end "), gMarkers);
+        CHECK_EQUAL(std::string("SpriteMeshGenerator.TraceShape(0) end SpriteMeshGenerator.Simplify(0) end "), gMarkersWithGroups);
     }
 
     TEST(FindBounds_SpansThePathsAsBuilt)

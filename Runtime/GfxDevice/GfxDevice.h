@@ -132,6 +132,8 @@ public:
     virtual GpuProgram* CreateGpuProgram(ShaderGpuProgramType programType, const dynamic_array<uint8_t>& source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) = 0;
     virtual bool IsShaderActive(ShaderType shaderType) const = 0;
+    // A hull or domain shader is bound; draws pick their sub-mesh ranges by it.
+    bool IsTessellationActive() const { return IsShaderActive(kShaderHull) || IsShaderActive(kShaderDomain); }
     virtual void DestroySubProgram(Prismal::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(const GpuProgram* program);
     virtual void SetConstantBufferInfo(int id, int size) {}

@@ -191,7 +191,7 @@ void RenderStaticBatchDrawRanges(Mesh& mesh, const MeshBuffers& buffers, const B
         return;
     GfxDevice& device = *GetGfxDevice();
     device.SetWorldMatrixAndType(instances[0].xform, kTransformNoScale);
-    const bool tessellation = device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
+    const bool tessellation = device.IsTessellationActive();
 
     dynamic_array<DrawBuffersRange> ranges(count, kMemTempAlloc);
     uint32_t primitives = 0, vertices = 0;

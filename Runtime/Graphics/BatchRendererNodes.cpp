@@ -25,11 +25,6 @@ namespace
     ProfilerInformation gBatchCmdDrawStatic("Batch.CmdDrawStatic", kGroupRender);
     ProfilerInformation gBatchCmdDrawDynamic("Batch.CmdDrawDynamic", kGroupRender);
 
-    bool TessellationActive(const GfxDevice& device)
-    {
-        return device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
-    }
-
     // What one instance's node gives the walk; invalid without a node or
     // rendering data.
     struct NodeInstance
@@ -205,7 +200,7 @@ void RenderStaticBatchCmdDrawRanges(const RenderNodeQueue& queue, const MeshBuff
         return;
     GfxDevice& device = *GetGfxDevice();
     device.SetWorldMatrixAndType(queue.GetNode(size_t(instances[0].nodeIndex)).worldMatrix, kTransformNoScale);
-    const bool tessellation = TessellationActive(device);
+    const bool tessellation = device.IsTessellationActive();
 
     dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
     ranges.reserve(count);

@@ -13,11 +13,6 @@ namespace
     ProfilerInformation gTextDynamicChunk("TextRendering.RenderMeshWithDynamicChunk", kGroupRender);
     DrawUtil::CurrentCameraViewFunc gCurrentCameraView = nullptr;
 
-    bool TessellationActive(const GfxDevice& device)
-    {
-        return device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
-    }
-
     void DrawSubMeshIfIndexed(const ChannelAssigns& channels, Mesh& mesh, int subMeshIndex)
     {
         MeshBuffers buffers;
@@ -65,7 +60,7 @@ namespace DrawUtil
         // A mesh without sub-meshes has no range to draw.
         if (subMeshCount == 0)
             return;
-        const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(subMesh, TessellationActive(device));
+        const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(subMesh, device.IsTessellationActive());
         if (range.vertexCount == 0)
             return;
         device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, int(buffers.vertexStreamCount), &range, 1,

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/DrawUtilTestSuite.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -99,7 +100,7 @@ namespace
     }
 }
 
-SUITE(DrawUtilTests)
+namespace SuiteDrawUtilTests
 {
     TEST_FIXTURE(DrawMeshFixture, DrawMeshRaw_DrawsOneRangeOfTheClampedSubMesh)
     {

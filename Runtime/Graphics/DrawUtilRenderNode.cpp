@@ -10,11 +10,6 @@
 
 namespace
 {
-    bool TessellationActive(const GfxDevice& device)
-    {
-        return device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
-    }
-
     // The range Mesh::GetSubMeshDrawBuffersRange gives, read from the shared
     // data the node keeps alive.
     DrawBuffersRange SubMeshRange(const SharedMeshData& data, uint32_t subMesh, bool convertStrips)
@@ -53,7 +48,7 @@ namespace DrawUtil
             return;
         GfxDevice& device = *GetGfxDevice();
         const uint32_t subMesh = ClampSubMeshIndex(subMeshIndex, subMeshCount);
-        const DrawBuffersRange range = SubMeshRange(*data->meshData, subMesh, TessellationActive(device));
+        const DrawBuffersRange range = SubMeshRange(*data->meshData, subMesh, device.IsTessellationActive());
         device.SetWorldMatrixAndType(node.worldMatrix, TransformType(node.transformType));
         if (node.customProperties != nullptr)
             device.SetShaderPropertiesShared(*node.customProperties);

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/DrawUtilTestSuite.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/SpriteDrawDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
@@ -52,7 +53,7 @@ namespace
     };
 }
 
-SUITE(DrawUtilTests)
+namespace SuiteDrawUtilTests
 {
     TEST(TransformSprite_WritesTheDefaultLayoutOfTheChannels)
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/DrawUtilTestSuite.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -35,7 +36,7 @@ namespace
     };
 }
 
-SUITE(DrawUtilTests)
+namespace SuiteDrawUtilTests
 {
     TEST(ClampSubMeshIndex_PicksTheLastForLargeOrNegativeIndices)
     {

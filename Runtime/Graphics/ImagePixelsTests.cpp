@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/ImagePixels.h"
+#include "Runtime/Graphics/ImageTestChecks.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
 #include <climits>
@@ -36,18 +37,7 @@ SUITE(ImageInternalTests)
 
 namespace
 {
-    void CheckColor(const ColorRGBA32& expected, const ColorRGBA32& actual)
-    {
-        CHECK_EQUAL(expected.GetPacked(), actual.GetPacked());
-    }
-
-    void CheckColor(const ColorRGBAf& expected, const ColorRGBAf& actual, float tolerance = 1e-6F)
-    {
-        CHECK_CLOSE(expected.r, actual.r, tolerance);
-        CHECK_CLOSE(expected.g, actual.g, tolerance);
-        CHECK_CLOSE(expected.b, actual.b, tolerance);
-        CHECK_CLOSE(expected.a, actual.a, tolerance);
-    }
+    using imagetest::CheckColor;
 
     // A DXT1 block of one colour: both end points equal, every index 0.
     void SolidDXT1Block(uint8_t* block, uint16_t color)

@@ -3,8 +3,10 @@
 // GfxImage/ImageOpsTests.cpp.
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/ImageOpsTestSuite.h"
 #include "Runtime/Graphics/ImagePixels.h"
 #include "Runtime/Graphics/ImageSizes.h"
+#include "Runtime/Graphics/ImageTestChecks.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cmath>
 #include <cstring>
@@ -18,10 +20,7 @@ namespace
                std::fabs(a.a - b.a) <= epsilon;
     }
 
-    void CheckColor(const ColorRGBA32& expected, const ColorRGBA32& actual)
-    {
-        CHECK_EQUAL(expected.GetPacked(), actual.GetPacked());
-    }
+    using imagetest::CheckColor;
 
     const ColorRGBAf kC1(1.0F, 0.5F, 0.3F, 0.2F), kC2(0.1F, 0.2F, 0.3F, 0.4F), kC3(0.3F, 0.4F, 0.5F, 0.6F);
 
@@ -224,7 +223,7 @@ namespace
     }
 }
 
-SUITE(ImageOpsTests)
+namespace SuiteImageOpsTests
 {
     TEST(TextureDecodeValues)
     {

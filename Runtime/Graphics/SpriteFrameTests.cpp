@@ -10,7 +10,7 @@
 
 namespace
 {
-    const Vector4f kNoBorder(0, 0, 0, 0);
+    using spritetest::kNoBorder;
 
     struct EmptySprite : SpriteTextureFixture
     {

@@ -5,12 +5,7 @@
 
 namespace
 {
-    SpriteVertex Vertex(float x, float y)
-    {
-        SpriteVertex vertex;
-        vertex.pos = Vector3f(x, y, 0.0F);
-        return vertex;
-    }
+    using spritetest::Vertex;
 
     // A 32 x 16 quad at (16, 8) of a 64 x 64 texture, centred pivot, 100
     // pixels per unit: corners at texture pixels 16..48 by 8..24.

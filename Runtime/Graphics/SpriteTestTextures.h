@@ -1,7 +1,9 @@
 #pragma once
-// Test support: readable RGBA textures with opaque blocks on transparent
-// black, for sprite tests.
+// Test support for sprite tests: readable RGBA textures with opaque blocks on
+// transparent black, and vertices by position.
+#include "Runtime/Graphics/SharedSpriteRenderData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
 #include <vector>
 
@@ -20,3 +22,17 @@ struct SpriteTextureFixture : TextureFixture
         return texture;
     }
 };
+
+namespace spritetest
+{
+    // A sprite border of none.
+    inline constexpr Vector4f kNoBorder = Vector4f::zero;
+
+    // At (x, y, 0); everything else as a default vertex.
+    inline SpriteVertex Vertex(float x, float y)
+    {
+        SpriteVertex vertex;
+        vertex.pos = Vector3f(x, y, 0.0F);
+        return vertex;
+    }
+}

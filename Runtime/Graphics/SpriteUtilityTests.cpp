@@ -10,12 +10,7 @@ namespace
 {
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-    SpriteVertex Vertex(float x, float y)
-    {
-        SpriteVertex vertex;
-        vertex.pos = Vector3f(x, y, 0.0F);
-        return vertex;
-    }
+    using spritetest::Vertex;
 
     float Cross(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c)
     {

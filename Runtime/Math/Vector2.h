@@ -92,6 +92,8 @@ inline Vector2f operator/(const Vector2f& v, float s) { return Vector2f(v.x / s,
 
 inline Vector2f Scale(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x * b.x, a.y * b.y); }
 inline float Dot(const Vector2f& a, const Vector2f& b) { return a.x * b.x + a.y * b.y; }
+// The z of the 3D cross product: positive when b turns counter-clockwise from a.
+inline float Cross(const Vector2f& a, const Vector2f& b) { return a.x * b.y - a.y * b.x; }
 inline float SqrMagnitude(const Vector2f& v) { return Dot(v, v); }
 inline float Magnitude(const Vector2f& v) { return std::sqrt(SqrMagnitude(v)); }
 

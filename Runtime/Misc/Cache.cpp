@@ -12,8 +12,6 @@
 
 namespace
 {
-    const char* const kInfoFilename = "__info";
-
     std::string HexDigest(const unsigned char* bytes, size_t count)
     {
         static const char kDigits[] = "0123456789abcdef";
@@ -61,7 +59,7 @@ std::string Cache::GetFolder(const std::string& name, bool create) const
 bool Cache::ReadCacheInfoFile(const std::string& folder, std::int32_t* expiration, std::int32_t* oldestTimeStamp)
 {
     std::string text;
-    if (!ReadStringFromFile(&text, AppendPathName(folder, kInfoFilename)))
+    if (!ReadStringFromFile(&text, AppendPathName(folder, CachingManager::kInfoFilename)))
         return false;
     std::vector<std::string> lines;
     Split(text, '\n', lines);
@@ -88,7 +86,7 @@ void Cache::WriteCacheInfoFile(bool refreshExpiration)
     const std::int32_t oldest = m_CachedFiles.empty() ? 0 : m_CachedFiles.begin()->timeStamp;
     const std::string text = Format("%llu\n%d\n%llu\n", (unsigned long long)(long long)m_ExpirationTime, 1,
                                     (unsigned long long)(long long)oldest);
-    const std::string path = AppendPathName(folder, kInfoFilename);
+    const std::string path = AppendPathName(folder, CachingManager::kInfoFilename);
     if (WriteBytesToFile(text.data(), text.size(), path))
         SetFileFlags(path, 10, 10);
 }

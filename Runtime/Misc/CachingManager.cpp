@@ -14,7 +14,6 @@
 
 namespace
 {
-    const char* const kInfoFilename = "__info";
     const char* const kLockFilename = "__lock";
     const char* const kTempFolderName = "Temp";
     const int kTempDirectoryAttempts = 100;

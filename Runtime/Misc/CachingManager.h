@@ -18,6 +18,9 @@ std::uint64_t GetFolderSizeRecursive(const std::string& folder);
 class CachingManager
 {
 public:
+    // The file name of an entry's info and of a cache folder's own.
+    static constexpr const char* kInfoFilename = "__info";
+
     // The name of the default cache; the player installs its application
     // identifier at start-up.
     typedef std::string (*DefaultCacheNameFunction)();

@@ -16,7 +16,6 @@ using Norvo::GameObject;
 
 namespace
 {
-    const ClassIDType kMonoBehaviourClassID = 114;
     const ClassIDType kAssetBundleClassID = 142;
     const ClassIDType kRectTransformClassID = 224;
 

@@ -15,7 +15,6 @@ using Norvo::GameObject;
 namespace
 {
     const ClassIDType kCameraClassID = 20;
-    const ClassIDType kMonoBehaviourClassID = 114;
     const unsigned kMainCameraTag = 5;
 
     GameObject* GameObjectOf(Object* object)

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/FakeScriptRegistry.h"
+#include "Runtime/BaseClasses/GameObjectTestClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
@@ -12,10 +13,11 @@ using Norvo::GameObject;
 
 namespace
 {
+    using gameobjecttest::kCameraID;
+    using gameobjecttest::kMeshFilterID;
+
     enum : ClassIDType
     {
-        kCameraID = 20,
-        kMeshFilterID = 33,
         kLightID = 108
     };
 

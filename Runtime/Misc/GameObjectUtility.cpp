@@ -13,7 +13,6 @@ using Norvo::GameObject;
 
 namespace
 {
-    const ClassIDType kMonoBehaviourClassID = 114;
     // The hide-flag bit of a generated prefab's game object.
     const int kGeneratedPrefabHideFlag = 8;
 

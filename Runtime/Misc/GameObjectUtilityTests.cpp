@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/FakeScriptRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectTestClassIDs.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
@@ -14,17 +15,17 @@ using Norvo::GameObject;
 
 namespace
 {
+    using gameobjecttest::kBoxColliderID;
+    using gameobjecttest::kCameraID;
+
     enum : ClassIDType
     {
-        kTransformID = 4,
-        kCameraID = 20,
         kMeshRendererID = 23,
         kTexture2DID = 28,
         kSkyboxID = 45,
         kRigidbody2DID = 50,
         kRigidbodyID = 54,
         kHingeJointID = 59,
-        kBoxColliderID = 65,
         kMonoBehaviourID = 114,
         kFlareLayerID = 124,
         kAudioEchoFilterID = 168
@@ -49,9 +50,9 @@ namespace
         return classes;
     }
 
-    struct GameObjectFixture
+    struct BareGameObjectFixture
     {
-        ~GameObjectFixture()
+        ~BareGameObjectFixture()
         {
             for (GameObject* gameObject : made)
                 DestroyObjectHighLevel(gameObject, false);
@@ -70,7 +71,7 @@ namespace
         std::vector<GameObject*> made;
     };
 
-    struct ScriptFixture : GameObjectFixture
+    struct ScriptFixture : BareGameObjectFixture
     {
         FakeScriptRegistry scripts;
     };
@@ -103,12 +104,12 @@ SUITE(GameObjectUtilityTests)
     {
         ExpectLogMessageTriggeredByTest(LogType_Error, "Can't add component because class 'NoSuchThing' doesn't exist!");
         GameObject& go = CreateGameObject("Partial", "Transform", "NoSuchThing", "MeshRenderer", nullptr);
-        CHECK(ComponentClasses(go) == (std::vector<ClassIDType>{kTransformID, kMeshRendererID}));
+        CHECK(ComponentClasses(go) == (std::vector<ClassIDType>{Transform::kClassID, kMeshRendererID}));
         CHECK(go.IsActive());
         DestroyObjectHighLevel(&go, false);
     }
 
-    TEST_FIXTURE(GameObjectFixture, AddComponentsTest)
+    TEST_FIXTURE(BareGameObjectFixture, AddComponentsTest)
     {
         GameObject& go = Make("", {});
         CHECK(AddComponent(go, "Transform", nullptr) != nullptr);
@@ -129,31 +130,31 @@ SUITE(GameObjectUtilityTests)
         CHECK_EQUAL(4, go.GetComponentCount());
     }
 
-    TEST_FIXTURE(GameObjectFixture, CanAddorRemoveComponentTest)
+    TEST_FIXTURE(BareGameObjectFixture, CanAddorRemoveComponentTest)
     {
         GameObject& go = Make("", {});
         AddComponents(go, "Transform", "MeshFilter", "Skybox", nullptr);
-        CHECK(!CanAddComponent(go, kTransformID));
+        CHECK(!CanAddComponent(go, Transform::kClassID));
         CHECK(CanAddComponent(go, kSkyboxID));
         CHECK(!CanRemoveComponent(*go.QueryComponentTransform(), nullptr));
     }
 
-    TEST_FIXTURE(GameObjectFixture, AddComponent_CreatesRequirementsFirstAndReturnsTheRequestedOne)
+    TEST_FIXTURE(BareGameObjectFixture, AddComponent_CreatesRequirementsFirstAndReturnsTheRequestedOne)
     {
-        GameObject& go = Make("Hinge", {kTransformID});
+        GameObject& go = Make("Hinge", {Transform::kClassID});
         std::string error;
         Component* hinge = AddComponent(go, kHingeJointID, nullptr, &error);
         CHECK(hinge != nullptr && hinge->GetClassID() == kHingeJointID);
-        CHECK(ComponentClasses(go) == (std::vector<ClassIDType>{kTransformID, kRigidbodyID, kHingeJointID}));
+        CHECK(ComponentClasses(go) == (std::vector<ClassIDType>{Transform::kClassID, kRigidbodyID, kHingeJointID}));
         CHECK_EQUAL("", error);
 
         // A bare game object gets its transform too, before the camera.
         GameObject& bare = Make("Bare", {});
         AddComponent(bare, kFlareLayerID, nullptr, nullptr);
-        CHECK(ComponentClasses(bare) == (std::vector<ClassIDType>{kTransformID, kCameraID, kFlareLayerID}));
+        CHECK(ComponentClasses(bare) == (std::vector<ClassIDType>{Transform::kClassID, kCameraID, kFlareLayerID}));
     }
 
-    TEST_FIXTURE(GameObjectFixture, AddComponent_Refusals_LeaveTheGameObjectUnchanged)
+    TEST_FIXTURE(BareGameObjectFixture, AddComponent_Refusals_LeaveTheGameObjectUnchanged)
     {
         struct Case
         {
@@ -162,13 +163,13 @@ SUITE(GameObjectUtilityTests)
             const char* message;
         };
         const Case cases[] = {
-            {{kTransformID}, kAudioEchoFilterID,
+            {{Transform::kClassID}, kAudioEchoFilterID,
              "Adding component failed. Add required component of type 'AudioListener' or 'AudioSource' to the game object 'Target' first."},
-            {{kTransformID, kBoxColliderID}, kRigidbody2DID,
+            {{Transform::kClassID, kBoxColliderID}, kRigidbody2DID,
              "Can't add component 'Rigidbody2D' to Target because it conflicts with the existing 'BoxCollider' derived component!"},
-            {{kTransformID, kRigidbodyID}, kRigidbodyID,
+            {{Transform::kClassID, kRigidbodyID}, kRigidbodyID,
              "Can't add component 'Rigidbody' to Target because such a component is already added to the game object!"},
-            {{kTransformID}, kTransformID,
+            {{Transform::kClassID}, Transform::kClassID,
              "Can't add component 'Transform' to Target because such a component is already added to the game object!"},
             {{}, kTexture2DID, "Can't add component because 'Texture2D' is not derived from Component."},
             {{}, 56, "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from 'Collider' instead."},
@@ -185,14 +186,14 @@ SUITE(GameObjectUtilityTests)
             CHECK(AddComponent(go, test.added, nullptr, nullptr) == nullptr);
         }
 
-        GameObject& colliders = Make("Colliders", {kTransformID, kBoxColliderID});
+        GameObject& colliders = Make("Colliders", {Transform::kClassID, kBoxColliderID});
         CHECK(AddComponent(colliders, kBoxColliderID, nullptr, nullptr) != nullptr);
         CHECK_EQUAL(2, colliders.CountDerivedComponents(kBoxColliderID));
     }
 
-    TEST_FIXTURE(GameObjectFixture, AddComponent_ToAGameObjectBeingDestroyed_IsRefused)
+    TEST_FIXTURE(BareGameObjectFixture, AddComponent_ToAGameObjectBeingDestroyed_IsRefused)
     {
-        GameObject& go = Make("Dying", {kTransformID});
+        GameObject& go = Make("Dying", {Transform::kClassID});
         go.WillDestroyGameObject();
         std::string error;
         CHECK(AddComponent(go, kSkyboxID, nullptr, &error) == nullptr);
@@ -201,9 +202,9 @@ SUITE(GameObjectUtilityTests)
         UnloadGameObjectAndComponents(go);
     }
 
-    TEST_FIXTURE(GameObjectFixture, AddComponentByName_StripsTheNamespaceAndNamesUnknownClasses)
+    TEST_FIXTURE(BareGameObjectFixture, AddComponentByName_StripsTheNamespaceAndNamesUnknownClasses)
     {
-        GameObject& go = Make("Named", {kTransformID});
+        GameObject& go = Make("Named", {Transform::kClassID});
         Component* camera = AddComponent(go, "NorvoEngine.Camera", nullptr);
         CHECK(camera != nullptr && camera->GetClassID() == kCameraID);
 
@@ -226,11 +227,11 @@ SUITE(GameObjectUtilityTests)
         CHECK_EQUAL(2, go.GetComponentCount());
     }
 
-    TEST_FIXTURE(GameObjectFixture, AddComponentUnchecked_RefusesASecondTransformOnly)
+    TEST_FIXTURE(BareGameObjectFixture, AddComponentUnchecked_RefusesASecondTransformOnly)
     {
-        GameObject& go = Make("Unchecked", {kTransformID, kRigidbodyID});
+        GameObject& go = Make("Unchecked", {Transform::kClassID, kRigidbodyID});
         std::string error;
-        CHECK(AddComponentUnchecked(go, kTransformID, nullptr, nullptr, &error) == nullptr);
+        CHECK(AddComponentUnchecked(go, Transform::kClassID, nullptr, nullptr, &error) == nullptr);
         CHECK_EQUAL("Can't add a Transform component because one is already added.", error);
         CHECK(AddComponentUnchecked(go, kRigidbodyID, nullptr, nullptr, &error) != nullptr);
         CHECK(AddComponentUnchecked(go, kTexture2DID, nullptr, nullptr, &error) == nullptr);
@@ -238,9 +239,9 @@ SUITE(GameObjectUtilityTests)
         CHECK_EQUAL(3, go.GetComponentCount());
     }
 
-    TEST_FIXTURE(GameObjectFixture, CanRemoveComponent_RefusesWhileADependantNeedsTheLastOne)
+    TEST_FIXTURE(BareGameObjectFixture, CanRemoveComponent_RefusesWhileADependantNeedsTheLastOne)
     {
-        GameObject& go = Make("Viewer", {kTransformID, kCameraID, kFlareLayerID});
+        GameObject& go = Make("Viewer", {Transform::kClassID, kCameraID, kFlareLayerID});
         Component* camera = go.QueryComponentExactTypeImplementation(kCameraID);
         std::string error;
         CHECK(!CanRemoveComponent(*camera, &error));
@@ -262,7 +263,7 @@ SUITE(GameObjectUtilityTests)
                     transformError);
     }
 
-    TEST_FIXTURE(GameObjectFixture, AddScript_RefusesUnusableScriptsWithTheirReason)
+    TEST_FIXTURE(BareGameObjectFixture, AddScript_RefusesUnusableScriptsWithTheirReason)
     {
         struct Case
         {
@@ -287,7 +288,7 @@ SUITE(GameObjectUtilityTests)
             FakeScriptRegistry registry;
             FakeScriptRegistry::FakeClass* player = registry.AddClass("Player");
             registry.AddScript(player, test.scriptType, test.editor);
-            GameObject& go = Make("Scripted", {kTransformID});
+            GameObject& go = Make("Scripted", {Transform::kClassID});
             std::string error;
             CHECK(AddComponent(go, kMonoBehaviourID, FakeScriptRegistry::AsMono(player), &error) == nullptr);
             CHECK_EQUAL(test.message, error);
@@ -298,17 +299,17 @@ SUITE(GameObjectUtilityTests)
     TEST_FIXTURE(ScriptFixture, AddScript_BindsTheScriptAndAddsItsRequiredTypes)
     {
         FakeScriptRegistry::FakeClass* camera = scripts.AddNativeClass(kCameraID);
-        scripts.AddNativeClass(kTransformID);
+        scripts.AddNativeClass(Transform::kClassID);
         FakeScriptRegistry::FakeClass* helper = scripts.AddClass("Helper");
         scripts.AddScript(helper);
         FakeScriptRegistry::FakeClass* player = scripts.AddClass("Player");
         player->requiredTypes = {camera, helper};
         scripts.AddScript(player);
 
-        GameObject& go = Make("Scripted", {kTransformID});
+        GameObject& go = Make("Scripted", {Transform::kClassID});
         Component* added = AddComponent(go, "Player", nullptr);
         CHECK(added != nullptr);
-        CHECK(ComponentClasses(go) == (std::vector<ClassIDType>{kTransformID, kCameraID, kMonoBehaviourID, kMonoBehaviourID}));
+        CHECK(ComponentClasses(go) == (std::vector<ClassIDType>{Transform::kClassID, kCameraID, kMonoBehaviourID, kMonoBehaviourID}));
         CHECK(scripts.GetBehaviourClass(*go.GetComponentPtrAtIndex(2)) == FakeScriptRegistry::AsMono(helper));
         CHECK(added == go.GetComponentPtrAtIndex(3));
         CHECK(scripts.GetBehaviourClass(*added) == FakeScriptRegistry::AsMono(player));
@@ -327,7 +328,7 @@ SUITE(GameObjectUtilityTests)
         mixed->requiredTypes = {rigidbody, rigidbody2D};
         scripts.AddScript(mixed);
 
-        GameObject& go = Make("Scripted", {kTransformID});
+        GameObject& go = Make("Scripted", {Transform::kClassID});
         std::string error;
         CHECK(AddComponent(go, kMonoBehaviourID, FakeScriptRegistry::AsMono(mixed), &error) == nullptr);
         CHECK_EQUAL("Can't add component 'Rigidbody2D' to Scripted because it conflicts with the 'Rigidbody' derived component!", error);
@@ -381,7 +382,7 @@ SUITE(GameObjectUtilityTests)
             DestroyObjectHighLevel(each, false);
     }
 
-    TEST_FIXTURE(GameObjectFixture, SendMessageToEveryone_ReachesActiveGameObjectsOnly)
+    TEST_FIXTURE(BareGameObjectFixture, SendMessageToEveryone_ReachesActiveGameObjectsOnly)
     {
         messagetest::ScopedMessageHandler handler;
         handler.Register(kSkyboxID, kLayerChanged, &messagetest::Record<'M'>);
@@ -414,7 +415,7 @@ SUITE(GameObjectUtilityTests)
         DestroySingleObject(created);
     }
 
-    TEST_FIXTURE(GameObjectFixture, WillAddComponentChangeTransform_LooksAtTheWholeCollection)
+    TEST_FIXTURE(BareGameObjectFixture, WillAddComponentChangeTransform_LooksAtTheWholeCollection)
     {
         GameObject& bare = Make("Bare", {});
         CHECK(WillAddComponentChangeTransform(bare, 223, nullptr));

@@ -19,7 +19,6 @@ namespace
         kGameObjectClassID = 1,
         kComponentClassID = 2,
         kTransformClassID = 4,
-        kMonoBehaviourClassID = 114,
         kAssetBundleClassID = 142
     };
 

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/PreloadManager/PreloadData.h"
@@ -20,12 +21,8 @@ namespace
 
     enum : ClassIDType
     {
-        kTexture2DClassID = 28,
         kMaterialClassID = 21,
-        kMeshClassID = 43,
-        kMeshFilterClassID = 33,
         kMeshRendererClassID = 23,
-        kMonoBehaviourClassID = 114,
         kAssetBundleClassID = 142
     };
 
@@ -86,7 +83,7 @@ namespace
         {
             Norvo::GameObject* gameObject = static_cast<Norvo::GameObject*>(New(Norvo::GameObject::kClassID, "Scene"));
             gameObject->AddComponentInternal(static_cast<Norvo::Component*>(New(Transform::kClassID)));
-            MeshFilter* filter = static_cast<MeshFilter*>(New(kMeshFilterClassID));
+            MeshFilter* filter = static_cast<MeshFilter*>(New(MeshFilter::kClassID));
             gameObject->AddComponentInternal(filter);
             filter->SetSharedMesh(PPtr<Object>(target));
             return filter;
@@ -149,7 +146,7 @@ SUITE(GarbageCollectSharedAssetsTests)
         };
         for (const Case& c : cases)
         {
-            Object* texture = New(kTexture2DClassID, "Texture");
+            Object* texture = New(Texture2D::kClassID, "Texture");
             const int id = texture->GetInstanceID();
             c.refer(*texture);
             Collect();
@@ -218,7 +215,7 @@ SUITE(GarbageCollectSharedAssetsTests)
         for (int unloadCount = 0; unloadCount < 3; unloadCount += 2)
         {
             for (int i = 0; i < unloadCount; ++i)
-                New(kTexture2DClassID, "Texture");
+                New(Texture2D::kClassID, "Texture");
             logtest::LogCapture console;
             GarbageCollectSharedAssets(true);
             const std::string text = console.Text();
@@ -237,7 +234,7 @@ SUITE(GarbageCollectSharedAssetsTests)
         static int made;
         made = 0;
         GarbageCollectorRootCallback loadSomething = [](GarbageCollectorThreadState&) {
-            made = New(kTexture2DClassID, "MadeWhileMarking")->GetInstanceID();
+            made = New(Texture2D::kClassID, "MadeWhileMarking")->GetInstanceID();
         };
         GetGarbageCollectorRootCallbacks().Register(loadSomething);
         bool reported = false;
@@ -256,7 +253,7 @@ SUITE(GarbageCollectSharedAssetsTests)
 
     TEST_FIXTURE(CollectorFixture, ReferenceReport_ListsDirectReferencesAndTheRootGroups)
     {
-        Object* mesh = New(kMeshClassID, "Mesh");
+        Object* mesh = New(Mesh::kClassID, "Mesh");
         MeshFilter* filter = NewSceneFilter(mesh);
         dynamic_array<Object*> objects(kMemTempAlloc);
         dynamic_array<const char*> groups(kMemTempAlloc);

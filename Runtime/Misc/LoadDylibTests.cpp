@@ -1,12 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Misc/LoadDylib.h"
 #include "Runtime/Testing/NativeTestReporter.h"
-#include "Runtime/PluginInterface/TestPlugins/TestPluginPaths.h"
+#include "Runtime/Testing/TestDataPaths.h"
 #include <dlfcn.h>
 
 SUITE(LoadDylibTests)
 {
-    const char* const kLibrary = NORVO_TEST_RECORDER_PLUGIN_B;
+    const std::string kLibraryPath = TestDataPaths::RecorderPluginB();
+    const char* const kLibrary = kLibraryPath.c_str();
     const char* const kMissingLibrary = "/nonexistent/libNorvoMissing.so";
 
     struct LibraryFixture

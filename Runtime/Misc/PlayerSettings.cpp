@@ -28,6 +28,10 @@ namespace
         return settings != nullptr ? core::string(settings->bundleVersion.c_str(), settings->bundleVersion.size()) : core::string();
     }
 
+    // Stored values past the last path or colour space read as the last.
+    const int kRenderingPathCount = kRenderPathDeferred + 1;
+    const int kColorSpaceCount = kColorSpaceLinear + 1;
+
     int ClampIndex(int value, int count)
     {
         return value < 0 ? 0 : (value >= count ? count - 1 : value);
@@ -267,7 +271,7 @@ void PlayerSettings::Reset()
     defaultScreenHeightWeb = 600;
     m_RenderingPath = kRenderPathForward;
     m_MobileRenderingPath = kRenderPathForward;
-    m_ActiveColorSpace = kGammaColorSpace;
+    m_ActiveColorSpace = kColorSpaceGamma;
     m_MTRendering = true;
     m_MobileMTRendering = false;
     m_Stereoscopic3D = false;
@@ -340,7 +344,7 @@ void PlayerSettings::Reset()
 void PlayerSettings::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_RenderingPath = ClampIndex(m_RenderingPath, kRenderPathCount);
+    m_RenderingPath = ClampIndex(m_RenderingPath, kRenderingPathCount);
     m_ActiveColorSpace = ClampIndex(m_ActiveColorSpace, kColorSpaceCount);
 }
 
@@ -450,7 +454,7 @@ void PlayerSettings::SetAutoRotationAllowed(int orientation, bool allowed)
 
 ColorSpace PlayerSettings::GetValidatedColorSpace() const
 {
-    return GetGraphicsCaps().supportsSRGBReadWrite ? ColorSpace(m_ActiveColorSpace) : kGammaColorSpace;
+    return GetGraphicsCaps().supportsSRGBReadWrite ? ColorSpace(m_ActiveColorSpace) : kColorSpaceGamma;
 }
 
 void PlayerSettings::SetSubmitAnalytics(bool value)

@@ -6,6 +6,8 @@
 // other platforms that are read, kept and written back unchanged. Slot 0.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RenderingPath.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -17,23 +19,6 @@ struct Texture2DReference
 {
     static constexpr ClassIDType kClassID = 28;
     static constexpr const char* GetClassStringStatic() { return "Texture2D"; }
-};
-
-enum RenderingPath
-{
-    kRenderPathVertex = 0,
-    kRenderPathForward = 1,
-    kRenderPathPrePass = 2,
-    kRenderPathDeferred = 3,
-    kRenderPathCount
-};
-
-enum ColorSpace
-{
-    kUninitializedColorSpace = -1,
-    kGammaColorSpace = 0,
-    kLinearColorSpace = 1,
-    kColorSpaceCount
 };
 
 class PlayerSettings : public GlobalGameManager

@@ -209,12 +209,12 @@ SUITE(PlayerSettingsTests)
 
     TEST_FIXTURE(PlayerSettingsFixture, ValidatedColorSpace_IsGammaWithoutSRGBSupport)
     {
-        settings.SetDesiredColorSpace(kLinearColorSpace);
+        settings.SetDesiredColorSpace(kColorSpaceLinear);
         GetGraphicsCaps().supportsSRGBReadWrite = false;
-        CHECK_EQUAL(int(kGammaColorSpace), int(settings.GetValidatedColorSpace()));
-        CHECK_EQUAL(int(kLinearColorSpace), int(settings.GetDesiredColorSpace()));
+        CHECK_EQUAL(int(kColorSpaceGamma), int(settings.GetValidatedColorSpace()));
+        CHECK_EQUAL(int(kColorSpaceLinear), int(settings.GetDesiredColorSpace()));
         GetGraphicsCaps().supportsSRGBReadWrite = true;
-        CHECK_EQUAL(int(kLinearColorSpace), int(settings.GetValidatedColorSpace()));
+        CHECK_EQUAL(int(kColorSpaceLinear), int(settings.GetValidatedColorSpace()));
     }
 
     TEST_FIXTURE(PlayerSettingsFixture, SafeRead_OldFieldNamesFillTheNewFields_MissingFieldsKeepTheirValues)

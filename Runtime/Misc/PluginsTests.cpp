@@ -5,7 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
-#include "Runtime/PluginInterface/TestPlugins/TestPluginPaths.h"
+#include "Runtime/Testing/TestDataPaths.h"
 #include <dlfcn.h>
 #include <fstream>
 #include <map>
@@ -40,7 +40,7 @@ SUITE(PluginsTests)
     core::string FindAlwaysRecorderA(const char* name)
     {
         ++gSearches[name];
-        return core::string(NORVO_TEST_RECORDER_PLUGIN_A);
+        return core::string(TestDataPaths::RecorderPluginA().c_str());
     }
 
     class RecordingDevice : public IPluginGraphicsDevice
@@ -72,9 +72,9 @@ SUITE(PluginsTests)
             gTrace.clear();
             gSearches.clear();
             gPluginFiles = {
-                {"RecorderA", NORVO_TEST_RECORDER_PLUGIN_A},
-                {"RecorderB", NORVO_TEST_RECORDER_PLUGIN_B},
-                {"Empty", NORVO_TEST_EMPTY_PLUGIN},
+                {"RecorderA", TestDataPaths::RecorderPluginA()},
+                {"RecorderB", TestDataPaths::RecorderPluginB()},
+                {"Empty", TestDataPaths::EmptyPlugin()},
                 {"NotELF", folder / "NotELF.so"},
             };
             std::ofstream(folder / "NotELF.so") << "not a shared object\n";
@@ -102,7 +102,7 @@ SUITE(PluginsTests)
         const char* path = FindAndLoadNorvoPlugin("RecorderA", &first);
         const char* again = FindAndLoadNorvoPlugin("RecorderA", &second);
 
-        CHECK_EQUAL(NORVO_TEST_RECORDER_PLUGIN_A, path);
+        CHECK_EQUAL(TestDataPaths::RecorderPluginA(), path);
         CHECK(path == again);
         CHECK(first != nullptr && first == second);
         CHECK_EQUAL(1, Added());

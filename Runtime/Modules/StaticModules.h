@@ -4,29 +4,33 @@
 // internal-call registration, initialisation and clean-up.
 struct ClassRegistrationContext;
 
-#define NORVO_STATIC_MODULES(X) \
-    X(UI)                       \
-    X(Lanvo)                    \
-    X(NScreen)                  \
-    X(NorvoWebRequest)          \
-    X(Animation)                \
-    X(ParticleSystem)           \
-    X(ParticlesLegacy)          \
-    X(Terrain)                  \
-    X(AI)                       \
-    X(TerrainPhysics)           \
-    X(Physics)                  \
-    X(Physics2D)                \
-    X(NorvoConnect)             \
-    X(NorvoAds)                 \
-    X(CloudWebServices)         \
-    X(NorvoAnalytics)           \
-    X(Audio)                    \
-    X(TextRendering)            \
-    X(Umbra)                    \
-    X(VR)                       \
-    X(IMGUI)                    \
-    X(JSONSerialize)
+// Modules that define their own internal-call registration, initialisation
+// and clean-up are LANDED; the others are PENDING and get empty stand-ins.
+#define NORVO_STATIC_MODULES_BY_KIND(LANDED, PENDING) \
+    PENDING(UI)                                   \
+    PENDING(Lanvo)                                \
+    PENDING(NScreen)                              \
+    PENDING(NorvoWebRequest)                      \
+    PENDING(Animation)                            \
+    PENDING(ParticleSystem)                       \
+    PENDING(ParticlesLegacy)                      \
+    PENDING(Terrain)                              \
+    PENDING(AI)                                   \
+    PENDING(TerrainPhysics)                       \
+    PENDING(Physics)                              \
+    PENDING(Physics2D)                            \
+    PENDING(NorvoConnect)                         \
+    PENDING(NorvoAds)                             \
+    PENDING(CloudWebServices)                     \
+    PENDING(NorvoAnalytics)                       \
+    PENDING(Audio)                                \
+    PENDING(TextRendering)                        \
+    LANDED(Umbra)                                 \
+    PENDING(VR)                                   \
+    PENDING(IMGUI)                                \
+    PENDING(JSONSerialize)
+
+#define NORVO_STATIC_MODULES(X) NORVO_STATIC_MODULES_BY_KIND(X, X)
 
 #define NORVO_DECLARE_STATIC_MODULE(Name)                                   \
     void RegisterModule_##Name();                                           \

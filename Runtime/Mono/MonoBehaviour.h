@@ -19,7 +19,7 @@ struct AudioCustomFilter;
 
 class MonoBehaviour : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour, 114)
+    DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour, kMonoBehaviourClassID)
     DECLARE_OBJECT_SERIALIZE()
 public:
     MonoBehaviour(MemLabelId label, ObjectCreationMode mode);

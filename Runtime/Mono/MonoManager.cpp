@@ -43,7 +43,6 @@ MonoVTable** gClassIDToVTable = nullptr;
 namespace
 {
     const int kMonoManagerVersion = 2;
-    const ClassIDType kMonoBehaviourClassID = 114;
 
     ProfilerInformation gLoadAssembliesMarker("LoadAssemblies", kGroupLoading);
     ProfilerInformation gSerializeBackupsMarker("SerializeBackups", kGroupLoading);
@@ -69,8 +68,6 @@ namespace
         std::replace(path.begin(), path.end(), '\\', '/');
         return path;
     }
-
-    std::string ToStd(const NorvoStr& text) { return std::string(text.c_str(), text.size()); }
 
     // The core table follows the engine image of the manager's slot 0.
     void FillCoreScriptingClassesFromManager()
@@ -371,14 +368,14 @@ std::string MonoManager::GetAssemblyPath(int index) const
 {
     if (index < 0 || size_t(index) >= m_AssemblyNames.size())
         return AppendPathName("Managed", "");
-    return AppendPathName("Managed", ToStd(m_AssemblyNames[size_t(index)]));
+    return AppendPathName("Managed", ToStdString(m_AssemblyNames[size_t(index)]));
 }
 
 std::string MonoManager::GetAssemblyName(int index) const
 {
     if (GetAssemblyImage(index) == nullptr || size_t(index) >= m_AssemblyNames.size())
         return std::string();
-    return ToStd(m_AssemblyNames[size_t(index)]);
+    return ToStdString(m_AssemblyNames[size_t(index)]);
 }
 
 MonoImage* MonoManager::GetAssemblyImage(int index) const
@@ -395,7 +392,7 @@ MonoAssembly* MonoManager::GetAssembly(int index) const
 int MonoManager::GetAssemblyIndexFromAssemblyName(const std::string& name) const
 {
     for (size_t slot = 0; slot < m_AssemblyNames.size(); ++slot)
-        if (ToStd(m_AssemblyNames[slot]) == name)
+        if (ToStdString(m_AssemblyNames[slot]) == name)
             return int(slot);
     return -1;
 }
@@ -411,7 +408,7 @@ int MonoManager::GetAssemblyIndexFromImage(MonoImage* image) const
 std::string MonoManager::GetAssemblyIdentifierFromImage(MonoImage* image) const
 {
     const int slot = GetAssemblyIndexFromImage(image);
-    return slot >= 0 && size_t(slot) < m_AssemblyNames.size() ? ToStd(m_AssemblyNames[size_t(slot)]) : std::string();
+    return slot >= 0 && size_t(slot) < m_AssemblyNames.size() ? ToStdString(m_AssemblyNames[size_t(slot)]) : std::string();
 }
 
 bool MonoManager::IsThisFileAnAssemblyThatCouldChange(const std::string& path) const

@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/TestDataPaths.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -24,8 +25,8 @@ SUITE(MonoRuntimeStartupTests)
     {
         const scriptingtest::TestRuntime& runtime = StartTestRuntime();
         CHECK(runtime.domain != nullptr);
-        std::string expected = "Mono path[0] = '" NORVO_TEST_MANAGED_DIR "'\n"
-                               "Mono path[1] = '" NORVO_TEST_MONO_FRAMEWORK_DIR "'\n"
+        std::string expected = "Mono path[0] = '" + TestDataPaths::ManagedFolder() + "'\n" +
+                               "Mono path[1] = '" + TestDataPaths::MonoFrameworkFolder() + "'\n" +
                                "Mono config path = '/etc'\n";
         CHECK_EQUAL(0u, runtime.startupOutput.find(expected));
         if (getenv("MONO_ARGUMENTS") == nullptr)
@@ -89,9 +90,9 @@ SUITE(MonoRuntimeStartupTests)
     {
         StartTestRuntime();
         const struct { std::string path; bool platform; } cases[] = {
-            {NORVO_TEST_MANAGED_DIR "/NorvoEngine.dll", true},
-            {NORVO_TEST_MANAGED_DIR "/../Managed/Game.dll", true},
-            {NORVO_TEST_MANAGED_DIR "\\Game.dll", true},
+            {TestDataPaths::ManagedFolder() + "/NorvoEngine.dll", true},
+            {TestDataPaths::ManagedFolder() + "/../Managed/Game.dll", true},
+            {TestDataPaths::ManagedFolder() + "\\Game.dll", true},
             {"/tmp\\Game.dll", false},
             {"/nonexistent/Game.dll", false},
         };
@@ -102,8 +103,8 @@ SUITE(MonoRuntimeStartupTests)
             std::string expected = (c.platform ? "Platform assembly: " : "Non platform assembly: ") + c.path + " (this message is harmless)\n";
             CHECK_EQUAL(expected, capture.Text());
         }
-        CHECK(IsPlatformPath(NORVO_TEST_MANAGED_DIR));
-        CHECK(!IsPlatformPath(NORVO_TEST_MANAGED_DIR "/NorvoEngine.dll"));
+        CHECK(IsPlatformPath(TestDataPaths::ManagedFolder()));
+        CHECK(!IsPlatformPath(TestDataPaths::ManagedFolder() + "/NorvoEngine.dll"));
     }
 
     TEST(UnloadDomainCallbacks_FillSlotsInOrderUpToTheLimit)

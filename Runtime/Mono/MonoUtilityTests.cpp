@@ -2,6 +2,7 @@
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestDataPaths.h"
 
 #include <UnitTest++/UnitTest++.h>
 #include <mono/metadata/appdomain.h>
@@ -186,7 +187,7 @@ SUITE(MonoUtilityTests)
         MonoPathContainer::PathList saved = *MonoPathContainer::GetMonoPaths();
         MonoPathContainer::SetMonoPaths({});
         CHECK(mono_load_assembly_from_any_monopath("NorvoEngine.dll") == nullptr);
-        MonoPathContainer::SetMonoPaths({"/nonexistent", NORVO_TEST_MANAGED_DIR});
+        MonoPathContainer::SetMonoPaths({"/nonexistent", TestDataPaths::ManagedFolder()});
         CHECK(mono_load_assembly_from_any_monopath("NorvoEngine.dll") != nullptr);
         CHECK(mono_load_assembly_from_any_monopath("Missing.dll") == nullptr);
         MonoPathContainer::SetMonoPaths(saved);

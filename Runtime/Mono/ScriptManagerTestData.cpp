@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Testing/TestDataPaths.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/assembly.h>
@@ -52,13 +53,13 @@ namespace scriptmanagertest
         std::filesystem::create_directories(m_Folder / "Managed");
         if (withEngine)
         {
-            Copy(NORVO_TEST_MANAGED_DIR "/NorvoEngine.dll", ManagedPath("NorvoEngine.dll"));
-            Copy(NORVO_TEST_MANAGED_DIR "/NorvoEngine.dll.mdb", ManagedPath("NorvoEngine.dll.mdb"));
+            Copy(TestDataPaths::ManagedFolder() + "/NorvoEngine.dll", ManagedPath("NorvoEngine.dll"));
+            Copy(TestDataPaths::ManagedFolder() + "/NorvoEngine.dll.mdb", ManagedPath("NorvoEngine.dll.mdb"));
         }
         if (game == kValidGameAssembly)
         {
-            Copy(NORVO_TEST_GAME_DLL, ManagedPath("Assembly-CSharp.dll"));
-            Copy(NORVO_TEST_GAME_DLL ".mdb", ManagedPath("Assembly-CSharp.dll.mdb"));
+            Copy(TestDataPaths::GameAssembly(), ManagedPath("Assembly-CSharp.dll"));
+            Copy(TestDataPaths::GameAssembly() + ".mdb", ManagedPath("Assembly-CSharp.dll.mdb"));
         }
         else if (game == kCorruptGameAssembly)
         {

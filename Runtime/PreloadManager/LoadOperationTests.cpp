@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
@@ -15,8 +16,6 @@ namespace
 {
     using loadtest::FileContents;
     using loadtest::LoadingFixture;
-
-    const ClassIDType kTexture2DClassID = 28;
 
     // A Resources table over "resources.assets": paths a, b/c (two assets)
     // and x, with asset 1 needing 4 and 4 needing 5.
@@ -100,7 +99,7 @@ SUITE(LoadOperationTests)
         const int kTextures = 1400;
         FileContents file;
         for (int i = 0; i < kTextures; ++i)
-            file.Add(kTexture2DClassID, "texture");
+            file.Add(Texture2D::kClassID, "texture");
         Write("textures.assets", file);
 
         LoadOperation* operation = new LoadOperation(NorvoStr("textures"));
@@ -117,7 +116,7 @@ SUITE(LoadOperationTests)
             GetPreloadManager().UpdatePreloading();
         CHECK(!operation->IsDone());
         // Awakened with the others meanwhile: the textures are all live.
-        CHECK_EQUAL(kTextures, CountOfClass(kTexture2DClassID));
+        CHECK_EQUAL(kTextures, CountOfClass(Texture2D::kClassID));
 
         for (int pathID = 1; pathID <= 1365; ++pathID)
             GetAsyncUploadManager().CompleteFence(AsyncFence(std::uint64_t(pathID) << 32));

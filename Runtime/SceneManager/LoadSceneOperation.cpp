@@ -40,11 +40,6 @@ namespace
         progress.operation->SetProgress(progress.value);
     }
 
-    std::string StdString(const NorvoStr& text)
-    {
-        return std::string(text.c_str(), text.size());
-    }
-
     // The objects the shared asset file's preload list names.
     void ReadPreloadList(const std::string& assetPath, dynamic_array<int>& preloadList)
     {
@@ -128,8 +123,8 @@ LoadSceneOperation::~LoadSceneOperation()
 void LoadSceneOperation::Perform()
 {
     PersistentManager& manager = GetPersistentManager();
-    const std::string filePath = StdString(m_FilePath);
-    const std::string assetPath = StdString(m_Scene->GetAssetPath());
+    const std::string filePath = ToStdString(m_FilePath);
+    const std::string assetPath = ToStdString(m_Scene->GetAssetPath());
 
     dynamic_array<int> preloadList(kMemTempAlloc);
     if (!assetPath.empty())

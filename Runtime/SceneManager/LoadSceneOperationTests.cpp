@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/LoadingTestFixture.h"
@@ -17,10 +19,6 @@ namespace
     using loadtest::FileContents;
     using loadtest::LoadingFixture;
 
-    const ClassIDType kTexture2DClassID = 28;
-    const ClassIDType kMeshClassID = 43;
-    const ClassIDType kMeshFilterClassID = 33;
-
     int gCleanupAfterLoadCalls = 0;
     void CountCleanupAfterLoad() { ++gCleanupAfterLoadCalls; }
 
@@ -33,18 +31,18 @@ namespace
         {
             FileContents shared;
             PreloadData* preload = shared.Add<PreloadData>(PreloadData::kClassID, "");
-            Object* texture = shared.Add(kTexture2DClassID, "SharedTexture");
+            Object* texture = shared.Add(Texture2D::kClassID, "SharedTexture");
             preload->m_Assets.push_back(PPtr<Object>(texture));
             Write("sharedassets1.assets", shared);
 
             FileContents level;
             Transform* loaded = level.AddGameObject("Loaded");
             level.AddGameObject("LoadedChild", loaded);
-            MeshFilter* filter = level.AddComponent<MeshFilter>(*loaded, kMeshFilterClassID);
-            Object* fakeTexture = level.Add(kTexture2DClassID, "Placeholder");
+            MeshFilter* filter = level.AddComponent<MeshFilter>(*loaded, MeshFilter::kClassID);
+            Object* fakeTexture = level.Add(Texture2D::kClassID, "Placeholder");
             level.MapToExternal(*fakeTexture, "sharedassets1.assets", 2);
             filter->SetSharedMesh(PPtr<Object>(fakeTexture));
-            level.Add(kMeshClassID, "LevelMesh");
+            level.Add(Mesh::kClassID, "LevelMesh");
             level.Add(TagManager::kClassID);
             Write("level1", level);
 
@@ -102,7 +100,7 @@ SUITE(LoadSceneOperationTests)
     TEST_FIXTURE(SceneLoadFixture, SingleLoad_KeepsWhatSurvivesDestroysTheRestAndTellsEveryGameObject)
     {
         messagetest::ScopedMessageHandler messages;
-        messages.Register(kMeshFilterClassID, kSceneWasLoaded, &messagetest::Record<'L'>, kMessageParamInt);
+        messages.Register(MeshFilter::kClassID, kSceneWasLoaded, &messagetest::Record<'L'>, kMessageParamInt);
         messages.Build();
 
         NorvoScene* previous = NewActiveScene("Assets/Previous.scene");
@@ -113,7 +111,7 @@ SUITE(LoadSceneOperationTests)
         MeshFilter* keptFilter = NewTestObject<MeshFilter>(false);
         kept->GetGameObjectPtr()->AddComponentInternal(keptFilter);
         kept->GetGameObjectPtr()->Activate();
-        Object* keptTexture = NewObject(kTexture2DClassID);
+        Object* keptTexture = NewObject(Texture2D::kClassID);
         keptFilter->SetSharedMesh(PPtr<Object>(keptTexture));
         Transform* hidden = NewLive("Hidden", previous);
         hidden->GetGameObjectPtr()->SetHideFlags(4);
@@ -153,7 +151,7 @@ SUITE(LoadSceneOperationTests)
         CHECK_EQUAL(1, scene->GetRootCount());
         CHECK_EQUAL(tagManagers, CountOfClass(TagManager::kClassID));
         // The preloaded texture stays: the scene's mesh filter refers to it.
-        CHECK(FindNamed("SharedTexture", kTexture2DClassID) != nullptr);
+        CHECK(FindNamed("SharedTexture", Texture2D::kClassID) != nullptr);
 
         CHECK_EQUAL(1, gCleanupAfterLoadCalls);
         int told = 0;
@@ -173,7 +171,7 @@ SUITE(LoadSceneOperationTests)
     TEST_FIXTURE(SceneLoadFixture, AdditiveLoad_DestroysNothingAndLeavesManagersAndActiveSceneAlone)
     {
         messagetest::ScopedMessageHandler messages;
-        messages.Register(kMeshFilterClassID, kSceneWasLoaded, &messagetest::Record<'L'>, kMessageParamInt);
+        messages.Register(MeshFilter::kClassID, kSceneWasLoaded, &messagetest::Record<'L'>, kMessageParamInt);
         messages.Build();
 
         NorvoScene* previous = NewActiveScene("Assets/Previous.scene");

@@ -6,17 +6,7 @@
 #include <set>
 
 using namespace scenetest;
-
-namespace
-{
-    std::string Joined(const std::vector<std::string>& parts)
-    {
-        std::string text;
-        for (const std::string& part : parts)
-            text += (text.empty() ? "" : " ") + part;
-        return text;
-    }
-}
+// Calls and JoinedCalls are named in full: the behaviour fixture has both too.
 
 SUITE(RuntimeSceneManager)
 {
@@ -85,7 +75,7 @@ SUITE(RuntimeSceneManager)
         CHECK_EQUAL(NorvoScene::kLoading, loading->GetLoadingState());
         CHECK(IsAlive(IDOf(root)));
         CHECK_EQUAL("r", RootNames(*only));
-        CHECK(Calls().empty());
+        CHECK(scenetest::Calls().empty());
     }
 
     TEST_FIXTURE(SceneFixture, UnloadScene_OfTheActiveSceneActivatesTheNextLoadedOneBeforeDestroying)
@@ -99,7 +89,7 @@ SUITE(RuntimeSceneManager)
         Transform* root = NewGameObject("r", nullptr, first);
         Transform* child = NewGameObject("c", root);
         const int ids[] = {IDOf(root), IDOf(child)};
-        Calls().clear();
+        scenetest::Calls().clear();
 
         // Seen from the active-scene callback: the roots are still there.
         static int rootsWhenActivated;
@@ -114,7 +104,7 @@ SUITE(RuntimeSceneManager)
 
         CHECK(unloaded);
         CHECK_EQUAL(1, rootsWhenActivated);
-        CHECK_EQUAL("active:A>C unloaded:A", Joined(Calls()));
+        CHECK_EQUAL("active:A>C unloaded:A", scenetest::JoinedCalls());
         CHECK(manager.GetActiveScene() == third);
         for (int id : ids)
             CHECK(!IsAlive(id));
@@ -165,14 +155,14 @@ SUITE(RuntimeSceneManager)
         Transform* a = NewGameObject("a", nullptr, source);
         NewGameObject("b", nullptr, source);
         CHECK(manager.SetActiveScene(*source));
-        Calls().clear();
+        scenetest::Calls().clear();
 
         manager.MergeScenes(*source, *destination);
         CHECK_EQUAL("dab", RootNames(*destination));
         CHECK(a->GetScene() == destination);
         CHECK_EQUAL(1, manager.GetSceneCount());
         CHECK(manager.GetActiveScene() == destination);
-        CHECK_EQUAL("active:Source>Destination unloaded:Source", Joined(Calls()));
+        CHECK_EQUAL("active:Source>Destination unloaded:Source", scenetest::JoinedCalls());
         CHECK(IsAlive(IDOf(a)));
     }
 
@@ -187,7 +177,7 @@ SUITE(RuntimeSceneManager)
         CHECK(scene->IsLoaded());
         CHECK_EQUAL("", scene->GetPath().c_str());
         CHECK_EQUAL(-1, scene->GetBuildIndex());
-        CHECK_EQUAL("active:null>", Joined(Calls()));
+        CHECK_EQUAL("active:null>", scenetest::JoinedCalls());
         for (int i = 0; i < NorvoScene::kLevelGameManagerCount; ++i)
         {
             const int slot = NorvoScene::kFirstLevelGameManagerSlot + i;
@@ -210,10 +200,10 @@ SUITE(RuntimeSceneManager)
         NorvoScene* other = NewScene("Other");
         Transform* root = NewGameObject("r", nullptr, loaded);
         CHECK(manager.SetActiveScene(*other));
-        Calls().clear();
+        scenetest::Calls().clear();
 
         manager.UnloadAllScenesWithoutDestroyingGameObjects();
-        CHECK_EQUAL("unloaded:Loaded unloaded:Other", Joined(Calls()));
+        CHECK_EQUAL("unloaded:Loaded unloaded:Other", scenetest::JoinedCalls());
         CHECK_EQUAL(1, manager.GetSceneCount());
         CHECK(manager.GetSceneAt(0) == loading);
         CHECK(manager.GetActiveScene() == nullptr);
@@ -234,7 +224,7 @@ SUITE(RuntimeSceneManager)
 
         CHECK(loading->IsLoaded());
         CHECK(manager.GetActiveScene() == loading);
-        CHECK_EQUAL("active:null>Loading", Joined(Calls()));
+        CHECK_EQUAL("active:null>Loading", scenetest::JoinedCalls());
 
         // With a scene active, a later activation does not take over.
         NorvoScene* second = NewScene("Second", -1, NorvoScene::kLoading);

@@ -22,6 +22,15 @@ namespace scenetest
         return calls;
     }
 
+    // The calls so far, separated by spaces.
+    inline std::string JoinedCalls()
+    {
+        std::string text;
+        for (const std::string& call : Calls())
+            text += (text.empty() ? "" : " ") + call;
+        return text;
+    }
+
     inline std::string NameOf(NorvoScene* scene) { return scene != nullptr ? scene->GetName().c_str() : "null"; }
 
     struct SceneFixture : TestFixtureBase

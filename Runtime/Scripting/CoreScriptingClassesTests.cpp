@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestDataPaths.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -30,7 +31,7 @@ SUITE(CoreScriptingClassesTests)
     TEST(WithoutSetupCoroutine_BothItsEntriesAreReported_TheRestIsSet)
     {
         scriptingtest::StartTestRuntime();
-        MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), NORVO_TEST_ENGINE_WITHOUT_SETUP_COROUTINE_DLL);
+        MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), TestDataPaths::EngineWithoutSetupCoroutineAssembly().c_str());
         REQUIRE CHECK(assembly != nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to find type [NorvoEngine.dll]NorvoEngine.SetupCoroutine");
         ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to find method InvokeMember in [NorvoEngine.dll]NorvoEngine.SetupCoroutine");

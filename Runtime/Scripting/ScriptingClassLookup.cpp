@@ -10,8 +10,6 @@ using namespace ScriptingMethodFiltering;
 
 namespace
 {
-    const int kMonoBehaviourClassID = 114;
-
     bool DerivesFrom(MonoClass* klass, MonoClass* base)
     {
         return klass != nullptr && base != nullptr && scripting_class_is_subclass_of(klass, base);

@@ -9,8 +9,6 @@
 
 namespace
 {
-    const int kMonoBehaviourClassID = 114;
-
     MonoObject* BindUnderLock(MonoObject* wrapper, Object* object)
     {
         if (MonoObject* existing = object->GetCachedScriptingObject())

@@ -6,6 +6,7 @@
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/TestDataPaths.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/assembly.h>
@@ -36,7 +37,7 @@ namespace scriptingtest
         if (runtime.started)
             return runtime;
         runtime.started = true;
-        runtime.monoPaths = {NORVO_TEST_MANAGED_DIR, NORVO_TEST_MONO_FRAMEWORK_DIR};
+        runtime.monoPaths = {TestDataPaths::ManagedFolder(), TestDataPaths::MonoFrameworkFolder()};
         runtime.configPath = "/etc";
 
         // A module's registration callback, as the module manager would hold it.
@@ -53,8 +54,8 @@ namespace scriptingtest
         PlayerConnection::Cleanup();
         if (runtime.domain == nullptr)
             return runtime;
-        runtime.engineImage = OpenImage(runtime.domain, NORVO_TEST_MANAGED_DIR "/NorvoEngine.dll");
-        runtime.probeImage = OpenImage(runtime.domain, NORVO_TEST_PROBE_DLL);
+        runtime.engineImage = OpenImage(runtime.domain, (TestDataPaths::ManagedFolder() + "/NorvoEngine.dll").c_str());
+        runtime.probeImage = OpenImage(runtime.domain, TestDataPaths::ProbeAssembly().c_str());
         return runtime;
     }
 
@@ -83,7 +84,7 @@ namespace scriptingtest
         const ScriptingMethodMono& setFolder = GetCoreScriptingClasses().stackTraceUtility_SetProjectFolder;
         if (!setFolder.IsNull())
         {
-            void* arguments[1] = {MonoStringNew(NORVO_TEST_PROBE_SOURCE_DIR)};
+            void* arguments[1] = {MonoStringNew(TestDataPaths::ProbeSourceFolder())};
             MonoObject* exception = nullptr;
             mono_runtime_invoke(setFolder.monoMethod, nullptr, arguments, &exception);
         }

@@ -16,7 +16,6 @@ namespace
         kCollider2DClassID = 53,
         kRigidbodyClassID = 54,
         kAnimatorClassID = 95,
-        kMonoBehaviourClassID = 114,
         kTerrainDataClassID = 156,
         kCanvasClassID = 223,
         kRectTransformClassID = 224

@@ -11,8 +11,6 @@
 
 namespace
 {
-    const ClassIDType kMonoBehaviourClassID = 114;
-
     const char* const kTypesDoNotMatch = "Source and Destination Types do not match";
 }
 

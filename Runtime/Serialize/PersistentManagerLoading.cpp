@@ -16,7 +16,6 @@ namespace
     ProfilerInformation gReadObjectMarker("Loading.ReadObject", kGroupLoading);
     ProfilerInformation gFindInActivationQueueMarker("Loading.FindInThreadedActivationQueue", kGroupLoading);
 
-    const ClassIDType kMonoBehaviourClassID = 114;
     const ClassIDType kMonoScriptClassID = 115;
     const size_t kActivationQueueInitialBuckets = 32;
     const size_t kPreallocatedIDsInitialRoom = 100;

@@ -20,7 +20,6 @@
 
 namespace
 {
-    const ClassIDType kMonoBehaviourClassID = 114;
     const ClassIDType kTerrainClassID = 218;
     const std::int64_t kBuiltinScriptLocalID = 12000;
     const int kAllHideFlags = 63;

@@ -4,7 +4,7 @@
 
 namespace
 {
-    struct Row
+    struct QueryTreeRow
     {
         int depth;
         const char* name;
@@ -12,8 +12,10 @@ namespace
         int byteSize;
     };
 
+    // From (depth, name, type, byte size) rows in pre-order; each node's
+    // index is its row.
     template<size_t N>
-    void Build(TypeTree& tree, const Row (&rows)[N])
+    void BuildIndexedTree(TypeTree& tree, const QueryTreeRow (&rows)[N])
     {
         size_t open[16] = {0};
         for (size_t i = 0; i < N; ++i)
@@ -27,7 +29,7 @@ namespace
         }
     }
 
-    const Row kLayout[] = {
+    const QueryTreeRow kLayout[] = {
         {0, "Base", "Thing", -1},
         {1, "m_Count", "int", 4},
         {1, "m_Items", "vector", -1},
@@ -64,14 +66,14 @@ SUITE(TypeTreeQueriesTests)
             {"extra child", [](TypeTree& t) { t.AddChild(size_t(5)); }, false, false},
         };
         TypeTree reference(kMemTypeTree);
-        Build(reference, kLayout);
+        BuildIndexedTree(reference, kLayout);
         for (const Case& c : cases)
         {
             TypeTree other(kMemTypeTree);
             // Own strings are entered in another order, so equal texts sit at
             // other buffer positions.
             other.CreateString("m_Other");
-            Build(other, kLayout);
+            BuildIndexedTree(other, kLayout);
             c.change(other);
             if (IsStreamedBinaryCompatible(reference.Root(), other.Root()) != c.compatible)
                 CHECK_EQUAL(c.what, "compatibility");
@@ -79,19 +81,19 @@ SUITE(TypeTreeQueriesTests)
                 CHECK_EQUAL(c.what, "compatibility with indices");
         }
 
-        const Row swapped[] = {
+        const QueryTreeRow swapped[] = {
             {0, "Base", "Thing", -1}, {1, "m_Items", "vector", -1}, {2, "Array", "Array", -1}, {3, "size", "int", 4},
             {3, "data", "Item", 8},   {4, "m_Custom", "float", 4}, {4, "m_Other", "float", 4}, {1, "m_Count", "int", 4},
         };
         TypeTree reordered(kMemTypeTree);
-        Build(reordered, swapped);
+        BuildIndexedTree(reordered, swapped);
         CHECK(!IsStreamedBinaryCompatible(reference.Root(), reordered.Root()));
     }
 
     TEST(ContainerParts_AreFoundUnderTheArrayNode)
     {
         TypeTree tree(kMemTypeTree);
-        Build(tree, kLayout);
+        BuildIndexedTree(tree, kLayout);
         const TypeTreeIterator items(&tree, 2);
         CHECK_EQUAL("Item", GetContainerElementType(items).Type());
         CHECK(GetContainerElementType(TypeTreeIterator(&tree, 1)).IsNull());
@@ -130,7 +132,7 @@ SUITE(TypeTreeQueriesTests)
     TEST(GetTypePath_ListsTheNodeThenItsAncestors)
     {
         TypeTree tree(kMemTypeTree);
-        Build(tree, kLayout);
+        BuildIndexedTree(tree, kLayout);
         std::string text;
         GetTypePath(TypeTreeIterator(&tree, 3), text);
         CHECK_EQUAL(std::string(" ->  -> Base(Thing) m_Items(vector) Array(Array) "), text);

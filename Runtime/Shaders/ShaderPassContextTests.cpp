@@ -3,12 +3,7 @@
 
 namespace
 {
-    Prismal::FastPropertyName Name(const char* text)
-    {
-        Prismal::FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
+    using Prismal::MakeFastPropertyName;
 }
 
 SUITE(ShaderPassContextTests)
@@ -41,20 +36,20 @@ SUITE(ShaderPassContextTests)
         source.keywords.Enable(20);
         source.keywords.Enable(100);
         source.passStencilEnabled = false;
-        source.properties.SetFloat(Name("_GlobalFloat"), 2.5F);
-        source.properties.SetTexture(Name("_GlobalTex"), nullptr);
+        source.properties.SetFloat(MakeFastPropertyName("_GlobalFloat"), 2.5F);
+        source.properties.SetTexture(MakeFastPropertyName("_GlobalTex"), nullptr);
         source.properties.ComputeHash();
 
         ShaderPassContext target;
-        target.properties.SetVector(Name("_Stale"), Vector4f(1, 2, 3, 4));
+        target.properties.SetVector(MakeFastPropertyName("_Stale"), Vector4f(1, 2, 3, 4));
         target.CopyFrom(source);
 
         CHECK(target.passStencilEnabled);
         CHECK_EQUAL(7, target.userWord);
         CHECK(target.keywords == source.keywords);
         CHECK_EQUAL(source.properties.GetPropertyCount(), target.properties.GetPropertyCount());
-        CHECK_EQUAL(-1, target.properties.FindVectorOffset(Name("_Stale")));
-        CHECK_EQUAL(2.5F, target.properties.GetFloatValue(target.properties.FindFloatOffset(Name("_GlobalFloat"))));
+        CHECK_EQUAL(-1, target.properties.FindVectorOffset(MakeFastPropertyName("_Stale")));
+        CHECK_EQUAL(2.5F, target.properties.GetFloatValue(target.properties.FindFloatOffset(MakeFastPropertyName("_GlobalFloat"))));
         CHECK_EQUAL(source.properties.GetHash(), target.properties.GetHash());
         CHECK_EQUAL(source.properties.GetHash(), target.properties.ComputeHash());
 

@@ -7,13 +7,7 @@
 namespace
 {
     typedef Prismal::FastPropertyName FastPropertyName;
-
-    FastPropertyName Name(const char* text)
-    {
-        FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
+    using Prismal::MakeFastPropertyName;
 
     struct LookupFixture
     {
@@ -40,26 +34,26 @@ SUITE(ShaderPropertyLookupTests)
 {
     TEST(BuiltinNames_AreTaggedIndices)
     {
-        CHECK_EQUAL(int32_t(0x40000000 + kShaderVecTime), Name("_Time").index);
-        CHECK_EQUAL(int32_t(0x80000000u + kShaderMatWorld2Shadow), Name("norvo_World2Shadow0").index);
-        CHECK_EQUAL(int32_t(0xC0000000u + kShaderTexEnvBump), Name("bump").index);
-        CHECK(Name("__w41_Plain").index >= 0 && Name("__w41_Plain").index < 0x40000000);
-        CHECK_EQUAL(std::string("_Time"), Name("_Time").GetName());
+        CHECK_EQUAL(int32_t(0x40000000 + kShaderVecTime), MakeFastPropertyName("_Time").index);
+        CHECK_EQUAL(int32_t(0x80000000u + kShaderMatWorld2Shadow), MakeFastPropertyName("norvo_World2Shadow0").index);
+        CHECK_EQUAL(int32_t(0xC0000000u + kShaderTexEnvBump), MakeFastPropertyName("bump").index);
+        CHECK(MakeFastPropertyName("__w41_Plain").index >= 0 && MakeFastPropertyName("__w41_Plain").index < 0x40000000);
+        CHECK_EQUAL(std::string("_Time"), MakeFastPropertyName("_Time").GetName());
         // A synonym reads back as the name it stands for.
-        CHECK_EQUAL(std::string("norvo_LightPosition2"), Name("glstate_light2_position").GetName());
+        CHECK_EQUAL(std::string("norvo_LightPosition2"), MakeFastPropertyName("glstate_light2_position").GetName());
     }
 
     TEST_FIXTURE(LookupFixture, LocalSheetWins_ThenGlobal_ThenNotFound)
     {
-        local->SetFloat(Name("__w41_Both"), 1.0f);
-        global->SetFloat(Name("__w41_Both"), 2.0f);
-        global->SetFloat(Name("__w41_GlobalOnly"), 3.0f);
-        CHECK_EQUAL(1.0f, shaderprops::GetFloat(local, global, Name("__w41_Both"), location));
+        local->SetFloat(MakeFastPropertyName("__w41_Both"), 1.0f);
+        global->SetFloat(MakeFastPropertyName("__w41_Both"), 2.0f);
+        global->SetFloat(MakeFastPropertyName("__w41_GlobalOnly"), 3.0f);
+        CHECK_EQUAL(1.0f, shaderprops::GetFloat(local, global, MakeFastPropertyName("__w41_Both"), location));
         CHECK_EQUAL(shaderprops::kSourceLocalSheet, location.source);
-        CHECK_EQUAL(local->FindFloatOffset(Name("__w41_Both")), location.index);
-        CHECK_EQUAL(3.0f, shaderprops::GetFloat(local, global, Name("__w41_GlobalOnly"), location));
+        CHECK_EQUAL(local->FindFloatOffset(MakeFastPropertyName("__w41_Both")), location.index);
+        CHECK_EQUAL(3.0f, shaderprops::GetFloat(local, global, MakeFastPropertyName("__w41_GlobalOnly"), location));
         CHECK_EQUAL(shaderprops::kSourceGlobalSheet, location.source);
-        CHECK_EQUAL(0.0f, shaderprops::GetFloat(local, nullptr, Name("__w41_GlobalOnly"), location));
+        CHECK_EQUAL(0.0f, shaderprops::GetFloat(local, nullptr, MakeFastPropertyName("__w41_GlobalOnly"), location));
         CHECK_EQUAL(shaderprops::kSourceNotFound, location.source);
         CHECK_EQUAL(-1, location.index);
         CHECK_EQUAL(0.0f, shaderprops::GetFloat(local, global, FastPropertyName(), location));
@@ -69,8 +63,8 @@ SUITE(ShaderPropertyLookupTests)
     TEST_FIXTURE(LookupFixture, Builtins_ReadTheDevicesValues_OrTheDefaults)
     {
         // Even a sheet value of a built-in name is not consulted.
-        local->SetVector(Name("norvo_LightPosition1"), Vector4f(7, 7, 7, 7));
-        Vector4f value = shaderprops::GetVector(local, global, Name("norvo_LightPosition1"), location);
+        local->SetVector(MakeFastPropertyName("norvo_LightPosition1"), Vector4f(7, 7, 7, 7));
+        Vector4f value = shaderprops::GetVector(local, global, MakeFastPropertyName("norvo_LightPosition1"), location);
         CHECK_EQUAL(shaderprops::kSourceBuiltin, location.source);
         CHECK_EQUAL(int(kShaderVecNorvoLightPosition0) + 1, location.index);
 
@@ -80,8 +74,8 @@ SUITE(ShaderPropertyLookupTests)
         values.SetMatrixParam(kShaderMatNorvoMatrixV, matrix);
         gValues = &values;
         const BuiltinShaderParamValuesFunc previous = SetBuiltinShaderParamValuesProvider(&TestValues);
-        const Vector4f fromDevice = shaderprops::GetVector(local, global, Name("norvo_LightPosition1"), location);
-        const Matrix4x4f view = shaderprops::GetMatrix(nullptr, nullptr, Name("norvo_MatrixV"), location);
+        const Vector4f fromDevice = shaderprops::GetVector(local, global, MakeFastPropertyName("norvo_LightPosition1"), location);
+        const Matrix4x4f view = shaderprops::GetMatrix(nullptr, nullptr, MakeFastPropertyName("norvo_MatrixV"), location);
         SetBuiltinShaderParamValuesProvider(previous);
         gValues = nullptr;
         // Without a device the defaults of a new device answer.
@@ -93,14 +87,14 @@ SUITE(ShaderPropertyLookupTests)
 
     TEST_FIXTURE(LookupFixture, TexEnv_MatchesTheDimension)
     {
-        local->SetTextureWithNoAuxiliaryProperties(Name("__w41_Tex"), TextureID(4), kTexDim3D);
-        global->SetTextureWithNoAuxiliaryProperties(Name("__w41_Tex"), TextureID(5), kTexDim2D);
-        Prismal::TexEnv texEnv = shaderprops::GetTexEnv(local, global, Name("__w41_Tex"), kTexDim2D, location);
+        local->SetTextureWithNoAuxiliaryProperties(MakeFastPropertyName("__w41_Tex"), TextureID(4), kTexDim3D);
+        global->SetTextureWithNoAuxiliaryProperties(MakeFastPropertyName("__w41_Tex"), TextureID(5), kTexDim2D);
+        Prismal::TexEnv texEnv = shaderprops::GetTexEnv(local, global, MakeFastPropertyName("__w41_Tex"), kTexDim2D, location);
         CHECK_EQUAL(5u, texEnv.m_TextureID.m_ID);
         CHECK_EQUAL(shaderprops::kSourceGlobalSheet, location.source);
-        texEnv = shaderprops::GetTexEnv(local, global, Name("__w41_Tex"), kTexDimAny, location);
+        texEnv = shaderprops::GetTexEnv(local, global, MakeFastPropertyName("__w41_Tex"), kTexDimAny, location);
         CHECK_EQUAL(4u, texEnv.m_TextureID.m_ID);
-        texEnv = shaderprops::GetTexEnv(local, global, Name("__w41_Tex"), kTexDimCUBE, location);
+        texEnv = shaderprops::GetTexEnv(local, global, MakeFastPropertyName("__w41_Tex"), kTexDimCUBE, location);
         CHECK_EQUAL(shaderprops::kSourceNotFound, location.source);
         CHECK_EQUAL(0u, texEnv.m_TextureID.m_ID);
         CHECK_EQUAL(kTexDimAny, texEnv.m_ExpectedTexDim);
@@ -126,7 +120,7 @@ SUITE(ShaderPropertyLookupTests)
 
     TEST_FIXTURE(LookupFixture, NoName_GivesTheDefaultOfEachType)
     {
-        local->SetFloat(Name("__w45_Set"), 4.0f);
+        local->SetFloat(MakeFastPropertyName("__w45_Set"), 4.0f);
         const FastPropertyName none;
         CHECK_EQUAL(0.0f, shaderprops::GetFloat(local, global, none, location));
         CHECK_EQUAL(shaderprops::kSourceNoName, location.source);
@@ -138,7 +132,7 @@ SUITE(ShaderPropertyLookupTests)
         for (int i = 0; i < 16; ++i)
             CHECK_EQUAL(Matrix4x4f::identity.m_Data[i], matrix.m_Data[i]);
         // Not found reads as identity too, not as a zero matrix.
-        CHECK_EQUAL(1.0f, shaderprops::GetMatrix(local, global, Name("__w45_NoMatrix"), location).Get(3, 3));
+        CHECK_EQUAL(1.0f, shaderprops::GetMatrix(local, global, MakeFastPropertyName("__w45_NoMatrix"), location).Get(3, 3));
         CHECK_EQUAL(shaderprops::kSourceNotFound, location.source);
     }
 
@@ -154,9 +148,9 @@ SUITE(ShaderPropertyLookupTests)
         builtintex::SetDefaultTexture(kTexDimCUBE, TextureID(77));
 
         // A 2D texture whose property defaults to the built-in black cube.
-        const FastPropertyName withDefault = Name("__w45_CubeProp");
+        const FastPropertyName withDefault = MakeFastPropertyName("__w45_CubeProp");
         local->SetTextureWithNoAuxiliaryProperties(withDefault, TextureID(5), kTexDim2D);
-        local->GetOrCreateTextureProperty(withDefault).texEnv.m_DefaultTextureName = Name("blackCube");
+        local->GetOrCreateTextureProperty(withDefault).texEnv.m_DefaultTextureName = MakeFastPropertyName("blackCube");
         Prismal::TexEnv found = shaderprops::GetTexEnv(local, global, withDefault, kTexDimCUBE, location);
         CHECK_EQUAL(31u, found.m_TextureID.m_ID);
         CHECK_EQUAL(shaderprops::kSourceBuiltin, location.source);
@@ -167,7 +161,7 @@ SUITE(ShaderPropertyLookupTests)
         CHECK_EQUAL(shaderprops::kSourceLocalSheet, location.source);
 
         // Without a built-in default the search goes on to the global sheet...
-        const FastPropertyName plain = Name("__w45_PlainProp");
+        const FastPropertyName plain = MakeFastPropertyName("__w45_PlainProp");
         local->SetTextureWithNoAuxiliaryProperties(plain, TextureID(6), kTexDim2D);
         global->SetTextureWithNoAuxiliaryProperties(plain, TextureID(8), kTexDimCUBE);
         found = shaderprops::GetTexEnv(local, global, plain, kTexDimCUBE, location);
@@ -180,8 +174,8 @@ SUITE(ShaderPropertyLookupTests)
         CHECK_EQUAL(shaderprops::kSourceNotFound, location.source);
 
         // An environment without a texture does not serve, even when any dimension is asked.
-        local->SetTextureWithNoAuxiliaryProperties(Name("__w45_Unbound"), TextureID(), kTexDim2D);
-        found = shaderprops::GetTexEnv(local, nullptr, Name("__w45_Unbound"), kTexDimAny, location);
+        local->SetTextureWithNoAuxiliaryProperties(MakeFastPropertyName("__w45_Unbound"), TextureID(), kTexDim2D);
+        found = shaderprops::GetTexEnv(local, nullptr, MakeFastPropertyName("__w45_Unbound"), kTexDimAny, location);
         CHECK_EQUAL(shaderprops::kSourceNotFound, location.source);
 
         builtintex::SetDefaultTexture(kTexDimCUBE, TextureID());

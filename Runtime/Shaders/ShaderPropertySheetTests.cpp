@@ -12,21 +12,15 @@
 namespace
 {
     typedef Prismal::FastPropertyName FastPropertyName;
-
-    FastPropertyName Name(const char* text)
-    {
-        FastPropertyName name;
-        name.Init(text);
-        return name;
-    }
+    using Prismal::MakeFastPropertyName;
 
     struct SheetFixture
     {
         SheetFixture() : sheet(NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader)) {}
         virtual ~SheetFixture() { sheet->Release(); }
 
-        Vector4f Vector(const char* name) const { return sheet->GetVectorValue(sheet->FindVectorOffset(Name(name))); }
-        float Float(const char* name) const { return sheet->GetFloatValue(sheet->FindFloatOffset(Name(name))); }
+        Vector4f Vector(const char* name) const { return sheet->GetVectorValue(sheet->FindVectorOffset(MakeFastPropertyName(name))); }
+        float Float(const char* name) const { return sheet->GetFloatValue(sheet->FindFloatOffset(MakeFastPropertyName(name))); }
 
         ShaderPropertySheet* sheet;
     };
@@ -105,20 +99,20 @@ SUITE(ShaderPropertySheetTests)
     {
         CHECK_EQUAL(0, sheet->GetPropertyCount());
         CHECK_EQUAL(1, sheet->GetRefCount());
-        CHECK(!sheet->HasProperty(Name("foo")));
-        CHECK_EQUAL(-1, sheet->FindFloatPropertyIndex(Name("bar")));
-        CHECK_EQUAL(-1, sheet->FindTexturePropertyIndex(Name("baz")));
-        CHECK_EQUAL(-1, sheet->FindFloatOffset(Name("lorem")));
-        CHECK_EQUAL(-1, sheet->FindVectorOffset(Name("ipsum")));
-        CHECK_EQUAL(-1, sheet->FindBufferOffset(Name("bacon")));
-        CHECK_EQUAL(-1, sheet->FindMatrixOffset(Name("bar")));
+        CHECK(!sheet->HasProperty(MakeFastPropertyName("foo")));
+        CHECK_EQUAL(-1, sheet->FindFloatPropertyIndex(MakeFastPropertyName("bar")));
+        CHECK_EQUAL(-1, sheet->FindTexturePropertyIndex(MakeFastPropertyName("baz")));
+        CHECK_EQUAL(-1, sheet->FindFloatOffset(MakeFastPropertyName("lorem")));
+        CHECK_EQUAL(-1, sheet->FindVectorOffset(MakeFastPropertyName("ipsum")));
+        CHECK_EQUAL(-1, sheet->FindBufferOffset(MakeFastPropertyName("bacon")));
+        CHECK_EQUAL(-1, sheet->FindMatrixOffset(MakeFastPropertyName("bar")));
         CHECK_EQUAL(28u, sheet->GetSerializeSize());
         CHECK_EQUAL(0u, sheet->ComputeHash());
     }
 
     TEST_FIXTURE(SheetFixture, SetProperty_AddsIt_AndFindsIt)
     {
-        const FastPropertyName p1 = Name("flt");
+        const FastPropertyName p1 = MakeFastPropertyName("flt");
         sheet->SetFloat(p1, 12.0F, false);
         CHECK_EQUAL(1, sheet->GetPropertyCount());
         CHECK_EQUAL(0, sheet->FindFloatPropertyIndex(p1));
@@ -131,14 +125,14 @@ SUITE(ShaderPropertySheetTests)
 
     TEST_FIXTURE(SheetFixture, SetProperty_DoesNot_AddItTwice)
     {
-        sheet->SetFloat(Name("flt"), 12.0F, false);
+        sheet->SetFloat(MakeFastPropertyName("flt"), 12.0F, false);
         CHECK_EQUAL(1, sheet->GetPropertyCount());
-        sheet->SetFloat(Name("flt"), 16.0F, false);
+        sheet->SetFloat(MakeFastPropertyName("flt"), 16.0F, false);
         CHECK_EQUAL(1, sheet->GetPropertyCount());
         CHECK_EQUAL(16.0F, Float("flt"));
 
         // The same name in another type is another property.
-        sheet->SetVector(Name("flt"), Vector4f(1, 2, 3, 4), false);
+        sheet->SetVector(MakeFastPropertyName("flt"), Vector4f(1, 2, 3, 4), false);
         CHECK_EQUAL(2, sheet->GetPropertyCount());
         CHECK_EQUAL(16.0F, Float("flt"));
         CHECK(Vector4f(1, 2, 3, 4) == Vector("flt"));
@@ -162,7 +156,7 @@ SUITE(ShaderPropertySheetTests)
         };
         for (Step& step : steps)
         {
-            const FastPropertyName name = Name(step.name);
+            const FastPropertyName name = MakeFastPropertyName(step.name);
             const char* n = step.name;
             if (step.type == ShaderPropertySheet::kFloat)
                 sheet->SetFloat(name, n[3] == '1' ? 1.1F : n[3] == '2' ? 2.2F : 3.3F, false);
@@ -183,7 +177,7 @@ SUITE(ShaderPropertySheetTests)
         CHECK(CompareApproximately(mtx2, sheet->GetMatrixValue(steps[2].offset), 0.0F));
         CHECK(CompareApproximately(mtx3, sheet->GetMatrixValue(steps[8].offset), 0.0F));
         for (const Step& step : steps)
-            CHECK_EQUAL(step.offset, sheet->FindPropertyOffset(step.type, Name(step.name)));
+            CHECK_EQUAL(step.offset, sheet->FindPropertyOffset(step.type, MakeFastPropertyName(step.name)));
 
         // Each type's range is contiguous and in type order.
         CHECK_EQUAL(0, sheet->GetTypeBegin(ShaderPropertySheet::kFloat));
@@ -194,13 +188,13 @@ SUITE(ShaderPropertySheetTests)
 
     TEST_FIXTURE(SheetFixture, SetTexture_AddsAuxiliaryProperties)
     {
-        const FastPropertyName p1 = Name("mytex");
+        const FastPropertyName p1 = MakeFastPropertyName("mytex");
         sheet->SetTexture(p1, nullptr);
         CHECK_EQUAL(4, sheet->GetPropertyCount());
         CHECK(sheet->HasProperty(p1));
-        const int indexST = sheet->FindVectorPropertyIndex(Name("mytex_ST"));
-        const int indexTexelSize = sheet->FindVectorPropertyIndex(Name("mytex_TexelSize"));
-        const int indexHDR = sheet->FindVectorPropertyIndex(Name("mytex_HDR"));
+        const int indexST = sheet->FindVectorPropertyIndex(MakeFastPropertyName("mytex_ST"));
+        const int indexTexelSize = sheet->FindVectorPropertyIndex(MakeFastPropertyName("mytex_TexelSize"));
+        const int indexHDR = sheet->FindVectorPropertyIndex(MakeFastPropertyName("mytex_HDR"));
         const int indices[] = {indexST, indexTexelSize, indexHDR};
         for (int index : indices)
         {
@@ -220,18 +214,18 @@ SUITE(ShaderPropertySheetTests)
         CHECK_EQUAL(0u, record.texEnv.m_TextureID.m_ID);
         CHECK_EQUAL(kTexDimNone, record.texEnv.m_TexDim);
         CHECK_EQUAL(kTexDimAny, record.texEnv.m_ExpectedTexDim);
-        CHECK_EQUAL(sheet->FindVectorOffset(Name("mytex_ST")), record.scaleOffsetValue);
-        CHECK_EQUAL(sheet->FindVectorOffset(Name("mytex_HDR")), record.hdrValue);
+        CHECK_EQUAL(sheet->FindVectorOffset(MakeFastPropertyName("mytex_ST")), record.scaleOffsetValue);
+        CHECK_EQUAL(sheet->FindVectorOffset(MakeFastPropertyName("mytex_HDR")), record.hdrValue);
         CHECK_EQUAL(140u, sheet->GetSerializeSize());
     }
 
     TEST_FIXTURE(SheetFixture, ResizingTheSheet_KeepsPropertyValues)
     {
         const int kMoreProps = 10;
-        sheet->SetFloat(Name("flt"), 12.0F, false);
+        sheet->SetFloat(MakeFastPropertyName("flt"), 12.0F, false);
         CHECK_EQUAL(12.0F, Float("flt"));
         for (int i = 0; i < kMoreProps; ++i)
-            sheet->SetMatrix(Name(Format("mtx%i", i).c_str()), Matrix4x4f::identity);
+            sheet->SetMatrix(MakeFastPropertyName(Format("mtx%i", i).c_str()), Matrix4x4f::identity);
         CHECK(sheet->GetSerializeSize() >= kMoreProps * sizeof(Matrix4x4f));
         CHECK_EQUAL(12.0F, Float("flt"));
     }
@@ -246,30 +240,30 @@ SUITE(ShaderPropertySheetTests)
         for (int i = 0; i < 16; ++i)
             mat1.m_Data[i] = (float)i;
 
-        p1->SetFloat(Name("fboth"), 7.0F, false);
-        p1->SetFloat(Name("f1"), 17.0F, false);
-        p1->SetVector(Name("vboth"), Vector4f(1, 2, 3, 4), false);
-        p1->SetVector(Name("v1"), Vector4f(1, 2, 3, 4), false);
-        p1->SetMatrix(Name("mboth"), mat1);
-        p2->SetFloat(Name("fboth"), 13.0F, false);
-        p2->SetFloat(Name("f2"), 3.0F, false);
-        p2->SetVector(Name("vboth"), Vector4f(5, 6, 7, 8), false);
-        p2->SetVector(Name("v2"), Vector4f(1, 2, 3, 4), false);
-        p2->SetMatrix(Name("mboth"), Matrix4x4f::identity);
-        p3->SetFloat(Name("fboth"), 1337.0F, false);
-        p3->SetFloat(Name("f3"), 3.0F, false);
+        p1->SetFloat(MakeFastPropertyName("fboth"), 7.0F, false);
+        p1->SetFloat(MakeFastPropertyName("f1"), 17.0F, false);
+        p1->SetVector(MakeFastPropertyName("vboth"), Vector4f(1, 2, 3, 4), false);
+        p1->SetVector(MakeFastPropertyName("v1"), Vector4f(1, 2, 3, 4), false);
+        p1->SetMatrix(MakeFastPropertyName("mboth"), mat1);
+        p2->SetFloat(MakeFastPropertyName("fboth"), 13.0F, false);
+        p2->SetFloat(MakeFastPropertyName("f2"), 3.0F, false);
+        p2->SetVector(MakeFastPropertyName("vboth"), Vector4f(5, 6, 7, 8), false);
+        p2->SetVector(MakeFastPropertyName("v2"), Vector4f(1, 2, 3, 4), false);
+        p2->SetMatrix(MakeFastPropertyName("mboth"), Matrix4x4f::identity);
+        p3->SetFloat(MakeFastPropertyName("fboth"), 1337.0F, false);
+        p3->SetFloat(MakeFastPropertyName("f3"), 3.0F, false);
 
         p3->LerpProperties(*p1, *p2, 0.5F);
 
-        CHECK_EQUAL(10.0F, p3->GetFloatValue(p3->FindFloatOffset(Name("fboth"))));
-        CHECK_EQUAL(8.5F, p3->GetFloatValue(p3->FindFloatOffset(Name("f1"))));
-        CHECK(-1 == p3->FindFloatOffset(Name("f2")));
-        CHECK_EQUAL(3.0F, p3->GetFloatValue(p3->FindFloatOffset(Name("f3"))));
-        CHECK(p3->GetVectorValue(p3->FindVectorOffset(Name("vboth"))) == Vector4f(3, 4, 5, 6));
-        CHECK(p3->GetVectorValue(p3->FindVectorOffset(Name("v1"))) == Vector4f(0.5F, 1.0F, 1.5F, 2.0F));
-        CHECK(p3->FindVectorOffset(Name("v2")) == -1);
-        CHECK(p3->FindMatrixOffset(Name("mboth")) == -1);
-        CHECK(CompareApproximately(mat1, p1->GetMatrixValue(p1->FindMatrixOffset(Name("mboth")))));
+        CHECK_EQUAL(10.0F, p3->GetFloatValue(p3->FindFloatOffset(MakeFastPropertyName("fboth"))));
+        CHECK_EQUAL(8.5F, p3->GetFloatValue(p3->FindFloatOffset(MakeFastPropertyName("f1"))));
+        CHECK(-1 == p3->FindFloatOffset(MakeFastPropertyName("f2")));
+        CHECK_EQUAL(3.0F, p3->GetFloatValue(p3->FindFloatOffset(MakeFastPropertyName("f3"))));
+        CHECK(p3->GetVectorValue(p3->FindVectorOffset(MakeFastPropertyName("vboth"))) == Vector4f(3, 4, 5, 6));
+        CHECK(p3->GetVectorValue(p3->FindVectorOffset(MakeFastPropertyName("v1"))) == Vector4f(0.5F, 1.0F, 1.5F, 2.0F));
+        CHECK(p3->FindVectorOffset(MakeFastPropertyName("v2")) == -1);
+        CHECK(p3->FindMatrixOffset(MakeFastPropertyName("mboth")) == -1);
+        CHECK(CompareApproximately(mat1, p1->GetMatrixValue(p1->FindMatrixOffset(MakeFastPropertyName("mboth")))));
 
         p1->Release();
         p2->Release();
@@ -282,8 +276,8 @@ SUITE(ShaderPropertySheetTests)
         ShaderPropertySheet* p1 = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
         ShaderPropertySheet* p2 = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
         ShaderPropertySheet* p3 = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-        const FastPropertyName pfsRGB = Name("fsRGB"), pfLinear = Name("fLinear");
-        const FastPropertyName pvsRGB = Name("vsRGB"), pvLinear = Name("vLinear");
+        const FastPropertyName pfsRGB = MakeFastPropertyName("fsRGB"), pfLinear = MakeFastPropertyName("fLinear");
+        const FastPropertyName pvsRGB = MakeFastPropertyName("vsRGB"), pvLinear = MakeFastPropertyName("vLinear");
 
         p1->SetFloat(pfsRGB, 0.2F, true);
         p1->SetFloat(pfLinear, 0.2F, false);
@@ -315,28 +309,28 @@ SUITE(ShaderPropertySheetTests)
     {
         {
             ScopedColorSpace gamma(kColorSpaceGamma);
-            sheet->SetFloat(Name("f"), 0.5F, true);
-            sheet->SetVector(Name("v"), Vector4f(0.5F, 0.5F, 0.5F, 0.5F), true);
+            sheet->SetFloat(MakeFastPropertyName("f"), 0.5F, true);
+            sheet->SetVector(MakeFastPropertyName("v"), Vector4f(0.5F, 0.5F, 0.5F, 0.5F), true);
             CHECK_EQUAL(0.5F, Float("f"));
             CHECK(Vector4f(0.5F, 0.5F, 0.5F, 0.5F) == Vector("v"));
-            CHECK_EQUAL(0.5F, sheet->GetFloatValueInsRGBSpace(sheet->FindFloatPropertyIndex(Name("f"))));
+            CHECK_EQUAL(0.5F, sheet->GetFloatValueInsRGBSpace(sheet->FindFloatPropertyIndex(MakeFastPropertyName("f"))));
         }
         ScopedColorSpace linear(kColorSpaceLinear);
         // Unflagged writes of a flagged name still convert; alpha never does.
-        sheet->SetFloat(Name("f"), 0.5F, false);
-        sheet->SetVector(Name("v"), Vector4f(0.5F, 0.5F, 0.5F, 0.5F), false);
-        sheet->SetFloat(Name("plain"), 0.5F, false);
+        sheet->SetFloat(MakeFastPropertyName("f"), 0.5F, false);
+        sheet->SetVector(MakeFastPropertyName("v"), Vector4f(0.5F, 0.5F, 0.5F, 0.5F), false);
+        sheet->SetFloat(MakeFastPropertyName("plain"), 0.5F, false);
         CHECK_CLOSE(0.214F, Float("f"), 0.001F);
         CHECK(CompareApproximately(Vector4f(0.214F, 0.214F, 0.214F, 0.5F), Vector("v"), 0.001F));
         CHECK_EQUAL(0.5F, Float("plain"));
-        CHECK_CLOSE(0.5F, sheet->GetFloatValueInsRGBSpace(sheet->FindFloatPropertyIndex(Name("f"))), 0.0001F);
+        CHECK_CLOSE(0.5F, sheet->GetFloatValueInsRGBSpace(sheet->FindFloatPropertyIndex(MakeFastPropertyName("f"))), 0.0001F);
 
         // Indexed: the default of a new vector and every component convert.
-        sheet->SetVectorIndexed(Name("vi"), 3, 0.5F, Vector4f(1, 0.5F, 0, 0.5F), true);
+        sheet->SetVectorIndexed(MakeFastPropertyName("vi"), 3, 0.5F, Vector4f(1, 0.5F, 0, 0.5F), true);
         CHECK(CompareApproximately(Vector4f(1, 0.214F, 0, 0.214F), Vector("vi"), 0.001F));
-        sheet->SetVectorIndexed(Name("vi"), 0, 0.5F, Vector4f(), false);
+        sheet->SetVectorIndexed(MakeFastPropertyName("vi"), 0, 0.5F, Vector4f(), false);
         CHECK_CLOSE(0.214F, Vector("vi").x, 0.001F);
-        sheet->SetVectorIndexed(Name("viplain"), 1, 0.5F, Vector4f(0.5F, 0, 0.5F, 0.5F), false);
+        sheet->SetVectorIndexed(MakeFastPropertyName("viplain"), 1, 0.5F, Vector4f(0.5F, 0, 0.5F, 0.5F), false);
         CHECK(Vector4f(0.5F, 0.5F, 0.5F, 0.5F) == Vector("viplain"));
     }
 
@@ -351,16 +345,16 @@ SUITE(ShaderPropertySheetTests)
         };
         for (const Row& row : rows)
         {
-            sheet->SetTextureScaleAndOffset(Name("_MainTex"), row.scale, row.offset);
+            sheet->SetTextureScaleAndOffset(MakeFastPropertyName("_MainTex"), row.scale, row.offset);
             CHECK(row.expected == Vector("_MainTex_ST"));
         }
-        sheet->SetTextureScaleAndOffsetIndexed(Name("_MainTex"), 2, 0.75F);
+        sheet->SetTextureScaleAndOffsetIndexed(MakeFastPropertyName("_MainTex"), 2, 0.75F);
         CHECK(Vector4f(2, 3, 0.75F, 0.5F) == Vector("_MainTex_ST"));
         // A texture without companions starts the indexed form from (1, 1, 0, 0).
-        sheet->SetTextureWithNoAuxiliaryProperties(Name("_Bare"), TextureID(9), kTexDim2D);
-        sheet->SetTextureScaleAndOffsetIndexed(Name("_Bare"), 1, 4.0F);
+        sheet->SetTextureWithNoAuxiliaryProperties(MakeFastPropertyName("_Bare"), TextureID(9), kTexDim2D);
+        sheet->SetTextureScaleAndOffsetIndexed(MakeFastPropertyName("_Bare"), 1, 4.0F);
         CHECK(Vector4f(1, 4, 0, 0) == Vector("_Bare_ST"));
-        CHECK_EQUAL(-1, sheet->GetTextureProperty(sheet->FindTextureOffset(Name("_Bare"))).texelSizeValue);
+        CHECK_EQUAL(-1, sheet->GetTextureProperty(sheet->FindTextureOffset(MakeFastPropertyName("_Bare"))).texelSizeValue);
     }
 
     TEST_FIXTURE(SheetFixture, SetTexture_FillsTheCompanionsFromTheTexture)
@@ -369,29 +363,29 @@ SUITE(ShaderPropertySheetTests)
         texture.SetEncoding(kTexUsageLightmapRGBM, kTexColorSpaceSRGB);
         {
             ScopedColorSpace gamma(kColorSpaceGamma);
-            sheet->SetTexture(Name("_MainTex"), &texture);
+            sheet->SetTexture(MakeFastPropertyName("_MainTex"), &texture);
             CHECK(Vector4f(1.0F / 256, -1.0F / 128, 256, 128) == Vector("_MainTex_TexelSize"));
             // The texture's colour space counts in linear space only.
             CHECK(Vector4f(5, 1, 0, 0) == Vector("_MainTex_HDR"));
             const ShaderPropertySheet::TextureProperty& record =
-                sheet->GetTextureProperty(sheet->FindTextureOffset(Name("_MainTex")));
+                sheet->GetTextureProperty(sheet->FindTextureOffset(MakeFastPropertyName("_MainTex")));
             CHECK_EQUAL(42u, record.texEnv.m_TextureID.m_ID);
             CHECK_EQUAL(kTexDim2D, record.texEnv.m_TexDim);
         }
         ScopedColorSpace linear(kColorSpaceLinear);
-        sheet->SetTextureUnscaled(Name("_MainTex"), &texture, Vector2f(2, 2), Vector2f(0, 0));
+        sheet->SetTextureUnscaled(MakeFastPropertyName("_MainTex"), &texture, Vector2f(2, 2), Vector2f(0, 0));
         CHECK(Vector4f(1.0F / 256, -1.0F / 128, 200, 100) == Vector("_MainTex_TexelSize"));
         CHECK(Vector4f(34.493244F, 2.2F, 0, 0) == Vector("_MainTex_HDR"));
         CHECK(Vector4f(2, 2, 0, 0) == Vector("_MainTex_ST"));
-        CHECK_EQUAL(43u, sheet->GetTextureProperty(sheet->FindTextureOffset(Name("_MainTex"))).texEnv.m_TextureID.m_ID);
+        CHECK_EQUAL(43u, sheet->GetTextureProperty(sheet->FindTextureOffset(MakeFastPropertyName("_MainTex"))).texEnv.m_TextureID.m_ID);
         CHECK_EQUAL(4, sheet->GetPropertyCount());
 
-        sheet->SetTextureWithExplicitSize(Name("_MainTex"), TextureID(7), 64, 32, 0.5F, 0.25F);
+        sheet->SetTextureWithExplicitSize(MakeFastPropertyName("_MainTex"), TextureID(7), 64, 32, 0.5F, 0.25F);
         CHECK(Vector4f(0.5F, 0.25F, 64, 32) == Vector("_MainTex_TexelSize"));
         CHECK(Vector4f(1, 0.01F, 0, 0) == Vector("_MainTex_HDR"));
-        sheet->SetTextureWithExplicitSize(Name("_MainTex"), TextureID(), 64, 32, 0.5F, 0.25F);
+        sheet->SetTextureWithExplicitSize(MakeFastPropertyName("_MainTex"), TextureID(), 64, 32, 0.5F, 0.25F);
         CHECK(Vector4f(1, 1, 1, 1) == Vector("_MainTex_TexelSize"));
-        CHECK_EQUAL(kTexDimNone, sheet->GetTextureProperty(sheet->FindTextureOffset(Name("_MainTex"))).texEnv.m_TexDim);
+        CHECK_EQUAL(kTexDimNone, sheet->GetTextureProperty(sheet->FindTextureOffset(MakeFastPropertyName("_MainTex"))).texEnv.m_TexDim);
     }
 
     TEST_FIXTURE(SheetFixture, TextureOfAnotherDimension_IsReported_AndAssigned)
@@ -399,17 +393,17 @@ SUITE(ShaderPropertySheetTests)
         Prismal::ParserTextureProperty cube;
         cube.m_TexDim = kTexDimCUBE;
         cube.m_DefaultTextureName = "white";
-        const int offset = sheet->AddTextureFromInfo(Name("_Cube"), &cube);
+        const int offset = sheet->AddTextureFromInfo(MakeFastPropertyName("_Cube"), &cube);
         CHECK_EQUAL(kTexDimCUBE, sheet->GetTextureProperty(offset).texEnv.m_ExpectedTexDim);
         CHECK_EQUAL(std::string("white"), sheet->GetTextureProperty(offset).texEnv.m_DefaultTextureName.GetName());
 
         // Clearing it is no assignment and stays quiet.
-        sheet->SetTexture(Name("_Cube"), nullptr);
+        sheet->SetTexture(MakeFastPropertyName("_Cube"), nullptr);
 
         FakeTexture texture(kTexDim2D, 4, 4, 4, 4);
         ExpectLogMessageTriggeredByTest(LogType_Error,
             "Error assigning '2D' texture to 'cubemap' texture property '_Cube': Dimensions must match");
-        sheet->SetTexture(Name("_Cube"), &texture);
+        sheet->SetTexture(MakeFastPropertyName("_Cube"), &texture);
         const ShaderPropertySheet::TextureProperty& record = sheet->GetTextureProperty(offset);
         CHECK_EQUAL(42u, record.texEnv.m_TextureID.m_ID);
         CHECK_EQUAL(kTexDim2D, record.texEnv.m_TexDim);
@@ -422,18 +416,18 @@ SUITE(ShaderPropertySheetTests)
         FakeTexture texture(kTexDim2D, 16, 8, 16, 8);
         const char* names[] = {"_A", "_B", "_C", "_D"};
         for (const char* name : names)
-            sheet->SetTextureWithNoAuxiliaryProperties(Name(name), TextureID(5), kTexDim2D);
+            sheet->SetTextureWithNoAuxiliaryProperties(MakeFastPropertyName(name), TextureID(5), kTexDim2D);
         for (const char* name : names)
-            sheet->SetTextureWithPlacement(Name(name), &texture, Vector2f(3, 3), Vector2f(0.5F, 0.5F));
+            sheet->SetTextureWithPlacement(MakeFastPropertyName(name), &texture, Vector2f(3, 3), Vector2f(0.5F, 0.5F));
 
         for (const char* name : names)
         {
             const ShaderPropertySheet::TextureProperty& record =
-                sheet->GetTextureProperty(sheet->FindTextureOffset(Name(name)));
+                sheet->GetTextureProperty(sheet->FindTextureOffset(MakeFastPropertyName(name)));
             CHECK_EQUAL(42u, record.texEnv.m_TextureID.m_ID);
-            CHECK_EQUAL(sheet->FindVectorOffset(Name(Format("%s_ST", name).c_str())), record.scaleOffsetValue);
-            CHECK_EQUAL(sheet->FindVectorOffset(Name(Format("%s_TexelSize", name).c_str())), record.texelSizeValue);
-            CHECK_EQUAL(sheet->FindVectorOffset(Name(Format("%s_HDR", name).c_str())), record.hdrValue);
+            CHECK_EQUAL(sheet->FindVectorOffset(MakeFastPropertyName(Format("%s_ST", name).c_str())), record.scaleOffsetValue);
+            CHECK_EQUAL(sheet->FindVectorOffset(MakeFastPropertyName(Format("%s_TexelSize", name).c_str())), record.texelSizeValue);
+            CHECK_EQUAL(sheet->FindVectorOffset(MakeFastPropertyName(Format("%s_HDR", name).c_str())), record.hdrValue);
             CHECK(Vector4f(3, 3, 0.5F, 0.5F) == sheet->GetVectorValue(record.scaleOffsetValue));
             CHECK(Vector4f(1.0F / 16, -1.0F / 8, 16, 8) == sheet->GetVectorValue(record.texelSizeValue));
         }
@@ -442,16 +436,16 @@ SUITE(ShaderPropertySheetTests)
 
     TEST_FIXTURE(SheetFixture, SetTextureProperty_RestoresARecordReadEarlier)
     {
-        sheet->SetTextureWithPlacement(Name("_Tex"), nullptr, Vector2f(2, 2), Vector2f(0, 0));
+        sheet->SetTextureWithPlacement(MakeFastPropertyName("_Tex"), nullptr, Vector2f(2, 2), Vector2f(0, 0));
         const ShaderPropertySheet::TextureProperty saved =
-            sheet->GetTextureProperty(sheet->FindTextureOffset(Name("_Tex")));
-        sheet->SetTextureWithNoAuxiliaryProperties(Name("_Tex"), TextureID(77), kTexDim3D);
-        ShaderPropertySheet::TextureProperty& live = sheet->GetOrCreateTextureProperty(Name("_Tex"));
+            sheet->GetTextureProperty(sheet->FindTextureOffset(MakeFastPropertyName("_Tex")));
+        sheet->SetTextureWithNoAuxiliaryProperties(MakeFastPropertyName("_Tex"), TextureID(77), kTexDim3D);
+        ShaderPropertySheet::TextureProperty& live = sheet->GetOrCreateTextureProperty(MakeFastPropertyName("_Tex"));
         CHECK_EQUAL(77u, live.texEnv.m_TextureID.m_ID);
 
-        sheet->SetTextureProperty(Name("_Tex"), saved);
+        sheet->SetTextureProperty(MakeFastPropertyName("_Tex"), saved);
         const ShaderPropertySheet::TextureProperty& restored =
-            sheet->GetTextureProperty(sheet->FindTextureOffset(Name("_Tex")));
+            sheet->GetTextureProperty(sheet->FindTextureOffset(MakeFastPropertyName("_Tex")));
         CHECK_EQUAL(0, memcmp(&saved, &restored, sizeof(saved)));
         CHECK_EQUAL(4, sheet->GetPropertyCount());
     }
@@ -459,11 +453,11 @@ SUITE(ShaderPropertySheetTests)
     TEST_FIXTURE(SheetFixture, FlatForm_RoundTrips_AndTheFirstGrowthCopiesTheBlock)
     {
         ScopedColorSpace gamma(kColorSpaceGamma);
-        sheet->SetFloat(Name("_F"), 1.5F, true);
-        sheet->SetVector(Name("_V"), Vector4f(1, 2, 3, 4), false);
-        sheet->SetMatrix(Name("_M"), Matrix4x4f::identity);
-        sheet->SetTexture(Name("_T"), nullptr);
-        sheet->SetComputeBuffer(Name("_B"), ComputeBufferID(3));
+        sheet->SetFloat(MakeFastPropertyName("_F"), 1.5F, true);
+        sheet->SetVector(MakeFastPropertyName("_V"), Vector4f(1, 2, 3, 4), false);
+        sheet->SetMatrix(MakeFastPropertyName("_M"), Matrix4x4f::identity);
+        sheet->SetTexture(MakeFastPropertyName("_T"), nullptr);
+        sheet->SetComputeBuffer(MakeFastPropertyName("_B"), ComputeBufferID(3));
         sheet->ComputeHash();
         CHECK(sheet->GetHash() != 0u);
 
@@ -475,23 +469,23 @@ SUITE(ShaderPropertySheetTests)
         copy.SerializeFromExternal(block, sheet->GetSerializeSize());
         CHECK(SheetsEqual(*sheet, copy));
         CHECK_EQUAL(sheet->GetHash(), copy.ComputeHash());
-        CHECK_EQUAL(3u, copy.GetBufferValue(copy.FindBufferOffset(Name("_B"))).m_ID);
+        CHECK_EQUAL(3u, copy.GetBufferValue(copy.FindBufferOffset(MakeFastPropertyName("_B"))).m_ID);
 
         // Growing copies every array out of the block, so the block may go.
-        copy.SetFloat(Name("_New"), 9.0F, false);
+        copy.SetFloat(MakeFastPropertyName("_New"), 9.0F, false);
         memset(block, 0xAB, storage.size() * 4);
-        CHECK_EQUAL(1.5F, copy.GetFloatValue(copy.FindFloatOffset(Name("_F"))));
-        CHECK(Vector4f(1, 2, 3, 4) == copy.GetVectorValue(copy.FindVectorOffset(Name("_V"))));
-        CHECK_EQUAL(9.0F, copy.GetFloatValue(copy.FindFloatOffset(Name("_New"))));
-        CHECK(copy.IsPropertysRGB(copy.FindFloatPropertyIndex(Name("_F"))));
+        CHECK_EQUAL(1.5F, copy.GetFloatValue(copy.FindFloatOffset(MakeFastPropertyName("_F"))));
+        CHECK(Vector4f(1, 2, 3, 4) == copy.GetVectorValue(copy.FindVectorOffset(MakeFastPropertyName("_V"))));
+        CHECK_EQUAL(9.0F, copy.GetFloatValue(copy.FindFloatOffset(MakeFastPropertyName("_New"))));
+        CHECK(copy.IsPropertysRGB(copy.FindFloatPropertyIndex(MakeFastPropertyName("_F"))));
         CHECK_EQUAL(sheet->GetPropertyCount() + 1, copy.GetPropertyCount());
     }
 
     TEST_FIXTURE(SheetFixture, FlatForm_Malformed_IsRejected_AndLeavesTheSheetEmpty)
     {
         ShaderPropertySheet source(kMemShader);
-        source.SetFloat(Name("_F"), 1.0F, false);
-        source.SetVector(Name("_V"), Vector4f(1, 2, 3, 4), false);
+        source.SetFloat(MakeFastPropertyName("_F"), 1.0F, false);
+        source.SetVector(MakeFastPropertyName("_V"), Vector4f(1, 2, 3, 4), false);
         const unsigned size = source.GetSerializeSize(); // 28 + 16 + 4 + 20 = 68
         std::vector<uint32_t> good(size / 4 + 1);
         source.SerializeTo(reinterpret_cast<unsigned char*>(good.data()));
@@ -522,7 +516,7 @@ SUITE(ShaderPropertySheetTests)
                 bad.swap(shifted);
                 bytes = reinterpret_cast<unsigned char*>(bad.data()) + row.shift;
             }
-            sheet->SetFloat(Name("_Stale"), 2.0F, false);
+            sheet->SetFloat(MakeFastPropertyName("_Stale"), 2.0F, false);
             ExpectLogMessageTriggeredByTest(LogType_Assert, "flat property block is malformed");
             sheet->SerializeFromExternal(bytes, row.size);
             CHECK_EQUAL(0, sheet->GetPropertyCount());
@@ -536,18 +530,18 @@ SUITE(ShaderPropertySheetTests)
 
     TEST_FIXTURE(SheetFixture, CopyClearAndHash_FollowTheContents)
     {
-        sheet->SetFloat(Name("_F"), 1.0F, false);
-        sheet->SetTexture(Name("_T"), nullptr);
+        sheet->SetFloat(MakeFastPropertyName("_F"), 1.0F, false);
+        sheet->SetTexture(MakeFastPropertyName("_T"), nullptr);
         const uint32_t hash = sheet->ComputeHash();
 
         ShaderPropertySheet copy(kMemShader, *sheet);
         CHECK(SheetsEqual(*sheet, copy));
-        copy.SetFloat(Name("_F"), 2.0F, false);
+        copy.SetFloat(MakeFastPropertyName("_F"), 2.0F, false);
         CHECK(copy.ComputeHash() != hash);
         CHECK_EQUAL(1.0F, Float("_F"));
 
         ShaderPropertySheet assigned(kMemShader);
-        assigned.SetMatrix(Name("_Other"), Matrix4x4f::identity);
+        assigned.SetMatrix(MakeFastPropertyName("_Other"), Matrix4x4f::identity);
         assigned.CopyFrom(*sheet);
         CHECK(SheetsEqual(*sheet, assigned));
         CHECK_EQUAL(hash, assigned.ComputeHash());
@@ -555,11 +549,11 @@ SUITE(ShaderPropertySheetTests)
         assigned.Clear(true);
         CHECK_EQUAL(0, assigned.GetPropertyCount());
         CHECK_EQUAL(0u, assigned.GetHash());
-        CHECK_EQUAL(-1, assigned.FindFloatOffset(Name("_F")));
+        CHECK_EQUAL(-1, assigned.FindFloatOffset(MakeFastPropertyName("_F")));
         assigned.ReservePropertyCount(8);
-        assigned.SetFloat(Name("_F"), 1.0F, false);
-        CHECK_EQUAL(1.0F, assigned.GetFloatValue(assigned.FindFloatOffset(Name("_F"))));
-        CHECK(sheet->HasProperty(Name("_T_HDR")));
-        CHECK(!assigned.HasProperty(Name("_T_HDR")));
+        assigned.SetFloat(MakeFastPropertyName("_F"), 1.0F, false);
+        CHECK_EQUAL(1.0F, assigned.GetFloatValue(assigned.FindFloatOffset(MakeFastPropertyName("_F"))));
+        CHECK(sheet->HasProperty(MakeFastPropertyName("_T_HDR")));
+        CHECK(!assigned.HasProperty(MakeFastPropertyName("_T_HDR")));
     }
 }

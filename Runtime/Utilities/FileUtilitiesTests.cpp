@@ -13,11 +13,10 @@
 using logtest::FileExists;
 using logtest::ReadFile;
 using logtest::TemporaryFolder;
+using logtest::WriteText;
 
 namespace
 {
-    void WriteText(const std::string& path, const char* text) { std::ofstream(path) << text; }
-
     bool IsFolder(const std::string& path)
     {
         struct stat info;

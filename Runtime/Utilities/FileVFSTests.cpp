@@ -12,11 +12,10 @@
 #include <unistd.h>
 
 using logtest::TemporaryFolder;
+using logtest::WriteText;
 
 namespace
 {
-    void WriteText(const std::string& path, const char* text) { std::ofstream(path) << text; }
-
     // A file of 4 GiB and 10 bytes that takes no room on the disk.
     bool MakeSparseFile(const std::string& path)
     {

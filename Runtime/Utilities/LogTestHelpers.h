@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -228,4 +229,8 @@ namespace logtest
         std::error_code ignored;
         return std::filesystem::exists(path, ignored);
     }
+
+    inline void WriteText(const std::string& path, const char* text) { std::ofstream(path) << text; }
+
+    inline void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
 }

@@ -39,3 +39,9 @@ public:
         return *this;
     }
 };
+
+// The same characters in a standard string, for code that takes std::string.
+inline std::string ToStdString(const NorvoStr& text)
+{
+    return std::string(text.c_str(), text.size());
+}

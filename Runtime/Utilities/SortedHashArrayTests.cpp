@@ -28,7 +28,7 @@ namespace
         return values;
     }
 
-    struct Record
+    struct HashedRecord
     {
         Hash128 key;
         int payload;
@@ -145,12 +145,12 @@ SUITE(SortedHashArray)
 
     TEST(Records_AreKeyedByTheirLeadingHash)
     {
-        SortedHashArray<Record> records(kMemDefault);
+        SortedHashArray<HashedRecord> records(kMemDefault);
         records.push_back({Make(5), 50});
         records.push_back({Make(1), 10});
         records.push_back({Make(5), 51});
         CHECK_EQUAL(2u, records.size());
-        const Record* found = records.find(Make(1));
+        const HashedRecord* found = records.find(Make(1));
         CHECK(found != nullptr && found->payload == 10);
         CHECK(records.find(Make(2)) == nullptr);
     }

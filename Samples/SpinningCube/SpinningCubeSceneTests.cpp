@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
+#include "Runtime/Testing/TestDataPaths.h"
 #include <algorithm>
 #include <fstream>
 #include <vector>
@@ -21,7 +22,7 @@ namespace
 {
     std::string ReadSampleFile(const char* name)
     {
-        std::ifstream file(std::string(NORVO_SAMPLE_SPINNING_CUBE_DIR) + "/" + name, std::ios::binary);
+        std::ifstream file(TestDataPaths::SpinningCubeSourceFolder() + "/" + name, std::ios::binary);
         std::ostringstream text;
         text << file.rdbuf();
         return text.str();

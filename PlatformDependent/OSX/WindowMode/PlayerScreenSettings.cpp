@@ -20,7 +20,7 @@ PlayerScreenSettings GetPlayerScreenSettings()
         settings.captureSingleScreen = player->captureSingleScreen;
         settings.allowFullscreenSwitch = player->allowFullscreenSwitch;
         settings.runInBackground = player->runInBackground;
-        settings.linearColorSpace = player->GetValidatedColorSpace() == kLinearColorSpace;
+        settings.linearColorSpace = player->GetValidatedColorSpace() == kColorSpaceLinear;
     }
     if (const QualitySettings* quality = GetQualitySettingsPtr())
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/tlsf/tlsf.h"
+#include "Runtime/Allocator/AddressAlignment.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -64,7 +65,6 @@ namespace
     inline Block* FirstBlock(Control* control) { return reinterpret_cast<Block*>(reinterpret_cast<char*>(control) + sizeof(Control)); }
 
     inline int HighestBit(size_t value) { return 63 - __builtin_clzll(value); }
-    inline size_t AlignUp(size_t value, size_t align) { return (value + align - 1) & ~(align - 1); }
 
     // The list a block of this size belongs to.
     inline void ListIndices(size_t size, int& firstLevel, int& secondLevel)

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEventsTestSuite.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -44,7 +45,7 @@ namespace
     };
 }
 
-SUITE(RenderingEventsTests)
+namespace SuiteRenderingEventsTests
 {
     TEST_FIXTURE(EventsFixture, AddingNull_IsAnErrorAndChangesNothing)
     {

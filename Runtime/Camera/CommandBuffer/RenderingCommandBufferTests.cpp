@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEventsTestSuite.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -113,7 +114,7 @@ namespace
     };
 }
 
-SUITE(RenderingEventsTests)
+namespace SuiteRenderingEventsTests
 {
     TEST(NewBuffer_IsEmptyWithTheDefaultNameAndCapacity_AndGrowsInSteps)
     {

@@ -5,6 +5,7 @@
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestDataPaths.h"
 #include <mono/jit/jit.h>
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/object.h>
@@ -40,7 +41,7 @@ namespace
             return recorder;
         const scriptingtest::TestRuntime& runtime = scriptingtest::StartTestRuntime();
         mono_add_internal_call("NorvoTests.CullingGroup::OnEvents", reinterpret_cast<const void*>(&OnEventsCall));
-        MonoAssembly* assembly = mono_domain_assembly_open(runtime.domain, NORVO_TEST_CULLING_GROUP_DLL);
+        MonoAssembly* assembly = mono_domain_assembly_open(runtime.domain, TestDataPaths::CullingGroupRecorderAssembly().c_str());
         MonoClass* klass = mono_class_from_name(mono_assembly_get_image(assembly), "NorvoTests", "CullingGroup");
         recorder.sendEvents = ScriptingMethodMono{mono_class_get_method_from_name(klass, "SendEvents", 3), false};
         recorder.takeCalls = mono_class_get_method_from_name(klass, "TakeCalls", 0);

@@ -29,14 +29,14 @@ namespace
         return count;
     }
 
-    struct DeferredLightsFixture : lightculltest::ActiveLightFixture
+    struct DeferredLightingFixture : lightculltest::ActiveLightFixture
     {
-        DeferredLightsFixture() : ownsPool(GetRenderBufferManagerPtr() == nullptr)
+        DeferredLightingFixture() : ownsPool(GetRenderBufferManagerPtr() == nullptr)
         {
             if (ownsPool)
                 RenderBufferManager::InitRenderBufferManager();
         }
-        ~DeferredLightsFixture() override
+        ~DeferredLightingFixture() override
         {
             GetRenderBufferManager().DestroyAllTextures();
             if (ownsPool)
@@ -80,7 +80,7 @@ SUITE(DeferredLightingTests)
         CHECK_EQUAL(0u, LightMask(0, LightingLayers(0)));
     }
 
-    TEST_FIXTURE(DeferredLightsFixture, CalculateLightingLayers_LayersSomeLightLeavesOut_EmptyMaskCountsAsAll)
+    TEST_FIXTURE(DeferredLightingFixture, CalculateLightingLayers_LayersSomeLightLeavesOut_EmptyMaskCountsAsAll)
     {
         CHECK_EQUAL(0u, CalculateLightingLayers());
         Light* empty = NewLight(kLightPoint, Vector3f(0, 0, 5));
@@ -92,7 +92,7 @@ SUITE(DeferredLightingTests)
         CHECK_EQUAL(Layers({3, 7}), CalculateLightingLayers());
     }
 
-    TEST_FIXTURE(DeferredLightsFixture, SetupActiveLightsContext_MainLightApart_OffScreenSkipped_CachedMapsFound)
+    TEST_FIXTURE(DeferredLightingFixture, SetupActiveLightsContext_MainLightApart_OffScreenSkipped_CachedMapsFound)
     {
         Light* sun = NewLight(kLightDirectional, Vector3f(0, 0, 0));
         Light* cached = NewLight(kLightPoint, Vector3f(0, 0, 5));
@@ -125,7 +125,7 @@ SUITE(DeferredLightingTests)
         DestroyShadowMapCache(cache);
     }
 
-    TEST_FIXTURE(DeferredLightsFixture, ResolveDepthIntoTexture_OnlyOnTheGLRenderers)
+    TEST_FIXTURE(DeferredLightingFixture, ResolveDepthIntoTexture_OnlyOnTheGLRenderers)
     {
         // Temporaries of camera size need a current camera.
         manager.SetCurrentCamera(camera);

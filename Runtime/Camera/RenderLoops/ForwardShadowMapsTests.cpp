@@ -13,10 +13,10 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/MatrixTestChecks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include <UnitTest++/UnitTest++.h>
-#include <cstring>
 #include <string>
 
 namespace
@@ -31,12 +31,9 @@ namespace
         if (gWatchedCamera != nullptr)
             gViewWhileDrawing = gWatchedCamera->GetWorldToCameraMatrix();
     }
-    const Vector4f kMarker(-7.0f, -7.0f, -7.0f, -7.0f);
+    const Vector4f kPositionRangeMarker(-7.0f, -7.0f, -7.0f, -7.0f);
 
-    bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
-    {
-        return std::memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0;
-    }
+    using mathtest::SameMatrix;
 
     Matrix4x4f Translation(float x, float y, float z)
     {
@@ -242,11 +239,11 @@ SUITE(ForwardShadowMapsTests)
         for (int type : types)
         {
             SetLightType(type);
-            params.SetVectorParam(kShaderVecLightPositionRange, kMarker);
+            params.SetVectorParam(kShaderVecLightPositionRange, kPositionRangeMarker);
             loop.SetLightShadowProps(*lightData, map, shadowMatrix, passContext);
 
             CHECK(SameMatrix(params.GetMatrixParam(kShaderMatWorld2Shadow), shadowMatrix));
-            const Vector4f expectedRange = type == kLightPoint ? Vector4f(1, 2, 3, 0.125f) : kMarker;
+            const Vector4f expectedRange = type == kLightPoint ? Vector4f(1, 2, 3, 0.125f) : kPositionRangeMarker;
             CHECK(params.GetVectorParam(kShaderVecLightPositionRange) == expectedRange);
             const int offset = passContext.properties.FindTextureOffset(ShadowMapTextureName());
             CHECK(offset >= 0);

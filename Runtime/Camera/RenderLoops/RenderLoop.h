@@ -6,6 +6,7 @@
 // camera, for its lifetime.
 #include "Runtime/Camera/BuiltinRenderTextureType.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderingPath.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -20,14 +21,6 @@ struct CullResults;
 struct ShadowCullData;
 struct VisibleNode;
 namespace Norvo { class Material; }
-
-enum RenderingPath
-{
-    kRenderPathVertexLit = 0,
-    kRenderPathForward = 1,
-    kRenderPathPrePass = 2,
-    kRenderPathDeferred = 3,
-};
 
 // Opaque objects have a queue up to this one; the two lists are drawn with
 // the queue ranges [0, kTransparentQueueStart] and [kTransparentQueueStart, 5000].

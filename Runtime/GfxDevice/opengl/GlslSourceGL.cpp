@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengl/GlslSourceGL.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include <cstring>
 
 namespace
@@ -25,8 +26,6 @@ namespace
         { "gl_MultiTexCoord6", kVertexCompTexCoord0 + 6, "TexCoord6" },
         { "gl_MultiTexCoord7", kVertexCompTexCoord0 + 7, "TexCoord7" },
     };
-
-    bool BeginsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 }
 
 namespace glsl

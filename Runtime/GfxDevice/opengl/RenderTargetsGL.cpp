@@ -65,14 +65,6 @@ namespace
         return record != nullptr ? record->name : 0;
     }
 
-    void BindOnUnitZero(GfxDevice& device, TextureID id)
-    {
-        GfxTextureParam param;
-        param.textureUnit = 0;
-        param.textureID = id;
-        device.SetTextures(kShaderFragment, 1, &param);
-    }
-
     void DrainErrors()
     {
         for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
@@ -204,7 +196,7 @@ bool CreateColorRenderSurfacePlatformGL(GfxDevice& device, RenderSurfaceGL& surf
     const bool mipmaps = (surface.flags & kSurfaceFlagMipmaps) != 0;
     if (surface.textureID.IsValid())
     {
-        BindOnUnitZero(device, surface.textureID);
+        BindTextureOnUnitZeroGL(device, surface.textureID);
         if (surface.dim == kTexDimCUBE)
         {
             for (int face = 0; face < 6; ++face)
@@ -251,7 +243,7 @@ bool CreateDepthRenderSurfacePlatformGL(GfxDevice& device, RenderSurfaceGL& surf
             pixelFormat = GL_DEPTH_COMPONENT;
             pixelType = GL_UNSIGNED_BYTE;
         }
-        BindOnUnitZero(device, surface.textureID);
+        BindTextureOnUnitZeroGL(device, surface.textureID);
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), surface.width, surface.height, 0, pixelFormat, pixelType, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -348,7 +340,7 @@ bool SetRenderTargetGL(GfxDevice& device, int count, RenderSurfaceHandle* colors
             continue;
         if (IsAmong(s_ActiveColorTargets[i], count, colors) || !previous->textureID.IsValid())
             continue;
-        BindOnUnitZero(device, previous->textureID);
+        BindTextureOnUnitZeroGL(device, previous->textureID);
         glGenerateMipmapEXT(GetGLTextureTarget(previous->dim));
     }
 
@@ -429,7 +421,7 @@ void ResolveDepthIntoTextureGL(GfxDevice& device, RenderSurfaceGL* colorSurface,
     const int width = depthTexture->width, height = depthTexture->height;
     if (!caps.hasFramebufferBlit)
     {
-        BindOnUnitZero(device, depthTexture->textureID);
+        BindTextureOnUnitZeroGL(device, depthTexture->textureID);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
         return;
     }
@@ -471,7 +463,7 @@ void GrabIntoRenderTextureGL(GfxDevice& device, RenderSurfaceGL* destination, in
                            (first != nullptr && first->samples > 1 && !first->backBuffer);
     if (!needsBlit || !GetGraphicsCaps().hasFramebufferBlit)
     {
-        BindOnUnitZero(device, destination->textureID);
+        BindTextureOnUnitZeroGL(device, destination->textureID);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);

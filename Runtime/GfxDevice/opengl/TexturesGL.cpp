@@ -102,14 +102,6 @@ namespace
         return colorSpace == kTexColorSpaceSRGB || colorSpace == kTexColorSpaceSRGBXenon;
     }
 
-    void BindOnUnitZero(GfxDevice& device, TextureID id)
-    {
-        GfxTextureParam param;
-        param.textureUnit = 0;
-        param.textureID = id;
-        device.SetTextures(kShaderFragment, 1, &param);
-    }
-
     void SetLevelRange(uint32_t target, int mipCount)
     {
         glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
@@ -243,6 +235,14 @@ void SetTexturesGL(DeviceStateGL& state, GfxDeviceStats& stats, int count, const
     }
 }
 
+void BindTextureOnUnitZeroGL(GfxDevice& device, TextureID id)
+{
+    GfxTextureParam param;
+    param.textureUnit = 0;
+    param.textureID = id;
+    device.SetTextures(kShaderFragment, 1, &param);
+}
+
 void SetTextureParamsGL(GfxDevice& device, TextureID id, TextureDimension dimension, TextureFilterMode filter,
                         TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMaps,
                         ShadowSamplingMode shadowSamplingMode)
@@ -251,7 +251,7 @@ void SetTextureParamsGL(GfxDevice& device, TextureID id, TextureDimension dimens
     const uint32_t target = GetGLTextureTarget(dimension);
     if (target == 0)
         return;
-    BindOnUnitZero(device, id);
+    BindTextureOnUnitZeroGL(device, id);
     const GraphicsCaps& caps = GetGraphicsCaps();
 
     if (dimension != kTexDim3D && caps.supportsAnisotropicFiltering)
@@ -316,7 +316,7 @@ void UploadTexture2DGL(GfxDevice& device, TextureID id, TextureDimension dimensi
     record = TextureIdMapGL_QueryOrCreate(id, kTexDim2D);
     if (!glIsTexture(record->name))
         uploadFlags |= kUploadTextureFullSpecify;
-    BindOnUnitZero(device, id);
+    BindTextureOnUnitZeroGL(device, id);
     SetLevelRange(GL_TEXTURE_2D, mipCount);
 
     dynamic_array<uint8_t> blocks(kMemTempAlloc), pixels(kMemTempAlloc);
@@ -384,7 +384,7 @@ void UploadTextureSubData2DGL(GfxDevice& device, TextureID id, const uint8_t* da
     }
     if (width <= 0 || height <= 0 || !CheckUploadFits(data, dataSize, CalculateImageSize64(width, height, format)))
         return;
-    BindOnUnitZero(device, id);
+    BindTextureOnUnitZeroGL(device, id);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, pixelFormat, pixelType, data);
@@ -421,7 +421,7 @@ void UploadTextureCubeGL(GfxDevice& device, TextureID id, const uint8_t* data, i
     if (record != nullptr)
         register_external_gfx_deallocation(record, __FILE__, __LINE__);
     record = TextureIdMapGL_QueryOrCreate(id, kTexDimCUBE);
-    BindOnUnitZero(device, id);
+    BindTextureOnUnitZeroGL(device, id);
     SetLevelRange(GL_TEXTURE_CUBE_MAP, mipCount);
 
     dynamic_array<uint8_t> blocks(kMemTempAlloc), pixels(kMemTempAlloc);
@@ -483,7 +483,7 @@ void UploadTexture3DGL(GfxDevice& device, TextureID id, const uint8_t* data, int
     if (record != nullptr)
         register_external_gfx_deallocation(record, __FILE__, __LINE__);
     record = TextureIdMapGL_QueryOrCreate(id, kTexDim3D);
-    BindOnUnitZero(device, id);
+    BindTextureOnUnitZeroGL(device, id);
     SetLevelRange(GL_TEXTURE_3D, mipCount);
     size_t total = 0;
     for (int level = 0; level < mipCount; ++level)
@@ -585,7 +585,7 @@ SparseTextureInfo CreateSparseTextureGL(GfxDevice& device, TextureID id, int wid
     SparseTextureInfo failed;
     SparseTextures().erase(id.m_ID);
     TextureIdMapGL_QueryOrCreate(id, kTexDim2D);
-    BindOnUnitZero(device, id);
+    BindTextureOnUnitZeroGL(device, id);
     if (format == kTexFormatAlpha8)
     {
         ErrorString("Sparse textures on OpenGL can't use Alpha8 format");
@@ -646,7 +646,7 @@ void UploadSparseTextureTileGL(GfxDevice& device, TextureID id, int tileX, int t
                            (unsigned long long)CalculateImageSize64(width, height, info.format)));
         return;
     }
-    BindOnUnitZero(device, id);
+    BindTextureOnUnitZeroGL(device, id);
     if (data == nullptr)
     {
         if (level < info.sparseLevels)

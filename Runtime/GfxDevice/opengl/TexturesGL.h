@@ -44,6 +44,9 @@ TextureRecordGL* TextureIdMapGL_Query(TextureID id);
 TextureRecordGL* TextureIdMapGL_QueryOrCreate(TextureID id, TextureDimension dimension);
 
 void SetTexturesGL(DeviceStateGL& state, GfxDeviceStats& stats, int count, const GfxTextureParam* textures);
+// Through the device, which keeps its record of bound textures; the GL calls
+// that follow then act on this texture.
+void BindTextureOnUnitZeroGL(GfxDevice& device, TextureID id);
 void SetTextureParamsGL(GfxDevice& device, TextureID id, TextureDimension dimension, TextureFilterMode filter,
                         TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMaps,
                         ShadowSamplingMode shadowSamplingMode);

@@ -13,9 +13,6 @@
 
 namespace
 {
-    const GraphicsCaps& Caps() { return GetGraphicsCaps(); }
-    const GraphicsCapsGLES& CapsGLES() { return GetGraphicsCaps().gles; }
-
     bool IsNoObject(GLuint name) { return name == 0 || name == ApiGLES::kInvalidValue; }
 
     const char* FramebufferStatusName(GLenum status)
@@ -128,7 +125,7 @@ GLuint ApiGLES::CreateProgram()
 GLuint ApiGLES::CreateGraphicsProgram(GLuint vertex, GLuint hull, GLuint domain, GLuint geometry, GLuint fragment)
 {
     const GLuint program = glCreateProgram();
-    if (CapsGLES().hasProgramBinaryRetrieval)
+    if (GetGraphicsCaps().gles.hasProgramBinaryRetrieval)
         glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     const GLuint stages[] = { vertex, hull, domain, geometry, fragment };
     for (GLuint shader : stages)
@@ -195,7 +192,7 @@ GLuint ApiGLES::CreateFramebuffer()
 
 GLuint ApiGLES::CreateFramebuffer(unsigned long count, const AttachmentDescGLES* attachments)
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gles = caps.gles;
     const GLuint previous = m_FramebufferBindings[gl::kDrawFramebuffer];
     GLuint framebuffer = CreateFramebuffer();
@@ -279,7 +276,7 @@ bool ApiGLES::CheckFramebuffer(GLuint framebuffer, bool report)
             glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
             text += Format("%s Type:%s Value:%d\n", name, AttachmentTypeName(type), object);
         };
-        const int colors = std::min(Caps().supportedRenderTargetCount, 8);
+        const int colors = std::min(GetGraphicsCaps().supportedRenderTargetCount, 8);
         for (int i = 0; i < colors; ++i)
             describe(GL_COLOR_ATTACHMENT0 + i, Format("GL_COLOR_ATTACHMENT%d", i).c_str());
         describe(GL_DEPTH_ATTACHMENT, "GL_DEPTH_ATTACHMENT");
@@ -306,7 +303,7 @@ void ApiGLES::DeleteFramebuffer(GLuint& framebuffer, GLuint replacement)
 
 FramebufferInfoGLES ApiGLES::GetFramebufferInfo() const
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     FramebufferInfoGLES info;
     glGetIntegerv(GL_RED_BITS, &info.redBits);
     glGetIntegerv(GL_GREEN_BITS, &info.greenBits);
@@ -332,7 +329,7 @@ void ApiGLES::BlitFramebuffer(GLuint source, gl::FramebufferRead readBuffer, GLu
                               int srcX, int srcY, int srcWidth, int srcHeight, int dstX, int dstY, int dstWidth,
                               int dstHeight, gl::FramebufferMask mask)
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gles = caps.gles;
     const bool scaled = srcWidth != dstWidth || srcHeight != dstHeight;
     const GLuint previousDraw = m_FramebufferBindings[gl::kDrawFramebuffer];
@@ -396,7 +393,7 @@ void ApiGLES::BlitFramebuffer(GLuint source, gl::FramebufferRead readBuffer, GLu
 void ApiGLES::BlitFramebuffer(GLuint source, gl::FramebufferRead readBuffer, GLuint destination, int width, int height,
                               gl::FramebufferMask mask)
 {
-    if (!CapsGLES().hasFramebufferBlit)
+    if (!GetGraphicsCaps().gles.hasFramebufferBlit)
         return;
     BlitFramebuffer(source, readBuffer, destination, 0, 0, 0, width, height, 0, 0, width, height, mask);
 }
@@ -409,7 +406,7 @@ GLuint ApiGLES::CreateRenderbuffer(int samples, gl::TexFormat format, int width,
     GLuint renderbuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    if (samples > 1 && Caps().supportsMultiSampling)
+    if (samples > 1 && GetGraphicsCaps().supportsMultiSampling)
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internal, width, height);
     else
         glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
@@ -448,7 +445,7 @@ void ApiGLES::UndoTemporaryBinding(const TemporaryTextureBinding& previous)
 GLenum ApiGLES::TextureInternalFormatForImage(const FormatDescGLES& desc) const
 {
     // OpenGL ES 2.0 wants the format itself as the internal format.
-    return CapsGLES().featureLevel == kGfxLevelES2 ? desc.externalFormat : desc.internalFormat;
+    return GetGraphicsCaps().gles.featureLevel == kGfxLevelES2 ? desc.externalFormat : desc.internalFormat;
 }
 
 GLuint ApiGLES::GenTexture(TextureDimension)
@@ -469,7 +466,7 @@ GLuint ApiGLES::CreateTexture(TextureDimension dimension, gl::TexFormat format, 
 int ApiGLES::CreateTexture(GLuint texture, TextureDimension dimension, gl::TexFormat format, int mipCount, int,
                            int width, int height, int depth, bool generateMips)
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gles = caps.gles;
     const FormatDescGLES& desc = translate->GetFormatDesc(format);
     const GLenum target = translate->GetTextureTarget(dimension);
@@ -577,7 +574,7 @@ void ApiGLES::TextureSampler(GLuint, TextureDimension dimension, TextureFilterMo
                              int anisoLevel, float mipBias, bool hasMipmaps, ShadowSamplingMode shadowSampling,
                              int srgbDecode)
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gles = caps.gles;
     const GLenum target = translate->GetTextureTarget(dimension);
     const GLint glWrap = GLint(translate->Wrap(wrap));
@@ -673,7 +670,7 @@ void ApiGLES::DeleteTexture(GLuint& texture)
     if (IsNoObject(texture))
         return;
     const unsigned active = m_ActiveTextureUnit;
-    const int units = std::min(std::max(Caps().maxTextureUnits, 0), int(kMaxTextureUnits));
+    const int units = std::min(std::max(GetGraphicsCaps().maxTextureUnits, 0), int(kMaxTextureUnits));
     for (int unit = 0; unit < units; ++unit)
     {
         if (m_Textures[unit] != texture)
@@ -692,7 +689,7 @@ void ApiGLES::DeleteTexture(GLuint& texture)
 
 GLuint ApiGLES::CreateSampler(TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel)
 {
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
     const GLint glWrap = GLint(translate->Wrap(wrap));
@@ -766,7 +763,7 @@ void ApiGLES::FlushBuffer(GLuint buffer, gl::BufferTarget target, long offset, l
 
 void ApiGLES::CopyBufferSubData(GLuint source, GLuint destination, long readOffset, long writeOffset, long size)
 {
-    const GraphicsCapsGLES& gles = CapsGLES();
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     BindBufferSlot(destination, gles.recreateBuffersOnUpdate ? gl::kCopyWriteBuffer : gl::BufferTarget(gles.bufferCopy));
     BindBufferSlot(source, gl::kCopyReadBuffer);
     glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, readOffset, writeOffset, size);
@@ -783,7 +780,7 @@ void ApiGLES::ClearBuffer(GLuint buffer, gl::BufferTarget target)
 
 void ApiGLES::ClearBufferSubData(GLuint buffer, gl::BufferTarget target, long offset, long size)
 {
-    const GraphicsCapsGLES& gles = CapsGLES();
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     if (gles.hasClearBufferObject)
     {
         const GLenum glTarget = BindMemoryBuffer(buffer, target);
@@ -805,7 +802,7 @@ void ApiGLES::DeleteBuffer(GLuint& buffer)
 {
     if (IsNoObject(buffer))
         return;
-    const GraphicsCaps& caps = Caps();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gles = caps.gles;
     auto unbind = [this, buffer](gl::BufferTarget slot) {
         if (m_BufferBindings[slot] != buffer)

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageOpsTestSuite.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
 #include <vector>
@@ -94,7 +95,7 @@ namespace
     }
 }
 
-SUITE(ImageOpsTests)
+namespace SuiteImageOpsTests
 {
     // The 5 × 4 picture scaled bilinearly and resampled into each destination
     // format; only the bits the destination stores are compared.

@@ -28,7 +28,7 @@ namespace
         return scene != nullptr ? &scene->GetNode(handle) : nullptr;
     }
 
-    void OnTransformChangedMessage(void* receiver, int, MessageData& data)
+    void OnLODGroupTransformChangedMessage(void* receiver, int, MessageData& data)
     {
         static_cast<LODGroup*>(receiver)->OnTransformChanged(data.GetData<int>());
     }
@@ -61,7 +61,7 @@ void LODGroup::RegisterClass()
 
 void LODGroup::InitializeClass()
 {
-    Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
+    Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnLODGroupTransformChangedMessage, kMessageParamInt);
 }
 
 template<class TransferFunction>

@@ -15,7 +15,7 @@ namespace
         return out;
     }
 
-    BoneInfluence Influence(float w0, float w1, float w2, float w3)
+    BoneInfluence InfluenceOfBones4To7(float w0, float w1, float w2, float w3)
     {
         return BoneInfluence{{w0, w1, w2, w3}, {4, 5, 6, 7}};
     }
@@ -119,11 +119,11 @@ SUITE(CompressedMeshTests)
             float back[4];
         };
         const Case cases[] = {
-            {Influence(1, 0, 0, 0), {31}, {4}, {1, 0, 0, 0}},
-            {Influence(0.5F, 0.5F, 0, 0), {15, 16}, {4, 5}, {15.0F / 31, 16.0F / 31, 0, 0}},
-            {Influence(0.4F, 0.3F, 0.2F, 0.1F), {12, 9, 6}, {4, 5, 6, 7}, {12.0F / 31, 9.0F / 31, 6.0F / 31, 4.0F / 31}},
+            {InfluenceOfBones4To7(1, 0, 0, 0), {31}, {4}, {1, 0, 0, 0}},
+            {InfluenceOfBones4To7(0.5F, 0.5F, 0, 0), {15, 16}, {4, 5}, {15.0F / 31, 16.0F / 31, 0, 0}},
+            {InfluenceOfBones4To7(0.4F, 0.3F, 0.2F, 0.1F), {12, 9, 6}, {4, 5, 6, 7}, {12.0F / 31, 9.0F / 31, 6.0F / 31, 4.0F / 31}},
             // Weights over 1: the first already fills the vertex.
-            {Influence(1, 0.5F, 0, 0), {31}, {4}, {1, 0, 0, 0}},
+            {InfluenceOfBones4To7(1, 0.5F, 0, 0), {31}, {4}, {1, 0, 0, 0}},
         };
         for (const Case& c : cases)
         {
@@ -174,7 +174,7 @@ SUITE(CompressedMeshTests)
         Mesh* source = NewQuad();
         const ColorRGBA32 colors[4] = {};
         source->SetColors(colors, 4);
-        const BoneInfluence weights[4] = {Influence(1, 0, 0, 0), Influence(1, 0, 0, 0), Influence(1, 0, 0, 0), Influence(1, 0, 0, 0)};
+        const BoneInfluence weights[4] = {InfluenceOfBones4To7(1, 0, 0, 0), InfluenceOfBones4To7(1, 0, 0, 0), InfluenceOfBones4To7(1, 0, 0, 0), InfluenceOfBones4To7(1, 0, 0, 0)};
         source->SetBoneWeights(weights, 4);
         for (const Damage& damage : damages)
         {

@@ -52,11 +52,6 @@ namespace
         return target.positions[0];
     }
 
-    uint32_t Crc(const char* text)
-    {
-        return CRCDone(CRCFeed(CRCBegin(), text, std::strlen(text)));
-    }
-
     struct BlendShapeRendererFixture : SkinnedRendererFixture
     {
         // A renderer whose mesh has the channels a, b, c, d, e.

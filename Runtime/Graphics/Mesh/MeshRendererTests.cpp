@@ -37,10 +37,10 @@ namespace
         ScopedGfxDeviceForTests scope{&device, &device};
     };
 
-    struct RendererFixture : DeviceScope, MeshFixture
+    struct MeshRendererFixture : DeviceScope, MeshFixture
     {
-        RendererFixture() : queue(kMemTempAlloc) { renderer = NewTestObject<MeshRenderer>(true); }
-        ~RendererFixture() override { queue.Cleanup(); }
+        MeshRendererFixture() : queue(kMemTempAlloc) { renderer = NewTestObject<MeshRenderer>(true); }
+        ~MeshRendererFixture() override { queue.Cleanup(); }
 
         // A quad with two sub-meshes of the given bounds.
         Mesh* NewTwoPartMesh(const AABB& first, const AABB& second)
@@ -91,7 +91,7 @@ namespace
 
 SUITE(MeshRendererTests)
 {
-    TEST_FIXTURE(RendererFixture, SameMeshAgain_ChangesNothing_AnotherMesh_LeavesTheBatchAndMovesTheUserNode)
+    TEST_FIXTURE(MeshRendererFixture, SameMeshAgain_ChangesNothing_AnotherMesh_LeavesTheBatchAndMovesTheUserNode)
     {
         Mesh* first = NewQuad();
         Mesh* second = NewQuad();
@@ -116,7 +116,7 @@ SUITE(MeshRendererTests)
         CHECK((*second->GetObjectUsers().begin()).GetData() == renderer);
     }
 
-    TEST_FIXTURE(RendererFixture, DeletedMesh_ClearsTheCachedMesh_AndAddsNoNode)
+    TEST_FIXTURE(MeshRendererFixture, DeletedMesh_ClearsTheCachedMesh_AndAddsNoNode)
     {
         // Destroyed by the test, so not tracked by the fixture.
         Mesh* mesh = NewTestObject<Mesh>(false);
@@ -136,7 +136,7 @@ SUITE(MeshRendererTests)
         CHECK_EQUAL(0.0f, local.GetExtent().x);
     }
 
-    TEST_FIXTURE(RendererFixture, MeshChanges_MarkTheBoundsStale)
+    TEST_FIXTURE(MeshRendererFixture, MeshChanges_MarkTheBoundsStale)
     {
         Mesh* mesh = NewQuad();
         renderer->SetSharedMesh(mesh);
@@ -153,7 +153,7 @@ SUITE(MeshRendererTests)
         CHECK_EQUAL(2.0f, local.GetExtent().x);
     }
 
-    TEST_FIXTURE(RendererFixture, StaticBatchBounds_CoverTheSubMeshesUsed)
+    TEST_FIXTURE(MeshRendererFixture, StaticBatchBounds_CoverTheSubMeshesUsed)
     {
         const AABB a(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
         const AABB b(Vector3f(4, 0, 0), Vector3f(1, 1, 1));
@@ -195,7 +195,7 @@ SUITE(MeshRendererTests)
         CHECK_EQUAL(Text(mesh->GetLocalAABB().GetExtent()), Text(result.GetExtent()));
     }
 
-    TEST_FIXTURE(RendererFixture, StaticBatchIndex_TheMeshIDOnlyWhileBatched)
+    TEST_FIXTURE(MeshRendererFixture, StaticBatchIndex_TheMeshIDOnlyWhileBatched)
     {
         CHECK_EQUAL(0, renderer->GetStaticBatchIndex());
         Mesh* mesh = NewQuad();
@@ -206,7 +206,7 @@ SUITE(MeshRendererTests)
         CHECK_EQUAL(mesh->GetInstanceID(), renderer->GetStaticBatchIndex());
     }
 
-    TEST_FIXTURE(RendererFixture, Node_HoldsFourReferencesWithExtraStreams_AllGivenBackByCleanup)
+    TEST_FIXTURE(MeshRendererFixture, Node_HoldsFourReferencesWithExtraStreams_AllGivenBackByCleanup)
     {
         Mesh* mesh = NewQuad();
         Mesh* extra = NewQuad();
@@ -247,7 +247,7 @@ SUITE(MeshRendererTests)
         CHECK_EQUAL(counts[3], extra->GetSharedMeshRenderingData().GetRefCount());
     }
 
-    TEST_FIXTURE(RendererFixture, AddAsRenderNode_UploadsPendingMeshDataOnTheMainThreadOnly)
+    TEST_FIXTURE(MeshRendererFixture, AddAsRenderNode_UploadsPendingMeshDataOnTheMainThreadOnly)
     {
         Mesh* mesh = NewQuad();
         renderer->SetSharedMesh(mesh);
@@ -264,7 +264,7 @@ SUITE(MeshRendererTests)
         CHECK_EQUAL(0, mesh->GetStateBits() & pending);
     }
 
-    TEST_FIXTURE(RendererFixture, BatchConvert_MeshRenderersWithoutAMeshAddNoNode)
+    TEST_FIXTURE(MeshRendererFixture, BatchConvert_MeshRenderersWithoutAMeshAddNoNode)
     {
         Mesh* mesh = NewQuad();
         MeshRenderer* empty = NewTestObject<MeshRenderer>(true);
@@ -278,7 +278,7 @@ SUITE(MeshRendererTests)
         CHECK_EQUAL(-1, queue.GetNode(1).rendererList);
     }
 
-    TEST_FIXTURE(RendererFixture, ExtractMeshBuffers_ExtraStreamsComeLastAndTheDeclarationUsesTheirFormat)
+    TEST_FIXTURE(MeshRendererFixture, ExtractMeshBuffers_ExtraStreamsComeLastAndTheDeclarationUsesTheirFormat)
     {
         VertexStreamsLayout twoStreams = {{1u << kShaderChannelVertex, 1u << kShaderChannelNormal, 0, 0}};
         VertexStreamsLayout oneStream = {{1u << kShaderChannelColor, 0, 0, 0}};
@@ -301,7 +301,7 @@ SUITE(MeshRendererTests)
         data.Release();
     }
 
-    TEST_FIXTURE(RendererFixture, ExtractMeshBuffers_WithoutVerticesGivesEmptyBuffers)
+    TEST_FIXTURE(MeshRendererFixture, ExtractMeshBuffers_WithoutVerticesGivesEmptyBuffers)
     {
         Mesh* mesh = NewMesh();
         mesh->CreateMesh();
@@ -315,12 +315,12 @@ SUITE(MeshRendererTests)
         data.Release();
     }
 
-    TEST_FIXTURE(RendererFixture, StoredForm_AdditionalStreamsIsAMeshReferenceWithMetaFlag1)
+    TEST_FIXTURE(MeshRendererFixture, StoredForm_AdditionalStreamsIsAMeshReferenceWithMetaFlag1)
     {
         CHECK_EQUAL(std::string("PPtr<Mesh>:1"), MetaFlagsOf(*renderer, "m_AdditionalVertexStreams"));
     }
 
-    TEST_FIXTURE(RendererFixture, Render_DrawsTheCachedMesh_RenderMultipleBatchesThroughTheInstalledReader)
+    TEST_FIXTURE(MeshRendererFixture, Render_DrawsTheCachedMesh_RenderMultipleBatchesThroughTheInstalledReader)
     {
         ChannelAssigns channels;
         channels.Bind(kShaderChannelVertex, kVertexCompVertex);

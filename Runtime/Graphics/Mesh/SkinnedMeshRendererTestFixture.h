@@ -12,9 +12,17 @@
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Utilities/CRC.h"
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+// The CRC-32 of a text: how bone paths and blend-shape names are hashed.
+inline uint32_t Crc(const char* text)
+{
+    return CRCDone(CRCFeed(CRCBegin(), text, std::strlen(text)));
+}
 
 // A device with a pose buffer, so the GPU branch can be reached.
 class SkinningTestDevice : public GfxDeviceRecording

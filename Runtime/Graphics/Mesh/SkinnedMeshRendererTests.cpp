@@ -80,11 +80,6 @@ namespace
         mesh.GetBoneNameHashes().assign(hashes.begin(), hashes.end());
     }
 
-    uint32_t Crc(const char* text)
-    {
-        return CRCDone(CRCFeed(CRCBegin(), text, std::strlen(text)));
-    }
-
     ChannelAssigns PositionChannels()
     {
         ChannelAssigns channels;

@@ -13,7 +13,7 @@ namespace
         _mm_store_ss(static_cast<float*>(dest) + 2, _mm_movehl_ps(value, value));
     }
 
-    struct Columns
+    struct ColumnRegisters
     {
         __m128 c0, c1, c2, c3;
     };
@@ -29,7 +29,7 @@ namespace
         }
     }
 
-    inline void AddWeighted(Columns& m, __m128 w, const float* bone)
+    inline void AddWeighted(ColumnRegisters& m, __m128 w, const float* bone)
     {
         m.c0 = _mm_add_ps(m.c0, _mm_mul_ps(w, _mm_load_ps(bone)));
         m.c1 = _mm_add_ps(m.c1, _mm_mul_ps(w, _mm_load_ps(bone + 4)));
@@ -40,7 +40,7 @@ namespace
     // Columns and weights as separate values and the bone loop unrolled, so
     // they stay in registers instead of going through the stack.
     template<int bones>
-    inline Columns Blend(const float* matrices, const uint8_t* record)
+    inline ColumnRegisters Blend(const float* matrices, const uint8_t* record)
     {
         int index[bones];
         std::memcpy(index, record + (bones == 1 ? 0 : 4 * bones), sizeof(index));
@@ -49,8 +49,8 @@ namespace
             return {_mm_load_ps(first), _mm_load_ps(first + 4), _mm_load_ps(first + 8), _mm_load_ps(first + 12)};
         const __m128 weights = _mm_loadu_ps(reinterpret_cast<const float*>(record));
         const __m128 w0 = Broadcast(weights, 0);
-        Columns m = {_mm_mul_ps(w0, _mm_load_ps(first)), _mm_mul_ps(w0, _mm_load_ps(first + 4)),
-                     _mm_mul_ps(w0, _mm_load_ps(first + 8)), _mm_mul_ps(w0, _mm_load_ps(first + 12))};
+        ColumnRegisters m = {_mm_mul_ps(w0, _mm_load_ps(first)), _mm_mul_ps(w0, _mm_load_ps(first + 4)),
+                             _mm_mul_ps(w0, _mm_load_ps(first + 8)), _mm_mul_ps(w0, _mm_load_ps(first + 12))};
 #pragma GCC unroll 4
         for (int b = 1; b < bones; ++b)
             AddWeighted(m, Broadcast(weights, b), matrices + 16 * index[b]);
@@ -58,7 +58,7 @@ namespace
     }
 
     // Sums in the general families' order, so all three paths agree.
-    inline __m128 Rotate(const Columns& m, __m128 v)
+    inline __m128 Rotate(const ColumnRegisters& m, __m128 v)
     {
         return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c0, Broadcast(v, 0)), _mm_mul_ps(m.c1, Broadcast(v, 1))),
                           _mm_mul_ps(m.c2, Broadcast(v, 2)));
@@ -110,7 +110,7 @@ namespace
     template<int bones, bool normals, bool tangents>
     inline Deformed Deform(const uint8_t* src, const float* matrices, const uint8_t* record)
     {
-        const Columns c = Blend<bones>(matrices, record);
+        const ColumnRegisters c = Blend<bones>(matrices, record);
         Deformed d;
         d.p = _mm_add_ps(Rotate(c, _mm_loadu_ps(reinterpret_cast<const float*>(src))), c.c3);
         if (normals)

@@ -22,7 +22,7 @@
 
 namespace
 {
-    const Vector4f kNoBorder(0, 0, 0, 0);
+    using spritetest::kNoBorder;
 
     float PropertyFloat(const ShaderPropertySheet& sheet, const char* name)
     {

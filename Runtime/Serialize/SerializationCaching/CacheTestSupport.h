@@ -18,6 +18,16 @@ namespace cachetest
         return std::uint8_t((i * 7 + 3) & 0xFF);
     }
 
+    inline bool AllZero(const std::vector<std::uint8_t>& bytes)
+    {
+        for (std::uint8_t b : bytes)
+        {
+            if (b != 0)
+                return false;
+        }
+        return true;
+    }
+
     class RecordingSource : public CacheReaderBase
     {
     public:

@@ -20,16 +20,6 @@ namespace
         }
         return true;
     }
-
-    bool AllZero(const std::vector<std::uint8_t>& bytes)
-    {
-        for (std::uint8_t b : bytes)
-        {
-            if (b != 0)
-                return false;
-        }
-        return true;
-    }
 }
 
 SUITE(CachedReaderTests)

@@ -56,16 +56,6 @@ namespace
         logtest::TemporaryFolder folder;
         bool ownsManager;
     };
-
-    bool AllZero(const std::vector<std::uint8_t>& bytes)
-    {
-        for (std::uint8_t b : bytes)
-        {
-            if (b != 0)
-                return false;
-        }
-        return true;
-    }
 }
 
 SUITE(FileCacherReadTests)

@@ -247,7 +247,7 @@ namespace
         }
     };
 
-    struct Containers
+    struct ContainerFields
     {
         std::vector<int> m_Ints;
         std::map<int, NorvoStr> m_Map;
@@ -498,14 +498,14 @@ SUITE(SafeBinaryReadTests)
 
     TEST(Containers_AreRefilledFromTheData)
     {
-        Containers written;
+        ContainerFields written;
         written.m_Ints = {1, -2, 3};
         written.m_Map = {{3, "c"}, {1, "a"}};
         written.m_Set = {9, 4};
         written.m_Text = "text";
         StoredObject stored(written);
 
-        Containers read;
+        ContainerFields read;
         read.m_Ints = {5, 5, 5, 5, 5};
         read.m_Map = {{7, "stale"}};
         SafeRead(stored, read);

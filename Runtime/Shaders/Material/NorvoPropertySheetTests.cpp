@@ -18,12 +18,7 @@ namespace
 {
     typedef Prismal::FastPropertyName Name;
 
-    Name N(const char* text)
-    {
-        Name name;
-        name.Init(text);
-        return name;
-    }
+    using Prismal::MakeFastPropertyName;
 
     dynamic_array<uint8_t> Write(NorvoPropertySheet& sheet)
     {
@@ -154,14 +149,14 @@ SUITE(NorvoPropertySheetTests)
     TEST(Write_ListsEntriesByNameText_WhateverTheInsertOrder_AndReadsBack)
     {
         NorvoPropertySheet sheet;
-        sheet.m_Floats[N("_MainTexW")] = 3;
-        sheet.m_Floats[N("ZetaW")] = 1;
-        sheet.m_Floats[N("_ColorW")] = 2;
-        sheet.m_Colors[N("_Tint")] = ColorRGBAf(0.25F, 0.5F, 0.75F, 1);
+        sheet.m_Floats[MakeFastPropertyName("_MainTexW")] = 3;
+        sheet.m_Floats[MakeFastPropertyName("ZetaW")] = 1;
+        sheet.m_Floats[MakeFastPropertyName("_ColorW")] = 2;
+        sheet.m_Colors[MakeFastPropertyName("_Tint")] = ColorRGBAf(0.25F, 0.5F, 0.75F, 1);
         NorvoPropertySheet::NorvoTexEnv env;
         env.m_Scale = Vector2f(2, 3);
         env.m_Offset = Vector2f(0.5F, 0);
-        sheet.m_TexEnvs[N("_Tex")] = env;
+        sheet.m_TexEnvs[MakeFastPropertyName("_Tex")] = env;
 
         NorvoPropertySheet floatsOnly;
         floatsOnly.m_Floats = sheet.m_Floats;
@@ -169,13 +164,13 @@ SUITE(NorvoPropertySheetTests)
         CHECK(WrittenFloatNames(Write(floatsOnly)) == expected);
 
         NorvoPropertySheet back;
-        back.m_Floats[N("_Stale")] = 9; // reading replaces the map
+        back.m_Floats[MakeFastPropertyName("_Stale")] = 9; // reading replaces the map
         Read(back, Write(sheet));
         CHECK(back.m_Floats == sheet.m_Floats);
         CHECK_EQUAL(1u, back.m_Colors.size());
-        CHECK_EQUAL(0.75F, back.m_Colors[N("_Tint")].b);
+        CHECK_EQUAL(0.75F, back.m_Colors[MakeFastPropertyName("_Tint")].b);
         CHECK_EQUAL(1u, back.m_TexEnvs.size());
-        CHECK(back.m_TexEnvs[N("_Tex")].m_Scale.y == 3 && back.m_TexEnvs[N("_Tex")].m_Offset.x == 0.5F);
+        CHECK(back.m_TexEnvs[MakeFastPropertyName("_Tex")].m_Scale.y == 3 && back.m_TexEnvs[MakeFastPropertyName("_Tex")].m_Offset.x == 0.5F);
     }
 
     TEST(Read_DuplicateNamesKeepTheFirst_AndCountsBeyondTheBytesReadNothing)
@@ -191,7 +186,7 @@ SUITE(NorvoPropertySheetTests)
         NorvoPropertySheet sheet;
         Read(sheet, stream.bytes);
         CHECK_EQUAL(1u, sheet.m_Floats.size());
-        CHECK_EQUAL(1.0F, sheet.m_Floats[N("_Dup")]);
+        CHECK_EQUAL(1.0F, sheet.m_Floats[MakeFastPropertyName("_Dup")]);
 
         StreamBuilder hostile;
         hostile.Int(0x7FFFFFFF);
@@ -206,39 +201,39 @@ SUITE(NorvoPropertySheetTests)
     TEST(SafeRead_MissingFieldsKeepTheScratchDefaults_NamelessElementsAreDropped_MissingMapsStay)
     {
         StoredSheet stored;
-        stored.m_TexEnvs.push_back({N("_First"), StoredTexEnvWithoutScale()});
-        stored.m_TexEnvs.push_back({N("_Second"), StoredTexEnvWithoutScale()});
+        stored.m_TexEnvs.push_back({MakeFastPropertyName("_First"), StoredTexEnvWithoutScale()});
+        stored.m_TexEnvs.push_back({MakeFastPropertyName("_Second"), StoredTexEnvWithoutScale()});
         stored.m_TexEnvs[1].second.m_Offset = Vector2f(5, 6);
         stored.m_Floats.resize(2);
         NorvoPropertySheet sheet;
-        sheet.m_Floats[N("_Old")] = 1;
-        sheet.m_Colors[N("_Kept")] = ColorRGBAf(1, 2, 3, 4);
+        sheet.m_Floats[MakeFastPropertyName("_Old")] = 1;
+        sheet.m_Colors[MakeFastPropertyName("_Kept")] = ColorRGBAf(1, 2, 3, 4);
         SafeRead(stored, sheet);
 
         CHECK_EQUAL(2u, sheet.m_TexEnvs.size());
-        const NorvoPropertySheet::NorvoTexEnv& second = sheet.m_TexEnvs[N("_Second")];
+        const NorvoPropertySheet::NorvoTexEnv& second = sheet.m_TexEnvs[MakeFastPropertyName("_Second")];
         CHECK(second.m_Scale.x == 1 && second.m_Scale.y == 1 && second.m_Offset.x == 5 && second.m_Offset.y == 6);
-        CHECK_EQUAL(0.75F, sheet.m_TexEnvs[N("_First")].m_Offset.y);
+        CHECK_EQUAL(0.75F, sheet.m_TexEnvs[MakeFastPropertyName("_First")].m_Offset.y);
         CHECK(sheet.m_Floats.empty());
         CHECK_EQUAL(1u, sheet.m_Colors.size());
-        CHECK_EQUAL(3.0F, sheet.m_Colors[N("_Kept")].b);
+        CHECK_EQUAL(3.0F, sheet.m_Colors[MakeFastPropertyName("_Kept")].b);
     }
 
     TEST(AddNewPrismalProps_AddsMissingDefaults_TexturePlacementFromItsCompanion_ThenNothingMore)
     {
         ShaderPropertySheet defaults(kMemTempAlloc);
-        defaults.SetFloat(N("_Gloss"), 0.5F);
-        defaults.SetVector(N("_Tint"), Vector4f(1, 2, 3, 4));
-        defaults.SetTexture(N("_Albedo"), nullptr);
-        defaults.SetTextureScaleAndOffset(N("_Albedo"), Vector2f(2, 3), Vector2f(0.5F, 0));
+        defaults.SetFloat(MakeFastPropertyName("_Gloss"), 0.5F);
+        defaults.SetVector(MakeFastPropertyName("_Tint"), Vector4f(1, 2, 3, 4));
+        defaults.SetTexture(MakeFastPropertyName("_Albedo"), nullptr);
+        defaults.SetTextureScaleAndOffset(MakeFastPropertyName("_Albedo"), Vector2f(2, 3), Vector2f(0.5F, 0));
 
         NorvoPropertySheet sheet;
-        sheet.m_Floats[N("_Gloss")] = 0.9F; // present: keeps its value
+        sheet.m_Floats[MakeFastPropertyName("_Gloss")] = 0.9F; // present: keeps its value
         CHECK(sheet.AddNewPrismalProps(defaults));
-        CHECK_EQUAL(0.9F, sheet.m_Floats[N("_Gloss")]);
+        CHECK_EQUAL(0.9F, sheet.m_Floats[MakeFastPropertyName("_Gloss")]);
         CHECK_EQUAL(1u, sheet.m_Colors.size()); // companions never enter the colours
-        CHECK_EQUAL(4.0F, sheet.m_Colors[N("_Tint")].a);
-        const NorvoPropertySheet::NorvoTexEnv& env = sheet.m_TexEnvs[N("_Albedo")];
+        CHECK_EQUAL(4.0F, sheet.m_Colors[MakeFastPropertyName("_Tint")].a);
+        const NorvoPropertySheet::NorvoTexEnv& env = sheet.m_TexEnvs[MakeFastPropertyName("_Albedo")];
         CHECK(env.m_Scale.x == 2 && env.m_Scale.y == 3 && env.m_Offset.x == 0.5F && env.m_Offset.y == 0);
         CHECK_EQUAL(0, env.m_Texture.GetInstanceID());
 
@@ -249,32 +244,32 @@ SUITE(NorvoPropertySheetTests)
     TEST(AssignDefinedPropertiesTo_SetsDeclaredOnes_SkipsNamesOfAnotherTypeOrUndeclared)
     {
         ShaderPropertySheet runtime(kMemTempAlloc);
-        runtime.SetVector(N("_OnlyVector"), Vector4f(7, 7, 7, 7));
-        runtime.SetFloat(N("_Declared"), 0);
+        runtime.SetVector(MakeFastPropertyName("_OnlyVector"), Vector4f(7, 7, 7, 7));
+        runtime.SetFloat(MakeFastPropertyName("_Declared"), 0);
         NorvoPropertySheet saved;
-        saved.m_Floats[N("_OnlyVector")] = 1;
-        saved.m_Floats[N("_Declared")] = 5;
-        saved.m_Floats[N("_Undeclared")] = 6;
+        saved.m_Floats[MakeFastPropertyName("_OnlyVector")] = 1;
+        saved.m_Floats[MakeFastPropertyName("_Declared")] = 5;
+        saved.m_Floats[MakeFastPropertyName("_Undeclared")] = 6;
         saved.AssignDefinedPropertiesTo(runtime);
         CHECK_EQUAL(2, runtime.GetPropertyCount());
-        CHECK_EQUAL(-1, runtime.FindFloatPropertyIndex(N("_OnlyVector")));
-        CHECK_EQUAL(7.0F, runtime.GetVectorValue(runtime.FindVectorOffset(N("_OnlyVector"))).x);
-        CHECK_EQUAL(5.0F, runtime.GetFloatValue(runtime.FindFloatOffset(N("_Declared"))));
+        CHECK_EQUAL(-1, runtime.FindFloatPropertyIndex(MakeFastPropertyName("_OnlyVector")));
+        CHECK_EQUAL(7.0F, runtime.GetVectorValue(runtime.FindVectorOffset(MakeFastPropertyName("_OnlyVector"))).x);
+        CHECK_EQUAL(5.0F, runtime.GetFloatValue(runtime.FindFloatOffset(MakeFastPropertyName("_Declared"))));
     }
 
     TEST(AddNewSerializedProps_CopiesWhatIsMissing_KeepsWhatIsThere)
     {
         NorvoPropertySheet other;
-        other.m_Floats[N("_A")] = 1;
-        other.m_Floats[N("_B")] = 2;
-        other.m_Colors[N("_C")] = ColorRGBAf(1, 0, 0, 1);
-        other.m_TexEnvs[N("_T")].m_Scale = Vector2f(4, 4);
+        other.m_Floats[MakeFastPropertyName("_A")] = 1;
+        other.m_Floats[MakeFastPropertyName("_B")] = 2;
+        other.m_Colors[MakeFastPropertyName("_C")] = ColorRGBAf(1, 0, 0, 1);
+        other.m_TexEnvs[MakeFastPropertyName("_T")].m_Scale = Vector2f(4, 4);
         NorvoPropertySheet sheet;
-        sheet.m_Floats[N("_A")] = 10;
+        sheet.m_Floats[MakeFastPropertyName("_A")] = 10;
         sheet.AddNewSerializedProps(other);
-        CHECK_EQUAL(10.0F, sheet.m_Floats[N("_A")]);
-        CHECK_EQUAL(2.0F, sheet.m_Floats[N("_B")]);
+        CHECK_EQUAL(10.0F, sheet.m_Floats[MakeFastPropertyName("_A")]);
+        CHECK_EQUAL(2.0F, sheet.m_Floats[MakeFastPropertyName("_B")]);
         CHECK_EQUAL(1u, sheet.m_Colors.size());
-        CHECK_EQUAL(4.0F, sheet.m_TexEnvs[N("_T")].m_Scale.x);
+        CHECK_EQUAL(4.0F, sheet.m_TexEnvs[MakeFastPropertyName("_T")].m_Scale.x);
     }
 }

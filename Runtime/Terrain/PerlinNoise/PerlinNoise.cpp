@@ -1,4 +1,5 @@
 #include "Runtime/Terrain/PerlinNoise/PerlinNoise.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <cmath>
 
@@ -26,11 +27,6 @@ const int kPermutation[512] = {NORVO_PERLIN_PERMUTATION, NORVO_PERLIN_PERMUTATIO
 float Fade(float t)
 {
     return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
-}
-
-float Lerp(float t, float a, float b)
-{
-    return a + t * (b - a);
 }
 
 // Dot product of (a, b, 0) with one of the twelve edge gradients (and four
@@ -69,6 +65,6 @@ float PerlinNoise::Noise(float x, float y)
     int h01 = p[p[p[X] + Y + 1]];
     int h11 = p[p[p[X + 1] + Y + 1]];
 
-    return Lerp(v, Lerp(u, Gradient(h00, fx, fy), Gradient(h10, fx - 1.0f, fy)),
-                Lerp(u, Gradient(h01, fx, fy - 1.0f), Gradient(h11, fx - 1.0f, fy - 1.0f)));
+    return Lerp(Lerp(Gradient(h00, fx, fy), Gradient(h10, fx - 1.0f, fy), u),
+                Lerp(Gradient(h01, fx, fy - 1.0f), Gradient(h11, fx - 1.0f, fy - 1.0f), u), v);
 }

@@ -6,13 +6,9 @@
 #include <fstream>
 #include <sys/stat.h>
 
+using logtest::MakeFolder;
 using logtest::TemporaryFolder;
-
-namespace
-{
-    void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
-    void WriteText(const std::string& path, const char* text) { std::ofstream(path) << text; }
-}
+using logtest::WriteText;
 
 SUITE(CaseFoldingPathLookupTests)
 {

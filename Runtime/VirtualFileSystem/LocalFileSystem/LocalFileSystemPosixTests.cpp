@@ -16,14 +16,13 @@
 #include <unistd.h>
 #include <vector>
 
+using logtest::MakeFolder;
 using logtest::TemporaryFolder;
+using logtest::WriteText;
 
 namespace
 {
     const uint64_t k4GiB = 4ull << 30;
-
-    void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
-    void WriteText(const std::string& path, const char* text) { std::ofstream(path) << text; }
 
     FileSystemEntry Entry(const std::string& path)
     {

@@ -1,0 +1,14 @@
+#pragma once
+// Class IDs the game object tests attach components by, for classes whose
+// headers lie above the game object layer or that are placeholders so far.
+#include "Runtime/BaseClasses/ObjectDefines.h"
+
+namespace gameobjecttest
+{
+    enum : ClassIDType
+    {
+        kCameraID = 20,
+        kMeshFilterID = 33,
+        kBoxColliderID = 65
+    };
+}
