@@ -10,10 +10,11 @@ CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 # One compiler cache serves every checkout: paths are taken relative to the
 # checkout root and the build folder is not hashed, so a clone in another
-# folder compiles from the cache. The sloppiness admits the precompiled headers.
+# folder compiles from the cache. Headers the build generates just before a
+# compile (and a fresh clone's files) would otherwise count as too new to cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS := include_file_mtime,include_file_ctime
 # Room for both trees, unless the user chose a size (in the environment or
 # ccache's own configuration).
 CACHE_GB ?= 12

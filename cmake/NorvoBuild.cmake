@@ -227,31 +227,6 @@ function(_norvo_write_test_data_paths)
   file(GENERATE OUTPUT ${NORVO_TEST_DATA_PATHS_SOURCE} CONTENT "${text}")
 endfunction()
 
-# Libraries with many units precompile the headers nearly all of them read:
-# the standard containers and strings, and the test framework for suites.
-function(_norvo_precompile_headers)
-  if(NOT NORVO_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  get_property(libs GLOBAL PROPERTY NORVO_LIBRARIES)
-  foreach(lib ${libs})
-    get_target_property(sources ${lib} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc)$")
-    list(LENGTH sources count)
-    if(count LESS NORVO_PRECOMPILE_MIN_UNITS)
-      continue()
-    endif()
-    set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <sstream> <string> <unordered_map>
-                <utility> <vector>)
-    if(lib MATCHES "_tests$")
-      list(APPEND headers <UnitTest++/UnitTest++.h>)
-    endif()
-    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
-    list(TRANSFORM headers APPEND ">")
-    target_precompile_headers(${lib} PRIVATE ${headers})
-  endforeach()
-endfunction()
-
 # Batches of NORVO_UNITY_BATCH_SIZE units in source order, named so that the
 # batches link, and their static constructors (suites, initialisers, class
 # registrations) run, in source order as in a build without batches: CMake's
