@@ -23,7 +23,7 @@ CACHE_SIZE := if command -v ccache >/dev/null && ccache -p | grep -q '^(default)
 # builds the sample builder).
 RUN_TARGETS := norvo-player norvo_sample_data
 
-.PHONY: all deps build build-test test fuzz run bench clean
+.PHONY: all deps build build-test test fuzz run bench build-cost clean
 
 all: build
 
@@ -59,6 +59,11 @@ run: deps $(BUILD_DIR)/build.ninja
 
 bench: build
 	@scripts/run-benchmarks.sh $(BUILD_DIR)
+
+# What the test tree costs from fresh clones, as on CI (two jobs by default).
+COST_JOBS ?= 2
+build-cost: deps
+	@scripts/build-cost.sh $(COST_JOBS)
 
 clean:
 	@rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR)
