@@ -204,6 +204,21 @@ function(_norvo_write_test_units)
   file(WRITE ${PROJECT_BINARY_DIR}/NativeTestUnits.txt "${text}")
 endfunction()
 
+# Writes <tree>/NorvoLibraries.txt: every library norvo_add_library made in
+# this tree, one a line, without the suite libraries (<lib>_tests). The check
+# of docs/ARCHITECTURE.md (scripts/check-architecture-map.sh) reads it.
+function(_norvo_write_library_list)
+  get_property(libs GLOBAL PROPERTY NORVO_LIBRARIES)
+  get_property(suites GLOBAL PROPERTY NORVO_TEST_LIBRARIES)
+  set(text "")
+  foreach(lib ${libs})
+    if(NOT lib IN_LIST suites)
+      string(APPEND text "${lib}\n")
+    endif()
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/NorvoLibraries.txt "${text}")
+endfunction()
+
 # norvo_test_data_path(<Name> <path>)
 # Defines TestDataPaths::<Name>() (declared in Runtime/Testing/TestDataPaths.h)
 # to return the path. All of them land in one generated unit of

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Proves docs/ARCHITECTURE.md names every library CMake defines, and none
+# that it does not. The document names a target by writing it alone in
+# backticks (`norvo_core`); CMake writes the libraries of the tree, one a
+# line, into <tree>/NorvoLibraries.txt (see _norvo_write_library_list).
+#   check-architecture-map.sh <ARCHITECTURE.md> <NorvoLibraries.txt>
+#   check-architecture-map.sh --planted <ARCHITECTURE.md> <NorvoLibraries.txt>
+# A backticked norvo_ name that is not a library may still be a CMake
+# function of the build (`norvo_add_library`) or a suite library
+# (`<library>_tests`) of a library that exists. With --planted the check runs
+# on a copy of the document with one library taken out and an unknown one put
+# in, and passes only when it reports both.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+
+planted=0
+if [ "${1:-}" = --planted ]; then
+  planted=1
+  shift
+fi
+if [ $# -ne 2 ]; then
+  echo "usage: $0 [--planted] <ARCHITECTURE.md> <NorvoLibraries.txt>" >&2
+  exit 2
+fi
+doc=$1 list=$2
+for f in "$doc" "$list"; do
+  if [ ! -s "$f" ]; then
+    echo "check-architecture-map: $f is missing or empty" >&2
+    exit 2
+  fi
+done
+
+if [ "$planted" -eq 1 ]; then
+  work=$(mktemp -d "${TMPDIR:-/tmp}/norvo-archmap.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  removed=$(grep -m1 -E '^norvo_[A-Za-z0-9_]+$' "$list")
+  unknown=norvo_planted_no_such_library
+  # Every mention of the removed library goes; the unknown one joins.
+  sed "s/\`$removed\`/$removed/g" "$doc" >"$work/ARCHITECTURE.md"
+  printf '\nPlanted: `%s`.\n' "$unknown" >>"$work/ARCHITECTURE.md"
+  output=$("$0" "$work/ARCHITECTURE.md" "$list" 2>&1)
+  status=$?
+  printf '%s\n' "$output" | sed 's/^/  planted case: /'
+  ok=1
+  if [ "$status" -ne 1 ]; then
+    echo "the check on the planted copy exited with $status, not 1"
+    ok=0
+  fi
+  if ! grep -qx "missing: $removed" <<<"$output"; then
+    echo "the check did not report the removed library $removed as missing"
+    ok=0
+  fi
+  if ! grep -qx "extra: $unknown" <<<"$output"; then
+    echo "the check did not report the planted name $unknown as extra"
+    ok=0
+  fi
+  [ "$ok" -eq 1 ] && echo "the check catches a library taken out ($removed) and an unknown one put in"
+  [ "$ok" -eq 1 ]
+  exit $?
+fi
+
+declare -A library named function
+while read -r name; do
+  [ -n "$name" ] && library[$name]=1
+done <"$list"
+while read -r name; do
+  named[$name]=1
+done < <(grep -oE '`norvo_[A-Za-z0-9_]+`' "$doc" | tr -d '`' | sort -u)
+# The build's own CMake functions, wherever they are defined.
+while read -r name; do
+  function[$name]=1
+done < <(grep -rhoiE --include=CMakeLists.txt --include='*.cmake' '^\s*(function|macro)\(\s*norvo_[A-Za-z0-9_]+' \
+           "$root/cmake" "$root/CMakeLists.txt" "$root/Platform" "$root/Runtime" "$root/PlatformDependent" \
+           "$root/External" "$root/Fuzz" "$root/Benchmarks" "$root/Samples" 2>/dev/null |
+         grep -oE 'norvo_[A-Za-z0-9_]+' | sort -u)
+
+failed=0
+for name in $(printf '%s\n' "${!library[@]}" | sort); do
+  if [ -z "${named[$name]:-}" ]; then
+    echo "missing: $name"
+    failed=1
+  fi
+done
+for name in $(printf '%s\n' "${!named[@]}" | sort); do
+  [ -n "${library[$name]:-}" ] && continue
+  [ -n "${function[$name]:-}" ] && continue
+  if [[ "$name" == *_tests ]] && [ -n "${library[${name%_tests}]:-}" ]; then
+    continue
+  fi
+  echo "extra: $name"
+  failed=1
+done
+if [ "$failed" -ne 0 ]; then
+  echo "$doc does not match the libraries of $list: write each library that is missing into the table of" \
+       "subsystems, in backticks, and take out (or correct) each extra name"
+  exit 1
+fi
+echo "$doc names all ${#library[@]} libraries and no other"
