@@ -1,11 +1,11 @@
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 
+#include "External/MurmurHash/MurmurHash2.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderImpl/GrabPassState.h"
-#include "Runtime/Shaders/ShaderImpl/MurmurHash2A.h"
 #include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
@@ -151,7 +151,7 @@ namespace Prismal
             if (subProgram != nullptr)
                 subProgram->GetParams().PrepareValues(props, globalProps, buffer);
         }
-        return MurmurHash2A(buffer.data(), buffer.size(), kStateHashSeed);
+        return MurmurHash2A(buffer.data(), int(buffer.size()), kStateHashSeed);
     }
 
     void Pass::DidClearAllTempRenderTextures()

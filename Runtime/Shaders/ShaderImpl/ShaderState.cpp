@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderState.h"
 
+#include "External/MurmurHash/MurmurHash2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/ShaderImpl/MurmurHash2A.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -70,7 +70,7 @@ namespace Prismal
         values.resize_uninitialized(names.size());
         for (size_t i = 0; i < names.size(); ++i)
             values[i] = FloatVal::Named(names[i].index).Read(props, globalProps);
-        return MurmurHash2A(values.data(), values.size() * sizeof(float), kStateHashSeed);
+        return MurmurHash2A(values.data(), int(values.size() * sizeof(float)), kStateHashSeed);
     }
 
     ShaderState::ShaderState()

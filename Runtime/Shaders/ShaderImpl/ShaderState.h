@@ -109,6 +109,10 @@ namespace Prismal
         int32_t m_ProgramID = -1;
     };
 
+    // The seed of the state hashes (External/MurmurHash's MurmurHash2A). Values
+    // are only stable within one run of one build.
+    enum : uint32_t { kStateHashSeed = 0x9747b28cu };
+
     // The key of a block whose values come from names: 0 without names, else
     // MurmurHash2A of the names' float values.
     uint32_t ComputeStateBlockValuesHash(const dynamic_array<FastPropertyName>& names, const ShaderPropertySheet* props,

@@ -1,10 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
 
+#include "External/MurmurHash/MurmurHash2.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/ShaderImpl/MurmurHash2A.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderState.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
