@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "External/TextureCompressors/Crunch/inc/crn_decomp.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -49,35 +50,16 @@ namespace
         return uint16_t(p[0] | p[1] << 8);
     }
 
-    void Expand565(uint16_t color, uint32_t& r, uint32_t& g, uint32_t& b)
-    {
-        const uint32_t r5 = color >> 11, g6 = (color >> 5) & 0x3F, b5 = color & 0x1F;
-        r = (r5 << 3) | (r5 >> 2);
-        g = (g6 << 2) | (g6 >> 4);
-        b = (b5 << 3) | (b5 >> 2);
-    }
-
     // The 8-byte colour block into a 4 × 4 area; three-colour mode when
-    // color0 <= color1, for every format.
+    // color0 <= color1, for every format. The palette is the crunch
+    // library's.
     void DecodeColorBlock(uint32_t* dest, const uint8_t* block, size_t destStride)
     {
-        const uint16_t c0 = Load16(block), c1 = Load16(block + 2);
-        uint32_t r0, g0, b0, r1, g1, b1;
-        Expand565(c0, r0, g0, b0);
-        Expand565(c1, r1, g1, b1);
+        crnd::color_quad_u8 colors[4];
+        crnd::dxt1_block::get_block_colors(colors, Load16(block), Load16(block + 2));
         uint32_t palette[4];
-        palette[0] = Pack(r0, g0, b0, 255);
-        palette[1] = Pack(r1, g1, b1, 255);
-        if (c0 > c1)
-        {
-            palette[2] = Pack((2 * r0 + r1) / 3, (2 * g0 + g1) / 3, (2 * b0 + b1) / 3, 255);
-            palette[3] = Pack((r0 + 2 * r1) / 3, (g0 + 2 * g1) / 3, (b0 + 2 * b1) / 3, 255);
-        }
-        else
-        {
-            palette[2] = Pack((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2, 255);
-            palette[3] = 0;
-        }
+        for (size_t i = 0; i < 4; ++i)
+            palette[i] = Pack(colors[i].r, colors[i].g, colors[i].b, colors[i].a);
         for (size_t row = 0; row < 4; ++row)
         {
             const uint8_t bits = block[4 + row];
@@ -114,6 +96,8 @@ namespace
     }
 }
 
+// Rounds to the nearest value, where crnd::dxt5_block::get_block_values
+// truncates: the two palettes differ.
 void DecodeAlpha3BitLinear(uint32_t* dest, const DXTAlphaBlock3BitLinear& block, int destStride, uint32_t keepMask)
 {
     const uint32_t a0 = block.alpha0, a1 = block.alpha1;

@@ -188,7 +188,9 @@ namespace crnd
                                      uint32 dst_size_in_bytes, uint32 row_pitch_in_bytes, uint32 level_index);
     bool crnd_unpack_end(crnd_unpack_context context);
 
-    // DXT block helpers of the library; decoding does not use them.
+    // DXT block helpers of the library; CRN decoding does not use them. The
+    // software DXT decoder (Runtime/Graphics/TextureDecompression) takes its
+    // block colours from dxt1_block::get_block_colors.
     struct color_quad_u8
     {
         uint8 r, g, b, a;
