@@ -165,7 +165,7 @@ SUITE(AssetBundleManagerTests)
 
     TEST_FIXTURE(RegistryFixture, ScenePath_NeedsAReaderWithNodes)
     {
-        AssetBundle& bundle = MakeSceneBundle({"assets/Level.unity"});
+        AssetBundle& bundle = MakeSceneBundle({"assets/Level.scene"});
         registry.RegisterAssetBundle(&bundle);
         CHECK(registry.GetAssetBundleScenePath("Level").empty());
 

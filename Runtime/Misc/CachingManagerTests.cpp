@@ -92,11 +92,11 @@ SUITE(CachingManagerTests)
             bool withVersion;
             const char* expected;
         } cases[] = {
-            {"http://a.example/x/bundle.unity3d", false, "2baae068b4071859ec2ad15f91889a5c8f08d672"},
-            {"https://b.example/other/place/bundle.unity3d?token=1&b=2", false, "2baae068b4071859ec2ad15f91889a5c8f08d672"},
-            {"bundle.unity3d", false, "2baae068b4071859ec2ad15f91889a5c8f08d672"},
-            {"http://a.example/x/bundle.unity3d", true, "af22dfe447564d7184b3d4a4b76e7d2eec214c23"},
-            {"https://c.example/bundle.unity3d?v=9", true, "af22dfe447564d7184b3d4a4b76e7d2eec214c23"},
+            {"http://a.example/x/bundle.norvo3d", false, "ca520642be2df827ecee26a5b10bdf03bcf912b7"},
+            {"https://b.example/other/place/bundle.norvo3d?token=1&b=2", false, "ca520642be2df827ecee26a5b10bdf03bcf912b7"},
+            {"bundle.norvo3d", false, "ca520642be2df827ecee26a5b10bdf03bcf912b7"},
+            {"http://a.example/x/bundle.norvo3d", true, "fc0e8d83bfb1b78a6da2fe2543a1f92eb11ccb14"},
+            {"https://c.example/bundle.norvo3d?v=9", true, "fc0e8d83bfb1b78a6da2fe2543a1f92eb11ccb14"},
         };
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, cache.URLToPath(c.url, c.withVersion ? version : Hash128()));
@@ -286,7 +286,7 @@ SUITE(CachingManagerTests)
     {
         Hash128 version;
         version.hashData.bytes[3] = 9;
-        const std::string url = "http://host/bundles/level.unity3d";
+        const std::string url = "http://host/bundles/level.norvo3d";
         CHECK(!GetCachingManager().IsCached(url, version));
         const std::int32_t now = CachingManager::GenerateTimeStamp();
         const std::string folder = MakeEntry(cache.URLToPath(url, version), now - 100);
