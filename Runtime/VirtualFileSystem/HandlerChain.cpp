@@ -47,14 +47,10 @@ bool HandlerChain::Open(FileEntryData& entry, FilePermission permission, FileAut
     return AnySucceeds([&](FileSystemHandler& h) { return h.Open(entry, permission, behavior); });
 }
 
-bool HandlerChain::Read(FileEntryData&, uint64_t, uint64_t, void*, uint64_t*) { return false; }
-bool HandlerChain::Read(FileEntryData&, uint64_t, void*, uint64_t*) { return false; }
-bool HandlerChain::Write(FileEntryData&, uint64_t, uint64_t, const void*, uint64_t*) { return false; }
-bool HandlerChain::Write(FileEntryData&, uint64_t, const void*, uint64_t*) { return false; }
-bool HandlerChain::Close(FileEntryData&) { return true; }
-bool HandlerChain::Seek(FileEntryData&, int64_t, FileOrigin) { return false; }
-uint64_t HandlerChain::Position(FileEntryData&) { return 0; }
-bool HandlerChain::SetLength(FileEntryData&, uint64_t) { return false; }
+bool HandlerChain::Close(FileEntryData&)
+{
+    return true;
+}
 
 uint64_t HandlerChain::Size(FileEntryData& entry)
 {

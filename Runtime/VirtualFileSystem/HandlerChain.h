@@ -5,9 +5,9 @@
 // to the handler that opened it, so its I/O never passes through the chain.
 // The chain owns none of its handlers.
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/OpenFileHandler.h"
 
-class HandlerChain : public FileSystemHandler
+class HandlerChain : public OpenFileHandler
 {
 public:
     HandlerChain() : m_Links(kMemFile) {}
@@ -22,15 +22,8 @@ public:
     HandlerChain& Then(FileSystemHandler* handler);
 
     bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) override;
-    // File I/O never reaches the chain: an opened entry is bound to its opener.
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
-    bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
+    // Always succeeds: the chain holds no file.
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntryData& entry) override;
-    bool SetLength(FileEntryData& entry, uint64_t length) override;
     uint64_t Size(FileEntryData& entry) override;
     bool CanHandle(const char* path) override;
     // The first answer that differs from the path.
@@ -67,6 +60,9 @@ public:
     bool Exists(FileEntryData& entry) override;
 
 private:
+    // File I/O never reaches the chain: an opened entry is bound to its
+    // opener. So the chain has no open file and its reads, writes and seeks fail.
+    IFile* OpenFile(const FileEntryData&) const override { return nullptr; }
     // The first handler, in turn, that has the entry; null when none does.
     FileSystemHandler* FirstHolding(FileEntryData& entry);
     template<class Operation>

@@ -38,30 +38,6 @@ bool IFileAdapter::Open(FileEntryData& entry, FilePermission, FileAutoBehavior)
     return true;
 }
 
-bool IFileAdapter::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->Read(position, size, buffer, bytesRead);
-}
-
-bool IFileAdapter::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool IFileAdapter::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->Write(position, size, buffer, bytesWritten);
-}
-
-bool IFileAdapter::Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->Write(size, buffer, bytesWritten);
-}
-
 bool IFileAdapter::Close(FileEntryData& entry)
 {
     IFile* file = OpenFile(entry);
@@ -75,24 +51,6 @@ bool IFileAdapter::Close(FileEntryData& entry)
     const bool closed = file->Close();
     NORVO_DELETE(m_File, m_Label);
     return closed;
-}
-
-bool IFileAdapter::Seek(FileEntryData& entry, int64_t offset, FileOrigin origin)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t IFileAdapter::Position(FileEntryData& entry)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool IFileAdapter::SetLength(FileEntryData& entry, uint64_t length)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->SetLength(length);
 }
 
 uint64_t IFileAdapter::Size(FileEntryData&)

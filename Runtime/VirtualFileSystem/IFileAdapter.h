@@ -10,11 +10,12 @@
 // them is gone; the others belong to their creator, who keeps them alive
 // for as long as entries bound to them exist.
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/OpenFileHandler.h"
 #include <atomic>
 
 class IFile;
 
-class IFileAdapter : public FileSystemHandler
+class IFileAdapter : public OpenFileHandler
 {
 public:
     IFileAdapter(IFile* file, MemLabelId label, bool ownsFile);
@@ -28,16 +29,9 @@ public:
 
     // False once an owned file was closed, or when the file is not open.
     bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) override;
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
-    bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
     // Owned: the file's close result, and the file is freed. Borrowed: the
     // file stays open for its owner.
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntryData& entry) override;
-    bool SetLength(FileEntryData& entry, uint64_t length) override;
     // Also for an entry that is not open, while the file exists.
     uint64_t Size(FileEntryData& entry) override;
     // Nothing reaches the adapter through a path.
@@ -57,7 +51,7 @@ public:
 
 private:
     // The file, when the entry has it open and it still exists.
-    IFile* OpenFile(const FileEntryData& entry) const;
+    IFile* OpenFile(const FileEntryData& entry) const override;
 
     IFile* m_File;
     MemLabelId m_Label;

@@ -23,11 +23,6 @@ namespace
     ProfilerInformation gArchiveRead("Loading.ArchiveFileSystemRead", kGroupLoading);
     ProfilerInformation gArchiveWrite("Loading.ArchiveFileSystemWrite", kGroupLoading);
 
-    ArchiveReadFile* FileOf(const FileEntryData& entry)
-    {
-        return static_cast<ArchiveReadFile*>(entry.handlerData);
-    }
-
     std::string ItemKey(const ArchiveStorageReader& reader, const Node& node)
     {
         return std::string(reader.GetMountPrefix().c_str()) + node.path.c_str();
@@ -40,7 +35,8 @@ namespace
 }
 
 ArchiveFileSystem::ArchiveFileSystem(const char* root)
-    : m_Root(root != nullptr ? root : ""), m_Storages(kMemFile), m_MemoryFileSystem(nullptr), m_MemoryArchiveCounter(0)
+    : OpenFileHandler(&gArchiveRead, &gArchiveWrite), m_Root(root != nullptr ? root : ""), m_Storages(kMemFile),
+      m_MemoryFileSystem(nullptr), m_MemoryArchiveCounter(0)
 {
     if (!m_Root.empty() && m_Root.back() == '/')
         m_Root.pop_back();
@@ -229,42 +225,14 @@ bool ArchiveFileSystem::Open(FileEntryData& entry, FilePermission permission, Fi
     }
     entry.handler = this;
     entry.ioHandler = this;
-    entry.handlerData = file;
+    entry.handlerData = static_cast<IFile*>(file);
     return true;
-}
-
-bool ArchiveFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    PROFILER_AUTO(gArchiveRead);
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->Read(position, size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    PROFILER_AUTO(gArchiveRead);
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    PROFILER_AUTO(gArchiveWrite);
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->Write(position, size, buffer, bytesWritten);
-}
-
-bool ArchiveFileSystem::Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    PROFILER_AUTO(gArchiveWrite);
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->Write(size, buffer, bytesWritten);
 }
 
 bool ArchiveFileSystem::Close(FileEntryData& entry)
 {
     PROFILER_AUTO(gArchiveClose);
-    ArchiveReadFile* file = FileOf(entry);
+    ArchiveReadFile* file = static_cast<ArchiveReadFile*>(OpenFile(entry));
     if (file == nullptr)
         return false;
     NORVO_DELETE(file, kMemFile);
@@ -273,22 +241,10 @@ bool ArchiveFileSystem::Close(FileEntryData& entry)
     return true;
 }
 
-bool ArchiveFileSystem::Seek(FileEntryData& entry, int64_t offset, FileOrigin origin)
-{
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t ArchiveFileSystem::Position(FileEntryData& entry)
-{
-    ArchiveReadFile* file = FileOf(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
 uint64_t ArchiveFileSystem::Size(FileEntryData& entry)
 {
     PROFILER_AUTO(gArchiveSize);
-    if (ArchiveReadFile* file = FileOf(entry))
+    if (IFile* file = OpenFile(entry))
         return file->Size();
     Mutex::AutoLock lock(m_Lock);
     ArchiveItem item = FindItemByPath(entry.path);

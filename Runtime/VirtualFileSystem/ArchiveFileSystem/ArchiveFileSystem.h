@@ -16,14 +16,14 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchivePathHash.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/OpenFileHandler.h"
 #include <map>
 #include <string>
 
 class ArchiveStorageReader;
 class MemoryFileSystem;
 
-class ArchiveFileSystem : public FileSystemHandler
+class ArchiveFileSystem : public OpenFileHandler
 {
 public:
     struct ArchiveItem
@@ -62,14 +62,7 @@ public:
     Mutex& GetLock() const { return m_Lock; }
 
     bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) override;
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
-    bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntryData& entry) override;
-    bool SetLength(FileEntryData&, uint64_t) override { return false; }
     uint64_t Size(FileEntryData& entry) override;
     // The root anywhere in the path.
     bool CanHandle(const char* path) override;

@@ -17,20 +17,16 @@
 #include <vector>
 
 using TestArchive::Bytes;
+using TestArchive::TextBytes;
 
 namespace
 {
-    Bytes Text(const std::string& text)
-    {
-        return Bytes(text.begin(), text.end());
-    }
-
     // Nodes of the given paths, each holding its own path as text.
     Bytes ArchiveOf(const std::vector<std::string>& paths, uint32_t compression = TestArchive::kNone)
     {
         TestArchive::Builder builder;
         for (const std::string& path : paths)
-            builder.AddFile(path, Text(path));
+            builder.AddFile(path, TextBytes(path));
         builder.PlanChunks(compression, 4096);
         return builder.BuildCurrent();
     }
@@ -138,8 +134,8 @@ SUITE(ArchiveFileSystemTests)
     {
         const std::string first = WriteToDisk("first.norvo3d", ArchiveOf({"shared", "one"}));
         TestArchive::Builder builder;
-        builder.AddFile("shared", Text("second's"));
-        builder.AddFile("two", Text("two"));
+        builder.AddFile("shared", TextBytes("second's"));
+        builder.AddFile("two", TextBytes("two"));
         const std::string second = WriteToDisk("second.norvo3d", builder.BuildCurrent());
         CHECK(archives.MountArchive(first.c_str(), "1/"));
         CHECK(!archives.MountArchive(first.c_str(), nullptr));
@@ -163,7 +159,7 @@ SUITE(ArchiveFileSystemTests)
     TEST_FIXTURE(ArchiveFileSystemFixture, MountArchive_OfNoValidArchive_Fails)
     {
         ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to read header from archive file");
-        const std::string path = WriteToDisk("junk.norvo3d", Text("this is not an archive at all, just junk text"));
+        const std::string path = WriteToDisk("junk.norvo3d", TextBytes("this is not an archive at all, just junk text"));
         CHECK(!archives.MountArchive(path.c_str(), nullptr));
         CHECK(!archives.HasMountedArchives());
         CHECK(!archives.UnmountArchive(path.c_str()));
@@ -251,12 +247,12 @@ SUITE(ArchiveFileSystemTests)
         CHECK_EQUAL("<failed>", Joined(List("archive:/", true)));
         TestArchive::Builder builder;
         builder.AddDirectory("abc");
-        builder.AddFile("abc-1", Text("1"));
+        builder.AddFile("abc-1", TextBytes("1"));
         builder.AddDirectory("abc/x");
-        builder.AddFile("abc/x/y", Text("y"));
-        builder.AddFile("abc/.hidden", Text("h"));
-        builder.AddFile("abc/z", Text("z"));
-        builder.AddFile("abcd", Text("d"));
+        builder.AddFile("abc/x/y", TextBytes("y"));
+        builder.AddFile("abc/.hidden", TextBytes("h"));
+        builder.AddFile("abc/z", TextBytes("z"));
+        builder.AddFile("abcd", TextBytes("d"));
         CHECK(MountBytes(builder.BuildCurrent()));
 
         struct Case

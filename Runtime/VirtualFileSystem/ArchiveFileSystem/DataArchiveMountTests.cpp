@@ -14,11 +14,6 @@
 
 namespace
 {
-    TestArchive::Bytes Text(const std::string& text)
-    {
-        return TestArchive::Bytes(text.begin(), text.end());
-    }
-
     // A front end of its own, so the process-wide one keeps its root.
     struct DataFolderFixture
     {
@@ -64,13 +59,13 @@ SUITE(DataArchiveMountTests)
     {
         const std::string outside = folder / "outside.txt";
         TestArchive::Builder builder;
-        builder.AddFile("globalgamemanagers", Text("from the archive"));
-        builder.AddFile(outside, Text("archive shadowing the disk"));
-        builder.AddFile("../outside.txt", Text("a key, not a disk path"));
+        builder.AddFile("globalgamemanagers", TestArchive::TextBytes("from the archive"));
+        builder.AddFile(outside, TestArchive::TextBytes("archive shadowing the disk"));
+        builder.AddFile("../outside.txt", TestArchive::TextBytes("a key, not a disk path"));
         WriteFile(archive, builder.BuildCurrent());
-        WriteFile(data + "/globalgamemanagers", Text("from the disk"));
-        WriteFile(data + "/level0", Text("only on disk"));
-        WriteFile(outside, Text("disk outside"));
+        WriteFile(data + "/globalgamemanagers", TestArchive::TextBytes("from the disk"));
+        WriteFile(data + "/level0", TestArchive::TextBytes("only on disk"));
+        WriteFile(outside, TestArchive::TextBytes("disk outside"));
 
         logtest::LogCapture console;
         Mount();
@@ -88,7 +83,7 @@ SUITE(DataArchiveMountTests)
     TEST_FIXTURE(DataFolderFixture, SecondMount_IsRefusedOnTheConsole)
     {
         TestArchive::Builder builder;
-        builder.AddFile("globalgamemanagers", Text("first"));
+        builder.AddFile("globalgamemanagers", TestArchive::TextBytes("first"));
         WriteFile(archive, builder.BuildCurrent());
         Mount();
         logtest::LogCapture console;
@@ -105,8 +100,8 @@ SUITE(DataArchiveMountTests)
         Mount();
         CHECK_EQUAL(0u, console.Count());
 
-        WriteFile(archive, Text("NorvoFS"));
-        WriteFile(data + "/level0", Text("only on disk"));
+        WriteFile(archive, TestArchive::TextBytes("NorvoFS"));
+        WriteFile(data + "/level0", TestArchive::TextBytes("only on disk"));
         Mount();
         bool reported = false;
         for (const logtest::CapturedLine& line : console.Lines())

@@ -17,11 +17,6 @@ namespace
     ProfilerInformation gMemoryFileSystemWrite("Loading.MemoryFileSystemWrite", kGroupLoading);
     ProfilerInformation gMemoryFileSystemSize("Loading.MemoryFileSystemSize", kGroupLoading);
 
-    MemoryFile* FileOf(const FileEntryData& entry)
-    {
-        return static_cast<MemoryFile*>(entry.handlerData);
-    }
-
     bool StartsWith(const char* text, const char* prefix, size_t length)
     {
         return std::strncmp(text, prefix, length) == 0;
@@ -29,7 +24,7 @@ namespace
 }
 
 MemoryFileSystem::MemoryFileSystem(const char* rootPath)
-    : m_RootPath(rootPath != nullptr ? rootPath : "")
+    : OpenFileHandler(&gMemoryFileSystemRead, &gMemoryFileSystemWrite), m_RootPath(rootPath != nullptr ? rootPath : "")
 {
     if (!m_RootPath.empty() && m_RootPath.back() == '/')
         m_RootPath.pop_back();
@@ -148,42 +143,14 @@ bool MemoryFileSystem::Open(FileEntryData& entry, FilePermission permission, Fil
     }
     entry.handler = this;
     entry.ioHandler = this;
-    entry.handlerData = file;
+    entry.handlerData = static_cast<IFile*>(file);
     return true;
-}
-
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    PROFILER_AUTO(gMemoryFileSystemRead);
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Read(position, size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    PROFILER_AUTO(gMemoryFileSystemRead);
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    PROFILER_AUTO(gMemoryFileSystemWrite);
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Write(position, size, buffer, bytesWritten);
-}
-
-bool MemoryFileSystem::Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten)
-{
-    PROFILER_AUTO(gMemoryFileSystemWrite);
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Write(size, buffer, bytesWritten);
 }
 
 bool MemoryFileSystem::Close(FileEntryData& entry)
 {
     PROFILER_AUTO(gMemoryFileSystemClose);
-    MemoryFile* file = FileOf(entry);
+    MemoryFile* file = static_cast<MemoryFile*>(OpenFile(entry));
     if (file == nullptr)
         return false;
     NORVO_DELETE(file, kMemFile);
@@ -197,28 +164,10 @@ bool MemoryFileSystem::Close(FileEntryData& entry)
     return true;
 }
 
-bool MemoryFileSystem::Seek(FileEntryData& entry, int64_t offset, FileOrigin origin)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-uint64_t MemoryFileSystem::Position(FileEntryData& entry)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool MemoryFileSystem::SetLength(FileEntryData& entry, uint64_t length)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->SetLength(length);
-}
-
 uint64_t MemoryFileSystem::Size(FileEntryData& entry)
 {
     PROFILER_AUTO(gMemoryFileSystemSize);
-    if (MemoryFile* file = FileOf(entry))
+    if (IFile* file = OpenFile(entry))
         return file->Size();
     Mutex::AutoLock lock(m_Mutex);
     const Node* node = FindNode(entry.path);

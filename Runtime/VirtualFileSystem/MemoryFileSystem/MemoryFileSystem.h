@@ -12,7 +12,7 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/OpenFileHandler.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@ class MemoryFileData;
 // "mem:/", the root of the memory file system the front end mounts.
 extern const char* const kMemoryFileSystemMountPoint;
 
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public OpenFileHandler
 {
 public:
     enum NodeOpenState
@@ -52,15 +52,8 @@ public:
     // a folder or a file held by a writer is refused. Reading needs a node
     // that no writer holds; a folder reads as an empty file.
     bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) override;
-    bool Read(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
-    bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) override;
     // The node closes when no other open file still holds its data.
     bool Close(FileEntryData& entry) override;
-    bool Seek(FileEntryData& entry, int64_t offset, FileOrigin origin) override;
-    uint64_t Position(FileEntryData& entry) override;
-    bool SetLength(FileEntryData& entry, uint64_t length) override;
     // The open file's size; without one the size of the node's data.
     uint64_t Size(FileEntryData& entry) override;
     bool CanHandle(const char* path) override;

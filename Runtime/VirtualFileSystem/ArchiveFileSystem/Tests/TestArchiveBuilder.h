@@ -44,6 +44,8 @@ namespace TestArchive
     // RandomBytes not at all.
     Bytes PatternBytes(size_t size, uint32_t seed);
     Bytes RandomBytes(size_t size, uint32_t seed);
+    // The characters of the text, without a terminator.
+    inline Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
     void PutU16(Bytes& out, uint16_t value);   // big-endian, as every archive field
     void PutU32(Bytes& out, uint32_t value);
