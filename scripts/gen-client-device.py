@@ -75,13 +75,4 @@ def generate(ops):
 
 
 if __name__ == "__main__":
-    text = generate(recording.parse())
-    if "--check" in sys.argv[1:]:
-        with open(OUTPUT) as current:
-            if current.read() != text:
-                sys.exit("%s is out of date: run scripts/gen-client-device.py" % os.path.relpath(OUTPUT, ROOT))
-        print("up to date")
-        sys.exit(0)
-    with open(OUTPUT, "w") as output:
-        output.write(text)
-    print("wrote %s" % os.path.relpath(OUTPUT, ROOT))
+    recording.write_or_check(generate(recording.parse()), OUTPUT, "scripts/gen-client-device.py")

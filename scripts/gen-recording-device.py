@@ -120,14 +120,20 @@ def generate(ops):
     return "\n".join(out)
 
 
-if __name__ == "__main__":
-    text = generate(parse())
+def write_or_check(text, output_path, script):
+    """Writes the generated text to the file; with --check writes nothing and
+    fails when the file differs. The other device generators use it too."""
+    relative = os.path.relpath(output_path, ROOT)
     if "--check" in sys.argv[1:]:
-        with open(OUTPUT) as current:
+        with open(output_path) as current:
             if current.read() != text:
-                sys.exit("%s is out of date: run scripts/gen-recording-device.py" % os.path.relpath(OUTPUT, ROOT))
+                sys.exit("%s is out of date: run %s" % (relative, script))
         print("up to date")
         sys.exit(0)
-    with open(OUTPUT, "w") as output:
+    with open(output_path, "w") as output:
         output.write(text)
-    print("wrote %s" % os.path.relpath(OUTPUT, ROOT))
+    print("wrote %s" % relative)
+
+
+if __name__ == "__main__":
+    write_or_check(generate(parse()), OUTPUT, "scripts/gen-recording-device.py")

@@ -3,7 +3,9 @@
 // a fixed order: the client device, the render-thread worker and every back
 // end implement the same table. Operations marked "= 0" have no base body.
 // Keep each virtual declaration on one line: the recording device's
-// overrides are generated from them (scripts/gen-recording-device.py).
+// overrides are generated from them (scripts/gen-recording-device.py), and
+// so is the override list the null, legacy GL and GL core devices share
+// (scripts/gen-device-overrides.py).
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"

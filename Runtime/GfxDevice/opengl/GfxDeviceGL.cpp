@@ -482,6 +482,8 @@ DynamicVBO* GfxDeviceGL::CreateDynamicVBO()
     return NORVO_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, kGfxBufferModeSystemMemory, 0, 0);
 }
 
+GfxDevice::PresentMode GfxDeviceGL::GetPresentMode() { return kPresentBeforeUpdate; }
+
 void GfxDeviceGL::BeginFrame()
 {
     m_InsideFrame = true;
@@ -500,6 +502,7 @@ void GfxDeviceGL::PresentFrame()
     PresentContextGL(GetMainGraphicsContext());
 }
 
+bool GfxDeviceGL::IsValidState() { return true; }
 void GfxDeviceGL::FinishRendering() { glFinish(); }
 
 bool GfxDeviceGL::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)

@@ -139,3 +139,6 @@ void GfxDeviceGL::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     if (surface != nullptr)
         DestroyRenderSurfaceGL(*this, *static_cast<RenderSurfaceGL*>(surface));
 }
+
+void GfxDeviceGL::DiscardContents(RenderSurfaceHandle&) {}
+void GfxDeviceGL::SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) {}

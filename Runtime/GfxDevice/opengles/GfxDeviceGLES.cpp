@@ -355,6 +355,9 @@ void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
     m_Api.glFrontFace(m_State.backfaceMode != m_UserBackfaceMode ? GL_CCW : GL_CW);
 }
 
+void GfxDeviceGLES::SetWireframe(bool) {}
+bool GfxDeviceGLES::GetWireframe() const { return false; }
+
 void GfxDeviceGLES::SetBackfaceMode(bool backface)
 {
     if (backface == m_State.backfaceMode)
@@ -479,6 +482,8 @@ bool GfxDeviceGLES::IsScissorEnabled() const { return m_State.scissorEnabled; }
 RectT<int> GfxDeviceGLES::GetScissorRect() const { return m_State.scissorRect; }
 
 // Frames.
+
+GfxDevice::PresentMode GfxDeviceGLES::GetPresentMode() { return kPresentBeforeUpdate; }
 
 void GfxDeviceGLES::BeginFrame()
 {

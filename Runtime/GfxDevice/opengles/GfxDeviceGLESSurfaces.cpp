@@ -35,6 +35,8 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     GetFramebuffer().ReleaseFramebuffer(surface, m_Context);
 }
 
+void GfxDeviceGLES::SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) {}
+
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GetFramebuffer().SetBackBufferColorDepthSurface(color, depth);
