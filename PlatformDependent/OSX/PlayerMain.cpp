@@ -3,7 +3,6 @@
 #include "Runtime/Application/PlayerInput.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
-#include "PlatformDependent/OSX/PlayerCoreStandIns.h"
 #include "PlatformDependent/OSX/ScreenSelector/ScreenSelector.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
@@ -14,6 +13,8 @@
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Testing/NativeTestRunner.h"
 #include "Runtime/Utilities/Argv.h"
@@ -26,8 +27,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
-
-using namespace PlayerCoreStandIn;
 
 int s_ArgC = 0;
 const char** s_ArgV = nullptr;
@@ -65,6 +64,18 @@ namespace
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
+    }
+
+    // The OpenGL contexts that outlived the device's clean-up: the main
+    // context, then the master. The device's clean-up normally takes both
+    // down; without a master there is nothing to do, and asking for the main
+    // context's teardown then would first make a new master.
+    void DestroyRemainingContextsGL()
+    {
+        if (!IsMasterGraphicsContextValid())
+            return;
+        DestroyMainContextGL();
+        CleanupMasterContext();
     }
 }
 
@@ -117,7 +128,8 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
             FailStartup("Norvo could not switch resolutions\n");
     }
 
-    SetAllowCursorLock(true);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetAllowCursorLock(true);
     PlayerLoadFirstScene();
     // A game whose first scene is damaged has nothing to run; the scene load
     // has logged why.
@@ -136,9 +148,7 @@ bool DoQuit(bool exitProcess)
     if (!PlayerCleanup(false))
         return false;
     LogFrameRateIfAsked();
-    DestroyMainContextGL();
-    if (IsMasterGraphicsContextValid())
-        CleanupMasterContext();
+    DestroyRemainingContextsGL();
     RuntimeCleanup();
     if (exitProcess)
         ExitToShell();
@@ -179,9 +189,7 @@ int PlayerMain(int argc, const char** argv)
                 break;
         }
         LogFrameRateIfAsked();
-        DestroyMainContextGL();
-        if (IsMasterGraphicsContextValid())
-            CleanupMasterContext();
+        DestroyRemainingContextsGL();
         RuntimeCleanup();
         ExitToShell();
     }

@@ -11,7 +11,11 @@
 #include "Runtime/Camera/SkyboxGenerator.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/PrismalModule.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerInput.h"
@@ -80,6 +84,13 @@ namespace
 
     void DestroyHighLevel(Object* object) { DestroyObjectHighLevel(object, true); }
     void DeleteObject(Object* object) { delete_object_internal(object); }
+
+    // A full collection of the script heap, when a script runtime runs.
+    void CollectScriptGarbage()
+    {
+        if (scripting_domain_get() != nullptr)
+            scripting_gc_collect(scripting_gc_maxgeneration());
+    }
 }
 
 void DestroySceneGameObjects(bool keepHideFlag4)
@@ -115,6 +126,9 @@ bool InitializeEngineNoGraphics()
     ManagerContextInitializeClasses();
     RenderBufferManager::InitRenderBufferManager();
     ModuleManager::Get().Load();
+    // The script runtime started before the modules were loaded.
+    if (scripting_domain_get() != nullptr)
+        RunModuleInternalCallRegistrations();
     RunModuleInitializations();
     InitScreenManager();
     NorvoDisplayManager_Initialize();
@@ -135,7 +149,7 @@ bool InitializeEngineGraphics(bool batchMode)
         return false;
     NorvoGfxInitedCallback();
     CreateJobSystem();
-    Prismal::InitPrismal();
+    InitPrismal();
     // The render settings generate the built-in textures here.
     Object::CallPostInitializeClass();
     Norvo::GameObject::InitializeMessageHandlers();
@@ -193,7 +207,7 @@ void CleanupAllObjects()
     if (TextRendering::ITextRendering* textRendering = TextRendering::GetITextRendering())
         textRendering->TMGenFlush();
     RenderBufferManager::Cleanup();
-    Prismal::DidClearAllTempRenderTextures();
+    Prismal::Pass::DidClearAllTempRenderTextures();
 
     ObjectPass([](Object& o) { return !IsGameManager(o) && !HasSkippedHideFlag(o); }, DeleteObject);
     ObjectPass([](Object& o) { return !IsGameManager(o); }, DeleteObject);
@@ -213,7 +227,7 @@ void CleanupAllObjects()
     // Nothing may read the deleted player settings afterwards.
     SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
 
-    Material::ClearPropertiesOfAllMaterials();
+    Norvo::Material::ReleaseAllMaterialsPropertySheets();
     FinishAllCaptureScreenshot();
     FrameDebugger::Cleanup();
     UnlockObjectCreation();

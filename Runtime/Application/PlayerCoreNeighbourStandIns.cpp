@@ -31,22 +31,7 @@ namespace SubstanceSystem
     void* GetSubstanceSystemPtr() { return nullptr; }
     void Update(bool) {}
 }
-namespace Prismal
-{
-    void InitPrismal() {}
-    void UpdateGlobalShaderProperties(int) {}
-    void DidClearAllTempRenderTextures() {}
-}
-std::string CheckGPUSupported() { return std::string(); }
-namespace Material
-{
-    void ClearPropertiesOfAllMaterials() {}
-}
-// The main display is always active.
 void NorvoGfxInitedCallback() {}
-void SendMouseEvents() {}
-void CollectScriptGarbage() {}
-
 
 void SendMessageToAllGameObjects(const MessageIdentifier& message, MessageData& data)
 {

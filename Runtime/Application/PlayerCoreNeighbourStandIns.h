@@ -1,11 +1,12 @@
 #pragma once
-// Empty stand-ins for the neighbouring services the start-up, the frame and
-// the clean-up call whose subsystems have not landed: profiler and
-// development-host connection, frame debugger, rendering, shaders, GUI
-// events, scripting and the rest. Each namespace or function carries its
-// owner's name, so the owner's real unit clashes with it at build time and
-// the line here is deleted; the call sites stay as they are.
-#include <string>
+// Empty stand-ins for the services that the start-up, the frame and the
+// clean-up call and that the engine does not have: the profiler's
+// connection to the tools and its logging hook, the memory profiler's
+// statistics, GPU time samples, the frame debugger, web streams and
+// procedural materials. Each namespace or function carries its owner's
+// name, so an owner's real unit clashes with it at build time and its lines
+// here go; the call sites stay as they are. Beside them: the display
+// notification after the device starts and the message to every game object.
 
 namespace ProfilerConnection
 {
@@ -39,25 +40,9 @@ namespace SubstanceSystem
     void* GetSubstanceSystemPtr();
     void Update(bool);
 }
-namespace Prismal
-{
-    void InitPrismal();
-    void UpdateGlobalShaderProperties(int);
-    void DidClearAllTempRenderTextures();
-}
-// Empty text: the GPU is supported.
-std::string CheckGPUSupported();
-namespace Material
-{
-    void ClearPropertiesOfAllMaterials();
-}
 
+// The main display is always active: nothing to tell it.
 void NorvoGfxInitedCallback();
-
-// Calls the script class NorvoEngine.SendMouseEvents.DoSendMouseEvents(1).
-void SendMouseEvents();
-// A full script garbage collection.
-void CollectScriptGarbage();
 
 struct MessageIdentifier;
 struct MessageData;

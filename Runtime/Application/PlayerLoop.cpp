@@ -32,6 +32,8 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Threads/MessageLoop.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -124,6 +126,18 @@ namespace
     {
         GfxDevice* device = GetGfxDevicePtr();
         return device != nullptr && device->IsValidState();
+    }
+
+    // The scripts' mouse messages: NorvoEngine.SendMouseEvents.DoSendMouseEvents(1),
+    // when the engine assembly is loaded.
+    void SendMouseEvents()
+    {
+        const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
+        if (core == nullptr || core->sendMouseEvents_DoSendMouseEvents.IsNull())
+            return;
+        ScriptingInvocation invocation(core->sendMouseEvents_DoSendMouseEvents);
+        invocation.arguments.AddInt(1);
+        invocation.Invoke();
     }
 
     void ProcessMouseInWindow()

@@ -18,6 +18,8 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderImpl/GlobalShaderProperties.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -202,7 +204,7 @@ bool PlayerInitEngineGraphics(bool batchMode)
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    const std::string gpuError = CheckGPUSupported();
+    const NorvoStr gpuError = GetGraphicsCaps().CheckGPUSupported();
     if (!gpuError.empty())
     {
         printf_console("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
@@ -215,7 +217,7 @@ bool PlayerInitEngineGraphics(bool batchMode)
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    Prismal::UpdateGlobalShaderProperties(-1);
+    UpdateGlobalShaderProperties(-1.0f);
     return true;
 }
 

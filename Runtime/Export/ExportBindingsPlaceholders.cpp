@@ -1,5 +1,5 @@
-// Areas whose bindings are not built yet register nothing. Each bindings
-// unit that lands deletes its row here and defines the function itself.
+// The areas without bindings register nothing. An area with a bindings
+// unit defines its function there and has no row here.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 void ExportSortingLayerBindings() {}

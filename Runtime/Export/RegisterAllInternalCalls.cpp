@@ -77,7 +77,8 @@ void RegisterAllInternalCalls()
 {
     for (InternalCallRegistrationFunc registration : sMonoBindingsRegistration)
         registration();
-    // The module manager that loads the modules (and with it fills the list)
-    // is the player core's; until it lands, the list holds what was added.
+    // The list holds what units added to it. The static modules' own
+    // internal calls are the module manager's: the engine start registers
+    // them once the manager has loaded the modules, after this runs.
     s_ModuleICallRegistrations.Invoke();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The lens-flare asset that lights reference. Its elements and texture come
-// with the lens-flare renderer; until then it is only a named object.
+// The lens-flare asset that lights reference. The engine has no lens-flare
+// renderer, which would read its elements and texture: it is only a named
+// object.
 #include "Runtime/BaseClasses/NamedObject.h"
 
 class Flare : public NamedObject

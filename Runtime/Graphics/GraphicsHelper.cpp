@@ -33,8 +33,10 @@ namespace
         Matrix4x4f m_Projection;
     };
 
-    // The unit square over the whole target, depth -1 to 100; the camera
-    // layer's own loader takes this over once it lands.
+    // The unit square over the whole target, depth -1 to 100: the camera
+    // layer's LoadFullScreenOrthoMatrix (CameraUtil.h) without half-texel
+    // offsets, which no device here uses. The camera layer sits above this
+    // library, so the matrix is made here.
     void LoadFullScreenOrthoMatrix(GfxDevice& device)
     {
         Matrix4x4f ortho;

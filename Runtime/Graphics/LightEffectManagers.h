@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the halo and lens-flare managers until the legacy effects
-// land: they hand out handles and keep the last state each handle was given,
-// which is all that lights need of them and what their suites read.
+// The halo and lens-flare managers without drawing, as the engine has no
+// legacy effects: they hand out handles and keep the last state each handle
+// was given, which is all that lights need of them and what their suites read.
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include <cstdint>

@@ -5,7 +5,7 @@ class IAnimationStateNetworkProvider
 {
 public:
     virtual ~IAnimationStateNetworkProvider() = default;
-    // The module declares its operations when it lands.
+    // No operations: nothing in the engine implements it.
 };
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();

@@ -5,7 +5,7 @@ class IApplication
 {
 public:
     virtual ~IApplication() = default;
-    // The module declares its operations when it lands.
+    // No operations: nothing in the engine implements it.
 };
 
 IApplication* GetIApplication();

@@ -5,7 +5,7 @@ class IClusterRenderer
 {
 public:
     virtual ~IClusterRenderer() = default;
-    // The module declares its operations when it lands.
+    // No operations: nothing in the engine implements it.
 };
 
 IClusterRenderer* GetIClusterRenderer();

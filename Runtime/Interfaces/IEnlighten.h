@@ -9,7 +9,7 @@ public:
     // and with "" after a scene's mapping entries left it.
     virtual void SyncRuntimeData(int sceneHandle) { (void)sceneHandle; }
     virtual void SyncRuntimeData(const char* sceneKey) { (void)sceneKey; }
-    // The module declares its further operations when it lands.
+    // Nothing further: nothing in the engine implements it.
 };
 
 IEnlighten* GetIEnlighten();

@@ -14,7 +14,7 @@ public:
     virtual void ClearDeveloperConsole() {}
     virtual void SetDeveloperConsoleVisible(bool) {}
     virtual bool IsDeveloperConsoleVisible() { return false; }
-    // The module declares its other operations when it lands.
+    // Nothing else: nothing in the engine implements it.
 };
 
 IIMGUI* GetIIMGUI();

@@ -5,7 +5,7 @@ class INetwork
 {
 public:
     virtual ~INetwork() = default;
-    // The module declares its operations when it lands.
+    // No operations: nothing in the engine implements it.
 };
 
 INetwork* GetINetwork();

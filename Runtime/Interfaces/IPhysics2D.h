@@ -5,7 +5,7 @@ class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() = default;
-    // The module declares its operations when it lands.
+    // No operations: nothing in the engine implements it.
 };
 
 IPhysics2D* GetIPhysics2D();

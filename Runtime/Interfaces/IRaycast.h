@@ -17,7 +17,7 @@ class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
-    // The module declares its queries when it lands.
+    // No queries: nothing in the engine implements it.
 
     // Whether the box around the segment origin .. origin + direction *
     // distance overlaps or touches any of the boxes.

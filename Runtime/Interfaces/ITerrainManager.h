@@ -13,8 +13,8 @@ class ITerrainManager
 {
 public:
     virtual ~ITerrainManager() = default;
-    // What a camera's cull asks of the module; further operations are
-    // declared when the module lands.
+    // What a camera's cull, the lightmap settings and the reflection-probe
+    // sampling ask of the module; nothing in the engine implements it.
     virtual void CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters) = 0;
     // Fills the results' tree nodes, bounds and count for the camera.
     virtual void CollectTreeRenderers(const Camera& camera, CullResults& results) = 0;

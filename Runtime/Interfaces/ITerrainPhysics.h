@@ -5,7 +5,7 @@ class ITerrainPhysics
 {
 public:
     virtual ~ITerrainPhysics() = default;
-    // The module declares its operations when it lands.
+    // No operations: nothing in the engine implements it.
 };
 
 ITerrainPhysics* GetITerrainPhysics();

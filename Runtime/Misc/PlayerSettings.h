@@ -14,7 +14,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 
-// Types references to 2D textures until the texture classes land.
+// Types references to 2D textures: the texture classes sit above the
+// settings (their library links this one), so the class ID stands for them.
 struct Texture2DReference
 {
     static constexpr ClassIDType kClassID = 28;

@@ -1,6 +1,6 @@
-// Internal-call registration, initialisation and clean-up of the modules
-// that have not landed: empty, so the module lists keep their shape. A module
-// that lands defines its own three and turns LANDED in the list. No weak
+// Internal-call registration, initialisation and clean-up of the PENDING
+// modules of the list: empty, so the module lists keep their shape. A LANDED
+// module defines its own three. No weak
 // symbols: in a build of shared libraries the loader would not prefer the
 // module's own.
 #include "Runtime/Modules/StaticModules.h"

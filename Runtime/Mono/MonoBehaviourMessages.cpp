@@ -68,8 +68,8 @@ void MonoBehaviour::HandleNotifications(void* receiver, int messageID, MessageDa
             break;
         case kMessageParamCollision:
         case kMessageParamCollision2D:
-            // The physics modules convert their records once they land;
-            // until then a collision handler gets null.
+            // No physics module converts its records: a collision
+            // handler gets null.
             invocation.arguments.AddObject(nullptr);
             break;
         default:

@@ -1,7 +1,7 @@
 #pragma once
 // The player's connection to tools, as far as the script runtime's start-up
 // needs it: whether script debugging is allowed and the connection's GUID.
-// The profiler's connection replaces this when it lands.
+// There is no profiler connection.
 #include <cstdint>
 #include <string>
 

@@ -2,14 +2,34 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
     DisplayDevice gDisplayDevices[kMaxDisplayDevices];
     int gDisplayDeviceCount = 0;
 
-    void RecreateDisplayListStandIn(const std::vector<std::intptr_t>&) {}
-    RecreateDisplayListFunction gRecreateDisplayList = &RecreateDisplayListStandIn;
+    // Display.RecreateDisplayList(IntPtr[]) with the list, when the engine
+    // assembly is loaded; without it there is no script side to tell.
+    void RecreateDisplayListInScripts(const std::vector<std::intptr_t>& displays)
+    {
+        const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
+        if (core == nullptr || core->display_RecreateDisplayList.IsNull())
+            return;
+        MonoClass* intPtr = scripting_class_from_fullname("mscorlib", "System", "IntPtr");
+        if (intPtr == nullptr)
+            return;
+        const uint32_t count = uint32_t(displays.size());
+        MonoArray* array = scripting_array_new(intPtr, sizeof(std::intptr_t), count);
+        for (uint32_t i = 0; i < count; ++i)
+            *static_cast<std::intptr_t*>(scripting_array_element_ptr(array, i, sizeof(std::intptr_t))) = displays[i];
+        ScriptingInvocation invocation(core->display_RecreateDisplayList);
+        invocation.arguments.AddArray(array);
+        invocation.Invoke();
+    }
+    RecreateDisplayListFunction gRecreateDisplayList = &RecreateDisplayListInScripts;
 
     DisplayDevice* Find(int index)
     {
@@ -120,5 +140,5 @@ void NorvoDisplayManager_InitScripting()
 
 void SetRecreateDisplayListForTests(RecreateDisplayListFunction function)
 {
-    gRecreateDisplayList = function != nullptr ? function : &RecreateDisplayListStandIn;
+    gRecreateDisplayList = function != nullptr ? function : &RecreateDisplayListInScripts;
 }

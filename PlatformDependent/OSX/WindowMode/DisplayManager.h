@@ -45,8 +45,8 @@ int NorvoDisplayManager_RelativeMouseAt(float x, float y, float* rx, float* ry);
 // Hands the display list to the script class "Display" (RecreateDisplayList):
 // element i holds i.
 void NorvoDisplayManager_InitScripting();
-// The script side's receiver; stands in for the script call until the
-// scripting bindings land.
+// The script side's receiver: by default the script call above; null puts
+// it back.
 typedef void (*RecreateDisplayListFunction)(const std::vector<std::intptr_t>& displays);
 void SetRecreateDisplayListForTests(RecreateDisplayListFunction function);
 

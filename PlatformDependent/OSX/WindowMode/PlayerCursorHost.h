@@ -1,9 +1,8 @@
 #pragma once
 // What the player's cursors ask of their neighbours: the object table, the
 // screen manager's cursor visibility and the input manager's mouse. Texture
-// read-back and GUI drawing are recording stand-ins until the texture and
-// GUI-drawing subsystems land: textures are known only once registered, and
-// draws are recorded.
+// read-back and GUI drawing are recordings: a texture is known only once
+// registered here, and draws are recorded, not drawn.
 #include "PlatformDependent/OSX/Cursors.h"
 #include <map>
 #include <vector>

@@ -1,8 +1,10 @@
 #pragma once
-// Stands in for the graphics device and its GL contexts until the device
-// layer lands: answers the renderer type and caps the shell asks for and
-// records every context, framebuffer and display call the shell makes. The
-// shell reaches it only through GetShellGfxDevice(); null means no device.
+// The window shell's graphics device and GL contexts, as a recording: it
+// answers the renderer type and caps the shell asks for and records every
+// context, framebuffer and display call the shell makes. The shell reaches
+// it only through GetShellGfxDevice(); null means no device, and the shell
+// then leaves the device alone. Only tests install one: in the player the
+// real device (Runtime/GfxDevice) is not reached through here.
 #include <string>
 #include <vector>
 

@@ -13,7 +13,8 @@ namespace
         return name.empty() ? "Norvo Player" : name;
     }
 
-    // Stand-in for the device's anti-aliasing choice until it lands.
+    // The anti-aliasing the downscaled buffers get: the quality level's,
+    // when it asks for more than one sample.
     int ChooseSuitableFSAALevel(int antiAliasing) { return antiAliasing > 1 ? antiAliasing : 0; }
 }
 

@@ -1,8 +1,8 @@
-// Stand-ins for the registration of every class whose subsystem has not
-// landed yet: each gets its ID, name, base and kind, and concrete ones a
+// Stand-ins for the registration of every class whose subsystem the engine
+// does not have: each gets its ID, name, base and kind, and concrete ones a
 // factory of empty instances, so files, lookups and derived-class tests see
-// the whole class table. When a subsystem registers its classes for real it
-// deletes their rows here (and its module's function below).
+// the whole class table. A subsystem that registers its own classes has no
+// rows here (nor its module's function below).
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"

@@ -3,8 +3,9 @@
 // owner of an event invokes its array; modules register into it while they
 // initialise and unregister while they clean up (main thread only).
 //
-// Events whose owners have not landed yet take no arguments; each owner gives
-// its array the real signature when it does.
+// Each array has the signature its owner invokes it with; events invoked
+// with nothing, events whose owner the engine does not have and the unused
+// slots that keep the order take no arguments.
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Utilities/LogAssert.h"
 
