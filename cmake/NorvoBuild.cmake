@@ -219,6 +219,53 @@ function(_norvo_write_library_list)
   file(WRITE ${PROJECT_BINARY_DIR}/NorvoLibraries.txt "${text}")
 endfunction()
 
+# Writes the table scripts/check-include-layering.py reads, LayeringTable.txt
+# in the build tree, one record a line, fields split by "|":
+#   root|<folder>                 a folder project includes are taken from
+#   library|<name>|<closure>      a norvo library (suite libraries too) and
+#                                 every library it reaches, itself included
+#   source|<name>|<file>          a unit the library compiles (absolute)
+#   owner|<file>|<name>           a project file and the library it belongs to
+# Ownership: a unit belongs to each library that lists it; a header
+# (.h .hpp .inl .inc) belongs to the library that compiles the unit of the
+# same stem in the same folder (X.h with X.cpp, X.c or X.cc). A header with
+# no such unit is header-only and belongs to no library: the check skips it.
+set(NORVO_HEADER_EXTENSIONS h hpp inl inc)
+function(_norvo_write_layering_table)
+  get_property(libs GLOBAL PROPERTY NORVO_LIBRARIES)
+  set(records "root|${PROJECT_SOURCE_DIR}\nroot|${PROJECT_BINARY_DIR}/generated\n")
+  set(owners "")
+  foreach(lib ${libs})
+    _norvo_closure(reach ${lib})
+    string(APPEND records "library|${lib}|${reach}\n")
+    set(targets ${lib})
+    # Units that go into each executable (norvo_add_process_sources) are the library's too.
+    get_target_property(process ${lib} NORVO_PROCESS_OBJECTS)
+    if(process)
+      list(APPEND targets ${process})
+    endif()
+    foreach(target ${targets})
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(dir ${target} SOURCE_DIR)
+      foreach(src ${sources})
+        if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(c|cc|cpp|cxx)$")
+          continue()
+        endif()
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
+        string(APPEND records "source|${lib}|${src}\n")
+        string(APPEND owners "owner|${src}|${lib}\n")
+        string(REGEX REPLACE "\\.[^./]+$" "" stem ${src})
+        foreach(ext ${NORVO_HEADER_EXTENSIONS})
+          if(EXISTS ${stem}.${ext})
+            string(APPEND owners "owner|${stem}.${ext}|${lib}\n")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/LayeringTable.txt "${records}${owners}")
+endfunction()
+
 # norvo_test_data_path(<Name> <path>)
 # Defines TestDataPaths::<Name>() (declared in Runtime/Testing/TestDataPaths.h)
 # to return the path. All of them land in one generated unit of

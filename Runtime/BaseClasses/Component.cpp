@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/GarbageCollectorMarking.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 

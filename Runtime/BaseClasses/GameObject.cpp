@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/GarbageCollectorMarking.h"
 #include "Runtime/Serialize/ConstantStringSerialization.h"
 #include "Runtime/Utilities/LogAssert.h"
 

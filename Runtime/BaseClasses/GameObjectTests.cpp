@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/RecordingPersistentObjectSeam.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/GarbageCollectorMarking.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/NativeTestReporter.h"

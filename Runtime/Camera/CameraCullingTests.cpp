@@ -303,7 +303,7 @@ SUITE(CameraCullingTests)
         levels[1].screenRelativeHeight = 0.3f;
         levels[2].screenRelativeHeight = 0.1f;
         group->SetLODArray(levels);
-        const unsigned record = manager.AddLODGroup(*group, Vector3f(0, 0, 0), 1.0f);
+        const unsigned record = manager.AddLODGroup(group->GetLODGroupParameters(), Vector3f(0, 0, 0), 1.0f);
         TestRenderer* level[3];
         for (int i = 0; i < 3; ++i)
         {

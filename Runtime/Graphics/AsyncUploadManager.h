@@ -11,7 +11,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
-#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/TextureData.h"
 #include "Runtime/Graphics/TextureTypes.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Threads/AtomicNode.h"

@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManagerInstance.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureLimits.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -355,14 +355,11 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
     TextureLimits::SetAnisoLimit(level.anisotropicTextures);
     TextureLimits::SetMasterTextureLimit(level.textureQuality, true);
 
-    LODGroupManager* lod = GetLODGroupManagerPtr();
-    if (lod != nullptr)
-        lod->SetLODBias(level.lodBias);
+    SetGlobalLODBias(level.lodBias);
     int maximumLOD = level.maximumLODLevel;
     if (IsWorldPlaying())
         maximumLOD = std::max(maximumLOD, m_StrippedMaximumLODLevel);
-    if (lod != nullptr)
-        lod->SetMaximumLODLevel(maximumLOD);
+    SetGlobalMaximumLODLevel(maximumLOD);
 
     if (applyExpensiveChanges && previousIndex >= 0 && size_t(previousIndex) < m_QualitySettings.size())
     {

@@ -5,6 +5,7 @@
 // than one owner is read-only for all of them; writers copy it first.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureData.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -53,7 +54,7 @@ public:
     // every image and mip, owned, under this block's label); false with
     // "Decrunching failed." when the source does not decode.
     bool GetCrunchDecompressedTextureData(const SharedTextureData& source);
-    bool GetCrunchDecompressedTextureData(const struct TextureData& source);
+    bool GetCrunchDecompressedTextureData(const TextureData& source);
 
     // For the crunch decoder, which fills an empty block.
     void SetLayout(int width, int height, TextureFormat format, int imageSize, int imageCount, int mipCount);
@@ -67,22 +68,4 @@ private:
     int m_ImageSize = 0;
     int m_ImageCount = 0;
     int m_MipCount = 0;
-};
-
-// The non-owning description of the same layout that asynchronous upload
-// instructions carry.
-struct TextureData
-{
-    uint8_t* data = nullptr;
-    int imageSize = 0;
-    int width = 0;
-    int height = 0;
-    int imageCount = 0;
-    TextureFormat format = kTexFormatNone;
-    int mipCount = 0;
-
-    // The format keeps its value.
-    void Reset();
-    // No checks: the upload asks only for what it prepared.
-    ImageReference GetImageReference(int imageIndex, int mipLevel) const;
 };

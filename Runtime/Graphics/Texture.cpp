@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/TextureOp.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <climits>
 #include <algorithm>
@@ -48,6 +49,19 @@ namespace
     {
         Texture::SetAnisoLimit(mode);
     }
+
+    // The property sheets, below this library, read a texture through this.
+    void DescribeForPropertySheet(const Texture& texture, bool deviceSize, ShaderPropertySheetTextureInfo& out)
+    {
+        out.id = deviceSize ? texture.GetTextureID() : texture.GetUnscaledTextureID();
+        out.dimension = texture.GetDimension();
+        out.width = deviceSize ? texture.GetGLWidth() : texture.GetDataWidth();
+        out.height = deviceSize ? texture.GetGLHeight() : texture.GetDataHeight();
+        out.texelSizeX = texture.GetTexelSizeX();
+        out.texelSizeY = texture.GetTexelSizeY();
+        out.usageMode = texture.GetUsageMode();
+        out.storedColorSpace = texture.GetStoredColorSpace();
+    }
 }
 
 Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
@@ -82,12 +96,14 @@ void Texture::InitializeClass()
         gTextureIDMap = NORVO_NEW(TextureIDMap, kMemTexture)();
     TextureLimits::SetReloadAllTexturesHook(&ReloadForNewLimit);
     TextureLimits::SetAnisoLimitHook(&ApplyAnisoMode);
+    SetShaderPropertySheetTextureReader(&DescribeForPropertySheet);
 }
 
 void Texture::CleanupClass()
 {
     TextureLimits::SetReloadAllTexturesHook(nullptr);
     TextureLimits::SetAnisoLimitHook(nullptr);
+    SetShaderPropertySheetTextureReader(nullptr);
     NORVO_DELETE(gTextureIDMap, kMemTexture);
 }
 

@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/GarbageCollectorMarking.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/LogAssert.h"

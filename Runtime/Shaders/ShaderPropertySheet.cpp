@@ -2,10 +2,9 @@
 #include "External/MurmurHash/MurmurHash2.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/ImageConversion.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Shaders/ShaderParser/ShaderParserData.h"
+#include "Runtime/Shaders/ShaderImpl/TexEnv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cmath>
 #include <cstring>
@@ -18,6 +17,7 @@ namespace
     const Vector4f kDefaultScaleOffset(1.0F, 1.0F, 0.0F, 0.0F);
     const Vector4f kNoTextureTexelSize(1.0F, 1.0F, 1.0F, 1.0F);
     const float kPlacementSnap = 0.000001F;
+    ShaderPropertySheetTextureReader gTextureReader = nullptr;
 
     bool IsLinearSpaceActive() { return GetActiveColorSpace() == kColorSpaceLinear; }
 
@@ -368,10 +368,17 @@ void ShaderPropertySheet::SetTextureHDRDecodeValue(int textureOffset, FastProper
     SetCompanionValue(textureOffset, &TextureProperty::hdrValue, name, "_HDR", value);
 }
 
+void SetShaderPropertySheetTextureReader(ShaderPropertySheetTextureReader reader)
+{
+    gTextureReader = reader;
+}
+
 void ShaderPropertySheet::UpdateTextureInfo(int textureOffset, FastPropertyName name, Texture* texture,
                                             bool deviceSize)
 {
-    if (texture == nullptr)
+    AssertMsg(texture == nullptr || gTextureReader != nullptr,
+              "A texture reached a property sheet before the texture class started");
+    if (texture == nullptr || gTextureReader == nullptr)
     {
         TextureAt(textureOffset).texEnv.SetTextureInfo(TextureID(), kTexDimNone, name);
         SetTextureTexelSizeValue(textureOffset, name, kNoTextureTexelSize);
@@ -379,14 +386,13 @@ void ShaderPropertySheet::UpdateTextureInfo(int textureOffset, FastPropertyName 
         return;
     }
 
-    const TextureID id = deviceSize ? texture->GetTextureID() : texture->GetUnscaledTextureID();
-    TextureAt(textureOffset).texEnv.SetTextureInfo(id, texture->GetDimension(), name);
-    const int width = deviceSize ? texture->GetGLWidth() : texture->GetDataWidth();
-    const int height = deviceSize ? texture->GetGLHeight() : texture->GetDataHeight();
+    ShaderPropertySheetTextureInfo info;
+    gTextureReader(*texture, deviceSize, info);
+    TextureAt(textureOffset).texEnv.SetTextureInfo(info.id, info.dimension, name);
     SetTextureTexelSizeValue(textureOffset, name,
-                             Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), (float)width, (float)height));
-    const TextureColorSpace space = IsLinearSpaceActive() ? texture->GetStoredColorSpace() : kTexColorSpaceLinear;
-    SetTextureHDRDecodeValue(textureOffset, name, GetTextureDecodeValues(texture->GetUsageMode(), space));
+                             Vector4f(info.texelSizeX, info.texelSizeY, (float)info.width, (float)info.height));
+    const TextureColorSpace space = IsLinearSpaceActive() ? info.storedColorSpace : kTexColorSpaceLinear;
+    SetTextureHDRDecodeValue(textureOffset, name, GetTextureDecodeValues(info.usageMode, space));
 }
 
 void ShaderPropertySheet::UpdateTextureST(int textureOffset, FastPropertyName name, float scaleX, float scaleY,

@@ -17,7 +17,27 @@
 #include <new>
 
 class Texture;
-namespace Prismal { struct ParserTextureProperty; }
+
+// What a sheet reads of a texture it is given. Texture (Runtime/Graphics/Texture.h)
+// is in the texture library above this one, so that library installs the
+// reader when its class starts; without a reader a texture counts as none.
+struct ShaderPropertySheetTextureInfo
+{
+    TextureID id;
+    TextureDimension dimension = kTexDimNone;
+    // The device size, or the data size for the unscaled forms.
+    int width = 0;
+    int height = 0;
+    float texelSizeX = 1.0F;
+    float texelSizeY = 1.0F;
+    TextureUsageMode usageMode = kTexUsageNone;
+    TextureColorSpace storedColorSpace = kTexColorSpaceLinear;
+};
+// deviceSize picks the device's texture and size over the unscaled data's.
+typedef void (*ShaderPropertySheetTextureReader)(const Texture& texture, bool deviceSize,
+                                                 ShaderPropertySheetTextureInfo& out);
+// Null removes it.
+void SetShaderPropertySheetTextureReader(ShaderPropertySheetTextureReader reader);
 
 class ShaderPropertySheet : public ThreadSharedObject
 {

@@ -32,6 +32,48 @@ namespace
     {
         static_cast<LODGroup*>(receiver)->OnTransformChanged(data.GetData<int>());
     }
+
+    const ClassIDType kBillboardRendererClassID = ClassIDType(227);
+
+    bool IsBillboardLevel(const LODGroup::LOD& level)
+    {
+        if (level.renderers.size() != 1)
+            return false;
+        const int instanceID = level.renderers[0].renderer.GetInstanceID();
+        if (instanceID == 0)
+            return false;
+        Object* object = InstanceIDToObject(instanceID);
+        return object != nullptr && object->IsDerivedFrom(kBillboardRendererClassID);
+    }
+
+    void NotifyIndexChange(LODGroup& group, int index)
+    {
+        group.NotifyLODGroupManagerIndexChange(index);
+    }
+
+    static_assert(int(LODGroup::kFadeModeNone) == int(LODGroupParameters::kFadeModeNone) &&
+                      int(LODGroup::kFadeModeCrossFade) == int(LODGroupParameters::kFadeModeCrossFade) &&
+                      int(LODGroup::kFadeModeSpeedTree) == int(LODGroupParameters::kFadeModeSpeedTree),
+                  "the manager reads the fade modes by value");
+}
+
+LODGroupParameters LODGroup::GetLODGroupParameters()
+{
+    LODGroupParameters parameters;
+    parameters.group = this;
+    parameters.notifyIndexChange = &NotifyIndexChange;
+    parameters.instanceID = GetInstanceID();
+    parameters.fadeMode = GetFadeMode();
+    parameters.animateCrossFading = GetAnimateCrossFading();
+    parameters.lodCount = GetLODCount();
+    const int kept = std::min(GetLODCount(), int(kMaximumLODLevels));
+    for (int i = 0; i < kept; ++i)
+    {
+        parameters.screenRelativeHeights[i] = GetLOD(i).screenRelativeHeight;
+        parameters.fadeTransitionWidths[i] = GetLOD(i).fadeTransitionWidth;
+    }
+    parameters.lastLevelIsBillboard = kept > 0 && IsBillboardLevel(GetLOD(kept - 1));
+    return parameters;
 }
 
 LODGroup::LODGroup(MemLabelId label, ObjectCreationMode mode)
@@ -189,7 +231,8 @@ void LODGroup::Create()
             m_LODGroupManagerIndex = -1;
             return;
         }
-        m_LODGroupManagerIndex = int(manager.AddLODGroup(*this, GetWorldReferencePoint(), GetWorldSpaceSize()));
+        m_LODGroupManagerIndex =
+            int(manager.AddLODGroup(GetLODGroupParameters(), GetWorldReferencePoint(), GetWorldSpaceSize()));
     }
     else
         m_LODGroupManagerIndex = 0;
@@ -350,7 +393,8 @@ void LODGroup::SetFadeMode(LODFadeMode mode)
         return;
     m_FadeMode = mode;
     if (m_LODGroupManagerIndex > 0)
-        GetLODGroupManager().UpdateLODGroupParameters(m_LODGroupManagerIndex, *this, GetWorldReferencePoint(), GetWorldSpaceSize());
+        GetLODGroupManager().UpdateLODGroupParameters(m_LODGroupManagerIndex, GetLODGroupParameters(), GetWorldReferencePoint(),
+                                                      GetWorldSpaceSize());
 }
 
 void LODGroup::SetAnimateCrossFading(bool animate)
@@ -359,7 +403,8 @@ void LODGroup::SetAnimateCrossFading(bool animate)
         return;
     m_AnimateCrossFading = animate;
     if (m_LODGroupManagerIndex > 0)
-        GetLODGroupManager().UpdateLODGroupParameters(m_LODGroupManagerIndex, *this, GetWorldReferencePoint(), GetWorldSpaceSize());
+        GetLODGroupManager().UpdateLODGroupParameters(m_LODGroupManagerIndex, GetLODGroupParameters(), GetWorldReferencePoint(),
+                                                      GetWorldSpaceSize());
 }
 
 Vector3f LODGroup::GetWorldReferencePoint() const
@@ -386,7 +431,8 @@ void LODGroup::OnTransformChanged(int mask)
         return;
     LODGroupManager& manager = GetLODGroupManager();
     if ((mask & kTransformScaleChanged) != 0)
-        manager.UpdateLODGroupParameters(m_LODGroupManagerIndex, *this, GetWorldReferencePoint(), GetWorldSpaceSize());
+        manager.UpdateLODGroupParameters(m_LODGroupManagerIndex, GetLODGroupParameters(), GetWorldReferencePoint(),
+                                         GetWorldSpaceSize());
     else
         manager.UpdateLODGroupReferencePoint(m_LODGroupManagerIndex, GetWorldReferencePoint());
 }

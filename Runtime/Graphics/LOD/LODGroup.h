@@ -12,6 +12,7 @@
 #include <vector>
 
 class Renderer;
+struct LODGroupParameters;
 struct SceneNode;
 
 class LODGroup : public Norvo::Component
@@ -71,9 +72,11 @@ public:
     void UpdateEnabledState(bool active);
     // Re-registers when registered: levels and reference geometry changed.
     void SyncLODGroupManager();
-    // The manager moved this group's record. Virtual so that the manager,
-    // which sits below the renderers, reaches it without linking them.
-    virtual void NotifyLODGroupManagerIndexChange(int index);
+    // The manager moved this group's record (through the notifier of the
+    // group's parameters).
+    void NotifyLODGroupManagerIndexChange(int index);
+    // What the manager, which sits below the renderers, reads of this group.
+    LODGroupParameters GetLODGroupParameters();
     void RegisterCachedRenderers();
     void ClearCachedRenderers();
     void RemoveFromCachedRenderers(Renderer* renderer);

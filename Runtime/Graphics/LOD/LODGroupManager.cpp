@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -14,7 +13,6 @@
 
 namespace
 {
-    const uint32_t kBillboardRendererClassID = 227;
     const float kFadeTimeResolution = 0.001f;
 
     UniqueIDGenerator* gLODGroupManagerIDPool = nullptr;
@@ -26,17 +24,6 @@ namespace
         if (gLODGroupManagerIDPool == nullptr)
             gLODGroupManagerIDPool = NORVO_NEW(UniqueIDGenerator, kMemRenderer)(kMemRenderer);
         return *gLODGroupManagerIDPool;
-    }
-
-    bool IsBillboardLevel(const LODGroup::LOD& level)
-    {
-        if (level.renderers.size() != 1)
-            return false;
-        const int instanceID = level.renderers[0].renderer.GetInstanceID();
-        if (instanceID == 0)
-            return false;
-        Object* object = InstanceIDToObject(instanceID);
-        return object != nullptr && object->IsDerivedFrom(ClassIDType(kBillboardRendererClassID));
     }
 
     LODGroupManager::LODSelectionData EmptyRecord()
@@ -162,7 +149,8 @@ void LODGroupManager::CollectAllLODGroupManagers(const Camera*, dynamic_array<LO
     (void)globalOnly;
 }
 
-unsigned LODGroupManager::AddLODGroup(LODGroup& group, const Vector3f& worldReferencePoint, float worldSpaceSize)
+unsigned LODGroupManager::AddLODGroup(const LODGroupParameters& group, const Vector3f& worldReferencePoint,
+                                      float worldSpaceSize)
 {
     const unsigned index = unsigned(m_SelectionData.size());
     m_SelectionData.push_back(EmptyRecord());
@@ -173,54 +161,55 @@ unsigned LODGroupManager::AddLODGroup(LODGroup& group, const Vector3f& worldRefe
     return index;
 }
 
-void LODGroupManager::UpdateLODGroupParameters(int index, LODGroup& group, const Vector3f& worldReferencePoint, float worldSpaceSize)
+void LODGroupManager::UpdateLODGroupParameters(int index, const LODGroupParameters& group, const Vector3f& worldReferencePoint,
+                                               float worldSpaceSize)
 {
     LODSelectionData& record = m_SelectionData[size_t(index)];
     // A longer list never reaches the record: the mask has 8 bits.
-    const int lodCount = std::min(group.GetLODCount(), int(kMaximumLODLevels));
+    const int lodCount = std::min(group.lodCount, int(kMaximumLODLevels));
     record.worldReferencePoint = worldReferencePoint;
     record.worldSpaceSize = worldSpaceSize;
-    record.lodGroup = &group;
+    record.lodGroup = group.group;
+    record.notifyIndexChange = group.notifyIndexChange;
     record.lodCount = uint32_t(lodCount);
 
-    const int fadeMode = group.GetFadeMode();
+    const int fadeMode = group.fadeMode;
     int speedTreeCount = 0;
-    if (fadeMode == LODGroup::kFadeModeSpeedTree && lodCount > 0)
+    if (fadeMode == LODGroupParameters::kFadeModeSpeedTree && lodCount > 0)
     {
-        const bool billboard = IsBillboardLevel(group.GetLOD(lodCount - 1));
+        const bool billboard = group.lastLevelIsBillboard;
         speedTreeCount = std::max(billboard ? lodCount - 2 : lodCount - 1, 0);
     }
 
-    bool animate = group.GetAnimateCrossFading();
+    bool animate = group.animateCrossFading;
     if (animate && lodCount == kMaximumLODLevels)
     {
         DebugStringToFile(Format("Animated Cross-fading is disabled for LODGroups with %d LODs.", int(kMaximumLODLevels)),
-                          0, __FILE__, __LINE__, kLogModeWarning, group.GetInstanceID());
+                          0, __FILE__, __LINE__, kLogModeWarning, group.instanceID);
         animate = false;
     }
 
     float maxDistance = 0.0f;
     for (int i = 0; i < lodCount; ++i)
     {
-        const LODGroup::LOD& level = group.GetLOD(i);
-        const float h = level.screenRelativeHeight;
-        const float w = level.fadeTransitionWidth;
+        const float h = group.screenRelativeHeights[i];
+        const float w = group.fadeTransitionWidths[i];
         record.lodDistances[i] = worldSpaceSize / h;
         record.fadeData[i] = 0.0f;
         const bool sizeIsZero = worldSpaceSize >= -0.000001f && worldSpaceSize <= 0.000001f;
         if (!sizeIsZero)
         {
-            if (i >= speedTreeCount && fadeMode != LODGroup::kFadeModeNone)
+            if (i >= speedTreeCount && fadeMode != LODGroupParameters::kFadeModeNone)
             {
                 if (animate)
                     record.fadeData[i] = LODFadeFromBits(i > speedTreeCount ? kLODFadeAnimatedFromPreviousBits : kLODFadeAnimatedBits);
                 else if (w > 0.00001f)
                 {
-                    const float previousHeight = i == 0 ? 1.0f : group.GetLOD(i - 1).screenRelativeHeight;
+                    const float previousHeight = i == 0 ? 1.0f : group.screenRelativeHeights[i - 1];
                     record.fadeData[i] = record.lodDistances[i] - worldSpaceSize / (w * (previousHeight - h) + h);
                 }
             }
-            else if (i < speedTreeCount && fadeMode == LODGroup::kFadeModeSpeedTree)
+            else if (i < speedTreeCount && fadeMode == LODGroupParameters::kFadeModeSpeedTree)
                 record.fadeData[i] = LODFadeFromBits(kLODFadeSpeedTreeBits);
         }
         maxDistance = std::max(maxDistance, record.lodDistances[i]);
@@ -236,8 +225,9 @@ void LODGroupManager::UpdateLODGroupReferencePoint(int index, const Vector3f& wo
 void LODGroupManager::RemoveLODGroup(int index)
 {
     const size_t last = m_SelectionData.size() - 1;
-    if (size_t(index) != last && m_SelectionData[last].lodGroup != nullptr)
-        m_SelectionData[last].lodGroup->NotifyLODGroupManagerIndexChange(index);
+    const LODSelectionData& moved = m_SelectionData[last];
+    if (size_t(index) != last && moved.lodGroup != nullptr && moved.notifyIndexChange != nullptr)
+        moved.notifyIndexChange(*moved.lodGroup, index);
     m_SelectionData[size_t(index)] = m_SelectionData[last];
     m_SelectionData.pop_back();
     for (CameraLODData* data : m_CameraLODData)
@@ -516,10 +506,18 @@ float LODGroupManager::CalculateLODFade(unsigned recordIndex, unsigned rendererL
 
 // Global manager
 
+namespace
+{
+    const LODGroupManagerQualitySetters kQualitySetters = {
+        [](LODGroupManager& manager, float bias) { manager.SetLODBias(bias); },
+        [](LODGroupManager& manager, int level) { manager.SetMaximumLODLevel(level); },
+    };
+}
+
 void InitializeLODGroupManager(void*)
 {
     if (GetLODGroupManagerPtr() == nullptr)
-        SetLODGroupManagerPtr(NORVO_NEW(LODGroupManager, kMemRenderer)(kMemRenderer));
+        SetLODGroupManagerPtr(NORVO_NEW(LODGroupManager, kMemRenderer)(kMemRenderer), &kQualitySetters);
 }
 
 void CleanupLODGroupManager(void*)

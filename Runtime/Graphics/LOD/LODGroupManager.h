@@ -6,10 +6,16 @@
 // own further managers, each with an ID from one shared pool.
 //
 // The quality settings write the bias and the maximum level of the global
-// manager; they sit below the camera library, so those setters stay inline
-// and the global pointer lives in a unit of its own.
+// manager; they sit below the camera library, so the global pointer lives in
+// a library of its own (LODGroupManagerInstance.h) and they write through
+// setters installed with the manager.
+//
+// The groups themselves (LODGroup, in the renderers library above) reach the
+// manager as plain parameters, with the function that tells a group its
+// record moved.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Camera/Culling/LODDataArray.h"
+#include "Runtime/Graphics/LOD/LODGroupManagerInstance.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
@@ -68,6 +74,32 @@ public:
     void Clear();
 };
 
+// What the manager reads of a LOD group when it registers or updates the
+// group's record; LODGroup::GetLODGroupParameters fills it.
+struct LODGroupParameters
+{
+    enum FadeMode
+    {
+        kFadeModeNone = 0,
+        kFadeModeCrossFade = 1,
+        kFadeModeSpeedTree = 2
+    };
+
+    // Kept in the record, and told when the record moves to another index.
+    LODGroup* group = nullptr;
+    void (*notifyIndexChange)(LODGroup& group, int index) = nullptr;
+    // Named in the warnings.
+    int instanceID = 0;
+    int fadeMode = kFadeModeNone;
+    bool animateCrossFading = false;
+    // The group's levels, of which the manager keeps the first kMaximumLODLevels.
+    int lodCount = 0;
+    float screenRelativeHeights[kMaximumLODLevels] = {};
+    float fadeTransitionWidths[kMaximumLODLevels] = {};
+    // The last level kept is a billboard renderer alone.
+    bool lastLevelIsBillboard = false;
+};
+
 class LODGroupManager
 {
 public:
@@ -80,6 +112,7 @@ public:
         float lodDistances[kMaximumLODLevels];
         float fadeData[kMaximumLODLevels];
         LODGroup* lodGroup;
+        void (*notifyIndexChange)(LODGroup& group, int index);
         uint32_t forceLODMask;
     };
 
@@ -102,8 +135,9 @@ public:
     static void CollectAllLODGroupManagers(const Camera* camera, dynamic_array<LODGroupManager*>& managers, bool globalOnly);
 
     // Index of the new record, 1 or more.
-    unsigned AddLODGroup(LODGroup& group, const Vector3f& worldReferencePoint, float worldSpaceSize);
-    void UpdateLODGroupParameters(int index, LODGroup& group, const Vector3f& worldReferencePoint, float worldSpaceSize);
+    unsigned AddLODGroup(const LODGroupParameters& group, const Vector3f& worldReferencePoint, float worldSpaceSize);
+    void UpdateLODGroupParameters(int index, const LODGroupParameters& group, const Vector3f& worldReferencePoint,
+                                  float worldSpaceSize);
     void UpdateLODGroupReferencePoint(int index, const Vector3f& worldReferencePoint);
     // The last record moves into the gap; its group is told the new index.
     void RemoveLODGroup(int index);
@@ -141,11 +175,6 @@ private:
     dynamic_array<CameraLODData*> m_CameraLODData;
 };
 
-// Null outside the span between runtime initialisation and clean-up.
-LODGroupManager* GetLODGroupManagerPtr();
-LODGroupManager& GetLODGroupManager();
-// For the unit that creates the global manager.
-void SetLODGroupManagerPtr(LODGroupManager* manager);
 void InitializeLODGroupManager(void* userData = nullptr);
 void CleanupLODGroupManager(void* userData = nullptr);
 

@@ -1,8 +1,9 @@
-#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManagerInstance.h"
 
 namespace
 {
     LODGroupManager* gLODGroupManager = nullptr;
+    const LODGroupManagerQualitySetters* gQualitySetters = nullptr;
 }
 
 LODGroupManager* GetLODGroupManagerPtr()
@@ -15,7 +16,20 @@ LODGroupManager& GetLODGroupManager()
     return *gLODGroupManager;
 }
 
-void SetLODGroupManagerPtr(LODGroupManager* manager)
+void SetLODGroupManagerPtr(LODGroupManager* manager, const LODGroupManagerQualitySetters* setters)
 {
     gLODGroupManager = manager;
+    gQualitySetters = manager != nullptr ? setters : nullptr;
+}
+
+void SetGlobalLODBias(float bias)
+{
+    if (gLODGroupManager != nullptr && gQualitySetters != nullptr)
+        gQualitySetters->setLODBias(*gLODGroupManager, bias);
+}
+
+void SetGlobalMaximumLODLevel(int level)
+{
+    if (gLODGroupManager != nullptr && gQualitySetters != nullptr)
+        gQualitySetters->setMaximumLODLevel(*gLODGroupManager, level);
 }

@@ -351,7 +351,7 @@ SUITE(LODGroupTests)
         LODGroup* filler = NewTestObject<LODGroup>(true);
         const size_t before = manager.GetRecordCount();
         while (manager.GetRecordCount() <= 0xFFFF)
-            manager.AddLODGroup(*filler, Vector3f(0, 0, 0), 1.0f);
+            manager.AddLODGroup(filler->GetLODGroupParameters(), Vector3f(0, 0, 0), 1.0f);
 
         Renderer* renderer = NewRenderer("R", 0);
         ExpectLogMessageTriggeredByTest(LogType_Warning, "LODGroup 'Late' is not registered");

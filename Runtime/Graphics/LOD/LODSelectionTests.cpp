@@ -38,7 +38,10 @@ namespace
             return group;
         }
 
-        unsigned Add(LODGroup* group, float size = 1.0f) { return manager.AddLODGroup(*group, Vector3f(0, 0, 0), size); }
+        unsigned Add(LODGroup* group, float size = 1.0f)
+        {
+            return manager.AddLODGroup(group->GetLODGroupParameters(), Vector3f(0, 0, 0), size);
+        }
 
         // A perspective camera of 60 degrees on the z axis at the distance.
         static LODViewParameters At(float distance)
@@ -241,7 +244,7 @@ SUITE(LODSelectionTests)
         LODGroup* last = NewGroup({0.6f, 0.3f, 0.1f});
         Add(first);
         const unsigned middle = Add(NewGroup({0.6f, 0.3f, 0.1f}));
-        const unsigned lastIndex = manager.AddLODGroup(*last, Vector3f(0, 0, 3), 1.0f);
+        const unsigned lastIndex = manager.AddLODGroup(last->GetLODGroupParameters(), Vector3f(0, 0, 3), 1.0f);
         const LODDataArray before = Cull(At(0.0f));
         CHECK_EQUAL(4, int(before.lodMasks[lastIndex]));
 

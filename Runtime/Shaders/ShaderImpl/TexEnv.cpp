@@ -1,5 +1,4 @@
 #include "Runtime/Shaders/ShaderImpl/TexEnv.h"
-#include "Runtime/Shaders/ShaderParser/ShaderParserData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 

@@ -5,10 +5,18 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Graphics/TextureTypes.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include <string>
 
 namespace Prismal
 {
-    struct ParserTextureProperty;
+    // What a parsed texture property declares (Prismal::ParserProperty of
+    // ShaderParserData.h holds one): here, with the texture environments
+    // made from it, below the parser.
+    struct ParserTextureProperty
+    {
+        std::string m_DefaultTextureName;
+        TextureDimension m_TexDim = kTexDimAny;
+    };
 
     struct TexEnv
     {

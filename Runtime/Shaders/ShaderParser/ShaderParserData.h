@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderImpl/FloatVal.h"
+#include "Runtime/Shaders/ShaderImpl/TexEnv.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParserTypes.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -30,11 +31,8 @@ namespace Prismal
 
     typedef std::map<int, int> ShaderTagMap;
 
-    struct ParserTextureProperty
-    {
-        std::string m_DefaultTextureName;
-        TextureDimension m_TexDim = kTexDimAny;
-    };
+    // ParserTextureProperty, the texture part of a parsed property, is in
+    // TexEnv.h: the texture environments below the parser are made from it.
 
     // Attribute texts that are flags, in bit order; "sRGB" is the one synonym.
     extern const char* const kShaderPropertyFlagNames[6];

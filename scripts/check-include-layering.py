@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Fails when a library's unit includes a header of a library it does not build on.
+
+    check-include-layering.py <LayeringTable.txt> [--allow <file>]
+
+The table is written at configure time (_norvo_write_layering_table in
+cmake/NorvoBuild.cmake): every norvo library with its dependency closure and
+its units, and the library each project file belongs to. Every unit of every
+library, and every header that belongs to the library, is read for
+`#include "..."`; a header resolved (beside the including file, then from each
+root of the table) to a file that belongs to a library outside the including
+library's closure is a violation, printed as
+
+    <file> includes <header> of <library B>, outside <library A>'s dependencies
+
+Headers that belong to no library (header-only) are not checked.
+
+An allow-list, when given, holds lines "<file> <header>" (paths relative to
+the first root; "#" starts a comment) for violations not mended yet; they are
+reported as allowed, and an entry that no longer matches a violation fails the
+check, so the list only shrinks.
+"""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def read_table(path):
+    roots, closure, sources, owners = [], {}, {}, {}
+    with open(path) as table:
+        for line in table:
+            fields = line.rstrip("\n").split("|")
+            kind = fields[0]
+            if kind == "root":
+                roots.append(fields[1])
+            elif kind == "library":
+                closure[fields[1]] = set(filter(None, fields[2].split(";")))
+            elif kind == "source":
+                sources.setdefault(fields[1], []).append(fields[2])
+            elif kind == "owner":
+                owners.setdefault(fields[1], set()).add(fields[2])
+            elif kind and not kind.startswith("#"):
+                sys.exit(f"{path}: unknown record: {line.rstrip()}")
+    return roots, closure, sources, owners
+
+
+def read_allow_list(path, root):
+    allowed = set()
+    with open(path) as lines:
+        for number, line in enumerate(lines, 1):
+            line = line.split("#", 1)[0].split()
+            if not line:
+                continue
+            if len(line) != 2:
+                sys.exit(f"{path}:{number}: expected '<file> <header>'")
+            allowed.add(tuple(os.path.normpath(os.path.join(root, p)) for p in line))
+    return allowed
+
+
+BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
+
+
+def includes(path):
+    """The quoted includes of a unit, outside block comments."""
+    with open(path, errors="replace") as unit:
+        text = BLOCK_COMMENT.sub(lambda m: "\n" * m.group(0).count("\n"), unit.read())
+    return [m.group(1) for m in map(INCLUDE.match, text.splitlines()) if m]
+
+
+def resolve(name, unit, roots):
+    for folder in [os.path.dirname(unit)] + roots:
+        candidate = os.path.normpath(os.path.join(folder, name))
+        if os.path.isfile(candidate):
+            return candidate
+    return None
+
+
+def main(argv):
+    args = list(argv[1:])
+    allow_path = None
+    if "--allow" in args:
+        at = args.index("--allow")
+        allow_path = args[at + 1]
+        del args[at:at + 2]
+    if len(args) != 1:
+        sys.exit(__doc__.strip().splitlines()[2].strip())
+    roots, closure, sources, owners = read_table(args[0])
+    top = roots[0] if roots else os.getcwd()
+    allowed = read_allow_list(allow_path, top) if allow_path else set()
+
+    def shown(path):
+        rel = os.path.relpath(path, top)
+        return path if rel.startswith("..") else rel
+
+    files = {lib: set(units) for lib, units in sources.items()}
+    for path, homes in owners.items():
+        for lib in homes:
+            files.setdefault(lib, set()).add(path)
+
+    violations, used = [], set()
+    for lib in sorted(files):
+        reach = closure.get(lib, {lib})
+        for unit in sorted(files[lib]):
+            if not os.path.isfile(unit):
+                continue
+            for name in includes(unit):
+                header = resolve(name, unit, roots)
+                if header is None or header not in owners:
+                    continue
+                homes = owners[header]
+                if homes & reach:
+                    continue
+                if (unit, header) in allowed:
+                    used.add((unit, header))
+                    continue
+                violations.append(f"{shown(unit)} includes {shown(header)} of {' or '.join(sorted(homes))}, "
+                                  f"outside {lib}'s dependencies")
+    stale = sorted(allowed - used)
+    for unit, header in stale:
+        violations.append(f"{allow_path}: allowed '{shown(unit)} {shown(header)}' is no longer a violation: remove it")
+    for line in violations:
+        print(line)
+    if used:
+        print(f"{len(used)} violations allowed by {allow_path}", file=sys.stderr)
+    if violations:
+        print(f"{len(violations)} include layering violations", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
