@@ -69,24 +69,6 @@ namespace
         return plain.ExtractMeshBuffers(channels, buffers);
     }
 
-    DrawBuffersRange NodeSubMeshRange(const SharedMeshData& data, uint32_t subMesh, bool tessellation)
-    {
-        const SubMesh& sub = data.m_SubMeshes[subMesh];
-        DrawBuffersRange range;
-        memcpy(static_cast<void*>(&range), &sub, sizeof(range));
-        if ((!tessellation && sub.topology == kPrimitiveQuads) || (tessellation && sub.topology == kPrimitiveTriangleStrip))
-        {
-            range.topology = kPrimitiveTriangles;
-            range.firstIndexByte = sub.triangleFirstByte;
-            range.indexCount = sub.triangleIndexCount;
-        }
-        else if (!sub.IsInside(data.m_IndexBuffer.size()) && !data.m_IndexBuffer.empty())
-        {
-            range.indexCount = 0;
-        }
-        return range;
-    }
-
     void FillVertexBufferData(const VertexData& data, VertexBufferData& out)
     {
         memcpy(out.channels, data.GetChannels(), sizeof(out.channels));
@@ -209,7 +191,7 @@ void RenderStaticBatchCmdDrawRanges(const RenderNodeQueue& queue, const MeshBuff
         const NodeInstance node = ReadNode(queue, instances[i]);
         if (!node.IsValid() || node.subMesh == nullptr)
             continue;
-        ranges.push_back(NodeSubMeshRange(node.Mesh(), node.subMeshIndex, tessellation));
+        ranges.push_back(node.Mesh().GetSubMeshDrawBuffersRange(node.subMeshIndex, tessellation));
     }
     if (ranges.empty())
         return;

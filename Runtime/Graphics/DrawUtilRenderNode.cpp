@@ -6,30 +6,6 @@
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include <cstring>
-
-namespace
-{
-    // The range Mesh::GetSubMeshDrawBuffersRange gives, read from the shared
-    // data the node keeps alive.
-    DrawBuffersRange SubMeshRange(const SharedMeshData& data, uint32_t subMesh, bool convertStrips)
-    {
-        const SubMesh& sub = data.m_SubMeshes[subMesh];
-        DrawBuffersRange range;
-        memcpy(static_cast<void*>(&range), &sub, sizeof(range));
-        if ((!convertStrips && sub.topology == kPrimitiveQuads) || (convertStrips && sub.topology == kPrimitiveTriangleStrip))
-        {
-            range.topology = kPrimitiveTriangles;
-            range.firstIndexByte = sub.triangleFirstByte;
-            range.indexCount = sub.triangleIndexCount;
-        }
-        else if (!sub.IsInside(data.m_IndexBuffer.size()) && !data.m_IndexBuffer.empty())
-        {
-            range.indexCount = 0;
-        }
-        return range;
-    }
-}
 
 namespace DrawUtil
 {
@@ -48,7 +24,7 @@ namespace DrawUtil
             return;
         GfxDevice& device = *GetGfxDevice();
         const uint32_t subMesh = ClampSubMeshIndex(subMeshIndex, subMeshCount);
-        const DrawBuffersRange range = SubMeshRange(*data->meshData, subMesh, device.IsTessellationActive());
+        const DrawBuffersRange range = data->meshData->GetSubMeshDrawBuffersRange(subMesh, device.IsTessellationActive());
         device.SetWorldMatrixAndType(node.worldMatrix, TransformType(node.transformType));
         if (node.customProperties != nullptr)
             device.SetShaderPropertiesShared(*node.customProperties);

@@ -313,20 +313,7 @@ const uint16_t* Mesh::GetSubMeshBuffer16(uint32_t subMesh) const
 
 DrawBuffersRange Mesh::GetSubMeshDrawBuffersRange(uint32_t subMesh, bool convertStrips) const
 {
-    const SubMesh& sub = GetSubMesh(subMesh);
-    DrawBuffersRange range;
-    memcpy(static_cast<void*>(&range), &sub, sizeof(range));
-    if ((!convertStrips && sub.topology == kPrimitiveQuads) || (convertStrips && sub.topology == kPrimitiveTriangleStrip))
-    {
-        range.topology = kPrimitiveTriangles;
-        range.firstIndexByte = sub.triangleFirstByte;
-        range.indexCount = sub.triangleIndexCount;
-    }
-    else if (!sub.IsInside(m_SharedMeshData->m_IndexBuffer.size()) && !m_SharedMeshData->m_IndexBuffer.empty())
-    {
-        range.indexCount = 0;
-    }
-    return range;
+    return m_SharedMeshData->GetSubMeshDrawBuffersRange(subMesh, convertStrips);
 }
 
 uint32_t Mesh::GetTopologyMask() const

@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <cstring>
 
 SharedMeshData::SharedMeshData() : m_IndexBuffer(kMemVertexData), m_SubMeshes(kMemGeometry)
 {
@@ -29,6 +30,24 @@ const uint16_t* SharedMeshData::GetSubMeshIndices(const SubMesh& subMesh) const
     if (m_IndexBuffer.empty() || !subMesh.IsInside(m_IndexBuffer.size()) || subMesh.firstByte >= m_IndexBuffer.size())
         return nullptr;
     return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + subMesh.firstByte);
+}
+
+DrawBuffersRange SharedMeshData::GetSubMeshDrawBuffersRange(uint32_t subMesh, bool convertStrips) const
+{
+    const SubMesh& sub = m_SubMeshes[subMesh];
+    DrawBuffersRange range;
+    memcpy(static_cast<void*>(&range), &sub, sizeof(range));
+    if ((!convertStrips && sub.topology == kPrimitiveQuads) || (convertStrips && sub.topology == kPrimitiveTriangleStrip))
+    {
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = sub.triangleFirstByte;
+        range.indexCount = sub.triangleIndexCount;
+    }
+    else if (!sub.IsInside(m_IndexBuffer.size()) && !m_IndexBuffer.empty())
+    {
+        range.indexCount = 0;
+    }
+    return range;
 }
 
 const void* MeshSkinningData::GetSkinInfluence(int bonesPerVertex)

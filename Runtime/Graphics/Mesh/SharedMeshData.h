@@ -2,6 +2,7 @@
 // The CPU data of a mesh, shared by reference count between the mesh and the
 // render commands and jobs that read it. The mesh copies it before a change
 // while anybody else holds it.
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/SubMesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
@@ -54,6 +55,10 @@ public:
     {
         return subMesh.GetReadableIndexCount(m_IndexBuffer.size());
     }
+    // The sub-mesh as drawn: quads (or, converting strips, strips) draw the
+    // triangles kept beside them; a slice outside a non-empty index buffer
+    // draws nothing.
+    DrawBuffersRange GetSubMeshDrawBuffersRange(uint32_t subMesh, bool convertStrips) const;
 
     VertexData m_VertexData;
     dynamic_array<uint8_t> m_IndexBuffer;
