@@ -144,19 +144,7 @@ void AssetBundle::Transfer(TransferFunction& transfer)
     TRANSFER(m_RuntimeCompatibility);
     TransferConstantString(m_AssetBundleName, "m_AssetBundleName", kNoTransferFlags, kMemString, transfer);
 
-    std::vector<NorvoStr> dependencies;
-    if (!transfer.IsReading())
-    {
-        for (const ConstantString& dependency : m_Dependencies)
-            dependencies.push_back(NorvoStr(dependency.c_str()));
-    }
-    transfer.Transfer(dependencies, "m_Dependencies");
-    if (transfer.IsReading() && transfer.DidReadLastProperty())
-    {
-        m_Dependencies.clear();
-        for (const NorvoStr& dependency : dependencies)
-            m_Dependencies.push_back(ConstantString(dependency.c_str(), kMemString));
-    }
+    TransferConstantStrings(m_Dependencies, "m_Dependencies", kMemString, transfer);
     TRANSFER(m_IsStreamedSceneAssetBundle);
     transfer.Align();
 }

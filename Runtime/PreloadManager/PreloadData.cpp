@@ -1,7 +1,7 @@
 #include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Runtime/Utilities/NorvoStr.h"
+#include "Runtime/Serialize/ConstantStringSerialization.h"
 
 PreloadData::PreloadData(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Assets(kMemDynamicArray)
 {
@@ -35,19 +35,7 @@ void PreloadData::Transfer(TransferFunction& transfer)
     TRANSFER(m_Assets);
 
     // Names are stored as plain strings and kept as shared ones.
-    std::vector<NorvoStr> dependencies;
-    if (!transfer.IsReading())
-    {
-        for (const ConstantString& dependency : m_Dependencies)
-            dependencies.push_back(NorvoStr(dependency.c_str()));
-    }
-    transfer.Transfer(dependencies, "m_Dependencies");
-    if (transfer.IsReading() && transfer.DidReadLastProperty())
-    {
-        m_Dependencies.clear();
-        for (const NorvoStr& dependency : dependencies)
-            m_Dependencies.push_back(ConstantString(dependency.c_str(), kMemString));
-    }
+    TransferConstantStrings(m_Dependencies, "m_Dependencies", kMemString, transfer);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(PreloadData)

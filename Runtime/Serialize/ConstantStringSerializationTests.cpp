@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Serialize/ConstantStringSerialization.h"
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -14,6 +15,11 @@ namespace
             if (hasField)
                 text = "FromFile";
         }
+        void Transfer(std::vector<NorvoStr>& texts, const char*)
+        {
+            if (hasField)
+                texts = {NorvoStr("First"), NorvoStr("Second")};
+        }
         bool hasField;
     };
 
@@ -26,6 +32,12 @@ namespace
             written = text.c_str();
             writtenName = name;
             writtenFlags = flags;
+        }
+        void Transfer(std::vector<NorvoStr>& texts, const char* name)
+        {
+            for (const NorvoStr& text : texts)
+                written += std::string(text.c_str()) + ";";
+            writtenName = name;
         }
         std::string written;
         std::string writtenName;
@@ -55,5 +67,26 @@ SUITE(ConstantStringSerializationTests)
         CHECK_EQUAL("m_Name", writer.writtenName);
         CHECK_EQUAL(kMetaHidden, writer.writtenFlags);
         CHECK_EQUAL("Player", name.c_str());
+    }
+
+    TEST(Lists_AreReplacedOnlyByWhatTheDataHolds_AndWrittenInOrder)
+    {
+        for (bool hasField : {true, false})
+        {
+            std::vector<ConstantString> names = {ConstantString("Before", kMemString)};
+            FakeReader reader{hasField};
+            TransferConstantStrings(names, "m_Dependencies", kMemString, reader);
+            CHECK_EQUAL(hasField ? 2u : 1u, names.size());
+            CHECK_EQUAL(hasField ? "First" : "Before", names[0].c_str());
+            if (hasField && names.size() == 2)
+                CHECK_EQUAL("Second", names[1].c_str());
+        }
+
+        std::vector<ConstantString> names = {ConstantString("a", kMemString), ConstantString("b", kMemString)};
+        FakeWriter writer;
+        TransferConstantStrings(names, "m_Dependencies", kMemString, writer);
+        CHECK_EQUAL("a;b;", writer.written);
+        CHECK_EQUAL("m_Dependencies", writer.writtenName);
+        CHECK_EQUAL(2u, names.size());
     }
 }
