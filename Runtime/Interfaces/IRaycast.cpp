@@ -28,7 +28,7 @@ bool IRaycast::IntersectAny(const Ray& ray, float distance, const AABB* boxes, u
 
 bool IRaycast::IntersectAny(const BatchedRaycast& ray, const AABB* boxes, unsigned long count)
 {
-    return SegmentBoxOverlapsAny(ray.start, (ray.end - ray.start) * 0.5f, boxes, count);
+    return SegmentBoxOverlapsAny(ray.from, (ray.to - ray.from) * 0.5f, boxes, count);
 }
 
 MinMaxAABB IRaycast::ComputeBatchAABB(const dynamic_array<BatchedRaycast>& rays)
@@ -36,8 +36,8 @@ MinMaxAABB IRaycast::ComputeBatchAABB(const dynamic_array<BatchedRaycast>& rays)
     MinMaxAABB box;
     for (const BatchedRaycast& ray : rays)
     {
-        box.Encapsulate(ray.start);
-        box.Encapsulate(ray.end);
+        box.Encapsulate(ray.from);
+        box.Encapsulate(ray.to);
     }
     return box;
 }

@@ -7,12 +7,12 @@ SUITE(IRaycastTests)
     TEST(ComputeBatchAABB_EnclosesStartAndEndOfEveryRay)
     {
         dynamic_array<BatchedRaycast> rays(kMemTempAlloc);
-        rays.push_back(BatchedRaycast{Vector3f(0, 0, 0), Vector3f(1, -2, 3)});
+        rays.push_back(BatchedRaycast{0, Vector3f(0, 0, 0), Vector3f(1, -2, 3), 0});
         MinMaxAABB box = IRaycast::ComputeBatchAABB(rays);
         CHECK(box.GetMin() == Vector3f(0, -2, 0));
         CHECK(box.GetMax() == Vector3f(1, 0, 3));
 
-        rays.push_back(BatchedRaycast{Vector3f(-4, 5, 1), Vector3f(2, 2, 2)});
+        rays.push_back(BatchedRaycast{1, Vector3f(-4, 5, 1), Vector3f(2, 2, 2), 0});
         box = IRaycast::ComputeBatchAABB(rays);
         CHECK(box.GetMin() == Vector3f(-4, -2, 0));
         CHECK(box.GetMax() == Vector3f(2, 5, 3));
@@ -50,7 +50,7 @@ SUITE(IRaycastTests)
         for (const Case& c : cases)
         {
             CHECK_EQUAL(c.hits, IRaycast::IntersectAny(Ray(c.origin, c.direction), c.distance, boxes, c.count));
-            const BatchedRaycast batched{c.origin, c.origin + c.direction * c.distance};
+            const BatchedRaycast batched{0, c.origin, c.origin + c.direction * c.distance, 0};
             CHECK_EQUAL(c.hits, IRaycast::IntersectAny(batched, boxes, c.count));
         }
     }
