@@ -1,11 +1,11 @@
 #include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/AllocatorPoisoning.h"
 #include "Runtime/Allocator/BucketThreadCache.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <sanitizer/asan_interface.h>
 
 namespace
 {
@@ -31,12 +31,12 @@ namespace
     // still read the first one.
     void PoisonFreeBlock(void* raw, size_t realSize)
     {
-        ASAN_POISON_MEMORY_REGION(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, realSize - AllocationHeader::kHeaderSize);
+        MarkAllocatorBlockFreed(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, realSize - AllocationHeader::kHeaderSize);
     }
 
     void UnpoisonHandedOutBlock(void* raw, size_t blockSize)
     {
-        ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, blockSize);
+        MarkAllocatorBlockLive(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, blockSize);
     }
 }
 
@@ -82,7 +82,7 @@ BucketAllocator::~BucketAllocator()
     const int count = m_LargeBlockCount.load();
     for (int i = 0; i < count; ++i)
     {
-        ASAN_UNPOISON_MEMORY_REGION(m_LargeBlocks[i].start, m_LargeBlockSize);
+        MarkAllocatorBlockLive(m_LargeBlocks[i].start, m_LargeBlockSize);
         LowLevelAllocator::Free(m_LargeBlocks[i].start, m_LargeBlockSize);
     }
     NORVO_FREE(kMemDefault, m_LargeBlocks);

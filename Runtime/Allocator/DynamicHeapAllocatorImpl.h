@@ -3,6 +3,7 @@
 // it with a system-heap policy.
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/AllocatorPoisoning.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -150,6 +151,7 @@ void DynamicHeapAllocator<LLAllocator>::ReleasePool(PoolElement* pool)
         pool->next->previous = pool->previous;
     }
     tlsf_destroy(pool->tlsf);
+    MarkAllocatorBlockLive(pool->memory, pool->size);
     LLAllocator::Free(pool->memory, pool->size);
     m_TotalReservedBytes -= pool->size;
     LLAllocator::Free(pool, sizeof(PoolElement));
@@ -253,6 +255,7 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, int align)
     if (raw == nullptr)
         return AllocateLarge(size, align, total);
 
+    MarkAllocatorBlockLive(raw, tlsf_block_size(raw));
     pool->liveBlocks += 1;
     void* block = AllocationHeader::Init(raw, size, align);
     RegisterBlock(PooledUsableSize(block), dynamic_heap_detail::kPooledBlockBookkeeping);
@@ -277,7 +280,10 @@ bool DynamicHeapAllocator<LLAllocator>::TryDeallocate(void* block)
         m_BookKeepingMemoryUsage -= dynamic_heap_detail::kPooledBlockBookkeeping;
         m_NumAllocations -= 1;
         pool->liveBlocks -= 1;
-        tlsf_free(pool->tlsf, AllocationHeader::GetHeader(block)->GetAllocationPtr());
+        void* raw = AllocationHeader::GetHeader(block)->GetAllocationPtr();
+        // The pool's own links live in free blocks: its unit is not instrumented.
+        MarkAllocatorBlockFreed(raw, tlsf_block_size(raw));
+        tlsf_free(pool->tlsf, raw);
         if (pool->liveBlocks == 0)
             ReleasePool(pool);
         return true;
@@ -355,9 +361,14 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* block, size_t size, in
     if (total < oldPadding + AllocationHeader::kHeaderSize + size)
         total = oldPadding + AllocationHeader::kHeaderSize + size;
 
-    void* raw = tlsf_realloc_align(pool->tlsf, header->GetAllocationPtr(), size_t(align), total);
+    void* const oldRaw = header->GetAllocationPtr();
+    const size_t oldRawSize = tlsf_block_size(oldRaw);
+    void* raw = tlsf_realloc_align(pool->tlsf, oldRaw, size_t(align), total);
     if (raw == nullptr)
         return ReallocateMoving(block, size, align, oldUsable);
+    if (raw != oldRaw)
+        MarkAllocatorBlockFreed(oldRaw, oldRawSize);
+    MarkAllocatorBlockLive(raw, tlsf_block_size(raw));
 
     // The data sits at the old padding; move it before the new header lands.
     const size_t newPadding = AllocationHeader::PaddingFor(raw, align);

@@ -86,6 +86,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, int align)
     if (aligned && (size <= oldSize || (block == m_Top && size <= roomAtTop)))
     {
         EntryHeader* header = HeaderOf(block);
+        MarkAllocatorBlockLive(block, size);
         header->sizeWord = uint64_t(size) * 2 | (header->sizeWord & 1);
         if (block == m_Top)
             m_TopEnd = EndOf(block);

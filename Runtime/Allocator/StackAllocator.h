@@ -13,6 +13,7 @@
 // A full stack is not a failure: the request goes to the TempJobAlloc
 // allocator, and the next upkeep that finds the stack empty regrows it so the
 // overflow does not repeat.
+#include "Runtime/Allocator/AllocatorPoisoning.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,8 @@ inline void* StackAllocator::Allocate(size_t size, int align)
         return AllocateOverflow(size, align);
 
     char* block = m_Block + offset + alignment;
+    // Space unwound earlier is poisoned, the header's too.
+    MarkAllocatorBlockLive(block - kEntryHeaderSize, kEntryHeaderSize + size);
     EntryHeader* header = HeaderOf(block);
     header->previousTop = m_Top;
     header->sizeWord = uint64_t(size) * 2;
@@ -140,6 +143,7 @@ inline bool StackAllocator::TryDeallocate(void* block)
 inline void StackAllocator::ReleaseEntry(void* block)
 {
     EntryHeader* header = HeaderOf(block);
+    MarkAllocatorBlockFreed(block, size_t(header->sizeWord >> 1));
     m_TotalAllocatedBytes -= size_t(header->sizeWord >> 1);
     m_EntryCount -= 1;
     header->sizeWord |= 1;

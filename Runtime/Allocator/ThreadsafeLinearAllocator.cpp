@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
+#include "Runtime/Allocator/AllocatorPoisoning.h"
 #include "Runtime/Allocator/AddressAlignment.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -97,6 +98,9 @@ void ThreadsafeLinearAllocator::WriteHeader(void* block, const Header& header)
 void* ThreadsafeLinearAllocator::WriteAllocation(char* start, size_t size, int align, uint32_t blockBits)
 {
     char* block = reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(start) + kHeaderSize, size_t(align)));
+    // Freed blocks are not poisoned: blocks of several threads share shadow
+    // granules here, whose updates would race.
+    MarkAllocatorBlockLive(start, size_t(block - start) + size);
     const uint32_t offset = uint32_t(block - start);
     WriteHeader(block, Header{uint32_t(size), (offset << kOffsetShift) | blockBits, kLiveMarker});
     return block;

@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/tlsf/tlsf.h"
 #include "Runtime/Allocator/AddressAlignment.h"
+#include "Runtime/Allocator/AllocatorPoisoning.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -341,6 +342,8 @@ void* tlsf_realloc_align(tlsf_t tlsf, void* userBlock, size_t align, size_t size
         void* moved = AllocateAligned(control, align, size);
         if (moved == nullptr)
             return nullptr;
+        // The dynamic heap poisons free blocks; the copy's target must be live.
+        MarkAllocatorBlockLive(moved, SizeOf(BlockOf(moved)));
         memcpy(moved, userBlock, current < size ? current : size);
         FreeBlock(control, block);
         return moved;
