@@ -288,6 +288,13 @@ SUITE(MaterialBindingTests)
         block.SetVector(BindingTestName("_Color"), Vector4f(0.5F, 0.6F, 0.7F, 0.8F));
         CHECK_EQUAL(0.6F, properties.GetFloatValue(green));
 
+        // A colour the block keeps linear reads back as it was given.
+        SetActiveColorSpaceForTests(kColorSpaceLinear);
+        block.SetVector(BindingTestName("_Color"), Vector4f(0.5F, 0.5F, 0.5F, 1.0F), true);
+        CHECK(block.GetVectorValue(block.FindVectorOffset(BindingTestName("_Color"))).y < 0.25F);
+        CHECK_CLOSE(0.5F, properties.GetFloatValue(green), 1e-4F);
+        SetActiveColorSpaceForTests(kColorSpaceGamma);
+
         MeshRenderer* bare = NewRenderer(0);
         CHECK_EQUAL(0.0F, properties.GetFloatValue(Bind(properties, *bare, "material._Color.g", false, 100002)));
         CHECK_EQUAL(0, properties.GetPPtrValue(green));
@@ -312,6 +319,15 @@ SUITE(MaterialBindingTests)
         properties.SetFloatValue(gloss, 0.5F);
         CHECK_EQUAL(0.5F, properties.GetFloatValue(gloss));
         CHECK(renderer->GetCustomProperties()->GetHash() != hashBefore);
+
+        // A block shared with someone else is copied before the write.
+        ShaderPropertySheet* held = renderer->GetCustomProperties();
+        held->AddRef();
+        properties.SetFloatValue(gloss, 0.125F);
+        CHECK(renderer->GetCustomProperties() != held);
+        CHECK_EQUAL(0.5F, held->GetFloatValue(held->FindFloatOffset(BindingTestName("_Glossiness"))));
+        CHECK_EQUAL(0.125F, properties.GetFloatValue(gloss));
+        held->Release();
     }
 
     TEST_FIXTURE(MaterialBindingFixture, EmissionBlue_NotifiesRealtimeGIOnceWithTheWholeColour)
