@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RendererSceneInterface.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/RectTransform.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -81,6 +82,7 @@ void Renderer::InitializeClass()
     CameraRenderingHooks hooks = GetCameraRenderingHooks();
     hooks.updateAllRenderersInternal = &Renderer::UpdateAllRenderersInternal;
     SetCameraRenderingHooks(hooks);
+    InitializeRendererAnimationBindingInterface();
 }
 
 void Renderer::CleanupClass()
@@ -89,6 +91,7 @@ void Renderer::CleanupClass()
     hooks.updateAllRenderersInternal = nullptr;
     SetCameraRenderingHooks(hooks);
     gIdentityTransform = PPtr<Transform>();
+    CleanupRendererAnimationBindingInterface();
 }
 
 void Renderer::Reset()

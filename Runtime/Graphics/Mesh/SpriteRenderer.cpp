@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SpriteRendererAnimationBinding.h"
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Sprite.h"
@@ -112,10 +113,12 @@ void SpriteRenderer::InitializeClass()
 {
     GlobalCallbacks::Get().initializedEngineGraphics.Register(&SpriteRenderer::LoadDefaultSpriteMaterial);
     UI::SetRectTransformSpriteQuery(&QuerySpriteRendererSprite);
+    InitializeSpriteRendererAnimationBindingInterface();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    CleanupSpriteRendererAnimationBindingInterface();
     UI::SetRectTransformSpriteQuery(nullptr);
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&SpriteRenderer::LoadDefaultSpriteMaterial);
     gSpriteDefaultMaterial = PPtr<Norvo::Material>();
