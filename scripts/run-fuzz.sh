@@ -16,8 +16,14 @@ run_target() {
   local exe=$1 target=${1##*/norvo-fuzz-}
   local found=$tree/Fuzz/found/$target faults=$tree/Fuzz/faults/$target log=$tree/Fuzz/logs/$target.log
   mkdir -p "$found" "$faults" "$(dirname "$log")"
+  # libFuzzer stops at a corpus folder that does not exist: a target may have
+  # no committed inputs yet.
+  local inputs=("$found")
+  for dir in "$tree/Fuzz/seeds/$target" "$root/Fuzz/corpus/$target"; do
+    [ -d "$dir" ] && inputs+=("$dir")
+  done
   "$exe" -max_total_time="$seconds" -rss_limit_mb=2560 -timeout=25 -print_final_stats=1 \
-    -artifact_prefix="$faults/" "$found" "$tree/Fuzz/seeds/$target" "$root/Fuzz/corpus/$target" >"$log" 2>&1
+    -artifact_prefix="$faults/" "${inputs[@]}" >"$log" 2>&1
   local status=$?
   local runs cov
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
@@ -31,6 +37,8 @@ run_target() {
 }
 # Every sanitizer report is a fault, except the suppressed ones of libraries we use.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/Fuzz/ubsan-suppressions.txt"
+# The embedded script runtime keeps its own allocations (see the file).
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt"
 export -f run_target
 export tree seconds root
 

@@ -14,6 +14,13 @@ namespace
         end = std::clamp<int64_t>(end, begin, int64_t(array.size()));
         array.erase(array.begin() + begin, array.begin() + end);
     }
+
+    // Stored indices are whatever the file held: shifting one wraps as the
+    // 32-bit field would, instead of overflowing.
+    void ShiftStoredIndex(int& index, int64_t delta)
+    {
+        index = int(uint32_t(index) + uint32_t(delta));
+    }
 }
 
 void EnlightenSceneMapping::BuildRemapTables()
@@ -243,16 +250,16 @@ void EnlightenSceneMapping::Append(int sceneHandle, const EnlightenSceneMapping&
     m_TerrainChunks.insert(m_TerrainChunks.end(), other.m_TerrainChunks.begin(), other.m_TerrainChunks.end());
 
     for (size_t i = rendererCount; i < m_Renderers.size(); ++i)
-        m_Renderers[i].systemId += int(systemCount);
+        ShiftStoredIndex(m_Renderers[i].systemId, int64_t(systemCount));
     for (size_t i = systemCount; i < m_Systems.size(); ++i)
     {
         m_Systems[i].rendererIndex += unsigned(rendererCount);
-        m_Systems[i].atlasIndex += int(atlasCount);
+        ShiftStoredIndex(m_Systems[i].atlasIndex, int64_t(atlasCount));
     }
     for (size_t i = atlasCount; i < m_SystemAtlases.size(); ++i)
-        m_SystemAtlases[i].firstSystemId += int(systemCount);
+        ShiftStoredIndex(m_SystemAtlases[i].firstSystemId, int64_t(systemCount));
     for (size_t i = chunkCount; i < m_TerrainChunks.size(); ++i)
-        m_TerrainChunks[i].firstSystemId += int(systemCount);
+        ShiftStoredIndex(m_TerrainChunks[i].firstSystemId, int64_t(systemCount));
     BuildRemapTables();
 }
 
@@ -285,22 +292,22 @@ RemapLightmapIndex EnlightenSceneMapping::Erase(int sceneIndex)
     EraseRange(m_SystemAtlases, a0, a0 + k);
 
     for (size_t i = size_t(std::min<int64_t>(g, int64_t(m_Renderers.size()))); i < m_Renderers.size(); ++i)
-        m_Renderers[i].systemId -= int(e);
+        ShiftStoredIndex(m_Renderers[i].systemId, -int64_t(e));
     for (size_t i = size_t(c); i < m_Systems.size(); ++i)
     {
         m_Systems[i].rendererIndex -= unsigned(removedRenderers);
-        m_Systems[i].atlasIndex -= int(k);
+        ShiftStoredIndex(m_Systems[i].atlasIndex, -int64_t(k));
     }
     for (size_t i = size_t(sceneIndex); i < m_SceneRanges.size(); ++i)
-        m_SceneRanges[i].firstIndex -= int(e);
+        ShiftStoredIndex(m_SceneRanges[i].firstIndex, -int64_t(e));
     for (size_t i = size_t(std::clamp<int64_t>(a0, 0, int64_t(m_SystemAtlases.size()))); i < m_SystemAtlases.size(); ++i)
-        m_SystemAtlases[i].firstSystemId -= int(e);
+        ShiftStoredIndex(m_SystemAtlases[i].firstSystemId, -int64_t(e));
 
     dynamic_array<EnlightenTerrainChunksInformation> keptChunks(kMemGI);
     for (EnlightenTerrainChunksInformation chunks : m_TerrainChunks)
     {
         if (chunks.firstSystemId >= c + e)
-            chunks.firstSystemId -= int(e);
+            ShiftStoredIndex(chunks.firstSystemId, -int64_t(e));
         else if (chunks.firstSystemId >= c)
             continue;
         keptChunks.push_back(chunks);

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include <climits>
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/GISettings.h"
 #include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
@@ -212,6 +213,25 @@ SUITE(EnlightenSceneMappingTests)
         CHECK_EQUAL(0, mapping.GetSystemCount());
         CHECK(mapping.GetRenderers().empty());
         CHECK(mapping.GetSystemAtlases().empty());
+    }
+
+    // Stored indices can hold anything: shifting them wraps in 32 bits.
+    TEST(Erase_ShiftsExtremeStoredIndicesByWrapping)
+    {
+        EnlightenSceneMapping merged = MakeMapping(2, 1, 10);
+        merged.SetSceneHandle(1);
+        merged.Append(2, MakeMapping(3, 2, 50, 10));
+        dynamic_array<EnlightenRendererInformation> renderers(merged.GetRenderers(), kMemTempAlloc);
+        renderers[4].systemId = INT_MIN;
+        merged.SetRenderers(renderers);
+        dynamic_array<EnlightenSystemInformation> systems(merged.GetSystems(), kMemTempAlloc);
+        systems[4].atlasIndex = INT_MIN + 1;
+        merged.SetSystems(systems);
+
+        merged.Erase(0);
+        REQUIRE CHECK_EQUAL(3, merged.GetSystemCount());
+        CHECK_EQUAL(INT_MAX - 1, merged.GetRenderers()[2].systemId);
+        CHECK_EQUAL(INT_MAX, merged.GetSystems()[2].atlasIndex);
     }
 
     TEST(SceneRanges_SetSceneHandleWithoutSystemsLeavesNone_MainRangeKeepsTheListForCountZero)

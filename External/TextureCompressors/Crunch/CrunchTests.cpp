@@ -293,6 +293,20 @@ SUITE(CrunchTests)
         CHECK(crnd_get_texture_info(damaged.data(), uint32_t(damaged.size()), &texture));
     }
 
+    TEST(TextureAndLevelInfo_RefuseAFormatOutsideTheTable)
+    {
+        std::vector<uint8_t> file = HeaderOnlyFile(4, 4, 1);
+        crn_texture_info texture;
+        crn_level_info level;
+        for (uint32_t format : {uint32_t(cCRNFmtTotal) - 1, uint32_t(cCRNFmtTotal), 58u, 255u})
+        {
+            file[18] = uint8_t(format);  // the header's format byte
+            const bool known = format < uint32_t(cCRNFmtTotal);
+            CHECK_EQUAL(known, crnd_get_texture_info(file.data(), uint32_t(file.size()), &texture));
+            CHECK_EQUAL(known, crnd_get_level_info(file.data(), uint32_t(file.size()), 0, &level));
+        }
+    }
+
     TEST(LevelInfo_ShiftsTheSizeAndCountsBlocks)
     {
         const std::vector<uint8_t> file = HeaderOnlyFile(100, 20, 5);

@@ -142,6 +142,9 @@ namespace crnd
         const crn_header* header = header_of(data, data_size);
         if (header == nullptr || info == nullptr || info->m_struct_size != sizeof(crn_texture_info))
             return false;
+        // An unknown format value would make the reported enum invalid.
+        if (uint32(header->m_format) >= cCRNFmtTotal)
+            return false;
         info->m_width = header->m_width;
         info->m_height = header->m_height;
         info->m_levels = header->m_levels;
@@ -157,6 +160,8 @@ namespace crnd
     {
         const crn_header* header = header_of(data, data_size);
         if (header == nullptr || info == nullptr || info->m_struct_size != sizeof(crn_level_info))
+            return false;
+        if (uint32(header->m_format) >= cCRNFmtTotal)
             return false;
         if (level_index >= header->m_levels)
             return false;

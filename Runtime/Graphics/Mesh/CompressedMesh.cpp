@@ -154,8 +154,13 @@ namespace
 
         if (!UnpackAll(source.m_Vertices, out.positions) || !UnpackAll(source.m_UV, out.uvs) ||
             !UnpackAll(source.m_Normals, out.normalPairs) || !UnpackAll(source.m_Tangents, out.tangentPairs) ||
-            !UnpackAll(source.m_FloatColors, out.colors) || !UnpackAll(source.m_NormalSigns, out.normalSigns) ||
-            !UnpackAll(source.m_TangentSigns, out.tangentSigns))
+            !UnpackAll(source.m_FloatColors, out.colors))
+            return false;
+        // Signs are read only beside their pairs, whose counts bound them; alone
+        // they mean nothing and their count is unchecked.
+        if (!out.normalPairs.empty() && !UnpackAll(source.m_NormalSigns, out.normalSigns))
+            return false;
+        if (!out.tangentPairs.empty() && !UnpackAll(source.m_TangentSigns, out.tangentSigns))
             return false;
 
         if (!out.positions.empty())

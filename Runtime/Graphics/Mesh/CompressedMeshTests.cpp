@@ -193,6 +193,26 @@ SUITE(CompressedMeshTests)
         }
     }
 
+    // Signs without their pairs are never read: a zero-width run of billions
+    // of them costs no bytes in the file and must cost no memory either.
+    TEST_FIXTURE(MeshFixture, SignsWithoutTheirPairs_AreIgnored_WhateverTheirCount)
+    {
+        Mesh* source = NewQuad();
+        CompressedMesh compressed;
+        compressed.Compress(*source, CompressedMesh::GetQuality(2));
+        compressed.m_Normals = PackedFloatVector();
+        compressed.m_Tangents = PackedFloatVector();
+        compressed.m_NormalSigns = PackedIntVector();
+        compressed.m_NormalSigns.m_NumItems = 0xFFFFFFFFu;
+        compressed.m_TangentSigns = PackedIntVector();
+        compressed.m_TangentSigns.m_NumItems = 0xFFFFFFFFu;
+
+        Mesh* target = NewLine(2);
+        CHECK(compressed.Decompress(*target));
+        CHECK_EQUAL(4u, target->GetVertexCount());
+        CHECK(!target->GetVertexData().HasChannel(kShaderChannelNormal));
+    }
+
     TEST_FIXTURE(MeshFixture, AnEmptyRecord_DecompressesToAnEmptyMesh)
     {
         CompressedMesh empty;
