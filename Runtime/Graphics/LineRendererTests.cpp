@@ -271,6 +271,15 @@ SUITE(LineRendererTests)
         }
     }
 
+    TEST_FIXTURE(TestFixtureBase, TypeTree_EndsWithThePositionsTheParametersAndTheSpace)
+    {
+        LineRenderer* line = NewTestObject<LineRenderer>(true);
+        const std::string fields = RendererTypeTreeFields(*line);
+        const std::string tail = "m_SortingOrder:SInt16:1 m_Positions:vector:0 m_Parameters:LineParameters:0 m_UseWorldSpace:bool:0 ";
+        REQUIRE CHECK(fields.size() > tail.size());
+        CHECK_EQUAL(tail, fields.substr(fields.size() - tail.size()));
+    }
+
     TEST_FIXTURE(TestFixtureBase, OlderDataWithWorldSpace_KeepsTheStoredFlag)
     {
         for (bool flag : {true, false})

@@ -5,9 +5,12 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 // The stored form written field by field, independent of the classes.
@@ -75,3 +78,15 @@ struct StoredColorBytes
         transfer.Transfer(word, "rgba");
     }
 };
+
+// "name:type:flags " for each top-level field of the object's type tree,
+// flags limited to hidden and the lightmap markers.
+inline std::string RendererTypeTreeFields(Object& object)
+{
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(object, &tree, kNoTransferInstructionFlags);
+    std::string fields;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        fields += std::string(child.Name().c_str()) + ":" + child.Type().c_str() + ":" + std::to_string(child->m_MetaFlag & 0xA00001) + " ";
+    return fields;
+}

@@ -51,16 +51,6 @@ namespace
     {
         ReadStoredFormSafely(stored, "SpriteRenderer", renderer);
     }
-
-    std::string FieldsOf(Object& object)
-    {
-        TypeTree tree(kMemTempAlloc);
-        GenerateTypeTree(object, &tree, kNoTransferInstructionFlags);
-        std::string fields;
-        for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
-            fields += std::string(child.Name().c_str()) + ":" + child.Type().c_str() + ":" + std::to_string(child->m_MetaFlag & 0xA00001) + " ";
-        return fields;
-    }
 }
 
 SUITE(RendererStoredFormTests)
@@ -106,6 +96,6 @@ SUITE(RendererStoredFormTests)
                     "m_Materials:vector:0 m_SubsetIndices:vector:1 m_StaticBatchRoot:PPtr<Transform>:1 m_UseLightProbes:bool:0 "
                     "m_ReflectionProbeUsage:int:0 m_ProbeAnchor:PPtr<Transform>:0 m_SortingLayerID:int:1 m_SortingOrder:SInt16:1 "
                     "m_Sprite:PPtr<Sprite>:0 m_Color:ColorRGBA:0 m_FlipX:bool:0 m_FlipY:bool:0 ",
-                    FieldsOf(*renderer));
+                    RendererTypeTreeFields(*renderer));
     }
 }

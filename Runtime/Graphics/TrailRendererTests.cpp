@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -169,6 +171,36 @@ SUITE(TrailRendererTests)
         CHECK_EQUAL(2, trail->GetPointCount());
     }
 
+    TEST_FIXTURE(TrailFixture, Autodestruct_OnlyAfterTheTrailWasShown_AndOnlyWhileTheWorldPlays)
+    {
+        Object* savedCalls = GetManagerPtrFromContext(ManagerContext::kDelayedCallManager);
+        DelayedCallManager* calls = NewTestObject<DelayedCallManager>(true);
+        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, calls);
+        auto destroyQueued = [&] { return calls->HasDelayedCall(PPtr<Object>(gameObject), &DelayedDestroyCallback, nullptr, nullptr); };
+        trail->SetTime(1.0F);
+        trail->SetAutodestruct(true);
+
+        // Never two points: never shown, never destroyed.
+        Frame(*trail, Vector3f(0, 0, 0.01F), 0.0);
+        Frame(*trail, Vector3f(0, 0, 0.02F), 0.5);
+        CHECK_EQUAL(1, trail->GetPointCount());
+        CHECK(!destroyQueued());
+
+        // Shown, then cleared: the next update finds at most one point.
+        Frame(*trail, Vector3f(0, 0, 1), 0.6);
+        CHECK_EQUAL(2, trail->GetPointCount());
+        trail->Clear();
+        SetIsWorldPlaying(false);
+        trail->UpdateRenderer();
+        CHECK(!destroyQueued());
+        SetIsWorldPlaying(true);
+        trail->UpdateRenderer();
+        CHECK(destroyQueued());
+
+        calls->CancelAllCallDelayed(PPtr<Object>(gameObject));
+        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, savedCalls);
+    }
+
     TEST_FIXTURE(TrailFixture, Drawn_NewestFirstWithKeyZero_ABatchSkipsASinglePointTrail)
     {
         TrailRenderer& single = NewTrail();
@@ -226,6 +258,16 @@ SUITE(TrailRendererTests)
         CHECK_EQUAL(-1.0F, world.GetMin().y);
         trail->Clear();
         CHECK_EQUAL(61.0F, trail->GetBoundsBox().GetMax().x);
+    }
+
+    TEST_FIXTURE(TestFixtureBase, TypeTree_EndsWithTheTrailFields)
+    {
+        TrailRenderer* trail = NewTestObject<TrailRenderer>(true);
+        const std::string fields = RendererTypeTreeFields(*trail);
+        const std::string tail = "m_SortingOrder:SInt16:1 m_Time:float:0 m_StartWidth:float:0 m_EndWidth:float:0 "
+                                 "m_Colors:Gradient:0 m_MinVertexDistance:float:0 m_Autodestruct:bool:0 ";
+        REQUIRE CHECK(fields.size() > tail.size());
+        CHECK_EQUAL(tail, fields.substr(fields.size() - tail.size()));
     }
 
     TEST_FIXTURE(TestFixtureBase, EveryReaderTakesTheStoredForm_AndWritesItBack)
