@@ -31,14 +31,14 @@ namespace
         return view;
     }
 
-    struct CapsFixture
+    struct LineBuilderCapsFixture
     {
-        CapsFixture() : saved(GetGraphicsCaps()) { GetGraphicsCaps().swizzleVertexColors = false; }
-        ~CapsFixture() { GetGraphicsCaps() = saved; }
+        LineBuilderCapsFixture() : saved(GetGraphicsCaps()) { GetGraphicsCaps().swizzleVertexColors = false; }
+        ~LineBuilderCapsFixture() { GetGraphicsCaps() = saved; }
         GraphicsCaps saved;
     };
 
-    void CheckColor(const ColorRGBA32& expected, const ColorRGBA32& actual)
+    void CheckLineBuilderColor(const ColorRGBA32& expected, const ColorRGBA32& actual)
     {
         CHECK_EQUAL(int(expected.r), int(actual.r));
         CHECK_EQUAL(int(expected.g), int(actual.g));
@@ -49,7 +49,7 @@ namespace
 
 SUITE(LineBuilderTests)
 {
-    TEST_FIXTURE(CapsFixture, TwoPointsSeenFromTheSide_MakeAStripOfTheWidthAcrossTheView_WithItsUVs)
+    TEST_FIXTURE(LineBuilderCapsFixture, TwoPointsSeenFromTheSide_MakeAStripOfTheWidthAcrossTheView_WithItsUVs)
     {
         LineParameters parameters;
         parameters.viewMatrix = CameraOnPositiveX();
@@ -67,7 +67,7 @@ SUITE(LineBuilderTests)
         }
     }
 
-    TEST_FIXTURE(CapsFixture, WidthsRunFromStartToEnd_HalfOnEachSide)
+    TEST_FIXTURE(LineBuilderCapsFixture, WidthsRunFromStartToEnd_HalfOnEachSide)
     {
         LineParameters parameters;
         parameters.startWidth = 2.0F;
@@ -83,16 +83,16 @@ SUITE(LineBuilderTests)
         }
     }
 
-    TEST_FIXTURE(CapsFixture, StartToEndColour_RoundsHalfUp_EndsExact)
+    TEST_FIXTURE(LineBuilderCapsFixture, StartToEndColour_RoundsHalfUp_EndsExact)
     {
         LineParameters parameters;
         parameters.startColor = ColorRGBA32(255, 0, 0, 255);
         parameters.endColor = ColorRGBA32(0, 0, 255, 0);
         const std::vector<LineVertex> v = BuildLine(parameters, {Vector3f(0, 0, -5), Vector3f(1, 0, -5), Vector3f(2, 0, -5)});
-        CheckColor(ColorRGBA32(255, 0, 0, 255), v[0].color);
-        CheckColor(ColorRGBA32(128, 0, 128, 128), v[2].color);
-        CheckColor(ColorRGBA32(128, 0, 128, 128), v[3].color);
-        CheckColor(ColorRGBA32(0, 0, 255, 0), v[5].color);
+        CheckLineBuilderColor(ColorRGBA32(255, 0, 0, 255), v[0].color);
+        CheckLineBuilderColor(ColorRGBA32(128, 0, 128, 128), v[2].color);
+        CheckLineBuilderColor(ColorRGBA32(128, 0, 128, 128), v[3].color);
+        CheckLineBuilderColor(ColorRGBA32(0, 0, 255, 0), v[5].color);
     }
 
     TEST(Gradient_OnlyKeyZeroIsMetExactly_OthersMove255Of256TowardsTheNextKey)
@@ -115,10 +115,10 @@ SUITE(LineBuilderTests)
             {1.0F, ColorRGBA32(227, 127, 20, 254)},
         };
         for (const auto& c : cases)
-            CheckColor(c.expected, EvaluateLineColor(parameters, c.t));
+            CheckLineBuilderColor(c.expected, EvaluateLineColor(parameters, c.t));
     }
 
-    TEST_FIXTURE(CapsFixture, ASegmentSeenEndOn_OrTwoEqualPoints_GiveZeroWidth_NotNaN)
+    TEST_FIXTURE(LineBuilderCapsFixture, ASegmentSeenEndOn_OrTwoEqualPoints_GiveZeroWidth_NotNaN)
     {
         const std::vector<Vector3f> lines[] = {
             {Vector3f(0, 0, -5), Vector3f(0, 0, -6)},
@@ -137,13 +137,13 @@ SUITE(LineBuilderTests)
         }
     }
 
-    TEST_FIXTURE(CapsFixture, DeviceInBlueGreenRedOrder_GetsItsColourBytesSwapped)
+    TEST_FIXTURE(LineBuilderCapsFixture, DeviceInBlueGreenRedOrder_GetsItsColourBytesSwapped)
     {
         GetGraphicsCaps().swizzleVertexColors = true;
         LineParameters parameters;
         parameters.startColor = parameters.endColor = ColorRGBA32(10, 20, 30, 40);
         const std::vector<LineVertex> v = BuildLine(parameters, {Vector3f(0, 0, -5), Vector3f(1, 0, -5)});
-        CheckColor(ColorRGBA32(30, 20, 10, 40), v[0].color);
+        CheckLineBuilderColor(ColorRGBA32(30, 20, 10, 40), v[0].color);
     }
 
     TEST(FewerThanTwoPoints_OrNoDestination_WriteNothing)

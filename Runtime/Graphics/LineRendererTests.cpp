@@ -65,7 +65,7 @@ namespace
 
     typedef dynamic_array<std::uint8_t> Bytes;
 
-    void CheckColor(const ColorRGBA32& expected, const ColorRGBA32& actual)
+    void CheckLineRendererColor(const ColorRGBA32& expected, const ColorRGBA32& actual)
     {
         CHECK_EQUAL(expected.GetPacked(), actual.GetPacked());
     }
@@ -260,8 +260,8 @@ SUITE(LineRendererTests)
             CHECK_EQUAL(-8.0F, line->GetPositions()[2].y);
             CHECK_EQUAL(0.25F, line->GetParameters().startWidth);
             CHECK_EQUAL(3.0F, line->GetParameters().endWidth);
-            CheckColor(ColorRGBA32(10, 20, 30, 40), line->GetParameters().startColor);
-            CheckColor(ColorRGBA32(200, 150, 100, 50), line->GetParameters().endColor);
+            CheckLineRendererColor(ColorRGBA32(10, 20, 30, 40), line->GetParameters().startColor);
+            CheckLineRendererColor(ColorRGBA32(200, 150, 100, 50), line->GetParameters().endColor);
             CHECK(line->GetUseWorldSpace());
             CHECK_EQUAL(-7, line->GetSortingOrder());
 
