@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/RendererStoredForm.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
@@ -13,53 +14,6 @@
 namespace
 {
     typedef dynamic_array<std::uint8_t> Bytes;
-
-    // The stored form written field by field, independent of the classes.
-    struct StoredRenderer
-    {
-        PPtr<Object> gameObject;
-        bool enabled = false;
-        uint8_t castShadows = 2;
-        bool receiveShadows = false;
-        uint16_t lightmapIndex = 3;
-        uint16_t lightmapIndexDynamic = 0xFFFF;
-        Vector4f lightmapST{2, 3, 0.25F, 0.5F};
-        Vector4f lightmapSTDynamic{1, 1, 0, 0};
-        std::vector<PPtr<Norvo::Material> > materials = {PPtr<Norvo::Material>(), PPtr<Norvo::Material>()};
-        std::vector<uint32_t> subsetIndices = {1, 0};
-        PPtr<Transform> staticBatchRoot;
-        bool useLightProbes = false;
-        int reflectionProbeUsage = 3;
-        PPtr<Transform> probeAnchor;
-        int sortingLayerID = 0;
-        int16_t sortingOrder = -7;
-
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(gameObject, "m_GameObject");
-            transfer.Transfer(enabled, "m_Enabled");
-            transfer.Align();
-            transfer.Transfer(castShadows, "m_CastShadows");
-            transfer.Transfer(receiveShadows, "m_ReceiveShadows");
-            transfer.Align();
-            transfer.Transfer(lightmapIndex, "m_LightmapIndex");
-            transfer.Transfer(lightmapIndexDynamic, "m_LightmapIndexDynamic");
-            transfer.Transfer(lightmapST, "m_LightmapTilingOffset");
-            transfer.Transfer(lightmapSTDynamic, "m_LightmapTilingOffsetDynamic");
-            transfer.Transfer(materials, "m_Materials");
-            transfer.Transfer(subsetIndices, "m_SubsetIndices");
-            transfer.Transfer(staticBatchRoot, "m_StaticBatchRoot");
-            transfer.Transfer(useLightProbes, "m_UseLightProbes");
-            transfer.Align();
-            transfer.Transfer(reflectionProbeUsage, "m_ReflectionProbeUsage");
-            transfer.Transfer(probeAnchor, "m_ProbeAnchor");
-            transfer.Align();
-            transfer.Transfer(sortingLayerID, "m_SortingLayerID");
-            transfer.Transfer(sortingOrder, "m_SortingOrder");
-            transfer.Align();
-        }
-    };
 
     struct StoredSpriteRenderer : StoredRenderer
     {
@@ -96,16 +50,6 @@ namespace
     void ReadSafe(Stored& stored, Renderer& renderer)
     {
         ReadStoredFormSafely(stored, "SpriteRenderer", renderer);
-    }
-
-    std::string FieldsOf(Object& object)
-    {
-        TypeTree tree(kMemTempAlloc);
-        GenerateTypeTree(object, &tree, kNoTransferInstructionFlags);
-        std::string fields;
-        for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
-            fields += std::string(child.Name().c_str()) + ":" + child.Type().c_str() + ":" + std::to_string(child->m_MetaFlag & 0xA00001) + " ";
-        return fields;
     }
 }
 
@@ -152,6 +96,6 @@ SUITE(RendererStoredFormTests)
                     "m_Materials:vector:0 m_SubsetIndices:vector:1 m_StaticBatchRoot:PPtr<Transform>:1 m_UseLightProbes:bool:0 "
                     "m_ReflectionProbeUsage:int:0 m_ProbeAnchor:PPtr<Transform>:0 m_SortingLayerID:int:1 m_SortingOrder:SInt16:1 "
                     "m_Sprite:PPtr<Sprite>:0 m_Color:ColorRGBA:0 m_FlipX:bool:0 m_FlipY:bool:0 ",
-                    FieldsOf(*renderer));
+                    RendererTypeTreeFields(*renderer));
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Test support: a recording device that keeps the bytes of the dynamic
 // chunk each draw reads (the chunk's vertex write comes first, its index
-// write second).
+// write second) and, for draws without indices, the vertices the draw's
+// range covers in the bound vertex buffer.
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include <cstring>
@@ -15,6 +16,8 @@ public:
         DrawBuffersRange range;
         std::vector<uint8_t> vertexBytes;
         std::vector<uint16_t> indices;
+        // Draws without indices: the range's vertices, stride bytes each.
+        std::vector<uint8_t> rangeVertexBytes;
     };
 
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
@@ -28,12 +31,24 @@ public:
                      const ChannelAssigns& channels) override
     {
         // The chunk's vertex write comes first, its index write second.
-        Draw draw{drawRanges[0], {}, {}};
+        Draw draw{drawRanges[0], {}, {}, {}};
         if (writes.size() >= 2 && writes[0].memory != nullptr && writes[1].memory != nullptr)
         {
             draw.vertexBytes.assign(writes[0].memory, writes[0].memory + writes[0].size);
             draw.indices.resize(writes[1].size / 2);
             memcpy(draw.indices.data(), writes[1].memory, draw.indices.size() * 2);
+        }
+        if (indexBuf == nullptr && vertexStreamCount > 0 && vertexStreams[0].buffer != nullptr)
+        {
+            GfxBuffer* buffer = vertexStreams[0].buffer;
+            const size_t stride = vertexStreams[0].stride;
+            const size_t first = size_t(drawRanges[0].firstVertex) * stride;
+            const size_t bytes = size_t(drawRanges[0].vertexCount) * stride;
+            const size_t size = buffer->GetBufferSize();
+            // The heap buffer itself, read without recording a write.
+            const uint8_t* memory = static_cast<const uint8_t*>(GfxDeviceNull::BeginBufferWrite(buffer, 0, size));
+            if (memory != nullptr && first <= size && bytes <= size - first)
+                draw.rangeVertexBytes.assign(memory + first, memory + first + bytes);
         }
         writes.clear();
         draws.push_back(draw);

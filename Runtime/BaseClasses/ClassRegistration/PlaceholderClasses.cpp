@@ -56,11 +56,9 @@
     X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
-    X(TrailRenderer, 96, 25, Renderer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
     X(Halo, 122, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LensFlare, 123, 8, PlaceholderBehaviour, kClassConcrete) \
     X(FlareLayer, 124, 8, PlaceholderBehaviour, kClassConcrete) \
