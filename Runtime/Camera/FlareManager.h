@@ -70,6 +70,8 @@ public:
     // Occlusion, fades and drawing for the render manager's current camera.
     void RenderFlares();
 
+    // Made from "Hidden/Internal-Flare" on first use that finds the shader; null before.
+    Norvo::Material* GetMaterial();
     const dynamic_array<FlareEntry>& GetFlares() const { return m_Flares; }
     // The camera's fades, one per slot; null for a camera without a flare layer.
     const dynamic_array<float>* GetCameraFades(const Camera& camera) const;
@@ -81,7 +83,6 @@ public:
 
 private:
     void Update(Camera& camera);
-    Norvo::Material* GetMaterial();
 
     std::map<const Camera*, dynamic_array<float> > m_Cameras;
     dynamic_array<FlareEntry> m_Flares;
