@@ -127,7 +127,18 @@ namespace
             uint32_t vertexCount;
             uint32_t indexCount;
             Matrix4x4f view;
+            // The first vertex of the chunk.
+            FlareVertexOut chunkStart;
         };
+
+        // The chunk's vertices are its first write.
+        void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+        {
+            void* memory = GfxDeviceRecording::BeginBufferWrite(buffer, offset, size);
+            if (chunkVertices == nullptr)
+                chunkVertices = static_cast<const FlareVertexOut*>(memory);
+            return memory;
+        }
 
         void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                          const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
@@ -135,7 +146,8 @@ namespace
         {
             for (int i = 0; i < rangeCount; ++i)
                 draws.push_back(Draw{ranges[i].baseVertex + ranges[i].firstVertex, ranges[i].vertexCount,
-                                     ranges[i].indexCount, GetViewMatrix()});
+                                     ranges[i].indexCount, GetViewMatrix(),
+                                     chunkVertices != nullptr ? chunkVertices[0] : FlareVertexOut()});
             GfxDeviceRecording::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels);
         }
 
@@ -154,6 +166,7 @@ namespace
         std::vector<Draw> draws;
         std::vector<std::vector<uint32_t> > jobGroups;
         std::vector<GfxPrimitiveType> topologies;
+        const FlareVertexOut* chunkVertices = nullptr;
     };
 
     // A manager of the test's own, the flare shader registered by name, and
@@ -518,6 +531,30 @@ SUITE(FlareManagerTests)
         REQUIRE CHECK_EQUAL(2u, flareDevice.draws.size());
         CHECK_EQUAL(400u, flareDevice.draws[1].firstVertex - flareDevice.draws[0].firstVertex);
         CHECK(mathtest::SameMatrix(view, flareDevice.GetViewMatrix()));
+    }
+
+    TEST_FIXTURE(FlareRenderFixture, DirectionalFlare_SitsAtTwiceTheNearPlaneOppositeToItsDirection)
+    {
+        Texture2D* a = NewFlareTexture();
+        const float nearClip = camera->GetNear();
+        // Pointing at the camera the flare is in front of it; pointing away, behind.
+        struct Case
+        {
+            Vector3f direction;
+            float depth;
+        };
+        const Case cases[] = {{Vector3f(0, 0, -1), -2.0F * nearClip}, {Vector3f(0, 0, 1), 2.0F * nearClip}};
+        for (const Case& c : cases)
+        {
+            const int handle = manager.AddFlare();
+            manager.UpdateFlare(handle, NewFlare(a, 1), c.direction, true, 1.0F, ColorRGBAf(1, 1, 1, 1), 3.0F, 1, 0);
+            flareDevice.draws.clear();
+            flareDevice.chunkVertices = nullptr;
+            manager.RenderFlares();
+            REQUIRE CHECK_EQUAL(1u, flareDevice.draws.size());
+            CHECK_CLOSE(c.depth, flareDevice.draws[0].chunkStart.position.z, 1e-5F);
+            manager.DeleteFlare(handle);
+        }
     }
 
     TEST_FIXTURE(FlareRenderFixture, HiddenOrUnresolvedFlaresDrawNothing_AndFadesMoveOnlyForCamerasWithALayer)
