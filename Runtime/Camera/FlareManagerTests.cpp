@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Flare.h"
@@ -553,6 +554,38 @@ SUITE(FlareManagerTests)
             manager.RenderFlares();
             REQUIRE CHECK_EQUAL(1u, flareDevice.draws.size());
             CHECK_CLOSE(c.depth, flareDevice.draws[0].chunkStart.position.z, 1e-5F);
+            manager.DeleteFlare(handle);
+        }
+    }
+
+    TEST_FIXTURE(FlareRenderFixture, FogDimsOnlyAssetsThatUseIt)
+    {
+        RenderSettings* settings = NewTestObject<RenderSettings>(true);
+        struct SettingsScope
+        {
+            explicit SettingsScope(Object* settings) : saved(GetManagerPtrFromContext(ManagerContext::kRenderSettings))
+            {
+                SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+            }
+            ~SettingsScope() { SetManagerPtrInContext(ManagerContext::kRenderSettings, saved); }
+            Object* saved;
+        } scope(settings);
+        settings->SetUseFog(true);
+        settings->SetFogDensity(0.1F);
+        Texture2D* a = NewFlareTexture();
+        // At depth 10 the fog keeps e^-1 of the brightness: sRGB code 163.
+        const bool useFog[] = {false, true};
+        const uint32_t expected[] = {0xFFFFFFFFu, 0xA3A3A3A3u};
+        for (int i = 0; i < 2; ++i)
+        {
+            Flare* flare = NewFlare(a, 1);
+            flare->SetUseFog(useFog[i]);
+            const int handle = AddVisibleFlare(flare);
+            flareDevice.draws.clear();
+            flareDevice.chunkVertices = nullptr;
+            manager.RenderFlares();
+            REQUIRE CHECK_EQUAL(1u, flareDevice.draws.size());
+            CHECK_EQUAL(expected[i], flareDevice.draws[0].chunkStart.color);
             manager.DeleteFlare(handle);
         }
     }
