@@ -457,17 +457,18 @@ SUITE(LightTests)
         Light* sun = NewLight(kLightDirectional, 4);
         sun->SetFlare(flare);
         REQUIRE CHECK(sun->GetFlareHandle() >= 0);
-        const FlareManager::FlareState& state = GetFlareManager().GetFlares().at(sun->GetFlareHandle());
-        CHECK(state.flare == flare);
+        const FlareManager::FlareEntry& state = GetFlareManager().GetFlares()[sun->GetFlareHandle()];
+        CHECK(state.used);
+        CHECK_EQUAL(flare->GetInstanceID(), state.flare);
         CHECK(state.directional);
         CHECK_EQUAL(1.0F, state.position.z);
-        CHECK_EQUAL(6u, state.ignoredLayers);
-        CHECK_EQUAL(1u << 4, state.layerMask);
+        CHECK_EQUAL(6u, state.ignoreLayers);
+        CHECK_EQUAL(1u << 4, state.layers);
 
         const int handle = sun->GetFlareHandle();
         sun->SetFlare(nullptr);
         CHECK_EQUAL(-1, sun->GetFlareHandle());
-        CHECK_EQUAL(0u, GetFlareManager().GetFlares().count(handle));
+        CHECK(!GetFlareManager().GetFlares()[handle].used);
     }
 
     TEST_FIXTURE(LightFixture, LightManager_ListsLightsInAddOrder_ByTypeAndLayer)

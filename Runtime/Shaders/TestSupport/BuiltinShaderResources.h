@@ -1,9 +1,9 @@
 #pragma once
 // The shader system's rows of the built-in resource file, for tests and the
 // sample-game tool: the error shader (an OpenGL core GLSL text drawing
-// magenta) and the default sprite shader, stored with their compiled
-// programs, which a plain object write would leave out, and the default
-// sprite material that uses the latter.
+// magenta), the default sprite shader and the lens-flare shader, stored with
+// their compiled programs, which a plain object write would leave out, and
+// the default sprite material that uses the sprite shader.
 #include <string>
 
 class BuiltinResourceWriter;
@@ -16,6 +16,11 @@ const std::string& GetBuiltinErrorShaderGLSL();
 // times the vertex colour, its alpha from "_AlphaTex" when
 // "_AlphaSplitEnabled" is set. One GLSL text, entry 0.
 const std::string& GetBuiltinSpriteShaderGLSL();
+
+// The lens-flare shader "Hidden/Internal-Flare": "_FlareTexture" times the
+// vertex colour, added to what is drawn, without depth test or write. One
+// GLSL text, entry 0.
+const std::string& GetBuiltinFlareShaderGLSL();
 
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);

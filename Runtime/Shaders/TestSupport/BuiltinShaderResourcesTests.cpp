@@ -56,4 +56,20 @@ SUITE(BuiltinShaderResourcesTests)
         }
         CHECK(shader.GetSubProgramBlob().empty());
     }
+
+    TEST_FIXTURE(BuiltinShaderFixture, FlareShader_LoadsUnderItsNameWithTheTexturedColouredProgram)
+    {
+        Object* object = resources.GetResource(Shader::kClassID, "Internal-Flare.shader");
+        REQUIRE CHECK(object != nullptr && object->GetClassID() == Shader::kClassID);
+        Shader& shader = static_cast<Shader&>(*object);
+        CHECK_EQUAL("Hidden/Internal-Flare", shader.GetName());
+        REQUIRE CHECK(shader.GetShader() != nullptr && shader.GetShader()->GetSubShaderCount() == 1);
+        const Prismal::ShaderState& state = shader.GetShader()->GetSubShader(0).GetPass(0)->GetState();
+        const Prismal::Program* program = state.GetProgram(kShaderFragment);
+        REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+        const Prismal::SubProgram& variant = *program->GetSubProgram(0);
+        CHECK_EQUAL(GetBuiltinFlareShaderGLSL(), std::string(variant.GetCode().begin(), variant.GetCode().end()));
+        CHECK_EQUAL(int(kShaderChannelColor), int(variant.GetChannels().GetSourceForTarget(kVertexCompColor)));
+        CHECK_EQUAL(int(kShaderChannelTexCoord0), int(variant.GetChannels().GetSourceForTarget(kVertexCompTexCoord0)));
+    }
 }
