@@ -39,7 +39,8 @@ public:
     virtual int BatchIntersect(const dynamic_array<BatchedRaycast>& batch, dynamic_array<BatchedRaycastResult>& results,
                                uint32_t layerMask, bool includeDynamic, int maxShapes,
                                QueryTriggerInteraction triggers, bool interiorHits) const = 0;
-    // Main thread only; the direction must be of unit length.
+    // From the main thread, or from jobs it waits for (flare occlusion): no
+    // query state is shared between calls. The direction must be of unit length.
     virtual bool Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                          RaycastHit& outHit) const = 0;
     // Appends every hit; what the array held stays.
