@@ -1,7 +1,8 @@
 #pragma once
-// The halo and lens-flare managers without drawing, as the engine has no
-// legacy effects: they hand out handles and keep the last state each handle
-// was given, which is all that lights need of them and what their suites read.
+// The lens-flare manager without drawing: it hands out handles and keeps the
+// last state each handle was given, which is all that lights need of it and
+// what their suites read. The halo manager has its own unit.
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include <cstdint>
@@ -9,31 +10,6 @@
 
 class Flare;
 class Object;
-
-class HaloManager
-{
-public:
-    struct Halo
-    {
-        Vector3f position;
-        ColorRGBA32 color;
-        float size = 0;
-        uint32_t layerMask = 0;
-        const Object* owner = nullptr;
-    };
-
-    // A new handle, never 0.
-    int AddHalo();
-    void UpdateHalo(int handle, const Vector3f& position, const ColorRGBA32& color, float size, uint32_t layerMask,
-                    const Object* owner);
-    void DeleteHalo(int handle, const Object* owner);
-
-    const std::map<int, Halo>& GetHalos() const { return m_Halos; }
-
-private:
-    std::map<int, Halo> m_Halos;
-    int m_NextHandle = 1;
-};
 
 class FlareManager
 {
@@ -62,5 +38,4 @@ private:
     std::map<int, FlareState> m_Flares;
 };
 
-HaloManager& GetHaloManager();
 FlareManager& GetFlareManager();

@@ -61,10 +61,8 @@
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
-    X(Halo, 122, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LensFlare, 123, 8, PlaceholderBehaviour, kClassConcrete) \
     X(FlareLayer, 124, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(HaloLayer, 125, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUITexture, 131, 133, PlaceholderBehaviour, kClassConcrete) \

@@ -15,6 +15,7 @@ namespace
     const char* const kErrorShaderResource = "Internal-ErrorShader.shader";
     const char* const kSpriteShaderResource = "Sprites-Default.shader";
     const char* const kSpriteMaterialResource = "Sprites-Default.mat";
+    const char* const kHaloShaderResource = "Internal-Halo.shader";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
 
@@ -30,13 +31,13 @@ namespace
         return nullptr;
     }
 
-    // Both stages from one GLSL text, entry 0.
-    std::string SingleProgramShaderText(const char* name)
+    // Both stages from one GLSL text, entry 0; state is the pass's render state.
+    std::string SingleProgramShaderText(const char* name, const char* state = "")
     {
         return std::string("Shader \"") + name +
                "\" {\n"
                "  SubShader {\n"
-               "    Pass {\n"
+               "    Pass {\n" + state +
                "      Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
                "      Program \"fp\" { SubProgram { GpuProgramIndex 0 } }\n"
                "    }\n"
@@ -120,6 +121,32 @@ const std::string& GetBuiltinSpriteShaderGLSL()
     return glsl;
 }
 
+const std::string& GetBuiltinHaloShaderGLSL()
+{
+    static const std::string glsl =
+        "#version 150\n"
+        "#ifdef VERTEX\n"
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "in vec4 in_POSITION0;\n"
+        "in vec4 in_COLOR0;\n"
+        "in vec2 in_TEXCOORD0;\n"
+        "out vec4 xlv_COLOR;\n"
+        "out vec2 xlv_TEXCOORD0;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; xlv_TEXCOORD0 = in_TEXCOORD0; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "in vec4 xlv_COLOR;\n"
+        "in vec2 xlv_TEXCOORD0;\n"
+        "out vec4 fragColor;\n"
+        "void main() {\n"
+        "  float d = length(xlv_TEXCOORD0 - vec2(0.5)) * 2.0;\n"
+        "  float falloff = clamp(1.0 - d, 0.0, 1.0);\n"
+        "  fragColor = xlv_COLOR * (falloff * falloff);\n"
+        "}\n"
+        "#endif\n";
+    return glsl;
+}
+
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kErrorShaderResource))
@@ -140,6 +167,18 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
                                    {kShaderChannelColor, kVertexCompColor},
                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
         AddShader(writer, *row, SingleProgramShaderText("Sprites/Default"), program);
+    }
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kHaloShaderResource))
+    {
+        GpuProgramEntryBuilder program;
+        program.code = GetBuiltinHaloShaderGLSL();
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
+                                   {kShaderChannelColor, kVertexCompColor},
+                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+        // Added over the scene, tested against its depth but never hiding it.
+        AddShader(writer, *row,
+                  SingleProgramShaderText("Hidden/Internal-Halo", "      ZWrite Off Cull Off Blend One One\n"), program);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The shader system's rows of the built-in resource file, for tests and the
 // sample-game tool: the error shader (an OpenGL core GLSL text drawing
-// magenta) and the default sprite shader, stored with their compiled
-// programs, which a plain object write would leave out, and the default
-// sprite material that uses the latter.
+// magenta), the default sprite shader and the halo shader, stored with their
+// compiled programs, which a plain object write would leave out, and the
+// default sprite material on the sprite shader.
 #include <string>
 
 class BuiltinResourceWriter;
@@ -16,6 +16,10 @@ const std::string& GetBuiltinErrorShaderGLSL();
 // times the vertex colour, its alpha from "_AlphaTex" when
 // "_AlphaSplitEnabled" is set. One GLSL text, entry 0.
 const std::string& GetBuiltinSpriteShaderGLSL();
+
+// The halo shader "Hidden/Internal-Halo": the vertex colour, added, fading
+// from the centre (texture coordinate (0.5, 0.5)) to nothing at the rim.
+const std::string& GetBuiltinHaloShaderGLSL();
 
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);

@@ -56,4 +56,20 @@ SUITE(BuiltinShaderResourcesTests)
         }
         CHECK(shader.GetSubProgramBlob().empty());
     }
+
+    TEST_FIXTURE(BuiltinShaderFixture, HaloShader_LoadsUnderItsHiddenNameReadingColourAndTexCoord)
+    {
+        Object* object = resources.GetResource(Shader::kClassID, "Internal-Halo.shader");
+        REQUIRE CHECK(object != nullptr && object->GetClassID() == Shader::kClassID);
+        Shader& shader = static_cast<Shader&>(*object);
+        CHECK_EQUAL("Hidden/Internal-Halo", shader.GetName());
+        REQUIRE CHECK(shader.GetShader() != nullptr && shader.GetShader()->GetSubShaderCount() == 1);
+        CHECK_EQUAL(1, shader.GetShader()->GetSubShader(0).GetValidPassCount());
+        const Prismal::Program* program = shader.GetShader()->GetSubShader(0).GetPass(0)->GetState().GetProgram(kShaderVertex);
+        REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+        const Prismal::SubProgram& variant = *program->GetSubProgram(0);
+        CHECK_EQUAL(GetBuiltinHaloShaderGLSL(), std::string(variant.GetCode().begin(), variant.GetCode().end()));
+        CHECK_EQUAL(int(kShaderChannelColor), int(variant.GetChannels().GetSourceForTarget(kVertexCompColor)));
+        CHECK_EQUAL(int(kShaderChannelTexCoord0), int(variant.GetChannels().GetSourceForTarget(kVertexCompTexCoord0)));
+    }
 }
