@@ -10,6 +10,9 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include <cstring>
@@ -31,6 +34,42 @@ namespace
         memcpy(&vertex, bytes.data() + index * sizeof(vertex), sizeof(vertex));
         return vertex;
     }
+
+    // A halo's stored form: the colour bytes in file order in either byte order.
+    struct StoredHalo
+    {
+        PPtr<Object> gameObject;
+        uint8_t enabled = 1;
+        uint8_t r = 10, g = 20, b = 30, a = 40;
+        float size = 2.5F;
+
+        struct Color
+        {
+            StoredHalo& s;
+            static const char* GetTypeString() { return "ColorRGBA"; }
+            static bool MightContainPPtr() { return false; }
+            template<class T>
+            void Transfer(T& transfer)
+            {
+                transfer.SetVersion(2);
+                uint32_t word = ColorRGBA32(s.r, s.g, s.b, s.a).GetPacked();
+                if (transfer.IsSwappingBytes())
+                    SwapEndianBytes(word);
+                transfer.Transfer(word, "rgba");
+            }
+        };
+
+        template<class T>
+        void Transfer(T& transfer)
+        {
+            transfer.Transfer(gameObject, "m_GameObject");
+            transfer.Transfer(enabled, "m_Enabled");
+            transfer.Align();
+            Color color{*this};
+            transfer.Transfer(color, "m_Color");
+            transfer.Transfer(size, "m_Size");
+        }
+    };
 
     // A camera at the origin looking along +Z (camera-space z = -world z),
     // the halo manager registered with the render manager, and a halo
@@ -360,5 +399,26 @@ SUITE(HaloManagerTests)
         CHECK_EQUAL(1u, GetHaloManager().GetHalos().size());
         Render();
         CHECK_EQUAL(1u, drawDevice.draws.size());
+    }
+
+    TEST_FIXTURE(HaloFixture, HaloStoredForm_IsReadByEveryReader_ColourBytesInFileOrder)
+    {
+        StoredHalo stored;
+        const dynamic_array<uint8_t> expected = WriteStoredForm<false>(stored);
+        for (int reader = 0; reader < 3; ++reader)
+        {
+            Halo* halo = NewTestObject<Halo>(true);
+            if (reader == 0)
+                CHECK_EQUAL(expected.size(), ReadStoredFormStreamed<false>(stored, *halo));
+            else if (reader == 1)
+                CHECK_EQUAL(expected.size(), ReadStoredFormStreamed<true>(stored, *halo));
+            else
+                ReadStoredFormSafely(stored, "Halo", *halo);
+            CHECK(halo->GetColor() == ColorRGBA32(10, 20, 30, 40));
+            CHECK_EQUAL(2.5F, halo->GetSize());
+            const dynamic_array<uint8_t> written = WriteStoredForm<false>(*halo);
+            REQUIRE CHECK_EQUAL(expected.size(), written.size());
+            CHECK_ARRAY_EQUAL(expected.data(), written.data(), int(expected.size()));
+        }
     }
 }
