@@ -59,7 +59,6 @@
     X(TrailRenderer, 96, 25, Renderer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
-    X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
     X(LineRenderer, 120, 25, Renderer, kClassConcrete) \
     X(LensFlare, 123, 8, PlaceholderBehaviour, kClassConcrete) \
     X(FlareLayer, 124, 8, PlaceholderBehaviour, kClassConcrete) \
