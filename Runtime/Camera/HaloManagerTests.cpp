@@ -80,6 +80,8 @@ namespace
         {
             SetActiveColorSpaceForTests(kColorSpaceGamma);
             GetGraphicsCaps().swizzleVertexColors = false;
+            // A fresh list: other suites' lights may have left halos behind.
+            CleanupHaloManager();
             InitializeHaloManager();
             camera = NewCamera("halo camera");
             GetRenderManager().SetCurrentCamera(camera);

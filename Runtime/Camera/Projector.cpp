@@ -59,7 +59,7 @@ namespace
         return matrix;
     }
 
-    bool ShaderIgnoresProjectors(Norvo::Material* material)
+    bool ProjectorIgnoredByMaterial(Norvo::Material* material)
     {
         Shader* shader = material != nullptr ? material->GetShader() : nullptr;
         return shader != nullptr && shader->GetShader() != nullptr && shader->GetShader()->GetIgnoreProjector();
@@ -250,7 +250,7 @@ void Projector::RenderRenderable(const CullResults& results, ShaderPassContext& 
             const int slots = renderer->GetMaterialCount();
             for (int slot = 0; slot < slots; ++slot)
             {
-                if (ShaderIgnoresProjectors(renderer->GetMaterial(slot)))
+                if (ProjectorIgnoredByMaterial(renderer->GetMaterial(slot)))
                     continue;
                 renderer->Render(renderer->GetSubsetIndex(slot), *channels);
             }
