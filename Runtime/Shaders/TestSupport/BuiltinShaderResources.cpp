@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -47,15 +48,21 @@ namespace
     }
 
     void AddShader(BuiltinResourceWriter& writer, const BuiltinResourceManager::TableRow& row, const std::string& script,
-                   GpuProgramEntryBuilder& program)
+                   const std::vector<std::uint8_t>& entry)
     {
-        program.programType = kShaderGpuProgramGLCore32;
         ShaderAssetBuilder shader;
         shader.name = row.name;
         shader.script = script;
-        shader.entries = {program.Build()};
+        shader.entries = {entry};
         shader.baked = true;
         writer.SetObjectBytes(row.fileID, int16_t(kShaderClassID), shader.Build());
+    }
+
+    void AddShader(BuiltinResourceWriter& writer, const BuiltinResourceManager::TableRow& row, const std::string& script,
+                   GpuProgramEntryBuilder& program)
+    {
+        program.programType = kShaderGpuProgramGLCore32;
+        AddShader(writer, row, script, program.Build());
     }
 
 }
@@ -121,6 +128,28 @@ const std::string& GetBuiltinSpriteShaderGLSL()
     return glsl;
 }
 
+const std::string& GetBuiltinHaloShaderText()
+{
+    static const std::string text =
+        SingleProgramShaderText("Hidden/Internal-Halo", "      ZWrite Off Cull Off Blend One One\n");
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinHaloShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = [] {
+        GpuProgramEntryBuilder program;
+        program.programType = kShaderGpuProgramGLCore32;
+        program.code = GetBuiltinHaloShaderGLSL();
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
+                                   {kShaderChannelColor, kVertexCompColor},
+                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+        return program.Build();
+    }();
+    return entry;
+}
+
 const std::string& GetBuiltinHaloShaderGLSL()
 {
     static const std::string glsl =
@@ -168,18 +197,9 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
         AddShader(writer, *row, SingleProgramShaderText("Sprites/Default"), program);
     }
+    // Added over the scene, tested against its depth but never hiding it.
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kHaloShaderResource))
-    {
-        GpuProgramEntryBuilder program;
-        program.code = GetBuiltinHaloShaderGLSL();
-        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
-        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
-                                   {kShaderChannelColor, kVertexCompColor},
-                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-        // Added over the scene, tested against its depth but never hiding it.
-        AddShader(writer, *row,
-                  SingleProgramShaderText("Hidden/Internal-Halo", "      ZWrite Off Cull Off Blend One One\n"), program);
-    }
+        AddShader(writer, *row, GetBuiltinHaloShaderText(), GetBuiltinHaloShaderProgram());
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)

@@ -4,7 +4,9 @@
 // magenta), the default sprite shader and the halo shader, stored with their
 // compiled programs, which a plain object write would leave out, and the
 // default sprite material on the sprite shader.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class BuiltinResourceWriter;
 
@@ -19,7 +21,10 @@ const std::string& GetBuiltinSpriteShaderGLSL();
 
 // The halo shader "Hidden/Internal-Halo": the vertex colour, added, fading
 // from the centre (texture coordinate (0.5, 0.5)) to nothing at the rim.
+// Its text (an additive pass without depth writes) and its one program entry.
 const std::string& GetBuiltinHaloShaderGLSL();
+const std::string& GetBuiltinHaloShaderText();
+const std::vector<std::uint8_t>& GetBuiltinHaloShaderProgram();
 
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);
