@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Testing/RenderLoopTestFixture.h"
@@ -185,6 +186,12 @@ SUITE(HaloManagerTests)
         CHECK_EQUAL(0, node.materialCount);
         CHECK(node.drawCallback == nullptr && node.cleanupCallback == nullptr);
         queue.Cleanup();
+    }
+
+    TEST(RenderManagerHooks_CreateAndCleanUpTheHaloManager)
+    {
+        CHECK(GetCameraRenderingHooks().initializeHaloManager == &InitializeHaloManager);
+        CHECK(GetCameraRenderingHooks().cleanupHaloManager == &CleanupHaloManager);
     }
 
     TEST(FadeNearColor_ScalesBytesBetweenTheSizeAndTwiceIt)
