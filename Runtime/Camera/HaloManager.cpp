@@ -21,11 +21,9 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/ScratchBuffer.h"
-#include <cmath>
 #include <new>
 #include <type_traits>
 
