@@ -132,6 +132,7 @@ int BaseRenderer::FlattenToRenderQueue(RenderNodeQueue& queue, BaseRenderer& ren
     node.type = renderer.m_RendererType;
     node.reserved = 0;
     node.renderer = &renderer;
+    node.renderable = nullptr;
 
     const ProbeAnchorResult probe = FindProbeFromAnchor(renderer.m_ProbeAnchor, node.worldAABB);
     node.probeAnchorValues[0] = probe.slot;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class ChannelAssigns;
+class Renderable;
 class ShaderPropertySheet;
 struct RenderMultipleMeshData;
 struct SharedMaterialData;
@@ -36,6 +37,8 @@ enum RenderNodeFlags : uint8_t
     kRenderNodeAllowsBatching = 1 << 0,
     kRenderNodeTwoSidedShadows = 1 << 1,
     kRenderNodeReceivesShadows = 1 << 2,
+    // A camera renderable's node: it carries the renderable, no renderer.
+    kRenderNodeIsRenderable = 1 << 3,
 };
 
 class RenderNodeQueue
@@ -75,6 +78,7 @@ public:
         uint32_t reserved;
         BaseRenderer* renderer;
         ShaderPropertySheet* customProperties;
+        Renderable* renderable;
 
         bool AllowsBatching() const { return (flags & kRenderNodeAllowsBatching) != 0; }
     };

@@ -10,6 +10,8 @@ class Renderable
 {
 public:
     virtual ~Renderable() = default;
-    virtual void AddAsRenderNode(RenderNodeQueue& queue, int nodeIndex) = 0;
+    // Appends a node that is zero but for the index in its first field,
+    // the renderable mark and this object.
+    virtual void AddAsRenderNode(RenderNodeQueue& queue, int nodeIndex);
     virtual void RenderRenderable(const CullResults& results, ShaderPassContext& context) = 0;
 };

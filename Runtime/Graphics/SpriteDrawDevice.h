@@ -1,8 +1,8 @@
 #pragma once
 // Test support: a recording device that keeps the bytes of the dynamic
 // chunk each draw reads (the chunk's vertex write comes first, its index
-// write second) and, for draws without indices, the vertices the draw's
-// range covers in the bound vertex buffer.
+// write second when the draw is indexed) and, for draws without indices, the
+// vertices the draw's range covers in the bound vertex buffer.
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include <cstring>
@@ -30,11 +30,13 @@ public:
                      const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl,
                      const ChannelAssigns& channels) override
     {
-        // The chunk's vertex write comes first, its index write second.
+        // The chunk's vertex write comes first, its index write (if indexed) second.
         Draw draw{drawRanges[0], {}, {}, {}};
-        if (writes.size() >= 2 && writes[0].memory != nullptr && writes[1].memory != nullptr)
-        {
+        const size_t needed = indexBuf != nullptr ? 2 : 1;
+        if (writes.size() >= needed && writes[0].memory != nullptr)
             draw.vertexBytes.assign(writes[0].memory, writes[0].memory + writes[0].size);
+        if (indexBuf != nullptr && writes.size() >= 2 && writes[1].memory != nullptr)
+        {
             draw.indices.resize(writes[1].size / 2);
             memcpy(draw.indices.data(), writes[1].memory, draw.indices.size() * 2);
         }

@@ -58,9 +58,6 @@
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
-    X(Projector, 119, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(Halo, 122, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(HaloLayer, 125, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUITexture, 131, 133, PlaceholderBehaviour, kClassConcrete) \

@@ -6,7 +6,8 @@
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Flare.h"
-#include "Runtime/Graphics/LightEffectManagers.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IAnimation.h"
@@ -430,25 +431,27 @@ SUITE(LightTests)
         light->SetIntensity(2.0F);
         const int handle = light->GetHaloHandle();
         REQUIRE CHECK(handle != 0);
-        const HaloManager::Halo& halo = GetHaloManager().GetHalos().at(handle);
+        REQUIRE CHECK(GetHaloManager().FindHalo(handle) != nullptr);
+        const HaloManager::Halo& halo = *GetHaloManager().FindHalo(handle);
         CHECK_EQUAL(255, int(halo.color.r));
         CHECK_EQUAL(int(0.5F * 2.0F * LinearToGammaSpace(0.5F) * 255.0F + 0.5F), int(halo.color.g));
         CHECK_EQUAL(0, int(halo.color.b));
         CHECK_EQUAL(0.5F * 10.0F, halo.size);
-        CHECK_EQUAL(1u << 3, halo.layerMask);
-        CHECK(halo.owner == light);
+        CHECK_EQUAL(1u << 3, halo.layers);
+        CHECK_EQUAL(handle, halo.id);
 
         // Strength 0 keeps the halo, black and of size 0.
         GetLightEffectSettings().haloStrength = 0.0F;
         light->SetupHalo();
         CHECK_EQUAL(handle, light->GetHaloHandle());
-        const HaloManager::Halo& dark = GetHaloManager().GetHalos().at(handle);
+        REQUIRE CHECK(GetHaloManager().FindHalo(handle) != nullptr);
+        const HaloManager::Halo& dark = *GetHaloManager().FindHalo(handle);
         CHECK_EQUAL(0, int(dark.color.r) + int(dark.color.g) + int(dark.color.b) + int(dark.color.a));
         CHECK_EQUAL(0.0F, dark.size);
 
         light->SetEnabled(false);
         CHECK_EQUAL(0, light->GetHaloHandle());
-        CHECK_EQUAL(0u, GetHaloManager().GetHalos().count(handle));
+        CHECK(GetHaloManager().FindHalo(handle) == nullptr);
     }
 
     TEST_FIXTURE(LightFixture, Flare_IsRegisteredWithTheLightsDirectionOrPosition)

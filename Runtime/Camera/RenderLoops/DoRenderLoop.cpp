@@ -14,7 +14,7 @@
 namespace
 {
     ProfilerInformation gRenderPrepare("Render.Prepare", kGroupRender);
-    ProfilerInformation gRenderOpaque("Render.OpaqueGeometry", kGroupRender);
+    ProfilerInformation gDoRenderLoopOpaque("Render.OpaqueGeometry", kGroupRender);
     ProfilerInformation gRenderTransparent("Render.TransparentGeometry", kGroupRender);
 
     RenderPathLoops gLoops;
@@ -72,7 +72,7 @@ void DoRenderLoop(RenderLoop& loop, RenderingPath path, CullResults& cullResults
     RenderTexture* depthNormalsTexture = nullptr;
     bool depthWasResolved = false;
     {
-        RenderLoopProfileScope stage(gRenderOpaque, &camera);
+        RenderLoopProfileScope stage(gDoRenderLoopOpaque, &camera);
         context.m_RenderQueueStart = 0;
         context.m_RenderQueueEnd = kTransparentQueueStart;
         if (path == kRenderPathPrePass || path == kRenderPathDeferred)

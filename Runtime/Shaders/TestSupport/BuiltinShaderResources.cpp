@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -16,6 +17,7 @@ namespace
     const char* const kSpriteShaderResource = "Sprites-Default.shader";
     const char* const kSpriteMaterialResource = "Sprites-Default.mat";
     const char* const kFlareShaderResource = "Internal-Flare.shader";
+    const char* const kHaloShaderResource = "Internal-Halo.shader";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
 
@@ -47,16 +49,56 @@ namespace
                "}\n";
     }
 
+    // Positions through the matrix, colour and first texture coordinate passed
+    // on; the fragment stage reads xlv_COLOR and xlv_TEXCOORD0 into fragColor.
+    std::string ColouredTexturedGLSL(const char* fragmentStage)
+    {
+        return std::string("#version 150\n"
+                           "#ifdef VERTEX\n"
+                           "uniform mat4 glstate_matrix_mvp;\n"
+                           "in vec4 in_POSITION0;\n"
+                           "in vec4 in_COLOR0;\n"
+                           "in vec2 in_TEXCOORD0;\n"
+                           "out vec4 xlv_COLOR;\n"
+                           "out vec2 xlv_TEXCOORD0;\n"
+                           "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; "
+                           "xlv_TEXCOORD0 = in_TEXCOORD0; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\n"
+                           "in vec4 xlv_COLOR;\n"
+                           "in vec2 xlv_TEXCOORD0;\n"
+                           "out vec4 fragColor;\n") +
+               fragmentStage + "#endif\n";
+    }
+
+    std::vector<std::uint8_t> ColouredTexturedProgram(const std::string& glsl)
+    {
+        GpuProgramEntryBuilder program;
+        program.programType = kShaderGpuProgramGLCore32;
+        program.code = glsl;
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
+                                   {kShaderChannelColor, kVertexCompColor},
+                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+        return program.Build();
+    }
+
+    void AddShader(BuiltinResourceWriter& writer, const BuiltinResourceManager::TableRow& row, const std::string& script,
+                   const std::vector<std::uint8_t>& entry)
+    {
+        ShaderAssetBuilder shader;
+        shader.name = row.name;
+        shader.script = script;
+        shader.entries = {entry};
+        shader.baked = true;
+        writer.SetObjectBytes(row.fileID, int16_t(kShaderClassID), shader.Build());
+    }
+
     void AddShader(BuiltinResourceWriter& writer, const BuiltinResourceManager::TableRow& row, const std::string& script,
                    GpuProgramEntryBuilder& program)
     {
         program.programType = kShaderGpuProgramGLCore32;
-        ShaderAssetBuilder shader;
-        shader.name = row.name;
-        shader.script = script;
-        shader.entries = {program.Build()};
-        shader.baked = true;
-        writer.SetObjectBytes(row.fileID, int16_t(kShaderClassID), shader.Build());
+        AddShader(writer, row, script, program.Build());
     }
 
 }
@@ -124,25 +166,49 @@ const std::string& GetBuiltinSpriteShaderGLSL()
 
 const std::string& GetBuiltinFlareShaderGLSL()
 {
-    static const std::string glsl =
-        "#version 150\n"
-        "#ifdef VERTEX\n"
-        "uniform mat4 glstate_matrix_mvp;\n"
-        "in vec4 in_POSITION0;\n"
-        "in vec4 in_COLOR0;\n"
-        "in vec2 in_TEXCOORD0;\n"
-        "out vec4 xlv_COLOR;\n"
-        "out vec2 xlv_TEXCOORD0;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; xlv_TEXCOORD0 = in_TEXCOORD0; }\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
+    static const std::string glsl = ColouredTexturedGLSL(
         "uniform sampler2D _FlareTexture;\n"
-        "in vec4 xlv_COLOR;\n"
-        "in vec2 xlv_TEXCOORD0;\n"
-        "out vec4 fragColor;\n"
-        "void main() { fragColor = texture(_FlareTexture, xlv_TEXCOORD0) * xlv_COLOR; }\n"
-        "#endif\n";
+        "void main() { fragColor = texture(_FlareTexture, xlv_TEXCOORD0) * xlv_COLOR; }\n");
     return glsl;
+}
+
+// Flares add light over the scene and are never hidden by its depth: their rays decide that.
+const std::string& GetBuiltinFlareShaderText()
+{
+    static const std::string text =
+        SingleProgramShaderText("Hidden/Internal-Flare", "      Blend One One ZWrite Off ZTest Always Cull Off\n");
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinFlareShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(GetBuiltinFlareShaderGLSL());
+    return entry;
+}
+
+const std::string& GetBuiltinHaloShaderGLSL()
+{
+    static const std::string glsl = ColouredTexturedGLSL(
+        "void main() {\n"
+        "  float d = length(xlv_TEXCOORD0 - vec2(0.5)) * 2.0;\n"
+        "  float falloff = clamp(1.0 - d, 0.0, 1.0);\n"
+        "  fragColor = xlv_COLOR * (falloff * falloff);\n"
+        "}\n");
+    return glsl;
+}
+
+// Added over the scene, tested against its depth but never hiding it.
+const std::string& GetBuiltinHaloShaderText()
+{
+    static const std::string text =
+        SingleProgramShaderText("Hidden/Internal-Halo", "      ZWrite Off Cull Off Blend One One\n");
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinHaloShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(GetBuiltinHaloShaderGLSL());
+    return entry;
 }
 
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
@@ -167,18 +233,9 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         AddShader(writer, *row, SingleProgramShaderText("Sprites/Default"), program);
     }
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kFlareShaderResource))
-    {
-        GpuProgramEntryBuilder program;
-        program.code = GetBuiltinFlareShaderGLSL();
-        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
-        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
-                                   {kShaderChannelColor, kVertexCompColor},
-                                   {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-        // Flares add light over the scene and are never hidden by its depth: their rays decide that.
-        AddShader(writer, *row,
-                  SingleProgramShaderText("Hidden/Internal-Flare", "      Blend One One ZWrite Off ZTest Always Cull Off\n"),
-                  program);
-    }
+        AddShader(writer, *row, GetBuiltinFlareShaderText(), GetBuiltinFlareShaderProgram());
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kHaloShaderResource))
+        AddShader(writer, *row, GetBuiltinHaloShaderText(), GetBuiltinHaloShaderProgram());
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)

@@ -1,10 +1,12 @@
 #pragma once
 // The shader system's rows of the built-in resource file, for tests and the
 // sample-game tool: the error shader (an OpenGL core GLSL text drawing
-// magenta), the default sprite shader and the lens-flare shader, stored with
-// their compiled programs, which a plain object write would leave out, and
-// the default sprite material that uses the sprite shader.
+// magenta), the default sprite shader, the lens-flare and halo shaders,
+// stored with their compiled programs, which a plain object write would leave
+// out, and the default sprite material on the sprite shader.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class BuiltinResourceWriter;
 
@@ -18,9 +20,16 @@ const std::string& GetBuiltinErrorShaderGLSL();
 const std::string& GetBuiltinSpriteShaderGLSL();
 
 // The lens-flare shader "Hidden/Internal-Flare": "_FlareTexture" times the
-// vertex colour, added to what is drawn, without depth test or write. One
-// GLSL text, entry 0.
+// vertex colour, added to what is drawn, without depth test or write.
+// The halo shader "Hidden/Internal-Halo": the vertex colour, added, fading
+// from the centre (texture coordinate (0.5, 0.5)) to nothing at the rim,
+// without depth writes. Each: its GLSL, its text and its one program entry.
 const std::string& GetBuiltinFlareShaderGLSL();
+const std::string& GetBuiltinFlareShaderText();
+const std::vector<std::uint8_t>& GetBuiltinFlareShaderProgram();
+const std::string& GetBuiltinHaloShaderGLSL();
+const std::string& GetBuiltinHaloShaderText();
+const std::vector<std::uint8_t>& GetBuiltinHaloShaderProgram();
 
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);

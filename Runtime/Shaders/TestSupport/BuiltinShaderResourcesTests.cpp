@@ -57,19 +57,35 @@ SUITE(BuiltinShaderResourcesTests)
         CHECK(shader.GetSubProgramBlob().empty());
     }
 
-    TEST_FIXTURE(BuiltinShaderFixture, FlareShader_LoadsUnderItsNameWithTheTexturedColouredProgram)
+    TEST_FIXTURE(BuiltinShaderFixture, EffectShaders_LoadUnderTheirHiddenNamesReadingColourAndTexCoord)
     {
-        Object* object = resources.GetResource(Shader::kClassID, "Internal-Flare.shader");
-        REQUIRE CHECK(object != nullptr && object->GetClassID() == Shader::kClassID);
-        Shader& shader = static_cast<Shader&>(*object);
-        CHECK_EQUAL("Hidden/Internal-Flare", shader.GetName());
-        REQUIRE CHECK(shader.GetShader() != nullptr && shader.GetShader()->GetSubShaderCount() == 1);
-        const Prismal::ShaderState& state = shader.GetShader()->GetSubShader(0).GetPass(0)->GetState();
-        const Prismal::Program* program = state.GetProgram(kShaderFragment);
-        REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
-        const Prismal::SubProgram& variant = *program->GetSubProgram(0);
-        CHECK_EQUAL(GetBuiltinFlareShaderGLSL(), std::string(variant.GetCode().begin(), variant.GetCode().end()));
-        CHECK_EQUAL(int(kShaderChannelColor), int(variant.GetChannels().GetSourceForTarget(kVertexCompColor)));
-        CHECK_EQUAL(int(kShaderChannelTexCoord0), int(variant.GetChannels().GetSourceForTarget(kVertexCompTexCoord0)));
+        struct Case
+        {
+            const char* resource;
+            const char* name;
+            const std::string& glsl;
+        } cases[] = {
+            {"Internal-Flare.shader", "Hidden/Internal-Flare", GetBuiltinFlareShaderGLSL()},
+            {"Internal-Halo.shader", "Hidden/Internal-Halo", GetBuiltinHaloShaderGLSL()},
+        };
+        for (const Case& c : cases)
+        {
+            Object* object = resources.GetResource(Shader::kClassID, c.resource);
+            REQUIRE CHECK(object != nullptr && object->GetClassID() == Shader::kClassID);
+            Shader& shader = static_cast<Shader&>(*object);
+            CHECK_EQUAL(c.name, shader.GetName());
+            REQUIRE CHECK(shader.GetShader() != nullptr && shader.GetShader()->GetSubShaderCount() == 1);
+            CHECK_EQUAL(1, shader.GetShader()->GetSubShader(0).GetValidPassCount());
+            const Prismal::ShaderState& state = shader.GetShader()->GetSubShader(0).GetPass(0)->GetState();
+            for (ShaderType stage : {kShaderVertex, kShaderFragment})
+            {
+                const Prismal::Program* program = state.GetProgram(stage);
+                REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+                const Prismal::SubProgram& variant = *program->GetSubProgram(0);
+                CHECK_EQUAL(c.glsl, std::string(variant.GetCode().begin(), variant.GetCode().end()));
+                CHECK_EQUAL(int(kShaderChannelColor), int(variant.GetChannels().GetSourceForTarget(kVertexCompColor)));
+                CHECK_EQUAL(int(kShaderChannelTexCoord0), int(variant.GetChannels().GetSourceForTarget(kVertexCompTexCoord0)));
+            }
+        }
     }
 }
