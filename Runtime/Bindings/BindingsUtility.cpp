@@ -10,19 +10,29 @@ namespace bindings
 {
     void RaiseNotOnMainThread(const char* member)
     {
-        char message[Scripting::kExceptionMessageBufferSize];
-        LogNotOnMainThread(member, message);
-        Scripting::RaiseArgumentException("%s", message);
+        RaiseNotOnMainThread(member, BindingSite{__FILE__, __LINE__});
     }
 
     void LogNotOnMainThread(const char* member, char (&message)[Scripting::kExceptionMessageBufferSize])
+    {
+        LogNotOnMainThread(member, BindingSite{__FILE__, __LINE__}, message);
+    }
+
+    void RaiseNotOnMainThread(const char* member, const BindingSite& site)
+    {
+        char message[Scripting::kExceptionMessageBufferSize];
+        LogNotOnMainThread(member, site, message);
+        Scripting::RaiseArgumentException("%s", message);
+    }
+
+    void LogNotOnMainThread(const char* member, const BindingSite& site, char (&message)[Scripting::kExceptionMessageBufferSize])
     {
         std::snprintf(message, sizeof(message),
                       "%s can only be called from the main thread.\nConstructors and field initializers will be executed from the "
                       "loading thread when loading a scene.\nDon't use this function in the constructor or field initializers, "
                       "instead move initialization code to the Awake or Start function.",
                       member);
-        DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeError);
+        DebugStringToFile(message, 0, site.file, site.line, kLogModeError);
     }
 
     void RaisePendingEngineException()

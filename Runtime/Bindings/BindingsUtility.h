@@ -24,6 +24,23 @@ namespace bindings
             RaiseNotOnMainThread(member);
     }
 
+    // Where an area's error entry says it comes from: the area's generated
+    // unit ("artifacts/generated/common/runtime/GraphicsBindings.gen") and the
+    // call's line there.
+    struct BindingSite
+    {
+        const char* file;
+        int line;
+    };
+    void RaiseNotOnMainThread(const char* member, const BindingSite& site);
+    void LogNotOnMainThread(const char* member, const BindingSite& site, char (&message)[Scripting::kExceptionMessageBufferSize]);
+
+    inline void CheckMainThread(const char* member, const BindingSite& site)
+    {
+        if (!CurrentThread::IsMainThread())
+            RaiseNotOnMainThread(member, site);
+    }
+
     // The engine object of a script object: null for a null, unbound or
     // destroyed one.
     template<class T>

@@ -5,13 +5,11 @@
 void ExportSortingLayerBindings() {}
 void ExportGradientBindings() {}
 void ExportCullingGroupBindings() {}
-void ExportGraphicsBindings() {}
 void ExportReflectionProbeBindings() {}
 void ExportRenderingClassesBindings() {}
 void ExportTextureBindings() {}
 void ExportGUIElementBindings() {}
 void ExportGizmoBindings() {}
-void ExportFlareLayerBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportLODBindings() {}

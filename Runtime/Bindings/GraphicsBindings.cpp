@@ -1,0 +1,31 @@
+// The Graphics area's export: every class group's calls, in table order.
+#include "Runtime/Bindings/GraphicsBindingsGroups.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+namespace
+{
+    using GroupSource = bindings::ICallGroup (*)();
+
+    // The table order of the area: OcclusionArea, OcclusionPortal,
+    // RenderSettings, QualitySettings, MeshFilter, CombineInstance, Mesh,
+    // SkinnedMeshRenderer, LensFlare, Renderer, Projector, Skybox,
+    // TrailRenderer, LineRenderer, MaterialPropertyBlock, RenderBufferHelper,
+    // Graphics, LightProbes, LightmapSettings, GeometryUtility, Screen, GL,
+    // MeshRenderer, StaticBatchingUtility. A group joins at its place.
+    const GroupSource kGraphicsGroups[] = {
+        nullptr,
+    };
+}
+
+void ExportGraphicsBindings()
+{
+    for (GroupSource source : kGraphicsGroups)
+    {
+        if (source == nullptr)
+            continue;
+        const bindings::ICallGroup group = source();
+        for (size_t i = 0; i < group.count; ++i)
+            scripting_add_internal_call(group.entries[i].name, group.entries[i].function);
+    }
+}

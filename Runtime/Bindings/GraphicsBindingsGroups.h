@@ -1,0 +1,30 @@
+#pragma once
+// The Graphics area of the rendering script API spans many classes: each
+// class group's calls live in a unit of their own, which hands its rows to
+// the area's one export function (GraphicsBindings.cpp) in table order.
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include <cstddef>
+
+namespace bindings
+{
+    // The generated unit every Graphics call reports its main-thread error from.
+    inline constexpr const char* kGraphicsBindingsFile = "artifacts/generated/common/runtime/GraphicsBindings.gen";
+
+    inline BindingSite GraphicsSite(int line) { return BindingSite{kGraphicsBindingsFile, line}; }
+
+    struct ICallGroup
+    {
+        const ICallEntry* entries;
+        size_t count;
+    };
+
+    template<size_t N>
+    ICallGroup MakeICallGroup(const ICallEntry (&entries)[N])
+    {
+        return ICallGroup{entries, N};
+    }
+
+    // One declaration per built class group, in the area's table order (see
+    // GraphicsBindings.cpp).
+}
