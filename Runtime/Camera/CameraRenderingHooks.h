@@ -4,10 +4,14 @@
 // the frame debugger, halos). Each step installs its entry when it starts;
 // an absent entry gives the neutral answer: nothing is done, false.
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
 
+class BuiltinShaderParamValues;
 class Camera;
 namespace Norvo { class Material; }
 class Shader;
+class ShaderKeywordSet;
 struct CullResults;
 struct RenderLoop;
 struct ShaderPassContext;
@@ -35,6 +39,9 @@ struct CameraRenderingHooks
     // object, else the render settings' one; and drawing it.
     Norvo::Material* (*getSkyboxMaterial)(const Camera& camera) = nullptr;
     void (*renderSkybox)(Norvo::Material* material, const Camera& camera) = nullptr;
+    // The billboard keyword and camera-facing values of one camera render.
+    void (*setBillboardShaderProps)(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
+                                    const Matrix4x4f& viewMatrix, const Vector3f& cameraPosition) = nullptr;
     // Lens flares and the GUI layer of the camera's object.
     void (*renderFlareLayer)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;
