@@ -42,6 +42,11 @@ struct CameraRenderingHooks
     // The billboard keyword and camera-facing values of one camera render.
     void (*setBillboardShaderProps)(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
                                     const Matrix4x4f& viewMatrix, const Vector3f& cameraPosition) = nullptr;
+    // Runs body with the billboard values of a shadow map's point of view,
+    // then puts back the values it found.
+    void (*renderWithBillboardShaderProps)(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
+                                           const Matrix4x4f& viewMatrix, const Vector3f& viewPosition, void (*body)(void* user),
+                                           void* user) = nullptr;
     // Lens flares and the GUI layer of the camera's object.
     void (*renderFlareLayer)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;

@@ -32,6 +32,15 @@ namespace
             renderer->DidDeleteBillboard();
     }
 
+    void RenderWithBillboardShaderProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
+                                        const Matrix4x4f& viewMatrix, const Vector3f& viewPosition, void (*body)(void*),
+                                        void* user)
+    {
+        AutoBillboardShaderProps scope(keywords, values);
+        scope.Apply(faceCameraPosition, viewMatrix, viewPosition);
+        body(user);
+    }
+
     void OnDidModifyBillboardBoundsMessage(void* receiver, int, MessageData&)
     {
         if (BillboardRenderer* renderer = AsBillboardRenderer(receiver))
@@ -67,6 +76,7 @@ void BillboardRenderer::InitializeClass()
                                               BillboardAsset::kClassID);
     CameraRenderingHooks hooks = GetCameraRenderingHooks();
     hooks.setBillboardShaderProps = &BillboardBatchManager::SetBillboardShaderProps;
+    hooks.renderWithBillboardShaderProps = &RenderWithBillboardShaderProps;
     SetCameraRenderingHooks(hooks);
 }
 
@@ -74,6 +84,7 @@ void BillboardRenderer::CleanupClass()
 {
     CameraRenderingHooks hooks = GetCameraRenderingHooks();
     hooks.setBillboardShaderProps = nullptr;
+    hooks.renderWithBillboardShaderProps = nullptr;
     SetCameraRenderingHooks(hooks);
 }
 

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -66,6 +68,35 @@ SUITE(BillboardRendererTests)
         CHECK_EQUAL(int(kRendererBillboard), int(renderer->GetRendererType()));
         // The camera reaches the billboard values through its hook.
         CHECK(GetCameraRenderingHooks().setBillboardShaderProps == &BillboardBatchManager::SetBillboardShaderProps);
+    }
+
+    TEST(ShadowViewHook_SetsTheValuesForItsBodyOnly)
+    {
+        struct Seen
+        {
+            int keyword;
+            ShaderKeywordSet* keywords;
+            BuiltinShaderParamValues* values;
+            bool keywordOn = false;
+            Vector4f cameraParams;
+        };
+        ShaderKeywordSet keywords;
+        BuiltinShaderParamValues values;
+        values.SetVectorParam(kShaderVecNorvoBillboardCameraParams, Vector4f(9, 9, 9, 9));
+        Seen seen = {BillboardBatchManager::Get().GetFaceCameraPositionKeyword(), &keywords, &values};
+        REQUIRE CHECK(GetCameraRenderingHooks().renderWithBillboardShaderProps != nullptr);
+        GetCameraRenderingHooks().renderWithBillboardShaderProps(
+            keywords, values, true, Matrix4x4f::identity, Vector3f(1, 2, 3),
+            [](void* user) {
+                Seen& inside = *static_cast<Seen*>(user);
+                inside.keywordOn = inside.keywords->IsEnabled(inside.keyword);
+                inside.cameraParams = inside.values->GetVectorParam(kShaderVecNorvoBillboardCameraParams);
+            },
+            &seen);
+        CHECK(seen.keywordOn);
+        CHECK(seen.cameraParams.x == 1.0f && seen.cameraParams.z == 3.0f);
+        CHECK(!keywords.IsEnabled(seen.keyword));
+        CHECK_EQUAL(9.0f, values.GetVectorParam(kShaderVecNorvoBillboardCameraParams).w);
     }
 
     TEST_FIXTURE(BillboardRendererFixture, SetBillboard_CachesTheAssetAndItsMaterial_NullDrawsNothing)
