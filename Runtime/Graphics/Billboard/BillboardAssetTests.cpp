@@ -1,8 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Billboard/BillboardTestSupport.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -11,6 +14,7 @@ namespace
     struct StoredBillboardAsset
     {
         int version = 2;
+        core::string name = "Pine";
         float width = 2.0f, bottom = 1.0f, height = 4.0f;
         dynamic_array<Vector4f> imageTexCoords{kMemTempAlloc};
         dynamic_array<uint8_t> rotated{kMemTempAlloc};
@@ -22,6 +26,7 @@ namespace
         void Transfer(TransferFunction& transfer)
         {
             transfer.SetVersion(version);
+            transfer.Transfer(name, "m_Name");
             transfer.Transfer(width, "width");
             transfer.Transfer(bottom, "bottom");
             transfer.Transfer(height, "height");
@@ -121,6 +126,32 @@ SUITE(BillboardAssetTests)
         asset->SetVertices(asset->GetBillboardData().vertices);
         CHECK_EQUAL(4, asset->GetNumVertices());
         CHECK(asset->GetBillboardData().IsGeometryValid());
+    }
+
+    TEST_FIXTURE(BillboardFixture, StoredForm_BottomBeforeHeight_IndicesAlignedTo4_InBothByteOrders)
+    {
+        StoredBillboardAsset stored;
+        stored.imageTexCoords.push_back(Vector4f(1, 2, -3, -4));
+        stored.vertices = Vertices({Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)});
+        stored.indices = Indices({0, 1, 2});
+        stored.material = PPtr<Norvo::Material>(0);
+        for (bool swapped : {false, true})
+        {
+            BillboardAsset* asset = NewTestObject<BillboardAsset>(true);
+            const size_t consumed = swapped ? ReadStoredFormStreamed<true>(stored, *asset) : ReadStoredFormStreamed<false>(stored, *asset);
+            CHECK_EQUAL(WriteStoredForm<false>(stored).size(), consumed);
+            CHECK_EQUAL("Pine", std::string(asset->GetName()));
+            CHECK_EQUAL(2.0f, asset->GetWidth());
+            CHECK_EQUAL(1.0f, asset->GetBottom());
+            CHECK_EQUAL(4.0f, asset->GetHeight());
+            REQUIRE CHECK_EQUAL(1, asset->GetNumImages());
+            CHECK(BillboardRectEqual(Vector4f(1, 2, -3, -4), asset->GetBillboardData().imageTexCoords[0]));
+            CHECK_EQUAL(3, asset->GetNumIndices());
+            // What it writes is what it read.
+            const dynamic_array<uint8_t> written = WriteStoredForm<false>(*asset);
+            const dynamic_array<uint8_t> expected = WriteStoredForm<false>(stored);
+            CHECK(written.size() == expected.size() && memcmp(written.data(), expected.data(), written.size()) == 0);
+        }
     }
 
     TEST_FIXTURE(BillboardFixture, SafeRead_VersionOneFlipsTheRotatedImages_VersionTwoKeepsTheSigns)
