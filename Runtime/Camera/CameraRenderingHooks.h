@@ -1,8 +1,8 @@
 #pragma once
 // What the render manager and the cameras call of the rendering steps that
 // are built above them (culling, render loops, the renderer scene, probes,
-// the frame debugger, halos). Each step installs its entry when it starts;
-// an absent entry gives the neutral answer: nothing is done, false.
+// the frame debugger, halos, billboards). Each step installs its entry when it
+// starts; an absent entry gives the neutral answer: nothing is done, false.
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
