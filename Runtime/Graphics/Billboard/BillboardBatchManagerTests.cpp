@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
@@ -173,6 +174,28 @@ SUITE(BillboardBatchManagerTests)
             keywords.Disable(keyword);
         }
         CHECK(!keywords.IsEnabled(keyword));
+    }
+
+    TEST_FIXTURE(BillboardFixture, MakeTempProperties_ReplacesTheSheetWithTheAssetsValuesAndTheCamerasFacing)
+    {
+        BillboardAsset* asset = NewQuadAsset();
+        asset->SetImages(Images(2));
+        // Unattached, the camera looks down -z from the origin.
+        Camera* camera = NewTestObject<Camera>(true);
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        Prismal::FastPropertyName stale;
+        stale.Init("_Stale");
+        sheet.SetFloat(stale, 1.0f);
+        BillboardBatchManager::MakeTempProperties(sheet, *camera, asset->GetBillboardData());
+        CHECK(sheet.FindFloatOffset(stale) < 0);
+        CHECK_EQUAL(2.0f, BillboardDrawDevice::VectorOf(sheet, "norvo_BillboardInfo").x);
+        CHECK_EQUAL(4.0f, BillboardDrawDevice::VectorOf(sheet, "norvo_BillboardSize").y);
+        CHECK(BillboardDrawDevice::Has(sheet, "norvo_BillboardImageTexCoords1"));
+        CHECK_EQUAL(1.0f, BillboardDrawDevice::VectorOf(sheet, "norvo_BillboardTangent").x);
+        CHECK_EQUAL(-1.0f, BillboardDrawDevice::VectorOf(sheet, "norvo_BillboardNormal").z);
+        CHECK_CLOSE(3 * kBillboardTestPi / 2, BillboardDrawDevice::VectorOf(sheet, "norvo_BillboardCameraParams").w, 1e-5f);
+        const uint32_t hash = sheet.GetHash();
+        CHECK_EQUAL(hash, sheet.ComputeHash());
     }
 
     TEST(VertexFormat_IsPositionAndTwoTextureCoordinatesIn36Bytes)
