@@ -282,6 +282,13 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
     }
     device->SetProjectionMatrix(params.projection);
     device->SetViewMatrix(params.worldToCamera);
+    if (GetCameraRenderingHooks().setBillboardShaderProps != nullptr)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const bool faceCameraPosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+        GetCameraRenderingHooks().setBillboardShaderProps(context.keywords, device->GetBuiltinParamValues(), faceCameraPosition,
+                                                          params.worldToCamera, params.position);
+    }
     SetCameraShaderProps(context, params);
 }
 

@@ -7,7 +7,10 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include <string>
 #include <vector>
@@ -333,6 +336,46 @@ SUITE(CameraRender)
         camera->SetHDR(false);
         camera->SetupRender(context, 0);
         CHECK(!context.keywords.IsEnabled(Camera::GetHDRKeyword()));
+    }
+
+    TEST_FIXTURE(RenderFixture, SetupRender_GivesTheBillboardsTheQualityFlagAndTheCamerasViewAndPosition)
+    {
+        REQUIRE CHECK(GetQualitySettingsPtr() != nullptr);
+        struct Seen
+        {
+            int calls = 0;
+            bool faceCameraPosition = false;
+            Matrix4x4f view;
+            Vector3f position;
+            ShaderKeywordSet* keywords = nullptr;
+        };
+        static Seen seen;
+        seen = Seen();
+        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        hooks.setBillboardShaderProps = [](ShaderKeywordSet& keywords, BuiltinShaderParamValues&, bool faceCameraPosition,
+                                           const Matrix4x4f& view, const Vector3f& position) {
+            ++seen.calls;
+            seen.faceCameraPosition = faceCameraPosition;
+            seen.view = view;
+            seen.position = position;
+            seen.keywords = &keywords;
+        };
+        SetCameraRenderingHooks(hooks);
+        Camera* camera = NewCamera("cam");
+        TransformOf(*camera).SetPosition(Vector3f(1, 2, 3));
+        const bool saved = GetQualitySettings().GetCurrent().billboardsFaceCameraPosition;
+        for (bool face : {true, false})
+        {
+            GetQualitySettings().SetBillboardsFaceCameraPosition(face);
+            camera->SetupRender(context, 0);
+            CHECK_EQUAL(face, seen.faceCameraPosition);
+        }
+        GetQualitySettings().SetBillboardsFaceCameraPosition(saved);
+        CHECK_EQUAL(2, seen.calls);
+        CHECK(seen.keywords == &context.keywords);
+        CHECK(seen.position == Vector3f(1, 2, 3));
+        CHECK_CLOSE(-1.0f, seen.view.Get(0, 3), 1e-5f);
+        CHECK_CLOSE(-2.0f, seen.view.Get(1, 3), 1e-5f);
     }
 
     TEST_FIXTURE(RenderFixture, DepthTextures_ByPathModeAndSoftParticles)

@@ -1,13 +1,17 @@
 #pragma once
 // What the render manager and the cameras call of the rendering steps that
 // are built above them (culling, render loops, the renderer scene, probes,
-// the frame debugger, halos). Each step installs its entry when it starts;
-// an absent entry gives the neutral answer: nothing is done, false.
+// the frame debugger, halos, billboards). Each step installs its entry when it
+// starts; an absent entry gives the neutral answer: nothing is done, false.
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
 
+class BuiltinShaderParamValues;
 class Camera;
 namespace Norvo { class Material; }
 class Shader;
+class ShaderKeywordSet;
 struct CullResults;
 struct RenderLoop;
 struct ShaderPassContext;
@@ -35,6 +39,14 @@ struct CameraRenderingHooks
     // object, else the render settings' one; and drawing it.
     Norvo::Material* (*getSkyboxMaterial)(const Camera& camera) = nullptr;
     void (*renderSkybox)(Norvo::Material* material, const Camera& camera) = nullptr;
+    // The billboard keyword and camera-facing values of one camera render.
+    void (*setBillboardShaderProps)(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
+                                    const Matrix4x4f& viewMatrix, const Vector3f& cameraPosition) = nullptr;
+    // Runs body with the billboard values of a shadow map's point of view,
+    // then puts back the values it found.
+    void (*renderWithBillboardShaderProps)(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
+                                           const Matrix4x4f& viewMatrix, const Vector3f& viewPosition, void (*body)(void* user),
+                                           void* user) = nullptr;
     // Lens flares and the GUI layer of the camera's object.
     void (*renderFlareLayer)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ShadowMapRendering.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -85,6 +86,32 @@ namespace
         RunLightEvent(light, kRenderLightEventBeforeShadowMap, header.passContext);
     }
 
+    struct ShadowCasterView
+    {
+        ShadowMapJobHeader* header;
+        int cascade;
+    };
+
+    void RenderShadowCasterView(void* user)
+    {
+        const ShadowCasterView& view = *static_cast<const ShadowCasterView*>(user);
+        ShadowMapJobHeader& header = *view.header;
+        RenderCasters(view.cascade, header.cullData, header.passContext, header.casters, header.casterParts, header.queue);
+    }
+
+    // The casters of one view; billboards among them face that view.
+    void RenderCastersFacing(ShadowMapJobHeader& header, GfxDevice& device, int cascade, bool faceViewPosition,
+                             const Matrix4x4f& viewMatrix, const Vector3f& viewPosition)
+    {
+        ShadowCasterView view = {&header, cascade};
+        if (GetCameraRenderingHooks().renderWithBillboardShaderProps != nullptr)
+            GetCameraRenderingHooks().renderWithBillboardShaderProps(header.passContext.keywords, device.GetBuiltinParamValues(),
+                                                                     faceViewPosition, viewMatrix, viewPosition,
+                                                                     &RenderShadowCasterView, &view);
+        else
+            RenderShadowCasterView(&view);
+    }
+
     void RenderPointLight(ShadowMapJobHeader& header, GfxDevice& device)
     {
         PROFILER_AUTO(gRenderJobPoint);
@@ -108,7 +135,8 @@ namespace
             ExtractProjectionPlanes(header.cubeProjMatrices[face] * header.cubeViewMatrices[face], planes);
             for (ShadowCasterData& caster : header.casters)
                 caster.visibleCascades = IntersectAABBFrustum(*caster.box, planes, 0xF) ? 1u : 0u;
-            RenderCasters(0, header.cullData, header.passContext, header.casters, header.casterParts, header.queue);
+            // Cube faces turn billboards towards the light itself.
+            RenderCastersFacing(header, device, 0, true, Matrix4x4f::identity, header.lightPos);
         }
     }
 
@@ -149,8 +177,7 @@ namespace
                     viewport.height -= 2;
                 }
                 device.SetViewport(viewport);
-                RenderCasters(index, header.cullData, header.passContext, header.casters, header.casterParts,
-                              header.queue);
+                RenderCastersFacing(header, device, index, false, cascade.viewMatrix, Vector3f::zero);
             }
         }
     }
@@ -163,7 +190,7 @@ namespace
         device.SetViewMatrix(header.spotViewMatrix);
         SetClippingPlaneShaderProps(device);
         SetBias(device, Vector4f(ProjectionBias(header.bias), 0.0f, 0.0f, 0.0f));
-        RenderCasters(0, header.cullData, header.passContext, header.casters, header.casterParts, header.queue);
+        RenderCastersFacing(header, device, 0, false, header.spotViewMatrix, Vector3f::zero);
     }
 
     Norvo::Material* GetCollectMaterial()

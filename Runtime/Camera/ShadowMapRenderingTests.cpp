@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -285,6 +286,76 @@ SUITE(ShadowMapRenderingTests)
         CHECK(gLog == expected);
         before->Release();
         after->Release();
+    }
+
+    TEST_FIXTURE(ShadowJobFixture, Casters_DrawInsideTheBillboardValuesOfTheirView_PointFacesTheLight)
+    {
+        struct View
+        {
+            bool faceViewPosition;
+            float viewX;
+            Vector3f position;
+        };
+        static std::vector<View> views;
+        static size_t drawsInside;
+        views.clear();
+        drawsInside = 0;
+        struct HooksBack
+        {
+            CameraRenderingHooks saved = GetCameraRenderingHooks();
+            ~HooksBack() { SetCameraRenderingHooks(saved); }
+        } back;
+        CameraRenderingHooks hooks = back.saved;
+        hooks.renderWithBillboardShaderProps = [](ShaderKeywordSet&, BuiltinShaderParamValues&, bool face, const Matrix4x4f& view,
+                                                  const Vector3f& position, void (*body)(void*), void* user) {
+            views.push_back({face, view.Get(0, 3), position});
+            const size_t before = gLog.size();
+            body(user);
+            drawsInside += gLog.size() - before;
+        };
+        SetCameraRenderingHooks(hooks);
+        // A job empties its header's queue: each light gets a fresh header.
+        auto freshHeader = [this] {
+            header->Release();
+            header = new ShadowMapJobHeader(results, &activeLight, &receivers);
+            boxes.clear();
+            AddCaster(false);
+            FinishCasters();
+        };
+
+        freshHeader();
+        header->lightType = kLightSpot;
+        header->spotViewMatrix.SetTranslate(Vector3f(4, 0, 0));
+        header->spotProjMatrix.SetPerspective(60.0f, 1.0f, 0.1f, 10.0f);
+        header->shadowMap = NewMap(64, 64, false);
+        ShadowMapJob(header);
+        REQUIRE CHECK_EQUAL(1u, views.size());
+        CHECK(!views[0].faceViewPosition && views[0].viewX == 4.0f && views[0].position == Vector3f(0, 0, 0));
+
+        views.clear();
+        freshHeader();
+        SetUpDirectional(2);
+        header->cascades[1].viewMatrix.SetTranslate(Vector3f(7, 0, 0));
+        ShadowMapJob(header);
+        REQUIRE CHECK_EQUAL(2u, views.size());
+        CHECK(!views[1].faceViewPosition && views[1].viewX == 7.0f);
+
+        views.clear();
+        freshHeader();
+        header->lightType = kLightPoint;
+        header->lightPos = Vector3f(1, 2, 3);
+        header->range = 10.0f;
+        header->isCube = true;
+        for (int face = 0; face < kShadowCubeFaceCount; ++face)
+            header->cubeProjMatrices[face].SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+        header->shadowMap = NewMap(64, 64, true);
+        ShadowMapJob(header);
+        REQUIRE CHECK_EQUAL(6u, views.size());
+        for (const View& view : views)
+            CHECK(view.faceViewPosition && view.viewX == 0.0f && view.position == Vector3f(1, 2, 3));
+        // Every caster draw ran inside a view's billboard values.
+        CHECK(!gLog.empty());
+        CHECK_EQUAL(gLog.size(), drawsInside);
     }
 
     TEST_FIXTURE(ShadowJobFixture, Casters_TwoSidedTurnsCullingOffForItsDrawsOnly_AndDrawsLast)

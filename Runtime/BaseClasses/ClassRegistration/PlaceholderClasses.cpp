@@ -105,8 +105,6 @@
     X(CanvasRenderer, 222, 2, Norvo::Component, kClassSealed) \
     X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
     X(CanvasGroup, 225, 8, PlaceholderBehaviour, kClassSealed) \
-    X(BillboardAsset, 226, 130, NamedObject, kClassSealed) \
-    X(BillboardRenderer, 227, 25, Renderer, kClassSealed) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(AnchoredJoint2D, 229, 230, PlaceholderBehaviour, kClassAbstract) \
     X(Joint2D, 230, 8, PlaceholderBehaviour, kClassAbstract) \
