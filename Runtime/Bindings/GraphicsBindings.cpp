@@ -15,6 +15,7 @@ namespace
     // MeshRenderer, StaticBatchingUtility. A group joins at its place.
     const GroupSource kGraphicsGroups[] = {
         nullptr,
+        &bindings::GeometryUtilityCallGroup,
     };
 }
 

@@ -27,4 +27,5 @@ namespace bindings
 
     // One declaration per built class group, in the area's table order (see
     // GraphicsBindings.cpp).
+    ICallGroup GeometryUtilityCallGroup();
 }

@@ -2,14 +2,11 @@
 // unit defines its function there and has no row here.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportSortingLayerBindings() {}
 void ExportGradientBindings() {}
 void ExportCullingGroupBindings() {}
 void ExportReflectionProbeBindings() {}
-void ExportRenderingClassesBindings() {}
 void ExportTextureBindings() {}
 void ExportGUIElementBindings() {}
-void ExportGizmoBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportLODBindings() {}
@@ -25,4 +22,3 @@ void ExportRenderingCommandBufferBindings() {}
 void ExportSphericalHarmonicsL2Bindings() {}
 void ExportNetworkingBindings() {}
 void ExportSubstanceUtilityBindings() {}
-void ExportWindZoneBindings() {}
