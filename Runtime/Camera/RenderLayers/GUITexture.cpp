@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/SpriteStoredRect.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -219,7 +220,9 @@ void GUITexture::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_Texture, "m_Texture", kGUITextureMetaFlags);
     transfer.Transfer(m_Color, "m_Color", kGUITextureMetaFlags);
-    transfer.Transfer(m_PixelInset, "m_PixelInset");
+    SpriteStoredRect inset(m_PixelInset);
+    transfer.Transfer(inset, "m_PixelInset");
+    m_PixelInset = inset.rect;
     transfer.Transfer(m_Borders.left, "m_LeftBorder");
     transfer.Transfer(m_Borders.right, "m_RightBorder");
     transfer.Transfer(m_Borders.top, "m_TopBorder");

@@ -2,6 +2,9 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
 #include "Runtime/Camera/RenderLayers/GUITestScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/SpriteStoredRect.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
@@ -34,6 +37,33 @@ namespace
 
     private:
         int m_GLWidth, m_GLHeight, m_DataWidth, m_DataHeight;
+    };
+
+    // A GUI texture's stored form.
+    struct StoredGUITexture
+    {
+        PPtr<Object> gameObject;
+        uint8_t enabled = 1;
+        PPtr<Texture> texture;
+        ColorRGBAf color{0.25F, 0.5F, 0.75F, 1.0F};
+        Rectf inset{1, 2, 3, 4};
+        int32_t left = 5, right = 6, top = 7, bottom = 8;
+
+        template<class T>
+        void Transfer(T& transfer)
+        {
+            transfer.Transfer(gameObject, "m_GameObject");
+            transfer.Transfer(enabled, "m_Enabled");
+            transfer.Align();
+            transfer.Transfer(texture, "m_Texture");
+            transfer.Transfer(color, "m_Color");
+            SpriteStoredRect rect(inset);
+            transfer.Transfer(rect, "m_PixelInset");
+            transfer.Transfer(left, "m_LeftBorder");
+            transfer.Transfer(right, "m_RightBorder");
+            transfer.Transfer(top, "m_TopBorder");
+            transfer.Transfer(bottom, "m_BottomBorder");
+        }
     };
 
     std::string ColorBytes(uint32_t packed)
@@ -261,5 +291,30 @@ SUITE(GUITextureTests)
         CHECK_EQUAL(10.0F, first.x);
         CHECK_EQUAL(4.0F, first.y);
         CHECK_EQUAL("128 128 128 128", ColorBytes(first.color));
+    }
+
+    TEST_FIXTURE(GUIFixture, StoredForm_IsReadByEveryReader_AndWrittenBackByteForByte)
+    {
+        StoredGUITexture stored;
+        const dynamic_array<uint8_t> expected = WriteStoredForm<false>(stored);
+        for (int reader = 0; reader < 3; ++reader)
+        {
+            GUITexture* element = NewTestObject<GUITexture>(true);
+            if (reader == 0)
+                CHECK_EQUAL(expected.size(), ReadStoredFormStreamed<false>(stored, *element));
+            else if (reader == 1)
+                CHECK_EQUAL(expected.size(), ReadStoredFormStreamed<true>(stored, *element));
+            else
+                ReadStoredFormSafely(stored, "GUITexture", *element);
+            CHECK(element->GetColor() == stored.color);
+            CHECK(element->GetPixelInset() == stored.inset);
+            CHECK_EQUAL(5, element->GetBorders().left);
+            CHECK_EQUAL(6, element->GetBorders().right);
+            CHECK_EQUAL(7, element->GetBorders().top);
+            CHECK_EQUAL(8, element->GetBorders().bottom);
+            const dynamic_array<uint8_t> written = WriteStoredForm<false>(*element);
+            REQUIRE CHECK_EQUAL(expected.size(), written.size());
+            CHECK_ARRAY_EQUAL(expected.data(), written.data(), int(expected.size()));
+        }
     }
 }
