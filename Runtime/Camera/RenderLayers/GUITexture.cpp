@@ -189,7 +189,9 @@ int GUITextureFloorToInt(float value)
         return value != value ? 0 : -int(kLimit);
     if (value > kLimit)
         return int(kLimit);
-    return value >= 0.0F ? int(value) : int(value - 0.99999994F);
+    // A true floor: subtracting just under one before truncating rounds to
+    // the next integer below for whole negative values (-2 gave -3).
+    return int(std::floor(value));
 }
 
 Norvo::Material* GetGUITextureMaterial()

@@ -90,7 +90,9 @@ SUITE(GUITextureTests)
         {
             float x;
             float left, right;
-        } cases[] = {{10.5F, 11, 15}, {-0.5F, 0, 4}, {-0.6F, -1, 3}, {2.0F, 2, 6}, {-2.4F, -2, 2}};
+        } cases[] = {{10.5F, 11, 15}, {-0.5F, 0, 4}, {-0.6F, -1, 3}, {2.0F, 2, 6}, {-2.4F, -2, 2},
+                     // A whole negative edge stays where it is.
+                     {-2.5F, -2, 2}, {-3.5F, -3, 1}};
         Texture2D* texture = NewTexture(16, 16);
         for (const auto& c : cases)
         {
