@@ -3,7 +3,6 @@
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 void ExportSortingLayerBindings() {}
-void ExportGradientBindings() {}
 void ExportCullingGroupBindings() {}
 void ExportReflectionProbeBindings() {}
 void ExportRenderingClassesBindings() {}
@@ -22,7 +21,6 @@ void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportRenderingCommandBufferBindings() {}
-void ExportSphericalHarmonicsL2Bindings() {}
 void ExportNetworkingBindings() {}
 void ExportSubstanceUtilityBindings() {}
 void ExportWindZoneBindings() {}
