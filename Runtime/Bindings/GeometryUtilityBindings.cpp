@@ -50,7 +50,7 @@ namespace
 
 namespace bindings
 {
-    ICallGroup GeometryUtilityCallGroup()
+    ICallGroup GeometryUtilityICalls()
     {
         return MakeICallGroup(kGeometryUtilityCalls);
     }

@@ -2,7 +2,6 @@
 // unit defines its function there and has no row here.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportGradientBindings() {}
 void ExportCullingGroupBindings() {}
 void ExportReflectionProbeBindings() {}
 void ExportTextureBindings() {}
@@ -19,6 +18,5 @@ void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportRenderingCommandBufferBindings() {}
-void ExportSphericalHarmonicsL2Bindings() {}
 void ExportNetworkingBindings() {}
 void ExportSubstanceUtilityBindings() {}
