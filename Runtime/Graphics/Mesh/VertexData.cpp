@@ -391,8 +391,26 @@ bool VertexData::SetLayoutFromStoredChannels(const ChannelInfo* stored, size_t s
     else
         fits = UpdateStreams(m_VertexCount, added, ~added, streams, GetChannelsLayout());
     if (!fits)
+    {
         ErrorString(Format("Vertex data of %u vertices does not fit in 4 GB", requestedCount).c_str());
-    return fits;
+        return false;
+    }
+    // Float channels are read in place as floats. Packed channels of odd sizes
+    // (a damaged file; the authoring tools never write them) could put one off
+    // a 4-byte boundary.
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        const ChannelInfo& channel = m_Channels[c];
+        if (channel.dimension == 0 || channel.format != kChannelFormatFloat)
+            continue;
+        const StreamInfo& stream = m_Streams[channel.stream];
+        if ((stream.offset + channel.offset) % 4 != 0 || stream.stride % 4 != 0)
+        {
+            ErrorString(Format("Stored vertex channel %s is not 4-byte aligned", kShaderChannelNames[c]).c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 void VertexData::AllocateForLayout()

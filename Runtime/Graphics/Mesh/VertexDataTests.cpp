@@ -403,6 +403,38 @@ SUITE(VertexDataSerializationTests)
         CHECK_EQUAL(40u, data.m_DataSize);
     }
 
+    // Odd-sized packed channels would put a float channel off a 4-byte
+    // boundary, where it is read in place as floats: the layout is refused.
+    TEST(ReadLayout_FloatChannelOffFourByteBoundary_IsRefused)
+    {
+        struct Case
+        {
+            uint8_t colourFormat, colourDimension;
+            uint32_t layoutSize;
+            bool refused;
+        } cases[] = {
+            {kChannelFormatFloat16, 1, 22, true},  // UV0 at offset 14, stride 22
+            {kChannelFormatByte, 3, 23, true},     // 15, 23
+            {kChannelFormatFloat16, 2, 24, false},
+            {kChannelFormatColor, 4, 24, false},
+        };
+        for (const Case& c : cases)
+        {
+            StoredVertexData stored;
+            stored.vertexCount = 1;
+            stored.channels = {Channel(0, 0, 0, 3), ChannelInfo(), Channel(0, 12, c.colourFormat, c.colourDimension),
+                               Channel(0, 16, 0, 2), ChannelInfo(), ChannelInfo(), ChannelInfo(), ChannelInfo()};
+            stored.bytes.assign(c.layoutSize, 0);
+            stored.sizeWord = c.layoutSize;
+            // The first float channel of the stream already sits at an odd stride.
+            if (c.refused)
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Stored vertex channel vertex is not 4-byte aligned");
+            VertexData data;
+            ReadStored<false>(stored, data, nullptr);
+            CHECK_EQUAL(c.refused, data.GetDataPtr() == nullptr);
+        }
+    }
+
     TEST(ReadOldestForm_MaskOnly_LaysOutDefaultSingleStream)
     {
         StoredVertexData stored;
