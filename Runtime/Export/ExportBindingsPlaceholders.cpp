@@ -16,13 +16,10 @@ void ExportLODBindings() {}
 void ExportShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
-void ExportDynamicGIBindings() {}
-void ExportGIDebugVisualisationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportRenderingCommandBufferBindings() {}
 void ExportSphericalHarmonicsL2Bindings() {}
 void ExportNetworkingBindings() {}
-void ExportSubstanceUtilityBindings() {}
 void ExportWindZoneBindings() {}

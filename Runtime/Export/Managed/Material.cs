@@ -1,0 +1,7 @@
+namespace NorvoEngine
+{
+    // Its members join with the material bindings.
+    public class Material : Object
+    {
+    }
+}
