@@ -1,6 +1,6 @@
 namespace NorvoEngineInternal
 {
-    // The GI textures the debug overlay can show.
+    // The GI textures the debug overlay can show (0 shows nothing here).
     public enum GITextureType
     {
         Charting = 0,
@@ -10,13 +10,6 @@ namespace NorvoEngineInternal
         Directionality = 4,
         Baked = 5,
         BakedDirectional = 6,
-        InputWorkspace = 7,
-        BakedShadowMask = 8,
-        BakedAlbedo = 9,
-        BakedEmissive = 10,
-        BakedCharting = 11,
-        BakedTexelValidity = 12,
-        BakedUVOverlap = 13,
-        BakedLightmapCulling = 14
+        InputWorkspace = 7
     }
 }
