@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Graphics/Substance/ProceduralInputVisibility.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceArchive.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
@@ -174,10 +175,9 @@ void ProceduralMaterial::SetSubstanceTexture(const std::string& name, Texture2D*
     input->flags |= SubstanceInput::kFlagApply;
 }
 
-// Visibility conditions are not evaluated yet: every input shows.
-bool ProceduralMaterial::IsProceduralInputVisible(const std::string&) const
+bool ProceduralMaterial::IsProceduralInputVisible(const std::string& name) const
 {
-    return true;
+    return ::IsProceduralInputVisible(*this, name);
 }
 
 bool ProceduralMaterial::IsSubstancePropertyCached(const std::string& name) const
