@@ -9,6 +9,7 @@
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -147,9 +148,19 @@ SUITE(RealtimeGIBindingsTests)
     {
         SetIEnlighten(&enlighten);
         const char* const message = "set_synchronousMode can only be called from the main thread.";
-        ExpectLogMessageTriggeredByTest(LogType_Error, message);
-        const std::string seen = GIProbe("OnWorker");
+        std::string seen;
+        std::vector<logtest::CapturedLine> lines;
+        {
+            logtest::LogCapture capture;
+            seen = GIProbe("OnWorker");
+            lines = capture.Lines();
+        }
         CHECK_EQUAL(0u, seen.find(std::string("System.ArgumentException: ") + message));
         CHECK(!enlighten.synchronous);
+        // One entry, from the area's generated unit.
+        REQUIRE CHECK_EQUAL(1u, lines.size());
+        CHECK_EQUAL(LogType_Error, lines[0].type);
+        CHECK(lines[0].text.find(message) != std::string::npos);
+        CHECK(lines[0].text.find("artifacts/generated/common/runtime/DynamicGIBindings.gen") != std::string::npos);
     }
 }
