@@ -23,7 +23,7 @@ CACHE_SIZE := if command -v ccache >/dev/null && ccache -p | grep -q '^(default)
 # builds the sample builder).
 RUN_TARGETS := norvo-player norvo_sample_data
 
-.PHONY: all deps build build-test test fuzz run bench build-cost clean
+.PHONY: all deps build build-test test fuzz fuzz-smoke run bench build-cost clean
 
 all: build
 
@@ -52,6 +52,11 @@ $(FUZZ_DIR)/build.ninja:
 fuzz: deps $(FUZZ_DIR)/build.ninja
 	@$(CACHE_SIZE) cmake --build $(FUZZ_DIR) -j $(JOBS) --target norvo-fuzz-all -- --quiet
 	@scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Every fuzz target for a few seconds: the clang-only sanitizer reports.
+fuzz-smoke: deps $(FUZZ_DIR)/build.ninja
+	@$(CACHE_SIZE) cmake --build $(FUZZ_DIR) -j $(JOBS) --target norvo-fuzz-all -- --quiet
+	@scripts/run-fuzz.sh $(FUZZ_DIR) 5 $(JOBS)
 
 run: deps $(BUILD_DIR)/build.ninja
 	@$(CACHE_SIZE) cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS) -- --quiet

@@ -10,6 +10,7 @@
 #include "Runtime/Math/AnimationCurveUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <algorithm>
@@ -58,11 +59,12 @@ namespace
 
     void AnimationCurve_CUSTOM_Cleanup(MonoObject* self)
     {
-        if (self == nullptr || Slot(self) == nullptr)
+        if (self == nullptr)
             return;
-        Curve* curve = Slot(self);
-        Slot(self) = nullptr;
-        NORVO_DELETE(curve, kMemScriptingNativeRuntime);
+        // Dispose and the finalizer may both get here: only one takes it.
+        Curve* curve = static_cast<Curve*>(Scripting::TakeAndClearIntPtrField(reinterpret_cast<void**>(&Slot(self))));
+        if (curve != nullptr)
+            NORVO_DELETE(curve, kMemScriptingNativeRuntime);
     }
 
     float AnimationCurve_CUSTOM_Evaluate(MonoObject* self, float time) { return GetRef(self).Evaluate(time); }

@@ -7,6 +7,7 @@
 // each binding raises before it makes anything it owns, or after releasing it.
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -32,6 +33,9 @@ namespace bindings
         const char* file;
         int line;
     };
+    // The generated unit of an area: NORVO_BINDINGS_UNIT("Graphics") is
+    // "artifacts/generated/common/runtime/GraphicsBindings.gen".
+#define NORVO_BINDINGS_UNIT(area) "artifacts/generated/common/runtime/" area "Bindings.gen"
     void RaiseNotOnMainThread(const char* member, const BindingSite& site);
     void LogNotOnMainThread(const char* member, const BindingSite& site, char (&message)[Scripting::kExceptionMessageBufferSize]);
 
@@ -58,6 +62,33 @@ namespace bindings
         if (native == nullptr)
             Scripting::RaiseNullExceptionObject(object);
         return *native;
+    }
+
+    // The plain native object a script object owns through its pointer
+    // field (gradients, property blocks, command buffers ...): null for a null
+    // script object or an empty field.
+    template<class T>
+    T* IntPtrFieldOf(MonoObject* object)
+    {
+        return object != nullptr ? static_cast<T*>(Scripting::LoadIntPtrField(Scripting::IntPtrFieldSlot(object))) : nullptr;
+    }
+
+    // The same; raises System.NullReferenceException "GetRef" when there is none.
+    template<class T>
+    T& IntPtrFieldOrRaise(MonoObject* object)
+    {
+        T* native = IntPtrFieldOf<T>(object);
+        if (native == nullptr)
+            Scripting::RaiseNullException("GetRef");
+        return *native;
+    }
+
+    // What a release call frees: the field's object, the field left 0, so
+    // that a second release (Dispose, then the finalizer) finds nothing.
+    template<class T>
+    T* TakeIntPtrField(MonoObject* object)
+    {
+        return object != nullptr ? static_cast<T*>(Scripting::TakeAndClearIntPtrField(Scripting::IntPtrFieldSlot(object))) : nullptr;
     }
 
     // Raises the exception an engine operation left for its script caller,

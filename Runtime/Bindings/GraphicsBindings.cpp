@@ -14,7 +14,9 @@ namespace
     // Graphics, LightProbes, LightmapSettings, GeometryUtility, Screen, GL,
     // MeshRenderer, StaticBatchingUtility. A group joins at its place.
     const GroupSource kGraphicsGroups[] = {
-        nullptr,
+        &bindings::RenderSettingsICalls,
+        &bindings::QualitySettingsICalls,
+        &bindings::GeometryUtilityICalls,
     };
 }
 

@@ -9,7 +9,7 @@
 namespace bindings
 {
     // The generated unit every Graphics call reports its main-thread error from.
-    inline constexpr const char* kGraphicsBindingsFile = "artifacts/generated/common/runtime/GraphicsBindings.gen";
+    inline constexpr const char* kGraphicsBindingsFile = NORVO_BINDINGS_UNIT("Graphics");
 
     inline BindingSite GraphicsSite(int line) { return BindingSite{kGraphicsBindingsFile, line}; }
 
@@ -27,4 +27,7 @@ namespace bindings
 
     // One declaration per built class group, in the area's table order (see
     // GraphicsBindings.cpp).
+    ICallGroup RenderSettingsICalls();
+    ICallGroup QualitySettingsICalls();
+    ICallGroup GeometryUtilityICalls();
 }

@@ -2,14 +2,10 @@
 // unit defines its function there and has no row here.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportSortingLayerBindings() {}
-void ExportGradientBindings() {}
 void ExportCullingGroupBindings() {}
 void ExportReflectionProbeBindings() {}
-void ExportRenderingClassesBindings() {}
 void ExportTextureBindings() {}
 void ExportGUIElementBindings() {}
-void ExportGizmoBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportLODBindings() {}
@@ -20,6 +16,5 @@ void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportRenderingCommandBufferBindings() {}
-void ExportSphericalHarmonicsL2Bindings() {}
 void ExportNetworkingBindings() {}
 void ExportWindZoneBindings() {}

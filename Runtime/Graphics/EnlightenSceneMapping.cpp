@@ -319,7 +319,7 @@ RemapLightmapIndex EnlightenSceneMapping::Erase(int sceneIndex)
         return RemapLightmapIndex();
     RemapLightmapIndex shift;
     shift.first = uint32_t(a1 + 1);
-    shift.offset = -int32_t(k);
+    ShiftStoredIndex(shift.offset, -k);
     return shift;
 }
 

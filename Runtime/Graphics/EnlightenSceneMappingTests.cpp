@@ -232,6 +232,17 @@ SUITE(EnlightenSceneMappingTests)
         REQUIRE CHECK_EQUAL(3, merged.GetSystemCount());
         CHECK_EQUAL(INT_MAX - 1, merged.GetRenderers()[2].systemId);
         CHECK_EQUAL(INT_MAX, merged.GetSystems()[2].atlasIndex);
+
+        // An erased range whose atlases span 2^31: the lightmap shift wraps too.
+        EnlightenSceneMapping wide = MakeMapping(2, 1, 10);
+        wide.SetSceneHandle(1);
+        wide.Append(2, MakeMapping(3, 2, 50, 10));
+        dynamic_array<EnlightenSystemInformation> wideSystems(wide.GetSystems(), kMemTempAlloc);
+        wideSystems[0].atlasIndex = INT_MIN;
+        wideSystems[1].atlasIndex = -1;
+        wide.SetSystems(wideSystems);
+        const RemapLightmapIndex shift = wide.Erase(0);
+        CHECK_EQUAL(INT_MIN, shift.offset);
     }
 
     TEST(SceneRanges_SetSceneHandleWithoutSystemsLeavesNone_MainRangeKeepsTheListForCountZero)

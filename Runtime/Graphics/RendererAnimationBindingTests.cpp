@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteTestTextures.h"
 #include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/RecordingAnimation.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -26,27 +27,6 @@ namespace
         return Prismal::GenerateFastPropertyName28BitHash(text);
     }
 
-    // Remembers the bindings the module was given.
-    struct RecordingBindingAnimation : IAnimation
-    {
-        bool PathHashesToIndices(Norvo::Component&, const unsigned*, unsigned long, unsigned short*) override
-        {
-            return false;
-        }
-        JobFence& GetReadWriteGlobalSpaceSkeletonPoseFence(Norvo::Component*) override { return fence; }
-        void RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding) override
-        {
-            registrations.push_back({classID, customBindingType, binding});
-        }
-        struct Registration
-        {
-            int classID;
-            int type;
-            IAnimationBinding* binding;
-        };
-        std::vector<Registration> registrations;
-        JobFence fence{};
-    };
 
     // Stands in for realtime GI: records the animated emissions.
     struct RecordingEmissiveGI : IEnlighten
@@ -127,7 +107,7 @@ SUITE(MaterialBindingTests)
         CHECK(GetRendererMaterialAnimationBinding() == nullptr);
         CHECK(GetSpriteRendererAnimationBinding() == nullptr);
 
-        RecordingBindingAnimation animation;
+        RecordingAnimation animation;
         SetIAnimation(&animation);
         InitializeRendererAnimationBindingInterface();
         InitializeSpriteRendererAnimationBindingInterface();

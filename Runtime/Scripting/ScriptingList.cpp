@@ -70,6 +70,14 @@ namespace Scripting
         return size;
     }
 
+    int GetScriptingListUsableSize(MonoObject* list)
+    {
+        const int size = GetScriptingListSize(list);
+        MonoArray* items = GetScriptingListItems(list);
+        const int length = items != nullptr ? int(scripting_array_length(items)) : 0;
+        return size < 0 ? 0 : (size > length ? length : size);
+    }
+
     void SetScriptingListSize(MonoObject* list, int size)
     {
         std::memcpy(At(list, s_SizeOffset), &size, sizeof(size));

@@ -17,6 +17,10 @@ namespace Scripting
     // Through the collector's write barrier.
     void SetScriptingListItems(MonoObject* list, MonoArray* items);
     int GetScriptingListSize(MonoObject* list);
+    // The count native code may read or write: the stored size, which
+    // reflection can set to anything, bounded to 0 ... the item array's
+    // length (0 without an array).
+    int GetScriptingListUsableSize(MonoObject* list);
     void SetScriptingListSize(MonoObject* list, int size);
     int GetScriptingListVersion(MonoObject* list);
     void SetScriptingListVersion(MonoObject* list, int version);

@@ -4,6 +4,15 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Input/InputManager.h"
 
+namespace
+{
+    PlayerCursorDrawing s_PlayerCursorDrawing;
+}
+
+void SetPlayerCursorDrawing(const PlayerCursorDrawing& drawing) { s_PlayerCursorDrawing = drawing; }
+
+const PlayerCursorDrawing& GetPlayerCursorDrawing() { return s_PlayerCursorDrawing; }
+
 void PlayerCursorHost::RegisterTexture(Object* texture, const Cursors::CursorTexture& info,
                                        const std::vector<std::uint8_t>& pixels)
 {
@@ -51,13 +60,27 @@ Vector2f PlayerCursorHost::GetMousePosition()
     return input != nullptr ? input->GetMousePosition() : Vector2f();
 }
 
+void PlayerCursorHost::BeginScreenPixelDrawing()
+{
+    if (s_PlayerCursorDrawing.begin != nullptr)
+        s_PlayerCursorDrawing.begin();
+}
+
+void PlayerCursorHost::EndScreenPixelDrawing()
+{
+    if (s_PlayerCursorDrawing.end != nullptr)
+        s_PlayerCursorDrawing.end();
+}
+
 void PlayerCursorHost::DrawGUITexture(float x, float y, float width, float height, Object* texture,
-                                      const std::uint8_t*)
+                                      const std::uint8_t tint[4])
 {
     // Only the latest frame's draws are of interest.
     if (m_DrawCalls.size() >= 64)
         m_DrawCalls.clear();
     m_DrawCalls.push_back(DrawCall{x, y, width, height, texture});
+    if (s_PlayerCursorDrawing.draw != nullptr)
+        s_PlayerCursorDrawing.draw(x, y, width, height, texture, tint);
 }
 
 Vector2f StandaloneMousePointMapping(const Vector2f& global)

@@ -1,11 +1,23 @@
 #pragma once
 // What the player's cursors ask of their neighbours: the object table, the
 // screen manager's cursor visibility and the input manager's mouse. Texture
-// read-back and GUI drawing are recordings: a texture is known only once
-// registered here, and draws are recorded, not drawn.
+// read-back is a recording: a texture is known only once registered here.
+// Draws are recorded, and drawn by the GUI texture routine once the
+// renderers, above this library, have installed it.
 #include "PlatformDependent/OSX/Cursors.h"
 #include <map>
 #include <vector>
+
+// The screen-pixel bracket and the textured-rectangle draw of the software
+// cursor; any entry may be null.
+struct PlayerCursorDrawing
+{
+    void (*begin)() = nullptr;
+    void (*end)() = nullptr;
+    void (*draw)(float x, float y, float width, float height, Object* texture, const std::uint8_t tint[4]) = nullptr;
+};
+void SetPlayerCursorDrawing(const PlayerCursorDrawing& drawing);
+const PlayerCursorDrawing& GetPlayerCursorDrawing();
 
 class PlayerCursorHost : public Cursors::CursorHost
 {
@@ -28,8 +40,8 @@ public:
     Object* GetBlackTexture() override { return m_BlackTexture; }
     bool GetShowCursor() override;
     Vector2f GetMousePosition() override;
-    void BeginScreenPixelDrawing() override {}
-    void EndScreenPixelDrawing() override {}
+    void BeginScreenPixelDrawing() override;
+    void EndScreenPixelDrawing() override;
     void DrawGUITexture(float x, float y, float width, float height, Object* texture, const std::uint8_t tint[4]) override;
 
 private:

@@ -4,6 +4,7 @@
 // the whole class table. A subsystem that registers its own classes has no
 // rows here (nor its module's function below).
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -53,16 +54,13 @@
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
     X(Avatar, 90, 130, NamedObject, kClassConcrete) \
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
-    X(GUILayer, 92, 8, PlaceholderBehaviour, kClassConcrete) \
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
-    X(GUITexture, 131, 133, PlaceholderBehaviour, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
-    X(GUIElement, 133, 8, PlaceholderBehaviour, kClassAbstract) \
     X(PhysicMaterial, 134, 130, NamedObject, kClassConcrete) \
     X(SphereCollider, 135, 56, Norvo::Component, kClassSealed) \
     X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
@@ -229,6 +227,8 @@ namespace
             DirectorPlayer::RegisterClass();
         else if (classID == Motion::kClassID)
             Motion::RegisterClass();
+        else if (classID == GUIElement::kClassID)
+            GUIElement::RegisterClass();
         else if (classID == Texture2D::kClassID)
             Texture2D::RegisterClass();
         else if (classID == Texture::kClassID)

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/RecordingAnimation.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -155,28 +156,6 @@ namespace
         LightEffectSettings savedEffects;
         ColorSpace savedColorSpace;
         std::vector<int> gameObjects;
-    };
-
-    // Remembers the bindings the module was given.
-    struct FakeAnimation : IAnimation
-    {
-        bool PathHashesToIndices(Norvo::Component&, const unsigned*, unsigned long, unsigned short*) override
-        {
-            return false;
-        }
-        JobFence& GetReadWriteGlobalSpaceSkeletonPoseFence(Norvo::Component*) override { return fence; }
-        void RegisterIAnimationBinding(int classID, int customBindingType, IAnimationBinding* binding) override
-        {
-            registrations.push_back({classID, customBindingType, binding});
-        }
-        struct Registration
-        {
-            int classID;
-            int type;
-            IAnimationBinding* binding;
-        };
-        std::vector<Registration> registrations;
-        JobFence fence{};
     };
 
     BoundCurve Bind(const LightPropertyBinding& binding, Light& light, const char* path)
@@ -516,7 +495,7 @@ SUITE(LightTests)
         InitializeLightAnimationBindingInterface();
         CHECK(GetLightAnimationBinding() == nullptr);
 
-        FakeAnimation animation;
+        RecordingAnimation animation;
         SetIAnimation(&animation);
         InitializeLightAnimationBindingInterface();
         REQUIRE CHECK_EQUAL(1u, animation.registrations.size());

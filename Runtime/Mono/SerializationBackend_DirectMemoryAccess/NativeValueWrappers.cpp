@@ -4,10 +4,10 @@
 #include "Runtime/Export/RegisterAllInternalCalls.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
-#include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -39,21 +39,17 @@ namespace
     {
         if (wrapper == nullptr)
             return;
-        Native* native = static_cast<Native*>(*PointerSlot(wrapper));
-        *PointerSlot(wrapper) = nullptr;
+        // Dispose and the finalizer may both get here: only one takes it.
+        Native* native = static_cast<Native*>(Scripting::TakeAndClearIntPtrField(PointerSlot(wrapper)));
         if (native != nullptr)
             NORVO_DELETE(native, kMemScriptingNativeRuntime);
     }
 
-    void Gradient_Init(MonoObject* wrapper) { InitWrapper<GradientNEW>(wrapper); }
-    void Gradient_Cleanup(MonoObject* wrapper) { CleanupWrapper<GradientNEW>(wrapper); }
     void RectOffset_Init(MonoObject* wrapper) { InitWrapper<RectOffset>(wrapper); }
     void RectOffset_Cleanup(MonoObject* wrapper) { CleanupWrapper<RectOffset>(wrapper); }
 
     void RegisterNativeValueWrapperCalls()
     {
-        scripting_add_internal_call("NorvoEngine.Gradient::Init", reinterpret_cast<const void*>(&Gradient_Init));
-        scripting_add_internal_call("NorvoEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&Gradient_Cleanup));
         scripting_add_internal_call("NorvoEngine.RectOffset::Init", reinterpret_cast<const void*>(&RectOffset_Init));
         scripting_add_internal_call("NorvoEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&RectOffset_Cleanup));
         scripting_add_internal_call("NorvoEngine.GUIStyle::Init", reinterpret_cast<const void*>(&InitGUIStyleWrapper));

@@ -1,5 +1,5 @@
 #pragma once
-// The managed wrappers of native values (curves, gradients, rect offsets):
+// The managed wrappers of native values (curves, styles, rect offsets):
 // the first instance field holds the address of a native value that the
 // wrapper's constructor makes and its finalizer frees.
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"

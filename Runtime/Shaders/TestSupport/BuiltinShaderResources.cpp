@@ -18,6 +18,7 @@ namespace
     const char* const kSpriteMaterialResource = "Sprites-Default.mat";
     const char* const kFlareShaderResource = "Internal-Flare.shader";
     const char* const kHaloShaderResource = "Internal-Halo.shader";
+    const char* const kGUITextureShaderResource = "Internal-GUITexture.shader";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
 
@@ -211,6 +212,29 @@ const std::vector<std::uint8_t>& GetBuiltinHaloShaderProgram()
     return entry;
 }
 
+const std::string& GetBuiltinGUITextureShaderGLSL()
+{
+    static const std::string glsl = ColouredTexturedGLSL(
+        "uniform sampler2D _MainTex;\n"
+        "uniform vec4 _MainTex_ST;\n"
+        "void main() { fragColor = texture(_MainTex, xlv_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw) * xlv_COLOR * 2.0; }\n");
+    return glsl;
+}
+
+// Screen-space overlays: drawn over everything in order, never into depth.
+const std::string& GetBuiltinGUITextureShaderText()
+{
+    static const std::string text = SingleProgramShaderText(
+        "Hidden/Internal-GUITexture", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off ZTest Always Cull Off\n");
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinGUITextureShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(GetBuiltinGUITextureShaderGLSL());
+    return entry;
+}
+
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kErrorShaderResource))
@@ -236,6 +260,8 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         AddShader(writer, *row, GetBuiltinFlareShaderText(), GetBuiltinFlareShaderProgram());
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kHaloShaderResource))
         AddShader(writer, *row, GetBuiltinHaloShaderText(), GetBuiltinHaloShaderProgram());
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kGUITextureShaderResource))
+        AddShader(writer, *row, GetBuiltinGUITextureShaderText(), GetBuiltinGUITextureShaderProgram());
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)

@@ -1,7 +1,8 @@
 #pragma once
 // The shader system's rows of the built-in resource file, for tests and the
 // sample-game tool: the error shader (an OpenGL core GLSL text drawing
-// magenta), the default sprite shader, the lens-flare and halo shaders,
+// magenta), the default sprite shader, the lens-flare, halo and GUI texture
+// shaders,
 // stored with their compiled programs, which a plain object write would leave
 // out, and the default sprite material on the sprite shader.
 #include <cstdint>
@@ -30,6 +31,14 @@ const std::vector<std::uint8_t>& GetBuiltinFlareShaderProgram();
 const std::string& GetBuiltinHaloShaderGLSL();
 const std::string& GetBuiltinHaloShaderText();
 const std::vector<std::uint8_t>& GetBuiltinHaloShaderProgram();
+
+// The GUI texture shader "Hidden/Internal-GUITexture": "_MainTex" placed by
+// "_MainTex_ST" times twice the vertex colour (so the default grey 0.5 shows
+// the texture as it is), blended by its alpha over what is drawn, without
+// depth test or write. Its GLSL, its text and its one program entry.
+const std::string& GetBuiltinGUITextureShaderGLSL();
+const std::string& GetBuiltinGUITextureShaderText();
+const std::vector<std::uint8_t>& GetBuiltinGUITextureShaderProgram();
 
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);

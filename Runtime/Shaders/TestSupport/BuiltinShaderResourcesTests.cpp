@@ -67,6 +67,7 @@ SUITE(BuiltinShaderResourcesTests)
         } cases[] = {
             {"Internal-Flare.shader", "Hidden/Internal-Flare", GetBuiltinFlareShaderGLSL()},
             {"Internal-Halo.shader", "Hidden/Internal-Halo", GetBuiltinHaloShaderGLSL()},
+            {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", GetBuiltinGUITextureShaderGLSL()},
         };
         for (const Case& c : cases)
         {

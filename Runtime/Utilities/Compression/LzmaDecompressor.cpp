@@ -121,8 +121,14 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* src, size_t* sr
     LzmaStreamState* stream = static_cast<LzmaStreamState*>(state);
     if (stream == nullptr)
         return false;
-    const Byte* input = static_cast<const Byte*>(src);
-    Byte* output = static_cast<Byte*>(dst);
+    // The decoder steps its pointers even past nothing: an empty input or
+    // output must still point somewhere.
+    static const Byte kNothing = 0;
+    static Byte sNowhere = 0;
+    const Byte* input = src != nullptr ? static_cast<const Byte*>(src) : &kNothing;
+    Byte* output = dst != nullptr ? static_cast<Byte*>(dst) : &sNowhere;
+    if ((src == nullptr && *srcSize != 0) || (dst == nullptr && *dstSize != 0))
+        return false;
     size_t consumed = 0;
     size_t produced = 0;
     if (!stream->initialised)

@@ -1,0 +1,9 @@
+namespace NorvoEngine.Rendering
+{
+    public enum BuiltinShaderMode
+    {
+        Disabled = 0,
+        UseBuiltin = 1,
+        UseCustom = 2,
+    }
+}

@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum ShadowProjection
+    {
+        CloseFit = 0,
+        StableFit = 1,
+    }
+}

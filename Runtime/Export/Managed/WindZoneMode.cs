@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum WindZoneMode
+    {
+        Directional = 0,
+        Spherical = 1,
+    }
+}
