@@ -16,37 +16,37 @@ namespace
 {
     BindingSite DynamicGISite(int line)
     {
-        return BindingSite{"artifacts/generated/common/runtime/DynamicGIBindings.gen", line};
+        return BindingSite{NORVO_BINDINGS_UNIT("DynamicGI"), line};
     }
 
     float DynamicGI_Get_Custom_PropIndirectScale()
     {
-        CheckMainThread("get_indirectScale", DynamicGISite(21));
+        CheckMainThread("get_indirectScale", DynamicGISite(__LINE__));
         return GetGISettings().m_IndirectOutputScale;
     }
 
     void DynamicGI_Set_Custom_PropIndirectScale(float value)
     {
-        CheckMainThread("set_indirectScale", DynamicGISite(33));
+        CheckMainThread("set_indirectScale", DynamicGISite(__LINE__));
         GetGISettings().m_IndirectOutputScale = value;
     }
 
     float DynamicGI_Get_Custom_PropUpdateThreshold()
     {
-        CheckMainThread("get_updateThreshold", DynamicGISite(45));
+        CheckMainThread("get_updateThreshold", DynamicGISite(__LINE__));
         return GetGISettings().m_TemporalCoherenceThreshold;
     }
 
     void DynamicGI_Set_Custom_PropUpdateThreshold(float value)
     {
-        CheckMainThread("set_updateThreshold", DynamicGISite(57));
+        CheckMainThread("set_updateThreshold", DynamicGISite(__LINE__));
         GetGISettings().m_TemporalCoherenceThreshold = value;
     }
 
     // A null renderer finds no GI system: nothing to change.
     void DynamicGI_CUSTOM_INTERNAL_CALL_SetEmissive(MonoObject* renderer, const ColorRGBAf* color)
     {
-        CheckMainThread("INTERNAL_CALL_SetEmissive", DynamicGISite(69));
+        CheckMainThread("INTERNAL_CALL_SetEmissive", DynamicGISite(__LINE__));
         IEnlighten* enlighten = GetIEnlighten();
         if (enlighten == nullptr)
             return;
@@ -56,7 +56,7 @@ namespace
 
     void DynamicGI_CUSTOM_UpdateMaterialsForRenderer(MonoObject* renderer)
     {
-        CheckMainThread("UpdateMaterialsForRenderer", DynamicGISite(81));
+        CheckMainThread("UpdateMaterialsForRenderer", DynamicGISite(__LINE__));
         IEnlighten* enlighten = GetIEnlighten();
         if (enlighten == nullptr)
             return;
@@ -65,7 +65,7 @@ namespace
 
     void DynamicGI_CUSTOM_INTERNAL_CALL_UpdateMaterialsForTerrain(MonoObject* terrain, const Rectf* uvBounds)
     {
-        CheckMainThread("INTERNAL_CALL_UpdateMaterialsForTerrain", DynamicGISite(93));
+        CheckMainThread("INTERNAL_CALL_UpdateMaterialsForTerrain", DynamicGISite(__LINE__));
         IEnlighten* enlighten = GetIEnlighten();
         if (enlighten == nullptr)
             return;
@@ -74,7 +74,7 @@ namespace
 
     void DynamicGI_CUSTOM_UpdateEnvironment()
     {
-        CheckMainThread("UpdateEnvironment", DynamicGISite(105));
+        CheckMainThread("UpdateEnvironment", DynamicGISite(__LINE__));
         GetRenderSettings().CalculateAmbientProbeFromSkybox();
         if (IEnlighten* enlighten = GetIEnlighten())
             enlighten->ScheduleEnvironmentUpdate();
@@ -82,14 +82,14 @@ namespace
 
     unsigned char DynamicGI_Get_Custom_PropSynchronousMode()
     {
-        CheckMainThread("get_synchronousMode", DynamicGISite(117));
+        CheckMainThread("get_synchronousMode", DynamicGISite(__LINE__));
         IEnlighten* enlighten = GetIEnlighten();
         return ToBool(enlighten != nullptr && enlighten->GetSynchronousMode());
     }
 
     void DynamicGI_Set_Custom_PropSynchronousMode(unsigned char value)
     {
-        CheckMainThread("set_synchronousMode", DynamicGISite(129));
+        CheckMainThread("set_synchronousMode", DynamicGISite(__LINE__));
         if (IEnlighten* enlighten = GetIEnlighten())
             enlighten->SetSynchronousMode(value != 0);
     }

@@ -12,7 +12,7 @@ namespace
 {
     BindingSite GIDebugSite(int line)
     {
-        return BindingSite{"artifacts/generated/common/runtime/GIDebugVisualisationBindings.gen", line};
+        return BindingSite{NORVO_BINDINGS_UNIT("GIDebugVisualisation"), line};
     }
 
     // The interface while it carries the overlay, else null.
@@ -24,7 +24,7 @@ namespace
 
     void GIDebugVisualisation_CUSTOM_ResetRuntimeInputTextures()
     {
-        CheckMainThread("ResetRuntimeInputTextures", GIDebugSite(20));
+        CheckMainThread("ResetRuntimeInputTextures", GIDebugSite(__LINE__));
         if (IEnlighten* enlighten = GetIEnlighten())
         {
             enlighten->ClearAlbedoAndEmissiveInputs();
@@ -36,7 +36,7 @@ namespace
 
     void GIDebugVisualisation_CUSTOM_PlayCycleMode()
     {
-        CheckMainThread("PlayCycleMode", GIDebugSite(32));
+        CheckMainThread("PlayCycleMode", GIDebugSite(__LINE__));
         if (IEnlighten* overlay = GIDebugOverlay())
         {
             overlay->OverlaySetCycleMode(true);
@@ -46,14 +46,14 @@ namespace
 
     void GIDebugVisualisation_CUSTOM_PauseCycleMode()
     {
-        CheckMainThread("PauseCycleMode", GIDebugSite(44));
+        CheckMainThread("PauseCycleMode", GIDebugSite(__LINE__));
         if (IEnlighten* overlay = GIDebugOverlay())
             overlay->OverlaySetPauseCycleMode(true);
     }
 
     void GIDebugVisualisation_CUSTOM_StopCycleMode()
     {
-        CheckMainThread("StopCycleMode", GIDebugSite(56));
+        CheckMainThread("StopCycleMode", GIDebugSite(__LINE__));
         if (IEnlighten* overlay = GIDebugOverlay())
         {
             overlay->OverlaySetCycleMode(false);
@@ -63,42 +63,42 @@ namespace
 
     unsigned char GIDebugVisualisation_Get_Custom_PropCycleMode()
     {
-        CheckMainThread("get_cycleMode", GIDebugSite(68));
+        CheckMainThread("get_cycleMode", GIDebugSite(__LINE__));
         IEnlighten* overlay = GIDebugOverlay();
         return ToBool(overlay != nullptr && overlay->OverlayGetCycleMode());
     }
 
     unsigned char GIDebugVisualisation_Get_Custom_PropPauseCycleMode()
     {
-        CheckMainThread("get_pauseCycleMode", GIDebugSite(80));
+        CheckMainThread("get_pauseCycleMode", GIDebugSite(__LINE__));
         IEnlighten* overlay = GIDebugOverlay();
         return ToBool(overlay != nullptr && overlay->OverlayGetPauseCycleMode());
     }
 
     int GIDebugVisualisation_Get_Custom_PropTexType()
     {
-        CheckMainThread("get_texType", GIDebugSite(92));
+        CheckMainThread("get_texType", GIDebugSite(__LINE__));
         IEnlighten* overlay = GIDebugOverlay();
         return overlay != nullptr ? overlay->OverlayGetTextureType() : 0;
     }
 
     void GIDebugVisualisation_Set_Custom_PropTexType(int value)
     {
-        CheckMainThread("set_texType", GIDebugSite(104));
+        CheckMainThread("set_texType", GIDebugSite(__LINE__));
         if (IEnlighten* overlay = GIDebugOverlay())
             overlay->OverlaySetTextureType(value);
     }
 
     void GIDebugVisualisation_CUSTOM_CycleSkipInstances(int skip)
     {
-        CheckMainThread("CycleSkipInstances", GIDebugSite(116));
+        CheckMainThread("CycleSkipInstances", GIDebugSite(__LINE__));
         if (IEnlighten* overlay = GIDebugOverlay())
             overlay->OverlayDoCycleSkipInstances(skip);
     }
 
     void GIDebugVisualisation_CUSTOM_CycleSkipSystems(int skip)
     {
-        CheckMainThread("CycleSkipSystems", GIDebugSite(128));
+        CheckMainThread("CycleSkipSystems", GIDebugSite(__LINE__));
         if (IEnlighten* overlay = GIDebugOverlay())
             overlay->OverlayDoCycleSkipSystems(skip);
     }

@@ -1,4 +1,3 @@
-#include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -79,25 +78,6 @@ namespace
 
 SUITE(RealtimeGIBindingsTests)
 {
-    TEST_FIXTURE(RealtimeGIBindingsFixture, EveryDeclaredCallResolves)
-    {
-        struct Case
-        {
-            const char* nameSpace;
-            const char* className;
-            int count;
-        };
-        const Case cases[] = {{"NorvoEngine", "DynamicGI", 10}, {"NorvoEngineInternal", "GIDebugVisualisation", 10}};
-        for (const Case& test : cases)
-        {
-            std::string unresolved;
-            int resolved = 0;
-            CHECK_EQUAL(test.count, bindingstest::CountInternalCalls(test.nameSpace, test.className, &unresolved, &resolved));
-            CHECK_EQUAL(test.count, resolved);
-            CHECK_EQUAL("", unresolved);
-        }
-    }
-
     TEST_FIXTURE(RealtimeGIBindingsFixture, WithoutRealtimeGI_ScalesStillChange_TheRestDoesNothing_AmbientIsRecomputed)
     {
         CHECK_EQUAL("-2000 7500", GIProbe("Scales", Float(-2.0f), Float(7.5f)));

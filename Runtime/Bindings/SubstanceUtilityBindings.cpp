@@ -30,7 +30,7 @@ namespace
 {
     BindingSite SubstanceSite(int line)
     {
-        return BindingSite{"artifacts/generated/common/runtime/SubstanceUtilityBindings.gen", line};
+        return BindingSite{NORVO_BINDINGS_UNIT("SubstanceUtility"), line};
     }
 
     // The instance fields of the script class ProceduralPropertyDescription,
@@ -141,7 +141,7 @@ namespace
 
     MonoArray* ProceduralMaterial_CUSTOM_GetProceduralPropertyDescriptions(MonoObject* self)
     {
-        CheckMainThread("GetProceduralPropertyDescriptions", SubstanceSite(20));
+        CheckMainThread("GetProceduralPropertyDescriptions", SubstanceSite(__LINE__));
         ProceduralMaterial& material = SubstanceMaterialSelf(self);
         MonoClass* klass = GetCoreScriptingClasses().proceduralPropertyDescription;
         if (klass == nullptr)
@@ -164,166 +164,166 @@ namespace
 
     unsigned char ProceduralMaterial_CUSTOM_HasProceduralProperty(MonoObject* self, MonoString* inputName)
     {
-        CheckMainThread("HasProceduralProperty", SubstanceSite(32));
+        CheckMainThread("HasProceduralProperty", SubstanceSite(__LINE__));
         return ToBool(SubstanceMaterialSelf(self).HasSubstanceProperty(Utf8(inputName)));
     }
 
     unsigned char ProceduralMaterial_CUSTOM_GetProceduralBoolean(MonoObject* self, MonoString* inputName)
     {
-        CheckMainThread("GetProceduralBoolean", SubstanceSite(44));
+        CheckMainThread("GetProceduralBoolean", SubstanceSite(__LINE__));
         return ToBool(SubstanceMaterialSelf(self).GetSubstanceBoolean(Utf8(inputName)));
     }
 
     unsigned char ProceduralMaterial_CUSTOM_IsProceduralPropertyVisible(MonoObject* self, MonoString* inputName)
     {
-        CheckMainThread("IsProceduralPropertyVisible", SubstanceSite(56));
+        CheckMainThread("IsProceduralPropertyVisible", SubstanceSite(__LINE__));
         return ToBool(SubstanceMaterialSelf(self).IsProceduralInputVisible(Utf8(inputName)));
     }
 
     void ProceduralMaterial_CUSTOM_SetProceduralBoolean(MonoObject* self, MonoString* inputName, unsigned char value)
     {
-        CheckMainThread("SetProceduralBoolean", SubstanceSite(68));
+        CheckMainThread("SetProceduralBoolean", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetSubstanceBoolean(Utf8(inputName), value != 0);
     }
 
     float ProceduralMaterial_CUSTOM_GetProceduralFloat(MonoObject* self, MonoString* inputName)
     {
-        CheckMainThread("GetProceduralFloat", SubstanceSite(80));
+        CheckMainThread("GetProceduralFloat", SubstanceSite(__LINE__));
         return SubstanceMaterialSelf(self).GetSubstanceFloat(Utf8(inputName));
     }
 
     void ProceduralMaterial_CUSTOM_SetProceduralFloat(MonoObject* self, MonoString* inputName, float value)
     {
-        CheckMainThread("SetProceduralFloat", SubstanceSite(92));
+        CheckMainThread("SetProceduralFloat", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetSubstanceFloat(Utf8(inputName), value);
     }
 
     void ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralVector(MonoObject* self, MonoString* inputName, Vector4f* value)
     {
-        CheckMainThread("INTERNAL_CALL_GetProceduralVector", SubstanceSite(104));
+        CheckMainThread("INTERNAL_CALL_GetProceduralVector", SubstanceSite(__LINE__));
         *value = SubstanceMaterialSelf(self).GetSubstanceVector(Utf8(inputName));
     }
 
     void ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralVector(MonoObject* self, MonoString* inputName, const Vector4f* value)
     {
-        CheckMainThread("INTERNAL_CALL_SetProceduralVector", SubstanceSite(116));
+        CheckMainThread("INTERNAL_CALL_SetProceduralVector", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetSubstanceVector(Utf8(inputName), *value);
     }
 
     void ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralColor(MonoObject* self, MonoString* inputName, ColorRGBAf* value)
     {
-        CheckMainThread("INTERNAL_CALL_GetProceduralColor", SubstanceSite(128));
+        CheckMainThread("INTERNAL_CALL_GetProceduralColor", SubstanceSite(__LINE__));
         *value = SubstanceMaterialSelf(self).GetSubstanceColor(Utf8(inputName));
     }
 
     void ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralColor(MonoObject* self, MonoString* inputName, const ColorRGBAf* value)
     {
-        CheckMainThread("INTERNAL_CALL_SetProceduralColor", SubstanceSite(140));
+        CheckMainThread("INTERNAL_CALL_SetProceduralColor", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetSubstanceColor(Utf8(inputName), *value);
     }
 
     int ProceduralMaterial_CUSTOM_GetProceduralEnum(MonoObject* self, MonoString* inputName)
     {
-        CheckMainThread("GetProceduralEnum", SubstanceSite(152));
+        CheckMainThread("GetProceduralEnum", SubstanceSite(__LINE__));
         return SubstanceMaterialSelf(self).GetSubstanceEnum(Utf8(inputName));
     }
 
     void ProceduralMaterial_CUSTOM_SetProceduralEnum(MonoObject* self, MonoString* inputName, int index)
     {
-        CheckMainThread("SetProceduralEnum", SubstanceSite(164));
+        CheckMainThread("SetProceduralEnum", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetSubstanceEnum(Utf8(inputName), index);
     }
 
     MonoObject* ProceduralMaterial_CUSTOM_GetProceduralTexture(MonoObject* self, MonoString* inputName)
     {
-        CheckMainThread("GetProceduralTexture", SubstanceSite(176));
+        CheckMainThread("GetProceduralTexture", SubstanceSite(__LINE__));
         return Scripting::ScriptingWrapperFor(SubstanceMaterialSelf(self).GetSubstanceTexture(Utf8(inputName)));
     }
 
     void ProceduralMaterial_CUSTOM_SetProceduralTexture(MonoObject* self, MonoString* inputName, MonoObject* texture)
     {
-        CheckMainThread("SetProceduralTexture", SubstanceSite(188));
+        CheckMainThread("SetProceduralTexture", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetSubstanceTexture(Utf8(inputName), NativeOf<Texture2D>(texture));
     }
 
     unsigned char ProceduralMaterial_CUSTOM_IsProceduralPropertyCached(MonoObject* self, MonoString* inputName)
     {
-        CheckMainThread("IsProceduralPropertyCached", SubstanceSite(200));
+        CheckMainThread("IsProceduralPropertyCached", SubstanceSite(__LINE__));
         return ToBool(SubstanceMaterialSelf(self).IsSubstancePropertyCached(Utf8(inputName)));
     }
 
     void ProceduralMaterial_CUSTOM_CacheProceduralProperty(MonoObject* self, MonoString* inputName, unsigned char value)
     {
-        CheckMainThread("CacheProceduralProperty", SubstanceSite(212));
+        CheckMainThread("CacheProceduralProperty", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).CacheSubstanceProperty(Utf8(inputName), value != 0);
     }
 
     void ProceduralMaterial_CUSTOM_ClearCache(MonoObject* self)
     {
-        CheckMainThread("ClearCache", SubstanceSite(224));
+        CheckMainThread("ClearCache", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).ClearCache();
     }
 
     // The budget level the size gave, not the size; 4 without package data.
     int ProceduralMaterial_Get_Custom_PropCacheSize(MonoObject* self)
     {
-        CheckMainThread("get_cacheSize", SubstanceSite(236));
+        CheckMainThread("get_cacheSize", SubstanceSite(__LINE__));
         const SubstanceData* data = SubstanceMaterialSelf(self).GetProceduralData().substanceData.get();
         return data != nullptr ? data->GetMemoryBudget() : 4;
     }
 
     void ProceduralMaterial_Set_Custom_PropCacheSize(MonoObject* self, int value)
     {
-        CheckMainThread("set_cacheSize", SubstanceSite(248));
+        CheckMainThread("set_cacheSize", SubstanceSite(__LINE__));
         if (SubstanceData* data = SubstanceMaterialSelf(self).GetProceduralData().substanceData.get())
             data->SetProceduralMemoryBudget(value);
     }
 
     int ProceduralMaterial_Get_Custom_PropAnimationUpdateRate(MonoObject* self)
     {
-        CheckMainThread("get_animationUpdateRate", SubstanceSite(260));
+        CheckMainThread("get_animationUpdateRate", SubstanceSite(__LINE__));
         return SubstanceMaterialSelf(self).GetAnimationUpdateRate();
     }
 
     void ProceduralMaterial_Set_Custom_PropAnimationUpdateRate(MonoObject* self, int value)
     {
-        CheckMainThread("set_animationUpdateRate", SubstanceSite(272));
+        CheckMainThread("set_animationUpdateRate", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetAnimationUpdateRate(value);
     }
 
     void ProceduralMaterial_CUSTOM_RebuildTextures(MonoObject* self)
     {
-        CheckMainThread("RebuildTextures", SubstanceSite(284));
+        CheckMainThread("RebuildTextures", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).RebuildTextures();
     }
 
     void ProceduralMaterial_CUSTOM_RebuildTexturesImmediately(MonoObject* self)
     {
-        CheckMainThread("RebuildTexturesImmediately", SubstanceSite(296));
+        CheckMainThread("RebuildTexturesImmediately", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).RebuildTexturesImmediately();
     }
 
     unsigned char ProceduralMaterial_Get_Custom_PropIsProcessing(MonoObject* self)
     {
-        CheckMainThread("get_isProcessing", SubstanceSite(308));
+        CheckMainThread("get_isProcessing", SubstanceSite(__LINE__));
         return ToBool(SubstanceMaterialSelf(self).IsProcessing());
     }
 
     void ProceduralMaterial_CUSTOM_StopRebuilds()
     {
-        CheckMainThread("StopRebuilds", SubstanceSite(320));
+        CheckMainThread("StopRebuilds", SubstanceSite(__LINE__));
         ProceduralMaterial::StopProcessing(false);
     }
 
     unsigned char ProceduralMaterial_Get_Custom_PropIsCachedDataAvailable(MonoObject* self)
     {
-        CheckMainThread("get_isCachedDataAvailable", SubstanceSite(332));
+        CheckMainThread("get_isCachedDataAvailable", SubstanceSite(__LINE__));
         return ToBool(SubstanceMaterialSelf(self).GetProceduralData().IsCachedDataAvailable());
     }
 
     unsigned char ProceduralMaterial_Get_Custom_PropIsLoadTimeGenerated(MonoObject* self)
     {
-        CheckMainThread("get_isLoadTimeGenerated", SubstanceSite(344));
+        CheckMainThread("get_isLoadTimeGenerated", SubstanceSite(__LINE__));
         const ProceduralMaterial& material = SubstanceMaterialSelf(self);
         const int behavior = material.GetLoadingBehavior();
         return ToBool((material.GetFlags() & 0x4u) != 0 ||
@@ -332,50 +332,50 @@ namespace
 
     void ProceduralMaterial_Set_Custom_PropIsLoadTimeGenerated(MonoObject* self, unsigned char value)
     {
-        CheckMainThread("set_isLoadTimeGenerated", SubstanceSite(356));
+        CheckMainThread("set_isLoadTimeGenerated", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetLoadingBehavior(value != 0 ? ProceduralMaterial::kGenerate : ProceduralMaterial::kDoNothing);
     }
 
     int ProceduralMaterial_Get_Custom_PropLoadingBehavior(MonoObject* self)
     {
-        CheckMainThread("get_loadingBehavior", SubstanceSite(368));
+        CheckMainThread("get_loadingBehavior", SubstanceSite(__LINE__));
         return SubstanceMaterialSelf(self).GetLoadingBehavior();
     }
 
     unsigned char ProceduralMaterial_Get_Custom_PropIsSupported()
     {
-        CheckMainThread("get_isSupported", SubstanceSite(380));
+        CheckMainThread("get_isSupported", SubstanceSite(__LINE__));
         return ToBool(IsSubstanceSupported());
     }
 
     int ProceduralMaterial_Get_Custom_PropSubstanceProcessorUsage()
     {
-        CheckMainThread("get_substanceProcessorUsage", SubstanceSite(392));
+        CheckMainThread("get_substanceProcessorUsage", SubstanceSite(__LINE__));
         return ProceduralMaterial::GetProceduralProcessorUsage();
     }
 
     void ProceduralMaterial_Set_Custom_PropSubstanceProcessorUsage(int value)
     {
-        CheckMainThread("set_substanceProcessorUsage", SubstanceSite(404));
+        CheckMainThread("set_substanceProcessorUsage", SubstanceSite(__LINE__));
         ProceduralMaterial::SetProceduralProcessorUsage(value);
     }
 
     MonoString* ProceduralMaterial_Get_Custom_PropPreset(MonoObject* self)
     {
-        CheckMainThread("get_preset", SubstanceSite(416));
+        CheckMainThread("get_preset", SubstanceSite(__LINE__));
         const std::string preset = SubstanceMaterialSelf(self).GetPreset();
         return scripting_string_new(preset.c_str(), uint32_t(preset.size()));
     }
 
     void ProceduralMaterial_Set_Custom_PropPreset(MonoObject* self, MonoString* value)
     {
-        CheckMainThread("set_preset", SubstanceSite(428));
+        CheckMainThread("set_preset", SubstanceSite(__LINE__));
         SubstanceMaterialSelf(self).SetPreset(Utf8(value));
     }
 
     MonoArray* ProceduralMaterial_CUSTOM_GetGeneratedTextures(MonoObject* self)
     {
-        CheckMainThread("GetGeneratedTextures", SubstanceSite(440));
+        CheckMainThread("GetGeneratedTextures", SubstanceSite(__LINE__));
         const std::vector<ProceduralTextureData>& records = SubstanceMaterialSelf(self).GetProceduralData().textureData;
         std::vector<ProceduralTexture*> textures;
         textures.reserve(records.size());
@@ -392,19 +392,19 @@ namespace
 
     MonoObject* ProceduralMaterial_CUSTOM_GetGeneratedTexture(MonoObject* self, MonoString* textureName)
     {
-        CheckMainThread("GetGeneratedTexture", SubstanceSite(452));
+        CheckMainThread("GetGeneratedTexture", SubstanceSite(__LINE__));
         return Scripting::ScriptingWrapperFor(SubstanceMaterialSelf(self).GetGeneratedTexture(Utf8(textureName)));
     }
 
     unsigned char ProceduralMaterial_Get_Custom_PropIsReadable(MonoObject* self)
     {
-        CheckMainThread("get_isReadable", SubstanceSite(464));
+        CheckMainThread("get_isReadable", SubstanceSite(__LINE__));
         return ToBool((SubstanceMaterialSelf(self).GetFlags() & ProceduralMaterialData::kFlagReadable) != 0);
     }
 
     void ProceduralMaterial_Set_Custom_PropIsReadable(MonoObject* self, unsigned char value)
     {
-        CheckMainThread("set_isReadable", SubstanceSite(476));
+        CheckMainThread("set_isReadable", SubstanceSite(__LINE__));
         ProceduralMaterial& material = SubstanceMaterialSelf(self);
         const uint32_t flags = material.GetFlags();
         material.SetFlags(value != 0 ? flags | ProceduralMaterialData::kFlagReadable : flags & ~uint32_t(ProceduralMaterialData::kFlagReadable));
@@ -412,31 +412,31 @@ namespace
 
     int ProceduralTexture_CUSTOM_GetProceduralOutputType(MonoObject* self)
     {
-        CheckMainThread("GetProceduralOutputType", SubstanceSite(488));
+        CheckMainThread("GetProceduralOutputType", SubstanceSite(__LINE__));
         return SubstanceTextureSelf(self).GetType();
     }
 
     MonoObject* ProceduralTexture_CUSTOM_GetProceduralMaterial(MonoObject* self)
     {
-        CheckMainThread("GetProceduralMaterial", SubstanceSite(500));
+        CheckMainThread("GetProceduralMaterial", SubstanceSite(__LINE__));
         return Scripting::ScriptingWrapperFor(SubstanceTextureSelf(self).GetOwner());
     }
 
     unsigned char ProceduralTexture_Get_Custom_PropHasAlpha(MonoObject* self)
     {
-        CheckMainThread("get_hasAlpha", SubstanceSite(512));
+        CheckMainThread("get_hasAlpha", SubstanceSite(__LINE__));
         return ToBool(SubstanceTextureSelf(self).HasAlpha());
     }
 
     unsigned char ProceduralTexture_CUSTOM_HasBeenGenerated(MonoObject* self)
     {
-        CheckMainThread("HasBeenGenerated", SubstanceSite(524));
+        CheckMainThread("HasBeenGenerated", SubstanceSite(__LINE__));
         return ToBool(SubstanceTextureSelf(self).HasBeenGenerated());
     }
 
     int ProceduralTexture_Get_Custom_PropFormat(MonoObject* self)
     {
-        CheckMainThread("get_format", SubstanceSite(536));
+        CheckMainThread("get_format", SubstanceSite(__LINE__));
         return SubstanceTextureSelf(self).GetProceduralFormat();
     }
 
@@ -444,7 +444,7 @@ namespace
     // baked pixels cannot be read.
     MonoArray* ProceduralTexture_CUSTOM_GetPixels32(MonoObject* self, int x, int y, int blockWidth, int blockHeight)
     {
-        CheckMainThread("GetPixels32", SubstanceSite(548));
+        CheckMainThread("GetPixels32", SubstanceSite(__LINE__));
         ProceduralTexture& texture = SubstanceTextureSelf(self);
         MonoClass* color32 = GetCoreScriptingClasses().color32;
         if (color32 == nullptr)

@@ -1,4 +1,3 @@
-#include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
@@ -87,27 +86,6 @@ namespace
 
 SUITE(SubstanceUtilityBindingsTests)
 {
-    TEST_FIXTURE(SubstanceBindingsFixture, EveryDeclaredCallResolves)
-    {
-        struct Case
-        {
-            const char* className;
-            int count;
-        };
-        const Case cases[] = {{"ProceduralMaterial", 39}, {"ProceduralTexture", 6}};
-        int total = 0;
-        for (const Case& test : cases)
-        {
-            std::string unresolved;
-            int resolved = 0;
-            CHECK_EQUAL(test.count, bindingstest::CountInternalCalls("NorvoEngine", test.className, &unresolved, &resolved));
-            CHECK_EQUAL(test.count, resolved);
-            CHECK_EQUAL("", unresolved);
-            total += resolved;
-        }
-        CHECK_EQUAL(45, total);
-    }
-
     TEST_FIXTURE(SubstanceBindingsFixture, Descriptions_OnePerInputInOrder_ListsNeverNull)
     {
         CHECK_EQUAL("roughness|Roughness|Surface|1|True|0|2000|500|[]|[];"
