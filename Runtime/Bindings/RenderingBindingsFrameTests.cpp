@@ -58,6 +58,11 @@ SUITE(RenderingBindingsFrameTests)
             {"NorvoEngine.Rendering", "SphericalHarmonicsL2", 3},
             {"NorvoEngine", "RenderSettings", 46},
             {"NorvoEngine", "QualitySettings", 51},
+            {"NorvoEngine", "DynamicGI", 10},
+            {"NorvoEngineInternal", "GIDebugVisualisation", 10},
+            // The SubstanceUtility area: 39 and 6.
+            {"NorvoEngine", "ProceduralMaterial", 39},
+            {"NorvoEngine", "ProceduralTexture", 6},
         };
         for (const Case& test : cases)
         {

@@ -12,11 +12,9 @@ void ExportLODBindings() {}
 void ExportShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
-void ExportDynamicGIBindings() {}
-void ExportGIDebugVisualisationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportRenderingCommandBufferBindings() {}
 void ExportNetworkingBindings() {}
-void ExportSubstanceUtilityBindings() {}
+void ExportWindZoneBindings() {}

@@ -103,8 +103,9 @@ namespace
         return bytes;
     }
 
-    // The handler the constructor registers, so the destructor can take it
-    // back instead of leaving one per manager ever made.
+    // The handler the first manager registers; it stays for the process.
+    // Mono 6.8's unregister call drops the entry without moving the list's
+    // head off it, so every later library load would walk freed memory.
     void* gFallbackHandler = nullptr;
 }
 
@@ -136,11 +137,6 @@ MonoManager::~MonoManager()
     SetMonoClassWithAssemblyNameLookup(nullptr);
     UninstallMonoScriptingObjectSeam(m_InstalledObjectSeam);
     UninstallMonoScriptingClassSeam(m_InstalledClassSeam);
-    if (gFallbackHandler != nullptr)
-    {
-        mono_dl_fallback_unregister(static_cast<MonoDlFallbackHandler*>(gFallbackHandler));
-        gFallbackHandler = nullptr;
-    }
 }
 
 Object* MonoManager::PRODUCE(MemLabelId label, ObjectCreationMode mode)

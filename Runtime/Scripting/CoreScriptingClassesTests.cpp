@@ -22,7 +22,8 @@ SUITE(CoreScriptingClassesTests)
         CHECK(table.playable != nullptr && table.formerlySerializedAsAttribute != nullptr);
         CHECK(table.coroutinePtrOffset > 0 && table.waitForSecondsOffset > 0 && table.asyncOperationPtrOffset > 0);
         // Optional and absent: nothing said.
-        CHECK(table.proceduralPropertyDescription == nullptr);
+        CHECK(table.androidJNIHelperInternal == nullptr);
+        CHECK(table.proceduralPropertyDescription != nullptr);
         CHECK(table.www != nullptr && table.wwwPtrOffset > 0);
         // One table for every caller.
         CHECK(&classes == &GetCoreScriptingClasses());

@@ -88,9 +88,6 @@
     X(AudioFilter, 181, 8, PlaceholderBehaviour, kClassAbstract) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Cloth, 183, 8, PlaceholderBehaviour, kClassSealed) \
-    X(SubstanceArchive, 184, 130, NamedObject, kClassConcrete) \
-    X(ProceduralMaterial, 185, 21, NamedObject, kClassConcrete) \
-    X(ProceduralTexture, 186, 27, PlaceholderTexture, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \

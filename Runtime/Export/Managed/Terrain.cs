@@ -1,0 +1,7 @@
+namespace NorvoEngine
+{
+    // Its members join with the terrain bindings.
+    public sealed class Terrain : Behaviour
+    {
+    }
+}

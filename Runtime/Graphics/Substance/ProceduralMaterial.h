@@ -1,0 +1,116 @@
+#pragma once
+// A material whose textures a procedural graph generates from the current
+// values of its inputs. Here: the inputs and their script operations, the
+// presets, the rebuild requests and the output list; generation itself is
+// the procedural system's (SubstanceSystem).
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/Material/Material.h"
+
+#include <string>
+#include <vector>
+
+class ProceduralTexture;
+class SubstanceArchive;
+class Texture2D;
+
+// Procedural materials are always supported in this player.
+inline bool IsSubstanceSupported()
+{
+    return true;
+}
+
+class ProceduralMaterial : public Norvo::Material
+{
+    DECLARE_OBJECT_CLASS(ProceduralMaterial, Norvo::Material, 185)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    // m_LoadingBehavior values the material's own rules look at.
+    enum LoadingBehavior
+    {
+        kDoNothing = 0,
+        kGenerate = 1,
+        kBakeAndKeep = 2,
+        kBakeAndDiscard = 3,
+        kCache = 4,
+        kDoNothingAndCache = 5,
+    };
+
+    ProceduralMaterial(MemLabelId label, ObjectCreationMode mode);
+
+    // Input look-up, names compared byte for byte; null for no such input.
+    SubstanceInput* FindSubstanceInput(const std::string& name);
+    const SubstanceInput* FindSubstanceInput(const std::string& name) const;
+    bool HasSubstanceProperty(const std::string& name) const { return FindSubstanceInput(name) != nullptr; }
+
+    // Getters answer false, 0, (0, 0, 0, 0), -1 or null for no such input;
+    // setters do nothing then.
+    bool GetSubstanceBoolean(const std::string& name) const;
+    float GetSubstanceFloat(const std::string& name) const;
+    Vector4f GetSubstanceVector(const std::string& name) const;
+    ColorRGBAf GetSubstanceColor(const std::string& name) const;
+    int GetSubstanceEnum(const std::string& name) const;
+    Texture2D* GetSubstanceTexture(const std::string& name) const;
+    void SetSubstanceBoolean(const std::string& name, bool value);
+    void SetSubstanceFloat(const std::string& name, float value);
+    void SetSubstanceVector(const std::string& name, const Vector4f& value);
+    void SetSubstanceColor(const std::string& name, const ColorRGBAf& value);
+    void SetSubstanceEnum(const std::string& name, int index);
+    void SetSubstanceTexture(const std::string& name, Texture2D* texture);
+    bool IsProceduralInputVisible(const std::string& name) const;
+    bool IsSubstancePropertyCached(const std::string& name) const;
+    void CacheSubstanceProperty(const std::string& name, bool cached);
+    void ClearCache();
+
+    // The inputs' values as a preset text, and back; false for a text of
+    // another format version (nothing changes then).
+    std::string GetPreset() const;
+    bool SetPreset(const std::string& preset);
+
+    // Queues the material for generation; the waiting form returns once the
+    // procedural system has answered it.
+    void RebuildTextures();
+    void RebuildTexturesImmediately();
+    bool IsProcessing() const { return m_QueuedRebuilds != 0; }
+    // Called by the procedural system per answered request.
+    void OnRebuildAnswered();
+    int GetQueuedRebuilds() const { return m_QueuedRebuilds; }
+
+    static void StopProcessing(bool wait);
+    static int GetProceduralProcessorUsage();
+    static void SetProceduralProcessorUsage(int usage);
+
+    // The first output, in list order, whose name equals name; null for none.
+    ProceduralTexture* GetGeneratedTexture(const std::string& name) const;
+
+    ProceduralMaterialData& GetProceduralData() { return m_Data; }
+    const ProceduralMaterialData& GetProceduralData() const { return m_Data; }
+    std::vector<SubstanceInput>& GetInputs() { return m_Data.m_Inputs; }
+    const std::vector<SubstanceInput>& GetInputs() const { return m_Data.m_Inputs; }
+    uint32_t GetFlags() const { return m_Data.m_Flags; }
+    void SetFlags(uint32_t flags) { m_Data.m_Flags = flags; }
+    int GetLoadingBehavior() const { return m_Data.m_LoadingBehavior; }
+    void SetLoadingBehavior(int behavior) { m_Data.m_LoadingBehavior = behavior; }
+    int GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }
+    void SetAnimationUpdateRate(int rate) { m_AnimationUpdateRate = rate; }
+
+    // Appends an output texture with its description.
+    void AddTexture(ProceduralTexture& texture, const ProceduralTextureData& data);
+    const std::vector<PPtr<ProceduralTexture> >& GetTextures() const { return m_Textures; }
+
+private:
+    void QueueValue(SubstanceInput& input, const Vector4f& value);
+
+    int m_QueuedRebuilds = 0;
+    PPtr<SubstanceArchive> m_SubstancePackage;
+    int m_Width = 9;
+    int m_Height = 9;
+    bool m_GenerateMipmaps = true;
+    std::vector<PPtr<ProceduralTexture> > m_Textures;
+    ProceduralMaterialData m_Data;
+    int m_AnimationUpdateRate = 42;
+};
+
+void RegisterClass_ProceduralMaterial();

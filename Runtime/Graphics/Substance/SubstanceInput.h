@@ -1,0 +1,79 @@
+#pragma once
+// One input of a procedural material's graph: what scripts see of it
+// (names, value type, range, enum choices, component labels) and its
+// current value.
+#include "Runtime/BaseClasses/PPtr.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class Texture2D;
+
+struct SubstanceValue
+{
+    float scalar[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The image of an image input.
+    PPtr<Texture2D> texture;
+};
+
+struct SubstanceEnumItem
+{
+    int value = 0;
+    std::string text;
+};
+
+struct SubstanceInput
+{
+    enum Flag : uint32_t
+    {
+        kFlagCached = 4,
+        // Changed since the engine last saw it.
+        kFlagApply = 8,
+        kFlagHasRange = 16,
+    };
+
+    // Engine input types (internalType).
+    enum InternalType
+    {
+        kTypeFloat1 = 0,
+        kTypeFloat2 = 1,
+        kTypeFloat3 = 2,
+        kTypeFloat4 = 3,
+        kTypeInteger1 = 4,
+        kTypeImage = 5,
+        kTypeString = 6,
+        kTypeFont = 7,
+        kTypeInteger2 = 8,
+        kTypeInteger3 = 9,
+        kTypeInteger4 = 10,
+    };
+
+    std::string name;
+    std::string label;
+    std::string group;
+    std::string visibleIf;
+    int type = 1;
+    SubstanceValue value;
+    int internalType = 0;
+    uint32_t internalIndex = 0;
+    uint32_t internalIdentifier = 0;
+    std::vector<std::string> componentLabels;
+    float minimum = -FLT_MAX;
+    float maximum = FLT_MAX;
+    float step = 0.0f;
+    std::vector<SubstanceEnumItem> enumValues;
+    uint32_t flags = kFlagApply;
+    std::set<uint32_t> alteredTexturesUID;
+
+    bool IsImage() const { return internalType == kTypeImage; }
+    bool IsInteger() const;
+    // Components of the value the type carries; -1 for types without any.
+    static int ComponentCount(int internalType);
+
+    // Copies, in order.
+    std::vector<std::string> GetEnumOptions() const;
+    std::vector<std::string> GetComponentLabels() const;
+};
