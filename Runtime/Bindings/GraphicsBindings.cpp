@@ -16,7 +16,15 @@ namespace
     const GroupSource kGraphicsGroups[] = {
         &bindings::RenderSettingsICalls,
         &bindings::QualitySettingsICalls,
+        &bindings::RendererICalls,
+        &bindings::ProjectorICalls,
+        &bindings::SkyboxICalls,
+        &bindings::TrailRendererICalls,
+        &bindings::LineRendererICalls,
+        &bindings::MaterialPropertyBlockICalls,
         &bindings::GeometryUtilityICalls,
+        &bindings::MeshRendererICalls,
+        &bindings::StaticBatchingUtilityICalls,
     };
 }
 

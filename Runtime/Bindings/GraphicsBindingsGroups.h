@@ -29,5 +29,13 @@ namespace bindings
     // GraphicsBindings.cpp).
     ICallGroup RenderSettingsICalls();
     ICallGroup QualitySettingsICalls();
+    ICallGroup RendererICalls();
+    ICallGroup ProjectorICalls();
+    ICallGroup SkyboxICalls();
+    ICallGroup TrailRendererICalls();
+    ICallGroup LineRendererICalls();
+    ICallGroup MaterialPropertyBlockICalls();
     ICallGroup GeometryUtilityICalls();
+    ICallGroup MeshRendererICalls();
+    ICallGroup StaticBatchingUtilityICalls();
 }

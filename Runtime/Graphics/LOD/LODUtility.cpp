@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/GameObjectRendererBounds.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -13,56 +14,6 @@
 
 namespace
 {
-    class RendererBounds : public RendererBoundsSource
-    {
-    public:
-        // Bounds are fitted on request, rarely: refresh the cached transform
-        // info rather than trust that every transform change reached it.
-        explicit RendererBounds(Renderer& renderer) : m_Renderer(renderer) { m_Renderer.SetTransformInfoDirty(); }
-        bool IsSkinnedMeshRenderer() const override { return m_Renderer.IsDerivedFrom(ClassIDType(kSkinnedMeshRendererClassID)); }
-        void GetWorldAABB(AABB& bounds) override { m_Renderer.GetWorldAABB(bounds); }
-        void GetLocalAABB(AABB& bounds) override { m_Renderer.GetLocalAABB(bounds); }
-        const Matrix4x4f& GetWorldMatrix() const override { return m_Renderer.GetCachedTransformInfo().worldMatrix; }
-        Matrix4x4f GetTransformLocalToWorldMatrix() const override
-        {
-            Norvo::GameObject* owner = m_Renderer.GetGameObjectPtr();
-            Transform* transform = owner != nullptr ? owner->GetTransformPtr() : nullptr;
-            return transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
-        }
-
-    private:
-        Renderer& m_Renderer;
-    };
-
-    class GameObjectBounds : public GameObjectBoundsSource
-    {
-    public:
-        explicit GameObjectBounds(Norvo::GameObject& gameObject) : m_GameObject(gameObject)
-        {
-            for (int i = 0; i < gameObject.GetComponentCount() && m_Renderer == nullptr; ++i)
-            {
-                Norvo::Component* component = gameObject.GetComponentPtrAtIndex(i);
-                if (component != nullptr && component->IsDerivedFrom(Renderer::kClassID))
-                    m_Renderer = static_cast<Renderer*>(component);
-            }
-            if (m_Renderer != nullptr)
-                m_Bounds = new (&m_Storage) RendererBounds(*m_Renderer);
-        }
-
-        RendererBoundsSource* QueryRenderer() const override { return m_Bounds; }
-        Matrix4x4f GetWorldToLocalMatrix() const override
-        {
-            Transform* transform = m_GameObject.GetTransformPtr();
-            return transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
-        }
-
-    private:
-        Norvo::GameObject& m_GameObject;
-        Renderer* m_Renderer = nullptr;
-        alignas(RendererBounds) unsigned char m_Storage[sizeof(RendererBounds)];
-        RendererBounds* m_Bounds = nullptr;
-    };
-
     Matrix4x4f WorldToLocalOf(const Norvo::Component& component)
     {
         Norvo::GameObject* owner = component.GetGameObjectPtr();
@@ -112,7 +63,7 @@ void GetLODGroupAABB(MinMaxAABB& out, LODGroup& group)
             if (renderer == nullptr || renderer->GetGameObjectPtr() == nullptr)
                 continue;
             AABB local;
-            if (!CalculateLocalAABB(GameObjectBounds(*renderer->GetGameObjectPtr()), local))
+            if (!CalculateLocalAABB(GameObjectRendererBounds(*renderer->GetGameObjectPtr()), local))
                 continue;
             const Matrix4x4f rendererToWorld = LocalToWorldOf(*renderer);
             Matrix4x4f rendererToGroup;

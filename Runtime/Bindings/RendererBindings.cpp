@@ -1,0 +1,787 @@
+// The calls of NorvoEngine.Renderer and the renderer components beside it
+// (Projector, Skybox, TrailRenderer, LineRenderer, MeshRenderer) and of
+// StaticBatchingUtility (Graphics area). Setters write the component's field
+// unless the component has an operation for it; material getters hand out
+// the renderer's own copies, material setters store exactly what they get.
+#include "Runtime/Bindings/GraphicsBindingsGroups.h"
+
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScriptingClassSeam.h"
+#include "Runtime/Camera/Projector.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/GameObjectRendererBounds.h"
+#include "Runtime/Graphics/LineRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshCombiner.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/TrailRenderer.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingList.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+using namespace bindings;
+
+namespace
+{
+    // An instance ID held in a field, resolved (loaded when not in memory).
+    template<class T>
+    PPtr<T> RendererBindingsPPtrOf(MonoObject* object)
+    {
+        PPtr<T> pointer;
+        pointer.SetInstanceID(Scripting::GetInstanceIDFromScriptingWrapper(object));
+        return pointer;
+    }
+
+    MonoObject* RendererBindingsWrapperOf(int instanceID)
+    {
+        return Scripting::GetScriptingWrapperForInstanceID(instanceID);
+    }
+
+    MonoClass* RendererBindingsMaterialClass()
+    {
+        return scriptingclasses::ClassIDToScriptingClass(Norvo::Material::kClassID);
+    }
+
+    // The renderer's first renderer's world bounds, as the game object
+    // reports them.
+    AABB RendererBindingsWorldBounds(Renderer& renderer)
+    {
+        Norvo::GameObject* owner = renderer.GetGameObjectPtr();
+        if (owner == nullptr)
+            return AABB::zero;
+        return CalculateWorldAABB(GameObjectRendererBounds(*owner));
+    }
+
+    // Renderer ---------------------------------------------------------------
+
+    MonoObject* Renderer_Get_staticBatchRootTransform(MonoObject* self)
+    {
+        CheckMainThread("get_staticBatchRootTransform", GraphicsSite(__LINE__));
+        return RendererBindingsWrapperOf(InstanceOrRaise<Renderer>(self).GetStaticBatchRoot().GetInstanceID());
+    }
+    void Renderer_Set_staticBatchRootTransform(MonoObject* self, MonoObject* root)
+    {
+        CheckMainThread("set_staticBatchRootTransform", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetStaticBatchRoot(RendererBindingsPPtrOf<Transform>(root));
+    }
+
+    int Renderer_Get_staticBatchIndex(MonoObject* self)
+    {
+        CheckMainThread("get_staticBatchIndex", GraphicsSite(__LINE__));
+        return InstanceOrRaise<Renderer>(self).GetStaticBatchIndex();
+    }
+
+    void Renderer_CUSTOM_SetSubsetIndex(MonoObject* self, int index, int subsetIndex)
+    {
+        CheckMainThread("SetSubsetIndex", GraphicsSite(__LINE__));
+        Renderer& renderer = InstanceOrRaise<Renderer>(self);
+        // Grown to hold the slot; int64 so that the last index cannot wrap.
+        const int64_t wanted = int64_t(index) + 1;
+        if (wanted <= INT32_MAX)
+            renderer.SetMaterialCount(int(std::max<int64_t>(renderer.GetMaterialCount(), wanted)));
+        renderer.SetSubsetIndex(index, subsetIndex);
+    }
+
+    unsigned char Renderer_Get_isPartOfStaticBatch(MonoObject* self)
+    {
+        CheckMainThread("get_isPartOfStaticBatch", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<Renderer>(self).GetStaticBatchIndex() != 0);
+    }
+
+    void Renderer_Get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* value)
+    {
+        CheckMainThread("INTERNAL_get_worldToLocalMatrix", GraphicsSite(__LINE__));
+        *value = InstanceOrRaise<Renderer>(self).GetWorldToLocalMatrix();
+    }
+    void Renderer_Get_localToWorldMatrix(MonoObject* self, Matrix4x4f* value)
+    {
+        CheckMainThread("INTERNAL_get_localToWorldMatrix", GraphicsSite(__LINE__));
+        *value = InstanceOrRaise<Renderer>(self).GetLocalToWorldMatrix();
+    }
+
+    unsigned char Renderer_Get_enabled(MonoObject* self)
+    {
+        CheckMainThread("get_enabled", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<Renderer>(self).GetEnabled());
+    }
+    void Renderer_Set_enabled(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_enabled", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetEnabled(value != 0);
+    }
+
+    int Renderer_Get_shadowCastingMode(MonoObject* self)
+    {
+        CheckMainThread("get_shadowCastingMode", GraphicsSite(__LINE__));
+        return int(uint8_t(InstanceOrRaise<Renderer>(self).GetShadowCastingMode()));
+    }
+    // The field is one byte: the low byte is what is kept.
+    void Renderer_Set_shadowCastingMode(MonoObject* self, int value)
+    {
+        CheckMainThread("set_shadowCastingMode", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetShadowCastingMode(ShadowCastingMode(uint8_t(value)));
+    }
+
+    unsigned char Renderer_Get_castShadows(MonoObject* self)
+    {
+        CheckMainThread("get_castShadows", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<Renderer>(self).GetShadowCastingMode() != kShadowCastingOff);
+    }
+    void Renderer_Set_castShadows(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_castShadows", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetShadowCastingMode(value != 0 ? kShadowCastingOn : kShadowCastingOff);
+    }
+
+    unsigned char Renderer_Get_receiveShadows(MonoObject* self)
+    {
+        CheckMainThread("get_receiveShadows", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<Renderer>(self).GetReceiveShadows());
+    }
+    void Renderer_Set_receiveShadows(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_receiveShadows", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetReceiveShadows(value != 0);
+    }
+
+    // Slot 0 takes the material's instance ID as the script object holds it:
+    // a destroyed material's stale ID is stored unchanged.
+    void RendererBindingsSetFirstMaterial(Renderer& renderer, MonoObject* material)
+    {
+        if (renderer.GetMaterialCount() <= 0)
+            renderer.SetMaterialCount(1);
+        renderer.SetMaterial(RendererBindingsPPtrOf<Norvo::Material>(material), 0);
+    }
+
+    // Every slot from the array; null elements and destroyed materials store none.
+    void RendererBindingsSetMaterials(Renderer& renderer, MonoArray* materials)
+    {
+        const int count = int(std::min<uint32_t>(scripting_array_length_safe(materials), INT32_MAX));
+        renderer.SetMaterialCount(count);
+        for (int i = 0; i < count; ++i)
+        {
+            Norvo::Material* material = NativeOf<Norvo::Material>(Scripting::GetScriptingArrayObjectElementNoRefImpl(materials, uint32_t(i)));
+            renderer.SetMaterial(PPtr<Norvo::Material>(material), i);
+        }
+    }
+
+    MonoObject* Renderer_Get_material(MonoObject* self)
+    {
+        CheckMainThread("get_material", GraphicsSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(InstanceOrRaise<Renderer>(self).GetAndAssignInstantiatedMaterial(0, false));
+    }
+    void Renderer_Set_material(MonoObject* self, MonoObject* material)
+    {
+        CheckMainThread("set_material", GraphicsSite(__LINE__));
+        RendererBindingsSetFirstMaterial(InstanceOrRaise<Renderer>(self), material);
+    }
+
+    MonoObject* Renderer_Get_sharedMaterial(MonoObject* self)
+    {
+        CheckMainThread("get_sharedMaterial", GraphicsSite(__LINE__));
+        Renderer& renderer = InstanceOrRaise<Renderer>(self);
+        if (renderer.GetMaterialCount() == 0)
+            return nullptr;
+        return RendererBindingsWrapperOf(renderer.GetMaterial(0).GetInstanceID());
+    }
+    void Renderer_Set_sharedMaterial(MonoObject* self, MonoObject* material)
+    {
+        CheckMainThread("set_sharedMaterial", GraphicsSite(__LINE__));
+        RendererBindingsSetFirstMaterial(InstanceOrRaise<Renderer>(self), material);
+    }
+
+    MonoArray* Renderer_Get_materials(MonoObject* self)
+    {
+        CheckMainThread("get_materials", GraphicsSite(__LINE__));
+        Renderer& renderer = InstanceOrRaise<Renderer>(self);
+        const int count = renderer.GetMaterialCount();
+        MonoArray* array = scripting_array_new(RendererBindingsMaterialClass(), sizeof(MonoObject*), uint32_t(count));
+        for (int i = 0; i < count; ++i)
+            Scripting::SetScriptingArrayObjectElementImpl(array, uint32_t(i),
+                                                          Scripting::ScriptingWrapperFor(renderer.GetAndAssignInstantiatedMaterial(i, false)));
+        return array;
+    }
+    void Renderer_Set_materials(MonoObject* self, MonoArray* materials)
+    {
+        CheckMainThread("set_materials", GraphicsSite(__LINE__));
+        if (materials == nullptr)
+            Scripting::RaiseNullException("material array is null");
+        RendererBindingsSetMaterials(InstanceOrRaise<Renderer>(self), materials);
+    }
+
+    MonoArray* Renderer_Get_sharedMaterials(MonoObject* self)
+    {
+        CheckMainThread("get_sharedMaterials", GraphicsSite(__LINE__));
+        Renderer& renderer = InstanceOrRaise<Renderer>(self);
+        const Renderer::MaterialArray& slots = renderer.GetMaterialArray();
+        MonoArray* array = scripting_array_new(RendererBindingsMaterialClass(), sizeof(MonoObject*), uint32_t(slots.size()));
+        for (size_t i = 0; i < slots.size(); ++i)
+            Scripting::SetScriptingArrayObjectElementImpl(array, uint32_t(i), RendererBindingsWrapperOf(slots[i].GetInstanceID()));
+        return array;
+    }
+    void Renderer_Set_sharedMaterials(MonoObject* self, MonoArray* materials)
+    {
+        CheckMainThread("set_sharedMaterials", GraphicsSite(__LINE__));
+        if (materials == nullptr)
+            Scripting::RaiseNullException("material array is null");
+        RendererBindingsSetMaterials(InstanceOrRaise<Renderer>(self), materials);
+    }
+
+    void Renderer_Get_bounds(MonoObject* self, AABB* value)
+    {
+        CheckMainThread("INTERNAL_get_bounds", GraphicsSite(__LINE__));
+        *value = RendererBindingsWorldBounds(InstanceOrRaise<Renderer>(self));
+    }
+
+    int Renderer_Get_lightmapIndex(MonoObject* self)
+    {
+        CheckMainThread("get_lightmapIndex", GraphicsSite(__LINE__));
+        return InstanceOrRaise<Renderer>(self).GetLightmapIndexInt(kStaticLightmap);
+    }
+    void Renderer_Set_lightmapIndex(MonoObject* self, int value)
+    {
+        CheckMainThread("set_lightmapIndex", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetLightmapIndexInt(value, kStaticLightmap);
+    }
+    int Renderer_Get_realtimeLightmapIndex(MonoObject* self)
+    {
+        CheckMainThread("get_realtimeLightmapIndex", GraphicsSite(__LINE__));
+        return InstanceOrRaise<Renderer>(self).GetLightmapIndexInt(kDynamicLightmap);
+    }
+    void Renderer_Set_realtimeLightmapIndex(MonoObject* self, int value)
+    {
+        CheckMainThread("set_realtimeLightmapIndex", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetLightmapIndexInt(value, kDynamicLightmap);
+    }
+
+    void Renderer_Get_lightmapScaleOffset(MonoObject* self, Vector4f* value)
+    {
+        CheckMainThread("INTERNAL_get_lightmapScaleOffset", GraphicsSite(__LINE__));
+        *value = InstanceOrRaise<Renderer>(self).GetLightmapST(kStaticLightmap);
+    }
+    void Renderer_Set_lightmapScaleOffset(MonoObject* self, const Vector4f* value)
+    {
+        CheckMainThread("INTERNAL_set_lightmapScaleOffset", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetLightmapST(*value, kStaticLightmap);
+    }
+    void Renderer_Get_realtimeLightmapScaleOffset(MonoObject* self, Vector4f* value)
+    {
+        CheckMainThread("INTERNAL_get_realtimeLightmapScaleOffset", GraphicsSite(__LINE__));
+        *value = InstanceOrRaise<Renderer>(self).GetLightmapST(kDynamicLightmap);
+    }
+    void Renderer_Set_realtimeLightmapScaleOffset(MonoObject* self, const Vector4f* value)
+    {
+        CheckMainThread("INTERNAL_set_realtimeLightmapScaleOffset", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetLightmapST(*value, kDynamicLightmap);
+    }
+
+    unsigned char Renderer_Get_isVisible(MonoObject* self)
+    {
+        CheckMainThread("get_isVisible", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<Renderer>(self).IsVisibleInScene());
+    }
+
+    unsigned char Renderer_Get_useLightProbes(MonoObject* self)
+    {
+        CheckMainThread("get_useLightProbes", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<Renderer>(self).GetLightProbeUsage() == 1);
+    }
+    void Renderer_Set_useLightProbes(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_useLightProbes", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetLightProbeUsage(value != 0 ? 1 : 0);
+    }
+
+    MonoObject* Renderer_Get_probeAnchor(MonoObject* self)
+    {
+        CheckMainThread("get_probeAnchor", GraphicsSite(__LINE__));
+        return RendererBindingsWrapperOf(InstanceOrRaise<Renderer>(self).GetProbeAnchor().GetInstanceID());
+    }
+    void Renderer_Set_probeAnchor(MonoObject* self, MonoObject* anchor)
+    {
+        CheckMainThread("set_probeAnchor", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetProbeAnchor(RendererBindingsPPtrOf<Transform>(anchor));
+    }
+
+    int Renderer_Get_reflectionProbeUsage(MonoObject* self)
+    {
+        CheckMainThread("get_reflectionProbeUsage", GraphicsSite(__LINE__));
+        return InstanceOrRaise<Renderer>(self).GetReflectionProbeUsage();
+    }
+    void Renderer_Set_reflectionProbeUsage(MonoObject* self, int value)
+    {
+        CheckMainThread("set_reflectionProbeUsage", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetReflectionProbeUsage(value);
+    }
+
+    // A block without sheet (or none) clears the renderer's own properties.
+    void Renderer_CUSTOM_SetPropertyBlock(MonoObject* self, MonoObject* block)
+    {
+        CheckMainThread("SetPropertyBlock", GraphicsSite(__LINE__));
+        ShaderPropertySheet* sheet = IntPtrFieldOf<ShaderPropertySheet>(block);
+        if (sheet != nullptr)
+        {
+            sheet->ComputeHash();
+            InstanceOrRaise<Renderer>(self).CopyCustomPropertiesFrom(*sheet);
+        }
+        else
+            InstanceOrRaise<Renderer>(self).ClearCustomProperties();
+    }
+
+    void Renderer_CUSTOM_GetPropertyBlock(MonoObject* self, MonoObject* destination)
+    {
+        CheckMainThread("GetPropertyBlock", GraphicsSite(__LINE__));
+        ShaderPropertySheet* sheet = IntPtrFieldOf<ShaderPropertySheet>(destination);
+        if (sheet == nullptr)
+            Scripting::RaiseNullException("dest property block is null");
+        Renderer& renderer = InstanceOrRaise<Renderer>(self);
+        if (const ShaderPropertySheet* custom = renderer.GetCustomProperties())
+            sheet->CopyFrom(*custom);
+        else
+            sheet->Clear(true);
+    }
+
+    MonoString* Renderer_Get_sortingLayerName(MonoObject* self)
+    {
+        CheckMainThread("get_sortingLayerName", GraphicsSite(__LINE__));
+        Renderer& renderer = InstanceOrRaise<Renderer>(self);
+        return scripting_string_new(renderer.GetSortingLayerName().c_str());
+    }
+    void Renderer_Set_sortingLayerName(MonoObject* self, MonoString* name)
+    {
+        CheckMainThread("set_sortingLayerName", GraphicsSite(__LINE__));
+        Renderer& renderer = InstanceOrRaise<Renderer>(self);
+        renderer.SetSortingLayerName(name != nullptr ? scripting_cpp_string_for(name) : std::string());
+    }
+
+    int Renderer_Get_sortingLayerID(MonoObject* self)
+    {
+        CheckMainThread("get_sortingLayerID", GraphicsSite(__LINE__));
+        return InstanceOrRaise<Renderer>(self).GetSortingLayerID();
+    }
+    void Renderer_Set_sortingLayerID(MonoObject* self, int value)
+    {
+        CheckMainThread("set_sortingLayerID", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetSortingLayerID(value);
+    }
+
+    int Renderer_Get_sortingOrder(MonoObject* self)
+    {
+        CheckMainThread("get_sortingOrder", GraphicsSite(__LINE__));
+        return InstanceOrRaise<Renderer>(self).GetSortingOrder();
+    }
+    // The order is 16 bits: 40000 is kept as -25536.
+    void Renderer_Set_sortingOrder(MonoObject* self, int value)
+    {
+        CheckMainThread("set_sortingOrder", GraphicsSite(__LINE__));
+        InstanceOrRaise<Renderer>(self).SetSortingOrder(int16_t(uint16_t(uint32_t(value))));
+    }
+
+    // The managed ReflectionProbeBlendInfo: the probe reference, then the
+    // weight (16 bytes with 8-byte references).
+    struct ScriptingReflectionProbeBlendInfo
+    {
+        MonoObject* probe;
+        float weight;
+    };
+    static_assert(sizeof(ScriptingReflectionProbeBlendInfo) == 2 * sizeof(void*), "a reference, a float and padding to the reference size");
+
+    void ReflectionProbeBlendInfoToScripting(MonoArray* items, uint32_t index, const ReflectionProbeBlendInfo& info)
+    {
+        ScriptingReflectionProbeBlendInfo* element = static_cast<ScriptingReflectionProbeBlendInfo*>(
+            scripting_array_element_ptr(items, index, sizeof(ScriptingReflectionProbeBlendInfo)));
+        // The element lives in managed memory: the reference goes through the barrier.
+        scripting_gc_wbarrier_set_arrayref(items, &element->probe, Scripting::ScriptingWrapperFor(info.probe));
+        element->weight = info.weight;
+    }
+
+    void Renderer_CUSTOM_GetClosestReflectionProbesInternal(MonoObject* self, MonoObject* result)
+    {
+        CheckMainThread("GetClosestReflectionProbesInternal", GraphicsSite(__LINE__));
+        Renderer& renderer = InstanceOrRaise<Renderer>(self);
+        if (result == nullptr)
+            Scripting::RaiseNullExceptionObject(result);
+        if (!Scripting::HasScriptingListLayout())
+            return;
+        MonoClass* infoClass = GetCoreScriptingClasses().reflectionProbeBlendInfo;
+        if (infoClass == nullptr)
+            return;
+        const AABB bounds = RendererBindingsWorldBounds(renderer);
+        Transform* anchor = renderer.GetProbeAnchor();
+        dynamic_array<ReflectionProbeBlendInfo> probes(kMemTempAlloc);
+        GetReflectionProbes().GetClosestProbes(bounds, anchor, renderer.GetReflectionProbeUsage(), probes);
+
+        const uint32_t count = uint32_t(std::min<size_t>(probes.size(), INT32_MAX));
+        MonoArray* items = Scripting::GetScriptingListItems(result);
+        if (scripting_array_length_safe(items) < count)
+        {
+            items = scripting_array_new(infoClass, sizeof(ScriptingReflectionProbeBlendInfo), count);
+            Scripting::SetScriptingListItems(result, items);
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            ReflectionProbeBlendInfoToScripting(items, i, probes[i]);
+        Scripting::SetScriptingListSize(result, int(count));
+        Scripting::SetScriptingListVersion(result, Scripting::GetScriptingListVersion(result) + 1);
+    }
+
+#define RENDERER_PAIR(get, set, Name)                                                       \
+    NORVO_ICALL("NorvoEngine.Renderer::" get #Name, Renderer_Get_##Name),                   \
+        NORVO_ICALL("NorvoEngine.Renderer::" set #Name, Renderer_Set_##Name)
+#define RENDERER_PROPERTY(Name) RENDERER_PAIR("get_", "set_", Name)
+#define RENDERER_BY_REFERENCE(Name) RENDERER_PAIR("INTERNAL_get_", "INTERNAL_set_", Name)
+
+    const ICallEntry s_Renderer_Icalls[] = {
+        RENDERER_PROPERTY(staticBatchRootTransform),
+        NORVO_ICALL("NorvoEngine.Renderer::get_staticBatchIndex", Renderer_Get_staticBatchIndex),
+        NORVO_ICALL("NorvoEngine.Renderer::SetSubsetIndex", Renderer_CUSTOM_SetSubsetIndex),
+        NORVO_ICALL("NorvoEngine.Renderer::get_isPartOfStaticBatch", Renderer_Get_isPartOfStaticBatch),
+        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_get_worldToLocalMatrix", Renderer_Get_worldToLocalMatrix),
+        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_get_localToWorldMatrix", Renderer_Get_localToWorldMatrix),
+        RENDERER_PROPERTY(enabled),
+        RENDERER_PROPERTY(shadowCastingMode),
+        RENDERER_PROPERTY(castShadows),
+        RENDERER_PROPERTY(receiveShadows),
+        RENDERER_PROPERTY(material),
+        RENDERER_PROPERTY(sharedMaterial),
+        RENDERER_PROPERTY(materials),
+        RENDERER_PROPERTY(sharedMaterials),
+        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_get_bounds", Renderer_Get_bounds),
+        RENDERER_PROPERTY(lightmapIndex),
+        RENDERER_PROPERTY(realtimeLightmapIndex),
+        RENDERER_BY_REFERENCE(lightmapScaleOffset),
+        RENDERER_BY_REFERENCE(realtimeLightmapScaleOffset),
+        NORVO_ICALL("NorvoEngine.Renderer::get_isVisible", Renderer_Get_isVisible),
+        RENDERER_PROPERTY(useLightProbes),
+        RENDERER_PROPERTY(probeAnchor),
+        RENDERER_PROPERTY(reflectionProbeUsage),
+        NORVO_ICALL("NorvoEngine.Renderer::SetPropertyBlock", Renderer_CUSTOM_SetPropertyBlock),
+        NORVO_ICALL("NorvoEngine.Renderer::GetPropertyBlock", Renderer_CUSTOM_GetPropertyBlock),
+        RENDERER_PROPERTY(sortingLayerName),
+        RENDERER_PROPERTY(sortingLayerID),
+        RENDERER_PROPERTY(sortingOrder),
+        NORVO_ICALL("NorvoEngine.Renderer::GetClosestReflectionProbesInternal", Renderer_CUSTOM_GetClosestReflectionProbesInternal),
+    };
+    static_assert(sizeof(s_Renderer_Icalls) / sizeof(s_Renderer_Icalls[0]) == 48, "the renderer calls");
+#undef RENDERER_BY_REFERENCE
+#undef RENDERER_PROPERTY
+#undef RENDERER_PAIR
+
+    // Projector: plain field access, no notification ------------------------
+
+#define PROJECTOR_FLOAT(Name, Getter, Setter)                                               \
+    float Projector_Get_##Name(MonoObject* self)                                            \
+    {                                                                                       \
+        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                              \
+        return InstanceOrRaise<Projector>(self).Getter();                                   \
+    }                                                                                       \
+    void Projector_Set_##Name(MonoObject* self, float value)                                \
+    {                                                                                       \
+        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                              \
+        InstanceOrRaise<Projector>(self).Setter(value);                                     \
+    }
+
+    PROJECTOR_FLOAT(nearClipPlane, GetNearClipPlane, SetNearClipPlane)
+    PROJECTOR_FLOAT(farClipPlane, GetFarClipPlane, SetFarClipPlane)
+    PROJECTOR_FLOAT(fieldOfView, GetFieldOfView, SetFieldOfView)
+    PROJECTOR_FLOAT(aspectRatio, GetAspectRatio, SetAspectRatio)
+    PROJECTOR_FLOAT(orthographicSize, GetOrthographicSize, SetOrthographicSize)
+#undef PROJECTOR_FLOAT
+
+    unsigned char Projector_Get_orthographic(MonoObject* self)
+    {
+        CheckMainThread("get_orthographic", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<Projector>(self).GetOrthographic());
+    }
+    void Projector_Set_orthographic(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_orthographic", GraphicsSite(__LINE__));
+        InstanceOrRaise<Projector>(self).SetOrthographic(value != 0);
+    }
+
+    int Projector_Get_ignoreLayers(MonoObject* self)
+    {
+        CheckMainThread("get_ignoreLayers", GraphicsSite(__LINE__));
+        return int(InstanceOrRaise<Projector>(self).GetIgnoreLayers());
+    }
+    void Projector_Set_ignoreLayers(MonoObject* self, int value)
+    {
+        CheckMainThread("set_ignoreLayers", GraphicsSite(__LINE__));
+        InstanceOrRaise<Projector>(self).SetIgnoreLayers(uint32_t(value));
+    }
+
+    MonoObject* Projector_Get_material(MonoObject* self)
+    {
+        CheckMainThread("get_material", GraphicsSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(InstanceOrRaise<Projector>(self).GetMaterial());
+    }
+    // Stored only: a null or destroyed material means none.
+    void Projector_Set_material(MonoObject* self, MonoObject* material)
+    {
+        CheckMainThread("set_material", GraphicsSite(__LINE__));
+        InstanceOrRaise<Projector>(self).SetMaterial(NativeOf<Norvo::Material>(material));
+    }
+
+#define PROJECTOR_PROPERTY(Name)                                                            \
+    NORVO_ICALL("NorvoEngine.Projector::get_" #Name, Projector_Get_##Name),                 \
+        NORVO_ICALL("NorvoEngine.Projector::set_" #Name, Projector_Set_##Name)
+    const ICallEntry s_Projector_Icalls[] = {
+        PROJECTOR_PROPERTY(nearClipPlane), PROJECTOR_PROPERTY(farClipPlane),     PROJECTOR_PROPERTY(fieldOfView),
+        PROJECTOR_PROPERTY(aspectRatio),   PROJECTOR_PROPERTY(orthographic),     PROJECTOR_PROPERTY(orthographicSize),
+        PROJECTOR_PROPERTY(ignoreLayers),  PROJECTOR_PROPERTY(material),
+    };
+    static_assert(sizeof(s_Projector_Icalls) / sizeof(s_Projector_Icalls[0]) == 16, "the projector calls");
+#undef PROJECTOR_PROPERTY
+
+    // Skybox ------------------------------------------------------------------
+
+    MonoObject* Skybox_Get_material(MonoObject* self)
+    {
+        CheckMainThread("get_material", GraphicsSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(InstanceOrRaise<Skybox>(self).GetMaterial());
+    }
+    void Skybox_Set_material(MonoObject* self, MonoObject* material)
+    {
+        CheckMainThread("set_material", GraphicsSite(__LINE__));
+        InstanceOrRaise<Skybox>(self).SetMaterial(NativeOf<Norvo::Material>(material));
+    }
+
+    const ICallEntry s_Skybox_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.Skybox::get_material", Skybox_Get_material),
+        NORVO_ICALL("NorvoEngine.Skybox::set_material", Skybox_Set_material),
+    };
+
+    // TrailRenderer -----------------------------------------------------------
+
+#define TRAIL_FLOAT(Name, Getter, Setter)                                                   \
+    float TrailRenderer_Get_##Name(MonoObject* self)                                        \
+    {                                                                                       \
+        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                              \
+        return InstanceOrRaise<TrailRenderer>(self).Getter();                               \
+    }                                                                                       \
+    void TrailRenderer_Set_##Name(MonoObject* self, float value)                            \
+    {                                                                                       \
+        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                              \
+        InstanceOrRaise<TrailRenderer>(self).Setter(value);                                 \
+    }
+
+    TRAIL_FLOAT(time, GetTime, SetTime)
+    TRAIL_FLOAT(startWidth, GetStartWidth, SetStartWidth)
+    TRAIL_FLOAT(endWidth, GetEndWidth, SetEndWidth)
+#undef TRAIL_FLOAT
+
+    unsigned char TrailRenderer_Get_autodestruct(MonoObject* self)
+    {
+        CheckMainThread("get_autodestruct", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<TrailRenderer>(self).GetAutodestruct());
+    }
+    void TrailRenderer_Set_autodestruct(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_autodestruct", GraphicsSite(__LINE__));
+        InstanceOrRaise<TrailRenderer>(self).SetAutodestruct(value != 0);
+    }
+
+    void TrailRenderer_CUSTOM_Clear(MonoObject* self)
+    {
+        CheckMainThread("Clear", GraphicsSite(__LINE__));
+        InstanceOrRaise<TrailRenderer>(self).Clear();
+    }
+
+#define TRAIL_PROPERTY(Name)                                                                \
+    NORVO_ICALL("NorvoEngine.TrailRenderer::get_" #Name, TrailRenderer_Get_##Name),         \
+        NORVO_ICALL("NorvoEngine.TrailRenderer::set_" #Name, TrailRenderer_Set_##Name)
+    const ICallEntry s_TrailRenderer_Icalls[] = {
+        TRAIL_PROPERTY(time),
+        TRAIL_PROPERTY(startWidth),
+        TRAIL_PROPERTY(endWidth),
+        TRAIL_PROPERTY(autodestruct),
+        NORVO_ICALL("NorvoEngine.TrailRenderer::Clear", TrailRenderer_CUSTOM_Clear),
+    };
+    static_assert(sizeof(s_TrailRenderer_Icalls) / sizeof(s_TrailRenderer_Icalls[0]) == 9, "the trail renderer calls");
+#undef TRAIL_PROPERTY
+
+    // LineRenderer ------------------------------------------------------------
+
+    void LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth(MonoObject* self, float start, float end)
+    {
+        CheckMainThread("INTERNAL_CALL_SetWidth", GraphicsSite(__LINE__));
+        LineRenderer& line = InstanceOrRaise<LineRenderer>(self);
+        line.SetWidth(start, end);
+        line.BoundsChanged();
+    }
+
+    // Stored as bytes without notification.
+    void LineRenderer_CUSTOM_INTERNAL_CALL_SetColors(MonoObject* self, const ColorRGBAf* start, const ColorRGBAf* end)
+    {
+        CheckMainThread("INTERNAL_CALL_SetColors", GraphicsSite(__LINE__));
+        InstanceOrRaise<LineRenderer>(self).SetColors(ColorRGBA32(*start), ColorRGBA32(*end));
+    }
+
+    void LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount(MonoObject* self, int count)
+    {
+        CheckMainThread("INTERNAL_CALL_SetVertexCount", GraphicsSite(__LINE__));
+        InstanceOrRaise<LineRenderer>(self).SetVertexCount(count);
+    }
+
+    void LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition(MonoObject* self, int index, const Vector3f* position)
+    {
+        CheckMainThread("INTERNAL_CALL_SetPosition", GraphicsSite(__LINE__));
+        InstanceOrRaise<LineRenderer>(self).SetPosition(index, *position);
+    }
+
+    // The positions are read in place; the renderer copies at most its count.
+    void LineRenderer_CUSTOM_SetPositions(MonoObject* self, MonoArray* positions)
+    {
+        CheckMainThread("SetPositions", GraphicsSite(__LINE__));
+        if (positions == nullptr)
+            Scripting::RaiseArgumentException("positions is null");
+        LineRenderer& line = InstanceOrRaise<LineRenderer>(self);
+        const uint32_t length = scripting_array_length(positions);
+        const Vector3f* first = length != 0 ? static_cast<const Vector3f*>(scripting_array_element_ptr(positions, 0, sizeof(Vector3f))) : nullptr;
+        line.SetPositions(first, int(std::min<uint32_t>(length, INT32_MAX)));
+    }
+
+    unsigned char LineRenderer_Get_useWorldSpace(MonoObject* self)
+    {
+        CheckMainThread("get_useWorldSpace", GraphicsSite(__LINE__));
+        return ToBool(InstanceOrRaise<LineRenderer>(self).GetUseWorldSpace());
+    }
+    void LineRenderer_Set_useWorldSpace(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_useWorldSpace", GraphicsSite(__LINE__));
+        InstanceOrRaise<LineRenderer>(self).SetUseWorldSpace(value != 0);
+    }
+
+    const ICallEntry s_LineRenderer_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetWidth", LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth),
+        NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetColors", LineRenderer_CUSTOM_INTERNAL_CALL_SetColors),
+        NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetVertexCount", LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount),
+        NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetPosition", LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition),
+        NORVO_ICALL("NorvoEngine.LineRenderer::SetPositions", LineRenderer_CUSTOM_SetPositions),
+        NORVO_ICALL("NorvoEngine.LineRenderer::get_useWorldSpace", LineRenderer_Get_useWorldSpace),
+        NORVO_ICALL("NorvoEngine.LineRenderer::set_useWorldSpace", LineRenderer_Set_useWorldSpace),
+    };
+
+    // MeshRenderer ------------------------------------------------------------
+
+    MonoObject* MeshRenderer_Get_additionalVertexStreams(MonoObject* self)
+    {
+        CheckMainThread("get_additionalVertexStreams", GraphicsSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(InstanceOrRaise<MeshRenderer>(self).GetAdditionalVertexStreams());
+    }
+    void MeshRenderer_Set_additionalVertexStreams(MonoObject* self, MonoObject* mesh)
+    {
+        CheckMainThread("set_additionalVertexStreams", GraphicsSite(__LINE__));
+        InstanceOrRaise<MeshRenderer>(self).SetAdditionalVertexStreams(NativeOf<Mesh>(mesh));
+    }
+
+    const ICallEntry s_MeshRenderer_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.MeshRenderer::get_additionalVertexStreams", MeshRenderer_Get_additionalVertexStreams),
+        NORVO_ICALL("NorvoEngine.MeshRenderer::set_additionalVertexStreams", MeshRenderer_Set_additionalVertexStreams),
+    };
+
+    // StaticBatchingUtility ---------------------------------------------------
+
+    // The managed mesh element of a vertex combine (108 bytes).
+    struct ScriptingStaticBatchingMeshElement
+    {
+        int32_t meshInstanceID;
+        int32_t unused;
+        int32_t additionalVertexStreamsInstanceID;
+        Matrix4x4f transform;
+        Vector4f lightmapScaleOffset;
+        Vector4f realtimeLightmapScaleOffset;
+    };
+    static_assert(sizeof(ScriptingStaticBatchingMeshElement) == 108, "a vertex combine element is 108 bytes");
+
+    // The managed submesh element of an index combine (80 bytes).
+    struct ScriptingStaticBatchingSubMeshElement
+    {
+        int32_t meshInstanceID;
+        int32_t vertexOffset;
+        int32_t unused;
+        int32_t subMeshIndex;
+        Matrix4x4f transform;
+    };
+    static_assert(sizeof(ScriptingStaticBatchingSubMeshElement) == 80, "an index combine element is 80 bytes");
+
+    Mesh* StaticBatchingMeshOf(int instanceID)
+    {
+        PPtr<Mesh> mesh;
+        mesh.SetInstanceID(instanceID);
+        return mesh;
+    }
+
+    MonoObject* StaticBatchingUtility_CUSTOM_InternalCombineVertices(MonoArray* elements, MonoString* name)
+    {
+        CheckMainThread("InternalCombineVertices", GraphicsSite(__LINE__));
+        const uint32_t count = scripting_array_length_safe(elements);
+        CombineInstances instances(kMemTempAlloc);
+        instances.resize_initialized(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ScriptingStaticBatchingMeshElement& element = *static_cast<const ScriptingStaticBatchingMeshElement*>(
+                scripting_array_element_ptr(elements, i, sizeof(ScriptingStaticBatchingMeshElement)));
+            CombineInstance& instance = instances[i];
+            instance.mesh = StaticBatchingMeshOf(element.meshInstanceID);
+            instance.additionalVertexStreams = StaticBatchingMeshOf(element.additionalVertexStreamsInstanceID);
+            instance.transform = element.transform;
+            instance.lightmapScaleOffset = element.lightmapScaleOffset;
+            instance.realtimeLightmapScaleOffset = element.realtimeLightmapScaleOffset;
+        }
+        Mesh* mesh = CreateObjectFromCode<Mesh>(AwakeFromLoadMode(0), kMemBaseObject);
+        const std::string meshName = name != nullptr ? scripting_cpp_string_for(name) : std::string();
+        CombineMeshVerticesForStaticBatching(instances, meshName.c_str(), *mesh, true);
+        return Scripting::ScriptingWrapperFor(mesh);
+    }
+
+    // The target must be a live mesh: null or destroyed raises before
+    // anything is combined.
+    void StaticBatchingUtility_CUSTOM_InternalCombineIndices(MonoArray* elements, MonoObject* target)
+    {
+        CheckMainThread("InternalCombineIndices", GraphicsSite(__LINE__));
+        Mesh& mesh = InstanceOrRaise<Mesh>(target);
+        const uint32_t count = scripting_array_length_safe(elements);
+        CombineInstances instances(kMemTempAlloc);
+        instances.resize_initialized(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ScriptingStaticBatchingSubMeshElement& element = *static_cast<const ScriptingStaticBatchingSubMeshElement*>(
+                scripting_array_element_ptr(elements, i, sizeof(ScriptingStaticBatchingSubMeshElement)));
+            CombineInstance& instance = instances[i];
+            instance.mesh = StaticBatchingMeshOf(element.meshInstanceID);
+            instance.vertexOffset = uint32_t(element.vertexOffset);
+            instance.subMeshIndex = element.subMeshIndex;
+            instance.transform = element.transform;
+        }
+        CombineMeshIndicesForStaticBatching(instances, mesh, false, true);
+        mesh.SetIsReadable(false);
+        mesh.SetKeepIndices(true);
+        mesh.AwakeFromLoad(AwakeFromLoadMode(0));
+    }
+
+    const ICallEntry s_StaticBatchingUtility_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.StaticBatchingUtility::InternalCombineVertices", StaticBatchingUtility_CUSTOM_InternalCombineVertices),
+        NORVO_ICALL("NorvoEngine.StaticBatchingUtility::InternalCombineIndices", StaticBatchingUtility_CUSTOM_InternalCombineIndices),
+    };
+}
+
+bindings::ICallGroup bindings::RendererICalls() { return MakeICallGroup(s_Renderer_Icalls); }
+bindings::ICallGroup bindings::ProjectorICalls() { return MakeICallGroup(s_Projector_Icalls); }
+bindings::ICallGroup bindings::SkyboxICalls() { return MakeICallGroup(s_Skybox_Icalls); }
+bindings::ICallGroup bindings::TrailRendererICalls() { return MakeICallGroup(s_TrailRenderer_Icalls); }
+bindings::ICallGroup bindings::LineRendererICalls() { return MakeICallGroup(s_LineRenderer_Icalls); }
+bindings::ICallGroup bindings::MeshRendererICalls() { return MakeICallGroup(s_MeshRenderer_Icalls); }
+bindings::ICallGroup bindings::StaticBatchingUtilityICalls() { return MakeICallGroup(s_StaticBatchingUtility_Icalls); }

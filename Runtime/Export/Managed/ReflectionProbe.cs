@@ -1,0 +1,6 @@
+namespace NorvoEngine
+{
+    public sealed class ReflectionProbe : Behaviour
+    {
+    }
+}
