@@ -9,14 +9,12 @@ void ExportGUIElementBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportLODBindings() {}
-void ExportShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportDynamicGIBindings() {}
 void ExportGIDebugVisualisationBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
-void ExportBillboardRendererBindings() {}
 void ExportRenderingCommandBufferBindings() {}
 void ExportNetworkingBindings() {}
 void ExportSubstanceUtilityBindings() {}
