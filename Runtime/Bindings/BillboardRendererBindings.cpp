@@ -146,12 +146,14 @@ namespace
             normals[vertexCount + j] = Vector3f(0.0f, 0.0f, -1.0f);
         }
 
-        // Slots past the last whole triangle stay 0 on both faces. 32-bit
-        // indices: the back copies of a shape with more than 32768 vertices
-        // lie beyond what 16 bits address.
-        dynamic_array<uint32_t> indices(indexCount * 2, 0u, kMemTempAlloc);
+        // Whole triangles only, front then back: a trailing index of no
+        // triangle would make the mesh refuse the whole list. 32-bit indices:
+        // the back copies of a shape of more than 32768 vertices lie beyond
+        // what 16 bits address.
+        const size_t frontCount = indexCount / 3 * 3;
+        dynamic_array<uint32_t> indices(frontCount * 2, 0u, kMemTempAlloc);
         const uint32_t back = uint32_t(vertexCount);
-        for (size_t t = 0; t < indexCount / 3; ++t)
+        for (size_t t = 0; t < frontCount / 3; ++t)
         {
             const uint32_t a = data.indices[3 * t];
             const uint32_t b = data.indices[3 * t + 1];
@@ -159,9 +161,9 @@ namespace
             indices[3 * t] = a;
             indices[3 * t + 1] = b;
             indices[3 * t + 2] = c;
-            indices[indexCount + 3 * t] = c + back;
-            indices[indexCount + 3 * t + 1] = b + back;
-            indices[indexCount + 3 * t + 2] = a + back;
+            indices[frontCount + 3 * t] = c + back;
+            indices[frontCount + 3 * t + 1] = b + back;
+            indices[frontCount + 3 * t + 2] = a + back;
         }
         mesh.SetVertices(positions.data(), positions.size());
         mesh.SetNormals(normals.data(), normals.size());
