@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -27,14 +28,6 @@ namespace
     std::string ShaderProbe(const char* scenario, Adders... adders)
     {
         return ProbeOf("ShaderBindingProbe", scenario, adders...);
-    }
-
-    std::string ShaderProbeNotOnMainThread(const char* member)
-    {
-        return std::string(member) +
-               " can only be called from the main thread.\nConstructors and field initializers will be executed from the loading "
-               "thread when loading a scene.\nDon't use this function in the constructor or field initializers, instead move "
-               "initialization code to the Awake or Start function.";
     }
 
     // The test game, shaders from text on a recording device, and the global
@@ -246,6 +239,14 @@ SUITE(ShaderBindingsTests)
         Material* material = TwoPassMaterial("Tagged", "Tags { \"RenderType\" = \"Opaque\" \"Queue\" = \"Transparent\" }");
         CHECK_EQUAL("Opaque D Cut Opaque", ShaderProbe("Tags", Obj(Script(material)), Bool(false)));
         CHECK_EQUAL("Opaque D Cut Opaque", ShaderProbe("Tags", Obj(Script(material)), Bool(true)));
+        // A tag only a later sub-shader has is found only when all are asked.
+        Shader* later = shaders.Make(shadertest::ShaderText("LaterTag", "SubShader { " + shadertest::PassWith("") +
+                                                                            " } SubShader { Tags { \"RenderType\" = \"Later\" } " +
+                                                                            shadertest::PassWith("") + " }"));
+        MonoObject* laterMaterial = Script(shaders.MakeMaterial(*later));
+        CHECK_EQUAL("D D Cut D", ShaderProbe("Tags", Obj(laterMaterial), Bool(false)));
+        CHECK_EQUAL("Later D Cut Later", ShaderProbe("Tags", Obj(laterMaterial), Bool(true)));
+
         CHECK_EQUAL("3000 3000 2450", ShaderProbe("Queue", Obj(Script(material)), Int(2450)));
         CHECK_EQUAL(2450, material->GetCustomRenderQueue());
         CHECK_EQUAL("5 2", ShaderProbe("GIFlags", Obj(Script(material)), Int(2)));
@@ -314,13 +315,19 @@ SUITE(ShaderBindingsTests)
         {
             int which;
             const char* member;
+            const char* unit;
         };
-        const Case cases[] = {{0, "PropertyToID"}, {1, "get_width"}};
+        const Case cases[] = {{0, "PropertyToID", "artifacts/generated/common/runtime/ShaderBindings.gen"},
+                              {1, "get_width", "artifacts/generated/common/runtime/BillboardRendererBindings.gen"}};
         for (const Case& test : cases)
         {
-            const std::string message = ShaderProbeNotOnMainThread(test.member);
+            const std::string message = bindingstest::NotOnMainThreadMessage(test.member);
             ExpectLogMessageTriggeredByTest(LogType_Error, message.c_str());
+            bindingstest::MainThreadErrorFiles files;
             CHECK_EQUAL("System.ArgumentException: " + message, ShaderProbe("OnWorker", Int(test.which), Obj(Script(asset))));
+            const std::vector<std::string> seen = files.Seen();
+            REQUIRE CHECK_EQUAL(1u, seen.size());
+            CHECK_EQUAL(test.unit, seen[0]);
         }
     }
 }
