@@ -77,7 +77,7 @@ SUITE(ShaderBindingsTests)
             const char* className;
             int count;
         };
-        // The nested variant type's one call is counted by the probe below.
+        // The nested variant type's one call runs in the Globals scenario.
         const Case cases[] = {{"Shader", 21}, {"Material", 33}, {"ShaderVariantCollection", 9}, {"BillboardAsset", 14}, {"BillboardRenderer", 2}};
         for (const Case& test : cases)
         {
