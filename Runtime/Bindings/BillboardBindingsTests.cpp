@@ -69,6 +69,18 @@ SUITE(BillboardBindingsTests)
         CHECK_EQUAL(5.0f, asset->GetBottom());
     }
 
+    TEST_FIXTURE(BillboardBindingsFixture, SetWidth_OnlyANewValueReachesTheRenderers)
+    {
+        BillboardRenderer* renderer = shapes.NewRenderer(asset);
+        const float widths[] = {2.0f, 3.0f};
+        for (float width : widths)
+        {
+            renderer->GetTransformInfo();
+            CHECK_EQUAL("ok", BillboardProbe("SetWidth", Obj(Script(asset)), Float(width)));
+            CHECK_EQUAL(width != 2.0f, renderer->IsTransformInfoDirty());
+        }
+    }
+
     TEST_FIXTURE(BillboardBindingsFixture, MakeRenderMesh_OneInstanceAtTheOrigin)
     {
         CHECK_EQUAL("ok", BillboardProbe("RenderMesh", Obj(Script(asset)), Obj(Script(mesh)), Float(2.5f), Float(3.5f), Float(0.25f)));
@@ -149,6 +161,7 @@ SUITE(BillboardBindingsTests)
         material->SetName("BillboardMat");
         CHECK_EQUAL("null BillboardMat", BillboardProbe("SwapMaterial", Obj(Script(asset)), Obj(Script(material))));
         CHECK_EQUAL(material->GetInstanceID(), asset->GetMaterial().GetInstanceID());
+        CHECK_EQUAL(0, renderer->GetMaterial(0).GetInstanceID());
         CHECK_EQUAL("BillboardMat null", BillboardProbe("SwapMaterial", Obj(Script(asset)), Obj(nullptr)));
         CHECK_EQUAL(0, asset->GetMaterial().GetInstanceID());
     }
