@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
@@ -112,6 +113,20 @@ SUITE(ShaderBindingsTests)
             CHECK_EQUAL(material->GetShaderPPtr().GetInstanceID(), s_ScriptingCurrentShader.GetInstanceID());
             CHECK(s_ScriptingCurrentChannels == stored);
         }
+    }
+
+    TEST_FIXTURE(ShaderBindingsFixture, SetPass_APassTheQualityLevelRefuses_FailsSilently)
+    {
+        // Without quality settings no option is on.
+        Object* savedQuality = GetManagerPtrFromContext(ManagerContext::kQualitySettings);
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        Shader* shader = shaders.MakeShader("Soft", shadertest::PassWith(""), "Tags { \"RequireOptions\" = \"SoftVegetation\" }");
+        MonoObject* script = Script(shaders.MakeMaterial(*shader));
+        CHECK_EQUAL("2 False", ShaderProbe("SetPass", Obj(script), Int(1)));
+        CHECK_EQUAL(0, s_ScriptingCurrentShader.GetInstanceID());
+        CHECK_EQUAL("2 True", ShaderProbe("SetPass", Obj(script), Int(0)));
+        CHECK_EQUAL(shader->GetInstanceID(), s_ScriptingCurrentShader.GetInstanceID());
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);
     }
 
     TEST_FIXTURE(ShaderBindingsFixture, SetPass_ShaderParsedAgainOrDestroyed_IsNoLongerCurrent)
