@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -28,48 +29,9 @@ namespace renderingutilitytest
         return runtimebindingstest::ProbeOf("RenderingUtilityProbe", scenario, adders...);
     }
 
-    inline std::string NotOnMainThread(const char* member)
-    {
-        return std::string(member) +
-               " can only be called from the main thread.\nConstructors and field initializers will be executed from the loading "
-               "thread when loading a scene.\nDon't use this function in the constructor or field initializers, instead move "
-               "initialization code to the Awake or Start function.";
-    }
+    inline std::string NotOnMainThread(const char* member) { return bindingstest::NotOnMainThreadMessage(member); }
 
-    // While alive: the file of every main-thread error logged.
-    class MainThreadErrorFiles
-    {
-    public:
-        MainThreadErrorFiles()
-        {
-            Files().clear();
-            Previous() = RegisterLogPreprocessor(&Record);
-        }
-        ~MainThreadErrorFiles() { RegisterLogPreprocessor(Previous()); }
-        MainThreadErrorFiles(const MainThreadErrorFiles&) = delete;
-        MainThreadErrorFiles& operator=(const MainThreadErrorFiles&) = delete;
-        std::vector<std::string> Seen() const { return Files(); }
-
-    private:
-        static std::vector<std::string>& Files()
-        {
-            static std::vector<std::string> files;
-            return files;
-        }
-        static LogPreprocessFunc& Previous()
-        {
-            static LogPreprocessFunc previous = nullptr;
-            return previous;
-        }
-        static void Record(const std::string& message, std::string& stackTrace, std::string& strippedStackTrace, int errorNum,
-                           std::string& file, int& line, int mode, int instanceID)
-        {
-            if (message.find(" can only be called from the main thread.") != std::string::npos)
-                Files().push_back(file);
-            if (Previous() != nullptr)
-                Previous()(message, stackTrace, strippedStackTrace, errorNum, file, line, mode, instanceID);
-        }
-    };
+    using bindingstest::MainThreadErrorFiles;
 }
 
 using namespace runtimebindingstest;

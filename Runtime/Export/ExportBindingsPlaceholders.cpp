@@ -9,12 +9,10 @@ void ExportGUIElementBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportLODBindings() {}
-void ExportShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
-void ExportBillboardRendererBindings() {}
 void ExportRenderingCommandBufferBindings() {}
 void ExportNetworkingBindings() {}
 void ExportWindZoneBindings() {}

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParserUtilities.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
+#include "Runtime/Shaders/ScriptingCurrentPass.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
@@ -180,6 +181,7 @@ const char* Shader::GetNameForMessages() const
 
 void Shader::MainThreadCleanup()
 {
+    ForgetScriptingCurrentShader(*this);
     DestroyOwnRuntimeShader();
     m_Shader = nullptr;
     ClearShadowCasterPass();
@@ -244,6 +246,7 @@ void Shader::Parse()
     ObjectAllocationRootScope root(*this);
     m_IsParsing = true;
     m_NeedsParsing = false;
+    ForgetScriptingCurrentShader(*this);
     DestroyOwnRuntimeShader();
     // Null while parsing, so a lookup reaching this shader finds nothing to use.
     m_Shader = nullptr;
