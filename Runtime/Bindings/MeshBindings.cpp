@@ -101,6 +101,17 @@ namespace
         return array;
     }
 
+    // How many native elements of that size the array's storage holds. The
+    // untyped calls (lists, UV arrays of any dimension) can be handed arrays
+    // of another element type: they never read or write past the storage.
+    size_t MeshElementsHeld(MonoArray* array, size_t nativeElementSize)
+    {
+        if (array == nullptr)
+            return 0;
+        const size_t managedElementSize = scripting_array_element_size(scripting_object_get_class(reinterpret_cast<MonoObject*>(array)));
+        return size_t(scripting_array_length(array)) * managedElementSize / nativeElementSize;
+    }
+
     // A list's elements and usable count; none for a null list.
     template<class T>
     const T* MeshListData(MonoObject* list, size_t& count)
@@ -108,8 +119,12 @@ namespace
         count = 0;
         if (list == nullptr || !Scripting::HasScriptingListLayout())
             return nullptr;
+        MonoArray* items = Scripting::GetScriptingListItems(list);
         count = size_t(Scripting::GetScriptingListUsableSize(list));
-        return count != 0 ? MeshArrayData<T>(Scripting::GetScriptingListItems(list)) : nullptr;
+        const size_t held = MeshElementsHeld(items, sizeof(T));
+        if (count > held)
+            count = held;
+        return count != 0 ? MeshArrayData<T>(items) : nullptr;
     }
 
     // ---- MeshFilter
@@ -149,19 +164,8 @@ namespace
     void Mesh_CUSTOM_Internal_Create(MonoObject* mono)
     {
         CheckMainThread("Internal_Create", GraphicsSite(__LINE__));
-        void* storage = operator new(sizeof(Mesh), kMemBaseObject, 16, "Objects", nullptr, __FILE__, __LINE__);
-        Mesh* mesh = storage != nullptr ? new (storage) Mesh(kMemBaseObject, kObjectCreationMainThread) : nullptr;
-        pop_allocation_root();
-        if (mesh == nullptr)
-            return;
-        if (Object::AllocateAndAssignInstanceID(mesh) == nullptr)
-        {
-            delete_object_internal_step2(mesh);
-            return;
-        }
-        mesh->Reset();
-        Scripting::ConnectScriptingWrapperToObject(mono, mesh);
-        mesh->AwakeFromLoad(kAwakeCreatedByCode);
+        CreateObjectFromCode<Mesh>(kAwakeCreatedByCode, kMemBaseObject,
+                                   [mono](Mesh& mesh) { Scripting::ConnectScriptingWrapperToObject(mono, &mesh); });
     }
 
 #define MESH_ATTRIBUTE(Name, ListName, Type, ElementClass, Channel, Message, Extract, Set)                                 \
@@ -230,9 +234,9 @@ namespace
             return;
         }
         // The count is the caller's word: never past the array.
-        const size_t length = MeshArrayLength(values);
-        if (count > length)
-            count = length;
+        const size_t held = MeshElementsHeld(values, elementSize);
+        if (count > held)
+            count = held;
         mesh.SetUv(channel, static_cast<const float*>(scripting_array_element_ptr(values, 0, uint32_t(elementSize))), dimension, count);
     }
 
@@ -272,7 +276,7 @@ namespace
         if (!MeshHasChannelData(mesh, kShaderChannelTexCoord0 + channel))
             return;
         const uint32_t vertexCount = mesh.GetVertexCount();
-        const uint32_t length = MeshArrayLength(values);
+        const size_t length = MeshElementsHeld(values, size_t(dimension) * sizeof(float));
         float* out = static_cast<float*>(scripting_array_element_ptr(values, 0, uint32_t(dimension) * sizeof(float)));
         if (length >= vertexCount)
         {
@@ -281,7 +285,8 @@ namespace
         }
         dynamic_array<float> all(size_t(vertexCount) * size_t(dimension), kMemTempAlloc);
         mesh.ExtractUvArray(channel, all.data(), dimension);
-        std::memcpy(out, all.data(), size_t(length) * size_t(dimension) * sizeof(float));
+        if (length != 0)
+            std::memcpy(out, all.data(), length * size_t(dimension) * sizeof(float));
     }
 
     unsigned char Mesh_CUSTOM_CheckCanAccessUVChannel(MonoObject* self, int channel)

@@ -173,6 +173,13 @@ SUITE(MeshBindingsTests)
         CHECK_EQUAL("False False False 0 -1000 1000 4000 4", MeshProbe("UvCallsOutOfRange"));
     }
 
+    TEST_FIXTURE(ScriptFrameFixture, UntypedCalls_StayInsideStorageOfASmallerElementType)
+    {
+        // Three two-float elements hold one four-float UV; four two-float
+        // points hold two positions.
+        CHECK_EQUAL("1000 2000 -5000 2", MeshProbe("NarrowStorage"));
+    }
+
     TEST_FIXTURE(ScriptFrameFixture, ResizeList_ClampsToTheBackingArray)
     {
         struct Case

@@ -190,6 +190,25 @@ public static class MeshBindingProbe
         });
     }
 
+    // Arrays and lists of a smaller element than the call's: only what their
+    // storage holds crosses.
+    public static string NarrowStorage()
+    {
+        return Try(() =>
+        {
+            Mesh mesh = Quad(0);
+            mesh.uv = new[] { new Vector2(1, 2), new Vector2(3, 4), new Vector2(5, 6), new Vector2(7, 8) };
+            // Room for one four-float element, and a sentinel behind it.
+            Vector2[] narrow = new[] { new Vector2(-5, -5), new Vector2(-5, -5), new Vector2(-5, -5) };
+            CallMesh(mesh, "GetUVsInternal", narrow, 0, 4);
+            string text = Milli(narrow[0].x) + " " + Milli(narrow[0].y) + " " + Milli(narrow[2].x);
+            Mesh empty = new Mesh();
+            List<Vector2> points = new List<Vector2>(4) { new Vector2(1, 1), new Vector2(2, 2), new Vector2(3, 3), new Vector2(4, 4) };
+            CallMesh(empty, "SetVerticesInternal", points);
+            return text + " " + empty.vertexCount;
+        });
+    }
+
     public static string ResizeList(int size)
     {
         return Try(() =>
