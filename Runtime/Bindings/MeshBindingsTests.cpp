@@ -242,6 +242,24 @@ SUITE(MeshBindingsTests)
         CHECK_EQUAL("System.NullReferenceException: ", MeshProbe("BakeNull", Obj(MeshScript(&renderer))).substr(0, 31));
     }
 
+    TEST_FIXTURE(MeshComponentFixture, BlendShapeWeights_OutsideTheChannelsAreRefusedAndReadAsZero)
+    {
+        SkinnedMeshRenderer& renderer = Add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+        struct Case
+        {
+            int index;
+            const char* message;
+        };
+        // The index is taken as unsigned: -1 is far out.
+        const Case cases[] = {{3, "Array index (3) is out of bounds (size=0)"}, {-1, "Array index (-1) is out of bounds (size=0)"}};
+        for (const Case& test : cases)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, test.message);
+            CHECK_EQUAL("0", MeshProbe("BlendWeight", Obj(MeshScript(&renderer)), Int(test.index)));
+        }
+        CHECK(renderer.GetBlendShapeWeights().empty());
+    }
+
     TEST_FIXTURE(MeshComponentFixture, LensFlare_SettersApply_NullClearsTheFlare)
     {
         LensFlare& lens = Add<LensFlare>("LensFlare");

@@ -288,6 +288,11 @@ public static class MeshBindingProbe
         });
     }
 
+    public static string BlendWeight(SkinnedMeshRenderer renderer, int index)
+    {
+        return Try(() => { renderer.SetBlendShapeWeight(index, 0.5F); return Milli(renderer.GetBlendShapeWeight(index)); });
+    }
+
     public static string BakeNull(SkinnedMeshRenderer renderer)
     {
         return Try(() => { renderer.BakeMesh(null); return "baked"; });
