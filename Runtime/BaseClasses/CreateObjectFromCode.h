@@ -4,8 +4,10 @@
 // the object table, reset and awakened.
 #include "Runtime/BaseClasses/BaseObject.h"
 
-template<class T>
-T* CreateObjectFromCode(AwakeFromLoadMode awakeMode = kAwakeCreatedByCode, MemLabelId label = kMemBaseObject)
+// beforeAwake(object) runs between the reset and the awakening: script
+// creation connects the script object there.
+template<class T, class BeforeAwake>
+T* CreateObjectFromCode(AwakeFromLoadMode awakeMode, MemLabelId label, BeforeAwake beforeAwake)
 {
     void* storage = operator new(sizeof(T), label, alignof(T) < 16 ? 16 : int(alignof(T)), "Objects", nullptr, __FILE__, __LINE__);
     T* constructed = storage != nullptr ? new (storage) T(label, kObjectCreationMainThread) : nullptr;
@@ -19,6 +21,13 @@ T* CreateObjectFromCode(AwakeFromLoadMode awakeMode = kAwakeCreatedByCode, MemLa
         return nullptr;
     }
     constructed->Reset();
+    beforeAwake(*constructed);
     constructed->AwakeFromLoad(awakeMode);
     return constructed;
+}
+
+template<class T>
+T* CreateObjectFromCode(AwakeFromLoadMode awakeMode = kAwakeCreatedByCode, MemLabelId label = kMemBaseObject)
+{
+    return CreateObjectFromCode<T>(awakeMode, label, [](T&) {});
 }

@@ -14,8 +14,15 @@ namespace
     // Graphics, LightProbes, LightmapSettings, GeometryUtility, Screen, GL,
     // MeshRenderer, StaticBatchingUtility. A group joins at its place.
     const GroupSource kGraphicsGroups[] = {
+        &bindings::OcclusionAreaICalls,
+        &bindings::OcclusionPortalICalls,
         &bindings::RenderSettingsICalls,
         &bindings::QualitySettingsICalls,
+        &bindings::MeshFilterICalls,
+        &bindings::CombineInstanceICalls,
+        &bindings::MeshICalls,
+        &bindings::SkinnedMeshRendererICalls,
+        &bindings::LensFlareICalls,
         &bindings::RendererICalls,
         &bindings::ProjectorICalls,
         &bindings::SkyboxICalls,

@@ -27,8 +27,15 @@ namespace bindings
 
     // One declaration per built class group, in the area's table order (see
     // GraphicsBindings.cpp).
+    ICallGroup OcclusionAreaICalls();
+    ICallGroup OcclusionPortalICalls();
     ICallGroup RenderSettingsICalls();
     ICallGroup QualitySettingsICalls();
+    ICallGroup MeshFilterICalls();
+    ICallGroup CombineInstanceICalls();
+    ICallGroup MeshICalls();
+    ICallGroup SkinnedMeshRendererICalls();
+    ICallGroup LensFlareICalls();
     ICallGroup RendererICalls();
     ICallGroup ProjectorICalls();
     ICallGroup SkyboxICalls();

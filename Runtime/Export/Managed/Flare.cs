@@ -1,0 +1,6 @@
+namespace NorvoEngine
+{
+    public sealed class Flare : Object
+    {
+    }
+}
