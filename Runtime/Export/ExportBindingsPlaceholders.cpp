@@ -2,19 +2,15 @@
 // unit defines its function there and has no row here.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportCullingGroupBindings() {}
 void ExportReflectionProbeBindings() {}
 void ExportTextureBindings() {}
-void ExportGUIElementBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
-void ExportLODBindings() {}
 void ExportShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportDynamicGIBindings() {}
 void ExportGIDebugVisualisationBindings() {}
-void ExportSpritesBindings() {}
 void ExportLightProbeBindings() {}
 void ExportBillboardRendererBindings() {}
 void ExportRenderingCommandBufferBindings() {}

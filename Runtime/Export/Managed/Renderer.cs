@@ -1,0 +1,6 @@
+namespace NorvoEngine
+{
+    public class Renderer : Component
+    {
+    }
+}
