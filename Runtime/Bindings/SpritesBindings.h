@@ -6,6 +6,11 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
+// The null script object, as binding code spells it.
+#ifndef SCRIPTING_NULL
+#define SCRIPTING_NULL nullptr
+#endif
+
 // A new sprite from code, its script object returned; null without a
 // texture. A rectangle outside the texture, or one with a NaN or infinite
 // value, raises System.ArgumentException.
