@@ -31,7 +31,7 @@ namespace
             NORVO_DELETE(previous, kMemScriptingNativeRuntime);
     }
 
-    // Dispose-like paths and the finalizer may both get here: one frees.
+    // A repeated call (the finalizer after an explicit release) frees nothing.
     void RectOffset_CUSTOM_Cleanup(MonoObject* self)
     {
         if (RectOffset* offset = TakeIntPtrField<RectOffset>(self))

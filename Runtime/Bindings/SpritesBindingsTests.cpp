@@ -146,4 +146,15 @@ SUITE(SpritesBindingsTests)
         CHECK_EQUAL(0.25f, renderer->GetColor().g);
         CHECK_EQUAL(0, renderer->GetSprite().GetInstanceID());
     }
+
+    // Creation checks the thread before it looks at the texture.
+    TEST_FIXTURE(SpritesBindingsFixture, OffTheMainThread_CreateRaisesEvenWithoutTexture)
+    {
+        const std::string message = "INTERNAL_CALL_Create can only be called from the main thread.\nConstructors and field initializers will be "
+                                    "executed from the loading thread when loading a scene.\nDon't use this function in the constructor or field "
+                                    "initializers, instead move initialization code to the Awake or Start function.";
+        ExpectLogMessageTriggeredByTest(LogType_Error, message.c_str());
+        ExpectLogMessageTriggeredByTest(LogType_Error, message.c_str());
+        CHECK_EQUAL("System.ArgumentException: " + message + " | System.ArgumentException: " + message, SpriteProbe("OnWorker", Obj(textureScript)));
+    }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Threading;
 using NorvoEngine;
 using NorvoEngine.Sprites;
 
@@ -74,5 +75,15 @@ public static class SpritesBindingProbe
                       Milli(color.r) + "," + Milli(color.g);
         renderer.sprite = null;
         return seen + " " + (renderer.sprite == null ? "cleared" : "kept");
+    }
+
+    public static string OnWorker(Texture2D texture)
+    {
+        string seen = "not run";
+        Thread worker = new Thread(() => seen = Try(() => Create(texture, 0, 0, 8, 8)) + " | " +
+                                                Try(() => (Sprite.Create(null, new Rect(), new Vector2()) == null).ToString()));
+        worker.Start();
+        worker.Join();
+        return seen;
     }
 }
