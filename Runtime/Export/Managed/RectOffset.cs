@@ -4,7 +4,8 @@ using System.Runtime.InteropServices;
 
 namespace NorvoEngine
 {
-    // The first field holds the native offsets, made by the constructor.
+    // The first field holds the native offsets, made by the constructor; the
+    // native side takes and clears it on release, so a second frees nothing.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class RectOffset
     {
@@ -12,11 +13,84 @@ namespace NorvoEngine
 
         public RectOffset() { Init(); }
 
+        public RectOffset(int left, int right, int top, int bottom)
+        {
+            Init();
+            this.left = left;
+            this.right = right;
+            this.top = top;
+            this.bottom = bottom;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Init();
         ~RectOffset() { Cleanup(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
+
+        public extern int left
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern int right
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern int top
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern int bottom
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern int horizontal
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int vertical
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public Rect Add(Rect rect)
+        {
+            Rect result;
+            INTERNAL_CALL_Add(this, ref rect, out result);
+            return result;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Add(RectOffset self, ref Rect rect, out Rect result);
+
+        public Rect Remove(Rect rect)
+        {
+            Rect result;
+            INTERNAL_CALL_Remove(this, ref rect, out result);
+            return result;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Remove(RectOffset self, ref Rect rect, out Rect result);
     }
 }

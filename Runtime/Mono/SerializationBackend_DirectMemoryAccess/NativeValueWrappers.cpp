@@ -3,7 +3,6 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Export/RegisterAllInternalCalls.h"
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -45,13 +44,9 @@ namespace
             NORVO_DELETE(native, kMemScriptingNativeRuntime);
     }
 
-    void RectOffset_Init(MonoObject* wrapper) { InitWrapper<RectOffset>(wrapper); }
-    void RectOffset_Cleanup(MonoObject* wrapper) { CleanupWrapper<RectOffset>(wrapper); }
-
     void RegisterNativeValueWrapperCalls()
     {
-        scripting_add_internal_call("NorvoEngine.RectOffset::Init", reinterpret_cast<const void*>(&RectOffset_Init));
-        scripting_add_internal_call("NorvoEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&RectOffset_Cleanup));
+        // RectOffset's pair is the GUI element area's.
         scripting_add_internal_call("NorvoEngine.GUIStyle::Init", reinterpret_cast<const void*>(&InitGUIStyleWrapper));
         scripting_add_internal_call("NorvoEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&CleanupGUIStyleWrapper));
     }

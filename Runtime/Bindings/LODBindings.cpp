@@ -1,0 +1,230 @@
+// The calls of NorvoEngine.LODGroup. Script LOD arrays cross by value: two
+// floats and the renderer array's reference per element.
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+
+#include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManagerInstance.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace bindings;
+
+namespace
+{
+    BindingSite LODSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("LOD"), line}; }
+
+    const int kLODBindingsMaxLODs = 8;
+
+    // The script element: on 64-bit the reference makes it 16 bytes.
+    struct ScriptingLODElement
+    {
+        float screenRelativeTransitionHeight;
+        float fadeTransitionWidth;
+        MonoArray* renderers;
+    };
+    static_assert(sizeof(ScriptingLODElement) == 8 + sizeof(void*), "two floats, then a reference");
+
+    float ClampLODUnit(float value) { return std::min(std::max(value, 0.0F), 1.0F); }
+
+    ScriptingLODElement* LODElementAt(MonoArray* array, uint32_t index)
+    {
+        return static_cast<ScriptingLODElement*>(scripting_array_element_ptr(array, index, sizeof(ScriptingLODElement)));
+    }
+
+    void LODGroup_CUSTOM_INTERNAL_get_localReferencePoint(MonoObject* self, Vector3f* value)
+    {
+        CheckMainThread("INTERNAL_get_localReferencePoint", LODSite(__LINE__));
+        *value = InstanceOrRaise<LODGroup>(self).GetLocalReferencePoint();
+    }
+
+    void LODGroup_CUSTOM_INTERNAL_set_localReferencePoint(MonoObject* self, const Vector3f* value)
+    {
+        CheckMainThread("INTERNAL_set_localReferencePoint", LODSite(__LINE__));
+        InstanceOrRaise<LODGroup>(self).SetLocalReferencePoint(*value);
+    }
+
+    float LODGroup_Get_Custom_PropSize(MonoObject* self)
+    {
+        CheckMainThread("get_size", LODSite(__LINE__));
+        return InstanceOrRaise<LODGroup>(self).GetSize();
+    }
+
+    void LODGroup_Set_Custom_PropSize(MonoObject* self, float value)
+    {
+        CheckMainThread("set_size", LODSite(__LINE__));
+        InstanceOrRaise<LODGroup>(self).SetSize(value);
+    }
+
+    int LODGroup_Get_Custom_PropLodCount(MonoObject* self)
+    {
+        CheckMainThread("get_lodCount", LODSite(__LINE__));
+        return InstanceOrRaise<LODGroup>(self).GetLODCount();
+    }
+
+    int LODGroup_Get_Custom_PropFadeMode(MonoObject* self)
+    {
+        CheckMainThread("get_fadeMode", LODSite(__LINE__));
+        return InstanceOrRaise<LODGroup>(self).GetFadeMode();
+    }
+
+    void LODGroup_Set_Custom_PropFadeMode(MonoObject* self, int value)
+    {
+        CheckMainThread("set_fadeMode", LODSite(__LINE__));
+        InstanceOrRaise<LODGroup>(self).SetFadeMode(LODGroup::LODFadeMode(value));
+    }
+
+    unsigned char LODGroup_Get_Custom_PropAnimateCrossFading(MonoObject* self)
+    {
+        CheckMainThread("get_animateCrossFading", LODSite(__LINE__));
+        return ToBool(InstanceOrRaise<LODGroup>(self).GetAnimateCrossFading());
+    }
+
+    void LODGroup_Set_Custom_PropAnimateCrossFading(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_animateCrossFading", LODSite(__LINE__));
+        InstanceOrRaise<LODGroup>(self).SetAnimateCrossFading(value != 0);
+    }
+
+    unsigned char LODGroup_Get_Custom_PropEnabled(MonoObject* self)
+    {
+        CheckMainThread("get_enabled", LODSite(__LINE__));
+        return ToBool(InstanceOrRaise<LODGroup>(self).GetEnabled());
+    }
+
+    void LODGroup_Set_Custom_PropEnabled(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_enabled", LODSite(__LINE__));
+        InstanceOrRaise<LODGroup>(self).SetEnabled(value != 0);
+    }
+
+    void LODGroup_CUSTOM_RecalculateBounds(MonoObject* self)
+    {
+        CheckMainThread("RecalculateBounds", LODSite(__LINE__));
+        CalculateLODGroupBoundingBox(InstanceOrRaise<LODGroup>(self));
+    }
+
+    MonoArray* LODGroup_CUSTOM_GetLODs(MonoObject* self)
+    {
+        CheckMainThread("GetLODs", LODSite(__LINE__));
+        const LODGroup& group = InstanceOrRaise<LODGroup>(self);
+        const uint32_t count = uint32_t(std::max(group.GetLODCount(), 0));
+        MonoClass* rendererClass = Scripting::ClassIDToScriptingType(Renderer::kClassID);
+        // Held on this stack, so the collector keeps it in place while the
+        // renderer arrays are made.
+        MonoArray* lods = scripting_array_new(GetCoreScriptingClasses().lod, sizeof(ScriptingLODElement), count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const LODGroup::LOD& lod = group.GetLOD(int(i));
+            const uint32_t rendererCount = uint32_t(lod.renderers.size());
+            MonoArray* renderers = scripting_array_new(rendererClass, sizeof(MonoObject*), rendererCount);
+            for (uint32_t r = 0; r < rendererCount; ++r)
+            {
+                Renderer* renderer = lod.renderers[r].renderer;
+                Scripting::SetScriptingArrayObjectElementImpl(renderers, r, Scripting::ScriptingWrapperFor(renderer));
+            }
+            ScriptingLODElement* element = LODElementAt(lods, i);
+            element->screenRelativeTransitionHeight = lod.screenRelativeHeight;
+            element->fadeTransitionWidth = lod.fadeTransitionWidth;
+            scripting_gc_wbarrier_set_arrayref(lods, &element->renderers, reinterpret_cast<MonoObject*>(renderers));
+        }
+        return lods;
+    }
+
+    // The new levels are checked whole before the group is touched.
+    void LODGroup_CUSTOM_SetLODs(MonoObject* self, MonoArray* lods)
+    {
+        CheckMainThread("SetLODs", LODSite(__LINE__));
+        uint32_t count = scripting_array_length_safe(lods);
+        if (count > uint32_t(kLODBindingsMaxLODs))
+        {
+            char message[128];
+            std::snprintf(message, sizeof(message), "SetLODs: Attempting to set more then the maximum number of LODS (%i) clamping",
+                          kLODBindingsMaxLODs);
+            DebugStringToFile(message, 0, NORVO_BINDINGS_UNIT("LOD"), __LINE__, kLogModeWarning);
+            count = uint32_t(kLODBindingsMaxLODs);
+        }
+        std::vector<LODGroup::LOD> levels(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ScriptingLODElement* element = LODElementAt(lods, i);
+            LODGroup::LOD& level = levels[i];
+            level.screenRelativeHeight = ClampLODUnit(element->screenRelativeTransitionHeight);
+            // NaN clamps to nothing: refused like an out-of-order height.
+            if (level.screenRelativeHeight != level.screenRelativeHeight ||
+                (i > 0 && level.screenRelativeHeight >= levels[i - 1].screenRelativeHeight))
+            {
+                DebugStringToFile("SetLODs: Attempting to set LOD where the screen relative size is greater then or equal to a higher detail LOD level.",
+                                  0, NORVO_BINDINGS_UNIT("LOD"), __LINE__, kLogModeError);
+                return;
+            }
+            level.fadeTransitionWidth = ClampLODUnit(element->fadeTransitionWidth);
+            const uint32_t rendererCount = scripting_array_length_safe(element->renderers);
+            level.renderers.resize_initialized(rendererCount);
+            for (uint32_t r = 0; r < rendererCount; ++r)
+            {
+                Renderer* renderer = NativeOf<Renderer>(Scripting::GetScriptingArrayObjectElementNoRefImpl(element->renderers, r));
+                level.renderers[r].renderer = PPtr<Renderer>(renderer != nullptr ? renderer->GetInstanceID() : 0);
+            }
+        }
+        LODGroup& group = InstanceOrRaise<LODGroup>(self);
+        group.SetLODArray(levels);
+        CalculateLODGroupBoundingBox(group);
+    }
+
+    void LODGroup_CUSTOM_ForceLOD(MonoObject* self, int index)
+    {
+        CheckMainThread("ForceLOD", LODSite(__LINE__));
+        ForceLODLevel(InstanceOrRaise<LODGroup>(self), index);
+    }
+
+    float LODGroup_Get_Custom_PropCrossFadeAnimationDuration()
+    {
+        CheckMainThread("get_crossFadeAnimationDuration", LODSite(__LINE__));
+        return GetLODGroupManager().GetCrossFadeAnimationDuration();
+    }
+
+    void LODGroup_Set_Custom_PropCrossFadeAnimationDuration(float value)
+    {
+        CheckMainThread("set_crossFadeAnimationDuration", LODSite(__LINE__));
+        // NaN is no duration either.
+        if (!(value > 0.0F))
+            Scripting::RaiseArgumentException("Duration must be positive.");
+        GetLODGroupManager().SetCrossFadeAnimationDuration(value);
+    }
+}
+
+void ExportLODBindings()
+{
+    const ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.LODGroup::INTERNAL_get_localReferencePoint", LODGroup_CUSTOM_INTERNAL_get_localReferencePoint),
+        NORVO_ICALL("NorvoEngine.LODGroup::INTERNAL_set_localReferencePoint", LODGroup_CUSTOM_INTERNAL_set_localReferencePoint),
+        NORVO_ICALL("NorvoEngine.LODGroup::get_size", LODGroup_Get_Custom_PropSize),
+        NORVO_ICALL("NorvoEngine.LODGroup::set_size", LODGroup_Set_Custom_PropSize),
+        NORVO_ICALL("NorvoEngine.LODGroup::get_lodCount", LODGroup_Get_Custom_PropLodCount),
+        NORVO_ICALL("NorvoEngine.LODGroup::get_fadeMode", LODGroup_Get_Custom_PropFadeMode),
+        NORVO_ICALL("NorvoEngine.LODGroup::set_fadeMode", LODGroup_Set_Custom_PropFadeMode),
+        NORVO_ICALL("NorvoEngine.LODGroup::get_animateCrossFading", LODGroup_Get_Custom_PropAnimateCrossFading),
+        NORVO_ICALL("NorvoEngine.LODGroup::set_animateCrossFading", LODGroup_Set_Custom_PropAnimateCrossFading),
+        NORVO_ICALL("NorvoEngine.LODGroup::get_enabled", LODGroup_Get_Custom_PropEnabled),
+        NORVO_ICALL("NorvoEngine.LODGroup::set_enabled", LODGroup_Set_Custom_PropEnabled),
+        NORVO_ICALL("NorvoEngine.LODGroup::RecalculateBounds", LODGroup_CUSTOM_RecalculateBounds),
+        NORVO_ICALL("NorvoEngine.LODGroup::GetLODs", LODGroup_CUSTOM_GetLODs),
+        NORVO_ICALL("NorvoEngine.LODGroup::SetLODs", LODGroup_CUSTOM_SetLODs),
+        NORVO_ICALL("NorvoEngine.LODGroup::ForceLOD", LODGroup_CUSTOM_ForceLOD),
+        NORVO_ICALL("NorvoEngine.LODGroup::get_crossFadeAnimationDuration", LODGroup_Get_Custom_PropCrossFadeAnimationDuration),
+        NORVO_ICALL("NorvoEngine.LODGroup::set_crossFadeAnimationDuration", LODGroup_Set_Custom_PropCrossFadeAnimationDuration),
+    };
+    for (const ICallEntry& call : calls)
+        scripting_add_internal_call(call.name, call.function);
+}

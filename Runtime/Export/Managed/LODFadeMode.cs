@@ -1,0 +1,9 @@
+namespace NorvoEngine
+{
+    public enum LODFadeMode
+    {
+        None = 0,
+        CrossFade = 1,
+        SpeedTree = 2
+    }
+}

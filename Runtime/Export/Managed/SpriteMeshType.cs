@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum SpriteMeshType
+    {
+        FullRect = 0,
+        Tight = 1
+    }
+}

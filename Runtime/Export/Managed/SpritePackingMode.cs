@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum SpritePackingMode
+    {
+        Tight = 0,
+        Rectangle = 1
+    }
+}

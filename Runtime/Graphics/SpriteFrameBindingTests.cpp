@@ -1,0 +1,18 @@
+#include "Runtime/Bindings/SpritesBindings.h"
+
+#include "Runtime/Testing/NativeTestReporter.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+SUITE(SpriteFrameBindingTests)
+{
+    // Nothing to cut from: no sprite and no exception, so the call is safe
+    // outside a managed frame too.
+    TEST(Create_WithNullTexture_ReturnsNullOnTheMainThread)
+    {
+        const Rectf rect(0, 0, 64, 64);
+        const Vector2f pivot(0.5F, 0.5F);
+        const Vector4f border(0, 0, 0, 0);
+        CHECK(Sprite_CUSTOM_INTERNAL_CALL_Create(SCRIPTING_NULL, &rect, &pivot, 100.0F, 0, kSpriteMeshTypeTight, &border) == SCRIPTING_NULL);
+    }
+}
