@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
 #include <cmath>

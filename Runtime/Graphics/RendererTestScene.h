@@ -2,6 +2,7 @@
 // Test support: a renderer scene of plain arrays, installed for the
 // fixture's lifetime, that removes by moving the last node into the gap and
 // logs what renderers asked of it.
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererSceneInterface.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <functional>
