@@ -15,9 +15,9 @@ namespace
     ProfilerInformation gConvolutionMarker("ReflectionProbes.Convolution", kGroupRender);
     ProfilerInformation gBlendMarker("BlendCubemap", kGroupRender);
 
-    const int kHiddenDontSave = 61;
+    const int kCubemapFilterHiddenDontSave = 61;
     const float kDepthStep = 1.0F / 65536.0F;
-    const int kPointFilter = 0;
+    const int kCubemapFilterPointFilter = 0;
     const int kTrilinearFilter = 2;
 
     PPtr<Norvo::Material> gBlendMaterial;
@@ -65,7 +65,7 @@ namespace
         Shader* shader = FindHiddenShader("Hidden/CubeBlend");
         if (shader == nullptr)
             return nullptr;
-        gBlendMaterial = Norvo::Material::CreateMaterial(*shader, kHiddenDontSave);
+        gBlendMaterial = Norvo::Material::CreateMaterial(*shader, kCubemapFilterHiddenDontSave);
         return gBlendMaterial;
     }
 
@@ -80,8 +80,8 @@ namespace
         Shader* copyShader = FindHiddenShader("Hidden/CubeCopy");
         if (blurShader == nullptr || copyShader == nullptr)
             return false;
-        gBlurMaterial = blur = Norvo::Material::CreateMaterial(*blurShader, kHiddenDontSave);
-        gCopyMaterial = copy = Norvo::Material::CreateMaterial(*copyShader, kHiddenDontSave);
+        gBlurMaterial = blur = Norvo::Material::CreateMaterial(*blurShader, kCubemapFilterHiddenDontSave);
+        gCopyMaterial = copy = Norvo::Material::CreateMaterial(*copyShader, kCubemapFilterHiddenDontSave);
         return blur != nullptr && copy != nullptr;
     }
 
@@ -212,8 +212,8 @@ void CubemapGPUConvolution(RenderTexture* a, RenderTexture* b, bool scratchReady
     if (a == nullptr || b == nullptr || device == nullptr || !GetFilterMaterials(blur, copy))
         return;
 
-    a->SetFilterMode(kPointFilter);
-    b->SetFilterMode(kPointFilter);
+    a->SetFilterMode(kCubemapFilterPointFilter);
+    b->SetFilterMode(kCubemapFilterPointFilter);
     DeviceMVPMatricesState savedMatrices(*device);
     const bool beganFrame = !device->IsInsideFrame();
     if (beganFrame)

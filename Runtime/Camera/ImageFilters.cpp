@@ -23,7 +23,7 @@ namespace
     ProfilerInformation gImageEffectsMarker("Camera.ImageEffects", kGroupRender);
     ProfilerInformation gBlitMarker("Graphics.Blit", kGroupRender);
     const char* const kImageEffectsEvent = "Camera.ImageEffects";
-    const int kHiddenDontSave = 61;
+    const int kImageFiltersHiddenDontSave = 61;
     const unsigned kActiveWasMultisampled = 2;
 
     Norvo::Material* gBlitCopyMaterial = nullptr;
@@ -430,7 +430,7 @@ Norvo::Material* ImageFilters::GetBlitCopyMaterial()
         ErrorString("Unable to use Blit. Shader is not yet initialized!");
         return nullptr;
     }
-    gBlitCopyMaterial = Norvo::Material::CreateMaterial(*shader, kHiddenDontSave);
+    gBlitCopyMaterial = Norvo::Material::CreateMaterial(*shader, kImageFiltersHiddenDontSave);
     return gBlitCopyMaterial;
 }
 

@@ -18,7 +18,6 @@
 
 namespace
 {
-    typedef dynamic_array<std::uint8_t> Bytes;
 
     // The stored form of the asset, written field by field apart from the class.
     struct StoredMatrix
@@ -211,7 +210,7 @@ SUITE(LightProbesTests)
     TEST_FIXTURE(TestFixtureBase, StoredForm_MatrixRowByRowHeldColumnByColumn_EveryReaderAndBackByteForByte)
     {
         StoredLightProbes stored = OneCellAsset();
-        const Bytes expected = WriteStoredForm<false>(stored);
+        const auto expected = WriteStoredForm<false>(stored);
         // Name (empty-aligned length and chars), cell count, 8 ints, then e00 e01.
         const size_t matrixAt = 4 + 8 + 4 + 32;
         float e00, e01;
@@ -240,7 +239,7 @@ SUITE(LightProbesTests)
             CHECK_EQUAL(3.0F, probes->GetBakedCoefficients()[2].sh[26]);
             CHECK(probes->GetNonTetrahedralizedProbeSetIndexOffsetAndSize(Hash128(7, 9)) == std::make_pair(1, 3));
 
-            const Bytes written = WriteStoredForm<false>(*probes);
+            const auto written = WriteStoredForm<false>(*probes);
             REQUIRE CHECK_EQUAL(expected.size(), written.size());
             CHECK_ARRAY_EQUAL(expected.data(), written.data(), int(expected.size()));
         }

@@ -21,7 +21,7 @@ namespace
         return name;
     }
 
-    Vector4f Scaled(const Vector4f& v, float s) { return Vector4f(v.x * s, v.y * s, v.z * s, v.w * s); }
+    Vector4f LightSetupScaled(const Vector4f& v, float s) { return Vector4f(v.x * s, v.y * s, v.z * s, v.w * s); }
 }
 
 void ClearLightTypeKeywords(ShaderKeywordSet& keywords)
@@ -32,7 +32,7 @@ void ClearLightTypeKeywords(ShaderKeywordSet& keywords)
 
 void SetupLightShaderProperties(const SharedLightData& light, float fade, ShaderPassContext& context)
 {
-    GetGfxDevice()->GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0, Scaled(light.m_VertexLight.color, fade));
+    GetGfxDevice()->GetBuiltinParamValues().SetVectorParam(kShaderVecLightColor0, LightSetupScaled(light.m_VertexLight.color, fade));
 
     Texture* texture = nullptr;
     if (light.m_HasCookie)

@@ -36,7 +36,7 @@ namespace
         Shader* replacement = nullptr;
     };
 
-    typedef materialtest::MaterialFixture DeviceFixture;
+    typedef materialtest::MaterialFixture PassSelectionDeviceFixture;
 
     // The keywords of the lightmap set that are on, by name.
     std::vector<std::string> LightmapKeywordsOn(const ShaderKeywordSet& keywords)
@@ -91,7 +91,7 @@ SUITE(PassSelectionTests)
         CHECK(!CheckShouldRenderPass(-1, *material));
     }
 
-    TEST_FIXTURE(DeviceFixture, SetupObjectLightmaps_KeywordsByIndicesAndMode)
+    TEST_FIXTURE(PassSelectionDeviceFixture, SetupObjectLightmaps_KeywordsByIndicesAndMode)
     {
         struct Case
         {
@@ -124,7 +124,7 @@ SUITE(PassSelectionTests)
         }
     }
 
-    TEST_FIXTURE(DeviceFixture, SetupObjectLightmaps_BindsTheEntryOrTheDefaultOutOfRange)
+    TEST_FIXTURE(PassSelectionDeviceFixture, SetupObjectLightmaps_BindsTheEntryOrTheDefaultOutOfRange)
     {
         LightmapTables settings;
         settings.lightmapsMode = kSeparateDirectionalLightmap;

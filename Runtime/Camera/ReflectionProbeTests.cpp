@@ -11,7 +11,6 @@ using namespace probetest;
 
 namespace
 {
-    typedef dynamic_array<std::uint8_t> Bytes;
 
     // The stored form of a probe, written field by field apart from the class.
     struct StoredProbe
@@ -163,7 +162,7 @@ SUITE(ReflectionProbeTests)
     TEST_FIXTURE(ProbeFixture, StoredForm_IsReadByEveryReader_AndWrittenBackByteForByte)
     {
         StoredProbe stored;
-        const Bytes expected = WriteStoredForm<false>(stored);
+        const auto expected = WriteStoredForm<false>(stored);
         for (int reader = 0; reader < 3; ++reader)
         {
             ReflectionProbe* probe = NewTestObject<ReflectionProbe>(true);
@@ -190,7 +189,7 @@ SUITE(ReflectionProbeTests)
             CHECK(!probe->GetHDR() && probe->GetBoxProjection() && probe->GetRenderDynamicObjects() &&
                   !probe->GetUseOcclusionCulling());
 
-            const Bytes written = WriteStoredForm<false>(*probe);
+            const auto written = WriteStoredForm<false>(*probe);
             REQUIRE CHECK_EQUAL(expected.size(), written.size());
             CHECK_ARRAY_EQUAL(expected.data(), written.data(), int(expected.size()));
         }

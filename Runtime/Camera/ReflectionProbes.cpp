@@ -27,7 +27,7 @@ namespace
     ReflectionProbes* s_ReflectionProbes = nullptr;
     ProfilerInformation gUpdateMarker("ReflectionProbes.Update", kGroupRender);
 
-    const int kHiddenDontSave = 61;
+    const int kReflectionProbesHiddenDontSave = 61;
     // A damaged file may ask for any number of bounces; each is a full render.
     const int kMaxReflectionBounces = 5;
 
@@ -476,7 +476,7 @@ RenderTexture* ReflectionProbes::AllocateRenderTexture(const ReflectionProbe& pr
     RenderTexture* texture = CreateObjectFromCode<RenderTexture>(kAwakeCreatedByCode, kMemBaseObject);
     if (texture == nullptr)
         return nullptr;
-    texture->SetHideFlags(kHiddenDontSave);
+    texture->SetHideFlags(kReflectionProbesHiddenDontSave);
     if (const Norvo::GameObject* gameObject = probe.GetGameObjectPtr())
         texture->SetName(gameObject->GetName());
     const int size = probe.GetRenderTextureResolution();
@@ -509,7 +509,7 @@ Camera* ReflectionProbes::GetCamera()
     if (Camera* camera = m_ProbeCamera)
         return camera;
     Norvo::GameObject& gameObject =
-        CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kHiddenDontSave, "Transform", "Camera", nullptr);
+        CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kReflectionProbesHiddenDontSave, "Transform", "Camera", nullptr);
     Camera* camera = static_cast<Camera*>(gameObject.QueryComponentImplementation(Camera::kClassID));
     if (camera != nullptr)
         camera->SetEnabled(false);

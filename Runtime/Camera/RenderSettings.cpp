@@ -61,7 +61,7 @@ namespace
         return name;
     }
 
-    ColorRGBAf Scaled(const ColorRGBAf& c, float s) { return ColorRGBAf(c.r * s, c.g * s, c.b * s, c.a * s); }
+    ColorRGBAf RenderSettingsScaled(const ColorRGBAf& c, float s) { return ColorRGBAf(c.r * s, c.g * s, c.b * s, c.a * s); }
 
     ColorRGBAf Difference(const ColorRGBAf& a, const ColorRGBAf& b)
     {
@@ -240,7 +240,7 @@ void RenderSettings::UpdateFinalAmbientProbe()
     }
     // Always linear, whatever the active colour space.
     const float intensity = m_AmbientIntensity;
-    const auto linear = [intensity](const ColorRGBAf& c) { return GammaToLinearSpace(Scaled(c, intensity)); };
+    const auto linear = [intensity](const ColorRGBAf& c) { return GammaToLinearSpace(RenderSettingsScaled(c, intensity)); };
     const ColorRGBAf sky = linear(m_AmbientSkyColor);
     ColorRGBAf ground = linear(m_AmbientGroundColor);
     ColorRGBAf ambient;
@@ -325,14 +325,14 @@ void RenderSettings::ApplyLightChanges(LightsUpdateType type)
 
 void RenderSettings::UpdateDefaultReflection() { PushDefaultReflection(); }
 
-ColorRGBAf RenderSettings::GetFlatAmbientColor() const { return Scaled(m_AmbientSkyColor, m_AmbientIntensity); }
+ColorRGBAf RenderSettings::GetFlatAmbientColor() const { return RenderSettingsScaled(m_AmbientSkyColor, m_AmbientIntensity); }
 
 ColorRGBAf RenderSettings::GetFFAmbientDeviceColor() const
 {
-    ColorRGBAf c = Scaled(m_AmbientSkyColor, m_AmbientIntensity);
+    ColorRGBAf c = RenderSettingsScaled(m_AmbientSkyColor, m_AmbientIntensity);
     if (GetActiveColorSpace() == kColorSpaceLinear)
         c = GammaToLinearSpace(c);
-    return Scaled(c, 0.5F);
+    return RenderSettingsScaled(c, 0.5F);
 }
 
 void RenderSettings::SetupAmbient() const
@@ -344,7 +344,7 @@ void RenderSettings::SetupAmbient() const
     const bool linear = GetActiveColorSpace() == kColorSpaceLinear;
     const float intensity = m_AmbientIntensity;
     const auto deviceColor = [linear, intensity](const ColorRGBAf& c) {
-        const ColorRGBAf scaled = Scaled(c, intensity);
+        const ColorRGBAf scaled = RenderSettingsScaled(c, intensity);
         return ToVector(linear ? GammaToLinearSpace(scaled) : scaled);
     };
     builtins->SetVectorParam(kShaderVecNorvoAmbientSky, deviceColor(m_AmbientSkyColor));

@@ -26,7 +26,6 @@
 
 namespace
 {
-    typedef dynamic_array<std::uint8_t> Bytes;
 
     // The stored form of the settings, written field by field apart from the class.
     struct StoredRenderSettings
@@ -130,7 +129,7 @@ namespace
         RenderSettings* settings = nullptr;
     };
 
-    void CheckVector(const Vector4f& expected, const Vector4f& actual, float tolerance = 0.0F)
+    void CheckRenderSettingsVector(const Vector4f& expected, const Vector4f& actual, float tolerance = 0.0F)
     {
         CHECK_CLOSE(expected.x, actual.x, tolerance);
         CHECK_CLOSE(expected.y, actual.y, tolerance);
@@ -162,10 +161,10 @@ SUITE(RenderSettingsTests)
         CHECK(Keyword(22));
         settings->SetUseFog(false);
 
-        CheckVector(Splat(10000.0F), Builtin(kShaderVecNorvoFogStart));
-        CheckVector(Splat(20000.0F), Builtin(kShaderVecNorvoFogEnd));
-        CheckVector(Splat(0.0F), Builtin(kShaderVecNorvoFogDensity));
-        CheckVector(Splat(0.0F), Builtin(kShaderVecNorvoFogParams));
+        CheckRenderSettingsVector(Splat(10000.0F), Builtin(kShaderVecNorvoFogStart));
+        CheckRenderSettingsVector(Splat(20000.0F), Builtin(kShaderVecNorvoFogEnd));
+        CheckRenderSettingsVector(Splat(0.0F), Builtin(kShaderVecNorvoFogDensity));
+        CheckRenderSettingsVector(Splat(0.0F), Builtin(kShaderVecNorvoFogParams));
         CHECK_EQUAL(0, FogKeywordCount());
         CHECK_EQUAL(0, Prismal::g_GlobalFogMode);
         CHECK_EQUAL(0.0F, settings->CalcFogFactor(100.0F));
@@ -194,10 +193,10 @@ SUITE(RenderSettingsTests)
             settings->SetLinearFogStart(c.start);
             settings->SetLinearFogEnd(c.end);
             settings->SetFogDensity(c.density);
-            CheckVector(c.params, Builtin(kShaderVecNorvoFogParams), 1e-6F);
-            CheckVector(Splat(c.start), Builtin(kShaderVecNorvoFogStart));
-            CheckVector(Splat(c.end), Builtin(kShaderVecNorvoFogEnd));
-            CheckVector(Splat(c.density), Builtin(kShaderVecNorvoFogDensity));
+            CheckRenderSettingsVector(c.params, Builtin(kShaderVecNorvoFogParams), 1e-6F);
+            CheckRenderSettingsVector(Splat(c.start), Builtin(kShaderVecNorvoFogStart));
+            CheckRenderSettingsVector(Splat(c.end), Builtin(kShaderVecNorvoFogEnd));
+            CheckRenderSettingsVector(Splat(c.density), Builtin(kShaderVecNorvoFogDensity));
             CHECK(Keyword(c.keyword));
             CHECK_EQUAL(1, FogKeywordCount());
             CHECK_EQUAL(c.keyword, keywords::Create(c.mode == kFogLinear ? "FOG_LINEAR" : c.mode == kFogExp ? "FOG_EXP" : "FOG_EXP2"));
@@ -219,10 +218,10 @@ SUITE(RenderSettingsTests)
     TEST_FIXTURE(RenderSettingsFixture, FogColour_IsLinearisedInLinearSpaceOnly)
     {
         settings->SetFogColor(ColorRGBAf(0.5F, 0.25F, 1.0F, 0.5F));
-        CheckVector(Vector4f(0.5F, 0.25F, 1.0F, 0.5F), Builtin(kShaderVecNorvoFogColor));
+        CheckRenderSettingsVector(Vector4f(0.5F, 0.25F, 1.0F, 0.5F), Builtin(kShaderVecNorvoFogColor));
         SetActiveColorSpaceForTests(kColorSpaceLinear);
         settings->ApplyFogParams();
-        CheckVector(Vector4f(GammaToLinearSpace(0.5F), GammaToLinearSpace(0.25F), 1.0F, 0.5F), Builtin(kShaderVecNorvoFogColor));
+        CheckRenderSettingsVector(Vector4f(GammaToLinearSpace(0.5F), GammaToLinearSpace(0.25F), 1.0F, 0.5F), Builtin(kShaderVecNorvoFogColor));
     }
 
     TEST_FIXTURE(RenderSettingsFixture, FinalAmbientProbe_FlatAndSkyboxWithoutMaterialAreTheConstantLinearSky)
@@ -288,16 +287,16 @@ SUITE(RenderSettingsTests)
         settings->SetAmbientEquatorColor(ColorRGBAf(0.2F, 0.2F, 0.2F, 1.0F));
         settings->SetAmbientIntensity(0.5F);
         settings->SetupAmbient();
-        CheckVector(Vector4f(0.125F, 0.0625F, 0.25F, 0.25F), Builtin(kShaderVecGLStateLightmodelAmbient));
-        CheckVector(Vector4f(0.25F, 0.125F, 0.5F, 0.5F), Builtin(kShaderVecNorvoAmbientSky));
-        CheckVector(Vector4f(0.1F, 0.1F, 0.1F, 0.5F), Builtin(kShaderVecNorvoAmbientEquator));
+        CheckRenderSettingsVector(Vector4f(0.125F, 0.0625F, 0.25F, 0.25F), Builtin(kShaderVecGLStateLightmodelAmbient));
+        CheckRenderSettingsVector(Vector4f(0.25F, 0.125F, 0.5F, 0.5F), Builtin(kShaderVecNorvoAmbientSky));
+        CheckRenderSettingsVector(Vector4f(0.1F, 0.1F, 0.1F, 0.5F), Builtin(kShaderVecNorvoAmbientEquator));
         const ColorRGBAf flat = settings->GetFlatAmbientColor();
         CHECK_EQUAL(0.25F, flat.r);
         CHECK_EQUAL(0.5F, flat.a);
 
         SetActiveColorSpaceForTests(kColorSpaceLinear);
         settings->SetupAmbient();
-        CheckVector(Vector4f(GammaToLinearSpace(0.25F), GammaToLinearSpace(0.125F), GammaToLinearSpace(0.5F), 0.5F),
+        CheckRenderSettingsVector(Vector4f(GammaToLinearSpace(0.25F), GammaToLinearSpace(0.125F), GammaToLinearSpace(0.5F), 0.5F),
                     Builtin(kShaderVecNorvoAmbientSky));
     }
 
@@ -409,7 +408,7 @@ SUITE(RenderSettingsTests)
         StoredRenderSettings stored;
         stored.probe.sh[26] = 0.75F;
         stored.sun = PPtr<Object>(1234);
-        const Bytes expected = WriteStoredForm<false>(stored);
+        const auto expected = WriteStoredForm<false>(stored);
         // Field offsets of the layout: the bool padded to 4, references of
         // 4 + 8 bytes, 27 floats of SH.
         struct Field
@@ -450,7 +449,7 @@ SUITE(RenderSettingsTests)
             CHECK_EQUAL(3, loaded->GetReflectionBounces());
             CHECK_EQUAL(0.75F, loaded->GetAmbientProbe().sh[26]);
 
-            const Bytes written = WriteStoredForm<false>(*loaded);
+            const auto written = WriteStoredForm<false>(*loaded);
             REQUIRE CHECK_EQUAL(expected.size(), written.size());
             CHECK_ARRAY_EQUAL(expected.data(), written.data(), int(expected.size()));
         }

@@ -12,7 +12,7 @@
 
 namespace
 {
-    const int kRendererClassID = 25;
+    const int kSceneRendererClassID = 25;
 
     ProfilerInformation gRecalcBounds("Recalc Bounds", kGroupRender);
     SceneOcclusionDataSource gOcclusionDataSource = nullptr;
@@ -296,7 +296,7 @@ namespace Norvo
             if (userID >= 0 && userID < data.rendererCount)
             {
                 Object* object = Object::IDToPointer(data.rendererInstanceIDs[userID]);
-                if (object != nullptr && object->IsDerivedFrom(kRendererClassID))
+                if (object != nullptr && object->IsDerivedFrom(kSceneRendererClassID))
                     renderer = dynamic_cast<BaseRenderer*>(object);
             }
             const int handle = renderer != nullptr ? renderer->GetSceneHandle() : -1;

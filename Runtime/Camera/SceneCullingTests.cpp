@@ -17,7 +17,7 @@ using cullingtest::TestUmbra;
 namespace
 {
     // Renderer lists the test builds, culled through a box of planes at +-10.
-    struct ListFixture
+    struct SceneListFixture
     {
         int Add(int list, const Vector3f& center, uint32_t layer = 0)
         {
@@ -132,7 +132,7 @@ namespace
 
 SUITE(SceneCulling)
 {
-    TEST_FIXTURE(ListFixture, Lists_BlocksCombineWithoutGaps_EmptyListsScheduleNothing)
+    TEST_FIXTURE(SceneListFixture, Lists_BlocksCombineWithoutGaps_EmptyListsScheduleNothing)
     {
         // 2000 dynamic nodes: every third outside the planes, 600 to 899 all
         // outside, so whole blocks contribute nothing; 5 camera intermediates.
@@ -180,7 +180,7 @@ SUITE(SceneCulling)
         CHECK_EQUAL(0, CountListsWithValidRendererCount(none));
     }
 
-    TEST_FIXTURE(ListFixture, PerTypeCallbacks_GetTheVisibleRenderersOfTheirType)
+    TEST_FIXTURE(SceneListFixture, PerTypeCallbacks_GetTheVisibleRenderersOfTheirType)
     {
         Add(kDynamicRenderers, Vector3f(0, 0, 0));
         Add(kDynamicRenderers, Vector3f(50, 0, 0));
@@ -202,7 +202,7 @@ SUITE(SceneCulling)
         meshCallbacks.Unregister(TypeCallbackProbe::Record);
     }
 
-    TEST_FIXTURE(ListFixture, Occlusion_PortalQueryFillsTheStaticList_AFailedQueryFallsBackToFrustumCulling)
+    TEST_FIXTURE(SceneListFixture, Occlusion_PortalQueryFillsTheStaticList_AFailedQueryFallsBackToFrustumCulling)
     {
         // Static nodes 0 to 7; 2 has no renderer, 5 waits for removal, 6 is outside the planes.
         for (int i = 0; i < 8; ++i)
@@ -250,7 +250,7 @@ SUITE(SceneCulling)
         }
     }
 
-    TEST_FIXTURE(ListFixture, IntermediateOnly_ReturnsEveryCameraIntermediateWithItsFade)
+    TEST_FIXTURE(SceneListFixture, IntermediateOnly_ReturnsEveryCameraIntermediateWithItsFade)
     {
         Add(kCameraIntermediateRenderers, Vector3f(0, 0, 0));
         Add(kCameraIntermediateRenderers, Vector3f(1e6f, 0, 0));

@@ -17,19 +17,19 @@
 
 namespace
 {
-    std::vector<std::string> gLog;
+    std::vector<std::string> gShadowRenderLog;
     GfxDeviceRecording* gDevice = nullptr;
 
     // Marks in the log where the light's command buffers ran, by how many
     // clears the device had seen.
     void OnLightEvent(int eventID)
     {
-        gLog.push_back("event" + std::to_string(eventID) + "@clears" + std::to_string(gDevice->CountOf("Clear")));
+        gShadowRenderLog.push_back("event" + std::to_string(eventID) + "@clears" + std::to_string(gDevice->CountOf("Clear")));
     }
 
-    void NodeDraw(const RenderNodeQueue&, uint32_t node, const ChannelAssigns&, int subMesh)
+    void ShadowNodeDraw(const RenderNodeQueue&, uint32_t node, const ChannelAssigns&, int subMesh)
     {
-        gLog.push_back("draw" + std::to_string(node) + "." + std::to_string(subMesh));
+        gShadowRenderLog.push_back("draw" + std::to_string(node) + "." + std::to_string(subMesh));
     }
 
     // A prepared header built by hand: casters are render nodes without
@@ -38,7 +38,7 @@ namespace
     {
         ShadowJobFixture()
         {
-            gLog.clear();
+            gShadowRenderLog.clear();
             gDevice = &device;
             GraphicsCaps& caps = GetGraphicsCaps();
             caps.supportsRenderTextures = true;
@@ -93,7 +93,7 @@ namespace
             node.materialCount = 0;
             // One mesh: the order below the pass hash is the depth.
             node.meshIDSmall = 0;
-            node.drawCallback = &NodeDraw;
+            node.drawCallback = &ShadowNodeDraw;
             node.batchDrawCallback = nullptr;
             boxes.push_back(AABB(Vector3f(0, 0, z), Vector3f(1, 1, 1)));
             const int part = int(header->casterParts.size());
@@ -283,7 +283,7 @@ SUITE(ShadowMapRenderingTests)
 
         CHECK_EQUAL(6u, device.CountOf("Clear"));
         const std::vector<std::string> expected = {"event0@clears1", "event1@clears6"};
-        CHECK(gLog == expected);
+        CHECK(gShadowRenderLog == expected);
         before->Release();
         after->Release();
     }
@@ -309,9 +309,9 @@ SUITE(ShadowMapRenderingTests)
         hooks.renderWithBillboardShaderProps = [](ShaderKeywordSet&, BuiltinShaderParamValues&, bool face, const Matrix4x4f& view,
                                                   const Vector3f& position, void (*body)(void*), void* user) {
             views.push_back({face, view.Get(0, 3), position});
-            const size_t before = gLog.size();
+            const size_t before = gShadowRenderLog.size();
             body(user);
-            drawsInside += gLog.size() - before;
+            drawsInside += gShadowRenderLog.size() - before;
         };
         SetCameraRenderingHooks(hooks);
         // A job empties its header's queue: each light gets a fresh header.
@@ -354,8 +354,8 @@ SUITE(ShadowMapRenderingTests)
         for (const View& view : views)
             CHECK(view.faceViewPosition && view.viewX == 0.0f && view.position == Vector3f(1, 2, 3));
         // Every caster draw ran inside a view's billboard values.
-        CHECK(!gLog.empty());
-        CHECK_EQUAL(gLog.size(), drawsInside);
+        CHECK(!gShadowRenderLog.empty());
+        CHECK_EQUAL(gShadowRenderLog.size(), drawsInside);
     }
 
     TEST_FIXTURE(ShadowJobFixture, Casters_TwoSidedTurnsCullingOffForItsDrawsOnly_AndDrawsLast)
@@ -376,7 +376,7 @@ SUITE(ShadowMapRenderingTests)
         CHECK(sequence == expectedCull);
         // Single-sided by depth, then the two-sided one.
         const std::vector<std::string> expectedDraws = {"draw2.0", "draw1.0", "draw0.0"};
-        CHECK(gLog == expectedDraws);
+        CHECK(gShadowRenderLog == expectedDraws);
         CHECK_EQUAL(0.0f, device.GetGlobalDepthBias());
     }
 
@@ -414,7 +414,7 @@ SUITE(ShadowMapRenderingTests)
         device.ClearEntries();
         RenderCasters(0, header->cullData, context, header->casters, header->casterParts, header->queue);
         CHECK_EQUAL(0u, device.CountOf("SetGlobalDepthBias"));
-        CHECK(gLog.empty());
+        CHECK(gShadowRenderLog.empty());
     }
 
     TEST_FIXTURE(ShadowJobFixture, RenderShadowMaps_DrawsIntoAPooledMap_AndHandsBackTheProperties)

@@ -26,7 +26,7 @@ namespace
 {
     using mathtest::SameMatrix;
 
-    void CheckVector(const Vector4f& expected, const Vector4f& actual)
+    void CheckSkyboxVector(const Vector4f& expected, const Vector4f& actual)
     {
         for (int i = 0; i < 4; ++i)
             CHECK_CLOSE(expected[i], actual[i], 1e-5F);
@@ -175,10 +175,10 @@ SUITE(SkyboxDrawing)
     TEST_FIXTURE(SkyFixture, Sun_DirectionAndColour_BlackWhileDisabled_DefaultWithoutSun_ZeroSH)
     {
         Skybox::SetupSun(nullptr, sky);
-        CheckVector(Vector4f(0, 0, -1, 0), Builtin(kShaderVecWorldSpaceLightPos0));
-        CheckVector(Vector4f(0, 0, 0, 0), Builtin(kShaderVecLightColor0));
-        CheckVector(Vector4f(0, 0, 0, 1), Builtin(kShaderVecNorvoSHC));
-        CheckVector(Vector4f(0, 0, 0, 0), Builtin(kShaderVecNorvoSHAr));
+        CheckSkyboxVector(Vector4f(0, 0, -1, 0), Builtin(kShaderVecWorldSpaceLightPos0));
+        CheckSkyboxVector(Vector4f(0, 0, 0, 0), Builtin(kShaderVecLightColor0));
+        CheckSkyboxVector(Vector4f(0, 0, 0, 1), Builtin(kShaderVecNorvoSHC));
+        CheckSkyboxVector(Vector4f(0, 0, 0, 0), Builtin(kShaderVecNorvoSHAr));
 
         // A quarter turn about +Y takes the light's forward -Z to -X.
         Light& sun = NewSun(EulerToQuaternion(Vector3f(0.0F, 1.5707964F, 0.0F)));
@@ -195,8 +195,8 @@ SUITE(SkyboxDrawing)
         {
             Skybox::m_DisableSun = c.disabled;
             Skybox::SetupSun(nullptr, sky);
-            CheckVector(Vector4f(-1, 0, 0, 0), Builtin(kShaderVecWorldSpaceLightPos0));
-            CheckVector(c.color, Builtin(kShaderVecLightColor0));
+            CheckSkyboxVector(Vector4f(-1, 0, 0, 0), Builtin(kShaderVecWorldSpaceLightPos0));
+            CheckSkyboxVector(c.color, Builtin(kShaderVecLightColor0));
         }
     }
 

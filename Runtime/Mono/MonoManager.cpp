@@ -103,10 +103,12 @@ namespace
         return bytes;
     }
 
-    // The handler the first manager registers; it stays for the process.
-    // Mono 6.8's unregister call drops the entry without moving the list's
-    // head off it, so every later library load would walk freed memory.
-    void* gFallbackHandler = nullptr;
+    // The native-library fallback is registered once, by the first manager
+    // made with a running runtime, and kept for the process: Mono 6.8's
+    // unregister frees the only entry of its handler list yet leaves the list
+    // pointing at it, so the next library open reads freed memory. Later
+    // managers only point the handler at their folder (gNativeLibsDir).
+    bool gFallbackHandlerRegistered = false;
 }
 
 DomainReloadingData::DomainReloadingData() : behaviourInstanceIDs(SetCurrentMemoryOwner(kMemMono)), startTicks(0) {}
@@ -118,8 +120,8 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
     // the plug-in registry itself.
     free(gNativeLibsDir);
     gNativeLibsDir = strdup(AppendPathName(GetApplicationPath(), kNativeLibsFolder).c_str());
-    if (gFallbackHandler == nullptr && mono_get_root_domain() != nullptr)
-        gFallbackHandler = mono_dl_fallback_register(mono_fallback_dlopen, mono_fallback_lookup_symbol, mono_fallback_close, nullptr);
+    if (!gFallbackHandlerRegistered && mono_get_root_domain() != nullptr)
+        gFallbackHandlerRegistered = mono_dl_fallback_register(mono_fallback_dlopen, mono_fallback_lookup_symbol, mono_fallback_close, nullptr) != nullptr;
     CleanupClassIDMaps();
     SetMonoClassWithAssemblyNameLookup(&LookUpThroughManager);
     m_InstalledObjectSeam = InstallMonoScriptingObjectSeam();

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestDataPaths.h"
 
 #include <UnitTest++/UnitTest++.h>
 #include <mono/metadata/appdomain.h>
@@ -305,5 +306,21 @@ SUITE(MonoManagerTests)
             CHECK(GetManagerPtrFromContext(ManagerContext::kMonoManager) == &scope.Manager());
         }
         CHECK(GetManagerPtrFromContext(ManagerContext::kMonoManager) == previous);
+    }
+
+    // Managers come and go in one process; the runtime's native-library
+    // lookups (an assembly open also looks for a precompiled image) must
+    // still work once the last of them is gone.
+    TEST(ManagersThatComeAndGo_LeaveTheRuntimeOpeningAssemblies)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            DataFolder folder(kNoGameAssembly);
+            ManagerScope scope(StandardAssemblyNames());
+            CHECK_EQUAL(int(MonoManager::kReloadSucceeded), scope.Reload());
+        }
+        CHECK(mono_domain_assembly_open(mono_domain_get(), "/nonexistent/NorvoEngine.dll") == nullptr);
+        const std::string engine = TestDataPaths::ManagedFolder() + "/NorvoEngine.dll";
+        CHECK(mono_domain_assembly_open(mono_domain_get(), engine.c_str()) != nullptr);
     }
 }

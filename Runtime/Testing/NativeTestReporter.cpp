@@ -1,5 +1,6 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -63,6 +64,9 @@ void NativeTestReporter::ReportFailure(const UnitTest::TestDetails& check, const
 
 void NativeTestReporter::ReportTestFinish(const UnitTest::TestDetails& test, float secondsElapsed)
 {
+    // A capture still listed lived in the finished test's frames (a crash
+    // skipped its destructor); later writes must not reach it.
+    logtest::LogCapture::AbandonLeftovers();
     {
         Mutex::AutoLock lock(ReporterMutex());
         m_TestIsRunning = false;

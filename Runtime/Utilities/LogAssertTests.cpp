@@ -2,7 +2,11 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <atomic>
+#include <memory>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace logtest;
@@ -343,6 +347,62 @@ SUITE(LogAssertTests)
             }
             CHECK(c.lines == printed);
         }
+    }
+
+    TEST(LogCapture_EndingOutOfOrder_HandsWritesToTheCapturesStillAlive)
+    {
+        LogCapture base;
+        std::unique_ptr<LogCapture> outer(new LogCapture);
+        std::unique_ptr<LogCapture> inner(new LogCapture);
+        outer.reset();
+        printf_console("to the inner\n");
+        CHECK_EQUAL("to the inner\n", inner->Text());
+        inner.reset();
+        // Neither ended capture is written to; the one still alive is.
+        printf_console("to the base\n");
+        CHECK_EQUAL("to the base\n", base.Text());
+    }
+
+    TEST(LogCapture_LeftBehindByACrashedTest_IsDroppedAndTheHandlerPutBack)
+    {
+        const LogEntryHandler before = GetLogEntryHandler();
+        {
+            // As a crash leaves one: made, never destroyed.
+            alignas(LogCapture) static unsigned char storage[sizeof(LogCapture)];
+            new (storage) LogCapture;
+        }
+        CHECK(GetLogEntryHandler() != before);
+        CHECK(LogCapture::AbandonLeftovers());
+        CHECK(GetLogEntryHandler() == before);
+        CHECK(!LogCapture::AbandonLeftovers());
+    }
+
+    TEST(LogCapture_WritesFromAWorker_LandInALiveCaptureWhileCapturesComeAndGo)
+    {
+        LogCapture base;
+        std::atomic<bool> stop{false};
+        std::atomic<int> sent{0};
+        std::thread worker([&] {
+            while (!stop)
+            {
+                printf_console("w\n");
+                ++sent;
+            }
+        });
+        while (sent == 0)
+            std::this_thread::yield();
+        size_t caught = 0;
+        for (int round = 0; round < 200; ++round)
+        {
+            LogCapture passing;
+            std::this_thread::yield();
+            caught += passing.Count();
+        }
+        stop = true;
+        worker.join();
+        // What the last moments of a capture took is gone with it.
+        CHECK(caught + base.Count() <= size_t(sent.load()));
+        CHECK(base.Count() > 0);
     }
 
     TEST(DumpCallstackConsole_PrintsLocationThenNumberedFrames)

@@ -28,40 +28,78 @@ namespace logtest
     // Records every console write while alive and keeps it off the console.
     // Messages are logged plainly meanwhile: no preprocessor, stack-trace type
     // ScriptOnly. Everything is put back afterwards.
+    // Live captures are kept in one list under one lock, and the innermost
+    // takes the writes: a capture leaves the list in its destructor whatever
+    // the order captures end in, and a write from another thread either
+    // lands before that or finds the capture gone, never a dead frame. The
+    // test reporter drops what a crashed test left (AbandonLeftovers).
     class LogCapture
     {
     public:
         LogCapture()
-            : m_Previous(GetLogEntryHandler()), m_PreviousCapture(Current()),
-              m_PreviousPreprocessor(RegisterLogPreprocessor(nullptr)), m_PreviousStackTraceType(GetStackTraceLogType())
+            : m_PreviousPreprocessor(RegisterLogPreprocessor(nullptr)), m_PreviousStackTraceType(GetStackTraceLogType())
         {
             SetStackTraceLogType(StackTraceLogScriptOnly);
-            Current() = this;
+            Mutex::AutoLock lock(LiveCaptures().mutex);
+            m_Previous = GetLogEntryHandler();
+            LiveCaptureList& live = LiveCaptures();
+            if (live.list.empty())
+            {
+                live.outerHandler = m_Previous;
+                live.outerPreprocessor = m_PreviousPreprocessor;
+                live.outerStackTraceType = m_PreviousStackTraceType;
+            }
+            live.list.push_back(this);
             SetLogEntryHandler(Handler);
         }
         ~LogCapture()
         {
-            SetLogEntryHandler(m_Previous);
-            Current() = m_PreviousCapture;
-            RegisterLogPreprocessor(m_PreviousPreprocessor);
-            SetStackTraceLogType(m_PreviousStackTraceType);
+            bool innermost = false;
+            {
+                Mutex::AutoLock lock(LiveCaptures().mutex);
+                std::vector<LogCapture*>& list = LiveCaptures().list;
+                for (size_t i = 0; i < list.size(); ++i)
+                {
+                    if (list[i] != this)
+                        continue;
+                    innermost = i + 1 == list.size();
+                    if (!innermost)
+                    {
+                        // Ended before a capture made inside it: that one puts
+                        // back what was there before this one.
+                        LogCapture& inner = *list[i + 1];
+                        inner.m_Previous = m_Previous;
+                        inner.m_PreviousPreprocessor = m_PreviousPreprocessor;
+                        inner.m_PreviousStackTraceType = m_PreviousStackTraceType;
+                    }
+                    list.erase(list.begin() + std::ptrdiff_t(i));
+                    break;
+                }
+                if (innermost)
+                    SetLogEntryHandler(m_Previous);
+            }
+            if (innermost)
+            {
+                RegisterLogPreprocessor(m_PreviousPreprocessor);
+                SetStackTraceLogType(m_PreviousStackTraceType);
+            }
         }
         LogCapture(const LogCapture&) = delete;
         LogCapture& operator=(const LogCapture&) = delete;
 
         std::vector<CapturedLine> Lines()
         {
-            Mutex::AutoLock lock(m_Mutex);
+            Mutex::AutoLock lock(LiveCaptures().mutex);
             return m_Lines;
         }
         size_t Count()
         {
-            Mutex::AutoLock lock(m_Mutex);
+            Mutex::AutoLock lock(LiveCaptures().mutex);
             return m_Lines.size();
         }
         std::string Text()
         {
-            Mutex::AutoLock lock(m_Mutex);
+            Mutex::AutoLock lock(LiveCaptures().mutex);
             std::string all;
             for (const CapturedLine& line : m_Lines)
                 all += line.text;
@@ -69,33 +107,58 @@ namespace logtest
         }
         void Clear()
         {
-            Mutex::AutoLock lock(m_Mutex);
+            Mutex::AutoLock lock(LiveCaptures().mutex);
             m_Lines.clear();
         }
 
-    private:
-        static LogCapture*& Current()
+        // Drops the captures still listed and puts back what was there before
+        // the first of them; true if there were any. A test that crashed left
+        // them (the jump out of it skips destructors), so their frames are
+        // gone: only the list's own record is read.
+        static bool AbandonLeftovers()
         {
-            static LogCapture* current = nullptr;
-            return current;
+            LiveCaptureList& live = LiveCaptures();
+            {
+                Mutex::AutoLock lock(live.mutex);
+                if (live.list.empty())
+                    return false;
+                live.list.clear();
+                SetLogEntryHandler(live.outerHandler);
+            }
+            RegisterLogPreprocessor(live.outerPreprocessor);
+            SetStackTraceLogType(live.outerStackTraceType);
+            return true;
+        }
+
+    private:
+        struct LiveCaptureList
+        {
+            Mutex mutex;
+            std::vector<LogCapture*> list;
+            // What the first capture of the list found.
+            LogEntryHandler outerHandler = nullptr;
+            LogPreprocessFunc outerPreprocessor = nullptr;
+            StackTraceLogType outerStackTraceType = StackTraceLogScriptOnly;
+        };
+        static LiveCaptureList& LiveCaptures()
+        {
+            static LiveCaptureList live;
+            return live;
         }
         static bool Handler(LogType type, const char* format, va_list args)
         {
             char buffer[8192];
             vsnprintf(buffer, sizeof(buffer), format, args);
-            LogCapture* capture = Current();
-            if (capture == nullptr)
+            Mutex::AutoLock lock(LiveCaptures().mutex);
+            if (LiveCaptures().list.empty())
                 return true;
-            Mutex::AutoLock lock(capture->m_Mutex);
-            capture->m_Lines.push_back(CapturedLine{type, buffer});
+            LiveCaptures().list.back()->m_Lines.push_back(CapturedLine{type, buffer});
             return false;
         }
 
-        LogEntryHandler m_Previous;
-        LogCapture* m_PreviousCapture;
+        LogEntryHandler m_Previous = nullptr;
         LogPreprocessFunc m_PreviousPreprocessor;
         StackTraceLogType m_PreviousStackTraceType;
-        Mutex m_Mutex;
         std::vector<CapturedLine> m_Lines;
     };
 

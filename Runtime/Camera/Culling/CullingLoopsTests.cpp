@@ -9,9 +9,9 @@ using cullingtest::TestRenderer;
 
 namespace
 {
-    struct LoopFixture
+    struct CullingLoopFixture
     {
-        LoopFixture()
+        CullingLoopFixture()
         {
             parameters.cullingMask = ~0u;
             cullingtest::SetBoxPlanes(parameters, 10.0f);
@@ -45,7 +45,7 @@ namespace
 
 SUITE(CullingLoops)
 {
-    TEST_FIXTURE(LoopFixture, NodeVisibility_BasicAndLODSteps)
+    TEST_FIXTURE(CullingLoopFixture, NodeVisibility_BasicAndLODSteps)
     {
         uint8_t masks[3] = {0, 0x2, 0x0};
         const LODDataArray lod[1] = {{masks, nullptr, 3}};
@@ -90,7 +90,7 @@ SUITE(CullingLoops)
         }
     }
 
-    TEST_FIXTURE(LoopFixture, NodeVisibility_LayerDistance)
+    TEST_FIXTURE(CullingLoopFixture, NodeVisibility_LayerDistance)
     {
         struct Case
         {
@@ -120,7 +120,7 @@ SUITE(CullingLoops)
         }
     }
 
-    TEST_FIXTURE(LoopFixture, FilteringLoops_KeepOrderAndNeverKeepAbsentNodes)
+    TEST_FIXTURE(CullingLoopFixture, FilteringLoops_KeepOrderAndNeverKeepAbsentNodes)
     {
         SceneNode nodes[6] = {Node(), Node(), Node(1), Node(), Node(), Node()};
         nodes[1].renderer = nullptr;
@@ -153,7 +153,7 @@ SUITE(CullingLoops)
         CHECK_EQUAL(0, list.size);
     }
 
-    TEST_FIXTURE(LoopFixture, CasterTest_ShadowModeLightmapLayerAndDistance)
+    TEST_FIXTURE(CullingLoopFixture, CasterTest_ShadowModeLightmapLayerAndDistance)
     {
         ShadowCullData data;
         data.shadowCullPlanes[5] = Plane(0, 0, -1, 0);
@@ -200,7 +200,7 @@ SUITE(CullingLoops)
         }
     }
 
-    TEST_FIXTURE(LoopFixture, PointAndSpotCasters_NeedTheLightVolume)
+    TEST_FIXTURE(CullingLoopFixture, PointAndSpotCasters_NeedTheLightVolume)
     {
         ShadowCullData data;
         SceneNode nodes[2] = {Node(), Node()};
@@ -234,7 +234,7 @@ SUITE(CullingLoops)
         CHECK_EQUAL(0, list.size);
     }
 
-    TEST_FIXTURE(LoopFixture, BoundingSpheres_SetTheBitAndClearItOnlyWhenAsked)
+    TEST_FIXTURE(CullingLoopFixture, BoundingSpheres_SetTheBitAndClearItOnlyWhenAsked)
     {
         const Vector4f spheres[3] = {Vector4f(0, 0, 0, 1), Vector4f(30, 0, 0, 1), Vector4f(-11, 0, 0, 1)};
         uint8_t flags[3] = {0x10, 0x14, 0x14};

@@ -24,7 +24,7 @@ namespace
 
     const uint64_t kNodeLightPairsPerJob = 500;
     const size_t kReservedLightsPerNode = 5;
-    const int kTransparentQueueStart = 2500;
+    const int kPerObjectTransparentQueueStart = 2500;
 
     LightProbeBakeStateQuery gLightProbeBakeStateQuery = nullptr;
 
@@ -110,7 +110,7 @@ namespace
     {
         if (material == nullptr)
             material = Norvo::Material::GetDefault();
-        if (material == nullptr || material->GetActualRenderQueue() > kTransparentQueueStart)
+        if (material == nullptr || material->GetActualRenderQueue() > kPerObjectTransparentQueueStart)
             return false;
         const Shader* shader = material->GetShader();
         const Prismal::IntShader* runtime = shader != nullptr ? shader->GetShader() : nullptr;

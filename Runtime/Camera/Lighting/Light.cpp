@@ -22,7 +22,7 @@ namespace
     // The flare's occlusion ray skips layers 1 and 2.
     const uint32_t kFlareIgnoredLayers = 6;
 
-    void OnTransformChangedMessage(void* receiver, int, MessageData&)
+    void OnLightTransformChangedMessage(void* receiver, int, MessageData&)
     {
         static_cast<Light*>(receiver)->TransformChanged();
     }
@@ -77,7 +77,7 @@ void Light::RegisterClass()
 
 void Light::InitializeClass()
 {
-    Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
+    Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnLightTransformChangedMessage, kMessageParamInt);
     RegisterAllowNameConversion(GetClassStringStatic(), "m_IndirectIntensity", "m_BounceIntensity");
     InitializeLightAnimationBindingInterface();
 }

@@ -27,7 +27,6 @@
 
 namespace
 {
-    typedef dynamic_array<std::uint8_t> Bytes;
 
     // The stored form of a light, written field by field apart from the class.
     struct StoredLight
@@ -331,7 +330,7 @@ SUITE(LightTests)
     TEST_FIXTURE(LightFixture, StoredForm_VersionSix_IsReadByEveryReader_AndWrittenBackByteForByte)
     {
         StoredLight stored;
-        const Bytes expected = WriteStoredForm<false>(stored);
+        const auto expected = WriteStoredForm<false>(stored);
         for (int reader = 0; reader < 3; ++reader)
         {
             Light* light = NewTestObject<Light>(true);
@@ -354,7 +353,7 @@ SUITE(LightTests)
             CHECK_EQUAL(2, data.m_Lightmapping);
             CHECK_EQUAL(1.5F, light->GetBounceIntensity());
 
-            const Bytes written = WriteStoredForm<false>(*light);
+            const auto written = WriteStoredForm<false>(*light);
             REQUIRE CHECK_EQUAL(expected.size(), written.size());
             CHECK_ARRAY_EQUAL(expected.data(), written.data(), int(expected.size()));
         }

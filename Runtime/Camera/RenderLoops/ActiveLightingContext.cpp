@@ -9,7 +9,7 @@
 
 namespace
 {
-    bool QualityAllowsShadows()
+    bool LightingContextQualityAllowsShadows()
     {
         const QualitySettings* quality = GetQualitySettingsPtr();
         return quality != nullptr && quality->GetCurrent().shadows != QualitySettings::kShadowsDisable;
@@ -32,7 +32,7 @@ namespace
     {
         const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
         const size_t capacity = lights.lights.size() - (main != nullptr ? 1 : 0);
-        const bool shadowsAllowed = QualityAllowsShadows();
+        const bool shadowsAllowed = LightingContextQualityAllowsShadows();
         out.lightCount = 0;
         out.lights = capacity == 0 ? nullptr
                                    : static_cast<LightingContext*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, capacity * sizeof(LightingContext), 16));

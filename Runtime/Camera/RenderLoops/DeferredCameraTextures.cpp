@@ -27,10 +27,10 @@
 namespace
 {
     // The shader-side path index of the light pre-pass.
-    const int kShaderPathPrePass = Prismal::kPassLightModeToRenderPath[Prismal::kPassPrepassBase];
-    const int kShaderPathForward = Prismal::kPassLightModeToRenderPath[Prismal::kPassForwardBase];
+    const int kDeferredTexturesPathPrePass = Prismal::kPassLightModeToRenderPath[Prismal::kPassPrepassBase];
+    const int kDeferredTexturesPathForward = Prismal::kPassLightModeToRenderPath[Prismal::kPassForwardBase];
     const unsigned kTempBufferDepthOnlyOptions = 4;
-    const int kPointFilter = 0;
+    const int kDeferredTexturesPointFilter = 0;
     const int kHideAndDontSave = 61;
 
     Norvo::Material* s_CombineMaterial = nullptr;
@@ -57,7 +57,7 @@ RenderTexture* GetNamedTempBuffer(const char* name, DepthBufferFormat depthForma
     if (texture == nullptr)
         return nullptr;
     texture->SetName(name);
-    texture->SetFilterMode(kPointFilter);
+    texture->SetFilterMode(kDeferredTexturesPointFilter);
     texture->Create();
     return texture;
 }
@@ -96,7 +96,7 @@ RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, RenderObjec
     {
         const RenderObjectData& object = objects[index];
         Prismal::IntShader* shader = object.shader != nullptr ? object.shader->GetShader() : nullptr;
-        const int subShaderIndex = shader != nullptr ? shader->GetSubShaderIndexForPath(kShaderPathPrePass) : -1;
+        const int subShaderIndex = shader != nullptr ? shader->GetSubShaderIndexForPath(kDeferredTexturesPathPrePass) : -1;
         if (subShaderIndex < 0)
             continue;
         const VisibleNode& node = *object.visibleNode;
@@ -132,7 +132,7 @@ void RenderForwardObjectsIntoDepth(const RenderLoopContext&, RenderTexture*, Ren
         {
             Prismal::IntShader* shader = object.shader != nullptr ? object.shader->GetShader() : nullptr;
             if (object.visibleNode->renderer->GetReceiveShadows() && shader != nullptr &&
-                shader->GetSubShaderIndexForPath(kShaderPathForward) >= 0)
+                shader->GetSubShaderIndexForPath(kDeferredTexturesPathForward) >= 0)
                 receivers.push_back(object);
         }
         if (receivers.empty())

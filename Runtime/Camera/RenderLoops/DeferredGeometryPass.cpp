@@ -24,7 +24,7 @@
 namespace
 {
     template<class T>
-    int Compare(T a, T b)
+    int GeometryPassCompare(T a, T b)
     {
         return a < b ? -1 : (b < a ? 1 : 0);
     }
@@ -47,26 +47,26 @@ bool BeginDeferredPath(const RenderLoopContext& context, RenderTexture*& depthTe
 
 int CompareDeferredObjects(const RenderObjectData& a, const RenderObjectData& b, bool coarseDistanceFirst)
 {
-    if (int c = Compare(a.layeringKey, b.layeringKey))
+    if (int c = GeometryPassCompare(a.layeringKey, b.layeringKey))
         return c;
-    if (int c = Compare(a.queueIndex, b.queueIndex))
+    if (int c = GeometryPassCompare(a.queueIndex, b.queueIndex))
         return c;
     if (coarseDistanceFirst)
-        if (int c = Compare(TopBitsOfDistance(a.distance), TopBitsOfDistance(b.distance)))
+        if (int c = GeometryPassCompare(TopBitsOfDistance(a.distance), TopBitsOfDistance(b.distance)))
             return c;
-    if (int c = Compare(a.lightmapIndices, b.lightmapIndices))
+    if (int c = GeometryPassCompare(a.lightmapIndices, b.lightmapIndices))
         return c;
-    if (int c = Compare(b.staticBatchIndex, a.staticBatchIndex))
+    if (int c = GeometryPassCompare(b.staticBatchIndex, a.staticBatchIndex))
         return c;
     if (a.material != b.material)
     {
         const int idA = a.material != nullptr ? a.material->GetInstanceID() : 0;
         const int idB = b.material != nullptr ? b.material->GetInstanceID() : 0;
-        if (int c = Compare(idA, idB))
+        if (int c = GeometryPassCompare(idA, idB))
             return c;
     }
     // Distances are negative in front of the camera: larger is nearer.
-    return Compare(b.distance, a.distance);
+    return GeometryPassCompare(b.distance, a.distance);
 }
 
 bool UseCoarseDistanceFirst(int opaqueSortMode, bool hiddenSurfaceRemoval)

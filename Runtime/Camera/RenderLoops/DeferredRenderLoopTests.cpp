@@ -12,7 +12,6 @@
 namespace
 {
     using deferredtest::CameraEvents;
-    using deferredtest::TestRenderer;
 
     struct DeferredLoopFixture : deferredtest::DeferredShadingFixture
     {
@@ -144,7 +143,7 @@ SUITE(DeferredRenderLoopTests)
     {
         UseLightShader(1);
         AddObject(deferredMaterial, 5.0F);
-        TestRenderer& forward = AddObject(forwardMaterial, 6.0F);
+        deferredtest::DrawCountingRenderer& forward = AddObject(forwardMaterial, 6.0F);
         LinkNodes();
         logtest::LogCapture log;
         device.ClearEntries();
@@ -168,7 +167,7 @@ SUITE(DeferredRenderLoopTests)
         AddObject(deferredMaterial, 40.0F, 0, 0);    // wholly beyond the shadow distance
         AddObject(deferredMaterial, 7.0F, 1, 0);     // the first left-out layer
         AddObject(deferredMaterial, 8.0F, 5, 0);     // the fifth one
-        TestRenderer& forward = AddObject(forwardMaterial, 9.0F);
+        deferredtest::DrawCountingRenderer& forward = AddObject(forwardMaterial, 9.0F);
         LinkNodes();
         RunGBuffer(layers);
 
@@ -267,7 +266,7 @@ SUITE(DeferredRenderLoopTests)
     {
         UseLightShader();
         AddObject(deferredMaterial, 5.0F);
-        TestRenderer& forward = AddObject(forwardMaterial, 6.0F);
+        deferredtest::DrawCountingRenderer& forward = AddObject(forwardMaterial, 6.0F);
         LinkNodes();
         const struct { GfxDeviceRenderer renderer; bool resolved; } rows[] = {
             {kGfxRendererMetal, false}, {kGfxRendererOpenGLCore, true}};

@@ -24,20 +24,20 @@
 
 namespace
 {
-    std::vector<std::string> gLog;
+    std::vector<std::string> gForwardLoopLog;
 
     class LogRenderable : public Renderable
     {
     public:
         explicit LogRenderable(const std::string& name) : m_Name(name) {}
         void AddAsRenderNode(RenderNodeQueue&, int) override {}
-        void RenderRenderable(const CullResults&, ShaderPassContext&) override { gLog.push_back(m_Name); }
+        void RenderRenderable(const CullResults&, ShaderPassContext&) override { gForwardLoopLog.push_back(m_Name); }
 
     private:
         std::string m_Name;
     };
 
-    std::string Pass(const char* lightMode)
+    std::string LightModePass(const char* lightMode)
     {
         return shadertest::PassWith(lightMode != nullptr ? std::string("Tags { \"LightMode\" = \"") + lightMode + "\" }" : "");
     }
@@ -50,14 +50,14 @@ namespace
         {
             body += " SubShader { " + subShaderTags;
             for (const char* lightMode : passes)
-                body += " " + Pass(lightMode);
+                body += " " + LightModePass(lightMode);
             body += " }";
         }
         return body;
     }
 
     // The lights of the active-light list, in order.
-    struct LightSetup
+    struct ForwardLoopLightSetup
     {
         LightType type;
         int renderMode;
@@ -70,7 +70,7 @@ namespace
     {
         ForwardLoopFixture() : objects(kMemTempAlloc)
         {
-            gLog.clear();
+            gForwardLoopLog.clear();
             s_Device = &device;
             results.visibleRecords.reserve(64);
             camera = NewCamera("camera");
@@ -89,7 +89,7 @@ namespace
 
             CameraRenderingHooks hooks = GetCameraRenderingHooks();
             hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
-                gLog.push_back("event" + std::to_string(cameraEvent) + " in " + OpenProfileEvents());
+                gForwardLoopLog.push_back("event" + std::to_string(cameraEvent) + " in " + OpenProfileEvents());
             };
             SetCameraRenderingHooks(hooks);
         }
@@ -118,7 +118,7 @@ namespace
 
         LoggingRenderer& Renderer(const std::string& name)
         {
-            renderers.push_back(std::make_unique<LoggingRenderer>(gLog, name));
+            renderers.push_back(std::make_unique<LoggingRenderer>(gForwardLoopLog, name));
             return *renderers.back();
         }
 
@@ -143,9 +143,9 @@ namespace
             return int(objects.size()) - 1;
         }
 
-        void AddLights(const std::vector<LightSetup>& setups)
+        void AddLights(const std::vector<ForwardLoopLightSetup>& setups)
         {
-            for (const LightSetup& setup : setups)
+            for (const ForwardLoopLightSetup& setup : setups)
             {
                 SharedLightData* data = new SharedLightData();
                 data->m_Type = setup.type;
@@ -291,13 +291,13 @@ SUITE(ForwardShaderRenderLoopTests)
         {
             const char* name;
             std::vector<std::vector<const char*> > subShaders;
-            std::vector<LightSetup> lights;
+            std::vector<ForwardLoopLightSetup> lights;
             bool vertexLitPath;
             const char* expected;
             uint32_t lightmapIndices = 0xFFFFFFFFu;
         };
-        const LightSetup mainLight = {kLightDirectional, kLightRenderModeAuto, false};
-        const LightSetup pointLight = {kLightPoint, kLightRenderModeImportant, false};
+        const ForwardLoopLightSetup mainLight = {kLightDirectional, kLightRenderModeAuto, false};
+        const ForwardLoopLightSetup pointLight = {kLightPoint, kLightRenderModeImportant, false};
         const Row rows[] = {
             {"main light only: no add pass", {{"ForwardBase", "ForwardAdd"}}, {mainLight}, false, "4F"},
             {"an extra pixel light: base and add", {{"ForwardBase", "ForwardAdd"}}, {mainLight, pointLight}, false, "4FM 5M"},
@@ -541,7 +541,7 @@ SUITE(ForwardShaderRenderLoopTests)
         };
         for (const Row& row : rows)
         {
-            gLog.clear();
+            gForwardLoopLog.clear();
             results.visibleRecords.clear();
             objects.clear();
             Norvo::Material* material = Material(ShaderOf({row.passes}, row.subShaderTags));
@@ -552,7 +552,7 @@ SUITE(ForwardShaderRenderLoopTests)
             const size_t setUpsBefore = device.CountOf("SetShadersThreadable");
             DoForwardShaderRenderLoop(context, objects, true, row.disableDynamicBatching, results.activeLights, false, 0);
             std::string draws;
-            for (const std::string& line : gLog)
+            for (const std::string& line : gForwardLoopLog)
                 if (line.compare(0, 5, "event") != 0)
                     draws += (draws.empty() ? "" : " ") + line;
             CHECK_EQUAL(row.expected, draws);
@@ -574,7 +574,7 @@ SUITE(ForwardShaderRenderLoopTests)
         const std::vector<std::string> expected = {
             "event10 in RenderForwardOpaque.Render", "a.Render(0)", "event11 in RenderForwardOpaque.Render",
             "event16 in RenderForwardAlpha.Render", "a.Render(0)", "event17 in RenderForwardAlpha.Render"};
-        CHECK(expected == gLog);
+        CHECK(expected == gForwardLoopLog);
         CHECK_EQUAL("", OpenProfileEvents());
     }
 
@@ -604,7 +604,7 @@ SUITE(ForwardShaderRenderLoopTests)
         GetRenderManager().RemoveCameraRenderable(&opaque);
         GetRenderManager().RemoveCameraRenderable(&transparent);
         std::string order;
-        for (const std::string& line : gLog)
+        for (const std::string& line : gForwardLoopLog)
             if (line.compare(0, 5, "event") != 0)
                 order += (order.empty() ? "" : " ") + line;
         CHECK_EQUAL("renderable1000 a.Render(0) renderable2100 b.Render(0) renderable3000 a.Render(0) a.Render(0)", order);
@@ -704,7 +704,7 @@ SUITE(ForwardShaderRenderLoopTests)
         const size_t setUpsBefore = device.CountOf("SetShadersThreadable");
         DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
         std::string draws;
-        for (const std::string& line : gLog)
+        for (const std::string& line : gForwardLoopLog)
             if (line.compare(0, 5, "event") != 0)
                 draws += (draws.empty() ? "" : " ") + line;
         CHECK_EQUAL("a.Render(0) a.Render(0) a.Render(0)", draws);

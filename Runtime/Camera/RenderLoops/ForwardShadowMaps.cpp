@@ -17,7 +17,7 @@
 
 namespace
 {
-    ProfilerInformation gCollectShadows("RenderForwardOpaque.CollectShadows", kGroupRender);
+    ProfilerInformation gForwardCollectShadows("RenderForwardOpaque.CollectShadows", kGroupRender);
 
     // Keeps receivers lying exactly on a caster's face inside the map.
     const float kReceiverBoundsPadding = 0.01f;
@@ -219,7 +219,7 @@ void ForwardShaderRenderLoop::RenderLightShadowMaps(ForwardShadowMap& entry, boo
 RenderTexture* ForwardShaderRenderLoop::CollectShadows(ShadowCachingData& data, const SharedLightData& light,
                                                        ShaderPassContext& context)
 {
-    PROFILER_AUTO(gCollectShadows);
+    PROFILER_AUTO(gForwardCollectShadows);
     GfxDevice& device = *GetGfxDevice();
     device.BeginProfileEvent("RenderForwardOpaque.CollectShadows");
     Camera& camera = *m_Context->m_Camera;

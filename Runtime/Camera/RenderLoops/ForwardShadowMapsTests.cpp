@@ -35,7 +35,7 @@ namespace
 
     using mathtest::SameMatrix;
 
-    Matrix4x4f Translation(float x, float y, float z)
+    Matrix4x4f ShadowMapsTranslation(float x, float y, float z)
     {
         Matrix4x4f matrix;
         matrix.SetTranslate(Vector3f(x, y, z));
@@ -174,7 +174,7 @@ SUITE(ForwardShadowMapsTests)
     TEST(AdditionalLight_LocalLightsWhollyBeyondTheShadowDistanceGetNoEntry)
     {
         // The camera sits at z = 10 looking down -z: view depth = 10 - z.
-        const Matrix4x4f worldToCamera = Translation(0, 0, -10);
+        const Matrix4x4f worldToCamera = ShadowMapsTranslation(0, 0, -10);
         struct Case
         {
             int type;
@@ -231,8 +231,8 @@ SUITE(ForwardShadowMapsTests)
         CalculateLightShadowCenterAndType(*camera, centerAndType, loop.m_ShadowFadeA, loop.m_ShadowFadeB);
         lightData->m_Shadows.m_Strength = 0.25f;
         lightData->m_Range = 8.0f;
-        lightData->m_LocalToWorld = Translation(1, 2, 3);
-        const Matrix4x4f shadowMatrix = Translation(4, 5, 6);
+        lightData->m_LocalToWorld = ShadowMapsTranslation(1, 2, 3);
+        const Matrix4x4f shadowMatrix = ShadowMapsTranslation(4, 5, 6);
         BuiltinShaderParamValues& params = device.GetBuiltinParamValues();
 
         const int types[] = {kLightSpot, kLightDirectional, kLightPoint};
@@ -265,7 +265,7 @@ SUITE(ForwardShadowMapsTests)
     TEST_FIXTURE(ForwardShadowFixture, Prepare_MainLightFromTheCache_GetsTheCachedMapAndNoJob)
     {
         RenderTexture* map = PooledMap();
-        const ShadowCachingData& cached = StoreInCache(map, Translation(1, 0, 0));
+        const ShadowCachingData& cached = StoreInCache(map, ShadowMapsTranslation(1, 0, 0));
         loop.m_MainShadowMap.receiverBounds = MinMaxAABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
         GiveLightACaster();
 
@@ -314,7 +314,7 @@ SUITE(ForwardShadowMapsTests)
         other.lightData = otherData;
         other.lightType = kLightPoint;
         RenderTexture* map = PooledMap();
-        const Matrix4x4f matrix = Translation(0, 3, 0);
+        const Matrix4x4f matrix = ShadowMapsTranslation(0, 3, 0);
         StoreInCache(map, matrix, kLightID + 1);
 
         const AABB bounds(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
@@ -343,7 +343,7 @@ SUITE(ForwardShadowMapsTests)
     {
         SetLightType(kLightDirectional);
         RenderTexture* map = PooledMap();
-        const Matrix4x4f matrix = Translation(0, 0, 2);
+        const Matrix4x4f matrix = ShadowMapsTranslation(0, 0, 2);
         for (bool screenSpace : {false, true})
         {
             ScopedScreenSpaceShadows setting(screenSpace, *this);
@@ -371,7 +371,7 @@ SUITE(ForwardShadowMapsTests)
             int cached;
         };
         const Case cases[] = {{1, 1}, {2, 2}, {4, 4}, {7, 4}, {0, 1}, {-3, 1}};
-        const Matrix4x4f matrix = Translation(0, 1, 0);
+        const Matrix4x4f matrix = ShadowMapsTranslation(0, 1, 0);
         for (const Case& c : cases)
         {
             ForwardShadowMap& entry = loop.m_MainShadowMap;
@@ -406,7 +406,7 @@ SUITE(ForwardShadowMapsTests)
         SetLightType(kLightDirectional);
         ForwardShadowMap& entry = loop.m_MainShadowMap;
         entry.light = &light;
-        entry.jobHeader = NewJob(1, Translation(0, 1, 0));
+        entry.jobHeader = NewJob(1, ShadowMapsTranslation(0, 1, 0));
         device.ClearEntries();
         loop.RenderLightShadowMaps(entry, false, passContext);
 
@@ -425,7 +425,7 @@ SUITE(ForwardShadowMapsTests)
     {
         screen.stereoscopic = true;
         CHECK(camera->GetStereoEnabled());
-        const Matrix4x4f cullingView = Translation(0, 0, -3);
+        const Matrix4x4f cullingView = ShadowMapsTranslation(0, 0, -3);
         results.sceneCullParameters.worldToCameraMatrix = cullingView;
         results.sceneCullParameters.projectionMatrix = camera->GetProjectionMatrix();
         results.shadowCullData->sceneCullParameters = &results.sceneCullParameters;
@@ -440,7 +440,7 @@ SUITE(ForwardShadowMapsTests)
 
         ForwardShadowMap& entry = loop.m_MainShadowMap;
         entry.light = &light;
-        entry.jobHeader = NewJob(1, Translation(0, 1, 0));
+        entry.jobHeader = NewJob(1, ShadowMapsTranslation(0, 1, 0));
         loop.RenderLightShadowMaps(entry, false, passContext);
         CHECK(SameMatrix(gViewWhileDrawing, cullingView));
         CHECK(camera->IsWorldToCameraImplicit());

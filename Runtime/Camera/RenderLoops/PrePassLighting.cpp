@@ -25,17 +25,17 @@
 
 namespace
 {
-    ProfilerInformation gLighting("RenderPrePass.Lighting", kGroupRender);
-    ProfilerInformation gLight("RenderPrePass.Light", kGroupRender);
+    ProfilerInformation gPrePassLighting("RenderPrePass.Lighting", kGroupRender);
+    ProfilerInformation gPrePassLight("RenderPrePass.Light", kGroupRender);
 
-    const int kLightPassCount = 2;
+    const int kPrePassLightPassCount = 2;
     const int kFakeLightBufferSize = 16;
 
     Norvo::Material* s_LightMaterial = nullptr;
 
     Norvo::Material* GetLightMaterial()
     {
-        return RefreshBuiltinShaderMaterial(GraphicsSettings::kLegacyDeferredLighting, s_LightMaterial, kLightPassCount);
+        return RefreshBuiltinShaderMaterial(GraphicsSettings::kLegacyDeferredLighting, s_LightMaterial, kPrePassLightPassCount);
     }
 
     struct LightPassState
@@ -62,7 +62,7 @@ namespace
     {
         const ActiveLight& light = *lighting.activeLight;
         const SharedLightData& data = *light.lightData;
-        RenderLoopProfileScope profile(gLight, Object::IDToPointer(data.m_Owner));
+        RenderLoopProfileScope profile(gPrePassLight, Object::IDToPointer(data.m_Owner));
         const PrePassLightStencil mode = GetPrePassLightStencil(light.bakedState);
 
         if (state.lightBuffer == nullptr)
@@ -112,7 +112,7 @@ void PrePassRenderLoop::RenderLighting(ActiveLightingContext& lights, RenderText
     GfxDevice& device = *GetGfxDevice();
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
-    RenderLoopProfileScope profile(gLighting, &camera);
+    RenderLoopProfileScope profile(gPrePassLighting, &camera);
     if (GetLightMaterial() == nullptr)
         return;
     InitLightMeshes();

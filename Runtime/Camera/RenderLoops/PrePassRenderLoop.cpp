@@ -36,11 +36,11 @@
 
 namespace
 {
-    ProfilerInformation gSort("RenderPrePass.Sort", kGroupRender);
+    ProfilerInformation gPrePassSort("RenderPrePass.Sort", kGroupRender);
     ProfilerInformation gGeometryPass("RenderPrePass.GeometryPass", kGroupRender);
-    ProfilerInformation gFinalPass("RenderPrePass.FinalPass", kGroupRender);
-    ProfilerInformation gForwardObjectsToDepth("RenderPrePass.ForwardObjectsToDepth", kGroupRender);
-    ProfilerInformation gCombineDepthNormals("RenderPrePass.CombineDepthNormals", kGroupRender);
+    ProfilerInformation gPrePassFinalPass("RenderPrePass.FinalPass", kGroupRender);
+    ProfilerInformation gPrePassForwardObjectsToDepth("RenderPrePass.ForwardObjectsToDepth", kGroupRender);
+    ProfilerInformation gPrePassCombineDepthNormals("RenderPrePass.CombineDepthNormals", kGroupRender);
 
     const int kShaderPathPrePass = Prismal::kPassLightModeToRenderPath[Prismal::kPassPrepassBase];
     // Surface flags the device keeps on a surface it may skip resolving.
@@ -140,7 +140,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     GfxDevice& device = *GetGfxDevice();
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
-    RenderLoopProfileScope profile(gFinalPass, &camera);
+    RenderLoopProfileScope profile(gPrePassFinalPass, &camera);
 
     device.SetBackfaceMode(false);
     RenderTexture::SetActive(target, 0, -1, 0);
@@ -199,7 +199,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     PrePassRenderLoop loop(context, objects);
     JobFence sortFence;
     {
-        PROFILER_AUTO_OBJECT(gSort, &camera);
+        PROFILER_AUTO_OBJECT(gPrePassSort, &camera);
         const RenderPrePassObjectSorter sorter{UseCoarseDistanceFirst(camera.GetOpaqueSortMode(), caps.usesHiddenSurfaceRemoval)};
         StartDeferredObjectSort(objects, loop.m_RenderOrder, sorter, sortFence);
     }
@@ -246,7 +246,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     const int depthMode = camera.GetDepthTextureMode();
     if (caps.supportsNativeDepthTexture && ForwardObjectsNeedDepth(lights, depthMode))
     {
-        RenderLoopProfileScope profile(gForwardObjectsToDepth, &camera);
+        RenderLoopProfileScope profile(gPrePassForwardObjectsToDepth, &camera);
         const int width = target != nullptr ? target->GetWidth() : 0;
         const int height = target != nullptr ? target->GetHeight() : 0;
         RenderForwardObjectsIntoDepth(context, target, &leftovers, colorSurface, depthSurface, width, height,
@@ -278,7 +278,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
 
     if ((depthMode & Camera::kDepthTexDepthNormalsBit) != 0)
     {
-        RenderLoopProfileScope profile(gCombineDepthNormals, &camera);
+        RenderLoopProfileScope profile(gPrePassCombineDepthNormals, &camera);
         depthNormalsTexture = CombineDepthNormalsTexture(context, leftovers);
         RenderTexture::SetActive(target, 0, -1, 0);
     }

@@ -32,7 +32,7 @@ namespace
     using deferredtest::ScopedDeviceRenderer;
     using deferredtest::ScopedShadowQuality;
     using deferredtest::StencilPasses;
-    using PrePassTestRenderer = deferredtest::TestRenderer;
+    using PrePassTestRenderer = deferredtest::DrawCountingRenderer;
 
     // The deferred-path camera with pre-pass and forward test shaders and a
     // legacy lighting shader of the test's choosing.

@@ -35,10 +35,10 @@ namespace deferredtest
         }
     }
 
-    class TestRenderer : public BaseRenderer
+    class DrawCountingRenderer : public BaseRenderer
     {
     public:
-        explicit TestRenderer(int layer) : BaseRenderer(kRendererMesh), m_Layer(layer) {}
+        explicit DrawCountingRenderer(int layer) : BaseRenderer(kRendererMesh), m_Layer(layer) {}
         void Render(int, const ChannelAssigns&) override { ++draws; }
         int GetLayer() const override { return m_Layer; }
         int GetMaterialCount() const override { return 0; }
@@ -108,7 +108,7 @@ namespace deferredtest
             GetRenderBufferManager().DestroyAllTextures();
             if (ownsPool)
                 RenderBufferManager::CleanupRenderBufferManager();
-            for (TestRenderer* renderer : renderers)
+            for (DrawCountingRenderer* renderer : renderers)
                 delete renderer;
         }
 
@@ -132,9 +132,9 @@ namespace deferredtest
             return shader;
         }
 
-        TestRenderer& AddObject(Norvo::Material* material, float z, int layer = 0, uint16_t lightmap = 0xFFFF)
+        DrawCountingRenderer& AddObject(Norvo::Material* material, float z, int layer = 0, uint16_t lightmap = 0xFFFF)
         {
-            TestRenderer* renderer = new TestRenderer(layer);
+            DrawCountingRenderer* renderer = new DrawCountingRenderer(layer);
             renderer->SetLightmapIndexIntNoDirty(lightmap, kStaticLightmap);
             renderers.push_back(renderer);
             nodes.emplace_back();
@@ -217,7 +217,7 @@ namespace deferredtest
         ScopedGfxDeviceForTests cameraDevice{&device, &device};
         MeshFixture meshes;
         ShadowCullData shadowData;
-        std::vector<TestRenderer*> renderers;
+        std::vector<DrawCountingRenderer*> renderers;
         std::vector<VisibleNode> nodes;
         RenderObjectDataContainer objects{kMemTempAlloc};
     };
