@@ -2,6 +2,7 @@
 # Runs every libFuzzer target of a fuzz tree for a bounded time and prints one
 # summary line per target.
 #   scripts/run-fuzz.sh <fuzz tree> [seconds per target] [targets at once]
+# FUZZ_TARGETS (names, space-separated) limits the run to those targets.
 # Each target starts from its build-time seeds and the committed corpus, and
 # keeps what it finds in <tree>/Fuzz/found/<target>/. A crash, a run over
 # 25 s or over 2.5 GB leaves its input in <tree>/Fuzz/faults/<target>/.
@@ -43,5 +44,13 @@ export -f run_target
 export tree seconds root
 
 targets=$(ls "$tree"/bin/norvo-fuzz-* 2>/dev/null | grep -v -e '-seeds$' -e '-replay-')
+# FUZZ_TARGETS="mesh_read archive_blocks" runs only those.
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  wanted=""
+  for name in $FUZZ_TARGETS; do
+    wanted="$wanted $(printf '%s\n' $targets | grep -x -e ".*/norvo-fuzz-$name")"
+  done
+  targets=$wanted
+fi
 [ -n "$targets" ] || { echo "run-fuzz: no fuzz targets in $tree/bin"; exit 1; }
 printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_target "$@"' _ {}
