@@ -395,13 +395,14 @@ bool VertexData::SetLayoutFromStoredChannels(const ChannelInfo* stored, size_t s
         ErrorString(Format("Vertex data of %u vertices does not fit in 4 GB", requestedCount).c_str());
         return false;
     }
-    // Float channels are read in place as floats. Packed channels of odd sizes
-    // (a damaged file; the authoring tools never write them) could put one off
-    // a 4-byte boundary.
+    // Channels are read in place (floats as floats), and devices take vertex
+    // attributes on 4-byte boundaries only. Packed channels of odd sizes (a
+    // damaged file; the authoring tools never write them) would put a channel,
+    // or one added later behind them, off such a boundary.
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
         const ChannelInfo& channel = m_Channels[c];
-        if (channel.dimension == 0 || channel.format != kChannelFormatFloat)
+        if (channel.dimension == 0)
             continue;
         const StreamInfo& stream = m_Streams[channel.stream];
         if ((stream.offset + channel.offset) % 4 != 0 || stream.stride % 4 != 0)

@@ -403,8 +403,9 @@ SUITE(VertexDataSerializationTests)
         CHECK_EQUAL(40u, data.m_DataSize);
     }
 
-    // Odd-sized packed channels would put a float channel off a 4-byte
-    // boundary, where it is read in place as floats: the layout is refused.
+    // Odd-sized packed channels would put a channel off a 4-byte boundary,
+    // where floats are read in place and devices take no attribute: the
+    // layout is refused.
     TEST(ReadLayout_FloatChannelOffFourByteBoundary_IsRefused)
     {
         struct Case
@@ -426,7 +427,7 @@ SUITE(VertexDataSerializationTests)
                                Channel(0, 16, 0, 2), ChannelInfo(), ChannelInfo(), ChannelInfo(), ChannelInfo()};
             stored.bytes.assign(c.layoutSize, 0);
             stored.sizeWord = c.layoutSize;
-            // The first float channel of the stream already sits at an odd stride.
+            // The first channel of the stream already sits at an odd stride.
             if (c.refused)
                 ExpectLogMessageTriggeredByTest(LogType_Error, "Stored vertex channel vertex is not 4-byte aligned");
             VertexData data;
