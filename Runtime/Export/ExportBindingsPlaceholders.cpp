@@ -9,5 +9,4 @@ void ExportNorvoEngineComputeShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportLightProbeBindings() {}
-void ExportRenderingCommandBufferBindings() {}
 void ExportNetworkingBindings() {}
