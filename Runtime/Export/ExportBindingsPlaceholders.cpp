@@ -5,7 +5,6 @@
 void ExportReflectionProbeBindings() {}
 void ExportTextureBindings() {}
 void ExportNorvoEngineCameraBindings() {}
-void ExportNorvoEngineComputeShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportLightProbeBindings() {}
