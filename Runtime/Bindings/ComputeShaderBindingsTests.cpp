@@ -12,6 +12,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,10 +36,12 @@ namespace
         void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { transfers.push_back(size); }
         void GetComputeBufferData(ComputeBufferID, void*, size_t size) override { transfers.push_back(size); }
         void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID, uint32_t) override { copies.push_back(source.m_ID); }
+        void DispatchComputeProgram(ComputeProgramHandle, uint32_t, uint32_t, uint32_t) override { ++dispatches; }
 
         std::vector<size_t> created;
         std::vector<size_t> transfers;
         std::vector<uint32_t> copies;
+        int dispatches = 0;
     };
 
     struct ComputeBindingsFixture : ScriptFrameFixture
@@ -46,7 +49,39 @@ namespace
         ComputeBindingsFixture() : savedCompute(GetGraphicsCaps().supportsComputeShaders) { GetGraphicsCaps().supportsComputeShaders = true; }
         ~ComputeBindingsFixture() override { GetGraphicsCaps().supportsComputeShaders = savedCompute; }
 
-        MonoObject* NewShader() { return Scripting::ScriptingWrapperFor(NewTestObject<ComputeShader>(true)); }
+        static Prismal::FastPropertyName Name(const char* text)
+        {
+            Prismal::FastPropertyName name;
+            name.Init(text);
+            return name;
+        }
+
+        // Kernels "Main" (binding CB0, whose "_Value" sits at offset 0) and "Other".
+        ComputeShader* NewShader()
+        {
+            ComputeShaderVariant variant;
+            variant.targetRenderer = device.GetRenderer();
+            ComputeShaderCB cb;
+            cb.name = Name("CB0");
+            cb.byteSize = 16;
+            ComputeShaderParam param;
+            param.name = Name("_Value");
+            param.offset = 0;
+            cb.params.push_back(param);
+            variant.constantBuffers.push_back(cb);
+            variant.kernels.resize(2);
+            variant.kernels[0].name = Name("Main");
+            ComputeShaderResource binding;
+            binding.name = Name("CB0");
+            binding.bindPoint = 0;
+            variant.kernels[0].cbs.push_back(binding);
+            variant.kernels[1].name = Name("Other");
+            ComputeShader* shader = NewTestObject<ComputeShader>(true);
+            shader->GetVariants() = {variant};
+            shader->AwakeFromLoad(kAwakeDefault);
+            return shader;
+        }
+        MonoObject* Wrap(ComputeShader* shader) { return Scripting::ScriptingWrapperFor(shader); }
 
         ComputeBindingsDevice device;
         ScopedGfxDeviceForTests scope{&device, &device};
@@ -155,10 +190,32 @@ SUITE(ComputeShaderBindingsTests)
         CHECK(device.copies.empty());
     }
 
-    TEST_FIXTURE(ComputeBindingsFixture, Shader_MissingKernelIsMinusOne_MissingResourcesRaise)
+    TEST_FIXTURE(ComputeBindingsFixture, FindKernel_ByName_MissingIsMinusOne)
     {
-        MonoObject* shader = NewShader();
+        MonoObject* shader = Wrap(NewShader());
+        CHECK_EQUAL("0", ComputeProbe("FindKernel", Obj(shader), Str("Main")));
+        CHECK_EQUAL("1", ComputeProbe("FindKernel", Obj(shader), Str("Other")));
         CHECK_EQUAL("-1", ComputeProbe("FindKernel", Obj(shader), Str("CSMain")));
+    }
+
+    TEST_FIXTURE(ComputeBindingsFixture, SetInt_StoresTheIntegersBytes_SetFloatTheFloats)
+    {
+        ComputeShader* native = NewShader();
+        MonoObject* shader = Wrap(native);
+        REQUIRE CHECK(native->GetConstantData() != nullptr && native->GetConstantDataSize() >= 4);
+        int32_t stored = 0;
+        CHECK_EQUAL("set", ComputeProbe("SetValue", Obj(shader), Int(0)));
+        std::memcpy(&stored, native->GetConstantData(), 4);
+        CHECK_EQUAL(1, stored);
+        CHECK_EQUAL("set", ComputeProbe("SetValue", Obj(shader), Int(1)));
+        float asFloat = 0;
+        std::memcpy(&asFloat, native->GetConstantData(), 4);
+        CHECK_EQUAL(1.0f, asFloat);
+    }
+
+    TEST_FIXTURE(ComputeBindingsFixture, Shader_MissingResourcesRaise)
+    {
+        MonoObject* shader = Wrap(NewShader());
         // A valid shader does not save a missing texture or buffer.
         CHECK_EQUAL("System.NullReferenceException: ", ComputeProbe("SetResource", Obj(shader), Int(0)));
         CHECK_EQUAL("System.NullReferenceException: GetRef", ComputeProbe("SetResource", Obj(shader), Int(1)));
@@ -167,10 +224,16 @@ SUITE(ComputeShaderBindingsTests)
 
     TEST_FIXTURE(ComputeBindingsFixture, Dispatch_WithoutComputeSupportLogs_KernelPastTheCountIsIgnored)
     {
-        MonoObject* shader = NewShader();
+        MonoObject* shader = Wrap(NewShader());
         CHECK_EQUAL("dispatched", ComputeProbe("Dispatch", Obj(shader), Int(0)));
+        CHECK_EQUAL(1, device.dispatches);
+        // Kernel 2 of two, silently; -1 is a very large index.
+        CHECK_EQUAL("dispatched", ComputeProbe("Dispatch", Obj(shader), Int(2)));
+        CHECK_EQUAL("dispatched", ComputeProbe("Dispatch", Obj(shader), Int(-1)));
+        CHECK_EQUAL(1, device.dispatches);
         GetGraphicsCaps().supportsComputeShaders = false;
         ExpectLogMessageTriggeredByTest(LogType_Error, "Platform does not support compute shaders");
         CHECK_EQUAL("dispatched", ComputeProbe("Dispatch", Obj(shader), Int(0)));
+        CHECK_EQUAL(1, device.dispatches);
     }
 }

@@ -83,6 +83,19 @@ public static class ComputeBindingProbe
 
     public static string FindKernel(ComputeShader shader, string name) { return Try(() => shader.FindKernel(name).ToString()); }
 
+    // 0: SetInt("_Value", 1); 1: SetFloat("_Value", 1).
+    public static string SetValue(ComputeShader shader, int how)
+    {
+        return Try(() =>
+        {
+            if (how == 0)
+                shader.SetInt("_Value", 1);
+            else
+                shader.SetFloat("_Value", 1);
+            return "set";
+        });
+    }
+
     // 0: a null texture; 1: a null buffer; 2: a released buffer.
     public static string SetResource(ComputeShader shader, int how)
     {
