@@ -5,9 +5,7 @@
 void ExportReflectionProbeBindings() {}
 void ExportTextureBindings() {}
 void ExportNorvoEngineCameraBindings() {}
-void ExportNorvoEngineComputeShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportLightProbeBindings() {}
-void ExportRenderingCommandBufferBindings() {}
 void ExportNetworkingBindings() {}

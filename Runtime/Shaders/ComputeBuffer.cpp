@@ -15,8 +15,8 @@ namespace
     }
 }
 
-ComputeBuffer::ComputeBuffer(unsigned long count, unsigned long stride, unsigned type)
-    : m_Count(uint32_t(count)), m_Stride(uint32_t(stride)), m_Type(type), m_ListNode(this)
+ComputeBuffer::ComputeBuffer(unsigned long count, unsigned long stride, unsigned type, bool withDeviceResource)
+    : m_Count(uint32_t(count)), m_Stride(uint32_t(stride)), m_Type(type), m_WithDeviceResource(withDeviceResource), m_ListNode(this)
 {
     GetComputeBuffers().push_back(m_ListNode);
     ReloadToGfxDevice();
@@ -43,7 +43,7 @@ void ComputeBuffer::ReloadToGfxDevice()
 {
     GfxDevice* real = GetUncheckedRealGfxDevice();
     GfxDevice* device = GetGfxDevice();
-    if (real == nullptr || device == nullptr)
+    if (!m_WithDeviceResource || real == nullptr || device == nullptr)
         return;
     m_BufferID = real->CreateComputeBufferID();
     device->CreateComputeBuffer(m_BufferID, m_Count, m_Stride, m_Type);

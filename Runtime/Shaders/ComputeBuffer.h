@@ -13,7 +13,9 @@ public:
     // Types with a hidden counter.
     enum { kTypeAppend = 2, kTypeCounter = 4 };
 
-    ComputeBuffer(unsigned long count, unsigned long stride, unsigned type);
+    // Without a device resource the buffer keeps its sizes but its ID stays
+    // 0, through reloads too: for sizes the device must never be asked for.
+    ComputeBuffer(unsigned long count, unsigned long stride, unsigned type, bool withDeviceResource = true);
     ~ComputeBuffer();
     ComputeBuffer(const ComputeBuffer&) = delete;
     ComputeBuffer& operator=(const ComputeBuffer&) = delete;
@@ -43,5 +45,6 @@ private:
     uint32_t m_Stride;
     uint32_t m_Type;
     ComputeBufferID m_BufferID;
+    bool m_WithDeviceResource;
     ListNode<ComputeBuffer> m_ListNode;
 };
