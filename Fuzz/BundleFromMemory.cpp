@@ -29,8 +29,9 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     StartObjectModelAndDevice();
+    // The creator's reference, the one released at the end: the operation
+    // holds its own for the work and drops it when integrated.
     AssetBundleLoadFromMemoryAsyncOperation* operation = new AssetBundleLoadFromMemoryAsyncOperation();
-    operation->Retain();
     // Converted on this thread, and kept whatever the compatibility marker
     // says, so the bundle's own contents are reached too.
     operation->SetConvertOnOwnThread(false);

@@ -38,8 +38,15 @@ AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const Norvo
 AssetBundleLoadFromAsyncOperation::~AssetBundleLoadFromAsyncOperation()
 {
     DeleteArchiveStorage();
-    if (!m_TemporaryFolder.empty())
-        DeleteFileOrDirectory(ToStdString(m_TemporaryFolder));
+    DeleteTemporaryFolder();
+}
+
+void AssetBundleLoadFromAsyncOperation::DeleteTemporaryFolder()
+{
+    if (m_TemporaryFolder.empty())
+        return;
+    DeleteFileOrDirectory(ToStdString(m_TemporaryFolder));
+    m_TemporaryFolder.clear();
 }
 
 void AssetBundleLoadFromAsyncOperation::DeleteArchiveStorage()
@@ -200,11 +207,20 @@ void AssetBundleLoadFromAsyncOperation::IntegrateMainThread()
 
 bool AssetBundleLoadFromAsyncOperation::TryToLoadAndInitializeAssetBundle()
 {
+    if (LoadAndInitializeAssetBundle())
+        return true;
+    // A refused archive goes at once, with its converted copy: the request
+    // may be held long after (a script keeps it until collected), and a
+    // damaged bundle loaded again and again must not pile copies up.
+    DeleteArchiveStorage();
+    DeleteTemporaryFolder();
+    return false;
+}
+
+bool AssetBundleLoadFromAsyncOperation::LoadAndInitializeAssetBundle()
+{
     if (GetResult() != kLoadSuccess)
-    {
-        DeleteArchiveStorage();
         return false;
-    }
     if (m_ArchiveStorage == nullptr)
         return false;
 

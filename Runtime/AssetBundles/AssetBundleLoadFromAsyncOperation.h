@@ -59,6 +59,7 @@ public:
     // integration, or integrated on this thread.
     void IntegrateWithPreloadManager();
     void IntegrateImmediately();
+    // False when refused; the archive and its converted copy are gone then.
     bool TryToLoadAndInitializeAssetBundle();
     bool InitializeAssetBundle(const std::string& firstFilePath);
 
@@ -76,6 +77,8 @@ protected:
     // On the background workers, started again when they were shut down.
     static void ScheduleBackgroundJob(void (*job)(void*), void* operation);
     void DeleteArchiveStorage();
+    void DeleteTemporaryFolder();
+    bool LoadAndInitializeAssetBundle();
 
     ArchiveStorageReader* m_ArchiveStorage;
     NorvoStr m_TemporaryFolder;

@@ -7,6 +7,10 @@
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <zlib.h>
 
 using namespace bundletest;
@@ -15,19 +19,17 @@ namespace
 {
     typedef AssetBundleLoadFromAsyncOperation Operation;
 
+    // Each holds the creator's reference of its operation.
     struct FileLoad
     {
-        explicit FileLoad(const std::string& path) : operation(new AssetBundleLoadFromFileAsyncOperation(NorvoStr(path.c_str())))
-        {
-            operation->Retain();
-        }
+        explicit FileLoad(const std::string& path) : operation(new AssetBundleLoadFromFileAsyncOperation(NorvoStr(path.c_str()))) {}
         ~FileLoad() { operation->Release(); }
         AssetBundleLoadFromFileAsyncOperation* operation;
     };
 
     struct MemoryLoad
     {
-        MemoryLoad() : operation(new AssetBundleLoadFromMemoryAsyncOperation()) { operation->Retain(); }
+        MemoryLoad() : operation(new AssetBundleLoadFromMemoryAsyncOperation()) {}
         ~MemoryLoad() { operation->Release(); }
         AssetBundleLoadFromMemoryAsyncOperation* operation;
     };
@@ -35,6 +37,18 @@ namespace
     std::string Text(const NorvoStr& text)
     {
         return std::string(text.c_str(), text.size());
+    }
+
+    // Every file and folder of the memory file system, sorted.
+    std::vector<std::string> MemoryFileSystemEntries()
+    {
+        dynamic_array<FileEntryInfo> found(kMemTempAlloc);
+        GetFileSystem().Enumerate("mem:/", found, true, kEnumerateAll);
+        std::vector<std::string> paths;
+        for (const FileEntryInfo& entry : found)
+            paths.push_back(entry.path);
+        std::sort(paths.begin(), paths.end());
+        return paths;
     }
 }
 
@@ -274,5 +288,39 @@ SUITE(AssetBundleLoadFromAsyncOperationTests)
         const TestArchive::Bytes bytes(300, 'j');
         junk.operation->ExecuteSynchronously(bytes.data(), bytes.size());
         CHECK_EQUAL(int(Operation::kLoadFailedRead), junk.operation->GetResult());
+    }
+
+    TEST_FIXTURE(CreationFixture, RefusedMemoryLoads_LeaveNoConvertedCopyWhileTheRequestIsHeld)
+    {
+        const TestArchive::Bytes archive = BundleArchive(kLzmaStream, "CAB-refused", BundleFileBytes("refused"));
+        MemoryLoad first;
+        first.operation->ExecuteSynchronously(archive.data(), archive.size());
+        CHECK(Keep(first.operation->GetAssetBundle()) != nullptr);
+        const std::vector<std::string> before = MemoryFileSystemEntries();
+
+        // Refused after the conversion, each time: the files are loaded already.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "The AssetBundle 'Memory' can't be loaded because another AssetBundle "
+                                                           "with the same files is already loaded.");
+            MemoryLoad again;
+            again.operation->ExecuteSynchronously(archive.data(), archive.size());
+            CHECK_EQUAL(int(Operation::kLoadAlreadyLoaded), again.operation->GetResult());
+            CHECK(!again.operation->HasArchiveStorage());
+            CHECK(MemoryFileSystemEntries() == before);
+        }
+
+        // Refused as its file cannot be read.
+        const TestArchive::Bytes damaged = BundleArchive(kLzmaStream, "CAB-damaged", TestArchive::PatternBytes(600, 7));
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "The AssetBundle 'Memory' can't be loaded because it was not built with "
+                                                           "the right version or build target.");
+            MemoryLoad load;
+            load.operation->ExecuteSynchronously(damaged.data(), damaged.size());
+            CHECK_EQUAL(int(Operation::kLoadNotCompatible), load.operation->GetResult());
+            CHECK(!load.operation->HasArchiveStorage());
+            CHECK(MemoryFileSystemEntries() == before);
+        }
     }
 }

@@ -22,7 +22,8 @@ namespace
     template<class T>
     struct Held
     {
-        explicit Held(T* made) : operation(made) { operation->Retain(); }
+        // The creator's reference.
+        explicit Held(T* made) : operation(made) {}
         ~Held() { operation->Release(); }
         T* operator->() { return operation; }
         T* operation;

@@ -37,7 +37,6 @@ namespace
                 return;
             }
             AssetBundleLoadFromStreamAsyncOperation* stream = new AssetBundleLoadFromStreamAsyncOperation(NorvoStr(url));
-            stream->Retain();
             if (storeInCache)
                 stream->SetCachePathFor(m_URL, version);
             stream->FeedStream(bytes.data(), bytes.size());
