@@ -263,8 +263,17 @@ public:
         size_t count = last - first;
         if (count > capacity() && !grow_to(count))
             return;
-        for (size_t i = 0; i < count; ++i)
-            new (m_Data + i) T(first[i]);
+        if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            // One block copy: vertex blocks run to megabytes.
+            if (count != 0)
+                memcpy(static_cast<void*>(m_Data), first, count * sizeof(T));
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+                new (m_Data + i) T(first[i]);
+        }
         m_Size = (uint32_t)count;
     }
 
