@@ -2,12 +2,9 @@
 // unit defines its function there and has no row here.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportReflectionProbeBindings() {}
 void ExportTextureBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
-void ExportNorvoEngineLightBindings() {}
-void ExportLightProbeBindings() {}
 void ExportRenderingCommandBufferBindings() {}
 void ExportNetworkingBindings() {}
