@@ -29,6 +29,8 @@ namespace
         &bindings::TrailRendererICalls,
         &bindings::LineRendererICalls,
         &bindings::MaterialPropertyBlockICalls,
+        &bindings::LightProbesICalls,
+        &bindings::LightmapSettingsICalls,
         &bindings::GeometryUtilityICalls,
         &bindings::MeshRendererICalls,
         &bindings::StaticBatchingUtilityICalls,

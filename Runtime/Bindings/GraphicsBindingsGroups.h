@@ -42,6 +42,8 @@ namespace bindings
     ICallGroup TrailRendererICalls();
     ICallGroup LineRendererICalls();
     ICallGroup MaterialPropertyBlockICalls();
+    ICallGroup LightProbesICalls();
+    ICallGroup LightmapSettingsICalls();
     ICallGroup GeometryUtilityICalls();
     ICallGroup MeshRendererICalls();
     ICallGroup StaticBatchingUtilityICalls();

@@ -2,10 +2,7 @@
 // unit defines its function there and has no row here.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportReflectionProbeBindings() {}
 void ExportTextureBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
-void ExportNorvoEngineLightBindings() {}
-void ExportLightProbeBindings() {}
 void ExportNetworkingBindings() {}

@@ -20,7 +20,8 @@ void LightManager::RemoveLight(Light* light)
 dynamic_array<Light*> LightManager::GetLights(LightType type, int layer) const
 {
     dynamic_array<Light*> lights(kMemDynamicArray);
-    const uint32_t layerBit = 1u << layer;
+    // Layers wrap modulo 32, so a script layer of 33 tests bit 1.
+    const uint32_t layerBit = 1u << (uint32_t(layer) & 31u);
     for (const ListNode<Light>& node : m_Lights)
     {
         Light* light = node.GetData();

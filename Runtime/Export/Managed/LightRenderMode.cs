@@ -1,0 +1,9 @@
+namespace NorvoEngine
+{
+    public enum LightRenderMode
+    {
+        Auto = 0,
+        ForcePixel = 1,
+        ForceVertex = 2
+    }
+}

@@ -1,0 +1,9 @@
+namespace NorvoEngine
+{
+    public enum LightShadows
+    {
+        None = 0,
+        Hard = 1,
+        Soft = 2
+    }
+}

@@ -1,0 +1,8 @@
+namespace NorvoEngine.Rendering
+{
+    public enum ReflectionProbeClearFlags
+    {
+        Skybox = 1,
+        SolidColor = 2
+    }
+}

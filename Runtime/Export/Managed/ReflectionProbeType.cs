@@ -1,0 +1,8 @@
+namespace NorvoEngine.Rendering
+{
+    public enum ReflectionProbeType
+    {
+        Cube = 0,
+        Card = 1
+    }
+}
