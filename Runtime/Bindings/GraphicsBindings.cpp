@@ -29,7 +29,10 @@ namespace
         &bindings::TrailRendererICalls,
         &bindings::LineRendererICalls,
         &bindings::MaterialPropertyBlockICalls,
+        &bindings::RenderBufferHelperICalls,
+        &bindings::GraphicsICalls,
         &bindings::GeometryUtilityICalls,
+        &bindings::GLICalls,
         &bindings::MeshRendererICalls,
         &bindings::StaticBatchingUtilityICalls,
     };

@@ -42,7 +42,10 @@ namespace bindings
     ICallGroup TrailRendererICalls();
     ICallGroup LineRendererICalls();
     ICallGroup MaterialPropertyBlockICalls();
+    ICallGroup RenderBufferHelperICalls();
+    ICallGroup GraphicsICalls();
     ICallGroup GeometryUtilityICalls();
+    ICallGroup GLICalls();
     ICallGroup MeshRendererICalls();
     ICallGroup StaticBatchingUtilityICalls();
 }
