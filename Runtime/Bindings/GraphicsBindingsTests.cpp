@@ -1,3 +1,4 @@
+#include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -28,12 +29,12 @@ namespace
         return ProbeOf("GraphicsBindingProbe", scenario, adders...);
     }
 
-    inline auto Address(const void* pointer)
+    inline auto GraphicsSurfaceAddress(const void* pointer)
     {
         return [pointer](ScriptingArguments& arguments) { arguments.AddInt64(static_cast<long long>(reinterpret_cast<intptr_t>(pointer))); };
     }
 
-    const char* const kArgumentError = "System.ArgumentException: ";
+    const char* const kGraphicsArgumentError = "System.ArgumentException: ";
 
     // A recording device with the render-texture capabilities and two live render
     // textures; the script matrix stacks start afresh.
@@ -102,6 +103,26 @@ namespace
 
 SUITE(GraphicsBindings)
 {
+    TEST_FIXTURE(GraphicsBindingsFixture, Census_EveryDeclaredCallResolves)
+    {
+        struct Case
+        {
+            const char* className;
+            int count;
+        };
+        // Graphics declares all its calls but command-buffer execution and
+        // vertex lights, whose classes arrive with their areas.
+        const Case cases[] = {{"RenderBufferHelper", 4}, {"Graphics", 19}, {"GL", 36}};
+        for (const Case& test : cases)
+        {
+            std::string unresolved;
+            int resolved = 0;
+            CHECK_EQUAL(test.count, bindingstest::CountInternalCalls("NorvoEngine", test.className, &unresolved, &resolved));
+            CHECK_EQUAL(test.count, resolved);
+            CHECK_EQUAL("", unresolved);
+        }
+    }
+
     TEST_FIXTURE(GraphicsBindingsFixture, SetRenderTarget_BadBuffers_RaiseTheirArgumentErrors)
     {
         REQUIRE CHECK(Color(first) != nullptr && Depth(first) != nullptr);
@@ -138,9 +159,9 @@ SUITE(GraphicsBindings)
         for (const Case& test : cases)
         {
             device.ClearEntries();
-            CHECK_EQUAL(std::string(kArgumentError) + test.message,
-                        GraphicsProbe("SetTargets", Int(test.count), Int(test.id0), Address(test.surface0), Int(test.id1),
-                                      Address(test.surface1), Int(test.depthID), Address(test.depthSurface)));
+            CHECK_EQUAL(std::string(kGraphicsArgumentError) + test.message,
+                        GraphicsProbe("SetTargets", Int(test.count), Int(test.id0), GraphicsSurfaceAddress(test.surface0), Int(test.id1),
+                                      GraphicsSurfaceAddress(test.surface1), Int(test.depthID), GraphicsSurfaceAddress(test.depthSurface)));
             CHECK_EQUAL(0u, Count("SetRenderTargets"));
         }
     }
@@ -148,9 +169,9 @@ SUITE(GraphicsBindings)
     TEST_FIXTURE(GraphicsBindingsFixture, SetRenderTarget_TenBuffers_UsesAndConsumesTheFirstEight)
     {
         const int id = first->GetInstanceID();
-        CHECK_EQUAL("3", GraphicsProbe("LoadAction", Int(id), Address(Color(first)), Int(3)));
-        CHECK_EQUAL("ok", GraphicsProbe("SetTargets", Int(10), Int(id), Address(Color(first)), Int(id), Address(Color(first)),
-                                        Int(id), Address(Depth(first))));
+        CHECK_EQUAL("3", GraphicsProbe("LoadAction", Int(id), GraphicsSurfaceAddress(Color(first)), Int(3)));
+        CHECK_EQUAL("ok", GraphicsProbe("SetTargets", Int(10), Int(id), GraphicsSurfaceAddress(Color(first)), Int(id), GraphicsSurfaceAddress(Color(first)),
+                                        Int(id), GraphicsSurfaceAddress(Depth(first))));
         const std::string setup = Last("SetRenderTargets");
         size_t colors = 0;
         for (size_t at = setup.find(device.NameOf(Color(first))); at != std::string::npos;
@@ -165,8 +186,8 @@ SUITE(GraphicsBindings)
     TEST_FIXTURE(GraphicsBindingsFixture, SetRenderTarget_ScreenBuffers_MakeTheScreenTheTarget)
     {
         RenderTexture::SetActive(first, 0, -1, 0);
-        CHECK_EQUAL("ok", GraphicsProbe("SetTargets", Int(1), Int(0), Address(&screenColor), Int(0), Address(nullptr), Int(0),
-                                        Address(&screenDepth)));
+        CHECK_EQUAL("ok", GraphicsProbe("SetTargets", Int(1), Int(0), GraphicsSurfaceAddress(&screenColor), Int(0), GraphicsSurfaceAddress(nullptr), Int(0),
+                                        GraphicsSurfaceAddress(&screenDepth)));
         CHECK(RenderTexture::GetActive(0) == nullptr);
         CHECK_EQUAL("0 " + std::to_string(reinterpret_cast<intptr_t>(device.GetActiveRenderColorSurface(0).object)),
                     GraphicsProbe("ActiveColor"));
@@ -175,15 +196,15 @@ SUITE(GraphicsBindings)
     TEST_FIXTURE(GraphicsBindingsFixture, LoadAndStoreActions_KeepTheLowByte_ForgedSurfacesReadZeroAndTakeNothing)
     {
         const int id = first->GetInstanceID();
-        CHECK_EQUAL("1", GraphicsProbe("LoadAction", Int(id), Address(Color(first)), Int(257)));
+        CHECK_EQUAL("1", GraphicsProbe("LoadAction", Int(id), GraphicsSurfaceAddress(Color(first)), Int(257)));
         CHECK_EQUAL(1, Color(first)->loadAction);
 
         // A made-up address is never written through.
         std::vector<uint8_t> bait(sizeof(RenderSurfaceBase), 0);
-        CHECK_EQUAL("0", GraphicsProbe("LoadAction", Int(id), Address(bait.data()), Int(5)));
-        CHECK_EQUAL("0", GraphicsProbe("LoadAction", Int(0), Address(bait.data()), Int(5)));
+        CHECK_EQUAL("0", GraphicsProbe("LoadAction", Int(id), GraphicsSurfaceAddress(bait.data()), Int(5)));
+        CHECK_EQUAL("0", GraphicsProbe("LoadAction", Int(0), GraphicsSurfaceAddress(bait.data()), Int(5)));
         CHECK(std::vector<uint8_t>(sizeof(RenderSurfaceBase), 0) == bait);
-        CHECK_EQUAL("0", GraphicsProbe("StoreAction", Int(0), Address(nullptr)));
+        CHECK_EQUAL("0", GraphicsProbe("StoreAction", Int(0), GraphicsSurfaceAddress(nullptr)));
     }
 
     TEST_FIXTURE(GraphicsBindingsFixture, Draws_WithoutPassOrBuffer_LogAndDrawNothing)
@@ -201,8 +222,8 @@ SUITE(GraphicsBindings)
         CHECK_EQUAL("done", GraphicsProbe("ProceduralIndirect"));
         CHECK_EQUAL(0u, Count("DrawProcedural"));
 
-        CHECK_EQUAL(std::string(kArgumentError) + "material is null", GraphicsProbe("Blits", Obj(nullptr), Int(0)));
-        CHECK_EQUAL(std::string(kArgumentError) + "material is null", GraphicsProbe("Blits", Obj(nullptr), Int(1)));
+        CHECK_EQUAL(std::string(kGraphicsArgumentError) + "material is null", GraphicsProbe("Blits", Obj(nullptr), Int(0)));
+        CHECK_EQUAL(std::string(kGraphicsArgumentError) + "material is null", GraphicsProbe("Blits", Obj(nullptr), Int(1)));
     }
 
     TEST_FIXTURE(GraphicsBindingsFixture, GLBegin_ValidModesStartTheirPrimitive_OthersRaise)
