@@ -295,6 +295,9 @@ namespace
     void GL_CUSTOM_IssuePluginEventInternal(void (*callback)(int), int eventID)
     {
         CheckMainThread("IssuePluginEventInternal", GraphicsSite(__LINE__));
+        // The device's stream would call a null callback.
+        if (callback == nullptr)
+            return;
         GLDevice().InsertCustomMarkerCallback(callback, eventID);
     }
 

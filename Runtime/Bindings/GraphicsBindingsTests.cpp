@@ -226,6 +226,23 @@ SUITE(GraphicsBindings)
         CHECK_EQUAL(std::string(kGraphicsArgumentError) + "material is null", GraphicsProbe("Blits", Obj(nullptr), Int(1)));
     }
 
+    TEST_FIXTURE(GraphicsBindingsFixture, RandomWriteTarget_SlotsOutsideTheDevicesAreIgnored)
+    {
+        MonoObject* script = Scripting::ScriptingWrapperFor(first);
+        for (int index : {-1, 8, 1 << 30})
+        {
+            device.ClearEntries();
+            CHECK_EQUAL("set", GraphicsProbe("RandomWrite", Int(index), Obj(script)));
+            CHECK_EQUAL(0u, Count("SetRandomWriteTargetTexture"));
+        }
+        for (int index : {0, 7})
+        {
+            device.ClearEntries();
+            CHECK_EQUAL("set", GraphicsProbe("RandomWrite", Int(index), Obj(script)));
+            CHECK_EQUAL(1u, Count("SetRandomWriteTargetTexture(" + std::to_string(index)));
+        }
+    }
+
     TEST_FIXTURE(GraphicsBindingsFixture, GLBegin_ValidModesStartTheirPrimitive_OthersRaise)
     {
         struct Case

@@ -99,6 +99,12 @@ public static class GraphicsBindingProbe
         });
     }
 
+    public static string RandomWrite(int index, RenderTexture texture)
+    {
+        Graphics.SetRandomWriteTarget(index, texture);
+        return "set";
+    }
+
     public static string Begin(int mode)
     {
         return Try(() => {
