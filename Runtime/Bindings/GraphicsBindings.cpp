@@ -29,9 +29,12 @@ namespace
         &bindings::TrailRendererICalls,
         &bindings::LineRendererICalls,
         &bindings::MaterialPropertyBlockICalls,
+        &bindings::RenderBufferHelperICalls,
+        &bindings::GraphicsICalls,
         &bindings::LightProbesICalls,
         &bindings::LightmapSettingsICalls,
         &bindings::GeometryUtilityICalls,
+        &bindings::GLICalls,
         &bindings::MeshRendererICalls,
         &bindings::StaticBatchingUtilityICalls,
     };

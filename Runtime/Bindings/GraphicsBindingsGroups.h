@@ -42,9 +42,12 @@ namespace bindings
     ICallGroup TrailRendererICalls();
     ICallGroup LineRendererICalls();
     ICallGroup MaterialPropertyBlockICalls();
+    ICallGroup RenderBufferHelperICalls();
+    ICallGroup GraphicsICalls();
     ICallGroup LightProbesICalls();
     ICallGroup LightmapSettingsICalls();
     ICallGroup GeometryUtilityICalls();
+    ICallGroup GLICalls();
     ICallGroup MeshRendererICalls();
     ICallGroup StaticBatchingUtilityICalls();
 }

@@ -1,0 +1,72 @@
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <string>
+
+// Script GL drawing on the core device over the software renderer: a quad
+// drawn with the pass a script set lands in the 64 x 64 framebuffer.
+namespace
+{
+    struct GLScriptFrameFixture : cameratest::FrameFixture
+    {
+        // Unlit, painting the interpolated vertex colour on both faces.
+        Norvo::Material* VertexColorMaterial()
+        {
+            GpuProgramEntryBuilder entry;
+            entry.programType = kShaderGpuProgramGLCore32;
+            entry.code = "#version 150\n" +
+                         scenekit::VertexStage("in vec4 in_COLOR0;\nout vec4 color;\n", "color = in_COLOR0;") +
+                         scenekit::FragmentStage("in vec4 color;\n", "color");
+            entry.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+            entry.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelColor, kVertexCompColor}};
+            Shader* shader = kit.MakeShader("Shader \"Test/GLVertexColor\" { SubShader { " + scenekit::PassUsing(0, "Cull Off ZTest Always") + " } }",
+                                            {entry.Build()});
+            return kit.MakeMaterial(*shader);
+        }
+
+        void ReadBack()
+        {
+            pixels.assign(kSize * kSize * 4, 0);
+            RenderTexture::SetActiveBackBuffer();
+            ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+            CHECK(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        }
+
+        scriptframetest::ScriptFrameFixture script;
+    };
+}
+
+SUITE(GraphicsBindingsGLESRealDriver)
+{
+    TEST_FIXTURE(GLScriptFrameFixture, QuadAfterSetPass_FillsItsRegionOfTheTarget)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Norvo::Material* material = VertexColorMaterial();
+        using runtimebindingstest::Float;
+        using runtimebindingstest::Bool;
+        using runtimebindingstest::Int;
+        using runtimebindingstest::Obj;
+        CHECK_EQUAL("cleared", runtimebindingstest::ProbeOf("GraphicsBindingProbe", "Clear", Bool(true), Bool(true)));
+        CHECK_EQUAL("1 True", runtimebindingstest::ProbeOf("ShaderBindingProbe", "SetPass",
+                                                             Obj(Scripting::ScriptingWrapperFor(material)), Int(0)));
+        // A quarter to three quarters of the view: pixels 16 to 47 both ways.
+        CHECK_EQUAL("ok", runtimebindingstest::ProbeOf("GraphicsBindingProbe", "Quad", Float(0.25F), Float(0.25F),
+                                                         Float(0.75F), Float(0.75F)));
+        ReadBack();
+        const ColorRGBA32 red(255, 0, 0, 255);
+        const ColorRGBA32 black(0, 0, 0, 255);
+        CHECK_PIXEL(red, At(32, 32));
+        CHECK_PIXEL(red, At(17, 17));
+        CHECK_PIXEL(red, At(46, 46));
+        CHECK_PIXEL(black, At(14, 32));
+        CHECK_PIXEL(black, At(49, 32));
+        CHECK_PIXEL(black, At(32, 14));
+        CHECK_PIXEL(black, At(32, 49));
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+}
