@@ -30,6 +30,7 @@ namespace
         &bindings::LineRendererICalls,
         &bindings::MaterialPropertyBlockICalls,
         &bindings::GeometryUtilityICalls,
+        &bindings::ScreenICalls,
         &bindings::MeshRendererICalls,
         &bindings::StaticBatchingUtilityICalls,
     };

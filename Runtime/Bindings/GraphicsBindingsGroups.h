@@ -43,6 +43,7 @@ namespace bindings
     ICallGroup LineRendererICalls();
     ICallGroup MaterialPropertyBlockICalls();
     ICallGroup GeometryUtilityICalls();
+    ICallGroup ScreenICalls();
     ICallGroup MeshRendererICalls();
     ICallGroup StaticBatchingUtilityICalls();
 }

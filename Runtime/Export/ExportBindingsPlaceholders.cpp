@@ -6,7 +6,6 @@ void ExportReflectionProbeBindings() {}
 void ExportTextureBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
-void ExportNorvoEngineDisplayBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportLightProbeBindings() {}
 void ExportRenderingCommandBufferBindings() {}
