@@ -4,7 +4,6 @@
 
 void ExportReflectionProbeBindings() {}
 void ExportTextureBindings() {}
-void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportNorvoEngineLightBindings() {}
 void ExportLightProbeBindings() {}
