@@ -75,7 +75,8 @@ namespace
     struct CameraBindingsFixture : ScriptFrameFixture
     {
         CameraBindingsFixture()
-            : savedRaycast(GetRaycastInterface()), savedPhysics2D(GetIPhysics2D()), gameObject(Make("Camera Test"))
+            : ownsRenderManager(GetRenderManagerPtr() == nullptr), savedRaycast(GetRaycastInterface()),
+              savedPhysics2D(GetIPhysics2D()), gameObject(MakeWithRenderManager())
         {
             camera = static_cast<Camera*>(AddComponent(gameObject, Camera::kClassID, nullptr, nullptr));
             self = Scripting::ScriptingWrapperFor(camera);
@@ -88,7 +89,20 @@ namespace
         {
             SetRaycastInterface(savedRaycast);
             SetIPhysics2D(savedPhysics2D);
+            // The camera leaves the render manager before a manager of our own goes.
+            DestroyObjectHighLevel(&gameObject);
+            if (ownsRenderManager)
+                RenderManager::CleanupClass();
         }
+
+        // Earlier suites may have taken the render manager down.
+        Norvo::GameObject& MakeWithRenderManager()
+        {
+            RenderManager::InitializeClass();
+            return Make("Camera Test");
+        }
+
+        bool ownsRenderManager;
 
         IRaycast* savedRaycast;
         IPhysics2D* savedPhysics2D;
