@@ -34,6 +34,7 @@ namespace
         &bindings::LightProbesICalls,
         &bindings::LightmapSettingsICalls,
         &bindings::GeometryUtilityICalls,
+        &bindings::ScreenICalls,
         &bindings::GLICalls,
         &bindings::MeshRendererICalls,
         &bindings::StaticBatchingUtilityICalls,

@@ -47,6 +47,7 @@ namespace bindings
     ICallGroup LightProbesICalls();
     ICallGroup LightmapSettingsICalls();
     ICallGroup GeometryUtilityICalls();
+    ICallGroup ScreenICalls();
     ICallGroup GLICalls();
     ICallGroup MeshRendererICalls();
     ICallGroup StaticBatchingUtilityICalls();

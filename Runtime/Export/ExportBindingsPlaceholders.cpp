@@ -3,6 +3,4 @@
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 void ExportTextureBindings() {}
-void ExportNorvoEngineCameraBindings() {}
-void ExportNorvoEngineDisplayBindings() {}
 void ExportNetworkingBindings() {}

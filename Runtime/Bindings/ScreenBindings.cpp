@@ -1,0 +1,147 @@
+// The Screen group of the Graphics area: every call forwards to the screen
+// manager. Requests take effect when the manager applies them later in the
+// frame, so getters in the same frame still report the old state.
+#include "Runtime/Bindings/GraphicsBindingsGroups.h"
+
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+
+#include <cstdint>
+
+using namespace bindings;
+
+namespace
+{
+    // The managed Resolution: three 32-bit integers.
+    struct ScreenBindingResolution
+    {
+        int32_t width;
+        int32_t height;
+        int32_t refreshRate;
+    };
+    static_assert(sizeof(ScreenBindingResolution) == 12, "Resolution crosses as 12 bytes");
+
+    ScreenBindingResolution ScreenBindingResolutionOf(const ScreenManager::Resolution& resolution)
+    {
+        return ScreenBindingResolution{resolution.width, resolution.height, resolution.refreshRate};
+    }
+
+    MonoArray* Screen_Get_resolutions()
+    {
+        CheckMainThread("get_resolutions", GraphicsSite(__LINE__));
+        const ScreenManager::Resolutions resolutions = GetScreenManager().GetResolutions(0, false);
+        const uint32_t count = uint32_t(resolutions.size());
+        MonoArray* array = scripting_array_new(GetCoreScriptingClasses().resolution, sizeof(ScreenBindingResolution), count);
+        for (uint32_t i = 0; i < count; ++i)
+            *static_cast<ScreenBindingResolution*>(scripting_array_element_ptr(array, i, sizeof(ScreenBindingResolution))) =
+                ScreenBindingResolutionOf(resolutions[i]);
+        return array;
+    }
+    void Screen_Get_currentResolution(ScreenBindingResolution* value)
+    {
+        CheckMainThread("get_currentResolution", GraphicsSite(__LINE__));
+        *value = ScreenBindingResolutionOf(GetScreenManager().GetCurrentResolution());
+    }
+    void Screen_SetResolution(int width, int height, unsigned char fullScreen, int preferredRefreshRate)
+    {
+        CheckMainThread("SetResolution", GraphicsSite(__LINE__));
+        GetScreenManager().RequestResolution(width, height, fullScreen != 0, preferredRefreshRate);
+    }
+    // The size is read without a lock from any thread.
+    int Screen_Get_width() { return GetScreenManager().GetWidth(); }
+    int Screen_Get_height() { return GetScreenManager().GetHeight(); }
+    float Screen_Get_dpi()
+    {
+        CheckMainThread("get_dpi", GraphicsSite(__LINE__));
+        return GetScreenManager().GetDPI();
+    }
+    unsigned char Screen_Get_fullScreen()
+    {
+        CheckMainThread("get_fullScreen", GraphicsSite(__LINE__));
+        return ToBool(GetScreenManager().IsFullScreen());
+    }
+    // Compared with what the window will be once a pending request (windowed
+    // or full screen) applies, so that toggling twice in a frame cancels out
+    // and a request that already asks for the state adds nothing.
+    void Screen_Set_fullScreen(unsigned char value)
+    {
+        CheckMainThread("set_fullScreen", GraphicsSite(__LINE__));
+        ScreenManager& screen = GetScreenManager();
+        const int requested = screen.GetRequestedFullscreen();
+        const bool current = requested != -1 ? requested == 1 : screen.IsFullScreen();
+        const bool wanted = value != 0;
+        if (wanted != current)
+            screen.RequestSetFullscreen(wanted);
+    }
+
+#define SCREEN_ORIENTATION_FLAG(Name, Bit)                                                \
+    unsigned char Screen_Get_##Name()                                                     \
+    {                                                                                     \
+        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                            \
+        return ToBool((GetScreenManager().GetEnabledOrientations() & (Bit)) != 0);        \
+    }                                                                                     \
+    void Screen_Set_##Name(unsigned char value)                                           \
+    {                                                                                     \
+        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                            \
+        GetScreenManager().SetIsOrientationEnabled((Bit), value != 0);                    \
+    }
+
+    SCREEN_ORIENTATION_FLAG(autorotateToPortrait, ScreenManager::kAutorotateToPortrait)
+    SCREEN_ORIENTATION_FLAG(autorotateToPortraitUpsideDown, ScreenManager::kAutorotateToPortraitUpsideDown)
+    SCREEN_ORIENTATION_FLAG(autorotateToLandscapeLeft, ScreenManager::kAutorotateToLandscapeLeft)
+    SCREEN_ORIENTATION_FLAG(autorotateToLandscapeRight, ScreenManager::kAutorotateToLandscapeRight)
+#undef SCREEN_ORIENTATION_FLAG
+
+    int Screen_Get_orientation()
+    {
+        CheckMainThread("get_orientation", GraphicsSite(__LINE__));
+        return GetScreenManager().GetScreenOrientation();
+    }
+    void Screen_Set_orientation(int value)
+    {
+        CheckMainThread("set_orientation", GraphicsSite(__LINE__));
+        GetScreenManager().RequestOrientation(value);
+    }
+    int Screen_Get_sleepTimeout()
+    {
+        CheckMainThread("get_sleepTimeout", GraphicsSite(__LINE__));
+        return GetScreenManager().GetScreenTimeout();
+    }
+    void Screen_Set_sleepTimeout(int value)
+    {
+        CheckMainThread("set_sleepTimeout", GraphicsSite(__LINE__));
+        GetScreenManager().SetScreenTimeout(value);
+    }
+
+    const ICallEntry kScreenCalls[] = {
+        NORVO_ICALL("NorvoEngine.Screen::get_resolutions", Screen_Get_resolutions),
+        NORVO_ICALL("NorvoEngine.Screen::get_currentResolution", Screen_Get_currentResolution),
+        NORVO_ICALL("NorvoEngine.Screen::SetResolution", Screen_SetResolution),
+        NORVO_ICALL("NorvoEngine.Screen::get_width", Screen_Get_width),
+        NORVO_ICALL("NorvoEngine.Screen::get_height", Screen_Get_height),
+        NORVO_ICALL("NorvoEngine.Screen::get_dpi", Screen_Get_dpi),
+        NORVO_ICALL("NorvoEngine.Screen::get_fullScreen", Screen_Get_fullScreen),
+        NORVO_ICALL("NorvoEngine.Screen::set_fullScreen", Screen_Set_fullScreen),
+        NORVO_ICALL("NorvoEngine.Screen::get_autorotateToPortrait", Screen_Get_autorotateToPortrait),
+        NORVO_ICALL("NorvoEngine.Screen::set_autorotateToPortrait", Screen_Set_autorotateToPortrait),
+        NORVO_ICALL("NorvoEngine.Screen::get_autorotateToPortraitUpsideDown", Screen_Get_autorotateToPortraitUpsideDown),
+        NORVO_ICALL("NorvoEngine.Screen::set_autorotateToPortraitUpsideDown", Screen_Set_autorotateToPortraitUpsideDown),
+        NORVO_ICALL("NorvoEngine.Screen::get_autorotateToLandscapeLeft", Screen_Get_autorotateToLandscapeLeft),
+        NORVO_ICALL("NorvoEngine.Screen::set_autorotateToLandscapeLeft", Screen_Set_autorotateToLandscapeLeft),
+        NORVO_ICALL("NorvoEngine.Screen::get_autorotateToLandscapeRight", Screen_Get_autorotateToLandscapeRight),
+        NORVO_ICALL("NorvoEngine.Screen::set_autorotateToLandscapeRight", Screen_Set_autorotateToLandscapeRight),
+        NORVO_ICALL("NorvoEngine.Screen::get_orientation", Screen_Get_orientation),
+        NORVO_ICALL("NorvoEngine.Screen::set_orientation", Screen_Set_orientation),
+        NORVO_ICALL("NorvoEngine.Screen::get_sleepTimeout", Screen_Get_sleepTimeout),
+        NORVO_ICALL("NorvoEngine.Screen::set_sleepTimeout", Screen_Set_sleepTimeout),
+    };
+}
+
+namespace bindings
+{
+    ICallGroup ScreenICalls()
+    {
+        return MakeICallGroup(kScreenCalls);
+    }
+}

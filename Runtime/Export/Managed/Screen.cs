@@ -1,0 +1,58 @@
+using System.Runtime.CompilerServices;
+
+namespace NorvoEngine
+{
+    // The player's screen: its modes, size, density, orientation and
+    // sleep time-out. Requests apply later in the frame.
+    public sealed class Screen
+    {
+        public static extern Resolution[] resolutions { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern Resolution currentResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetResolution(int width, int height, bool fullscreen, int preferredRefreshRate);
+        public static void SetResolution(int width, int height, bool fullscreen) { SetResolution(width, height, fullscreen, 0); }
+
+        public static extern int width { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern int height { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern float dpi { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static extern bool fullScreen
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern bool autorotateToPortrait
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+        public static extern bool autorotateToPortraitUpsideDown
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+        public static extern bool autorotateToLandscapeLeft
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+        public static extern bool autorotateToLandscapeRight
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern int orientation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+        public static extern int sleepTimeout
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+    }
+}

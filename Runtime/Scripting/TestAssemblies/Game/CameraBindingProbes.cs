@@ -1,0 +1,49 @@
+using System;
+using NorvoEngine;
+
+// Scenarios over the camera calls that raise; each returns what it saw, an
+// exception as "Type: message".
+public static class CameraBindingProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    // Fills an array of the given length (negative: null); the count, then
+    // which slots hold a camera ("c") or null ("-").
+    public static string FillAllCameras(int length)
+    {
+        return Try(() => {
+            Camera[] cameras = length < 0 ? null : new Camera[length];
+            if (cameras != null && length > 0)
+                cameras[length - 1] = Camera.main;
+            int count = Camera.GetAllCameras(cameras);
+            string text = count.ToString() + " ";
+            foreach (Camera camera in cameras)
+                text += camera != null ? "c" : "-";
+            return text;
+        });
+    }
+
+    // Sets distances i * 10 for an array of the given length (negative:
+    // null), then reads back the first and last.
+    public static string SetLayerCullDistances(Camera camera, int length)
+    {
+        return Try(() => {
+            float[] distances = length < 0 ? null : new float[length];
+            for (int i = 0; i < length; ++i)
+                distances[i] = i * 10;
+            camera.layerCullDistances = distances;
+            float[] back = camera.layerCullDistances;
+            return back.Length + " " + (int)back[1] + " " + (int)back[31];
+        });
+    }
+}
