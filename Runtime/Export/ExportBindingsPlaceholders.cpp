@@ -3,7 +3,6 @@
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 void ExportReflectionProbeBindings() {}
-void ExportTextureBindings() {}
 void ExportNorvoEngineCameraBindings() {}
 void ExportNorvoEngineComputeShaderBindings() {}
 void ExportNorvoEngineDisplayBindings() {}
