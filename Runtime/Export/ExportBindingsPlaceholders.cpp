@@ -2,5 +2,4 @@
 // unit defines its function there and has no row here.
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
-void ExportTextureBindings() {}
 void ExportNetworkingBindings() {}

@@ -214,10 +214,10 @@ SUITE(MonoManagerTests)
         CHECK_EQUAL(0, manager.ClassIDForScriptingClass(managedObject));
 
         const int tagManager = Object::StringToClassID("TagManager");
-        const int texture3D = Object::StringToClassID("Texture3D");
+        const int halo = Object::StringToClassID("Halo");
         // Native-only classes take their nearest managed base and get no pair.
         CHECK(manager.ClassIDToScriptingClass(tagManager) == managedObject);
-        CHECK(manager.ClassIDToScriptingClass(texture3D) == managedTexture);
+        CHECK(manager.ClassIDToScriptingClass(halo) == mono_class_from_name(engine, "NorvoEngine", "Behaviour"));
         CHECK_EQUAL(27, manager.ClassIDForScriptingClass(managedTexture));
         CHECK(manager.ClassIDToScriptingClass(114) == managedBehaviour);
         CHECK(gClassIDToClass != nullptr && gClassIDToClass[114] == managedBehaviour);
@@ -252,9 +252,9 @@ SUITE(MonoManagerTests)
 
     TEST_FIXTURE(ReloadedFixture, Wrappers_AreMadeFromTheClassRecordWithoutAConstructor)
     {
-        MonoObject* wrapper = scope.Manager().InstantiateScriptingWrapperForClassID(Object::StringToClassID("Texture3D"));
+        MonoObject* wrapper = scope.Manager().InstantiateScriptingWrapperForClassID(Object::StringToClassID("Halo"));
         REQUIRE CHECK(wrapper != nullptr);
-        CHECK(mono_object_get_class(wrapper) == mono_class_from_name(scope.Manager().GetAssemblyImage(0), "NorvoEngine", "Texture"));
+        CHECK(mono_object_get_class(wrapper) == mono_class_from_name(scope.Manager().GetAssemblyImage(0), "NorvoEngine", "Behaviour"));
         CHECK(scope.Manager().InstantiateScriptingWrapperForClassID(int(scope.Manager().GetClassIDToScriptingClassSize())) == nullptr);
         CHECK(scope.Manager().InstantiateScriptingWrapperForClassID(100000) == nullptr);
         CHECK(scope.Manager().InstantiateScriptingWrapperForClassID(-1) == nullptr);

@@ -1,0 +1,1087 @@
+// The internal calls of NorvoEngine.Texture, Texture2D, Cubemap, Texture3D,
+// SparseTexture and RenderTexture: sampler settings, pixel access with its
+// readable, mip-level and area checks, creation from scripts, encoding, and
+// the render texture's settings, surfaces and temporary pool.
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Bindings/LoadingBindingsUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
+#include "Runtime/Graphics/LoadImageIntoTexture.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/SparseTexture.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Misc/ScriptingStringToProperty.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <algorithm>
+#include <cstdint>
+
+using namespace bindings;
+
+namespace
+{
+    BindingSite TextureSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Texture"), line}; }
+
+    template<class T>
+    T& ReadableTextureOrRaise(MonoObject* self)
+    {
+        T& texture = InstanceOrRaise<T>(self);
+        if (!texture.IsReadable())
+            Scripting::RaiseMonoException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make "
+                                          "the texture readable in the Texture Import Settings.",
+                                          texture.GetName());
+        return texture;
+    }
+
+    template<class T>
+    T* TextureArrayData(MonoArray* array)
+    {
+        return array != nullptr && mono_array_length_safe(array) > 0 ? static_cast<T*>(scripting_array_element_ptr(array, 0, sizeof(T)))
+                                                                       : nullptr;
+    }
+
+    int TextureArrayLength(MonoArray* array) { return int(std::min<uint32_t>(mono_array_length_safe(array), 0x7fffffffu)); }
+
+    // A new array of count elements; null (with the error) for a count that
+    // cannot be one array, so a product never wraps into a short array.
+    template<class T>
+    MonoArray* NewTextureArray(MonoClass* klass, int64_t count, const char* call)
+    {
+        if (count < 0 || count >= (int64_t(1) << 31))
+        {
+            ErrorString(Format("%s failed: %lld pixels cannot be one array", call, static_cast<long long>(count)));
+            return nullptr;
+        }
+        if (klass == nullptr)
+            return nullptr;
+        return scripting_array_new(klass, sizeof(T), uint32_t(count));
+    }
+
+    // Levels that a side shifts by: beyond 31 a shift is undefined.
+    bool TextureShiftableMipLevel(int mipLevel)
+    {
+        if (mipLevel >= 0 && mipLevel < 32)
+            return true;
+        ErrorString("Invalid mip level");
+        return false;
+    }
+
+    int TextureMipSide(int side, int mipLevel) { return std::max(1, side >> mipLevel); }
+
+    bool Texture2DMipLevelInRange(const Texture2D& texture, int mipLevel, const char* call)
+    {
+        const int count = texture.CountDataMipmaps();
+        if (mipLevel >= 0 && mipLevel < count)
+            return true;
+        ErrorString(Format("%s failed: invalid miplevel, must be between 0 and %d", call, count));
+        return false;
+    }
+
+    unsigned char TextureRawDataResult(Texture2D& texture, bool loaded, size_t size)
+    {
+        const SharedTextureData* data = texture.GetTexData();
+        if (!loaded && data != nullptr && size < data->GetRawDataSize())
+            Scripting::RaiseMonoException("LoadRawTextureData: not enough data provided (will result in overread).");
+        return ToBool(loaded);
+    }
+
+    const char kTextureCreateFailed[] = "Failed to create texture because of invalid parameters.";
+
+    // ---- Texture ----
+
+    int Texture_Get_masterTextureLimit()
+    {
+        CheckMainThread("get_masterTextureLimit", TextureSite(__LINE__));
+        return Texture::GetMasterTextureLimit();
+    }
+
+    void Texture_Set_masterTextureLimit(int value)
+    {
+        CheckMainThread("set_masterTextureLimit", TextureSite(__LINE__));
+        Texture::SetMasterTextureLimit(value, true);
+    }
+
+    int Texture_Get_anisotropicFiltering()
+    {
+        CheckMainThread("get_anisotropicFiltering", TextureSite(__LINE__));
+        return Texture::GetAnisoLimit();
+    }
+
+    void Texture_Set_anisotropicFiltering(int value)
+    {
+        CheckMainThread("set_anisotropicFiltering", TextureSite(__LINE__));
+        Texture::SetAnisoLimit(value);
+    }
+
+    void Texture_CUSTOM_SetGlobalAnisotropicFilteringLimits(int minLevel, int maxLevel)
+    {
+        CheckMainThread("SetGlobalAnisotropicFilteringLimits", TextureSite(__LINE__));
+        Texture::SetGlobalAnisoLimits(minLevel, maxLevel);
+    }
+
+    int Texture_CUSTOM_Internal_GetWidth(MonoObject* self)
+    {
+        CheckMainThread("Internal_GetWidth", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture>(self).GetDataWidth();
+    }
+
+    int Texture_CUSTOM_Internal_GetHeight(MonoObject* self)
+    {
+        CheckMainThread("Internal_GetHeight", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture>(self).GetDataHeight();
+    }
+
+    int Texture_Get_filterMode(MonoObject* self)
+    {
+        CheckMainThread("get_filterMode", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture>(self).GetSettings().m_FilterMode;
+    }
+
+    void Texture_Set_filterMode(MonoObject* self, int value)
+    {
+        CheckMainThread("set_filterMode", TextureSite(__LINE__));
+        InstanceOrRaise<Texture>(self).SetFilterMode(value);
+    }
+
+    int Texture_Get_anisoLevel(MonoObject* self)
+    {
+        CheckMainThread("get_anisoLevel", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture>(self).GetSettings().m_Aniso;
+    }
+
+    void Texture_Set_anisoLevel(MonoObject* self, int value)
+    {
+        CheckMainThread("set_anisoLevel", TextureSite(__LINE__));
+        InstanceOrRaise<Texture>(self).SetAnisoLevel(value);
+    }
+
+    int Texture_Get_wrapMode(MonoObject* self)
+    {
+        CheckMainThread("get_wrapMode", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture>(self).GetSettings().m_WrapMode;
+    }
+
+    void Texture_Set_wrapMode(MonoObject* self, int value)
+    {
+        CheckMainThread("set_wrapMode", TextureSite(__LINE__));
+        InstanceOrRaise<Texture>(self).SetWrapMode(value);
+    }
+
+    float Texture_Get_mipMapBias(MonoObject* self)
+    {
+        CheckMainThread("get_mipMapBias", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture>(self).GetSettings().m_MipBias;
+    }
+
+    void Texture_Set_mipMapBias(MonoObject* self, float value)
+    {
+        CheckMainThread("set_mipMapBias", TextureSite(__LINE__));
+        InstanceOrRaise<Texture>(self).SetMipMapBias(value);
+    }
+
+    void Texture_CUSTOM_INTERNAL_get_texelSize(MonoObject* self, Vector2f* value)
+    {
+        CheckMainThread("INTERNAL_get_texelSize", TextureSite(__LINE__));
+        Texture& texture = InstanceOrRaise<Texture>(self);
+        *value = Vector2f(texture.GetTexelSizeX(), texture.GetTexelSizeY());
+    }
+
+    intptr_t Texture_CUSTOM_GetNativeTexturePtr(MonoObject* self)
+    {
+        CheckMainThread("GetNativeTexturePtr", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture>(self).GetNativeTexturePtr();
+    }
+
+    int Texture_CUSTOM_GetNativeTextureID(MonoObject* self)
+    {
+        CheckMainThread("GetNativeTextureID", TextureSite(__LINE__));
+        return int(InstanceOrRaise<Texture>(self).GetNativeTexturePtr());
+    }
+
+    // ---- Texture2D ----
+
+    int Texture2D_Get_mipmapCount(MonoObject* self)
+    {
+        CheckMainThread("get_mipmapCount", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture2D>(self).CountDataMipmaps();
+    }
+
+    void Texture2D_CUSTOM_Internal_Create(MonoObject* mono, int width, int height, int format, unsigned char mipmap, unsigned char linear,
+                                          intptr_t nativeTexture)
+    {
+        CheckMainThread("Internal_Create", TextureSite(__LINE__));
+        CreateObjectFromCode<Texture2D>(kAwakeCreatedByCode, kMemBaseObject, [&](Texture2D& texture) {
+            if (!texture.InitTexture(width, height, format, mipmap != 0 ? Texture2D::kMipMapFlag : 0, 1, -1, nativeTexture))
+            {
+                DestroySingleObject(&texture);
+                Scripting::RaiseMonoException("%s", kTextureCreateFailed);
+            }
+            texture.SetStoredColorSpace(linear != 0 ? kTexColorSpaceLinear : kTexColorSpaceSRGB);
+            Scripting::ConnectScriptingWrapperToObject(mono, &texture);
+        });
+    }
+
+    void Texture2D_CUSTOM_UpdateExternalTexture(MonoObject* self, intptr_t nativeTexture)
+    {
+        CheckMainThread("UpdateExternalTexture", TextureSite(__LINE__));
+        Texture2D& texture = InstanceOrRaise<Texture2D>(self);
+        if (GfxDevice* device = GetGfxDevice())
+            device->RegisterNativeTexture(texture.GetTextureID(), nativeTexture, kTexDim2D);
+    }
+
+    int Texture2D_Get_format(MonoObject* self)
+    {
+        CheckMainThread("get_format", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture2D>(self).GetTextureFormat();
+    }
+
+    MonoObject* Texture2D_Get_whiteTexture()
+    {
+        CheckMainThread("get_whiteTexture", TextureSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(builtintex::GetWhiteTexture());
+    }
+
+    MonoObject* Texture2D_Get_blackTexture()
+    {
+        CheckMainThread("get_blackTexture", TextureSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(builtintex::GetBlackTexture());
+    }
+
+    void Texture2D_CUSTOM_INTERNAL_CALL_SetPixel(MonoObject* self, int x, int y, ColorRGBAf* color)
+    {
+        CheckMainThread("INTERNAL_CALL_SetPixel", TextureSite(__LINE__));
+        ReadableTextureOrRaise<Texture2D>(self).SetPixel(0, x, y, *color);
+    }
+
+    void Texture2D_CUSTOM_INTERNAL_CALL_GetPixel(MonoObject* self, int x, int y, ColorRGBAf* color)
+    {
+        CheckMainThread("INTERNAL_CALL_GetPixel", TextureSite(__LINE__));
+        *color = ReadableTextureOrRaise<Texture2D>(self).GetPixel(0, x, y);
+    }
+
+    void Texture2D_CUSTOM_INTERNAL_CALL_GetPixelBilinear(MonoObject* self, float u, float v, ColorRGBAf* color)
+    {
+        CheckMainThread("INTERNAL_CALL_GetPixelBilinear", TextureSite(__LINE__));
+        *color = ReadableTextureOrRaise<Texture2D>(self).GetPixelBilinear(0, u, v);
+    }
+
+    void Texture2D_CUSTOM_SetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, MonoArray* colors, int mipLevel)
+    {
+        CheckMainThread("SetPixels", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        texture.SetPixels(x, y, blockWidth, blockHeight, TextureArrayLength(colors), TextureArrayData<ColorRGBAf>(colors), mipLevel, 0);
+    }
+
+    void Texture2D_CUSTOM_SetAllPixels32(MonoObject* self, MonoArray* colors, int mipLevel)
+    {
+        CheckMainThread("SetAllPixels32", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        if (!Texture2DMipLevelInRange(texture, mipLevel, "SetPixels32"))
+            return;
+        texture.SetPixels32(mipLevel, TextureArrayData<ColorRGBA32>(colors), TextureArrayLength(colors));
+    }
+
+    void Texture2D_CUSTOM_SetBlockOfPixels32(MonoObject* self, int x, int y, int blockWidth, int blockHeight, MonoArray* colors,
+                                             int mipLevel)
+    {
+        CheckMainThread("SetBlockOfPixels32", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        if (!Texture2DMipLevelInRange(texture, mipLevel, "SetPixels32"))
+            return;
+        const int length = TextureArrayLength(colors);
+        const int64_t area = int64_t(blockWidth) * int64_t(blockHeight);
+        if (area < 0 || area >= (int64_t(1) << 31) || area > length)
+        {
+            ErrorString(Format("SetPixels32 failed: array of size %d cannot contain %dx%d area", length, blockWidth, blockHeight));
+            return;
+        }
+        texture.SetPixels32(x, y, blockWidth, blockHeight, mipLevel, TextureArrayData<ColorRGBA32>(colors));
+    }
+
+    unsigned char Texture2D_CUSTOM_LoadImage(MonoObject* self, MonoArray* data, unsigned char makeUnreadable)
+    {
+        CheckMainThread("LoadImage", TextureSite(__LINE__));
+        Texture2D& texture = InstanceOrRaise<Texture2D>(self);
+        const TextureFormat format = texture.GetTextureFormat();
+        const bool dxt = format >= kTexFormatDXT1 && format <= kTexFormatDXT1 + 2;
+        return ToBool(LoadMemoryBufferIntoTexture(texture, TextureArrayData<uint8_t>(data), mono_array_length_safe(data),
+                                                  dxt ? kLoadImageDXTDithered : kLoadImageUncompressed, makeUnreadable != 0));
+    }
+
+    unsigned char Texture2D_CUSTOM_LoadRawTextureData_ImplArray(MonoObject* self, MonoArray* data)
+    {
+        CheckMainThread("LoadRawTextureData_ImplArray", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        const size_t size = mono_array_length_safe(data);
+        return TextureRawDataResult(texture, texture.LoadRawTextureData(TextureArrayData<uint8_t>(data), size), size);
+    }
+
+    unsigned char Texture2D_CUSTOM_LoadRawTextureData_ImplPointer(MonoObject* self, intptr_t data, int size)
+    {
+        CheckMainThread("LoadRawTextureData_ImplPointer", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        // A negative size is no data at all, never a huge one.
+        const size_t bytes = size > 0 ? size_t(size) : 0;
+        return TextureRawDataResult(texture, texture.LoadRawTextureData(reinterpret_cast<const void*>(data), bytes), bytes);
+    }
+
+    MonoArray* Texture2D_CUSTOM_GetRawTextureData(MonoObject* self)
+    {
+        CheckMainThread("GetRawTextureData", TextureSite(__LINE__));
+        Texture2D& texture = InstanceOrRaise<Texture2D>(self);
+        const SharedTextureData* data = texture.GetTexData();
+        if (data == nullptr)
+            return NewByteArray(nullptr, 0);
+        return NewByteArray(data->GetImageData(0), data->GetRawDataSize());
+    }
+
+    MonoArray* Texture2D_CUSTOM_GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, int mipLevel)
+    {
+        CheckMainThread("GetPixels", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        if (blockWidth < 0 || blockHeight < 0)
+        {
+            ErrorString(Format("GetPixels failed: invalid block size %dx%d", blockWidth, blockHeight));
+            return nullptr;
+        }
+        MonoArray* array = NewTextureArray<ColorRGBAf>(GetCoreScriptingClasses().color, int64_t(blockWidth) * int64_t(blockHeight), "GetPixels");
+        if (array != nullptr)
+            texture.GetPixels(x, y, blockWidth, blockHeight, mipLevel, TextureArrayData<ColorRGBAf>(array), 0);
+        return array;
+    }
+
+    MonoArray* Texture2D_CUSTOM_GetPixels32(MonoObject* self, int mipLevel)
+    {
+        CheckMainThread("GetPixels32", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        if (!Texture2DMipLevelInRange(texture, mipLevel, "GetPixels32"))
+            return nullptr;
+        const int minimum = GetMinimumTextureMipSizeForFormat(texture.GetTextureFormat());
+        const int shift = mipLevel & 31;
+        const int width = std::max(minimum, texture.GetDataWidth() >> shift);
+        const int height = std::max(minimum, texture.GetDataHeight() >> shift);
+        const int64_t count = int64_t(width) * int64_t(height);
+        MonoArray* array = NewTextureArray<ColorRGBA32>(GetCoreScriptingClasses().color32, count, "GetPixels32");
+        if (array != nullptr)
+            texture.GetPixels32(mipLevel, TextureArrayData<ColorRGBA32>(array), int(count));
+        return array;
+    }
+
+    void Texture2D_CUSTOM_Apply(MonoObject* self, unsigned char rebuildMips, unsigned char makeUnreadable)
+    {
+        CheckMainThread("Apply", TextureSite(__LINE__));
+        ReadableTextureOrRaise<Texture2D>(self).Apply(rebuildMips != 0, makeUnreadable != 0);
+    }
+
+    unsigned char Texture2D_CUSTOM_Resize(MonoObject* self, int width, int height, int format, unsigned char hasMipMap)
+    {
+        CheckMainThread("Resize", TextureSite(__LINE__));
+        return ToBool(InstanceOrRaise<Texture2D>(self).ResizeWithFormat(width, height, format, hasMipMap != 0));
+    }
+
+    unsigned char Texture2D_CUSTOM_Internal_ResizeWH(MonoObject* self, int width, int height)
+    {
+        CheckMainThread("Internal_ResizeWH", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        return ToBool(texture.ResizeWithFormat(width, height, texture.GetTextureFormat(), texture.HasMipMap()));
+    }
+
+    void Texture2D_CUSTOM_INTERNAL_CALL_Compress(MonoObject* self, unsigned char best)
+    {
+        CheckMainThread("INTERNAL_CALL_Compress", TextureSite(__LINE__));
+        InstanceOrRaise<Texture2D>(self).Compress(best != 0);
+    }
+
+    void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(MonoObject* self, Rectf* source, int destX, int destY, unsigned char rebuildMips)
+    {
+        CheckMainThread("INTERNAL_CALL_ReadPixels", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        if (!Texture2D::s_ScreenReadAllowed)
+            Scripting::RaiseSecurityException(
+                "Reading from the screen is not allowed when you have used a downloaded texture without proper crossdomain.xml authorization");
+        GfxDevice* device = GetGfxDevice();
+        const bool flipped = device != nullptr && device->GetInvertProjectionMatrix();
+        texture.ReadPixels(0, int(source->x), int(source->y), int(source->width), int(source->height), destX, destY, flipped, rebuildMips != 0);
+    }
+
+    MonoArray* TextureEncodedBytes(bool encoded, const dynamic_array<uint8_t>& buffer)
+    {
+        return encoded ? NewByteArray(buffer.data(), buffer.size()) : nullptr;
+    }
+
+    MonoArray* Texture2D_CUSTOM_EncodeToPNG(MonoObject* self)
+    {
+        CheckMainThread("EncodeToPNG", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        dynamic_array<uint8_t> buffer(kMemDynamicArray);
+        const bool encoded = texture.EncodeToPNG(buffer);
+        return TextureEncodedBytes(encoded, buffer);
+    }
+
+    MonoArray* Texture2D_CUSTOM_EncodeToJPG(MonoObject* self, int quality)
+    {
+        CheckMainThread("EncodeToJPG", TextureSite(__LINE__));
+        Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
+        dynamic_array<uint8_t> buffer(kMemDynamicArray);
+        const bool encoded = texture.EncodeToJPG(buffer, std::min(100, std::max(0, quality)));
+        return TextureEncodedBytes(encoded, buffer);
+    }
+
+    // ---- Cubemap ----
+
+    void Cubemap_CUSTOM_INTERNAL_CALL_SetPixel(MonoObject* self, int face, int x, int y, ColorRGBAf* color)
+    {
+        CheckMainThread("INTERNAL_CALL_SetPixel", TextureSite(__LINE__));
+        ReadableTextureOrRaise<Cubemap>(self).SetPixel(face, x, y, *color);
+    }
+
+    void Cubemap_CUSTOM_INTERNAL_CALL_GetPixel(MonoObject* self, int face, int x, int y, ColorRGBAf* color)
+    {
+        CheckMainThread("INTERNAL_CALL_GetPixel", TextureSite(__LINE__));
+        *color = ReadableTextureOrRaise<Cubemap>(self).GetPixel(face, x, y);
+    }
+
+    MonoArray* Cubemap_CUSTOM_GetPixels(MonoObject* self, int face, int mipLevel)
+    {
+        CheckMainThread("GetPixels", TextureSite(__LINE__));
+        Cubemap& cubemap = ReadableTextureOrRaise<Cubemap>(self);
+        if (!TextureShiftableMipLevel(mipLevel))
+            return nullptr;
+        const int size = TextureMipSide(cubemap.GetDataWidth(), mipLevel);
+        MonoArray* array = NewTextureArray<ColorRGBAf>(GetCoreScriptingClasses().color, int64_t(size) * size, "GetPixels");
+        if (array != nullptr)
+            cubemap.GetPixels(0, 0, size, size, mipLevel, TextureArrayData<ColorRGBAf>(array), face);
+        return array;
+    }
+
+    void Cubemap_CUSTOM_SetPixels(MonoObject* self, MonoArray* colors, int face, int mipLevel)
+    {
+        CheckMainThread("SetPixels", TextureSite(__LINE__));
+        Cubemap& cubemap = ReadableTextureOrRaise<Cubemap>(self);
+        if (!TextureShiftableMipLevel(mipLevel))
+            return;
+        const int size = TextureMipSide(cubemap.GetDataWidth(), mipLevel);
+        cubemap.SetPixels(0, 0, size, size, TextureArrayLength(colors), TextureArrayData<ColorRGBAf>(colors), mipLevel, face);
+    }
+
+    int Cubemap_Get_mipmapCount(MonoObject* self)
+    {
+        CheckMainThread("get_mipmapCount", TextureSite(__LINE__));
+        return InstanceOrRaise<Cubemap>(self).CountDataMipmaps();
+    }
+
+    void Cubemap_CUSTOM_Apply(MonoObject* self, unsigned char rebuildMips, unsigned char makeUnreadable)
+    {
+        CheckMainThread("Apply", TextureSite(__LINE__));
+        Cubemap& cubemap = ReadableTextureOrRaise<Cubemap>(self);
+        if (makeUnreadable != 0)
+        {
+            cubemap.SetIsReadable(false);
+            cubemap.SetIsUnreloadable(true);
+        }
+        if (rebuildMips != 0)
+            cubemap.UpdateImageData();
+        else
+            cubemap.UpdateImageDataDontTouchMipmap();
+    }
+
+    int Cubemap_Get_format(MonoObject* self)
+    {
+        CheckMainThread("get_format", TextureSite(__LINE__));
+        return InstanceOrRaise<Cubemap>(self).GetTextureFormat();
+    }
+
+    // A refused cube map stays in the object table, unconnected, until the
+    // unused assets are collected.
+    void Cubemap_CUSTOM_Internal_Create(MonoObject* mono, int size, int format, unsigned char mipmap)
+    {
+        CheckMainThread("Internal_Create", TextureSite(__LINE__));
+        CreateObjectFromCode<Cubemap>(kAwakeCreatedByCode, kMemBaseObject, [&](Cubemap& cubemap) {
+            if (!cubemap.InitTexture(size, size, format, mipmap != 0 ? Texture2D::kMipMapFlag : 0, 6, -1, 0))
+                Scripting::RaiseMonoException("%s", kTextureCreateFailed);
+            Scripting::ConnectScriptingWrapperToObject(mono, &cubemap);
+        });
+    }
+
+    void Cubemap_CUSTOM_SmoothEdges(MonoObject* self, int width)
+    {
+        CheckMainThread("SmoothEdges", TextureSite(__LINE__));
+        InstanceOrRaise<Cubemap>(self).FixupEdges(width);
+    }
+
+    // ---- Texture3D ----
+
+    int Texture3D_Get_depth(MonoObject* self)
+    {
+        CheckMainThread("get_depth", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture3D>(self).GetDepth();
+    }
+
+    template<class T>
+    MonoArray* Texture3DLevelArray(Texture3D& texture, int mipLevel, MonoClass* klass, const char* call)
+    {
+        if (!TextureShiftableMipLevel(mipLevel))
+            return nullptr;
+        const int64_t count = int64_t(TextureMipSide(texture.GetDataWidth(), mipLevel)) * TextureMipSide(texture.GetDataHeight(), mipLevel) *
+                              TextureMipSide(texture.GetDepth(), mipLevel);
+        return NewTextureArray<T>(klass, count, call);
+    }
+
+    MonoArray* Texture3D_CUSTOM_GetPixels(MonoObject* self, int mipLevel)
+    {
+        CheckMainThread("GetPixels", TextureSite(__LINE__));
+        Texture3D& texture = InstanceOrRaise<Texture3D>(self);
+        MonoArray* array = Texture3DLevelArray<ColorRGBAf>(texture, mipLevel, GetCoreScriptingClasses().color, "GetPixels");
+        if (array != nullptr)
+            texture.GetPixels(TextureArrayData<ColorRGBAf>(array), mipLevel);
+        return array;
+    }
+
+    MonoArray* Texture3D_CUSTOM_GetPixels32(MonoObject* self, int mipLevel)
+    {
+        CheckMainThread("GetPixels32", TextureSite(__LINE__));
+        Texture3D& texture = InstanceOrRaise<Texture3D>(self);
+        MonoArray* array = Texture3DLevelArray<ColorRGBA32>(texture, mipLevel, GetCoreScriptingClasses().color32, "GetPixels32");
+        if (array != nullptr)
+            texture.GetPixels32(TextureArrayData<ColorRGBA32>(array), mipLevel);
+        return array;
+    }
+
+    void Texture3D_CUSTOM_SetPixels(MonoObject* self, MonoArray* colors, int mipLevel)
+    {
+        CheckMainThread("SetPixels", TextureSite(__LINE__));
+        const int count = TextureArrayLength(colors);
+        const ColorRGBAf* pixels = TextureArrayData<ColorRGBAf>(colors);
+        InstanceOrRaise<Texture3D>(self).SetPixels(count, pixels, mipLevel);
+    }
+
+    void Texture3D_CUSTOM_SetPixels32(MonoObject* self, MonoArray* colors, int mipLevel)
+    {
+        CheckMainThread("SetPixels32", TextureSite(__LINE__));
+        const int count = TextureArrayLength(colors);
+        const ColorRGBA32* pixels = TextureArrayData<ColorRGBA32>(colors);
+        InstanceOrRaise<Texture3D>(self).SetPixels32(count, pixels, mipLevel);
+    }
+
+    void Texture3D_CUSTOM_Apply(MonoObject* self, unsigned char rebuildMips)
+    {
+        CheckMainThread("Apply", TextureSite(__LINE__));
+        InstanceOrRaise<Texture3D>(self).UpdateImageData(rebuildMips != 0);
+    }
+
+    int Texture3D_Get_format(MonoObject* self)
+    {
+        CheckMainThread("get_format", TextureSite(__LINE__));
+        return InstanceOrRaise<Texture3D>(self).GetFormat();
+    }
+
+    void Texture3D_CUSTOM_Internal_Create(MonoObject* mono, int width, int height, int depth, int format, unsigned char mipmap)
+    {
+        CheckMainThread("Internal_Create", TextureSite(__LINE__));
+        CreateObjectFromCode<Texture3D>(kAwakeCreatedByCode, kMemBaseObject, [&](Texture3D& texture) {
+            if (!texture.InitTexture(width, height, depth, format, mipmap != 0))
+                Scripting::RaiseMonoException("%s", kTextureCreateFailed);
+            Scripting::ConnectScriptingWrapperToObject(mono, &texture);
+        });
+    }
+
+    // ---- SparseTexture ----
+
+    int SparseTexture_Get_tileWidth(MonoObject* self)
+    {
+        CheckMainThread("get_tileWidth", TextureSite(__LINE__));
+        return InstanceOrRaise<SparseTexture>(self).GetTileWidth();
+    }
+
+    int SparseTexture_Get_tileHeight(MonoObject* self)
+    {
+        CheckMainThread("get_tileHeight", TextureSite(__LINE__));
+        return InstanceOrRaise<SparseTexture>(self).GetTileHeight();
+    }
+
+    unsigned char SparseTexture_Get_isCreated(MonoObject* self)
+    {
+        CheckMainThread("get_isCreated", TextureSite(__LINE__));
+        return ToBool(InstanceOrRaise<SparseTexture>(self).IsCreated());
+    }
+
+    void SparseTexture_CUSTOM_Internal_Create(MonoObject* mono, int width, int height, int format, int mipCount, unsigned char linear)
+    {
+        CheckMainThread("Internal_Create", TextureSite(__LINE__));
+        CreateObjectFromCode<SparseTexture>(kAwakeCreatedByCode, kMemBaseObject, [&](SparseTexture& texture) {
+            if (!texture.InitTexture(width, height, format, mipCount, linear != 0))
+            {
+                texture.AwakeFromLoad(kAwakeCreatedByCode);
+                DestroySingleObject(&texture);
+                Scripting::RaiseMonoException("Failed to create sparse texture because of invalid parameters.");
+            }
+            Scripting::ConnectScriptingWrapperToObject(mono, &texture);
+        });
+    }
+
+    void SparseTexture_CUSTOM_UpdateTile(MonoObject* self, int tileX, int tileY, int mipLevel, MonoArray* data)
+    {
+        CheckMainThread("UpdateTile", TextureSite(__LINE__));
+        InstanceOrRaise<SparseTexture>(self).UploadTileColor32(tileX, tileY, mipLevel, TextureArrayData<ColorRGBA32>(data),
+                                                               mono_array_length_safe(data));
+    }
+
+    void SparseTexture_CUSTOM_UpdateTileRaw(MonoObject* self, int tileX, int tileY, int mipLevel, MonoArray* data)
+    {
+        CheckMainThread("UpdateTileRaw", TextureSite(__LINE__));
+        InstanceOrRaise<SparseTexture>(self).UploadTile(tileX, tileY, mipLevel, TextureArrayData<uint8_t>(data), mono_array_length_safe(data));
+    }
+
+    void SparseTexture_CUSTOM_UnloadTile(MonoObject* self, int tileX, int tileY, int mipLevel)
+    {
+        CheckMainThread("UnloadTile", TextureSite(__LINE__));
+        InstanceOrRaise<SparseTexture>(self).UploadTile(tileX, tileY, mipLevel, nullptr, 0);
+    }
+
+    // ---- RenderTexture ----
+
+    RenderTexture& RenderTextureSelf(MonoObject* self) { return InstanceOrRaise<RenderTexture>(self); }
+
+    void RenderTexture_CUSTOM_Internal_CreateRenderTexture(MonoObject* mono)
+    {
+        CheckMainThread("Internal_CreateRenderTexture", TextureSite(__LINE__));
+        CreateObjectFromCode<RenderTexture>(kAwakeCreatedByCode, kMemBaseObject, [mono](RenderTexture& texture) {
+            texture.SetCreatedFromScript(true);
+            Scripting::ConnectScriptingWrapperToObject(mono, &texture);
+        });
+    }
+
+    MonoObject* RenderTexture_CUSTOM_GetTemporary(int width, int height, int depthBits, int format, int readWrite, int antiAliasing)
+    {
+        CheckMainThread("GetTemporary", TextureSite(__LINE__));
+        const unsigned kScriptRequest = 2;
+        RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(width, height, DepthBufferFormatFromBits(depthBits), format,
+                                                                        kScriptRequest, readWrite, antiAliasing);
+        return Scripting::ScriptingWrapperFor(texture);
+    }
+
+    void RenderTexture_CUSTOM_ReleaseTemporary(MonoObject* temp)
+    {
+        CheckMainThread("ReleaseTemporary", TextureSite(__LINE__));
+        if (RenderTexture* texture = NativeOf<RenderTexture>(temp))
+            GetRenderBufferManager().ReleaseTempBuffer(texture);
+    }
+
+    int RenderTexture_CUSTOM_Internal_GetWidth(MonoObject* self)
+    {
+        CheckMainThread("Internal_GetWidth", TextureSite(__LINE__));
+        return RenderTextureSelf(self).GetWidth();
+    }
+
+    void RenderTexture_CUSTOM_Internal_SetWidth(MonoObject* self, int width)
+    {
+        CheckMainThread("Internal_SetWidth", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetWidth(width);
+    }
+
+    int RenderTexture_CUSTOM_Internal_GetHeight(MonoObject* self)
+    {
+        CheckMainThread("Internal_GetHeight", TextureSite(__LINE__));
+        return RenderTextureSelf(self).GetHeight();
+    }
+
+    void RenderTexture_CUSTOM_Internal_SetHeight(MonoObject* self, int height)
+    {
+        CheckMainThread("Internal_SetHeight", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetHeight(height);
+    }
+
+    void RenderTexture_CUSTOM_Internal_SetSRGBReadWrite(MonoObject* self, unsigned char sRGB)
+    {
+        CheckMainThread("Internal_SetSRGBReadWrite", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetSRGBReadWrite(sRGB != 0);
+    }
+
+    int RenderTexture_Get_depth(MonoObject* self)
+    {
+        CheckMainThread("get_depth", TextureSite(__LINE__));
+        static const int kDepthBitsOfFormat[] = {0, 16, 24};
+        const int format = RenderTextureSelf(self).GetDepthFormat();
+        return format >= 0 && format < 3 ? kDepthBitsOfFormat[format] : 0;
+    }
+
+    void RenderTexture_Set_depth(MonoObject* self, int depthBits)
+    {
+        CheckMainThread("set_depth", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetDepthFormat(DepthBufferFormatFromBits(depthBits));
+    }
+
+    bool RenderTextureSideIsPowerOfTwo(int side) { return (uint32_t(side) & (uint32_t(side) - 1u)) == 0; }
+
+    unsigned char RenderTexture_Get_isPowerOfTwo(MonoObject* self)
+    {
+        CheckMainThread("get_isPowerOfTwo", TextureSite(__LINE__));
+        RenderTexture& texture = RenderTextureSelf(self);
+        return ToBool(RenderTextureSideIsPowerOfTwo(texture.GetWidth()) && RenderTextureSideIsPowerOfTwo(texture.GetHeight()));
+    }
+
+    void RenderTexture_Set_isPowerOfTwo(MonoObject* self, unsigned char)
+    {
+        CheckMainThread("set_isPowerOfTwo", TextureSite(__LINE__));
+        RenderTextureSelf(self);
+    }
+
+    unsigned char RenderTexture_Get_sRGB(MonoObject* self)
+    {
+        CheckMainThread("get_sRGB", TextureSite(__LINE__));
+        return ToBool(RenderTextureSelf(self).GetSRGBReadWrite());
+    }
+
+    int RenderTexture_Get_format(MonoObject* self)
+    {
+        CheckMainThread("get_format", TextureSite(__LINE__));
+        return RenderTextureSelf(self).GetColorFormat();
+    }
+
+    void RenderTexture_Set_format(MonoObject* self, int format)
+    {
+        CheckMainThread("set_format", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetColorFormat(format);
+    }
+
+    unsigned char RenderTexture_Get_useMipMap(MonoObject* self)
+    {
+        CheckMainThread("get_useMipMap", TextureSite(__LINE__));
+        return ToBool(RenderTextureSelf(self).GetMipMap());
+    }
+
+    void RenderTexture_Set_useMipMap(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_useMipMap", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetMipMap(value != 0);
+    }
+
+    unsigned char RenderTexture_Get_generateMips(MonoObject* self)
+    {
+        CheckMainThread("get_generateMips", TextureSite(__LINE__));
+        return ToBool(RenderTextureSelf(self).GetGenerateMips());
+    }
+
+    void RenderTexture_Set_generateMips(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_generateMips", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetGenerateMips(value != 0);
+    }
+
+    unsigned char RenderTexture_Get_isCubemap(MonoObject* self)
+    {
+        CheckMainThread("get_isCubemap", TextureSite(__LINE__));
+        return ToBool(RenderTextureSelf(self).GetDimension() == kTexDimCUBE);
+    }
+
+    void RenderTexture_Set_isCubemap(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_isCubemap", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetDimension(value != 0 ? kTexDimCUBE : kTexDim2D);
+    }
+
+    unsigned char RenderTexture_Get_isVolume(MonoObject* self)
+    {
+        CheckMainThread("get_isVolume", TextureSite(__LINE__));
+        return ToBool(RenderTextureSelf(self).GetDimension() == kTexDim3D);
+    }
+
+    void RenderTexture_Set_isVolume(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_isVolume", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetDimension(value != 0 ? kTexDim3D : kTexDim2D);
+    }
+
+    int RenderTexture_Get_volumeDepth(MonoObject* self)
+    {
+        CheckMainThread("get_volumeDepth", TextureSite(__LINE__));
+        return RenderTextureSelf(self).GetVolumeDepth();
+    }
+
+    void RenderTexture_Set_volumeDepth(MonoObject* self, int value)
+    {
+        CheckMainThread("set_volumeDepth", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetVolumeDepth(value);
+    }
+
+    int RenderTexture_Get_antiAliasing(MonoObject* self)
+    {
+        CheckMainThread("get_antiAliasing", TextureSite(__LINE__));
+        return RenderTextureSelf(self).GetAntiAliasing();
+    }
+
+    void RenderTexture_Set_antiAliasing(MonoObject* self, int value)
+    {
+        CheckMainThread("set_antiAliasing", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetAntiAliasing(value);
+    }
+
+    unsigned char RenderTexture_Get_enableRandomWrite(MonoObject* self)
+    {
+        CheckMainThread("get_enableRandomWrite", TextureSite(__LINE__));
+        return ToBool(RenderTextureSelf(self).GetEnableRandomWrite());
+    }
+
+    void RenderTexture_Set_enableRandomWrite(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_enableRandomWrite", TextureSite(__LINE__));
+        RenderTextureSelf(self).SetEnableRandomWrite(value != 0);
+    }
+
+    unsigned char RenderTexture_CUSTOM_INTERNAL_CALL_Create(MonoObject* self)
+    {
+        CheckMainThread("INTERNAL_CALL_Create", TextureSite(__LINE__));
+        return ToBool(RenderTextureSelf(self).Create());
+    }
+
+    void RenderTexture_CUSTOM_INTERNAL_CALL_Release(MonoObject* self)
+    {
+        CheckMainThread("INTERNAL_CALL_Release", TextureSite(__LINE__));
+        RenderTextureSelf(self).Release();
+    }
+
+    unsigned char RenderTexture_CUSTOM_INTERNAL_CALL_IsCreated(MonoObject* self)
+    {
+        CheckMainThread("INTERNAL_CALL_IsCreated", TextureSite(__LINE__));
+        return ToBool(RenderTextureSelf(self).IsCreated());
+    }
+
+    void RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents(MonoObject* self)
+    {
+        CheckMainThread("INTERNAL_CALL_DiscardContents", TextureSite(__LINE__));
+        RenderTextureSelf(self).DiscardContents();
+    }
+
+    void RenderTexture_CUSTOM_DiscardContents(MonoObject* self, unsigned char color, unsigned char depth)
+    {
+        CheckMainThread("DiscardContents", TextureSite(__LINE__));
+        RenderTextureSelf(self).DiscardContents(color != 0, depth != 0);
+    }
+
+    void RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected(MonoObject* self)
+    {
+        CheckMainThread("INTERNAL_CALL_MarkRestoreExpected", TextureSite(__LINE__));
+        RenderTextureSelf(self).MarkRestoreExpected();
+    }
+
+    void RenderTextureBufferOf(MonoObject* self, ScriptingRenderBuffer* out, bool color)
+    {
+        RenderTexture* texture = NativeOf<RenderTexture>(self);
+        if (texture == nullptr)
+        {
+            *out = ScriptingRenderBuffer();
+            return;
+        }
+        out->renderTextureInstanceID = texture->GetInstanceID();
+        texture->Create();
+        out->surface = color ? texture->GetColorSurfaceHandle().object : texture->GetDepthSurfaceHandle().object;
+    }
+
+    void RenderTexture_CUSTOM_GetColorBuffer(MonoObject* self, ScriptingRenderBuffer* out)
+    {
+        CheckMainThread("GetColorBuffer", TextureSite(__LINE__));
+        RenderTextureBufferOf(self, out, true);
+    }
+
+    void RenderTexture_CUSTOM_GetDepthBuffer(MonoObject* self, ScriptingRenderBuffer* out)
+    {
+        CheckMainThread("GetDepthBuffer", TextureSite(__LINE__));
+        RenderTextureBufferOf(self, out, false);
+    }
+
+    void RenderTexture_CUSTOM_SetGlobalShaderProperty(MonoObject* self, MonoString* propertyName)
+    {
+        CheckMainThread("SetGlobalShaderProperty", TextureSite(__LINE__));
+        RenderTexture& texture = RenderTextureSelf(self);
+        Prismal::FastPropertyName name;
+        name.index = ScriptingStringToProperty(ICallString(propertyName));
+        texture.SetGlobalProperty(name, *g_SharedPassContext);
+    }
+
+    MonoObject* RenderTexture_Get_active()
+    {
+        CheckMainThread("get_active", TextureSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(RenderTexture::GetActive(0));
+    }
+
+    void RenderTexture_Set_active(MonoObject* texture)
+    {
+        CheckMainThread("set_active", TextureSite(__LINE__));
+        RenderTexture::SetActive(NativeOf<RenderTexture>(texture), 0, -1, 0);
+    }
+
+    unsigned char RenderTexture_Get_enabled()
+    {
+        CheckMainThread("get_enabled", TextureSite(__LINE__));
+        return ToBool(GetGraphicsCaps().supportsRenderTextures);
+    }
+
+    void RenderTexture_Set_enabled(unsigned char)
+    {
+        CheckMainThread("set_enabled", TextureSite(__LINE__));
+    }
+
+    void RenderTexture_CUSTOM_Internal_GetTexelOffset(MonoObject* self, Vector2f* offset)
+    {
+        CheckMainThread("Internal_GetTexelOffset", TextureSite(__LINE__));
+        if (!GetGraphicsCaps().usesHalfTexelOffset)
+        {
+            *offset = Vector2f(0.0f, 0.0f);
+            return;
+        }
+        RenderTexture& texture = RenderTextureSelf(self);
+        *offset = Vector2f(texture.GetTexelSizeX() * 0.5f, texture.GetTexelSizeY() * 0.5f);
+    }
+
+    unsigned char RenderTexture_CUSTOM_SupportsStencil(MonoObject* texture)
+    {
+        CheckMainThread("SupportsStencil", TextureSite(__LINE__));
+        return ToBool(RenderTextureSupportsStencil(NativeOf<RenderTexture>(texture)));
+    }
+
+#define TEXTURE_CALL(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
+
+    const ICallEntry kTextureCalls[] = {
+        TEXTURE_CALL("Texture", "get_masterTextureLimit", Texture_Get_masterTextureLimit),
+        TEXTURE_CALL("Texture", "set_masterTextureLimit", Texture_Set_masterTextureLimit),
+        TEXTURE_CALL("Texture", "get_anisotropicFiltering", Texture_Get_anisotropicFiltering),
+        TEXTURE_CALL("Texture", "set_anisotropicFiltering", Texture_Set_anisotropicFiltering),
+        TEXTURE_CALL("Texture", "SetGlobalAnisotropicFilteringLimits", Texture_CUSTOM_SetGlobalAnisotropicFilteringLimits),
+        TEXTURE_CALL("Texture", "Internal_GetWidth", Texture_CUSTOM_Internal_GetWidth),
+        TEXTURE_CALL("Texture", "Internal_GetHeight", Texture_CUSTOM_Internal_GetHeight),
+        TEXTURE_CALL("Texture", "get_filterMode", Texture_Get_filterMode),
+        TEXTURE_CALL("Texture", "set_filterMode", Texture_Set_filterMode),
+        TEXTURE_CALL("Texture", "get_anisoLevel", Texture_Get_anisoLevel),
+        TEXTURE_CALL("Texture", "set_anisoLevel", Texture_Set_anisoLevel),
+        TEXTURE_CALL("Texture", "get_wrapMode", Texture_Get_wrapMode),
+        TEXTURE_CALL("Texture", "set_wrapMode", Texture_Set_wrapMode),
+        TEXTURE_CALL("Texture", "get_mipMapBias", Texture_Get_mipMapBias),
+        TEXTURE_CALL("Texture", "set_mipMapBias", Texture_Set_mipMapBias),
+        TEXTURE_CALL("Texture", "INTERNAL_get_texelSize", Texture_CUSTOM_INTERNAL_get_texelSize),
+        TEXTURE_CALL("Texture", "GetNativeTexturePtr", Texture_CUSTOM_GetNativeTexturePtr),
+        TEXTURE_CALL("Texture", "GetNativeTextureID", Texture_CUSTOM_GetNativeTextureID),
+        TEXTURE_CALL("Texture2D", "get_mipmapCount", Texture2D_Get_mipmapCount),
+        TEXTURE_CALL("Texture2D", "Internal_Create", Texture2D_CUSTOM_Internal_Create),
+        TEXTURE_CALL("Texture2D", "UpdateExternalTexture", Texture2D_CUSTOM_UpdateExternalTexture),
+        TEXTURE_CALL("Texture2D", "get_format", Texture2D_Get_format),
+        TEXTURE_CALL("Texture2D", "get_whiteTexture", Texture2D_Get_whiteTexture),
+        TEXTURE_CALL("Texture2D", "get_blackTexture", Texture2D_Get_blackTexture),
+        TEXTURE_CALL("Texture2D", "INTERNAL_CALL_SetPixel", Texture2D_CUSTOM_INTERNAL_CALL_SetPixel),
+        TEXTURE_CALL("Texture2D", "INTERNAL_CALL_GetPixel", Texture2D_CUSTOM_INTERNAL_CALL_GetPixel),
+        TEXTURE_CALL("Texture2D", "INTERNAL_CALL_GetPixelBilinear", Texture2D_CUSTOM_INTERNAL_CALL_GetPixelBilinear),
+        TEXTURE_CALL("Texture2D", "SetPixels", Texture2D_CUSTOM_SetPixels),
+        TEXTURE_CALL("Texture2D", "SetAllPixels32", Texture2D_CUSTOM_SetAllPixels32),
+        TEXTURE_CALL("Texture2D", "SetBlockOfPixels32", Texture2D_CUSTOM_SetBlockOfPixels32),
+        TEXTURE_CALL("Texture2D", "LoadImage", Texture2D_CUSTOM_LoadImage),
+        TEXTURE_CALL("Texture2D", "LoadRawTextureData_ImplArray", Texture2D_CUSTOM_LoadRawTextureData_ImplArray),
+        TEXTURE_CALL("Texture2D", "LoadRawTextureData_ImplPointer", Texture2D_CUSTOM_LoadRawTextureData_ImplPointer),
+        TEXTURE_CALL("Texture2D", "GetRawTextureData", Texture2D_CUSTOM_GetRawTextureData),
+        TEXTURE_CALL("Texture2D", "GetPixels", Texture2D_CUSTOM_GetPixels),
+        TEXTURE_CALL("Texture2D", "GetPixels32", Texture2D_CUSTOM_GetPixels32),
+        TEXTURE_CALL("Texture2D", "Apply", Texture2D_CUSTOM_Apply),
+        TEXTURE_CALL("Texture2D", "Resize", Texture2D_CUSTOM_Resize),
+        TEXTURE_CALL("Texture2D", "Internal_ResizeWH", Texture2D_CUSTOM_Internal_ResizeWH),
+        TEXTURE_CALL("Texture2D", "INTERNAL_CALL_Compress", Texture2D_CUSTOM_INTERNAL_CALL_Compress),
+        TEXTURE_CALL("Texture2D", "INTERNAL_CALL_ReadPixels", Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels),
+        TEXTURE_CALL("Texture2D", "EncodeToPNG", Texture2D_CUSTOM_EncodeToPNG),
+        TEXTURE_CALL("Texture2D", "EncodeToJPG", Texture2D_CUSTOM_EncodeToJPG),
+        TEXTURE_CALL("Cubemap", "INTERNAL_CALL_SetPixel", Cubemap_CUSTOM_INTERNAL_CALL_SetPixel),
+        TEXTURE_CALL("Cubemap", "INTERNAL_CALL_GetPixel", Cubemap_CUSTOM_INTERNAL_CALL_GetPixel),
+        TEXTURE_CALL("Cubemap", "GetPixels", Cubemap_CUSTOM_GetPixels),
+        TEXTURE_CALL("Cubemap", "SetPixels", Cubemap_CUSTOM_SetPixels),
+        TEXTURE_CALL("Cubemap", "get_mipmapCount", Cubemap_Get_mipmapCount),
+        TEXTURE_CALL("Cubemap", "Apply", Cubemap_CUSTOM_Apply),
+        TEXTURE_CALL("Cubemap", "get_format", Cubemap_Get_format),
+        TEXTURE_CALL("Cubemap", "Internal_Create", Cubemap_CUSTOM_Internal_Create),
+        TEXTURE_CALL("Cubemap", "SmoothEdges", Cubemap_CUSTOM_SmoothEdges),
+        TEXTURE_CALL("Texture3D", "get_depth", Texture3D_Get_depth),
+        TEXTURE_CALL("Texture3D", "GetPixels", Texture3D_CUSTOM_GetPixels),
+        TEXTURE_CALL("Texture3D", "GetPixels32", Texture3D_CUSTOM_GetPixels32),
+        TEXTURE_CALL("Texture3D", "SetPixels", Texture3D_CUSTOM_SetPixels),
+        TEXTURE_CALL("Texture3D", "SetPixels32", Texture3D_CUSTOM_SetPixels32),
+        TEXTURE_CALL("Texture3D", "Apply", Texture3D_CUSTOM_Apply),
+        TEXTURE_CALL("Texture3D", "get_format", Texture3D_Get_format),
+        TEXTURE_CALL("Texture3D", "Internal_Create", Texture3D_CUSTOM_Internal_Create),
+        TEXTURE_CALL("SparseTexture", "get_tileWidth", SparseTexture_Get_tileWidth),
+        TEXTURE_CALL("SparseTexture", "get_tileHeight", SparseTexture_Get_tileHeight),
+        TEXTURE_CALL("SparseTexture", "get_isCreated", SparseTexture_Get_isCreated),
+        TEXTURE_CALL("SparseTexture", "Internal_Create", SparseTexture_CUSTOM_Internal_Create),
+        TEXTURE_CALL("SparseTexture", "UpdateTile", SparseTexture_CUSTOM_UpdateTile),
+        TEXTURE_CALL("SparseTexture", "UpdateTileRaw", SparseTexture_CUSTOM_UpdateTileRaw),
+        TEXTURE_CALL("SparseTexture", "UnloadTile", SparseTexture_CUSTOM_UnloadTile),
+        TEXTURE_CALL("RenderTexture", "Internal_CreateRenderTexture", RenderTexture_CUSTOM_Internal_CreateRenderTexture),
+        TEXTURE_CALL("RenderTexture", "GetTemporary", RenderTexture_CUSTOM_GetTemporary),
+        TEXTURE_CALL("RenderTexture", "ReleaseTemporary", RenderTexture_CUSTOM_ReleaseTemporary),
+        TEXTURE_CALL("RenderTexture", "Internal_GetWidth", RenderTexture_CUSTOM_Internal_GetWidth),
+        TEXTURE_CALL("RenderTexture", "Internal_SetWidth", RenderTexture_CUSTOM_Internal_SetWidth),
+        TEXTURE_CALL("RenderTexture", "Internal_GetHeight", RenderTexture_CUSTOM_Internal_GetHeight),
+        TEXTURE_CALL("RenderTexture", "Internal_SetHeight", RenderTexture_CUSTOM_Internal_SetHeight),
+        TEXTURE_CALL("RenderTexture", "Internal_SetSRGBReadWrite", RenderTexture_CUSTOM_Internal_SetSRGBReadWrite),
+        TEXTURE_CALL("RenderTexture", "get_depth", RenderTexture_Get_depth),
+        TEXTURE_CALL("RenderTexture", "set_depth", RenderTexture_Set_depth),
+        TEXTURE_CALL("RenderTexture", "get_isPowerOfTwo", RenderTexture_Get_isPowerOfTwo),
+        TEXTURE_CALL("RenderTexture", "set_isPowerOfTwo", RenderTexture_Set_isPowerOfTwo),
+        TEXTURE_CALL("RenderTexture", "get_sRGB", RenderTexture_Get_sRGB),
+        TEXTURE_CALL("RenderTexture", "get_format", RenderTexture_Get_format),
+        TEXTURE_CALL("RenderTexture", "set_format", RenderTexture_Set_format),
+        TEXTURE_CALL("RenderTexture", "get_useMipMap", RenderTexture_Get_useMipMap),
+        TEXTURE_CALL("RenderTexture", "set_useMipMap", RenderTexture_Set_useMipMap),
+        TEXTURE_CALL("RenderTexture", "get_generateMips", RenderTexture_Get_generateMips),
+        TEXTURE_CALL("RenderTexture", "set_generateMips", RenderTexture_Set_generateMips),
+        TEXTURE_CALL("RenderTexture", "get_isCubemap", RenderTexture_Get_isCubemap),
+        TEXTURE_CALL("RenderTexture", "set_isCubemap", RenderTexture_Set_isCubemap),
+        TEXTURE_CALL("RenderTexture", "get_isVolume", RenderTexture_Get_isVolume),
+        TEXTURE_CALL("RenderTexture", "set_isVolume", RenderTexture_Set_isVolume),
+        TEXTURE_CALL("RenderTexture", "get_volumeDepth", RenderTexture_Get_volumeDepth),
+        TEXTURE_CALL("RenderTexture", "set_volumeDepth", RenderTexture_Set_volumeDepth),
+        TEXTURE_CALL("RenderTexture", "get_antiAliasing", RenderTexture_Get_antiAliasing),
+        TEXTURE_CALL("RenderTexture", "set_antiAliasing", RenderTexture_Set_antiAliasing),
+        TEXTURE_CALL("RenderTexture", "get_enableRandomWrite", RenderTexture_Get_enableRandomWrite),
+        TEXTURE_CALL("RenderTexture", "set_enableRandomWrite", RenderTexture_Set_enableRandomWrite),
+        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_Create", RenderTexture_CUSTOM_INTERNAL_CALL_Create),
+        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_Release", RenderTexture_CUSTOM_INTERNAL_CALL_Release),
+        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_IsCreated", RenderTexture_CUSTOM_INTERNAL_CALL_IsCreated),
+        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_DiscardContents", RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents),
+        TEXTURE_CALL("RenderTexture", "DiscardContents", RenderTexture_CUSTOM_DiscardContents),
+        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_MarkRestoreExpected", RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected),
+        TEXTURE_CALL("RenderTexture", "GetColorBuffer", RenderTexture_CUSTOM_GetColorBuffer),
+        TEXTURE_CALL("RenderTexture", "GetDepthBuffer", RenderTexture_CUSTOM_GetDepthBuffer),
+        TEXTURE_CALL("RenderTexture", "SetGlobalShaderProperty", RenderTexture_CUSTOM_SetGlobalShaderProperty),
+        TEXTURE_CALL("RenderTexture", "get_active", RenderTexture_Get_active),
+        TEXTURE_CALL("RenderTexture", "set_active", RenderTexture_Set_active),
+        TEXTURE_CALL("RenderTexture", "get_enabled", RenderTexture_Get_enabled),
+        TEXTURE_CALL("RenderTexture", "set_enabled", RenderTexture_Set_enabled),
+        TEXTURE_CALL("RenderTexture", "Internal_GetTexelOffset", RenderTexture_CUSTOM_Internal_GetTexelOffset),
+        TEXTURE_CALL("RenderTexture", "SupportsStencil", RenderTexture_CUSTOM_SupportsStencil),
+    };
+
+#undef TEXTURE_CALL
+}
+
+void ExportTextureBindings()
+{
+    for (const ICallEntry& entry : kTextureCalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}

@@ -1,0 +1,203 @@
+#include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/TextureTestFixture.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <string>
+
+using namespace runtimebindingstest;
+using scriptframetest::ScriptFrameFixture;
+
+namespace
+{
+    // A readable 64 x 64 DXT5 texture with its seven levels and a readable
+    // 16 x 16 RGBA one without mip maps.
+    struct TextureBindingsFixture : TextureDeviceScope, scriptframetest::ScriptFrameFixture
+    {
+        TextureBindingsFixture() : ownsPool(GetRenderBufferManagerPtr() == nullptr)
+        {
+            if (ownsPool)
+                RenderBufferManager::InitRenderBufferManager();
+            compressed = NewTestObject<Texture2D>(true);
+            compressed->InitTexture(64, 64, kTexFormatDXT5, Texture2D::kMipMapFlag);
+            compressed->SetIsReadable(true);
+            plain = NewTestObject<Texture2D>(true);
+            plain->InitTexture(16, 16, kTexFormatRGBA32, 0);
+            plain->SetIsReadable(true);
+            plain->SetName("Plain");
+        }
+        ~TextureBindingsFixture() override
+        {
+            RenderTexture::SetActiveBackBuffer();
+            GetRenderBufferManager().DestroyAllTextures();
+            if (ownsPool)
+                RenderBufferManager::CleanupRenderBufferManager();
+        }
+
+        template<class... Adders>
+        std::string TextureProbe(const char* scenario, Adders... adders)
+        {
+            return ProbeOf("TextureBindingProbe", scenario, adders...);
+        }
+
+        static MonoObject* Script(Object* object) { return Scripting::ScriptingWrapperFor(object); }
+
+        bool ownsPool;
+        Texture2D* compressed;
+        Texture2D* plain;
+    };
+
+    size_t TextureBindingsCountOf(ClassIDType classID)
+    {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindObjectsOfType(classID, found);
+        return found.size();
+    }
+}
+
+SUITE(TextureBindingsTests)
+{
+    TEST_FIXTURE(ScriptFrameFixture, Census_EveryDeclaredCallOfTheAreaResolves)
+    {
+        struct Case
+        {
+            const char* className;
+            int calls;
+        };
+        const Case cases[] = {{"Texture", 18}, {"Texture2D", 25}, {"Cubemap", 9}, {"Texture3D", 8}, {"SparseTexture", 7}, {"RenderTexture", 42}};
+        for (const Case& test : cases)
+        {
+            std::string unresolved;
+            int resolved = 0;
+            CHECK_EQUAL(test.calls, bindingstest::CountInternalCalls("NorvoEngine", test.className, &unresolved, &resolved));
+            CHECK_EQUAL(test.calls, resolved);
+            CHECK_EQUAL("", unresolved);
+        }
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, GetPixels32_SizesByTheFormatsSmallestLevel_RefusesLevelsOutsideTheChain)
+    {
+        CHECK_EQUAL(7, compressed->CountDataMipmaps());
+        CHECK_EQUAL("16", TextureProbe("Pixels32Count", Obj(Script(compressed)), Int(5)));
+        CHECK_EQUAL("4096", TextureProbe("Pixels32Count", Obj(Script(compressed)), Int(0)));
+        const int refused[] = {-1, 7};
+        for (int level : refused)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "GetPixels32 failed: invalid miplevel, must be between 0 and 7");
+            CHECK_EQUAL("null", TextureProbe("Pixels32Count", Obj(Script(compressed)), Int(level)));
+        }
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, SetPixels32Block_AreaMustFitTheArray_NothingWrittenOtherwise)
+    {
+        struct Case
+        {
+            int width, height, length;
+            const char* message;
+        };
+        const Case refused[] = {{4, 4, 15, "SetPixels32 failed: array of size 15 cannot contain 4x4 area"},
+                                {-1, 4, 16, "SetPixels32 failed: array of size 16 cannot contain -1x4 area"},
+                                {65536, 65536, 0, "SetPixels32 failed: array of size 0 cannot contain 65536x65536 area"}};
+        const ColorRGBAf before = plain->GetPixel(0, 0, 0);
+        for (const Case& test : refused)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, test.message);
+            CHECK_EQUAL("done", TextureProbe("SetBlock32", Obj(Script(plain)), Int(test.width), Int(test.height), Int(test.length)));
+            CHECK_EQUAL(before.r, plain->GetPixel(0, 0, 0).r);
+        }
+        CHECK_EQUAL("done", TextureProbe("SetBlock32", Obj(Script(plain)), Int(4), Int(4), Int(16)));
+        CHECK_CLOSE(200.0f / 255.0f, plain->GetPixel(0, 0, 0).r, 1e-3f);
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, GetPixels_BlockProductInSixtyFourBits_NegativeOrHugeRefused)
+    {
+        CHECK_EQUAL("32", TextureProbe("PixelsCount", Obj(Script(plain)), Int(8), Int(4)));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "GetPixels failed: invalid block size -4x4");
+        CHECK_EQUAL("null", TextureProbe("PixelsCount", Obj(Script(plain)), Int(-4), Int(4)));
+        // 2^32 wraps to 0 in 32 bits.
+        ExpectLogMessageTriggeredByTest(LogType_Error, "GetPixels failed: 4294967296 pixels cannot be one array");
+        CHECK_EQUAL("null", TextureProbe("PixelsCount", Obj(Script(plain)), Int(65536), Int(65536)));
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, Unreadable_PixelCallsRaiseTheReadableException)
+    {
+        plain->SetIsReadable(false);
+        CHECK_EQUAL("NorvoEngine.NorvoException: Texture 'Plain' is not readable, the texture memory can not be accessed from scripts. You "
+                    "can make the texture readable in the Texture Import Settings.",
+                    TextureProbe("GetPixel", Obj(Script(plain))));
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, Create_OutOfRangeWidthRaises_AndLeavesNoTexture)
+    {
+        CHECK_EQUAL("32x8 5", TextureProbe("Create2D", Int(32), Int(8)));
+        const size_t before = TextureBindingsCountOf(Texture2D::kClassID);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Texture has out of range width / height");
+        CHECK_EQUAL("NorvoEngine.NorvoException: Failed to create texture because of invalid parameters.", TextureProbe("Create2D", Int(16385), Int(4)));
+        CHECK_EQUAL(before, TextureBindingsCountOf(Texture2D::kClassID));
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, CubeAndVolumeLevels_OutsideZeroToThirtyOne_AreRefusedBeforeShifting)
+    {
+        Cubemap* cubemap = NewTestObject<Cubemap>(true);
+        cubemap->InitTexture(8, 8, kTexFormatRGBA32, Texture2D::kMipMapFlag, 6);
+        cubemap->SetIsReadable(true);
+        Texture3D* volume = NewTestObject<Texture3D>(true);
+        volume->InitTexture(4, 8, 2, kTexFormatRGBA32, true);
+        CHECK_EQUAL("16", TextureProbe("CubePixels", Obj(Script(cubemap)), Int(1)));
+        CHECK_EQUAL("2", TextureProbe("VolumePixels", Obj(Script(volume)), Int(2)));
+        const int refused[] = {-1, 32, 40};
+        for (int level : refused)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Invalid mip level");
+            CHECK_EQUAL("null", TextureProbe("CubePixels", Obj(Script(cubemap)), Int(level)));
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Invalid mip level");
+            CHECK_EQUAL("null", TextureProbe("VolumePixels", Obj(Script(volume)), Int(level)));
+        }
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, RenderTextureDepth_BitsMapToNoneSixteenOrTwentyFour)
+    {
+        CHECK_EQUAL("16 24 24 0 16 24 0", TextureProbe("Depths"));
+        const char* const temporary[][2] = {{"24", "24 16"}, {"32", "24 16"}, {"1", "16 16"}, {"16", "16 16"}};
+        for (const auto& test : temporary)
+            CHECK_EQUAL(test[1], TextureProbe("Temporary", Int(std::stoi(test[0]))));
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, RenderTextureShape_PowerOfTwoCountsZero_SettersWithoutEffect_CubemapOffIsPlain)
+    {
+        CHECK_EQUAL("True False True True False False", TextureProbe("Shape", Int(256), Int(512)));
+        CHECK_EQUAL("False False False True False False", TextureProbe("Shape", Int(300), Int(256)));
+        CHECK_EQUAL("True False True True False False", TextureProbe("Shape", Int(0), Int(256)));
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, ReleaseTemporary_OfATextureNotFromThePool_LogsAndNullIsIgnored)
+    {
+        RenderTexture* own = NewTestObject<RenderTexture>(true);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Attempting to release RenderTexture that were not gotten as a temp buffer");
+        CHECK_EQUAL("done", TextureProbe("ReleaseTemporary", Obj(Script(own))));
+        CHECK_EQUAL("done", TextureProbe("ReleaseTemporary", Obj(nullptr)));
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, WorkerThreadIsRefused_DestroyedSelfRaisesNullReference)
+    {
+        const char* const message = "set_filterMode can only be called from the main thread.";
+        ExpectLogMessageTriggeredByTest(LogType_Error, message);
+        const std::string seen = TextureProbe("OnWorker", Obj(Script(plain)));
+        CHECK_EQUAL(0u, seen.find(std::string("System.ArgumentException: ") + message));
+
+        Texture2D* doomed = NewTestObject<Texture2D>(false);
+        MonoObject* destroyed = Script(doomed);
+        DestroySingleObject(doomed);
+        CHECK_EQUAL("System.NullReferenceException: ", TextureProbe("OnDestroyed", Obj(destroyed)));
+    }
+}

@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum TextureWrapMode
+    {
+        Repeat = 0,
+        Clamp = 1,
+    }
+}

@@ -1,0 +1,93 @@
+using System;
+using System.Threading;
+using NorvoEngine;
+
+// Scenarios over the texture and render texture calls; each returns what it
+// saw, an exception as "Type: message".
+public static class TextureBindingProbe
+{
+    static string Try(Func<string> body)
+    {
+        try
+        {
+            return body();
+        }
+        catch (Exception e)
+        {
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
+    static string Length(Array array) { return array == null ? "null" : array.Length.ToString(); }
+
+    public static string Pixels32Count(Texture2D texture, int miplevel) { return Try(() => Length(texture.GetPixels32(miplevel))); }
+
+    public static string PixelsCount(Texture2D texture, int blockWidth, int blockHeight)
+    {
+        return Try(() => Length(texture.GetPixels(0, 0, blockWidth, blockHeight, 0)));
+    }
+
+    public static string SetBlock32(Texture2D texture, int blockWidth, int blockHeight, int length)
+    {
+        Color32[] colors = new Color32[length];
+        for (int i = 0; i < length; ++i)
+            colors[i] = new Color32(200, 100, 50, 255);
+        return Try(() => { texture.SetPixels32(0, 0, blockWidth, blockHeight, colors, 0); return "done"; });
+    }
+
+    public static string GetPixel(Texture2D texture) { return Try(() => texture.GetPixel(0, 0).r.ToString()); }
+
+    public static string Create2D(int width, int height)
+    {
+        return Try(() => { Texture2D made = new Texture2D(width, height); return made.width + "x" + made.height + " " + (int)made.format; });
+    }
+
+    public static string CubePixels(Cubemap cubemap, int miplevel) { return Try(() => Length(cubemap.GetPixels(CubemapFace.PositiveX, miplevel))); }
+
+    public static string VolumePixels(Texture3D texture, int miplevel) { return Try(() => Length(texture.GetPixels32(miplevel))); }
+
+    public static string Depths()
+    {
+        RenderTexture rt = new RenderTexture(32, 32, 0);
+        string seen = "";
+        foreach (int bits in new int[] {8, 17, 32, -5, 16, 24, 0})
+        {
+            rt.depth = bits;
+            seen += (seen.Length == 0 ? "" : " ") + rt.depth;
+        }
+        return seen;
+    }
+
+    public static string Shape(int width, int height)
+    {
+        RenderTexture rt = new RenderTexture(width, height, 24);
+        string seen = rt.isPowerOfTwo + " " + rt.IsCreated();
+        rt.isPowerOfTwo = !rt.isPowerOfTwo;
+        rt.isVolume = true;
+        seen += " " + rt.isPowerOfTwo + " " + rt.isVolume;
+        rt.isCubemap = false;
+        seen += " " + rt.isVolume + " " + rt.isCubemap;
+        return seen;
+    }
+
+    public static string ReleaseTemporary(RenderTexture rt) { return Try(() => { RenderTexture.ReleaseTemporary(rt); return "done"; }); }
+
+    public static string Temporary(int depthBits)
+    {
+        RenderTexture rt = RenderTexture.GetTemporary(16, 16, depthBits);
+        string seen = rt.depth + " " + rt.width;
+        RenderTexture.ReleaseTemporary(rt);
+        return seen;
+    }
+
+    public static string OnWorker(Texture texture)
+    {
+        string seen = null;
+        Thread worker = new Thread(() => seen = Try(() => { texture.filterMode = FilterMode.Point; return "done"; }));
+        worker.Start();
+        worker.Join();
+        return seen;
+    }
+
+    public static string OnDestroyed(Texture texture) { return Try(() => texture.width.ToString()); }
+}
