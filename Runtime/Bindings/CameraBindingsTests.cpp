@@ -201,6 +201,14 @@ SUITE(CameraBindings)
         CHECK_EQUAL(0, camera->GetRenderEventsContext().GetCommandBufferCount());
     }
 
+    TEST_FIXTURE(CameraBindingsFixture, CommandBuffer_AddGetRemove_FromScript)
+    {
+        const std::string seen = runtimebindingstest::ProbeOf("CameraBindingProbe", "CommandBufferRoundTrip", runtimebindingstest::Obj(self),
+                                                              runtimebindingstest::Int(2));
+        CHECK_EQUAL("1 cam-2 new-object 0", seen);
+        CHECK_EQUAL(0, camera->GetRenderEventsContext().GetCommandBufferCount());
+    }
+
     TEST_FIXTURE(CameraBindingsFixture, Constants_ResetsAndCopies)
     {
         typedef int (*IntGetter)();
@@ -276,7 +284,7 @@ SUITE(CameraBindings)
         std::string unresolved;
         int resolved = 0;
         const int declared = bindingstest::CountInternalCalls("NorvoEngine", "Camera", &unresolved, &resolved);
-        CHECK(declared > 90);
+        CHECK_EQUAL(110, declared);
         CHECK_EQUAL(declared, resolved);
         CHECK_EQUAL("", unresolved);
     }

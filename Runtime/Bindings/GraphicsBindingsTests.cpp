@@ -110,9 +110,7 @@ SUITE(GraphicsBindings)
             const char* className;
             int count;
         };
-        // Graphics declares all its calls but command-buffer execution and
-        // vertex lights, whose classes arrive with their areas.
-        const Case cases[] = {{"RenderBufferHelper", 4}, {"Graphics", 19}, {"GL", 36}};
+        const Case cases[] = {{"RenderBufferHelper", 4}, {"Graphics", 21}, {"GL", 36}};
         for (const Case& test : cases)
         {
             std::string unresolved;

@@ -77,8 +77,6 @@ namespace
 
 SUITE(LightBindingsTests)
 {
-    // The command-buffer members taking a buffer join once the managed
-    // command buffer class is there; the others are declared.
     TEST_FIXTURE(ScriptFrameFixture, Census_EveryDeclaredCallResolves)
     {
         struct Case
@@ -86,7 +84,7 @@ SUITE(LightBindingsTests)
             const char* className;
             int calls;
         };
-        const Case cases[] = {{"Light", 44}, {"ReflectionProbe", 45}, {"LightProbes", 6}, {"LightmapSettings", 9}, {"LightProbeGroup", 2}};
+        const Case cases[] = {{"Light", 47}, {"ReflectionProbe", 45}, {"LightProbes", 6}, {"LightmapSettings", 9}, {"LightProbeGroup", 2}};
         for (const Case& test : cases)
         {
             std::string unresolved;
@@ -177,6 +175,13 @@ SUITE(LightBindingsTests)
         CHECK_EQUAL("0", LightProbe("RemoveBuffers", Obj(lightScript), Int(int(kRenderLightEventAfterShadowMap))));
         CHECK_EQUAL(1, held->m_Events.GetCommandBufferCount());
         const_cast<SharedLightData*>(held)->Release();
+    }
+
+    TEST_FIXTURE(LightBindingsFixture, CommandBuffer_AddGetRemove_FromScript)
+    {
+        const int event = int(kRenderLightEventAfterShadowMap);
+        CHECK_EQUAL("1 lit-" + std::to_string(event) + " new-object 0 0", LightProbe("CommandBufferRoundTrip", Obj(lightScript), Int(event)));
+        CHECK_EQUAL(0, light->GetLightData().m_Events.GetCommandBufferCount());
     }
 
     TEST_FIXTURE(LightBindingsFixture, ReflectionProbe_FieldsAreStoredUnchecked_BoundsArePositive)

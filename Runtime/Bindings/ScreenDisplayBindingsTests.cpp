@@ -233,12 +233,18 @@ SUITE(ScreenDisplayBindings)
 
     TEST_FIXTURE(ScriptFrameFixture, ScreenAndDisplay_EveryDeclaredCallResolves)
     {
-        for (const char* className : {"Screen", "Display"})
+        struct Case
+        {
+            const char* className;
+            int calls;
+        };
+        const Case cases[] = {{"Screen", 20}, {"Display", 7}};
+        for (const Case& test : cases)
         {
             std::string unresolved;
             int resolved = 0;
-            const int declared = bindingstest::CountInternalCalls("NorvoEngine", className, &unresolved, &resolved);
-            CHECK(declared > 0);
+            const int declared = bindingstest::CountInternalCalls("NorvoEngine", test.className, &unresolved, &resolved);
+            CHECK_EQUAL(test.calls, declared);
             CHECK_EQUAL(declared, resolved);
             CHECK_EQUAL("", unresolved);
         }

@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using NorvoEngine.Rendering;
 
 namespace NorvoEngine
 {
@@ -381,10 +382,29 @@ namespace NorvoEngine
         public extern void CopyFrom(Camera other);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetTargetBuffersImpl(ref RenderBuffer color, ref RenderBuffer depth);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetTargetBuffersMRTImpl(RenderBuffer[] color, ref RenderBuffer depth);
+
+        public void SetTargetBuffers(RenderBuffer colorBuffer, RenderBuffer depthBuffer) { SetTargetBuffersImpl(ref colorBuffer, ref depthBuffer); }
+
+        public void SetTargetBuffers(RenderBuffer[] colorBuffer, RenderBuffer depthBuffer) { SetTargetBuffersMRTImpl(colorBuffer, ref depthBuffer); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void AddCommandBuffer(int evt, CommandBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RemoveCommandBuffer(int evt, CommandBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void RemoveCommandBuffers(int evt);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void RemoveAllCommandBuffers();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern CommandBuffer[] GetCommandBuffers(int evt);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern bool IsFiltered(GameObject go);

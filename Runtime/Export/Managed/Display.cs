@@ -28,6 +28,9 @@ namespace NorvoEngine
         public void SetParams(int width, int height, int x, int y) { SetParamsImpl(nativeDisplay, width, height, x, y); }
         public void SetRenderingResolution(int w, int h) { SetRenderingResolutionImpl(nativeDisplay, w, h); }
 
+        public RenderBuffer colorBuffer { get { RenderBuffer color = new RenderBuffer(), depth = new RenderBuffer(); GetRenderingBuffersImpl(nativeDisplay, ref color, ref depth); return color; } }
+        public RenderBuffer depthBuffer { get { RenderBuffer color = new RenderBuffer(), depth = new RenderBuffer(); GetRenderingBuffersImpl(nativeDisplay, ref color, ref depth); return depth; } }
+
         public static Vector3 RelativeMouseAt(Vector3 inputMouseCoordinates)
         {
             int rx = 0, ry = 0;
@@ -52,6 +55,8 @@ namespace NorvoEngine
         static extern void GetSystemExtImpl(IntPtr nativeDisplay, out int w, out int h);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void GetRenderingExtImpl(IntPtr nativeDisplay, out int w, out int h);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetRenderingBuffersImpl(IntPtr nativeDisplay, ref RenderBuffer color, ref RenderBuffer depth);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void SetRenderingResolutionImpl(IntPtr nativeDisplay, int w, int h);
         [MethodImpl(MethodImplOptions.InternalCall)]

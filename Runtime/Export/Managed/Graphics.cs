@@ -128,6 +128,9 @@ namespace NorvoEngine
         internal static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ExecuteCommandBuffer(CommandBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Blit(Texture source, RenderTexture dest);
 
         public static void Blit(Texture source, RenderTexture dest, Material mat, int pass = -1)
@@ -221,5 +224,8 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer uav);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void SetupVertexLights(Light[] lights);
     }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/Backend/InternalCallRecorder.h"
 
 #include "Platform/MonoExtensions/MonoExtensions.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -340,7 +341,24 @@ void scripting_liveness_calculation_from_statics(NorvoLivenessState* state) { mo
 void scripting_liveness_calculation_from_root(MonoObject* root, NorvoLivenessState* state) { mono_norvo_liveness_calculation_from_root(root, state); }
 void scripting_liveness_calculation_end(NorvoLivenessState* state) { mono_norvo_liveness_calculation_end(state); }
 
+namespace
+{
+    InternalCallRecorderFunc s_InternalCallRecorder = nullptr;
+    void* s_InternalCallRecorderData = nullptr;
+}
+
+void scripting_set_internal_call_recorder(InternalCallRecorderFunc recorder, void* userData)
+{
+    s_InternalCallRecorder = recorder;
+    s_InternalCallRecorderData = userData;
+}
+
 void scripting_add_internal_call(const char* name, const void* function)
 {
+    if (s_InternalCallRecorder != nullptr)
+    {
+        s_InternalCallRecorder(name, function, s_InternalCallRecorderData);
+        return;
+    }
     mono_add_internal_call(name, function);
 }

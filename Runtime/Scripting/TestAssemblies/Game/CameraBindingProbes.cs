@@ -1,5 +1,6 @@
 using System;
 using NorvoEngine;
+using NorvoEngine.Rendering;
 
 // Scenarios over the camera calls that raise; each returns what it saw, an
 // exception as "Type: message".
@@ -44,6 +45,24 @@ public static class CameraBindingProbe
             camera.layerCullDistances = distances;
             float[] back = camera.layerCullDistances;
             return back.Length + " " + (int)back[1] + " " + (int)back[31];
+        });
+    }
+
+    // Adds a named buffer, reads the event's list (a fresh wrapper of the
+    // same native buffer), removes it and counts what is left.
+    public static string CommandBufferRoundTrip(Camera camera, int evt)
+    {
+        return Try(() => {
+            CommandBuffer buffer = new CommandBuffer();
+            buffer.name = "cam-" + evt;
+            camera.AddCommandBuffer(evt, buffer);
+            CommandBuffer[] held = camera.GetCommandBuffers(evt);
+            string seen = held.Length + " " + held[0].name + " " + (ReferenceEquals(held[0], buffer) ? "same-object" : "new-object");
+            camera.RemoveCommandBuffer(evt, buffer);
+            seen += " " + camera.GetCommandBuffers(evt).Length;
+            held[0].Dispose();
+            buffer.Dispose();
+            return seen;
         });
     }
 }

@@ -91,6 +91,25 @@ public static class LightBindingProbe
         return light.commandBufferCount.ToString();
     }
 
+    // Adds a named buffer, reads the event's list (a fresh wrapper of the
+    // same native buffer), removes it and counts what is left.
+    public static string CommandBufferRoundTrip(Light light, int evt)
+    {
+        return Try(() =>
+        {
+            CommandBuffer buffer = new CommandBuffer();
+            buffer.name = "lit-" + evt;
+            light.AddCommandBuffer((LightEvent)evt, buffer);
+            CommandBuffer[] held = light.GetCommandBuffers((LightEvent)evt);
+            string seen = held.Length + " " + held[0].name + " " + (ReferenceEquals(held[0], buffer) ? "same-object" : "new-object");
+            light.RemoveCommandBuffer((LightEvent)evt, buffer);
+            seen += " " + light.GetCommandBuffers((LightEvent)evt).Length + " " + light.commandBufferCount;
+            held[0].Dispose();
+            buffer.Dispose();
+            return seen;
+        });
+    }
+
     public static string ProbeFields(ReflectionProbe probe, int value)
     {
         probe.type = (ReflectionProbeType)value;
