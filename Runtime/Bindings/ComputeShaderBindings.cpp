@@ -6,6 +6,7 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/ScriptingStringToProperty.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
