@@ -60,6 +60,7 @@ SUITE(RenderingRegistration)
             {"SphericalHarmonicsL2", ExportSphericalHarmonicsL2Bindings, 3},
             {"SubstanceUtility", ExportSubstanceUtilityBindings, 45},
             {"Sprites", ExportSpritesBindings, 29},
+            {"Texture", ExportTextureBindings, 112},
             {"NorvoEngineCamera", ExportNorvoEngineCameraBindings, 110},
             {"NorvoEngineComputeShader", ExportNorvoEngineComputeShaderBindings, 16},
             {"NorvoEngineDisplay", ExportNorvoEngineDisplayBindings, 7},

@@ -74,7 +74,7 @@ SUITE(TextureBindingsTests)
             const char* className;
             int calls;
         };
-        const Case cases[] = {{"Texture", 18}, {"Texture2D", 25}, {"Cubemap", 9}, {"Texture3D", 8}, {"SparseTexture", 7}, {"RenderTexture", 42}};
+        const Case cases[] = {{"Texture", 18}, {"Texture2D", 26}, {"Cubemap", 9}, {"Texture3D", 8}, {"SparseTexture", 7}, {"RenderTexture", 44}};
         for (const Case& test : cases)
         {
             std::string unresolved;
@@ -127,6 +127,26 @@ SUITE(TextureBindingsTests)
         // 2^32 wraps to 0 in 32 bits.
         ExpectLogMessageTriggeredByTest(LogType_Error, "GetPixels failed: 4294967296 pixels cannot be one array");
         CHECK_EQUAL("null", TextureProbe("PixelsCount", Obj(Script(plain)), Int(65536), Int(65536)));
+    }
+
+    TEST_FIXTURE(TextureBindingsFixture, PackTextures_PlacesReadableTextures_NullAndUnreadableGetEmptyRects)
+    {
+        Texture2D* second = NewTestObject<Texture2D>(true);
+        second->InitTexture(8, 16, kTexFormatRGBA32, 0);
+        second->SetIsReadable(true);
+        Texture2D* unreadable = NewTestObject<Texture2D>(true);
+        unreadable->InitTexture(8, 8, kTexFormatRGBA32, 0);
+        unreadable->SetIsReadable(false);
+        Texture2D* atlas = NewTestObject<Texture2D>(true);
+        atlas->InitTexture(4, 4, kTexFormatRGBA32, 0);
+        atlas->SetIsReadable(true);
+
+        const std::string packed = TextureProbe("Pack", Obj(Script(atlas)), Obj(Script(plain)), Obj(Script(second)), Obj(nullptr));
+        CHECK_EQUAL("3 0,0,16,16 16,0,8,16 0,0,0,0 32x16", packed);
+
+        // Only the unreadable element logs; null counts as an empty entry too.
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Texture atlas needs textures to have Readable flag set!");
+        CHECK_EQUAL("3 0,0,16,16 0,0,0,0 0,0,0,0 16x16", TextureProbe("Pack", Obj(Script(atlas)), Obj(Script(plain)), Obj(Script(unreadable)), Obj(nullptr)));
     }
 
     TEST_FIXTURE(TextureBindingsFixture, Unreadable_PixelCallsRaiseTheReadableException)

@@ -165,5 +165,15 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool SupportsStencil(RenderTexture rt);
+
+        public RenderBuffer colorBuffer { get { RenderBuffer buffer; GetColorBuffer(out buffer); return buffer; } }
+
+        public RenderBuffer depthBuffer { get { RenderBuffer buffer; GetDepthBuffer(out buffer); return buffer; } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void GetColorBuffer(out RenderBuffer res);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void GetDepthBuffer(out RenderBuffer res);
     }
 }

@@ -118,6 +118,16 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Compress(Texture2D self, bool highQuality);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize, bool makeNoLongerReadable);
+
+        public Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize)
+        {
+            return PackTextures(textures, padding, maximumAtlasSize, false);
+        }
+
+        public Rect[] PackTextures(Texture2D[] textures, int padding) { return PackTextures(textures, padding, 2048, false); }
+
         public void ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps)
         {
             INTERNAL_CALL_ReadPixels(this, ref source, destX, destY, recalculateMipMaps);

@@ -20,6 +20,22 @@ public static class TextureBindingProbe
 
     static string Length(Array array) { return array == null ? "null" : array.Length.ToString(); }
 
+    // Rects in atlas pixels, then the atlas size.
+    public static string Pack(Texture2D atlas, Texture2D first, Texture2D second, Texture2D third)
+    {
+        return Try(() =>
+        {
+            Rect[] rects = atlas.PackTextures(new Texture2D[] { first, second, third }, 0, 64, false);
+            if (rects == null)
+                return "null";
+            string seen = rects.Length.ToString();
+            foreach (Rect rect in rects)
+                seen += " " + ((int)(rect.x * atlas.width)).ToString() + "," + ((int)(rect.y * atlas.height)).ToString() + ","
+                        + ((int)(rect.width * atlas.width)).ToString() + "," + ((int)(rect.height * atlas.height)).ToString();
+            return seen + " " + atlas.width.ToString() + "x" + atlas.height.ToString();
+        });
+    }
+
     public static string Pixels32Count(Texture2D texture, int miplevel) { return Try(() => Length(texture.GetPixels32(miplevel))); }
 
     public static string PixelsCount(Texture2D texture, int blockWidth, int blockHeight)
