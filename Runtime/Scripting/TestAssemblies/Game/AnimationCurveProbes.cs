@@ -2,17 +2,12 @@ using System;
 using System.Reflection;
 using System.Runtime.Serialization;
 using NorvoEngine;
+using static ProbeCall;
 
 // AnimationCurve as a game uses it; floats come back as their bit patterns.
 public static class AnimationCurveProbe
 {
     static string Bits(float value) { return BitConverter.ToInt32(BitConverter.GetBytes(value), 0).ToString(); }
-
-    static string Try(Func<string> body)
-    {
-        try { return body(); }
-        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
-    }
 
     static string Times(AnimationCurve curve)
     {

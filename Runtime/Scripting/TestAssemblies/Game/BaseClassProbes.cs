@@ -1,6 +1,7 @@
 using System;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 namespace Game
 {
@@ -14,18 +15,6 @@ namespace Game
 // each returns what it saw, an exception as "Type: message".
 public static class BaseClassProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     public static string SupportsTextureFormat(int format)
     {
         return Try(() => SystemInfo.SupportsTextureFormat((TextureFormat)format).ToString());

@@ -1,22 +1,11 @@
 using System;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over billboard assets and renderers; each returns what it saw,
 // an exception as "Type: message".
 public static class BillboardBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string Milli(float value)
     {
         return ((long)Math.Round((double)value * 1000.0)).ToString();

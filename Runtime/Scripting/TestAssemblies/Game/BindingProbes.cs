@@ -2,23 +2,12 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios run through the engine's internal calls, as a game's scripts
 // call them; each returns what it saw, an exception as "Type: message".
 public static class BindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string Text(Vector3 v) { return Round(v.x) + " " + Round(v.y) + " " + Round(v.z); }
     // Hundredths: formatting floats needs a native library the test runtime lacks.
     static string Round(float value) { return ((int)Math.Round(value * 100)).ToString(); }

@@ -1,23 +1,12 @@
 using System;
 using NorvoEngine;
 using NorvoEngine.Rendering;
+using static ProbeCall;
 
 // Scenarios over the camera calls that raise; each returns what it saw, an
 // exception as "Type: message".
 public static class CameraBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // Fills an array of the given length (negative: null); the count, then
     // which slots hold a camera ("c") or null ("-").
     public static string FillAllCameras(int length)

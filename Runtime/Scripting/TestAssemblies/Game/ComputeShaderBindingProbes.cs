@@ -1,23 +1,12 @@
 using System;
 using System.Reflection;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over compute shaders and buffers; each returns what it saw, an
 // exception as "Type: message".
 public static class ComputeBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static object Internal(ComputeBuffer buffer, string name, params object[] arguments)
     {
         MethodInfo method = typeof(ComputeBuffer).GetMethod(name, BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance);

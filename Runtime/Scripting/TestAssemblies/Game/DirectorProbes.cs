@@ -2,25 +2,12 @@ using System;
 using System.Collections.Generic;
 using NorvoEngine;
 using NorvoEngine.Experimental.Director;
+using static ProbeCall;
 
 // Scenarios over playables and director players; each returns what it saw,
 // an exception as "Type: message". Every playable made is disposed.
 public static class DirectorProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
-                e = e.InnerException;
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     const System.Reflection.BindingFlags kInternal = System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance;
 
     // Thousandths: formatting floats needs a native library the test runtime lacks.

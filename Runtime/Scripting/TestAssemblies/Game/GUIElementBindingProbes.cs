@@ -2,23 +2,12 @@ using System;
 using System.Reflection;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the GUI element area (RectOffset, GUIElement, GUITexture,
 // GUILayer); each returns what it saw, an exception as "Type: message".
 public static class GUIElementBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string Describe(RectOffset offset)
     {
         return offset.left + "," + offset.right + "," + offset.top + "," + offset.bottom;

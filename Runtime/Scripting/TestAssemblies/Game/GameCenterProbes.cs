@@ -3,26 +3,13 @@ using System.Reflection;
 using System.Threading;
 using NorvoEngine;
 using NorvoEngine.SocialPlatforms.GameCenter;
+using static ProbeCall;
 
 // Scenarios over the Game Center calls and the runtime undo; each returns
 // what it saw, an exception as "Type: message".
 public static class GameCenterProbe
 {
     const BindingFlags kAny = BindingFlags.NonPublic | BindingFlags.Public | BindingFlags.Static | BindingFlags.Instance;
-
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            if (e is TargetInvocationException && e.InnerException != null)
-                e = e.InnerException;
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
 
     static object Platform(string name, params object[] arguments)
     {

@@ -1,23 +1,12 @@
 using System;
 using System.Reflection;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over render targets, draws and GL; each returns what it saw, an
 // exception as "Type: message".
 public static class GraphicsBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // The fields are the engine's own; a script can still forge them.
     static RenderBuffer Buffer(int id, long surface)
     {

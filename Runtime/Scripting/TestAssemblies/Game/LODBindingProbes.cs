@@ -2,23 +2,12 @@ using System;
 using System.Reflection;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the LOD group and culling group areas; each returns what
 // it saw, an exception as "Type: message".
 public static class LODBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // Thousandths, rounded: formatting floats needs a native library the test runtime lacks.
     static string Milli(float value)
     {

@@ -2,23 +2,12 @@ using System;
 using System.Reflection;
 using NorvoEngine;
 using NorvoEngine.Rendering;
+using static ProbeCall;
 
 // Scenarios over the light, reflection probe, lightmap and light probe
 // areas; each returns what it saw, an exception as "Type: message".
 public static class LightBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // Thousandths, rounded: formatting floats needs a native library the test runtime lacks.
     static string Milli(float value)
     {

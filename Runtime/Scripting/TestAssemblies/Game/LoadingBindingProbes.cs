@@ -2,26 +2,13 @@ using System;
 using System.Collections.Generic;
 using NorvoEngine;
 using NorvoEngine.SceneManagement;
+using static ProbeCall;
 
 // Scenarios over the loading side of the script API (bundles, resources,
 // scenes, caching, downloads); each returns what it saw, an exception as
 // "Type: message".
 public static class LoadingProbe
 {
-    internal static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
-                e = e.InnerException;
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     const System.Reflection.BindingFlags kAny = System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic |
                                                 System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Static;
 
@@ -283,8 +270,6 @@ public static class LoadingProbe
 
 public static class SceneProbe
 {
-    static string Try(Func<string> body) { return LoadingProbe.Try(body); }
-
     static string Describe(Scene scene)
     {
         return scene.IsValid() ? scene.name + "|" + scene.path + "|" + scene.buildIndex + "|" + scene.isLoaded + "|" + scene.rootCount : "none";
@@ -381,8 +366,6 @@ public static class SceneProbe
 
 public static class CachingProbe
 {
-    static string Try(Func<string> body) { return LoadingProbe.Try(body); }
-
     public static string Stubs(string url) { return Try(() => Caching.DeleteFromCache(url) + " " + Caching.GetVersionFromCache(url)); }
 
     public static string ExpirationDelay(int seconds)
@@ -435,8 +418,6 @@ public static class CachingProbe
 
 public static class UtilsProbe
 {
-    static string Try(Func<string> body) { return LoadingProbe.Try(body); }
-
     static WWW s_Download;
 
     public static string HashRoundTrip(string text) { return Try(() => Hash128.Parse(text).ToString()); }

@@ -4,24 +4,13 @@ using System.Reflection;
 using System.Runtime.InteropServices;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over meshes, mesh filters, combining, skinned mesh renderers,
 // lens flares and occlusion; each returns what it saw, an exception as
 // "Type: message", and floats as thousandths.
 public static class MeshBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string Milli(float value) { return ((long)Math.Round((double)value * 1000.0)).ToString(); }
 
     static string Length(Array array) { return array == null ? "null" : array.Length.ToString(); }

@@ -1,23 +1,12 @@
 using System;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the procedural material and texture calls; each returns
 // what it saw, an exception as "Type: message".
 public static class ProceduralMaterialProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // Floats as thousandths: float formatting is kept out of the test host.
     static string F(float value)
     {

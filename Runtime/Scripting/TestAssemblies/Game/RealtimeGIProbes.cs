@@ -2,23 +2,12 @@ using System;
 using System.Threading;
 using NorvoEngine;
 using NorvoEngineInternal;
+using static ProbeCall;
 
 // Scenarios over DynamicGI and GIDebugVisualisation; each returns what it
 // saw, an exception as "Type: message".
 public static class RealtimeGIProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     public static string Scales(float indirect, float threshold)
     {
         DynamicGI.indirectScale = indirect;

@@ -1,5 +1,6 @@
 using System;
 using NorvoEngine;
+using static ProbeCall;
 
 // Counts the dimension-change messages its game object receives.
 public class RectDimensionsListener : MonoBehaviour
@@ -17,12 +18,6 @@ public static class RectTransformProbe
         foreach (float value in values)
             text += (text.Length > 0 ? " " : "") + BitConverter.ToInt32(BitConverter.GetBytes(value), 0);
         return text;
-    }
-
-    static string Try(Func<string> body)
-    {
-        try { return body(); }
-        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
     }
 
     // Writes one of the five values and answers what is stored and how many

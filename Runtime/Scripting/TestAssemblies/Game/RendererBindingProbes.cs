@@ -6,27 +6,12 @@ using System.Runtime.Serialization;
 using System.Threading;
 using NorvoEngine;
 using NorvoEngine.Rendering;
+using static ProbeCall;
 
 // Scenarios over renderers, the components beside them, static batching and
 // property blocks; each returns what it saw, an exception as "Type: message".
 public static class RendererBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (TargetInvocationException e)
-        {
-            return e.InnerException.GetType().FullName + ": " + e.InnerException.Message;
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string Milli(float value)
     {
         return ((long)Math.Round((double)value * 1000.0)).ToString();

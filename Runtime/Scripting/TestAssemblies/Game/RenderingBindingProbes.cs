@@ -4,24 +4,13 @@ using System.Reflection;
 using System.Threading;
 using NorvoEngine;
 using NorvoEngine.Rendering;
+using static ProbeCall;
 
 // Scenarios over gradients, spherical harmonics and the render and quality
 // settings; each returns what it saw, an exception as "Type: message", and
 // floats as the decimals of their bit patterns.
 public static class RenderingBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string Bits(float value) { return BitConverter.ToInt32(BitConverter.GetBytes(value), 0).ToString(); }
 
     static string Bits(Color c) { return Bits(c.r) + " " + Bits(c.g) + " " + Bits(c.b) + " " + Bits(c.a); }

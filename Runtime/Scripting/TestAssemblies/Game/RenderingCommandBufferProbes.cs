@@ -2,23 +2,12 @@ using System;
 using System.Reflection;
 using NorvoEngine;
 using NorvoEngine.Rendering;
+using static ProbeCall;
 
 // Scenarios over command buffers; each returns what it saw, an exception as
 // "Type: message". One held buffer lets native tests read its stream.
 public static class CommandBufferProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static void Release(CommandBuffer buffer)
     {
         typeof(CommandBuffer).GetMethod("ReleaseBuffer", BindingFlags.NonPublic | BindingFlags.Instance).Invoke(buffer, null);

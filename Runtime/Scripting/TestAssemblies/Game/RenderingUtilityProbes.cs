@@ -2,24 +2,13 @@ using System;
 using System.Threading;
 using NorvoEngine;
 using NorvoEngine.Rendering;
+using static ProbeCall;
 
 // Scenarios over the graphics settings, sorting layers, geometry utility,
 // wind zones and gizmos; each returns what it saw, an exception as
 // "Type: message".
 public static class RenderingUtilityProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // Thousandths, rounded: formatting floats needs a native library the test runtime lacks.
     static string Milli(float value)
     {

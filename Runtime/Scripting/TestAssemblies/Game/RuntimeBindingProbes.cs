@@ -1,25 +1,12 @@
 using System;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the runtime's script API (time, logging, application,
 // input, cursor, operations); each returns what it saw, an exception as
 // "Type: message".
 public static class RuntimeBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
-                e = e.InnerException;
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // Millionths: formatting floats needs a native library the test runtime lacks.
     static string Micros(float value) { return ((long)Math.Round((double)value * 1000000.0)).ToString(); }
 

@@ -1,23 +1,12 @@
 using System;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the texture and render texture calls; each returns what it
 // saw, an exception as "Type: message".
 public static class TextureBindingProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string Length(Array array) { return array == null ? "null" : array.Length.ToString(); }
 
     // Rects in atlas pixels, then the atlas size.
