@@ -502,8 +502,7 @@ namespace
         RaycastHit hit;
         if (!physics->Raycast(cast, distance, CameraBindingRaycastMask(camera), QueryTriggerInteraction(triggers), hit))
             return nullptr;
-        // The interface names the engine's game object by its global forward name.
-        return Scripting::ScriptingWrapperFor(reinterpret_cast<Norvo::GameObject*>(physics->GetGameObjectForRaycastHit(hit)));
+        return Scripting::ScriptingWrapperFor(physics->GetGameObjectForRaycastHit(hit));
     }
     MonoObject* Camera_RaycastTry2D(MonoObject* self, const Ray* ray, float distance, int)
     {

@@ -47,7 +47,7 @@ namespace
             return layerMask != 0;
         }
         void RaycastAll(const Ray&, float, int, QueryTriggerInteraction, dynamic_array<RaycastHit>&) const override {}
-        GameObject* GetGameObjectForRaycastHit(const RaycastHit&) const override { return reinterpret_cast<GameObject*>(hitObject); }
+        Norvo::GameObject* GetGameObjectForRaycastHit(const RaycastHit&) const override { return hitObject; }
 
         Norvo::GameObject* hitObject = nullptr;
         mutable int calls = 0;

@@ -36,7 +36,7 @@ namespace
             return hit;
         }
         void RaycastAll(const Ray&, float, int, QueryTriggerInteraction, dynamic_array<RaycastHit>&) const override {}
-        GameObject* GetGameObjectForRaycastHit(const RaycastHit&) const override { return nullptr; }
+        Norvo::GameObject* GetGameObjectForRaycastHit(const RaycastHit&) const override { return nullptr; }
 
         struct Cast
         {

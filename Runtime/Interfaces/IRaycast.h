@@ -6,7 +6,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-class GameObject;
+namespace Norvo { class GameObject; }
 class Ray;
 
 // One segment of a batch; index and radius are the caller's own.
@@ -47,7 +47,7 @@ public:
     virtual void RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                             dynamic_array<RaycastHit>& outHits) const = 0;
     // The hit collider's rigid body's object, else the collider's; null without a collider.
-    virtual GameObject* GetGameObjectForRaycastHit(const RaycastHit& hit) const = 0;
+    virtual Norvo::GameObject* GetGameObjectForRaycastHit(const RaycastHit& hit) const = 0;
 
     // Whether the box around the segment origin .. origin + direction *
     // distance overlaps or touches any of the boxes.
