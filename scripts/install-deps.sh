@@ -33,6 +33,8 @@ packages=(
   flex bison
   # the check that the recording device's generated overrides are current
   python3
+  # the 2D solver benchmark's peer (its own program: it shares our solver's symbol names)
+  libbox2d-dev
   # `make fuzz`: clang and its libFuzzer
   clang libfuzzer-14-dev
 )
