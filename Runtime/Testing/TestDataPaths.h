@@ -17,4 +17,5 @@ namespace TestDataPaths
     std::string RecorderPluginA();      // the plug-in suites' shared objects
     std::string RecorderPluginB();
     std::string EmptyPlugin();
+    std::string Box2DOracleTable();     // the 2D solver's reference table (absent without the oracle)
 }
