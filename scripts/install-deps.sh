@@ -33,7 +33,7 @@ packages=(
   flex bison
   # the check that the recording device's generated overrides are current
   python3
-  # Box2D 2.4.1: the 2D solver's test oracle and benchmark peer, in separate executables only
+  # the 2D solver benchmark's peer (its own program: it shares our solver's symbol names)
   libbox2d-dev
   # `make fuzz`: clang and its libFuzzer
   clang libfuzzer-14-dev
