@@ -1,0 +1,188 @@
+// Our 2D solver against libbox2d 2.4.1 on the scenes of
+// Physics2DBenchScene.h: 1,000 steps of each scene, then 100k ray casts and
+// 100k box queries on the settled scene. The peer runs as its own program
+// (box2d-peer-bench: the library shares our symbol names) between our
+// rounds, so that load from other processes falls on both alike. Prints
+//   bench <name>: <peer / ours> (ours <ms> ms, box2d-2.4.1 <ms> ms)
+#include "Benchmarks/Physics2DBenchScene.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "External/Box2D/Box2D/Dynamics/b2Body.h"
+#include "External/Box2D/Box2D/Dynamics/b2Fixture.h"
+#include "External/Box2D/Box2D/Dynamics/b2World.h"
+#include "External/Box2D/Box2D/Dynamics/b2WorldCallbacks.h"
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+    using namespace Physics2DBenchScene;
+
+    const int kPhysics2DRounds = 3;
+
+    struct Physics2DTimes
+    {
+        double step = 1e30, ray = 1e30, query = 1e30;
+        int rayHits = 0, queryReports = 0;
+
+        void Keep(double s, double r, double q)
+        {
+            if (s < step)
+                step = s;
+            if (r < ray)
+                ray = r;
+            if (q < query)
+                query = q;
+        }
+    };
+
+    double Physics2DMilliseconds(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    std::unique_ptr<b2World> Physics2DBuild(const Scene& scene)
+    {
+        auto world = std::make_unique<b2World>(b2Vec2(0.0f, kGravityY));
+        b2BodyDef groundDef;
+        groundDef.position.Set(0.0f, -1.0f);
+        b2Body* ground = world->CreateBody(&groundDef);
+        b2PolygonShape groundShape;
+        groundShape.SetAsBox(scene.groundHalfWidth, 1.0f);
+        b2FixtureDef groundFixture;
+        groundFixture.shape = &groundShape;
+        ground->CreateFixture(&groundFixture, true);
+
+        b2PolygonShape box;
+        box.SetAsBox(kHalfSize, kHalfSize);
+        for (const Box& b : scene.boxes)
+        {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(b.x, b.y);
+            b2Body* body = world->CreateBody(&def);
+            b2FixtureDef fixture;
+            fixture.shape = &box;
+            fixture.density = kDensity;
+            fixture.friction = kFriction;
+            body->CreateFixture(&fixture, true);
+        }
+        return world;
+    }
+
+    struct Physics2DClosestHit : b2RayCastCallback
+    {
+        int hits = 0;
+        float ReportFixture(b2Fixture*, const b2Vec2&, const b2Vec2&, float fraction) override
+        {
+            ++hits;
+            return fraction;
+        }
+    };
+
+    struct Physics2DCounter : b2QueryCallback
+    {
+        int reports = 0;
+        bool ReportFixture(b2Fixture*) override
+        {
+            ++reports;
+            return true;
+        }
+    };
+
+    void Physics2DMeasureOurs(const Scene& scene, Physics2DTimes& times)
+    {
+        const std::vector<Segment> rays = Rays(scene);
+        const std::vector<Area> areas = Areas(scene);
+        std::unique_ptr<b2World> world = Physics2DBuild(scene);
+
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSteps; ++i)
+            world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+        double step = Physics2DMilliseconds(start);
+
+        Physics2DClosestHit closest;
+        start = std::chrono::steady_clock::now();
+        for (const Segment& r : rays)
+            world->RayCast(&closest, b2Vec2(r.x1, r.y1), b2Vec2(r.x2, r.y2));
+        double ray = Physics2DMilliseconds(start);
+
+        Physics2DCounter counter;
+        start = std::chrono::steady_clock::now();
+        for (const Area& a : areas)
+        {
+            b2AABB aabb;
+            aabb.lowerBound.Set(a.lowerX, a.lowerY);
+            aabb.upperBound.Set(a.upperX, a.upperY);
+            world->QueryAABB(&counter, aabb);
+        }
+        double query = Physics2DMilliseconds(start);
+
+        times.Keep(step, ray, query);
+        times.rayHits = closest.hits;
+        times.queryReports = counter.reports;
+    }
+
+    // One run of the peer program; false when it could not be run.
+    bool Physics2DMeasurePeer(std::map<std::string, Physics2DTimes>& peer)
+    {
+        FILE* pipe = popen(NORVO_BOX2D_PEER_BENCH " 1", "r");
+        if (pipe == nullptr)
+            return false;
+        char name[64];
+        double step, ray, query;
+        int hits, reports;
+        int lines = 0;
+        while (std::fscanf(pipe, "%63s %lf %lf %lf %d %d", name, &step, &ray, &query, &hits, &reports) == 6)
+        {
+            Physics2DTimes& times = peer[name];
+            times.Keep(step, ray, query);
+            times.rayHits = hits;
+            times.queryReports = reports;
+            ++lines;
+        }
+        return pclose(pipe) == 0 && lines > 0;
+    }
+
+    void Physics2DReport(const char* kind, const char* scene, double ours, double peer)
+    {
+        std::printf("bench physics2d-%s-%s: %.2f (ours %.2f ms, box2d-2.4.1 %.2f ms)\n", kind, scene, peer / ours, ours,
+                    peer);
+    }
+}
+
+int main()
+{
+    const std::vector<Scene> scenes = AllScenes();
+    std::map<std::string, Physics2DTimes> ours, peer;
+    bool peerRan = true;
+    for (int round = 0; round < kPhysics2DRounds; ++round)
+    {
+        for (const Scene& scene : scenes)
+            Physics2DMeasureOurs(scene, ours[scene.name]);
+        if (peerRan)
+            peerRan = Physics2DMeasurePeer(peer);
+    }
+    if (!peerRan)
+    {
+        std::printf("bench physics2d: FAILED (the peer %s did not run)\n", NORVO_BOX2D_PEER_BENCH);
+        return 1;
+    }
+
+    for (const Scene& scene : scenes)
+    {
+        const Physics2DTimes& o = ours[scene.name];
+        const Physics2DTimes& p = peer[scene.name];
+        Physics2DReport("step", scene.name, o.step, p.step);
+        Physics2DReport("raycast", scene.name, o.ray, p.ray);
+        Physics2DReport("query", scene.name, o.query, p.query);
+        std::printf("physics2d %s: %d boxes; ray hits ours %d, peer %d; query reports ours %d, peer %d\n", scene.name,
+                    int(scene.boxes.size()), o.rayHits, p.rayHits, o.queryReports, p.queryReports);
+    }
+    std::printf("physics2d note: libbox2d 2.4.1 runs continuous collision for every non-bullet dynamic body against "
+                "static ones; ours runs it only for pairs with a bullet, as the engine's solver does\n");
+    return 0;
+}
