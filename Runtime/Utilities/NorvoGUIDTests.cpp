@@ -5,7 +5,7 @@
 
 namespace
 {
-    std::string Text(const core::string& s) { return std::string(s.c_str(), s.size()); }
+    std::string GuidText(const core::string& s) { return std::string(s.c_str(), s.size()); }
 
     const NorvoGUID kSample(0x12345678u, 0x9ABCDEF0u, 0x0000000Fu, 0xF0000000u);
 }
@@ -14,8 +14,8 @@ SUITE(NorvoGUIDTests)
 {
     TEST(ToString_WritesEachWordLowestNibbleFirst)
     {
-        CHECK_EQUAL("876543210fedcba9f00000000000000f", Text(GUIDToString(kSample)));
-        CHECK_EQUAL("00000000000000000000000000000000", Text(GUIDToString(NorvoGUID())));
+        CHECK_EQUAL("876543210fedcba9f00000000000000f", GuidText(GUIDToString(kSample)));
+        CHECK_EQUAL("00000000000000000000000000000000", GuidText(GUIDToString(NorvoGUID())));
     }
 
     TEST(StringToGUID_RoundTripsBothCases)
@@ -38,7 +38,7 @@ SUITE(NorvoGUIDTests)
 
     TEST(WithHyphens_Groups8_4_4_4_12)
     {
-        std::string text = Text(GUIDToStringWithHyphens(kSample));
+        std::string text = GuidText(GUIDToStringWithHyphens(kSample));
         CHECK_EQUAL("87654321-0fed-cba9-f000-00000000000f", text);
         CHECK_EQUAL(36u, text.size());
     }
