@@ -3,6 +3,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -502,6 +503,23 @@ TEST_FIXTURE(KitFixture, Groups_BypassPassesInputAndAnInactiveHeadStopsItsSubtre
     silence->release();
     count->release();
     group->release();
+}
+
+TEST_FIXTURE(KitFixture, Spectrum_PeaksAtTheToneOfTheMix)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    // 3000 Hz at 48 kHz over 2048 samples: bin 3000 / (48000 / 2048) = 128.
+    Sound* sound = Load("tone.wav", MakeWav(1, 48000, 32, SineFrames(1, 48000, 48000, 3000, 0.5f)));
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, false, &ch);
+    system->stepOutput(3);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    std::vector<float> spectrum(1024);
+    REQUIRE CHECK_EQUAL(int(kOK), int(master->getSpectrum(spectrum.data(), 1024, 0, kFFTWindowHanning)));
+    size_t peak = size_t(std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin());
+    CHECK_EQUAL(128u, peak);
+    CHECK_EQUAL(int(kErrInvalidParam), int(master->getSpectrum(spectrum.data(), 1000, 0, kFFTWindowRect)));
 }
 
 TEST_FIXTURE(KitFixture, SoftwareChannels_MakeTheRestVirtual)
