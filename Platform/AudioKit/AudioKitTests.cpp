@@ -505,6 +505,49 @@ TEST_FIXTURE(KitFixture, Groups_BypassPassesInputAndAnInactiveHeadStopsItsSubtre
     group->release();
 }
 
+TEST_FIXTURE(KitFixture, ClockDelays_StartEndAndPauseOnTheSampleOfTheClock)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    Sound* sound = Load("dc.wav", MakeWav(1, 48000, 32, std::vector<float>(48000, 0.5f)));
+    REQUIRE CHECK(sound != nullptr);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    system->stepOutput(1);
+    // Offsets from the clock at the start of each case; the sound is on in [on, off).
+    struct Case { DelayType type; uint64_t offset; size_t on, off; } cases[] = {
+        {kDelayTypeDSPClockStart, 1500, 1500, 3072},
+        {kDelayTypeDSPClockEnd, 700, 0, 700},
+        {kDelayTypeDSPClockPause, 2100, 0, 2100},
+    };
+    for (const Case& c : cases)
+    {
+        unsigned int hi = 0, lo = 0;
+        system->getDSPClock(&hi, &lo);
+        const uint64_t at = (uint64_t(hi) << 32 | lo) + c.offset;
+        Channel* ch = nullptr;
+        REQUIRE CHECK_EQUAL(int(kOK), int(system->playSound(kChannelFree, sound, true, &ch)));
+        ch->setDelay(c.type, unsigned(at >> 32), unsigned(at));
+        ch->setPaused(false);
+        std::vector<float> left;
+        for (int b = 0; b < 3; ++b)
+        {
+            system->stepOutput(1);
+            std::vector<float> wave(1024);
+            master->getWaveData(wave.data(), 1024, 0);
+            left.insert(left.end(), wave.begin(), wave.end());
+        }
+        int wrong = 0;
+        for (size_t i = 0; i < left.size(); ++i)
+            if (left[i] != (i >= c.on && i < c.off ? 0.5f : 0.0f))
+                ++wrong;
+        CHECK_EQUAL(0, wrong);
+        bool paused = false;
+        ch->getPaused(&paused);
+        CHECK_EQUAL(c.type == kDelayTypeDSPClockPause, paused);
+        ch->stop();
+    }
+}
+
 TEST_FIXTURE(KitFixture, Spectrum_PeaksAtTheToneOfTheMix)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
