@@ -331,7 +331,8 @@ public:
     virtual Result step(unsigned int) { return kErrUnsupported; }
 };
 Result MakeSDLOutput(SystemImpl* system, std::unique_ptr<OutputBackend>* out);
-Result MakeNoSoundOutput(SystemImpl* system, std::unique_ptr<OutputBackend>* out);
+// `path`: a WAV file that receives the real-time mix too (null: none).
+Result MakeNoSoundOutput(SystemImpl* system, const char* path, std::unique_ptr<OutputBackend>* out);
 Result MakeWavWriterOutput(SystemImpl* system, const char* path, std::unique_ptr<OutputBackend>* out);
 // SDL2's output devices; -1 when SDL2 audio cannot start.
 int SDLOutputDeviceCount();

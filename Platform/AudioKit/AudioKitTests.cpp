@@ -667,6 +667,28 @@ TEST_FIXTURE(KitFixture, NoOutputDevice_FallsBackToNoSoundAndTheClockRuns)
         unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST_FIXTURE(KitFixture, WavFileFromTheEnvironment_TakesTheRealTimeMix)
+{
+    std::string path = Path("player.wav");
+    setenv("NORVO_AUDIOKIT_WAV_FILE", path.c_str(), 1);
+    systemCreate(&system);
+    Result r = system->init(8, kInitNormal, nullptr);
+    unsetenv("NORVO_AUDIOKIT_WAV_FILE");
+    REQUIRE CHECK_EQUAL(int(kOK), int(r));
+    Sound* sound = Load("c.wav", MakeWav(2, 48000, 32, std::vector<float>(96000, 0.25f)));
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, false, &ch);
+    std::vector<float> out;
+    for (int i = 0; i < 400; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        out = ReadFloatWav(path);
+        if (std::count(out.begin(), out.end(), 0.25f) >= 4096)
+            break;
+    }
+    CHECK(std::count(out.begin(), out.end(), 0.25f) >= 4096);
+}
+
 TEST_FIXTURE(KitFixture, SdlDummyDriver_MixesThroughTheDevice)
 {
     const char* old = std::getenv("SDL_AUDIODRIVER");
