@@ -71,6 +71,12 @@ public:
     ~KitBuffer() { reset(); }
     KitBuffer(const KitBuffer&) = delete;
     KitBuffer& operator=(const KitBuffer&) = delete;
+    friend void swap(KitBuffer& a, KitBuffer& b)
+    {
+        std::swap(a.m_Data, b.m_Data);
+        std::swap(a.m_Size, b.m_Size);
+        std::swap(a.m_Type, b.m_Type);
+    }
     bool allocate(uint64_t bytes);
     void reset();
     uint8_t* data() const { return m_Data; }
