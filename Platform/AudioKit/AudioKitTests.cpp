@@ -299,6 +299,41 @@ TEST_FIXTURE(KitFixture, NonBlockingBank_OpensOnTheWorkerWithItsSubSounds)
     CHECK_EQUAL(int(kOK), int(fsb->release()));
 }
 
+TEST_FIXTURE(KitFixture, ResourcePast4GB_OpensThrough64BitOffsetAndLength)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    std::vector<int16_t> samples = {1, -2, 3, -4, 5, -6, 7, -8};
+    std::vector<uint8_t> wav = MakeWav16(2, 48000, samples);
+    const uint64_t offset = 5000000000ull; // a sparse file: nothing is written before it
+    std::string path = Path("big.resS");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    REQUIRE CHECK(f != nullptr);
+    bool wrote = fseeko(f, off_t(offset), SEEK_SET) == 0 && std::fwrite(wav.data(), 1, wav.size(), f) == wav.size();
+    std::fclose(f);
+    REQUIRE CHECK(wrote);
+    CreateSoundExInfo ex{};
+    ex.cbsize = kCreateSoundExInfoSize;
+    ex.fileoffset = offset;
+    ex.length = wav.size();
+    Sound* sound = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(path.c_str(), kModeSoftware | kModeCreateSample, &ex, &sound)));
+    unsigned int frames = 0;
+    sound->getLength(&frames, kTimeUnitPCM);
+    CHECK_EQUAL(4u, frames);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    REQUIRE CHECK_EQUAL(int(kOK), int(sound->lock(0, 16, &p1, &p2, &l1, &l2)));
+    CHECK_EQUAL(16u, l1);
+    CHECK_ARRAY_EQUAL(samples.data(), static_cast<const int16_t*>(p1), 8);
+    sound->unlock(p1, p2, l1, l2);
+    // A window that leaves the file fails the open.
+    ex.length = wav.size() + 1;
+    Sound* past = nullptr;
+    CHECK(system->createSound(path.c_str(), kModeSoftware | kModeCreateSample, &ex, &past) != kOK);
+    CHECK(past == nullptr);
+}
+
 TEST_FIXTURE(KitFixture, DamagedFiles_FailTheOpen)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
