@@ -354,6 +354,47 @@ void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
     }
 }
 
+// The streams that play, each counted as in use until serviced.
+static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& work)
+{
+    work.clear();
+    std::lock_guard<std::recursive_mutex> lock(sys->mutex);
+    for (SoundImpl* s : sys->sounds)
+    {
+        for (SoundImpl* t : s->subSounds)
+            if (t->ring && t->playingChannels > 0)
+            {
+                ++t->streamUsers;
+                work.push_back(t);
+            }
+        if (s->ring && s->playingChannels > 0)
+        {
+            ++s->streamUsers;
+            work.push_back(s);
+        }
+    }
+}
+
+static void SoundServiceStreams(KitVector<SoundImpl*>& work)
+{
+    for (SoundImpl* s : work)
+    {
+        {
+            std::lock_guard<std::mutex> decode(s->ring->decodeMutex);
+            FillStreamRing(s, false, 0);
+        }
+        --s->streamUsers;
+    }
+    work.clear();
+}
+
+void SystemImpl::fillStreamsNow()
+{
+    KitVector<SoundImpl*> work;
+    SoundCollectPlayingStreams(this, work);
+    SoundServiceStreams(work);
+}
+
 void SystemImpl::streamWorkerLoop()
 {
     KitVector<SoundImpl*> work;
@@ -365,32 +406,8 @@ void SystemImpl::streamWorkerLoop()
             if (workStop)
                 return;
         }
-        work.clear();
-        {
-            std::lock_guard<std::recursive_mutex> lock(mutex);
-            for (SoundImpl* s : sounds)
-            {
-                for (SoundImpl* t : s->subSounds)
-                    if (t->ring && t->playingChannels > 0)
-                    {
-                        ++t->streamUsers;
-                        work.push_back(t);
-                    }
-                if (s->ring && s->playingChannels > 0)
-                {
-                    ++s->streamUsers;
-                    work.push_back(s);
-                }
-            }
-        }
-        for (SoundImpl* s : work)
-        {
-            {
-                std::lock_guard<std::mutex> decode(s->ring->decodeMutex);
-                FillStreamRing(s, false, 0);
-            }
-            --s->streamUsers;
-        }
+        SoundCollectPlayingStreams(this, work);
+        SoundServiceStreams(work);
     }
 }
 
@@ -750,7 +767,13 @@ Result Sound::getOpenState(OpenState* openstate, unsigned int* percentbuffered, 
         *percentbuffered = pct;
     }
     if (starving)
-        *starving = false;
+    {
+        // Less than two blocks decoded ahead of a stream that has not ended.
+        bool low = false;
+        if (snd->ring && state == kOpenStateReady && !snd->ring->ended.load())
+            low = snd->ring->writeFrame.load() - snd->ring->readFrame.load() < 2ull * snd->system->blockLength;
+        *starving = low;
+    }
     return kOK;
 }
 
