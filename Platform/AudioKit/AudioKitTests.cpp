@@ -598,6 +598,79 @@ TEST_FIXTURE(KitFixture, Spectrum_PeaksAtTheToneOfTheMix)
     CHECK_EQUAL(int(kErrInvalidParam), int(master->getSpectrum(spectrum.data(), 1000, 0, kFFTWindowRect)));
 }
 
+TEST_FIXTURE(KitFixture, GroupPitchAndPause_ActOnEveryChannelBeneath)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    Sound* sound = Load("p.wav", MakeWav(1, 24000, 16, std::vector<float>(240000, 0.1f)));
+    ChannelGroup* outer = nullptr;
+    ChannelGroup* inner = nullptr;
+    system->createChannelGroup("outer", &outer);
+    system->createChannelGroup("inner", &inner);
+    outer->addGroup(inner);
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, false, &ch);
+    ch->setChannelGroup(inner);
+    // A 24 kHz sound at a 48 kHz output moves half a frame per output frame.
+    struct Step { float outerPitch; float innerPitch; bool outerPaused; unsigned advance; } steps[] = {
+        {1.0f, 1.0f, false, 512}, {2.0f, 1.0f, false, 1024}, {2.0f, 1.5f, false, 1536}, {1.0f, 1.0f, true, 0},
+    };
+    unsigned int last = 0;
+    for (const Step& s : steps)
+    {
+        outer->setPitch(s.outerPitch);
+        inner->setPitch(s.innerPitch);
+        outer->setPaused(s.outerPaused);
+        system->stepOutput(1);
+        unsigned int pos = 0;
+        ch->getPosition(&pos, kTimeUnitPCM);
+        CHECK_EQUAL(s.advance, pos - last);
+        last = pos;
+    }
+}
+
+TEST_FIXTURE(KitFixture, MasterGroupRouting_TheShapeTheAudioManagerWalks)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    DSPDescription desc = MakeDescription("MasterDSP", CountingRead);
+    DSP* masterDsp = nullptr;
+    system->createDSP(&desc, &masterDsp);
+    master->addDSP(masterDsp, nullptr);
+    ChannelGroup* fxIgnore = nullptr;
+    ChannelGroup* fxUse = nullptr;
+    system->createChannelGroup("FX_IgnoreVol", &fxIgnore);
+    system->createChannelGroup("FX_UseVol", &fxUse);
+    master->addGroup(fxIgnore);
+    fxIgnore->addGroup(fxUse);
+    // head -> the sound card unit above it; below it the master unit, then what feeds the group.
+    DSP* head = nullptr;
+    DSP* parent = nullptr;
+    DSP* below = nullptr;
+    DSP* target = nullptr;
+    master->getDSPHead(&head);
+    CHECK_EQUAL(int(kOK), int(head->getOutput(0, &parent, nullptr)));
+    CHECK_EQUAL(int(kOK), int(head->getInput(0, &below, nullptr)));
+    CHECK(below == masterDsp);
+    CHECK_EQUAL(int(kOK), int(below->getInput(0, &target, nullptr)));
+    DSP* fxHead = nullptr;
+    fxIgnore->getDSPHead(&fxHead);
+    CHECK(target == fxHead);
+    int inputs = 0;
+    parent->getNumInputs(&inputs);
+    CHECK_EQUAL(1, inputs);
+    char name[32];
+    masterDsp->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    CHECK_EQUAL("MasterDSP", name);
+    ChannelGroup* up = nullptr;
+    fxUse->getParentGroup(&up);
+    CHECK(up == fxIgnore);
+    int groups = 0;
+    master->getNumGroups(&groups);
+    CHECK_EQUAL(1, groups);
+    masterDsp->release();
+}
+
 TEST_FIXTURE(KitFixture, SoftwareChannels_MakeTheRestVirtual)
 {
     systemCreate(&system);
