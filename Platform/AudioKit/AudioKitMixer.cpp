@@ -509,6 +509,8 @@ void SystemImpl::mixBlock(float* out, unsigned int frames)
         {
             uint64_t consumed = uint64_t(std::max(0.0, v.pos));
             v.ring->readFrame = std::min(consumed, v.ring->writeFrame.load());
+            if (consumed > 0)
+                v.ring->atStart = false;
         }
         if (v.ended)
             slot.ended = true;

@@ -314,6 +314,7 @@ void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
         ring->writeFrame = 0;
         ring->ended = false;
         ring->failed = false;
+        ring->atStart = frame == 0;
         if (!dec->seek(frame))
             ring->failed = true;
     }

@@ -93,6 +93,20 @@ void CountingFree(void* p, MemoryType, const char*)
     std::free(p);
 }
 
+// A user sound's samples: a counting 16-bit ramp, continued across calls.
+std::atomic<int> s_UserCounter{0};
+Result CountingPCMRead(Sound* sound, void* data, unsigned int datalen)
+{
+    void* ud = nullptr;
+    sound->getUserData(&ud);
+    if (ud != &s_UserCounter)
+        return kErrInvalidParam;
+    int16_t* out = static_cast<int16_t*>(data);
+    for (unsigned int i = 0; i < datalen / 2; ++i)
+        out[i] = int16_t(s_UserCounter++ % 20000);
+    return kOK;
+}
+
 std::vector<std::string> s_EndEvents;
 Result RecordEnd(Channel* channel, ChannelCallbackType type, void*, void*)
 {
@@ -596,6 +610,39 @@ TEST_FIXTURE(KitFixture, Spectrum_PeaksAtTheToneOfTheMix)
     size_t peak = size_t(std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin());
     CHECK_EQUAL(128u, peak);
     CHECK_EQUAL(int(kErrInvalidParam), int(master->getSpectrum(spectrum.data(), 1000, 0, kFFTWindowRect)));
+}
+
+TEST_FIXTURE(KitFixture, UserSounds_TakeTheirSamplesFromTheReadCallback)
+{
+    for (Mode kind : {kModeCreateSample, kModeCreateStream})
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        s_UserCounter = 0;
+        CreateSoundExInfo ex{};
+        ex.cbsize = kCreateSoundExInfoSize;
+        ex.length = 8000 * 2;
+        ex.numchannels = 1;
+        ex.defaultfrequency = 48000;
+        ex.format = kSoundFormatPCM16;
+        ex.decodebuffersize = 1000;
+        ex.pcmreadcallback = CountingPCMRead;
+        ex.userdata = &s_UserCounter;
+        Sound* sound = nullptr;
+        REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(nullptr, kModeOpenUser | kModeSoftware | kind, &ex, &sound)));
+        Channel* ch = nullptr;
+        system->playSound(kChannelFree, sound, false, &ch);
+        system->stepOutput(4);
+        system->close();
+        std::vector<float> out = ReadFloatWav(wavPath);
+        REQUIRE CHECK_EQUAL(4096u * 2, out.size());
+        int wrong = 0;
+        for (size_t f = 0; f < 4096; ++f)
+            if (out[f * 2] != float(f % 20000) / 32768.0f)
+                ++wrong;
+        CHECK_EQUAL(0, wrong);
+        system->release();
+        system = nullptr;
+    }
 }
 
 TEST_FIXTURE(KitFixture, GroupPitchAndPause_ActOnEveryChannelBeneath)
