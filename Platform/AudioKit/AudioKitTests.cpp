@@ -2,6 +2,7 @@
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -418,6 +419,47 @@ TEST_FIXTURE(KitFixture, Vorbis_DecodesWholeAndTruncatedFailsTheOpen)
         CHECK(cut == nullptr);
         CHECK(lastResult != kOK);
     }
+}
+
+TEST_FIXTURE(KitFixture, VorbisSample_EqualsAPlainDecodeOfTheFile)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    // Long enough to decode in two halves; both halves must join without a seam.
+    std::vector<float> pcm = SineFrames(2, 44100, 44100 * 5, 523.0f, 0.4f);
+    for (size_t i = 0; i < pcm.size(); i += 3)
+        pcm[i] += 0.1f * float((i * 2654435761u) % 1000) / 1000.0f;
+    WriteFileBytes(Path("long.ogg"), MakeOggVorbis(2, 44100, pcm));
+    Sound* sound = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(Path("long.ogg").c_str(), kModeSoftware | kModeCreateSample, nullptr, &sound)));
+    OggVorbis_File vf;
+    REQUIRE CHECK_EQUAL(0, ov_fopen(Path("long.ogg").c_str(), &vf));
+    std::vector<float> plain;
+    for (;;)
+    {
+        float** out = nullptr;
+        int section = 0;
+        long n = ov_read_float(&vf, &out, 4096, &section);
+        if (n <= 0)
+            break;
+        for (long i = 0; i < n; ++i)
+        {
+            plain.push_back(out[0][i]);
+            plain.push_back(out[1][i]);
+        }
+    }
+    ov_clear(&vf);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    REQUIRE CHECK_EQUAL(int(kOK), int(sound->lock(0, unsigned(plain.size() * 4), &p1, &p2, &l1, &l2)));
+    REQUIRE CHECK_EQUAL(plain.size() * 4, size_t(l1));
+    const float* ours = static_cast<const float*>(p1);
+    size_t differ = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (ours[i] != plain[i])
+            ++differ;
+    CHECK_EQUAL(0u, differ);
+    sound->unlock(p1, p2, l1, l2);
 }
 
 TEST_FIXTURE(KitFixture, ChannelHandles_GoStaleAtTheirEndAndAreNeverReused)
