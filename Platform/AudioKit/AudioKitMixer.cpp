@@ -519,8 +519,6 @@ void SystemImpl::mixBlock(float* out, unsigned int frames)
             slot.paused = true;
             slot.delayPause = 0;
         }
-        if (slot.delayStart > dspClock.load())
-            continue;
     }
     for (const MixNode& node : plan.nodes)
     {
