@@ -268,9 +268,9 @@ TEST_FIXTURE(KitFixture, NonBlockingBank_OpensOnTheWorkerWithItsSubSounds)
     entries[2].data.assign(500, 0x10);
     std::vector<uint8_t> bank = MakeBank(entries);
     // The bank sits inside a larger file, found through the offset and length.
-    std::vector<uint8_t> file(777, 0xAB);
-    file.insert(file.end(), bank.begin(), bank.end());
-    file.resize(file.size() + 99, 0xCD);
+    std::vector<uint8_t> file(777 + bank.size() + 99, 0xCD);
+    std::fill(file.begin(), file.begin() + 777, uint8_t(0xAB));
+    std::copy(bank.begin(), bank.end(), file.begin() + 777);
     WriteFileBytes(Path("data.res"), file);
     CreateSoundExInfo ex{};
     ex.cbsize = kCreateSoundExInfoSize;
