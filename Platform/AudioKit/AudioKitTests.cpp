@@ -884,6 +884,53 @@ TEST_FIXTURE(KitFixture, WavFileFromTheEnvironment_TakesTheRealTimeMix)
     CHECK(std::count(out.begin(), out.end(), 0.25f) >= 4096);
 }
 
+TEST_FIXTURE(KitFixture, ReleaseWhileTheMixerRuns_NeverFreesWhatABlockStillUses)
+{
+    systemCreate(&system);
+    system->setOutput(kOutputNoSound);
+    system->setDSPBufferSize(64, 2); // short blocks: many of them meet the releases
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->init(16, kInitNormal, nullptr)));
+    WriteFileBytes(Path("s.wav"), MakeWav(2, 48000, 16, SineFrames(2, 48000, 4000, 440, 0.5f)));
+    WriteFileBytes(Path("st.wav"), MakeWav(1, 48000, 16, SineFrames(1, 48000, 40000, 440, 0.5f)));
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    DSPDescription desc = MakeDescription("count", CountingRead);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        Sound* sample = nullptr;
+        Sound* stream = nullptr;
+        system->createSound(Path("s.wav").c_str(), kModeSoftware | kModeLoopNormal, nullptr, &sample);
+        system->createSound(Path("st.wav").c_str(), kModeSoftware | kModeCreateStream, nullptr, &stream);
+        ChannelGroup* group = nullptr;
+        system->createChannelGroup("g", &group);
+        DSP* dsp = nullptr;
+        system->createDSP(&desc, &dsp);
+        group->addDSP(dsp, nullptr);
+        Channel* a = nullptr;
+        Channel* b = nullptr;
+        system->playSound(kChannelFree, sample, false, &a);
+        system->playSound(kChannelFree, stream, false, &b);
+        a->setChannelGroup(group);
+        b->setChannelGroup(group);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (rounds % 2)
+            dsp->release();
+        group->release();
+        sample->release();
+        stream->release();
+        if (rounds % 2 == 0)
+            dsp->release();
+        system->update();
+        ++rounds;
+    }
+    CHECK(rounds > 10);
+    int playing = -1;
+    system->getChannelsPlaying(&playing);
+    CHECK_EQUAL(0, playing);
+}
+
 TEST_FIXTURE(KitFixture, SdlDummyDriver_MixesThroughTheDevice)
 {
     const char* old = std::getenv("SDL_AUDIODRIVER");
