@@ -33,6 +33,8 @@ packages=(
   flex bison
   # the check that the recording device's generated overrides are current
   python3
+  # rigid-body simulation under the physics layer
+  libbullet-dev
   # `make fuzz`: clang and its libFuzzer
   clang libfuzzer-14-dev
 )
