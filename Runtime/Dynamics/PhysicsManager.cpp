@@ -2,7 +2,14 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsFilter.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Profiler/ProfilerStats.h"
+#include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -21,7 +28,10 @@ namespace
 
     ProfilerInformation gPhysicsInterpolationMarker("Physics.Interpolation", kGroupPhysics, false);
     ProfilerInformation gPhysicsSimulateMarker("Physics.Simulate", kGroupPhysics, false);
+    ProfilerInformation gPhysicsProcessingMarker("Physics.Processing", kGroupPhysics, false);
+    ProfilerInformation gPhysicsFetchResultsMarker("Physics.FetchResults", kGroupPhysics, false);
     ProfilerInformation gPhysicsUpdateBodiesMarker("Physics.UpdateBodies", kGroupPhysics, false);
+    ProfilerInformation gPhysicsProcessReportsMarker("Physics.ProcessReports", kGroupPhysics, false);
 
     void LogPhysicsLayerRange()
     {
@@ -46,6 +56,12 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
       m_TransformMessageEnabled(true),
       m_SimulationTime(0.0)
 {
+    if (physicssdk::Scene* scene = GetDynamicsScene())
+    {
+        SetupDefaultMaterial();
+        scene->setSimulationEventCallback(nullptr);
+        scene->setSimulationEventCallback(this);
+    }
 }
 
 PhysicsManager::~PhysicsManager()
@@ -69,10 +85,14 @@ void PhysicsManager::RegisterClass()
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    CreatePhysicsServices();
+    InstallPhysicsPlayerLoopSlots();
 }
 
 void PhysicsManager::CleanupClass()
 {
+    UninstallPhysicsPlayerLoopSlots();
+    DestroyPhysicsServices();
 }
 
 void RegisterClass_PhysicsManager()
@@ -132,15 +152,25 @@ void PhysicsManager::ApplyLoadedSolverSettings(float sleepThreshold, float conta
 void PhysicsManager::Reset()
 {
     Super::Reset();
+    if (GetPhysicsSdk() == nullptr)
+        return;
     m_Gravity = Vector3f(0.0f, kDefaultGravityY, 0.0f);
     m_BounceThreshold = kDefaultBounceThreshold;
     m_LayerCollisionMatrix.resize(kNumLayers, 0xFFFFFFFFu);
     m_SolverIterationCount = kDefaultSolverIterations;
+    m_Reports.ClearTriggerStates();
 }
 
 void PhysicsManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    physicssdk::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    scene->setGravity(physicssdk::Vec3(m_Gravity.x, m_Gravity.y, m_Gravity.z));
+    scene->setBounceThresholdVelocity(m_BounceThreshold);
+    if (GetPhysicsManagerPtr() == this)
+        SetupDefaultMaterial();
 }
 
 void PhysicsManager::MainThreadCleanup()
@@ -148,6 +178,12 @@ void PhysicsManager::MainThreadCleanup()
     m_InterpolationList.clear();
     for (List<SimulatedBodyNode>& list : m_DepthLists)
         list.clear();
+    m_PendingColliderErrors.clear();
+    if (physicssdk::Scene* scene = GetDynamicsScene())
+    {
+        if (scene->getSimulationEventCallback() == this)
+            scene->setSimulationEventCallback(nullptr);
+    }
     Super::MainThreadCleanup();
 }
 
@@ -156,21 +192,30 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     if (gravity == m_Gravity)
         return;
     m_Gravity = gravity;
+    if (physicssdk::Scene* scene = GetDynamicsScene())
+        scene->setGravity(physicssdk::Vec3(gravity.x, gravity.y, gravity.z));
     WakeUpScene();
 }
 
 void PhysicsManager::SetBounceThreshold(float threshold)
 {
+    physicssdk::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr || threshold == m_BounceThreshold)
+        return;
     m_BounceThreshold = threshold;
+    scene->setBounceThresholdVelocity(threshold);
 }
 
 void PhysicsManager::SetSleepThreshold(float threshold)
 {
-    m_SleepThreshold = threshold;
+    if (GetPhysicsSdk() != nullptr)
+        m_SleepThreshold = threshold;
 }
 
 void PhysicsManager::SetDefaultContactOffset(float offset)
 {
+    if (GetPhysicsSdk() == nullptr)
+        return;
     if (!(offset > 0.0f))
     {
         ErrorString("The default contact offset must be greater than zero");
@@ -181,16 +226,65 @@ void PhysicsManager::SetDefaultContactOffset(float offset)
 
 void PhysicsManager::SetSolverIterationCount(int count)
 {
-    m_SolverIterationCount = ClampSolverIterations(count);
+    if (GetPhysicsSdk() != nullptr)
+        m_SolverIterationCount = ClampSolverIterations(count);
 }
 
 PhysicMaterial* PhysicsManager::GetDefaultMaterial() const
 {
-    return nullptr;
+    return m_DefaultMaterial;
 }
 
 void PhysicsManager::SetupDefaultMaterial()
 {
+    if (PhysicMaterial* material = m_DefaultMaterial)
+    {
+        material->CopyMaterialToDefault();
+        return;
+    }
+    if (physicssdk::Material* fallback = GetDefaultPxMaterial())
+    {
+        fallback->setDynamicFriction(0.6f);
+        fallback->setStaticFriction(0.6f);
+        fallback->setRestitution(0.0f);
+    }
+}
+
+physicssdk::Material* PhysicsManager::GetDefaultPxMaterial()
+{
+    physicssdk::Sdk* sdk = GetPhysicsSdk();
+    physicssdk::Material* first = nullptr;
+    if (sdk == nullptr || sdk->getMaterials(&first, 1, 0) == 0)
+        return nullptr;
+    return first;
+}
+
+void PhysicsManager::GetPerformanceStats(PhysicsStats& stats) const
+{
+    stats = PhysicsStats();
+    physicssdk::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    physicssdk::SimulationStatistics counts;
+    scene->getSimulationStatistics(counts);
+    stats.activeRigidbodies = int(counts.nbActiveDynamicBodies + counts.nbActiveKinematicBodies);
+    stats.sleepingRigidbodies = int(counts.nbDynamicBodies) - stats.activeRigidbodies;
+    stats.numberOfStaticColliders = int(counts.nbStaticBodies);
+    stats.numberOfDynamicColliders = int(counts.nbDynamicBodies);
+    stats.numberOfContacts = int(counts.nbContactPairs + counts.nbTriggerPairs);
+}
+
+void PhysicsManager::QueueColliderError(int instanceID, const std::string& message)
+{
+    m_PendingColliderErrors.push_back(PendingColliderError{instanceID, message});
+}
+
+void PhysicsManager::LogPendingColliderErrors()
+{
+    std::vector<PendingColliderError> pending;
+    pending.swap(m_PendingColliderErrors);
+    for (const PendingColliderError& error : pending)
+        DebugStringToFile(error.message, 0, __FILE__, __LINE__, kLogModeError, error.instanceID);
 }
 
 uint32_t PhysicsManager::GetLayerCollisionMask(int layer) const
@@ -226,6 +320,35 @@ void PhysicsManager::IgnoreCollision(int layer1, int layer2, bool ignore)
     {
         m_LayerCollisionMatrix[layer1] |= 1u << layer2;
         m_LayerCollisionMatrix[layer2] |= 1u << layer1;
+    }
+    RefilterLayers(layer1, layer2);
+}
+
+void PhysicsManager::RefilterLayers(int layer1, int layer2)
+{
+    physicssdk::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    const uint32_t selection = physicssdk::kSelectRigidStatic | physicssdk::kSelectRigidDynamic;
+    std::vector<physicssdk::Actor*> actors(scene->getNbActors(selection));
+    actors.resize(scene->getActors(selection, actors.data(), uint32_t(actors.size())));
+    std::vector<physicssdk::Shape*> shapes;
+    for (physicssdk::Actor* actor : actors)
+    {
+        if (actor->getType() != physicssdk::ActorType::RigidDynamic)
+            continue;
+        physicssdk::RigidActor& rigid = *static_cast<physicssdk::RigidActor*>(actor);
+        shapes.resize(rigid.getNbShapes());
+        shapes.resize(rigid.getShapes(shapes.data(), uint32_t(shapes.size())));
+        for (physicssdk::Shape* shape : shapes)
+        {
+            const int layer = int(shape->getSimulationFilterData().word0 & kFilterLayerMask);
+            if (layer == layer1 || layer == layer2)
+            {
+                scene->resetFiltering(*actor);
+                break;
+            }
+        }
     }
 }
 
@@ -305,6 +428,9 @@ void PhysicsManager::WakeUpScene()
     }
 }
 
+physicssdk::Material* PhysicsManager::s_HoleMaterial = nullptr;
+physicssdk::Material* PhysicsManager::s_WheelMaterial = nullptr;
+
 void PhysicsManager::SetTransformMessageEnabled(bool enable)
 {
     m_TransformMessageEnabled = enable;
@@ -312,12 +438,133 @@ void PhysicsManager::SetTransformMessageEnabled(bool enable)
 
 void PhysicsManager::FixedUpdate()
 {
+    const float dt = GetTimeManager().GetFixedDeltaTime();
+    LogPendingColliderErrors();
+    physicssdk::Scene* scene = GetDynamicsScene();
+    {
+        PROFILER_AUTO(gPhysicsSimulateMarker);
+        if (scene == nullptr)
+            return;
+        for (RigidbodyInterpolationInfo& record : m_InterpolationList)
+        {
+            record.disabled = false;
+            if (record.body->GetBodyInterpolation() == kInterpolate)
+            {
+                record.position = record.body->GetBodyPosition();
+                record.rotation = record.body->GetBodyRotation();
+            }
+        }
+        if (!scene->simulate(dt))
+            return;
+    }
+    {
+        PROFILER_AUTO(gPhysicsProcessingMarker);
+        // The main thread never idles: it runs jobs (the step's among them)
+        // until the step is done.
+        while (!scene->isSimulationDone())
+            ExecuteOneJobQueueJob();
+    }
+    {
+        PROFILER_AUTO(gPhysicsFetchResultsMarker);
+        scene->fetchResults(true);
+    }
+    {
+        PROFILER_AUTO(gPhysicsUpdateBodiesMarker);
+        m_SimulationTime += dt;
+        SetTransformMessageEnabled(false);
+        for (List<SimulatedBodyNode>& list : m_DepthLists)
+        {
+            for (SimulatedBodyNode& node : list)
+            {
+                if (node->HasDynamicActor() && !node->IsBodySleeping())
+                    node->FetchPoseFromSimulation();
+            }
+        }
+        SetTransformMessageEnabled(true);
+    }
+    ProcessReports();
 }
 
 void PhysicsManager::Update()
 {
+    if (Object::ClassIDToRTTI(54) == nullptr)
+        return;
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    PROFILER_AUTO(gPhysicsInterpolationMarker);
+    SetTransformMessageEnabled(false);
+    const float t = float(time->GetFrameTime()) - float(time->GetFixedTime());
+    const float step = time->GetFixedDeltaTime();
+    const float f = std::clamp(step > 0.0f ? t / step : 1.0f, 0.0f, 1.0f);
+    for (RigidbodyInterpolationInfo& record : m_InterpolationList)
+    {
+        SimulatedBody& body = *record.body;
+        if (record.disabled || body.IsBodySleeping())
+            continue;
+        const RigidbodyInterpolation mode = body.GetBodyInterpolation();
+        if (mode == kInterpolate)
+        {
+            const Vector3f position = record.position * (1.0f - f) + body.GetBodyPosition() * f;
+            body.SetTransformPose(position, Slerp(record.rotation, body.GetBodyRotation(), f));
+        }
+        else if (mode == kExtrapolate)
+        {
+            const Vector3f position = body.GetBodyPosition() + body.GetBodyVelocity() * t;
+            const Vector3f omega = body.GetBodyAngularVelocity();
+            const float speed = Magnitude(omega);
+            Quaternionf rotation = body.GetBodyRotation();
+            if (speed > 0.00001f)
+            {
+                const float angle = 0.5f * t * speed;
+                const Vector3f axis = omega / speed * std::sin(angle);
+                Quaternionf turn(axis.x, axis.y, axis.z, std::cos(angle));
+                const float length = Magnitude(turn);
+                turn = length < 0.00001f ? Quaternionf::identity() : turn / length;
+                rotation = turn * rotation;
+            }
+            body.SetTransformPose(position, rotation);
+        }
+    }
+    SetTransformMessageEnabled(true);
 }
 
 void PhysicsManager::ResetInterpolatedTransformPosition()
 {
+    PROFILER_AUTO(gPhysicsInterpolationMarker);
+    for (RigidbodyInterpolationInfo& record : m_InterpolationList)
+    {
+        SimulatedBody& body = *record.body;
+        if (!body.IsBodySleeping())
+            body.SetTransformPoseWithoutNotification(body.GetBodyPosition(), body.GetBodyRotation());
+    }
+}
+
+void PhysicsManager::onConstraintBreak(physicssdk::ConstraintInfo*, uint32_t)
+{
+    // Joints are not built yet: nothing can break.
+}
+
+void PhysicsManager::onContact(const physicssdk::ContactPairHeader& header, const physicssdk::ContactPair* pairs, uint32_t count)
+{
+    if (GetPhysicsReportColliderAccess() != nullptr)
+        m_Reports.RecordContacts(header, pairs, count);
+}
+
+void PhysicsManager::onTrigger(physicssdk::TriggerPair* pairs, uint32_t count)
+{
+    if (GetPhysicsReportColliderAccess() != nullptr)
+        m_Reports.RecordTriggers(pairs, count);
+}
+
+void PhysicsManager::ProcessReports()
+{
+    PROFILER_AUTO(gPhysicsProcessReportsMarker);
+    if (GetPhysicsReportColliderAccess() == nullptr)
+        return;
+    SetDisableImmediateDestruction(true);
+    m_Reports.ProcessTriggerEnterExits();
+    m_Reports.ProcessTriggerStays();
+    m_Reports.ProcessContacts();
+    SetDisableImmediateDestruction(false);
 }

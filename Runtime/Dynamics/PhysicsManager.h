@@ -6,17 +6,26 @@
 // them between steps, and turns the world's contact and trigger reports into
 // messages. Manager-context slot 9. Main thread only.
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Platform/PhysicsSdk/SimulationEvents.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 class Collider;
 class PhysicMaterial;
 struct PhysicsStats;
+namespace physicssdk
+{
+    class Material;
+    class Scene;
+    class Sdk;
+}
 namespace Norvo
 {
     class Component;
@@ -53,6 +62,9 @@ public:
     // "OnDidVelocityChange".
     virtual void FetchPoseFromSimulation() = 0;
     virtual void WakeUpBody() = 0;
+    // Position, rotation, velocity and angular velocity, set in this order.
+    virtual void SetBodyState(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,
+                              const Vector3f& angularVelocity) = 0;
 };
 
 // One per body whose interpolation mode is not none; the body owns it and
@@ -69,7 +81,7 @@ struct RigidbodyInterpolationInfo : public ListElement
 
 typedef ListNode<SimulatedBody> SimulatedBodyNode;
 
-class PhysicsManager : public GlobalGameManager
+class PhysicsManager : public GlobalGameManager, public physicssdk::SimulationEventCallback
 {
     DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager, 55)
     DECLARE_OBJECT_SERIALIZE()
@@ -146,8 +158,37 @@ public:
 
     void GetPerformanceStats(PhysicsStats& stats) const;
 
+    // The layer's material with the lowest live slot: every shape without a
+    // material of its own uses it. The hole material is the first one made,
+    // so it is that material.
+    static physicssdk::Material* GetDefaultPxMaterial();
+    static physicssdk::Material* s_HoleMaterial;
+    static physicssdk::Material* s_WheelMaterial;
+
+    // A collider that could not make its shape: logged, with the collider's
+    // instance ID, at the start of the next fixed step.
+    void QueueColliderError(int instanceID, const std::string& message);
+
+    // The world's reports of one step, recorded during the fetch.
+    void onConstraintBreak(physicssdk::ConstraintInfo* constraints, uint32_t count) override;
+    void onWake(physicssdk::Actor**, uint32_t) override {}
+    void onSleep(physicssdk::Actor**, uint32_t) override {}
+    void onContact(const physicssdk::ContactPairHeader& header, const physicssdk::ContactPair* pairs, uint32_t count) override;
+    void onTrigger(physicssdk::TriggerPair* pairs, uint32_t count) override;
+    PhysicsReports& GetReports() { return m_Reports; }
+    // The report steps of a fixed step, with immediate destruction held off.
+    void ProcessReports();
+
 private:
     void ApplyLoadedSolverSettings(float sleepThreshold, float contactOffset, int solverIterations);
+    void RefilterLayers(int layer1, int layer2);
+    void LogPendingColliderErrors();
+
+    struct PendingColliderError
+    {
+        int instanceID;
+        std::string message;
+    };
 
     Vector3f m_Gravity;
     PPtr<PhysicMaterial> m_DefaultMaterial;
@@ -164,10 +205,22 @@ private:
     List<SimulatedBodyNode> m_DepthLists[kMaxDepth];
     double m_SimulationTime;
     std::map<const Collider*, std::vector<const Collider*> > m_IgnoredPairs;
+    std::vector<PendingColliderError> m_PendingColliderErrors;
+    PhysicsReports m_Reports;
 };
+
+// The physics services and the one simulated world: null when the services
+// could not start ("Couldn't load physics"); then every physics operation
+// does nothing.
+physicssdk::Sdk* GetPhysicsSdk();
+physicssdk::Scene* GetDynamicsScene();
 
 PhysicsManager& GetPhysicsManager();
 // Null while no physics manager is loaded.
 PhysicsManager* GetPhysicsManagerPtr();
 
 void RegisterClass_PhysicsManager();
+
+// Particle collision jobs read the world between the two particle slots of
+// the player loop: every main-thread write to the world waits for them first.
+void SyncParticleJobsBeforeWorldWrite();
