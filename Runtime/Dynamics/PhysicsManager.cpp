@@ -492,11 +492,14 @@ void PhysicsManager::Update()
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
         return;
+    Interpolate(float(time->GetFrameTime()) - float(time->GetFixedTime()), time->GetFixedDeltaTime());
+}
+
+void PhysicsManager::Interpolate(float t, float fixedDeltaTime)
+{
     PROFILER_AUTO(gPhysicsInterpolationMarker);
     SetTransformMessageEnabled(false);
-    const float t = float(time->GetFrameTime()) - float(time->GetFixedTime());
-    const float step = time->GetFixedDeltaTime();
-    const float f = std::clamp(step > 0.0f ? t / step : 1.0f, 0.0f, 1.0f);
+    const float f = std::clamp(fixedDeltaTime > 0.0f ? t / fixedDeltaTime : 1.0f, 0.0f, 1.0f);
     for (RigidbodyInterpolationInfo& record : m_InterpolationList)
     {
         SimulatedBody& body = *record.body;

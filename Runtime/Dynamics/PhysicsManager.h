@@ -153,6 +153,8 @@ public:
     // The player-loop work.
     void FixedUpdate();
     void Update();
+    // t: time since the latest fixed step.
+    void Interpolate(float t, float fixedDeltaTime);
     void ResetInterpolatedTransformPosition();
     double GetSimulationTime() const { return m_SimulationTime; }
 

@@ -107,3 +107,159 @@ SUITE(PhysicsManagerTests)
         CHECK(manager->GetLayerCollisionMatrix() == std::vector<uint32_t>(32, 0xFFFFFFFFu));
     }
 }
+
+#include "Runtime/Dynamics/PhysicsServices.h"
+#include "Runtime/Dynamics/PhysicsTestSupport.h"
+#include "Runtime/Input/TimeManager.h"
+
+namespace
+{
+    struct PhysicsStepFixture : TestFixtureBase
+    {
+        PhysicsStepFixture() { manager = NewTestObject<PhysicsManager>(true); }
+        physicstest::ScopedWorldReceiver receiver;
+        PhysicsManager* manager;
+    };
+}
+
+SUITE(PhysicsStepTests)
+{
+    TEST(Services_StartWithDefaultGravityAndTheHoleMaterialFirst)
+    {
+        physicssdk::Scene* scene = GetDynamicsScene();
+        REQUIRE CHECK(scene != nullptr);
+        CHECK_EQUAL(PhysicsSceneFlags(false), scene->getFlags());
+        CHECK_EQUAL(20u, PhysicsSceneFlags(true));
+        physicssdk::Material* hole = PhysicsManager::s_HoleMaterial;
+        REQUIRE CHECK(hole != nullptr);
+        CHECK(PhysicsManager::GetDefaultPxMaterial() == hole);
+        CHECK_EQUAL(0.0f, PhysicsManager::s_WheelMaterial->getDynamicFriction());
+        CHECK_EQUAL(1.0f, PhysicsManager::s_WheelMaterial->getRestitution());
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, FailedServices_AreLoggedAndTheFixedStepStillLogsPendingErrors)
+    {
+        DestroyPhysicsServices();
+        physicssdk::Sdk::setCreationFailsForTests(true);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Physics services creation failed (forced)");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Couldn't load physics");
+        CHECK(!CreatePhysicsServices());
+        physicssdk::Sdk::setCreationFailsForTests(false);
+        CHECK(GetDynamicsScene() == nullptr);
+
+        // Without services the settings that need them stay as they are.
+        manager->SetSolverIterationCount(50);
+        CHECK_EQUAL(6, manager->GetSolverIterationCount());
+        manager->QueueColliderError(0, "Pending shape error");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Pending shape error");
+        manager->FixedUpdate();
+
+        ExpectLogMessageTriggeredByTest(LogType_Log, "Physics services on Bullet");
+        CHECK(CreatePhysicsServices());
+        CHECK(GetDynamicsScene() != nullptr);
+        physicssdk::Material* hole = PhysicsManager::s_HoleMaterial;
+        CHECK(PhysicsManager::GetDefaultPxMaterial() == hole);
+        CHECK_EQUAL(1.0f, hole->getStaticFriction());
+        CHECK_EQUAL(1.0f, hole->getDynamicFriction());
+        CHECK_EQUAL(0.01f, hole->getRestitution());
+        GetPhysicsManager().SetupDefaultMaterial();
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, ContactOffset_OfZeroOrLessIsRefused)
+    {
+        const float kRefused[] = {0.0f, -1.0f};
+        for (float offset : kRefused)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "The default contact offset must be greater than zero");
+            manager->SetDefaultContactOffset(offset);
+            CHECK_EQUAL(0.01f, manager->GetDefaultContactOffset());
+        }
+        manager->SetDefaultContactOffset(0.05f);
+        CHECK_EQUAL(0.05f, manager->GetDefaultContactOffset());
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, Gravity_ReachesTheWorldAndWakesBodiesOnlyWhenItChanges)
+    {
+        physicstest::FakeBody body;
+        SimulatedBodyNode node(&body);
+        manager->AddBody(0, node);
+        manager->SetGravity(Vector3f(0, -3, 0));
+        manager->SetGravity(Vector3f(0, -3, 0));
+        CHECK_EQUAL(1, body.wakes);
+        CHECK_EQUAL(-3.0f, GetDynamicsScene()->getGravity().y);
+        manager->SetGravity(Vector3f(0, -9.81f, 0));
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, FixedStep_WritesAwakeBodiesParentsFirstAndLogsTooDeepHierarchies)
+    {
+        std::string journal;
+        physicstest::FakeBody bodies[5];
+        SimulatedBodyNode nodes[5];
+        const struct
+        {
+            char name;
+            int depth;
+            bool sleeping;
+        } kBodies[] = {{'c', 2, false}, {'a', 0, false}, {'s', 1, true}, {'b', 1, false}, {'d', 70, false}};
+        for (int i = 0; i < 5; ++i)
+        {
+            bodies[i].name = kBodies[i].name;
+            bodies[i].sleeping = kBodies[i].sleeping;
+            bodies[i].journal = &journal;
+            nodes[i].SetData(&bodies[i]);
+            if (kBodies[i].depth >= 63)
+                ExpectLogMessageTriggeredByTest(LogType_Error,
+                                                "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+            manager->AddBody(kBodies[i].depth, nodes[i]);
+        }
+        // Moving a body to another depth takes it out of its old list.
+        manager->AddBody(3, nodes[0]);
+
+        const double before = manager->GetSimulationTime();
+        manager->FixedUpdate();
+        CHECK_EQUAL("abcd", journal);
+        CHECK_CLOSE(double(GetTimeManager().GetFixedDeltaTime()), manager->GetSimulationTime() - before, 1e-9);
+        CHECK(manager->IsTransformMessageEnabled());
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, Interpolation_ShowsThePoseBetweenStepsOrAheadOfTheLatest)
+    {
+        physicstest::FakeBody body;
+        RigidbodyInterpolationInfo record;
+        record.body = &body;
+        manager->GetInterpolationList().push_back(record);
+
+        // The snapshot of the fixed step is the pose before the step.
+        body.mode = kInterpolate;
+        body.position = Vector3f(0, 10, 0);
+        manager->FixedUpdate();
+        CHECK(!record.disabled);
+        body.position = Vector3f(2, 6, 0);
+        manager->Interpolate(0.01f, 0.02f);
+        CHECK(body.shownPosition == Vector3f(1, 8, 0));
+        CHECK(body.notified);
+        // f is clamped to 0..1.
+        manager->Interpolate(0.05f, 0.02f);
+        CHECK(body.shownPosition == Vector3f(2, 6, 0));
+
+        body.mode = kExtrapolate;
+        body.velocity = Vector3f(10, 0, 0);
+        body.angularVelocity = Vector3f(0, 0, 0);
+        manager->Interpolate(0.01f, 0.02f);
+        CHECK(CompareApproximately(body.shownPosition, Vector3f(2.1f, 6, 0)));
+        CHECK(body.shownRotation == body.rotation);
+        body.angularVelocity = Vector3f(0, 3.14159265f, 0);
+        manager->Interpolate(1.0f, 0.02f);
+        CHECK(CompareApproximately(body.shownRotation, AxisAndAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f), 1e-4f));
+
+        // A teleported (or sleeping) body is left where it is.
+        body.shownPosition = Vector3f(7, 7, 7);
+        record.disabled = true;
+        manager->Interpolate(0.01f, 0.02f);
+        CHECK(body.shownPosition == Vector3f(7, 7, 7));
+
+        manager->ResetInterpolatedTransformPosition();
+        CHECK(body.shownPosition == body.position);
+        CHECK(!body.notified);
+    }
+}
