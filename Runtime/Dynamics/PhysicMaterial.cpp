@@ -116,7 +116,10 @@ void PhysicMaterial::SetDynamicFriction(float friction)
     }
     m_DynamicFriction = friction;
     if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
         m_PxMaterial->setDynamicFriction(friction);
+    }
 }
 
 void PhysicMaterial::SetStaticFriction(float friction)
@@ -128,7 +131,10 @@ void PhysicMaterial::SetStaticFriction(float friction)
     }
     m_StaticFriction = friction;
     if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
         m_PxMaterial->setStaticFriction(friction);
+    }
 }
 
 void PhysicMaterial::SetBounciness(float bounciness)
@@ -140,7 +146,10 @@ void PhysicMaterial::SetBounciness(float bounciness)
     }
     m_Bounciness = bounciness;
     if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
         m_PxMaterial->setRestitution(bounciness);
+    }
     ChangedMaterial();
 }
 
@@ -158,7 +167,10 @@ void PhysicMaterial::SetFrictionCombine(int mode)
 {
     m_FrictionCombine = TranslateCombine(mode);
     if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
         m_PxMaterial->setFrictionCombineMode(physicssdk::CombineMode(m_FrictionCombine));
+    }
     ChangedMaterial();
 }
 
@@ -166,7 +178,10 @@ void PhysicMaterial::SetBounceCombine(int mode)
 {
     m_BounceCombine = TranslateCombine(mode);
     if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
         m_PxMaterial->setRestitutionCombineMode(physicssdk::CombineMode(m_BounceCombine));
+    }
     ChangedMaterial();
 }
 

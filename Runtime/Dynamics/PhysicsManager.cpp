@@ -1,5 +1,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
@@ -31,6 +33,7 @@ namespace
     ProfilerInformation gPhysicsProcessingMarker("Physics.Processing", kGroupPhysics, false);
     ProfilerInformation gPhysicsFetchResultsMarker("Physics.FetchResults", kGroupPhysics, false);
     ProfilerInformation gPhysicsUpdateBodiesMarker("Physics.UpdateBodies", kGroupPhysics, false);
+    ProfilerInformation gPhysicsRecreateSceneMarker("Physics.RecreatePhysicsScene", kGroupPhysics, false);
     ProfilerInformation gPhysicsProcessReportsMarker("Physics.ProcessReports", kGroupPhysics, false);
 
     void LogPhysicsLayerRange()
@@ -87,10 +90,12 @@ void PhysicsManager::InitializeClass()
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     CreatePhysicsServices();
     InstallPhysicsPlayerLoopSlots();
+    GlobalCallbacks::Get().didDestroyWorld.Register(&PhysicsManager::RecreateScene);
 }
 
 void PhysicsManager::CleanupClass()
 {
+    GlobalCallbacks::Get().didDestroyWorld.Unregister(&PhysicsManager::RecreateScene);
     UninstallPhysicsPlayerLoopSlots();
     DestroyPhysicsServices();
 }
@@ -142,6 +147,37 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
 
+void PhysicsManager::RecreateScene()
+{
+    PROFILER_AUTO(gPhysicsRecreateSceneMarker);
+    physicssdk::Scene* scene = GetDynamicsScene();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (scene == nullptr)
+        return;
+    if (manager != nullptr)
+        manager->m_Reports.ClearTriggerStates();
+    if (scene->isSimulating())
+        scene->fetchResults(true);
+    if (scene->getNbActors(physicssdk::kSelectRigidStatic | physicssdk::kSelectRigidDynamic) != 0)
+        return;
+
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(PhysicMaterial::kClassID, materials);
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->ReleasePxMaterial();
+    scene->setSimulationEventCallback(nullptr);
+    CleanupDynamicsScene();
+    scene = CreateDynamicsScene(manager != nullptr && manager->m_EnableAdaptiveForce);
+    if (scene == nullptr)
+        return;
+    scene->setSimulationEventCallback(nullptr);
+    scene->setSimulationEventCallback(manager);
+    for (Object* material : materials)
+        material->AwakeFromLoad(kAwakeDefault);
+    if (manager != nullptr)
+        manager->AwakeFromLoad(kAwakeDefault);
+}
+
 void PhysicsManager::ApplyLoadedSolverSettings(float sleepThreshold, float contactOffset, int solverIterations)
 {
     SetSleepThreshold(sleepThreshold);
@@ -192,6 +228,7 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     if (gravity == m_Gravity)
         return;
     m_Gravity = gravity;
+    SyncParticleJobsBeforeWorldWrite();
     if (physicssdk::Scene* scene = GetDynamicsScene())
         scene->setGravity(physicssdk::Vec3(gravity.x, gravity.y, gravity.z));
     WakeUpScene();
@@ -203,6 +240,7 @@ void PhysicsManager::SetBounceThreshold(float threshold)
     if (scene == nullptr || threshold == m_BounceThreshold)
         return;
     m_BounceThreshold = threshold;
+    SyncParticleJobsBeforeWorldWrite();
     scene->setBounceThresholdVelocity(threshold);
 }
 
@@ -329,6 +367,7 @@ void PhysicsManager::RefilterLayers(int layer1, int layer2)
     physicssdk::Scene* scene = GetDynamicsScene();
     if (scene == nullptr)
         return;
+    SyncParticleJobsBeforeWorldWrite();
     const uint32_t selection = physicssdk::kSelectRigidStatic | physicssdk::kSelectRigidDynamic;
     std::vector<physicssdk::Actor*> actors(scene->getNbActors(selection));
     actors.resize(scene->getActors(selection, actors.data(), uint32_t(actors.size())));

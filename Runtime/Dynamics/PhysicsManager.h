@@ -144,6 +144,10 @@ public:
     void AddBody(int depth, SimulatedBodyNode& node);
     List<RigidbodyInterpolationInfo>& GetInterpolationList() { return m_InterpolationList; }
     void WakeUpScene();
+    // After a world is destroyed: a world left without actors is made anew
+    // (with the current adaptive-force setting), materials and settings
+    // applied again.
+    static void RecreateScene();
 
     // False while physics writes poses to transforms: the bodies' own
     // transform handlers ignore those changes.

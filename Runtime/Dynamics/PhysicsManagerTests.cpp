@@ -110,10 +110,24 @@ SUITE(PhysicsManagerTests)
 
 #include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Profiler/ProfilerStats.h"
 
 namespace
 {
+    // Counts the waits for particle jobs that world writes make.
+    struct CountingParticleSystem : IParticleSystem
+    {
+        CountingParticleSystem() : previous(GetIParticleSystem()) { SetIParticleSystem(this); }
+        ~CountingParticleSystem() override { SetIParticleSystem(previous); }
+        void SyncJobs() override { ++syncs; }
+        IParticleSystem* previous;
+        int syncs = 0;
+    };
+
     struct PhysicsStepFixture : TestFixtureBase
     {
         PhysicsStepFixture() { manager = NewTestObject<PhysicsManager>(true); }
@@ -261,5 +275,64 @@ SUITE(PhysicsStepTests)
         manager->ResetInterpolatedTransformPosition();
         CHECK(body.shownPosition == body.position);
         CHECK(!body.notified);
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, WorldWrites_WaitForParticleJobsFirst)
+    {
+        PhysicMaterial* material = NewTestObject<PhysicMaterial>(true);
+        CountingParticleSystem particles;
+        manager->SetGravity(Vector3f(0, -2, 0));
+        CHECK_EQUAL(1, particles.syncs);
+        manager->SetGravity(Vector3f(0, -2, 0));
+        manager->SetBounceThreshold(3.0f);
+        material->SetDynamicFriction(0.3f);
+        material->SetBounceCombine(3);
+        CHECK_EQUAL(4, particles.syncs);
+        // Reads and stored-only values touch nothing.
+        manager->SetSleepThreshold(0.1f);
+        material->GetBounciness();
+        CHECK_EQUAL(4, particles.syncs);
+        CHECK_EQUAL(3, int(material->GetPxMaterial()->getRestitutionCombineMode()));
+        manager->SetGravity(Vector3f(0, -9.81f, 0));
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, ProfilerStats_CountTheWorldsBodiesInThirteenWords)
+    {
+        physicssdk::Sdk& sdk = *GetPhysicsSdk();
+        physicssdk::RigidDynamic* body = sdk.createRigidDynamic(physicssdk::Pose(physicssdk::Vec3(0, 500, 0), physicssdk::Quat()));
+        physicssdk::RigidStatic* ground = sdk.createRigidStatic(physicssdk::Pose());
+        body->createShape(physicssdk::SphereGeometry(1.0f), *PhysicsManager::GetDefaultPxMaterial());
+        GetDynamicsScene()->addActor(*body);
+        GetDynamicsScene()->addActor(*ground);
+        GetPhysicsManager().FixedUpdate();
+
+        PhysicsStats stats;
+        stats.reserved[7] = 99;
+        PhysicsModule module;
+        module.GetProfilerStats(stats);
+        const int kExpected[13] = {1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        CHECK_ARRAY_EQUAL(kExpected, reinterpret_cast<const int*>(&stats), 13);
+        body->release();
+        ground->release();
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, DestroyedWorld_IsMadeAnewOnlyWhenEmpty_WithAdaptiveForceThen)
+    {
+        PhysicsManager& engine = GetPhysicsManager();
+        PhysicMaterial* material = NewTestObject<PhysicMaterial>(true);
+        engine.SetEnableAdaptiveForce(true);
+        physicssdk::RigidStatic* survivor = GetPhysicsSdk()->createRigidStatic(physicssdk::Pose());
+        GetDynamicsScene()->addActor(*survivor);
+        PhysicsManager::RecreateScene();
+        CHECK_EQUAL(PhysicsSceneFlags(false), GetDynamicsScene()->getFlags());
+        survivor->release();
+
+        PhysicsManager::RecreateScene();
+        CHECK_EQUAL(PhysicsSceneFlags(true), GetDynamicsScene()->getFlags());
+        CHECK(GetDynamicsScene()->getSimulationEventCallback() == &engine);
+        CHECK(material->GetPxMaterial() != nullptr);
+        engine.SetEnableAdaptiveForce(false);
+        PhysicsManager::RecreateScene();
+        CHECK_EQUAL(PhysicsSceneFlags(false), GetDynamicsScene()->getFlags());
     }
 }

@@ -43,6 +43,24 @@ namespace
         [](const Collider& c) { return FakeOf(c).trigger; },
     };
 
+    // What each contact receiver saw of its record, at the moment of delivery.
+    struct SeenContact
+    {
+        int receiverID;
+        CollisionSideView view;
+    };
+    std::vector<SeenContact>& SeenContacts()
+    {
+        static std::vector<SeenContact> seen;
+        return seen;
+    }
+    void RecordContactView(void* receiver, int, MessageData& data)
+    {
+        SeenContact seen{static_cast<Object*>(receiver)->GetInstanceID(), CollisionSideView()};
+        ViewCollisionFromSide(*data.GetData<Collision*>(), seen.view);
+        SeenContacts().push_back(seen);
+    }
+
     struct PhysicsReportsFixture : TestFixtureBase
     {
         PhysicsReportsFixture() : previousAccess(GetPhysicsReportColliderAccess()), manager(GetPhysicsManager())
@@ -53,6 +71,7 @@ namespace
             handler.Register(kReportReceiverClassID, kStayTrigger, &messagetest::Record<'S'>, 56);
             handler.Register(kReportReceiverClassID, kEnterContact, &messagetest::Record<'c'>, kMessageParamCollision);
             handler.Register(kReportReceiverClassID, kExitContact, &messagetest::Record<'x'>, kMessageParamCollision);
+            handler.Register(kReportReceiverClassID, kStayContact, &RecordContactView, kMessageParamCollision);
             handler.Build();
         }
 
@@ -187,5 +206,59 @@ SUITE(PhysicsReportsTests)
         // The pair ends at once and the ball falls through the ground.
         CHECK_EQUAL("xx", after);
         CHECK(ballActor.getGlobalPose().p.y < 99.5f);
+    }
+
+    TEST_FIXTURE(PhysicsReportsFixture, ContactRecords_GoToBothSidesEachSeeingTheOther)
+    {
+        FakeReportCollider ground, ball;
+        NewReceiver(ground);
+        NewReceiver(ball);
+        AddShape(ground, false, physicssdk::BoxGeometry(5, 0.5f, 5), physicssdk::Vec3(0, 200, 0), 0, kFilterReportWithStay);
+        physicssdk::RigidActor& ballActor =
+            AddShape(ball, true, physicssdk::SphereGeometry(0.5f), physicssdk::Vec3(0, 201.2f, 0), 0, kFilterReportWithStay);
+        static_cast<physicssdk::RigidDynamic&>(ballActor).setLinearVelocity(physicssdk::Vec3(0, -3, 0));
+        SeenContacts().clear();
+        Step(10);
+        REQUIRE CHECK(SeenContacts().size() >= 2);
+        const SeenContact& first = SeenContacts()[0];
+        const SeenContact& second = SeenContacts()[1];
+        CHECK(first.receiverID != second.receiverID);
+        REQUIRE CHECK(!first.view.contacts.empty() && !second.view.contacts.empty());
+        CHECK_EQUAL(first.receiverID, first.view.contacts[0].thisColliderInstanceID);
+        CHECK_EQUAL(second.receiverID, first.view.contacts[0].otherColliderInstanceID);
+        CHECK_EQUAL(second.receiverID, second.view.contacts[0].thisColliderInstanceID);
+        CHECK(first.view.collider->GetInstanceID() == second.receiverID);
+        // The first side sees the relative velocity and the normals turned round.
+        CHECK(first.view.relativeVelocity == -second.view.relativeVelocity);
+        CHECK(first.view.contacts[0].normal == -second.view.contacts[0].normal);
+        SeenContacts().clear();
+    }
+
+    TEST(SideView_NegatesTheRelativeVelocityForTheFirstSide)
+    {
+        Collision collision;
+        collision.relativeVelocity = Vector3f(1, -2, 3);
+        collision.impulse = Vector3f(0, 5, 0);
+        ContactPoint point;
+        point.normal = Vector3f(0, 1, 0);
+        collision.contacts.push_back(point);
+        const struct
+        {
+            bool second;
+            Vector3f velocity;
+            Vector3f normal;
+        } kSides[] = {{false, Vector3f(-1, 2, -3), Vector3f(0, 1, 0)}, {true, Vector3f(1, -2, 3), Vector3f(0, -1, 0)}};
+        for (const auto& side : kSides)
+        {
+            collision.deliveredToSecond = side.second;
+            CollisionSideView view;
+            ViewCollisionFromSide(collision, view);
+            CHECK(view.relativeVelocity == side.velocity);
+            CHECK(view.impulse == collision.impulse);
+            REQUIRE CHECK(view.contacts.size() == 1);
+            CHECK(view.contacts[0].normal == side.normal);
+            // Without colliders the instance IDs are 0.
+            CHECK_EQUAL(0, view.contacts[0].thisColliderInstanceID);
+        }
     }
 }
