@@ -59,6 +59,11 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
       m_TransformMessageEnabled(true),
       m_SimulationTime(0.0)
 {
+    BindToDynamicsScene();
+}
+
+void PhysicsManager::BindToDynamicsScene()
+{
     if (physicssdk::Scene* scene = GetDynamicsScene())
     {
         SetupDefaultMaterial();
@@ -88,7 +93,6 @@ void PhysicsManager::RegisterClass()
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
-    CreatePhysicsServices();
     InstallPhysicsPlayerLoopSlots();
     GlobalCallbacks::Get().didDestroyWorld.Register(&PhysicsManager::RecreateScene);
 }
@@ -97,7 +101,6 @@ void PhysicsManager::CleanupClass()
 {
     GlobalCallbacks::Get().didDestroyWorld.Unregister(&PhysicsManager::RecreateScene);
     UninstallPhysicsPlayerLoopSlots();
-    DestroyPhysicsServices();
 }
 
 void RegisterClass_PhysicsManager()
@@ -161,10 +164,7 @@ void PhysicsManager::RecreateScene()
     if (scene->getNbActors(physicssdk::kSelectRigidStatic | physicssdk::kSelectRigidDynamic) != 0)
         return;
 
-    dynamic_array<Object*> materials(kMemTempAlloc);
-    Object::FindObjectsOfType(PhysicMaterial::kClassID, materials);
-    for (Object* material : materials)
-        static_cast<PhysicMaterial*>(material)->ReleasePxMaterial();
+    ForEachPhysicMaterial([](PhysicMaterial& material) { material.ReleasePxMaterial(); });
     scene->setSimulationEventCallback(nullptr);
     CleanupDynamicsScene();
     scene = CreateDynamicsScene(manager != nullptr && manager->m_EnableAdaptiveForce);
@@ -172,8 +172,7 @@ void PhysicsManager::RecreateScene()
         return;
     scene->setSimulationEventCallback(nullptr);
     scene->setSimulationEventCallback(manager);
-    for (Object* material : materials)
-        material->AwakeFromLoad(kAwakeDefault);
+    ForEachPhysicMaterial([](PhysicMaterial& material) { material.AwakeFromLoad(kAwakeDefault); });
     if (manager != nullptr)
         manager->AwakeFromLoad(kAwakeDefault);
 }

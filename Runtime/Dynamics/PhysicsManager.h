@@ -148,6 +148,9 @@ public:
     // (with the current adaptive-force setting), materials and settings
     // applied again.
     static void RecreateScene();
+    // Takes the world's reports and sets up the default material; services
+    // made after the manager call it.
+    void BindToDynamicsScene();
 
     // False while physics writes poses to transforms: the bodies' own
     // transform handlers ignore those changes.

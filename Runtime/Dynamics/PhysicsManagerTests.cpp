@@ -2,6 +2,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace
     struct PhysicsManagerFixture : TestFixtureBase
     {
         PhysicsManagerFixture() { manager = NewTestObject<PhysicsManager>(true); }
+        physicstest::ScopedPhysicsServices services;
+        physicstest::ScopedWorldReceiver receiver;
         PhysicsManager* manager;
     };
 
@@ -110,6 +113,7 @@ SUITE(PhysicsManagerTests)
 
 #include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Input/TimeManager.h"
@@ -131,6 +135,7 @@ namespace
     struct PhysicsStepFixture : TestFixtureBase
     {
         PhysicsStepFixture() { manager = NewTestObject<PhysicsManager>(true); }
+        physicstest::ScopedPhysicsServices services;
         physicstest::ScopedWorldReceiver receiver;
         PhysicsManager* manager;
     };
@@ -138,7 +143,7 @@ namespace
 
 SUITE(PhysicsStepTests)
 {
-    TEST(Services_StartWithDefaultGravityAndTheHoleMaterialFirst)
+    TEST_FIXTURE(PhysicsStepFixture, Services_StartWithDefaultGravityAndTheHoleMaterialFirst)
     {
         physicssdk::Scene* scene = GetDynamicsScene();
         REQUIRE CHECK(scene != nullptr);
@@ -168,15 +173,20 @@ SUITE(PhysicsStepTests)
         ExpectLogMessageTriggeredByTest(LogType_Error, "Pending shape error");
         manager->FixedUpdate();
 
+        // Without a manager to set up the default material the hole
+        // material shows its own values.
+        Object* engineManager = GetManagerPtrFromContext(ManagerContext::kPhysicsManager);
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Log, "Physics services on Bullet");
         CHECK(CreatePhysicsServices());
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, engineManager);
         CHECK(GetDynamicsScene() != nullptr);
         physicssdk::Material* hole = PhysicsManager::s_HoleMaterial;
         CHECK(PhysicsManager::GetDefaultPxMaterial() == hole);
         CHECK_EQUAL(1.0f, hole->getStaticFriction());
         CHECK_EQUAL(1.0f, hole->getDynamicFriction());
         CHECK_EQUAL(0.01f, hole->getRestitution());
-        GetPhysicsManager().SetupDefaultMaterial();
+        GetPhysicsManager().BindToDynamicsScene();
     }
 
     TEST_FIXTURE(PhysicsStepFixture, ContactOffset_OfZeroOrLessIsRefused)

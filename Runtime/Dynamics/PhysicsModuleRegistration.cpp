@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Modules/StaticModules.h"
 
 // Defined by the classes' own units, or by the stand-in table until they exist.
@@ -71,6 +72,7 @@ void RegisterModuleICalls_Physics()
 
 void InitializeModule_Physics()
 {
+    CreatePhysicsServices();
     InitializePhysicsModule();
     InstallDynamicsScriptSupport();
 }
@@ -79,4 +81,5 @@ void CleanupModule_Physics()
 {
     UninstallDynamicsScriptSupport();
     CleanupPhysicsModule();
+    DestroyPhysicsServices();
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <string>
@@ -125,6 +126,7 @@ namespace
             return seen;
         }
 
+        physicstest::ScopedPhysicsServices services;
         messagetest::ScopedMessageHandler handler;
         const PhysicsReportColliderAccess* previousAccess;
         PhysicsManager& manager;

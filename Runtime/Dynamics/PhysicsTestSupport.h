@@ -3,6 +3,8 @@
 // bodies, and the engine's manager kept as the world's event receiver.
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsServices.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
 
 namespace physicstest
@@ -56,6 +58,25 @@ namespace physicstest
         int wakes = 0;
         char name = '?';
         std::string* journal = nullptr;
+    };
+
+    // The physics services for a test's lifetime (the test host starts
+    // none); their start-up line is kept out of the test's log.
+    struct ScopedPhysicsServices
+    {
+        ScopedPhysicsServices() : created(GetPhysicsSdk() == nullptr)
+        {
+            logtest::LogCapture quiet;
+            CreatePhysicsServices();
+        }
+        ~ScopedPhysicsServices()
+        {
+            if (created)
+                DestroyPhysicsServices();
+        }
+        ScopedPhysicsServices(const ScopedPhysicsServices&) = delete;
+        ScopedPhysicsServices& operator=(const ScopedPhysicsServices&) = delete;
+        bool created;
     };
 
     // A manager made by a test takes the world's events while it lives; the
