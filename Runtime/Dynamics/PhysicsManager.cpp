@@ -400,10 +400,28 @@ bool PhysicsManager::ShouldIgnoreCollision(const Collider* a, const Collider* b)
     return std::find(found->second.begin(), found->second.end(), b) != found->second.end();
 }
 
+bool PhysicsManager::GetIgnoreCollision(const physicssdk::FilterData& a, const physicssdk::FilterData& b) const
+{
+    return ShouldIgnoreCollision(FilterDataCollider(a), FilterDataCollider(b));
+}
+
 void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
 {
     if (ShouldIgnoreCollision(&a, &b) == ignore)
         return;
+    // The world asks the shader again at its next step, after both lists changed.
+    physicssdk::Scene* scene = GetDynamicsScene();
+    const PhysicsReportColliderAccess* access = GetPhysicsReportColliderAccess();
+    if (scene != nullptr && access != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
+        for (Collider* collider : {&a, &b})
+        {
+            physicssdk::Shape* shape = access->shape(*collider);
+            if (shape != nullptr && shape->getActor() != nullptr && shape->getActor()->getScene() == scene)
+                scene->resetFiltering(*shape->getActor());
+        }
+    }
     auto unlink = [this](const Collider* from, const Collider* other) {
         auto found = m_IgnoredPairs.find(from);
         if (found == m_IgnoredPairs.end())

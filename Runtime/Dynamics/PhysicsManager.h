@@ -22,6 +22,7 @@ class PhysicMaterial;
 struct PhysicsStats;
 namespace physicssdk
 {
+    struct FilterData;
     class Material;
     class Scene;
     class Sdk;
@@ -136,6 +137,8 @@ public:
     // Collider-pair ignore lists. A collider that goes away calls
     // ForgetCollider so that no list keeps it.
     bool ShouldIgnoreCollision(const Collider* a, const Collider* b) const;
+    // The pair test of scene queries: the colliders the shapes' filter words name.
+    bool GetIgnoreCollision(const physicssdk::FilterData& a, const physicssdk::FilterData& b) const;
     void IgnoreCollision(Collider& a, Collider& b, bool ignore);
     void ForgetCollider(const Collider& collider);
 

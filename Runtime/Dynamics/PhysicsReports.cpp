@@ -18,7 +18,11 @@ namespace
     ProfilerInformation gPhysicsContactsMarker("Physics.Contacts", kGroupPhysics, false);
 
     Norvo::Component& ReportComponent(Collider& collider) { return *gPhysicsReportColliderAccess->component(collider); }
-    uint64_t ReportShapeID(const Collider& collider) { return gPhysicsReportColliderAccess->shapeID(collider); }
+    uint64_t ReportShapeID(const Collider& collider)
+    {
+        physicssdk::Shape* shape = gPhysicsReportColliderAccess->shape(collider);
+        return shape != nullptr ? shape->getId() : 0;
+    }
     Norvo::Component* ReportBody(const Collider& collider) { return gPhysicsReportColliderAccess->rigidbody(collider); }
     bool ReportIsTrigger(const Collider& collider) { return gPhysicsReportColliderAccess->isTrigger(collider); }
 

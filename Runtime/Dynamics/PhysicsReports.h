@@ -67,8 +67,8 @@ void ViewCollisionFromSide(const Collision& collision, CollisionSideView& view);
 struct PhysicsReportColliderAccess
 {
     Norvo::Component* (*component)(Collider& collider);
-    // 0 while the collider has no shape.
-    uint64_t (*shapeID)(const Collider& collider);
+    // Null while the collider has no shape.
+    physicssdk::Shape* (*shape)(const Collider& collider);
     // The rigid body the shape is attached to, or null.
     Norvo::Component* (*rigidbody)(const Collider& collider);
     bool (*isTrigger)(const Collider& collider);

@@ -39,7 +39,7 @@ namespace
 
     const PhysicsReportColliderAccess kFakeReportAccess = {
         [](Collider& c) { return FakeOf(c).component; },
-        [](const Collider& c) { return FakeOf(c).shape != nullptr ? FakeOf(c).shape->getId() : uint64_t(0); },
+        [](const Collider& c) { return FakeOf(c).shape; },
         [](const Collider& c) { return FakeOf(c).body; },
         [](const Collider& c) { return FakeOf(c).trigger; },
     };
