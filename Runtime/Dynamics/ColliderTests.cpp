@@ -11,12 +11,25 @@
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
+#include <functional>
+#include <string>
 #include <limits>
 
 namespace
 {
+    // Counts the waits for particle collision jobs that world writes make.
+    struct CountingParticleJobs : IParticleSystem
+    {
+        CountingParticleJobs() : previous(GetIParticleSystem()) { SetIParticleSystem(this); }
+        ~CountingParticleJobs() override { SetIParticleSystem(previous); }
+        void SyncJobs() override { ++syncs; }
+        IParticleSystem* previous;
+        int syncs = 0;
+    };
+
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
     // Box data as the first version stored it: half sizes.
@@ -315,5 +328,36 @@ SUITE(ColliderTests)
         CHECK(box.Raycast(Ray(Vector3f::zero, Vector3f::zAxis), std::numeric_limits<float>::infinity(), hit));
         CHECK(hit.collider == &box);
         CHECK(box.Raycast(Ray(Vector3f::zero, Vector3f::zAxis), 4.0F, hit) == false);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, WorldWritesAtEveryEntryPoint_WaitForParticleJobsFirst)
+    {
+        Norvo::GameObject& crate = NewObject("Crate", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Norvo::GameObject& wall = NewObject("Wall", Vector3f(5, 0, 0), nullptr, "SphereCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(crate);
+        BoxCollider& box = Get<BoxCollider>(crate);
+        SphereCollider& sphere = Get<SphereCollider>(wall);
+        struct Case
+        {
+            const char* name;
+            std::function<void()> write;
+        } cases[] = {
+            {"SetMass", [&] { body.SetMass(3.0F); }},
+            {"SetVelocity", [&] { body.SetVelocity(Vector3f(1, 0, 0)); }},
+            {"SetIsKinematic", [&] { body.SetIsKinematic(!body.GetIsKinematic()); }},
+            {"SetCenter", [&] { box.SetCenter(Vector3f(0, 1, 0)); }},
+            {"SetIsTrigger", [&] { sphere.SetIsTrigger(true); }},
+            {"move", [&] { wall.GetTransformPtr()->SetPosition(Vector3f(6, 0, 0)); }},
+            {"SetEnabled", [&] { sphere.SetEnabled(false); }},
+        };
+        std::string unsynced;
+        for (Case& c : cases)
+        {
+            CountingParticleJobs counter;
+            c.write();
+            if (counter.syncs == 0)
+                unsynced += std::string(c.name) + " ";
+        }
+        CHECK_EQUAL("", unsynced);
     }
 }
