@@ -83,8 +83,6 @@ namespace physicssdk::detail
 
         void addReference() { ++m_References; }
         void dropReference();
-        // Friction that acts in a contact, 0 with friction disabled.
-        float actingFriction() const { return (m_Flags & kMaterialDisableFriction) ? 0.0f : m_DynamicFriction; }
 
         ~MaterialImpl() override = default;
 

@@ -111,8 +111,11 @@ namespace physicssdk
             const MaterialImpl* mb = shapeB ? shapeB->firstMaterial() : nullptr;
             if (!ma || !mb)
                 return false;
-            cp.m_combinedFriction = combineMaterialValues(ma->actingFriction(), ma->getFrictionCombineMode(),
-                                                          mb->actingFriction(), mb->getFrictionCombineMode());
+            // Either side without friction (a wheel's) takes it from the pair.
+            bool frictionless = ((ma->getFlags() | mb->getFlags()) & kMaterialDisableFriction) != 0;
+            cp.m_combinedFriction = frictionless ? 0.0f
+                                                 : combineMaterialValues(ma->getDynamicFriction(), ma->getFrictionCombineMode(),
+                                                                         mb->getDynamicFriction(), mb->getFrictionCombineMode());
             cp.m_combinedRestitution = combineMaterialValues(ma->getRestitution(), ma->getRestitutionCombineMode(),
                                                              mb->getRestitution(), mb->getRestitutionCombineMode());
             return true;

@@ -1,8 +1,9 @@
 #pragma once
 // Surface material: friction and restitution with their combine modes. A
 // contact combines the two shapes' values with the higher of their two
-// modes (average < minimum < multiply < maximum). Only the dynamic friction
-// acts; the static one is kept for the engine to read back.
+// modes (average < minimum < multiply < maximum); friction disabled on either
+// side leaves the pair without. Only the dynamic friction acts; the static
+// one is kept for the engine to read back.
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
 
 namespace physicssdk

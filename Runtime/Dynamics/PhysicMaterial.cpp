@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
@@ -14,6 +15,12 @@ namespace
     const TransferMetaFlags kPhysicMaterialValueFlags = TransferMetaFlags(0x800);
 
     float ClampBounciness(float bounciness) { return std::clamp(bounciness, 0.0f, 1.0f); }
+
+    // Loaded data may hold any number: the layer gets average then.
+    physicssdk::CombineMode LayerCombine(int stored)
+    {
+        return physicssdk::CombineMode(stored >= 0 && stored < 4 ? stored : 0);
+    }
 }
 
 PhysicMaterial::PhysicMaterial(MemLabelId label, ObjectCreationMode mode)
@@ -23,7 +30,7 @@ PhysicMaterial::PhysicMaterial(MemLabelId label, ObjectCreationMode mode)
       m_DynamicFriction(0.6f),
       m_StaticFriction(0.6f),
       m_Bounciness(0.0f),
-      m_PxMaterial(-1),
+      m_PxMaterial(nullptr),
       m_Owner(0)
 {
 }
@@ -81,6 +88,15 @@ void PhysicMaterial::Reset()
 void PhysicMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    physicssdk::Sdk* sdk = GetPhysicsSdk();
+    if (m_PxMaterial == nullptr && sdk != nullptr)
+    {
+        m_PxMaterial = sdk->createMaterial(m_StaticFriction, m_DynamicFriction, ClampBounciness(m_Bounciness));
+        if (m_PxMaterial == nullptr)
+            ErrorStringObject("Could not create Material. Maybe you have too many materials in your scene. Only 65535 are allowed.",
+                              this);
+    }
+    InitPxMaterial(m_PxMaterial);
     if (IsDefaultMaterial())
         CopyMaterialToDefault();
 }
@@ -99,7 +115,11 @@ void PhysicMaterial::SetDynamicFriction(float friction)
         friction = 0.0f;
     }
     m_DynamicFriction = friction;
-    ApplyToPxMaterial(m_PxMaterial);
+    if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
+        m_PxMaterial->setDynamicFriction(friction);
+    }
 }
 
 void PhysicMaterial::SetStaticFriction(float friction)
@@ -110,7 +130,11 @@ void PhysicMaterial::SetStaticFriction(float friction)
         friction = 0.0f;
     }
     m_StaticFriction = friction;
-    ApplyToPxMaterial(m_PxMaterial);
+    if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
+        m_PxMaterial->setStaticFriction(friction);
+    }
 }
 
 void PhysicMaterial::SetBounciness(float bounciness)
@@ -121,7 +145,11 @@ void PhysicMaterial::SetBounciness(float bounciness)
         bounciness = ClampBounciness(bounciness);
     }
     m_Bounciness = bounciness;
-    ApplyToPxMaterial(m_PxMaterial);
+    if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
+        m_PxMaterial->setRestitution(bounciness);
+    }
     ChangedMaterial();
 }
 
@@ -138,14 +166,22 @@ int PhysicMaterial::GetBounceCombine() const
 void PhysicMaterial::SetFrictionCombine(int mode)
 {
     m_FrictionCombine = TranslateCombine(mode);
-    ApplyToPxMaterial(m_PxMaterial);
+    if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
+        m_PxMaterial->setFrictionCombineMode(physicssdk::CombineMode(m_FrictionCombine));
+    }
     ChangedMaterial();
 }
 
 void PhysicMaterial::SetBounceCombine(int mode)
 {
     m_BounceCombine = TranslateCombine(mode);
-    ApplyToPxMaterial(m_PxMaterial);
+    if (m_PxMaterial != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
+        m_PxMaterial->setRestitutionCombineMode(physicssdk::CombineMode(m_BounceCombine));
+    }
     ChangedMaterial();
 }
 
@@ -161,17 +197,31 @@ void PhysicMaterial::ChangedMaterial()
         CopyMaterialToDefault();
 }
 
-void PhysicMaterial::CopyMaterialToDefault() const
+void PhysicMaterial::InitPxMaterial(physicssdk::Material* material) const
 {
+    if (material == nullptr)
+        material = m_PxMaterial;
+    if (material == nullptr)
+        return;
+    material->setDynamicFriction(m_DynamicFriction);
+    material->setStaticFriction(m_StaticFriction);
+    material->setRestitution(ClampBounciness(m_Bounciness));
+    material->setFrictionCombineMode(LayerCombine(m_FrictionCombine));
+    material->setRestitutionCombineMode(LayerCombine(m_BounceCombine));
 }
 
-void PhysicMaterial::ApplyToPxMaterial(int) const
+void PhysicMaterial::CopyMaterialToDefault() const
 {
+    physicssdk::Material* fallback = PhysicsManager::GetDefaultPxMaterial();
+    InitPxMaterial(fallback != nullptr ? fallback : m_PxMaterial);
 }
 
 void PhysicMaterial::ReleasePxMaterial()
 {
-    m_PxMaterial = -1;
+    // The layer keeps the slot while shapes still use it.
+    if (m_PxMaterial != nullptr)
+        m_PxMaterial->release();
+    m_PxMaterial = nullptr;
 }
 
 void PhysicMaterial::DumpDesc(PhysicMaterialDesc& desc) const

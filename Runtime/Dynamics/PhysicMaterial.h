@@ -5,6 +5,11 @@
 // material, which every shape without a material uses.
 #include "Runtime/BaseClasses/NamedObject.h"
 
+namespace physicssdk
+{
+    class Material;
+}
+
 class PhysicMaterial : public NamedObject
 {
     DECLARE_OBJECT_CLASS(PhysicMaterial, NamedObject, 134)
@@ -58,8 +63,10 @@ public:
     void ChangedMaterial();
     void CopyMaterialToDefault() const;
     void ReleasePxMaterial();
-    // The layer's material id, or -1 while there is none.
-    int GetPxMaterial() const { return m_PxMaterial; }
+    // The layer's material, or null while there is none.
+    physicssdk::Material* GetPxMaterial() const { return m_PxMaterial; }
+    // The five settings on `material` (null: the own one; neither: nothing).
+    void InitPxMaterial(physicssdk::Material* material = nullptr) const;
 
     void DumpDesc(PhysicMaterialDesc& desc) const;
     void LoadDesc(const PhysicMaterialDesc& desc);
@@ -74,14 +81,13 @@ public:
     static int TranslateCombine(int mode);
 
 private:
-    void ApplyToPxMaterial(int pxMaterial) const;
 
     int m_FrictionCombine;
     int m_BounceCombine;
     float m_DynamicFriction;
     float m_StaticFriction;
     float m_Bounciness;
-    int m_PxMaterial;
+    physicssdk::Material* m_PxMaterial;
     int m_Owner;
 };
 

@@ -1,5 +1,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
@@ -31,6 +33,7 @@ namespace
     ProfilerInformation gPhysicsProcessingMarker("Physics.Processing", kGroupPhysics, false);
     ProfilerInformation gPhysicsFetchResultsMarker("Physics.FetchResults", kGroupPhysics, false);
     ProfilerInformation gPhysicsUpdateBodiesMarker("Physics.UpdateBodies", kGroupPhysics, false);
+    ProfilerInformation gPhysicsRecreateSceneMarker("Physics.RecreatePhysicsScene", kGroupPhysics, false);
     ProfilerInformation gPhysicsProcessReportsMarker("Physics.ProcessReports", kGroupPhysics, false);
 
     void LogPhysicsLayerRange()
@@ -55,6 +58,11 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
       m_LayerCollisionMatrix(kNumLayers, 0xFFFFFFFFu),
       m_TransformMessageEnabled(true),
       m_SimulationTime(0.0)
+{
+    BindToDynamicsScene();
+}
+
+void PhysicsManager::BindToDynamicsScene()
 {
     if (physicssdk::Scene* scene = GetDynamicsScene())
     {
@@ -85,14 +93,14 @@ void PhysicsManager::RegisterClass()
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
-    CreatePhysicsServices();
     InstallPhysicsPlayerLoopSlots();
+    GlobalCallbacks::Get().didDestroyWorld.Register(&PhysicsManager::RecreateScene);
 }
 
 void PhysicsManager::CleanupClass()
 {
+    GlobalCallbacks::Get().didDestroyWorld.Unregister(&PhysicsManager::RecreateScene);
     UninstallPhysicsPlayerLoopSlots();
-    DestroyPhysicsServices();
 }
 
 void RegisterClass_PhysicsManager()
@@ -141,6 +149,33 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
+
+void PhysicsManager::RecreateScene()
+{
+    PROFILER_AUTO(gPhysicsRecreateSceneMarker);
+    physicssdk::Scene* scene = GetDynamicsScene();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (scene == nullptr)
+        return;
+    if (manager != nullptr)
+        manager->m_Reports.ClearTriggerStates();
+    if (scene->isSimulating())
+        scene->fetchResults(true);
+    if (scene->getNbActors(physicssdk::kSelectRigidStatic | physicssdk::kSelectRigidDynamic) != 0)
+        return;
+
+    ForEachPhysicMaterial([](PhysicMaterial& material) { material.ReleasePxMaterial(); });
+    scene->setSimulationEventCallback(nullptr);
+    CleanupDynamicsScene();
+    scene = CreateDynamicsScene(manager != nullptr && manager->m_EnableAdaptiveForce);
+    if (scene == nullptr)
+        return;
+    scene->setSimulationEventCallback(nullptr);
+    scene->setSimulationEventCallback(manager);
+    ForEachPhysicMaterial([](PhysicMaterial& material) { material.AwakeFromLoad(kAwakeDefault); });
+    if (manager != nullptr)
+        manager->AwakeFromLoad(kAwakeDefault);
+}
 
 void PhysicsManager::ApplyLoadedSolverSettings(float sleepThreshold, float contactOffset, int solverIterations)
 {
@@ -192,6 +227,7 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     if (gravity == m_Gravity)
         return;
     m_Gravity = gravity;
+    SyncParticleJobsBeforeWorldWrite();
     if (physicssdk::Scene* scene = GetDynamicsScene())
         scene->setGravity(physicssdk::Vec3(gravity.x, gravity.y, gravity.z));
     WakeUpScene();
@@ -203,6 +239,7 @@ void PhysicsManager::SetBounceThreshold(float threshold)
     if (scene == nullptr || threshold == m_BounceThreshold)
         return;
     m_BounceThreshold = threshold;
+    SyncParticleJobsBeforeWorldWrite();
     scene->setBounceThresholdVelocity(threshold);
 }
 
@@ -329,6 +366,7 @@ void PhysicsManager::RefilterLayers(int layer1, int layer2)
     physicssdk::Scene* scene = GetDynamicsScene();
     if (scene == nullptr)
         return;
+    SyncParticleJobsBeforeWorldWrite();
     const uint32_t selection = physicssdk::kSelectRigidStatic | physicssdk::kSelectRigidDynamic;
     std::vector<physicssdk::Actor*> actors(scene->getNbActors(selection));
     actors.resize(scene->getActors(selection, actors.data(), uint32_t(actors.size())));
@@ -362,10 +400,28 @@ bool PhysicsManager::ShouldIgnoreCollision(const Collider* a, const Collider* b)
     return std::find(found->second.begin(), found->second.end(), b) != found->second.end();
 }
 
+bool PhysicsManager::GetIgnoreCollision(const physicssdk::FilterData& a, const physicssdk::FilterData& b) const
+{
+    return ShouldIgnoreCollision(FilterDataCollider(a), FilterDataCollider(b));
+}
+
 void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
 {
     if (ShouldIgnoreCollision(&a, &b) == ignore)
         return;
+    // The world asks the shader again at its next step, after both lists changed.
+    physicssdk::Scene* scene = GetDynamicsScene();
+    const PhysicsReportColliderAccess* access = GetPhysicsReportColliderAccess();
+    if (scene != nullptr && access != nullptr)
+    {
+        SyncParticleJobsBeforeWorldWrite();
+        for (Collider* collider : {&a, &b})
+        {
+            physicssdk::Shape* shape = access->shape(*collider);
+            if (shape != nullptr && shape->getActor() != nullptr && shape->getActor()->getScene() == scene)
+                scene->resetFiltering(*shape->getActor());
+        }
+    }
     auto unlink = [this](const Collider* from, const Collider* other) {
         auto found = m_IgnoredPairs.find(from);
         if (found == m_IgnoredPairs.end())
@@ -492,11 +548,14 @@ void PhysicsManager::Update()
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
         return;
+    Interpolate(float(time->GetFrameTime()) - float(time->GetFixedTime()), time->GetFixedDeltaTime());
+}
+
+void PhysicsManager::Interpolate(float t, float fixedDeltaTime)
+{
     PROFILER_AUTO(gPhysicsInterpolationMarker);
     SetTransformMessageEnabled(false);
-    const float t = float(time->GetFrameTime()) - float(time->GetFixedTime());
-    const float step = time->GetFixedDeltaTime();
-    const float f = std::clamp(step > 0.0f ? t / step : 1.0f, 0.0f, 1.0f);
+    const float f = std::clamp(fixedDeltaTime > 0.0f ? t / fixedDeltaTime : 1.0f, 0.0f, 1.0f);
     for (RigidbodyInterpolationInfo& record : m_InterpolationList)
     {
         SimulatedBody& body = *record.body;

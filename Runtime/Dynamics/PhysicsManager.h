@@ -22,6 +22,7 @@ class PhysicMaterial;
 struct PhysicsStats;
 namespace physicssdk
 {
+    struct FilterData;
     class Material;
     class Scene;
     class Sdk;
@@ -136,6 +137,8 @@ public:
     // Collider-pair ignore lists. A collider that goes away calls
     // ForgetCollider so that no list keeps it.
     bool ShouldIgnoreCollision(const Collider* a, const Collider* b) const;
+    // The pair test of scene queries: the colliders the shapes' filter words name.
+    bool GetIgnoreCollision(const physicssdk::FilterData& a, const physicssdk::FilterData& b) const;
     void IgnoreCollision(Collider& a, Collider& b, bool ignore);
     void ForgetCollider(const Collider& collider);
 
@@ -144,6 +147,13 @@ public:
     void AddBody(int depth, SimulatedBodyNode& node);
     List<RigidbodyInterpolationInfo>& GetInterpolationList() { return m_InterpolationList; }
     void WakeUpScene();
+    // After a world is destroyed: a world left without actors is made anew
+    // (with the current adaptive-force setting), materials and settings
+    // applied again.
+    static void RecreateScene();
+    // Takes the world's reports and sets up the default material; services
+    // made after the manager call it.
+    void BindToDynamicsScene();
 
     // False while physics writes poses to transforms: the bodies' own
     // transform handlers ignore those changes.
@@ -153,6 +163,8 @@ public:
     // The player-loop work.
     void FixedUpdate();
     void Update();
+    // t: time since the latest fixed step.
+    void Interpolate(float t, float fixedDeltaTime);
     void ResetInterpolatedTransformPosition();
     double GetSimulationTime() const { return m_SimulationTime; }
 

@@ -1,10 +1,13 @@
 // The physics module's entries in the module lists.
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/DynamicsBindings.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Modules/StaticModules.h"
 
 // Defined by the classes' own units, or by the stand-in table until they exist.
 void RegisterClass_Rigidbody();
+void RegisterClass_PhysicsManager();
 void RegisterClass_Collider();
 void RegisterClass_Joint();
 void RegisterClass_HingeJoint();
@@ -60,4 +63,23 @@ void RegisterModuleClasses_Physics(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 153, "ConfigurableJoint");
     RegisterClass_Cloth();
     ValidateRegisteredClassID(context, 183, "Cloth");
+}
+
+void RegisterModuleICalls_Physics()
+{
+    ExportDynamicsBindings();
+}
+
+void InitializeModule_Physics()
+{
+    CreatePhysicsServices();
+    InitializePhysicsModule();
+    InstallDynamicsScriptSupport();
+}
+
+void CleanupModule_Physics()
+{
+    UninstallDynamicsScriptSupport();
+    CleanupPhysicsModule();
+    DestroyPhysicsServices();
 }

@@ -18,7 +18,11 @@ namespace
     ProfilerInformation gPhysicsContactsMarker("Physics.Contacts", kGroupPhysics, false);
 
     Norvo::Component& ReportComponent(Collider& collider) { return *gPhysicsReportColliderAccess->component(collider); }
-    uint64_t ReportShapeID(const Collider& collider) { return gPhysicsReportColliderAccess->shapeID(collider); }
+    uint64_t ReportShapeID(const Collider& collider)
+    {
+        physicssdk::Shape* shape = gPhysicsReportColliderAccess->shape(collider);
+        return shape != nullptr ? shape->getId() : 0;
+    }
     Norvo::Component* ReportBody(const Collider& collider) { return gPhysicsReportColliderAccess->rigidbody(collider); }
     bool ReportIsTrigger(const Collider& collider) { return gPhysicsReportColliderAccess->isTrigger(collider); }
 
@@ -269,4 +273,23 @@ void PhysicsReports::ClearTriggerStates()
 {
     m_StayMap.clear();
     m_EnterCache.clear();
+}
+
+void ViewCollisionFromSide(const Collision& collision, CollisionSideView& view)
+{
+    const bool second = collision.deliveredToSecond;
+    Collider* own = second ? collision.collider1 : collision.collider0;
+    Collider* other = second ? collision.collider0 : collision.collider1;
+    const auto instanceOf = [](Collider* collider) {
+        return collider != nullptr && gPhysicsReportColliderAccess != nullptr ? ReportComponent(*collider).GetInstanceID() : 0;
+    };
+    view.impulse = collision.impulse;
+    view.relativeVelocity = second ? collision.relativeVelocity : -collision.relativeVelocity;
+    view.rigidbody = second ? collision.rigidbody0 : collision.rigidbody1;
+    view.collider = other != nullptr && gPhysicsReportColliderAccess != nullptr ? &ReportComponent(*other) : nullptr;
+    const int ownID = instanceOf(own);
+    const int otherID = instanceOf(other);
+    view.contacts.clear();
+    for (const ContactPoint& contact : collision.contacts)
+        view.contacts.push_back(CollisionSideView::Point{contact.point, second ? -contact.normal : contact.normal, ownID, otherID});
 }

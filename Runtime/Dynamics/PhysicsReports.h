@@ -42,13 +42,33 @@ struct Collision
     std::vector<ContactPoint> contacts;
 };
 
+// A collision as the side it is being sent to sees it: the other side's body
+// and collider, the relative velocity from this side, and per point this
+// collider, the other collider and the normal pointing away from the other.
+struct CollisionSideView
+{
+    struct Point
+    {
+        Vector3f point;
+        Vector3f normal;
+        int thisColliderInstanceID;
+        int otherColliderInstanceID;
+    };
+    Vector3f impulse;
+    Vector3f relativeVelocity;
+    Norvo::Component* rigidbody;
+    Norvo::Component* collider;
+    std::vector<Point> contacts;
+};
+void ViewCollisionFromSide(const Collision& collision, CollisionSideView& view);
+
 // What the reports ask of a collider. The collider unit installs the real
 // one; tests install fakes.
 struct PhysicsReportColliderAccess
 {
     Norvo::Component* (*component)(Collider& collider);
-    // 0 while the collider has no shape.
-    uint64_t (*shapeID)(const Collider& collider);
+    // Null while the collider has no shape.
+    physicssdk::Shape* (*shape)(const Collider& collider);
     // The rigid body the shape is attached to, or null.
     Norvo::Component* (*rigidbody)(const Collider& collider);
     bool (*isTrigger)(const Collider& collider);

@@ -1,10 +1,12 @@
 #include "Runtime/Dynamics/PhysicsServices.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {
@@ -79,6 +81,14 @@ namespace
     }
 }
 
+void ForEachPhysicMaterial(void (*visit)(PhysicMaterial& material))
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(PhysicMaterial::kClassID, materials);
+    for (Object* material : materials)
+        visit(*static_cast<PhysicMaterial*>(material));
+}
+
 physicssdk::Sdk* GetPhysicsSdk()
 {
     return gPhysicsSdk;
@@ -104,6 +114,9 @@ bool CreatePhysicsServices()
     }
     gPhysicsSdk->setErrorLevel(physicssdk::kErrorMaskAll & ~uint32_t(physicssdk::kErrorDebugWarning | physicssdk::kErrorPerfWarning));
     CreateDynamicsScene(false);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->BindToDynamicsScene();
+    ForEachPhysicMaterial([](PhysicMaterial& material) { material.AwakeFromLoad(kAwakeDefault); });
     return true;
 }
 
@@ -111,6 +124,7 @@ void DestroyPhysicsServices()
 {
     if (gPhysicsSdk == nullptr)
         return;
+    ForEachPhysicMaterial([](PhysicMaterial& material) { material.ReleasePxMaterial(); });
     CleanupDynamicsScene();
     if (PhysicsManager::s_HoleMaterial != nullptr)
         PhysicsManager::s_HoleMaterial->release();
