@@ -366,6 +366,8 @@ namespace physicssdk::detail
         // Called by actors: a body entering or leaving the Bullet world.
         void addBodyToWorld(ActorCore& core);
         void removeBodyFromWorld(ActorCore& core);
+        // Wakes the bodies that touch this actor, as it loses shapes or leaves.
+        void wakeTouching(ActorCore& core);
         ContactReporter& reporter() { return m_Reporter; }
         // Looks up (or asks the shader for) the verdict on a shape pair.
         const PairDecision& decide(ShapeImpl& a, ShapeImpl& b);

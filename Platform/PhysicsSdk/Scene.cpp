@@ -183,19 +183,7 @@ namespace physicssdk::detail
         if (!guardWrite("Scene::removeActor"))
             return;
         if (wakeOnLostTouch)
-        {
-            btDispatcher* dispatcher = m_World->getDispatcher();
-            for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
-            {
-                btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-                if (!m->getNumContacts())
-                    continue;
-                const btCollisionObject* other = m->getBody0() == &core.body() ? m->getBody1()
-                                               : m->getBody1() == &core.body() ? m->getBody0() : nullptr;
-                if (other && other->getUserPointer())
-                    ((ActorCore*)other->getUserPointer())->wake();
-            }
-        }
+            wakeTouching(core);
         for (int i = 0; i < core.shapes().size(); ++i)
             m_Reporter.shapeRemoved(*core.shapes()[i], true);
         removeBodyFromWorld(core);
@@ -206,6 +194,21 @@ namespace physicssdk::detail
         m_Actors.pop_back();
         core.sceneIndex = -1;
         core.setScene(nullptr);
+    }
+
+    void SceneImpl::wakeTouching(ActorCore& core)
+    {
+        btDispatcher* dispatcher = m_World->getDispatcher();
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+        {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            if (!m->getNumContacts())
+                continue;
+            const btCollisionObject* other = m->getBody0() == &core.body() ? m->getBody1()
+                                           : m->getBody1() == &core.body() ? m->getBody0() : nullptr;
+            if (other && other->getUserPointer())
+                ((ActorCore*)other->getUserPointer())->wake();
+        }
     }
 
     void SceneImpl::addBodyToWorld(ActorCore& core) { m_World->addRigidBody(&core.body()); }
