@@ -187,9 +187,9 @@ namespace
         return &collider;
     }
 
-    uint64_t ReportAccessShapeID(const Collider& collider)
+    physicssdk::Shape* ReportAccessShape(const Collider& collider)
     {
-        return collider.GetShape() != nullptr ? collider.GetShape()->getId() : 0;
+        return collider.GetShape();
     }
 
     Norvo::Component* ReportAccessRigidbody(const Collider& collider)
@@ -202,7 +202,7 @@ namespace
         return collider.GetIsTrigger();
     }
 
-    const PhysicsReportColliderAccess kColliderReportAccess = {&ReportAccessComponent, &ReportAccessShapeID,
+    const PhysicsReportColliderAccess kColliderReportAccess = {&ReportAccessComponent, &ReportAccessShape,
                                                                &ReportAccessRigidbody, &ReportAccessIsTrigger};
 
     bool ColliderMatrixIsFinite(const Matrix4x4f& m)
@@ -334,7 +334,7 @@ physicssdk::Material* Collider::GetPxMaterial() const
 {
     if (PhysicMaterial* material = m_Material)
     {
-        if (physicssdk::Material* px = PhysicsMaterialForId(material->GetPxMaterial()))
+        if (physicssdk::Material* px = material->GetPxMaterial())
             return px;
     }
     return PhysicsManager::GetDefaultPxMaterial();

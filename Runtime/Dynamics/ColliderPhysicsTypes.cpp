@@ -1,29 +1,4 @@
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
-#include "Runtime/Dynamics/PhysicsManager.h"
-
-physicssdk::Material* PhysicsMaterialForId(int id)
-{
-    physicssdk::Sdk* sdk = GetPhysicsSdk();
-    if (sdk == nullptr || id < 0)
-        return nullptr;
-    // Live materials come in slot order: walk them in small batches.
-    physicssdk::Material* batch[16];
-    uint32_t start = 0;
-    for (;;)
-    {
-        uint32_t got = sdk->getMaterials(batch, 16, start);
-        for (uint32_t i = 0; i < got; ++i)
-        {
-            if (batch[i]->getIndex() == uint32_t(id))
-                return batch[i];
-            if (batch[i]->getIndex() > uint32_t(id))
-                return nullptr;
-        }
-        if (got < 16)
-            return nullptr;
-        start += got;
-    }
-}
 
 physicssdk::Pose PoseFromMatrix(const Matrix4x4f& matrix)
 {

@@ -47,9 +47,6 @@ inline bool IsKinematicActor(const physicssdk::RigidBody& body)
     return (body.getRigidBodyFlags() & physicssdk::kRigidBodyKinematic) != 0;
 }
 
-// The layer's material with that slot, or null (also for -1).
-physicssdk::Material* PhysicsMaterialForId(int id);
-
 // Centre and extents of the shape's world box, without inflation.
 AABB ShapeWorldBounds(const physicssdk::Shape& shape);
 

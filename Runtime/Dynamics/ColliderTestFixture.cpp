@@ -15,12 +15,14 @@ ColliderTestFixture::ColliderTestFixture()
 
 ColliderTestFixture::~ColliderTestFixture()
 {
-    for (size_t i = m_Roots.size(); i-- > 0;)
+    // Tests re-parent: whatever is a root now goes with its hierarchy.
+    for (size_t i = m_Created.size(); i-- > 0;)
     {
-        if (Norvo::GameObject* root = m_Roots[i])
-            DestroyGameObjectHierarchy(*root);
+        Norvo::GameObject* gameObject = m_Created[i];
+        if (gameObject != nullptr && gameObject->GetTransformPtr()->GetParent() == nullptr)
+            DestroyGameObjectHierarchy(*gameObject);
     }
-    m_Roots.clear();
+    m_Created.clear();
     if (m_OwnManager != nullptr && GetManagerPtrFromContext(ManagerContext::kPhysicsManager) == m_OwnManager)
         SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
 }
@@ -32,8 +34,7 @@ Norvo::GameObject& ColliderTestFixture::NewObject(const char* name, const Vector
     Transform& transform = *gameObject.GetTransformPtr();
     if (parent != nullptr)
         transform.SetParent(parent->GetTransformPtr(), kWorldPositionStays);
-    else
-        m_Roots.push_back(PPtr<Norvo::GameObject>(&gameObject));
+    m_Created.push_back(PPtr<Norvo::GameObject>(&gameObject));
     transform.SetPosition(position);
     if (firstComponent != nullptr)
     {

@@ -4,12 +4,16 @@
 // destroyed with their hierarchies when the test ends.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <vector>
 
-class ColliderTestFixture : public TestFixtureBase
+// The services come first so that they outlive every tracked object.
+class ColliderTestFixture : private physicstest::ScopedPhysicsServices,
+                            private physicstest::ScopedWorldReceiver,
+                            public TestFixtureBase
 {
 public:
     ColliderTestFixture();
@@ -30,6 +34,6 @@ public:
     void Step(int count, float dt = 0.02F);
 
 private:
-    std::vector<PPtr<Norvo::GameObject> > m_Roots;
+    std::vector<PPtr<Norvo::GameObject> > m_Created;
     PhysicsManager* m_OwnManager = nullptr;
 };
