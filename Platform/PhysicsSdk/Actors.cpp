@@ -31,6 +31,8 @@ namespace physicssdk::detail
 
             void release() override
             {
+                if (core.scene() && !core.scene()->guardWrite("Actor::release"))
+                    return;
                 core.releaseAll();
                 delete this;
             }
@@ -563,6 +565,8 @@ namespace physicssdk::detail
         for (int i = index; i + 1 < m_Shapes.size(); ++i)
             m_Shapes[i] = m_Shapes[i + 1];
         m_Shapes.pop_back();
+        if (m_Scene && wakeOnLostTouch)
+            m_Scene->wakeTouching(*this);
         shapesChanged();
         delete impl;
         if (wakeOnLostTouch)

@@ -81,6 +81,7 @@ namespace physicssdk
         virtual void clearForce(ForceMode mode = ForceMode::Force) = 0;
         virtual void clearTorque(ForceMode mode = ForceMode::Force) = 0;
 
+        // Continuous detection is kept as asked; Bullet steps every pair discretely.
         virtual void setRigidBodyFlag(RigidBodyFlag flag, bool value) = 0;
         virtual uint32_t getRigidBodyFlags() const = 0;
 

@@ -271,6 +271,19 @@ namespace physicssdk::detail
         }
     };
 
+    // What the step found out about one manifold before solving, by manifold index.
+    struct ManifoldVerdict
+    {
+        ShapeImpl* shapes[2] = {nullptr, nullptr};
+        uint32_t pairFlags = 0;
+        bool trigger = false;
+        bool collides = false;
+        bool wantsReports() const
+        {
+            return collides && (pairFlags & (kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost)) != 0;
+        }
+    };
+
     // A touching shape pair at the end of a step.
     struct TouchRecord
     {
@@ -353,10 +366,15 @@ namespace physicssdk::detail
         // Called by actors: a body entering or leaving the Bullet world.
         void addBodyToWorld(ActorCore& core);
         void removeBodyFromWorld(ActorCore& core);
+        // Wakes the bodies that touch this actor, as it loses shapes or leaves.
+        void wakeTouching(ActorCore& core);
         ContactReporter& reporter() { return m_Reporter; }
         // Looks up (or asks the shader for) the verdict on a shape pair.
         const PairDecision& decide(ShapeImpl& a, ShapeImpl& b);
         ShapeImpl* shapeOfContact(const btCollisionObject* object, int index) const;
+        // The verdict on manifold `index` (decided before solving, else now).
+        ManifoldVerdict verdictOf(int index, btPersistentManifold& manifold);
+        ManifoldVerdict judgeManifold(btPersistentManifold& manifold);
         bool guardWrite(const char* what) const;
 
         // Runs the step; called through the dispatcher's task.
@@ -393,6 +411,7 @@ namespace physicssdk::detail
         std::atomic<bool> m_Done{false};
         ContactReporter m_Reporter;
         btAlignedObjectArray<TouchRecord> m_Touching;
+        btAlignedObjectArray<ManifoldVerdict> m_ManifoldVerdicts;
         SimulationStatistics m_Statistics;
     };
 

@@ -36,15 +36,19 @@ namespace physicssdk::detail
             int count = m->getNumContacts();
             if (!count)
                 continue;
-            ShapeImpl* s0 = scene.shapeOfContact(m->getBody0(), m->getContactPoint(0).m_index0);
-            ShapeImpl* s1 = scene.shapeOfContact(m->getBody1(), m->getContactPoint(0).m_index1);
-            if (!s0 || !s1)
+            ManifoldVerdict verdict = scene.verdictOf(i, *m);
+            if (!verdict.collides)
                 continue;
-            const PairDecision& decision = scene.decide(*s0, *s1);
-            if (!decision.collides())
+            // Pairs nobody listens to count as touching while Bullet keeps points for them.
+            if (!verdict.wantsReports())
+            {
+                ++(verdict.trigger ? m_TriggerPairs : m_SolidPairs);
                 continue;
+            }
+            ShapeImpl* s0 = verdict.shapes[0];
+            ShapeImpl* s1 = verdict.shapes[1];
             // Solid shapes touch within their contact offsets; triggers only when they overlap.
-            float limit = decision.trigger ? 0.0f : s0->getContactOffset() + s1->getContactOffset();
+            float limit = verdict.trigger ? 0.0f : s0->getContactOffset() + s1->getContactOffset();
             TouchRecord record;
             for (int p = 0; p < count && record.pointCount < kMaxContactPointsPerPair; ++p)
             {
@@ -59,14 +63,12 @@ namespace physicssdk::detail
             }
             if (!record.pointCount)
                 continue;
-            ++(decision.trigger ? m_TriggerPairs : m_SolidPairs);
-            if (!decision.wantsReports())
-                continue;
+            ++(verdict.trigger ? m_TriggerPairs : m_SolidPairs);
             record.key = PairKey(s0->getId(), s1->getId());
             record.shapes[0] = s0;
             record.shapes[1] = s1;
-            record.pairFlags = decision.pairFlags;
-            record.trigger = decision.trigger;
+            record.pairFlags = verdict.pairFlags;
+            record.trigger = verdict.trigger;
             record.resting = physicsBodyResting(m->getBody0()) && physicsBodyResting(m->getBody1());
             touching.push_back(record);
         }

@@ -46,10 +46,28 @@ namespace physicssdk
 
     namespace detail
     {
+        bool isGeometryThin(const Geometry& geometry)
+        {
+            const float thin = 1e-4f;
+            switch (geometry.getType())
+            {
+                case GeometryType::Sphere: return static_cast<const SphereGeometry&>(geometry).radius < thin;
+                case GeometryType::Box:
+                {
+                    const Vec3& h = static_cast<const BoxGeometry&>(geometry).halfExtents;
+                    return std::min(h.x, std::min(h.y, h.z)) < thin;
+                }
+                case GeometryType::Capsule: return static_cast<const CapsuleGeometry&>(geometry).radius < thin;
+                default: return false;
+            }
+        }
+
         btCollisionShape* createBulletShape(const Geometry& geometry)
         {
             if (!isGeometryValid(geometry))
                 return nullptr;
+            if (isGeometryThin(geometry))
+                PHYSICSSDK_REPORT(kErrorDebugWarning, "Shape geometry thinner than 0.0001: contacts with it are unreliable");
             switch (geometry.getType())
             {
                 case GeometryType::Sphere: return new btSphereShape(static_cast<const SphereGeometry&>(geometry).radius);

@@ -565,6 +565,19 @@ SUITE(PhysicsSdkTests)
         CHECK_CLOSE(0.0f, body->getLinearVelocity().z, 1e-6f);
     }
 
+    TEST_FIXTURE(SdkFixture, ThinAndInvalidGeometry_AreToldApart)
+    {
+        RigidDynamic* body = sdk->createRigidDynamic(Pose());
+        actors.push_back(body);
+        // A box flattened to nothing still builds, with a debug warning; a negative one does not.
+        CHECK(body->createShape(BoxGeometry(1, 1, 1.1920929e-7f), *material) != nullptr);
+        CHECK_EQUAL(1, errors.count(kErrorDebugWarning));
+        CHECK(body->createShape(BoxGeometry(1, -1, 1), *material) == nullptr);
+        CHECK(body->createShape(CapsuleGeometry(0.5f, std::numeric_limits<float>::quiet_NaN()), *material) == nullptr);
+        CHECK_EQUAL(2, errors.count(kErrorInvalidParameter));
+        CHECK_EQUAL(1u, body->getNbShapes());
+    }
+
     TEST_FIXTURE(SdkFixture, KinematicTarget_IsTheStepsVelocityAndEndPose)
     {
         RigidDynamic* mover = Dynamic(scene, BoxGeometry(0.5f, 0.5f, 0.5f), Vec3(0, 5, 0));

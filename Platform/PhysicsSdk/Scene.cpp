@@ -183,19 +183,7 @@ namespace physicssdk::detail
         if (!guardWrite("Scene::removeActor"))
             return;
         if (wakeOnLostTouch)
-        {
-            btDispatcher* dispatcher = m_World->getDispatcher();
-            for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
-            {
-                btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-                if (!m->getNumContacts())
-                    continue;
-                const btCollisionObject* other = m->getBody0() == &core.body() ? m->getBody1()
-                                               : m->getBody1() == &core.body() ? m->getBody0() : nullptr;
-                if (other && other->getUserPointer())
-                    ((ActorCore*)other->getUserPointer())->wake();
-            }
-        }
+            wakeTouching(core);
         for (int i = 0; i < core.shapes().size(); ++i)
             m_Reporter.shapeRemoved(*core.shapes()[i], true);
         removeBodyFromWorld(core);
@@ -206,6 +194,21 @@ namespace physicssdk::detail
         m_Actors.pop_back();
         core.sceneIndex = -1;
         core.setScene(nullptr);
+    }
+
+    void SceneImpl::wakeTouching(ActorCore& core)
+    {
+        btDispatcher* dispatcher = m_World->getDispatcher();
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+        {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            if (!m->getNumContacts())
+                continue;
+            const btCollisionObject* other = m->getBody0() == &core.body() ? m->getBody1()
+                                           : m->getBody1() == &core.body() ? m->getBody0() : nullptr;
+            if (other && other->getUserPointer())
+                ((ActorCore*)other->getUserPointer())->wake();
+        }
     }
 
     void SceneImpl::addBodyToWorld(ActorCore& core) { m_World->addRigidBody(&core.body()); }
@@ -319,26 +322,50 @@ namespace physicssdk::detail
         return core ? core->shapeForContactIndex(index) : nullptr;
     }
 
+    ManifoldVerdict SceneImpl::verdictOf(int index, btPersistentManifold& m)
+    {
+        if (index < m_ManifoldVerdicts.size() && m_ManifoldVerdicts[index].shapes[0])
+            return m_ManifoldVerdicts[index];
+        return judgeManifold(m);
+    }
+
+    ManifoldVerdict SceneImpl::judgeManifold(btPersistentManifold& m)
+    {
+        ManifoldVerdict verdict;
+        if (!m.getNumContacts())
+            return verdict;
+        const btManifoldPoint& first = m.getContactPoint(0);
+        ShapeImpl* s0 = shapeOfContact(m.getBody0(), first.m_index0);
+        ShapeImpl* s1 = shapeOfContact(m.getBody1(), first.m_index1);
+        if (!s0 || !s1)
+            return verdict;
+        const PairDecision& decision = decide(*s0, *s1);
+        verdict.shapes[0] = s0;
+        verdict.shapes[1] = s1;
+        verdict.pairFlags = decision.pairFlags;
+        verdict.trigger = decision.trigger;
+        verdict.collides = decision.collides();
+        return verdict;
+    }
+
     void SceneImpl::beforeSolve()
     {
         btDispatcher* dispatcher = m_World->getDispatcher();
-        for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+        int count = dispatcher->getNumManifolds();
+        m_ManifoldVerdicts.resize(0);
+        for (int i = 0; i < count; ++i)
         {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-            if (!m->getNumContacts())
+            ManifoldVerdict verdict = judgeManifold(*m);
+            m_ManifoldVerdicts.push_back(verdict);
+            if (!verdict.shapes[0])
                 continue;
-            const btManifoldPoint& first = m->getContactPoint(0);
-            ShapeImpl* s0 = shapeOfContact(m->getBody0(), first.m_index0);
-            ShapeImpl* s1 = shapeOfContact(m->getBody1(), first.m_index1);
-            if (!s0 || !s1)
-                continue;
-            const PairDecision& decision = decide(*s0, *s1);
-            if (!decision.collides())
+            if (!verdict.collides)
             {
                 m->clearManifold();
                 continue;
             }
-            bool respond = !decision.trigger && (decision.pairFlags & kPairResolveContacts);
+            bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
             m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
         }
     }
@@ -416,6 +443,7 @@ namespace physicssdk::detail
                 iterations = std::max(iterations, core.positionIterations);
         }
         m_World->getSolverInfo().m_numIterations = (int)(iterations ? iterations : 4);
+        m_ManifoldVerdicts.resize(0);
         m_World->stepSimulation(dt, 0, dt);
         m_Time += dt;
         ++m_StepIndex;

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -32,8 +33,6 @@
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
     X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
-    X(Rigidbody, 54, 2, Norvo::Component, kClassSealed) \
-    X(Collider, 56, 2, Norvo::Component, kClassAbstract) \
     X(Joint, 57, 2, Norvo::Component, kClassAbstract) \
     X(CircleCollider2D, 58, 53, PlaceholderBehaviour, kClassSealed) \
     X(HingeJoint, 59, 57, Norvo::Component, kClassSealed) \
@@ -41,7 +40,6 @@
     X(BoxCollider2D, 61, 53, PlaceholderBehaviour, kClassSealed) \
     X(PhysicsMaterial2D, 62, 130, NamedObject, kClassConcrete) \
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
-    X(BoxCollider, 65, 56, Norvo::Component, kClassSealed) \
     X(EdgeCollider2D, 68, 53, PlaceholderBehaviour, kClassSealed) \
     X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -60,8 +58,6 @@
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
-    X(SphereCollider, 135, 56, Norvo::Component, kClassSealed) \
-    X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
@@ -225,6 +221,8 @@ namespace
             DirectorPlayer::RegisterClass();
         else if (classID == Motion::kClassID)
             Motion::RegisterClass();
+        else if (classID == Collider::kClassID)
+            Collider::RegisterClass();
         else if (classID == GUIElement::kClassID)
             GUIElement::RegisterClass();
         else if (classID == Texture2D::kClassID)
