@@ -65,6 +65,10 @@ SUITE(RigidbodyTests)
             CHECK_EQUAL(c.expected, body.GetStoredMass());
             CHECK_EQUAL(c.expected, body.GetMass());
         }
+        // A density gives the actor the unit box's mass; the stored mass stays.
+        body.SetDensity(2.0F);
+        CHECK_CLOSE(2.0F, body.GetMass(), 1e-5F);
+        CHECK_EQUAL(4.0F, body.GetStoredMass());
     }
 
     TEST_FIXTURE(ColliderTestFixture, SetInertiaTensor_RefusesAZeroComponentAndKeepsTheOldTensor)
