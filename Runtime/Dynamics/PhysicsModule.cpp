@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Profiler/ProfilerStats.h"
@@ -72,8 +73,10 @@ Vector3f PhysicsModule::GetGravity()
     return manager != nullptr ? manager->GetGravity() : Vector3f(0, 0, 0);
 }
 
-void PhysicsModule::CapsuleColliderSetHeight(Norvo::Component&, float)
+void PhysicsModule::CapsuleColliderSetHeight(Norvo::Component& collider, float height)
 {
+    if (collider.IsDerivedFrom(CapsuleCollider::kClassID))
+        static_cast<CapsuleCollider&>(collider).SetHeight(height);
 }
 
 MonoObject* PhysicsModule::ConvertContactToMono(Collision* collision)
