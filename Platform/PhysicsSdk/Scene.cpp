@@ -272,6 +272,12 @@ namespace physicssdk::detail
 
     void SceneImpl::setFilterShader(FilterShader shader, const void* data, uint32_t dataSize)
     {
+        if (dataSize > kMaxFilterShaderData)
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Scene::setFilterShader: the constant block is larger than %u bytes", kMaxFilterShaderData);
+            data = nullptr;
+            dataSize = 0;
+        }
         m_FilterShader = shader;
         m_FilterData.resize(0);
         if (data && dataSize)

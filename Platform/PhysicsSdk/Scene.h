@@ -16,6 +16,9 @@ namespace physicssdk
         kSceneAdaptiveForce = 16
     };
 
+    // Largest constant block a filter shader gets; a larger one is refused.
+    inline constexpr uint32_t kMaxFilterShaderData = 65536;
+
     struct SceneDesc
     {
         Vec3 gravity{0.0f, 0.0f, 0.0f};

@@ -101,13 +101,14 @@ Vector2f CapsuleCollider::ScaledExtents(float radius, float height, int directio
     int a = (d + 1) % 3;
     int b = (d + 2) % 3;
     float r = std::max(std::fabs(scale[a]), std::fabs(scale[b])) * radius;
-    float scaledRadius = r < kMinCapsuleSize ? kMinCapsuleSize : r;
+    // Negated tests turn NaNs into the minimum as well.
+    float scaledRadius = !(r >= kMinCapsuleSize) ? kMinCapsuleSize : r;
     float scaledHeight = std::fabs(height * scale[d]);
-    if (scaledHeight < kMinCapsuleSize)
+    if (!(scaledHeight >= kMinCapsuleSize))
         scaledHeight = kMinCapsuleSize;
     // The cylinder subtracts the radius before its clamp.
     float cylinder = scaledHeight - 2.0F * r;
-    if (cylinder < kMinCapsuleSize)
+    if (!(cylinder >= kMinCapsuleSize))
         cylinder = kMinCapsuleSize;
     return Vector2f(scaledRadius, cylinder);
 }

@@ -49,9 +49,3 @@ inline bool IsKinematicActor(const physicssdk::RigidBody& body)
 
 // Centre and extents of the shape's world box, without inflation.
 AABB ShapeWorldBounds(const physicssdk::Shape& shape);
-
-// Test views of a live shape.
-Vector3f ShapeLocalPosition(const physicssdk::Shape& shape);
-Vector3f ShapeBoxHalfExtents(const physicssdk::Shape& shape);
-float ShapeSphereRadius(const physicssdk::Shape& shape);
-Vector2f ShapeCapsuleRadiusAndHalfHeight(const physicssdk::Shape& shape);

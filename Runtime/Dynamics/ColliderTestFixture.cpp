@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Input/TimeManager.h"
 #include <cstdarg>
 
@@ -52,4 +53,27 @@ void ColliderTestFixture::Step(int count, float dt)
         time->SetFixedDeltaTime(dt);
     for (int i = 0; i < count; ++i)
         GetPhysicsManager().FixedUpdate();
+}
+
+Vector3f ShapeLocalPosition(const physicssdk::Shape& shape)
+{
+    return FromSdk(shape.getLocalPose().p);
+}
+
+Vector3f ShapeBoxHalfExtents(const physicssdk::Shape& shape)
+{
+    physicssdk::BoxGeometry box;
+    return shape.getBoxGeometry(box) ? FromSdk(box.halfExtents) : Vector3f::zero;
+}
+
+float ShapeSphereRadius(const physicssdk::Shape& shape)
+{
+    physicssdk::SphereGeometry sphere;
+    return shape.getSphereGeometry(sphere) ? sphere.radius : 0.0F;
+}
+
+Vector2f ShapeCapsuleRadiusAndHalfHeight(const physicssdk::Shape& shape)
+{
+    physicssdk::CapsuleGeometry capsule;
+    return shape.getCapsuleGeometry(capsule) ? Vector2f(capsule.radius, capsule.halfHeight) : Vector2f(0.0F, 0.0F);
 }

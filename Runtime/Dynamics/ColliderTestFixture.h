@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -37,3 +38,9 @@ private:
     std::vector<PPtr<Norvo::GameObject> > m_Created;
     PhysicsManager* m_OwnManager = nullptr;
 };
+
+// What a live shape holds.
+Vector3f ShapeLocalPosition(const physicssdk::Shape& shape);
+Vector3f ShapeBoxHalfExtents(const physicssdk::Shape& shape);
+float ShapeSphereRadius(const physicssdk::Shape& shape);
+Vector2f ShapeCapsuleRadiusAndHalfHeight(const physicssdk::Shape& shape);

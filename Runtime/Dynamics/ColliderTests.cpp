@@ -80,6 +80,7 @@ SUITE(ColliderTests)
             {-1.0F, Vector3f(1, 1, 1), 1.0F},
             {0.5F, Vector3f(-4, 1, 1), 2.0F},
             {0.0F, Vector3f(1, 1, 1), 0.00001F},
+            {kNaN, Vector3f(1, 1, 1), 0.00001F},
         };
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, SphereCollider::ScaledRadius(c.radius, c.scale));
@@ -101,6 +102,7 @@ SUITE(ColliderTests)
             // Values outside 0..2 size as X.
             {0.5F, 3.0F, 7, Vector3f(2, 1, 1), 0.5F, 5.0F},
             {0.0F, 0.0F, 2, Vector3f(1, 1, 1), 0.00001F, 0.00001F},
+            {kNaN, kNaN, 1, Vector3f(1, 1, 1), 0.00001F, 0.00001F},
         };
         for (const Case& c : cases)
         {

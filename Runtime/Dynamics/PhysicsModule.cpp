@@ -75,8 +75,8 @@ Vector3f PhysicsModule::GetGravity()
 
 void PhysicsModule::CapsuleColliderSetHeight(Norvo::Component& collider, float height)
 {
-    if (CapsuleCollider* capsule = dynamic_cast<CapsuleCollider*>(&collider))
-        capsule->SetHeight(height);
+    if (collider.IsDerivedFrom(CapsuleCollider::kClassID))
+        static_cast<CapsuleCollider&>(collider).SetHeight(height);
 }
 
 MonoObject* PhysicsModule::ConvertContactToMono(Collision* collision)

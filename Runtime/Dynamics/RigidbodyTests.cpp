@@ -2,7 +2,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ColliderTestFixture.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -65,6 +67,10 @@ SUITE(RigidbodyTests)
             CHECK_EQUAL(c.expected, body.GetStoredMass());
             CHECK_EQUAL(c.expected, body.GetMass());
         }
+        // A density gives the actor the unit box's mass; the stored mass stays.
+        body.SetDensity(2.0F);
+        CHECK_CLOSE(2.0F, body.GetMass(), 1e-5F);
+        CHECK_EQUAL(4.0F, body.GetStoredMass());
     }
 
     TEST_FIXTURE(ColliderTestFixture, SetInertiaTensor_RefusesAZeroComponentAndKeepsTheOldTensor)
@@ -201,5 +207,32 @@ SUITE(RigidbodyTests)
         CHECK(Get<SphereCollider>(child).GetRigidbody() == &body);
         CHECK(CompareApproximately(Vector3f(0, 0, 3), body.GetVelocity(), 1e-6F));
         CHECK(CompareApproximately(Vector3f(0, 1, 0), body.GetCenterOfMass(), 1e-6F));
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, PhysicsInterface_MovesRealBodiesAndSizesRealCapsules)
+    {
+        Norvo::GameObject& pill = NewObject("Pill", Vector3f::zero, nullptr, "Rigidbody", "CapsuleCollider", nullptr);
+        PhysicsModule physics;
+        RigidBodyState state;
+        state.position = Vector3f(1, 2, 3);
+        state.rotation = AxisAndAngleToQuaternion(Vector3f::yAxis, 0.5F);
+        state.velocity = Vector3f(0, 0, 4);
+        state.angularVelocity = Vector3f(0, 1, 0);
+        physics.SetRigidBodyState(Get<Rigidbody>(pill), state);
+        RigidBodyState read;
+        physics.GetRigidBodyState(Get<Rigidbody>(pill), read);
+        CHECK(CompareApproximately(state.position, read.position, 1e-6F));
+        CHECK(CompareApproximately(state.rotation, read.rotation, 1e-6F));
+        CHECK(CompareApproximately(state.velocity, read.velocity, 1e-6F));
+        CHECK(CompareApproximately(state.angularVelocity, read.angularVelocity, 1e-6F));
+
+        // Primitive creation stretches capsules to height 2 through it.
+        CapsuleCollider& capsule = Get<CapsuleCollider>(pill);
+        physics.CapsuleColliderSetHeight(capsule, 2.0F);
+        CHECK_EQUAL(2.0F, capsule.GetHeight());
+        CHECK_EQUAL(0.5F, ShapeCapsuleRadiusAndHalfHeight(*capsule.GetShape()).y);
+        // Anything else is left alone.
+        physics.CapsuleColliderSetHeight(Get<Rigidbody>(pill), 5.0F);
+        CHECK_EQUAL(2.0F, capsule.GetHeight());
     }
 }

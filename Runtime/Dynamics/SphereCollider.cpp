@@ -83,7 +83,8 @@ float SphereCollider::ScaledRadius(float radius, const Vector3f& scale)
 {
     float largest = std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
     float r = std::fabs(largest * radius);
-    return r < kMinSphereRadius ? kMinSphereRadius : r;
+    // The negated test turns a NaN into the minimum as well.
+    return !(r >= kMinSphereRadius) ? kMinSphereRadius : r;
 }
 
 float SphereCollider::GetScaledRadius(const Vector3f& multiplier) const
