@@ -9,6 +9,7 @@ namespace gameobjecttest
     {
         kCameraID = 20,
         kMeshFilterID = 33,
-        kBoxColliderID = 65
+        // A collider class (derived from 56) that is still a placeholder.
+        kMeshColliderID = 64
     };
 }

@@ -7,12 +7,29 @@ namespace
 {
     using physicssdk::FilterData;
 
+    // Colliders that are only addresses here: they have no shape.
+    const PhysicsReportColliderAccess kFilterTestAccess = {
+        [](Collider&) { return static_cast<Norvo::Component*>(nullptr); },
+        [](const Collider&) { return static_cast<physicssdk::Shape*>(nullptr); },
+        [](const Collider&) { return static_cast<Norvo::Component*>(nullptr); },
+        [](const Collider&) { return false; },
+    };
+
     // The engine's manager with layers 3 and 4 kept apart for the test.
     struct PhysicsFilterFixture
     {
-        PhysicsFilterFixture() : manager(GetPhysicsManager()) { manager.IgnoreCollision(3, 4, true); }
-        ~PhysicsFilterFixture() { manager.IgnoreCollision(3, 4, false); }
+        PhysicsFilterFixture() : manager(GetPhysicsManager()), previousAccess(GetPhysicsReportColliderAccess())
+        {
+            manager.IgnoreCollision(3, 4, true);
+            SetPhysicsReportColliderAccess(&kFilterTestAccess);
+        }
+        ~PhysicsFilterFixture()
+        {
+            manager.IgnoreCollision(3, 4, false);
+            SetPhysicsReportColliderAccess(previousAccess);
+        }
         PhysicsManager& manager;
+        const PhysicsReportColliderAccess* previousAccess;
     };
 
     const uint32_t kFilterTestDynamic = physicssdk::kFilterObjectRigidDynamic;
@@ -73,7 +90,7 @@ SUITE(PhysicsFilterTests)
 
     TEST_FIXTURE(PhysicsFilterFixture, Shader_SuppressesIgnoredColliderPairsUntilTheColliderIsForgotten)
     {
-        // Colliders are only addresses here: the lists never follow them.
+        // The lists never follow the addresses.
         alignas(16) char storage[3][16];
         Collider* a = reinterpret_cast<Collider*>(storage[0]);
         Collider* b = reinterpret_cast<Collider*>(storage[1]);

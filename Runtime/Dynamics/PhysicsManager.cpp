@@ -1,21 +1,21 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
-#include "Runtime/Profiler/ProfilerStats.h"
 #include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerStats.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include <algorithm>
 #include <cmath>
 
@@ -111,12 +111,14 @@ void RegisterClass_PhysicsManager()
 
 PhysicsManager& GetPhysicsManager()
 {
-    return static_cast<PhysicsManager&>(GetManagerFromContext(ManagerContext::kPhysicsManager));
+    return *GetPhysicsManagerPtr();
 }
 
 PhysicsManager* GetPhysicsManagerPtr()
 {
-    return static_cast<PhysicsManager*>(GetManagerPtrFromContext(ManagerContext::kPhysicsManager));
+    // The slot may hold another class's object (loaded data, tests).
+    Object* manager = GetManagerPtrFromContext(ManagerContext::kPhysicsManager);
+    return manager != nullptr && manager->IsDerivedFrom(PhysicsManager::kClassID) ? static_cast<PhysicsManager*>(manager) : nullptr;
 }
 
 template<class TransferFunction>
