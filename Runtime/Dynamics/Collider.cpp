@@ -45,6 +45,11 @@ namespace
 
     void OnColliderTransformChanged(void* receiver, int, MessageData& data)
     {
+        // Poses that physics itself writes back (or interpolates) are the
+        // shapes' own: following them would only re-pose and wake every shape.
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager != nullptr && !manager->IsTransformMessageEnabled())
+            return;
         static_cast<Collider*>(receiver)->TransformChanged(data.GetData<int>());
     }
 

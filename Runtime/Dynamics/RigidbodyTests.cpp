@@ -235,4 +235,21 @@ SUITE(RigidbodyTests)
         physics.CapsuleColliderSetHeight(Get<Rigidbody>(pill), 5.0F);
         CHECK_EQUAL(2.0F, capsule.GetHeight());
     }
+
+    TEST_FIXTURE(ColliderTestFixture, StackedBoxes_RestOnAStaticGroundAndFallAsleep)
+    {
+        Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+        Get<BoxCollider>(ground).SetSize(Vector3f(20, 1, 20));
+        Norvo::GameObject& lower = NewObject("Lower", Vector3f(0, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Norvo::GameObject& upper = NewObject("Upper", Vector3f(0.2F, 1.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Step(100);
+        CHECK_CLOSE(0.5F, lower.GetTransformPtr()->GetPosition().y, 0.02F);
+        CHECK_CLOSE(1.5F, upper.GetTransformPtr()->GetPosition().y, 0.03F);
+        CHECK_CLOSE(0.2F, upper.GetTransformPtr()->GetPosition().x, 0.02F);
+        // Writing the simulated poses back does not re-pose the shapes, which
+        // would keep waking the bodies.
+        Step(100);
+        CHECK(Get<Rigidbody>(lower).IsSleeping());
+        CHECK(Get<Rigidbody>(upper).IsSleeping());
+    }
 }
