@@ -88,7 +88,7 @@ void PhysicMaterial::Reset()
 void PhysicMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    physicssdk::Sdk* sdk = GetPhysicsSdk();
+    physicssdk::Sdk* sdk = PhysicsSdkIfStarted();
     if (m_PxMaterial == nullptr && sdk != nullptr)
     {
         m_PxMaterial = sdk->createMaterial(m_StaticFriction, m_DynamicFriction, ClampBounciness(m_Bounciness));

@@ -64,7 +64,7 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
 
 void PhysicsManager::BindToDynamicsScene()
 {
-    if (physicssdk::Scene* scene = GetDynamicsScene())
+    if (physicssdk::Scene* scene = DynamicsSceneIfStarted())
     {
         SetupDefaultMaterial();
         scene->setSimulationEventCallback(nullptr);
@@ -153,7 +153,7 @@ IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
 void PhysicsManager::RecreateScene()
 {
     PROFILER_AUTO(gPhysicsRecreateSceneMarker);
-    physicssdk::Scene* scene = GetDynamicsScene();
+    physicssdk::Scene* scene = DynamicsSceneIfStarted();
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (scene == nullptr)
         return;
@@ -187,7 +187,7 @@ void PhysicsManager::ApplyLoadedSolverSettings(float sleepThreshold, float conta
 void PhysicsManager::Reset()
 {
     Super::Reset();
-    if (GetPhysicsSdk() == nullptr)
+    if (PhysicsSdkIfStarted() == nullptr)
         return;
     m_Gravity = Vector3f(0.0f, kDefaultGravityY, 0.0f);
     m_BounceThreshold = kDefaultBounceThreshold;
@@ -199,7 +199,7 @@ void PhysicsManager::Reset()
 void PhysicsManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    physicssdk::Scene* scene = GetDynamicsScene();
+    physicssdk::Scene* scene = DynamicsSceneIfStarted();
     if (scene == nullptr)
         return;
     scene->setGravity(physicssdk::Vec3(m_Gravity.x, m_Gravity.y, m_Gravity.z));
@@ -214,7 +214,7 @@ void PhysicsManager::MainThreadCleanup()
     for (List<SimulatedBodyNode>& list : m_DepthLists)
         list.clear();
     m_PendingColliderErrors.clear();
-    if (physicssdk::Scene* scene = GetDynamicsScene())
+    if (physicssdk::Scene* scene = DynamicsSceneIfStarted())
     {
         if (scene->getSimulationEventCallback() == this)
             scene->setSimulationEventCallback(nullptr);
@@ -228,14 +228,14 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
         return;
     m_Gravity = gravity;
     SyncParticleJobsBeforeWorldWrite();
-    if (physicssdk::Scene* scene = GetDynamicsScene())
+    if (physicssdk::Scene* scene = DynamicsSceneIfStarted())
         scene->setGravity(physicssdk::Vec3(gravity.x, gravity.y, gravity.z));
     WakeUpScene();
 }
 
 void PhysicsManager::SetBounceThreshold(float threshold)
 {
-    physicssdk::Scene* scene = GetDynamicsScene();
+    physicssdk::Scene* scene = DynamicsSceneIfStarted();
     if (scene == nullptr || threshold == m_BounceThreshold)
         return;
     m_BounceThreshold = threshold;
@@ -245,13 +245,13 @@ void PhysicsManager::SetBounceThreshold(float threshold)
 
 void PhysicsManager::SetSleepThreshold(float threshold)
 {
-    if (GetPhysicsSdk() != nullptr)
+    if (PhysicsSdkIfStarted() != nullptr)
         m_SleepThreshold = threshold;
 }
 
 void PhysicsManager::SetDefaultContactOffset(float offset)
 {
-    if (GetPhysicsSdk() == nullptr)
+    if (PhysicsSdkIfStarted() == nullptr)
         return;
     if (!(offset > 0.0f))
     {
@@ -263,7 +263,7 @@ void PhysicsManager::SetDefaultContactOffset(float offset)
 
 void PhysicsManager::SetSolverIterationCount(int count)
 {
-    if (GetPhysicsSdk() != nullptr)
+    if (PhysicsSdkIfStarted() != nullptr)
         m_SolverIterationCount = ClampSolverIterations(count);
 }
 
@@ -289,7 +289,7 @@ void PhysicsManager::SetupDefaultMaterial()
 
 physicssdk::Material* PhysicsManager::GetDefaultPxMaterial()
 {
-    physicssdk::Sdk* sdk = GetPhysicsSdk();
+    physicssdk::Sdk* sdk = PhysicsSdkIfStarted();
     physicssdk::Material* first = nullptr;
     if (sdk == nullptr || sdk->getMaterials(&first, 1, 0) == 0)
         return nullptr;
@@ -299,7 +299,7 @@ physicssdk::Material* PhysicsManager::GetDefaultPxMaterial()
 void PhysicsManager::GetPerformanceStats(PhysicsStats& stats) const
 {
     stats = PhysicsStats();
-    physicssdk::Scene* scene = GetDynamicsScene();
+    physicssdk::Scene* scene = DynamicsSceneIfStarted();
     if (scene == nullptr)
         return;
     physicssdk::SimulationStatistics counts;
@@ -363,7 +363,7 @@ void PhysicsManager::IgnoreCollision(int layer1, int layer2, bool ignore)
 
 void PhysicsManager::RefilterLayers(int layer1, int layer2)
 {
-    physicssdk::Scene* scene = GetDynamicsScene();
+    physicssdk::Scene* scene = DynamicsSceneIfStarted();
     if (scene == nullptr)
         return;
     SyncParticleJobsBeforeWorldWrite();
@@ -410,7 +410,7 @@ void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
     if (ShouldIgnoreCollision(&a, &b) == ignore)
         return;
     // The world asks the shader again at its next step, after both lists changed.
-    physicssdk::Scene* scene = GetDynamicsScene();
+    physicssdk::Scene* scene = DynamicsSceneIfStarted();
     const PhysicsReportColliderAccess* access = GetPhysicsReportColliderAccess();
     if (scene != nullptr && access != nullptr)
     {
@@ -496,7 +496,7 @@ void PhysicsManager::FixedUpdate()
 {
     const float dt = GetTimeManager().GetFixedDeltaTime();
     LogPendingColliderErrors();
-    physicssdk::Scene* scene = GetDynamicsScene();
+    physicssdk::Scene* scene = DynamicsSceneIfStarted();
     {
         PROFILER_AUTO(gPhysicsSimulateMarker);
         if (scene == nullptr)

@@ -223,9 +223,13 @@ private:
 
 // The physics services and the one simulated world: null when the services
 // could not start ("Couldn't load physics"); then every physics operation
-// does nothing.
+// does nothing. A host that did not start them at its start-up (the test
+// host) gets them on the first call.
 physicssdk::Sdk* GetPhysicsSdk();
 physicssdk::Scene* GetDynamicsScene();
+// The same without starting anything: what the manager and materials read.
+physicssdk::Sdk* PhysicsSdkIfStarted();
+physicssdk::Scene* DynamicsSceneIfStarted();
 
 PhysicsManager& GetPhysicsManager();
 // Null while no physics manager is loaded.

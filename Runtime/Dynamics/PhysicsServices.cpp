@@ -12,6 +12,9 @@ namespace
 {
     physicssdk::Sdk* gPhysicsSdk = nullptr;
     physicssdk::Scene* gDynamicsScene = nullptr;
+    bool gPhysicsServicesTried = false;
+    // Services started on demand keep the layer's banner to themselves.
+    bool gPhysicsServicesQuiet = false;
 
     class PhysicsLayerAllocator : public physicssdk::AllocatorCallback
     {
@@ -34,7 +37,8 @@ namespace
                 return;
             if (code == physicssdk::kErrorDebugInfo)
             {
-                LogString(message);
+                if (!gPhysicsServicesQuiet)
+                    LogString(message);
                 return;
             }
             DebugStringToFile(message, 0, file, line, kLogModeError);
@@ -89,13 +93,36 @@ void ForEachPhysicMaterial(void (*visit)(PhysicMaterial& material))
         visit(*static_cast<PhysicMaterial*>(material));
 }
 
+physicssdk::Sdk* PhysicsSdkIfStarted()
+{
+    return gPhysicsSdk;
+}
+
+physicssdk::Scene* DynamicsSceneIfStarted()
+{
+    return gDynamicsScene;
+}
+
+// The player starts the services with the module; a host that did not (the
+// test host) starts them when a component first needs them, and tries once.
+static void StartPhysicsServicesOnDemand()
+{
+    if (gPhysicsSdk != nullptr || gPhysicsServicesTried)
+        return;
+    gPhysicsServicesQuiet = true;
+    CreatePhysicsServices();
+    gPhysicsServicesQuiet = false;
+}
+
 physicssdk::Sdk* GetPhysicsSdk()
 {
+    StartPhysicsServicesOnDemand();
     return gPhysicsSdk;
 }
 
 physicssdk::Scene* GetDynamicsScene()
 {
+    StartPhysicsServicesOnDemand();
     return gDynamicsScene;
 }
 
@@ -103,6 +130,7 @@ bool CreatePhysicsServices()
 {
     if (gPhysicsSdk != nullptr)
         return true;
+    gPhysicsServicesTried = true;
     physicssdk::SdkDesc desc;
     desc.allocator = &gPhysicsLayerAllocator;
     desc.errorCallback = &gPhysicsLayerErrorStream;
@@ -134,6 +162,7 @@ void DestroyPhysicsServices()
     PhysicsManager::s_WheelMaterial = nullptr;
     gPhysicsSdk->release();
     gPhysicsSdk = nullptr;
+    gPhysicsServicesTried = false;
 }
 
 uint32_t PhysicsSceneFlags(bool adaptiveForce)

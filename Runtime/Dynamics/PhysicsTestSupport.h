@@ -64,7 +64,7 @@ namespace physicstest
     // none); their start-up line is kept out of the test's log.
     struct ScopedPhysicsServices
     {
-        ScopedPhysicsServices() : created(GetPhysicsSdk() == nullptr)
+        ScopedPhysicsServices() : created(PhysicsSdkIfStarted() == nullptr)
         {
             logtest::LogCapture quiet;
             CreatePhysicsServices();
