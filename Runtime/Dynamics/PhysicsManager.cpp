@@ -116,7 +116,10 @@ PhysicsManager& GetPhysicsManager()
 
 PhysicsManager* GetPhysicsManagerPtr()
 {
-    return static_cast<PhysicsManager*>(GetManagerPtrFromContext(ManagerContext::kPhysicsManager));
+    // Tests may park another object in the slot.
+    Object* manager = GetManagerPtrFromContext(ManagerContext::kPhysicsManager);
+    return manager != nullptr && manager->IsDerivedFrom(PhysicsManager::kClassID) ? static_cast<PhysicsManager*>(manager)
+                                                                                   : nullptr;
 }
 
 template<class TransferFunction>
