@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 namespace
@@ -73,7 +74,15 @@ SUITE(PhysicsFilterTests)
 
     TEST_FIXTURE(PhysicsFilterFixture, Shader_SuppressesIgnoredColliderPairsUntilTheColliderIsForgotten)
     {
-        // Colliders are only addresses here: the lists never follow them.
+        // Colliders are only addresses here: the lists never follow them,
+        // and nothing may ask them for their shapes.
+        static const PhysicsReportColliderAccess kAddressesOnly = {
+            [](Collider&) -> Norvo::Component* { return nullptr; },
+            [](const Collider&) -> physicssdk::Shape* { return nullptr; },
+            [](const Collider&) -> Norvo::Component* { return nullptr; },
+            [](const Collider&) { return false; }};
+        const PhysicsReportColliderAccess* previousAccess = GetPhysicsReportColliderAccess();
+        SetPhysicsReportColliderAccess(&kAddressesOnly);
         alignas(16) char storage[3][16];
         Collider* a = reinterpret_cast<Collider*>(storage[0]);
         Collider* b = reinterpret_cast<Collider*>(storage[1]);
@@ -94,5 +103,6 @@ SUITE(PhysicsFilterTests)
         CHECK(!manager.ShouldIgnoreCollision(b, a));
         CHECK(!manager.ShouldIgnoreCollision(c, a));
         CHECK_EQUAL(0u, PhysicsFilterShader(kFilterTestDynamic, dataB, kFilterTestStatic, dataA, pairFlags, nullptr, 0));
+        SetPhysicsReportColliderAccess(previousAccess);
     }
 }
