@@ -397,4 +397,41 @@ SUITE(ColliderTests)
         sphere.SetIsTrigger(false);
         CHECK((sphere.GetShape()->getFlags() & physicssdk::kShapeSimulation) != 0);
     }
+
+    TEST_FIXTURE(ColliderTestFixture, Raycast_FindsTheEntryOfEachPrimitiveAndNothingFromInside)
+    {
+        Norvo::GameObject& box = NewObject("Box", Vector3f(0, 0, 5), nullptr, "BoxCollider", nullptr);
+        Norvo::GameObject& ball = NewObject("Ball", Vector3f(10, 0, 5), nullptr, "SphereCollider", nullptr);
+        Norvo::GameObject& pill = NewObject("Pill", Vector3f(20, 0, 5), nullptr, "CapsuleCollider", nullptr);
+        Get<CapsuleCollider>(pill).SetHeight(3.0F);
+        struct Case
+        {
+            Collider* collider;
+            Vector3f origin, direction;
+            bool hit;
+            float distance;
+            Vector3f normal;
+        } cases[] = {
+            {&Get<BoxCollider>(box), Vector3f(0, 0, 0), Vector3f::zAxis, true, 4.5F, Vector3f(0, 0, -1)},
+            {&Get<BoxCollider>(box), Vector3f(0, 0, 5), Vector3f::zAxis, false, 0, Vector3f::zero},
+            {&Get<BoxCollider>(box), Vector3f(2, 0, 0), Vector3f::zAxis, false, 0, Vector3f::zero},
+            {&Get<SphereCollider>(ball), Vector3f(10, 3, 5), -Vector3f::yAxis, true, 2.5F, Vector3f::yAxis},
+            {&Get<SphereCollider>(ball), Vector3f(10, 3, 5), Vector3f::yAxis, false, 0, Vector3f::zero},
+            // Along Y the capsule's caps end 1.5 from its centre, its side 0.5.
+            {&Get<CapsuleCollider>(pill), Vector3f(20, 4, 5), -Vector3f::yAxis, true, 2.5F, Vector3f::yAxis},
+            {&Get<CapsuleCollider>(pill), Vector3f(18, 0.8F, 5), Vector3f::xAxis, true, 1.5F, -Vector3f::xAxis},
+            {&Get<CapsuleCollider>(pill), Vector3f(20, 0, 5), Vector3f::xAxis, false, 0, Vector3f::zero},
+        };
+        for (const Case& c : cases)
+        {
+            RaycastHit hit;
+            bool found = c.collider->Raycast(Ray(c.origin, c.direction), 100.0F, hit);
+            REQUIRE CHECK_EQUAL(c.hit, found);
+            if (!found)
+                continue;
+            CHECK_CLOSE(c.distance, hit.distance, 1e-4F);
+            CHECK(CompareApproximately(c.normal, hit.normal, 1e-4F));
+            CHECK(CompareApproximately(c.origin + c.direction * c.distance, hit.point, 1e-4F));
+        }
+    }
 }
