@@ -194,8 +194,12 @@ SUITE(RigidbodyTests)
         Norvo::GameObject& child = NewObject("Child", Vector3f(0, 0, 2), &parent, "SphereCollider", nullptr);
         Rigidbody& body = Get<Rigidbody>(parent);
         body.SetUseGravity(false);
-        body.SetVelocity(Vector3f(0, 0, 3));
+        body.SetVelocity(Vector3f(2, 0, 3));
+        body.SetConstraints(kFreezePositionX);
         body.SetCenterOfMass(Vector3f(0, 1, 0));
+        body.SetInertiaTensor(Vector3f(2, 3, 4));
+        body.SetSolverIterationCount(12);
+        body.SetSleepThreshold(0.25F);
 
         parent.Deactivate(Norvo::kDeactivateNormal);
         REQUIRE CHECK(body.GetActor() != nullptr);
@@ -205,8 +209,12 @@ SUITE(RigidbodyTests)
         parent.Activate();
         CHECK(body.IsActorInScene());
         CHECK(Get<SphereCollider>(child).GetRigidbody() == &body);
+        // Frozen axes lose their velocity; everything hand-set stays.
         CHECK(CompareApproximately(Vector3f(0, 0, 3), body.GetVelocity(), 1e-6F));
         CHECK(CompareApproximately(Vector3f(0, 1, 0), body.GetCenterOfMass(), 1e-6F));
+        CHECK(body.GetInertiaTensor() == Vector3f(2, 3, 4));
+        CHECK_EQUAL(12, body.GetSolverIterationCount());
+        CHECK_EQUAL(0.25F, body.GetSleepThreshold());
     }
 
     TEST_FIXTURE(ColliderTestFixture, PhysicsInterface_MovesRealBodiesAndSizesRealCapsules)
