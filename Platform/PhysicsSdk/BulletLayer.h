@@ -226,6 +226,7 @@ namespace physicssdk::detail
 
     private:
         void setBodyCollisionShape(btCollisionShape* shape);
+        bool m_CMassAtOrigin = true;
         Actor* m_Owner;
         bool m_Dynamic;
         uint32_t m_ActorFlags = kActorVisualization;

@@ -9,7 +9,7 @@ namespace gameobjecttest
     {
         kCameraID = 20,
         kMeshFilterID = 33,
-        // A collider class (derived from 56) that is still a placeholder.
-        kMeshColliderID = 64
+        kMeshColliderID = 64,
+        kBoxColliderID = 65
     };
 }

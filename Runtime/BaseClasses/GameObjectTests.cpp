@@ -21,14 +21,13 @@ using Norvo::GameObjectManager;
 
 namespace
 {
+    using gameobjecttest::kBoxColliderID;
+    using gameobjecttest::kMeshColliderID;
     using gameobjecttest::kMeshFilterID;
 
     enum : ClassIDType
     {
-        // A base and a derived component class still without units, whose
-        // fakes no engine handler takes for its own (the colliders' would).
-        kEmitterBaseID = 88,
-        kMeshEmitterID = 87,
+        kColliderID = 56,
         kWorldParticleColliderID = 76,
         kRectTransformID = 224
     };
@@ -324,26 +323,26 @@ SUITE(GameObjectTests)
     {
         GameObject* gameObject = NewTestObject<GameObject>(true);
         Component* meshFilter = Attach<TestComponent<kMeshFilterID> >(*gameObject);
-        Component* emitter = Attach<TestComponent<kMeshEmitterID> >(*gameObject);
+        Component* boxCollider = Attach<TestComponent<kBoxColliderID> >(*gameObject);
         Component* rectTransform = static_cast<Component*>(Object::Produce(kRectTransformID, 0, kMemBaseObject, kObjectCreationMainThread));
         owned.push_back(rectTransform);
         gameObject->AddComponentInternal(rectTransform);
-        Component* secondEmitter = Attach<TestComponent<kMeshEmitterID> >(*gameObject);
+        Component* secondCollider = Attach<TestComponent<kBoxColliderID> >(*gameObject);
 
-        CHECK(gameObject->QueryComponentExactTypeImplementation(kEmitterBaseID) == nullptr);
-        CHECK(gameObject->QueryComponentExactTypeImplementation(kMeshEmitterID) == emitter);
-        CHECK(gameObject->QueryComponentImplementation(kEmitterBaseID) == emitter);
+        CHECK(gameObject->QueryComponentExactTypeImplementation(kColliderID) == nullptr);
+        CHECK(gameObject->QueryComponentExactTypeImplementation(kBoxColliderID) == boxCollider);
+        CHECK(gameObject->QueryComponentImplementation(kColliderID) == boxCollider);
         CHECK(gameObject->QueryComponentImplementation(Component::kClassID) == meshFilter);
         CHECK(gameObject->QueryComponentImplementation(Transform::kClassID) == rectTransform);
         CHECK(gameObject->QueryComponentTransform() == rectTransform);
-        CHECK_EQUAL(2, gameObject->CountDerivedComponents(kEmitterBaseID));
+        CHECK_EQUAL(2, gameObject->CountDerivedComponents(kColliderID));
         CHECK_EQUAL(4, gameObject->CountDerivedComponents(Component::kClassID));
         CHECK_EQUAL(0, gameObject->CountDerivedComponents(GameObject::kClassID));
-        CHECK_EQUAL(3, gameObject->GetComponentIndex(secondEmitter));
+        CHECK_EQUAL(3, gameObject->GetComponentIndex(secondCollider));
         CHECK_EQUAL(-1, gameObject->GetComponentIndex(nullptr));
 
         gameObject->SwapComponents(0, 3);
-        CHECK(gameObject->GetComponentPtrAtIndex(0) == secondEmitter);
+        CHECK(gameObject->GetComponentPtrAtIndex(0) == secondCollider);
         CHECK_EQUAL(kMeshFilterID, gameObject->GetComponentClassIDAtIndex(3));
     }
 
@@ -351,12 +350,12 @@ SUITE(GameObjectTests)
     {
         GameObject* gameObject = NewTestObject<GameObject>(true);
         Component* original = Attach<TestComponent<kMeshFilterID> >(*gameObject);
-        Component* replacement = NewTestObject<TestComponent<kMeshEmitterID> >(true);
+        Component* replacement = NewTestObject<TestComponent<kBoxColliderID> >(true);
         GameObject* notAComponent = NewTestObject<GameObject>(true);
 
         gameObject->SetComponentAtIndexInternal(PPtr<Component>(replacement->GetInstanceID()), 0);
         CHECK(gameObject->GetComponentPtrAtIndex(0) == replacement);
-        CHECK_EQUAL(kMeshEmitterID, gameObject->GetComponentClassIDAtIndex(0));
+        CHECK_EQUAL(kBoxColliderID, gameObject->GetComponentClassIDAtIndex(0));
 
         for (int instanceID : {notAComponent->GetInstanceID(), -999998, 0})
         {
@@ -369,10 +368,10 @@ SUITE(GameObjectTests)
     TEST_FIXTURE(GameObjectFixture, Names_ComponentsUseTheirGameObjects)
     {
         GameObject* gameObject = NewTestObject<GameObject>(true);
-        Component* component = NewTestObject<TestComponent<kMeshEmitterID> >(true);
-        CHECK_EQUAL("MeshParticleEmitter", component->GetName());
+        Component* component = NewTestObject<TestComponent<kBoxColliderID> >(true);
+        CHECK_EQUAL("BoxCollider", component->GetName());
         component->SetName("ignored");
-        CHECK_EQUAL("MeshParticleEmitter", component->GetName());
+        CHECK_EQUAL("BoxCollider", component->GetName());
 
         gameObject->AddComponentInternal(component);
         component->SetName("Hero");
@@ -415,8 +414,8 @@ SUITE(GameObjectTests)
     {
         GameObject* gameObject = NewTestObject<GameObject>(true);
         Component* first = Attach<TestComponent<kMeshFilterID> >(*gameObject);
-        Component* second = Attach<TestComponent<kMeshEmitterID> >(*gameObject);
-        Component* unattached = NewTestObject<TestComponent<kMeshEmitterID> >(true);
+        Component* second = Attach<TestComponent<kBoxColliderID> >(*gameObject);
+        Component* unattached = NewTestObject<TestComponent<kBoxColliderID> >(true);
 
         GarbageCollectorThreadState state;
         for (Object* object : std::vector<Object*>{gameObject, first, second, unattached})
@@ -439,12 +438,12 @@ SUITE(GameObjectTests)
     TEST_FIXTURE(GameObjectFixture, ComponentCheckConsistency_RelistsAComponentItsGameObjectForgot)
     {
         GameObject* gameObject = NewTestObject<GameObject>(true);
-        Component* component = Attach<TestComponent<kMeshEmitterID> >(*gameObject);
+        Component* component = Attach<TestComponent<kBoxColliderID> >(*gameObject);
         component->CheckConsistency();
         CHECK_EQUAL(1, gameObject->GetComponentCount());
 
         gameObject->GetComponentContainerInternal().clear();
-        ExpectLogMessageTriggeredByTest(LogType_Error, "CheckConsistency: GameObject does not reference component MeshParticleEmitter. Fixing.");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "CheckConsistency: GameObject does not reference component BoxCollider. Fixing.");
         component->CheckConsistency();
         CHECK_EQUAL(0, gameObject->GetComponentIndex(component));
     }
@@ -490,7 +489,7 @@ SUITE(GameObjectTests)
         };
         const Case cases[] = {{Component::kClassID, "Component"},
                               {kWorldParticleColliderID, "WorldParticleCollider"},
-                              {kMeshEmitterID, "MeshParticleEmitter"}};
+                              {kMeshColliderID, "MeshCollider"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

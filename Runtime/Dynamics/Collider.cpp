@@ -31,21 +31,35 @@ namespace
         "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
     const char* const kCouldNotCreateShape = "Could not create a physics shape for this Collider.";
 
+    // Classes still standing in for later colliders (mesh, wheel, terrain,
+    // character) derive from 56 by ID only: their objects are no Collider.
+    Collider* ColliderReceiver(void* receiver)
+    {
+        return dynamic_cast<Collider*>(static_cast<Object*>(receiver));
+    }
+
     void OnColliderLayersChanged(void* receiver, int, MessageData&)
     {
-        static_cast<Collider*>(receiver)->SetupLayer();
+        if (Collider* collider = ColliderReceiver(receiver))
+            collider->SetupLayer();
     }
 
     void OnColliderForceRecreate(void* receiver, int, MessageData&)
     {
-        Collider& collider = *static_cast<Collider*>(receiver);
-        if (collider.IsLive())
-            collider.Create(nullptr);
+        Collider* collider = ColliderReceiver(receiver);
+        if (collider != nullptr && collider->IsLive())
+            collider->Create(nullptr);
     }
 
     void OnColliderTransformChanged(void* receiver, int, MessageData& data)
     {
-        static_cast<Collider*>(receiver)->TransformChanged(data.GetData<int>());
+        // Poses that physics itself writes back (or interpolates) are the
+        // shapes' own: following them would only re-pose and wake every shape.
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager != nullptr && !manager->IsTransformMessageEnabled())
+            return;
+        if (Collider* collider = ColliderReceiver(receiver))
+            collider->TransformChanged(data.GetData<int>());
     }
 
     // First entry of a ray into a sphere; false when it starts inside or

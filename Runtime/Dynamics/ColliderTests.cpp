@@ -30,7 +30,7 @@ namespace
         int syncs = 0;
     };
 
-    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kColliderTestNaN = std::numeric_limits<float>::quiet_NaN();
 
     // Box data as the first version stored it: half sizes.
     struct StoredBoxVersion1
@@ -57,7 +57,7 @@ SUITE(ColliderTests)
         } cases[] = {
             {Vector3f(1, 2, 3), Vector3f(2, -1, 0), Vector3f(1, 1, 1.1920929e-7F)},
             {Vector3f(1, 1, 1), Vector3f(1, 1, 1), Vector3f(0.5F, 0.5F, 0.5F)},
-            {Vector3f(-4, 1, kNaN), Vector3f(1, 1e-8F, 1), Vector3f(2, 1.1920929e-7F, 1.1920929e-7F)},
+            {Vector3f(-4, 1, kColliderTestNaN), Vector3f(1, 1e-8F, 1), Vector3f(2, 1.1920929e-7F, 1.1920929e-7F)},
         };
         for (const Case& c : cases)
         {
@@ -80,7 +80,7 @@ SUITE(ColliderTests)
             {-1.0F, Vector3f(1, 1, 1), 1.0F},
             {0.5F, Vector3f(-4, 1, 1), 2.0F},
             {0.0F, Vector3f(1, 1, 1), 0.00001F},
-            {kNaN, Vector3f(1, 1, 1), 0.00001F},
+            {kColliderTestNaN, Vector3f(1, 1, 1), 0.00001F},
         };
         for (const Case& c : cases)
             CHECK_EQUAL(c.expected, SphereCollider::ScaledRadius(c.radius, c.scale));
@@ -102,7 +102,7 @@ SUITE(ColliderTests)
             // Values outside 0..2 size as X.
             {0.5F, 3.0F, 7, Vector3f(2, 1, 1), 0.5F, 5.0F},
             {0.0F, 0.0F, 2, Vector3f(1, 1, 1), 0.00001F, 0.00001F},
-            {kNaN, kNaN, 1, Vector3f(1, 1, 1), 0.00001F, 0.00001F},
+            {kColliderTestNaN, kColliderTestNaN, 1, Vector3f(1, 1, 1), 0.00001F, 0.00001F},
         };
         for (const Case& c : cases)
         {
@@ -271,7 +271,7 @@ SUITE(ColliderTests)
         Norvo::GameObject& part = NewObject("Part", Vector3f(1, 0, 0), &body, "BoxCollider", nullptr);
         BoxCollider& box = Get<BoxCollider>(part);
         logtest::LogCapture capture;
-        box.SetCenter(Vector3f(kNaN, 0, 0));
+        box.SetCenter(Vector3f(kColliderTestNaN, 0, 0));
         std::string text = capture.Text();
         CHECK(text.find("Infinity or NaN floating point numbers appear when calculating the transform matrix for a "
                         "Collider. Scene hierarchy path \"Body/Part\"") != std::string::npos);
@@ -361,5 +361,77 @@ SUITE(ColliderTests)
                 unsynced += std::string(c.name) + " ";
         }
         CHECK_EQUAL("", unsynced);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, FilterData_CarriesLayerAddressReportRequestAndTriggerFlags)
+    {
+        Norvo::GameObject& wall = NewObject("Wall", Vector3f::zero, nullptr, nullptr);
+        wall.SetLayer(5);
+        AddComponents(wall, "BoxCollider", nullptr);
+        BoxCollider& box = Get<BoxCollider>(wall);
+        REQUIRE CHECK(box.GetShape() != nullptr);
+        uint32_t word1 = 0, word3 = 0;
+        Collider::SelfPointerToWords(&box, word1, word3);
+        physicssdk::FilterData simulation = box.GetShape()->getSimulationFilterData();
+        physicssdk::FilterData query = box.GetShape()->getQueryFilterData();
+        CHECK_EQUAL(5u, simulation.word0);
+        CHECK(simulation.word1 == word1 && simulation.word3 == word3);
+        CHECK(query.word1 == word1 && query.word3 == word3);
+        CHECK_EQUAL(uint32_t(kFilterStaticActor), simulation.word2);
+        CHECK_EQUAL(0u, query.word2);
+
+        // A stay receiver on a static collider's game object asks for every report.
+        box.SupportedMessagesDidChange(Norvo::kSupportsCollisionStay);
+        CHECK_EQUAL(5u | 0x21C00u, box.GetShape()->getSimulationFilterData().word0);
+        wall.SetLayer(7);
+        CHECK_EQUAL(7u | 0x21C00u, box.GetShape()->getSimulationFilterData().word0);
+        CHECK_EQUAL(7u | 0x21C00u, box.GetShape()->getQueryFilterData().word0);
+
+        // A trigger on a moving body answers queries and reports, never simulates.
+        Norvo::GameObject& sensor = NewObject("Sensor", Vector3f(0, 3, 0), nullptr, "Rigidbody", "SphereCollider", nullptr);
+        SphereCollider& sphere = Get<SphereCollider>(sensor);
+        sphere.SetIsTrigger(true);
+        CHECK_EQUAL(uint32_t(physicssdk::kShapeTrigger | physicssdk::kShapeSceneQuery),
+                    sphere.GetShape()->getFlags() & uint32_t(physicssdk::kShapeTrigger | physicssdk::kShapeSceneQuery |
+                                                             physicssdk::kShapeSimulation));
+        sphere.SetIsTrigger(false);
+        CHECK((sphere.GetShape()->getFlags() & physicssdk::kShapeSimulation) != 0);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, Raycast_FindsTheEntryOfEachPrimitiveAndNothingFromInside)
+    {
+        Norvo::GameObject& box = NewObject("Box", Vector3f(0, 0, 5), nullptr, "BoxCollider", nullptr);
+        Norvo::GameObject& ball = NewObject("Ball", Vector3f(10, 0, 5), nullptr, "SphereCollider", nullptr);
+        Norvo::GameObject& pill = NewObject("Pill", Vector3f(20, 0, 5), nullptr, "CapsuleCollider", nullptr);
+        Get<CapsuleCollider>(pill).SetHeight(3.0F);
+        struct Case
+        {
+            Collider* collider;
+            Vector3f origin, direction;
+            bool hit;
+            float distance;
+            Vector3f normal;
+        } cases[] = {
+            {&Get<BoxCollider>(box), Vector3f(0, 0, 0), Vector3f::zAxis, true, 4.5F, Vector3f(0, 0, -1)},
+            {&Get<BoxCollider>(box), Vector3f(0, 0, 5), Vector3f::zAxis, false, 0, Vector3f::zero},
+            {&Get<BoxCollider>(box), Vector3f(2, 0, 0), Vector3f::zAxis, false, 0, Vector3f::zero},
+            {&Get<SphereCollider>(ball), Vector3f(10, 3, 5), -Vector3f::yAxis, true, 2.5F, Vector3f::yAxis},
+            {&Get<SphereCollider>(ball), Vector3f(10, 3, 5), Vector3f::yAxis, false, 0, Vector3f::zero},
+            // Along Y the capsule's caps end 1.5 from its centre, its side 0.5.
+            {&Get<CapsuleCollider>(pill), Vector3f(20, 4, 5), -Vector3f::yAxis, true, 2.5F, Vector3f::yAxis},
+            {&Get<CapsuleCollider>(pill), Vector3f(18, 0.8F, 5), Vector3f::xAxis, true, 1.5F, -Vector3f::xAxis},
+            {&Get<CapsuleCollider>(pill), Vector3f(20, 0, 5), Vector3f::xAxis, false, 0, Vector3f::zero},
+        };
+        for (const Case& c : cases)
+        {
+            RaycastHit hit;
+            bool found = c.collider->Raycast(Ray(c.origin, c.direction), 100.0F, hit);
+            REQUIRE CHECK_EQUAL(c.hit, found);
+            if (!found)
+                continue;
+            CHECK_CLOSE(c.distance, hit.distance, 1e-4F);
+            CHECK(CompareApproximately(c.normal, hit.normal, 1e-4F));
+            CHECK(CompareApproximately(c.origin + c.direction * c.distance, hit.point, 1e-4F));
+        }
     }
 }

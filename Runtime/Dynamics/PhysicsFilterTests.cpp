@@ -1,35 +1,19 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 namespace
 {
     using physicssdk::FilterData;
 
-    // Colliders that are only addresses here: they have no shape.
-    const PhysicsReportColliderAccess kFilterTestAccess = {
-        [](Collider&) { return static_cast<Norvo::Component*>(nullptr); },
-        [](const Collider&) { return static_cast<physicssdk::Shape*>(nullptr); },
-        [](const Collider&) { return static_cast<Norvo::Component*>(nullptr); },
-        [](const Collider&) { return false; },
-    };
-
     // The engine's manager with layers 3 and 4 kept apart for the test.
     struct PhysicsFilterFixture
     {
-        PhysicsFilterFixture() : manager(GetPhysicsManager()), previousAccess(GetPhysicsReportColliderAccess())
-        {
-            manager.IgnoreCollision(3, 4, true);
-            SetPhysicsReportColliderAccess(&kFilterTestAccess);
-        }
-        ~PhysicsFilterFixture()
-        {
-            manager.IgnoreCollision(3, 4, false);
-            SetPhysicsReportColliderAccess(previousAccess);
-        }
+        PhysicsFilterFixture() : manager(GetPhysicsManager()) { manager.IgnoreCollision(3, 4, true); }
+        ~PhysicsFilterFixture() { manager.IgnoreCollision(3, 4, false); }
         PhysicsManager& manager;
-        const PhysicsReportColliderAccess* previousAccess;
     };
 
     const uint32_t kFilterTestDynamic = physicssdk::kFilterObjectRigidDynamic;
@@ -90,7 +74,15 @@ SUITE(PhysicsFilterTests)
 
     TEST_FIXTURE(PhysicsFilterFixture, Shader_SuppressesIgnoredColliderPairsUntilTheColliderIsForgotten)
     {
-        // The lists never follow the addresses.
+        // Colliders are only addresses here: the lists never follow them,
+        // and nothing may ask them for their shapes.
+        static const PhysicsReportColliderAccess kAddressesOnly = {
+            [](Collider&) -> Norvo::Component* { return nullptr; },
+            [](const Collider&) -> physicssdk::Shape* { return nullptr; },
+            [](const Collider&) -> Norvo::Component* { return nullptr; },
+            [](const Collider&) { return false; }};
+        const PhysicsReportColliderAccess* previousAccess = GetPhysicsReportColliderAccess();
+        SetPhysicsReportColliderAccess(&kAddressesOnly);
         alignas(16) char storage[3][16];
         Collider* a = reinterpret_cast<Collider*>(storage[0]);
         Collider* b = reinterpret_cast<Collider*>(storage[1]);
@@ -111,5 +103,6 @@ SUITE(PhysicsFilterTests)
         CHECK(!manager.ShouldIgnoreCollision(b, a));
         CHECK(!manager.ShouldIgnoreCollision(c, a));
         CHECK_EQUAL(0u, PhysicsFilterShader(kFilterTestDynamic, dataB, kFilterTestStatic, dataA, pairFlags, nullptr, 0));
+        SetPhysicsReportColliderAccess(previousAccess);
     }
 }

@@ -116,9 +116,10 @@ PhysicsManager& GetPhysicsManager()
 
 PhysicsManager* GetPhysicsManagerPtr()
 {
-    // The slot may hold another class's object (loaded data, tests).
+    // Tests may park another object in the slot.
     Object* manager = GetManagerPtrFromContext(ManagerContext::kPhysicsManager);
-    return manager != nullptr && manager->IsDerivedFrom(PhysicsManager::kClassID) ? static_cast<PhysicsManager*>(manager) : nullptr;
+    return manager != nullptr && manager->IsDerivedFrom(PhysicsManager::kClassID) ? static_cast<PhysicsManager*>(manager)
+                                                                                   : nullptr;
 }
 
 template<class TransferFunction>

@@ -412,8 +412,15 @@ void Rigidbody::TransformChanged(int changeMask)
     if (m_Actor == nullptr)
         return;
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (!m_IsKinematic && manager != nullptr && !manager->IsTransformMessageEnabled() && !m_Actor->isSleeping())
-        return;
+    if (manager != nullptr && !manager->IsTransformMessageEnabled())
+    {
+        if (!m_IsKinematic && !m_Actor->isSleeping())
+            return;
+        // An interpolated kinematic body is shown between two steps: that
+        // pose must not become its target.
+        if (m_IsKinematic && m_InterpolationNode != nullptr)
+            return;
+    }
 
     const Transform& transform = GetComponentTransform();
     physicssdk::Pose pose = m_Actor->getGlobalPose();

@@ -194,8 +194,12 @@ SUITE(RigidbodyTests)
         Norvo::GameObject& child = NewObject("Child", Vector3f(0, 0, 2), &parent, "SphereCollider", nullptr);
         Rigidbody& body = Get<Rigidbody>(parent);
         body.SetUseGravity(false);
-        body.SetVelocity(Vector3f(0, 0, 3));
+        body.SetVelocity(Vector3f(2, 0, 3));
+        body.SetConstraints(kFreezePositionX);
         body.SetCenterOfMass(Vector3f(0, 1, 0));
+        body.SetInertiaTensor(Vector3f(2, 3, 4));
+        body.SetSolverIterationCount(12);
+        body.SetSleepThreshold(0.25F);
 
         parent.Deactivate(Norvo::kDeactivateNormal);
         REQUIRE CHECK(body.GetActor() != nullptr);
@@ -205,8 +209,12 @@ SUITE(RigidbodyTests)
         parent.Activate();
         CHECK(body.IsActorInScene());
         CHECK(Get<SphereCollider>(child).GetRigidbody() == &body);
+        // Frozen axes lose their velocity; everything hand-set stays.
         CHECK(CompareApproximately(Vector3f(0, 0, 3), body.GetVelocity(), 1e-6F));
         CHECK(CompareApproximately(Vector3f(0, 1, 0), body.GetCenterOfMass(), 1e-6F));
+        CHECK(body.GetInertiaTensor() == Vector3f(2, 3, 4));
+        CHECK_EQUAL(12, body.GetSolverIterationCount());
+        CHECK_EQUAL(0.25F, body.GetSleepThreshold());
     }
 
     TEST_FIXTURE(ColliderTestFixture, PhysicsInterface_MovesRealBodiesAndSizesRealCapsules)
@@ -234,5 +242,22 @@ SUITE(RigidbodyTests)
         // Anything else is left alone.
         physics.CapsuleColliderSetHeight(Get<Rigidbody>(pill), 5.0F);
         CHECK_EQUAL(2.0F, capsule.GetHeight());
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, StackedBoxes_RestOnAStaticGroundAndFallAsleep)
+    {
+        Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+        Get<BoxCollider>(ground).SetSize(Vector3f(20, 1, 20));
+        Norvo::GameObject& lower = NewObject("Lower", Vector3f(0, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Norvo::GameObject& upper = NewObject("Upper", Vector3f(0.2F, 1.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Step(100);
+        CHECK_CLOSE(0.5F, lower.GetTransformPtr()->GetPosition().y, 0.02F);
+        CHECK_CLOSE(1.5F, upper.GetTransformPtr()->GetPosition().y, 0.03F);
+        CHECK_CLOSE(0.2F, upper.GetTransformPtr()->GetPosition().x, 0.02F);
+        // Writing the simulated poses back does not re-pose the shapes, which
+        // would keep waking the bodies.
+        Step(100);
+        CHECK(Get<Rigidbody>(lower).IsSleeping());
+        CHECK(Get<Rigidbody>(upper).IsSleeping());
     }
 }
