@@ -664,11 +664,6 @@ namespace physicssdk::detail
         shapesChanged();
     }
 
-
-}
-
-namespace physicssdk::detail
-{
     RigidDynamic* SdkImpl::createRigidDynamic(const Pose& pose)
     {
         if (!validPose(pose))
