@@ -1,8 +1,9 @@
 // A 20-layer pyramid of 210 unit boxes on a static ground, stepped 1,000 times
-// at 0.02 s through the physics manager's fixed step (the layer's world, the
-// engine's filter shader, dispatcher and report processing) against a plain
-// Bullet world built with the same boxes and solver, and against the layer's
-// world stepped bare. Prints
+// at 0.02 s: game objects with rigid bodies and box colliders stepped through
+// the physics manager's fixed step (pose write-back, filter shader, dispatcher,
+// report processing) against a plain Bullet world built with the same boxes
+// and solver; and the manager's step against the layer's world stepped bare.
+// Prints
 //   bench physics-pyramid-step: <bullet / ours> (ours <ms> ms, bullet <ms> ms)
 //   bench physics-pyramid-manager-step: <layer / ours> (ours <ms> ms, layer <ms> ms)
 #include "Benchmarks/BestTimeComparison.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsServices.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -80,6 +83,29 @@ namespace
         return height;
     }
 
+    // Game objects with a rigid body and a box collider each, on a ground box.
+    float StepPyramidOfComponents(PhysicsManager& manager)
+    {
+        Norvo::GameObject& ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
+        ground.GetTransformPtr()->SetPosition(Vector3f(0, -0.5f, 0));
+        ground.GetTransformPtr()->SetLocalScale(Vector3f(100, 1, 100));
+        std::vector<Norvo::GameObject*> boxes;
+        for (const btVector3& centre : PyramidCentres())
+        {
+            Norvo::GameObject& box = CreateGameObject("Box", "Transform", nullptr);
+            box.GetTransformPtr()->SetPosition(Vector3f(centre.x(), centre.y(), centre.z()));
+            AddComponents(box, "Rigidbody", "BoxCollider", nullptr);
+            boxes.push_back(&box);
+        }
+        for (int i = 0; i < kSteps; ++i)
+            manager.FixedUpdate();
+        const float height = boxes.back()->GetTransformPtr()->GetPosition().y;
+        for (Norvo::GameObject* box : boxes)
+            DestroyGameObjectHierarchy(*box);
+        DestroyGameObjectHierarchy(ground);
+        return height;
+    }
+
     float StepPlainBullet()
     {
         btDefaultCollisionConfiguration configuration;
@@ -126,13 +152,14 @@ int main()
     }
 
     float oursTop = 0, peerTop = 0;
-    BenchCandidate ours{[&] { oursTop = StepPyramid(*manager, true); }};
+    BenchCandidate ours{[&] { oursTop = StepPyramidOfComponents(*manager); }};
+    BenchCandidate managerStep{[&] { StepPyramid(*manager, true); }};
     BenchCandidate layer{[&] { StepPyramid(*manager, false); }};
     BenchCandidate peer{[&] { peerTop = StepPlainBullet(); }};
-    MeasureBestOf(3, {&ours, &layer, &peer});
+    MeasureBestOf(3, {&ours, &managerStep, &layer, &peer});
     ReportBestTimes("physics-pyramid-step", ours, "bullet", peer);
     // What the manager's step adds over the layer's bare step.
-    ReportBestTimes("physics-pyramid-manager-step", ours, "layer", layer);
+    ReportBestTimes("physics-pyramid-manager-step", managerStep, "layer", layer);
     // Both pyramids stand: the top box rests near where it was built.
     if (oursTop < 18.5f || peerTop < 18.5f)
         std::printf("bench physics-pyramid-step: WARNING (top box at %.2f and %.2f)\n", oursTop, peerTop);
