@@ -1,6 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Modules/ModuleManager.h"
 #include "Runtime/Modules/StaticModules.h"
@@ -15,13 +19,22 @@ namespace
     // The module's calls, as the module manager registers them in the player.
     struct DynamicsBindingsFixture : scriptframetest::ScriptFrameFixture
     {
-        DynamicsBindingsFixture() { ExportDynamicsBindings(); }
+        DynamicsBindingsFixture()
+        {
+            ExportDynamicsBindings();
+            InstallDynamicsScriptSupport();
+            // The module's script classes are looked up with each load.
+            scope.Reload();
+        }
+        ~DynamicsBindingsFixture() override { UninstallDynamicsScriptSupport(); }
 
         template<class... Adders>
         std::string MaterialProbe(const char* scenario, Adders... adders)
         {
             return ProbeOf("PhysicMaterialProbe", scenario, adders...);
         }
+
+        std::string DescribeInScript(MonoObject* collision) { return ProbeOf("CollisionProbe", "Describe", Obj(collision)); }
     };
 
     void DynamicsTestNoClasses(ClassRegistrationContext&) {}
@@ -62,6 +75,34 @@ SUITE(DynamicsBindingsTests)
         CHECK(ColliderFromInstanceId(0) == nullptr);
         CHECK(ColliderFromInstanceId(material->GetInstanceID()) == nullptr);
         CHECK(ColliderFromInstanceId(-123456) == nullptr);
+    }
+
+    TEST_FIXTURE(DynamicsBindingsFixture, ContactRecords_ReachScriptsAsTheReceivingSideSeesThem)
+    {
+        Norvo::GameObject& ground = Make("Ground");
+        Norvo::GameObject& ball = Make("Ball");
+        AddComponents(ground, "BoxCollider", nullptr);
+        AddComponents(ball, "BoxCollider", nullptr);
+        Collider* groundCollider = static_cast<Collider*>(ground.QueryComponentImplementation(BoxCollider::kClassID));
+        Collider* ballCollider = static_cast<Collider*>(ball.QueryComponentImplementation(BoxCollider::kClassID));
+
+        Collision collision;
+        collision.collider0 = ballCollider;
+        collision.collider1 = groundCollider;
+        collision.relativeVelocity = Vector3f(0, -2, 0);
+        collision.impulse = Vector3f(0, 3, 0);
+        ContactPoint point;
+        point.normal = Vector3f(0, 1, 0);
+        collision.contacts.push_back(point);
+
+        PhysicsModule module;
+        collision.deliveredToSecond = false;
+        CHECK_EQUAL("0 2000 3000 Ground 1 1000 Ball>Ground", DescribeInScript(module.ConvertContactToMono(&collision)));
+        collision.deliveredToSecond = true;
+        CHECK_EQUAL("0 -2000 3000 Ball 1 -1000 Ground>Ball", DescribeInScript(module.ConvertContactToMono(&collision)));
+        // A contact point names only colliders.
+        CHECK(ColliderFromInstanceId(ballCollider->GetInstanceID()) == ballCollider);
+        CHECK(ColliderFromInstanceId(ball.GetInstanceID()) == nullptr);
     }
 
     TEST(RegisterModule_WithAFullModuleList_IsReported)
