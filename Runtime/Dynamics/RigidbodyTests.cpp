@@ -260,4 +260,20 @@ SUITE(RigidbodyTests)
         CHECK(Get<Rigidbody>(lower).IsSleeping());
         CHECK(Get<Rigidbody>(upper).IsSleeping());
     }
+
+    TEST_FIXTURE(ColliderTestFixture, InterpolatedKinematicBody_KeepsTheTargetItsTransformGave)
+    {
+        Norvo::GameObject& lift = NewObject("Lift", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(lift);
+        body.SetIsKinematic(true);
+        body.SetInterpolation(kInterpolate);
+        Step(1);
+        lift.GetTransformPtr()->SetPosition(Vector3f(2, 0, 0));
+        // Shown half way, the transform must not drag the body back.
+        GetPhysicsManager().Interpolate(0.01F, 0.02F);
+        CHECK_CLOSE(1.0F, lift.GetTransformPtr()->GetPosition().x, 1e-5F);
+        CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-5F);
+        Step(1);
+        CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-5F);
+    }
 }
