@@ -37,6 +37,8 @@ packages=(
   python3
   # the 2D solver benchmark's peer (its own program: it shares our solver's symbol names)
   libbox2d-dev
+  # rigid-body simulation under the physics layer
+  libbullet-dev
   # `make fuzz`: clang and its libFuzzer
   clang libfuzzer-14-dev
 )

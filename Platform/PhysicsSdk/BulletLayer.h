@@ -1,0 +1,453 @@
+#pragma once
+// Inside of the physics layer: the concrete objects over Bullet. Only the
+// layer's own units include this.
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
+
+namespace physicssdk::detail
+{
+    // ---- memory: every block of the layer and of Bullet goes through the Sdk's allocator
+    void* layerAllocate(size_t size);
+    void layerDeallocate(void* block);
+    void installLayerAllocator(AllocatorCallback* allocator);
+    // Drops the routing once nothing allocated through it is alive.
+    void uninstallLayerAllocator();
+    size_t layerLiveBlocks();
+
+    struct LayerObject
+    {
+        static void* operator new(size_t size) { return layerAllocate(size); }
+        static void operator delete(void* block) { layerDeallocate(block); }
+    };
+
+    // ---- errors
+    void reportLayerError(ErrorCode code, const char* file, int line, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+#define PHYSICSSDK_REPORT(code, ...) ::physicssdk::detail::reportLayerError(code, __FILE__, __LINE__, __VA_ARGS__)
+
+    // ---- conversions
+    inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+    inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+    inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.q), toBt(p.p)); }
+    inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+    inline Quat fromBt(const btQuaternion& q) { return Quat(q.x(), q.y(), q.z(), q.w()); }
+    inline Pose fromBt(const btTransform& t) { return Pose(fromBt(t.getOrigin()), fromBt(t.getRotation())); }
+
+    inline bool finite(float f) { return std::isfinite(f); }
+    inline bool finite(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
+    inline bool finite(const Quat& q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
+    // A pose needs a finite, unit-length rotation.
+    inline bool validPose(const Pose& p)
+    {
+        if (!finite(p.p) || !finite(p.q))
+            return false;
+        float n = p.q.x * p.q.x + p.q.y * p.q.y + p.q.z * p.q.z + p.q.w * p.q.w;
+        return std::fabs(n - 1.0f) < 1e-3f;
+    }
+
+    class SdkImpl;
+    class SceneImpl;
+    class ShapeImpl;
+    class MaterialImpl;
+    class ActorCore;
+
+    SdkImpl* currentSdk();
+
+    // ---- materials
+    class MaterialImpl final : public Material, public LayerObject
+    {
+    public:
+        MaterialImpl(uint32_t index, float staticFriction, float dynamicFriction, float restitution);
+        void release() override;
+        void setDynamicFriction(float value) override;
+        float getDynamicFriction() const override { return m_DynamicFriction; }
+        void setStaticFriction(float value) override;
+        float getStaticFriction() const override { return m_StaticFriction; }
+        void setRestitution(float value) override;
+        float getRestitution() const override { return m_Restitution; }
+        void setFlag(MaterialFlag flag, bool value) override;
+        void setFlags(uint32_t flags) override { m_Flags = flags; }
+        uint32_t getFlags() const override { return m_Flags; }
+        void setFrictionCombineMode(CombineMode mode) override;
+        CombineMode getFrictionCombineMode() const override { return m_FrictionCombine; }
+        void setRestitutionCombineMode(CombineMode mode) override;
+        CombineMode getRestitutionCombineMode() const override { return m_RestitutionCombine; }
+        uint32_t getIndex() const override { return m_Index; }
+        uint32_t getReferenceCount() const override { return m_References; }
+
+        void addReference() { ++m_References; }
+        void dropReference();
+
+        ~MaterialImpl() override = default;
+
+    private:
+        uint32_t m_Index;
+        uint32_t m_References = 1;
+        bool m_Released = false;
+        float m_StaticFriction, m_DynamicFriction, m_Restitution;
+        uint32_t m_Flags = 0;
+        CombineMode m_FrictionCombine = CombineMode::Average;
+        CombineMode m_RestitutionCombine = CombineMode::Average;
+    };
+
+    // The two materials of a contact point, from the shapes' user pointers.
+    bool combineContactMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                                 const btCollisionObjectWrapper* b, int partB, int indexB);
+
+    // ---- geometry
+    // A new Bullet shape for a valid geometry of a kind this layer builds, else null.
+    btCollisionShape* createBulletShape(const Geometry& geometry);
+    // Volume and inertia about the shape's own centre (per unit mass) of a solid geometry.
+    bool geometryMassProperties(const Geometry& geometry, float& volume, Vec3& unitInertia);
+
+    // ---- shapes
+    class ShapeImpl final : public Shape, public LayerObject
+    {
+    public:
+        ShapeImpl(ActorCore& actor, const Geometry& geometry, btCollisionShape* shape, MaterialImpl& material, uint32_t flags);
+        ~ShapeImpl() override;
+
+        uint64_t getId() const override { return m_Id; }
+        RigidActor* getActor() const override;
+        GeometryType getGeometryType() const override { return m_Geometry.getType(); }
+        GeometryHolder getGeometry() const override { return m_Geometry; }
+        bool getBoxGeometry(BoxGeometry& out) const override;
+        bool getSphereGeometry(SphereGeometry& out) const override;
+        bool getCapsuleGeometry(CapsuleGeometry& out) const override;
+        void setGeometry(const Geometry& geometry) override;
+        void setLocalPose(const Pose& pose) override;
+        Pose getLocalPose() const override { return m_LocalPose; }
+        void setSimulationFilterData(const FilterData& data) override;
+        FilterData getSimulationFilterData() const override { return m_SimulationFilter; }
+        void setQueryFilterData(const FilterData& data) override { m_QueryFilter = data; }
+        FilterData getQueryFilterData() const override { return m_QueryFilter; }
+        void resetFiltering() override { ++m_FilterEpoch; }
+        void setMaterials(Material* const* materials, uint32_t count) override;
+        uint32_t getNbMaterials() const override { return (uint32_t)m_Materials.size(); }
+        uint32_t getMaterials(Material** out, uint32_t capacity) const override;
+        void setFlag(ShapeFlag flag, bool value) override;
+        void setFlags(uint32_t flags) override;
+        uint32_t getFlags() const override { return m_Flags; }
+        void setContactOffset(float offset) override;
+        float getContactOffset() const override { return m_ContactOffset; }
+        void setRestOffset(float offset) override;
+        float getRestOffset() const override { return m_RestOffset; }
+        Bounds3 getWorldBounds(float inflation) const override;
+
+        ActorCore& actor() const { return *m_Actor; }
+        btCollisionShape* bulletShape() const { return m_BulletShape; }
+        MaterialImpl* firstMaterial() const { return m_Materials.size() ? m_Materials[0] : nullptr; }
+        uint32_t filterEpoch() const { return m_FilterEpoch; }
+        bool isTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
+        bool takesPartInContacts() const { return (m_Flags & (kShapeSimulation | kShapeTrigger)) != 0; }
+        // Called with the actor going away; drops material references.
+        void releaseMaterials();
+
+    private:
+        uint64_t m_Id;
+        ActorCore* m_Actor;
+        GeometryHolder m_Geometry;
+        btCollisionShape* m_BulletShape;
+        Pose m_LocalPose;
+        FilterData m_SimulationFilter, m_QueryFilter;
+        btAlignedObjectArray<MaterialImpl*> m_Materials;
+        uint32_t m_Flags;
+        uint32_t m_FilterEpoch = 1;
+        float m_ContactOffset = 0.02f;
+        float m_RestOffset = 0.0f;
+    };
+
+    uint64_t nextShapeId();
+
+    // ---- actors
+    // State shared by static and dynamic actors: the Bullet body and the shapes.
+    class ActorCore
+    {
+    public:
+        ActorCore(Actor& owner, bool dynamic, const Pose& pose);
+        ~ActorCore();
+
+        Actor& owner() const { return *m_Owner; }
+        RigidActor& rigidOwner() const { return static_cast<RigidActor&>(*m_Owner); }
+        bool isDynamic() const { return m_Dynamic; }
+        btRigidBody& body() { return *m_Body; }
+        const btRigidBody& body() const { return *m_Body; }
+        SceneImpl* scene() const { return m_Scene; }
+        void setScene(SceneImpl* scene) { m_Scene = scene; }
+        int sceneIndex = -1;
+
+        Pose getGlobalPose() const;
+        void setGlobalPose(const Pose& pose, bool autowake);
+        Shape* createShape(const Geometry& geometry, Material& material, uint32_t flags);
+        void detachShape(Shape& shape, bool wakeOnLostTouch);
+        uint32_t getNbShapes() const { return (uint32_t)m_Shapes.size(); }
+        uint32_t getShapes(Shape** out, uint32_t capacity, uint32_t startIndex) const;
+        const btAlignedObjectArray<ShapeImpl*>& shapes() const { return m_Shapes; }
+        ShapeImpl* shapeForContactIndex(int index) const;
+        void setActorFlag(ActorFlag flag, bool value);
+        uint32_t actorFlags() const { return m_ActorFlags; }
+
+        // Rebuilds the body's collision shape after shapes or frames changed.
+        void shapesChanged();
+        void shapeLocalPoseChanged();
+        // After a filtering-relevant change of the actor (kinematic switch, scene entry).
+        void bumpFilterEpochs();
+        void releaseAll();
+
+        // Mass distribution: kept here, handed to Bullet by the body's kind.
+        Pose cmassLocalPose;
+        float mass = 1.0f;
+        Vec3 inertia{1.0f, 1.0f, 1.0f};
+        void applyMassToBullet();
+        void setCMassLocalPose(const Pose& pose);
+
+        // Dynamic body settings Bullet has no place for.
+        bool kinematic = false;
+        bool hasKinematicTarget = false;
+        Pose kinematicTarget;
+        uint32_t rigidBodyFlags = 0;
+        uint32_t lockFlags = 0;
+        uint32_t positionIterations = 4;
+        uint32_t velocityIterations = 1;
+        float linearDamping = 0.0f;
+        float angularDamping = 0.05f;
+        float maxAngularVelocity = 7.0f;
+        float maxDepenetrationVelocity = 1e32f;
+        float sleepThreshold = 0.005f;
+        void applySleepThreshold();
+        void applyGravityFlag();
+        void wake();
+
+    private:
+        void setBodyCollisionShape(btCollisionShape* shape);
+        bool m_CMassAtOrigin = true;
+        Actor* m_Owner;
+        bool m_Dynamic;
+        uint32_t m_ActorFlags = kActorVisualization;
+        SceneImpl* m_Scene = nullptr;
+        btRigidBody* m_Body = nullptr;
+        btCompoundShape* m_Compound = nullptr;
+        btEmptyShape* m_Empty = nullptr;
+        btAlignedObjectArray<ShapeImpl*> m_Shapes;
+    };
+
+    // The core of any actor of this layer.
+    ActorCore& coreOf(Actor& actor);
+    const ActorCore& coreOf(const Actor& actor);
+
+    // ---- scenes (Scene.cpp) and reports (ContactReports.cpp)
+    struct PairKey
+    {
+        uint64_t low = 0, high = 0;
+        PairKey() = default;
+        PairKey(uint64_t a, uint64_t b) : low(a < b ? a : b), high(a < b ? b : a) {}
+        unsigned int getHash() const
+        {
+            uint64_t h = low * 0x9E3779B97F4A7C15ull ^ (high + 0x632BE59BD9B4E019ull + (low << 6) + (low >> 2));
+            return (unsigned int)(h ^ (h >> 32));
+        }
+        bool equals(const PairKey& other) const { return low == other.low && high == other.high; }
+        bool operator<(const PairKey& other) const { return low < other.low || (low == other.low && high < other.high); }
+        bool operator==(const PairKey& other) const { return equals(other); }
+    };
+
+    // The filter shader's verdict on one shape pair, kept until either shape is re-filtered.
+    struct PairDecision
+    {
+        uint32_t epoch0 = 0, epoch1 = 0;
+        uint64_t lastStep = 0;
+        uint32_t filterFlags = 0;
+        uint32_t pairFlags = 0;
+        bool trigger = false;
+        bool collides() const { return (filterFlags & (kFilterKill | kFilterSuppress)) == 0; }
+        bool wantsReports() const
+        {
+            return collides() && (pairFlags & (kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost)) != 0;
+        }
+    };
+
+    // What the step found out about one manifold before solving, by manifold index.
+    struct ManifoldVerdict
+    {
+        ShapeImpl* shapes[2] = {nullptr, nullptr};
+        uint32_t pairFlags = 0;
+        bool trigger = false;
+        bool collides = false;
+        bool wantsReports() const
+        {
+            return collides && (pairFlags & (kPairNotifyTouchFound | kPairNotifyTouchPersists | kPairNotifyTouchLost)) != 0;
+        }
+    };
+
+    // A touching shape pair at the end of a step.
+    struct TouchRecord
+    {
+        PairKey key;
+        ShapeImpl* shapes[2] = {nullptr, nullptr};
+        uint32_t pairFlags = 0;
+        bool trigger = false;
+        bool resting = false;  // both actors asleep or unmoving
+        uint32_t pointCount = 0;
+        ContactPairPoint points[kMaxContactPointsPerPair];
+    };
+
+    struct PendingContact
+    {
+        ContactPairHeader header;
+        ContactPair pair;
+        bool dropped = false;
+    };
+
+    struct PendingTrigger
+    {
+        TriggerPair pair;
+        bool dropped = false;
+    };
+
+    class ContactReporter
+    {
+    public:
+        // Diffs this step's touching pairs against the last step's.
+        void collect(SceneImpl& scene, btAlignedObjectArray<TouchRecord>& touching);
+        // Lost reports for the pairs of a shape leaving the simulation.
+        void shapeRemoved(const ShapeImpl& shape, bool actorRemoved);
+        void deliver(SimulationEventCallback* callback);
+        uint32_t touchingSolidPairs() const { return m_SolidPairs; }
+        uint32_t touchingTriggerPairs() const { return m_TriggerPairs; }
+        void clear();
+
+    private:
+        void queueEvent(const TouchRecord& record, uint32_t events, uint32_t removedFlags);
+        btAlignedObjectArray<TouchRecord> m_Previous;
+        btAlignedObjectArray<PendingContact> m_Contacts;
+        btAlignedObjectArray<PendingTrigger> m_Triggers;
+        btAlignedObjectArray<PendingContact> m_DeliveringContacts;
+        btAlignedObjectArray<PendingTrigger> m_DeliveringTriggers;
+        bool m_Delivering = false;
+        uint32_t m_SolidPairs = 0, m_TriggerPairs = 0;
+    };
+
+    class SceneImpl final : public Scene, public LayerObject
+    {
+    public:
+        SceneImpl(SdkImpl& sdk, const SceneDesc& desc);
+        ~SceneImpl() override;
+
+        void release() override;
+        void addActor(Actor& actor) override;
+        void removeActor(Actor& actor, bool wakeOnLostTouch) override;
+        uint32_t getNbActors(uint32_t types) const override;
+        uint32_t getActors(uint32_t types, Actor** out, uint32_t capacity, uint32_t startIndex) const override;
+        void setGravity(const Vec3& gravity) override;
+        Vec3 getGravity() const override { return m_Gravity; }
+        void setBounceThresholdVelocity(float velocity) override;
+        float getBounceThresholdVelocity() const override { return m_BounceThreshold; }
+        void setFlag(SceneFlag flag, bool value) override;
+        uint32_t getFlags() const override { return m_Flags; }
+        void setFilterShader(FilterShader shader, const void* data, uint32_t dataSize) override;
+        void setSimulationEventCallback(SimulationEventCallback* callback) override { m_EventCallback = callback; }
+        SimulationEventCallback* getSimulationEventCallback() const override { return m_EventCallback; }
+        void setCpuDispatcher(CpuDispatcher* dispatcher) override { m_Dispatcher = dispatcher; }
+        CpuDispatcher* getCpuDispatcher() const override { return m_Dispatcher; }
+        void resetFiltering(Actor& actor) override;
+        bool simulate(float dt, CompletionCallback onDone, void* user) override;
+        bool isSimulationDone() const override { return m_Done.load(std::memory_order_acquire); }
+        bool fetchResults(bool block) override;
+        bool isSimulating() const override { return m_Simulating; }
+        void getSimulationStatistics(SimulationStatistics& out) const override { out = m_Statistics; }
+        float getTimestamp() const override { return (float)m_Time; }
+
+        btDiscreteDynamicsWorld& world() { return *m_World; }
+        // Called by actors: a body entering or leaving the Bullet world.
+        void addBodyToWorld(ActorCore& core);
+        void removeBodyFromWorld(ActorCore& core);
+        // Wakes the bodies that touch this actor, as it loses shapes or leaves.
+        void wakeTouching(ActorCore& core);
+        ContactReporter& reporter() { return m_Reporter; }
+        // Looks up (or asks the shader for) the verdict on a shape pair.
+        const PairDecision& decide(ShapeImpl& a, ShapeImpl& b);
+        ShapeImpl* shapeOfContact(const btCollisionObject* object, int index) const;
+        // The verdict on manifold `index` (decided before solving, else now).
+        ManifoldVerdict verdictOf(int index, btPersistentManifold& manifold);
+        ManifoldVerdict judgeManifold(btPersistentManifold& manifold);
+        bool guardWrite(const char* what) const;
+
+        // Runs the step; called through the dispatcher's task.
+        void runStep();
+        void beforeSolve();
+        void preTick(float dt);
+
+    private:
+        friend class ContactReporter;
+        SdkImpl& m_Sdk;
+        btDefaultCollisionConfiguration* m_Configuration = nullptr;
+        btCollisionDispatcher* m_CollisionDispatcher = nullptr;
+        btDbvtBroadphase* m_Broadphase = nullptr;
+        btSequentialImpulseConstraintSolver* m_Solver = nullptr;
+        btDiscreteDynamicsWorld* m_World = nullptr;
+
+        btAlignedObjectArray<Actor*> m_Actors;
+        Vec3 m_Gravity;
+        float m_BounceThreshold;
+        uint32_t m_Flags;
+        FilterShader m_FilterShader;
+        btAlignedObjectArray<unsigned char> m_FilterData;
+        SimulationEventCallback* m_EventCallback;
+        CpuDispatcher* m_Dispatcher;
+        Task* m_StepTask = nullptr;
+        btHashMap<PairKey, PairDecision> m_Decisions;
+        uint64_t m_StepIndex = 0;
+        double m_Time = 0.0;
+
+        float m_StepDt = 0.0f;
+        CompletionCallback m_OnDone = nullptr;
+        void* m_OnDoneUser = nullptr;
+        bool m_Simulating = false;
+        std::atomic<bool> m_Done{false};
+        ContactReporter m_Reporter;
+        btAlignedObjectArray<TouchRecord> m_Touching;
+        btAlignedObjectArray<ManifoldVerdict> m_ManifoldVerdicts;
+        SimulationStatistics m_Statistics;
+    };
+
+    // ---- the services
+    class SdkImpl final : public Sdk, public LayerObject
+    {
+    public:
+        explicit SdkImpl(const SdkDesc& desc);
+        ~SdkImpl() override;
+        void release() override;
+        void setErrorLevel(uint32_t mask) override { m_ErrorLevel = mask; }
+        uint32_t getErrorLevel() const override { return m_ErrorLevel; }
+        const TolerancesScale& getTolerancesScale() const override { return m_Scale; }
+        Scene* createScene(const SceneDesc& desc) override;
+        uint32_t getNbScenes() const override { return m_Scenes; }
+        RigidDynamic* createRigidDynamic(const Pose& pose) override;
+        RigidStatic* createRigidStatic(const Pose& pose) override;
+        Material* createMaterial(float staticFriction, float dynamicFriction, float restitution) override;
+        uint32_t getNbMaterials() const override { return m_LiveMaterials; }
+        uint32_t getMaterials(Material** out, uint32_t capacity, uint32_t startIndex) const override;
+        TriangleMesh* createTriangleMesh(const void* cooked, size_t size) override;
+        ConvexMesh* createConvexMesh(const void* cooked, size_t size) override;
+        HeightField* createHeightField(const void* description) override;
+
+        void report(ErrorCode code, const char* message, const char* file, int line);
+        void freeMaterialSlot(uint32_t index);
+        void sceneReleased() { --m_Scenes; }
+
+    private:
+        ErrorCallback* m_Errors;
+        uint32_t m_ErrorLevel = kErrorMaskAll;
+        TolerancesScale m_Scale;
+        btAlignedObjectArray<MaterialImpl*> m_Materials;  // by slot, null when free
+        btAlignedObjectArray<uint32_t> m_FreeSlots;
+        uint32_t m_LiveMaterials = 0;
+        uint32_t m_Scenes = 0;
+    };
+}

@@ -1,0 +1,124 @@
+#include <algorithm>
+
+#include "Platform/PhysicsSdk/BulletLayer.h"
+
+namespace physicssdk
+{
+    float combineMaterialValues(float a, CombineMode modeA, float b, CombineMode modeB)
+    {
+        // The pair's higher mode wins: average < minimum < multiply < maximum.
+        switch (std::max(modeA, modeB))
+        {
+            case CombineMode::Minimum: return std::min(a, b);
+            case CombineMode::Multiply: return a * b;
+            case CombineMode::Maximum: return std::max(a, b);
+            case CombineMode::Average:
+            default: return 0.5f * (a + b);
+        }
+    }
+
+    namespace detail
+    {
+        MaterialImpl::MaterialImpl(uint32_t index, float staticFriction, float dynamicFriction, float restitution)
+            : m_Index(index), m_StaticFriction(staticFriction), m_DynamicFriction(dynamicFriction), m_Restitution(restitution)
+        {
+        }
+
+        void MaterialImpl::release()
+        {
+            if (m_Released)
+            {
+                PHYSICSSDK_REPORT(kErrorInvalidOperation, "Material::release: the material was released already");
+                return;
+            }
+            m_Released = true;
+            dropReference();
+        }
+
+        void MaterialImpl::dropReference()
+        {
+            if (--m_References > 0)
+                return;
+            if (SdkImpl* sdk = currentSdk())
+                sdk->freeMaterialSlot(m_Index);
+            delete this;
+        }
+
+        namespace
+        {
+            bool materialValueOk(float value, const char* what)
+            {
+                if (finite(value) && value >= 0.0f)
+                    return true;
+                PHYSICSSDK_REPORT(kErrorInvalidParameter, "Material::%s: the value must be finite and non-negative", what);
+                return false;
+            }
+
+            bool combineModeOk(CombineMode mode)
+            {
+                if ((uint32_t)mode <= (uint32_t)CombineMode::Maximum)
+                    return true;
+                PHYSICSSDK_REPORT(kErrorInvalidParameter, "Material: unknown combine mode %u", (unsigned)mode);
+                return false;
+            }
+        }
+
+        void MaterialImpl::setDynamicFriction(float value)
+        {
+            if (materialValueOk(value, "setDynamicFriction"))
+                m_DynamicFriction = value;
+        }
+
+        void MaterialImpl::setStaticFriction(float value)
+        {
+            if (materialValueOk(value, "setStaticFriction"))
+                m_StaticFriction = value;
+        }
+
+        void MaterialImpl::setRestitution(float value)
+        {
+            if (!finite(value) || value < 0.0f || value > 1.0f)
+            {
+                PHYSICSSDK_REPORT(kErrorInvalidParameter, "Material::setRestitution: the value must lie within 0..1");
+                return;
+            }
+            m_Restitution = value;
+        }
+
+        void MaterialImpl::setFlag(MaterialFlag flag, bool value)
+        {
+            m_Flags = value ? (m_Flags | flag) : (m_Flags & ~(uint32_t)flag);
+        }
+
+        void MaterialImpl::setFrictionCombineMode(CombineMode mode)
+        {
+            if (combineModeOk(mode))
+                m_FrictionCombine = mode;
+        }
+
+        void MaterialImpl::setRestitutionCombineMode(CombineMode mode)
+        {
+            if (combineModeOk(mode))
+                m_RestitutionCombine = mode;
+        }
+
+        bool combineContactMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                                     const btCollisionObjectWrapper* b, int, int)
+        {
+            const ShapeImpl* shapeA = a ? (const ShapeImpl*)a->getCollisionShape()->getUserPointer() : nullptr;
+            const ShapeImpl* shapeB = b ? (const ShapeImpl*)b->getCollisionShape()->getUserPointer() : nullptr;
+            const MaterialImpl* ma = shapeA ? shapeA->firstMaterial() : nullptr;
+            const MaterialImpl* mb = shapeB ? shapeB->firstMaterial() : nullptr;
+            if (!ma || !mb)
+                return false;
+            // Either side without friction (a wheel's) takes it from the pair.
+            bool frictionless = ((ma->getFlags() | mb->getFlags()) & kMaterialDisableFriction) != 0;
+            cp.m_combinedFriction = frictionless ? 0.0f
+                                                 : combineMaterialValues(ma->getDynamicFriction(), ma->getFrictionCombineMode(),
+                                                                         mb->getDynamicFriction(), mb->getFrictionCombineMode());
+            cp.m_combinedRestitution = combineMaterialValues(ma->getRestitution(), ma->getRestitutionCombineMode(),
+                                                             mb->getRestitution(), mb->getRestitutionCombineMode());
+            return true;
+        }
+    }
+}

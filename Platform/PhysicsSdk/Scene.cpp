@@ -1,0 +1,510 @@
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "Platform/PhysicsSdk/BulletLayer.h"
+
+namespace physicssdk::detail
+{
+    namespace
+    {
+        // Collision detection is over before the solver starts: that is where
+        // the filter verdicts are applied to the step's manifolds.
+        class PhysicsLayerWorld final : public btDiscreteDynamicsWorld
+        {
+        public:
+            PhysicsLayerWorld(SceneImpl& scene, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                              btConstraintSolver* solver, btCollisionConfiguration* configuration)
+                : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_Scene(scene)
+            {
+            }
+            void solveConstraints(btContactSolverInfo& info) override
+            {
+                m_Scene.beforeSolve();
+                btDiscreteDynamicsWorld::solveConstraints(info);
+            }
+
+        private:
+            SceneImpl& m_Scene;
+        };
+
+        class PhysicsLayerDispatcher final : public btCollisionDispatcher
+        {
+        public:
+            PhysicsLayerDispatcher(btCollisionConfiguration* configuration, SceneImpl& scene)
+                : btCollisionDispatcher(configuration), scene(scene)
+            {
+            }
+            SceneImpl& scene;
+        };
+
+        // Pairs of two single-shape actors are filtered before any narrow phase work.
+        void physicsLayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+        {
+            auto* o0 = (btCollisionObject*)pair.m_pProxy0->m_clientObject;
+            auto* o1 = (btCollisionObject*)pair.m_pProxy1->m_clientObject;
+            auto* c0 = (ActorCore*)o0->getUserPointer();
+            auto* c1 = (ActorCore*)o1->getUserPointer();
+            if (c0 && c1 && c0->getNbShapes() == 1 && c1->getNbShapes() == 1)
+            {
+                SceneImpl& scene = static_cast<PhysicsLayerDispatcher&>(dispatcher).scene;
+                const PairDecision& decision = scene.decide(*c0->shapes()[0], *c1->shapes()[0]);
+                if (!decision.collides())
+                {
+                    if (pair.m_algorithm)
+                    {
+                        btManifoldArray manifolds;
+                        pair.m_algorithm->getAllContactManifolds(manifolds);
+                        for (int i = 0; i < manifolds.size(); ++i)
+                            manifolds[i]->clearManifold();
+                    }
+                    return;
+                }
+            }
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        }
+
+        void physicsLayerPreTick(btDynamicsWorld* world, btScalar dt)
+        {
+            static_cast<SceneImpl*>(world->getWorldUserInfo())->preTick(dt);
+        }
+
+        class PhysicsStepTask final : public Task
+        {
+        public:
+            explicit PhysicsStepTask(SceneImpl& scene) : m_Scene(scene) {}
+            void run() override { m_Scene.runStep(); }
+            const char* getName() const override { return "Scene.simulate"; }
+            void release() override {}
+
+        private:
+            SceneImpl& m_Scene;
+        };
+
+        uint32_t physicsFilterAttributes(const ShapeImpl& shape)
+        {
+            const ActorCore& actor = shape.actor();
+            uint32_t attributes = actor.isDynamic() ? kFilterObjectRigidDynamic : kFilterObjectRigidStatic;
+            if (actor.isDynamic() && actor.kinematic)
+                attributes |= kFilterObjectKinematic;
+            if (shape.isTrigger())
+                attributes |= kFilterObjectTrigger;
+            return attributes;
+        }
+
+    }
+
+    SceneImpl::SceneImpl(SdkImpl& sdk, const SceneDesc& desc)
+        : m_Sdk(sdk), m_Gravity(desc.gravity), m_BounceThreshold(desc.bounceThresholdVelocity), m_Flags(desc.flags),
+          m_FilterShader(desc.filterShader), m_EventCallback(desc.simulationEventCallback), m_Dispatcher(desc.cpuDispatcher)
+    {
+        setFilterShader(desc.filterShader, desc.filterShaderData, desc.filterShaderDataSize);
+        m_Configuration = new btDefaultCollisionConfiguration();
+        auto* dispatcher = new PhysicsLayerDispatcher(m_Configuration, *this);
+        dispatcher->setNearCallback(physicsLayerNearCallback);
+        m_CollisionDispatcher = dispatcher;
+        m_Broadphase = new btDbvtBroadphase();
+        m_Solver = new btSequentialImpulseConstraintSolver();
+        m_World = new PhysicsLayerWorld(*this, m_CollisionDispatcher, m_Broadphase, m_Solver, m_Configuration);
+        m_World->setInternalTickCallback(physicsLayerPreTick, this, true);
+        // Static and sleeping bodies keep their boxes; the layer refreshes them when it moves them.
+        m_World->setForceUpdateAllAabbs(false);
+        btContactSolverInfo& info = m_World->getSolverInfo();
+        info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+        info.m_restitutionVelocityThreshold = m_BounceThreshold;
+        m_World->setGravity(toBt(m_Gravity));
+        m_StepTask = new PhysicsStepTask(*this);
+    }
+
+    SceneImpl::~SceneImpl()
+    {
+        delete static_cast<PhysicsStepTask*>(m_StepTask);
+        delete m_World;
+        delete m_Solver;
+        delete m_Broadphase;
+        delete m_CollisionDispatcher;
+        delete m_Configuration;
+    }
+
+    void SceneImpl::release()
+    {
+        if (m_Simulating)
+            fetchResults(true);
+        while (m_Actors.size())
+            removeActor(*m_Actors[m_Actors.size() - 1], false);
+        m_Reporter.clear();
+        m_Sdk.sceneReleased();
+        delete this;
+    }
+
+    bool SceneImpl::guardWrite(const char* what) const
+    {
+        if (!m_Simulating)
+            return true;
+        PHYSICSSDK_REPORT(kErrorInvalidOperation, "%s: not allowed while the scene simulates", what);
+        return false;
+    }
+
+    void SceneImpl::addActor(Actor& actor)
+    {
+        ActorCore& core = coreOf(actor);
+        if (core.scene())
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidOperation, "Scene::addActor: the actor is in a scene already");
+            return;
+        }
+        if (!guardWrite("Scene::addActor"))
+            return;
+        core.setScene(this);
+        core.sceneIndex = m_Actors.size();
+        m_Actors.push_back(&actor);
+        if (core.isDynamic())
+        {
+            if (core.kinematic)
+                core.body().forceActivationState(DISABLE_DEACTIVATION);
+            else
+            {
+                core.body().forceActivationState(ACTIVE_TAG);
+                core.body().setDeactivationTime(0);
+            }
+        }
+        addBodyToWorld(core);
+        core.applyGravityFlag();
+    }
+
+    void SceneImpl::removeActor(Actor& actor, bool wakeOnLostTouch)
+    {
+        ActorCore& core = coreOf(actor);
+        if (core.scene() != this)
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidOperation, "Scene::removeActor: the actor is not in this scene");
+            return;
+        }
+        if (!guardWrite("Scene::removeActor"))
+            return;
+        if (wakeOnLostTouch)
+            wakeTouching(core);
+        for (int i = 0; i < core.shapes().size(); ++i)
+            m_Reporter.shapeRemoved(*core.shapes()[i], true);
+        removeBodyFromWorld(core);
+        int index = core.sceneIndex;
+        Actor* last = m_Actors[m_Actors.size() - 1];
+        m_Actors[index] = last;
+        coreOf(*last).sceneIndex = index;
+        m_Actors.pop_back();
+        core.sceneIndex = -1;
+        core.setScene(nullptr);
+    }
+
+    void SceneImpl::wakeTouching(ActorCore& core)
+    {
+        btDispatcher* dispatcher = m_World->getDispatcher();
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+        {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            if (!m->getNumContacts())
+                continue;
+            const btCollisionObject* other = m->getBody0() == &core.body() ? m->getBody1()
+                                           : m->getBody1() == &core.body() ? m->getBody0() : nullptr;
+            if (other && other->getUserPointer())
+                ((ActorCore*)other->getUserPointer())->wake();
+        }
+    }
+
+    void SceneImpl::addBodyToWorld(ActorCore& core) { m_World->addRigidBody(&core.body()); }
+
+    void SceneImpl::removeBodyFromWorld(ActorCore& core) { m_World->removeRigidBody(&core.body()); }
+
+    uint32_t SceneImpl::getNbActors(uint32_t types) const
+    {
+        uint32_t n = 0;
+        for (int i = 0; i < m_Actors.size(); ++i)
+        {
+            bool dynamic = m_Actors[i]->getType() == ActorType::RigidDynamic;
+            n += (types & (dynamic ? kSelectRigidDynamic : kSelectRigidStatic)) ? 1 : 0;
+        }
+        return n;
+    }
+
+    uint32_t SceneImpl::getActors(uint32_t types, Actor** out, uint32_t capacity, uint32_t startIndex) const
+    {
+        uint32_t seen = 0, written = 0;
+        for (int i = 0; i < m_Actors.size() && written < capacity; ++i)
+        {
+            bool dynamic = m_Actors[i]->getType() == ActorType::RigidDynamic;
+            if (!(types & (dynamic ? kSelectRigidDynamic : kSelectRigidStatic)))
+                continue;
+            if (seen++ >= startIndex)
+                out[written++] = m_Actors[i];
+        }
+        return written;
+    }
+
+    void SceneImpl::setGravity(const Vec3& gravity)
+    {
+        if (!finite(gravity))
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Scene::setGravity: the gravity must be finite");
+            return;
+        }
+        if (!guardWrite("Scene::setGravity"))
+            return;
+        m_Gravity = gravity;
+        m_World->setGravity(toBt(gravity));
+        // Bullet only tells awake bodies: sleeping ones must fall the same way once woken.
+        for (int i = 0; i < m_Actors.size(); ++i)
+            if (m_Actors[i]->getType() == ActorType::RigidDynamic)
+                coreOf(*m_Actors[i]).applyGravityFlag();
+    }
+
+    void SceneImpl::setBounceThresholdVelocity(float velocity)
+    {
+        if (!finite(velocity) || velocity < 0.0f)
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Scene::setBounceThresholdVelocity: the value must be finite and non-negative");
+            return;
+        }
+        m_BounceThreshold = velocity;
+        m_World->getSolverInfo().m_restitutionVelocityThreshold = velocity;
+    }
+
+    void SceneImpl::setFlag(SceneFlag flag, bool value) { m_Flags = value ? (m_Flags | flag) : (m_Flags & ~(uint32_t)flag); }
+
+    void SceneImpl::setFilterShader(FilterShader shader, const void* data, uint32_t dataSize)
+    {
+        if (dataSize > kMaxFilterShaderData)
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Scene::setFilterShader: the constant block is larger than %u bytes", kMaxFilterShaderData);
+            data = nullptr;
+            dataSize = 0;
+        }
+        m_FilterShader = shader;
+        m_FilterData.resize(0);
+        if (data && dataSize)
+        {
+            m_FilterData.resize((int)dataSize);
+            std::memcpy(&m_FilterData[0], data, dataSize);
+        }
+        m_Decisions.clear();
+    }
+
+    void SceneImpl::resetFiltering(Actor& actor) { coreOf(actor).bumpFilterEpochs(); }
+
+    const PairDecision& SceneImpl::decide(ShapeImpl& a, ShapeImpl& b)
+    {
+        ShapeImpl& low = a.getId() < b.getId() ? a : b;
+        ShapeImpl& high = a.getId() < b.getId() ? b : a;
+        PairKey key(a.getId(), b.getId());
+        PairDecision* known = m_Decisions.find(key);
+        if (known && known->epoch0 == low.filterEpoch() && known->epoch1 == high.filterEpoch())
+        {
+            known->lastStep = m_StepIndex;
+            return *known;
+        }
+        PairDecision decision;
+        decision.epoch0 = low.filterEpoch();
+        decision.epoch1 = high.filterEpoch();
+        decision.lastStep = m_StepIndex;
+        decision.trigger = a.isTrigger() || b.isTrigger();
+        if (!a.takesPartInContacts() || !b.takesPartInContacts() || (a.isTrigger() && b.isTrigger()))
+            decision.filterFlags = kFilterKill;
+        else if (m_FilterShader)
+        {
+            uint32_t pairFlags = 0;
+            decision.filterFlags = m_FilterShader(physicsFilterAttributes(a), a.getSimulationFilterData(), physicsFilterAttributes(b),
+                                                  b.getSimulationFilterData(), pairFlags,
+                                                  m_FilterData.size() ? &m_FilterData[0] : nullptr, (uint32_t)m_FilterData.size());
+            decision.pairFlags = pairFlags;
+        }
+        else
+            decision.pairFlags = decision.trigger ? (uint32_t)kPairTriggerDefault : (uint32_t)kPairContactDefault;
+        m_Decisions.insert(key, decision);
+        return *m_Decisions.find(key);
+    }
+
+    ShapeImpl* SceneImpl::shapeOfContact(const btCollisionObject* object, int index) const
+    {
+        auto* core = (const ActorCore*)object->getUserPointer();
+        return core ? core->shapeForContactIndex(index) : nullptr;
+    }
+
+    ManifoldVerdict SceneImpl::verdictOf(int index, btPersistentManifold& m)
+    {
+        if (index < m_ManifoldVerdicts.size() && m_ManifoldVerdicts[index].shapes[0])
+            return m_ManifoldVerdicts[index];
+        return judgeManifold(m);
+    }
+
+    ManifoldVerdict SceneImpl::judgeManifold(btPersistentManifold& m)
+    {
+        ManifoldVerdict verdict;
+        if (!m.getNumContacts())
+            return verdict;
+        const btManifoldPoint& first = m.getContactPoint(0);
+        ShapeImpl* s0 = shapeOfContact(m.getBody0(), first.m_index0);
+        ShapeImpl* s1 = shapeOfContact(m.getBody1(), first.m_index1);
+        if (!s0 || !s1)
+            return verdict;
+        const PairDecision& decision = decide(*s0, *s1);
+        verdict.shapes[0] = s0;
+        verdict.shapes[1] = s1;
+        verdict.pairFlags = decision.pairFlags;
+        verdict.trigger = decision.trigger;
+        verdict.collides = decision.collides();
+        return verdict;
+    }
+
+    void SceneImpl::beforeSolve()
+    {
+        btDispatcher* dispatcher = m_World->getDispatcher();
+        int count = dispatcher->getNumManifolds();
+        m_ManifoldVerdicts.resize(0);
+        for (int i = 0; i < count; ++i)
+        {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            ManifoldVerdict verdict = judgeManifold(*m);
+            m_ManifoldVerdicts.push_back(verdict);
+            if (!verdict.shapes[0])
+                continue;
+            if (!verdict.collides)
+            {
+                m->clearManifold();
+                continue;
+            }
+            bool respond = !verdict.trigger && (verdict.pairFlags & kPairResolveContacts);
+            m->setContactProcessingThreshold(respond ? BT_LARGE_FLOAT : -BT_LARGE_FLOAT);
+        }
+    }
+
+    void SceneImpl::preTick(float dt)
+    {
+        for (int i = 0; i < m_Actors.size(); ++i)
+        {
+            if (m_Actors[i]->getType() != ActorType::RigidDynamic)
+                continue;
+            ActorCore& core = coreOf(*m_Actors[i]);
+            btRigidBody& body = core.body();
+            if (core.kinematic || !body.isActive())
+                continue;
+            // Damping as a linear drop per second, never reversing the motion.
+            if (core.linearDamping > 0.0f)
+                body.setLinearVelocity(body.getLinearVelocity() * std::max(0.0f, 1.0f - dt * core.linearDamping));
+            btVector3 w = body.getAngularVelocity();
+            if (core.angularDamping > 0.0f)
+                w *= std::max(0.0f, 1.0f - dt * core.angularDamping);
+            float speed = w.length();
+            if (speed > core.maxAngularVelocity && speed > 0.0f)
+                w *= core.maxAngularVelocity / speed;
+            body.setAngularVelocity(w);
+        }
+    }
+
+    bool SceneImpl::simulate(float dt, CompletionCallback onDone, void* user)
+    {
+        if (m_Simulating)
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidOperation, "Scene::simulate: the previous step has not been fetched");
+            return false;
+        }
+        if (!finite(dt) || dt <= 0.0f)
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Scene::simulate: the time step must be finite and positive");
+            return false;
+        }
+        m_StepDt = dt;
+        m_OnDone = onDone;
+        m_OnDoneUser = user;
+        m_Done.store(false, std::memory_order_relaxed);
+        m_Simulating = true;
+        if (m_Dispatcher)
+            m_Dispatcher->submitTask(*m_StepTask);
+        else
+        {
+            m_StepTask->run();
+            m_StepTask->release();
+        }
+        return true;
+    }
+
+    void SceneImpl::runStep()
+    {
+        float dt = m_StepDt;
+        uint32_t iterations = 0;
+        for (int i = 0; i < m_Actors.size(); ++i)
+        {
+            if (m_Actors[i]->getType() != ActorType::RigidDynamic)
+                continue;
+            ActorCore& core = coreOf(*m_Actors[i]);
+            btRigidBody& body = core.body();
+            if (core.kinematic)
+            {
+                if (core.hasKinematicTarget)
+                {
+                    // Bullet derives the step's velocity from the last pose to this one.
+                    body.setWorldTransform(toBt(core.kinematicTarget) * toBt(core.cmassLocalPose));
+                    core.hasKinematicTarget = false;
+                }
+            }
+            else if (body.isActive())
+                iterations = std::max(iterations, core.positionIterations);
+        }
+        m_World->getSolverInfo().m_numIterations = (int)(iterations ? iterations : 4);
+        m_ManifoldVerdicts.resize(0);
+        m_World->stepSimulation(dt, 0, dt);
+        m_Time += dt;
+        ++m_StepIndex;
+
+        m_Reporter.collect(*this, m_Touching);
+
+        // Forget verdicts on pairs gone for a while; IDs are never reused, so old ones never match again.
+        if ((m_StepIndex & 31) == 0)
+        {
+            btAlignedObjectArray<PairKey> stale;
+            for (int i = 0; i < m_Decisions.size(); ++i)
+                if (m_Decisions.getAtIndex(i)->lastStep + 32 < m_StepIndex)
+                    stale.push_back(m_Decisions.getKeyAtIndex(i));
+            for (int i = 0; i < stale.size(); ++i)
+                m_Decisions.remove(stale[i]);
+        }
+
+        SimulationStatistics stats;
+        for (int i = 0; i < m_Actors.size(); ++i)
+        {
+            ActorCore& core = coreOf(*m_Actors[i]);
+            stats.nbShapes += core.getNbShapes();
+            if (!core.isDynamic())
+            {
+                ++stats.nbStaticBodies;
+                continue;
+            }
+            ++stats.nbDynamicBodies;
+            if (core.kinematic)
+                ++stats.nbActiveKinematicBodies;
+            else if (core.body().isActive())
+                ++stats.nbActiveDynamicBodies;
+        }
+        stats.nbContactPairs = m_Reporter.touchingSolidPairs();
+        stats.nbTriggerPairs = m_Reporter.touchingTriggerPairs();
+        m_Statistics = stats;
+
+        if (m_OnDone)
+            m_OnDone(m_OnDoneUser);
+        m_Done.store(true, std::memory_order_release);
+    }
+
+    bool SceneImpl::fetchResults(bool block)
+    {
+        if (!m_Simulating)
+            return false;
+        if (!isSimulationDone())
+        {
+            if (!block)
+                return false;
+            while (!isSimulationDone())
+                std::this_thread::yield();
+        }
+        m_Simulating = false;
+        m_Reporter.deliver(m_EventCallback);
+        return true;
+    }
+}
