@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +146,9 @@ namespace
             desc.allocator = &allocator;
             desc.errorCallback = &errors;
             sdk = Sdk::create(desc);
+            // One set of services per process: a host that started its own fails the test, not the run.
+            if (!sdk)
+                throw std::runtime_error("the physics services are started already");
             material = sdk->createMaterial(0.6f, 0.6f, 0.0f);
             scene = MakeScene(nullptr);
         }
