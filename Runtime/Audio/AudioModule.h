@@ -1,0 +1,24 @@
+#pragma once
+// The audio module's side of IAudio: every slot forwards to the audio
+// manager, its sound manager or the clip classes. No state of its own.
+#include "Runtime/Interfaces/IAudio.h"
+
+class AudioModule : public IAudio
+{
+public:
+    void SetListenerPause(bool paused) override;
+    void SetApplicationPause(bool paused) override;
+    void FixedUpdate() override;
+    void Update() override;
+    // Video textures come with their own module work; until then nothing plays.
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override {}
+    void SuspendVideoTextures() override {}
+    void ResumeVideoTextures() override {}
+    void AudioManagerAwakeFromLoad(AwakeFromLoadMode mode) override;
+};
+
+// Installs one module as IAudio; the clean-up frees it and installs null.
+void InitializeAudioModule();
+void CleanupAudioModule();
