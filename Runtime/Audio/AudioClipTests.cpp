@@ -235,12 +235,23 @@ SUITE(AudioClipTests)
         StreamedResource badBank = WriteResource("broken", broken);
         StreamedResource huge = good;
         huge.m_Offset = 0xFFFFFFFF00000000ull;
-        for (const StreamedResource& resource : {pastEnd, tooLong, badBank, huge})
+        struct Case
+        {
+            StreamedResource resource;
+            const char* message;
+        };
+        const Case cases[] = {
+            {pastEnd, "which holds"},
+            {tooLong, "which holds"},
+            {huge, "which holds"},
+            {badBank, "Error: Cannot create FMOD::Sound instance for resource"},
+        };
+        for (const Case& test : cases)
         {
             logtest::LogCapture log;
-            AudioClip* clip = NewClip(resource);
+            AudioClip* clip = NewClip(test.resource);
             CHECK_EQUAL(int(SoundHandleShared::kUnloaded), int(clip->GetLoadState()));
-            CHECK(log.Text().find("Error: Cannot create FMOD::Sound instance for resource") != std::string::npos);
+            CHECK(log.Text().find(test.message) != std::string::npos);
             CHECK(!clip->AllocateChannel(false, 0).IsValid());
             CHECK_EQUAL(480u, clip->GetSampleCount());
         }
