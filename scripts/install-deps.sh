@@ -29,6 +29,8 @@ packages=(
   libsdl2-dev xvfb xauth libgl1-mesa-dri
   # OpenGL contexts (EGL pbuffers for tests and batch runs), GL headers and the extension loader
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev
+  # the audio kit's Ogg Vorbis decoder (libvorbisfile) and the test encoder (libvorbisenc)
+  libogg-dev libvorbis-dev
   # scanner and parser generators of the shader text parser
   flex bison
   # the check that the recording device's generated overrides are current

@@ -1,0 +1,349 @@
+#pragma once
+// The audio kit: a float software mixer with sounds, channels, a tree of
+// channel groups, effect units, a 64-bit sample clock and recording.
+//
+// Usage:
+//   audiokit::memoryInitialize(nullptr, 0, myAlloc, myRealloc, myFree, audiokit::kMemoryAll);
+//   audiokit::System* system = nullptr;
+//   audiokit::systemCreate(&system);
+//   system->setFileSystem(myOpen, myClose, myRead, mySeek, nullptr, nullptr, -1);
+//   system->setOutput(audiokit::kOutputWavWriter);       // or leave autodetect (SDL2, else no-sound)
+//   system->init(512, audiokit::kInitNormal, (void*)"out.wav"); // the WAV writer's file; null: no file
+//   audiokit::Sound* sound = nullptr;
+//   system->createSound("clip.wav", audiokit::kModeSoftware | audiokit::kModeCreateSample, nullptr, &sound);
+//   audiokit::Channel* channel = nullptr;
+//   system->playSound(audiokit::kChannelFree, sound, true, &channel); // starts paused
+//   channel->setPaused(false);
+//   system->stepOutput(10);  // WAV writer only: mixes 10 blocks of getDSPBufferSize frames
+//   system->update();        // once per frame on the main thread: end callbacks, non-blocking opens
+//   sound->release(); system->release();
+//
+// Threads: every call comes from the main thread (createSound also from a
+// loading thread). Unit read callbacks run on the mixer thread only; channel
+// end callbacks run on the thread of update() and inside Channel::stop before
+// it returns. release() of a sound, unit or group returns once the mixer no
+// longer uses it.
+//
+// Channel pointers are handles: a stopped or ended channel's handle answers
+// kErrInvalidHandle and never reaches a later channel in the same slot.
+#include "Platform/AudioKit/AudioKitTypes.h"
+
+namespace audiokit
+{
+Result memoryInitialize(void* poolmem, int poollen, MemoryAllocCallback alloc, MemoryReallocCallback realloc,
+                        MemoryFreeCallback free, MemoryType memtypeflags);
+Result systemCreate(System** system);
+Result debugSetLevel(int level);
+int debugGetLevel();
+
+class System
+{
+public:
+    Result release();
+
+    // Before init.
+    Result setOutput(OutputType output);
+    Result getOutput(OutputType* output);
+    Result getNumDrivers(int* numdrivers);
+    Result getDriverInfo(int id, char* name, int namelen, Guid* guid);
+    Result setDriver(int driver);
+    Result getDriver(int* driver);
+    Result getDriverCaps(int id, Caps* caps, int* controlpaneloutputrate, SpeakerMode* controlpanelspeakermode);
+    Result setSoftwareChannels(int numsoftwarechannels);
+    Result getSoftwareChannels(int* numsoftwarechannels);
+    // 8000..192000 Hz, else kErrInvalidParam; at most 8 input channels.
+    Result setSoftwareFormat(int samplerate, SoundFormat format, int numoutputchannels, int maxinputchannels,
+                             ResampleMethod resamplemethod);
+    Result getSoftwareFormat(int* samplerate, SoundFormat* format, int* numoutputchannels, int* maxinputchannels,
+                             ResampleMethod* resamplemethod, int* bits);
+    // Block length 64..16384 frames, 2..16 blocks.
+    Result setDSPBufferSize(unsigned int bufferlength, int numbuffers);
+    Result getDSPBufferSize(unsigned int* bufferlength, int* numbuffers);
+    Result setFileSystem(FileOpenCallback useropen, FileCloseCallback userclose, FileReadCallback userread,
+                         FileSeekCallback userseek, void* userasyncread, void* userasynccancel, int blockalign);
+    Result setSpeakerMode(SpeakerMode speakermode);
+    Result getSpeakerMode(SpeakerMode* speakermode);
+    Result setStreamBufferSize(unsigned int filebuffersize, TimeUnit filebuffersizetype);
+    Result getStreamBufferSize(unsigned int* filebuffersize, TimeUnit* filebuffersizetype);
+    Result setCallback(SystemCallback callback);
+
+    // extradriverdata: the WAV writer's file name (const char*), else unused.
+    Result init(int maxchannels, InitFlags flags, void* extradriverdata);
+    Result close();
+    Result update();
+
+    // WAV writer output: mixes `blocks` blocks now, on the calling thread.
+    Result stepOutput(unsigned int blocks);
+
+    Result set3DSettings(float dopplerscale, float distancefactor, float rolloffscale);
+    Result get3DSettings(float* dopplerscale, float* distancefactor, float* rolloffscale);
+    Result set3DNumListeners(int numlisteners);
+    Result set3DListenerAttributes(int listener, const Vector* pos, const Vector* vel, const Vector* forward,
+                                   const Vector* up);
+    Result get3DListenerAttributes(int listener, Vector* pos, Vector* vel, Vector* forward, Vector* up);
+    Result set3DRolloffCallback(Channel3DRolloffCallback callback);
+
+    Result createSound(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
+    Result createStream(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
+    Result createDSP(const DSPDescription* description, DSP** dsp);
+    Result createDSPByType(DSPType type, DSP** dsp);
+    Result createChannelGroup(const char* name, ChannelGroup** channelgroup);
+    Result createReverb(Reverb** reverb);
+
+    Result playSound(int channelid, Sound* sound, bool paused, Channel** channel);
+    Result playDSP(int channelid, DSP* dsp, bool paused, Channel** channel);
+    Result getChannel(int channelid, Channel** channel);
+    Result getMasterChannelGroup(ChannelGroup** channelgroup);
+
+    Result getDSPClock(unsigned int* hi, unsigned int* lo);
+    Result getChannelsPlaying(int* channels);
+    Result getCPUUsage(float* dsp, float* stream, float* geometry, float* update, float* total);
+    Result getMemoryInfo(unsigned int memorybits, unsigned int event_memorybits, unsigned int* memoryused,
+                         MemoryUsageDetails* memoryused_details);
+
+    // Recording: SDL2 capture devices, or the test drivers (setTestRecordDrivers).
+    Result getRecordNumDrivers(int* numdrivers);
+    Result getRecordDriverInfo(int id, char* name, int namelen, Guid* guid);
+    Result getRecordDriverCaps(int id, Caps* caps, int* minfrequency, int* maxfrequency);
+    Result getRecordPosition(int id, unsigned int* position);
+    Result recordStart(int id, Sound* sound, bool loop);
+    Result recordStop(int id);
+    Result isRecording(int id, bool* recording);
+
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata);
+
+protected:
+    System() = default;
+    ~System() = default;
+};
+
+class Sound
+{
+public:
+    Result release();
+    Result getSystemObject(System** system);
+
+    // Sample data of a sample sound (not a stream); 64-bit byte range.
+    Result lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1,
+                unsigned int* len2);
+    Result unlock(void* ptr1, void* ptr2, unsigned int len1, unsigned int len2);
+
+    Result setDefaults(float frequency, float volume, float pan, int priority);
+    Result getDefaults(float* frequency, float* volume, float* pan, int* priority);
+    Result getName(char* name, int namelen);
+    Result getLength(unsigned int* length, TimeUnit lengthtype);
+    Result getFormat(SoundType* type, SoundFormat* format, int* channels, int* bits);
+    Result getNumSubSounds(int* numsubsounds);
+    Result getSubSound(int index, Sound** subsound);
+    Result getOpenState(OpenState* openstate, unsigned int* percentbuffered, bool* starving);
+    Result setMode(Mode mode);
+    Result getMode(Mode* mode);
+    Result setLoopCount(int loopcount);
+    Result getLoopCount(int* loopcount);
+    Result setLoopPoints(unsigned int loopstart, TimeUnit loopstarttype, unsigned int loopend, TimeUnit loopendtype);
+    Result getLoopPoints(unsigned int* loopstart, TimeUnit loopstarttype, unsigned int* loopend, TimeUnit loopendtype);
+    Result getMusicNumChannels(int* numchannels);
+    Result getMemoryInfo(unsigned int memorybits, unsigned int event_memorybits, unsigned int* memoryused,
+                         MemoryUsageDetails* memoryused_details);
+
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata);
+
+protected:
+    Sound() = default;
+    ~Sound() = default;
+};
+
+class Channel
+{
+public:
+    Result getSystemObject(System** system);
+    Result stop();
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused);
+    Result setVolume(float volume);
+    Result getVolume(float* volume);
+    Result setFrequency(float frequency);
+    Result getFrequency(float* frequency);
+    Result setPan(float pan);
+    Result getPan(float* pan);
+    Result setMute(bool mute);
+    Result getMute(bool* mute);
+    Result setPriority(int priority);
+    Result getPriority(int* priority);
+    // Clock-based delays count in the system's DSP clock.
+    Result setDelay(DelayType delaytype, unsigned int delayhi, unsigned int delaylo);
+    Result getDelay(DelayType delaytype, unsigned int* delayhi, unsigned int* delaylo);
+    Result setPosition(unsigned int position, TimeUnit postype);
+    Result getPosition(unsigned int* position, TimeUnit postype);
+    Result setMode(Mode mode);
+    Result getMode(Mode* mode);
+    Result setLoopCount(int loopcount);
+    Result getLoopCount(int* loopcount);
+    Result setChannelGroup(ChannelGroup* channelgroup);
+    Result getChannelGroup(ChannelGroup** channelgroup);
+    Result setCallback(ChannelCallback callback);
+    Result isPlaying(bool* isplaying);
+    Result isVirtual(bool* isvirtual);
+    Result getAudibility(float* audibility);
+    Result getCurrentSound(Sound** sound);
+    Result getIndex(int* index);
+    Result getDSPHead(DSP** dsp);
+    Result addDSP(DSP* dsp, DSPConnection** connection);
+
+    Result set3DAttributes(const Vector* pos, const Vector* vel);
+    Result get3DAttributes(Vector* pos, Vector* vel);
+    Result set3DMinMaxDistance(float mindistance, float maxdistance);
+    Result get3DMinMaxDistance(float* mindistance, float* maxdistance);
+    Result set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume);
+    Result get3DConeSettings(float* insideconeangle, float* outsideconeangle, float* outsidevolume);
+    Result set3DConeOrientation(Vector* orientation);
+    Result get3DConeOrientation(Vector* orientation);
+    Result set3DDopplerLevel(float level);
+    Result get3DDopplerLevel(float* level);
+    Result set3DPanLevel(float level);
+    Result get3DPanLevel(float* level);
+    Result set3DSpread(float angle);
+    Result get3DSpread(float* angle);
+    Result setReverbProperties(const ReverbChannelProperties* prop);
+    Result getReverbProperties(ReverbChannelProperties* prop);
+
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata);
+
+protected:
+    Channel() = default;
+    ~Channel() = default;
+};
+
+class ChannelGroup
+{
+public:
+    Result release();
+    Result getSystemObject(System** system);
+    Result getName(char* name, int namelen);
+
+    // Moves `group` (and its subtree) under this group.
+    Result addGroup(ChannelGroup* group);
+    Result getNumGroups(int* numgroups);
+    Result getGroup(int index, ChannelGroup** group);
+    Result getParentGroup(ChannelGroup** group);
+    Result getNumChannels(int* numchannels);
+    Result getChannel(int index, Channel** channel);
+
+    // Inserts `dsp` directly before the group's head: units run in the order added.
+    Result addDSP(DSP* dsp, DSPConnection** connection);
+    Result getDSPHead(DSP** dsp);
+
+    Result setVolume(float volume);
+    Result getVolume(float* volume);
+    Result setPitch(float pitch);
+    Result getPitch(float* pitch);
+    Result setMute(bool mute);
+    Result getMute(bool* mute);
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused);
+    Result setAudibilityFactor(float factor);
+    Result getAudibilityFactor(float* factor);
+    Result stop();
+
+    // The last `numvalues` output samples of one channel of the group's head.
+    Result getWaveData(float* wavearray, int numvalues, int channeloffset);
+    Result getSpectrum(float* spectrumarray, int numvalues, int channeloffset, DSPFFTWindow windowtype);
+
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata);
+
+protected:
+    ChannelGroup() = default;
+    ~ChannelGroup() = default;
+};
+
+class DSP
+{
+public:
+    Result release();
+    Result getSystemObject(System** system);
+
+    Result addInput(DSP* target, DSPConnection** connection);
+    Result disconnectFrom(DSP* target);
+    Result disconnectAll(bool inputs, bool outputs);
+    // Takes the unit out of the graph, joining its inputs to its outputs.
+    Result remove();
+    Result getNumInputs(int* numinputs);
+    Result getNumOutputs(int* numoutputs);
+    Result getInput(int index, DSP** input, DSPConnection** inputconnection);
+    Result getOutput(int index, DSP** output, DSPConnection** outputconnection);
+
+    Result setActive(bool active);
+    Result getActive(bool* active);
+    Result setBypass(bool bypass);
+    Result getBypass(bool* bypass);
+    Result reset();
+
+    Result setParameter(int index, float value);
+    Result getParameter(int index, float* value, char* valuestr, int valuestrlen);
+    Result getNumParameters(int* numparams);
+    Result getParameterInfo(int index, char* name, char* label, char* description, int descriptionlen, float* min,
+                            float* max);
+    Result getInfo(char* name, unsigned int* version, int* channels, int* configwidth, int* configheight);
+    Result getType(DSPType* type);
+    Result getCPUUsage(float* usage);
+
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata);
+
+protected:
+    DSP() = default;
+    ~DSP() = default;
+};
+
+class DSPConnection
+{
+public:
+    Result getInput(DSP** input);
+    Result getOutput(DSP** output);
+    Result setMix(float volume);
+    Result getMix(float* volume);
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata);
+
+protected:
+    DSPConnection() = default;
+    ~DSPConnection() = default;
+};
+
+class Reverb
+{
+public:
+    Result release();
+    Result set3DAttributes(const Vector* position, float mindistance, float maxdistance);
+    Result get3DAttributes(Vector* position, float* mindistance, float* maxdistance);
+    Result setProperties(const ReverbProperties* properties);
+    Result getProperties(ReverbProperties* properties);
+    Result setActive(bool active);
+    Result getActive(bool* active);
+    Result setUserData(void* userdata);
+    Result getUserData(void** userdata);
+
+protected:
+    Reverb() = default;
+    ~Reverb() = default;
+};
+
+// Test hook: recording drivers that generate a ramp instead of SDL2's capture
+// devices, for every system (count 0 gives no devices; restoreRecordDrivers
+// brings SDL2 back). Frame k of a recording has the value rampRecordSample(k),
+// written in the sound's format; recorded frames advance with the mixed blocks.
+struct TestRecordDriver
+{
+    const char* name;
+    Caps caps;
+    int minfrequency;
+    int maxfrequency;
+};
+void setTestRecordDrivers(const TestRecordDriver* drivers, int count);
+void restoreRecordDrivers();
+float rampRecordSample(uint64_t frame);
+} // namespace audiokit

@@ -1,0 +1,474 @@
+#pragma once
+// The kit's own objects behind the public classes. Not for engine code.
+#include "Platform/AudioKit/AudioKit.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace audiokit
+{
+namespace detail
+{
+// ---- memory -------------------------------------------------------------
+void* KitAlloc(size_t size, MemoryType type, const char* source);
+void KitFree(void* ptr, MemoryType type, const char* source);
+
+template<class T, class... Args>
+T* KitNew(Args&&... args)
+{
+    void* p = KitAlloc(sizeof(T), kMemoryNormal, "object");
+    if (!p)
+        return nullptr;
+    return new (p) T(std::forward<Args>(args)...);
+}
+template<class T>
+void KitDelete(T* p)
+{
+    if (!p)
+        return;
+    p->~T();
+    KitFree(p, kMemoryNormal, "object");
+}
+
+template<class T>
+struct KitStdAllocator
+{
+    typedef T value_type;
+    KitStdAllocator() = default;
+    template<class U>
+    KitStdAllocator(const KitStdAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        void* p = KitAlloc(n * sizeof(T), kMemoryNormal, "container");
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { KitFree(p, kMemoryNormal, "container"); }
+    template<class U>
+    bool operator==(const KitStdAllocator<U>&) const { return true; }
+    template<class U>
+    bool operator!=(const KitStdAllocator<U>&) const { return false; }
+};
+template<class T>
+using KitVector = std::vector<T, KitStdAllocator<T>>;
+using KitString = std::basic_string<char, std::char_traits<char>, KitStdAllocator<char>>;
+
+// A block of sample or stream memory under one memory type.
+class KitBuffer
+{
+public:
+    KitBuffer() = default;
+    explicit KitBuffer(MemoryType type) : m_Type(type) {}
+    ~KitBuffer() { reset(); }
+    KitBuffer(const KitBuffer&) = delete;
+    KitBuffer& operator=(const KitBuffer&) = delete;
+    bool allocate(uint64_t bytes);
+    void reset();
+    uint8_t* data() const { return m_Data; }
+    uint64_t size() const { return m_Size; }
+    void setType(MemoryType type) { m_Type = type; }
+private:
+    uint8_t* m_Data = nullptr;
+    uint64_t m_Size = 0;
+    MemoryType m_Type = kMemorySampleData;
+};
+
+// ---- bytes of a sound's file ---------------------------------------------
+struct FileCallbacks
+{
+    FileOpenCallback open = nullptr;
+    FileCloseCallback close = nullptr;
+    FileReadCallback read = nullptr;
+    FileSeekCallback seek = nullptr;
+};
+
+// A window [base, base + size) of a file or of memory, read at 64-bit
+// positions; reads never leave the window.
+class ByteSource
+{
+public:
+    ~ByteSource();
+    static Result OpenFile(const FileCallbacks& callbacks, const char* name, uint64_t offset, uint64_t length,
+                           std::unique_ptr<ByteSource>* out);
+    static Result OpenMemory(const void* data, uint64_t length, bool copy, std::unique_ptr<ByteSource>* out);
+    uint64_t size() const { return m_Size; }
+    // Reads up to `bytes` at `pos` of the window; the count read.
+    uint64_t readAt(uint64_t pos, void* buffer, uint64_t bytes);
+    // A sub-window; shares the file (the parent must outlive it).
+    std::unique_ptr<ByteSource> window(uint64_t offset, uint64_t length);
+private:
+    ByteSource() = default;
+    FileCallbacks m_Callbacks;
+    void* m_Handle = nullptr;
+    void* m_UserData = nullptr;
+    bool m_OwnsHandle = false;
+    const uint8_t* m_Memory = nullptr;
+    KitBuffer m_Copy{kMemoryStreamFile};
+    ByteSource* m_Parent = nullptr;
+    uint64_t m_Base = 0;
+    uint64_t m_Size = 0;
+    uint64_t m_FilePos = UINT64_MAX;
+    std::mutex m_Mutex;
+};
+
+// ---- codecs ---------------------------------------------------------------
+// Decodes a sound to interleaved float frames.
+class Decoder
+{
+public:
+    virtual ~Decoder() = default;
+    int channels = 0;
+    int rate = 0;
+    uint64_t lengthFrames = 0;
+    SoundFormat format = kSoundFormatNone; // the sound's own sample format
+    // Frames decoded into `out` (up to `frames`); 0 at the end, -1 on a damaged stream.
+    virtual int64_t read(float* out, uint64_t frames) = 0;
+    virtual bool seek(uint64_t frame) = 0;
+};
+
+struct ParsedPCM
+{
+    SoundFormat format = kSoundFormatNone;
+    int channels = 0;
+    int rate = 0;
+    uint64_t dataOffset = 0; // inside the source
+    uint64_t dataBytes = 0;
+    bool unsigned8 = false;  // WAV 8-bit samples are unsigned
+};
+Result ParseWav(ByteSource& source, ParsedPCM* out);
+Result MakePCMDecoder(ByteSource& source, const ParsedPCM& pcm, std::unique_ptr<Decoder>* out);
+Result MakeVorbisDecoder(ByteSource& source, std::unique_ptr<Decoder>* out);
+
+struct BankRecord
+{
+    uint32_t type, format, channels, rate;
+    uint64_t offset, size;
+};
+Result ParseBank(ByteSource& source, KitVector<BankRecord>* out);
+
+// Converts `frames` frames of PCM data into floats.
+void PCMToFloat(SoundFormat format, const uint8_t* in, float* out, uint64_t samples);
+void FloatToPCM(SoundFormat format, const float* in, uint8_t* out, uint64_t samples);
+
+// ---- objects --------------------------------------------------------------
+class SystemImpl;
+class DSPImpl;
+class ChannelGroupImpl;
+class SoundImpl;
+
+class ConnectionImpl : public DSPConnection
+{
+public:
+    DSPImpl* input = nullptr;  // the unit that feeds
+    DSPImpl* output = nullptr; // the unit fed
+    float mix = 1.0f;
+    void* userData = nullptr;
+};
+
+enum class UnitKind
+{
+    kOutput,  // the system's sound card unit
+    kHead,    // a channel group's head
+    kChannel, // a channel's source unit
+    kMixer,   // built-in pass-through mixer
+    kCustom,  // from a description
+};
+
+class DSPImpl : public DSP
+{
+public:
+    SystemImpl* system = nullptr;
+    UnitKind kind = UnitKind::kCustom;
+    DSPType type = kDSPTypeCustom;
+    DSPDescription description{};
+    DSPState state{};
+    KitVector<ConnectionImpl*> inputs;
+    KitVector<ConnectionImpl*> outputs;
+    KitVector<float> parameters;
+    bool active = true;
+    bool bypass = false;
+    void* userData = nullptr;
+    ChannelGroupImpl* ownerGroup = nullptr; // head of this group
+    ChannelGroupImpl* chainOf = nullptr;    // a unit added to this group's chain
+    int ownerChannel = -1;                  // source unit of this channel slot
+    bool playingAsChannel = false;          // played through playDSP
+    // plan building (under the system lock)
+    int planNode = -1;
+    uint64_t renderedBlock = UINT64_MAX;
+};
+
+class ChannelGroupImpl : public ChannelGroup
+{
+public:
+    SystemImpl* system = nullptr;
+    KitString name;
+    ChannelGroupImpl* parent = nullptr;
+    KitVector<ChannelGroupImpl*> children;
+    KitVector<int> channels; // slot indices
+    DSPImpl* head = nullptr;
+    DSPImpl* feed = nullptr; // lowest unit of the chain: what channels and children feed
+    float volume = 1.0f, pitch = 1.0f, audibility = 1.0f;
+    bool mute = false, paused = false;
+    void* userData = nullptr;
+    bool isMaster = false;
+    // the last mixed samples of the head, for getWaveData
+    KitVector<float> waveHistory;
+    int waveChannels = 0;
+};
+
+struct StreamRing;
+
+class SoundImpl : public Sound
+{
+public:
+    SystemImpl* system = nullptr;
+    KitString name;
+    Mode mode = 0;
+    SoundType type = kSoundTypeUnknown;
+    SoundFormat format = kSoundFormatNone; // stored format of `data`
+    int channels = 0;
+    int bits = 0;
+    uint64_t lengthFrames = 0;
+    uint64_t rawBytes = 0;
+    float defaultFrequency = 48000.0f, defaultVolume = 1.0f, defaultPan = 0.0f;
+    int defaultPriority = 128;
+    int loopCount = -1;
+    uint64_t loopStart = 0, loopEnd = 0; // frames, loopEnd inclusive
+    KitBuffer data{kMemorySampleData};
+    bool isStream = false;
+    bool isUser = false;
+    std::atomic<int> openState{kOpenStateLoading};
+    Result openResult = kOK;
+    void* userData = nullptr;
+    SoundImpl* parent = nullptr;
+    KitVector<SoundImpl*> subSounds;
+    CreateSoundExInfo exinfo{};
+    bool hasExinfo = false;
+    std::unique_ptr<ByteSource> source;       // kept by streams and banks
+    std::unique_ptr<Decoder> streamDecoder;   // streams
+    StreamRing* ring = nullptr;               // streams
+    int playingChannels = 0;
+    std::atomic<int> streamUsers{0};
+    bool locked = false;
+    bool released = false;
+};
+
+// A stream's decoded frames: written by the streaming thread, read by the mixer.
+struct StreamRing
+{
+    KitBuffer frames{kMemoryStreamDecode};
+    uint64_t capacityFrames = 0;
+    int channels = 0;
+    std::atomic<uint64_t> writeFrame{0}; // frames ever written
+    std::atomic<uint64_t> readFrame{0};  // frames the mixer consumed
+    std::atomic<bool> ended{false};      // decoder reached the end, not looping
+    std::atomic<bool> failed{false};
+    std::atomic<bool> loop{false};       // the playing channel loops
+    uint64_t loopStart = 0;              // decoder frame a loop returns to
+    std::mutex decodeMutex;              // held while the decoder runs
+};
+
+struct ChannelSlot
+{
+    uint32_t generation = 1;
+    bool inUse = false;
+    SoundImpl* sound = nullptr;
+    DSPImpl* playDSP = nullptr;  // playDSP source
+    DSPImpl* unit = nullptr;     // the channel's own unit
+    ChannelGroupImpl* group = nullptr;
+    double position = 0.0;       // frames into the sound (streams: into the ring)
+    uint32_t positionSerial = 0; // bumped by setPosition: a block's write-back then yields
+    float frequency = 48000.0f, volume = 1.0f, pan = 0.0f;
+    bool mute = false, paused = false;
+    int priority = 128;
+    Mode mode = 0;
+    int loopCount = -1;
+    ChannelCallback callback = nullptr;
+    void* userData = nullptr;
+    uint64_t delayStart = 0, delayEnd = 0, delayPause = 0;
+    unsigned int delayEndMS = 0;
+    bool ended = false;          // reached its end; the end callback is due
+    bool stopping = false;       // its end callback is running
+    bool isVirtual = false;
+    uint64_t streamStartFrame = 0;
+    Vector pos3D{}, vel3D{}, cone{0, 0, 1};
+    float minDistance = 1.0f, maxDistance = 10000.0f;
+    float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
+    float dopplerLevel = 1.0f, panLevel = 1.0f, spread = 0.0f;
+    ReverbChannelProperties reverb{};
+};
+
+class ReverbImpl : public Reverb
+{
+public:
+    SystemImpl* system = nullptr;
+    Vector position{};
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    ReverbProperties properties{};
+    bool active = true;
+    void* userData = nullptr;
+};
+
+class OutputBackend
+{
+public:
+    virtual ~OutputBackend() = default;
+    virtual Result start() = 0;
+    virtual void stop() = 0;
+    // Only the stepped WAV writer mixes on request.
+    virtual Result step(unsigned int) { return kErrUnsupported; }
+};
+Result MakeSDLOutput(SystemImpl* system, std::unique_ptr<OutputBackend>* out);
+Result MakeNoSoundOutput(SystemImpl* system, std::unique_ptr<OutputBackend>* out);
+Result MakeWavWriterOutput(SystemImpl* system, const char* path, std::unique_ptr<OutputBackend>* out);
+// SDL2's output devices; -1 when SDL2 audio cannot start.
+int SDLOutputDeviceCount();
+bool SDLOutputDeviceName(int index, char* name, int namelen);
+
+// Recording: the capture devices (or the test drivers) of one system.
+class RecordBackend
+{
+public:
+    virtual ~RecordBackend() = default;
+    virtual int count() = 0;
+    virtual bool info(int id, char* name, int namelen) = 0;
+    virtual bool caps(int id, Caps* caps, int* minfrequency, int* maxfrequency) = 0;
+    virtual Result start(int id, SoundImpl* sound, bool loop) = 0;
+    virtual Result stop(int id) = 0;
+    virtual bool isRecording(int id) = 0;
+    virtual unsigned int position(int id) = 0;
+    // After every mixed block, under the system lock: moves captured frames into the sounds.
+    virtual void pump(unsigned int outputFrames, int outputRate) = 0;
+    // A sound is being released: recordings into it stop.
+    virtual void forget(SoundImpl* sound) = 0;
+    // The test drivers changed since this backend was made.
+    virtual bool stale() = 0;
+};
+std::unique_ptr<RecordBackend> MakeRecordBackend();
+// The system's recording backend, remade when the test drivers changed and nothing records.
+RecordBackend* EnsureRecordBackend(SystemImpl* system);
+
+class SystemImpl : public System
+{
+public:
+    SystemImpl();
+    ~SystemImpl();
+
+    std::recursive_mutex mutex;
+    // Set while a block renders outside the lock; objects the render may
+    // touch (custom units, sound data) are freed only once it is clear.
+    std::atomic<bool> mixInFlight{false};
+    std::atomic<std::thread::id> mixerThread{};
+
+    int systemIndex = 0;
+    bool initialised = false;
+    OutputType output = kOutputAutodetect;
+    OutputType activeOutput = kOutputAutodetect;
+    int driver = 0;
+    int sampleRate = 48000;
+    bool rateChosen = false;
+    SoundFormat softwareFormat = kSoundFormatPCMFloat;
+    int maxInputChannels = 8;
+    ResampleMethod resampler = kResampleLinear;
+    SpeakerMode speakerMode = kSpeakerModeStereo;
+    int outputChannels = 2;
+    unsigned int blockLength = 1024;
+    int numBuffers = 4;
+    int softwareChannels = 64;
+    int maxChannels = 0;
+    unsigned int streamBufferSize = 16384;
+    TimeUnit streamBufferUnit = kTimeUnitRawBytes;
+    FileCallbacks files;
+    SystemCallback systemCallback = nullptr;
+    Channel3DRolloffCallback rolloffCallback = nullptr;
+    float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
+    int numListeners = 1;
+    Vector listenerPos{}, listenerVel{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
+    void* userData = nullptr;
+    KitString wavPath;
+
+    std::atomic<uint64_t> dspClock{0};
+    uint64_t blockCounter = 0;
+    ChannelGroupImpl* master = nullptr;
+    DSPImpl* outputUnit = nullptr;
+    KitVector<ChannelGroupImpl*> groups;
+    KitVector<DSPImpl*> units;
+    KitVector<SoundImpl*> sounds;
+    KitVector<ReverbImpl*> reverbs;
+    KitVector<ChannelSlot> slots;
+    KitVector<void*> deferredFrees; // released from the mixer thread
+
+    std::unique_ptr<OutputBackend> backend;
+    std::unique_ptr<RecordBackend> record;
+
+    // worker for non-blocking opens, and the streaming thread
+    std::mutex workMutex;
+    std::condition_variable workCv;
+    std::deque<SoundImpl*> openQueue;
+    bool workStop = false;
+    std::thread openThread;
+    std::thread streamThread;
+    std::atomic<int> openInProgress{0};
+    SoundImpl* currentOpen = nullptr; // under workMutex
+
+    // lifecycle
+    Result initialise(int maxchannels, void* extradriverdata);
+    void shutdown();
+    void startWorkers();
+    void stopWorkers();
+    void openWorkerLoop();
+    void streamWorkerLoop();
+
+    // mixing (mixer thread or stepOutput)
+    void mixBlock(float* out, unsigned int frames);
+    void waitMixIdle();
+
+    // channels
+    Channel* makeHandle(int slot) const;
+    ChannelSlot* slotOf(const Channel* handle, int* index = nullptr);
+    void freeSlot(int index);
+    void detachChannelFromGroup(int index);
+    Result startChannel(SoundImpl* sound, DSPImpl* dsp, bool paused, Channel** channel);
+    void fireEnd(int index);
+
+    // graph
+    ConnectionImpl* connect(DSPImpl* output, DSPImpl* input);
+    void disconnect(ConnectionImpl* connection);
+    DSPImpl* newUnit(UnitKind kind);
+    void destroyUnit(DSPImpl* unit);
+    void attachGroup(ChannelGroupImpl* parent, ChannelGroupImpl* child);
+    void detachGroup(ChannelGroupImpl* child);
+
+    // sounds
+    Result createSoundInternal(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
+    Result openSound(SoundImpl* sound, const char* name_or_data);
+    void destroySound(SoundImpl* sound);
+};
+
+SystemImpl* SystemFromIndex(int index);
+
+// Decodes into a stream's ring until it is full or the stream ends; the
+// caller holds the ring's decode mutex. Restarts the decoder at `frame` first
+// when `restart` is set (the ring is emptied).
+void FillStreamRing(SoundImpl* sound, bool restart, uint64_t frame);
+
+inline SystemImpl* Impl(System* s) { return static_cast<SystemImpl*>(s); }
+inline SoundImpl* Impl(Sound* s) { return static_cast<SoundImpl*>(s); }
+inline DSPImpl* Impl(DSP* s) { return static_cast<DSPImpl*>(s); }
+inline ChannelGroupImpl* Impl(ChannelGroup* s) { return static_cast<ChannelGroupImpl*>(s); }
+inline ConnectionImpl* Impl(DSPConnection* s) { return static_cast<ConnectionImpl*>(s); }
+inline ReverbImpl* Impl(Reverb* s) { return static_cast<ReverbImpl*>(s); }
+
+// Resamples frames from a sound or ring into `out` (mixer thread).
+void CopyName(const char* from, char* to, int len);
+} // namespace detail
+} // namespace audiokit

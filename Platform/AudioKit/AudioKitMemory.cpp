@@ -1,0 +1,100 @@
+// The kit's memory: every allocation goes through the callbacks the engine
+// installs, 16-byte aligned; without them, through the C library.
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+#include <cstdlib>
+
+namespace audiokit
+{
+namespace
+{
+MemoryAllocCallback s_KitAllocHook = nullptr;
+MemoryReallocCallback s_KitReallocHook = nullptr;
+MemoryFreeCallback s_KitFreeHook = nullptr;
+MemoryType s_KitHookTypes = kMemoryAll;
+std::atomic<int> s_KitDebugLevel{0};
+} // namespace
+
+Result memoryInitialize(void* poolmem, int poollen, MemoryAllocCallback alloc, MemoryReallocCallback realloc,
+                        MemoryFreeCallback free, MemoryType memtypeflags)
+{
+    if (poolmem || poollen != 0)
+        return kErrUnsupported; // a fixed pool is not offered
+    if ((alloc == nullptr) != (free == nullptr))
+        return kErrInvalidParam;
+    s_KitAllocHook = alloc;
+    s_KitReallocHook = realloc;
+    s_KitFreeHook = free;
+    s_KitHookTypes = memtypeflags;
+    return kOK;
+}
+
+Result debugSetLevel(int level)
+{
+    s_KitDebugLevel = level;
+    return kOK;
+}
+
+int debugGetLevel()
+{
+    return s_KitDebugLevel;
+}
+
+namespace detail
+{
+void* KitAlloc(size_t size, MemoryType type, const char* source)
+{
+    if (size == 0)
+        size = 1;
+    if (size > UINT32_MAX)
+        return nullptr; // the engine's callbacks take 32-bit sizes
+    if (s_KitAllocHook && (type == kMemoryNormal || (type & s_KitHookTypes)))
+        return s_KitAllocHook(static_cast<unsigned int>(size), type, source);
+    return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+}
+
+void KitFree(void* ptr, MemoryType type, const char* source)
+{
+    if (!ptr)
+        return;
+    if (s_KitFreeHook && (type == kMemoryNormal || (type & s_KitHookTypes)))
+        s_KitFreeHook(ptr, type, source);
+    else
+        std::free(ptr);
+}
+
+bool KitBuffer::allocate(uint64_t bytes)
+{
+    reset();
+    if (bytes == 0)
+        return true;
+    if (bytes > UINT32_MAX)
+        return false;
+    m_Data = static_cast<uint8_t*>(KitAlloc(static_cast<size_t>(bytes), m_Type, "sample data"));
+    if (!m_Data)
+        return false;
+    m_Size = bytes;
+    return true;
+}
+
+void KitBuffer::reset()
+{
+    if (m_Data)
+        KitFree(m_Data, m_Type, "sample data");
+    m_Data = nullptr;
+    m_Size = 0;
+}
+
+void CopyName(const char* from, char* to, int len)
+{
+    if (!to || len <= 0)
+        return;
+    size_t n = from ? std::strlen(from) : 0;
+    if (n >= static_cast<size_t>(len))
+        n = static_cast<size_t>(len) - 1;
+    if (n)
+        std::memcpy(to, from, n);
+    to[n] = 0;
+}
+} // namespace detail
+} // namespace audiokit

@@ -1,0 +1,860 @@
+// Sounds: opening (blocking or on the open worker), samples held in their own
+// format, streams decoded into a ring by the streaming thread, banks of
+// sub-sounds, and sounds whose samples a user callback supplies.
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace audiokit
+{
+namespace detail
+{
+namespace
+{
+constexpr uint64_t kSoundDecodeChunk = 4096;
+constexpr uint64_t kSoundMaxSampleBytes = 0xFFFFFFF0ull; // sample memory goes through 32-bit callbacks
+
+bool SoundFormatValid(SoundFormat f)
+{
+    return bytesPerSample(f) != 0;
+}
+
+// A sound whose samples come from the user's read callback.
+class UserDecoder : public Decoder
+{
+public:
+    SoundImpl* sound = nullptr;
+    KitVector<uint8_t> scratch;
+    int64_t read(float* out, uint64_t frames) override
+    {
+        SoundPCMReadCallback cb = sound->exinfo.pcmreadcallback;
+        uint64_t frameBytes = uint64_t(channels) * bytesPerSample(format);
+        if (!cb)
+        {
+            std::memset(out, 0, size_t(frames * channels) * sizeof(float));
+            return int64_t(frames);
+        }
+        scratch.assign(size_t(frames * frameBytes), 0);
+        if (cb(sound, scratch.data(), unsigned(frames * frameBytes)) != kOK)
+            return 0;
+        PCMToFloat(format, scratch.data(), out, frames * channels);
+        return int64_t(frames);
+    }
+    bool seek(uint64_t frame) override
+    {
+        if (sound->exinfo.pcmsetposcallback)
+            sound->exinfo.pcmsetposcallback(sound, 0, unsigned(std::min<uint64_t>(frame, UINT32_MAX)), kTimeUnitPCM);
+        return true;
+    }
+};
+
+Result SoundMakeRing(SoundImpl* snd, SystemImpl* sys)
+{
+    StreamRing* ring = KitNew<StreamRing>();
+    if (!ring)
+        return kErrMemory;
+    uint64_t capacity = std::max<uint64_t>(16384, uint64_t(sys->blockLength) * uint64_t(sys->numBuffers) * 4);
+    if (snd->hasExinfo && snd->exinfo.decodebuffersize)
+        capacity = std::max<uint64_t>(capacity, uint64_t(snd->exinfo.decodebuffersize) * 4);
+    capacity = std::min<uint64_t>(capacity, 1u << 20);
+    ring->channels = snd->channels;
+    ring->capacityFrames = capacity;
+    if (!ring->frames.allocate(capacity * uint64_t(snd->channels) * sizeof(float)))
+    {
+        KitDelete(ring);
+        return kErrMemory;
+    }
+    snd->ring = ring;
+    std::lock_guard<std::mutex> decode(ring->decodeMutex);
+    FillStreamRing(snd, true, 0);
+    return ring->failed ? kErrFileBad : kOK;
+}
+
+// Reads a whole decoder into float sample memory.
+Result SoundDecodeAll(SoundImpl* snd, Decoder& dec)
+{
+    uint64_t bytes = dec.lengthFrames * uint64_t(dec.channels) * sizeof(float);
+    if (dec.lengthFrames == 0 || bytes / sizeof(float) / dec.channels != dec.lengthFrames || bytes > kSoundMaxSampleBytes)
+        return kErrFileBad;
+    if (!snd->data.allocate(bytes))
+        return kErrMemory;
+    float* out = reinterpret_cast<float*>(snd->data.data());
+    uint64_t done = 0;
+    while (done < dec.lengthFrames)
+    {
+        int64_t n = dec.read(out + done * dec.channels, std::min<uint64_t>(dec.lengthFrames - done, kSoundDecodeChunk * 4));
+        if (n <= 0)
+            break;
+        done += uint64_t(n);
+    }
+    // A stream shorter than its header says was cut: the file is damaged.
+    if (done != dec.lengthFrames)
+    {
+        snd->data.reset();
+        return kErrFileBad;
+    }
+    return kOK;
+}
+
+Result SoundLoadPCM(SoundImpl* snd, ByteSource& src, const ParsedPCM& pcm)
+{
+    if (pcm.dataOffset > src.size() || pcm.dataBytes > src.size() - pcm.dataOffset)
+        return kErrFileBad;
+    if (pcm.dataBytes == 0)
+        return kErrFileBad;
+    if (pcm.dataBytes > kSoundMaxSampleBytes)
+        return kErrMemory;
+    if (!snd->data.allocate(pcm.dataBytes))
+        return kErrMemory;
+    if (src.readAt(pcm.dataOffset, snd->data.data(), pcm.dataBytes) != pcm.dataBytes)
+    {
+        snd->data.reset();
+        return kErrFileBad;
+    }
+    if (pcm.unsigned8)
+        for (uint64_t i = 0; i < pcm.dataBytes; ++i)
+            snd->data.data()[i] ^= 0x80;
+    return kOK;
+}
+
+Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSource> src, SoundType type,
+                       const ParsedPCM* rawParams)
+{
+    bool stream = (snd->mode & kModeCreateStream) != 0;
+    snd->rawBytes = src->size();
+    if (type == kSoundTypeUnknown)
+    {
+        uint8_t magic[12] = {};
+        src->readAt(0, magic, sizeof(magic));
+        if (std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0)
+            type = kSoundTypeWAV;
+        else if (std::memcmp(magic, "OggS", 4) == 0)
+            type = kSoundTypeOggVorbis;
+        else if (std::memcmp(magic, "NSB1", 4) == 0)
+            type = kSoundTypeBank;
+        else
+            return kErrFormat;
+    }
+    snd->type = type;
+    if (type == kSoundTypeWAV || type == kSoundTypeRaw)
+    {
+        ParsedPCM pcm;
+        if (type == kSoundTypeWAV)
+        {
+            Result r = ParseWav(*src, &pcm);
+            if (r != kOK)
+                return r;
+        }
+        else
+        {
+            if (!rawParams)
+                return kErrFormat;
+            pcm = *rawParams;
+            uint64_t frameBytes = uint64_t(pcm.channels) * bytesPerSample(pcm.format);
+            pcm.dataOffset = 0;
+            pcm.dataBytes = src->size() - src->size() % frameBytes;
+        }
+        snd->channels = pcm.channels;
+        snd->format = pcm.format;
+        snd->bits = bytesPerSample(pcm.format) * 8;
+        snd->defaultFrequency = float(pcm.rate);
+        snd->lengthFrames = pcm.dataBytes / (uint64_t(pcm.channels) * bytesPerSample(pcm.format));
+        if (stream)
+        {
+            std::unique_ptr<Decoder> dec;
+            Result r = MakePCMDecoder(*src, pcm, &dec);
+            if (r != kOK)
+                return r;
+            snd->isStream = true;
+            snd->streamDecoder = std::move(dec);
+            snd->source = std::move(src);
+            return SoundMakeRing(snd, sys);
+        }
+        return SoundLoadPCM(snd, *src, pcm);
+    }
+    if (type == kSoundTypeOggVorbis)
+    {
+        std::unique_ptr<Decoder> dec;
+        Result r = MakeVorbisDecoder(*src, &dec);
+        if (r != kOK)
+            return r;
+        snd->channels = dec->channels;
+        snd->format = kSoundFormatPCMFloat;
+        snd->bits = 32;
+        snd->defaultFrequency = float(dec->rate);
+        snd->lengthFrames = dec->lengthFrames;
+        if (stream)
+        {
+            snd->isStream = true;
+            snd->streamDecoder = std::move(dec);
+            snd->source = std::move(src);
+            return SoundMakeRing(snd, sys);
+        }
+        return SoundDecodeAll(snd, *dec);
+    }
+    if (type == kSoundTypeBank)
+    {
+        KitVector<BankRecord> records;
+        Result r = ParseBank(*src, &records);
+        if (r != kOK)
+            return r;
+        snd->source = std::move(src);
+        for (const BankRecord& rec : records)
+        {
+            if (rec.type != kSoundTypeWAV && rec.type != kSoundTypeOggVorbis && rec.type != kSoundTypeRaw)
+                return kErrFormat;
+            SoundImpl* sub = KitNew<SoundImpl>();
+            if (!sub)
+                return kErrMemory;
+            sub->system = sys;
+            sub->parent = snd;
+            sub->mode = snd->mode;
+            sub->name = snd->name;
+            sub->hasExinfo = false;
+            snd->subSounds.push_back(sub);
+            ParsedPCM raw;
+            raw.format = SoundFormat(rec.format);
+            raw.channels = int(rec.channels);
+            raw.rate = int(rec.rate);
+            if (rec.type == kSoundTypeRaw &&
+                (!SoundFormatValid(raw.format) || raw.channels < 1 || raw.channels > 8 || raw.rate < 1000 ||
+                 raw.rate > 384000))
+                return kErrFileBad;
+            std::unique_ptr<ByteSource> window = snd->source->window(rec.offset, rec.size);
+            if (!window)
+                return kErrFileBad;
+            r = SoundFromSource(sys, sub, std::move(window), SoundType(rec.type), &raw);
+            if (r != kOK)
+                return r;
+            sub->openState = kOpenStateReady;
+        }
+        snd->type = kSoundTypeBank;
+        return kOK;
+    }
+    return kErrFormat; // MPEG, tracker music and the rest are not read here
+}
+
+Result SoundOpenUser(SystemImpl* sys, SoundImpl* snd)
+{
+    const CreateSoundExInfo& ex = snd->exinfo;
+    if (!snd->hasExinfo || ex.numchannels < 1 || ex.numchannels > 8 || ex.defaultfrequency < 1 ||
+        ex.defaultfrequency > 384000 || !SoundFormatValid(ex.format))
+        return kErrInvalidParam;
+    uint64_t frameBytes = uint64_t(ex.numchannels) * bytesPerSample(ex.format);
+    if (ex.length < frameBytes)
+        return kErrInvalidParam;
+    snd->type = kSoundTypeUser;
+    snd->isUser = true;
+    snd->channels = ex.numchannels;
+    snd->format = ex.format;
+    snd->bits = bytesPerSample(ex.format) * 8;
+    snd->defaultFrequency = float(ex.defaultfrequency);
+    snd->lengthFrames = ex.length / frameBytes;
+    snd->rawBytes = snd->lengthFrames * frameBytes;
+    if (snd->mode & kModeCreateStream)
+    {
+        std::unique_ptr<UserDecoder> dec(new UserDecoder());
+        dec->sound = snd;
+        dec->channels = snd->channels;
+        dec->rate = ex.defaultfrequency;
+        dec->format = ex.format;
+        dec->lengthFrames = snd->lengthFrames;
+        snd->isStream = true;
+        snd->streamDecoder = std::move(dec);
+        return SoundMakeRing(snd, sys);
+    }
+    uint64_t bytes = snd->rawBytes;
+    if (bytes > kSoundMaxSampleBytes)
+        return kErrMemory;
+    if (!snd->data.allocate(bytes))
+        return kErrMemory;
+    std::memset(snd->data.data(), 0, size_t(bytes));
+    if (ex.pcmreadcallback)
+    {
+        uint64_t chunk = (ex.decodebuffersize ? ex.decodebuffersize : kSoundDecodeChunk) * frameBytes;
+        for (uint64_t off = 0; off < bytes; off += chunk)
+        {
+            unsigned int n = unsigned(std::min(chunk, bytes - off));
+            if (ex.pcmreadcallback(snd, snd->data.data() + off, n) != kOK)
+                break;
+        }
+    }
+    return kOK;
+}
+} // namespace
+
+void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
+{
+    StreamRing* ring = snd->ring;
+    Decoder* dec = snd->streamDecoder.get();
+    if (!ring || !dec)
+        return;
+    if (restart)
+    {
+        ring->readFrame = 0;
+        ring->writeFrame = 0;
+        ring->ended = false;
+        ring->failed = false;
+        if (!dec->seek(frame))
+            ring->failed = true;
+    }
+    if (ring->ended || ring->failed)
+        return;
+    const int ch = ring->channels;
+    float* base = reinterpret_cast<float*>(ring->frames.data());
+    KitVector<float> temp;
+    int emptyLoops = 0;
+    for (;;)
+    {
+        uint64_t w = ring->writeFrame.load(), r = ring->readFrame.load();
+        uint64_t space = ring->capacityFrames - std::min(ring->capacityFrames, w - r);
+        if (space < 256)
+            return;
+        uint64_t want = std::min<uint64_t>(space, kSoundDecodeChunk);
+        temp.resize(size_t(want * ch));
+        int64_t n = dec->read(temp.data(), want);
+        if (n < 0)
+        {
+            ring->failed = true;
+            return;
+        }
+        if (n == 0)
+        {
+            if (ring->loop && emptyLoops++ < 2 && dec->seek(ring->loopStart))
+                continue;
+            ring->ended = true;
+            return;
+        }
+        emptyLoops = 0;
+        for (int64_t i = 0; i < n; ++i)
+        {
+            uint64_t at = (w + uint64_t(i)) % ring->capacityFrames;
+            std::memcpy(base + at * ch, temp.data() + size_t(i) * ch, size_t(ch) * sizeof(float));
+        }
+        ring->writeFrame = w + uint64_t(n);
+    }
+}
+
+void SystemImpl::streamWorkerLoop()
+{
+    KitVector<SoundImpl*> work;
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(workMutex);
+            workCv.wait_for(lock, std::chrono::milliseconds(2), [this] { return workStop; });
+            if (workStop)
+                return;
+        }
+        work.clear();
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex);
+            for (SoundImpl* s : sounds)
+            {
+                for (SoundImpl* t : s->subSounds)
+                    if (t->ring && t->playingChannels > 0)
+                    {
+                        ++t->streamUsers;
+                        work.push_back(t);
+                    }
+                if (s->ring && s->playingChannels > 0)
+                {
+                    ++s->streamUsers;
+                    work.push_back(s);
+                }
+            }
+        }
+        for (SoundImpl* s : work)
+        {
+            {
+                std::lock_guard<std::mutex> decode(s->ring->decodeMutex);
+                FillStreamRing(s, false, 0);
+            }
+            --s->streamUsers;
+        }
+    }
+}
+
+Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
+{
+    if (snd->mode & kModeOpenUser)
+        return SoundOpenUser(this, snd);
+    const CreateSoundExInfo* ex = snd->hasExinfo ? &snd->exinfo : nullptr;
+    std::unique_ptr<ByteSource> src;
+    Result r;
+    if (snd->mode & (kModeOpenMemory | kModeOpenMemoryPoint))
+    {
+        if (!ex || ex->length == 0)
+            return kErrInvalidParam;
+        r = ByteSource::OpenMemory(name_or_data, ex->length, (snd->mode & kModeOpenMemoryPoint) == 0, &src);
+    }
+    else
+    {
+        FileCallbacks cb = files;
+        if (ex && ex->useropen && ex->userread && ex->userseek)
+            cb = FileCallbacks{ex->useropen, ex->userclose, ex->userread, ex->userseek};
+        r = ByteSource::OpenFile(cb, name_or_data, ex ? ex->fileoffset : 0, ex ? ex->length : 0, &src);
+    }
+    if (r != kOK)
+        return r;
+    SoundType type = ex ? ex->suggestedsoundtype : kSoundTypeUnknown;
+    ParsedPCM raw;
+    if (snd->mode & kModeOpenRaw)
+    {
+        type = kSoundTypeRaw;
+        if (!ex || ex->numchannels < 1 || ex->numchannels > 8 || ex->defaultfrequency < 1000 ||
+            ex->defaultfrequency > 384000 || !SoundFormatValid(ex->format))
+            return kErrInvalidParam;
+        raw.format = ex->format;
+        raw.channels = ex->numchannels;
+        raw.rate = ex->defaultfrequency;
+    }
+    if (type == kSoundTypeBank)
+    {
+        uint8_t magic[4] = {};
+        if (src->readAt(0, magic, 4) != 4 || std::memcmp(magic, "NSB1", 4) != 0)
+            return kErrFormat; // not a bank: the caller may retry with detection
+    }
+    if (type != kSoundTypeUnknown && type != kSoundTypeWAV && type != kSoundTypeOggVorbis && type != kSoundTypeRaw &&
+        type != kSoundTypeBank)
+        return kErrFormat;
+    return SoundFromSource(this, snd, std::move(src), type, (snd->mode & kModeOpenRaw) ? &raw : nullptr);
+}
+
+void SystemImpl::destroySound(SoundImpl* snd)
+{
+    for (SoundImpl* sub : snd->subSounds)
+        destroySound(sub);
+    snd->subSounds.clear();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].inUse && slots[i].sound == snd)
+            freeSlot(int(i));
+    if (record)
+        record->forget(snd);
+    sounds.erase(std::remove(sounds.begin(), sounds.end(), snd), sounds.end());
+    while (snd->streamUsers.load() > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    waitMixIdle();
+    if (snd->ring)
+        KitDelete(snd->ring);
+    snd->ring = nullptr;
+    snd->streamDecoder.reset();
+    snd->source.reset();
+    KitDelete(snd);
+}
+
+Result SystemImpl::createSoundInternal(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound)
+{
+    if (!sound)
+        return kErrInvalidParam;
+    *sound = nullptr;
+    if (!initialised)
+        return kErrUninitialized;
+    if (exinfo && exinfo->cbsize != kCreateSoundExInfoSize)
+        return kErrInvalidParam;
+    if (!(mode & kModeOpenUser) && !name_or_data)
+        return kErrInvalidParam;
+    SoundImpl* snd = KitNew<SoundImpl>();
+    if (!snd)
+        return kErrMemory;
+    snd->system = this;
+    snd->mode = mode;
+    if (exinfo)
+    {
+        snd->exinfo = *exinfo;
+        snd->hasExinfo = true;
+        snd->userData = exinfo->userdata;
+    }
+    if (!(mode & (kModeOpenMemory | kModeOpenMemoryPoint | kModeOpenUser)) && name_or_data)
+        snd->name = name_or_data;
+    if (mode & kModeNonBlocking)
+    {
+        // Memory the caller owns must be read before we return: copy it.
+        if (mode & (kModeOpenMemory | kModeOpenMemoryPoint))
+        {
+            snd->openState = kOpenStateLoading;
+            Result r = openSound(snd, name_or_data);
+            if (r != kOK)
+            {
+                KitDelete(snd);
+                return r;
+            }
+            snd->openState = kOpenStateReady;
+            std::lock_guard<std::recursive_mutex> lock(mutex);
+            sounds.push_back(snd);
+            *sound = snd;
+            return kOK;
+        }
+        snd->openState = kOpenStateLoading;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex);
+            sounds.push_back(snd);
+        }
+        {
+            std::lock_guard<std::mutex> lock(workMutex);
+            openQueue.push_back(snd);
+        }
+        workCv.notify_all();
+        *sound = snd;
+        return kOK;
+    }
+    Result r = openSound(snd, name_or_data);
+    if (r != kOK)
+    {
+        for (SoundImpl* sub : snd->subSounds)
+        {
+            if (sub->ring)
+                KitDelete(sub->ring);
+            sub->streamDecoder.reset();
+            sub->source.reset();
+            KitDelete(sub);
+        }
+        if (snd->ring)
+            KitDelete(snd->ring);
+        snd->streamDecoder.reset();
+        snd->source.reset();
+        KitDelete(snd);
+        return r;
+    }
+    snd->openState = kOpenStateReady;
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    sounds.push_back(snd);
+    *sound = snd;
+    return kOK;
+}
+} // namespace detail
+
+using namespace detail;
+
+Result System::createSound(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound)
+{
+    return Impl(this)->createSoundInternal(name_or_data, mode, exinfo, sound);
+}
+
+Result System::createStream(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound)
+{
+    return Impl(this)->createSoundInternal(name_or_data, (mode & ~(kModeCreateSample | kModeCreateCompressedSample)) |
+                                                             kModeCreateStream,
+                                           exinfo, sound);
+}
+
+Result Sound::release()
+{
+    SoundImpl* snd = Impl(this);
+    SystemImpl* sys = snd->system;
+    {
+        // An open still queued is dropped; one in progress is waited for.
+        std::unique_lock<std::mutex> lock(sys->workMutex);
+        auto it = std::find(sys->openQueue.begin(), sys->openQueue.end(), snd);
+        if (it != sys->openQueue.end())
+            sys->openQueue.erase(it);
+        sys->workCv.wait(lock, [&] { return sys->currentOpen != snd; });
+    }
+    // Its channels stop first, with their end callbacks.
+    KitVector<Channel*> handles;
+    {
+        std::lock_guard<std::recursive_mutex> lock(sys->mutex);
+        for (size_t i = 0; i < sys->slots.size(); ++i)
+        {
+            SoundImpl* playing = sys->slots[i].sound;
+            if (sys->slots[i].inUse && playing && (playing == snd || playing->parent == snd))
+                handles.push_back(sys->makeHandle(int(i)));
+        }
+    }
+    for (Channel* h : handles)
+        h->stop();
+    std::lock_guard<std::recursive_mutex> lock(sys->mutex);
+    if (snd->parent)
+    {
+        KitVector<SoundImpl*>& list = snd->parent->subSounds;
+        list.erase(std::remove(list.begin(), list.end(), snd), list.end());
+    }
+    sys->destroySound(snd);
+    return kOK;
+}
+
+Result Sound::getSystemObject(System** system)
+{
+    if (!system)
+        return kErrInvalidParam;
+    *system = Impl(this)->system;
+    return kOK;
+}
+
+Result Sound::lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1,
+                   unsigned int* len2)
+{
+    if (!ptr1 || !len1)
+        return kErrInvalidParam;
+    SoundImpl* snd = Impl(this);
+    *ptr1 = nullptr;
+    *len1 = 0;
+    if (ptr2)
+        *ptr2 = nullptr;
+    if (len2)
+        *len2 = 0;
+    if (snd->openState.load() != kOpenStateReady)
+        return kErrNotReady;
+    if (snd->isStream || !snd->data.data())
+        return kErrBadCommand;
+    uint64_t size = snd->data.size();
+    if (uint64_t(offset) >= size || length == 0)
+        return kErrInvalidParam;
+    uint64_t n = std::min<uint64_t>(length, size - offset);
+    *ptr1 = snd->data.data() + offset;
+    *len1 = unsigned(n);
+    snd->locked = true;
+    return kOK;
+}
+
+Result Sound::unlock(void* ptr1, void*, unsigned int len1, unsigned int)
+{
+    SoundImpl* snd = Impl(this);
+    uint8_t* p = static_cast<uint8_t*>(ptr1);
+    if (!p || p < snd->data.data() || uint64_t(p - snd->data.data()) + len1 > snd->data.size())
+        return kErrInvalidParam;
+    snd->locked = false;
+    return kOK;
+}
+
+Result Sound::setDefaults(float frequency, float volume, float pan, int priority)
+{
+    if (!std::isfinite(frequency) || !std::isfinite(volume) || !std::isfinite(pan) || priority < 0 || priority > 256)
+        return kErrInvalidParam;
+    SoundImpl* snd = Impl(this);
+    snd->defaultFrequency = frequency;
+    snd->defaultVolume = std::clamp(volume, 0.0f, 1.0f);
+    snd->defaultPan = std::clamp(pan, -1.0f, 1.0f);
+    snd->defaultPriority = priority;
+    return kOK;
+}
+
+Result Sound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
+{
+    SoundImpl* snd = Impl(this);
+    if (snd->openState.load() != kOpenStateReady)
+        return kErrNotReady;
+    if (frequency)
+        *frequency = snd->defaultFrequency;
+    if (volume)
+        *volume = snd->defaultVolume;
+    if (pan)
+        *pan = snd->defaultPan;
+    if (priority)
+        *priority = snd->defaultPriority;
+    return kOK;
+}
+
+Result Sound::getName(char* name, int namelen)
+{
+    CopyName(Impl(this)->name.c_str(), name, namelen);
+    return kOK;
+}
+
+Result Sound::getLength(unsigned int* length, TimeUnit lengthtype)
+{
+    if (!length)
+        return kErrInvalidParam;
+    SoundImpl* snd = Impl(this);
+    if (snd->openState.load() != kOpenStateReady)
+        return kErrNotReady;
+    uint64_t v;
+    switch (lengthtype)
+    {
+        case kTimeUnitPCM: v = snd->lengthFrames; break;
+        case kTimeUnitPCMBytes: v = snd->lengthFrames * uint64_t(snd->channels) * uint64_t(bytesPerSample(snd->format)); break;
+        case kTimeUnitMS:
+            v = snd->defaultFrequency > 0 ? uint64_t(double(snd->lengthFrames) * 1000.0 / snd->defaultFrequency) : 0;
+            break;
+        case kTimeUnitRawBytes: v = snd->rawBytes; break;
+        default: return kErrInvalidParam;
+    }
+    *length = unsigned(std::min<uint64_t>(v, UINT32_MAX));
+    return kOK;
+}
+
+Result Sound::getFormat(SoundType* type, SoundFormat* format, int* channels, int* bits)
+{
+    SoundImpl* snd = Impl(this);
+    if (snd->openState.load() != kOpenStateReady)
+        return kErrNotReady;
+    if (type)
+        *type = snd->type;
+    if (format)
+        *format = snd->format;
+    if (channels)
+        *channels = snd->channels;
+    if (bits)
+        *bits = snd->bits;
+    return kOK;
+}
+
+Result Sound::getNumSubSounds(int* numsubsounds)
+{
+    if (!numsubsounds)
+        return kErrInvalidParam;
+    SoundImpl* snd = Impl(this);
+    if (snd->openState.load() != kOpenStateReady)
+        return kErrNotReady;
+    *numsubsounds = int(snd->subSounds.size());
+    return kOK;
+}
+
+Result Sound::getSubSound(int index, Sound** subsound)
+{
+    if (!subsound)
+        return kErrInvalidParam;
+    *subsound = nullptr;
+    SoundImpl* snd = Impl(this);
+    if (snd->openState.load() != kOpenStateReady)
+        return kErrNotReady;
+    if (index < 0 || index >= int(snd->subSounds.size()))
+        return kErrInvalidParam;
+    *subsound = snd->subSounds[size_t(index)];
+    return kOK;
+}
+
+Result Sound::getOpenState(OpenState* openstate, unsigned int* percentbuffered, bool* starving)
+{
+    SoundImpl* snd = Impl(this);
+    OpenState state = OpenState(snd->openState.load());
+    if (openstate)
+        *openstate = state;
+    if (percentbuffered)
+    {
+        unsigned int pct = state == kOpenStateReady ? 100 : 0;
+        if (snd->ring && state == kOpenStateReady)
+        {
+            uint64_t fill = snd->ring->writeFrame.load() - snd->ring->readFrame.load();
+            pct = unsigned(std::min<uint64_t>(100, fill * 100 / std::max<uint64_t>(1, snd->ring->capacityFrames)));
+        }
+        *percentbuffered = pct;
+    }
+    if (starving)
+        *starving = false;
+    return kOK;
+}
+
+Result Sound::setMode(Mode mode)
+{
+    SoundImpl* snd = Impl(this);
+    Mode loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
+    if (mode & loopBits)
+        snd->mode = (snd->mode & ~loopBits) | (mode & loopBits);
+    if (mode & (kMode2D | kMode3D))
+        snd->mode = (snd->mode & ~(kMode2D | kMode3D)) | (mode & (kMode2D | kMode3D));
+    return kOK;
+}
+
+Result Sound::getMode(Mode* mode)
+{
+    if (!mode)
+        return kErrInvalidParam;
+    *mode = Impl(this)->mode;
+    return kOK;
+}
+
+Result Sound::setLoopCount(int loopcount)
+{
+    if (loopcount < -1)
+        return kErrInvalidParam;
+    Impl(this)->loopCount = loopcount;
+    return kOK;
+}
+
+Result Sound::getLoopCount(int* loopcount)
+{
+    if (!loopcount)
+        return kErrInvalidParam;
+    *loopcount = Impl(this)->loopCount;
+    return kOK;
+}
+
+static bool SoundToFrames(SoundImpl* snd, unsigned int value, TimeUnit unit, uint64_t* frames)
+{
+    switch (unit)
+    {
+        case kTimeUnitPCM: *frames = value; return true;
+        case kTimeUnitMS: *frames = uint64_t(double(value) * snd->defaultFrequency / 1000.0); return true;
+        case kTimeUnitPCMBytes:
+        {
+            uint64_t fb = uint64_t(snd->channels) * uint64_t(std::max(1, bytesPerSample(snd->format)));
+            *frames = fb ? value / fb : 0;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+Result Sound::setLoopPoints(unsigned int loopstart, TimeUnit loopstarttype, unsigned int loopend, TimeUnit loopendtype)
+{
+    SoundImpl* snd = Impl(this);
+    uint64_t a = 0, b = 0;
+    if (!SoundToFrames(snd, loopstart, loopstarttype, &a) || !SoundToFrames(snd, loopend, loopendtype, &b))
+        return kErrInvalidParam;
+    if (snd->lengthFrames == 0 || a >= b || b >= snd->lengthFrames)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(snd->system->mutex);
+    snd->loopStart = a;
+    snd->loopEnd = b;
+    if (snd->ring)
+        snd->ring->loopStart = a;
+    return kOK;
+}
+
+Result Sound::getLoopPoints(unsigned int* loopstart, TimeUnit loopstarttype, unsigned int* loopend, TimeUnit loopendtype)
+{
+    SoundImpl* snd = Impl(this);
+    uint64_t end = snd->loopEnd ? snd->loopEnd : (snd->lengthFrames ? snd->lengthFrames - 1 : 0);
+    if ((loopstarttype != kTimeUnitPCM && loopstarttype != kTimeUnitMS) ||
+        (loopendtype != kTimeUnitPCM && loopendtype != kTimeUnitMS))
+        return kErrInvalidParam;
+    auto conv = [&](uint64_t f, TimeUnit u) {
+        return unsigned(u == kTimeUnitPCM ? f : uint64_t(double(f) * 1000.0 / std::max(1.0f, snd->defaultFrequency)));
+    };
+    if (loopstart)
+        *loopstart = conv(snd->loopStart, loopstarttype);
+    if (loopend)
+        *loopend = conv(end, loopendtype);
+    return kOK;
+}
+
+Result Sound::getMusicNumChannels(int* numchannels)
+{
+    if (numchannels)
+        *numchannels = 0;
+    return kErrFormat; // no tracker music in this kit
+}
+
+Result Sound::getMemoryInfo(unsigned int, unsigned int, unsigned int* memoryused, MemoryUsageDetails* details)
+{
+    SoundImpl* snd = Impl(this);
+    uint64_t bytes = sizeof(SoundImpl) + snd->data.size() + (snd->ring ? snd->ring->frames.size() : 0);
+    for (SoundImpl* sub : snd->subSounds)
+        bytes += sizeof(SoundImpl) + sub->data.size() + (sub->ring ? sub->ring->frames.size() : 0);
+    if (memoryused)
+        *memoryused = unsigned(std::min<uint64_t>(bytes, UINT32_MAX));
+    if (details)
+    {
+        std::memset(details, 0, sizeof(*details));
+        details->sound = unsigned(std::min<uint64_t>(bytes, UINT32_MAX));
+    }
+    return kOK;
+}
+
+Result Sound::setUserData(void* userdata)
+{
+    Impl(this)->userData = userdata;
+    return kOK;
+}
+
+Result Sound::getUserData(void** userdata)
+{
+    if (!userdata)
+        return kErrInvalidParam;
+    *userdata = Impl(this)->userData;
+    return kOK;
+}
+} // namespace audiokit
