@@ -76,7 +76,7 @@ void AudioClip::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
     if (!m_PreloadAudioData || m_Resource.m_Source.empty() || m_PendingSound != nullptr || IsAudioDisabledForClips() ||
-        !IsSoundKitRunning())
+        !IsSoundKitRunning() || !IsResourceRangeInsideFile())
         return;
     // The whole 64-bit range reaches the kit.
     LoadFMODSound(&m_PendingSound, m_Resource.m_Source.c_str(), CalculateFMODMode(), this, m_Resource.m_Size,

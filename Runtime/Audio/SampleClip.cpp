@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/Utilities/Word.h"
 
 bool IsAudioDisabledForClips()
@@ -104,12 +105,28 @@ std::uint32_t SampleClip::CalculateFlags() const
     return 0;
 }
 
+bool SampleClip::IsResourceRangeInsideFile() const
+{
+    FileSystemEntry entry(m_Resource.m_Source.c_str());
+    // A missing file is the kit's to report when it opens it.
+    if (!entry.Exists())
+        return true;
+    std::uint64_t fileSize = entry.Size();
+    if (m_Resource.m_Offset <= fileSize && m_Resource.m_Size <= fileSize - m_Resource.m_Offset)
+        return true;
+    ErrorStringObject(Format("The AudioClip %s refers to %llu bytes at offset %llu of %s, which holds %llu bytes",
+                             GetName(), (unsigned long long)m_Resource.m_Size, (unsigned long long)m_Resource.m_Offset,
+                             m_Resource.m_Source.c_str(), (unsigned long long)fileSize),
+                      this);
+    return false;
+}
+
 void SampleClip::LoadBaseSound()
 {
     if (IsAudioDisabledForClips() || (!m_PreloadAudioData && !m_LoadedOnRequest) || m_Resource.m_Source.empty())
         return;
     SoundManager* manager = GetSoundManager();
-    if (manager == nullptr)
+    if (manager == nullptr || !IsResourceRangeInsideFile())
         return;
     m_Sound = manager->GetHandle(m_Resource, m_SubsoundIndex, CalculateFMODMode(), CalculateFlags(), this, false);
 }

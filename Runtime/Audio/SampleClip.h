@@ -36,6 +36,8 @@ public:
     int GetCompressionFormat() const { return m_CompressionFormat; }
     const StreamedResource& GetResource() const { return m_Resource; }
     void LoadBaseSound();
+    // False (logged) when the resource range runs outside its file.
+    bool IsResourceRangeInsideFile() const;
 
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
     // Clip queries read these header values (the clip's serialized fields).

@@ -255,7 +255,7 @@ void SoundChannelInstance::ParameterBuffer::Apply(ChannelT& channel)
     {
         if ((dirtyB & (kDirtyDelayHi0 << type)) == 0)
             continue;
-        SOUND_KIT_CHECK(channel.setDelay(type, delayhi[type], delaylo[type]), kDelayTexts[type]);
+        SOUND_KIT_CHECK(channel.setDelay(audiokit::DelayType(type), delayhi[type], delaylo[type]), kDelayTexts[type]);
         dirtyB &= std::uint16_t(~((kDirtyDelayHi0 << type) | (kDirtyDelayLo0 << type)));
     }
     if (dirtyB & kDirtyPan)

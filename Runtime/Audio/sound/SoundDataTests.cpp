@@ -2,6 +2,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/sound/SoundTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/Word.h"
 #include <cstring>
 #include <string>
 #include <vector>

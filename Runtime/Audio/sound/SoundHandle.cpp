@@ -141,6 +141,13 @@ SoundHandle::Instance::~Instance()
         else
         {
             channel->Stop();
+            // A channel that already ended in the mixer, whose end the kit
+            // has not reported yet, is not ended again by the stop.
+            if (!m_Channels.empty() && m_Channels.front().GetData() == channel)
+            {
+                channel->m_FMODChannel->setUserData(nullptr);
+                NORVO_DELETE(channel, kMemAudio);
+            }
         }
     }
     ClearRecord();

@@ -130,7 +130,8 @@ int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_
 
 // ---- SoundManager
 
-SoundManager::SoundManager(audiokit::System* system) : m_System(system != nullptr ? system : GetAudioKitSystem())
+SoundManager::SoundManager(audiokit::System* system)
+    : m_System(system != nullptr ? system : GetAudioKitSystem()), m_PreviousCurrent(s_CurrentSoundManager)
 {
     s_CurrentSoundManager = this;
     s_SoundManagerKitSystem = m_System;
@@ -160,8 +161,8 @@ SoundManager::~SoundManager()
     GlobalCallbacks::Get().exitPlayMode.Unregister(&SoundManager::OnExitPlayModeStatic);
     if (s_CurrentSoundManager == this)
     {
-        s_CurrentSoundManager = nullptr;
-        s_SoundManagerKitSystem = nullptr;
+        s_CurrentSoundManager = m_PreviousCurrent;
+        s_SoundManagerKitSystem = m_PreviousCurrent != nullptr ? m_PreviousCurrent->m_System : nullptr;
     }
 }
 

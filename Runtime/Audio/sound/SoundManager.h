@@ -76,6 +76,7 @@ private:
     void ApplyLoopWindow(SampleClip* clip, audiokit::Sound* sound);
 
     audiokit::System* m_System;
+    SoundManager* m_PreviousCurrent;
     List<ListNode<SoundChannelInstance> > m_AllChannels;
     List<ListNode<SoundHandle::Instance> > m_LoadingSounds;
     List<ListNode<SoundHandle::Instance> > m_LoadedSounds;
