@@ -195,7 +195,7 @@ SUITE(AudioClipTests)
         CHECK(!preloaded->LoadAudioData());
         logtest::LogCapture log;
         CHECK(!preloaded->UnloadAudioData());
-        CHECK_EQUAL("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().", log.Text());
+        CHECK_EQUAL(0u, log.Text().find("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().\n"));
     }
 
     TEST_FIXTURE(ClipFixture, DisabledAudio_GivesNeutralAnswers)

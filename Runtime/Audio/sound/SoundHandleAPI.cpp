@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -146,6 +147,49 @@ namespace
         offsetBytes = (unsigned int)start;
         lengthBytes = (unsigned int)length;
         return true;
+    }
+
+    struct SoundLockedRange
+    {
+        void* ptr1 = nullptr;
+        void* ptr2 = nullptr;
+        unsigned int len1 = 0;
+        unsigned int len2 = 0;
+        // The second part came from a lock of our own.
+        bool ownSecondLock = false;
+    };
+
+    // The kit hands out a range that runs past the end of the data in one
+    // part cut at the end; the rest, which continues at the start of the
+    // sound, is locked here as the second part.
+    int LockSoundRange(audiokit::Sound* sound, unsigned int offset, unsigned int length, SoundLockedRange& range)
+    {
+        int result = sound->lock(offset, length, &range.ptr1, &range.ptr2, &range.len1, &range.len2);
+        if (result != audiokit::kOK)
+            return result;
+        if ((range.ptr2 == nullptr || range.len2 == 0) && range.len1 < length && offset > 0)
+        {
+            void* first = nullptr;
+            void* unused = nullptr;
+            unsigned int firstLength = 0, unusedLength = 0;
+            if (sound->lock(0, std::min(length - range.len1, offset), &first, &unused, &firstLength, &unusedLength) ==
+                audiokit::kOK)
+            {
+                range.ptr2 = first;
+                range.len2 = firstLength;
+                range.ownSecondLock = true;
+            }
+        }
+        return audiokit::kOK;
+    }
+
+    int UnlockSoundRange(audiokit::Sound* sound, const SoundLockedRange& range)
+    {
+        if (!range.ownSecondLock)
+            return sound->unlock(range.ptr1, range.ptr2, range.len1, range.len2);
+        int result = sound->unlock(range.ptr1, nullptr, range.len1, 0);
+        int second = sound->unlock(range.ptr2, nullptr, range.len2, 0);
+        return result != audiokit::kOK ? result : second;
     }
 
     struct SoundSampleLayout
@@ -305,10 +349,11 @@ namespace SoundHandleAPI
         unsigned int offsetBytes = 0, lengthBytes = 0;
         if (!SoundByteRange(*instance, layout.frames, offset, count, frameBytes, offsetBytes, lengthBytes))
             return false;
-        void* ptr1 = nullptr;
-        void* ptr2 = nullptr;
-        unsigned int len1 = 0, len2 = 0;
-        int result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2);
+        SoundLockedRange range;
+        int result = LockSoundRange(instance->m_Sound, offsetBytes, lengthBytes, range);
+        void* ptr1 = range.ptr1;
+        void* ptr2 = range.ptr2;
+        unsigned int len1 = range.len1, len2 = range.len2;
         if (result != audiokit::kOK)
         {
             ReportSoundKitError(result, __FILE__, __LINE__,
@@ -328,7 +373,7 @@ namespace SoundHandleAPI
             DecodeSoundSamples(layout.format, ptr1, len1, destination);
             DecodeSoundSamples(layout.format, ptr2, len2, destination + len1 / layout.sampleBytes);
         }
-        SOUND_KIT_CHECK(instance->m_Sound->unlock(ptr1, ptr2, len1, len2), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
+        SOUND_KIT_CHECK(UnlockSoundRange(instance->m_Sound, range), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
         return true;
     }
 
@@ -373,10 +418,11 @@ namespace SoundHandleAPI
         unsigned int offsetBytes = 0, lengthBytes = 0;
         if (!SoundByteRange(*instance, layout.frames, offset, count, frameBytes, offsetBytes, lengthBytes))
             return false;
-        void* ptr1 = nullptr;
-        void* ptr2 = nullptr;
-        unsigned int len1 = 0, len2 = 0;
-        int result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2);
+        SoundLockedRange range;
+        int result = LockSoundRange(instance->m_Sound, offsetBytes, lengthBytes, range);
+        void* ptr1 = range.ptr1;
+        void* ptr2 = range.ptr2;
+        unsigned int len1 = range.len1, len2 = range.len2;
         if (result != audiokit::kOK)
         {
             ReportSoundKitError(result, __FILE__, __LINE__,
@@ -391,7 +437,7 @@ namespace SoundHandleAPI
             std::size_t secondSamples = std::min<std::size_t>(len2 / layout.sampleBytes, total - std::min(total, firstSamples));
             EncodeSoundSamples(layout.format, source + firstSamples, secondSamples, ptr2);
         }
-        SOUND_KIT_CHECK(instance->m_Sound->unlock(ptr1, ptr2, len1, len2), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
+        SOUND_KIT_CHECK(UnlockSoundRange(instance->m_Sound, range), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
         return true;
     }
 }

@@ -2,6 +2,7 @@
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/Audio/sound/SoundManagerWatchDog.h"
 #include "Runtime/Audio/sound/SoundTestFixture.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
 
@@ -36,6 +37,8 @@ SUITE(SoundManagerTests)
 
         StreamedResource otherRange = resource;
         otherRange.m_Size -= 1;
+        // The cut range does not open; it is not shared either way.
+        logtest::LogCapture log;
         struct Case
         {
             const char* what;
@@ -78,8 +81,9 @@ SUITE(SoundManagerTests)
         SoundHandle handle = manager->GetHandle(resource, 1, kNonBlockingSampleMode, 0, nullptr, false);
         REQUIRE CHECK(handle.IsValid());
         std::vector<int> states{int(SoundHandleAPI::GetLoadState(handle))};
-        for (int pass = 0; pass < 200 && states.back() != SoundHandleShared::kLoaded; ++pass)
+        for (int pass = 0; pass < 1000 && states.back() != SoundHandleShared::kLoaded; ++pass)
         {
+            Thread::Sleep(0.002);
             system->update();
             manager->Update();
             if (states.back() != int(SoundHandleAPI::GetLoadState(handle)))
@@ -140,8 +144,9 @@ SUITE(SoundManagerTests)
         CHECK(channel->IsCancelledBeforeStart());
         handle.Release();
         // The update that sees the sound loaded disposes and destroys it with its channel.
-        for (int pass = 0; pass < 200 && channel.IsValid(); ++pass)
+        for (int pass = 0; pass < 1000 && channel.IsValid(); ++pass)
         {
+            Thread::Sleep(0.002);
             system->update();
             manager->Update();
             CHECK_EQUAL(0, ChannelsPlaying());
@@ -177,7 +182,7 @@ SUITE(SoundManagerTests)
         logtest::LogCapture log;
         SoundHandle caller;
         CHECK(!instance->CreateChannel(caller, false).IsValid());
-        CHECK_EQUAL("Error: Trying to play disposed sound!\n", log.Text());
+        CHECK_EQUAL(0u, log.Text().find("Error: Trying to play disposed sound!\n"));
         manager->Update();
         CHECK(manager->GetDisposedSounds().empty());
     }

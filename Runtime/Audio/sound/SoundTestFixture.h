@@ -8,6 +8,7 @@
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdint>
 #include <string>
@@ -66,12 +67,14 @@ public:
         return audiokit_testing::MakeBank(bank);
     }
 
-    // Updates the manager and the kit until pred holds, at most `passes` times.
+    // Updates the manager and the kit until pred holds, for at most about
+    // two seconds (the kit opens non-blocking sounds on its own thread).
     template<class Pred>
-    bool UpdateUntil(Pred pred, int passes = 200)
+    bool UpdateUntil(Pred pred, int passes = 1000)
     {
         for (int i = 0; i < passes && !pred(); ++i)
         {
+            Thread::Sleep(0.002);
             manager->Update();
             system->update();
         }
