@@ -95,6 +95,35 @@ SUITE(SoundManagerTests)
         CHECK(manager->GetLoadingSounds().empty());
     }
 
+    TEST_FIXTURE(SoundKitFixture, BlockingOpen_WithoutAUsableSubSound_PlaysTheOpenedSoundItself)
+    {
+        struct Case
+        {
+            const char* what;
+            std::vector<std::uint8_t> bytes;
+            int subSound;
+            std::uint32_t frames;
+        };
+        // A plain WAV is no bank: the kit refuses the suggested bank type and
+        // the open is retried with the type detected.
+        const Case cases[] = {
+            {"bank, missing entry", Bank16({RampSamples(30)}), 5, 0},
+            {"plain wav", audiokit_testing::MakeWav16(1, 48000, RampSamples(30)), 0, 30},
+        };
+        for (const Case& test : cases)
+        {
+            logtest::LogCapture log;
+            StreamedResource resource = WriteResource(test.what, test.bytes, 4);
+            SoundHandle handle = manager->GetHandle(resource, test.subSound, kSampleMode, 0, nullptr, false);
+            REQUIRE CHECK(handle.IsValid());
+            CHECK(handle.GetInstance()->GetContainer() == nullptr);
+            CHECK(handle.GetInstance()->GetSound() != nullptr);
+            if (test.frames != 0)
+                CHECK_EQUAL(test.frames, SoundHandleAPI::GetLengthPCM(handle));
+            CHECK_EQUAL(0u, log.Count());
+        }
+    }
+
     TEST_FIXTURE(SoundKitFixture, FailedOpens_GiveAnEmptyHandleOrAFailedInstanceThatIsDestroyedInTheSameUpdate)
     {
         StreamedResource missing;
