@@ -22,6 +22,8 @@ public:
     bool LoadSound();
     void Cleanup();
     void Reload();
+    // Plays a kit sound made elsewhere (a microphone recording); false while audio is disabled.
+    bool InitWSound(SoundHandle::Instance* instance);
 
     bool GetData(float* out, std::uint32_t frames, std::uint32_t offsetFrames);
     bool SetData(const float* in, std::uint32_t frames, std::uint32_t offsetFrames);

@@ -5,24 +5,22 @@
 // unit that counts mixed samples, and the sound manager. While the kit does
 // not run (audio disabled, or not started yet) every operation that needs it
 // does nothing. Main thread only, except the master unit's callback.
+#include "Platform/AudioKit/AudioKitTypes.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace audiokit
-{
-    class System;
-    class ChannelGroup;
-    class DSP;
-}
 class SoundManager;
+class AudioClip;
 
 // Shared with the master unit and, through their state, every native effect.
 struct AudioMasterDSPInternal
 {
-    // Samples the master unit processed, seeded with the kit's clock at start.
+    // Samples the master unit processed, seeded with the kit's clock at start;
+    // written by the mixer thread only.
     uint64_t currentTick;
     // Bit 0 set by every audio update, bit 1 while the player is paused.
     uint32_t flags;
@@ -30,6 +28,10 @@ struct AudioMasterDSPInternal
     int dspBufferSize;
 };
 extern AudioMasterDSPInternal g_AudioMasterDSPInternal;
+
+// The kit's mixer thread: counts the block into currentTick and passes it on.
+audiokit::Result AudioMasterDSPProcessCallback(audiokit::DSPState* state, float* in, float* out, unsigned int length,
+                                               int inChannels, int outChannels);
 
 class AudioManager : public GlobalGameManager
 {
@@ -52,8 +54,25 @@ public:
 
     void Reset() override;
     void CheckConsistency() override;
+    // Starts the kit unless audio is disabled, and applies the settings.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Closes and releases the kit.
     void MainThreadCleanup() override;
+
+    // Kit start-up; false when the kit does not run afterwards.
+    bool InitFMOD();
+    bool InitNormal();
+    void FixMasterGroupRouting();
+    // Releases what lives in the kit and closes it; the system object stays.
+    void CloseFMOD();
+    // Closes and starts the kit again with the project's values.
+    void ShutdownReinitializeAndReload();
+
+    // True for success; otherwise records the kit's text and the result and
+    // logs message followed by that text.
+    bool ValidateFMODResult(int result, const char* message);
+    // Logs "<message>. result=<code> (<text>)"; stores nothing.
+    static void ReportError(const char* message, int result);
 
     // Per frame and per fixed step, through the module.
     void Update();
@@ -64,6 +83,33 @@ public:
     void SetApplicationPause(bool paused);
     bool GetListenerPause() const { return m_ListenerPaused; }
     bool GetApplicationPause() const { return m_ApplicationPaused; }
+    bool ShouldSourcePause(bool ignoreListenerPause) const
+    {
+        return m_ApplicationPaused || (m_ListenerPaused && !ignoreListenerPause);
+    }
+
+    // Only while the kit runs; the volume of both volume groups.
+    void SetVolume(float volume);
+    float GetVolume() const { return m_ListenerVolume; }
+    // Seconds of the kit's clock without the pauses; 0 without a kit.
+    double GetDSPTime() const;
+    // The kit's raw clock; 0 without a kit.
+    uint64_t GetRealDSPTime() const;
+    // Speakers of the active mode while the kit runs, else 2.
+    int GetSpeakerCount() const;
+
+    // Microphone recording: devices named uniquely ("Mic", "Mic 1", ...).
+    std::vector<std::string> GetRecordDevices();
+    // 0 for a name not in the device map (the empty name included).
+    int GetMicrophoneDeviceIDFromName(const std::string& name);
+    void GetDeviceCaps(int index, int* minFrequency, int* maxFrequency);
+    // The sound a recording of that length fills; null on failure.
+    SoundHandle::Instance* CreateRecordSound(int index, int lengthSeconds, int frequency, AudioClip* clip);
+    // The new clip's instance ID, or 0.
+    int StartRecord(int index, bool loop, int lengthSeconds, int frequency);
+    bool EndRecord(int index);
+    bool IsRecording(int index);
+    unsigned GetRecordPosition(int index);
 
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
@@ -89,11 +135,37 @@ public:
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
     const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
     const Configuration& GetActiveConfiguration() const { return m_ActiveConfiguration; }
+    unsigned GetDriverCaps() const { return m_DriverCaps; }
+    int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
 
     const std::string& GetLastErrorString() const { return m_LastErrorString; }
     int GetLastFMODErrorResult() const { return m_LastFMODErrorResult; }
+    void SetLastFMODError(int result);
+
+    // Set by the kit's device-change callback.
+    bool IsConfigurationChangePending() const { return m_ConfigurationChangePending; }
+    bool WasDeviceChanged() const { return m_DeviceWasChanged; }
+    bool IsResetRequested() const { return m_ResetRequested; }
+
+    // How tests start the kit: an output chosen for them instead of the
+    // device, with the driver data the output takes (the WAV writer's file),
+    // and optionally as if the machine had no output device.
+    struct OutputOverride
+    {
+        audiokit::OutputType output = audiokit::kOutputAutodetect;
+        std::string driverData;
+        bool noOutputDevices = false;
+    };
+    // Null puts the device's output back.
+    static void SetOutputOverrideForTests(const OutputOverride* override);
 
 private:
+    static audiokit::Result SystemCallback(audiokit::System* system, audiokit::SystemCallbackType type, void* data1,
+                                           void* data2);
+    void ReleaseChannelGroups();
+    void UpdatePauseCount();
+    bool ProjectDiffersFromActiveConfiguration() const;
+
     float m_Volume;
     float m_RolloffScale;
     float m_DopplerFactor;
@@ -119,9 +191,18 @@ private:
     Configuration m_ActiveConfiguration;
     std::string m_LastErrorString;
     int m_LastFMODErrorResult = 0;
+
     float m_ListenerVolume = 1.0f;
     bool m_ListenerPaused = false;
     bool m_ApplicationPaused = false;
+    uint64_t m_PauseStartTicks = 0;
+    uint64_t m_PausedTicks = 0;
+
+    std::map<std::string, int> m_MicrophoneDeviceIDs;
+
+    bool m_ConfigurationChangePending = false;
+    bool m_DeviceWasChanged = false;
+    bool m_ResetRequested = false;
 };
 
 // Set by the constructor, cleared by MainThreadCleanup.

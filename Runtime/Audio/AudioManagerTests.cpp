@@ -1,83 +1,62 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Serialize/ObjectTransferUtility.h"
-#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioTestFixtures.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>
 #include <string>
+#include <vector>
+
+using audiotest::AudioManagerFixture;
+using audiotest::StoredAudioSettings;
 
 namespace
 {
-    // The manager's stored fields, in file order.
-    struct StoredAudioSettings
+    std::string AudioGroupName(audiokit::ChannelGroup* group)
     {
-        float volume = 1.0f;
-        float rolloffScale = 1.0f;
-        float dopplerFactor = 1.0f;
-        int speakerMode = 2;
-        int sampleRate = 0;
-        int dspBufferSize = 0;
-        int virtualVoices = 512;
-        int realVoices = 32;
-        std::string spatializer;
-        bool disableAudio = true;
-    };
-
-    template<class T>
-    void AppendStoredValue(dynamic_array<std::uint8_t>& bytes, const T& value)
-    {
-        const size_t at = bytes.size();
-        bytes.resize_uninitialized(at + sizeof(T));
-        memcpy(bytes.data() + at, &value, sizeof(T));
+        char name[64] = {};
+        if (group == nullptr || group->getName(name, sizeof(name)) != audiokit::kOK)
+            return std::string();
+        return name;
     }
 
-    dynamic_array<std::uint8_t> StoreAudioSettings(const StoredAudioSettings& settings)
+    // The names of a group's children, in order.
+    std::vector<std::string> AudioGroupChildren(audiokit::ChannelGroup* group)
     {
-        dynamic_array<std::uint8_t> bytes;
-        AppendStoredValue(bytes, settings.volume);
-        AppendStoredValue(bytes, settings.rolloffScale);
-        AppendStoredValue(bytes, settings.dopplerFactor);
-        AppendStoredValue(bytes, settings.speakerMode);
-        AppendStoredValue(bytes, settings.sampleRate);
-        AppendStoredValue(bytes, settings.dspBufferSize);
-        AppendStoredValue(bytes, settings.virtualVoices);
-        AppendStoredValue(bytes, settings.realVoices);
-        AppendStoredValue(bytes, int(settings.spatializer.size()));
-        for (char c : settings.spatializer)
-            AppendStoredValue(bytes, c);
-        while (bytes.size() % 4 != 0)
-            AppendStoredValue(bytes, char(0));
-        AppendStoredValue(bytes, settings.disableAudio);
-        while (bytes.size() % 4 != 0)
-            AppendStoredValue(bytes, char(0));
-        return bytes;
+        std::vector<std::string> names;
+        int count = 0;
+        if (group == nullptr || group->getNumGroups(&count) != audiokit::kOK)
+            return names;
+        for (int i = 0; i < count; ++i)
+        {
+            audiokit::ChannelGroup* child = nullptr;
+            group->getGroup(i, &child);
+            names.push_back(AudioGroupName(child));
+        }
+        return names;
     }
 
-    struct AudioSettingsFixture : TestFixtureBase
+    float AudioGroupVolume(audiokit::ChannelGroup* group)
     {
-        // Loaded as from a file: read, consistency check, awake.
-        AudioManager* Load(const StoredAudioSettings& settings)
-        {
-            AudioManager* manager = static_cast<AudioManager*>(
-                Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-            manager->Reset();
-            manager->SetDisableAudio(true);
-            ReadObjectFromVector(manager, StoreAudioSettings(settings), kNoTransferInstructionFlags);
-            CompletedReadObjectFromVector(*manager);
-            loaded.push_back(manager);
-            return manager;
-        }
-        ~AudioSettingsFixture() override
-        {
-            for (AudioManager* manager : loaded)
-                DestroySingleObject(manager);
-        }
-        dynamic_array<AudioManager*> loaded;
-    };
+        float volume = -1.0f;
+        if (group != nullptr)
+            group->getVolume(&volume);
+        return volume;
+    }
+
+    uint64_t MasterTick()
+    {
+        return __atomic_load_n(&g_AudioMasterDSPInternal.currentTick, __ATOMIC_RELAXED);
+    }
 }
 
 SUITE(AudioManagerTests)
 {
-    TEST_FIXTURE(AudioSettingsFixture, CheckConsistency_ClampsLoadedValuesIntoTheirRanges)
+    TEST_FIXTURE(AudioManagerFixture, CheckConsistency_ClampsLoadedValuesIntoTheirRanges)
     {
         struct Case
         {
@@ -113,6 +92,7 @@ SUITE(AudioManagerTests)
             stored.virtualVoices = test.virtualVoices;
             stored.realVoices = test.realVoices;
             stored.spatializer = "Spatial";
+            stored.disableAudio = true;
             AudioManager* manager = Load(stored);
             CHECK_EQUAL(test.wantVolume, manager->GetProjectVolume());
             CHECK_EQUAL(test.wantRolloff, manager->GetRolloffScale());
@@ -125,5 +105,236 @@ SUITE(AudioManagerTests)
             CHECK_EQUAL("Spatial", manager->GetSpatializerPlugin());
             CHECK(manager->IsAudioDisabled());
         }
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, DisabledAudio_CreatesNoKit_AndEveryOperationIsNeutralAndSilent)
+    {
+        StoredAudioSettings stored;
+        stored.disableAudio = true;
+        logtest::LogCapture capture;
+        AudioManager* manager = Load(stored);
+        CHECK(manager->GetFMODSystem() == nullptr);
+        CHECK(manager->GetSoundManager() == nullptr);
+        CHECK(!manager->InitFMOD());
+        manager->Update();
+        manager->FixedUpdate();
+        manager->SetVolume(0.5f);
+        CHECK_EQUAL(1.0f, manager->GetVolume());
+        manager->SetListenerPause(true);
+        CHECK_EQUAL(0.0, manager->GetDSPTime());
+        CHECK_EQUAL(0u, manager->GetRealDSPTime());
+        CHECK_EQUAL(2, manager->GetSpeakerCount());
+        CHECK(manager->GetRecordDevices().empty());
+        CHECK_EQUAL(0, manager->StartRecord(0, false, 1, 44100));
+        CHECK(!manager->EndRecord(0));
+        CHECK(!manager->IsRecording(0));
+        CHECK_EQUAL(0u, manager->GetRecordPosition(0));
+        AudioModule module;
+        module.Update();
+        module.FixedUpdate();
+        module.SetApplicationPause(true);
+        CHECK(manager->GetFMODSystem() == nullptr);
+        CHECK_EQUAL("", capture.Text());
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, Start_BuildsTheGroupTreeWithTheMasterUnit_AndKeepsTheProjectValuesActive)
+    {
+        AudioManager* manager = Start(512);
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        CHECK(manager->GetSoundManager() != nullptr);
+        audiokit::OutputType output = audiokit::kOutputUnknown;
+        manager->GetFMODSystem()->getOutput(&output);
+        CHECK_EQUAL(int(audiokit::kOutputWavWriter), int(output));
+
+        CHECK_EQUAL("FMOD master group", AudioGroupName(manager->GetChannelGroup_FMODMaster()));
+        const std::vector<std::string> top = AudioGroupChildren(manager->GetChannelGroup_FMODMaster());
+        REQUIRE CHECK_EQUAL(2u, top.size());
+        CHECK_EQUAL("FX_IgnoreVol", top[0]);
+        CHECK_EQUAL("NoFX_IgnoreVol", top[1]);
+        const std::vector<std::string> fx = AudioGroupChildren(manager->GetChannelGroup_FX_IgnoreVolume());
+        const std::vector<std::string> noFx = AudioGroupChildren(manager->GetChannelGroup_NoFX_IgnoreVolume());
+        REQUIRE CHECK(fx.size() == 1 && noFx.size() == 1);
+        CHECK_EQUAL("FX_UseVol", fx[0]);
+        CHECK_EQUAL("NoFX_UseVol", noFx[0]);
+
+        REQUIRE CHECK(manager->GetMasterDSP() != nullptr);
+        char unitName[32] = {};
+        manager->GetMasterDSP()->getInfo(unitName, nullptr, nullptr, nullptr, nullptr);
+        CHECK_EQUAL("MasterDSP", unitName);
+        CHECK_EQUAL(512, g_AudioMasterDSPInternal.dspBufferSize);
+
+        unsigned blockFrames = 0;
+        manager->GetFMODSystem()->getDSPBufferSize(&blockFrames, nullptr);
+        CHECK_EQUAL(512u, blockFrames);
+        const AudioManager::Configuration& active = manager->GetActiveConfiguration();
+        CHECK_EQUAL(2, active.speakerMode);
+        CHECK_EQUAL(0, active.sampleRate);
+        CHECK_EQUAL(512, active.dspBufferSize);
+        CHECK_EQUAL(512, active.virtualVoiceCount);
+        CHECK_EQUAL(32, active.realVoiceCount);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, MasterUnit_CountsEveryMixedSampleIntoTheSharedTick)
+    {
+        AudioManager* manager = Start(1024);
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        const uint64_t before = MasterTick();
+        const uint64_t clockBefore = manager->GetRealDSPTime();
+        CHECK_EQUAL(clockBefore, before);
+        CHECK_EQUAL(audiokit::kOK, manager->GetFMODSystem()->stepOutput(10));
+        CHECK_EQUAL(10240u, MasterTick() - before);
+        CHECK_EQUAL(10240u, manager->GetRealDSPTime() - clockBefore);
+
+        manager->Update();
+        CHECK_EQUAL(48000, g_AudioMasterDSPInternal.sampleRate);
+        CHECK_EQUAL(1u, g_AudioMasterDSPInternal.flags & 3u);
+        CHECK_CLOSE(double(manager->GetRealDSPTime()) / 48000.0, manager->GetDSPTime(), 1e-9);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, NoOutputDevice_RunsOnTheNoSoundOutput_AndDSPTimeAdvances)
+    {
+        output.output = audiokit::kOutputAutodetect;
+        output.noOutputDevices = true;
+        AudioManager* manager = Start(256);
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        audiokit::OutputType kind = audiokit::kOutputUnknown;
+        manager->GetFMODSystem()->getOutput(&kind);
+        CHECK_EQUAL(int(audiokit::kOutputNoSound), int(kind));
+        const double start = manager->GetDSPTime();
+        // The no-sound output mixes in real time on its own thread.
+        for (int wait = 0; wait < 500 && manager->GetDSPTime() <= start; ++wait)
+            Thread::Sleep(0.01);
+        CHECK(manager->GetDSPTime() > start);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, RefusedBufferSize_IsLoggedWithTheKitText_AndGivesUpSoundForTheRun)
+    {
+        StoredAudioSettings stored;
+        stored.dspBufferSize = 32;
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "FMOD failed to set DSP Buffer size ... An invalid parameter was passed to this function. ");
+        AudioManager* manager = Load(stored);
+        CHECK(manager->GetFMODSystem() == nullptr);
+        CHECK(manager->IsAudioDisabled());
+        CHECK_EQUAL(37, manager->GetLastFMODErrorResult());
+        CHECK_EQUAL("An invalid parameter was passed to this function. ", manager->GetLastErrorString());
+        manager->AwakeFromLoad(kAwakeDefault);
+        CHECK(manager->GetFMODSystem() == nullptr);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, SampleRate_ThePojectsOrTheOutputsWhenZeroOrRefused)
+    {
+        const int cases[][2] = {{44100, 44100}, {0, 48000}, {4000, 48000}, {96000, 96000}};
+        for (const int* test : cases)
+        {
+            StoredAudioSettings stored;
+            stored.sampleRate = test[0];
+            logtest::LogCapture capture;
+            AudioManager* manager = Load(stored);
+            REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+            int rate = 0;
+            manager->GetFMODSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+            CHECK_EQUAL(test[1], rate);
+            CHECK_EQUAL(test[0], manager->GetActiveConfiguration().sampleRate);
+            CHECK_EQUAL("", capture.Text());
+            DestroySingleObject(manager);
+            loaded.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, Volume_LoadedAndSet_IsTheVolumeOfBothVolumeGroups)
+    {
+        StoredAudioSettings stored;
+        stored.volume = 0.25f;
+        AudioManager* manager = Load(stored);
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        CHECK_EQUAL(0.25f, manager->GetVolume());
+        CHECK_EQUAL(0.25f, AudioGroupVolume(manager->GetChannelGroup_FX_UseVolume()));
+        CHECK_EQUAL(0.25f, AudioGroupVolume(manager->GetChannelGroup_NoFX_UseVolume()));
+        CHECK_EQUAL(1.0f, AudioGroupVolume(manager->GetChannelGroup_FX_IgnoreVolume()));
+        manager->SetVolume(0.5f);
+        CHECK_EQUAL(0.5f, manager->GetVolume());
+        CHECK_EQUAL(0.5f, AudioGroupVolume(manager->GetChannelGroup_FX_UseVolume()));
+        CHECK_EQUAL(0.5f, AudioGroupVolume(manager->GetChannelGroup_NoFX_UseVolume()));
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, Pauses_FreezeDSPTimeUntilBothAreCleared_WithoutAJump)
+    {
+        AudioManager* manager = Start(1024);
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        audiokit::System* system = manager->GetFMODSystem();
+        system->stepOutput(2);
+        const double beforePause = manager->GetDSPTime();
+        manager->SetListenerPause(true);
+        system->stepOutput(3);
+        manager->SetApplicationPause(true);
+        manager->SetListenerPause(false);
+        system->stepOutput(3);
+        CHECK_EQUAL(beforePause, manager->GetDSPTime());
+        manager->SetApplicationPause(false);
+        CHECK_EQUAL(beforePause, manager->GetDSPTime());
+        system->stepOutput(1);
+        CHECK_CLOSE(beforePause + 1024.0 / 48000.0, manager->GetDSPTime(), 1e-9);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, DebugLevelOption_IsGivenToTheKit_ZeroWithoutAValue)
+    {
+        const int savedArgc = GetArgc();
+        const char** savedArgv = GetArgv();
+        struct Case
+        {
+            std::vector<const char*> arguments;
+            int level;
+        };
+        const Case cases[] = {{{"player", "-fmoddebuglevel", "3"}, 3}, {{"player", "-fmoddebuglevel"}, 0}, {{"player"}, 0}};
+        for (const Case& test : cases)
+        {
+            std::vector<const char*> arguments = test.arguments;
+            SetupArgv(int(arguments.size()), arguments.data());
+            audiokit::debugSetLevel(7);
+            AudioManager* manager = Start();
+            CHECK_EQUAL(test.level, audiokit::debugGetLevel());
+            DestroySingleObject(manager);
+            loaded.pop_back();
+        }
+        SetupArgv(savedArgc, savedArgv);
+        audiokit::debugSetLevel(0);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, Module_InstalledAndRemoved_ForwardsFramesToTheContextsManager)
+    {
+        IAudio* saved = GetIAudio();
+        InitializeAudioModule();
+        IAudio* audio = GetIAudio();
+        REQUIRE CHECK(audio != nullptr && audio != saved);
+        CHECK(dynamic_cast<AudioModule*>(audio) != nullptr);
+
+        AudioManager* manager = Start(1024);
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        g_AudioMasterDSPInternal.flags = 0x10u;
+        audio->Update();
+        CHECK_EQUAL(0x11u, g_AudioMasterDSPInternal.flags);
+        audio->SetApplicationPause(true);
+        CHECK(manager->GetApplicationPause());
+        audio->SetListenerPause(true);
+        CHECK(manager->GetListenerPause());
+        audio->Update();
+        CHECK_EQUAL(0x13u, g_AudioMasterDSPInternal.flags);
+        audio->AudioManagerAwakeFromLoad(kAwakeDefault);
+        CHECK(manager->GetFMODSystem() != nullptr);
+
+        // Slots whose targets are not built answer neutral values.
+        audio->DeleteAudioCustomFilter(nullptr);
+        CHECK(audio->CreateAudioCustomFilter(nullptr) == nullptr);
+        CHECK(audio->GetDSPFromAudioCustomFilter(nullptr) == nullptr);
+        audio->UpdateVideoTextures();
+        audio->StopVideoTextures();
+
+        SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
+        audio->Update();
+        audio->FixedUpdate();
+        CleanupAudioModule();
+        CHECK(GetIAudio() == nullptr);
+        SetIAudio(saved);
     }
 }
