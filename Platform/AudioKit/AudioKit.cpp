@@ -25,7 +25,10 @@ SystemImpl* SystemFromIndex(int index)
 }
 
 SystemImpl::SystemImpl() = default;
-SystemImpl::~SystemImpl() = default;
+SystemImpl::~SystemImpl()
+{
+    DestroyMixPlan(mixPlan);
+}
 
 Channel* SystemImpl::makeHandle(int slot) const
 {
@@ -135,8 +138,6 @@ Result SystemImpl::initialise(int maxchannels, void* extradriverdata)
             groups.push_back(master);
         }
     }
-    if (!record)
-        record = MakeRecordBackend();
     startWorkers();
 
     OutputType chosen = output;
@@ -248,9 +249,6 @@ Result System::release()
         s->groups.clear();
         while (!s->units.empty())
             s->destroyUnit(s->units.back());
-        for (void* p : s->deferredFrees)
-            KitFree(p, kMemoryNormal, "object");
-        s->deferredFrees.clear();
     }
     {
         std::lock_guard<std::mutex> lock(s_KitSystemsMutex);

@@ -318,6 +318,9 @@ public:
     void* userData = nullptr;
 };
 
+struct MixPlan;
+void DestroyMixPlan(MixPlan* plan);
+
 class OutputBackend
 {
 public:
@@ -405,7 +408,7 @@ public:
     KitVector<SoundImpl*> sounds;
     KitVector<ReverbImpl*> reverbs;
     KitVector<ChannelSlot> slots;
-    KitVector<void*> deferredFrees; // released from the mixer thread
+    MixPlan* mixPlan = nullptr;     // the mixer's working copy of the graph
 
     std::unique_ptr<OutputBackend> backend;
     std::unique_ptr<RecordBackend> record;

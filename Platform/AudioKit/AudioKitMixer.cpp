@@ -61,6 +61,8 @@ struct MixNode
     ChannelGroupImpl* waveGroup = nullptr;
 };
 
+} // namespace
+
 struct MixPlan
 {
     KitVector<MixNode> nodes;
@@ -71,6 +73,8 @@ struct MixPlan
     int root = -1;
 };
 
+namespace
+{
 float MixReadSample(const uint8_t* data, SoundFormat format, uint64_t index)
 {
     switch (format)
@@ -456,9 +460,21 @@ void MixRender(MixPlan& plan, unsigned int frames, int outCh)
 }
 } // namespace
 
+void DestroyMixPlan(MixPlan* plan)
+{
+    KitDelete(plan);
+}
+
 void SystemImpl::mixBlock(float* out, unsigned int frames)
 {
-    static thread_local MixPlan plan;
+    if (!mixPlan)
+        mixPlan = KitNew<MixPlan>();
+    if (!mixPlan)
+    {
+        std::memset(out, 0, size_t(frames) * size_t(outputChannels) * sizeof(float));
+        return;
+    }
+    MixPlan& plan = *mixPlan;
     const int outCh = outputChannels;
     mixerThread = std::this_thread::get_id();
     {

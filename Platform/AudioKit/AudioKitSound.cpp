@@ -401,7 +401,7 @@ Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
         return r;
     SoundType type = ex ? ex->suggestedsoundtype : kSoundTypeUnknown;
     ParsedPCM raw;
-    if (snd->mode & kModeOpenRaw)
+    if ((snd->mode & kModeOpenRaw) || type == kSoundTypeRaw)
     {
         type = kSoundTypeRaw;
         if (!ex || ex->numchannels < 1 || ex->numchannels > 8 || ex->defaultfrequency < 1000 ||
@@ -420,7 +420,7 @@ Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
     if (type != kSoundTypeUnknown && type != kSoundTypeWAV && type != kSoundTypeOggVorbis && type != kSoundTypeRaw &&
         type != kSoundTypeBank)
         return kErrFormat;
-    return SoundFromSource(this, snd, std::move(src), type, (snd->mode & kModeOpenRaw) ? &raw : nullptr);
+    return SoundFromSource(this, snd, std::move(src), type, type == kSoundTypeRaw ? &raw : nullptr);
 }
 
 void SystemImpl::destroySound(SoundImpl* snd)
