@@ -9,6 +9,8 @@
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -281,7 +283,17 @@ SUITE(AudioClipTests)
     TEST_FIXTURE(ClipFixture, ClipFromASerializedFile_PlaysItsBankEntryFromAResourceFile)
     {
         PersistenceScope persistence;
-        StreamedResource resource = WriteResource("sharedassets0.resource", Bank16({ClipSamples(100), ClipSamples(480)}), 32);
+        // The resource file exists only in the virtual file system.
+        TestMemoryHandler memory("audioclipvfs:");
+        GetFileSystem().MountHandler(&memory);
+        std::vector<std::uint8_t> bank = Bank16({ClipSamples(100), ClipSamples(480)});
+        std::string resourceBytes(32, '\0');
+        resourceBytes.append(bank.begin(), bank.end());
+        memory.SetContents("audioclipvfs:data/sharedassets0.resource", resourceBytes);
+        StreamedResource resource;
+        resource.m_Source = "audioclipvfs:data/sharedassets0.resource";
+        resource.m_Offset = 32;
+        resource.m_Size = bank.size();
 
         AudioClip* stored = NewTestObject<AudioClip>(true);
         stored->SetName("Stored");
@@ -304,11 +316,25 @@ SUITE(AudioClipTests)
         CHECK(UpdateUntil([&] { return loaded->GetLoadState() == SoundHandleShared::kLoaded; }));
         CHECK_EQUAL(480u, SoundHandleAPI::GetLengthPCM(loaded->GetSoundHandle()));
         SoundChannel channel = loaded->AllocateChannel(false, 0);
-        CHECK(channel.IsValid());
-        channel.Release();
+        REQUIRE CHECK(channel.IsValid());
+        channel->Stop();
+
+        CHECK(memory.Events().size() >= 2);
+        // A damaged copy of the same file is refused with the kit's error.
+        resourceBytes[32] = 'X';
+        memory.SetContents("audioclipvfs:data/sharedassets0.resource", resourceBytes);
+        {
+            logtest::LogCapture log;
+            AudioClip* damaged = NewClip(resource);
+            CHECK_EQUAL(int(SoundHandleShared::kUnloaded), int(damaged->GetLoadState()));
+            CHECK(log.Text().find("Error: Cannot create FMOD::Sound instance for resource audioclipvfs:data/sharedassets0.resource") !=
+                  std::string::npos);
+        }
 
         DestroySingleObject(loaded);
         persistent.UnloadStream(assetsPath, true);
         persistent.SetPathRemap(assetsPath, std::string());
+        manager->FlushDisposedSounds();
+        GetFileSystem().UnmountHandler(&memory);
     }
 }

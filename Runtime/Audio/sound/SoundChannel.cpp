@@ -218,7 +218,7 @@ audiokit::Result SoundChannelInstance::FMODChannelCallback(audiokit::Channel* ch
     {                                                        \
         int sendResult = int(m_FMODChannel->call);           \
         if (sendResult != 0)                                 \
-            ReportSoundKitError(sendResult, __FILE__, __LINE__, callText); \
+            CheckAudioKitResult(sendResult, __FILE__, __LINE__, callText); \
         return sendResult;                                   \
     } while (0)
 
@@ -482,7 +482,7 @@ int SoundChannelInstance::SetPositionPCM(std::uint32_t samples)
     if (result == audiokit::kErrNotReady)
         MarkBuffered(0, kDirtyPositionPCM);
     else if (result != audiokit::kOK)
-        ReportSoundKitError(result, __FILE__, __LINE__, "result");
+        CheckAudioKitResult(result, __FILE__, __LINE__, "result");
     return 0;
 }
 
@@ -500,7 +500,7 @@ int SoundChannelInstance::SetPositionMS(std::uint32_t ms)
     if (result == audiokit::kErrNotReady)
         MarkBuffered(0, kDirtyPositionMS);
     else if (result != audiokit::kOK)
-        ReportSoundKitError(result, __FILE__, __LINE__, "result");
+        CheckAudioKitResult(result, __FILE__, __LINE__, "result");
     return 0;
 }
 
@@ -516,7 +516,7 @@ int SoundChannelInstance::GetPositionPCM(std::uint32_t* samples)
     unsigned int position = 0;
     int result = m_FMODChannel->getPosition(&position, audiokit::kTimeUnitPCM);
     if (result != 0)
-        ReportSoundKitError(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
+        CheckAudioKitResult(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
     if (samples != nullptr)
         *samples = position;
     return result;
@@ -534,7 +534,7 @@ int SoundChannelInstance::GetPositionMS(std::uint32_t* ms)
     unsigned int position = 0;
     int result = m_FMODChannel->getPosition(&position, audiokit::kTimeUnitMS);
     if (result != 0)
-        ReportSoundKitError(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_ms, FMOD_TIMEUNIT_MS)");
+        CheckAudioKitResult(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_ms, FMOD_TIMEUNIT_MS)");
     if (ms != nullptr)
         *ms = position;
     return result;
@@ -574,7 +574,7 @@ int SoundChannelInstance::getCurrentSound(audiokit::Sound** sound)
         // The kit refuses a null channel.
         if (sound != nullptr)
             *sound = nullptr;
-        ReportSoundKitError(audiokit::kErrInvalidHandle, __FILE__, __LINE__, "m_FMODChannel->getCurrentSound(sound)");
+        CheckAudioKitResult(audiokit::kErrInvalidHandle, __FILE__, __LINE__, "m_FMODChannel->getCurrentSound(sound)");
         return audiokit::kErrInvalidHandle;
     }
     SOUND_CHANNEL_SEND(getCurrentSound(sound), "m_FMODChannel->getCurrentSound(sound)");

@@ -356,7 +356,7 @@ namespace SoundHandleAPI
         unsigned int len1 = range.len1, len2 = range.len2;
         if (result != audiokit::kOK)
         {
-            ReportSoundKitError(result, __FILE__, __LINE__,
+            CheckAudioKitResult(result, __FILE__, __LINE__,
                                 "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
             return false;
         }
@@ -425,7 +425,7 @@ namespace SoundHandleAPI
         unsigned int len1 = range.len1, len2 = range.len2;
         if (result != audiokit::kOK)
         {
-            ReportSoundKitError(result, __FILE__, __LINE__,
+            CheckAudioKitResult(result, __FILE__, __LINE__,
                                 "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
             return false;
         }

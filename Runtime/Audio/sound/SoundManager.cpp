@@ -34,12 +34,6 @@ namespace
     }
 }
 
-void ReportSoundKitError(int result, const char* file, int line, const char* callText)
-{
-    DebugStringToFile(Format("%s(%d) : Error executing %s (%s)", file, line, callText, audiokit::errorString(result)), 0,
-                      file, line, kLogModeError);
-}
-
 void __audio_mainthread_check_internal(const char* function)
 {
     if (CurrentThread::IsMainThread())

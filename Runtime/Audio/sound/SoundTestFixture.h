@@ -5,6 +5,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -23,6 +24,9 @@ public:
         if (system != nullptr)
         {
             system->setOutput(audiokit::kOutputWavWriter);
+            // Every file through the virtual file system, as the audio manager's system.
+            system->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek, nullptr,
+                                  nullptr, -1);
             system->init(64, audiokit::kInitNormal, nullptr);
         }
         manager = NORVO_NEW(SoundManager, kMemAudio)(system);
