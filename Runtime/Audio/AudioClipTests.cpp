@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -12,6 +13,7 @@
 #include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -274,9 +276,20 @@ SUITE(AudioClipTests)
         resource.m_Source = path.c_str();
         resource.m_Offset = offset;
         resource.m_Size = bank.size();
+        // Opened on the main thread, and on a loading thread and adopted.
         AudioClip* clip = NewClip(resource);
         CHECK_EQUAL(int(SoundHandleShared::kLoaded), int(clip->GetLoadState()));
         CHECK_EQUAL(480u, SoundHandleAPI::GetLengthPCM(clip->GetSoundHandle()));
+
+        AudioClip* threaded = NewTestObject<AudioClip>(true);
+        threaded->SetFormat(1, 48000, 16, 0.01f);
+        threaded->SetResource(resource);
+        std::thread loader([threaded] { threaded->AwakeFromLoadThreaded(); });
+        loader.join();
+        threaded->AwakeFromLoad(kAwakeLoadedFromFileOnThread);
+        CHECK_EQUAL(int(SoundHandleShared::kLoadingFSB), int(threaded->GetLoadState()));
+        CHECK(UpdateUntil([&] { return threaded->GetLoadState() == SoundHandleShared::kLoaded; }));
+        CHECK_EQUAL(480u, SoundHandleAPI::GetLengthPCM(threaded->GetSoundHandle()));
         std::remove(path.c_str());
     }
 
@@ -320,6 +333,18 @@ SUITE(AudioClipTests)
         channel->Stop();
 
         CHECK(memory.Events().size() >= 2);
+
+        // Data a script changed is read again from the file when play ends.
+        const float silence[4] = {};
+        CHECK(loaded->SetData(silence, 4, 0));
+        float samples[1] = {1.0f};
+        loaded->GetData(samples, 1, 0);
+        CHECK_EQUAL(0.0f, samples[0]);
+        GlobalCallbacks::Get().exitPlayMode.Invoke();
+        CHECK(!loaded->m_ModifiedClipsNode.IsInList());
+        CHECK(UpdateUntil([&] { return loaded->GetLoadState() == SoundHandleShared::kLoaded; }));
+        loaded->GetData(samples, 1, 0);
+        CHECK_CLOSE(-9600.0f / 32768.0f, samples[0], 1e-7f);
         // A damaged copy of the same file is refused with the kit's error.
         resourceBytes[32] = 'X';
         memory.SetContents("audioclipvfs:data/sharedassets0.resource", resourceBytes);

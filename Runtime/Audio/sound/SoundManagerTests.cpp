@@ -5,6 +5,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -134,6 +135,7 @@ SUITE(SoundManagerTests)
             CHECK(!manager->GetHandle(missing, 0, kSampleMode, 0, nullptr, false).IsValid());
             CHECK(log.Text().find("Error: Cannot create FMOD::Sound instance for resource") != std::string::npos);
         }
+        CHECK_EQUAL(int(audiokit::kErrInvalidParam), LoadFMODSound(nullptr, "x", kSampleMode, nullptr, 0, 0, nullptr));
         // A non-blocking open of garbage fails in the kit later.
         StreamedResource garbage = WriteResource("garbage", std::vector<std::uint8_t>(64, 0x5A));
         logtest::LogCapture log;
@@ -258,6 +260,17 @@ SUITE(SoundManagerTests)
         manager->UnloadSound(handle);
         CHECK(!handle.IsValid());
         CHECK_EQUAL(liveInstancesAtStart, SoundHandle::Instance::GetLiveCount());
+    }
+
+    TEST_FIXTURE(SoundKitFixture, CallsFromAnotherThread_AreReportedAndStillRun)
+    {
+        logtest::LogCapture log;
+        SoundManager* seen = nullptr;
+        std::thread other([&] { seen = GetSoundManager(); });
+        other.join();
+        CHECK(seen == manager);
+        CHECK(log.Text().find("Function SoundManager* GetSoundManager() may only be called from main thread!") !=
+              std::string::npos);
     }
 
     TEST(WatchDog_ALoopPastFifteenSeconds_EndsTheProcessWithStatusOne)
