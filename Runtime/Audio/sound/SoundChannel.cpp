@@ -9,6 +9,7 @@
 namespace
 {
     volatile int s_SoundChannelLiveCount = 0;
+    volatile int s_SoundChannelInstanceLiveCount = 0;
     const char kSoundChannelInstanceTypeName[] = "SoundChannelInstance";
 
     float ClampSoundChannelValue(float value, float low, float high)
@@ -73,7 +74,7 @@ std::uint32_t SoundChannelInstance::GetTypeTag()
 
 int SoundChannelInstance::GetLiveCount()
 {
-    return SoundChannel::GetLiveCount();
+    return __atomic_load_n(&s_SoundChannelInstanceLiveCount, __ATOMIC_ACQUIRE);
 }
 
 SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool paused)
@@ -81,6 +82,7 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
       m_Record(WeakPtr<SoundChannelInstance>::CreateRecord(kMemAudio, this))
 {
     m_UserData.Set(kSoundChannelInstanceTypeName, GetTypeTag(), this);
+    AtomicIncrement(&s_SoundChannelInstanceLiveCount);
     if (SoundManager* manager = GetSoundManager())
         manager->m_AllChannels.push_back(m_ManagerNode);
 }
@@ -98,6 +100,7 @@ SoundChannelInstance::~SoundChannelInstance()
     record->Release();
     // May dispose the sound when this was its last user.
     m_Handle.Release();
+    AtomicDecrement(&s_SoundChannelInstanceLiveCount);
 }
 
 void SoundChannelInstance::MarkBuffered(std::uint16_t bitsA, std::uint16_t bitsB)

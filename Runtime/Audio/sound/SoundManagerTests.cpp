@@ -183,6 +183,7 @@ SUITE(SoundManagerTests)
             CHECK_EQUAL(0, ChannelsPlaying());
         }
         CHECK(!channel.IsValid());
+        CHECK_EQUAL(0, SoundChannelInstance::GetLiveCount());
         CHECK(manager->GetLoadedSounds().empty() && manager->GetDisposedSounds().empty());
         CHECK_EQUAL(0, int(manager->GetAllChannels().size_slow()));
     }
