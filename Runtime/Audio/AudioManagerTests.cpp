@@ -323,6 +323,19 @@ SUITE(AudioManagerTests)
         audio->AudioManagerAwakeFromLoad(kAwakeDefault);
         CHECK(manager->GetFMODSystem() != nullptr);
 
+        CHECK(audio->IsFormatSupportedByPlatform("wav"));
+        CHECK(audio->IsFormatSupportedByPlatform("ogg"));
+        CHECK(!audio->IsFormatSupportedByPlatform("mp4"));
+        CHECK(!audio->IsFormatSupportedByPlatform(nullptr));
+        bool bypassed = false;
+        audio->SetBypassOnDSP(manager->GetMasterDSP(), true);
+        manager->GetMasterDSP()->getBypass(&bypassed);
+        CHECK(bypassed);
+        audio->SetBypassOnDSP(manager->GetMasterDSP(), false);
+        manager->GetMasterDSP()->getBypass(&bypassed);
+        CHECK(!bypassed);
+        audio->SetBypassOnDSP(nullptr, true);
+
         // Slots whose targets are not built answer neutral values.
         audio->DeleteAudioCustomFilter(nullptr);
         CHECK(audio->CreateAudioCustomFilter(nullptr) == nullptr);
@@ -336,5 +349,25 @@ SUITE(AudioManagerTests)
         CleanupAudioModule();
         CHECK(GetIAudio() == nullptr);
         SetIAudio(saved);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, SpeakerMode_WiderThanTheDeviceFallsToItsMode_ButTheRequestStaysActive)
+    {
+        // The kit's outputs report a stereo device.
+        const int cases[][2] = {{5, 2}, {6, 2}, {7, 7}, {1, 1}, {2, 2}};
+        for (const int* test : cases)
+        {
+            StoredAudioSettings stored;
+            stored.speakerMode = test[0];
+            AudioManager* manager = Load(stored);
+            REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+            audiokit::SpeakerMode mode = audiokit::kSpeakerModeRaw;
+            manager->GetFMODSystem()->getSpeakerMode(&mode);
+            CHECK_EQUAL(test[1], int(mode));
+            CHECK_EQUAL(test[0], manager->GetActiveConfiguration().speakerMode);
+            CHECK_EQUAL(2, manager->GetDriverSpeakerMode());
+            DestroySingleObject(manager);
+            loaded.pop_back();
+        }
     }
 }

@@ -1,5 +1,8 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 
 void AudioModule::SetListenerPause(bool paused)
@@ -27,6 +30,17 @@ void AudioModule::Update()
         return;
     manager->Update();
     manager->UpdateSoundManager();
+}
+
+bool AudioModule::IsFormatSupportedByPlatform(const char* format)
+{
+    return format != nullptr && AudioClip::IsFormatSupportedByPlatform(format);
+}
+
+void AudioModule::SetBypassOnDSP(audiokit::DSP* dsp, bool bypass)
+{
+    if (dsp != nullptr)
+        AUDIO_KIT_CHECK(dsp->setBypass(bypass));
 }
 
 void AudioModule::AudioManagerAwakeFromLoad(AwakeFromLoadMode mode)

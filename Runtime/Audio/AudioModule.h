@@ -16,6 +16,8 @@ public:
     void PauseVideoTextures() override {}
     void SuspendVideoTextures() override {}
     void ResumeVideoTextures() override {}
+    bool IsFormatSupportedByPlatform(const char* format) override;
+    void SetBypassOnDSP(audiokit::DSP* dsp, bool bypass) override;
     void AudioManagerAwakeFromLoad(AwakeFromLoadMode mode) override;
 };
 

@@ -2,6 +2,7 @@
 // starting audio, then a clip played through the manager's group tree.
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
@@ -96,8 +97,13 @@ SUITE(AudioPlaybackTests)
             samples[size_t(i) * 2] = int16_t(1000 + i * 7);
             samples[size_t(i) * 2 + 1] = int16_t(-1000 - i * 5);
         }
-        const std::string clipPath = folder.Path() + "/clip.wav";
-        REQUIRE CHECK(audiokit_testing::WriteFileBytes(clipPath, audiokit_testing::MakeWav16(2, 48000, samples)));
+        // The clip's data is a WAV inside a bank in a resource file.
+        audiokit_testing::BankEntry entry;
+        entry.type = audiokit::kSoundTypeWAV;
+        entry.data = audiokit_testing::MakeWav16(2, 48000, samples);
+        const std::vector<uint8_t> bank = audiokit_testing::MakeBank({entry});
+        const std::string resourcePath = folder.Path() + "/clip.resource";
+        REQUIRE CHECK(audiokit_testing::WriteFileBytes(resourcePath, bank));
 
         AudioManager* manager = dynamic_cast<AudioManager*>(LoadManager(kAudioGlobalManagersPath, ManagerContext::kAudioManager));
         REQUIRE CHECK(manager != nullptr);
@@ -106,18 +112,28 @@ SUITE(AudioPlaybackTests)
         REQUIRE CHECK(system != nullptr);
         CHECK_EQUAL(1024, manager->GetActiveConfiguration().dspBufferSize);
 
-        audiokit::Sound* sound = nullptr;
-        REQUIRE CHECK_EQUAL(int(audiokit::kOK),
-                            int(system->createSound(clipPath.c_str(), audiokit::kModeSoftware | audiokit::kModeCreateSample |
-                                                                          audiokit::kModeLoopOff | audiokit::kMode2D,
-                                                    nullptr, &sound)));
-        audiokit::Channel* channel = nullptr;
-        REQUIRE CHECK_EQUAL(int(audiokit::kOK), int(system->playSound(audiokit::kChannelFree, sound, true, &channel)));
-        CHECK_EQUAL(int(audiokit::kOK), int(channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume())));
-        CHECK_EQUAL(int(audiokit::kOK), int(channel->setPaused(false)));
-        system->stepOutput(4);
-        manager->Update();
-        sound->release();
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        REQUIRE CHECK(clip != nullptr);
+        clip->Reset();
+        clip->SetName("clip");
+        clip->SetFormat(2, 48000, 16, float(kFrames) / 48000.0f);
+        StreamedResource resource;
+        resource.m_Source = resourcePath.c_str();
+        resource.m_Offset = 0;
+        resource.m_Size = bank.size();
+        clip->SetResource(resource);
+        clip->AwakeFromLoad(kAwakeDefault);
+        // The WAV writer mixes nothing before it is stepped, so the group is set in time.
+        SoundChannel channel = clip->AllocateChannel(false, 0);
+        REQUIRE CHECK(channel.IsValid());
+        CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            system->stepOutput(1);
+            manager->Update();
+            manager->UpdateSoundManager();
+        }
+        DestroySingleObject(clip);
 
         // Closing the kit finishes the file.
         SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
@@ -132,13 +148,10 @@ SUITE(AudioPlaybackTests)
         while (start < mixed.size() && mixed[start] == 0.0f)
             ++start;
         REQUIRE CHECK(start % 2 == 0 && start + samples.size() <= mixed.size());
+        // A clip's sound loops (its mode has the loop bit): it starts over at once.
         int mismatches = 0;
-        for (size_t i = 0; i < samples.size(); ++i)
-            if (mixed[start + i] != float(samples[i]) / 32768.0f)
-                ++mismatches;
-        CHECK_EQUAL(0, mismatches);
-        for (size_t i = start + samples.size(); i < mixed.size(); ++i)
-            if (mixed[i] != 0.0f)
+        for (size_t i = start; i < mixed.size(); ++i)
+            if (mixed[i] != float(samples[(i - start) % samples.size()]) / 32768.0f)
                 ++mismatches;
         CHECK_EQUAL(0, mismatches);
     }
