@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace audiokit
 {
@@ -143,20 +144,26 @@ Result SystemImpl::initialise(int maxchannels, void* extradriverdata)
     OutputType chosen = output;
     Result r = kOK;
     std::unique_ptr<OutputBackend> out;
-    if (chosen == kOutputAutodetect)
+    const char* wavFile = std::getenv("NORVO_AUDIOKIT_WAV_FILE");
+    if (chosen == kOutputAutodetect && wavFile && *wavFile)
+    {
+        chosen = kOutputNoSound;
+        r = MakeNoSoundOutput(this, wavFile, &out);
+    }
+    else if (chosen == kOutputAutodetect)
     {
         r = SDLOutputDeviceCount() > 0 ? MakeSDLOutput(this, &out) : kErrOutputInit;
         chosen = kOutputSDL2;
         if (r != kOK)
         {
             chosen = kOutputNoSound;
-            r = MakeNoSoundOutput(this, &out);
+            r = MakeNoSoundOutput(this, nullptr, &out);
         }
     }
     else if (chosen == kOutputSDL2)
         r = MakeSDLOutput(this, &out);
     else if (chosen == kOutputNoSound)
-        r = MakeNoSoundOutput(this, &out);
+        r = MakeNoSoundOutput(this, nullptr, &out);
     else if (chosen == kOutputWavWriter)
         r = MakeWavWriterOutput(this, static_cast<const char*>(extradriverdata), &out);
     else

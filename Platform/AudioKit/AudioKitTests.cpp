@@ -299,6 +299,41 @@ TEST_FIXTURE(KitFixture, NonBlockingBank_OpensOnTheWorkerWithItsSubSounds)
     CHECK_EQUAL(int(kOK), int(fsb->release()));
 }
 
+TEST_FIXTURE(KitFixture, ResourcePast4GB_OpensThrough64BitOffsetAndLength)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    std::vector<int16_t> samples = {1, -2, 3, -4, 5, -6, 7, -8};
+    std::vector<uint8_t> wav = MakeWav16(2, 48000, samples);
+    const uint64_t offset = 5000000000ull; // a sparse file: nothing is written before it
+    std::string path = Path("big.resS");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    REQUIRE CHECK(f != nullptr);
+    bool wrote = fseeko(f, off_t(offset), SEEK_SET) == 0 && std::fwrite(wav.data(), 1, wav.size(), f) == wav.size();
+    std::fclose(f);
+    REQUIRE CHECK(wrote);
+    CreateSoundExInfo ex{};
+    ex.cbsize = kCreateSoundExInfoSize;
+    ex.fileoffset = offset;
+    ex.length = wav.size();
+    Sound* sound = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(path.c_str(), kModeSoftware | kModeCreateSample, &ex, &sound)));
+    unsigned int frames = 0;
+    sound->getLength(&frames, kTimeUnitPCM);
+    CHECK_EQUAL(4u, frames);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    REQUIRE CHECK_EQUAL(int(kOK), int(sound->lock(0, 16, &p1, &p2, &l1, &l2)));
+    CHECK_EQUAL(16u, l1);
+    CHECK_ARRAY_EQUAL(samples.data(), static_cast<const int16_t*>(p1), 8);
+    sound->unlock(p1, p2, l1, l2);
+    // A window that leaves the file fails the open.
+    ex.length = wav.size() + 1;
+    Sound* past = nullptr;
+    CHECK(system->createSound(path.c_str(), kModeSoftware | kModeCreateSample, &ex, &past) != kOK);
+    CHECK(past == nullptr);
+}
+
 TEST_FIXTURE(KitFixture, DamagedFiles_FailTheOpen)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
@@ -665,6 +700,28 @@ TEST_FIXTURE(KitFixture, NoOutputDevice_FallsBackToNoSoundAndTheClockRuns)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_FIXTURE(KitFixture, WavFileFromTheEnvironment_TakesTheRealTimeMix)
+{
+    std::string path = Path("player.wav");
+    setenv("NORVO_AUDIOKIT_WAV_FILE", path.c_str(), 1);
+    systemCreate(&system);
+    Result r = system->init(8, kInitNormal, nullptr);
+    unsetenv("NORVO_AUDIOKIT_WAV_FILE");
+    REQUIRE CHECK_EQUAL(int(kOK), int(r));
+    Sound* sound = Load("c.wav", MakeWav(2, 48000, 32, std::vector<float>(96000, 0.25f)));
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, false, &ch);
+    std::vector<float> out;
+    for (int i = 0; i < 400; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        out = ReadFloatWav(path);
+        if (std::count(out.begin(), out.end(), 0.25f) >= 4096)
+            break;
+    }
+    CHECK(std::count(out.begin(), out.end(), 0.25f) >= 4096);
 }
 
 TEST_FIXTURE(KitFixture, SdlDummyDriver_MixesThroughTheDevice)
