@@ -118,7 +118,7 @@ namespace
         }
     }
 
-    const char* ClipNameOf(const SampleClip* clip)
+    const char* SoundClipNameOf(const SampleClip* clip)
     {
         return clip != nullptr ? clip->GetName() : "";
     }
@@ -134,13 +134,13 @@ namespace
         if (offset >= frames && count > 0)
         {
             ErrorStringObject(Format("Offset %u is past the end of the AudioClip: %s (%u sample frames)", offset,
-                                     ClipNameOf(instance.m_ParentClip), frames),
+                                     SoundClipNameOf(instance.m_ParentClip), frames),
                               instance.m_ParentClip);
             return false;
         }
         if (start > std::numeric_limits<unsigned int>::max() || length > std::numeric_limits<unsigned int>::max())
         {
-            ErrorStringObject(Format("Sample range too large for the AudioClip: %s", ClipNameOf(instance.m_ParentClip)),
+            ErrorStringObject(Format("Sample range too large for the AudioClip: %s", SoundClipNameOf(instance.m_ParentClip)),
                               instance.m_ParentClip);
             return false;
         }
@@ -341,7 +341,7 @@ namespace SoundHandleAPI
         ReadSoundFrameCount(*instance, layout);
         if (layout.frames < count)
         {
-            WarningString(Format("Data longer than the AudioClip: %s. %i sample(s) copied", ClipNameOf(clip),
+            WarningString(Format("Data longer than the AudioClip: %s. %i sample(s) copied", SoundClipNameOf(clip),
                                  int(layout.frames)));
             count = layout.frames;
         }
@@ -410,7 +410,7 @@ namespace SoundHandleAPI
         ReadSoundFrameCount(*instance, layout);
         if (layout.frames < count)
         {
-            WarningString(Format("Data too long to fit the audioclip: %s. %i sample(s) discarded", ClipNameOf(clip),
+            WarningString(Format("Data too long to fit the audioclip: %s. %i sample(s) discarded", SoundClipNameOf(clip),
                                  int(count - layout.frames)));
             count = layout.frames;
         }
