@@ -341,9 +341,15 @@ void SoundManager::Update()
                     channel->m_PendingNode.RemoveFromList();
             }
             if (hadPending && allCancelled)
+            {
                 DisposeSound(instance);
+            }
             else
+            {
                 MoveToList(*instance, m_LoadedSounds);
+                // Its last handle may have gone while it was opening.
+                instance->ReleaseIfNotReferenced();
+            }
         }
         else if (instance->m_LoadState == SoundHandleShared::kFailed)
         {

@@ -205,6 +205,19 @@ SUITE(SoundManagerTests)
         CHECK_EQUAL(1, manager->GetCounters().disposed);
     }
 
+    TEST_FIXTURE(SoundKitFixture, DroppingTheLastHandleWhileOpening_DisposesTheSoundOnceLoaded)
+    {
+        StreamedResource resource = WriteResource("bank", Bank16({RampSamples(100)}));
+        SoundHandle handle = manager->GetHandle(resource, 0, kNonBlockingSampleMode, 0, nullptr, false);
+        REQUIRE CHECK(handle.IsValid());
+        handle.Release();
+        CHECK_EQUAL(1, int(manager->GetLoadingSounds().size_slow()));
+        CHECK(UpdateUntil([&] { return manager->GetLoadingSounds().empty(); }));
+        CHECK(manager->GetLoadedSounds().empty());
+        CHECK(manager->GetDisposedSounds().empty());
+        CHECK_EQUAL(liveInstancesAtStart, SoundHandle::Instance::GetLiveCount());
+    }
+
     TEST_FIXTURE(SoundKitFixture, PlayingADisposedSound_IsRefusedWithAnError)
     {
         StreamedResource resource = WriteResource("bank", Bank16({RampSamples(100)}));
