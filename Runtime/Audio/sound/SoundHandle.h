@@ -98,13 +98,13 @@ public:
 
 private:
     friend class SoundManager;
-    friend class SoundChannelInstance;
 
     void JoinRingBefore(Instance& other);
     void LeaveRing();
     void ClearRecord();
 
 public:
+    // Filed, moved and read by the manager and the channel code.
     ListNode<Instance> m_ManagerNode;
     TypeTaggedUserData m_UserData;
     int m_SubSoundIndex = -1;
