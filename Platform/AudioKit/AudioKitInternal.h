@@ -437,6 +437,9 @@ public:
     void stopWorkers();
     void openWorkerLoop();
     void streamWorkerLoop();
+    // Tops up every playing stream now (the stepped output is not real time,
+    // so it does not leave streams to the streaming thread's timing).
+    void fillStreamsNow();
 
     // mixing (mixer thread or stepOutput)
     void mixBlock(float* out, unsigned int frames);

@@ -222,6 +222,7 @@ public:
         KitVector<float> block(size_t(m_System->blockLength) * size_t(m_System->outputChannels));
         for (unsigned int b = 0; b < blocks; ++b)
         {
+            m_System->fillStreamsNow();
             m_System->mixBlock(block.data(), m_System->blockLength);
             if (!m_Wav.write(block.data(), block.size()))
                 return kErrOutputDriverCall;

@@ -75,12 +75,15 @@ Result SoundMakeRing(SoundImpl* snd, SystemImpl* sys)
 // Reads a whole decoder into float sample memory. The header's length is not
 // trusted for the allocation: the buffer grows with what really decodes, so a
 // small file that promises hours holds no more than it delivers.
-Result SoundDecodeAll(SoundImpl* snd, Decoder& dec)
+Result SoundDecodeAll(SoundImpl* snd, Decoder& dec, uint64_t sourceBytes)
 {
     const uint64_t frameBytes = uint64_t(dec.channels) * sizeof(float);
     if (dec.lengthFrames == 0 || dec.lengthFrames > kSoundMaxSampleBytes / frameBytes)
         return kErrFileBad;
-    uint64_t capacity = std::min<uint64_t>(dec.lengthFrames, 1u << 16);
+    // A length in proportion to the file is taken at its word (one allocation);
+    // beyond that the buffer grows with the data.
+    const uint64_t trusted = std::max<uint64_t>(16u << 20, sourceBytes * 48) / frameBytes;
+    uint64_t capacity = dec.lengthFrames <= trusted ? dec.lengthFrames : std::min<uint64_t>(dec.lengthFrames, 1u << 16);
     KitBuffer grown(kMemorySampleData);
     if (!snd->data.allocate(capacity * frameBytes))
         return kErrMemory;
@@ -206,7 +209,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
             snd->source = std::move(src);
             return SoundMakeRing(snd, sys);
         }
-        return SoundDecodeAll(snd, *dec);
+        return SoundDecodeAll(snd, *dec, src->size());
     }
     if (type == kSoundTypeBank)
     {
@@ -351,6 +354,47 @@ void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
     }
 }
 
+// The streams that play, each counted as in use until serviced.
+static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& work)
+{
+    work.clear();
+    std::lock_guard<std::recursive_mutex> lock(sys->mutex);
+    for (SoundImpl* s : sys->sounds)
+    {
+        for (SoundImpl* t : s->subSounds)
+            if (t->ring && t->playingChannels > 0)
+            {
+                ++t->streamUsers;
+                work.push_back(t);
+            }
+        if (s->ring && s->playingChannels > 0)
+        {
+            ++s->streamUsers;
+            work.push_back(s);
+        }
+    }
+}
+
+static void SoundServiceStreams(KitVector<SoundImpl*>& work)
+{
+    for (SoundImpl* s : work)
+    {
+        {
+            std::lock_guard<std::mutex> decode(s->ring->decodeMutex);
+            FillStreamRing(s, false, 0);
+        }
+        --s->streamUsers;
+    }
+    work.clear();
+}
+
+void SystemImpl::fillStreamsNow()
+{
+    KitVector<SoundImpl*> work;
+    SoundCollectPlayingStreams(this, work);
+    SoundServiceStreams(work);
+}
+
 void SystemImpl::streamWorkerLoop()
 {
     KitVector<SoundImpl*> work;
@@ -362,32 +406,8 @@ void SystemImpl::streamWorkerLoop()
             if (workStop)
                 return;
         }
-        work.clear();
-        {
-            std::lock_guard<std::recursive_mutex> lock(mutex);
-            for (SoundImpl* s : sounds)
-            {
-                for (SoundImpl* t : s->subSounds)
-                    if (t->ring && t->playingChannels > 0)
-                    {
-                        ++t->streamUsers;
-                        work.push_back(t);
-                    }
-                if (s->ring && s->playingChannels > 0)
-                {
-                    ++s->streamUsers;
-                    work.push_back(s);
-                }
-            }
-        }
-        for (SoundImpl* s : work)
-        {
-            {
-                std::lock_guard<std::mutex> decode(s->ring->decodeMutex);
-                FillStreamRing(s, false, 0);
-            }
-            --s->streamUsers;
-        }
+        SoundCollectPlayingStreams(this, work);
+        SoundServiceStreams(work);
     }
 }
 
@@ -747,7 +767,13 @@ Result Sound::getOpenState(OpenState* openstate, unsigned int* percentbuffered, 
         *percentbuffered = pct;
     }
     if (starving)
-        *starving = false;
+    {
+        // Less than two blocks decoded ahead of a stream that has not ended.
+        bool low = false;
+        if (snd->ring && state == kOpenStateReady && !snd->ring->ended.load())
+            low = snd->ring->writeFrame.load() - snd->ring->readFrame.load() < 2ull * snd->system->blockLength;
+        *starving = low;
+    }
     return kOK;
 }
 

@@ -475,11 +475,9 @@ TEST_FIXTURE(KitFixture, Stream_PlaysSampleExactThroughItsRing)
     REQUIRE CHECK(sound != nullptr);
     Channel* ch = nullptr;
     REQUIRE CHECK_EQUAL(int(kOK), int(system->playSound(kChannelFree, sound, false, &ch)));
+    // Stepped blocks top the ring up first: no block waits on the streaming thread.
     for (int b = 0; b < 50; ++b)
-    {
         system->stepOutput(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the streaming thread refills
-    }
     system->close();
     std::vector<float> out = ReadFloatWav(wavPath);
     REQUIRE CHECK_EQUAL(50u * 1024 * 2, out.size());
