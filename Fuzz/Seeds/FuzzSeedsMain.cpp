@@ -48,6 +48,7 @@ int main(int argc, char** argv)
         {"gi_stored_read", WriteGISeeds},
         {"render_settings_stored_read", WriteRenderSettingsSeeds},
         {"occlusion_tome", WriteOcclusionTomeSeeds},
+        {"audio_sound_open", WriteAudioSoundSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

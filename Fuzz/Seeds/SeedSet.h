@@ -58,3 +58,4 @@ void WriteLightSeeds(SeedSet& seeds);
 void WriteGISeeds(SeedSet& seeds);
 void WriteRenderSettingsSeeds(SeedSet& seeds);
 void WriteOcclusionTomeSeeds(SeedSet& seeds);
+void WriteAudioSoundSeeds(SeedSet& seeds);

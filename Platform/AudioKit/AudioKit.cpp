@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace audiokit
 {
@@ -25,7 +26,10 @@ SystemImpl* SystemFromIndex(int index)
 }
 
 SystemImpl::SystemImpl() = default;
-SystemImpl::~SystemImpl() = default;
+SystemImpl::~SystemImpl()
+{
+    DestroyMixPlan(mixPlan);
+}
 
 Channel* SystemImpl::makeHandle(int slot) const
 {
@@ -135,27 +139,31 @@ Result SystemImpl::initialise(int maxchannels, void* extradriverdata)
             groups.push_back(master);
         }
     }
-    if (!record)
-        record = MakeRecordBackend();
     startWorkers();
 
     OutputType chosen = output;
     Result r = kOK;
     std::unique_ptr<OutputBackend> out;
-    if (chosen == kOutputAutodetect)
+    const char* wavFile = std::getenv("NORVO_AUDIOKIT_WAV_FILE");
+    if (chosen == kOutputAutodetect && wavFile && *wavFile)
+    {
+        chosen = kOutputNoSound;
+        r = MakeNoSoundOutput(this, wavFile, &out);
+    }
+    else if (chosen == kOutputAutodetect)
     {
         r = SDLOutputDeviceCount() > 0 ? MakeSDLOutput(this, &out) : kErrOutputInit;
         chosen = kOutputSDL2;
         if (r != kOK)
         {
             chosen = kOutputNoSound;
-            r = MakeNoSoundOutput(this, &out);
+            r = MakeNoSoundOutput(this, nullptr, &out);
         }
     }
     else if (chosen == kOutputSDL2)
         r = MakeSDLOutput(this, &out);
     else if (chosen == kOutputNoSound)
-        r = MakeNoSoundOutput(this, &out);
+        r = MakeNoSoundOutput(this, nullptr, &out);
     else if (chosen == kOutputWavWriter)
         r = MakeWavWriterOutput(this, static_cast<const char*>(extradriverdata), &out);
     else
@@ -248,9 +256,6 @@ Result System::release()
         s->groups.clear();
         while (!s->units.empty())
             s->destroyUnit(s->units.back());
-        for (void* p : s->deferredFrees)
-            KitFree(p, kMemoryNormal, "object");
-        s->deferredFrees.clear();
     }
     {
         std::lock_guard<std::mutex> lock(s_KitSystemsMutex);

@@ -24,6 +24,10 @@
 // it returns. release() of a sound, unit or group returns once the mixer no
 // longer uses it.
 //
+// Output: autodetect takes SDL2 when it has an output device, else no-sound.
+// With NORVO_AUDIOKIT_WAV_FILE set, autodetect mixes in real time with the
+// no-sound output into that float WAV file instead (player runs in tests).
+//
 // Channel pointers are handles: a stopped or ended channel's handle answers
 // kErrInvalidHandle and never reaches a later channel in the same slot.
 #include "Platform/AudioKit/AudioKitTypes.h"

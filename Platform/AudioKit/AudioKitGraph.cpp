@@ -458,23 +458,60 @@ Result ChannelGroup::getSpectrum(float* spectrumarray, int numvalues, int channe
         return kErrInvalidParam;
     if (windowtype < kFFTWindowRect || windowtype > kFFTWindowBlackmanHarris)
         return kErrInvalidParam;
-    // A plain DFT magnitude of the last 2 x numvalues samples, rectangular window.
-    KitVector<float> wave(size_t(numvalues) * 2);
-    Result r = getWaveData(wave.data(), numvalues * 2, channeloffset);
+    // Magnitudes of an FFT of the last 2 x numvalues samples, windowed.
+    const size_t n = size_t(numvalues) * 2;
+    KitVector<float> wave(n);
+    Result r = getWaveData(wave.data(), int(n), channeloffset);
     if (r != kOK)
         return r;
-    const double n = double(wave.size());
-    for (int k = 0; k < numvalues; ++k)
+    KitVector<double> re(n), im(n, 0.0);
+    for (size_t t = 0; t < n; ++t)
     {
-        double re = 0, im = 0;
-        for (size_t t = 0; t < wave.size(); ++t)
+        double x = double(t) / double(n - 1), w = 1.0;
+        switch (windowtype)
         {
-            double a = 2.0 * M_PI * k * double(t) / n;
-            re += wave[t] * std::cos(a);
-            im -= wave[t] * std::sin(a);
+            case kFFTWindowTriangle: w = 1.0 - std::fabs(2.0 * x - 1.0); break;
+            case kFFTWindowHamming: w = 0.54 - 0.46 * std::cos(2.0 * M_PI * x); break;
+            case kFFTWindowHanning: w = 0.5 - 0.5 * std::cos(2.0 * M_PI * x); break;
+            case kFFTWindowBlackman: w = 0.42 - 0.5 * std::cos(2.0 * M_PI * x) + 0.08 * std::cos(4.0 * M_PI * x); break;
+            case kFFTWindowBlackmanHarris:
+                w = 0.35875 - 0.48829 * std::cos(2.0 * M_PI * x) + 0.14128 * std::cos(4.0 * M_PI * x) -
+                    0.01168 * std::cos(6.0 * M_PI * x);
+                break;
+            default: break;
         }
-        spectrumarray[k] = float(std::sqrt(re * re + im * im) * 2.0 / n);
+        re[t] = wave[t] * w;
     }
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+        {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+    for (size_t len = 2; len <= n; len <<= 1)
+    {
+        const double ang = -2.0 * M_PI / double(len);
+        for (size_t i = 0; i < n; i += len)
+            for (size_t k = 0; k < len / 2; ++k)
+            {
+                const double wr = std::cos(ang * double(k)), wi = std::sin(ang * double(k));
+                const double ur = re[i + k], ui = im[i + k];
+                const double vr = re[i + k + len / 2] * wr - im[i + k + len / 2] * wi;
+                const double vi = re[i + k + len / 2] * wi + im[i + k + len / 2] * wr;
+                re[i + k] = ur + vr;
+                im[i + k] = ui + vi;
+                re[i + k + len / 2] = ur - vr;
+                im[i + k + len / 2] = ui - vi;
+            }
+    }
+    for (int k = 0; k < numvalues; ++k)
+        spectrumarray[k] = float(std::sqrt(re[size_t(k)] * re[size_t(k)] + im[size_t(k)] * im[size_t(k)]) * 2.0 / double(n));
     return kOK;
 }
 

@@ -71,6 +71,12 @@ public:
     ~KitBuffer() { reset(); }
     KitBuffer(const KitBuffer&) = delete;
     KitBuffer& operator=(const KitBuffer&) = delete;
+    friend void swap(KitBuffer& a, KitBuffer& b)
+    {
+        std::swap(a.m_Data, b.m_Data);
+        std::swap(a.m_Size, b.m_Size);
+        std::swap(a.m_Type, b.m_Type);
+    }
     bool allocate(uint64_t bytes);
     void reset();
     uint8_t* data() const { return m_Data; }
@@ -318,6 +324,9 @@ public:
     void* userData = nullptr;
 };
 
+struct MixPlan;
+void DestroyMixPlan(MixPlan* plan);
+
 class OutputBackend
 {
 public:
@@ -328,7 +337,8 @@ public:
     virtual Result step(unsigned int) { return kErrUnsupported; }
 };
 Result MakeSDLOutput(SystemImpl* system, std::unique_ptr<OutputBackend>* out);
-Result MakeNoSoundOutput(SystemImpl* system, std::unique_ptr<OutputBackend>* out);
+// `path`: a WAV file that receives the real-time mix too (null: none).
+Result MakeNoSoundOutput(SystemImpl* system, const char* path, std::unique_ptr<OutputBackend>* out);
 Result MakeWavWriterOutput(SystemImpl* system, const char* path, std::unique_ptr<OutputBackend>* out);
 // SDL2's output devices; -1 when SDL2 audio cannot start.
 int SDLOutputDeviceCount();
@@ -405,7 +415,7 @@ public:
     KitVector<SoundImpl*> sounds;
     KitVector<ReverbImpl*> reverbs;
     KitVector<ChannelSlot> slots;
-    KitVector<void*> deferredFrees; // released from the mixer thread
+    MixPlan* mixPlan = nullptr;     // the mixer's working copy of the graph
 
     std::unique_ptr<OutputBackend> backend;
     std::unique_ptr<RecordBackend> record;

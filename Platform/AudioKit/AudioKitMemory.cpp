@@ -42,25 +42,49 @@ int debugGetLevel()
 
 namespace detail
 {
+// Each block starts with a 16-byte header saying which allocator made it, so
+// a block outlives a change of the installed callbacks.
+constexpr size_t kKitHeader = 16;
+constexpr uint32_t kKitFromHook = 0x4B484F4Bu;
+constexpr uint32_t kKitFromLibc = 0x4B4C4942u;
+
 void* KitAlloc(size_t size, MemoryType type, const char* source)
 {
-    if (size == 0)
-        size = 1;
-    if (size > UINT32_MAX)
+    if (size > UINT32_MAX - kKitHeader)
         return nullptr; // the engine's callbacks take 32-bit sizes
-    if (s_KitAllocHook && (type == kMemoryNormal || (type & s_KitHookTypes)))
-        return s_KitAllocHook(static_cast<unsigned int>(size), type, source);
-    return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+    size_t total = size + kKitHeader;
+    uint8_t* p = nullptr;
+    uint32_t from = kKitFromLibc;
+    if (s_KitAllocHook && s_KitFreeHook && (type == kMemoryNormal || (type & s_KitHookTypes)))
+    {
+        p = static_cast<uint8_t*>(s_KitAllocHook(static_cast<unsigned int>(total), type, source));
+        from = kKitFromHook;
+    }
+    else
+        p = static_cast<uint8_t*>(std::aligned_alloc(16, (total + 15) & ~size_t(15)));
+    if (!p)
+        return nullptr;
+    std::memcpy(p, &from, sizeof(from));
+    MemoryFreeCallback freeHook = s_KitFreeHook;
+    std::memcpy(p + 8, &freeHook, sizeof(freeHook));
+    return p + kKitHeader;
 }
 
 void KitFree(void* ptr, MemoryType type, const char* source)
 {
     if (!ptr)
         return;
-    if (s_KitFreeHook && (type == kMemoryNormal || (type & s_KitHookTypes)))
-        s_KitFreeHook(ptr, type, source);
+    uint8_t* p = static_cast<uint8_t*>(ptr) - kKitHeader;
+    uint32_t from = 0;
+    std::memcpy(&from, p, sizeof(from));
+    if (from == kKitFromHook)
+    {
+        MemoryFreeCallback freeHook = nullptr;
+        std::memcpy(&freeHook, p + 8, sizeof(freeHook));
+        freeHook(p, type, source);
+    }
     else
-        std::free(ptr);
+        std::free(p);
 }
 
 bool KitBuffer::allocate(uint64_t bytes)
@@ -68,7 +92,7 @@ bool KitBuffer::allocate(uint64_t bytes)
     reset();
     if (bytes == 0)
         return true;
-    if (bytes > UINT32_MAX)
+    if (bytes > UINT32_MAX - 16)
         return false;
     m_Data = static_cast<uint8_t*>(KitAlloc(static_cast<size_t>(bytes), m_Type, "sample data"));
     if (!m_Data)

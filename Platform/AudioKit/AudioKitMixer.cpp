@@ -61,6 +61,8 @@ struct MixNode
     ChannelGroupImpl* waveGroup = nullptr;
 };
 
+} // namespace
+
 struct MixPlan
 {
     KitVector<MixNode> nodes;
@@ -68,9 +70,15 @@ struct MixPlan
     KitVector<MixVoice> voices;
     KitVector<float> buffers;
     KitVector<float> scratch;
+    // working space kept from block to block, so a block allocates nothing once warm
+    KitVector<MixInput> inputStack;
+    KitVector<int> voiceOfSlot;
+    KitVector<int> candidates;
     int root = -1;
 };
 
+namespace
+{
 float MixReadSample(const uint8_t* data, SoundFormat format, uint64_t index)
 {
     switch (format)
@@ -255,7 +263,7 @@ float MixGroupLevel(ChannelGroupImpl* g)
     return p;
 }
 
-int MixAddNode(SystemImpl* s, MixPlan& plan, DSPImpl* u, const KitVector<int>& voiceOfSlot, int depth)
+int MixAddNode(SystemImpl* s, MixPlan& plan, DSPImpl* u, int depth)
 {
     if (u->renderedBlock == s->blockCounter)
         return u->planNode; // visited: its node index
@@ -276,17 +284,18 @@ int MixAddNode(SystemImpl* s, MixPlan& plan, DSPImpl* u, const KitVector<int>& v
         node.waveGroup = g;
     }
     if (u->kind == UnitKind::kChannel && u->ownerChannel >= 0)
-        node.voice = voiceOfSlot[size_t(u->ownerChannel)];
-    KitVector<MixInput> ins;
+        node.voice = plan.voiceOfSlot[size_t(u->ownerChannel)];
+    const size_t mark = plan.inputStack.size();
     if (!node.silent)
         for (ConnectionImpl* c : u->inputs)
         {
-            int child = MixAddNode(s, plan, c->input, voiceOfSlot, depth + 1);
-            ins.push_back(MixInput{child, c->mix});
+            int child = MixAddNode(s, plan, c->input, depth + 1);
+            plan.inputStack.push_back(MixInput{child, c->mix});
         }
     node.inputBegin = plan.inputs.size();
-    node.inputCount = ins.size();
-    plan.inputs.insert(plan.inputs.end(), ins.begin(), ins.end());
+    node.inputCount = plan.inputStack.size() - mark;
+    plan.inputs.insert(plan.inputs.end(), plan.inputStack.begin() + std::ptrdiff_t(mark), plan.inputStack.end());
+    plan.inputStack.resize(mark);
     int index = int(plan.nodes.size());
     plan.nodes.push_back(node);
     u->planNode = index;
@@ -300,11 +309,12 @@ void MixBuildPlan(SystemImpl* s, MixPlan& plan, unsigned int frames)
     plan.voices.clear();
     const uint64_t blockStart = s->dspClock.load();
     const int outCh = s->outputChannels;
-    KitVector<int> voiceOfSlot(s->slots.size(), -1);
+    plan.voiceOfSlot.assign(s->slots.size(), -1);
 
     // Voices that sound in this block, most important first: the first
     // softwareChannels are real, the rest virtual (they advance silently).
-    KitVector<int> candidates;
+    KitVector<int>& candidates = plan.candidates;
+    candidates.clear();
     for (size_t i = 0; i < s->slots.size(); ++i)
     {
         const ChannelSlot& slot = s->slots[i];
@@ -379,11 +389,11 @@ void MixBuildPlan(SystemImpl* s, MixPlan& plan, unsigned int frames)
         }
         else
             v.fromDSP = true;
-        voiceOfSlot[size_t(i)] = int(plan.voices.size());
+        plan.voiceOfSlot[size_t(i)] = int(plan.voices.size());
         plan.voices.push_back(v);
     }
     ++s->blockCounter;
-    plan.root = MixAddNode(s, plan, s->outputUnit, voiceOfSlot, 0);
+    plan.root = MixAddNode(s, plan, s->outputUnit, 0);
 }
 
 void MixRender(MixPlan& plan, unsigned int frames, int outCh)
@@ -456,9 +466,21 @@ void MixRender(MixPlan& plan, unsigned int frames, int outCh)
 }
 } // namespace
 
+void DestroyMixPlan(MixPlan* plan)
+{
+    KitDelete(plan);
+}
+
 void SystemImpl::mixBlock(float* out, unsigned int frames)
 {
-    static thread_local MixPlan plan;
+    if (!mixPlan)
+        mixPlan = KitNew<MixPlan>();
+    if (!mixPlan)
+    {
+        std::memset(out, 0, size_t(frames) * size_t(outputChannels) * sizeof(float));
+        return;
+    }
+    MixPlan& plan = *mixPlan;
     const int outCh = outputChannels;
     mixerThread = std::this_thread::get_id();
     {

@@ -83,14 +83,90 @@ private:
     size_t m_Pos = 0;
 };
 
-// ---- no sound: mixes in real time on its own thread ------------------------------
+// ---- a float WAV file whose header follows what was written ----------------------
+class KitWavFile
+{
+public:
+    KitWavFile(int channels, int rate) : m_Channels(channels), m_Rate(rate) {}
+    ~KitWavFile() { close(); }
+    bool open(const char* path)
+    {
+        m_File = std::fopen(path, "wb");
+        if (!m_File)
+            return false;
+        writeHeader();
+        return true;
+    }
+    bool write(const float* samples, size_t count)
+    {
+        if (!m_File)
+            return true;
+        if (std::fwrite(samples, sizeof(float), count, m_File) != count)
+            return false;
+        m_DataBytes += count * sizeof(float);
+        return true;
+    }
+    // Keeps the file readable while it grows.
+    void sync()
+    {
+        if (!m_File)
+            return;
+        writeHeader();
+        std::fseek(m_File, 0, SEEK_END);
+        std::fflush(m_File);
+    }
+    void close()
+    {
+        if (!m_File)
+            return;
+        writeHeader();
+        std::fclose(m_File);
+        m_File = nullptr;
+    }
+private:
+    static void put32(uint8_t* p, uint32_t v)
+    {
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+        p[3] = uint8_t(v >> 24);
+    }
+    void writeHeader()
+    {
+        uint8_t h[44] = {};
+        const uint32_t ch = uint32_t(m_Channels), rate = uint32_t(m_Rate);
+        const uint32_t data = uint32_t(std::min<uint64_t>(m_DataBytes, 0xFFFFFFFFull - 36));
+        std::memcpy(h, "RIFF", 4);
+        put32(h + 4, 36 + data);
+        std::memcpy(h + 8, "WAVEfmt ", 8);
+        put32(h + 16, 16);
+        h[20] = 3; // IEEE float
+        h[22] = uint8_t(ch);
+        put32(h + 24, rate);
+        put32(h + 28, rate * ch * 4);
+        h[32] = uint8_t(ch * 4);
+        h[34] = 32;
+        std::memcpy(h + 36, "data", 4);
+        put32(h + 40, data);
+        std::fseek(m_File, 0, SEEK_SET);
+        std::fwrite(h, 1, sizeof(h), m_File);
+    }
+    int m_Channels, m_Rate;
+    FILE* m_File = nullptr;
+    uint64_t m_DataBytes = 0;
+};
+
+// ---- no sound: mixes in real time on its own thread, optionally into a WAV ------
 class NoSoundOutput : public OutputBackend
 {
 public:
-    explicit NoSoundOutput(SystemImpl* s) : m_System(s) {}
+    NoSoundOutput(SystemImpl* s, const char* path)
+        : m_System(s), m_Path(path ? path : ""), m_Wav(s->outputChannels, s->sampleRate) {}
     ~NoSoundOutput() override { stop(); }
     Result start() override
     {
+        if (!m_Path.empty() && !m_Wav.open(m_Path.c_str()))
+            return kErrOutputInit;
         m_Run = true;
         m_Thread = std::thread([this] { loop(); });
         return kOK;
@@ -100,6 +176,7 @@ public:
         m_Run = false;
         if (m_Thread.joinable())
             m_Thread.join();
+        m_Wav.close();
     }
 private:
     void loop()
@@ -110,6 +187,8 @@ private:
         while (m_Run)
         {
             m_System->mixBlock(block.data(), m_System->blockLength);
+            m_Wav.write(block.data(), block.size());
+            m_Wav.sync();
             next += period;
             auto now = std::chrono::steady_clock::now();
             if (next < now - std::chrono::seconds(1))
@@ -118,6 +197,8 @@ private:
         }
     }
     SystemImpl* m_System;
+    std::string m_Path;
+    KitWavFile m_Wav;
     std::atomic<bool> m_Run{false};
     std::thread m_Thread;
 };
@@ -126,82 +207,32 @@ private:
 class WavWriterOutput : public OutputBackend
 {
 public:
-    WavWriterOutput(SystemImpl* s, const char* path) : m_System(s), m_Path(path ? path : "") {}
+    WavWriterOutput(SystemImpl* s, const char* path)
+        : m_System(s), m_Path(path ? path : ""), m_Wav(s->outputChannels, s->sampleRate) {}
     ~WavWriterOutput() override { stop(); }
     Result start() override
     {
-        if (!m_Path.empty())
-        {
-            m_File = std::fopen(m_Path.c_str(), "wb");
-            if (!m_File)
-                return kErrOutputInit;
-            writeHeader();
-        }
+        if (!m_Path.empty() && !m_Wav.open(m_Path.c_str()))
+            return kErrOutputInit;
         return kOK;
     }
-    void stop() override
-    {
-        if (m_File)
-        {
-            writeHeader();
-            std::fclose(m_File);
-        }
-        m_File = nullptr;
-    }
+    void stop() override { m_Wav.close(); }
     Result step(unsigned int blocks) override
     {
         KitVector<float> block(size_t(m_System->blockLength) * size_t(m_System->outputChannels));
         for (unsigned int b = 0; b < blocks; ++b)
         {
             m_System->mixBlock(block.data(), m_System->blockLength);
-            if (m_File)
-            {
-                if (std::fwrite(block.data(), sizeof(float), block.size(), m_File) != block.size())
-                    return kErrOutputDriverCall;
-                m_DataBytes += block.size() * sizeof(float);
-            }
+            if (!m_Wav.write(block.data(), block.size()))
+                return kErrOutputDriverCall;
         }
-        if (m_File)
-        {
-            writeHeader();
-            std::fseek(m_File, 0, SEEK_END);
-            std::fflush(m_File);
-        }
+        m_Wav.sync();
         return kOK;
     }
 private:
-    void put32(uint8_t* p, uint32_t v)
-    {
-        p[0] = uint8_t(v);
-        p[1] = uint8_t(v >> 8);
-        p[2] = uint8_t(v >> 16);
-        p[3] = uint8_t(v >> 24);
-    }
-    void writeHeader()
-    {
-        uint8_t h[44] = {};
-        const int ch = m_System->outputChannels;
-        const uint32_t rate = uint32_t(m_System->sampleRate);
-        uint32_t data = uint32_t(std::min<uint64_t>(m_DataBytes, 0xFFFFFFFFull - 36));
-        std::memcpy(h, "RIFF", 4);
-        put32(h + 4, 36 + data);
-        std::memcpy(h + 8, "WAVEfmt ", 8);
-        put32(h + 16, 16);
-        h[20] = 3; // IEEE float
-        h[22] = uint8_t(ch);
-        put32(h + 24, rate);
-        put32(h + 28, rate * uint32_t(ch) * 4);
-        h[32] = uint8_t(ch * 4);
-        h[34] = 32;
-        std::memcpy(h + 36, "data", 4);
-        put32(h + 40, data);
-        std::fseek(m_File, 0, SEEK_SET);
-        std::fwrite(h, 1, sizeof(h), m_File);
-    }
     SystemImpl* m_System;
     std::string m_Path;
-    FILE* m_File = nullptr;
-    uint64_t m_DataBytes = 0;
+    KitWavFile m_Wav;
 };
 
 // ---- recording -------------------------------------------------------------------------
@@ -429,9 +460,9 @@ Result MakeSDLOutput(SystemImpl* system, std::unique_ptr<OutputBackend>* out)
     return kOK;
 }
 
-Result MakeNoSoundOutput(SystemImpl* system, std::unique_ptr<OutputBackend>* out)
+Result MakeNoSoundOutput(SystemImpl* system, const char* path, std::unique_ptr<OutputBackend>* out)
 {
-    out->reset(new NoSoundOutput(system));
+    out->reset(new NoSoundOutput(system, path));
     return kOK;
 }
 

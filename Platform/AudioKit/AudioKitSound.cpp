@@ -72,19 +72,33 @@ Result SoundMakeRing(SoundImpl* snd, SystemImpl* sys)
     return ring->failed ? kErrFileBad : kOK;
 }
 
-// Reads a whole decoder into float sample memory.
+// Reads a whole decoder into float sample memory. The header's length is not
+// trusted for the allocation: the buffer grows with what really decodes, so a
+// small file that promises hours holds no more than it delivers.
 Result SoundDecodeAll(SoundImpl* snd, Decoder& dec)
 {
-    uint64_t bytes = dec.lengthFrames * uint64_t(dec.channels) * sizeof(float);
-    if (dec.lengthFrames == 0 || bytes / sizeof(float) / dec.channels != dec.lengthFrames || bytes > kSoundMaxSampleBytes)
+    const uint64_t frameBytes = uint64_t(dec.channels) * sizeof(float);
+    if (dec.lengthFrames == 0 || dec.lengthFrames > kSoundMaxSampleBytes / frameBytes)
         return kErrFileBad;
-    if (!snd->data.allocate(bytes))
+    uint64_t capacity = std::min<uint64_t>(dec.lengthFrames, 1u << 16);
+    KitBuffer grown(kMemorySampleData);
+    if (!snd->data.allocate(capacity * frameBytes))
         return kErrMemory;
-    float* out = reinterpret_cast<float*>(snd->data.data());
     uint64_t done = 0;
     while (done < dec.lengthFrames)
     {
-        int64_t n = dec.read(out + done * dec.channels, std::min<uint64_t>(dec.lengthFrames - done, kSoundDecodeChunk * 4));
+        if (done == capacity)
+        {
+            uint64_t next = std::min<uint64_t>(dec.lengthFrames, capacity * 2);
+            if (!grown.allocate(next * frameBytes))
+                return kErrMemory;
+            std::memcpy(grown.data(), snd->data.data(), size_t(done * frameBytes));
+            swap(grown, snd->data);
+            grown.reset();
+            capacity = next;
+        }
+        float* out = reinterpret_cast<float*>(snd->data.data()) + done * uint64_t(dec.channels);
+        int64_t n = dec.read(out, std::min<uint64_t>(capacity - done, kSoundDecodeChunk * 4));
         if (n <= 0)
             break;
         done += uint64_t(n);
@@ -401,7 +415,7 @@ Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
         return r;
     SoundType type = ex ? ex->suggestedsoundtype : kSoundTypeUnknown;
     ParsedPCM raw;
-    if (snd->mode & kModeOpenRaw)
+    if ((snd->mode & kModeOpenRaw) || type == kSoundTypeRaw)
     {
         type = kSoundTypeRaw;
         if (!ex || ex->numchannels < 1 || ex->numchannels > 8 || ex->defaultfrequency < 1000 ||
@@ -420,7 +434,7 @@ Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
     if (type != kSoundTypeUnknown && type != kSoundTypeWAV && type != kSoundTypeOggVorbis && type != kSoundTypeRaw &&
         type != kSoundTypeBank)
         return kErrFormat;
-    return SoundFromSource(this, snd, std::move(src), type, (snd->mode & kModeOpenRaw) ? &raw : nullptr);
+    return SoundFromSource(this, snd, std::move(src), type, type == kSoundTypeRaw ? &raw : nullptr);
 }
 
 void SystemImpl::destroySound(SoundImpl* snd)

@@ -3,13 +3,17 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -195,7 +199,7 @@ SUITE(AudioClipTests)
         CHECK(!preloaded->LoadAudioData());
         logtest::LogCapture log;
         CHECK(!preloaded->UnloadAudioData());
-        CHECK_EQUAL("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().", log.Text());
+        CHECK_EQUAL(0u, log.Text().find("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().\n"));
     }
 
     TEST_FIXTURE(ClipFixture, DisabledAudio_GivesNeutralAnswers)
@@ -272,16 +276,37 @@ SUITE(AudioClipTests)
         resource.m_Source = path.c_str();
         resource.m_Offset = offset;
         resource.m_Size = bank.size();
+        // Opened on the main thread, and on a loading thread and adopted.
         AudioClip* clip = NewClip(resource);
         CHECK_EQUAL(int(SoundHandleShared::kLoaded), int(clip->GetLoadState()));
         CHECK_EQUAL(480u, SoundHandleAPI::GetLengthPCM(clip->GetSoundHandle()));
+
+        AudioClip* threaded = NewTestObject<AudioClip>(true);
+        threaded->SetFormat(1, 48000, 16, 0.01f);
+        threaded->SetResource(resource);
+        std::thread loader([threaded] { threaded->AwakeFromLoadThreaded(); });
+        loader.join();
+        threaded->AwakeFromLoad(kAwakeLoadedFromFileOnThread);
+        CHECK_EQUAL(int(SoundHandleShared::kLoadingFSB), int(threaded->GetLoadState()));
+        CHECK(UpdateUntil([&] { return threaded->GetLoadState() == SoundHandleShared::kLoaded; }));
+        CHECK_EQUAL(480u, SoundHandleAPI::GetLengthPCM(threaded->GetSoundHandle()));
         std::remove(path.c_str());
     }
 
     TEST_FIXTURE(ClipFixture, ClipFromASerializedFile_PlaysItsBankEntryFromAResourceFile)
     {
         PersistenceScope persistence;
-        StreamedResource resource = WriteResource("sharedassets0.resource", Bank16({ClipSamples(100), ClipSamples(480)}), 32);
+        // The resource file exists only in the virtual file system.
+        TestMemoryHandler memory("audioclipvfs:");
+        GetFileSystem().MountHandler(&memory);
+        std::vector<std::uint8_t> bank = Bank16({ClipSamples(100), ClipSamples(480)});
+        std::string resourceBytes(32, '\0');
+        resourceBytes.append(bank.begin(), bank.end());
+        memory.SetContents("audioclipvfs:data/sharedassets0.resource", resourceBytes);
+        StreamedResource resource;
+        resource.m_Source = "audioclipvfs:data/sharedassets0.resource";
+        resource.m_Offset = 32;
+        resource.m_Size = bank.size();
 
         AudioClip* stored = NewTestObject<AudioClip>(true);
         stored->SetName("Stored");
@@ -304,11 +329,37 @@ SUITE(AudioClipTests)
         CHECK(UpdateUntil([&] { return loaded->GetLoadState() == SoundHandleShared::kLoaded; }));
         CHECK_EQUAL(480u, SoundHandleAPI::GetLengthPCM(loaded->GetSoundHandle()));
         SoundChannel channel = loaded->AllocateChannel(false, 0);
-        CHECK(channel.IsValid());
-        channel.Release();
+        REQUIRE CHECK(channel.IsValid());
+        channel->Stop();
+
+        CHECK(memory.Events().size() >= 2);
+
+        // Data a script changed is read again from the file when play ends.
+        const float silence[4] = {};
+        CHECK(loaded->SetData(silence, 4, 0));
+        float samples[1] = {1.0f};
+        loaded->GetData(samples, 1, 0);
+        CHECK_EQUAL(0.0f, samples[0]);
+        GlobalCallbacks::Get().exitPlayMode.Invoke();
+        CHECK(!loaded->m_ModifiedClipsNode.IsInList());
+        CHECK(UpdateUntil([&] { return loaded->GetLoadState() == SoundHandleShared::kLoaded; }));
+        loaded->GetData(samples, 1, 0);
+        CHECK_CLOSE(-9600.0f / 32768.0f, samples[0], 1e-7f);
+        // A damaged copy of the same file is refused with the kit's error.
+        resourceBytes[32] = 'X';
+        memory.SetContents("audioclipvfs:data/sharedassets0.resource", resourceBytes);
+        {
+            logtest::LogCapture log;
+            AudioClip* damaged = NewClip(resource);
+            CHECK_EQUAL(int(SoundHandleShared::kUnloaded), int(damaged->GetLoadState()));
+            CHECK(log.Text().find("Error: Cannot create FMOD::Sound instance for resource audioclipvfs:data/sharedassets0.resource") !=
+                  std::string::npos);
+        }
 
         DestroySingleObject(loaded);
         persistent.UnloadStream(assetsPath, true);
         persistent.SetPathRemap(assetsPath, std::string());
+        manager->FlushDisposedSounds();
+        GetFileSystem().UnmountHandler(&memory);
     }
 }

@@ -182,7 +182,7 @@ SoundChannel SampleClip::AllocateChannel(bool paused, std::uint64_t startTime)
         std::uint32_t low = std::uint32_t(startTime & 0xFFFFFFFFu);
         int result = channel->setDelay(audiokit::kDelayTypeDSPClockStart, high, low);
         if (result != audiokit::kOK)
-            ReportSoundKitError(result, __FILE__, __LINE__,
+            CheckAudioKitResult(result, __FILE__, __LINE__,
                                 "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, Norvo_HiWord(startTime), "
                                 "Norvo_LoWord(startTime))");
     }

@@ -9,6 +9,7 @@
 namespace
 {
     volatile int s_SoundChannelLiveCount = 0;
+    volatile int s_SoundChannelInstanceLiveCount = 0;
     const char kSoundChannelInstanceTypeName[] = "SoundChannelInstance";
 
     float ClampSoundChannelValue(float value, float low, float high)
@@ -73,7 +74,7 @@ std::uint32_t SoundChannelInstance::GetTypeTag()
 
 int SoundChannelInstance::GetLiveCount()
 {
-    return SoundChannel::GetLiveCount();
+    return __atomic_load_n(&s_SoundChannelInstanceLiveCount, __ATOMIC_ACQUIRE);
 }
 
 SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool paused)
@@ -81,6 +82,7 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
       m_Record(WeakPtr<SoundChannelInstance>::CreateRecord(kMemAudio, this))
 {
     m_UserData.Set(kSoundChannelInstanceTypeName, GetTypeTag(), this);
+    AtomicIncrement(&s_SoundChannelInstanceLiveCount);
     if (SoundManager* manager = GetSoundManager())
         manager->m_AllChannels.push_back(m_ManagerNode);
 }
@@ -98,6 +100,7 @@ SoundChannelInstance::~SoundChannelInstance()
     record->Release();
     // May dispose the sound when this was its last user.
     m_Handle.Release();
+    AtomicDecrement(&s_SoundChannelInstanceLiveCount);
 }
 
 void SoundChannelInstance::MarkBuffered(std::uint16_t bitsA, std::uint16_t bitsB)
@@ -218,7 +221,7 @@ audiokit::Result SoundChannelInstance::FMODChannelCallback(audiokit::Channel* ch
     {                                                        \
         int sendResult = int(m_FMODChannel->call);           \
         if (sendResult != 0)                                 \
-            ReportSoundKitError(sendResult, __FILE__, __LINE__, callText); \
+            CheckAudioKitResult(sendResult, __FILE__, __LINE__, callText); \
         return sendResult;                                   \
     } while (0)
 
@@ -482,7 +485,7 @@ int SoundChannelInstance::SetPositionPCM(std::uint32_t samples)
     if (result == audiokit::kErrNotReady)
         MarkBuffered(0, kDirtyPositionPCM);
     else if (result != audiokit::kOK)
-        ReportSoundKitError(result, __FILE__, __LINE__, "result");
+        CheckAudioKitResult(result, __FILE__, __LINE__, "result");
     return 0;
 }
 
@@ -500,7 +503,7 @@ int SoundChannelInstance::SetPositionMS(std::uint32_t ms)
     if (result == audiokit::kErrNotReady)
         MarkBuffered(0, kDirtyPositionMS);
     else if (result != audiokit::kOK)
-        ReportSoundKitError(result, __FILE__, __LINE__, "result");
+        CheckAudioKitResult(result, __FILE__, __LINE__, "result");
     return 0;
 }
 
@@ -516,7 +519,7 @@ int SoundChannelInstance::GetPositionPCM(std::uint32_t* samples)
     unsigned int position = 0;
     int result = m_FMODChannel->getPosition(&position, audiokit::kTimeUnitPCM);
     if (result != 0)
-        ReportSoundKitError(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
+        CheckAudioKitResult(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
     if (samples != nullptr)
         *samples = position;
     return result;
@@ -534,7 +537,7 @@ int SoundChannelInstance::GetPositionMS(std::uint32_t* ms)
     unsigned int position = 0;
     int result = m_FMODChannel->getPosition(&position, audiokit::kTimeUnitMS);
     if (result != 0)
-        ReportSoundKitError(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_ms, FMOD_TIMEUNIT_MS)");
+        CheckAudioKitResult(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_ms, FMOD_TIMEUNIT_MS)");
     if (ms != nullptr)
         *ms = position;
     return result;
@@ -574,7 +577,7 @@ int SoundChannelInstance::getCurrentSound(audiokit::Sound** sound)
         // The kit refuses a null channel.
         if (sound != nullptr)
             *sound = nullptr;
-        ReportSoundKitError(audiokit::kErrInvalidHandle, __FILE__, __LINE__, "m_FMODChannel->getCurrentSound(sound)");
+        CheckAudioKitResult(audiokit::kErrInvalidHandle, __FILE__, __LINE__, "m_FMODChannel->getCurrentSound(sound)");
         return audiokit::kErrInvalidHandle;
     }
     SOUND_CHANNEL_SEND(getCurrentSound(sound), "m_FMODChannel->getCurrentSound(sound)");

@@ -4,6 +4,7 @@
 // value with a dirty bit; attaching the channel replays the buffer in a fixed
 // order before the channel is unpaused. Users hold instances through
 // SoundChannel, a weak handle that empties when the instance dies.
+#include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Audio/sound/SoundKit.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -13,15 +14,8 @@
 
 class AudioSource;
 
-// Reports a failing kit call as "%s(%d) : Error executing %s (%s)".
-void ReportSoundKitError(int result, const char* file, int line, const char* callText);
-#define SOUND_KIT_CHECK(call, callText)                               \
-    do                                                                \
-    {                                                                 \
-        int soundKitResult_ = int(call);                              \
-        if (soundKitResult_ != 0)                                     \
-            ReportSoundKitError(soundKitResult_, __FILE__, __LINE__, callText); \
-    } while (0)
+// A failing kit call the code tolerates: logged with the call's text.
+#define SOUND_KIT_CHECK(call, callText) CheckAudioKitResult(int(call), __FILE__, __LINE__, callText)
 
 class SoundChannelInstance
 {

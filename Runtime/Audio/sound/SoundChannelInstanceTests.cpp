@@ -103,7 +103,8 @@ SUITE(SoundChannelInstanceTests)
         expected.erase(expected.begin() + 4);
         CHECK(recorder.calls == expected);
         CHECK_EQUAL(0, int(buffer.dirtyA));
-        CHECK_EQUAL(0, int(buffer.dirtyB));
+        // The end-of-playback delay (type 0) is not replayed.
+        CHECK_EQUAL(int(SoundChannelInstance::kDirtyDelayHi0 | SoundChannelInstance::kDirtyDelayLo0), int(buffer.dirtyB));
         recorder.calls.clear();
         buffer.Apply(recorder);
         CHECK(recorder.calls.empty());
@@ -163,7 +164,7 @@ SUITE(SoundChannelInstanceTests)
         REQUIRE CHECK(channel.IsValid());
         channel->m_Pitch = 2.0f;
         channel->m_SourceVolume = 0.5f;
-        channel->set3DPanLevel(1.5f);
+        channel->set3DMinMaxDistance(2.0f, 30.0f);
         channel->setPriority(9);
         channel->setDelay(audiokit::kDelayTypeDSPClockStart, 0, 0);
         channel->SetPositionPCM(100);
@@ -179,16 +180,16 @@ SUITE(SoundChannelInstanceTests)
 
         REQUIRE CHECK(UpdateUntil([&] { return channel.IsValid() && channel->GetFMODChannel() != nullptr; }));
         audiokit::Channel* kit = channel->GetFMODChannel();
-        float panLevel = 0, volume = 0, frequency = 0;
+        float minDist = 0, maxDist = 0, volume = 0, frequency = 0;
         int priority = 0;
         bool paused = true;
-        kit->get3DPanLevel(&panLevel);
+        kit->get3DMinMaxDistance(&minDist, &maxDist);
         kit->getPriority(&priority);
         kit->getVolume(&volume);
         kit->getFrequency(&frequency);
         kit->getPaused(&paused);
-        // The replay passes the buffered value unclamped.
-        CHECK_CLOSE(1.5f, panLevel, 1e-6f);
+        CHECK_EQUAL(2.0f, minDist);
+        CHECK_EQUAL(30.0f, maxDist);
         CHECK_EQUAL(9, priority);
         CHECK_CLOSE(0.5f, volume, 1e-6f);
         CHECK_CLOSE(48000.0f, frequency, 1e-3f);

@@ -324,21 +324,14 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         m_Channels.push_back(channel->m_SoundNode);
         return SoundChannel(channel);
     }
+    LogSoundStartFailure(result, m_ParentClip);
     if (result == audiokit::kErrNotReady)
     {
-        DebugStringToFile(Format("Streaming system overload -- deferring playback. FMOD Error: %s",
-                                 audiokit::errorString(result)),
-                          0, __FILE__, __LINE__, kLogModeWarning, GetObjectInstanceID(m_ParentClip));
+        // Deferred: queued like a channel of a sound still opening.
         m_PendingChannels.push_back(channel->m_PendingNode);
         m_Channels.push_back(channel->m_SoundNode);
         return SoundChannel(channel);
     }
-    if (result == audiokit::kErrChannelAlloc)
-        DebugStringToFile("Ran out of virtual channels. Sound will not be played.", 0, __FILE__, __LINE__,
-                          kLogModeWarning, GetObjectInstanceID(m_ParentClip));
-    else
-        ErrorStringObject(Format("Sound could not be played. FMOD Error: %s", audiokit::errorString(result)),
-                          m_ParentClip);
     NORVO_DELETE(channel, kMemAudio);
     return SoundChannel();
 }

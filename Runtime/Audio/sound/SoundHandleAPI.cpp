@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -117,7 +118,7 @@ namespace
         }
     }
 
-    const char* ClipNameOf(const SampleClip* clip)
+    const char* SoundClipNameOf(const SampleClip* clip)
     {
         return clip != nullptr ? clip->GetName() : "";
     }
@@ -133,19 +134,62 @@ namespace
         if (offset >= frames && count > 0)
         {
             ErrorStringObject(Format("Offset %u is past the end of the AudioClip: %s (%u sample frames)", offset,
-                                     ClipNameOf(instance.m_ParentClip), frames),
+                                     SoundClipNameOf(instance.m_ParentClip), frames),
                               instance.m_ParentClip);
             return false;
         }
         if (start > std::numeric_limits<unsigned int>::max() || length > std::numeric_limits<unsigned int>::max())
         {
-            ErrorStringObject(Format("Sample range too large for the AudioClip: %s", ClipNameOf(instance.m_ParentClip)),
+            ErrorStringObject(Format("Sample range too large for the AudioClip: %s", SoundClipNameOf(instance.m_ParentClip)),
                               instance.m_ParentClip);
             return false;
         }
         offsetBytes = (unsigned int)start;
         lengthBytes = (unsigned int)length;
         return true;
+    }
+
+    struct SoundLockedRange
+    {
+        void* ptr1 = nullptr;
+        void* ptr2 = nullptr;
+        unsigned int len1 = 0;
+        unsigned int len2 = 0;
+        // The second part came from a lock of our own.
+        bool ownSecondLock = false;
+    };
+
+    // The kit hands out a range that runs past the end of the data in one
+    // part cut at the end; the rest, which continues at the start of the
+    // sound, is locked here as the second part.
+    int LockSoundRange(audiokit::Sound* sound, unsigned int offset, unsigned int length, SoundLockedRange& range)
+    {
+        int result = sound->lock(offset, length, &range.ptr1, &range.ptr2, &range.len1, &range.len2);
+        if (result != audiokit::kOK)
+            return result;
+        if ((range.ptr2 == nullptr || range.len2 == 0) && range.len1 < length && offset > 0)
+        {
+            void* first = nullptr;
+            void* unused = nullptr;
+            unsigned int firstLength = 0, unusedLength = 0;
+            if (sound->lock(0, std::min(length - range.len1, offset), &first, &unused, &firstLength, &unusedLength) ==
+                audiokit::kOK)
+            {
+                range.ptr2 = first;
+                range.len2 = firstLength;
+                range.ownSecondLock = true;
+            }
+        }
+        return audiokit::kOK;
+    }
+
+    int UnlockSoundRange(audiokit::Sound* sound, const SoundLockedRange& range)
+    {
+        if (!range.ownSecondLock)
+            return sound->unlock(range.ptr1, range.ptr2, range.len1, range.len2);
+        int result = sound->unlock(range.ptr1, nullptr, range.len1, 0);
+        int second = sound->unlock(range.ptr2, nullptr, range.len2, 0);
+        return result != audiokit::kOK ? result : second;
     }
 
     struct SoundSampleLayout
@@ -297,7 +341,7 @@ namespace SoundHandleAPI
         ReadSoundFrameCount(*instance, layout);
         if (layout.frames < count)
         {
-            WarningString(Format("Data longer than the AudioClip: %s. %i sample(s) copied", ClipNameOf(clip),
+            WarningString(Format("Data longer than the AudioClip: %s. %i sample(s) copied", SoundClipNameOf(clip),
                                  int(layout.frames)));
             count = layout.frames;
         }
@@ -305,13 +349,14 @@ namespace SoundHandleAPI
         unsigned int offsetBytes = 0, lengthBytes = 0;
         if (!SoundByteRange(*instance, layout.frames, offset, count, frameBytes, offsetBytes, lengthBytes))
             return false;
-        void* ptr1 = nullptr;
-        void* ptr2 = nullptr;
-        unsigned int len1 = 0, len2 = 0;
-        int result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2);
+        SoundLockedRange range;
+        int result = LockSoundRange(instance->m_Sound, offsetBytes, lengthBytes, range);
+        void* ptr1 = range.ptr1;
+        void* ptr2 = range.ptr2;
+        unsigned int len1 = range.len1, len2 = range.len2;
         if (result != audiokit::kOK)
         {
-            ReportSoundKitError(result, __FILE__, __LINE__,
+            CheckAudioKitResult(result, __FILE__, __LINE__,
                                 "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
             return false;
         }
@@ -328,7 +373,7 @@ namespace SoundHandleAPI
             DecodeSoundSamples(layout.format, ptr1, len1, destination);
             DecodeSoundSamples(layout.format, ptr2, len2, destination + len1 / layout.sampleBytes);
         }
-        SOUND_KIT_CHECK(instance->m_Sound->unlock(ptr1, ptr2, len1, len2), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
+        SOUND_KIT_CHECK(UnlockSoundRange(instance->m_Sound, range), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
         return true;
     }
 
@@ -365,7 +410,7 @@ namespace SoundHandleAPI
         ReadSoundFrameCount(*instance, layout);
         if (layout.frames < count)
         {
-            WarningString(Format("Data too long to fit the audioclip: %s. %i sample(s) discarded", ClipNameOf(clip),
+            WarningString(Format("Data too long to fit the audioclip: %s. %i sample(s) discarded", SoundClipNameOf(clip),
                                  int(count - layout.frames)));
             count = layout.frames;
         }
@@ -373,13 +418,14 @@ namespace SoundHandleAPI
         unsigned int offsetBytes = 0, lengthBytes = 0;
         if (!SoundByteRange(*instance, layout.frames, offset, count, frameBytes, offsetBytes, lengthBytes))
             return false;
-        void* ptr1 = nullptr;
-        void* ptr2 = nullptr;
-        unsigned int len1 = 0, len2 = 0;
-        int result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2);
+        SoundLockedRange range;
+        int result = LockSoundRange(instance->m_Sound, offsetBytes, lengthBytes, range);
+        void* ptr1 = range.ptr1;
+        void* ptr2 = range.ptr2;
+        unsigned int len1 = range.len1, len2 = range.len2;
         if (result != audiokit::kOK)
         {
-            ReportSoundKitError(result, __FILE__, __LINE__,
+            CheckAudioKitResult(result, __FILE__, __LINE__,
                                 "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
             return false;
         }
@@ -391,7 +437,7 @@ namespace SoundHandleAPI
             std::size_t secondSamples = std::min<std::size_t>(len2 / layout.sampleBytes, total - std::min(total, firstSamples));
             EncodeSoundSamples(layout.format, source + firstSamples, secondSamples, ptr2);
         }
-        SOUND_KIT_CHECK(instance->m_Sound->unlock(ptr1, ptr2, len1, len2), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
+        SOUND_KIT_CHECK(UnlockSoundRange(instance->m_Sound, range), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
         return true;
     }
 }

@@ -19,25 +19,19 @@ namespace
     // The live manager, and its kit system for opens from the loading thread.
     SoundManager* s_CurrentSoundManager = nullptr;
     audiokit::System* volatile s_SoundManagerKitSystem = nullptr;
-
-    void LogStartFailure(int result, SampleClip* clip)
-    {
-        if (result == audiokit::kErrChannelAlloc)
-            DebugStringToFile("Ran out of virtual channels. Sound will not be played.", 0, __FILE__, __LINE__,
-                              kLogModeWarning, GetObjectInstanceID(clip));
-        else if (result == audiokit::kErrNotReady)
-            DebugStringToFile(Format("Streaming system overload -- deferring playback. FMOD Error: %s",
-                                     audiokit::errorString(result)),
-                              0, __FILE__, __LINE__, kLogModeWarning, GetObjectInstanceID(clip));
-        else
-            ErrorStringObject(Format("Sound could not be played. FMOD Error: %s", audiokit::errorString(result)), clip);
-    }
 }
 
-void ReportSoundKitError(int result, const char* file, int line, const char* callText)
+void LogSoundStartFailure(int result, SampleClip* clip)
 {
-    DebugStringToFile(Format("%s(%d) : Error executing %s (%s)", file, line, callText, audiokit::errorString(result)), 0,
-                      file, line, kLogModeError);
+    if (result == audiokit::kErrChannelAlloc)
+        DebugStringToFile("Ran out of virtual channels. Sound will not be played.", 0, __FILE__, __LINE__, kLogModeWarning,
+                          GetObjectInstanceID(clip));
+    else if (result == audiokit::kErrNotReady)
+        DebugStringToFile(Format("Streaming system overload -- deferring playback. FMOD Error: %s",
+                                 audiokit::errorString(result)),
+                          0, __FILE__, __LINE__, kLogModeWarning, GetObjectInstanceID(clip));
+    else
+        ErrorStringObject(Format("Sound could not be played. FMOD Error: %s", audiokit::errorString(result)), clip);
 }
 
 void __audio_mainthread_check_internal(const char* function)
@@ -307,7 +301,7 @@ bool SoundManager::StartPendingChannel(SoundHandle::Instance& instance, SoundCha
         channel.UpdatePauseState();
         return true;
     }
-    LogStartFailure(result, instance.m_ParentClip);
+    LogSoundStartFailure(result, instance.m_ParentClip);
     return false;
 }
 

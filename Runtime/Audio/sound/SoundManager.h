@@ -92,6 +92,9 @@ SoundManager* GetSoundManager();
 // manager's kit system; the one entry that may run off the main thread.
 int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_t mode, SampleClip* clip,
                   std::uint64_t length, std::uint64_t offset, audiokit::CreateSoundExInfo* info);
+// The warning or error of a kit start that failed with result (the clip is
+// the object it concerns).
+void LogSoundStartFailure(int result, SampleClip* clip);
 // Whether a sound manager with a kit system exists (any thread).
 bool IsSoundKitRunning();
 int StartFMODRecord(audiokit::System* system, int driver, SoundHandle::Instance* instance, bool loop);

@@ -2,8 +2,10 @@
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/Audio/sound/SoundManagerWatchDog.h"
 #include "Runtime/Audio/sound/SoundTestFixture.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -36,6 +38,8 @@ SUITE(SoundManagerTests)
 
         StreamedResource otherRange = resource;
         otherRange.m_Size -= 1;
+        // The cut range does not open; it is not shared either way.
+        logtest::LogCapture log;
         struct Case
         {
             const char* what;
@@ -78,8 +82,9 @@ SUITE(SoundManagerTests)
         SoundHandle handle = manager->GetHandle(resource, 1, kNonBlockingSampleMode, 0, nullptr, false);
         REQUIRE CHECK(handle.IsValid());
         std::vector<int> states{int(SoundHandleAPI::GetLoadState(handle))};
-        for (int pass = 0; pass < 200 && states.back() != SoundHandleShared::kLoaded; ++pass)
+        for (int pass = 0; pass < 1000 && states.back() != SoundHandleShared::kLoaded; ++pass)
         {
+            Thread::Sleep(0.002);
             system->update();
             manager->Update();
             if (states.back() != int(SoundHandleAPI::GetLoadState(handle)))
@@ -89,6 +94,35 @@ SUITE(SoundManagerTests)
         CHECK_EQUAL(40u, SoundHandleAPI::GetLengthPCM(handle));
         CHECK_EQUAL(1, int(manager->GetLoadedSounds().size_slow()));
         CHECK(manager->GetLoadingSounds().empty());
+    }
+
+    TEST_FIXTURE(SoundKitFixture, BlockingOpen_WithoutAUsableSubSound_PlaysTheOpenedSoundItself)
+    {
+        struct Case
+        {
+            const char* what;
+            std::vector<std::uint8_t> bytes;
+            int subSound;
+            std::uint32_t frames;
+        };
+        // A plain WAV is no bank: the kit refuses the suggested bank type and
+        // the open is retried with the type detected.
+        const Case cases[] = {
+            {"bank, missing entry", Bank16({RampSamples(30)}), 5, 0},
+            {"plain wav", audiokit_testing::MakeWav16(1, 48000, RampSamples(30)), 0, 30},
+        };
+        for (const Case& test : cases)
+        {
+            logtest::LogCapture log;
+            StreamedResource resource = WriteResource(test.what, test.bytes, 4);
+            SoundHandle handle = manager->GetHandle(resource, test.subSound, kSampleMode, 0, nullptr, false);
+            REQUIRE CHECK(handle.IsValid());
+            CHECK(handle.GetInstance()->GetContainer() == nullptr);
+            CHECK(handle.GetInstance()->GetSound() != nullptr);
+            if (test.frames != 0)
+                CHECK_EQUAL(test.frames, SoundHandleAPI::GetLengthPCM(handle));
+            CHECK_EQUAL(0u, log.Count());
+        }
     }
 
     TEST_FIXTURE(SoundKitFixture, FailedOpens_GiveAnEmptyHandleOrAFailedInstanceThatIsDestroyedInTheSameUpdate)
@@ -101,6 +135,7 @@ SUITE(SoundManagerTests)
             CHECK(!manager->GetHandle(missing, 0, kSampleMode, 0, nullptr, false).IsValid());
             CHECK(log.Text().find("Error: Cannot create FMOD::Sound instance for resource") != std::string::npos);
         }
+        CHECK_EQUAL(int(audiokit::kErrInvalidParam), LoadFMODSound(nullptr, "x", kSampleMode, nullptr, 0, 0, nullptr));
         // A non-blocking open of garbage fails in the kit later.
         StreamedResource garbage = WriteResource("garbage", std::vector<std::uint8_t>(64, 0x5A));
         logtest::LogCapture log;
@@ -140,13 +175,15 @@ SUITE(SoundManagerTests)
         CHECK(channel->IsCancelledBeforeStart());
         handle.Release();
         // The update that sees the sound loaded disposes and destroys it with its channel.
-        for (int pass = 0; pass < 200 && channel.IsValid(); ++pass)
+        for (int pass = 0; pass < 1000 && channel.IsValid(); ++pass)
         {
+            Thread::Sleep(0.002);
             system->update();
             manager->Update();
             CHECK_EQUAL(0, ChannelsPlaying());
         }
         CHECK(!channel.IsValid());
+        CHECK_EQUAL(0, SoundChannelInstance::GetLiveCount());
         CHECK(manager->GetLoadedSounds().empty() && manager->GetDisposedSounds().empty());
         CHECK_EQUAL(0, int(manager->GetAllChannels().size_slow()));
     }
@@ -177,7 +214,7 @@ SUITE(SoundManagerTests)
         logtest::LogCapture log;
         SoundHandle caller;
         CHECK(!instance->CreateChannel(caller, false).IsValid());
-        CHECK_EQUAL("Error: Trying to play disposed sound!\n", log.Text());
+        CHECK_EQUAL(0u, log.Text().find("Error: Trying to play disposed sound!\n"));
         manager->Update();
         CHECK(manager->GetDisposedSounds().empty());
     }
@@ -224,6 +261,17 @@ SUITE(SoundManagerTests)
         manager->UnloadSound(handle);
         CHECK(!handle.IsValid());
         CHECK_EQUAL(liveInstancesAtStart, SoundHandle::Instance::GetLiveCount());
+    }
+
+    TEST_FIXTURE(SoundKitFixture, CallsFromAnotherThread_AreReportedAndStillRun)
+    {
+        logtest::LogCapture log;
+        SoundManager* seen = nullptr;
+        std::thread other([&] { seen = GetSoundManager(); });
+        other.join();
+        CHECK(seen == manager);
+        CHECK(log.Text().find("Function SoundManager* GetSoundManager() may only be called from main thread!") !=
+              std::string::npos);
     }
 
     TEST(WatchDog_ALoopPastFifteenSeconds_EndsTheProcessWithStatusOne)

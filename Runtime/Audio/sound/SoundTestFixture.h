@@ -5,9 +5,11 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdint>
 #include <string>
@@ -22,6 +24,9 @@ public:
         if (system != nullptr)
         {
             system->setOutput(audiokit::kOutputWavWriter);
+            // Every file through the virtual file system, as the audio manager's system.
+            system->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek, nullptr,
+                                  nullptr, -1);
             system->init(64, audiokit::kInitNormal, nullptr);
         }
         manager = NORVO_NEW(SoundManager, kMemAudio)(system);
@@ -66,12 +71,14 @@ public:
         return audiokit_testing::MakeBank(bank);
     }
 
-    // Updates the manager and the kit until pred holds, at most `passes` times.
+    // Updates the manager and the kit until pred holds, for at most about
+    // two seconds (the kit opens non-blocking sounds on its own thread).
     template<class Pred>
-    bool UpdateUntil(Pred pred, int passes = 200)
+    bool UpdateUntil(Pred pred, int passes = 1000)
     {
         for (int i = 0; i < passes && !pred(); ++i)
         {
+            Thread::Sleep(0.002);
             manager->Update();
             system->update();
         }
