@@ -75,12 +75,15 @@ Result SoundMakeRing(SoundImpl* snd, SystemImpl* sys)
 // Reads a whole decoder into float sample memory. The header's length is not
 // trusted for the allocation: the buffer grows with what really decodes, so a
 // small file that promises hours holds no more than it delivers.
-Result SoundDecodeAll(SoundImpl* snd, Decoder& dec)
+Result SoundDecodeAll(SoundImpl* snd, Decoder& dec, uint64_t sourceBytes)
 {
     const uint64_t frameBytes = uint64_t(dec.channels) * sizeof(float);
     if (dec.lengthFrames == 0 || dec.lengthFrames > kSoundMaxSampleBytes / frameBytes)
         return kErrFileBad;
-    uint64_t capacity = std::min<uint64_t>(dec.lengthFrames, 1u << 16);
+    // A length in proportion to the file is taken at its word (one allocation);
+    // beyond that the buffer grows with the data.
+    const uint64_t trusted = std::max<uint64_t>(16u << 20, sourceBytes * 48) / frameBytes;
+    uint64_t capacity = dec.lengthFrames <= trusted ? dec.lengthFrames : std::min<uint64_t>(dec.lengthFrames, 1u << 16);
     KitBuffer grown(kMemorySampleData);
     if (!snd->data.allocate(capacity * frameBytes))
         return kErrMemory;
@@ -206,7 +209,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
             snd->source = std::move(src);
             return SoundMakeRing(snd, sys);
         }
-        return SoundDecodeAll(snd, *dec);
+        return SoundDecodeAll(snd, *dec, src->size());
     }
     if (type == kSoundTypeBank)
     {

@@ -23,6 +23,11 @@ void BuilderPut32(std::vector<uint8_t>& out, uint32_t v)
     BuilderPut16(out, v & 0xFFFF);
     BuilderPut16(out, v >> 16);
 }
+void BuilderPutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (const char* p = tag; *p; ++p)
+        out.push_back(uint8_t(*p));
+}
 void BuilderPut64(std::vector<uint8_t>& out, uint64_t v)
 {
     BuilderPut32(out, uint32_t(v));
@@ -32,11 +37,10 @@ void BuilderPut64(std::vector<uint8_t>& out, uint64_t v)
 std::vector<uint8_t> BuilderWavHeader(int channels, int rate, int bits, bool isFloat, uint32_t dataBytes)
 {
     std::vector<uint8_t> out;
-    const char* riff = "RIFF";
-    out.insert(out.end(), riff, riff + 4);
+    out.reserve(44);
+    BuilderPutTag(out, "RIFF");
     BuilderPut32(out, 36 + dataBytes);
-    const char* wave = "WAVEfmt ";
-    out.insert(out.end(), wave, wave + 8);
+    BuilderPutTag(out, "WAVEfmt ");
     BuilderPut32(out, 16);
     BuilderPut16(out, isFloat ? 3 : 1);
     BuilderPut16(out, uint32_t(channels));
@@ -44,8 +48,7 @@ std::vector<uint8_t> BuilderWavHeader(int channels, int rate, int bits, bool isF
     BuilderPut32(out, uint32_t(rate * channels * bits / 8));
     BuilderPut16(out, uint32_t(channels * bits / 8));
     BuilderPut16(out, uint32_t(bits));
-    const char* data = "data";
-    out.insert(out.end(), data, data + 4);
+    BuilderPutTag(out, "data");
     BuilderPut32(out, dataBytes);
     return out;
 }
@@ -183,8 +186,7 @@ std::vector<uint8_t> MakeOggVorbis(int channels, int rate, const std::vector<flo
 std::vector<uint8_t> MakeBank(const std::vector<BankEntry>& entries)
 {
     std::vector<uint8_t> out;
-    const char* magic = "NSB1";
-    out.insert(out.end(), magic, magic + 4);
+    BuilderPutTag(out, "NSB1");
     BuilderPut32(out, uint32_t(entries.size()));
     uint64_t offset = 8 + 32 * uint64_t(entries.size());
     for (const BankEntry& e : entries)
