@@ -13,6 +13,15 @@
 namespace
 {
     volatile int s_AudioClipGlobalCount = 0;
+
+    // Stored headers may hold any value: conversions saturate instead of
+    // overflowing.
+    std::uint32_t ClipHeaderToUInt32(double value)
+    {
+        if (!(value > 0.0))
+            return 0;
+        return value >= 4294967295.0 ? 0xFFFFFFFFu : std::uint32_t(value);
+    }
 }
 
 AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : SampleClip(label, mode)
@@ -166,7 +175,7 @@ bool AudioClip::SetData(const float* in, std::uint32_t frames, std::uint32_t off
 // Clips from data answer from their stored header.
 std::uint32_t AudioClip::GetSampleCount() const
 {
-    return std::uint32_t(float(m_Frequency) * m_Length);
+    return ClipHeaderToUInt32(double(float(m_Frequency) * m_Length));
 }
 
 int AudioClip::GetChannelCount() const
@@ -186,7 +195,8 @@ int AudioClip::GetBitsPerSample() const
 
 int AudioClip::GetBitRate() const
 {
-    return m_BitsPerSample * m_Frequency;
+    long long rate = (long long)m_BitsPerSample * m_Frequency;
+    return rate > 2147483647LL ? 2147483647 : rate < -2147483647LL - 1 ? -2147483647 - 1 : int(rate);
 }
 
 float AudioClip::GetLength() const

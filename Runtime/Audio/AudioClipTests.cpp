@@ -13,6 +13,7 @@
 #include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cstdio>
+#include <limits>
 #include <thread>
 #include <string>
 #include <vector>
@@ -147,6 +148,31 @@ SUITE(AudioClipTests)
         CHECK_EQUAL(0x4000u, mode & 0x4000u);
         CHECK_EQUAL(0u, mode & 0x10000u);
         CHECK(log.Text().find("At present background loading of tracked music files is not supported") != std::string::npos);
+    }
+
+    TEST_FIXTURE(TestFixtureBase, StoredHeaders_AnswerQueriesWithoutOverflowing)
+    {
+        struct Case
+        {
+            int frequency;
+            int bits;
+            float length;
+            std::uint32_t samples;
+            int bitRate;
+        };
+        const Case cases[] = {
+            {44100, 16, 2.0f, 88200, 705600},
+            {2000000000, 32, 1e30f, 0xFFFFFFFFu, 2147483647},
+            {-48000, 16, 1.0f, 0, -768000},
+            {48000, 16, std::numeric_limits<float>::quiet_NaN(), 0, 768000},
+        };
+        AudioClip* clip = NewTestObject<AudioClip>(true);
+        for (const Case& test : cases)
+        {
+            clip->SetFormat(1, test.frequency, test.bits, test.length);
+            CHECK_EQUAL(test.samples, clip->GetSampleCount());
+            CHECK_EQUAL(test.bitRate, clip->GetBitRate());
+        }
     }
 
     TEST(Extensions_AreMatchedWhateverTheirCase_AndMpegIsNotPlayedFromDownloads)

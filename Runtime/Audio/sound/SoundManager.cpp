@@ -230,8 +230,10 @@ void SoundManager::ApplyLoopWindow(SampleClip* clip, audiokit::Sound* sound)
     if (clip == nullptr || sound == nullptr || clip->GetCompressionFormat() != 7)
         return;
     // Such encodings start with 2112 priming samples that loops skip.
-    unsigned int end = (unsigned int)(float(clip->GetStoredFrequency()) * clip->GetLengthSecStored() + 2112.0f);
-    sound->setLoopPoints(2112, audiokit::kTimeUnitPCM, end, audiokit::kTimeUnitPCM);
+    float end = float(clip->GetStoredFrequency()) * clip->GetLengthSecStored() + 2112.0f;
+    if (!(end >= 2112.0f && end < 4294967040.0f))
+        return;
+    sound->setLoopPoints(2112, audiokit::kTimeUnitPCM, (unsigned int)end, audiokit::kTimeUnitPCM);
 }
 
 void SoundManager::SetLoopPointsForClip(SampleClip* clip, audiokit::Sound* sound)

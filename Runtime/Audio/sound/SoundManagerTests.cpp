@@ -4,6 +4,7 @@
 #include "Runtime/Audio/sound/SoundTestFixture.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -261,6 +262,39 @@ SUITE(SoundManagerTests)
         manager->UnloadSound(handle);
         CHECK(!handle.IsValid());
         CHECK_EQUAL(liveInstancesAtStart, SoundHandle::Instance::GetLiveCount());
+    }
+
+    TEST_FIXTURE(SoundKitFixture, SoundsMadeInCode_AreFiledLoadedWithoutAResource)
+    {
+        audiokit::CreateSoundExInfo info;
+        std::memset(&info, 0, sizeof(info));
+        info.cbsize = audiokit::kCreateSoundExInfoSize;
+        info.numchannels = 1;
+        info.defaultfrequency = 8000;
+        info.format = audiokit::kSoundFormatPCM16;
+        info.length = 16 * 2;
+        SoundHandle made;
+        CHECK_EQUAL(0, manager->CreateSoundInternal(nullptr, audiokit::kModeOpenUser | kSampleMode, &info, made, 0, nullptr));
+        REQUIRE CHECK(made.IsValid());
+        CHECK_EQUAL(int(SoundHandleShared::kLoaded), int(SoundHandleAPI::GetLoadState(made)));
+        CHECK(made.GetInstance()->GetContainer() == nullptr);
+        CHECK_EQUAL(-1, made.GetInstance()->GetSubSoundIndex());
+        CHECK_EQUAL(16u, SoundHandleAPI::GetLengthPCM(made));
+        const float in[2] = {0.25f, -0.25f};
+        float out[2] = {};
+        CHECK(SoundHandleAPI::SetData(made, in, 2, 0) && SoundHandleAPI::GetData(made, out, 2, 0));
+        CHECK_ARRAY_EQUAL(in, out, 2);
+
+        // A sound the kit opened elsewhere is wrapped as loaded.
+        StreamedResource resource = WriteResource("bank", Bank16({RampSamples(30)}));
+        SoundHandle::Instance* opened = nullptr;
+        REQUIRE CHECK_EQUAL(0, LoadFMODSound(&opened, resource.m_Source.c_str(), kSampleMode, nullptr, resource.m_Size,
+                                             resource.m_Offset, nullptr));
+        SoundHandle wrapped = manager->GetHandleFromFMODSound(opened, 0, nullptr);
+        CHECK(wrapped.GetInstance() == opened);
+        CHECK(opened->GetContainer() == nullptr && opened->GetSound() != nullptr);
+        CHECK_EQUAL(int(SoundHandleShared::kLoaded), int(opened->GetLoadState()));
+        CHECK(manager->GetHandleFromFMODSound(nullptr, 0, nullptr).GetInstance() == nullptr);
     }
 
     TEST_FIXTURE(SoundKitFixture, CallsFromAnotherThread_AreReportedAndStillRun)
