@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Argv.h"
@@ -369,5 +370,24 @@ SUITE(AudioManagerTests)
             DestroySingleObject(manager);
             loaded.pop_back();
         }
+    }
+
+    TEST(ScriptingClasses_FoundInTheEngineAssembly_MissingMethodsLoggedAndAMissingClassNull)
+    {
+        scriptingtest::StartTestRuntime();
+        scriptingtest::EngineAssemblyScope engine;
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "Unable to find method InvokePCMReaderCallback_Internal in [NorvoEngine.dll]NorvoEngine.AudioClip");
+        ExpectLogMessageTriggeredByTest(
+            LogType_Error, "Unable to find method InvokePCMSetPositionCallback_Internal in [NorvoEngine.dll]NorvoEngine.AudioClip");
+        const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+        CHECK(classes.invokePCMReaderCallback.IsNull());
+        CHECK(classes.invokePCMSetPositionCallback.IsNull());
+        CHECK(!classes.invokeOnAudioConfigurationChanged.IsNull());
+        CHECK(classes.webCamDevice == nullptr);
+        // Looked up once.
+        CHECK_EQUAL(&classes, &GetAudioScriptingClasses());
+        ForgetAudioScriptingClassesForTests();
+        CHECK(s_AudioScriptingClasses == nullptr);
     }
 }

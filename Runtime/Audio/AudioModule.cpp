@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 
 void AudioModule::SetListenerPause(bool paused)
 {
@@ -59,4 +60,52 @@ void CleanupAudioModule()
     IAudio* audio = GetIAudio();
     SetIAudio(nullptr);
     NORVO_DELETE(audio, kMemAudio);
+}
+
+AudioScriptingClasses* s_AudioScriptingClasses = nullptr;
+
+namespace
+{
+    const char* const kAudioScriptAssembly = "NorvoEngine.dll";
+    const char* const kAudioScriptNamespace = "NorvoEngine";
+    bool s_AudioScriptingClassesRegistered = false;
+
+    void CleanupAudioScriptingClasses()
+    {
+        NORVO_DELETE(s_AudioScriptingClasses, kMemScriptManager);
+    }
+
+    void InitializeAudioScriptingClasses()
+    {
+        CleanupAudioScriptingClasses();
+        AudioScriptingClasses* classes = NORVO_NEW(AudioScriptingClasses, kMemScriptManager)();
+        classes->invokePCMReaderCallback =
+            RequireMethod(kAudioScriptAssembly, kAudioScriptNamespace, "AudioClip", "InvokePCMReaderCallback_Internal");
+        classes->invokePCMSetPositionCallback =
+            RequireMethod(kAudioScriptAssembly, kAudioScriptNamespace, "AudioClip", "InvokePCMSetPositionCallback_Internal");
+        classes->invokeOnAudioConfigurationChanged =
+            RequireMethod(kAudioScriptAssembly, kAudioScriptNamespace, "AudioSettings", "InvokeOnAudioConfigurationChanged");
+        classes->webCamDevice = OptionalType(kAudioScriptAssembly, kAudioScriptNamespace, "WebCamDevice");
+        s_AudioScriptingClasses = classes;
+    }
+}
+
+const AudioScriptingClasses& GetAudioScriptingClasses()
+{
+    if (s_AudioScriptingClasses == nullptr)
+        InitializeAudioScriptingClasses();
+    if (!s_AudioScriptingClassesRegistered)
+    {
+        s_AudioScriptingClassesRegistered = true;
+        SetupModuleScriptingClasses(&InitializeAudioScriptingClasses, &CleanupAudioScriptingClasses);
+    }
+    return *s_AudioScriptingClasses;
+}
+
+void ForgetAudioScriptingClassesForTests()
+{
+    if (s_AudioScriptingClassesRegistered)
+        RemoveModuleScriptingClassesForTesting(&InitializeAudioScriptingClasses, &CleanupAudioScriptingClasses);
+    s_AudioScriptingClassesRegistered = false;
+    CleanupAudioScriptingClasses();
 }

@@ -2,6 +2,7 @@
 // The audio module's side of IAudio: every slot forwards to the audio
 // manager, its sound manager or the clip classes. No state of its own.
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class AudioModule : public IAudio
 {
@@ -24,3 +25,19 @@ public:
 // Installs one module as IAudio; the clean-up frees it and installs null.
 void InitializeAudioModule();
 void CleanupAudioModule();
+
+// The script members native audio code calls, looked up by name in the
+// engine assembly; missing methods are logged and stay null, a missing
+// class stays null. Rebuilt after every script domain reload.
+struct AudioScriptingClasses
+{
+    ScriptingMethodMono invokePCMReaderCallback;
+    ScriptingMethodMono invokePCMSetPositionCallback;
+    ScriptingMethodMono invokeOnAudioConfigurationChanged;
+    MonoClass* webCamDevice;
+};
+extern AudioScriptingClasses* s_AudioScriptingClasses;
+// Made on first use.
+const AudioScriptingClasses& GetAudioScriptingClasses();
+// Tests only: frees the record and stops rebuilding it on reloads.
+void ForgetAudioScriptingClassesForTests();
