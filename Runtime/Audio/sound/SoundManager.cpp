@@ -115,7 +115,7 @@ int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_
         instance->m_Sound = nullptr;
         return audiokit::kOK;
     }
-    ErrorString(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", name,
+    ErrorString(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", name != nullptr ? name : "",
                        audiokit::errorString(kitResult)));
     NORVO_DELETE(instance, kMemAudio);
     *result = nullptr;
