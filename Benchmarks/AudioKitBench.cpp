@@ -1,6 +1,8 @@
 // One Ogg Vorbis file (10 s of stereo at 44.1 kHz, written by the test
 // builder) decoded into memory through the kit's createSound against a plain
-// ov_read_float loop over the same file: peer time / our time.
+// ov_read_float loop over the same file: peer time / our time. The kit
+// decodes a long sample as two halves at once (a second decoder seeks to the
+// middle), so on two cores it beats the single loop.
 #include "Benchmarks/BestTimeComparison.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"

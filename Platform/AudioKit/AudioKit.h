@@ -15,14 +15,16 @@
 //   system->playSound(audiokit::kChannelFree, sound, true, &channel); // starts paused
 //   channel->setPaused(false);
 //   system->stepOutput(10);  // WAV writer only: mixes 10 blocks of getDSPBufferSize frames
-//   system->update();        // once per frame on the main thread: end callbacks, non-blocking opens
+//   system->update();        // once per frame on the main thread: delivers channel end callbacks
 //   sound->release(); system->release();
 //
 // Threads: every call comes from the main thread (createSound also from a
 // loading thread). Unit read callbacks run on the mixer thread only; channel
 // end callbacks run on the thread of update() and inside Channel::stop before
 // it returns. release() of a sound, unit or group returns once the mixer no
-// longer uses it.
+// longer uses it. Non-blocking opens run on the kit's open worker; poll
+// Sound::getOpenState. Streams decode on the streaming thread (the stepped WAV
+// writer tops them up itself before each block).
 //
 // Output: autodetect takes SDL2 when it has an output device, else no-sound.
 // With NORVO_AUDIOKIT_WAV_FILE set, autodetect mixes in real time with the

@@ -114,7 +114,10 @@ Result SystemImpl::startChannel(SoundImpl* sound, DSPImpl* dsp, bool paused, Cha
         {
             std::lock_guard<std::mutex> decode(sound->ring->decodeMutex);
             sound->ring->loop = (slot.mode & (kModeLoopNormal | kModeLoopBidi)) != 0;
-            FillStreamRing(sound, true, 0);
+            // A ring still holding the start as opened plays on: a generated
+            // stream without a set-position callback cannot be read twice.
+            if (!sound->ring->atStart.load() || sound->ring->readFrame.load() != 0)
+                FillStreamRing(sound, true, 0);
             slot.streamStartFrame = 0;
         }
     }

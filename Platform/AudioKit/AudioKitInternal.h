@@ -279,6 +279,7 @@ struct StreamRing
     std::atomic<bool> ended{false};      // decoder reached the end, not looping
     std::atomic<bool> failed{false};
     std::atomic<bool> loop{false};       // the playing channel loops
+    std::atomic<bool> atStart{false};    // filled from frame 0 and nothing consumed yet
     uint64_t loopStart = 0;              // decoder frame a loop returns to
     std::mutex decodeMutex;              // held while the decoder runs
 };

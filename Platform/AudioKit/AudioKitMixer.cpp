@@ -509,6 +509,8 @@ void SystemImpl::mixBlock(float* out, unsigned int frames)
         {
             uint64_t consumed = uint64_t(std::max(0.0, v.pos));
             v.ring->readFrame = std::min(consumed, v.ring->writeFrame.load());
+            if (consumed > 0)
+                v.ring->atStart = false;
         }
         if (v.ended)
             slot.ended = true;
@@ -517,8 +519,6 @@ void SystemImpl::mixBlock(float* out, unsigned int frames)
             slot.paused = true;
             slot.delayPause = 0;
         }
-        if (slot.delayStart > dspClock.load())
-            continue;
     }
     for (const MixNode& node : plan.nodes)
     {

@@ -115,6 +115,48 @@ Result SoundDecodeAll(SoundImpl* snd, Decoder& dec, uint64_t sourceBytes)
     return kOK;
 }
 
+// A long Ogg Vorbis sample decodes as two halves at once: a second decoder
+// over the same bytes seeks (sample-exactly) to the middle and fills the
+// second half on a helper thread. Anything unexpected falls back to one pass.
+Result SoundDecodeVorbisSplit(SoundImpl* snd, ByteSource& src, Decoder& first)
+{
+    const uint64_t total = first.lengthFrames;
+    const uint64_t frameBytes = uint64_t(first.channels) * sizeof(float);
+    const uint64_t trusted = std::max<uint64_t>(16u << 20, src.size() * 48) / frameBytes;
+    std::unique_ptr<Decoder> second;
+    if (total < (1u << 17) || total > trusted || total > kSoundMaxSampleBytes / frameBytes ||
+        MakeVorbisDecoder(src, &second) != kOK || second->lengthFrames != total || second->channels != first.channels)
+        return SoundDecodeAll(snd, first, src.size());
+    const uint64_t mid = total / 2;
+    if (!second->seek(mid))
+        return SoundDecodeAll(snd, first, src.size());
+    if (!snd->data.allocate(total * frameBytes))
+        return kErrMemory;
+    float* out = reinterpret_cast<float*>(snd->data.data());
+    const int ch = first.channels;
+    auto decodeRange = [out, ch](Decoder& dec, uint64_t from, uint64_t to) {
+        uint64_t done = from;
+        while (done < to)
+        {
+            int64_t n = dec.read(out + done * uint64_t(ch), std::min<uint64_t>(to - done, kSoundDecodeChunk * 4));
+            if (n <= 0)
+                break;
+            done += uint64_t(n);
+        }
+        return done;
+    };
+    uint64_t secondDone = 0;
+    std::thread helper([&] { secondDone = decodeRange(*second, mid, total); });
+    const uint64_t firstDone = decodeRange(first, 0, mid);
+    helper.join();
+    if (firstDone != mid || secondDone != total)
+    {
+        snd->data.reset();
+        return kErrFileBad; // cut short: the file is damaged
+    }
+    return kOK;
+}
+
 Result SoundLoadPCM(SoundImpl* snd, ByteSource& src, const ParsedPCM& pcm)
 {
     if (pcm.dataOffset > src.size() || pcm.dataBytes > src.size() - pcm.dataOffset)
@@ -209,7 +251,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
             snd->source = std::move(src);
             return SoundMakeRing(snd, sys);
         }
-        return SoundDecodeAll(snd, *dec, src->size());
+        return SoundDecodeVorbisSplit(snd, *src, *dec);
     }
     if (type == kSoundTypeBank)
     {
@@ -314,6 +356,7 @@ void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
         ring->writeFrame = 0;
         ring->ended = false;
         ring->failed = false;
+        ring->atStart = frame == 0;
         if (!dec->seek(frame))
             ring->failed = true;
     }

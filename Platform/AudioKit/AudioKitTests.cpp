@@ -2,6 +2,7 @@
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -91,6 +92,20 @@ void CountingFree(void* p, MemoryType, const char*)
 {
     --s_LiveBlocks;
     std::free(p);
+}
+
+// A user sound's samples: a counting 16-bit ramp, continued across calls.
+std::atomic<int> s_UserCounter{0};
+Result CountingPCMRead(Sound* sound, void* data, unsigned int datalen)
+{
+    void* ud = nullptr;
+    sound->getUserData(&ud);
+    if (ud != &s_UserCounter)
+        return kErrInvalidParam;
+    int16_t* out = static_cast<int16_t*>(data);
+    for (unsigned int i = 0; i < datalen / 2; ++i)
+        out[i] = int16_t(s_UserCounter++ % 20000);
+    return kOK;
 }
 
 std::vector<std::string> s_EndEvents;
@@ -253,9 +268,9 @@ TEST_FIXTURE(KitFixture, NonBlockingBank_OpensOnTheWorkerWithItsSubSounds)
     entries[2].data.assign(500, 0x10);
     std::vector<uint8_t> bank = MakeBank(entries);
     // The bank sits inside a larger file, found through the offset and length.
-    std::vector<uint8_t> file(777, 0xAB);
-    file.insert(file.end(), bank.begin(), bank.end());
-    file.resize(file.size() + 99, 0xCD);
+    std::vector<uint8_t> file(777 + bank.size() + 99, 0xCD);
+    std::fill(file.begin(), file.begin() + 777, uint8_t(0xAB));
+    std::copy(bank.begin(), bank.end(), file.begin() + 777);
     WriteFileBytes(Path("data.res"), file);
     CreateSoundExInfo ex{};
     ex.cbsize = kCreateSoundExInfoSize;
@@ -404,6 +419,47 @@ TEST_FIXTURE(KitFixture, Vorbis_DecodesWholeAndTruncatedFailsTheOpen)
         CHECK(cut == nullptr);
         CHECK(lastResult != kOK);
     }
+}
+
+TEST_FIXTURE(KitFixture, VorbisSample_EqualsAPlainDecodeOfTheFile)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    // Long enough to decode in two halves; both halves must join without a seam.
+    std::vector<float> pcm = SineFrames(2, 44100, 44100 * 5, 523.0f, 0.4f);
+    for (size_t i = 0; i < pcm.size(); i += 3)
+        pcm[i] += 0.1f * float((i * 2654435761u) % 1000) / 1000.0f;
+    WriteFileBytes(Path("long.ogg"), MakeOggVorbis(2, 44100, pcm));
+    Sound* sound = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(Path("long.ogg").c_str(), kModeSoftware | kModeCreateSample, nullptr, &sound)));
+    OggVorbis_File vf;
+    REQUIRE CHECK_EQUAL(0, ov_fopen(Path("long.ogg").c_str(), &vf));
+    std::vector<float> plain;
+    for (;;)
+    {
+        float** out = nullptr;
+        int section = 0;
+        long n = ov_read_float(&vf, &out, 4096, &section);
+        if (n <= 0)
+            break;
+        for (long i = 0; i < n; ++i)
+        {
+            plain.push_back(out[0][i]);
+            plain.push_back(out[1][i]);
+        }
+    }
+    ov_clear(&vf);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    REQUIRE CHECK_EQUAL(int(kOK), int(sound->lock(0, unsigned(plain.size() * 4), &p1, &p2, &l1, &l2)));
+    REQUIRE CHECK_EQUAL(plain.size() * 4, size_t(l1));
+    const float* ours = static_cast<const float*>(p1);
+    size_t differ = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (ours[i] != plain[i])
+            ++differ;
+    CHECK_EQUAL(0u, differ);
+    sound->unlock(p1, p2, l1, l2);
 }
 
 TEST_FIXTURE(KitFixture, ChannelHandles_GoStaleAtTheirEndAndAreNeverReused)
@@ -598,6 +654,112 @@ TEST_FIXTURE(KitFixture, Spectrum_PeaksAtTheToneOfTheMix)
     CHECK_EQUAL(int(kErrInvalidParam), int(master->getSpectrum(spectrum.data(), 1000, 0, kFFTWindowRect)));
 }
 
+TEST_FIXTURE(KitFixture, UserSounds_TakeTheirSamplesFromTheReadCallback)
+{
+    for (Mode kind : {kModeCreateSample, kModeCreateStream})
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        s_UserCounter = 0;
+        CreateSoundExInfo ex{};
+        ex.cbsize = kCreateSoundExInfoSize;
+        ex.length = 8000 * 2;
+        ex.numchannels = 1;
+        ex.defaultfrequency = 48000;
+        ex.format = kSoundFormatPCM16;
+        ex.decodebuffersize = 1000;
+        ex.pcmreadcallback = CountingPCMRead;
+        ex.userdata = &s_UserCounter;
+        Sound* sound = nullptr;
+        REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(nullptr, kModeOpenUser | kModeSoftware | kind, &ex, &sound)));
+        Channel* ch = nullptr;
+        system->playSound(kChannelFree, sound, false, &ch);
+        system->stepOutput(4);
+        system->close();
+        std::vector<float> out = ReadFloatWav(wavPath);
+        REQUIRE CHECK_EQUAL(4096u * 2, out.size());
+        int wrong = 0;
+        for (size_t f = 0; f < 4096; ++f)
+            if (out[f * 2] != float(f % 20000) / 32768.0f)
+                ++wrong;
+        CHECK_EQUAL(0, wrong);
+        system->release();
+        system = nullptr;
+    }
+}
+
+TEST_FIXTURE(KitFixture, GroupPitchAndPause_ActOnEveryChannelBeneath)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    Sound* sound = Load("p.wav", MakeWav(1, 24000, 16, std::vector<float>(240000, 0.1f)));
+    ChannelGroup* outer = nullptr;
+    ChannelGroup* inner = nullptr;
+    system->createChannelGroup("outer", &outer);
+    system->createChannelGroup("inner", &inner);
+    outer->addGroup(inner);
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, false, &ch);
+    ch->setChannelGroup(inner);
+    // A 24 kHz sound at a 48 kHz output moves half a frame per output frame.
+    struct Step { float outerPitch; float innerPitch; bool outerPaused; unsigned advance; } steps[] = {
+        {1.0f, 1.0f, false, 512}, {2.0f, 1.0f, false, 1024}, {2.0f, 1.5f, false, 1536}, {1.0f, 1.0f, true, 0},
+    };
+    unsigned int last = 0;
+    for (const Step& s : steps)
+    {
+        outer->setPitch(s.outerPitch);
+        inner->setPitch(s.innerPitch);
+        outer->setPaused(s.outerPaused);
+        system->stepOutput(1);
+        unsigned int pos = 0;
+        ch->getPosition(&pos, kTimeUnitPCM);
+        CHECK_EQUAL(s.advance, pos - last);
+        last = pos;
+    }
+}
+
+TEST_FIXTURE(KitFixture, MasterGroupRouting_TheShapeTheAudioManagerWalks)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    DSPDescription desc = MakeDescription("MasterDSP", CountingRead);
+    DSP* masterDsp = nullptr;
+    system->createDSP(&desc, &masterDsp);
+    master->addDSP(masterDsp, nullptr);
+    ChannelGroup* fxIgnore = nullptr;
+    ChannelGroup* fxUse = nullptr;
+    system->createChannelGroup("FX_IgnoreVol", &fxIgnore);
+    system->createChannelGroup("FX_UseVol", &fxUse);
+    master->addGroup(fxIgnore);
+    fxIgnore->addGroup(fxUse);
+    // head -> the sound card unit above it; below it the master unit, then what feeds the group.
+    DSP* head = nullptr;
+    DSP* parent = nullptr;
+    DSP* below = nullptr;
+    DSP* target = nullptr;
+    master->getDSPHead(&head);
+    CHECK_EQUAL(int(kOK), int(head->getOutput(0, &parent, nullptr)));
+    CHECK_EQUAL(int(kOK), int(head->getInput(0, &below, nullptr)));
+    CHECK(below == masterDsp);
+    CHECK_EQUAL(int(kOK), int(below->getInput(0, &target, nullptr)));
+    DSP* fxHead = nullptr;
+    fxIgnore->getDSPHead(&fxHead);
+    CHECK(target == fxHead);
+    int inputs = 0;
+    parent->getNumInputs(&inputs);
+    CHECK_EQUAL(1, inputs);
+    char name[32];
+    masterDsp->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    CHECK_EQUAL("MasterDSP", name);
+    ChannelGroup* up = nullptr;
+    fxUse->getParentGroup(&up);
+    CHECK(up == fxIgnore);
+    int groups = 0;
+    master->getNumGroups(&groups);
+    CHECK_EQUAL(1, groups);
+    masterDsp->release();
+}
+
 TEST_FIXTURE(KitFixture, SoftwareChannels_MakeTheRestVirtual)
 {
     systemCreate(&system);
@@ -720,6 +882,53 @@ TEST_FIXTURE(KitFixture, WavFileFromTheEnvironment_TakesTheRealTimeMix)
             break;
     }
     CHECK(std::count(out.begin(), out.end(), 0.25f) >= 4096);
+}
+
+TEST_FIXTURE(KitFixture, ReleaseWhileTheMixerRuns_NeverFreesWhatABlockStillUses)
+{
+    systemCreate(&system);
+    system->setOutput(kOutputNoSound);
+    system->setDSPBufferSize(64, 2); // short blocks: many of them meet the releases
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->init(16, kInitNormal, nullptr)));
+    WriteFileBytes(Path("s.wav"), MakeWav(2, 48000, 16, SineFrames(2, 48000, 4000, 440, 0.5f)));
+    WriteFileBytes(Path("st.wav"), MakeWav(1, 48000, 16, SineFrames(1, 48000, 40000, 440, 0.5f)));
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    DSPDescription desc = MakeDescription("count", CountingRead);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        Sound* sample = nullptr;
+        Sound* stream = nullptr;
+        system->createSound(Path("s.wav").c_str(), kModeSoftware | kModeLoopNormal, nullptr, &sample);
+        system->createSound(Path("st.wav").c_str(), kModeSoftware | kModeCreateStream, nullptr, &stream);
+        ChannelGroup* group = nullptr;
+        system->createChannelGroup("g", &group);
+        DSP* dsp = nullptr;
+        system->createDSP(&desc, &dsp);
+        group->addDSP(dsp, nullptr);
+        Channel* a = nullptr;
+        Channel* b = nullptr;
+        system->playSound(kChannelFree, sample, false, &a);
+        system->playSound(kChannelFree, stream, false, &b);
+        a->setChannelGroup(group);
+        b->setChannelGroup(group);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (rounds % 2)
+            dsp->release();
+        group->release();
+        sample->release();
+        stream->release();
+        if (rounds % 2 == 0)
+            dsp->release();
+        system->update();
+        ++rounds;
+    }
+    CHECK(rounds > 10);
+    int playing = -1;
+    system->getChannelsPlaying(&playing);
+    CHECK_EQUAL(0, playing);
 }
 
 TEST_FIXTURE(KitFixture, SdlDummyDriver_MixesThroughTheDevice)
