@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioTestFixtures.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Argv.h"
@@ -106,6 +107,37 @@ SUITE(AudioManagerTests)
             CHECK_EQUAL("Spatial", manager->GetSpatializerPlugin());
             CHECK(manager->IsAudioDisabled());
         }
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, StoredForm_NamesAndOrderOfTheFields_AndBytesRoundTrip)
+    {
+        StoredAudioSettings stored;
+        stored.volume = 0.5f;
+        stored.speakerMode = 5;
+        stored.sampleRate = 44100;
+        stored.dspBufferSize = 256;
+        stored.virtualVoices = 100;
+        stored.realVoices = 20;
+        stored.spatializer = "Room";
+        stored.disableAudio = true;
+        AudioManager* manager = Load(stored);
+
+        TypeTree tree;
+        GenerateTypeTree(*manager, &tree, kNoTransferInstructionFlags);
+        CHECK_EQUAL("AudioManager", tree.Root().Type().c_str());
+        std::vector<std::string> names;
+        for (TypeTreeIterator field = tree.Root().Children(); !field.IsNull(); field = field.Next())
+            names.push_back(field.Name().c_str());
+        const std::vector<std::string> expected = {"m_Volume", "Rolloff Scale", "Doppler Factor", "Default Speaker Mode",
+                                                   "m_SampleRate", "m_DSPBufferSize", "m_VirtualVoiceCount",
+                                                   "m_RealVoiceCount", "m_SpatializerPlugin", "m_DisableAudio"};
+        CHECK(expected == names);
+
+        dynamic_array<std::uint8_t> written;
+        WriteObjectToVector(*manager, &written, kNoTransferInstructionFlags);
+        const dynamic_array<std::uint8_t> bytes = audiotest::StoreAudioSettings(stored);
+        REQUIRE CHECK_EQUAL(bytes.size(), written.size());
+        CHECK(memcmp(bytes.data(), written.data(), bytes.size()) == 0);
     }
 
     TEST_FIXTURE(AudioManagerFixture, DisabledAudio_CreatesNoKit_AndEveryOperationIsNeutralAndSilent)
@@ -223,7 +255,7 @@ SUITE(AudioManagerTests)
         CHECK(manager->GetFMODSystem() == nullptr);
     }
 
-    TEST_FIXTURE(AudioManagerFixture, SampleRate_ThePojectsOrTheOutputsWhenZeroOrRefused)
+    TEST_FIXTURE(AudioManagerFixture, SampleRate_TheProjectsOrTheOutputsWhenZeroOrRefused)
     {
         const int cases[][2] = {{44100, 44100}, {0, 48000}, {4000, 48000}, {96000, 96000}};
         for (const int* test : cases)
