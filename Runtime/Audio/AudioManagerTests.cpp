@@ -422,4 +422,44 @@ SUITE(AudioManagerTests)
         ForgetAudioScriptingClassesForTests();
         CHECK(s_AudioScriptingClasses == nullptr);
     }
+
+    TEST_FIXTURE(AudioManagerFixture, MasterRouting_MovesAGlobalReverbFromAboveTheMasterIntoItsChain)
+    {
+        AudioManager* manager = Start();
+        audiokit::System* system = manager->GetFMODSystem();
+        REQUIRE CHECK(system != nullptr);
+        audiokit::DSP* head = nullptr;
+        manager->GetChannelGroup_FMODMaster()->getDSPHead(&head);
+        audiokit::DSP* parent = nullptr;
+        REQUIRE CHECK(head != nullptr && head->getOutput(0, &parent, nullptr) == audiokit::kOK && parent != nullptr);
+        audiokit::DSP* first = nullptr;
+        audiokit::DSP* target = nullptr;
+        head->getInput(0, &first, nullptr);
+        REQUIRE CHECK(first != nullptr && first->getInput(0, &target, nullptr) == audiokit::kOK && target != nullptr);
+
+        // What the kit would hang above the master: a reverb feeding the output.
+        audiokit::DSPDescription description;
+        memset(&description, 0, sizeof(description));
+        strncpy(description.name, "SFX Reverb", sizeof(description.name) - 1);
+        audiokit::DSP* reverb = nullptr;
+        REQUIRE CHECK_EQUAL(int(audiokit::kOK), int(system->createDSP(&description, &reverb)));
+        CHECK_EQUAL(int(audiokit::kOK), int(parent->addInput(reverb, nullptr)));
+
+        manager->FixMasterGroupRouting();
+        int outputs = -1;
+        reverb->getNumOutputs(&outputs);
+        CHECK_EQUAL(1, outputs);
+        audiokit::DSP* reverbOutput = nullptr;
+        reverb->getOutput(0, &reverbOutput, nullptr);
+        CHECK(reverbOutput == target);
+        int parentInputs = 0;
+        parent->getNumInputs(&parentInputs);
+        for (int i = 0; i < parentInputs; ++i)
+        {
+            audiokit::DSP* input = nullptr;
+            parent->getInput(i, &input, nullptr);
+            CHECK(input != reverb);
+        }
+        reverb->release();
+    }
 }
