@@ -9,6 +9,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -238,6 +239,27 @@ SUITE(AudioManagerTests)
         for (int wait = 0; wait < 500 && manager->GetDSPTime() <= start; ++wait)
             Thread::Sleep(0.01);
         CHECK(manager->GetDSPTime() > start);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, OutputDeviceThatCannotOpen_FallsBackToTheNoSoundOutputWithTheError)
+    {
+        const char* previous = getenv("SDL_AUDIODRIVER");
+        const std::string saved = previous != nullptr ? previous : "";
+        setenv("SDL_AUDIODRIVER", "norvo-no-such-driver", 1);
+        output.output = audiokit::kOutputSDL2;
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "FMOD failed to initialize the output device, attempting to initialize the null output.");
+        AudioManager* manager = Start(256);
+        if (previous != nullptr)
+            setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        CHECK(!manager->IsAudioDisabled());
+        audiokit::OutputType kind = audiokit::kOutputUnknown;
+        manager->GetFMODSystem()->getOutput(&kind);
+        CHECK_EQUAL(int(audiokit::kOutputNoSound), int(kind));
+        CHECK(manager->GetSoundManager() != nullptr);
     }
 
     TEST_FIXTURE(AudioManagerFixture, RefusedBufferSize_IsLoggedWithTheKitText_AndGivesUpSoundForTheRun)
