@@ -2,11 +2,22 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioKitCheck.h"
+#include "Runtime/Audio/AudioTestFixtures.h"
+#include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>
 #include <fstream>
 #include <string>
+
+namespace
+{
+    struct AudioKitCallbacksManagerFixture : audiotest::AudioManagerFixture
+    {
+    };
+}
 
 SUITE(AudioKitCallbacksTests)
 {
@@ -88,5 +99,47 @@ SUITE(AudioKitCallbacksTests)
               std::string::npos);
         CHECK_EQUAL("Unknown error.", std::string(GetAudioKitErrorText(96)));
         CHECK_EQUAL("Unknown error.", std::string(GetAudioKitErrorText(-1)));
+    }
+
+    TEST_FIXTURE(AudioKitCallbacksManagerFixture, ManagersKit_OpensFilesOnlyTheFileSystemHas_AndAnswers23ForMissingOnes)
+    {
+        AudioManager* manager = Start();
+        audiokit::System* system = manager->GetFMODSystem();
+        REQUIRE CHECK(system != nullptr);
+        TestMemoryHandler memory("audiomanagervfs:");
+        GetFileSystem().MountHandler(&memory);
+        const std::vector<uint8_t> wav = audiokit_testing::MakeWav16(1, 48000, std::vector<int16_t>(480, 1234));
+        memory.SetContents("audiomanagervfs:clips/tone.wav", std::string(wav.begin(), wav.end()));
+        const int openBefore = GetAudioKitOpenFileCount();
+
+        audiokit::Sound* sound = nullptr;
+        const audiokit::Mode mode = audiokit::kModeSoftware | audiokit::kModeCreateSample;
+        CHECK_EQUAL(int(audiokit::kOK), int(system->createSound("audiomanagervfs:clips/tone.wav", mode, nullptr, &sound)));
+        unsigned frames = 0;
+        if (sound != nullptr)
+        {
+            sound->getLength(&frames, audiokit::kTimeUnitPCM);
+            sound->release();
+        }
+        CHECK_EQUAL(480u, frames);
+        CHECK(memory.Events().size() >= 3);
+
+        sound = nullptr;
+        CHECK_EQUAL(int(audiokit::kErrFileNotFound), int(system->createSound("audiomanagervfs:clips/missing.wav", mode, nullptr, &sound)));
+        CHECK(sound == nullptr);
+        CHECK_EQUAL(openBefore, GetAudioKitOpenFileCount());
+        GetFileSystem().UnmountHandler(&memory);
+    }
+
+    TEST_FIXTURE(AudioKitCallbacksManagerFixture, KitMemory_IsTheEnginesUnderTheKitsLabels_AndGoesWithTheManager)
+    {
+        const size_t before = GetMemoryManager().GetAllocatedMemory(kMemFMOD) + GetMemoryManager().GetAllocatedMemory(kMemFMODExtraDSP);
+        AudioManager* manager = Start();
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        const size_t running = GetMemoryManager().GetAllocatedMemory(kMemFMOD) + GetMemoryManager().GetAllocatedMemory(kMemFMODExtraDSP);
+        CHECK(running > before);
+        DestroySingleObject(manager);
+        loaded.pop_back();
+        CHECK_EQUAL(before, GetMemoryManager().GetAllocatedMemory(kMemFMOD) + GetMemoryManager().GetAllocatedMemory(kMemFMODExtraDSP));
     }
 }

@@ -63,6 +63,13 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
 
 AudioManager::~AudioManager()
 {
+    // A manager destroyed without its clean-up still lets the kit go.
+    if (m_FMODSystem != nullptr)
+    {
+        CloseFMOD();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+    }
     if (gAudioManager == this)
         gAudioManager = nullptr;
 }

@@ -4,10 +4,12 @@
 #include "Runtime/Audio/AudioTestFixtures.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +108,37 @@ SUITE(AudioManagerTests)
             CHECK_EQUAL("Spatial", manager->GetSpatializerPlugin());
             CHECK(manager->IsAudioDisabled());
         }
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, StoredForm_NamesAndOrderOfTheFields_AndBytesRoundTrip)
+    {
+        StoredAudioSettings stored;
+        stored.volume = 0.5f;
+        stored.speakerMode = 5;
+        stored.sampleRate = 44100;
+        stored.dspBufferSize = 256;
+        stored.virtualVoices = 100;
+        stored.realVoices = 20;
+        stored.spatializer = "Room";
+        stored.disableAudio = true;
+        AudioManager* manager = Load(stored);
+
+        TypeTree tree;
+        GenerateTypeTree(*manager, &tree, kNoTransferInstructionFlags);
+        CHECK_EQUAL("AudioManager", tree.Root().Type().c_str());
+        std::vector<std::string> names;
+        for (TypeTreeIterator field = tree.Root().Children(); !field.IsNull(); field = field.Next())
+            names.push_back(field.Name().c_str());
+        const std::vector<std::string> expected = {"m_Volume", "Rolloff Scale", "Doppler Factor", "Default Speaker Mode",
+                                                   "m_SampleRate", "m_DSPBufferSize", "m_VirtualVoiceCount",
+                                                   "m_RealVoiceCount", "m_SpatializerPlugin", "m_DisableAudio"};
+        CHECK(expected == names);
+
+        dynamic_array<std::uint8_t> written;
+        WriteObjectToVector(*manager, &written, kNoTransferInstructionFlags);
+        const dynamic_array<std::uint8_t> bytes = audiotest::StoreAudioSettings(stored);
+        REQUIRE CHECK_EQUAL(bytes.size(), written.size());
+        CHECK(memcmp(bytes.data(), written.data(), bytes.size()) == 0);
     }
 
     TEST_FIXTURE(AudioManagerFixture, DisabledAudio_CreatesNoKit_AndEveryOperationIsNeutralAndSilent)
@@ -208,6 +241,27 @@ SUITE(AudioManagerTests)
         CHECK(manager->GetDSPTime() > start);
     }
 
+    TEST_FIXTURE(AudioManagerFixture, OutputDeviceThatCannotOpen_FallsBackToTheNoSoundOutputWithTheError)
+    {
+        const char* previous = getenv("SDL_AUDIODRIVER");
+        const std::string saved = previous != nullptr ? previous : "";
+        setenv("SDL_AUDIODRIVER", "norvo-no-such-driver", 1);
+        output.output = audiokit::kOutputSDL2;
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "FMOD failed to initialize the output device, attempting to initialize the null output.");
+        AudioManager* manager = Start(256);
+        if (previous != nullptr)
+            setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        CHECK(!manager->IsAudioDisabled());
+        audiokit::OutputType kind = audiokit::kOutputUnknown;
+        manager->GetFMODSystem()->getOutput(&kind);
+        CHECK_EQUAL(int(audiokit::kOutputNoSound), int(kind));
+        CHECK(manager->GetSoundManager() != nullptr);
+    }
+
     TEST_FIXTURE(AudioManagerFixture, RefusedBufferSize_IsLoggedWithTheKitText_AndGivesUpSoundForTheRun)
     {
         StoredAudioSettings stored;
@@ -223,7 +277,7 @@ SUITE(AudioManagerTests)
         CHECK(manager->GetFMODSystem() == nullptr);
     }
 
-    TEST_FIXTURE(AudioManagerFixture, SampleRate_ThePojectsOrTheOutputsWhenZeroOrRefused)
+    TEST_FIXTURE(AudioManagerFixture, SampleRate_TheProjectsOrTheOutputsWhenZeroOrRefused)
     {
         const int cases[][2] = {{44100, 44100}, {0, 48000}, {4000, 48000}, {96000, 96000}};
         for (const int* test : cases)
@@ -389,5 +443,45 @@ SUITE(AudioManagerTests)
         CHECK_EQUAL(&classes, &GetAudioScriptingClasses());
         ForgetAudioScriptingClassesForTests();
         CHECK(s_AudioScriptingClasses == nullptr);
+    }
+
+    TEST_FIXTURE(AudioManagerFixture, MasterRouting_MovesAGlobalReverbFromAboveTheMasterIntoItsChain)
+    {
+        AudioManager* manager = Start();
+        audiokit::System* system = manager->GetFMODSystem();
+        REQUIRE CHECK(system != nullptr);
+        audiokit::DSP* head = nullptr;
+        manager->GetChannelGroup_FMODMaster()->getDSPHead(&head);
+        audiokit::DSP* parent = nullptr;
+        REQUIRE CHECK(head != nullptr && head->getOutput(0, &parent, nullptr) == audiokit::kOK && parent != nullptr);
+        audiokit::DSP* first = nullptr;
+        audiokit::DSP* target = nullptr;
+        head->getInput(0, &first, nullptr);
+        REQUIRE CHECK(first != nullptr && first->getInput(0, &target, nullptr) == audiokit::kOK && target != nullptr);
+
+        // What the kit would hang above the master: a reverb feeding the output.
+        audiokit::DSPDescription description;
+        memset(&description, 0, sizeof(description));
+        strncpy(description.name, "SFX Reverb", sizeof(description.name) - 1);
+        audiokit::DSP* reverb = nullptr;
+        REQUIRE CHECK_EQUAL(int(audiokit::kOK), int(system->createDSP(&description, &reverb)));
+        CHECK_EQUAL(int(audiokit::kOK), int(parent->addInput(reverb, nullptr)));
+
+        manager->FixMasterGroupRouting();
+        int outputs = -1;
+        reverb->getNumOutputs(&outputs);
+        CHECK_EQUAL(1, outputs);
+        audiokit::DSP* reverbOutput = nullptr;
+        reverb->getOutput(0, &reverbOutput, nullptr);
+        CHECK(reverbOutput == target);
+        int parentInputs = 0;
+        parent->getNumInputs(&parentInputs);
+        for (int i = 0; i < parentInputs; ++i)
+        {
+            audiokit::DSP* input = nullptr;
+            parent->getInput(i, &input, nullptr);
+            CHECK(input != reverb);
+        }
+        reverb->release();
     }
 }

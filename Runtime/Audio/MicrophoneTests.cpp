@@ -69,6 +69,33 @@ SUITE(MicrophoneTests)
         }
     }
 
+    TEST_FIXTURE(MicrophoneFixture, DeviceCaps_OfTheNamedDevice_DeviceZeroForAnUnlistedName)
+    {
+        drivers = {{"Mic", kPCM8And16, 8000, 22050}, {"Mic", kPCM8And16, 16000, 96000}};
+        audiokit::setTestRecordDrivers(drivers.data(), int(drivers.size()));
+        AudioManager* manager = Start(1024);
+        REQUIRE CHECK(manager->GetFMODSystem() != nullptr);
+        struct Case
+        {
+            const char* name;
+            int minimum;
+            int maximum;
+        };
+        const Case cases[] = {{"Mic 1", 16000, 96000}, {"Mic", 8000, 22050}, {"Headset", 8000, 22050}, {"", 8000, 22050}};
+        for (const Case& test : cases)
+        {
+            int minimum = 0;
+            int maximum = 0;
+            manager->GetDeviceCaps(manager->GetMicrophoneDeviceIDFromName(test.name), &minimum, &maximum);
+            CHECK_EQUAL(test.minimum, minimum);
+            CHECK_EQUAL(test.maximum, maximum);
+        }
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to get record driver caps. result=37");
+        int minimum = 0;
+        int maximum = 0;
+        manager->GetDeviceCaps(5, &minimum, &maximum);
+    }
+
     TEST_FIXTURE(MicrophoneFixture, WithoutMicrophoneAccess_NoDevicesAndRecordingStartsNothingSilently)
     {
         AudioManager* manager = StartWithDevices({"Mic", "Mic"}, kPCM8And16);
