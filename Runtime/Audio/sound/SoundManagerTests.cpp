@@ -20,6 +20,11 @@ namespace
         return samples;
     }
 
+    struct OneKitChannelFixture : SoundKitFixture
+    {
+        OneKitChannelFixture() : SoundKitFixture(1) {}
+    };
+
     double s_FakeClock = 0.0;
     double AdvancingFakeClock()
     {
@@ -163,6 +168,18 @@ SUITE(SoundManagerTests)
         channel->isPlaying(&playing);
         CHECK(playing);
         CHECK_EQUAL(1, ChannelsPlaying());
+    }
+
+    TEST_FIXTURE(OneKitChannelFixture, NoFreeKitChannel_GivesAnEmptyChannelWithAWarning)
+    {
+        StreamedResource resource = WriteResource("bank", Bank16({RampSamples(4800)}));
+        SoundHandle handle = manager->GetHandle(resource, 0, kSampleMode, 0, nullptr, false);
+        SoundChannel first = handle.CreateChannel(false);
+        REQUIRE CHECK(first.IsValid());
+        logtest::LogCapture log;
+        CHECK(!handle.CreateChannel(false).IsValid());
+        CHECK_EQUAL(0u, log.Text().find("Ran out of virtual channels. Sound will not be played."));
+        CHECK_EQUAL(1, int(handle.GetInstance()->GetChannels().size_slow()));
     }
 
     TEST_FIXTURE(SoundKitFixture, ChannelStoppedWhileQueued_NeverReachesTheKit_AndItsSoundIsDisposed)

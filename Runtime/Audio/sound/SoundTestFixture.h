@@ -18,7 +18,7 @@
 class SoundKitFixture : public TestFixtureBase
 {
 public:
-    SoundKitFixture()
+    explicit SoundKitFixture(int maxChannels = 64)
     {
         audiokit::systemCreate(&system);
         if (system != nullptr)
@@ -27,7 +27,7 @@ public:
             // Every file through the virtual file system, as the audio manager's system.
             system->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek, nullptr,
                                   nullptr, -1);
-            system->init(64, audiokit::kInitNormal, nullptr);
+            system->init(maxChannels, audiokit::kInitNormal, nullptr);
         }
         manager = NORVO_NEW(SoundManager, kMemAudio)(system);
         liveInstancesAtStart = SoundHandle::Instance::GetLiveCount();
