@@ -128,6 +128,13 @@ SUITE(SoundManagerTests)
             if (test.frames != 0)
                 CHECK_EQUAL(test.frames, SoundHandleAPI::GetLengthPCM(handle));
             CHECK_EQUAL(0u, log.Count());
+            // A bank holds no samples of its own: the kit refuses to play it.
+            SoundChannel channel = handle.CreateChannel(false);
+            CHECK_EQUAL(test.frames != 0, channel.IsValid());
+            if (test.frames == 0)
+                CHECK_EQUAL(0u, log.Text().find("Sound could not be played. FMOD Error: "));
+            if (channel.IsValid())
+                channel->Stop();
         }
     }
 
