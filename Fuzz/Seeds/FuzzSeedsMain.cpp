@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         {"render_settings_stored_read", WriteRenderSettingsSeeds},
         {"occlusion_tome", WriteOcclusionTomeSeeds},
         {"audio_sound_open", WriteAudioSoundSeeds},
+        {"audio_manager_stored_read", WriteAudioManagerSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

@@ -59,3 +59,4 @@ void WriteGISeeds(SeedSet& seeds);
 void WriteRenderSettingsSeeds(SeedSet& seeds);
 void WriteOcclusionTomeSeeds(SeedSet& seeds);
 void WriteAudioSoundSeeds(SeedSet& seeds);
+void WriteAudioManagerSeeds(SeedSet& seeds);

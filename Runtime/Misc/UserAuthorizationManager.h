@@ -33,6 +33,8 @@ public:
 
     bool HasUserAuthorization(unsigned mode) const { return (m_AuthorizedModes & mode) == mode; }
     unsigned GetAuthorizedModes() const { return m_AuthorizedModes; }
+    // Tests only: the granted set as it would be after the user answered.
+    void SetAuthorizedModesForTests(unsigned modes) { m_AuthorizedModes = modes; }
     unsigned GetRequestedModes() const { return m_RequestedModes; }
     int GetDialogInstanceID() const { return m_DialogInstanceID; }
 

@@ -23,7 +23,7 @@ struct ClassRegistrationContext;
     PENDING(NorvoAds)                             \
     PENDING(CloudWebServices)                     \
     PENDING(NorvoAnalytics)                       \
-    PENDING(Audio)                                \
+    LANDED(Audio)                                 \
     PENDING(TextRendering)                        \
     LANDED(Umbra)                                 \
     PENDING(VR)                                   \

@@ -26,7 +26,6 @@
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(AudioManager, 11, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
@@ -46,7 +45,6 @@
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
     X(AudioSource, 82, 180, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioClip, 83, 271, NamedObject, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
     X(Avatar, 90, 130, NamedObject, kClassConcrete) \
@@ -117,7 +115,6 @@
     X(FixedJoint2D, 255, 229, PlaceholderBehaviour, kClassSealed) \
     X(FrictionJoint2D, 256, 229, PlaceholderBehaviour, kClassSealed) \
     X(TargetJoint2D, 257, 230, PlaceholderBehaviour, kClassSealed) \
-    X(SampleClip, 271, 130, NamedObject, kClassConcrete) \
     X(AudioMixerSnapshot, 272, 130, NamedObject, kClassConcrete) \
     X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
@@ -446,50 +443,6 @@ void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
 {
     RegisterClass_NorvoAnalyticsManager();
     ValidateRegisteredClassID(context, 303, "NorvoAnalyticsManager");
-}
-
-void RegisterModuleClasses_Audio(ClassRegistrationContext& context)
-{
-    RegisterClass_AudioManager();
-    ValidateRegisteredClassID(context, 11, "AudioManager");
-    RegisterClass_AudioListener();
-    ValidateRegisteredClassID(context, 81, "AudioListener");
-    RegisterClass_AudioSource();
-    ValidateRegisteredClassID(context, 82, "AudioSource");
-    RegisterClass_AudioClip();
-    ValidateRegisteredClassID(context, 83, "AudioClip");
-    RegisterClass_MovieTexture();
-    ValidateRegisteredClassID(context, 152, "MovieTexture");
-    RegisterClass_WebCamTexture();
-    ValidateRegisteredClassID(context, 158, "WebCamTexture");
-    RegisterClass_AudioReverbFilter();
-    ValidateRegisteredClassID(context, 164, "AudioReverbFilter");
-    RegisterClass_AudioHighPassFilter();
-    ValidateRegisteredClassID(context, 165, "AudioHighPassFilter");
-    RegisterClass_AudioChorusFilter();
-    ValidateRegisteredClassID(context, 166, "AudioChorusFilter");
-    RegisterClass_AudioReverbZone();
-    ValidateRegisteredClassID(context, 167, "AudioReverbZone");
-    RegisterClass_AudioEchoFilter();
-    ValidateRegisteredClassID(context, 168, "AudioEchoFilter");
-    RegisterClass_AudioLowPassFilter();
-    ValidateRegisteredClassID(context, 169, "AudioLowPassFilter");
-    RegisterClass_AudioDistortionFilter();
-    ValidateRegisteredClassID(context, 170, "AudioDistortionFilter");
-    RegisterClass_AudioBehaviour();
-    ValidateRegisteredClassID(context, 180, "AudioBehaviour");
-    RegisterClass_AudioFilter();
-    ValidateRegisteredClassID(context, 181, "AudioFilter");
-    RegisterClass_BaseVideoTexture();
-    ValidateRegisteredClassID(context, 237, "BaseVideoTexture");
-    RegisterClass_AudioMixer();
-    ValidateRegisteredClassID(context, 240, "AudioMixer");
-    RegisterClass_SampleClip();
-    ValidateRegisteredClassID(context, 271, "SampleClip");
-    RegisterClass_AudioMixerSnapshot();
-    ValidateRegisteredClassID(context, 272, "AudioMixerSnapshot");
-    RegisterClass_AudioMixerGroup();
-    ValidateRegisteredClassID(context, 273, "AudioMixerGroup");
 }
 
 void RegisterModuleClasses_TextRendering(ClassRegistrationContext& context)

@@ -56,7 +56,7 @@ struct GlobalCallbacks
     CallbackArray<PauseCallback> playerPauseChanged;            // 18
     CallbackArray<PlainCallback> playerShutdown;                // 19
     CallbackArray<PlainCallback> unused20;                      // 20
-    CallbackArray<PlainCallback> unused21;                      // 21
+    CallbackArray<PlainCallback> exitPlayMode;                  // 21: the sound manager restores changed clips
     CallbackArray<PlainCallback> engineServicesRegistered;      // 22: registered into, never invoked
     CallbackArray<PlainCallback> beforeCameraRender;            // 23
     CallbackArray<PlainCallback> beforeStandaloneCameraRender;  // 24

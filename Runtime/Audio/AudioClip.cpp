@@ -1,0 +1,252 @@
+#include "Runtime/Audio/AudioClip.h"
+
+#include "Runtime/Audio/sound/SoundKit.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <cctype>
+#include <string>
+
+namespace
+{
+    volatile int s_AudioClipGlobalCount = 0;
+
+    // Stored headers may hold any value: conversions saturate instead of
+    // overflowing.
+    std::uint32_t ClipHeaderToUInt32(double value)
+    {
+        if (!(value > 0.0))
+            return 0;
+        return value >= 4294967295.0 ? 0xFFFFFFFFu : std::uint32_t(value);
+    }
+}
+
+AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : SampleClip(label, mode)
+{
+    AtomicIncrement(&s_AudioClipGlobalCount);
+}
+
+AudioClip::~AudioClip()
+{
+    if (m_CountedAlive)
+        AtomicDecrement(&s_AudioClipGlobalCount);
+    // An opened sound the main thread never adopted.
+    DestroySoundHandleInstance(m_PendingSound);
+    m_PendingSound = nullptr;
+}
+
+Object* AudioClip::PRODUCE(MemLabelId label, ObjectCreationMode mode)
+{
+    return ProduceObjectOfClass<AudioClip>(label, mode);
+}
+
+void AudioClip::RegisterClass()
+{
+    RegisterObjectClass<AudioClip>(kClassConcrete);
+}
+
+void RegisterClass_AudioClip()
+{
+    RegisterInitializeClassCallback(AudioClip::kClassID, &AudioClip::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+int AudioClip::GetGlobalCount()
+{
+    return __atomic_load_n(&s_AudioClipGlobalCount, __ATOMIC_ACQUIRE);
+}
+
+template<class TransferFunction>
+void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LoadType, "m_LoadType");
+    transfer.Transfer(m_Channels, "m_Channels");
+    transfer.Transfer(m_Frequency, "m_Frequency");
+    transfer.Transfer(m_BitsPerSample, "m_BitsPerSample");
+    transfer.Transfer(m_Length, "m_Length");
+    transfer.Transfer(m_IsTrackerFormat, "m_IsTrackerFormat");
+    transfer.Align();
+    transfer.Transfer(m_SubsoundIndex, "m_SubsoundIndex");
+    transfer.Transfer(m_PreloadAudioData, "m_PreloadAudioData");
+    transfer.Transfer(m_LoadInBackground, "m_LoadInBackground");
+    transfer.Transfer(m_Legacy3D, "m_Legacy3D");
+    transfer.Align();
+    transfer.Transfer(m_Resource, "m_Resource");
+    transfer.Transfer(m_CompressionFormat, "m_CompressionFormat");
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
+
+void AudioClip::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    if (!m_PreloadAudioData || m_Resource.m_Source.empty() || m_PendingSound != nullptr || IsAudioDisabledForClips() ||
+        !IsSoundKitRunning() || !IsResourceRangeInsideFile())
+        return;
+    // The whole 64-bit range reaches the kit.
+    LoadFMODSound(&m_PendingSound, m_Resource.m_Source.c_str(), CalculateFMODMode(), this, m_Resource.m_Size,
+                  m_Resource.m_Offset, nullptr);
+}
+
+void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode & kAwakeLoadedOnThread) != 0)
+    {
+        if (m_PendingSound == nullptr)
+            return;
+        SoundManager* manager = GetSoundManager();
+        if (manager == nullptr)
+        {
+            DestroySoundHandleInstance(m_PendingSound);
+            m_PendingSound = nullptr;
+            return;
+        }
+        m_Sound = manager->IntegrateFMODSound(m_PendingSound, m_Resource, CalculateFlags(), m_SubsoundIndex,
+                                              SoundHandleShared::kLoadingFSB);
+        m_PendingSound = nullptr;
+        return;
+    }
+    if (IsAudioDisabledForClips())
+        return;
+    m_Sound.Release();
+    m_Sound = CreateSound();
+}
+
+void AudioClip::MainThreadCleanup()
+{
+    if (m_CountedAlive)
+    {
+        AtomicDecrement(&s_AudioClipGlobalCount);
+        m_CountedAlive = false;
+    }
+    m_Sound.Release();
+    Super::MainThreadCleanup();
+}
+
+SoundHandle AudioClip::CreateSound()
+{
+    LoadBaseSound();
+    return m_Sound;
+}
+
+bool AudioClip::LoadSound()
+{
+    if (IsAudioDisabledForClips())
+        return false;
+    m_Sound.Release();
+    m_Sound = CreateSound();
+    return m_Sound.IsValid();
+}
+
+void AudioClip::Cleanup()
+{
+    m_Sound.Release();
+}
+
+void AudioClip::Reload()
+{
+    m_ModifiedClipsNode.RemoveFromList();
+    GetPersistentManager().ReloadFromDisk(*this);
+}
+
+bool AudioClip::GetData(float* out, std::uint32_t frames, std::uint32_t offsetFrames)
+{
+    if (IsAudioDisabledForClips())
+        return false;
+    return SoundHandleAPI::GetData(m_Sound, out, frames, offsetFrames);
+}
+
+bool AudioClip::SetData(const float* in, std::uint32_t frames, std::uint32_t offsetFrames)
+{
+    if (IsAudioDisabledForClips())
+        return false;
+    if (!SoundHandleAPI::SetData(m_Sound, in, frames, offsetFrames))
+        return false;
+    if (SoundManager* manager = GetSoundManager())
+        manager->RegisterModifiedClip(this);
+    return true;
+}
+
+// Clips from data answer from their stored header.
+std::uint32_t AudioClip::GetSampleCount() const
+{
+    return ClipHeaderToUInt32(double(float(m_Frequency) * m_Length));
+}
+
+int AudioClip::GetChannelCount() const
+{
+    return m_Channels;
+}
+
+int AudioClip::GetFrequency() const
+{
+    return m_Frequency;
+}
+
+int AudioClip::GetBitsPerSample() const
+{
+    return m_BitsPerSample;
+}
+
+int AudioClip::GetBitRate() const
+{
+    long long rate = (long long)m_BitsPerSample * m_Frequency;
+    return rate > 2147483647LL ? 2147483647 : rate < -2147483647LL - 1 ? -2147483647 - 1 : int(rate);
+}
+
+float AudioClip::GetLength() const
+{
+    return m_Length * 1000.0f;
+}
+
+float AudioClip::GetLengthSec() const
+{
+    return m_Length;
+}
+
+std::size_t AudioClip::GetSoundSize() const
+{
+    if (IsAudioDisabledForClips())
+        return 0;
+    return SoundHandleAPI::GetMemoryInfo(m_Sound, true);
+}
+
+int AudioClip::GetMusicChannelCount() const
+{
+    if (IsAudioDisabledForClips())
+        return 0;
+    return SoundHandleAPI::GetMusicChannelCount(m_Sound);
+}
+
+int AudioClip::GetFormatFromExtension(const char* extension)
+{
+    std::string lower = extension != nullptr ? extension : "";
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "ogg")
+        return audiokit::kSoundTypeOggVorbis;
+    if (lower == "mp2" || lower == "mp3")
+        return audiokit::kSoundTypeMPEG;
+    if (lower == "wav")
+        return audiokit::kSoundTypeWAV;
+    if (lower == "it")
+        return audiokit::kSoundTypeIT;
+    if (lower == "xm")
+        return audiokit::kSoundTypeXM;
+    if (lower == "s3m")
+        return audiokit::kSoundTypeS3M;
+    if (lower == "mod")
+        return audiokit::kSoundTypeMOD;
+    return audiokit::kSoundTypeUnknown;
+}
+
+bool AudioClip::IsFormatSupportedByPlatform(const char* extension)
+{
+    int type = GetFormatFromExtension(extension);
+    return type != audiokit::kSoundTypeUnknown && type != audiokit::kSoundTypeMPEG;
+}

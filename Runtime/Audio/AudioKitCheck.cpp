@@ -1,0 +1,16 @@
+#include "Runtime/Audio/AudioKitCheck.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+const char* GetAudioKitErrorText(int result)
+{
+    return audiokit::errorString(result);
+}
+
+bool CheckAudioKitResult(int result, const char* file, int line, const char* callText)
+{
+    if (result == audiokit::kOK)
+        return true;
+    ErrorString(Format("%s(%d) : Error executing %s (%s)", file, line, callText, GetAudioKitErrorText(result)));
+    return false;
+}

@@ -1,0 +1,218 @@
+#pragma once
+// The global settings object of sound (manager-context slot 3). It keeps the
+// project's audio settings and owns the audio kit: the system object, the
+// fixed channel-group tree every sound plays under, the pass-through master
+// unit that counts mixed samples, and the sound manager. While the kit does
+// not run (audio disabled, or not started yet) every operation that needs it
+// does nothing. Main thread only, except the master unit's callback.
+#include "Platform/AudioKit/AudioKitTypes.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class SoundManager;
+class AudioClip;
+
+// Shared with the master unit and, through their state, every native effect.
+struct AudioMasterDSPInternal
+{
+    // Samples the master unit processed, seeded with the kit's clock at start;
+    // written by the mixer thread only.
+    uint64_t currentTick;
+    // Bit 0 set by every audio update, bit 1 while the player is paused.
+    uint32_t flags;
+    int sampleRate;
+    int dspBufferSize;
+};
+extern AudioMasterDSPInternal g_AudioMasterDSPInternal;
+
+// The kit's mixer thread: counts the block into currentTick and passes it on.
+audiokit::Result AudioMasterDSPProcessCallback(audiokit::DSPState* state, float* in, float* out, unsigned int length,
+                                               int inChannels, int outChannels);
+
+class AudioManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager, 11)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    // What the kit was last started with.
+    struct Configuration
+    {
+        int speakerMode = 2;
+        int sampleRate = 0;
+        int dspBufferSize = 0;
+        int virtualVoiceCount = 512;
+        int realVoiceCount = 32;
+    };
+
+    AudioManager(MemLabelId label, ObjectCreationMode mode);
+    ~AudioManager() override;
+    static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
+
+    void Reset() override;
+    void CheckConsistency() override;
+    // Starts the kit unless audio is disabled, and applies the settings.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Closes and releases the kit.
+    void MainThreadCleanup() override;
+
+    // Kit start-up; false when the kit does not run afterwards.
+    bool InitFMOD();
+    bool InitNormal();
+    void FixMasterGroupRouting();
+    // Releases what lives in the kit and closes it; the system object stays.
+    void CloseFMOD();
+    // Closes and starts the kit again with the project's values.
+    void ShutdownReinitializeAndReload();
+
+    // True for success; otherwise records the kit's text and the result and
+    // logs message followed by that text.
+    bool ValidateFMODResult(int result, const char* message);
+    // Logs "<message>. result=<code> (<text>)"; stores nothing.
+    static void ReportError(const char* message, int result);
+
+    // Per frame and per fixed step, through the module.
+    void Update();
+    void FixedUpdate();
+    // The sound manager's per-frame step, when one exists.
+    void UpdateSoundManager();
+    void SetListenerPause(bool paused);
+    void SetApplicationPause(bool paused);
+    bool GetListenerPause() const { return m_ListenerPaused; }
+    bool GetApplicationPause() const { return m_ApplicationPaused; }
+    bool ShouldSourcePause(bool ignoreListenerPause) const
+    {
+        return m_ApplicationPaused || (m_ListenerPaused && !ignoreListenerPause);
+    }
+
+    // Only while the kit runs; the volume of both volume groups.
+    void SetVolume(float volume);
+    float GetVolume() const { return m_ListenerVolume; }
+    // Seconds of the kit's clock without the pauses; 0 without a kit.
+    double GetDSPTime() const;
+    // The kit's raw clock; 0 without a kit.
+    uint64_t GetRealDSPTime() const;
+    // Speakers of the active mode while the kit runs, else 2.
+    int GetSpeakerCount() const;
+
+    // Microphone recording: devices named uniquely ("Mic", "Mic 1", ...).
+    std::vector<std::string> GetRecordDevices();
+    // 0 for a name not in the device map (the empty name included).
+    int GetMicrophoneDeviceIDFromName(const std::string& name);
+    void GetDeviceCaps(int index, int* minFrequency, int* maxFrequency);
+    // The sound a recording of that length fills; null on failure.
+    SoundHandle::Instance* CreateRecordSound(int index, int lengthSeconds, int frequency, AudioClip* clip);
+    // The new clip's instance ID, or 0.
+    int StartRecord(int index, bool loop, int lengthSeconds, int frequency);
+    bool EndRecord(int index);
+    bool IsRecording(int index);
+    unsigned GetRecordPosition(int index);
+
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
+
+    // Null while the kit does not run.
+    audiokit::System* GetFMODSystem() const { return m_FMODSystem; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
+    audiokit::ChannelGroup* GetChannelGroup_FMODMaster() const { return m_ChannelGroup_FMODMaster; }
+    audiokit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    audiokit::DSP* GetMasterDSP() const { return m_MasterDSP; }
+
+    // Project settings.
+    float GetProjectVolume() const { return m_Volume; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    float GetDopplerFactor() const { return m_DopplerFactor; }
+    int GetDefaultSpeakerMode() const { return m_DefaultSpeakerMode; }
+    int GetSampleRate() const { return m_SampleRate; }
+    int GetDSPBufferSize() const { return m_DSPBufferSize; }
+    int GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
+    int GetRealVoiceCount() const { return m_RealVoiceCount; }
+    const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
+    const Configuration& GetActiveConfiguration() const { return m_ActiveConfiguration; }
+    unsigned GetDriverCaps() const { return m_DriverCaps; }
+    int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
+
+    const std::string& GetLastErrorString() const { return m_LastErrorString; }
+    int GetLastFMODErrorResult() const { return m_LastFMODErrorResult; }
+    void SetLastFMODError(int result);
+
+    // Set by the kit's device-change callback.
+    bool IsConfigurationChangePending() const { return m_ConfigurationChangePending; }
+    bool WasDeviceChanged() const { return m_DeviceWasChanged; }
+    bool IsResetRequested() const { return m_ResetRequested; }
+
+    // How tests start the kit: an output chosen for them instead of the
+    // device, with the driver data the output takes (the WAV writer's file),
+    // and optionally as if the machine had no output device.
+    struct OutputOverride
+    {
+        audiokit::OutputType output = audiokit::kOutputAutodetect;
+        std::string driverData;
+        bool noOutputDevices = false;
+    };
+    // Null puts the device's output back.
+    static void SetOutputOverrideForTests(const OutputOverride* override);
+
+private:
+    static audiokit::Result SystemCallback(audiokit::System* system, audiokit::SystemCallbackType type, void* data1,
+                                           void* data2);
+    void ReleaseChannelGroups();
+    void UpdatePauseCount();
+    bool ProjectDiffersFromActiveConfiguration() const;
+
+    float m_Volume;
+    float m_RolloffScale;
+    float m_DopplerFactor;
+    int m_DefaultSpeakerMode;
+    int m_SampleRate;
+    int m_DSPBufferSize;
+    int m_VirtualVoiceCount;
+    int m_RealVoiceCount;
+    std::string m_SpatializerPlugin;
+    bool m_DisableAudio;
+
+    audiokit::System* m_FMODSystem = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
+    audiokit::DSP* m_MasterDSP = nullptr;
+    SoundManager* m_SoundManager = nullptr;
+
+    unsigned m_DriverCaps = 0;
+    int m_DriverSpeakerMode = 2;
+    Configuration m_ActiveConfiguration;
+    std::string m_LastErrorString;
+    int m_LastFMODErrorResult = 0;
+
+    float m_ListenerVolume = 1.0f;
+    bool m_ListenerPaused = false;
+    bool m_ApplicationPaused = false;
+    uint64_t m_PauseStartTicks = 0;
+    uint64_t m_PausedTicks = 0;
+
+    std::map<std::string, int> m_MicrophoneDeviceIDs;
+
+    bool m_ConfigurationChangePending = false;
+    bool m_DeviceWasChanged = false;
+    bool m_ResetRequested = false;
+};
+
+// Set by the constructor, cleared by MainThreadCleanup.
+extern AudioManager* gAudioManager;
+
+// The manager in slot 3; it must exist.
+AudioManager& GetAudioManager();
+// Null when no audio manager exists.
+AudioManager* GetAudioManagerPtr();
+// Null while no audio manager exists or its kit does not run.
+audiokit::System* GetAudioKitSystem();
+
+void RegisterClass_AudioManager();

@@ -1,0 +1,111 @@
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioKitCheck.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+
+void AudioModule::SetListenerPause(bool paused)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetListenerPause(paused);
+}
+
+void AudioModule::SetApplicationPause(bool paused)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetApplicationPause(paused);
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->FixedUpdate();
+}
+
+void AudioModule::Update()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->Update();
+    manager->UpdateSoundManager();
+}
+
+bool AudioModule::IsFormatSupportedByPlatform(const char* format)
+{
+    return format != nullptr && AudioClip::IsFormatSupportedByPlatform(format);
+}
+
+void AudioModule::SetBypassOnDSP(audiokit::DSP* dsp, bool bypass)
+{
+    if (dsp != nullptr)
+        AUDIO_KIT_CHECK(dsp->setBypass(bypass));
+}
+
+void AudioModule::AudioManagerAwakeFromLoad(AwakeFromLoadMode mode)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AwakeFromLoad(mode);
+}
+
+void InitializeAudioModule()
+{
+    SetIAudio(NORVO_NEW(AudioModule, kMemAudio)());
+}
+
+void CleanupAudioModule()
+{
+    IAudio* audio = GetIAudio();
+    SetIAudio(nullptr);
+    NORVO_DELETE(audio, kMemAudio);
+}
+
+AudioScriptingClasses* s_AudioScriptingClasses = nullptr;
+
+namespace
+{
+    const char* const kAudioScriptAssembly = "NorvoEngine.dll";
+    const char* const kAudioScriptNamespace = "NorvoEngine";
+    bool s_AudioScriptingClassesRegistered = false;
+
+    void CleanupAudioScriptingClasses()
+    {
+        NORVO_DELETE(s_AudioScriptingClasses, kMemScriptManager);
+    }
+
+    void InitializeAudioScriptingClasses()
+    {
+        CleanupAudioScriptingClasses();
+        AudioScriptingClasses* classes = NORVO_NEW(AudioScriptingClasses, kMemScriptManager)();
+        classes->invokePCMReaderCallback =
+            RequireMethod(kAudioScriptAssembly, kAudioScriptNamespace, "AudioClip", "InvokePCMReaderCallback_Internal");
+        classes->invokePCMSetPositionCallback =
+            RequireMethod(kAudioScriptAssembly, kAudioScriptNamespace, "AudioClip", "InvokePCMSetPositionCallback_Internal");
+        classes->invokeOnAudioConfigurationChanged =
+            RequireMethod(kAudioScriptAssembly, kAudioScriptNamespace, "AudioSettings", "InvokeOnAudioConfigurationChanged");
+        classes->webCamDevice = OptionalType(kAudioScriptAssembly, kAudioScriptNamespace, "WebCamDevice");
+        s_AudioScriptingClasses = classes;
+    }
+}
+
+const AudioScriptingClasses& GetAudioScriptingClasses()
+{
+    if (s_AudioScriptingClasses == nullptr)
+        InitializeAudioScriptingClasses();
+    if (!s_AudioScriptingClassesRegistered)
+    {
+        s_AudioScriptingClassesRegistered = true;
+        SetupModuleScriptingClasses(&InitializeAudioScriptingClasses, &CleanupAudioScriptingClasses);
+    }
+    return *s_AudioScriptingClasses;
+}
+
+void ForgetAudioScriptingClassesForTests()
+{
+    if (s_AudioScriptingClassesRegistered)
+        RemoveModuleScriptingClassesForTesting(&InitializeAudioScriptingClasses, &CleanupAudioScriptingClasses);
+    s_AudioScriptingClassesRegistered = false;
+    CleanupAudioScriptingClasses();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The audio module's side of IAudio: every slot forwards to the audio
+// manager, its sound manager or the clip classes. No state of its own.
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
+
+class AudioModule : public IAudio
+{
+public:
+    void SetListenerPause(bool paused) override;
+    void SetApplicationPause(bool paused) override;
+    void FixedUpdate() override;
+    void Update() override;
+    // Video textures come with their own module work; until then nothing plays.
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override {}
+    void SuspendVideoTextures() override {}
+    void ResumeVideoTextures() override {}
+    bool IsFormatSupportedByPlatform(const char* format) override;
+    void SetBypassOnDSP(audiokit::DSP* dsp, bool bypass) override;
+    void AudioManagerAwakeFromLoad(AwakeFromLoadMode mode) override;
+};
+
+// Installs one module as IAudio; the clean-up frees it and installs null.
+void InitializeAudioModule();
+void CleanupAudioModule();
+
+// The script members native audio code calls, looked up by name in the
+// engine assembly; missing methods are logged and stay null, a missing
+// class stays null. Rebuilt after every script domain reload.
+struct AudioScriptingClasses
+{
+    ScriptingMethodMono invokePCMReaderCallback;
+    ScriptingMethodMono invokePCMSetPositionCallback;
+    ScriptingMethodMono invokeOnAudioConfigurationChanged;
+    MonoClass* webCamDevice;
+};
+extern AudioScriptingClasses* s_AudioScriptingClasses;
+// Made on first use.
+const AudioScriptingClasses& GetAudioScriptingClasses();
+// Tests only: frees the record and stops rebuilding it on reloads.
+void ForgetAudioScriptingClassesForTests();

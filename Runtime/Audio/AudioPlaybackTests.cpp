@@ -1,0 +1,158 @@
+// From the global settings file to sound in a WAV file: the player's way of
+// starting audio, then a clip played through the manager's group tree.
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioTestFixtures.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/Misc/GlobalGameManagerLoading.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+    const char* const kAudioGlobalManagersPath = "globalgamemanagers";
+
+    // A persistent manager for the test when none exists, and the managers
+    // file unloaded and forgotten afterwards.
+    struct AudioPlaybackFixture
+    {
+        AudioPlaybackFixture()
+            : ownsReadManager(GetAsyncReadManager() == nullptr), ownsPersistentManager(GetPersistentManagerPtr() == nullptr)
+        {
+            if (ownsReadManager)
+                InitializeAsyncReadManager();
+            if (ownsPersistentManager)
+                InitPathNamePersistentManager();
+            savedManager = GetManagerPtrFromContext(ManagerContext::kAudioManager);
+            output.output = audiokit::kOutputWavWriter;
+            output.driverData = folder.Path() + "/mix.wav";
+            AudioManager::SetOutputOverrideForTests(&output);
+        }
+
+        ~AudioPlaybackFixture()
+        {
+            SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
+            UnloadManagers();
+            AudioManager::SetOutputOverrideForTests(nullptr);
+            if (ownsPersistentManager)
+                CleanupPersistentManager();
+            if (ownsPersistentManager && !ownsReadManager)
+                InitializeAsyncReadManager();
+            if (ownsReadManager && !ownsPersistentManager)
+                CleanupAsyncReadManager();
+        }
+
+        bool WriteManagers(const audiotest::StoredAudioSettings& settings)
+        {
+            SerializedFileBuilder managers;
+            managers.AddType(AudioManager::kClassID);
+            const dynamic_array<std::uint8_t> stored = audiotest::StoreAudioSettings(settings);
+            managers.AddObject(ManagerContext::kAudioManager + 1, std::int16_t(AudioManager::kClassID), stored.data(),
+                               stored.size());
+            const std::string path = folder.Path() + "/globalgamemanagers";
+            GetPersistentManager().SetPathRemap(kAudioGlobalManagersPath, path);
+            return managers.WriteToFile(path);
+        }
+
+        void UnloadManagers()
+        {
+            PersistentManager& persistentManager = GetPersistentManager();
+            std::set<int> instanceIDs;
+            persistentManager.GetLoadedInstanceIDsAtPath(kAudioGlobalManagersPath, &instanceIDs);
+            for (int instanceID : instanceIDs)
+                DestroySingleObject(Object::IDToPointer(instanceID));
+            persistentManager.UnloadStream(kAudioGlobalManagersPath, true);
+            persistentManager.SetPathRemap(kAudioGlobalManagersPath, std::string());
+        }
+
+        logtest::TemporaryFolder folder;
+        bool ownsReadManager;
+        bool ownsPersistentManager;
+        Object* savedManager = nullptr;
+        AudioManager::OutputOverride output;
+    };
+}
+
+SUITE(AudioPlaybackTests)
+{
+    TEST_FIXTURE(AudioPlaybackFixture, ManagerFromTheSettingsFile_StartsTheKit_AndAClipPlaysSampleExactIntoTheWav)
+    {
+        audiotest::StoredAudioSettings settings;
+        settings.dspBufferSize = 1024;
+        settings.volume = 1.0f;
+        REQUIRE CHECK(WriteManagers(settings));
+
+        // A stereo 16-bit clip at the output rate: every sample distinct.
+        const int kFrames = 3000;
+        std::vector<int16_t> samples(size_t(kFrames) * 2);
+        for (int i = 0; i < kFrames; ++i)
+        {
+            samples[size_t(i) * 2] = int16_t(1000 + i * 7);
+            samples[size_t(i) * 2 + 1] = int16_t(-1000 - i * 5);
+        }
+        // The clip's data is a WAV inside a bank in a resource file.
+        audiokit_testing::BankEntry entry;
+        entry.type = audiokit::kSoundTypeWAV;
+        entry.data = audiokit_testing::MakeWav16(2, 48000, samples);
+        const std::vector<uint8_t> bank = audiokit_testing::MakeBank({entry});
+        const std::string resourcePath = folder.Path() + "/clip.resource";
+        REQUIRE CHECK(audiokit_testing::WriteFileBytes(resourcePath, bank));
+
+        AudioManager* manager = dynamic_cast<AudioManager*>(LoadManager(kAudioGlobalManagersPath, ManagerContext::kAudioManager));
+        REQUIRE CHECK(manager != nullptr);
+        SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
+        audiokit::System* system = manager->GetFMODSystem();
+        REQUIRE CHECK(system != nullptr);
+        CHECK_EQUAL(1024, manager->GetActiveConfiguration().dspBufferSize);
+
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        REQUIRE CHECK(clip != nullptr);
+        clip->Reset();
+        clip->SetName("clip");
+        clip->SetFormat(2, 48000, 16, float(kFrames) / 48000.0f);
+        StreamedResource resource;
+        resource.m_Source = resourcePath.c_str();
+        resource.m_Offset = 0;
+        resource.m_Size = bank.size();
+        clip->SetResource(resource);
+        clip->AwakeFromLoad(kAwakeDefault);
+        // The WAV writer mixes nothing before it is stepped, so the group is set in time.
+        SoundChannel channel = clip->AllocateChannel(false, 0);
+        REQUIRE CHECK(channel.IsValid());
+        CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            system->stepOutput(1);
+            manager->Update();
+            manager->UpdateSoundManager();
+        }
+        DestroySingleObject(clip);
+
+        // Closing the kit finishes the file.
+        SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
+        UnloadManagers();
+        int channels = 0;
+        int rate = 0;
+        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);
+        CHECK_EQUAL(2, channels);
+        CHECK_EQUAL(48000, rate);
+        REQUIRE CHECK(mixed.size() >= size_t(4096) * 2);
+        size_t start = 0;
+        while (start < mixed.size() && mixed[start] == 0.0f)
+            ++start;
+        REQUIRE CHECK(start % 2 == 0 && start + samples.size() <= mixed.size());
+        // A clip's sound loops (its mode has the loop bit): it starts over at once.
+        int mismatches = 0;
+        for (size_t i = start; i < mixed.size(); ++i)
+            if (mixed[i] != float(samples[(i - start) % samples.size()]) / 32768.0f)
+                ++mismatches;
+        CHECK_EQUAL(0, mismatches);
+    }
+}
