@@ -74,10 +74,28 @@ math::_float4 AxesGetDoF(const math::Axes& axes, const math::_float4& q)
 math::_float4 AxesSetDoF(const math::Axes& axes, const math::_float4& dof)
 {
     math::Axes adapted = AxesForJointConversion(axes);
-    // Euler components are plain radians: no limit mapping on the way back.
     if (axes.m_Type == math::kAxesEulerXYZ)
+    {
+        // Euler components are plain radians: no limit mapping on the way back.
         adapted.m_Limit = math::Limit();
-    return math::axesToQuat(adapted, dof);
+        return math::axesToQuat(adapted, dof);
+    }
+    // The tangent forms, with the half-angle tangent from the precise sine and
+    // cosine: the fast pair would leave muscle values read back 3e-4 off.
+    const math::_float4 angles = math::detail::UnprojectLimits(dof, axes.m_Limit);
+    const math::_float4 half = math::clamp(math::detail::WrapToPi(angles) * math::_float4(0.5f), math::_float4(-1.5707954f),
+                                           math::_float4(1.5707954f));
+    const __m128 turns = math::detail::Turns(half.v);
+    const math::_float4 tangent(_mm_div_ps(math::detail::CosTurnsPrecise(_mm_sub_ps(turns, _mm_set1_ps(0.25f))),
+                                           math::detail::CosTurnsPrecise(turns)));
+    const math::_float4 t = math::detail::ApplySigns(tangent, axes.m_Sgn);
+    const float tx = t.x, ty = t.y, tz = t.z;
+    math::_float4 joint(tx, ty, tz, 1.0f);
+    if (axes.m_Type == math::kAxesZYRoll)
+        joint = math::_float4(tx, ty + tx * tz, tz - tx * ty, 1.0f);
+    else if (axes.m_Type == math::kAxesRollZY)
+        joint = math::_float4(tx, ty - tx * tz, tz + tx * ty, 1.0f);
+    return math::normalize(math::quatMul(math::quatMul(axes.m_PreQ, math::normalize(joint)), math::quatConj(axes.m_PostQ)));
 }
 
 math::_float4 SkeletonGetDoF(const Skeleton* skeleton, const SkeletonPose* localPose, int index)
