@@ -12,8 +12,8 @@ enum Finger { kThumb, kIndex, kMiddle, kRing, kLittle, kLastFinger };
 enum Phalange { kProximal, kIntermediate, kDistal, kLastPhalange };
 enum FingerDoF { kProximalDownUp, kProximalInOut, kIntermediateCloseOpen, kDistalCloseOpen, kLastFingerDoF };
 
-const int kLastBone = kLastFinger * kLastPhalange; // 15
-const int kLastDoF = kLastFinger * kLastFingerDoF;  // 20
+const int kLastBone = int(kLastFinger) * int(kLastPhalange); // 15
+const int kLastDoF = int(kLastFinger) * int(kLastFingerDoF); // 20
 
 inline int GetBoneIndex(int finger, int phalange) { return finger * kLastPhalange + phalange; }
 inline int GetDoFIndex(int finger, int fingerDoF) { return finger * kLastFingerDoF + fingerDoF; }

@@ -83,12 +83,12 @@ HumanPoseMask FullBodyMask()
 
 bool MaskHasLeftFootGoal(const HumanPoseMask& mask)
 {
-    return mask.test(kMaskGoalStartIndex + kLeftFootGoal);
+    return mask.test(int(kMaskGoalStartIndex) + int(kLeftFootGoal));
 }
 
 bool MaskHasRightFootGoal(const HumanPoseMask& mask)
 {
-    return mask.test(kMaskGoalStartIndex + kRightFootGoal);
+    return mask.test(int(kMaskGoalStartIndex) + int(kRightFootGoal));
 }
 
 void HumanPoseClear(HumanPose& pose)
