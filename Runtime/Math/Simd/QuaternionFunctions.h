@@ -148,3 +148,71 @@ inline _float4 quatQuatToEuler(const _float4& q, int order)
     return _float4(angles[0], angles[1], angles[2], 0.0f);
 }
 } // namespace math
+
+namespace math
+{
+// The X axis of the rotation q: (1 - 2(y2 + z2), 2(xy + zw), 2(xz - yw), 0).
+inline _float4 quatXAxis(const _float4& q)
+{
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    return _float4(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w), 0.0f);
+}
+
+inline _float4 quatZAxis(const _float4& q)
+{
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    return _float4(2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0.0f);
+}
+
+// normalize(from + w (sigma to - from)), sigma the sign that keeps to in from's hemisphere.
+inline _float4 quatLerp(const _float4& from, const _float4& to, const _float1& w)
+{
+    _float4 near = cond(dot(from, to) < _float1(0.0f), -to, to);
+    return normalize(from + _float4(w) * (near - from));
+}
+
+// The unit rotation that turns direction u onto direction v by the shortest
+// arc, (u x v, |u||v| + u.v) normalised. A zero-length direction gives the
+// identity; opposite directions give a half turn about an axis perpendicular
+// to u (the first global axis not parallel to u decides which), where the
+// plain formula would be a zero quaternion.
+inline _float4 quatArcRotate(const _float4& u, const _float4& v)
+{
+    _float3 a(u), b(v);
+    const float lengths = float(sqrt(dot(a, a) * dot(b, b)));
+    if (!(lengths > 1e-30f))
+        return quatIdentity();
+    _float4 r(cross(a, b), lengths + float(dot(a, b)));
+    if (float(dot(r, r)) > lengths * lengths * 1e-12f)
+        return normalize(r);
+    const _float3 axes[3] = {_float3(1.0f, 0.0f, 0.0f), _float3(0.0f, 1.0f, 0.0f), _float3(0.0f, 0.0f, 1.0f)};
+    _float3 best = cross(a, axes[0]);
+    for (int i = 1; i < 3 && float(dot(best, best)) <= 1e-12f * float(dot(a, a)); ++i)
+        best = cross(a, axes[i]);
+    return _float4(normalize(best), 0.0f);
+}
+
+// Unit quaternion of the rotation matrix with columns x, y, z.
+inline _float4 quatFromBasis(const _float4& x, const _float4& y, const _float4& z)
+{
+    const float m00 = x.x, m10 = x.y, m20 = x.z;
+    const float m01 = y.x, m11 = y.y, m21 = y.z;
+    const float m02 = z.x, m12 = z.y, m22 = z.z;
+    _float4 q;
+    if (m00 < 0.0f)
+    {
+        if (m11 - m22 < 0.0f)
+            q = _float4(m02 + m20, m12 + m21, 1.0f - m00 - m11 + m22, m10 - m01);
+        else
+            q = _float4(m01 + m10, 1.0f - m00 + m11 - m22, m12 + m21, m02 - m20);
+    }
+    else
+    {
+        if (m11 + m22 < 0.0f)
+            q = _float4(1.0f + m00 - m11 - m22, m01 + m10, m02 + m20, m21 - m12);
+        else
+            q = _float4(m21 - m12, m02 - m20, m10 - m01, 1.0f + m00 + m11 + m22);
+    }
+    return normalize(q);
+}
+} // namespace math

@@ -7,3 +7,4 @@
 #include "Runtime/Math/Simd/Trigonometry.h"
 #include "Runtime/Math/Simd/VectorFunctions.h"
 #include "Runtime/Math/Simd/VectorTypes.h"
+#include "Runtime/Math/Simd/Xform.h"
