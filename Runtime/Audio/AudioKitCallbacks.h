@@ -3,6 +3,7 @@
 // engine's memory manager, all its files through the virtual file system.
 // Installed by the audio manager when it creates the kit's system.
 #include "Platform/AudioKit/AudioKitTypes.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 
 // The label of kit memory of a kind (low 16 bits of the kit's type).
 MemLabelId GetAudioKitMemoryLabel(audiokit::MemoryType type);
