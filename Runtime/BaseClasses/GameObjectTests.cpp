@@ -22,6 +22,7 @@ using Norvo::GameObjectManager;
 namespace
 {
     using gameobjecttest::kBoxColliderID;
+    using gameobjecttest::kMeshColliderID;
     using gameobjecttest::kMeshFilterID;
 
     enum : ClassIDType
@@ -488,7 +489,7 @@ SUITE(GameObjectTests)
         };
         const Case cases[] = {{Component::kClassID, "Component"},
                               {kWorldParticleColliderID, "WorldParticleCollider"},
-                              {kBoxColliderID, "BoxCollider"}};
+                              {kMeshColliderID, "MeshCollider"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

@@ -15,7 +15,7 @@ using Norvo::GameObject;
 
 namespace
 {
-    using gameobjecttest::kBoxColliderID;
+    using gameobjecttest::kMeshColliderID;
     using gameobjecttest::kCameraID;
 
     enum : ClassIDType
@@ -165,8 +165,8 @@ SUITE(GameObjectUtilityTests)
         const Case cases[] = {
             {{Transform::kClassID}, kAudioEchoFilterID,
              "Adding component failed. Add required component of type 'AudioListener' or 'AudioSource' to the game object 'Target' first."},
-            {{Transform::kClassID, kBoxColliderID}, kRigidbody2DID,
-             "Can't add component 'Rigidbody2D' to Target because it conflicts with the existing 'BoxCollider' derived component!"},
+            {{Transform::kClassID, kMeshColliderID}, kRigidbody2DID,
+             "Can't add component 'Rigidbody2D' to Target because it conflicts with the existing 'MeshCollider' derived component!"},
             {{Transform::kClassID, kRigidbodyID}, kRigidbodyID,
              "Can't add component 'Rigidbody' to Target because such a component is already added to the game object!"},
             {{Transform::kClassID}, Transform::kClassID,
@@ -186,9 +186,9 @@ SUITE(GameObjectUtilityTests)
             CHECK(AddComponent(go, test.added, nullptr, nullptr) == nullptr);
         }
 
-        GameObject& colliders = Make("Colliders", {Transform::kClassID, kBoxColliderID});
-        CHECK(AddComponent(colliders, kBoxColliderID, nullptr, nullptr) != nullptr);
-        CHECK_EQUAL(2, colliders.CountDerivedComponents(kBoxColliderID));
+        GameObject& colliders = Make("Colliders", {Transform::kClassID, kMeshColliderID});
+        CHECK(AddComponent(colliders, kMeshColliderID, nullptr, nullptr) != nullptr);
+        CHECK_EQUAL(2, colliders.CountDerivedComponents(kMeshColliderID));
     }
 
     TEST_FIXTURE(BareGameObjectFixture, AddComponent_ToAGameObjectBeingDestroyed_IsRefused)

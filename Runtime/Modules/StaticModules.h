@@ -17,7 +17,7 @@ struct ClassRegistrationContext;
     PENDING(Terrain)                              \
     PENDING(AI)                                   \
     PENDING(TerrainPhysics)                       \
-    PENDING(Physics)                              \
+    LANDED(Physics)                               \
     PENDING(Physics2D)                            \
     PENDING(NorvoConnect)                         \
     PENDING(NorvoAds)                             \

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -67,8 +68,14 @@ void MonoBehaviour::HandleNotifications(void* receiver, int messageID, MessageDa
             invocation.arguments.AddObject(data.scriptObject);
             break;
         case kMessageParamCollision:
+        {
+            // The physics module builds the script record for the receiving side.
+            IPhysics* physics = GetIPhysics();
+            invocation.arguments.AddObject(physics != nullptr ? physics->ConvertContactToMono(data.GetData<Collision*>()) : nullptr);
+            break;
+        }
         case kMessageParamCollision2D:
-            // No physics module converts its records: a collision
+            // No 2D physics module converts its records: a collision
             // handler gets null.
             invocation.arguments.AddObject(nullptr);
             break;

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -32,9 +33,6 @@
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
     X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
     X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
-    X(Rigidbody, 54, 2, Norvo::Component, kClassSealed) \
-    X(PhysicsManager, 55, 6, GlobalGameManager, kClassConcrete) \
-    X(Collider, 56, 2, Norvo::Component, kClassAbstract) \
     X(Joint, 57, 2, Norvo::Component, kClassAbstract) \
     X(CircleCollider2D, 58, 53, PlaceholderBehaviour, kClassSealed) \
     X(HingeJoint, 59, 57, Norvo::Component, kClassSealed) \
@@ -42,7 +40,6 @@
     X(BoxCollider2D, 61, 53, PlaceholderBehaviour, kClassSealed) \
     X(PhysicsMaterial2D, 62, 130, NamedObject, kClassConcrete) \
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
-    X(BoxCollider, 65, 56, Norvo::Component, kClassSealed) \
     X(EdgeCollider2D, 68, 53, PlaceholderBehaviour, kClassSealed) \
     X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -61,9 +58,6 @@
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
-    X(PhysicMaterial, 134, 130, NamedObject, kClassConcrete) \
-    X(SphereCollider, 135, 56, Norvo::Component, kClassSealed) \
-    X(CapsuleCollider, 136, 56, Norvo::Component, kClassSealed) \
     X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
@@ -227,6 +221,8 @@ namespace
             DirectorPlayer::RegisterClass();
         else if (classID == Motion::kClassID)
             Motion::RegisterClass();
+        else if (classID == Collider::kClassID)
+            Collider::RegisterClass();
         else if (classID == GUIElement::kClassID)
             GUIElement::RegisterClass();
         else if (classID == Texture2D::kClassID)
@@ -368,46 +364,6 @@ void RegisterModuleClasses_TerrainPhysics(ClassRegistrationContext& context)
 {
     RegisterClass_TerrainCollider();
     ValidateRegisteredClassID(context, 154, "TerrainCollider");
-}
-
-void RegisterModuleClasses_Physics(ClassRegistrationContext& context)
-{
-    RegisterClass_Rigidbody();
-    ValidateRegisteredClassID(context, 54, "Rigidbody");
-    RegisterClass_PhysicsManager();
-    ValidateRegisteredClassID(context, 55, "PhysicsManager");
-    RegisterClass_Collider();
-    ValidateRegisteredClassID(context, 56, "Collider");
-    RegisterClass_Joint();
-    ValidateRegisteredClassID(context, 57, "Joint");
-    RegisterClass_HingeJoint();
-    ValidateRegisteredClassID(context, 59, "HingeJoint");
-    RegisterClass_MeshCollider();
-    ValidateRegisteredClassID(context, 64, "MeshCollider");
-    RegisterClass_BoxCollider();
-    ValidateRegisteredClassID(context, 65, "BoxCollider");
-    RegisterClass_ConstantForce();
-    ValidateRegisteredClassID(context, 75, "ConstantForce");
-    RegisterClass_PhysicMaterial();
-    ValidateRegisteredClassID(context, 134, "PhysicMaterial");
-    RegisterClass_SphereCollider();
-    ValidateRegisteredClassID(context, 135, "SphereCollider");
-    RegisterClass_CapsuleCollider();
-    ValidateRegisteredClassID(context, 136, "CapsuleCollider");
-    RegisterClass_FixedJoint();
-    ValidateRegisteredClassID(context, 138, "FixedJoint");
-    RegisterClass_CharacterController();
-    ValidateRegisteredClassID(context, 143, "CharacterController");
-    RegisterClass_CharacterJoint();
-    ValidateRegisteredClassID(context, 144, "CharacterJoint");
-    RegisterClass_SpringJoint();
-    ValidateRegisteredClassID(context, 145, "SpringJoint");
-    RegisterClass_WheelCollider();
-    ValidateRegisteredClassID(context, 146, "WheelCollider");
-    RegisterClass_ConfigurableJoint();
-    ValidateRegisteredClassID(context, 153, "ConfigurableJoint");
-    RegisterClass_Cloth();
-    ValidateRegisteredClassID(context, 183, "Cloth");
 }
 
 void RegisterModuleClasses_Physics2D(ClassRegistrationContext& context)

@@ -1,0 +1,282 @@
+// The physics module's internal calls, on the common frame of every physics
+// binding: main-thread check with the member's name, the instance or a
+// NullReferenceException, values by reference. Also the script form of a
+// contact record.
+#include "Runtime/Dynamics/DynamicsBindings.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsReports.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <cstddef>
+#include <cstring>
+
+using namespace bindings;
+
+namespace
+{
+    BindingSite DynamicsSite(int line)
+    {
+        return BindingSite{NORVO_BINDINGS_UNIT("Dynamics"), line};
+    }
+
+    // The script classes of the module, looked up after every assembly load.
+    struct PhysicsScriptingClasses
+    {
+        MonoClass* collision = nullptr;
+        MonoClass* contactPoint = nullptr;
+    };
+    PhysicsScriptingClasses gPhysicsScriptingClasses;
+
+    void FillPhysicsScriptingClasses()
+    {
+        gPhysicsScriptingClasses.collision = RequireType("NorvoEngine.dll", "NorvoEngine", "Collision");
+        gPhysicsScriptingClasses.contactPoint = OptionalType("NorvoEngine.dll", "NorvoEngine", "ContactPoint");
+    }
+
+    void ClearPhysicsScriptingClasses()
+    {
+        gPhysicsScriptingClasses = PhysicsScriptingClasses();
+    }
+
+    // The fields of the script Collision behind its object header, in order.
+    struct MonoCollision
+    {
+        Vector3f impulse;
+        Vector3f relativeVelocity;
+        MonoObject* rigidbody;
+        MonoObject* collider;
+        MonoArray* contacts;
+    };
+
+    struct MonoContactPoint
+    {
+        Vector3f point;
+        Vector3f normal;
+        int thisColliderInstanceID;
+        int otherColliderInstanceID;
+    };
+    static_assert(sizeof(MonoContactPoint) == 32, "scripts read contact points as 32-byte values");
+
+    // Offset of the fields in a Collision object, or -1 when the class does
+    // not match the mirror (then nothing is written).
+    int CollisionFieldBase(MonoClass* klass)
+    {
+        const struct
+        {
+            const char* name;
+            size_t offset;
+        } kFields[] = {{"m_Impulse", offsetof(MonoCollision, impulse)},
+                       {"m_RelativeVelocity", offsetof(MonoCollision, relativeVelocity)},
+                       {"m_Rigidbody", offsetof(MonoCollision, rigidbody)},
+                       {"m_Collider", offsetof(MonoCollision, collider)},
+                       {"m_Contacts", offsetof(MonoCollision, contacts)}};
+        MonoClassField* first = mono_class_get_field_from_name(klass, "m_Impulse");
+        if (first == nullptr)
+            return -1;
+        const int base = int(mono_field_get_offset(first));
+        for (const auto& field : kFields)
+        {
+            MonoClassField* managed = mono_class_get_field_from_name(klass, field.name);
+            if (managed == nullptr || int(mono_field_get_offset(managed)) != base + int(field.offset))
+                return -1;
+        }
+        return base;
+    }
+
+    MonoObject* ConvertCollisionToScript(Collision* collision)
+    {
+        MonoClass* klass = gPhysicsScriptingClasses.collision;
+        if (klass == nullptr)
+            return nullptr;
+        const int base = CollisionFieldBase(klass);
+        if (base < 0)
+        {
+            ErrorString("Collision does not match the engine's layout");
+            return nullptr;
+        }
+        CollisionSideView view;
+        ViewCollisionFromSide(*collision, view);
+        MonoObject* object = scripting_object_new(klass);
+        char* fields = reinterpret_cast<char*>(object) + base;
+        MonoCollision values{view.impulse, view.relativeVelocity, nullptr, nullptr, nullptr};
+        std::memcpy(fields, &values, offsetof(MonoCollision, rigidbody));
+        scripting_gc_wbarrier_set_field(object, fields + offsetof(MonoCollision, rigidbody),
+                                        Scripting::ScriptingWrapperFor(view.rigidbody));
+        scripting_gc_wbarrier_set_field(object, fields + offsetof(MonoCollision, collider),
+                                        Scripting::ScriptingWrapperFor(view.collider));
+        if (MonoClass* pointClass = gPhysicsScriptingClasses.contactPoint)
+        {
+            MonoArray* points = scripting_array_new(pointClass, sizeof(MonoContactPoint), uint32_t(view.contacts.size()));
+            for (size_t i = 0; i < view.contacts.size(); ++i)
+            {
+                const CollisionSideView::Point& source = view.contacts[i];
+                MonoContactPoint point{source.point, source.normal, source.thisColliderInstanceID, source.otherColliderInstanceID};
+                std::memcpy(scripting_array_element_ptr(points, uint32_t(i), sizeof(MonoContactPoint)), &point, sizeof(point));
+            }
+            scripting_gc_wbarrier_set_field(object, fields + offsetof(MonoCollision, contacts), reinterpret_cast<MonoObject*>(points));
+        }
+        return object;
+    }
+
+    PhysicMaterial& PhysicMaterialSelf(MonoObject* self) { return InstanceOrRaise<PhysicMaterial>(self); }
+
+    void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(MonoObject* self, MonoString* name)
+    {
+        CheckMainThread("Internal_CreateDynamicsMaterial", DynamicsSite(__LINE__));
+        ICallString text(name);
+        const std::string materialName = text.IsNull() ? std::string() : text.AsUTF8();
+        PhysicMaterial* material = CreateObjectFromCode<PhysicMaterial>(
+            kAwakeCreatedByCode, kMemBaseObject, [&materialName](PhysicMaterial& created) { created.SetName(materialName.c_str()); });
+        if (material != nullptr)
+            Scripting::ConnectScriptingWrapperToObject(self, material);
+    }
+
+    float PhysicMaterial_Get_Custom_PropDynamicFriction(MonoObject* self)
+    {
+        CheckMainThread("get_dynamicFriction", DynamicsSite(__LINE__));
+        return PhysicMaterialSelf(self).GetDynamicFriction();
+    }
+
+    void PhysicMaterial_Set_Custom_PropDynamicFriction(MonoObject* self, float value)
+    {
+        CheckMainThread("set_dynamicFriction", DynamicsSite(__LINE__));
+        PhysicMaterialSelf(self).SetDynamicFriction(value);
+    }
+
+    float PhysicMaterial_Get_Custom_PropStaticFriction(MonoObject* self)
+    {
+        CheckMainThread("get_staticFriction", DynamicsSite(__LINE__));
+        return PhysicMaterialSelf(self).GetStaticFriction();
+    }
+
+    void PhysicMaterial_Set_Custom_PropStaticFriction(MonoObject* self, float value)
+    {
+        CheckMainThread("set_staticFriction", DynamicsSite(__LINE__));
+        PhysicMaterialSelf(self).SetStaticFriction(value);
+    }
+
+    float PhysicMaterial_Get_Custom_PropBounciness(MonoObject* self)
+    {
+        CheckMainThread("get_bounciness", DynamicsSite(__LINE__));
+        return PhysicMaterialSelf(self).GetBounciness();
+    }
+
+    void PhysicMaterial_Set_Custom_PropBounciness(MonoObject* self, float value)
+    {
+        CheckMainThread("set_bounciness", DynamicsSite(__LINE__));
+        PhysicMaterialSelf(self).SetBounciness(value);
+    }
+
+    // Kept for old scripts: after the thread check they do nothing.
+    float PhysicMaterial_Get_Custom_PropDynamicFriction2(MonoObject*)
+    {
+        CheckMainThread("get_dynamicFriction2", DynamicsSite(__LINE__));
+        return 0.0f;
+    }
+
+    void PhysicMaterial_Set_Custom_PropDynamicFriction2(MonoObject*, float)
+    {
+        CheckMainThread("set_dynamicFriction2", DynamicsSite(__LINE__));
+    }
+
+    float PhysicMaterial_Get_Custom_PropStaticFriction2(MonoObject*)
+    {
+        CheckMainThread("get_staticFriction2", DynamicsSite(__LINE__));
+        return 0.0f;
+    }
+
+    void PhysicMaterial_Set_Custom_PropStaticFriction2(MonoObject*, float)
+    {
+        CheckMainThread("set_staticFriction2", DynamicsSite(__LINE__));
+    }
+
+    int PhysicMaterial_Get_Custom_PropFrictionCombine(MonoObject* self)
+    {
+        CheckMainThread("get_frictionCombine", DynamicsSite(__LINE__));
+        return PhysicMaterialSelf(self).GetFrictionCombine();
+    }
+
+    void PhysicMaterial_Set_Custom_PropFrictionCombine(MonoObject* self, int value)
+    {
+        CheckMainThread("set_frictionCombine", DynamicsSite(__LINE__));
+        PhysicMaterialSelf(self).SetFrictionCombine(value);
+    }
+
+    int PhysicMaterial_Get_Custom_PropBounceCombine(MonoObject* self)
+    {
+        CheckMainThread("get_bounceCombine", DynamicsSite(__LINE__));
+        return PhysicMaterialSelf(self).GetBounceCombine();
+    }
+
+    void PhysicMaterial_Set_Custom_PropBounceCombine(MonoObject* self, int value)
+    {
+        CheckMainThread("set_bounceCombine", DynamicsSite(__LINE__));
+        PhysicMaterialSelf(self).SetBounceCombine(value);
+    }
+
+    MonoObject* ContactPoint_CUSTOM_ColliderFromInstanceId(int instanceID)
+    {
+        CheckMainThread("ColliderFromInstanceId", DynamicsSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(ColliderFromInstanceId(instanceID));
+    }
+
+    const ICallEntry kDynamicsCalls[] = {
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_dynamicFriction", PhysicMaterial_Get_Custom_PropDynamicFriction),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_dynamicFriction", PhysicMaterial_Set_Custom_PropDynamicFriction),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_staticFriction", PhysicMaterial_Get_Custom_PropStaticFriction),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_staticFriction", PhysicMaterial_Set_Custom_PropStaticFriction),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_bounciness", PhysicMaterial_Get_Custom_PropBounciness),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_bounciness", PhysicMaterial_Set_Custom_PropBounciness),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_dynamicFriction2", PhysicMaterial_Get_Custom_PropDynamicFriction2),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_dynamicFriction2", PhysicMaterial_Set_Custom_PropDynamicFriction2),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_staticFriction2", PhysicMaterial_Get_Custom_PropStaticFriction2),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_staticFriction2", PhysicMaterial_Set_Custom_PropStaticFriction2),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_frictionCombine", PhysicMaterial_Get_Custom_PropFrictionCombine),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_frictionCombine", PhysicMaterial_Set_Custom_PropFrictionCombine),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_bounceCombine", PhysicMaterial_Get_Custom_PropBounceCombine),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_bounceCombine", PhysicMaterial_Set_Custom_PropBounceCombine),
+        NORVO_ICALL("NorvoEngine.ContactPoint::ColliderFromInstanceId", ContactPoint_CUSTOM_ColliderFromInstanceId),
+    };
+}
+
+Object* ColliderFromInstanceId(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = InstanceIDToObject(instanceID);
+    // Any object may carry the number; only colliders answer.
+    return object != nullptr && object->IsDerivedFrom(56) ? object : nullptr;
+}
+
+void ExportDynamicsBindings()
+{
+    for (const ICallEntry& entry : kDynamicsCalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}
+
+void InstallDynamicsScriptSupport()
+{
+    static bool classesRegistered = false;
+    if (!classesRegistered)
+        SetupModuleScriptingClasses(&FillPhysicsScriptingClasses, &ClearPhysicsScriptingClasses);
+    classesRegistered = true;
+    SetConvertContactToMonoFunction(&ConvertCollisionToScript);
+}
+
+void UninstallDynamicsScriptSupport()
+{
+    SetConvertContactToMonoFunction(nullptr);
+}

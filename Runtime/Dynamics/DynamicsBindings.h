@@ -1,0 +1,11 @@
+#pragma once
+// Registration of the physics module's internal calls and its script support.
+class Object;
+
+void ExportDynamicsBindings();
+// The script classes the module reads and the conversion of contact records.
+void InstallDynamicsScriptSupport();
+void UninstallDynamicsScriptSupport();
+
+// The object a contact point names, when it is a collider; null otherwise.
+Object* ColliderFromInstanceId(int instanceID);

@@ -1,0 +1,130 @@
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Profiler/ProfilerStats.h"
+
+namespace
+{
+    PhysicsModule* gPhysicsModule = nullptr;
+    ConvertContactToMonoFunction gConvertContactToMono = nullptr;
+
+    SimulatedBody* BodyOf(Norvo::Component& rigidbody) { return dynamic_cast<SimulatedBody*>(&rigidbody); }
+
+    void PhysicsFixedUpdateSlot()
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->FixedUpdate();
+    }
+
+    void PhysicsUpdateSlot()
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->Update();
+    }
+
+    void PhysicsRefreshWhenPausedSlot() {}
+
+    void PhysicsResetInterpolatedTransformPositionSlot()
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->ResetInterpolatedTransformPosition();
+    }
+}
+
+void SyncParticleJobsBeforeWorldWrite()
+{
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
+}
+
+void PhysicsModule::SetRigidBodyState(Norvo::Component& rigidbody, const RigidBodyState& state)
+{
+    if (SimulatedBody* body = BodyOf(rigidbody))
+    {
+        SyncParticleJobsBeforeWorldWrite();
+        body->SetBodyState(state.position, state.rotation, state.velocity, state.angularVelocity);
+    }
+}
+
+void PhysicsModule::GetRigidBodyState(Norvo::Component& rigidbody, RigidBodyState& state)
+{
+    if (SimulatedBody* body = BodyOf(rigidbody))
+    {
+        state.position = body->GetBodyPosition();
+        state.rotation = body->GetBodyRotation();
+        state.velocity = body->GetBodyVelocity();
+        state.angularVelocity = body->GetBodyAngularVelocity();
+    }
+}
+
+Vector3f PhysicsModule::GetRigidBodyVelocity(Norvo::Component& rigidbody)
+{
+    SimulatedBody* body = BodyOf(rigidbody);
+    return body != nullptr ? body->GetBodyVelocity() : Vector3f(0, 0, 0);
+}
+
+Vector3f PhysicsModule::GetGravity()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr ? manager->GetGravity() : Vector3f(0, 0, 0);
+}
+
+void PhysicsModule::CapsuleColliderSetHeight(Norvo::Component& collider, float height)
+{
+    if (collider.IsDerivedFrom(CapsuleCollider::kClassID))
+        static_cast<CapsuleCollider&>(collider).SetHeight(height);
+}
+
+MonoObject* PhysicsModule::ConvertContactToMono(Collision* collision)
+{
+    return gConvertContactToMono != nullptr && collision != nullptr ? gConvertContactToMono(collision) : nullptr;
+}
+
+void PhysicsModule::GetProfilerStats(PhysicsStats& stats)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->GetPerformanceStats(stats);
+    else
+        stats = PhysicsStats();
+}
+
+void SetConvertContactToMonoFunction(ConvertContactToMonoFunction function)
+{
+    gConvertContactToMono = function;
+}
+
+void InitializePhysicsModule()
+{
+    if (gPhysicsModule != nullptr)
+        return;
+    gPhysicsModule = NORVO_NEW_AS_ROOT(PhysicsModule, kMemPhysics, "Managers", "PhysicsModule");
+    SetIPhysics(gPhysicsModule);
+}
+
+void CleanupPhysicsModule()
+{
+    if (GetIPhysics() == gPhysicsModule)
+        SetIPhysics(nullptr);
+    if (gPhysicsModule != nullptr)
+        NORVO_DELETE(gPhysicsModule, kMemPhysics);
+}
+
+void InstallPhysicsPlayerLoopSlots()
+{
+    gPlayerLoopCallbacks.PhysicsFixedUpdate = &PhysicsFixedUpdateSlot;
+    gPlayerLoopCallbacks.PhysicsUpdate = &PhysicsUpdateSlot;
+    gPlayerLoopCallbacks.PhysicsRefreshWhenPaused = &PhysicsRefreshWhenPausedSlot;
+    gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition = &PhysicsResetInterpolatedTransformPositionSlot;
+}
+
+void UninstallPhysicsPlayerLoopSlots()
+{
+    gPlayerLoopCallbacks.PhysicsFixedUpdate = nullptr;
+    gPlayerLoopCallbacks.PhysicsUpdate = nullptr;
+    gPlayerLoopCallbacks.PhysicsRefreshWhenPaused = nullptr;
+    gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition = nullptr;
+}

@@ -1,0 +1,199 @@
+#pragma once
+// The component that makes a game object a simulated body. It owns one
+// dynamic actor from its awake to its clean-up, keeps the serialized body
+// settings, decides when the actor is in the scene, owns the mass
+// distribution and the freeze constraints, and keeps the actor and the
+// Transform in step when either side moves.
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
+
+class Collider;
+class Transform;
+
+namespace physicssdk
+{
+    class RigidActor;
+    class RigidDynamic;
+}
+
+// Freeze bits of m_Constraints.
+enum RigidbodyConstraints
+{
+    kFreezePositionX = 2,
+    kFreezePositionY = 4,
+    kFreezePositionZ = 8,
+    kFreezeRotationX = 16,
+    kFreezeRotationY = 32,
+    kFreezeRotationZ = 64,
+    kFreezeRotation = 112
+};
+
+enum CollisionDetectionMode
+{
+    kCollisionDetectionDiscrete = 0,
+    kCollisionDetectionContinuous = 1,
+    kCollisionDetectionContinuousDynamic = 2
+};
+
+class Rigidbody : public Norvo::Component, public SimulatedBody
+{
+    DECLARE_OBJECT_CLASS(Rigidbody, Norvo::Component, 54)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    static constexpr float kMinMass = 1e-7F;
+    static constexpr float kMaxMass = 1e9F;
+    // Smallest component of a hand-set inertia tensor (2^-23).
+    static constexpr float kMinInertia = 1.1920929e-7F;
+
+    Rigidbody(MemLabelId label, ObjectCreationMode mode);
+    ~Rigidbody() override;
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void SupportedMessagesDidChange(int mask) override;
+    void Deactivate(Norvo::DeactivateOperation operation) override;
+
+    // Lifecycle and synchronisation.
+    void Create(bool addToScene);
+    void CleanupInternal(bool recreateColliders);
+    void TransformChanged(int changeMask);
+    void FetchPoseFromTransform();
+    void UpdateInterpolationNode();
+    void UpdateSortedBody();
+    void InvalidateAssociatedVehicle() {}
+    static void WakeupPxActorIfPossible(physicssdk::RigidActor* actor);
+    void WakeUp();
+
+    physicssdk::RigidDynamic* GetActor() const { return m_Actor; }
+    bool IsActorInScene() const { return m_ActorInScene; }
+    Transform& GetComponentTransform() const;
+
+    // Settings.
+    void SetDrag(float drag);
+    float GetDrag() const;
+    void SetAngularDrag(float drag);
+    float GetAngularDrag() const;
+    void SetUseGravity(bool useGravity);
+    bool GetUseGravity() const;
+    void SetIsKinematic(bool kinematic);
+    bool GetIsKinematic() const { return m_IsKinematic; }
+    void SetCollisionDetectionMode(int mode);
+    int GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    void SetDetectCollisions(bool detect);
+    bool GetDetectCollisions() const { return m_DetectCollisions; }
+    void SetInterpolation(RigidbodyInterpolation interpolation);
+    RigidbodyInterpolation GetInterpolation() const { return RigidbodyInterpolation(m_Interpolate); }
+    void SetSolverIterationCount(int count);
+    int GetSolverIterationCount() const;
+    void SetSleepThreshold(float threshold);
+    float GetSleepThreshold() const;
+    void SetMaxAngularVelocity(float velocity);
+    float GetMaxAngularVelocity() const;
+    void SetMaxDepenetrationVelocity(float velocity);
+    float GetMaxDepenetrationVelocity() const;
+    void SetSleepVelocity(float) {}
+    float GetSleepVelocity() const { return 0.0F; }
+    void SetSleepAngularVelocity(float) {}
+    float GetSleepAngularVelocity() const { return 0.0F; }
+    void SetUseConeFriction(bool) {}
+    bool GetUseConeFriction() const { return false; }
+
+    // State the physics interface reads and writes.
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    Vector3f GetVelocity() const;
+    void SetVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    bool IsSleeping() const;
+
+    // Mass distribution and freeze constraints.
+    void SetMass(float mass);
+    float GetMass() const;
+    // The stored mass, which the force modes use.
+    float GetStoredMass() const { return m_Mass; }
+    void SetCenterOfMass(const Vector3f& center);
+    Vector3f GetCenterOfMass() const;
+    void ResetCenterOfMass();
+    void SetInertiaTensor(const Vector3f& tensor);
+    Vector3f GetInertiaTensor() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    Quaternionf GetInertiaTensorRotation() const;
+    void ResetInertiaTensor();
+    Vector3f GetWorldCenterOfMass() const;
+    void SetDensity(float density);
+    void UpdateMassDistribution();
+    void SetConstraints(int constraints);
+    int GetConstraints() const { return m_Constraints; }
+    void SetFreezeRotation(bool freeze);
+    bool GetFreezeRotation() const { return (m_Constraints & kFreezeRotation) == kFreezeRotation; }
+    void ApplyConstraints();
+    bool GetAutoInertiaTensor() const { return m_AutoInertiaTensor; }
+    bool GetAutoCenterOfMass() const { return m_AutoCenterOfMass; }
+
+    // What the fixed step and the interpolation ask of the body.
+    bool IsBodySleeping() const override;
+    bool HasDynamicActor() const override { return m_Actor != nullptr; }
+    RigidbodyInterpolation GetBodyInterpolation() const override { return GetInterpolation(); }
+    Vector3f GetBodyPosition() const override { return GetPosition(); }
+    Quaternionf GetBodyRotation() const override { return GetRotation(); }
+    Vector3f GetBodyVelocity() const override { return GetVelocity(); }
+    Vector3f GetBodyAngularVelocity() const override { return GetAngularVelocity(); }
+    void SetTransformPose(const Vector3f& position, const Quaternionf& rotation) override;
+    void SetTransformPoseWithoutNotification(const Vector3f& position, const Quaternionf& rotation) override;
+    void FetchPoseFromSimulation() override;
+    void WakeUpBody() override { WakeUp(); }
+    void SetBodyState(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,
+                      const Vector3f& angularVelocity) override;
+
+    bool GetKinematicFollowsTransform() const { return m_KinematicFollowsTransform; }
+    RigidbodyInterpolationInfo* GetInterpolationRecord() const { return m_InterpolationNode; }
+    SimulatedBodyNode& GetSortedBodyNode() { return m_SortedBodyNode; }
+
+private:
+    void ApplyPropertiesToActor();
+    void ApplyMassToActor();
+    void SetConstraintsInternal(int constraints);
+    void KeepInertiaAsHandSet();
+    // Collects the colliders of the actor's shapes, in shape order.
+    int CollectColliders(dynamic_array<Collider*>& out) const;
+    void BroadcastForceRecreateCollider();
+    void DeleteInterpolationRecord();
+
+    float m_Mass;
+    float m_Drag;
+    float m_AngularDrag;
+    bool m_UseGravity;
+    bool m_IsKinematic;
+    uint8_t m_Interpolate;
+    int m_Constraints;
+    int m_CollisionDetection;
+
+    physicssdk::RigidDynamic* m_Actor;
+    bool m_ActorInScene;
+    bool m_AutoInertiaTensor;
+    bool m_AutoCenterOfMass;
+    // Hand-set mass distribution, applied whenever the automatic flags are off.
+    Vector3f m_HandSetCenterOfMass;
+    Vector3f m_HandSetInertiaTensor;
+    Quaternionf m_HandSetInertiaRotation;
+    int m_AppliedCollisionDetection;
+    bool m_DetectCollisions;
+    bool m_AppliedDetectCollisions;
+    bool m_KinematicFollowsTransform;
+    RigidbodyInterpolationInfo* m_InterpolationNode;
+    SimulatedBodyNode m_SortedBodyNode;
+};
+
+void RegisterClass_Rigidbody();

@@ -1,0 +1,279 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/ColliderPhysicsTypes.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/ColliderTestFixture.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsFilter.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <limits>
+
+namespace
+{
+    // A body as the first version stored it: one switch for all rotations.
+    struct StoredBodyVersion1
+    {
+        float mass = 2.0F;
+        bool freezeRotation = true;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(mass, "m_Mass");
+            transfer.Transfer(freezeRotation, "m_FreezeRotation");
+            transfer.Align();
+        }
+    };
+
+    struct StoredBodyVersion2
+    {
+        int constraints = 2 | 64;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(constraints, "m_Constraints");
+        }
+    };
+}
+
+SUITE(RigidbodyTests)
+{
+    TEST_FIXTURE(ColliderTestFixture, DroppedSphere_FallsAsSemiImplicitEulerPredicts)
+    {
+        Norvo::GameObject& ball = NewObject("Ball", Vector3f(0, 10, 0), nullptr, "Rigidbody", "SphereCollider", nullptr);
+        Step(50, 0.02F);
+        Vector3f position = ball.GetTransformPtr()->GetPosition();
+        CHECK_CLOSE(4.9969F, position.y, 1e-4F);
+        CHECK_CLOSE(0.0F, position.x, 1e-6F);
+        CHECK_CLOSE(-9.81F, Get<Rigidbody>(ball).GetVelocity().y, 1e-3F);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, SetMass_ClampsIntoItsRangeAndTheActorGetsTheStoredValue)
+    {
+        Rigidbody& body = Get<Rigidbody>(NewObject("Body", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr));
+        struct Case
+        {
+            float mass, expected;
+        } cases[] = {{0.0F, 1e-7F}, {2e9F, 1e9F}, {-3.0F, 1e-7F}, {std::numeric_limits<float>::quiet_NaN(), 1e-7F}, {4.0F, 4.0F}};
+        for (const Case& c : cases)
+        {
+            body.SetMass(c.mass);
+            CHECK_EQUAL(c.expected, body.GetStoredMass());
+            CHECK_EQUAL(c.expected, body.GetMass());
+        }
+        // A density gives the actor the unit box's mass; the stored mass stays.
+        body.SetDensity(2.0F);
+        CHECK_CLOSE(2.0F, body.GetMass(), 1e-5F);
+        CHECK_EQUAL(4.0F, body.GetStoredMass());
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, SetInertiaTensor_RefusesAZeroComponentAndKeepsTheOldTensor)
+    {
+        Rigidbody& body = Get<Rigidbody>(NewObject("Body", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr));
+        body.SetInertiaTensor(Vector3f(2, 3, 4));
+        logtest::LogCapture capture;
+        body.SetInertiaTensor(Vector3f(1, 0, 1));
+        CHECK(capture.Text().find("Inertia tensor must be larger then zero in all coordinates.") != std::string::npos);
+        CHECK(body.GetInertiaTensor() == Vector3f(2, 3, 4));
+        CHECK(!body.GetAutoInertiaTensor());
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, StoredConstraints_FirstVersionFreezeRotationBecomes112)
+    {
+        Rigidbody* body = NewTestObject<Rigidbody>(true);
+        StoredBodyVersion1 frozen;
+        ReadStoredFormSafely(frozen, "Rigidbody", *body);
+        CHECK_EQUAL(112, body->GetConstraints());
+        CHECK_EQUAL(2.0F, body->GetStoredMass());
+
+        StoredBodyVersion1 free;
+        free.freezeRotation = false;
+        ReadStoredFormSafely(free, "Rigidbody", *body);
+        CHECK_EQUAL(0, body->GetConstraints());
+
+        StoredBodyVersion2 current;
+        ReadStoredFormSafely(current, "Rigidbody", *body);
+        CHECK_EQUAL(2 | 64, body->GetConstraints());
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, KinematicBody_FollowsItsTransformAndIgnoresGravity)
+    {
+        Norvo::GameObject& platform = NewObject("Platform", Vector3f(0, 5, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(platform);
+        body.SetIsKinematic(true);
+        Step(10);
+        CHECK_CLOSE(5.0F, platform.GetTransformPtr()->GetPosition().y, 1e-6F);
+        CHECK_CLOSE(5.0F, body.GetPosition().y, 1e-6F);
+
+        platform.GetTransformPtr()->SetPosition(Vector3f(3, 5, 0));
+        CHECK(body.GetKinematicFollowsTransform());
+        Step(1);
+        CHECK_CLOSE(3.0F, body.GetPosition().x, 1e-5F);
+        CHECK_CLOSE(3.0F, platform.GetTransformPtr()->GetPosition().x, 1e-6F);
+
+        // Back to dynamic: gravity acts again.
+        body.SetIsKinematic(false);
+        CHECK(!body.GetKinematicFollowsTransform());
+        Step(5);
+        CHECK(platform.GetTransformPtr()->GetPosition().y < 5.0F);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, SettingTheSameKinematicStateOrDetectionModeKeepsTheShapes)
+    {
+        Norvo::GameObject& box = NewObject("Box", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(box);
+        physicssdk::Shape* shape = Get<BoxCollider>(box).GetShape();
+        body.SetIsKinematic(false);
+        body.SetCollisionDetectionMode(0);
+        body.SetDetectCollisions(true);
+        CHECK(Get<BoxCollider>(box).GetShape() == shape);
+
+        body.SetCollisionDetectionMode(2);
+        REQUIRE CHECK(Get<BoxCollider>(box).GetShape() != nullptr);
+        CHECK_EQUAL(uint32_t(kFilterDynamicActor | kFilterContinuous | kFilterContinuousDynamic),
+                    Get<BoxCollider>(box).GetShape()->getSimulationFilterData().word2);
+        body.SetDetectCollisions(false);
+        CHECK((Get<BoxCollider>(box).GetShape()->getSimulationFilterData().word2 & kFilterDisabled) != 0);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, TriggerOnlyBody_GetsUnitInertiaAtItsOrigin)
+    {
+        Norvo::GameObject& box = NewObject("Box", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(box);
+        BoxCollider& collider = Get<BoxCollider>(box);
+        collider.SetCenter(Vector3f(1, 0, 0));
+        body.SetCenterOfMass(Vector3f(0, 2, 0));
+        collider.SetIsTrigger(true);
+        CHECK(body.GetCenterOfMass() == Vector3f::zero);
+        CHECK(body.GetInertiaTensor() == Vector3f::one);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, HandSetCentreOfMass_SurvivesColliderChangesUntilReset)
+    {
+        Norvo::GameObject& box = NewObject("Box", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(box);
+        body.SetCenterOfMass(Vector3f(0, 2, 0));
+        Get<BoxCollider>(box).SetCenter(Vector3f(1, 0, 0));
+        CHECK(CompareApproximately(Vector3f(0, 2, 0), body.GetCenterOfMass(), 1e-5F));
+        body.ResetCenterOfMass();
+        CHECK(CompareApproximately(Vector3f(1, 0, 0), body.GetCenterOfMass(), 1e-5F));
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, FreezePositionY_HoldsTheBodyWhereItsTransformWas)
+    {
+        Norvo::GameObject& box = NewObject("Box", Vector3f(0, 3, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(box);
+        body.SetConstraints(kFreezePositionY);
+        body.SetVelocity(Vector3f(1, 0, 0));
+        Step(10);
+        CHECK_CLOSE(3.0F, box.GetTransformPtr()->GetPosition().y, 1e-5F);
+        CHECK_CLOSE(0.0F, body.GetVelocity().y, 1e-6F);
+        CHECK(box.GetTransformPtr()->GetPosition().x > 0.1F);
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, FreezeRotation_ZeroesThatInertiaOnceAndReleasingRestoresIt)
+    {
+        Rigidbody& body = Get<Rigidbody>(NewObject("Box", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr));
+        Vector3f computed = body.GetInertiaTensor();
+        body.SetConstraints(kFreezeRotationX);
+        CHECK_EQUAL(0.0F, body.GetInertiaTensor().x);
+        CHECK_EQUAL(computed.y, body.GetInertiaTensor().y);
+        body.SetConstraints(0);
+        CHECK(CompareApproximately(computed, body.GetInertiaTensor(), 1e-6F));
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, InactiveBody_HasAnActorOutsideTheSceneAndActivationKeepsItsState)
+    {
+        Norvo::GameObject& parent = NewObject("Parent", Vector3f::zero, nullptr, "Rigidbody", nullptr);
+        Norvo::GameObject& child = NewObject("Child", Vector3f(0, 0, 2), &parent, "SphereCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(parent);
+        body.SetUseGravity(false);
+        body.SetVelocity(Vector3f(2, 0, 3));
+        body.SetConstraints(kFreezePositionX);
+        body.SetCenterOfMass(Vector3f(0, 1, 0));
+        body.SetInertiaTensor(Vector3f(2, 3, 4));
+        body.SetSolverIterationCount(12);
+        body.SetSleepThreshold(0.25F);
+
+        parent.Deactivate(Norvo::kDeactivateNormal);
+        REQUIRE CHECK(body.GetActor() != nullptr);
+        CHECK(!body.IsActorInScene());
+        CHECK(Get<SphereCollider>(child).GetShape() == nullptr);
+
+        parent.Activate();
+        CHECK(body.IsActorInScene());
+        CHECK(Get<SphereCollider>(child).GetRigidbody() == &body);
+        // Frozen axes lose their velocity; everything hand-set stays.
+        CHECK(CompareApproximately(Vector3f(0, 0, 3), body.GetVelocity(), 1e-6F));
+        CHECK(CompareApproximately(Vector3f(0, 1, 0), body.GetCenterOfMass(), 1e-6F));
+        CHECK(body.GetInertiaTensor() == Vector3f(2, 3, 4));
+        CHECK_EQUAL(12, body.GetSolverIterationCount());
+        CHECK_EQUAL(0.25F, body.GetSleepThreshold());
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, PhysicsInterface_MovesRealBodiesAndSizesRealCapsules)
+    {
+        Norvo::GameObject& pill = NewObject("Pill", Vector3f::zero, nullptr, "Rigidbody", "CapsuleCollider", nullptr);
+        PhysicsModule physics;
+        RigidBodyState state;
+        state.position = Vector3f(1, 2, 3);
+        state.rotation = AxisAndAngleToQuaternion(Vector3f::yAxis, 0.5F);
+        state.velocity = Vector3f(0, 0, 4);
+        state.angularVelocity = Vector3f(0, 1, 0);
+        physics.SetRigidBodyState(Get<Rigidbody>(pill), state);
+        RigidBodyState read;
+        physics.GetRigidBodyState(Get<Rigidbody>(pill), read);
+        CHECK(CompareApproximately(state.position, read.position, 1e-6F));
+        CHECK(CompareApproximately(state.rotation, read.rotation, 1e-6F));
+        CHECK(CompareApproximately(state.velocity, read.velocity, 1e-6F));
+        CHECK(CompareApproximately(state.angularVelocity, read.angularVelocity, 1e-6F));
+
+        // Primitive creation stretches capsules to height 2 through it.
+        CapsuleCollider& capsule = Get<CapsuleCollider>(pill);
+        physics.CapsuleColliderSetHeight(capsule, 2.0F);
+        CHECK_EQUAL(2.0F, capsule.GetHeight());
+        CHECK_EQUAL(0.5F, ShapeCapsuleRadiusAndHalfHeight(*capsule.GetShape()).y);
+        // Anything else is left alone.
+        physics.CapsuleColliderSetHeight(Get<Rigidbody>(pill), 5.0F);
+        CHECK_EQUAL(2.0F, capsule.GetHeight());
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, StackedBoxes_RestOnAStaticGroundAndFallAsleep)
+    {
+        Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+        Get<BoxCollider>(ground).SetSize(Vector3f(20, 1, 20));
+        Norvo::GameObject& lower = NewObject("Lower", Vector3f(0, 0.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Norvo::GameObject& upper = NewObject("Upper", Vector3f(0.2F, 1.5F, 0), nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Step(100);
+        CHECK_CLOSE(0.5F, lower.GetTransformPtr()->GetPosition().y, 0.02F);
+        CHECK_CLOSE(1.5F, upper.GetTransformPtr()->GetPosition().y, 0.03F);
+        CHECK_CLOSE(0.2F, upper.GetTransformPtr()->GetPosition().x, 0.02F);
+        // Writing the simulated poses back does not re-pose the shapes, which
+        // would keep waking the bodies.
+        Step(100);
+        CHECK(Get<Rigidbody>(lower).IsSleeping());
+        CHECK(Get<Rigidbody>(upper).IsSleeping());
+    }
+
+    TEST_FIXTURE(ColliderTestFixture, InterpolatedKinematicBody_KeepsTheTargetItsTransformGave)
+    {
+        Norvo::GameObject& lift = NewObject("Lift", Vector3f::zero, nullptr, "Rigidbody", "BoxCollider", nullptr);
+        Rigidbody& body = Get<Rigidbody>(lift);
+        body.SetIsKinematic(true);
+        body.SetInterpolation(kInterpolate);
+        Step(1);
+        lift.GetTransformPtr()->SetPosition(Vector3f(2, 0, 0));
+        // Shown half way, the transform must not drag the body back.
+        GetPhysicsManager().Interpolate(0.01F, 0.02F);
+        CHECK_CLOSE(1.0F, lift.GetTransformPtr()->GetPosition().x, 1e-5F);
+        CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-5F);
+        Step(1);
+        CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-5F);
+    }
+}
