@@ -1,10 +1,11 @@
-// A 20-layer pyramid of 210 unit boxes on a static ground, 1,000 steps of
-// 0.02 s, through the physics layer against a plain Bullet program building
-// the same boxes with the same solver, friction and sleep settings. Damping is
-// off on both sides: the layer's damping law is its own, and with it off both
-// simulate the very same trajectories (the pyramid holds, then gives way and
-// settles), so the times compare the same work.
-// Prints:
+// A 20-layer pyramid of 210 unit boxes on a static ground, 1,000 fixed steps
+// of 0.02 s: game objects with Rigidbody and BoxCollider components stepped
+// through the physics manager's fixed step (poses written back to their
+// Transforms each step), against a plain Bullet program building the same
+// boxes with the same solver iterations, friction and sleep settings. Angular
+// drag is off on both sides: the layer's damping law is its own, and with it
+// off both simulate the very same trajectories (the pyramid holds, then gives
+// way and settles), so the times compare the same work. Prints:
 //   bench physics-pyramid: <plain / ours> (ours <ms> ms, bullet <ms> ms)
 #include <cmath>
 #include <cstdio>
@@ -13,15 +14,27 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Benchmarks/BestTimeComparison.h"
-#include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsServices.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
     constexpr int kLayers = 20;
     constexpr int kSteps = 1000;
     constexpr float kDt = 0.02f;
-    constexpr int kIterations = 6;
-    constexpr float kFriction = 0.6f;
+    constexpr int kIterations = 6;      // the physics manager's default
+    constexpr float kFriction = 0.6f;   // the default material's
     constexpr float kSleepThreshold = 0.005f;
 
     template <class Place>
@@ -32,44 +45,43 @@ namespace
                 place((float)i - (kLayers - 1 - layer) * 0.5f, 0.5f + (float)layer);
     }
 
-    float g_PyramidTop = 0;
-    float g_PlainPyramidTop = 0;
+    float g_ComponentTop = 0;
+    float g_PlainTop = 0;
 
-    void RunLayerPyramid()
+    template <class T>
+    T& ComponentOf(Norvo::GameObject& gameObject)
     {
-        using namespace physicssdk;
-        SdkDesc desc;
-        Sdk* sdk = Sdk::create(desc);
-        SceneDesc sceneDesc;
-        sceneDesc.gravity = Vec3(0, -9.81f, 0);
-        Scene* scene = sdk->createScene(sceneDesc);
-        Material* material = sdk->createMaterial(kFriction, kFriction, 0);
-        RigidStatic* ground = sdk->createRigidStatic(Pose(Vec3(0, -0.5f, 0), Quat()));
-        ground->createShape(BoxGeometry(50, 0.5f, 50), *material);
-        scene->addActor(*ground);
-        std::vector<RigidDynamic*> boxes;
+        return *static_cast<T*>(gameObject.QueryComponentImplementation(T::kClassID));
+    }
+
+    Norvo::GameObject& NewBody(const char* name, const Vector3f& position, const char* first, ...)
+    {
+        Norvo::GameObject& gameObject = CreateGameObject(name, "Transform", nullptr);
+        gameObject.GetTransformPtr()->SetPosition(position);
+        va_list rest;
+        va_start(rest, first);
+        AddComponentsFromVAList(gameObject, first, rest);
+        va_end(rest);
+        return gameObject;
+    }
+
+    void RunComponentPyramid()
+    {
+        Norvo::GameObject& ground = NewBody("Ground", Vector3f(0, -0.5f, 0), "BoxCollider", nullptr);
+        ComponentOf<BoxCollider>(ground).SetSize(Vector3f(100, 1, 100));
+        std::vector<Norvo::GameObject*> boxes;
         ForEachPyramidBox([&](float x, float y) {
-            RigidDynamic* box = sdk->createRigidDynamic(Pose(Vec3(x, y, 0), Quat()));
-            box->createShape(BoxGeometry(0.5f, 0.5f, 0.5f), *material);
-            setMassAndUpdateInertia(*box, 1);
-            box->setSolverIterationCounts(kIterations, 1);
-            box->setSleepThreshold(kSleepThreshold);
-            box->setAngularDamping(0);
-            scene->addActor(*box);
-            boxes.push_back(box);
+            Norvo::GameObject& box = NewBody("Box", Vector3f(x, y, 0), "Rigidbody", "BoxCollider", nullptr);
+            ComponentOf<Rigidbody>(box).SetAngularDrag(0);
+            boxes.push_back(&box);
         });
+        GetTimeManager().SetFixedDeltaTime(kDt);
         for (int step = 0; step < kSteps; ++step)
-        {
-            scene->simulate(kDt);
-            scene->fetchResults(true);
-        }
-        g_PyramidTop = boxes.back()->getGlobalPose().p.y;
-        for (RigidDynamic* box : boxes)
-            box->release();
-        ground->release();
-        scene->release();
-        material->release();
-        sdk->release();
+            GetPhysicsManager().FixedUpdate();
+        g_ComponentTop = boxes.back()->GetTransformPtr()->GetPosition().y;
+        for (Norvo::GameObject* box : boxes)
+            DestroyGameObjectHierarchy(*box);
+        DestroyGameObjectHierarchy(ground);
     }
 
     void RunPlainBulletPyramid()
@@ -108,7 +120,7 @@ namespace
         });
         for (int step = 0; step < kSteps; ++step)
             world.stepSimulation(kDt, 0, kDt);
-        g_PlainPyramidTop = boxes.back()->getWorldTransform().getOrigin().y();
+        g_PlainTop = boxes.back()->getWorldTransform().getOrigin().y();
         for (btRigidBody* box : boxes)
         {
             world.removeRigidBody(box);
@@ -120,11 +132,23 @@ namespace
 
 int main()
 {
-    BenchCandidate ours{RunLayerPyramid};
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    InitializeObjectModel();
+    CreateJobSystem();
+    if (CreateGameManagerInContext(ManagerContext::kTagManager) != nullptr)
+        GetTagManager().RegisterDefaultTagsAndLayerMasks();
+    CreateGameManagerInContext(ManagerContext::kTimeManager);
+    if (!CreatePhysicsServices() || CreateGameManagerInContext(ManagerContext::kPhysicsManager) == nullptr)
+    {
+        std::printf("bench physics-pyramid: FAILED (no physics services)\n");
+        return 1;
+    }
+    BenchCandidate ours{RunComponentPyramid};
     BenchCandidate peer{RunPlainBulletPyramid};
     MeasureBestOf(5, ours, peer);
-    ReportBestTimes("physics-pyramid", ours, "bullet", peer);
     // The same trajectories on both sides, or the times compare different work.
-    std::fprintf(stderr, "physics-pyramid: top box at y = %.4f (bullet %.4f) after %d steps\n", g_PyramidTop, g_PlainPyramidTop, kSteps);
+    if (std::fabs(g_ComponentTop - g_PlainTop) > 1e-3f)
+        std::fprintf(stderr, "physics-pyramid: the two sides simulated differently (top box at %.4f and %.4f)\n", g_ComponentTop, g_PlainTop);
+    ReportBestTimes("physics-pyramid", ours, "bullet", peer);
     return 0;
 }
