@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -45,13 +46,20 @@ namespace
         }
     };
 
-    // Each step is one high-priority job; the main thread helps run jobs
-    // until the layer's done flag is set, so no fence is kept.
+    // The main thread would only wait for the step, so it runs the step
+    // itself: the world stays in its cache between the step and the pose
+    // write-back. From any other thread the step is one high-priority job,
+    // and the waiter helps run jobs until the layer's done flag is set.
     class PhysicsJobDispatcher : public physicssdk::CpuDispatcher
     {
     public:
         void submitTask(physicssdk::Task& task) override
         {
+            if (CurrentThread::IsMainThread())
+            {
+                RunPhysicsTask(&task);
+                return;
+            }
             JobFence fence;
             ScheduleJobInternal(fence, &RunPhysicsTask, &task, kHighJobPriority);
             ClearFenceWithoutSync(fence);
