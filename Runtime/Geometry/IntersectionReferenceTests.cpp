@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-SUITE(IntersectionTests)
+SUITE(IntersectionReferenceTests)
 {
     void GenerateUnitFrustumPlanes(Plane* planes)
     {

@@ -88,7 +88,7 @@ namespace
     IntShader* WarmupFixture::gResolved = nullptr;
 }
 
-SUITE(ShaderVariantCollectionTests)
+SUITE(ShaderVariantSetTests)
 {
     TEST(AddRemoveContains_RefuseBadArguments_AndReportChanges)
     {
