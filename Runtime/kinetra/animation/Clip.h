@@ -25,6 +25,7 @@ struct StreamedClip
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TRANSFER(dataSize);
         TRANSFER_BLOB_ARRAY(data, dataSize);
         TRANSFER(curveCount);
     }
@@ -48,6 +49,7 @@ struct DenseClip
         TRANSFER(m_CurveCount);
         TRANSFER(m_SampleRate);
         TRANSFER(m_BeginTime);
+        TRANSFER(m_SampleArraySize);
         TRANSFER_BLOB_ARRAY(m_SampleArray, m_SampleArraySize);
     }
 };
@@ -61,6 +63,7 @@ struct ConstantClip
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TRANSFER(curveCount);
         TRANSFER_BLOB_ARRAY(data, curveCount);
     }
 };

@@ -51,6 +51,7 @@ struct ValueArrayConstant
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TRANSFER(m_Count);
         TRANSFER_BLOB_ARRAY(m_ValueArray, m_Count);
     }
 };
@@ -75,11 +76,17 @@ struct ValueArrayRuns
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        TRANSFER(m_BoolCount);
         TRANSFER_BLOB_ARRAY(m_BoolValues, m_BoolCount);
+        TRANSFER(m_IntCount);
         TRANSFER_BLOB_ARRAY(m_IntValues, m_IntCount);
+        TRANSFER(m_FloatCount);
         TRANSFER_BLOB_ARRAY(m_FloatValues, m_FloatCount);
+        TRANSFER(m_PositionCount);
         TRANSFER_BLOB_ARRAY(m_PositionValues, m_PositionCount);
+        TRANSFER(m_QuaternionCount);
         TRANSFER_BLOB_ARRAY(m_QuaternionValues, m_QuaternionCount);
+        TRANSFER(m_ScaleCount);
         TRANSFER_BLOB_ARRAY(m_ScaleValues, m_ScaleCount);
     }
 };
