@@ -163,6 +163,56 @@ TEST(SubAndLoop)
     DestroyValueArray(copy, a.alloc);
 }
 
+TEST(MasksAndCopies)
+{
+    ValueArrayTestSet a({kValueFloat, kValueFloat, kValueQuaternion}), b({kValueFloat, kValueFloat, kValueQuaternion});
+    a.values->m_FloatValues[0] = 1.0f;
+    a.values->m_FloatValues[1] = 2.0f;
+    a.values->m_QuaternionValues[0] = kValueTestRotation;
+    SetValueMask(a.mask, false);
+    a.mask->m_FloatValues[1] = true;
+    ValueArrayCopy(a.values, b.values, a.mask);
+    CHECK_EQUAL(0.0f, b.values->m_FloatValues[0]);
+    CHECK_EQUAL(2.0f, b.values->m_FloatValues[1]);
+    ValueArrayCopyInverseMask(a.values, b.values, a.mask);
+    CHECK_EQUAL(1.0f, b.values->m_FloatValues[0]);
+    CHECK(SkeletonTestNear(b.values->m_QuaternionValues[0], kValueTestRotation, 0.0f));
+
+    InvertValueMask(a.mask);
+    CHECK(a.mask->m_FloatValues[0] && !a.mask->m_FloatValues[1] && a.mask->m_QuaternionValues[0]);
+    SetValueMask(b.mask, false);
+    b.mask->m_FloatValues[1] = true;
+    OrValueMask(b.mask, a.mask);
+    CHECK(b.mask->m_FloatValues[0] && b.mask->m_FloatValues[1]);
+    AndValueMask(b.mask, a.mask);
+    CHECK(b.mask->m_FloatValues[0] && !b.mask->m_FloatValues[1]);
+    CopyValueMask(b.mask, a.mask);
+    CHECK(!b.mask->m_FloatValues[1]);
+    SetValueWeight(a.weight, 0.5f);
+    CHECK_EQUAL(0.5f, a.weight->m_QuaternionValues[0]);
+
+    // Mapped copies by destination and by source; a kind mismatch is skipped.
+    ValueArrayTestSet c({kValueQuaternion, kValueFloat});
+    const std::int32_t map[] = {0, 0}; // c's quaternion from a's float: skipped; c's float from a's first float
+    ValueArrayCopy(a.constant, a.values, c.constant, c.values, map);
+    CHECK(SkeletonTestNear(c.values->m_QuaternionValues[0], math::float4(0, 0, 0, 1), 0.0f));
+    CHECK_EQUAL(1.0f, c.values->m_FloatValues[0]);
+    const std::int32_t byDestination[] = {2, 1};
+    ValueArrayCopy(a.constant, a.values, c.constant, c.values, byDestination);
+    CHECK(SkeletonTestNear(c.values->m_QuaternionValues[0], kValueTestRotation, 0.0f));
+    CHECK_EQUAL(2.0f, c.values->m_FloatValues[0]);
+    const std::int32_t bySource[] = {-1, 1, 0};
+    c.values->m_FloatValues[0] = 9.0f;
+    ValueArrayReverseCopy(c.constant, c.values, a.constant, a.values, bySource);
+    CHECK_EQUAL(9.0f, a.values->m_FloatValues[1]);
+
+    ValueArrayConstant* copy = CreateValueArrayConstantCopy(a.constant, 2, a.alloc);
+    REQUIRE CHECK_EQUAL(2u, copy->m_Count);
+    CHECK_EQUAL(std::uint32_t(kValueFloat), copy->m_ValueArray[1].m_Type);
+    CHECK_EQUAL(1u, copy->m_ValueArray[1].m_Index);
+    DestroyValueArrayConstant(copy, a.alloc);
+}
+
 TEST(Dampers_StepAThirdOrJump)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
