@@ -15,6 +15,11 @@ public:
     // Whether the joint's reaction over the step (inverse time step given)
     // exceeds its break force or break torque.
     virtual bool ExceedsBreakLimits(float) const { return false; }
+    // Rebuilds the solver joint (a body it hangs on moved or changed); the
+    // flag says whether the world is being edited rather than played.
+    virtual void ReCreate(bool) {}
+    // Drops the solver joint; the flag says whether the component goes.
+    virtual void Cleanup(bool) {}
 
     ListNode<Joint2D> m_JointBreakNode;
 };

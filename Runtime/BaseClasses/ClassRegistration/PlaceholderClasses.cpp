@@ -29,19 +29,13 @@
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
-    X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
-    X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
     X(Rigidbody, 54, 2, Norvo::Component, kClassSealed) \
     X(PhysicsManager, 55, 6, GlobalGameManager, kClassConcrete) \
     X(Collider, 56, 2, Norvo::Component, kClassAbstract) \
     X(Joint, 57, 2, Norvo::Component, kClassAbstract) \
-    X(CircleCollider2D, 58, 53, PlaceholderBehaviour, kClassSealed) \
     X(HingeJoint, 59, 57, Norvo::Component, kClassSealed) \
-    X(PolygonCollider2D, 60, 53, PlaceholderBehaviour, kClassSealed) \
-    X(BoxCollider2D, 61, 53, PlaceholderBehaviour, kClassSealed) \
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(BoxCollider, 65, 56, Norvo::Component, kClassSealed) \
-    X(EdgeCollider2D, 68, 53, PlaceholderBehaviour, kClassSealed) \
     X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
