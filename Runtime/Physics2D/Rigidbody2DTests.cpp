@@ -1,4 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
+#include "External/Box2D/Box2D/Dynamics/Joints/b2WheelJoint.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -48,6 +51,42 @@ namespace
             transfer.Transfer(constraints, "m_Constraints");
             transfer.Transfer(fixedAngle, "m_FixedAngle");
         }
+    };
+
+    // A joint that, like the real ones, replaces its solver joint when asked
+    // to re-create it, editing the body's joint list on the way.
+    class RecreatingJoint2D : public Joint2D
+    {
+    public:
+        RecreatingJoint2D(MemLabelId label, ObjectCreationMode mode) : Joint2D(label, mode) {}
+        void AddToManager() override {}
+        void RemoveFromManager() override {}
+        void ReCreate(bool) override
+        {
+            ++recreated;
+            b2Body* body = solverJoint->GetBodyB();
+            body->GetWorld()->DestroyJoint(solverJoint);
+            Attach(body);
+        }
+        void Cleanup(bool destroying) override
+        {
+            ++cleanedUp;
+            cleanedForGood = destroying;
+            solverJoint->GetBodyB()->GetWorld()->DestroyJoint(solverJoint);
+            solverJoint = nullptr;
+        }
+        void Attach(b2Body* body)
+        {
+            b2WheelJointDef def;
+            def.Initialize(GetPhysicsGroundBody2D(), body, body->GetWorldCenter(), b2Vec2(0.0F, 1.0F));
+            def.userData = this;
+            solverJoint = body->GetWorld()->CreateJoint(&def);
+        }
+
+        b2Joint* solverJoint = nullptr;
+        int recreated = 0;
+        int cleanedUp = 0;
+        bool cleanedForGood = false;
     };
 
     struct BodyOnBoxFixture : BodyFixture
@@ -347,6 +386,66 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0.5F, body.GetPosition().x);
         CHECK(!state.m_InterpolationValid);
         CHECK_EQUAL(0.5F, state.m_PreviousPosition.x);
+    }
+
+    TEST_FIXTURE(BodyOnBoxFixture, TeleportsAndRepairs_ReCreateEveryJointOnce_AndCleanupReachesEach)
+    {
+        RecreatingJoint2D* joints[3];
+        for (RecreatingJoint2D*& joint : joints)
+        {
+            joint = NewTestObject<RecreatingJoint2D>(true);
+            joint->Attach(body.GetBody());
+        }
+        body.SetConstraints(Rigidbody2D::kFreezePositionX);
+        const int solverJoints = GetPhysicsWorld2D()->GetJointCount();
+
+        TransformOf(gameObject).SetPosition(Vector3f(1.0F, 0.0F, 0.0F));
+        TransformOf(gameObject).SetLocalScale(Vector3f(2.0F, 2.0F, 1.0F));
+        body.SetVelocity(Vector2f(3.0F, 4.0F));
+        body.SetAngularVelocity(30.0F);
+        body.CorrectBodyState();
+        for (RecreatingJoint2D* joint : joints)
+            CHECK_EQUAL(3, joint->recreated);
+        CHECK_EQUAL(solverJoints, GetPhysicsWorld2D()->GetJointCount());
+        CHECK(body.GetPosition() == Vector2f(0.0F, 0.0F));
+        CHECK_EQUAL(0.0F, body.GetRotation());
+        CHECK(body.GetVelocity() == Vector2f(0.0F, 0.0F));
+        CHECK_EQUAL(0.0F, body.GetAngularVelocity());
+
+        DestroyObjectHighLevel(&body);
+        for (RecreatingJoint2D* joint : joints)
+        {
+            CHECK_EQUAL(1, joint->cleanedUp);
+            CHECK(joint->cleanedForGood);
+        }
+        CHECK_EQUAL(0, GetPhysicsWorld2D()->GetJointCount());
+    }
+
+    TEST_FIXTURE(BodyOnBoxFixture, RootMotion_MovesAKinematicBodyOnce_AndDrivesADynamicOneThroughVelocity)
+    {
+        body.SetIsKinematic(true);
+        RootMotionData2D motion;
+        motion.deltaPosition = Vector3f(1.0F, 2.0F, 0.0F);
+        motion.targetRotation = AxisAndAngleToQuaternion(Vector3f(0.0F, 0.0F, 1.0F), 0.5F);
+        MessageData data;
+        data.SetData(&motion, kMessageParamAnimatorMove);
+        gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);
+        CHECK(motion.didApply);
+        CHECK_CLOSE(1.0F, body.GetPosition().x, 1e-5F);
+        CHECK_CLOSE(2.0F, body.GetPosition().y, 1e-5F);
+        CHECK_CLOSE(0.5F * 57.29578F, body.GetRotation(), 1e-3F);
+        // Applied once: a second recipient sees the flag.
+        gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);
+        CHECK_CLOSE(1.0F, body.GetPosition().x, 1e-5F);
+
+        body.SetIsKinematic(false);
+        body.SetRotation(0.0F);
+        RootMotionData2D walk;
+        walk.deltaPosition = Vector3f(0.5F, 0.0F, 0.0F);
+        walk.gravityWeight = 1.0F;
+        body.ApplyRootMotionBuiltin(walk);
+        CHECK(walk.didApply);
+        CHECK_CLOSE(0.5F * GetTimeManager().GetInvDeltaTime(), body.GetBody()->GetLinearVelocity().x, 1e-3F);
     }
 
     TEST_FIXTURE(BodyOnBoxFixture, Clamps_OfPoseAndSettings)
