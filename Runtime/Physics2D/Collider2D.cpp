@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/GameObjectRendererBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -151,6 +153,15 @@ bool Collider2D::IsGameObjectActiveForCollider() const
 {
     Norvo::GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActive();
+}
+
+bool Collider2D::CalculateRendererLocalBounds(AABB& bounds) const
+{
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return false;
+    GameObjectRendererBounds source(*gameObject);
+    return CalculateLocalAABB(source, bounds);
 }
 
 b2FixtureDef Collider2D::MakeShapeFixtureDef()

@@ -152,6 +152,19 @@ SUITE(PolygonCollider2DTests)
         CHECK(polygon.GetPoly().GetPath(0)[2] == Vector2f(3.0F, 3.0F));
     }
 
+    TEST_FIXTURE(PolygonFixture, SmartResetWithoutARenderer_MakesAUnitPentagonAroundTheOrigin)
+    {
+        polygon.Reset();
+        polygon.SmartReset();
+        REQUIRE CHECK_EQUAL(1, polygon.GetPoly().GetPathCount());
+        const Polygon2D::TPath& path = polygon.GetPoly().GetPath(0);
+        REQUIRE CHECK_EQUAL(5u, path.size());
+        CHECK_CLOSE(0.0F, path[0].x, 1e-6F);
+        CHECK_CLOSE(1.0F, path[0].y, 1e-6F);
+        for (const Vector2f& p : path)
+            CHECK_CLOSE(1.0F, Magnitude(p), 1e-5F);
+    }
+
     TEST_FIXTURE(PolygonFixture, LargePaths_UseTemporaryMemoryAndStillBuild)
     {
         Polygon2D::TPath circle;
