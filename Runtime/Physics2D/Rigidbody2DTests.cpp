@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "External/Box2D/Box2D/Dynamics/Joints/b2WheelJoint.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using physics2dtest::BodyFixture;
@@ -87,6 +89,13 @@ namespace
         int recreated = 0;
         int cleanedUp = 0;
         bool cleanedForGood = false;
+    };
+
+    class Rigidbody2DCountingParticles : public IParticleSystem
+    {
+    public:
+        void SyncJobs() override { ++syncs; }
+        int syncs = 0;
     };
 
     struct BodyOnBoxFixture : BodyFixture
@@ -446,6 +455,30 @@ SUITE(Rigidbody2DTests)
         body.ApplyRootMotionBuiltin(walk);
         CHECK(walk.didApply);
         CHECK_CLOSE(0.5F * GetTimeManager().GetInvDeltaTime(), body.GetBody()->GetLinearVelocity().x, 1e-3F);
+    }
+
+    TEST_FIXTURE(BodyOnBoxFixture, WorldWritesFromComponents_WaitForParticleJobsFirst)
+    {
+        IParticleSystem* saved = GetIParticleSystem();
+        Rigidbody2DCountingParticles particles;
+        SetIParticleSystem(&particles);
+        const std::function<void()> writes[] = {
+            [&] { body.SetPosition(Vector2f(1.0F, 0.0F)); },
+            [&] { body.SetRotation(20.0F); },
+            [&] { body.SetConstraints(Rigidbody2D::kFreezeRotation); },
+            [&] { body.SetIsKinematic(true); },
+            [&] { box.SetSize(Vector2f(2.0F, 2.0F)); },
+            [&] { box.SetEnabled(false); },
+            [&] { box.SetEnabled(true); },
+            [&] { TransformOf(gameObject).SetPosition(Vector3f(0.0F, 3.0F, 0.0F)); },
+        };
+        for (const std::function<void()>& write : writes)
+        {
+            const int before = particles.syncs;
+            write();
+            CHECK(particles.syncs > before);
+        }
+        SetIParticleSystem(saved);
     }
 
     TEST_FIXTURE(BodyOnBoxFixture, Clamps_OfPoseAndSettings)
