@@ -695,6 +695,9 @@ void Rigidbody2D::ResetLinearMoveState()
             m_Body->Wake();
     }
     m_Body->SetLinearDamping(m_LinearDrag);
+    // A gravity scale set while the move was pending was held back; it
+    // reaches the body now rather than never.
+    m_Body->SetGravityScale(m_GravityScale);
 }
 
 void Rigidbody2D::ResetAngularMoveState()

@@ -287,7 +287,10 @@ SUITE(Rigidbody2DTests)
         body.MovePosition(Vector2f(1.0F, 0.0F));
         CHECK_EQUAL(-3.0F, body.GetVelocity().y);
         body.SetVelocity(Vector2f(0.0F, -4.0F));
+        body.SetGravityScale(2.0F);
+        CHECK_EQUAL(0.0F, body.GetBody()->GetGravityScale());
         Step();
+        CHECK_EQUAL(2.0F, body.GetBody()->GetGravityScale());
         CHECK_CLOSE(1.0F, body.GetPosition().x, 1e-3F);
         CHECK_EQUAL(-4.0F, body.GetVelocity().y);
         CHECK_EQUAL(0.0F, body.GetVelocity().x);
