@@ -56,14 +56,14 @@ namespace
     }
 
     // About the z axis by minus the Transform's 2D angle.
-    Quaternionf InverseBodyRotation2D(const Transform& transform)
+    Quaternionf Collider2DInverseBodyRotation(const Transform& transform)
     {
         const float angle = Rigidbody2D::RotationToAngle2D(transform.GetRotation());
         return Quaternionf(-0.0F, -0.0F, -std::sin(angle * 0.5F), std::cos(angle * 0.5F));
     }
 
     // A rigid body whose body fixtures on this game object may use.
-    Rigidbody2D* EligibleRigidbody2D(Norvo::GameObject* gameObject, const Rigidbody2D* ignored)
+    Rigidbody2D* Collider2DEligibleRigidbody(Norvo::GameObject* gameObject, const Rigidbody2D* ignored)
     {
         if (gameObject == nullptr)
             return nullptr;
@@ -80,7 +80,7 @@ namespace
         return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryComponentTransform()) : nullptr;
     }
 
-    Vector3f AttachedBodyScale2D(const b2Body* body)
+    Vector3f Collider2DAttachedBodyScale(const b2Body* body)
     {
         const Rigidbody2D* rigidbody = body != nullptr ? static_cast<const Rigidbody2D*>(body->GetUserData()) : nullptr;
         if (rigidbody == nullptr)
@@ -277,11 +277,11 @@ void Collider2D::CalculateColliderTransformation(b2Body*& body, Matrix4x4f& matr
     }
     const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrix();
 
-    if (Rigidbody2D* own = EligibleRigidbody2D(GetGameObjectPtr(), ignoredRigidbody))
+    if (Rigidbody2D* own = Collider2DEligibleRigidbody(GetGameObjectPtr(), ignoredRigidbody))
     {
         body = own->GetBody();
         Matrix4x4f rotation;
-        rotation.SetTR(Vector3f(0.0F, 0.0F, 0.0F), InverseBodyRotation2D(*transform));
+        rotation.SetTR(Vector3f(0.0F, 0.0F, 0.0F), Collider2DInverseBodyRotation(*transform));
         Matrix4x4f withoutTranslation = localToWorld;
         withoutTranslation[12] = 0.0F;
         withoutTranslation[13] = 0.0F;
@@ -292,11 +292,11 @@ void Collider2D::CalculateColliderTransformation(b2Body*& body, Matrix4x4f& matr
 
     for (Transform* ancestor = transform->GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
     {
-        Rigidbody2D* found = EligibleRigidbody2D(ancestor->GetGameObjectPtr(), ignoredRigidbody);
+        Rigidbody2D* found = Collider2DEligibleRigidbody(ancestor->GetGameObjectPtr(), ignoredRigidbody);
         if (found == nullptr)
             continue;
         body = found->GetBody();
-        const Quaternionf inverse = InverseBodyRotation2D(*ancestor);
+        const Quaternionf inverse = Collider2DInverseBodyRotation(*ancestor);
         const Vector3f position = ancestor->GetPosition();
         Matrix4x4f undo;
         undo.SetTR(RotateVectorByQuaternion(inverse, -position), inverse);
@@ -336,7 +336,7 @@ void Collider2D::FinalizeCreate(const Matrix4x4f& matrix, b2FixtureDef& def, b2B
     body->ResetMassData();
 
     m_ColliderTransformation = matrix;
-    m_AttachedBodyScale = AttachedBodyScale2D(body);
+    m_AttachedBodyScale = Collider2DAttachedBodyScale(body);
 }
 
 void Collider2D::GetColliderMaterialState(float& friction, float& bounciness) const
@@ -517,7 +517,7 @@ void Collider2D::TransformChanged(int flags)
     b2Body* body = nullptr;
     Matrix4x4f matrix;
     CalculateColliderTransformation(body, matrix, nullptr);
-    const Vector3f scale = AttachedBodyScale2D(body);
+    const Vector3f scale = Collider2DAttachedBodyScale(body);
     const Vector3f scaleChange = scale - m_AttachedBodyScale;
     if (Dot(scaleChange, scaleChange) <= kCollider2DChangeTolerance * kCollider2DChangeTolerance &&
         CompareApproximately(m_ColliderTransformation, matrix, kCollider2DChangeTolerance))

@@ -98,9 +98,9 @@ namespace
         int syncs = 0;
     };
 
-    struct BodyOnBoxFixture : BodyFixture
+    struct Rigidbody2DOnBoxFixture : BodyFixture
     {
-        BodyOnBoxFixture()
+        Rigidbody2DOnBoxFixture()
             : gameObject(NewObject({Rigidbody2D::kClassID, BoxCollider2D::kClassID})),
               body(Get<Rigidbody2D>(gameObject)),
               box(Get<BoxCollider2D>(gameObject))
@@ -115,7 +115,7 @@ namespace
 
 SUITE(Rigidbody2DTests)
 {
-    TEST_FIXTURE(BodyOnBoxFixture, SetMass_WithAutoMassWarnsOnceAndKeeps_OtherwiseClampsIntoRange)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, SetMass_WithAutoMassWarnsOnceAndKeeps_OtherwiseClampsIntoRange)
     {
         body.SetUseAutoMass(true);
         const float autoMass = body.GetMass();
@@ -142,7 +142,7 @@ SUITE(Rigidbody2DTests)
         }
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, AutoMass_TakesTheFixturesMassIntoTheField)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, AutoMass_TakesTheFixturesMassIntoTheField)
     {
         box.SetSize(Vector2f(2.0F, 3.0F));
         body.SetUseAutoMass(true);
@@ -151,7 +151,7 @@ SUITE(Rigidbody2DTests)
         CHECK_CLOSE(12.0F, body.GetBody()->GetMass(), 0.05F);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, NonFiniteArguments_AreIgnoredBySettersMovesAndForces)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, NonFiniteArguments_AreIgnoredBySettersMovesAndForces)
     {
         body.SetPosition(Vector2f(1.0F, 2.0F));
         body.SetVelocity(Vector2f(3.0F, 0.0F));
@@ -238,7 +238,7 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0, body->GetConstraints());
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, FreezePositionX_KeepsFallingAlongY_BothHoldIt_RotationStopsTheSpin)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, FreezePositionX_KeepsFallingAlongY_BothHoldIt_RotationStopsTheSpin)
     {
         body.SetConstraints(Rigidbody2D::kFreezePositionX);
         body.SetVelocity(Vector2f(5.0F, 0.0F));
@@ -266,7 +266,7 @@ SUITE(Rigidbody2DTests)
         CHECK(body.GetFreezePositionXJoint() == nullptr && body.GetFreezePositionYJoint() == nullptr);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, KinematicMovePosition_ArrivesInOneStepAndRestsAgain)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, KinematicMovePosition_ArrivesInOneStepAndRestsAgain)
     {
         body.SetIsKinematic(true);
         body.MovePosition(Vector2f(2.0F, -1.0F));
@@ -280,7 +280,7 @@ SUITE(Rigidbody2DTests)
         CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-4F);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, DynamicMovePosition_RestoresTheFallingVelocity_AndSetVelocityChangesWhatIsRestored)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, DynamicMovePosition_RestoresTheFallingVelocity_AndSetVelocityChangesWhatIsRestored)
     {
         body.SetGravityScale(0.0F);
         body.SetVelocity(Vector2f(0.0F, -3.0F));
@@ -296,7 +296,7 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0.0F, body.GetVelocity().x);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, MoveRotation_TakesTheShortWay_AndAngularVelocitySetMeanwhileIsRestored)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, MoveRotation_TakesTheShortWay_AndAngularVelocitySetMeanwhileIsRestored)
     {
         struct Case
         {
@@ -317,7 +317,7 @@ SUITE(Rigidbody2DTests)
         }
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, MakingAMovingBodyKinematic_StopsIt_ButDuringAMoveOnlyWhatIsRestored)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, MakingAMovingBodyKinematic_StopsIt_ButDuringAMoveOnlyWhatIsRestored)
     {
         body.SetVelocity(Vector2f(2.0F, 0.0F));
         body.SetIsKinematic(true);
@@ -333,7 +333,7 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0.0F, body.GetVelocity().x);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, SleepModes_StartAsleepOnlyAtCreation_NeverSleepWakes)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, SleepModes_StartAsleepOnlyAtCreation_NeverSleepWakes)
     {
         // A loaded body is made from the stored settings as they are.
         body.Deactivate(Norvo::kDeactivateNormal);
@@ -384,7 +384,7 @@ SUITE(Rigidbody2DTests)
         CHECK(colliders[0] < colliders[1]);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, InterpolatedTransformNudges_DoNotTeleport_LargerMovesDo)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, InterpolatedTransformNudges_DoNotTeleport_LargerMovesDo)
     {
         body.SetInterpolation(kInterpolation2DInterpolate);
         body.SetGravityScale(0.0F);
@@ -400,7 +400,7 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0.5F, state.m_PreviousPosition.x);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, TeleportsAndRepairs_ReCreateEveryJointOnce_AndCleanupReachesEach)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, TeleportsAndRepairs_ReCreateEveryJointOnce_AndCleanupReachesEach)
     {
         RecreatingJoint2D* joints[3];
         for (RecreatingJoint2D*& joint : joints)
@@ -433,7 +433,7 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0, GetPhysicsWorld2D()->GetJointCount());
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, RootMotion_MovesAKinematicBodyOnce_AndDrivesADynamicOneThroughVelocity)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, RootMotion_MovesAKinematicBodyOnce_AndDrivesADynamicOneThroughVelocity)
     {
         body.SetIsKinematic(true);
         RootMotionData2D motion;
@@ -460,7 +460,7 @@ SUITE(Rigidbody2DTests)
         CHECK_CLOSE(0.5F * GetTimeManager().GetInvDeltaTime(), body.GetBody()->GetLinearVelocity().x, 1e-3F);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, WorldWritesFromComponents_WaitForParticleJobsFirst)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, WorldWritesFromComponents_WaitForParticleJobsFirst)
     {
         IParticleSystem* saved = GetIParticleSystem();
         Rigidbody2DCountingParticles particles;
@@ -484,7 +484,7 @@ SUITE(Rigidbody2DTests)
         SetIParticleSystem(saved);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, Clamps_OfPoseAndSettings)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, Clamps_OfPoseAndSettings)
     {
         body.SetRotation(2e6F);
         CHECK_CLOSE(1000000.0F, body.GetRotation(), 1.0F);
