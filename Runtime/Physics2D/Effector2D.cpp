@@ -12,6 +12,11 @@ void Effector2D::EndContact(b2Contact*) {}
 
 void Effector2D::PreSolveContact(b2Contact*) {}
 
+bool Effector2D::UsesColliderMask(const Norvo::Component*)
+{
+    return false;
+}
+
 bool Effector2D::CheckEffectorColliderMask(Collider2D*, Collider2D*)
 {
     return true;

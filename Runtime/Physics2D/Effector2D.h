@@ -28,6 +28,9 @@ public:
     static void BeginContact(b2Contact* contact);
     static void EndContact(b2Contact* contact);
     static void PreSolveContact(b2Contact* contact);
+    // Whether a collider's attached effector tests its own collider mask
+    // instead of the layer matrix; no effector does yet.
+    static bool UsesColliderMask(const Norvo::Component* attachedEffector);
     // Whether the mask of the effector that serves a or b lets them touch.
     static bool CheckEffectorColliderMask(Collider2D* a, Collider2D* b);
 

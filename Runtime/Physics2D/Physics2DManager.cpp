@@ -1,11 +1,20 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "External/Box2D/Box2D/Dynamics/b2Body.h"
+#include "External/Box2D/Box2D/Dynamics/b2Fixture.h"
 #include "External/Box2D/Box2D/Dynamics/b2World.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/ContactFilter2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/ProfilerStats.h"
 #include <cmath>
 #include <limits>
@@ -15,16 +24,21 @@ namespace
     const int kCollider2DClassID = 53;
     const size_t kIgnoredPairsInitialBuckets = 32;
 
-    // The world, its ground body and the manager copied when it was made.
+    // The world, its ground body, the manager copied when it was made, and
+    // the world's listener and filter.
     struct Physics2DState
     {
         Physics2DManager* m_PhysicsManager = nullptr;
         b2World* m_World = nullptr;
         b2Body* m_GroundBody = nullptr;
+        CollisionListener2D m_CollisionListener;
+        ContactFilter2D m_ContactFilter;
 
         void CreateWorld(const Vector2f& gravity)
         {
             m_World = NORVO_NEW(b2World, kMemPhysics2D)(b2Vec2(gravity.x, gravity.y));
+            m_World->SetContactListener(&m_CollisionListener);
+            m_World->SetContactFilter(&m_ContactFilter);
             b2BodyDef groundDef;
             m_GroundBody = m_World->CreateBody(&groundDef);
         }
@@ -139,6 +153,151 @@ void Physics2DManager::GetProfilerStats(Physics2DStats& stats)
     stats.solveTOITime = SaturatedNanoseconds(profile.solveTOI);
 }
 
+uint32_t HashColliderPairIDs(uint32_t firstID, uint32_t secondID)
+{
+    const uint32_t h1 = 4097u * firstID + 2127912214u;
+    const uint32_t h2 = h1 ^ secondID ^ (h1 >> 19) ^ 0xC761C23Cu;
+    const uint32_t g = 33u * h2;
+    return (g - 369570787u) ^ (512u * g - 1395695104u);
+}
+
+ColliderPair2D MakeColliderPair2D(Collider2D* a, Collider2D* b)
+{
+    if (a == nullptr || b == nullptr)
+        return ColliderPair2D();
+    if (b->GetInstanceID() < a->GetInstanceID())
+        return ColliderPair2D{b, a};
+    return ColliderPair2D{a, b};
+}
+
+size_t ColliderPairHash2D::operator()(const ColliderPair2D& pair) const
+{
+    const uint32_t first = pair.first != nullptr ? uint32_t(pair.first->GetInstanceID()) : 0u;
+    const uint32_t second = pair.second != nullptr ? uint32_t(pair.second->GetInstanceID()) : 0u;
+    return HashColliderPairIDs(first, second);
+}
+
+void Physics2DManager::AddRigidbodyUpdates(Rigidbody2D* body)
+{
+    const Norvo::GameObject* gameObject = body->GetGameObjectPtr();
+    const Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    const int depth = transform != nullptr ? GetTransformDepth(*transform) : 0;
+    m_RigidbodyUpdateLists[depth < kUpdateListCount - 1 ? depth : kUpdateListCount - 1].push_back(body->GetUpdateNode());
+    m_UpdateListsDirty = true;
+}
+
+void Physics2DManager::RemoveRigidbodyUpdates(Rigidbody2D* body)
+{
+    body->GetUpdateNode().RemoveFromList();
+    body->GetMovementState().m_InterpolationNode.RemoveFromList();
+    m_UpdateListsDirty = true;
+}
+
+void Physics2DManager::AddEffectorUpdates(Effector2D* effector)
+{
+    m_EffectorUpdateList.push_back(effector->m_EffectorUpdateNode);
+}
+
+void Physics2DManager::RemoveEffectorUpdates(Effector2D* effector)
+{
+    effector->m_EffectorUpdateNode.RemoveFromList();
+}
+
+void Physics2DManager::AddJointBreakLimitUpdates(Joint2D* joint)
+{
+    m_JointBreakList.push_back(joint->m_JointBreakNode);
+}
+
+void Physics2DManager::RemoveJointBreakLimitUpdates(Joint2D* joint)
+{
+    joint->m_JointBreakNode.RemoveFromList();
+}
+
+bool Physics2DManager::IsTouching(Collider2D* a, Collider2D* b)
+{
+    CollisionListener2D* listener = GetCollisionListener2D();
+    return a != nullptr && b != nullptr && a != b && listener != nullptr && listener->IsTouching(a, b);
+}
+
+bool Physics2DManager::IsTouchingLayers(Collider2D* collider, int layerMask)
+{
+    CollisionListener2D* listener = GetCollisionListener2D();
+    return collider != nullptr && listener != nullptr && listener->IsTouchingLayers(collider, layerMask);
+}
+
+void Physics2DManager::SetColliderCollisions(Collider2D* collider, int contactMode)
+{
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->SetColliderCollisions(collider, Collision2D::ContactMode(contactMode));
+}
+
+void Physics2DManager::DestroyColliderCollisions(Collider2D* collider)
+{
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->DestroyColliderCollisions(collider);
+}
+
+void Physics2DManager::DestroyRigidbodyCollisions(Rigidbody2D* body)
+{
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->DestroyRigidbodyCollisions(body);
+}
+
+void Physics2DManager::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore)
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return;
+    const ColliderPair2D key = MakeColliderPair2D(a, b);
+    if (ignore)
+        m_IgnoredColliderPairs[key] = 1u;
+    else
+        m_IgnoredColliderPairs.erase(key);
+    // Existing contacts pass the filter again at the next step.
+    SyncJobsBeforeWorldWrite2D();
+    key.first->RecalculateContacts();
+    key.second->RecalculateContacts();
+}
+
+bool Physics2DManager::GetIgnoreCollision(Collider2D* a, Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return false;
+    return m_IgnoredColliderPairs.find(MakeColliderPair2D(a, b)) != m_IgnoredColliderPairs.end();
+}
+
+void Physics2DManager::DestroyColliderIgnoreCollisions(Collider2D* collider)
+{
+    for (IgnoredPairs::iterator it = m_IgnoredColliderPairs.begin(); it != m_IgnoredColliderPairs.end();)
+    {
+        if (it->first.first == collider || it->first.second == collider)
+            it = m_IgnoredColliderPairs.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Physics2DManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    if (Physics2DSettings* settings = GetPhysics2DSettingsPtr())
+        settings->IgnoreLayerCollision(layer1, layer2, ignore);
+    if (!IsPhysicsWorld2DAvailable())
+        return;
+    // Bodies of either layer renew their contacts, even for a refused layer.
+    const uint32_t mask = (layer1 >= 0 && layer1 < 32 ? 1u << layer1 : 0u) | (layer2 >= 0 && layer2 < 32 ? 1u << layer2 : 0u);
+    SyncJobsBeforeWorldWrite2D();
+    for (b2Body* body = GetPhysicsWorld2D()->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        Rigidbody2D* rigidbody = static_cast<Rigidbody2D*>(body->GetUserData());
+        if (body->GetType() == b2_staticBody || rigidbody == nullptr || rigidbody->GetGameObjectPtr() == nullptr)
+            continue;
+        const unsigned layer = rigidbody->GetGameObjectPtr()->GetLayer();
+        if (layer >= 32 || (mask & (1u << layer)) == 0)
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            fixture->Refilter();
+    }
+}
+
 // The ray-cast slots are the queries'; until they exist nothing is hit.
 bool Physics2DManager::Raycast(const Ray&, float, int, RaycastHit2D&)
 {
@@ -216,6 +375,11 @@ void SetPhysicsManager2D(Physics2DManager* manager)
 {
     if (g_Physics2DState != nullptr)
         g_Physics2DState->m_PhysicsManager = manager;
+}
+
+CollisionListener2D* GetCollisionListener2D()
+{
+    return g_Physics2DState != nullptr ? &g_Physics2DState->m_CollisionListener : nullptr;
 }
 
 void SyncJobsBeforeWorldWrite2D()
