@@ -274,6 +274,8 @@ SUITE(Rigidbody2DTests)
         Step();
         CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-4F);
         CHECK_CLOSE(-1.0F, body.GetPosition().y, 1e-4F);
+        CHECK_CLOSE(2.0F, TransformOf(gameObject).GetPosition().x, 1e-4F);
+        CHECK_CLOSE(-1.0F, TransformOf(gameObject).GetPosition().y, 1e-4F);
         CHECK_EQUAL(0.0F, body.GetVelocity().x);
         CHECK_EQUAL(0.0F, body.GetVelocity().y);
         Step();
