@@ -106,7 +106,7 @@ void Collider2D::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider2D)
 
-Collider2D::Collider2D(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), m_Shapes(kMemPhysics2D)
+Collider2D::Collider2D(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), m_Shapes(kMemDynamicArray)
 {
     m_ColliderTransformation.SetIdentity();
 }

@@ -335,14 +335,19 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0.0F, body.GetVelocity().x);
     }
 
-    TEST_FIXTURE(Rigidbody2DOnBoxFixture, SleepModes_StartAsleepOnlyAtCreation_NeverSleepWakes)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, SleepModesAndSimulation_StartAsleepOnlyAtCreation_NeverSleepWakes)
     {
-        // A loaded body is made from the stored settings as they are.
+        body.SetSimulated(false);
+        CHECK(!body.GetSimulated());
+        CHECK_EQUAL(0, GetPhysicsWorld2D()->GetProxyCount());
+        // A loaded body is made from the stored settings as they are, and
+        // simulated again.
         body.Deactivate(Norvo::kDeactivateNormal);
         REQUIRE CHECK(body.GetBody() == nullptr);
         body.SetSleepMode(kSleepMode2DStartAsleep);
         body.AwakeFromLoad(kAwakeLoadedFromFile);
         REQUIRE CHECK(body.GetBody() != nullptr);
+        CHECK(body.GetSimulated());
         CHECK(body.IsSleeping());
         body.SetSleepMode(kSleepMode2DNeverSleep);
         CHECK(!body.IsSleeping());
