@@ -42,6 +42,15 @@ void BoxCollider2D::Reset()
     m_Size = Vector2f(1.0F, 1.0F);
 }
 
+void BoxCollider2D::SmartReset()
+{
+    AABB bounds;
+    if (!CalculateRendererLocalBounds(bounds))
+        return;
+    m_Size = Vector2f(2.0F * bounds.m_Extent.x, 2.0F * bounds.m_Extent.y);
+    m_Offset = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+}
+
 void BoxCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();

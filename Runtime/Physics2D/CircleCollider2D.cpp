@@ -45,6 +45,15 @@ void CircleCollider2D::Reset()
     m_Radius = 0.5F;
 }
 
+void CircleCollider2D::SmartReset()
+{
+    AABB bounds;
+    if (!CalculateRendererLocalBounds(bounds))
+        return;
+    m_Radius = CircleCollider2DLimitRadius(std::max(bounds.m_Extent.y, bounds.m_Extent.x));
+    m_Offset = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+}
+
 void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();

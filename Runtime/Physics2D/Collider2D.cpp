@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/GameObjectRendererBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -54,14 +56,14 @@ namespace
     }
 
     // About the z axis by minus the Transform's 2D angle.
-    Quaternionf InverseBodyRotation2D(const Transform& transform)
+    Quaternionf Collider2DInverseBodyRotation(const Transform& transform)
     {
         const float angle = Rigidbody2D::RotationToAngle2D(transform.GetRotation());
         return Quaternionf(-0.0F, -0.0F, -std::sin(angle * 0.5F), std::cos(angle * 0.5F));
     }
 
     // A rigid body whose body fixtures on this game object may use.
-    Rigidbody2D* EligibleRigidbody2D(Norvo::GameObject* gameObject, const Rigidbody2D* ignored)
+    Rigidbody2D* Collider2DEligibleRigidbody(Norvo::GameObject* gameObject, const Rigidbody2D* ignored)
     {
         if (gameObject == nullptr)
             return nullptr;
@@ -78,7 +80,7 @@ namespace
         return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryComponentTransform()) : nullptr;
     }
 
-    Vector3f AttachedBodyScale2D(const b2Body* body)
+    Vector3f Collider2DAttachedBodyScale(const b2Body* body)
     {
         const Rigidbody2D* rigidbody = body != nullptr ? static_cast<const Rigidbody2D*>(body->GetUserData()) : nullptr;
         if (rigidbody == nullptr)
@@ -151,6 +153,15 @@ bool Collider2D::IsGameObjectActiveForCollider() const
 {
     Norvo::GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActive();
+}
+
+bool Collider2D::CalculateRendererLocalBounds(AABB& bounds) const
+{
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return false;
+    GameObjectRendererBounds source(*gameObject);
+    return CalculateLocalAABB(source, bounds);
 }
 
 b2FixtureDef Collider2D::MakeShapeFixtureDef()
@@ -266,11 +277,11 @@ void Collider2D::CalculateColliderTransformation(b2Body*& body, Matrix4x4f& matr
     }
     const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrix();
 
-    if (Rigidbody2D* own = EligibleRigidbody2D(GetGameObjectPtr(), ignoredRigidbody))
+    if (Rigidbody2D* own = Collider2DEligibleRigidbody(GetGameObjectPtr(), ignoredRigidbody))
     {
         body = own->GetBody();
         Matrix4x4f rotation;
-        rotation.SetTR(Vector3f(0.0F, 0.0F, 0.0F), InverseBodyRotation2D(*transform));
+        rotation.SetTR(Vector3f(0.0F, 0.0F, 0.0F), Collider2DInverseBodyRotation(*transform));
         Matrix4x4f withoutTranslation = localToWorld;
         withoutTranslation[12] = 0.0F;
         withoutTranslation[13] = 0.0F;
@@ -281,11 +292,11 @@ void Collider2D::CalculateColliderTransformation(b2Body*& body, Matrix4x4f& matr
 
     for (Transform* ancestor = transform->GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
     {
-        Rigidbody2D* found = EligibleRigidbody2D(ancestor->GetGameObjectPtr(), ignoredRigidbody);
+        Rigidbody2D* found = Collider2DEligibleRigidbody(ancestor->GetGameObjectPtr(), ignoredRigidbody);
         if (found == nullptr)
             continue;
         body = found->GetBody();
-        const Quaternionf inverse = InverseBodyRotation2D(*ancestor);
+        const Quaternionf inverse = Collider2DInverseBodyRotation(*ancestor);
         const Vector3f position = ancestor->GetPosition();
         Matrix4x4f undo;
         undo.SetTR(RotateVectorByQuaternion(inverse, -position), inverse);
@@ -325,7 +336,7 @@ void Collider2D::FinalizeCreate(const Matrix4x4f& matrix, b2FixtureDef& def, b2B
     body->ResetMassData();
 
     m_ColliderTransformation = matrix;
-    m_AttachedBodyScale = AttachedBodyScale2D(body);
+    m_AttachedBodyScale = Collider2DAttachedBodyScale(body);
 }
 
 void Collider2D::GetColliderMaterialState(float& friction, float& bounciness) const
@@ -506,7 +517,7 @@ void Collider2D::TransformChanged(int flags)
     b2Body* body = nullptr;
     Matrix4x4f matrix;
     CalculateColliderTransformation(body, matrix, nullptr);
-    const Vector3f scale = AttachedBodyScale2D(body);
+    const Vector3f scale = Collider2DAttachedBodyScale(body);
     const Vector3f scaleChange = scale - m_AttachedBodyScale;
     if (Dot(scaleChange, scaleChange) <= kCollider2DChangeTolerance * kCollider2DChangeTolerance &&
         CompareApproximately(m_ColliderTransformation, matrix, kCollider2DChangeTolerance))

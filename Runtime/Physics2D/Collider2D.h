@@ -90,6 +90,8 @@ public:
 protected:
     // Whether the game object exists and is active.
     bool IsGameObjectActiveForCollider() const;
+    // The local bounds of the game object's renderer; false without one.
+    bool CalculateRendererLocalBounds(AABB& bounds) const;
     // A fixture definition with the shape classes' neutral values.
     static b2FixtureDef MakeShapeFixtureDef();
 

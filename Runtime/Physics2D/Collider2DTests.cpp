@@ -1,5 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "External/Box2D/Box2D/Collision/Shapes/b2CircleShape.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
@@ -254,6 +257,34 @@ SUITE(Collider2DTests)
             REQUIRE CHECK_EQUAL(1, circle.GetShapeCount());
             CHECK_CLOSE(c.radius, circle.GetShapes()[0]->GetShape()->m_radius, 1e-6F);
         }
+    }
+
+    TEST_FIXTURE(BodyFixture, SmartReset_FitsBoxAndCircleToTheRenderer_AndKeepsTheDefaultsWithoutOne)
+    {
+        Norvo::GameObject& bare = NewObject({BoxCollider2D::kClassID, CircleCollider2D::kClassID});
+        Get<BoxCollider2D>(bare).SmartReset();
+        Get<CircleCollider2D>(bare).SmartReset();
+        CHECK(Get<BoxCollider2D>(bare).GetSize() == Vector2f(1.0F, 1.0F));
+        CHECK_EQUAL(0.5F, Get<CircleCollider2D>(bare).GetRadius());
+
+        Mesh* mesh = NewTestObject<Mesh>(true);
+        const Vector3f positions[4] = {Vector3f(1, 1, 0), Vector3f(3, 1, 0), Vector3f(3, 2, 0), Vector3f(1, 2, 0)};
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(positions, 4);
+        mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        Norvo::GameObject& drawn = NewObject({MeshFilter::kClassID, MeshRenderer::kClassID, BoxCollider2D::kClassID,
+                                             CircleCollider2D::kClassID});
+        Get<MeshFilter>(drawn).SetSharedMesh(mesh);
+        BoxCollider2D& box = Get<BoxCollider2D>(drawn);
+        CircleCollider2D& circle = Get<CircleCollider2D>(drawn);
+        box.SmartReset();
+        circle.SmartReset();
+        CHECK_CLOSE(2.0F, box.GetSize().x, 1e-5F);
+        CHECK_CLOSE(1.0F, box.GetSize().y, 1e-5F);
+        CHECK_CLOSE(2.0F, box.GetOffset().x, 1e-5F);
+        CHECK_CLOSE(1.5F, box.GetOffset().y, 1e-5F);
+        CHECK_CLOSE(1.0F, circle.GetRadius(), 1e-5F);
+        CHECK_CLOSE(1.5F, circle.GetOffset().y, 1e-5F);
     }
 
     TEST_FIXTURE(BodyFixture, CircleSetRadius_OnADisabledCircleStoresOnly_AndLimitsTheValue)

@@ -50,6 +50,25 @@ void EdgeCollider2D::Reset()
     m_Points.push_back(Vector2f(0.5F, 0.0F));
 }
 
+void EdgeCollider2D::SmartReset()
+{
+    AABB bounds;
+    if (!CalculateRendererLocalBounds(bounds))
+        return;
+    const Vector3f& c = bounds.m_Center;
+    const Vector3f& e = bounds.m_Extent;
+    if (e.x < kEdgeCollider2DWeldDistanceSq)
+    {
+        m_Points.clear();
+        m_Points.push_back(Vector2f(-0.5F, 0.0F));
+        m_Points.push_back(Vector2f(0.5F, 0.0F));
+        return;
+    }
+    // One horizontal edge across the middle of the bounds.
+    const Vector2f points[2] = {Vector2f(c.x - e.x, c.y), Vector2f(c.x + e.x, c.y)};
+    SetPoints(points, 2);
+}
+
 bool EdgeCollider2D::SetPoints(const Vector2f* points, size_t count)
 {
     if (points == nullptr || count < 2)

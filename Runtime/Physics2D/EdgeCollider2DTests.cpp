@@ -96,6 +96,15 @@ SUITE(EdgeCollider2DTests)
         }
     }
 
+    TEST_FIXTURE(BodyFixture, SmartResetWithoutARenderer_KeepsTheTwoDefaultPoints)
+    {
+        EdgeCollider2D& edge = NewWith<EdgeCollider2D>({EdgeCollider2D::kClassID});
+        edge.SmartReset();
+        REQUIRE CHECK_EQUAL(2, edge.GetPointCount());
+        CHECK(edge.GetPoints()[0] == Vector2f(-0.5F, 0.0F));
+        CHECK(edge.GetPoints()[1] == Vector2f(0.5F, 0.0F));
+    }
+
     TEST_FIXTURE(BodyFixture, ManyPoints_AreBuiltPastTheStackBuffer)
     {
         EdgeCollider2D& edge = NewWith<EdgeCollider2D>({EdgeCollider2D::kClassID});

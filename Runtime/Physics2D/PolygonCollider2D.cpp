@@ -6,9 +6,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Utilities/ScratchBuffer.h"
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -112,6 +115,35 @@ void PolygonCollider2D::Reset()
 {
     Super::Reset();
     m_Points.Clear();
+}
+
+void PolygonCollider2D::SmartReset()
+{
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+    {
+        // The sprite's outline, holes included, when there is one.
+        const SpriteRenderer* renderer =
+            static_cast<const SpriteRenderer*>(gameObject->QueryComponentExactTypeImplementation(SpriteRenderer::kClassID));
+        if (renderer != nullptr)
+            if (Sprite* sprite = renderer->GetSprite())
+            {
+                m_Points.GenerateFrom(sprite, Vector2f(0.0F, 0.0F), 0.25F, 200, true);
+                if (m_Points.GetPathCount() > 0)
+                    return;
+            }
+    }
+    float size = 1.0F;
+    Vector2f center(0.0F, 0.0F);
+    AABB bounds;
+    if (CalculateRendererLocalBounds(bounds))
+    {
+        size = std::max(bounds.m_Extent.y, bounds.m_Extent.x);
+        if (!(size > 0.0F))
+            size = 1.0F;
+        center = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+    }
+    m_Points.GenerateNSidedPolygon(5, Vector2f(size, size), center);
 }
 
 void PolygonCollider2D::CreatePrimitive(int sides, const Vector2f& scale, const Vector2f& offset, bool rebuild)

@@ -20,6 +20,9 @@ public:
     static void CleanupClass() {}
 
     void Reset() override;
+    // Fits the collider to the game object's renderer; rebuilds nothing
+    // unless the class says so.
+    void SmartReset() override;
     void ThreadedCleanup() {}
     void CreateInternal(Rigidbody2D* ignoredRigidbody) override;
     virtual Polygon2D& GetPoly() { return m_Points; }

@@ -35,9 +35,9 @@ namespace
         }
     };
 
-    struct PolygonFixture : BodyFixture
+    struct PolygonCollider2DFixture : BodyFixture
     {
-        PolygonFixture() : polygon(NewWith<PolygonCollider2D>({PolygonCollider2D::kClassID})) {}
+        PolygonCollider2DFixture() : polygon(NewWith<PolygonCollider2D>({PolygonCollider2D::kClassID})) {}
 
         void SetPaths(std::initializer_list<Polygon2D::TPath> paths)
         {
@@ -79,7 +79,7 @@ SUITE(PolygonCollider2DTests)
             CHECK_EQUAL(c.valid, PolygonCollider2D::ValidatePolygonShape(c.points.data(), int(c.points.size())));
     }
 
-    TEST_FIXTURE(PolygonFixture, SquareInASquare_MakesAFrameWithAHole)
+    TEST_FIXTURE(PolygonCollider2DFixture, SquareInASquare_MakesAFrameWithAHole)
     {
         SetPaths({PolygonTestSquare(2.0F), PolygonTestSquare(1.0F)});
         CHECK_EQUAL(int(kShapeErrorNone), polygon.GetErrorState());
@@ -90,7 +90,7 @@ SUITE(PolygonCollider2DTests)
         CHECK(polygon.OverlapPoint(Vector2f(-1.5F, 1.5F)));
     }
 
-    TEST_FIXTURE(PolygonFixture, OverlappingSquares_CancelWhereEnclosedTwice)
+    TEST_FIXTURE(PolygonCollider2DFixture, OverlappingSquares_CancelWhereEnclosedTwice)
     {
         SetPaths({PolygonTestSquare(1.0F), PolygonTestSquare(1.0F, 1.0F, 0.0F)});
         CHECK_CLOSE(4.0F + 4.0F - 2.0F * 2.0F, PolygonArea(polygon), 1e-3F);
@@ -99,7 +99,7 @@ SUITE(PolygonCollider2DTests)
         CHECK(polygon.OverlapPoint(Vector2f(1.5F, 0.0F)));
     }
 
-    TEST_FIXTURE(PolygonFixture, TwelveSides_SplitIntoPiecesOfAtMostEight)
+    TEST_FIXTURE(PolygonCollider2DFixture, TwelveSides_SplitIntoPiecesOfAtMostEight)
     {
         polygon.CreatePrimitive(12, Vector2f(1.0F, 1.0F), Vector2f(0.0F, 0.0F), true);
         REQUIRE CHECK(polygon.GetShapeCount() >= 2);
@@ -108,7 +108,7 @@ SUITE(PolygonCollider2DTests)
         CHECK_CLOSE(3.0F, PolygonArea(polygon), 1e-3F);
     }
 
-    TEST_FIXTURE(PolygonFixture, RejectedPieces_GiveErrorTwoBesideOthers_OneAlone)
+    TEST_FIXTURE(PolygonCollider2DFixture, RejectedPieces_GiveErrorTwoBesideOthers_OneAlone)
     {
         const Polygon2D::TPath sliver = PolygonTestPath({Vector2f(5.0F, 0.0F), Vector2f(6.0F, 0.0F), Vector2f(5.5F, 1e-7F)});
         SetPaths({PolygonTestSquare(1.0F), sliver});
@@ -120,7 +120,7 @@ SUITE(PolygonCollider2DTests)
         CHECK_EQUAL(0, polygon.GetShapeCount());
     }
 
-    TEST_FIXTURE(PolygonFixture, FirstPathDecides_AndAFarOrNonFinitePointDropsItsPath)
+    TEST_FIXTURE(PolygonCollider2DFixture, FirstPathDecides_AndAFarOrNonFinitePointDropsItsPath)
     {
         SetPaths({PolygonTestPath({Vector2f(0.0F, 0.0F), Vector2f(1.0F, 0.0F)}), PolygonTestSquare(1.0F)});
         CHECK_EQUAL(int(kShapeErrorAllRejected), polygon.GetErrorState());
@@ -137,7 +137,7 @@ SUITE(PolygonCollider2DTests)
         CHECK_EQUAL(int(kShapeErrorAllRejected), polygon.GetErrorState());
     }
 
-    TEST_FIXTURE(PolygonFixture, ResetLeavesNoPath_AndTheOldFieldNameLoads)
+    TEST_FIXTURE(PolygonCollider2DFixture, ResetLeavesNoPath_AndTheOldFieldNameLoads)
     {
         polygon.Reset();
         CHECK_EQUAL(0, polygon.GetPoly().GetPathCount());
@@ -152,7 +152,20 @@ SUITE(PolygonCollider2DTests)
         CHECK(polygon.GetPoly().GetPath(0)[2] == Vector2f(3.0F, 3.0F));
     }
 
-    TEST_FIXTURE(PolygonFixture, LargePaths_UseTemporaryMemoryAndStillBuild)
+    TEST_FIXTURE(PolygonCollider2DFixture, SmartResetWithoutARenderer_MakesAUnitPentagonAroundTheOrigin)
+    {
+        polygon.Reset();
+        polygon.SmartReset();
+        REQUIRE CHECK_EQUAL(1, polygon.GetPoly().GetPathCount());
+        const Polygon2D::TPath& path = polygon.GetPoly().GetPath(0);
+        REQUIRE CHECK_EQUAL(5u, path.size());
+        CHECK_CLOSE(0.0F, path[0].x, 1e-6F);
+        CHECK_CLOSE(1.0F, path[0].y, 1e-6F);
+        for (const Vector2f& p : path)
+            CHECK_CLOSE(1.0F, Magnitude(p), 1e-5F);
+    }
+
+    TEST_FIXTURE(PolygonCollider2DFixture, LargePaths_UseTemporaryMemoryAndStillBuild)
     {
         Polygon2D::TPath circle;
         const int count = 600;

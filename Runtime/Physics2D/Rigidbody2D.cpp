@@ -64,8 +64,8 @@ namespace
             static_cast<Rigidbody2D*>(receiver)->ApplyRootMotionBuiltin(*motion);
     }
 
-    b2Vec2 ToB2(const Vector2f& v) { return b2Vec2(v.x, v.y); }
-    Vector2f FromB2(const b2Vec2& v) { return Vector2f(v.x, v.y); }
+    b2Vec2 Rigidbody2DToB2(const Vector2f& v) { return b2Vec2(v.x, v.y); }
+    Vector2f Rigidbody2DFromB2(const b2Vec2& v) { return Vector2f(v.x, v.y); }
 
     // Collects the colliders owning the body's fixtures, each once.
     void CollectRigidbody2DColliders(b2Body* body, dynamic_array<Collider2D*>& out)
@@ -370,7 +370,7 @@ void Rigidbody2D::Cleanup(Norvo::DeactivateOperation operation)
 
 void Rigidbody2D::SetAutoMass(float mass) { m_Mass = mass; }
 
-b2Vec2 Rigidbody2D::GetCustomCenterOfMass() const { return ToB2(m_CustomCenterOfMass); }
+b2Vec2 Rigidbody2D::GetCustomCenterOfMass() const { return Rigidbody2DToB2(m_CustomCenterOfMass); }
 
 void Rigidbody2D::UpdateConstraints(bool destroyOnly)
 {
@@ -457,7 +457,7 @@ void Rigidbody2D::SetInertia(float inertia)
     m_Body->ResetMassData();
 }
 
-Vector2f Rigidbody2D::GetCenterOfMass() const { return m_Body != nullptr ? FromB2(m_Body->GetLocalCenter()) : Vector2f::zero; }
+Vector2f Rigidbody2D::GetCenterOfMass() const { return m_Body != nullptr ? Rigidbody2DFromB2(m_Body->GetLocalCenter()) : Vector2f::zero; }
 
 void Rigidbody2D::SetCenterOfMass(const Vector2f& center)
 {
@@ -471,7 +471,7 @@ void Rigidbody2D::SetCenterOfMass(const Vector2f& center)
 
 Vector2f Rigidbody2D::GetWorldCenterOfMass() const
 {
-    return m_Body != nullptr ? FromB2(m_Body->GetWorldCenter()) : Vector2f::zero;
+    return m_Body != nullptr ? Rigidbody2DFromB2(m_Body->GetWorldCenter()) : Vector2f::zero;
 }
 
 void Rigidbody2D::SetDrag(float drag)
@@ -580,7 +580,7 @@ void Rigidbody2D::SetSimulated(bool simulated)
 Vector2f Rigidbody2D::GetPosition() const
 {
     if (m_Body != nullptr)
-        return FromB2(m_Body->GetPosition());
+        return Rigidbody2DFromB2(m_Body->GetPosition());
     if (Transform* transform = GetTransformPtr())
     {
         const Vector3f position = transform->GetPosition();
@@ -643,11 +643,11 @@ void Rigidbody2D::SetLinearMoveState(const Vector2f& target)
         return;
     RigidbodyMovementState2D& state = m_MovementState;
     if (!state.m_LinearMovePending)
-        state.m_SavedLinearVelocity = FromB2(m_Body->GetLinearVelocity());
+        state.m_SavedLinearVelocity = Rigidbody2DFromB2(m_Body->GetLinearVelocity());
     const float dt = GetTimeManager().GetFixedDeltaTime();
     if (!(dt > 0.0F))
         return;
-    const b2Vec2 velocity = (1.0F / dt) * (ToB2(target) - m_Body->GetPosition());
+    const b2Vec2 velocity = (1.0F / dt) * (Rigidbody2DToB2(target) - m_Body->GetPosition());
     if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y))
         return;
     m_Body->SetLinearVelocity(velocity);
@@ -690,11 +690,14 @@ void Rigidbody2D::ResetLinearMoveState()
         return;
     if (m_Body->GetType() != b2_staticBody)
     {
-        m_Body->SetLinearVelocity(ToB2(state.m_SavedLinearVelocity));
+        m_Body->SetLinearVelocity(Rigidbody2DToB2(state.m_SavedLinearVelocity));
         if (state.m_SavedLinearVelocity.x != 0.0F || state.m_SavedLinearVelocity.y != 0.0F)
             m_Body->Wake();
     }
     m_Body->SetLinearDamping(m_LinearDrag);
+    // A gravity scale set while the move was pending was held back; it
+    // reaches the body now rather than never.
+    m_Body->SetGravityScale(m_GravityScale);
 }
 
 void Rigidbody2D::ResetAngularMoveState()
@@ -720,7 +723,7 @@ Vector2f Rigidbody2D::GetVelocity() const
         return Vector2f::zero;
     if (m_MovementState.m_LinearMovePending)
         return m_MovementState.m_SavedLinearVelocity;
-    return FromB2(m_Body->GetLinearVelocity());
+    return Rigidbody2DFromB2(m_Body->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(const Vector2f& velocity)
@@ -732,7 +735,7 @@ void Rigidbody2D::SetVelocity(const Vector2f& velocity)
         m_MovementState.m_SavedLinearVelocity = velocity;
         return;
     }
-    m_Body->SetLinearVelocity(ToB2(velocity));
+    m_Body->SetLinearVelocity(Rigidbody2DToB2(velocity));
     if (velocity.x != 0.0F || velocity.y != 0.0F)
         m_Body->Wake();
 }
@@ -778,16 +781,16 @@ void Rigidbody2D::AddForce(const Vector2f& force, ForceMode2D mode)
         return;
     m_Body->Wake();
     if (mode == kForceMode2DImpulse)
-        m_Body->SetLinearVelocity(m_Body->GetLinearVelocity() + m_Body->GetInverseMass() * ToB2(force));
+        m_Body->SetLinearVelocity(m_Body->GetLinearVelocity() + m_Body->GetInverseMass() * Rigidbody2DToB2(force));
     else
-        m_Body->ApplyForceToCenter(ToB2(force), true);
+        m_Body->ApplyForceToCenter(Rigidbody2DToB2(force), true);
 }
 
 void Rigidbody2D::AddRelativeForce(const Vector2f& force, ForceMode2D mode)
 {
     if (m_Body == nullptr || !Rigidbody2DIsFinite(force))
         return;
-    AddForce(FromB2(m_Body->GetWorldVector(ToB2(force))), mode);
+    AddForce(Rigidbody2DFromB2(m_Body->GetWorldVector(Rigidbody2DToB2(force))), mode);
 }
 
 void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& position, ForceMode2D mode)
@@ -796,15 +799,15 @@ void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& posi
         !Rigidbody2DIsFinite(position))
         return;
     m_Body->Wake();
-    const b2Vec2 f = ToB2(force);
-    const b2Vec2 arm = ToB2(position) - m_Body->GetWorldCenter();
+    const b2Vec2 f = Rigidbody2DToB2(force);
+    const b2Vec2 arm = Rigidbody2DToB2(position) - m_Body->GetWorldCenter();
     if (mode == kForceMode2DImpulse)
     {
         m_Body->SetLinearVelocity(m_Body->GetLinearVelocity() + m_Body->GetInverseMass() * f);
         m_Body->SetAngularVelocity(m_Body->GetAngularVelocity() + m_Body->GetInverseInertia() * b2Cross(arm, f));
     }
     else
-        m_Body->ApplyForce(f, ToB2(position), true);
+        m_Body->ApplyForce(f, Rigidbody2DToB2(position), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode)
@@ -820,34 +823,34 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode)
 
 Vector2f Rigidbody2D::GetPoint(const Vector2f& point) const
 {
-    return m_Body != nullptr ? FromB2(m_Body->GetLocalPoint(ToB2(point))) : Vector2f::zero;
+    return m_Body != nullptr ? Rigidbody2DFromB2(m_Body->GetLocalPoint(Rigidbody2DToB2(point))) : Vector2f::zero;
 }
 
 Vector2f Rigidbody2D::GetRelativePoint(const Vector2f& point) const
 {
-    return m_Body != nullptr ? FromB2(m_Body->GetWorldPoint(ToB2(point))) : Vector2f::zero;
+    return m_Body != nullptr ? Rigidbody2DFromB2(m_Body->GetWorldPoint(Rigidbody2DToB2(point))) : Vector2f::zero;
 }
 
 Vector2f Rigidbody2D::GetVector(const Vector2f& vector) const
 {
-    return m_Body != nullptr ? FromB2(m_Body->GetLocalVector(ToB2(vector))) : Vector2f::zero;
+    return m_Body != nullptr ? Rigidbody2DFromB2(m_Body->GetLocalVector(Rigidbody2DToB2(vector))) : Vector2f::zero;
 }
 
 Vector2f Rigidbody2D::GetRelativeVector(const Vector2f& vector) const
 {
-    return m_Body != nullptr ? FromB2(m_Body->GetWorldVector(ToB2(vector))) : Vector2f::zero;
+    return m_Body != nullptr ? Rigidbody2DFromB2(m_Body->GetWorldVector(Rigidbody2DToB2(vector))) : Vector2f::zero;
 }
 
 Vector2f Rigidbody2D::GetPointVelocity(const Vector2f& point) const
 {
-    return m_Body != nullptr ? FromB2(m_Body->GetLinearVelocityFromWorldPoint(ToB2(point))) : Vector2f::zero;
+    return m_Body != nullptr ? Rigidbody2DFromB2(m_Body->GetLinearVelocityFromWorldPoint(Rigidbody2DToB2(point))) : Vector2f::zero;
 }
 
 Vector2f Rigidbody2D::GetRelativePointVelocity(const Vector2f& point) const
 {
     if (m_Body == nullptr)
         return Vector2f::zero;
-    return FromB2(m_Body->GetLinearVelocityFromWorldPoint(m_Body->GetWorldPoint(ToB2(point))));
+    return Rigidbody2DFromB2(m_Body->GetLinearVelocityFromWorldPoint(m_Body->GetWorldPoint(Rigidbody2DToB2(point))));
 }
 
 int Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& out) const

@@ -69,21 +69,11 @@ namespace physics2dtest
             return *static_cast<Transform*>(gameObject.QueryComponentTransform());
         }
 
-        // Fixed steps of the world of the time manager's step, each ending the
-        // scripted moves as the manager's step does.
+        // Fixed steps of the 2D physics, of the time manager's fixed step.
         static void Step(int count = 1)
         {
-            const float dt = GetTimeManager().GetFixedDeltaTime();
             for (int i = 0; i < count; ++i)
-            {
-                GetPhysicsWorld2D()->Step(dt, 8, 3);
-                for (b2Body* body = GetPhysicsWorld2D()->GetBodyList(); body != nullptr; body = body->GetNext())
-                    if (Rigidbody2D* rigidbody = static_cast<Rigidbody2D*>(body->GetUserData()))
-                    {
-                        rigidbody->ResetLinearMoveState();
-                        rigidbody->ResetAngularMoveState();
-                    }
-            }
+                GetPhysicsManager2D()->FixedUpdate();
         }
 
         // The area of the collider's polygon fixtures.

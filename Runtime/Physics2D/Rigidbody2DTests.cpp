@@ -1,4 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
+#include "External/Box2D/Box2D/Dynamics/Joints/b2WheelJoint.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -6,6 +10,7 @@
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using physics2dtest::BodyFixture;
@@ -50,9 +55,52 @@ namespace
         }
     };
 
-    struct BodyOnBoxFixture : BodyFixture
+    // A joint that, like the real ones, replaces its solver joint when asked
+    // to re-create it, editing the body's joint list on the way.
+    class RecreatingJoint2D : public Joint2D
     {
-        BodyOnBoxFixture()
+    public:
+        RecreatingJoint2D(MemLabelId label, ObjectCreationMode mode) : Joint2D(label, mode) {}
+        void AddToManager() override {}
+        void RemoveFromManager() override {}
+        void ReCreate(bool) override
+        {
+            ++recreated;
+            b2Body* body = solverJoint->GetBodyB();
+            body->GetWorld()->DestroyJoint(solverJoint);
+            Attach(body);
+        }
+        void Cleanup(bool destroying) override
+        {
+            ++cleanedUp;
+            cleanedForGood = destroying;
+            solverJoint->GetBodyB()->GetWorld()->DestroyJoint(solverJoint);
+            solverJoint = nullptr;
+        }
+        void Attach(b2Body* body)
+        {
+            b2WheelJointDef def;
+            def.Initialize(GetPhysicsGroundBody2D(), body, body->GetWorldCenter(), b2Vec2(0.0F, 1.0F));
+            def.userData = this;
+            solverJoint = body->GetWorld()->CreateJoint(&def);
+        }
+
+        b2Joint* solverJoint = nullptr;
+        int recreated = 0;
+        int cleanedUp = 0;
+        bool cleanedForGood = false;
+    };
+
+    class Rigidbody2DCountingParticles : public IParticleSystem
+    {
+    public:
+        void SyncJobs() override { ++syncs; }
+        int syncs = 0;
+    };
+
+    struct Rigidbody2DOnBoxFixture : BodyFixture
+    {
+        Rigidbody2DOnBoxFixture()
             : gameObject(NewObject({Rigidbody2D::kClassID, BoxCollider2D::kClassID})),
               body(Get<Rigidbody2D>(gameObject)),
               box(Get<BoxCollider2D>(gameObject))
@@ -67,7 +115,7 @@ namespace
 
 SUITE(Rigidbody2DTests)
 {
-    TEST_FIXTURE(BodyOnBoxFixture, SetMass_WithAutoMassWarnsOnceAndKeeps_OtherwiseClampsIntoRange)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, SetMass_WithAutoMassWarnsOnceAndKeeps_OtherwiseClampsIntoRange)
     {
         body.SetUseAutoMass(true);
         const float autoMass = body.GetMass();
@@ -94,7 +142,7 @@ SUITE(Rigidbody2DTests)
         }
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, AutoMass_TakesTheFixturesMassIntoTheField)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, AutoMass_TakesTheFixturesMassIntoTheField)
     {
         box.SetSize(Vector2f(2.0F, 3.0F));
         body.SetUseAutoMass(true);
@@ -103,7 +151,7 @@ SUITE(Rigidbody2DTests)
         CHECK_CLOSE(12.0F, body.GetBody()->GetMass(), 0.05F);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, NonFiniteArguments_AreIgnoredBySettersMovesAndForces)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, NonFiniteArguments_AreIgnoredBySettersMovesAndForces)
     {
         body.SetPosition(Vector2f(1.0F, 2.0F));
         body.SetVelocity(Vector2f(3.0F, 0.0F));
@@ -190,7 +238,7 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0, body->GetConstraints());
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, FreezePositionX_KeepsFallingAlongY_BothHoldIt_RotationStopsTheSpin)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, FreezePositionX_KeepsFallingAlongY_BothHoldIt_RotationStopsTheSpin)
     {
         body.SetConstraints(Rigidbody2D::kFreezePositionX);
         body.SetVelocity(Vector2f(5.0F, 0.0F));
@@ -218,7 +266,7 @@ SUITE(Rigidbody2DTests)
         CHECK(body.GetFreezePositionXJoint() == nullptr && body.GetFreezePositionYJoint() == nullptr);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, KinematicMovePosition_ArrivesInOneStepAndRestsAgain)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, KinematicMovePosition_ArrivesInOneStepAndRestsAgain)
     {
         body.SetIsKinematic(true);
         body.MovePosition(Vector2f(2.0F, -1.0F));
@@ -226,26 +274,31 @@ SUITE(Rigidbody2DTests)
         Step();
         CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-4F);
         CHECK_CLOSE(-1.0F, body.GetPosition().y, 1e-4F);
+        CHECK_CLOSE(2.0F, TransformOf(gameObject).GetPosition().x, 1e-4F);
+        CHECK_CLOSE(-1.0F, TransformOf(gameObject).GetPosition().y, 1e-4F);
         CHECK_EQUAL(0.0F, body.GetVelocity().x);
         CHECK_EQUAL(0.0F, body.GetVelocity().y);
         Step();
         CHECK_CLOSE(2.0F, body.GetPosition().x, 1e-4F);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, DynamicMovePosition_RestoresTheFallingVelocity_AndSetVelocityChangesWhatIsRestored)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, DynamicMovePosition_RestoresTheFallingVelocity_AndSetVelocityChangesWhatIsRestored)
     {
         body.SetGravityScale(0.0F);
         body.SetVelocity(Vector2f(0.0F, -3.0F));
         body.MovePosition(Vector2f(1.0F, 0.0F));
         CHECK_EQUAL(-3.0F, body.GetVelocity().y);
         body.SetVelocity(Vector2f(0.0F, -4.0F));
+        body.SetGravityScale(2.0F);
+        CHECK_EQUAL(0.0F, body.GetBody()->GetGravityScale());
         Step();
+        CHECK_EQUAL(2.0F, body.GetBody()->GetGravityScale());
         CHECK_CLOSE(1.0F, body.GetPosition().x, 1e-3F);
         CHECK_EQUAL(-4.0F, body.GetVelocity().y);
         CHECK_EQUAL(0.0F, body.GetVelocity().x);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, MoveRotation_TakesTheShortWay_AndAngularVelocitySetMeanwhileIsRestored)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, MoveRotation_TakesTheShortWay_AndAngularVelocitySetMeanwhileIsRestored)
     {
         struct Case
         {
@@ -266,7 +319,7 @@ SUITE(Rigidbody2DTests)
         }
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, MakingAMovingBodyKinematic_StopsIt_ButDuringAMoveOnlyWhatIsRestored)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, MakingAMovingBodyKinematic_StopsIt_ButDuringAMoveOnlyWhatIsRestored)
     {
         body.SetVelocity(Vector2f(2.0F, 0.0F));
         body.SetIsKinematic(true);
@@ -282,7 +335,7 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0.0F, body.GetVelocity().x);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, SleepModes_StartAsleepOnlyAtCreation_NeverSleepWakes)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, SleepModes_StartAsleepOnlyAtCreation_NeverSleepWakes)
     {
         // A loaded body is made from the stored settings as they are.
         body.Deactivate(Norvo::kDeactivateNormal);
@@ -333,7 +386,7 @@ SUITE(Rigidbody2DTests)
         CHECK(colliders[0] < colliders[1]);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, InterpolatedTransformNudges_DoNotTeleport_LargerMovesDo)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, InterpolatedTransformNudges_DoNotTeleport_LargerMovesDo)
     {
         body.SetInterpolation(kInterpolation2DInterpolate);
         body.SetGravityScale(0.0F);
@@ -349,7 +402,91 @@ SUITE(Rigidbody2DTests)
         CHECK_EQUAL(0.5F, state.m_PreviousPosition.x);
     }
 
-    TEST_FIXTURE(BodyOnBoxFixture, Clamps_OfPoseAndSettings)
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, TeleportsAndRepairs_ReCreateEveryJointOnce_AndCleanupReachesEach)
+    {
+        RecreatingJoint2D* joints[3];
+        for (RecreatingJoint2D*& joint : joints)
+        {
+            joint = NewTestObject<RecreatingJoint2D>(true);
+            joint->Attach(body.GetBody());
+        }
+        body.SetConstraints(Rigidbody2D::kFreezePositionX);
+        const int solverJoints = GetPhysicsWorld2D()->GetJointCount();
+
+        TransformOf(gameObject).SetPosition(Vector3f(1.0F, 0.0F, 0.0F));
+        TransformOf(gameObject).SetLocalScale(Vector3f(2.0F, 2.0F, 1.0F));
+        body.SetVelocity(Vector2f(3.0F, 4.0F));
+        body.SetAngularVelocity(30.0F);
+        body.CorrectBodyState();
+        for (RecreatingJoint2D* joint : joints)
+            CHECK_EQUAL(3, joint->recreated);
+        CHECK_EQUAL(solverJoints, GetPhysicsWorld2D()->GetJointCount());
+        CHECK(body.GetPosition() == Vector2f(0.0F, 0.0F));
+        CHECK_EQUAL(0.0F, body.GetRotation());
+        CHECK(body.GetVelocity() == Vector2f(0.0F, 0.0F));
+        CHECK_EQUAL(0.0F, body.GetAngularVelocity());
+
+        DestroyObjectHighLevel(&body);
+        for (RecreatingJoint2D* joint : joints)
+        {
+            CHECK_EQUAL(1, joint->cleanedUp);
+            CHECK(joint->cleanedForGood);
+        }
+        CHECK_EQUAL(0, GetPhysicsWorld2D()->GetJointCount());
+    }
+
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, RootMotion_MovesAKinematicBodyOnce_AndDrivesADynamicOneThroughVelocity)
+    {
+        body.SetIsKinematic(true);
+        RootMotionData2D motion;
+        motion.deltaPosition = Vector3f(1.0F, 2.0F, 0.0F);
+        motion.targetRotation = AxisAndAngleToQuaternion(Vector3f(0.0F, 0.0F, 1.0F), 0.5F);
+        MessageData data;
+        data.SetData(&motion, kMessageParamAnimatorMove);
+        gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);
+        CHECK(motion.didApply);
+        CHECK_CLOSE(1.0F, body.GetPosition().x, 1e-5F);
+        CHECK_CLOSE(2.0F, body.GetPosition().y, 1e-5F);
+        CHECK_CLOSE(0.5F * 57.29578F, body.GetRotation(), 1e-3F);
+        // Applied once: a second recipient sees the flag.
+        gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);
+        CHECK_CLOSE(1.0F, body.GetPosition().x, 1e-5F);
+
+        body.SetIsKinematic(false);
+        body.SetRotation(0.0F);
+        RootMotionData2D walk;
+        walk.deltaPosition = Vector3f(0.5F, 0.0F, 0.0F);
+        walk.gravityWeight = 1.0F;
+        body.ApplyRootMotionBuiltin(walk);
+        CHECK(walk.didApply);
+        CHECK_CLOSE(0.5F * GetTimeManager().GetInvDeltaTime(), body.GetBody()->GetLinearVelocity().x, 1e-3F);
+    }
+
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, WorldWritesFromComponents_WaitForParticleJobsFirst)
+    {
+        IParticleSystem* saved = GetIParticleSystem();
+        Rigidbody2DCountingParticles particles;
+        SetIParticleSystem(&particles);
+        const std::function<void()> writes[] = {
+            [&] { body.SetPosition(Vector2f(1.0F, 0.0F)); },
+            [&] { body.SetRotation(20.0F); },
+            [&] { body.SetConstraints(Rigidbody2D::kFreezeRotation); },
+            [&] { body.SetIsKinematic(true); },
+            [&] { box.SetSize(Vector2f(2.0F, 2.0F)); },
+            [&] { box.SetEnabled(false); },
+            [&] { box.SetEnabled(true); },
+            [&] { TransformOf(gameObject).SetPosition(Vector3f(0.0F, 3.0F, 0.0F)); },
+        };
+        for (const std::function<void()>& write : writes)
+        {
+            const int before = particles.syncs;
+            write();
+            CHECK(particles.syncs > before);
+        }
+        SetIParticleSystem(saved);
+    }
+
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, Clamps_OfPoseAndSettings)
     {
         body.SetRotation(2e6F);
         CHECK_CLOSE(1000000.0F, body.GetRotation(), 1.0F);
