@@ -1,7 +1,7 @@
 #pragma once
 // Test support for the collision reports: a message table of the test's own
 // in which a recording component (dispatched as class 247) notes every 2D
-// contact message its game object receives, in order, while the 2D
+// contact message (and joint break) its game object receives, in order, while the 2D
 // components keep their own handlers.
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
@@ -26,7 +26,7 @@ namespace physics2dtest
         bool flipped;
         int colliderAID;
         int colliderBID;
-        // Trigger messages: the other collider.
+        // Trigger messages: the other collider; joint breaks: the joint.
         int otherID;
     };
 
@@ -72,8 +72,8 @@ namespace physics2dtest
         {
             Rigidbody2D::InitializeClass();
             Collider2D::InitializeClass();
-            const MessageIdentifier* messages[] = {&kCollisionEnter2D, &kCollisionStay2D, &kCollisionExit2D,
-                                                   &kTriggerEnter2D,   &kTriggerStay2D,   &kTriggerExit2D};
+            const MessageIdentifier* messages[] = {&kCollisionEnter2D, &kCollisionStay2D, &kCollisionExit2D, &kTriggerEnter2D,
+                                                   &kTriggerStay2D,    &kTriggerExit2D,   &kJointBreak2D};
             for (const MessageIdentifier* message : messages)
                 handler.Register(kReportRecorderClassID, *message, &RecordReport2D);
             handler.Build();

@@ -2,11 +2,16 @@
 #include "External/Box2D/Box2D/Dynamics/b2Body.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CollisionReportTestSupport.h"
+#include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Rigidbody2DTestFixture.h"
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using physics2dtest::BodyFixture;
+using physics2dtest::ReportFixture;
 
 namespace
 {
@@ -28,10 +33,68 @@ namespace
 
         double m_SavedFrameTime;
     };
+
+    // A joint that is always over its limits.
+    class OverloadedJoint2D : public Joint2D
+    {
+    public:
+        OverloadedJoint2D(MemLabelId label, ObjectCreationMode mode) : Joint2D(label, mode) {}
+        bool ExceedsBreakLimits(float inverseStep) const override
+        {
+            seenInverseStep = inverseStep;
+            return true;
+        }
+        void AddToManager() override {}
+        void RemoveFromManager() override {}
+        mutable float seenInverseStep = 0.0f;
+    };
+
+    // An effector with gathered contacts, noting its step callbacks.
+    class BusyEffector2D : public Effector2D
+    {
+    public:
+        BusyEffector2D(MemLabelId label, ObjectCreationMode mode) : Effector2D(label, mode) {}
+        bool HasContacts() const override { return hasContacts; }
+        void ContactUpdateCallback(float dt) override { steps.push_back(dt); }
+        void AddToManager() override {}
+        void RemoveFromManager() override {}
+        bool hasContacts = true;
+        std::vector<float> steps;
+    };
 }
 
 SUITE(Physics2DFixedStepTests)
 {
+    TEST_FIXTURE(ReportFixture, StepHooks_RunEffectorsAndBreakOverloadedJoints)
+    {
+        Norvo::GameObject& gameObject = NewRecorded({Rigidbody2D::kClassID});
+        BusyEffector2D* busy = NewTestObject<BusyEffector2D>(true);
+        BusyEffector2D* idle = NewTestObject<BusyEffector2D>(true);
+        idle->hasContacts = false;
+        Manager().AddEffectorUpdates(busy);
+        Manager().AddEffectorUpdates(idle);
+        OverloadedJoint2D* joint = NewTestObject<OverloadedJoint2D>(false);
+        gameObject.AddComponentInternal(joint);
+        const int jointID = joint->GetInstanceID();
+        Manager().AddJointBreakLimitUpdates(joint);
+        bool immediateHeldOff = false;
+        physics2dtest::OnNextReport2D() = [&immediateHeldOff] { immediateHeldOff = GetDisableImmediateDestruction(); };
+
+        Manager().FixedUpdate();
+        REQUIRE CHECK_EQUAL(1u, busy->steps.size());
+        CHECK_EQUAL(0.02f, busy->steps[0]);
+        CHECK(idle->steps.empty());
+        CHECK_EQUAL("OnJointBreak2D", MessagesOf(gameObject));
+        CHECK_EQUAL(jointID, physics2dtest::ReceivedReports2D().back().otherID);
+        CHECK(immediateHeldOff);
+        CHECK(Object::IDToPointer(jointID) == nullptr);
+        CHECK(!GetDisableImmediateDestruction());
+
+        Manager().RemoveEffectorUpdates(busy);
+        Manager().FixedUpdate();
+        CHECK_EQUAL(1u, busy->steps.size());
+    }
+
     TEST_FIXTURE(StepFixture, DeepBodies_ShareTheLastUpdateListInArrivalOrder)
     {
         Norvo::GameObject* parent = nullptr;
