@@ -9,7 +9,6 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
-#include <unordered_map>
 
 class Collider2D;
 class Rigidbody2D;
@@ -45,7 +44,7 @@ struct Collision2D
 class CollisionListener2D : public b2ContactListener
 {
 public:
-    typedef std::unordered_map<ColliderPair2D, Collision2D, ColliderPairHash2D> CollisionTable;
+    typedef ColliderPairMap2D<Collision2D> CollisionTable;
 
     CollisionListener2D();
     ~CollisionListener2D() override;

@@ -344,7 +344,8 @@ void InitializePhysicsManager2D()
     if (g_Physics2DState != nullptr)
         return;
     g_Physics2DState = NORVO_NEW(Physics2DState, kMemPhysics);
-    g_Physics2DState->m_PhysicsManager = static_cast<Physics2DManager*>(GetIPhysics2D());
+    // A stand-in interface of a test is not the manager.
+    g_Physics2DState->m_PhysicsManager = dynamic_cast<Physics2DManager*>(GetIPhysics2D());
     g_Physics2DState->CreateWorld(Vector2f(0.0f, -9.81f));
     gPlayerLoopCallbacks.Physics2DFixedUpdate = &Physics2DFixedUpdateSlot;
     gPlayerLoopCallbacks.Physics2DUpdate = &Physics2DDynamicUpdateSlot;

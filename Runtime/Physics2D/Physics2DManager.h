@@ -4,11 +4,13 @@
 // walks, the effector and joint-break lists, the ignored collider pairs, and
 // the module interface the engine core reaches through IPhysics2D.
 // Main thread only.
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 class b2Body;
@@ -38,6 +40,11 @@ struct ColliderPairHash2D
     size_t operator()(const ColliderPair2D& pair) const;
 };
 
+// A table keyed by collider pairs, in the 2D physics' memory.
+template<class Value>
+using ColliderPairMap2D = std::unordered_map<ColliderPair2D, Value, ColliderPairHash2D, std::equal_to<ColliderPair2D>,
+                                             stl_allocator<std::pair<const ColliderPair2D, Value>, kMemPhysics2DId> >;
+
 class Physics2DManager : public IPhysics2D
 {
 public:
@@ -46,7 +53,7 @@ public:
     typedef List<ListNode<RigidbodyMovementState2D> > MovementStateList;
     typedef List<ListNode<Effector2D> > EffectorList;
     typedef List<ListNode<Joint2D> > JointList;
-    typedef std::unordered_map<ColliderPair2D, uint32_t, ColliderPairHash2D> IgnoredPairs;
+    typedef ColliderPairMap2D<uint32_t> IgnoredPairs;
 
     Physics2DManager();
     ~Physics2DManager() override;
