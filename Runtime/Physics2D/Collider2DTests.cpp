@@ -6,6 +6,8 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2DTestFixture.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -257,6 +259,24 @@ SUITE(Collider2DTests)
             REQUIRE CHECK_EQUAL(1, circle.GetShapeCount());
             CHECK_CLOSE(c.radius, circle.GetShapes()[0]->GetShape()->m_radius, 1e-6F);
         }
+    }
+
+    TEST_FIXTURE(BodyFixture, ATransformOffTheFiniteNumbers_LeavesEveryShapeClassWithoutFixtures)
+    {
+        const int classIDs[] = {BoxCollider2D::kClassID, CircleCollider2D::kClassID, EdgeCollider2D::kClassID,
+                                PolygonCollider2D::kClassID};
+        for (int classID : classIDs)
+        {
+            Norvo::GameObject& gameObject = NewObject({classID});
+            Collider2D& collider = *static_cast<Collider2D*>(gameObject.QueryComponentImplementation(classID));
+            REQUIRE CHECK(collider.GetShapeCount() > 0);
+            TransformOf(gameObject).SetPosition(Vector3f(kCollider2DTestNaN, 0.0F, 0.0F));
+            collider.RecreateCollider(false, nullptr);
+            CHECK_EQUAL(0, collider.GetShapeCount());
+            CHECK_EQUAL(int(kShapeErrorAllRejected), collider.GetErrorState());
+        }
+        CHECK_EQUAL(0, GetPhysicsWorld2D()->GetProxyCount());
+        Step();
     }
 
     TEST_FIXTURE(BodyFixture, SmartReset_FitsBoxAndCircleToTheRenderer_AndKeepsTheDefaultsWithoutOne)
