@@ -3,10 +3,12 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2DTestFixture.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
@@ -22,6 +24,14 @@ namespace
     const float kCollider2DTestInf = std::numeric_limits<float>::infinity();
     const char* const kCollider2DDensityWarning =
         "Density cannot be set on the collider unless it is attached to a rigid-body that is using auto-mass.";
+
+    class Collider2DTestEffector : public Effector2D
+    {
+    public:
+        Collider2DTestEffector(MemLabelId label, ObjectCreationMode mode) : Effector2D(label, mode) {}
+        void AddToManager() override {}
+        void RemoveFromManager() override {}
+    };
 
     // The base's fields and the box's size, at a chosen version.
     struct StoredBoxCollider2D
@@ -277,6 +287,46 @@ SUITE(Collider2DTests)
         }
         CHECK_EQUAL(0, GetPhysicsWorld2D()->GetProxyCount());
         Step();
+    }
+
+    TEST_FIXTURE(BodyFixture, AttachedEffector_FollowsAddedEffectors_AndAnyRemovedOneClearsIt)
+    {
+        BoxCollider2D& box = NewWith<BoxCollider2D>({BoxCollider2D::kClassID});
+        Collider2DTestEffector* first = NewTestObject<Collider2DTestEffector>(true);
+        Collider2DTestEffector* second = NewTestObject<Collider2DTestEffector>(true);
+        Norvo::Component* other = NewTestObject<BoxCollider2D>(true);
+        box.ComponentAdded(other);
+        CHECK(box.GetAttachedEffector() == nullptr);
+        box.ComponentAdded(first);
+        box.ComponentAdded(second);
+        CHECK(box.GetAttachedEffector() == second);
+        box.ComponentRemoved(other);
+        CHECK(box.GetAttachedEffector() == second);
+        box.ComponentRemoved(first);
+        CHECK(box.GetAttachedEffector() == nullptr);
+        box.ComponentRemoved(nullptr);
+    }
+
+    TEST_FIXTURE(BodyFixture, UpdateMessage_GivesEdgeAndPolygonTheFirstPath)
+    {
+        Norvo::GameObject& gameObject = NewObject({EdgeCollider2D::kClassID, PolygonCollider2D::kClassID});
+        Polygon2D outline;
+        const Vector2f triangle[3] = {Vector2f(0.0F, 0.0F), Vector2f(2.0F, 0.0F), Vector2f(0.0F, 2.0F)};
+        outline.SetPoints(triangle, 3);
+        MessageData data;
+        data.SetData(static_cast<const Polygon2D*>(&outline), kMessageParamCollider2DUpdate);
+        gameObject.SendMessageAny(kUpdateCollider2D, data);
+        CHECK_EQUAL(3, Get<EdgeCollider2D>(gameObject).GetPointCount());
+        PolygonCollider2D& polygon = Get<PolygonCollider2D>(gameObject);
+        CHECK_CLOSE(2.0F, PolygonArea(polygon), 1e-4F);
+
+        // A polygon without paths changes neither.
+        Polygon2D empty;
+        empty.Clear();
+        data.SetData(static_cast<const Polygon2D*>(&empty), kMessageParamCollider2DUpdate);
+        gameObject.SendMessageAny(kUpdateCollider2D, data);
+        CHECK_EQUAL(3, Get<EdgeCollider2D>(gameObject).GetPointCount());
+        CHECK_CLOSE(2.0F, PolygonArea(polygon), 1e-4F);
     }
 
     TEST_FIXTURE(BodyFixture, SmartReset_FitsBoxAndCircleToTheRenderer_AndKeepsTheDefaultsWithoutOne)
