@@ -491,6 +491,27 @@ SUITE(Rigidbody2DTests)
         SetIParticleSystem(saved);
     }
 
+    TEST_FIXTURE(Rigidbody2DOnBoxFixture, ABoxLandingOnTheGround_TouchesItAndItsLayer_UntilTheGroundIsDisabled)
+    {
+        Norvo::GameObject& groundObject = NewObject({BoxCollider2D::kClassID});
+        groundObject.SetLayer(5);
+        BoxCollider2D& ground = Get<BoxCollider2D>(groundObject);
+        ground.SetSize(Vector2f(10.0F, 1.0F));
+        TransformOf(groundObject).SetPosition(Vector3f(0.0F, -2.0F, 0.0F));
+        CHECK(!body.IsTouching(&ground));
+        Step(60);
+        CHECK(body.IsTouching(&ground));
+        CHECK(box.IsTouching(&ground));
+        CHECK(!body.IsTouching(nullptr));
+        CHECK(body.IsTouchingLayers(1 << 5));
+        CHECK(!body.IsTouchingLayers(1 << 4));
+        CHECK_CLOSE(-1.0F, body.GetPosition().y, 0.05F);
+
+        ground.SetEnabled(false);
+        CHECK(!body.IsTouching(&ground));
+        CHECK(!body.IsTouchingLayers(1 << 5));
+    }
+
     TEST_FIXTURE(Rigidbody2DOnBoxFixture, Clamps_OfPoseAndSettings)
     {
         body.SetRotation(2e6F);
