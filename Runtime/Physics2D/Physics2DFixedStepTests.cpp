@@ -4,7 +4,9 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CollisionReportTestSupport.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/PhysicsUpdateBehaviour2D.h"
 #include "Runtime/Physics2D/Rigidbody2DTestFixture.h"
 #include <cmath>
 #include <limits>
@@ -49,6 +51,15 @@ namespace
         mutable float seenInverseStep = 0.0f;
     };
 
+    // Counts the fixed steps it is given.
+    class CountingUpdateBehaviour2D : public PhysicsUpdateBehaviour2D
+    {
+    public:
+        CountingUpdateBehaviour2D(MemLabelId label, ObjectCreationMode mode) : PhysicsUpdateBehaviour2D(label, mode) {}
+        void FixedUpdate() override { ++fixedUpdates; }
+        int fixedUpdates = 0;
+    };
+
     // An effector with gathered contacts, noting its step callbacks.
     class BusyEffector2D : public Effector2D
     {
@@ -65,6 +76,23 @@ namespace
 
 SUITE(Physics2DFixedStepTests)
 {
+    TEST_FIXTURE(StepFixture, UpdateBehaviour_GetsTheScriptsFixedStepWhileEnabled)
+    {
+        Norvo::GameObject& gameObject = NewObject({});
+        CountingUpdateBehaviour2D* behaviour = NewTestObject<CountingUpdateBehaviour2D>(false);
+        gameObject.AddComponentInternal(behaviour);
+        behaviour->UpdateEnabledState(gameObject.IsActive());
+        REQUIRE CHECK(behaviour->IsAddedToManager());
+        GetFixedBehaviourManager()->Update();
+        CHECK_EQUAL(1, behaviour->fixedUpdates);
+        behaviour->SetEnabled(false);
+        GetFixedBehaviourManager()->Update();
+        CHECK_EQUAL(1, behaviour->fixedUpdates);
+        behaviour->SetEnabled(true);
+        GetFixedBehaviourManager()->Update();
+        CHECK_EQUAL(2, behaviour->fixedUpdates);
+    }
+
     TEST_FIXTURE(ReportFixture, StepHooks_RunEffectorsAndBreakOverloadedJoints)
     {
         Norvo::GameObject& gameObject = NewRecorded({Rigidbody2D::kClassID});
