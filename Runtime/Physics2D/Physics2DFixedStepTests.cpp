@@ -212,6 +212,21 @@ SUITE(Physics2DFixedStepTests)
         }
     }
 
+    TEST_FIXTURE(StepFixture, InterpolationSwitchedOn_JoinsTheListWhenTheListsAreNextRebuilt)
+    {
+        Rigidbody2D& body = NewWith<Rigidbody2D>({Rigidbody2D::kClassID});
+        Manager().FixedUpdate();
+        body.SetInterpolation(kInterpolation2DInterpolate);
+        Manager().FixedUpdate();
+        CHECK(Manager().GetInterpolationList().empty());
+        NewWith<Rigidbody2D>({Rigidbody2D::kClassID});
+        CHECK(Manager().AreUpdateListsDirty());
+        Manager().FixedUpdate();
+        CHECK(!Manager().AreUpdateListsDirty());
+        REQUIRE CHECK_EQUAL(1u, Manager().GetInterpolationList().size_slow());
+        CHECK(Manager().GetInterpolationList().begin()->GetData() == &body.GetMovementState());
+    }
+
     TEST_FIXTURE(StepFixture, Extrapolation_TurnsByTheAngularVelocityOverTheElapsedTime)
     {
         Rigidbody2D& body = NewWith<Rigidbody2D>({Rigidbody2D::kClassID});
