@@ -171,6 +171,14 @@ bool MessageHandler::WillHandleMessage(void* receiver, ClassIDType classID, int 
     return m_Forwarder[size_t(classID)].WillHandleMessage(receiver, m_MessageIDToIdentifier[size_t(messageID)]);
 }
 
+void MessageHandler::SetMessageCallbackEnabled(ClassIDType classID, int messageID, bool enabled)
+{
+    if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageID) >= uint32_t(m_MessageCount))
+        return;
+    const bool handled = m_Forwarder[size_t(classID)].HasMessageCallback(m_MessageIDToIdentifier[size_t(messageID)]);
+    m_SupportedMessages.set(size_t(classID) + size_t(messageID) * size_t(m_ClassCount), enabled && handled);
+}
+
 int MessageHandler::MessageNameToID(const char* name) const
 {
     if (name == nullptr)

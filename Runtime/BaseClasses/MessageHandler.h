@@ -91,6 +91,10 @@ public:
         m_Forwarder[size_t(classID)].HandleMessage(receiver, messageID, data);
     }
     bool WillHandleMessage(void* receiver, ClassIDType classID, int messageID) const;
+    // Silences a class's support for a message, or gives it back; a class
+    // without a callback for the message is never switched on. IDs outside
+    // the table do nothing.
+    void SetMessageCallbackEnabled(ClassIDType classID, int messageID, bool enabled);
 
     // -1 for a name no numbered message has.
     int MessageNameToID(const char* name) const;

@@ -83,6 +83,30 @@ SUITE(MessageHandlerTests)
         CHECK_EQUAL(0x1, Log().front().data.GetData<int>());
     }
 
+    TEST_FIXTURE(MessageHandlerFixture, SilencedClass_GetsNothingUntilSwitchedBackOn)
+    {
+        handler.Register(kColliderID, kTransformChanged, &Record<'B'>, kMessageParamInt);
+        handler.Build();
+        Norvo::Component* collider = Attach<kBoxColliderID>();
+        Norvo::Component* filter = Attach<kMeshFilterID>();
+        MessageHandler& built = Norvo::GameObject::GetMessageHandler();
+        MessageData changed;
+        changed.SetData(0x1, kMessageParamInt);
+
+        built.SetMessageCallbackEnabled(kBoxColliderID, kTransformChanged.messageID, false);
+        gameObject->SendMessageAny(kTransformChanged, changed);
+        CHECK_EQUAL("", CallbacksOf(*collider));
+        // A class without the callback stays without it; strange IDs do nothing.
+        built.SetMessageCallbackEnabled(kMeshFilterID, kTransformChanged.messageID, true);
+        built.SetMessageCallbackEnabled(-1, kTransformChanged.messageID, true);
+        built.SetMessageCallbackEnabled(kBoxColliderID, 100000, true);
+        CHECK(!built.HasMessageCallback(kMeshFilterID, kTransformChanged.messageID));
+        built.SetMessageCallbackEnabled(kBoxColliderID, kTransformChanged.messageID, true);
+        gameObject->SendMessageAny(kTransformChanged, changed);
+        CHECK_EQUAL("B", CallbacksOf(*collider));
+        CHECK_EQUAL("", CallbacksOf(*filter));
+    }
+
     TEST_FIXTURE(MessageHandlerFixture, CatchAll_GetsExactlyTheScriptVisibleMessages)
     {
         Norvo::GameObject::RegisterAllMessagesHandler(kMonoBehaviourID, &Record<'S'>, &WantsOnlyTriggerEnter);

@@ -53,6 +53,7 @@ public:
     bool IsEmpty() const { return m_Paths.empty() || m_Paths[0].size() < 3; }
     void Clear() { m_Paths.clear(); }
 
+    static const char* GetTypeString() { return "Polygon2D"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

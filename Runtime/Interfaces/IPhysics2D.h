@@ -1,10 +1,16 @@
 #pragma once
 // The interface through which the engine core reaches the 2D physics module.
-// Null while the module is absent; callers skip it then.
+// Null while the module is absent; callers skip it then. The slots past the
+// ray casts answer "nothing" by default so that partial stand-ins stay small.
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
+typedef struct _MonoObject MonoObject;
 class Collider2D;
 class Ray;
+struct Collision2D;
+struct Physics2DStats;
 namespace Norvo
 {
     class GameObject;
@@ -26,11 +32,20 @@ class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() = default;
+    // One fixed step of the world, and the per-frame pose update between steps.
+    virtual void FixedUpdate() {}
+    virtual void DynamicUpdate() {}
+    // The script argument of a collision message; null when there is none.
+    virtual MonoObject* ConvertCollision2DToScripting(Collision2D*) { return nullptr; }
     // The nearest hit of a 3D ray through the 2D world (the direction of unit
     // length), within the distance and the layers of the mask.
     virtual bool Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& outHit) = 0;
     // The hit collider's game object; null when there is none.
     virtual Norvo::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit) = 0;
+    // Segments through the 2D world, results appended.
+    virtual void BatchIntersect(const dynamic_array<BatchedRaycast>&, dynamic_array<BatchedRaycastResult>&, unsigned int, int) {}
+    // The module's part of the profiler's frame statistics.
+    virtual void GetProfilerStats(Physics2DStats&) {}
 };
 
 IPhysics2D* GetIPhysics2D();

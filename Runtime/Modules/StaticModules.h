@@ -18,7 +18,7 @@ struct ClassRegistrationContext;
     PENDING(AI)                                   \
     PENDING(TerrainPhysics)                       \
     LANDED(Physics)                               \
-    PENDING(Physics2D)                            \
+    LANDED(Physics2D)                             \
     PENDING(NorvoConnect)                         \
     PENDING(NorvoAds)                             \
     PENDING(CloudWebServices)                     \

@@ -28,18 +28,10 @@
 #define NORVO_PLACEHOLDER_CLASSES(X) \
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
-    X(Physics2DSettings, 19, 6, GlobalGameManager, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
-    X(Rigidbody2D, 50, 2, Norvo::Component, kClassSealed) \
-    X(Collider2D, 53, 8, PlaceholderBehaviour, kClassAbstract) \
     X(Joint, 57, 2, Norvo::Component, kClassAbstract) \
-    X(CircleCollider2D, 58, 53, PlaceholderBehaviour, kClassSealed) \
     X(HingeJoint, 59, 57, Norvo::Component, kClassSealed) \
-    X(PolygonCollider2D, 60, 53, PlaceholderBehaviour, kClassSealed) \
-    X(BoxCollider2D, 61, 53, PlaceholderBehaviour, kClassSealed) \
-    X(PhysicsMaterial2D, 62, 130, NamedObject, kClassConcrete) \
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
-    X(EdgeCollider2D, 68, 53, PlaceholderBehaviour, kClassSealed) \
     X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
@@ -361,64 +353,6 @@ void RegisterModuleClasses_TerrainPhysics(ClassRegistrationContext& context)
 {
     RegisterClass_TerrainCollider();
     ValidateRegisteredClassID(context, 154, "TerrainCollider");
-}
-
-void RegisterModuleClasses_Physics2D(ClassRegistrationContext& context)
-{
-    RegisterClass_Physics2DSettings();
-    ValidateRegisteredClassID(context, 19, "Physics2DSettings");
-    RegisterClass_Rigidbody2D();
-    ValidateRegisteredClassID(context, 50, "Rigidbody2D");
-    RegisterClass_Collider2D();
-    ValidateRegisteredClassID(context, 53, "Collider2D");
-    RegisterClass_CircleCollider2D();
-    ValidateRegisteredClassID(context, 58, "CircleCollider2D");
-    RegisterClass_PolygonCollider2D();
-    ValidateRegisteredClassID(context, 60, "PolygonCollider2D");
-    RegisterClass_BoxCollider2D();
-    ValidateRegisteredClassID(context, 61, "BoxCollider2D");
-    RegisterClass_PhysicsMaterial2D();
-    ValidateRegisteredClassID(context, 62, "PhysicsMaterial2D");
-    RegisterClass_EdgeCollider2D();
-    ValidateRegisteredClassID(context, 68, "EdgeCollider2D");
-    RegisterClass_AnchoredJoint2D();
-    ValidateRegisteredClassID(context, 229, "AnchoredJoint2D");
-    RegisterClass_Joint2D();
-    ValidateRegisteredClassID(context, 230, "Joint2D");
-    RegisterClass_SpringJoint2D();
-    ValidateRegisteredClassID(context, 231, "SpringJoint2D");
-    RegisterClass_DistanceJoint2D();
-    ValidateRegisteredClassID(context, 232, "DistanceJoint2D");
-    RegisterClass_HingeJoint2D();
-    ValidateRegisteredClassID(context, 233, "HingeJoint2D");
-    RegisterClass_SliderJoint2D();
-    ValidateRegisteredClassID(context, 234, "SliderJoint2D");
-    RegisterClass_WheelJoint2D();
-    ValidateRegisteredClassID(context, 235, "WheelJoint2D");
-    RegisterClass_PhysicsUpdateBehaviour2D();
-    ValidateRegisteredClassID(context, 246, "PhysicsUpdateBehaviour2D");
-    RegisterClass_ConstantForce2D();
-    ValidateRegisteredClassID(context, 247, "ConstantForce2D");
-    RegisterClass_Effector2D();
-    ValidateRegisteredClassID(context, 248, "Effector2D");
-    RegisterClass_AreaEffector2D();
-    ValidateRegisteredClassID(context, 249, "AreaEffector2D");
-    RegisterClass_PointEffector2D();
-    ValidateRegisteredClassID(context, 250, "PointEffector2D");
-    RegisterClass_PlatformEffector2D();
-    ValidateRegisteredClassID(context, 251, "PlatformEffector2D");
-    RegisterClass_SurfaceEffector2D();
-    ValidateRegisteredClassID(context, 252, "SurfaceEffector2D");
-    RegisterClass_BuoyancyEffector2D();
-    ValidateRegisteredClassID(context, 253, "BuoyancyEffector2D");
-    RegisterClass_RelativeJoint2D();
-    ValidateRegisteredClassID(context, 254, "RelativeJoint2D");
-    RegisterClass_FixedJoint2D();
-    ValidateRegisteredClassID(context, 255, "FixedJoint2D");
-    RegisterClass_FrictionJoint2D();
-    ValidateRegisteredClassID(context, 256, "FrictionJoint2D");
-    RegisterClass_TargetJoint2D();
-    ValidateRegisteredClassID(context, 257, "TargetJoint2D");
 }
 
 void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)
