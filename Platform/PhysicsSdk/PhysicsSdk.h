@@ -4,6 +4,7 @@
 #include "Platform/PhysicsSdk/Geometry.h"
 #include "Platform/PhysicsSdk/Material.h"
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
+#include "Platform/PhysicsSdk/Query.h"
 #include "Platform/PhysicsSdk/Scene.h"
 #include "Platform/PhysicsSdk/Sdk.h"
 #include "Platform/PhysicsSdk/Shape.h"
