@@ -103,6 +103,9 @@ namespace physicssdk::detail
     // ---- geometry
     // A new Bullet shape for a valid geometry of a kind this layer builds, else null.
     btCollisionShape* createBulletShape(const Geometry& geometry);
+    // Meshes and height fields (Cooking.cpp): whether usable, and their shapes.
+    bool meshGeometryValid(const Geometry& geometry);
+    btCollisionShape* createMeshBulletShape(const Geometry& geometry);
     // Volume and inertia about the shape's own centre (per unit mass) of a solid geometry.
     bool geometryMassProperties(const Geometry& geometry, float& volume, Vec3& unitInertia);
 

@@ -23,7 +23,9 @@ namespace physicssdk::detail
                 return;
             const btCollisionShape* bodyShape = object.getCollisionShape();
             const auto& shapes = core->shapes();
-            if (bodyShape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE)
+            if (shapes.size() == 1 && bodyShape == shapes[0]->bulletShape())
+                visit(*core, *shapes[0], 0, object.getWorldTransform());
+            else if (bodyShape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE)
             {
                 auto* compound = static_cast<const btCompoundShape*>(bodyShape);
                 int n = std::min(compound->getNumChildShapes(), shapes.size());
@@ -31,8 +33,6 @@ namespace physicssdk::detail
                     if (!visit(*core, *shapes[i], i, object.getWorldTransform() * compound->getChildTransform(i)))
                         return;
             }
-            else if (shapes.size() == 1)
-                visit(*core, *shapes[0], 0, object.getWorldTransform());
         }
 
         float hitDistanceOf(const LocationHit& hit) { return hit.distance; }
@@ -412,10 +412,6 @@ namespace physicssdk::detail
             return (hi - lo).length() * 0.5f;
         }
     }
-
-    uint32_t shapeFaceIndex(const ShapeImpl&, int triangle) { return triangle < 0 ? kNoFace : (uint32_t)triangle; }
-
-    void shapeTriangleUv(const ShapeImpl&, int, const btVector3&, float& u, float& v) { u = v = 0.0f; }
 
     bool SceneImpl::raycast(const Vec3& origin, const Vec3& unitDir, float distance, RaycastCallback& hits, uint32_t hitFlags,
                             const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const
