@@ -228,12 +228,19 @@ namespace physicssdk::detail
         {
         public:
             explicit ConvexMeshImpl(CookedContents& contents) { m_Points.copyFromArray(contents.points); }
-            void release() override { delete this; }
+            void release() override { drop(); }
+            void hold() { ++m_References; }
+            void drop()
+            {
+                if (--m_References == 0)
+                    delete this;
+            }
             uint32_t getNbVertices() const override { return (uint32_t)m_Points.size(); }
             const Vec3* getVertices() const override { return &m_Points[0]; }
 
         private:
             ~ConvexMeshImpl() override = default;
+            uint32_t m_References = 1;
             btAlignedObjectArray<Vec3> m_Points;
         };
 
@@ -292,6 +299,25 @@ namespace physicssdk::detail
 
         private:
             TriangleMeshImpl& m_Mesh;
+        };
+
+        // A hull copied from a cooked convex mesh, holding the mesh for the
+        // shape's geometry record.
+        class LayerConvexMeshShape final : public btConvexHullShape
+        {
+        public:
+            LayerConvexMeshShape(ConvexMeshImpl& mesh, const btVector3& scale) : m_Mesh(mesh)
+            {
+                mesh.hold();
+                for (uint32_t i = 0; i < mesh.getNbVertices(); ++i)
+                    addPoint(toBt(mesh.getVertices()[i]), false);
+                setLocalScaling(scale);
+                recalcLocalAabb();
+            }
+            ~LayerConvexMeshShape() override { m_Mesh.drop(); }
+
+        private:
+            ConvexMeshImpl& m_Mesh;
         };
 
         // Bullet centres a height field on its box; the compound puts sample
@@ -366,13 +392,7 @@ namespace physicssdk::detail
             case GeometryType::ConvexMesh:
             {
                 const auto& g = static_cast<const ConvexMeshGeometry&>(geometry);
-                auto* mesh = static_cast<ConvexMeshImpl*>(g.convexMesh);
-                auto* hull = new btConvexHullShape();
-                for (uint32_t i = 0; i < mesh->getNbVertices(); ++i)
-                    hull->addPoint(toBt(mesh->getVertices()[i]), false);
-                hull->setLocalScaling(toBt(g.scale.scale));
-                hull->recalcLocalAabb();
-                return hull;
+                return new LayerConvexMeshShape(*static_cast<ConvexMeshImpl*>(g.convexMesh), toBt(g.scale.scale));
             }
             case GeometryType::HeightField:
             {
