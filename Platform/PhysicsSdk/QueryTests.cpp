@@ -275,6 +275,26 @@ SUITE(PhysicsQueryTests)
                     CHECK_CLOSE(8.5f, h.distance, 0.05f);
             }
         }
+        // A post-filter that drops hits at distance 0 leaves the box only.
+        struct DropStartInside : QueryTestFilter
+        {
+            int postCalls = 0;
+            QueryHitType postFilter(const FilterData&, const QueryHit& hit) override
+            {
+                ++postCalls;
+                return static_cast<const SweepHit&>(hit).distance > 0 ? QueryHitType::Block : QueryHitType::None;
+            }
+        };
+        for (const Geometry* g : geometries)
+        {
+            DropStartInside drop;
+            SweepBuffer hits;
+            REQUIRE CHECK(scene->sweep(*g, Pose(), Vec3(0, -1, 0), 100, hits, kHitDefault,
+                                       QueryFilterData(kQueryDefault | kQueryPreFilter | kQueryPostFilter), &drop));
+            CHECK_EQUAL(2, drop.postCalls);
+            CHECK_EQUAL(2u, hits.block.shape->getQueryFilterData().word0);
+            CHECK_CLOSE(8.5f, hits.block.distance, 0.05f);
+        }
         for (const Geometry* g : geometries)
             delete g;
     }
