@@ -84,7 +84,8 @@ int main()
         objects.push_back(object);
         shapes.push_back(shape);
     }
-    world.updateAabbs();
+    // One collision pass, as our scene's step gave its broad phase.
+    world.performDiscreteCollisionDetection();
 
     BenchCandidate ours{[&] {
         g_OursHits = 0;

@@ -141,6 +141,7 @@ namespace physicssdk::detail
         struct QuerySegment
         {
             btVector3 from, to;
+            btTransform fromFrame, toFrame;
             double start = 0.0, length = 0.0;  // along the direction
         };
 
@@ -178,6 +179,10 @@ namespace physicssdk::detail
             out.length = t1 - t0;
             out.from = btVector3(btScalar(o[0] + d[0] * t0), btScalar(o[1] + d[1] * t0), btScalar(o[2] + d[2] * t0));
             out.to = btVector3(btScalar(o[0] + d[0] * t1), btScalar(o[1] + d[1] * t1), btScalar(o[2] + d[2] * t1));
+            out.fromFrame.setIdentity();
+            out.fromFrame.setOrigin(out.from);
+            out.toFrame.setIdentity();
+            out.toFrame.setOrigin(out.to);
             return true;
         }
 
@@ -202,7 +207,6 @@ namespace physicssdk::detail
         void rayTestQueryObject(btCollisionObject* object, const QuerySegment& seg, uint32_t hitFlags,
                                 QueryHitCollector<RaycastHit>& collector)
         {
-            btTransform from(btQuaternion::getIdentity(), seg.from), to(btQuaternion::getIdentity(), seg.to);
             forEachQueryShape(*object, [&](ActorCore&, ShapeImpl& shape, int, const btTransform& frame) {
                 uint32_t flags = hitFlags;
                 QueryHitType type = collector.screen(shape, flags);
@@ -211,7 +215,13 @@ namespace physicssdk::detail
                 QueryRayProbe probe;
                 probe.frame = frame;
                 probe.m_flags = (flags & kHitMeshBothSides) ? 0u : (unsigned)btTriangleRaycastCallback::kF_FilterBackfaces;
-                btCollisionWorld::rayTestSingle(from, to, object, shape.bulletShape(), frame, probe);
+                // Nothing beyond the closest block is reported: Bullet's casts give up early past it.
+                if (collector.reach() < FLT_MAX && seg.length > 0.0)
+                {
+                    double fraction = ((double)collector.reach() - seg.start) / seg.length;
+                    probe.m_closestHitFraction = btScalar(std::min(1.0, std::max(0.0, fraction) * (1.0 + 1e-6) + 1e-7));
+                }
+                btCollisionWorld::rayTestSingle(seg.fromFrame, seg.toFrame, object, shape.bulletShape(), frame, probe);
                 if (!probe.hit)
                     return true;
                 RaycastHit hit;
