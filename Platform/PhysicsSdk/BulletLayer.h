@@ -103,6 +103,9 @@ namespace physicssdk::detail
     // ---- geometry
     // A new Bullet shape for a valid geometry of a kind this layer builds, else null.
     btCollisionShape* createBulletShape(const Geometry& geometry);
+    // Meshes and height fields (Cooking.cpp): whether usable, and their shapes.
+    bool meshGeometryValid(const Geometry& geometry);
+    btCollisionShape* createMeshBulletShape(const Geometry& geometry);
     // Volume and inertia about the shape's own centre (per unit mass) of a solid geometry.
     bool geometryMassProperties(const Geometry& geometry, float& volume, Vec3& unitInertia);
 
@@ -164,6 +167,11 @@ namespace physicssdk::detail
     };
 
     uint64_t nextShapeId();
+
+    // ---- queries: what a hit on a shape's Bullet triangle `triangle` (-1: none) reports
+    uint32_t shapeFaceIndex(const ShapeImpl& shape, int triangle);
+    // Barycentric (u, v) of a point in the shape's frame on that triangle; (0, 0) off meshes.
+    void shapeTriangleUv(const ShapeImpl& shape, int triangle, const btVector3& localPoint, float& u, float& v);
 
     // ---- actors
     // State shared by static and dynamic actors: the Bullet body and the shapes.
@@ -362,8 +370,21 @@ namespace physicssdk::detail
         bool isSimulating() const override { return m_Simulating; }
         void getSimulationStatistics(SimulationStatistics& out) const override { out = m_Statistics; }
         float getTimestamp() const override { return (float)m_Time; }
+        bool raycast(const Vec3& origin, const Vec3& unitDir, float distance, RaycastCallback& hits, uint32_t hitFlags,
+                     const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const override;
+        bool sweep(const Geometry& geometry, const Pose& pose, const Vec3& unitDir, float distance, SweepCallback& hits,
+                   uint32_t hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const override;
+        bool overlap(const Geometry& geometry, const Pose& pose, OverlapCallback& hits, const QueryFilterData& filterData,
+                     QueryFilterCallback* filterCallback) const override;
+        bool raycastClosestConcurrent(const Vec3& origin, const Vec3& unitDir, float distance, RaycastHit& hit, uint32_t hitFlags,
+                                      const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const override;
+        // A sweep of a convex Bullet shape; shapes of `ignored` are never hit.
+        bool sweepConvex(const btConvexShape& shape, const Pose& pose, const Vec3& unitDir, float distance, SweepCallback& hits,
+                         uint32_t hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filterCallback,
+                         const ActorCore* ignored) const;
 
         btDiscreteDynamicsWorld& world() { return *m_World; }
+        const btDiscreteDynamicsWorld& world() const { return *m_World; }
         // Called by actors: a body entering or leaving the Bullet world.
         void addBodyToWorld(ActorCore& core);
         void removeBodyFromWorld(ActorCore& core);

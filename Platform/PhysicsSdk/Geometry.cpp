@@ -40,7 +40,7 @@ namespace physicssdk
                 return physicsGeometryPositive(c.radius) && detail::finite(c.halfHeight) && c.halfHeight >= 0.0f;
             }
             case GeometryType::Plane: return true;
-            default: return false;  // meshes and height fields come with the cooking services
+            default: return detail::meshGeometryValid(geometry);
         }
     }
 
@@ -89,7 +89,7 @@ namespace physicssdk
                     return new btCapsuleShapeX(c.radius, 2.0f * c.halfHeight);
                 }
                 case GeometryType::Plane: return new btStaticPlaneShape(btVector3(1, 0, 0), 0);
-                default: return nullptr;
+                default: return createMeshBulletShape(geometry);
             }
         }
 

@@ -2,6 +2,7 @@
 // One simulated world. Not thread-safe: every call but `isSimulationDone`
 // comes from one thread at a time, and none while a step runs.
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
+#include "Platform/PhysicsSdk/Query.h"
 
 namespace physicssdk
 {
@@ -86,6 +87,24 @@ namespace physicssdk
 
         virtual void getSimulationStatistics(SimulationStatistics& out) const = 0;
         virtual float getTimestamp() const = 0;
+
+        // Scene queries (Query.h). True when any hit was reported. `unitDir` must be of unit length.
+        virtual bool raycast(const Vec3& origin, const Vec3& unitDir, float distance, RaycastCallback& hits,
+                             uint32_t hitFlags = kHitDefault, const QueryFilterData& filterData = QueryFilterData(),
+                             QueryFilterCallback* filterCallback = nullptr) const = 0;
+        // A sphere, box or capsule at `pose` moved along `unitDir`.
+        virtual bool sweep(const Geometry& geometry, const Pose& pose, const Vec3& unitDir, float distance, SweepCallback& hits,
+                           uint32_t hitFlags = kHitDefault, const QueryFilterData& filterData = QueryFilterData(),
+                           QueryFilterCallback* filterCallback = nullptr) const = 0;
+        // Shapes touching or inside a sphere, box or capsule at `pose`. A blocking hit ends the query.
+        virtual bool overlap(const Geometry& geometry, const Pose& pose, OverlapCallback& hits,
+                             const QueryFilterData& filterData = QueryFilterData(), QueryFilterCallback* filterCallback = nullptr) const = 0;
+        // The closest blocking hit of a ray. Unlike the queries above, safe from
+        // several threads at once while the scene is neither changed nor stepped
+        // (the filter callback then runs on each of them).
+        virtual bool raycastClosestConcurrent(const Vec3& origin, const Vec3& unitDir, float distance, RaycastHit& hit,
+                                              uint32_t hitFlags = kHitDefault, const QueryFilterData& filterData = QueryFilterData(),
+                                              QueryFilterCallback* filterCallback = nullptr) const = 0;
 
         void* userData = nullptr;
 

@@ -162,23 +162,5 @@ namespace physicssdk
             }
             return written;
         }
-
-        TriangleMesh* SdkImpl::createTriangleMesh(const void*, size_t)
-        {
-            report(kErrorInvalidOperation, "createTriangleMesh: mesh cooking is not available", __FILE__, __LINE__);
-            return nullptr;
-        }
-
-        ConvexMesh* SdkImpl::createConvexMesh(const void*, size_t)
-        {
-            report(kErrorInvalidOperation, "createConvexMesh: mesh cooking is not available", __FILE__, __LINE__);
-            return nullptr;
-        }
-
-        HeightField* SdkImpl::createHeightField(const void*)
-        {
-            report(kErrorInvalidOperation, "createHeightField: height fields are not available", __FILE__, __LINE__);
-            return nullptr;
-        }
     }
 }

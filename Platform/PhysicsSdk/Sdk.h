@@ -51,11 +51,19 @@ namespace physicssdk
         TolerancesScale scale;
     };
 
-    // Mesh and height-field objects of the cooking services.
+    // Mesh and height-field objects (Cooking.h makes the bytes they come from).
+    // A mesh lives on while shapes use it; `release` drops the caller's hold.
     class TriangleMesh
     {
     public:
         virtual void release() = 0;
+        virtual uint32_t getNbVertices() const = 0;
+        virtual const Vec3* getVertices() const = 0;
+        virtual uint32_t getNbTriangles() const = 0;
+        // Three vertex indices per triangle.
+        virtual const uint32_t* getTriangles() const = 0;
+        // The cooked triangle's index in the mesh it was cooked from.
+        virtual const uint32_t* getTrianglesRemap() const = 0;
 
     protected:
         virtual ~TriangleMesh() = default;
@@ -65,6 +73,9 @@ namespace physicssdk
     {
     public:
         virtual void release() = 0;
+        // The hull's vertices, at most 256.
+        virtual uint32_t getNbVertices() const = 0;
+        virtual const Vec3* getVertices() const = 0;
 
     protected:
         virtual ~ConvexMesh() = default;
@@ -74,6 +85,10 @@ namespace physicssdk
     {
     public:
         virtual void release() = 0;
+        virtual uint32_t getNbRows() const = 0;
+        virtual uint32_t getNbColumns() const = 0;
+        // The 16-bit sample at (row, column), unscaled.
+        virtual int16_t getHeight(uint32_t row, uint32_t column) const = 0;
 
     protected:
         virtual ~HeightField() = default;
@@ -111,10 +126,12 @@ namespace physicssdk
         // Live materials in slot order, skipping the first `startIndex` of them.
         virtual uint32_t getMaterials(Material** out, uint32_t capacity, uint32_t startIndex = 0) const = 0;
 
-        // Cooking, height fields and vehicles come with the mesh and vehicle
-        // services; until then these report an invalid operation and return null.
+        // Meshes from the bytes `cookTriangleMesh` / `cookConvexMesh` wrote
+        // (Cooking.h). Bytes of another format or kind, or of the wrong size:
+        // null, without an error (the caller cooks the mesh again).
         virtual TriangleMesh* createTriangleMesh(const void* cooked, size_t size) = 0;
         virtual ConvexMesh* createConvexMesh(const void* cooked, size_t size) = 0;
+        // From a `HeightFieldDesc` (Cooking.h); null, with an error, when it is invalid.
         virtual HeightField* createHeightField(const void* description) = 0;
 
     protected:
