@@ -3,6 +3,7 @@
 // read in time order through a per-instance key cache), dense (frames at a
 // fixed rate, linear between them) and constant. Evaluating writes one float
 // per curve: streamed curves first, then dense, then constant.
+#include "Runtime/kinetra/generic/BlobArrayTransfer.h"
 #include "Runtime/Serialize/Blobification/OffsetPtr.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
@@ -25,7 +26,7 @@ struct StreamedClip
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TRANSFER_BLOB_ARRAY(data, dataSize);
+        KINETRA_TRANSFER_BLOB_VECTOR(data, dataSize);
         TRANSFER(curveCount);
     }
 };
@@ -48,7 +49,7 @@ struct DenseClip
         TRANSFER(m_CurveCount);
         TRANSFER(m_SampleRate);
         TRANSFER(m_BeginTime);
-        TRANSFER_BLOB_ARRAY(m_SampleArray, m_SampleArraySize);
+        KINETRA_TRANSFER_BLOB_VECTOR(m_SampleArray, m_SampleArraySize);
     }
 };
 
@@ -61,7 +62,7 @@ struct ConstantClip
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TRANSFER_BLOB_ARRAY(data, curveCount);
+        KINETRA_TRANSFER_BLOB_VECTOR(data, curveCount);
     }
 };
 

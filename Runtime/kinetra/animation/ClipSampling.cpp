@@ -82,7 +82,8 @@ void SeekClip(const StreamedClip& clip, StreamedClipMemory& memory, float time)
 void SampleClip(const StreamedClip& clip, StreamedClipMemory& memory, float time, float* out)
 {
     SeekClip(clip, memory, time);
-    const std::uint32_t count = memory.cacheCount;
+    // The output has room for the clip's curves; a memory made for another clip never writes past them.
+    const std::uint32_t count = memory.cacheCount < clip.curveCount ? memory.cacheCount : clip.curveCount;
     const std::uint32_t fullBlocks = count / 4;
     const math::float4 t(time);
     for (std::uint32_t k = 0; k < fullBlocks; ++k)

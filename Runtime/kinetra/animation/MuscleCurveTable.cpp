@@ -3,7 +3,6 @@
 #include "Runtime/kinetra/human/Hand.h"
 #include "Runtime/kinetra/human/Human.h"
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace kinetra
@@ -21,12 +20,22 @@ const char* const kMuscleTableTransformNames[14] = {
 const char* const kMuscleTableSuffixes[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
 const char* const kMuscleTableAxes[3] = {".x", ".y", ".z"};
 
-// Joins up to three parts into entry index, bounded by the entry's size.
+// Appends text to buffer, bounded by the buffer's size and always terminated.
+void MuscleTableAppend(char (&buffer)[kMuscleCurveNameLength], const char* text)
+{
+    std::size_t length = std::strlen(buffer);
+    while (*text != '\0' && length + 1 < sizeof(buffer))
+        buffer[length++] = *text++;
+    buffer[length] = '\0';
+}
+
+// Joins up to three parts into entry index.
 void MuscleTableSetName(int index, const char* a, const char* b = "", const char* c = "")
 {
-    char buffer[kMuscleCurveNameLength];
-    std::snprintf(buffer, sizeof(buffer), "%s%s%s", a, b, c);
-    buffer[kMuscleCurveNameLength - 1] = '\0';
+    char buffer[kMuscleCurveNameLength] = {};
+    MuscleTableAppend(buffer, a);
+    MuscleTableAppend(buffer, b);
+    MuscleTableAppend(buffer, c);
     std::memcpy(s_ClipMuscleNameArray[index], buffer, sizeof(buffer));
 }
 } // namespace
@@ -47,8 +56,10 @@ void InitializeMuscleClipTables()
     {
         for (int d = 0; d < hand::kLastFingerDoF; ++d)
         {
-            char part[kMuscleCurveNameLength];
-            std::snprintf(part, sizeof(part), "%s.%s", hand::FingerName(unsigned(f)), hand::FingerDoFName(unsigned(d)));
+            char part[kMuscleCurveNameLength] = {};
+            MuscleTableAppend(part, hand::FingerName(unsigned(f)));
+            MuscleTableAppend(part, ".");
+            MuscleTableAppend(part, hand::FingerDoFName(unsigned(d)));
             MuscleTableSetName(kLeftHandDoFStart + hand::GetDoFIndex(f, d), "LeftHand.", part);
             MuscleTableSetName(kRightHandDoFStart + hand::GetDoFIndex(f, d), "RightHand.", part);
         }

@@ -5,6 +5,7 @@
 // Every operation walks the smallest count of the arrays it touches, so arrays
 // from a mismatched or damaged constant can lose values but never overrun.
 #include "Runtime/Math/Simd/VectorTypes.h"
+#include "Runtime/kinetra/generic/BlobArrayTransfer.h"
 #include "Runtime/Serialize/Blobification/OffsetPtr.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/kinetra/memory/Allocator.h"
@@ -51,7 +52,7 @@ struct ValueArrayConstant
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TRANSFER_BLOB_ARRAY(m_ValueArray, m_Count);
+        KINETRA_TRANSFER_BLOB_VECTOR(m_ValueArray, m_Count);
     }
 };
 
@@ -75,12 +76,12 @@ struct ValueArrayRuns
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TRANSFER_BLOB_ARRAY(m_BoolValues, m_BoolCount);
-        TRANSFER_BLOB_ARRAY(m_IntValues, m_IntCount);
-        TRANSFER_BLOB_ARRAY(m_FloatValues, m_FloatCount);
-        TRANSFER_BLOB_ARRAY(m_PositionValues, m_PositionCount);
-        TRANSFER_BLOB_ARRAY(m_QuaternionValues, m_QuaternionCount);
-        TRANSFER_BLOB_ARRAY(m_ScaleValues, m_ScaleCount);
+        KINETRA_TRANSFER_BLOB_VECTOR(m_BoolValues, m_BoolCount);
+        KINETRA_TRANSFER_BLOB_VECTOR(m_IntValues, m_IntCount);
+        KINETRA_TRANSFER_BLOB_VECTOR(m_FloatValues, m_FloatCount);
+        KINETRA_TRANSFER_BLOB_VECTOR(m_PositionValues, m_PositionCount);
+        KINETRA_TRANSFER_BLOB_VECTOR(m_QuaternionValues, m_QuaternionCount);
+        KINETRA_TRANSFER_BLOB_VECTOR(m_ScaleValues, m_ScaleCount);
     }
 };
 
