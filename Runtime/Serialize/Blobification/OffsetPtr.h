@@ -177,8 +177,8 @@ public:
     }
 };
 
-// Other kinds see an array as a "vector": its size, then its elements. Its
-// count field is a blob field only (see TRANSFER_BLOB_COUNT).
+// Other kinds see an array as a "vector": its size, then its elements (the
+// record's count field belongs to the blob layouts only).
 template<class T>
 class SerializeTraits<OffsetPtrArrayTransfer<T>> : public SerializeTraitsBase<OffsetPtrArrayTransfer<T>>
 {
@@ -284,15 +284,6 @@ struct BlobAlignment<StaticArrayTransfer<T, kCount>>
     {                                                                                   \
         OffsetPtrArrayTransfer<typename decltype(x)::value_type> x##Transfer(x, count); \
         transfer.Transfer(x##Transfer, #x);                                             \
-    } while (0)
-
-// The count of an array that is a field of its own in blobs only; other
-// transfer kinds store it as the array's size.
-#define TRANSFER_BLOB_COUNT(count)                                                   \
-    do                                                                               \
-    {                                                                                \
-        if constexpr (offsetptr_detail::kSeesOffsetPtr<std::remove_reference_t<decltype(transfer)>>) \
-            transfer.Transfer(count, #count);                                        \
     } while (0)
 
 // A fixed C array member x of a blob structure.

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/SerializeTraitsSimd.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/kinetra/generic/BlobArrayTransfer.h"
 #include "Runtime/kinetra/memory/Allocator.h"
 
 namespace kinetra
@@ -132,10 +133,8 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     TRANSFER(m_CycleOffset);
     TRANSFER(m_AverageAngularSpeed);
     TRANSFER_STATIC_ARRAY(m_IndexArray);
-    TRANSFER_BLOB_COUNT(m_ValueArrayDeltaCount);
-    TRANSFER_BLOB_ARRAY(m_ValueArrayDelta, m_ValueArrayDeltaCount);
-    TRANSFER_BLOB_COUNT(m_ValueArrayReferencePoseCount);
-    TRANSFER_BLOB_ARRAY(m_ValueArrayReferencePose, m_ValueArrayReferencePoseCount);
+    KINETRA_TRANSFER_BLOB_VECTOR(m_ValueArrayDelta, m_ValueArrayDeltaCount);
+    KINETRA_TRANSFER_BLOB_VECTOR(m_ValueArrayReferencePose, m_ValueArrayReferencePoseCount);
     TRANSFER(m_Mirror);
     TRANSFER(m_LoopTime);
     TRANSFER(m_LoopBlend);
