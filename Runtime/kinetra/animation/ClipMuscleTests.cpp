@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -345,5 +346,44 @@ TEST(StreamedRoundTrip_BothByteOrders)
         CHECK(SkeletonTestNear(EvaluateRoot(*copy, *memory, 0.3f), EvaluateRoot(*test.constant, *test.memory, 0.3f), 0.0f));
         DestroyClipMemory(memory, allocator);
     }
+}
+
+TEST(StreamedRead_DamagedCountLeavesThePairsEmptyAndTheConstantInvalid)
+{
+    ClipMuscleTestClip test({{7, [](float t) { return 2.0f * t; }}, {42, [](float t) { return 0.5f - t; }}});
+    test.Initialise();
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWrite<false> write;
+    write.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
+    write.Transfer(*test.constant, "Base");
+    write.GetCachedWriter().CompleteWriting();
+
+    // The pairs' count is the 2 just before the first pair's values.
+    const std::uint32_t count = 2;
+    std::uint8_t pattern[12];
+    std::memcpy(pattern, &count, 4);
+    std::memcpy(pattern + 4, &test.constant->m_ValueArrayDelta[0].m_Start, 4);
+    std::memcpy(pattern + 8, &test.constant->m_ValueArrayDelta[0].m_Stop, 4);
+    size_t at = 0;
+    while (at + 12 <= bytes.size() && std::memcmp(bytes.data() + at, pattern, 12) != 0)
+        ++at;
+    REQUIRE CHECK(at + 12 <= bytes.size());
+    const std::uint32_t damaged = 0x40000000u;
+    std::memcpy(bytes.data() + at, &damaged, 4);
+
+    memory::ChainedAllocator allocator(4096);
+    memory::BlobReadAllocator reader(allocator);
+    ClipMuscleConstant* copy = new (allocator.Allocate(sizeof(ClipMuscleConstant), 16)) ClipMuscleConstant();
+    MemoryCacheReader source(bytes);
+    StreamedBinaryRead<false> read;
+    read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+    read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
+    ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted!");
+    read.Transfer(*copy, "Base");
+    CHECK(read.GetCachedReader().HasOutOfBoundsError());
+    CHECK_EQUAL(0u, copy->m_ValueArrayDeltaCount);
+    CHECK(copy->m_ValueArrayDelta.IsNull());
+    CHECK(!IsValidClipMuscleConstant(*copy));
 }
 }
