@@ -386,4 +386,29 @@ TEST(StreamedRead_DamagedCountLeavesThePairsEmptyAndTheConstantInvalid)
     CHECK(copy->m_ValueArrayDelta.IsNull());
     CHECK(!IsValidClipMuscleConstant(*copy));
 }
+
+TEST(TransformGroups_PartialCurvesGiveWholeTransforms)
+{
+    ClipMuscleTestClip bare({});
+    CHECK(!HasMotionCurves(*bare.constant));
+    CHECK(!HasRootCurves(*bare.constant));
+    // All -1 and no pairs at all: identities, never a look into the pairs.
+    CHECK(SkeletonTestNear(GetMotionStopX(*bare.constant), math::trsIdentity(), 0.0f));
+    CHECK(SkeletonTestNear(EvaluateMotion(*bare.constant, *bare.memory, 0.5f), math::trsIdentity(), 0.0f));
+
+    // MotionQ.x, y, z without w, and a goal with translation y only.
+    ClipMuscleTestClip test({{3, [](float) { return 1.0f; }}, {4, [](float) { return 0.5f; }}, {5, [](float) { return -0.5f; }},
+                             {29, [](float t) { return t; }}});
+    test.Initialise();
+    CHECK(HasMotionCurves(*test.constant));
+    CHECK(!HasRootCurves(*test.constant));
+    const math::trsX motion = EvaluateMotion(*test.constant, *test.memory, 0.25f);
+    CHECK(SkeletonTestNear(motion.q, math::_float4(1.0f, 0.5f, -0.5f, 1.0f) * math::_float4(1.0f / std::sqrt(2.5f)), 1e-5f));
+    CHECK(SkeletonTestNear(motion.t, math::_float4(0.0f), 0.0f));
+    CHECK(SkeletonTestNear(motion.s, math::_float4(1.0f), 0.0f));
+    CHECK(SkeletonTestNear(GetMotionStartX(*test.constant), motion, 1e-6f));
+    const math::trsX hand = EvaluateGoal(*test.constant, *test.memory, 0.75f, human::kLeftHandGoal);
+    CHECK(SkeletonTestNear(hand, math::trsX(math::_float4(0.0f, 0.75f, 0.0f, 0.0f), math::quatIdentity(), math::_float4(1.0f)), 1e-5f));
+    CHECK(SkeletonTestNear(EvaluateGoal(*test.constant, *test.memory, 0.75f, 4), math::trsIdentity(), 0.0f));
+}
 }
