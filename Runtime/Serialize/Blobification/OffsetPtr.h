@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 template<class T>
@@ -84,6 +85,12 @@ public:
     T* begin() { return m_Data.Get(); }
     T* end() { return m_Data.Get() + m_Size; }
     T& operator[](size_t index) { return m_Data[index]; }
+    // For readers: the array now holds count elements at elements.
+    void Assign(T* elements, std::uint32_t count)
+    {
+        m_Data.Set(elements);
+        m_Size = count;
+    }
 
 private:
     OffsetPtr<T>& m_Data;
@@ -106,6 +113,44 @@ private:
     T (&m_Data)[kCount];
 };
 
+// Readers of other transfer kinds allocate pointees and arrays through the
+// transfer's user data, when it is one of these.
+class OffsetPtrReadAllocator
+{
+public:
+    virtual void* AllocateForRead(size_t size, size_t align) = 0;
+
+protected:
+    ~OffsetPtrReadAllocator() = default;
+};
+
+namespace offsetptr_detail
+{
+// The blob writer and sizer see offset pointers as such.
+template<class TransferFunction>
+constexpr bool kSeesOffsetPtr = requires(TransferFunction& t, OffsetPtr<int>& p) { t.TransferOffsetPtr(p); };
+
+// The streamed reader, which can check a count against the bytes left.
+template<class TransferFunction>
+constexpr bool kIsStreamedReader = requires(TransferFunction& t) { t.GetCachedReader(); };
+
+template<class T>
+T* AllocateForRead(void* userData, std::uint64_t count)
+{
+    if (userData == nullptr || count == 0 || count > SIZE_MAX / sizeof(T))
+        return nullptr;
+    void* memory = static_cast<OffsetPtrReadAllocator*>(userData)->AllocateForRead(size_t(count) * sizeof(T), alignof(T));
+    if (memory == nullptr)
+        return nullptr;
+    T* elements = static_cast<T*>(memory);
+    for (std::uint64_t i = 0; i < count; ++i)
+        new (elements + i) T();
+    return elements;
+}
+} // namespace offsetptr_detail
+
+// Other kinds see a pointer as a node holding its pointee ("data"); stored
+// data always holds it, so a null pointer stands for a default pointee.
 template<class T>
 class SerializeTraits<OffsetPtr<T>> : public SerializeTraitsBase<OffsetPtr<T>>
 {
@@ -115,20 +160,80 @@ public:
     template<class TransferFunction>
     static void Transfer(OffsetPtr<T>& data, TransferFunction& transfer)
     {
-        transfer.TransferOffsetPtr(data);
+        if constexpr (offsetptr_detail::kSeesOffsetPtr<TransferFunction>)
+            transfer.TransferOffsetPtr(data);
+        else
+        {
+            if (transfer.IsReading() && data.IsNull())
+                data = offsetptr_detail::AllocateForRead<T>(transfer.GetUserData(), 1);
+            if (data.IsNull())
+            {
+                T standIn = T();
+                transfer.Transfer(standIn, "data");
+            }
+            else
+                transfer.Transfer(*data, "data");
+        }
     }
 };
 
+// Other kinds see an array as a "vector": its size, then its elements (the
+// record's count field belongs to the blob layouts only).
 template<class T>
 class SerializeTraits<OffsetPtrArrayTransfer<T>> : public SerializeTraitsBase<OffsetPtrArrayTransfer<T>>
 {
 public:
-    static const char* GetTypeString() { return "OffsetPtr"; }
+    typedef T element_type;
+    static const char* GetTypeString() { return "vector"; }
+    static bool IsContainer() { return true; }
 
     template<class TransferFunction>
     static void Transfer(OffsetPtrArrayTransfer<T>& data, TransferFunction& transfer)
     {
-        transfer.TransferOffsetPtrArray(data);
+        if constexpr (offsetptr_detail::kSeesOffsetPtr<TransferFunction>)
+            transfer.TransferOffsetPtrArray(data);
+        else if constexpr (offsetptr_detail::kIsStreamedReader<TransferFunction>)
+            ReadElements(data, transfer);
+        else if (transfer.IsWriting())
+        {
+            std::uint32_t count = data.size();
+            transfer.Transfer(count, "size");
+            for (std::uint32_t i = 0; i < count; ++i)
+                transfer.Transfer(data[i], "data");
+        }
+        else
+            transfer.TransferSTLStyleArray(data, kNoTransferFlags);
+        if constexpr (sizeof(T) == 1)
+            transfer.Align();
+    }
+
+private:
+    template<class TransferFunction>
+    static void ReadElements(OffsetPtrArrayTransfer<T>& data, TransferFunction& transfer)
+    {
+        std::uint32_t count = 0;
+        transfer.Transfer(count, "size");
+        // A count the rest of the data cannot hold is reported by the range check.
+        if (!transfer.GetCachedReader().CanReadElements(count, sizeof(T) < 4 ? sizeof(T) : 4))
+        {
+            data.Assign(nullptr, 0);
+            return;
+        }
+        T* elements = data.size() == count && count != 0 ? data.begin() : offsetptr_detail::AllocateForRead<T>(transfer.GetUserData(), count);
+        if (elements == nullptr)
+        {
+            // Nowhere to put them: the elements are read past and the array stays empty.
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                T standIn = T();
+                transfer.Transfer(standIn, "data");
+            }
+            data.Assign(nullptr, 0);
+            return;
+        }
+        data.Assign(elements, count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            transfer.Transfer(elements[i], "data");
     }
 };
 
