@@ -1,5 +1,6 @@
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 
+#include "Runtime/Allocator/AddressAlignment.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 
 #include <cstdint>
@@ -16,8 +17,7 @@ const std::size_t kChainedSizeMax = std::numeric_limits<std::size_t>::max();
 
 inline unsigned char* ChainedAlignUp(unsigned char* p, std::size_t align)
 {
-    std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
-    return reinterpret_cast<unsigned char*>((address + (align - 1)) & ~std::uintptr_t(align - 1));
+    return reinterpret_cast<unsigned char*>(AlignUp(reinterpret_cast<std::uintptr_t>(p), align));
 }
 } // namespace
 
