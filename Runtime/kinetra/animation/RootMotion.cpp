@@ -161,18 +161,14 @@ void EvaluateClipRootMotionDeltaX(const ClipMuscleConstant& constant, const Clip
         if (constant.m_LoopBlendOrientation)
             r[1] = 0.0f;
     }
-    const math::_float4 q = math::normalize(math::_float4(r[0], r[1], r[2], 1.0f));
 
     output.m_DeltaTime = input.m_Direction != 0.0f ? (input.m_Time - input.m_PreviousTime) *
                                                           (constant.m_StopTime - constant.m_StartTime) /
                                                           std::fabs(input.m_Direction)
                                                     : 0.0f;
-    if (output.m_DeltaTime != 0.0f)
-    {
-        const math::_float4 dt(output.m_DeltaTime);
-        output.m_Velocity = math::_float4(t[0], t[1], t[2], 0.0f) / dt;
-        output.m_AngularVelocity = MotionRotationVector(q) / dt;
-    }
+    MotionOutputSetDeltaPosition(&output, math::_float4(t[0], t[1], t[2], 0.0f));
+    // Normalised there.
+    MotionOutputSetDeltaRotation(&output, math::_float4(r[0], r[1], r[2], 1.0f));
 }
 
 void EvaluateClipMusclePrevTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input,
