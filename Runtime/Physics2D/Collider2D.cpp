@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/GameObjectRendererBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -25,9 +26,6 @@ namespace
     const float kCollider2DChangeTolerance = 0.00001F;
     const ClassIDType kCollider2DEffectorClassID = 248;
     const int kCollider2DAwakeAnimated = 16;
-    // How the contact records of a rebuilt collider carry on.
-    const int kCollider2DContactModeNone = 0;
-    const int kCollider2DContactModePreserve = 5;
 
     ProfilerInformation gCollider2DCleanup("Physics2D.ColliderCleanup", kGroupPhysics, false);
     ProfilerInformation gCollider2DShapeGeneration("Physics2D.ColliderShapeGeneration", kGroupPhysics, false);
@@ -251,7 +249,7 @@ void Collider2D::Cleanup(bool preserveContacts)
     {
         SyncJobsBeforeWorldWrite2D();
         if (Physics2DManager* manager = GetPhysicsManager2D())
-            manager->SetColliderCollisions(this, preserveContacts ? kCollider2DContactModePreserve : kCollider2DContactModeNone);
+            manager->SetColliderCollisions(this, preserveContacts ? Collision2D::kContactModePreserve : Collision2D::kContactModeNone);
         b2Body* body = m_Shapes[0]->GetBody();
         if (body != nullptr)
         {

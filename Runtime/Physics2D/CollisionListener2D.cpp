@@ -224,7 +224,8 @@ void CollisionListener2D::ReportCollisions()
         PROFILER_AUTO(entry.collision.m_IsTriggerContact ? gContactTriggersMarker2D : gContactCollisionsMarker2D);
         SendReport(entry);
     }
-    m_ReportList.clear_and_free();
+    // The buffer is kept: the next step reports about as many contacts.
+    m_ReportList.clear();
 }
 
 void CollisionListener2D::SendReport(ReportEntry& entry)

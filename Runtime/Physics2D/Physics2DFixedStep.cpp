@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
@@ -29,14 +30,12 @@ namespace
     ProfilerInformation gCallbacksMarker2D("Physics2D.Callbacks", kGroupPhysics);
     ProfilerInformation gDynamicUpdateMarker2D("Physics2D.DynamicUpdate", kGroupPhysics);
 
-    const float kStepDegToRad = 0.017453292f;
-
     // The rotation whose angle about Z is the body's, keeping the rest of q.
     Quaternionf RotationWithAngle2D(Quaternionf q, float angle)
     {
         if (q.w < 0.0f)
             q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
-        const float current = 2.0f * std::atan2(q.z, q.w);
+        const float current = Rigidbody2D::RotationToAngle2D(q);
         const Quaternionf target(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
         const Quaternionf from(0.0f, 0.0f, std::sin(current * 0.5f), std::cos(current * 0.5f));
         return (target * Conjugate(from)) * q;
@@ -235,7 +234,7 @@ void Physics2DManager::DynamicUpdate()
             if (std::fabs(degreesPerSecond) <= 0.000001f)
                 rotation = state.m_CurrentRotation;
             else
-                rotation = ExtrapolatedTurn2D(degreesPerSecond * kStepDegToRad, elapsed) * state.m_CurrentRotation;
+                rotation = ExtrapolatedTurn2D(degreesPerSecond * kDeg2Rad, elapsed) * state.m_CurrentRotation;
         }
         else
             continue;

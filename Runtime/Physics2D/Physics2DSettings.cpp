@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-    const float kSettingsDegToRad = 0.017453292f;
     const float kSettingsMinimum = 0.0001f;
     const float kSettingsMaximum = 1000000.0f;
     const uint32_t kAllLayersBits = 0xFFFFFFFFu;
@@ -225,16 +225,16 @@ void Physics2DSettings::UpdateBox2DProperties() const
     b2_polygonRadius = m_MinPenetrationForPenalty;
     b2_velocityThreshold = m_VelocityThreshold;
     b2_maxLinearCorrection = m_MaxLinearCorrection;
-    b2_maxAngularCorrection = m_MaxAngularCorrection * kSettingsDegToRad;
+    b2_maxAngularCorrection = m_MaxAngularCorrection * kDeg2Rad;
     b2_maxTranslation = m_MaxTranslationSpeed;
     b2_maxTranslationSquared = m_MaxTranslationSpeed * m_MaxTranslationSpeed;
-    b2_maxRotation = m_MaxRotationSpeed * kSettingsDegToRad;
+    b2_maxRotation = m_MaxRotationSpeed * kDeg2Rad;
     b2_maxRotationSquared = b2_maxRotation * b2_maxRotation;
     b2_baumgarte = m_BaumgarteScale;
     b2_toiBaugarte = m_BaumgarteTimeOfImpactScale;
     b2_timeToSleep = m_TimeToSleep;
     b2_linearSleepTolerance = m_LinearSleepTolerance;
-    b2_angularSleepTolerance = m_AngularSleepTolerance * kSettingsDegToRad;
+    b2_angularSleepTolerance = m_AngularSleepTolerance * kDeg2Rad;
 }
 
 void Physics2DSettings::UpdateBox2DGravity() const

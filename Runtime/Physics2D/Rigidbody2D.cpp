@@ -28,7 +28,6 @@ namespace
     const float kRigidbody2DMaxGravityScale = 1000000.0F;
     const float kRigidbody2DMaxPosition = 1000000.0F;
     const float kRigidbody2DMaxDegrees = 1000000.0F;
-    const float kRigidbody2DDegToRad = 0.017453292F;
     const float kRigidbody2DRadToDeg = 57.29578F;
     // How far an interpolating Transform may sit from the written pose before
     // a position change counts as a teleport.
@@ -38,16 +37,6 @@ namespace
 
     ProfilerInformation gRigidbody2DRecalculateContacts("Physics2D.Rigidbody2DRecalculateContacts", kGroupPhysics, false);
     ProfilerInformation gRigidbody2DLayerChanged("Physics2D.Rigidbody2DLayerChanged", kGroupPhysics, false);
-
-    float Rigidbody2DClamp(float value, float low, float high)
-    {
-        // A NaN passes unchanged: the callers keep non-finite values away.
-        if (value < low)
-            return low;
-        if (value > high)
-            return high;
-        return value;
-    }
 
     bool Rigidbody2DIsFinite(const Vector2f& v) { return IsFinite(v.x) && IsFinite(v.y); }
 
@@ -174,11 +163,11 @@ void Rigidbody2D::CheckConsistency()
 {
     Super::CheckConsistency();
     // A non-finite value would reach the solver: it gets its default back.
-    m_Mass = IsFinite(m_Mass) ? Rigidbody2DClamp(m_Mass, kRigidbody2DMinMass, kRigidbody2DMaxMass) : 1.0F;
-    m_LinearDrag = IsFinite(m_LinearDrag) ? Rigidbody2DClamp(m_LinearDrag, 0.0F, kRigidbody2DMaxDrag) : 0.0F;
-    m_AngularDrag = IsFinite(m_AngularDrag) ? Rigidbody2DClamp(m_AngularDrag, 0.0F, kRigidbody2DMaxDrag) : 0.05F;
+    m_Mass = IsFinite(m_Mass) ? clamp(m_Mass, kRigidbody2DMinMass, kRigidbody2DMaxMass) : 1.0F;
+    m_LinearDrag = IsFinite(m_LinearDrag) ? clamp(m_LinearDrag, 0.0F, kRigidbody2DMaxDrag) : 0.0F;
+    m_AngularDrag = IsFinite(m_AngularDrag) ? clamp(m_AngularDrag, 0.0F, kRigidbody2DMaxDrag) : 0.05F;
     m_GravityScale = IsFinite(m_GravityScale)
-                         ? Rigidbody2DClamp(m_GravityScale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale)
+                         ? clamp(m_GravityScale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale)
                          : 1.0F;
     if (m_Interpolate > kInterpolation2DExtrapolate)
         m_Interpolate = kInterpolation2DNone;
@@ -273,18 +262,18 @@ void Rigidbody2D::AwakeFromLoad(AwakeFromLoadMode mode)
 void Rigidbody2D::ApplySettingsToBody()
 {
     if (!m_UseAutoMass)
-        m_Mass = Rigidbody2DClamp(m_Mass, kRigidbody2DMinMass, kRigidbody2DMaxMass);
+        m_Mass = clamp(m_Mass, kRigidbody2DMinMass, kRigidbody2DMaxMass);
     if (m_Body == nullptr)
         return;
     SyncJobsBeforeWorldWrite2D();
     m_Body->ResetMassData();
-    m_LinearDrag = Rigidbody2DClamp(m_LinearDrag, 0.0F, kRigidbody2DMaxDrag);
+    m_LinearDrag = clamp(m_LinearDrag, 0.0F, kRigidbody2DMaxDrag);
     if (!m_MovementState.m_LinearMovePending)
         m_Body->SetLinearDamping(m_LinearDrag);
-    m_AngularDrag = Rigidbody2DClamp(m_AngularDrag, 0.0F, kRigidbody2DMaxDrag);
+    m_AngularDrag = clamp(m_AngularDrag, 0.0F, kRigidbody2DMaxDrag);
     if (!m_MovementState.m_AngularMovePending)
         m_Body->SetAngularDamping(m_AngularDrag);
-    m_GravityScale = Rigidbody2DClamp(m_GravityScale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale);
+    m_GravityScale = clamp(m_GravityScale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale);
     if (!m_MovementState.m_LinearMovePending)
     {
         m_Body->SetGravityScale(m_GravityScale);
@@ -422,7 +411,7 @@ void Rigidbody2D::SetMass(float mass)
                           kLogModeWarning, GetInstanceID());
         return;
     }
-    m_Mass = Rigidbody2DClamp(mass, kRigidbody2DMinMass, kRigidbody2DMaxMass);
+    m_Mass = clamp(mass, kRigidbody2DMinMass, kRigidbody2DMaxMass);
     if (m_Body != nullptr)
     {
         SyncJobsBeforeWorldWrite2D();
@@ -452,7 +441,7 @@ void Rigidbody2D::SetInertia(float inertia)
     if (m_Body == nullptr || !IsFinite(inertia))
         return;
     SyncJobsBeforeWorldWrite2D();
-    m_CustomInertia = Rigidbody2DClamp(inertia, kRigidbody2DMinMass, kRigidbody2DMaxMass);
+    m_CustomInertia = clamp(inertia, kRigidbody2DMinMass, kRigidbody2DMaxMass);
     m_HasCustomInertia = true;
     m_Body->ResetMassData();
 }
@@ -478,7 +467,7 @@ void Rigidbody2D::SetDrag(float drag)
 {
     if (!IsFinite(drag))
         return;
-    m_LinearDrag = Rigidbody2DClamp(drag, 0.0F, kRigidbody2DMaxDrag);
+    m_LinearDrag = clamp(drag, 0.0F, kRigidbody2DMaxDrag);
     if (m_Body != nullptr && !m_MovementState.m_LinearMovePending)
         m_Body->SetLinearDamping(m_LinearDrag);
 }
@@ -487,7 +476,7 @@ void Rigidbody2D::SetAngularDrag(float drag)
 {
     if (!IsFinite(drag))
         return;
-    m_AngularDrag = Rigidbody2DClamp(drag, 0.0F, kRigidbody2DMaxDrag);
+    m_AngularDrag = clamp(drag, 0.0F, kRigidbody2DMaxDrag);
     if (m_Body != nullptr && !m_MovementState.m_AngularMovePending)
         m_Body->SetAngularDamping(m_AngularDrag);
 }
@@ -496,7 +485,7 @@ void Rigidbody2D::SetGravityScale(float scale)
 {
     if (!IsFinite(scale))
         return;
-    m_GravityScale = Rigidbody2DClamp(scale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale);
+    m_GravityScale = clamp(scale, -kRigidbody2DMaxGravityScale, kRigidbody2DMaxGravityScale);
     if (m_Body == nullptr || m_MovementState.m_LinearMovePending)
         return;
     m_Body->SetGravityScale(m_GravityScale);
@@ -594,8 +583,8 @@ void Rigidbody2D::SetPosition(const Vector2f& position)
     if (m_Body == nullptr || !Rigidbody2DIsFinite(position))
         return;
     SyncJobsBeforeWorldWrite2D();
-    const b2Vec2 clamped(Rigidbody2DClamp(position.x, -kRigidbody2DMaxPosition, kRigidbody2DMaxPosition),
-                         Rigidbody2DClamp(position.y, -kRigidbody2DMaxPosition, kRigidbody2DMaxPosition));
+    const b2Vec2 clamped(clamp(position.x, -kRigidbody2DMaxPosition, kRigidbody2DMaxPosition),
+                         clamp(position.y, -kRigidbody2DMaxPosition, kRigidbody2DMaxPosition));
     m_Body->SetTransform(clamped, m_Body->GetAngle());
     m_Body->Wake();
     ResetLinearMoveState();
@@ -616,7 +605,7 @@ void Rigidbody2D::SetRotation(float degrees)
     if (m_Body == nullptr || !IsFinite(degrees))
         return;
     SyncJobsBeforeWorldWrite2D();
-    const float radians = Rigidbody2DClamp(degrees, -kRigidbody2DMaxDegrees, kRigidbody2DMaxDegrees) * kRigidbody2DDegToRad;
+    const float radians = clamp(degrees, -kRigidbody2DMaxDegrees, kRigidbody2DMaxDegrees) * kDeg2Rad;
     m_Body->SetTransform(m_Body->GetPosition(), radians);
     m_Body->Wake();
     ResetAngularMoveState();
@@ -634,7 +623,7 @@ void Rigidbody2D::MoveRotation(float degrees)
 {
     if (m_Body == nullptr || !IsFinite(degrees))
         return;
-    SetAngularMoveState(degrees * kRigidbody2DDegToRad);
+    SetAngularMoveState(degrees * kDeg2Rad);
 }
 
 void Rigidbody2D::SetLinearMoveState(const Vector2f& target)
@@ -753,7 +742,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
 {
     if (m_Body == nullptr || !IsFinite(degreesPerSecond))
         return;
-    const float radians = degreesPerSecond * kRigidbody2DDegToRad;
+    const float radians = degreesPerSecond * kDeg2Rad;
     if (m_MovementState.m_AngularMovePending)
     {
         m_MovementState.m_SavedAngularVelocity = radians;
