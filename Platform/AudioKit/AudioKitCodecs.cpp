@@ -173,38 +173,24 @@ std::unique_ptr<ByteSource> ByteSource::window(uint64_t offset, uint64_t length)
 }
 
 // ---- PCM conversion -----------------------------------------------------------
+namespace
+{
+template<SoundFormat Format>
+void ReadPCMSamples(const uint8_t* in, float* out, uint64_t samples)
+{
+    for (uint64_t i = 0; i < samples; ++i)
+        out[i] = ReadPCMSample(Format, in, i);
+}
+}
+
 void PCMToFloat(SoundFormat format, const uint8_t* in, float* out, uint64_t samples)
 {
     switch (format)
     {
-        case kSoundFormatPCM8:
-            for (uint64_t i = 0; i < samples; ++i)
-                out[i] = static_cast<int8_t>(in[i]) * (1.0f / 128.0f);
-            break;
-        case kSoundFormatPCM16:
-            for (uint64_t i = 0; i < samples; ++i)
-            {
-                int16_t v;
-                std::memcpy(&v, in + 2 * i, 2);
-                out[i] = v * (1.0f / 32768.0f);
-            }
-            break;
-        case kSoundFormatPCM24:
-            for (uint64_t i = 0; i < samples; ++i)
-            {
-                const uint8_t* p = in + 3 * i;
-                int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-                out[i] = v * (1.0f / 8388608.0f);
-            }
-            break;
-        case kSoundFormatPCM32:
-            for (uint64_t i = 0; i < samples; ++i)
-            {
-                int32_t v;
-                std::memcpy(&v, in + 4 * i, 4);
-                out[i] = static_cast<float>(v * (1.0 / 2147483648.0));
-            }
-            break;
+        case kSoundFormatPCM8: ReadPCMSamples<kSoundFormatPCM8>(in, out, samples); break;
+        case kSoundFormatPCM16: ReadPCMSamples<kSoundFormatPCM16>(in, out, samples); break;
+        case kSoundFormatPCM24: ReadPCMSamples<kSoundFormatPCM24>(in, out, samples); break;
+        case kSoundFormatPCM32: ReadPCMSamples<kSoundFormatPCM32>(in, out, samples); break;
         case kSoundFormatPCMFloat:
             std::memcpy(out, in, static_cast<size_t>(samples * 4));
             break;

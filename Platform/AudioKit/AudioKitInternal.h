@@ -161,6 +161,40 @@ struct BankRecord
 };
 Result ParseBank(ByteSource& source, KitVector<BankRecord>* out);
 
+// One stored sample, the index-th of `data`, as a float in [-1, 1).
+inline float ReadPCMSample(SoundFormat format, const uint8_t* data, uint64_t index)
+{
+    switch (format)
+    {
+        case kSoundFormatPCM8: return static_cast<int8_t>(data[index]) * (1.0f / 128.0f);
+        case kSoundFormatPCM16:
+        {
+            int16_t v;
+            std::memcpy(&v, data + index * 2, 2);
+            return v * (1.0f / 32768.0f);
+        }
+        case kSoundFormatPCM24:
+        {
+            const uint8_t* p = data + index * 3;
+            int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+            return v * (1.0f / 8388608.0f);
+        }
+        case kSoundFormatPCM32:
+        {
+            int32_t v;
+            std::memcpy(&v, data + index * 4, 4);
+            return float(v * (1.0 / 2147483648.0));
+        }
+        case kSoundFormatPCMFloat:
+        {
+            float v;
+            std::memcpy(&v, data + index * 4, 4);
+            return v;
+        }
+        default: return 0.0f;
+    }
+}
+
 // Converts `frames` frames of PCM data into floats.
 void PCMToFloat(SoundFormat format, const uint8_t* in, float* out, uint64_t samples);
 void FloatToPCM(SoundFormat format, const float* in, uint8_t* out, uint64_t samples);

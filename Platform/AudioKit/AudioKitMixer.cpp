@@ -79,39 +79,6 @@ struct MixPlan
 
 namespace
 {
-float MixReadSample(const uint8_t* data, SoundFormat format, uint64_t index)
-{
-    switch (format)
-    {
-        case kSoundFormatPCM8: return static_cast<int8_t>(data[index]) * (1.0f / 128.0f);
-        case kSoundFormatPCM16:
-        {
-            int16_t v;
-            std::memcpy(&v, data + index * 2, 2);
-            return v * (1.0f / 32768.0f);
-        }
-        case kSoundFormatPCM24:
-        {
-            const uint8_t* p = data + index * 3;
-            int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-            return v * (1.0f / 8388608.0f);
-        }
-        case kSoundFormatPCM32:
-        {
-            int32_t v;
-            std::memcpy(&v, data + index * 4, 4);
-            return float(v * (1.0 / 2147483648.0));
-        }
-        case kSoundFormatPCMFloat:
-        {
-            float v;
-            std::memcpy(&v, data + index * 4, 4);
-            return v;
-        }
-        default: return 0.0f;
-    }
-}
-
 // Renders one voice into `out` (interleaved, outCh); reads stay inside the
 // sound's frames or the ring's written frames whatever the step.
 void MixRenderVoice(MixVoice& v, float* out, unsigned int frames, int outCh)
@@ -178,8 +145,8 @@ void MixRenderVoice(MixVoice& v, float* out, unsigned int frames, int outCh)
                 i1 = last;
             for (int c = 0; c < srcCh; ++c)
             {
-                a[c] = MixReadSample(v.data, v.format, i0 * uint64_t(srcCh) + uint64_t(c));
-                b[c] = MixReadSample(v.data, v.format, i1 * uint64_t(srcCh) + uint64_t(c));
+                a[c] = ReadPCMSample(v.format, v.data, i0 * uint64_t(srcCh) + uint64_t(c));
+                b[c] = ReadPCMSample(v.format, v.data, i1 * uint64_t(srcCh) + uint64_t(c));
             }
         }
         if (!v.isVirtual)

@@ -7,8 +7,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include <cctype>
-#include <string>
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -225,23 +224,21 @@ int AudioClip::GetMusicChannelCount() const
 
 int AudioClip::GetFormatFromExtension(const char* extension)
 {
-    std::string lower = extension != nullptr ? extension : "";
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "ogg")
-        return audiokit::kSoundTypeOggVorbis;
-    if (lower == "mp2" || lower == "mp3")
-        return audiokit::kSoundTypeMPEG;
-    if (lower == "wav")
-        return audiokit::kSoundTypeWAV;
-    if (lower == "it")
-        return audiokit::kSoundTypeIT;
-    if (lower == "xm")
-        return audiokit::kSoundTypeXM;
-    if (lower == "s3m")
-        return audiokit::kSoundTypeS3M;
-    if (lower == "mod")
-        return audiokit::kSoundTypeMOD;
+    struct KnownExtension
+    {
+        const char* extension;
+        int type;
+    };
+    static const KnownExtension kFormats[] = {
+        {"ogg", audiokit::kSoundTypeOggVorbis}, {"mp2", audiokit::kSoundTypeMPEG}, {"mp3", audiokit::kSoundTypeMPEG},
+        {"wav", audiokit::kSoundTypeWAV},       {"it", audiokit::kSoundTypeIT},    {"xm", audiokit::kSoundTypeXM},
+        {"s3m", audiokit::kSoundTypeS3M},       {"mod", audiokit::kSoundTypeMOD},
+    };
+    if (extension == nullptr)
+        return audiokit::kSoundTypeUnknown;
+    for (const KnownExtension& format : kFormats)
+        if (StrICmp(extension, format.extension) == 0)
+            return format.type;
     return audiokit::kSoundTypeUnknown;
 }
 

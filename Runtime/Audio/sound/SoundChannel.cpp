@@ -473,35 +473,30 @@ int SoundChannelInstance::getReverbProperties(audiokit::ReverbChannelProperties*
 
 int SoundChannelInstance::SetPositionPCM(std::uint32_t samples)
 {
-    AUDIO_MAINTHREAD_CHECK();
-    m_Buffer.position_pcm = samples;
-    m_Buffer.dirtyB &= std::uint16_t(~(kDirtyPositionPCM | kDirtyPositionMS));
-    if (m_FMODChannel == nullptr)
-    {
-        MarkBuffered(0, kDirtyPositionPCM);
-        return 0;
-    }
-    int result = m_FMODChannel->setPosition(samples, audiokit::kTimeUnitPCM);
-    if (result == audiokit::kErrNotReady)
-        MarkBuffered(0, kDirtyPositionPCM);
-    else if (result != audiokit::kOK)
-        CheckAudioKitResult(result, __FILE__, __LINE__, "result");
-    return 0;
+    return SetPosition(m_Buffer.position_pcm, samples, audiokit::kTimeUnitPCM, kDirtyPositionPCM);
 }
 
 int SoundChannelInstance::SetPositionMS(std::uint32_t ms)
 {
+    return SetPosition(m_Buffer.position_ms, ms, audiokit::kTimeUnitMS, kDirtyPositionMS);
+}
+
+// The latest position of either unit wins; one the kit is not ready for is
+// sent with the buffered parameters.
+int SoundChannelInstance::SetPosition(std::uint32_t& buffered, std::uint32_t position, audiokit::TimeUnit unit,
+                                      std::uint16_t dirtyBit)
+{
     AUDIO_MAINTHREAD_CHECK();
-    m_Buffer.position_ms = ms;
+    buffered = position;
     m_Buffer.dirtyB &= std::uint16_t(~(kDirtyPositionPCM | kDirtyPositionMS));
     if (m_FMODChannel == nullptr)
     {
-        MarkBuffered(0, kDirtyPositionMS);
+        MarkBuffered(0, dirtyBit);
         return 0;
     }
-    int result = m_FMODChannel->setPosition(ms, audiokit::kTimeUnitMS);
+    int result = m_FMODChannel->setPosition(position, unit);
     if (result == audiokit::kErrNotReady)
-        MarkBuffered(0, kDirtyPositionMS);
+        MarkBuffered(0, dirtyBit);
     else if (result != audiokit::kOK)
         CheckAudioKitResult(result, __FILE__, __LINE__, "result");
     return 0;
@@ -509,37 +504,32 @@ int SoundChannelInstance::SetPositionMS(std::uint32_t ms)
 
 int SoundChannelInstance::GetPositionPCM(std::uint32_t* samples)
 {
-    AUDIO_MAINTHREAD_CHECK();
-    if (m_FMODChannel == nullptr)
-    {
-        if (samples != nullptr)
-            *samples = m_Buffer.position_pcm;
-        return 0;
-    }
-    unsigned int position = 0;
-    int result = m_FMODChannel->getPosition(&position, audiokit::kTimeUnitPCM);
-    if (result != 0)
-        CheckAudioKitResult(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
-    if (samples != nullptr)
-        *samples = position;
-    return result;
+    return GetPosition(samples, audiokit::kTimeUnitPCM, m_Buffer.position_pcm,
+                       "m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
 }
 
 int SoundChannelInstance::GetPositionMS(std::uint32_t* ms)
 {
+    return GetPosition(ms, audiokit::kTimeUnitMS, m_Buffer.position_ms,
+                       "m_FMODChannel->getPosition(position_ms, FMOD_TIMEUNIT_MS)");
+}
+
+int SoundChannelInstance::GetPosition(std::uint32_t* position, audiokit::TimeUnit unit, std::uint32_t buffered,
+                                      const char* callText)
+{
     AUDIO_MAINTHREAD_CHECK();
     if (m_FMODChannel == nullptr)
     {
-        if (ms != nullptr)
-            *ms = m_Buffer.position_ms;
+        if (position != nullptr)
+            *position = buffered;
         return 0;
     }
-    unsigned int position = 0;
-    int result = m_FMODChannel->getPosition(&position, audiokit::kTimeUnitMS);
+    unsigned int current = 0;
+    int result = m_FMODChannel->getPosition(&current, unit);
     if (result != 0)
-        CheckAudioKitResult(result, __FILE__, __LINE__, "m_FMODChannel->getPosition(position_ms, FMOD_TIMEUNIT_MS)");
-    if (ms != nullptr)
-        *ms = position;
+        CheckAudioKitResult(result, __FILE__, __LINE__, callText);
+    if (position != nullptr)
+        *position = current;
     return result;
 }
 

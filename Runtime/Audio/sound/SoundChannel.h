@@ -149,6 +149,8 @@ private:
 
     void MarkBuffered(std::uint16_t bitsA, std::uint16_t bitsB);
     void MarkSent(std::uint16_t bitsA, std::uint16_t bitsB);
+    int SetPosition(std::uint32_t& buffered, std::uint32_t position, audiokit::TimeUnit unit, std::uint16_t dirtyBit);
+    int GetPosition(std::uint32_t* position, audiokit::TimeUnit unit, std::uint32_t buffered, const char* callText);
 
     ParameterBuffer m_Buffer;
     TypeTaggedUserData m_UserData;
