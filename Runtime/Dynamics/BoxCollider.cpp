@@ -11,12 +11,6 @@
 namespace
 {
     const float kMinBoxHalfExtent = 1.1920929e-7F;
-
-    bool BoxVectorDiffers(const Vector3f& a, const Vector3f& b)
-    {
-        // A NaN never compares equal, so it always counts as a change.
-        return !(a.x == b.x && a.y == b.y && a.z == b.z);
-    }
 }
 
 BoxCollider::BoxCollider(MemLabelId label, ObjectCreationMode mode)
@@ -132,7 +126,7 @@ void BoxCollider::ScaleChanged()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
-    if (BoxVectorDiffers(size, m_Size))
+    if (size != m_Size)
         m_Size = size;
     if (m_Shape == nullptr)
         return;
@@ -144,7 +138,7 @@ void BoxCollider::SetSize(const Vector3f& size)
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
-    if (BoxVectorDiffers(center, m_Center))
+    if (center != m_Center)
         m_Center = center;
     if (m_Shape != nullptr)
         TransformChanged(1 | 2 | kColliderGeometryChanged);

@@ -13,11 +13,6 @@ namespace
 {
     const float kMinCapsuleSize = 0.00001F;
 
-    bool CapsuleVectorDiffers(const Vector3f& a, const Vector3f& b)
-    {
-        return !(a.x == b.x && a.y == b.y && a.z == b.z);
-    }
-
     // Sizes and bounds index the axis; other values behave as X there too.
     int CapsuleAxisIndex(int direction)
     {
@@ -215,7 +210,7 @@ void CapsuleCollider::SetDirection(int direction)
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
-    if (CapsuleVectorDiffers(center, m_Center))
+    if (center != m_Center)
         m_Center = center;
     if (m_Shape != nullptr)
         TransformChanged(1 | 2 | kColliderGeometryChanged);

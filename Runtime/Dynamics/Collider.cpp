@@ -363,6 +363,13 @@ uint32_t Collider::ReportRequestForMessages(int supportedMessages)
     return 0;
 }
 
+void Collider::WriteReportRequest(physicssdk::Shape& shape, uint32_t reportRequest)
+{
+    physicssdk::FilterData simulation = shape.getSimulationFilterData();
+    simulation.word0 = (simulation.word0 & kFilterLayerMask) | reportRequest;
+    shape.setSimulationFilterData(simulation);
+}
+
 uint32_t Collider::CalculateReportRequest(const Rigidbody* body) const
 {
     int messages = GetGameObjectPtr()->GetSupportedMessages();
@@ -738,9 +745,7 @@ void Collider::SupportedMessagesDidChange(int supportedMessages)
             manager->GetReports().AddToTriggerStayStatesIfRequired(*this);
     }
     SyncParticleJobsBeforeWorldWrite();
-    physicssdk::FilterData simulation = m_Shape->getSimulationFilterData();
-    simulation.word0 = (simulation.word0 & 0xFFu) | ReportRequestForMessages(supportedMessages);
-    m_Shape->setSimulationFilterData(simulation);
+    WriteReportRequest(*m_Shape, ReportRequestForMessages(supportedMessages));
 }
 
 void Collider::IgnoreCollision(Collider* other, bool ignore)

@@ -107,6 +107,8 @@ public:
 
     // Report request of word 0 for a supported-message mask.
     static uint32_t ReportRequestForMessages(int supportedMessages);
+    // Replaces the report request in a shape's simulation word 0, keeping its layer.
+    static void WriteReportRequest(physicssdk::Shape& shape, uint32_t reportRequest);
 
     Transform& GetComponentTransform() const;
 

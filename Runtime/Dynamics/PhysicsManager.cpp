@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -205,7 +206,7 @@ void PhysicsManager::AwakeFromLoad(AwakeFromLoadMode mode)
     physicssdk::Scene* scene = DynamicsSceneIfStarted();
     if (scene == nullptr)
         return;
-    scene->setGravity(physicssdk::Vec3(m_Gravity.x, m_Gravity.y, m_Gravity.z));
+    scene->setGravity(ToSdk(m_Gravity));
     scene->setBounceThresholdVelocity(m_BounceThreshold);
     if (GetPhysicsManagerPtr() == this)
         SetupDefaultMaterial();
@@ -232,7 +233,7 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     m_Gravity = gravity;
     SyncParticleJobsBeforeWorldWrite();
     if (physicssdk::Scene* scene = DynamicsSceneIfStarted())
-        scene->setGravity(physicssdk::Vec3(gravity.x, gravity.y, gravity.z));
+        scene->setGravity(ToSdk(gravity));
     WakeUpScene();
 }
 

@@ -399,11 +399,7 @@ void Rigidbody::SupportedMessagesDidChange(int mask)
     {
         int got = m_Actor->getShapes(batch, 8, start);
         for (int i = 0; i < got; ++i)
-        {
-            physicssdk::FilterData data = batch[i]->getSimulationFilterData();
-            data.word0 = (data.word0 & 0xFFu) | report;
-            batch[i]->setSimulationFilterData(data);
-        }
+            Collider::WriteReportRequest(*batch[i], report);
     }
 }
 

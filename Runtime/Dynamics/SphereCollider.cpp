@@ -12,11 +12,6 @@
 namespace
 {
     const float kMinSphereRadius = 0.00001F;
-
-    bool SphereVectorDiffers(const Vector3f& a, const Vector3f& b)
-    {
-        return !(a.x == b.x && a.y == b.y && a.z == b.z);
-    }
 }
 
 SphereCollider::SphereCollider(MemLabelId label, ObjectCreationMode mode)
@@ -138,7 +133,7 @@ void SphereCollider::SetRadius(float radius)
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
-    if (SphereVectorDiffers(center, m_Center))
+    if (center != m_Center)
         m_Center = center;
     if (m_Shape != nullptr)
         TransformChanged(1 | 2 | kColliderGeometryChanged);
