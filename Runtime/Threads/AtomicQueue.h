@@ -39,16 +39,17 @@ public:
         for (;;)
         {
             AtomicNode* next = head.node->Next();
-            if (next == nullptr)
+            // The head read may be stale: that node may already be handed out
+            // and its link reused by its owner. Its link means something only
+            // while the head is unchanged, so check before following it.
+            TaggedNode current = m_Head.Load();
+            if (current.tag != head.tag)
             {
-                // The head read may be stale (the node already handed out and
-                // re-enqueued): only an unchanged tag means empty.
-                TaggedNode current = m_Head.Load();
-                if (current.tag == head.tag)
-                    return nullptr;
                 head = current;
                 continue;
             }
+            if (next == nullptr)
+                return nullptr;
             void* payload0 = __atomic_load_n(&next->data[0], __ATOMIC_RELAXED);
             void* payload1 = __atomic_load_n(&next->data[1], __ATOMIC_RELAXED);
             void* payload2 = __atomic_load_n(&next->data[2], __ATOMIC_RELAXED);
