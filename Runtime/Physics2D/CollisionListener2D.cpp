@@ -280,7 +280,7 @@ void CollisionListener2D::SendReport(ReportEntry& entry)
             }
             else if (other != nullptr)
             {
-                data.SetData(static_cast<Object*>(other), 53);
+                data.SetData(static_cast<Object*>(other), Collider2D::kClassID);
                 recipient->SendMessageAny(message, data);
             }
         }

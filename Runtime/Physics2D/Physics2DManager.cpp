@@ -21,7 +21,6 @@
 
 namespace
 {
-    const int kCollider2DClassID = 53;
     const size_t kIgnoredPairsInitialBuckets = 32;
 
     // The world, its ground body, the manager copied when it was made, and
@@ -99,7 +98,7 @@ Physics2DManager::Physics2DManager()
       m_TransformMessageEnabled(true),
       m_UpdateListsDirty(true)
 {
-    Object::FindAllDerivedClasses(kCollider2DClassID, m_ColliderClassIDs, true);
+    Object::FindAllDerivedClasses(Collider2D::kClassID, m_ColliderClassIDs, true);
 }
 
 Physics2DManager::~Physics2DManager() = default;
