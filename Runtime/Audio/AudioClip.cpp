@@ -110,10 +110,7 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
         m_PendingSound = nullptr;
         return;
     }
-    if (IsAudioDisabledForClips())
-        return;
-    m_Sound.Release();
-    m_Sound = CreateSound();
+    LoadSound();
 }
 
 void AudioClip::MainThreadCleanup()
