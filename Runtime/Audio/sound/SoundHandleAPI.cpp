@@ -217,6 +217,26 @@ namespace
                         "instance->m_Sound->getLength(&clipSampleCount, FMOD_TIMEUNIT_PCM)");
         layout.frames = frames;
     }
+    // Locks count frames from offset for sample access: false (logged) when
+    // the range is refused or the kit's lock fails. lengthBytes is the range
+    // asked for, which the locked parts may not fill.
+    bool LockSoundFrames(SoundHandle::Instance& instance, const SoundSampleLayout& layout, std::uint32_t offset,
+                         std::uint32_t count, SoundLockedRange& range, unsigned int& lengthBytes)
+    {
+        std::uint32_t frameBytes = layout.sampleBytes * std::uint32_t(layout.channels);
+        unsigned int offsetBytes = 0;
+        lengthBytes = 0;
+        if (!SoundByteRange(instance, layout.frames, offset, count, frameBytes, offsetBytes, lengthBytes))
+            return false;
+        int result = LockSoundRange(instance.m_Sound, offsetBytes, lengthBytes, range);
+        if (result != audiokit::kOK)
+        {
+            CheckAudioKitResult(result, __FILE__, __LINE__,
+                                "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
+            return false;
+        }
+        return true;
+    }
 }
 
 namespace SoundHandleAPI
@@ -345,21 +365,13 @@ namespace SoundHandleAPI
                                  int(layout.frames)));
             count = layout.frames;
         }
-        std::uint32_t frameBytes = layout.sampleBytes * std::uint32_t(layout.channels);
-        unsigned int offsetBytes = 0, lengthBytes = 0;
-        if (!SoundByteRange(*instance, layout.frames, offset, count, frameBytes, offsetBytes, lengthBytes))
-            return false;
         SoundLockedRange range;
-        int result = LockSoundRange(instance->m_Sound, offsetBytes, lengthBytes, range);
+        unsigned int lengthBytes = 0;
+        if (!LockSoundFrames(*instance, layout, offset, count, range, lengthBytes))
+            return false;
         void* ptr1 = range.ptr1;
         void* ptr2 = range.ptr2;
         unsigned int len1 = range.len1, len2 = range.len2;
-        if (result != audiokit::kOK)
-        {
-            CheckAudioKitResult(result, __FILE__, __LINE__,
-                                "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
-            return false;
-        }
         if (ptr2 == nullptr || len2 == 0)
         {
             DecodeSoundSamples(layout.format, ptr1, std::min<std::size_t>(len1, lengthBytes), destination);
@@ -414,21 +426,13 @@ namespace SoundHandleAPI
                                  int(count - layout.frames)));
             count = layout.frames;
         }
-        std::uint32_t frameBytes = layout.sampleBytes * std::uint32_t(layout.channels);
-        unsigned int offsetBytes = 0, lengthBytes = 0;
-        if (!SoundByteRange(*instance, layout.frames, offset, count, frameBytes, offsetBytes, lengthBytes))
-            return false;
         SoundLockedRange range;
-        int result = LockSoundRange(instance->m_Sound, offsetBytes, lengthBytes, range);
+        unsigned int lengthBytes = 0;
+        if (!LockSoundFrames(*instance, layout, offset, count, range, lengthBytes))
+            return false;
         void* ptr1 = range.ptr1;
         void* ptr2 = range.ptr2;
         unsigned int len1 = range.len1, len2 = range.len2;
-        if (result != audiokit::kOK)
-        {
-            CheckAudioKitResult(result, __FILE__, __LINE__,
-                                "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)");
-            return false;
-        }
         std::size_t firstSamples = std::min<std::size_t>(len1, lengthBytes) / layout.sampleBytes;
         EncodeSoundSamples(layout.format, source, firstSamples, ptr1);
         if (ptr2 != nullptr && len2 > 0)
