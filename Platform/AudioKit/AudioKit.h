@@ -81,6 +81,15 @@ public:
     // WAV writer output: mixes `blocks` blocks now, on the calling thread.
     Result stepOutput(unsigned int blocks);
 
+    // 3D: a channel whose mode has kMode3D is panned from its azimuth in the
+    // listener's frame (equal power between the two nearest speakers, widened
+    // by its spread, blended with its 2D pan by its pan level), pitched by
+    // Doppler from the relative velocity along the line (speed of sound
+    // 340 x distancefactor per second, scaled by dopplerscale and the
+    // channel's Doppler level), and attenuated only by the rolloff callback:
+    // update() calls it on its own thread for every playing 3D channel with
+    // the channel's distance, as does every 3D setter of that channel, and
+    // the mixer uses the last value (1 without a callback).
     Result set3DSettings(float dopplerscale, float distancefactor, float rolloffscale);
     Result get3DSettings(float* dopplerscale, float* distancefactor, float* rolloffscale);
     Result set3DNumListeners(int numlisteners);
@@ -91,6 +100,8 @@ public:
 
     Result createSound(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
     Result createStream(const char* name_or_data, Mode mode, CreateSoundExInfo* exinfo, Sound** sound);
+    // A custom unit: description->userdata is the unit's user data before
+    // create runs; a failed create returns its result and gets no release.
     Result createDSP(const DSPDescription* description, DSP** dsp);
     Result createDSPByType(DSPType type, DSP** dsp);
     Result createChannelGroup(const char* name, ChannelGroup** channelgroup);
@@ -101,6 +112,7 @@ public:
     Result getChannel(int channelid, Channel** channel);
     Result getMasterChannelGroup(ChannelGroup** channelgroup);
 
+    // Frames mixed since init (64-bit: high and low words).
     Result getDSPClock(unsigned int* hi, unsigned int* lo);
     Result getChannelsPlaying(int* channels);
     Result getCPUUsage(float* dsp, float* stream, float* geometry, float* update, float* total);
@@ -178,7 +190,9 @@ public:
     Result getMute(bool* mute);
     Result setPriority(int priority);
     Result getPriority(int* priority);
-    // Clock-based delays count in the system's DSP clock.
+    // Clock-based delays count in the system's DSP clock and act on their
+    // exact frame inside a mixed block (start: first frame heard; end: first
+    // frame silent, then the channel ends).
     Result setDelay(DelayType delaytype, unsigned int delayhi, unsigned int delaylo);
     Result getDelay(DelayType delaytype, unsigned int* delayhi, unsigned int* delaylo);
     Result setPosition(unsigned int position, TimeUnit postype);
@@ -254,8 +268,12 @@ public:
     Result getAudibilityFactor(float* factor);
     Result stop();
 
-    // The last `numvalues` output samples of one channel of the group's head.
+    // The last `numvalues` (1..16384) output samples of one channel of the
+    // group's head; a refused call leaves the array untouched.
     Result getWaveData(float* wavearray, int numvalues, int channeloffset);
+    // Magnitudes of `numvalues` bins (a power of two, 64..8192) over the last
+    // 2 x numvalues samples, windowed (kFFTWindowRect..kFFTWindowBlackmanHarris);
+    // otherwise kErrInvalidParam and the array untouched.
     Result getSpectrum(float* spectrumarray, int numvalues, int channeloffset, DSPFFTWindow windowtype);
 
     Result setUserData(void* userdata);
@@ -269,6 +287,8 @@ protected:
 class DSP
 {
 public:
+    // Returns once the mixer thread is out of the unit's read callback; the
+    // release callback runs after that, on the caller's thread.
     Result release();
     Result getSystemObject(System** system);
 
