@@ -516,6 +516,9 @@ Result System::update()
     SystemImpl* s = Impl(this);
     if (!s->initialised)
         return kErrUninitialized;
+    // Distance gains come from the engine's callback here, on the caller's
+    // thread, so it may read the scene.
+    RefreshRolloffGains(s, -1);
     // Channel ends are delivered here, on the caller's thread, without the
     // kit's lock: a callback may stop, start or release anything.
     KitVector<int> ended;
@@ -609,7 +612,9 @@ Result System::get3DListenerAttributes(int listener, Vector* pos, Vector* vel, V
 
 Result System::set3DRolloffCallback(Channel3DRolloffCallback callback)
 {
-    Impl(this)->rolloffCallback = callback;
+    SystemImpl* s = Impl(this);
+    std::lock_guard<std::recursive_mutex> lock(s->mutex);
+    s->rolloffCallback = callback;
     return kOK;
 }
 

@@ -175,6 +175,29 @@ Result System::getChannel(int channelid, Channel** channel)
     return kOK;
 }
 
+namespace
+{
+// A 3D setting of a channel changed: the engine's rolloff callback answers
+// for it at once (it may depend on what was just set), outside the lock.
+Result ChannelRefreshAfter3DSet(const Channel* handle, Result result)
+{
+    if (result != kOK)
+        return result;
+    uint64_t token = reinterpret_cast<uintptr_t>(handle);
+    SystemImpl* sys = SystemFromIndex(int((token >> 24) & 0xFF));
+    if (!sys)
+        return result;
+    int index = -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(sys->mutex);
+        if (!sys->slotOf(handle, &index))
+            return result;
+    }
+    RefreshRolloffGains(sys, index);
+    return result;
+}
+} // namespace
+
 // Every channel call finds its slot through the handle first.
 #define NORVO_KIT_CHANNEL_SLOT()                                                                                      \
     uint64_t kitToken = reinterpret_cast<uintptr_t>(this);                                                            \
@@ -419,17 +442,19 @@ Result Channel::getPosition(unsigned int* position, TimeUnit postype)
 
 Result Channel::setMode(Mode mode)
 {
-    NORVO_KIT_CHANNEL_SLOT();
-    Mode loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
-    Mode dimBits = kMode2D | kMode3D;
-    if (mode & loopBits)
-        slot->mode = (slot->mode & ~loopBits) | (mode & loopBits);
-    if (mode & dimBits)
-        slot->mode = (slot->mode & ~dimBits) | (mode & dimBits);
-    Mode other = mode & ~(loopBits | dimBits);
-    slot->mode |= other & (kMode3DHeadRelative | kMode3DWorldRelative | kMode3DLogRolloff | kMode3DLinearRolloff |
-                           kMode3DCustomRolloff);
-    return kOK;
+    return ChannelRefreshAfter3DSet(this, [&]() -> Result {
+        NORVO_KIT_CHANNEL_SLOT();
+        Mode loopBits = kModeLoopOff | kModeLoopNormal | kModeLoopBidi;
+        Mode dimBits = kMode2D | kMode3D;
+        if (mode & loopBits)
+            slot->mode = (slot->mode & ~loopBits) | (mode & loopBits);
+        if (mode & dimBits)
+            slot->mode = (slot->mode & ~dimBits) | (mode & dimBits);
+        Mode other = mode & ~(loopBits | dimBits);
+        slot->mode |= other & (kMode3DHeadRelative | kMode3DWorldRelative | kMode3DLogRolloff | kMode3DLinearRolloff |
+                               kMode3DCustomRolloff);
+        return kOK;
+    }());
 }
 
 Result Channel::getMode(Mode* mode)
@@ -585,9 +610,11 @@ Result Channel::addDSP(DSP* dsp, DSPConnection** connection)
     {                                                                                                                 \
         if (!std::isfinite(value))                                                                                    \
             return kErrInvalidFloat;                                                                                  \
-        NORVO_KIT_CHANNEL_SLOT();                                                                                     \
-        slot->field = std::clamp(value, lo, hi);                                                                      \
-        return kOK;                                                                                                   \
+        return ChannelRefreshAfter3DSet(this, [&]() -> Result {                                                       \
+            NORVO_KIT_CHANNEL_SLOT();                                                                                 \
+            slot->field = std::clamp(value, lo, hi);                                                                  \
+            return kOK;                                                                                               \
+        }());                                                                                                         \
     }                                                                                                                 \
     Result Channel::getName(float* value)                                                                             \
     {                                                                                                                 \
@@ -604,12 +631,14 @@ NORVO_KIT_CHANNEL_FLOAT(set3DSpread, get3DSpread, spread, 0.0f, 360.0f)
 
 Result Channel::set3DAttributes(const Vector* pos, const Vector* vel)
 {
-    NORVO_KIT_CHANNEL_SLOT();
-    if (pos)
-        slot->pos3D = *pos;
-    if (vel)
-        slot->vel3D = *vel;
-    return kOK;
+    return ChannelRefreshAfter3DSet(this, [&]() -> Result {
+        NORVO_KIT_CHANNEL_SLOT();
+        if (pos)
+            slot->pos3D = *pos;
+        if (vel)
+            slot->vel3D = *vel;
+        return kOK;
+    }());
 }
 
 Result Channel::get3DAttributes(Vector* pos, Vector* vel)
@@ -624,12 +653,14 @@ Result Channel::get3DAttributes(Vector* pos, Vector* vel)
 
 Result Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
 {
-    if (!(mindistance >= 0.0f) || !(maxdistance >= mindistance))
-        return kErrInvalidParam;
-    NORVO_KIT_CHANNEL_SLOT();
-    slot->minDistance = mindistance;
-    slot->maxDistance = maxdistance;
-    return kOK;
+    return ChannelRefreshAfter3DSet(this, [&]() -> Result {
+        if (!(mindistance >= 0.0f) || !(maxdistance >= mindistance))
+            return kErrInvalidParam;
+        NORVO_KIT_CHANNEL_SLOT();
+        slot->minDistance = mindistance;
+        slot->maxDistance = maxdistance;
+        return kOK;
+    }());
 }
 
 Result Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance)
@@ -644,14 +675,16 @@ Result Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance)
 
 Result Channel::set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume)
 {
-    if (!(insideconeangle >= 0.0f) || !(outsideconeangle >= insideconeangle) || !(outsidevolume >= 0.0f) ||
-        outsidevolume > 1.0f)
-        return kErrInvalidParam;
-    NORVO_KIT_CHANNEL_SLOT();
-    slot->coneInside = insideconeangle;
-    slot->coneOutside = outsideconeangle;
-    slot->coneOutsideVolume = outsidevolume;
-    return kOK;
+    return ChannelRefreshAfter3DSet(this, [&]() -> Result {
+        if (!(insideconeangle >= 0.0f) || !(outsideconeangle >= insideconeangle) || !(outsidevolume >= 0.0f) ||
+            outsidevolume > 1.0f)
+            return kErrInvalidParam;
+        NORVO_KIT_CHANNEL_SLOT();
+        slot->coneInside = insideconeangle;
+        slot->coneOutside = outsideconeangle;
+        slot->coneOutsideVolume = outsidevolume;
+        return kOK;
+    }());
 }
 
 Result Channel::get3DConeSettings(float* insideconeangle, float* outsideconeangle, float* outsidevolume)
@@ -668,11 +701,13 @@ Result Channel::get3DConeSettings(float* insideconeangle, float* outsideconeangl
 
 Result Channel::set3DConeOrientation(Vector* orientation)
 {
-    if (!orientation)
-        return kErrInvalidParam;
-    NORVO_KIT_CHANNEL_SLOT();
-    slot->cone = *orientation;
-    return kOK;
+    return ChannelRefreshAfter3DSet(this, [&]() -> Result {
+        if (!orientation)
+            return kErrInvalidParam;
+        NORVO_KIT_CHANNEL_SLOT();
+        slot->cone = *orientation;
+        return kOK;
+    }());
 }
 
 Result Channel::get3DConeOrientation(Vector* orientation)

@@ -345,6 +345,7 @@ struct ChannelSlot
     float minDistance = 1.0f, maxDistance = 10000.0f;
     float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
     float dopplerLevel = 1.0f, panLevel = 1.0f, spread = 0.0f;
+    float distanceGain = 1.0f;   // the rolloff callback's last answer (3D only)
     ReverbChannelProperties reverb{};
 };
 
@@ -503,6 +504,19 @@ public:
 };
 
 SystemImpl* SystemFromIndex(int index);
+
+// ---- 3D ---------------------------------------------------------------------
+bool ChannelIs3D(const ChannelSlot& slot);
+// World distance from the listener (callers hold the system lock).
+float SpatialDistance(const SystemImpl* s, const ChannelSlot& slot);
+// Equal-power speaker gains of a 3D channel from its azimuth and spread,
+// before its pan level and volume (callers hold the system lock).
+void SpatialPanGains(const SystemImpl* s, const ChannelSlot& slot, int outCh, float* gains);
+// Pitch factor of the relative velocity along the line.
+double SpatialDopplerFactor(const SystemImpl* s, const ChannelSlot& slot);
+// Asks the rolloff callback for the distance gain of every playing 3D
+// channel (only >= 0: that slot alone). Call without holding the lock.
+void RefreshRolloffGains(SystemImpl* s, int only);
 
 // Decodes into a stream's ring until it is full or the stream ends; the
 // caller holds the ring's decode mutex. Restarts the decoder at `frame` first

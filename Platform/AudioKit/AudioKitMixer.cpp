@@ -320,6 +320,18 @@ void MixBuildPlan(SystemImpl* s, MixPlan& plan, unsigned int frames)
             v.gains[0] = g * std::min(1.0f, 1.0f - slot.pan);
             v.gains[1] = g * std::min(1.0f, 1.0f + slot.pan);
         }
+        if (ChannelIs3D(slot))
+        {
+            // The 3D path (speaker pan and distance gain) blended with the 2D
+            // one by the pan level: a pan level of 0 is plain 2D, unattenuated.
+            float pan3D[8] = {};
+            SpatialPanGains(s, slot, std::min(outCh, 8), pan3D);
+            const float level = std::clamp(slot.panLevel, 0.0f, 1.0f);
+            const float g3D = g * slot.distanceGain;
+            for (int c = 0; c < outCh && c < 8; ++c)
+                v.gains[c] = (1.0f - level) * v.gains[c] + level * g3D * pan3D[c];
+            v.step *= SpatialDopplerFactor(s, slot);
+        }
         v.startOffset = slot.delayStart > blockStart ? unsigned(slot.delayStart - blockStart) : 0;
         v.stopAt = frames;
         if (slot.delayEnd && slot.delayEnd < blockStart + frames)

@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/testing/AudioKitTestFixture.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -20,43 +21,6 @@ using namespace audiokit_testing;
 
 namespace
 {
-struct KitFixture
-{
-    System* system = nullptr;
-    std::string dir;
-    KitFixture()
-    {
-        char tmpl[] = "/tmp/audiokit-test-XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    }
-    ~KitFixture()
-    {
-        if (system)
-            system->release();
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (dir != "/tmp")
-            (void)std::system(cmd.c_str());
-    }
-    std::string Path(const char* name) const { return dir + "/" + name; }
-    Result StartWavWriter(int rate = 48000)
-    {
-        systemCreate(&system);
-        system->setOutput(kOutputWavWriter);
-        system->setSoftwareFormat(rate, kSoundFormatPCMFloat, 0, 8, kResampleLinear);
-        wavPath = Path("out.wav");
-        return system->init(32, kInitNormal, const_cast<char*>(wavPath.c_str()));
-    }
-    Sound* Load(const std::string& name, const std::vector<uint8_t>& bytes, Mode mode = kModeSoftware | kModeCreateSample)
-    {
-        WriteFileBytes(Path(name.c_str()), bytes);
-        Sound* sound = nullptr;
-        lastResult = system->createSound(Path(name.c_str()).c_str(), mode, nullptr, &sound);
-        return sound;
-    }
-    std::string wavPath;
-    Result lastResult = kOK;
-};
-
 std::atomic<uint64_t> s_CountedSamples{0};
 Result CountingRead(DSPState*, float* in, float* out, unsigned int length, int inch, int)
 {
@@ -69,14 +33,6 @@ Result SilencingRead(DSPState*, float*, float* out, unsigned int length, int, in
 {
     std::memset(out, 0, sizeof(float) * length * unsigned(outch));
     return kOK;
-}
-
-DSPDescription MakeDescription(const char* name, DSPReadCallback read)
-{
-    DSPDescription d{};
-    std::strncpy(d.name, name, sizeof(d.name) - 1);
-    d.read = read;
-    return d;
 }
 
 std::atomic<int64_t> s_LiveBlocks{0};
