@@ -21,11 +21,49 @@ void SystemImpl::detachChannelFromGroup(int index)
     slot.group = nullptr;
 }
 
+DSPImpl* SystemImpl::channelChainTop(int index)
+{
+    DSPImpl* top = slots[size_t(index)].unit;
+    for (size_t guard = 0; top && guard <= units.size(); ++guard)
+    {
+        DSPImpl* next = nullptr;
+        for (ConnectionImpl* c : top->outputs)
+            if (c->output->chainOfChannel == index)
+                next = c->output;
+        if (!next)
+            break;
+        top = next;
+    }
+    return top;
+}
+
 void SystemImpl::freeSlot(int index)
 {
     ChannelSlot& slot = slots[size_t(index)];
     if (!slot.inUse)
         return;
+    // Units added to the channel leave the graph with it (their owner
+    // releases them); left in place they would keep running on silence.
+    if (slot.unit)
+    {
+        KitVector<DSPImpl*> chain;
+        for (DSPImpl* u = channelChainTop(index); u && u != slot.unit && u->chainOfChannel == index;)
+        {
+            chain.push_back(u);
+            DSPImpl* below = nullptr;
+            for (ConnectionImpl* c : u->inputs)
+                below = c->input;
+            u = below;
+        }
+        for (DSPImpl* u : chain)
+        {
+            while (!u->inputs.empty())
+                disconnect(u->inputs.back());
+            while (!u->outputs.empty())
+                disconnect(u->outputs.back());
+            u->chainOfChannel = -1;
+        }
+    }
     detachChannelFromGroup(index);
     if (slot.sound)
         --slot.sound->playingChannels;
@@ -490,12 +528,14 @@ Result Channel::setChannelGroup(ChannelGroup* channelgroup)
     ChannelGroupImpl* g = channelgroup ? Impl(channelgroup) : sys->master;
     if (g->system != sys)
         return kErrInvalidParam;
+    // The channel moves with the units added to it.
+    DSPImpl* top = sys->channelChainTop(slotIndex);
     if (slot->group)
     {
-        for (size_t i = 0; i < slot->unit->outputs.size();)
+        for (size_t i = 0; i < top->outputs.size();)
         {
-            if (slot->unit->outputs[i]->output == slot->group->feed)
-                sys->disconnect(slot->unit->outputs[i]);
+            if (top->outputs[i]->output == slot->group->feed)
+                sys->disconnect(top->outputs[i]);
             else
                 ++i;
         }
@@ -503,7 +543,7 @@ Result Channel::setChannelGroup(ChannelGroup* channelgroup)
     sys->detachChannelFromGroup(slotIndex);
     slot->group = g;
     g->channels.push_back(slotIndex);
-    sys->connect(g->feed, slot->unit);
+    sys->connect(g->feed, top);
     return kOK;
 }
 
@@ -589,6 +629,10 @@ Result Channel::addDSP(DSP* dsp, DSPConnection** connection)
     DSPImpl* u = Impl(dsp);
     if (u->kind != UnitKind::kCustom && u->kind != UnitKind::kMixer)
         return kErrInvalidParam;
+    if (u->chainOfChannel == slotIndex)
+        return kOK;
+    if (u->chainOf || u->chainOfChannel >= 0)
+        dsp->remove(); // one chain at a time
     // Between the channel's unit and its group.
     KitVector<ConnectionImpl*> outs = slot->unit->outputs;
     for (ConnectionImpl* c : outs)
@@ -600,6 +644,7 @@ Result Channel::addDSP(DSP* dsp, DSPConnection** connection)
     ConnectionImpl* c = sys->connect(u, slot->unit);
     if (!c)
         return kErrDSPConnection;
+    u->chainOfChannel = slotIndex;
     if (connection)
         *connection = c;
     return kOK;

@@ -125,6 +125,7 @@ static void GraphUnlinkFromChain(SystemImpl* s, DSPImpl* u)
     if (g && g->feed == u)
         g->feed = outs.empty() ? g->head : outs.front();
     u->chainOf = nullptr;
+    u->chainOfChannel = -1;
 }
 } // namespace detail
 
@@ -542,7 +543,9 @@ Result DSP::release()
         for (size_t i = 0; i < s->slots.size(); ++i)
             if (s->slots[i].inUse && s->slots[i].playDSP == u)
                 s->makeHandle(int(i))->stop();
-        if (u->chainOf)
+        // A unit inside a group's or a channel's chain leaves it joined up, as
+        // remove() does, so what it processed plays on.
+        if (u->chainOf || u->chainOfChannel >= 0)
             GraphUnlinkFromChain(s, u);
         while (!u->inputs.empty())
             s->disconnect(u->inputs.back());

@@ -239,6 +239,7 @@ public:
     void* userData = nullptr;
     ChannelGroupImpl* ownerGroup = nullptr; // head of this group
     ChannelGroupImpl* chainOf = nullptr;    // a unit added to this group's chain
+    int chainOfChannel = -1;                // a unit added to this channel slot's chain
     int ownerChannel = -1;                  // source unit of this channel slot
     bool playingAsChannel = false;          // played through playDSP
     // plan building (under the system lock)
@@ -486,6 +487,8 @@ public:
     ChannelSlot* slotOf(const Channel* handle, int* index = nullptr);
     void freeSlot(int index);
     void detachChannelFromGroup(int index);
+    // The highest unit of a channel's chain: the one its group's feed takes.
+    DSPImpl* channelChainTop(int index);
     Result startChannel(SoundImpl* sound, DSPImpl* dsp, bool paused, Channel** channel);
     void fireEnd(int index);
 
