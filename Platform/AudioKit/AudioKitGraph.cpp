@@ -444,11 +444,17 @@ Result ChannelGroup::getWaveData(float* wavearray, int numvalues, int channeloff
     int ch = g->waveChannels;
     if (channeloffset < 0 || (ch > 0 && channeloffset >= ch))
         return kErrInvalidParam;
-    size_t frames = ch ? g->waveHistory.size() / size_t(ch) : 0;
+    const uint64_t frames = ch ? std::min<uint64_t>(g->waveFrames, kWaveHistoryFrames) : 0;
     for (int i = 0; i < numvalues; ++i)
     {
-        size_t fromEnd = size_t(numvalues - i);
-        wavearray[i] = fromEnd <= frames ? g->waveHistory[(frames - fromEnd) * size_t(ch) + size_t(channeloffset)] : 0.0f;
+        const uint64_t fromEnd = uint64_t(numvalues - i);
+        if (fromEnd > frames)
+        {
+            wavearray[i] = 0.0f;
+            continue;
+        }
+        const size_t at = size_t((g->waveFrames - fromEnd) % kWaveHistoryFrames);
+        wavearray[i] = g->waveHistory[at * size_t(ch) + size_t(channeloffset)];
     }
     return kOK;
 }

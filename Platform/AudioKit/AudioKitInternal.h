@@ -247,6 +247,8 @@ public:
     uint64_t renderedBlock = UINT64_MAX;
 };
 
+constexpr size_t kWaveHistoryFrames = 16384;
+
 class ChannelGroupImpl : public ChannelGroup
 {
 public:
@@ -261,9 +263,11 @@ public:
     bool mute = false, paused = false;
     void* userData = nullptr;
     bool isMaster = false;
-    // the last mixed samples of the head, for getWaveData
+    // the last mixed frames of the head, for getWaveData: a ring of
+    // kWaveHistoryFrames frames, waveFrames ever written into it
     KitVector<float> waveHistory;
     int waveChannels = 0;
+    uint64_t waveFrames = 0;
 };
 
 struct StreamRing;

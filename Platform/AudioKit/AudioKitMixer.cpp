@@ -13,8 +13,6 @@ namespace detail
 {
 namespace
 {
-constexpr size_t kMixWaveHistoryFrames = 16384;
-
 struct MixInput
 {
     int node;
@@ -505,15 +503,25 @@ void SystemImpl::mixBlock(float* out, unsigned int frames)
         if (!g || std::find(groups.begin(), groups.end(), g) == groups.end())
             continue;
         const float* buf = plan.buffers.data() + size_t(&node - plan.nodes.data()) * stride;
-        if (g->waveChannels != outCh)
+        if (g->waveChannels != outCh || g->waveHistory.size() != kWaveHistoryFrames * size_t(outCh))
         {
-            g->waveHistory.clear();
+            g->waveHistory.assign(kWaveHistoryFrames * size_t(outCh), 0.0f);
             g->waveChannels = outCh;
+            g->waveFrames = 0;
         }
-        g->waveHistory.insert(g->waveHistory.end(), buf, buf + stride);
-        size_t maxValues = kMixWaveHistoryFrames * size_t(outCh);
-        if (g->waveHistory.size() > maxValues)
-            g->waveHistory.erase(g->waveHistory.begin(), g->waveHistory.end() - std::ptrdiff_t(maxValues));
+        // A ring: a block costs its own length whatever the history holds.
+        const size_t keep = std::min<size_t>(frames, kWaveHistoryFrames);
+        const float* src = buf + (size_t(frames) - keep) * size_t(outCh);
+        size_t at = size_t((g->waveFrames + (frames - keep)) % kWaveHistoryFrames);
+        for (size_t done = 0; done < keep;)
+        {
+            const size_t run = std::min(keep - done, kWaveHistoryFrames - at);
+            std::memcpy(g->waveHistory.data() + at * size_t(outCh), src + done * size_t(outCh),
+                        run * size_t(outCh) * sizeof(float));
+            done += run;
+            at = (at + run) % kWaveHistoryFrames;
+        }
+        g->waveFrames += frames;
     }
     dspClock += frames;
     if (record)
