@@ -83,7 +83,8 @@ public:
 
     // 3D: a channel whose mode has kMode3D is panned from its azimuth in the
     // listener's frame (equal power between the two nearest speakers, widened
-    // by its spread, blended with its 2D pan by its pan level), pitched by
+    // by its spread, blended with its 2D pan by its pan level; one with no
+    // direction, at the listener or straight above, is not panned), pitched by
     // Doppler from the relative velocity along the line (speed of sound
     // 340 x distancefactor per second, scaled by dopplerscale and the
     // channel's Doppler level), and attenuated only by the rolloff callback:

@@ -179,9 +179,15 @@ void SpatialPanGains(const SystemImpl* s, const ChannelSlot& slot, int outCh, fl
         right = SpatialNormalised(SpatialCross(up, forward), {1, 0, 0});
     }
     double x = SpatialDot(rel, right), z = SpatialDot(rel, forward);
-    double azimuth = 0.0;
-    if (SpatialFinite(rel) && (std::fabs(x) > 1e-9 || std::fabs(z) > 1e-9))
-        azimuth = std::atan2(x, z) * 180.0 / kSpatialPi;
+    if (!SpatialFinite(rel) || (std::fabs(x) <= 1e-9 && std::fabs(z) <= 1e-9))
+    {
+        // No direction (at the listener, or straight above or below): nothing
+        // to pan by, so every speaker takes the channel as a 2D one would.
+        for (int c = 0; c < outCh; ++c)
+            gains[c] = 1.0f;
+        return;
+    }
+    const double azimuth = std::atan2(x, z) * 180.0 / kSpatialPi;
     const double spread = std::clamp(double(slot.spread), 0.0, 360.0);
     double angles[8];
     double power[8];

@@ -60,6 +60,8 @@ TEST_FIXTURE(KitFixture, Panning_EqualPowerFromTheAzimuthWidenedBySpreadBlendedB
         float left, right;
     } cases[] = {
         {"front", {0, 0, 0}, {0, 0, 1}, {0, 0, 5}, 0, 1, 0, 0, diag, diag},
+        {"at the listener: no direction, not panned", {1, 2, 3}, {0, 0, 1}, {1, 2, 3}, 0, 1, 0, 0, half, half},
+        {"straight above: no direction", {0, 0, 0}, {0, 0, 1}, {0, 5, 0}, 0, 1, 0, 0, half, half},
         {"right", {0, 0, 0}, {0, 0, 1}, {5, 0, 0}, 0, 1, 0, 0, 0, half},
         {"left", {0, 0, 0}, {0, 0, 1}, {-5, 0, 0}, 0, 1, 0, 0, half, 0},
         {"front right", {0, 0, 0}, {0, 0, 1}, {3, 0, 3}, 0, 1, 0, 0, half * 0.3826834f, half * 0.9238795f},
