@@ -219,8 +219,17 @@ double SpatialDopplerFactor(const SystemImpl* s, const ChannelSlot& slot)
     return (c + listener) / (c + source);
 }
 
+namespace
+{
+// Set while this thread runs the rolloff callback: a 3D setter it calls is
+// already being answered for.
+thread_local bool t_SpatialInRolloffCallback = false;
+} // namespace
+
 void RefreshRolloffGains(SystemImpl* s, int only)
 {
+    if (t_SpatialInRolloffCallback)
+        return;
     struct Pending
     {
         int slot;
@@ -250,7 +259,9 @@ void RefreshRolloffGains(SystemImpl* s, int only)
     // so it runs without the kit's lock.
     for (const Pending& p : pending)
     {
+        t_SpatialInRolloffCallback = true;
         float gain = callback(p.handle, p.distance);
+        t_SpatialInRolloffCallback = false;
         if (!std::isfinite(gain))
             continue;
         std::lock_guard<std::recursive_mutex> lock(s->mutex);

@@ -41,6 +41,17 @@ float SpatialRecordingRolloff(Channel* channel, float distance)
     s_SpatialRolloffCalls.push_back({channel, distance, std::this_thread::get_id(), ud});
     return s_SpatialRolloffAnswer;
 }
+
+// Writes a 3D setting of its channel back, as the engine's curve refresh does.
+int s_SpatialReentrantCalls = 0;
+float SpatialReentrantRolloff(Channel* channel, float)
+{
+    ++s_SpatialReentrantCalls;
+    Vector cone{0, 0, 1};
+    channel->get3DConeOrientation(&cone);
+    channel->set3DConeOrientation(&cone);
+    return 0.5f;
+}
 } // namespace
 
 SUITE(AudioKitSpatialTests)
@@ -195,6 +206,26 @@ TEST_FIXTURE(KitFixture, Rolloff_GainOnlyFromTheCallbackOnTheUpdatingThread)
     system->stepOutput(1);
     SpatialLastFrame(system, &left, &right);
     CHECK_CLOSE(0.25f + 0.5f * diag, left, 1e-4f);
+}
+
+TEST_FIXTURE(KitFixture, Rolloff_ACallbackThatSetsA3DParameterIsAskedOnce)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    Sound* sound = Load("dc.wav", MakeWav(1, 48000, 32, std::vector<float>(4800, 0.5f)), kSpatialLoop3D);
+    REQUIRE CHECK(sound != nullptr);
+    system->set3DRolloffCallback(SpatialReentrantRolloff);
+    s_SpatialReentrantCalls = 0;
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, false, &ch);
+    Vector pos{0, 0, 3};
+    CHECK_EQUAL(int(kOK), int(ch->set3DAttributes(&pos, nullptr)));
+    CHECK_EQUAL(1, s_SpatialReentrantCalls);
+    system->update();
+    CHECK_EQUAL(2, s_SpatialReentrantCalls);
+    system->stepOutput(1);
+    float left = 0, right = 0;
+    SpatialLastFrame(system, &left, &right);
+    CHECK_CLOSE(0.5f * std::sqrt(0.5f) * 0.5f, left, 1e-4f);
 }
 
 TEST_FIXTURE(KitFixture, Doppler_PitchFromTheVelocitiesAlongTheLine)
