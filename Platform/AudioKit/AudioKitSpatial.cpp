@@ -104,7 +104,10 @@ void SpatialArcPowers(const double* angles, int count, double from, double to, d
         a = std::fmod(a, 360.0);
         return a < 0 ? a + 360.0 : a;
     };
-    std::sort(order, order + n, [&](int a, int b) { return wrap(angles[a]) < wrap(angles[b]); });
+    // At most eight speakers: an insertion sort by direction.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && wrap(angles[order[j]]) < wrap(angles[order[j - 1]]); --j)
+            std::swap(order[j], order[j - 1]);
     if (n == 1)
     {
         power[order[0]] = 1.0;

@@ -110,6 +110,61 @@ TEST_FIXTURE(KitFixture, Panning_EqualPowerFromTheAzimuthWidenedBySpreadBlendedB
     CHECK_EQUAL("", wrong);
 }
 
+TEST_FIXTURE(KitFixture, Panning_OverTheSpeakersOfEachModeBetweenTheTwoNearest)
+{
+    WriteFileBytes(Path("dc.wav"), MakeWav(1, 48000, 32, std::vector<float>(4800, 0.5f)));
+    const float a = 0.5f * 0.3826834f, b = 0.5f * 0.9238795f, d = 0.5f * std::sqrt(0.5f);
+    struct Case
+    {
+        SpeakerMode mode;
+        Vector pos;
+        float gains[8];
+    } cases[] = {
+        {kSpeakerModeMono, {5, 0, 0}, {0.5f}},
+        {kSpeakerModeQuad, {0, 0, 5}, {d, d, 0, 0}},
+        {kSpeakerModeQuad, {0, 0, -5}, {0, 0, d, d}},
+        {kSpeakerModeQuad, {-5, 0, -5}, {0, 0, 0.5f, 0}},
+        {kSpeakerMode5Point1, {2.5f, 0, 4.3301270f}, {0, 0.5f, 0, 0, 0, 0}},
+        {kSpeakerMode5Point1, {5, 0, 0}, {0, a, 0, 0, 0, b}},
+        {kSpeakerMode5Point1, {0, 0, 5}, {0, 0, 0.5f, 0, 0, 0}},
+        {kSpeakerMode7Point1, {-5, 0, 0}, {0, 0, 0, 0, 0, 0, 0.5f, 0}},
+        {kSpeakerMode7Point1, {0, 0, -5}, {0, 0, 0, 0, d, d, 0, 0}}, // midway between the backs
+    };
+    std::string wrong;
+    for (const Case& c : cases)
+    {
+        if (system)
+            system->release();
+        systemCreate(&system);
+        system->setOutput(kOutputWavWriter);
+        system->setSpeakerMode(c.mode);
+        REQUIRE CHECK_EQUAL(int(kOK), int(system->init(8, kInitNormal, nullptr)));
+        Sound* sound = nullptr;
+        system->createSound(Path("dc.wav").c_str(), kSpatialLoop3D, nullptr, &sound);
+        REQUIRE CHECK(sound != nullptr);
+        Channel* ch = nullptr;
+        system->playSound(kChannelFree, sound, true, &ch);
+        ch->set3DAttributes(&c.pos, nullptr);
+        ch->setPaused(false);
+        system->stepOutput(1);
+        ChannelGroup* master = nullptr;
+        system->getMasterChannelGroup(&master);
+        const int speakers = speakerModeChannels(c.mode);
+        std::string got;
+        bool bad = false;
+        for (int k = 0; k < speakers; ++k)
+        {
+            float v = -1;
+            master->getWaveData(&v, 1, k);
+            got += std::to_string(v) + " ";
+            bad |= std::fabs(v - c.gains[k]) > 1e-4f;
+        }
+        if (bad)
+            wrong += "mode " + std::to_string(int(c.mode)) + ": " + got + "| ";
+    }
+    CHECK_EQUAL("", wrong);
+}
+
 TEST_FIXTURE(KitFixture, RightOfTheListener_TheWrittenFileIsRightHeavyAtEqualPower)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
