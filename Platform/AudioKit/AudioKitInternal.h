@@ -443,7 +443,11 @@ public:
     Channel3DRolloffCallback rolloffCallback = nullptr;
     float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
     int numListeners = 1;
-    Vector listenerPos{}, listenerVel{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
+    struct ListenerState
+    {
+        Vector pos{}, vel{}, forward{0, 0, 1}, up{0, 1, 0};
+    };
+    ListenerState listeners[4]; // channels are placed against the first
     void* userData = nullptr;
     KitString wavPath;
 

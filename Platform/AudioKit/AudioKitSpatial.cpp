@@ -59,7 +59,7 @@ SpatialVec SpatialRelative(const SystemImpl* s, const ChannelSlot& slot)
     SpatialVec p = SpatialFrom(slot.pos3D);
     if (slot.mode & kMode3DHeadRelative)
         return p;
-    return SpatialSub(p, SpatialFrom(s->listenerPos));
+    return SpatialSub(p, SpatialFrom(s->listeners[0].pos));
 }
 
 // Speaker directions in degrees clockwise from the front, by output channel;
@@ -177,8 +177,8 @@ void SpatialPanGains(const SystemImpl* s, const ChannelSlot& slot, int outCh, fl
     SpatialVec right{1, 0, 0}, forward{0, 0, 1};
     if (!(slot.mode & kMode3DHeadRelative))
     {
-        forward = SpatialNormalised(SpatialFrom(s->listenerForward), {0, 0, 1});
-        SpatialVec up = SpatialNormalised(SpatialFrom(s->listenerUp), {0, 1, 0});
+        forward = SpatialNormalised(SpatialFrom(s->listeners[0].forward), {0, 0, 1});
+        SpatialVec up = SpatialNormalised(SpatialFrom(s->listeners[0].up), {0, 1, 0});
         right = SpatialNormalised(SpatialCross(up, forward), {1, 0, 0});
     }
     double x = SpatialDot(rel, right), z = SpatialDot(rel, forward);
@@ -212,7 +212,7 @@ double SpatialDopplerFactor(const SystemImpl* s, const ChannelSlot& slot)
     SpatialVec away{rel.x / len, rel.y / len, rel.z / len}; // listener towards the source
     const double c = double(kSpatialSpeedOfSound) * double(s->distanceFactor);
     const bool head = (slot.mode & kMode3DHeadRelative) != 0;
-    double listener = head ? 0.0 : SpatialDot(SpatialFrom(s->listenerVel), away) * scale;
+    double listener = head ? 0.0 : SpatialDot(SpatialFrom(s->listeners[0].vel), away) * scale;
     double source = SpatialDot(SpatialFrom(slot.vel3D), away) * scale;
     if (!std::isfinite(listener) || !std::isfinite(source))
         return 1.0;

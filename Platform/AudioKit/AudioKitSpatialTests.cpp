@@ -193,6 +193,34 @@ TEST_FIXTURE(KitFixture, RightOfTheListener_TheWrittenFileIsRightHeavyAtEqualPow
     CHECK_EQUAL(0, wrong);
 }
 
+TEST_FIXTURE(KitFixture, Listeners_EachKeepsItsOwnAttributesAndTheFirstPlacesChannels)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    Sound* sound = Load("dc.wav", MakeWav(1, 48000, 32, std::vector<float>(4800, 0.5f)), kSpatialLoop3D);
+    REQUIRE CHECK(sound != nullptr);
+    CHECK_EQUAL(int(kErrInvalidParam), int(system->set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr)));
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->set3DNumListeners(2)));
+    Vector first{0, 0, 0}, second{100, 0, 0}, back{0, 0, -1}, up{0, 1, 0};
+    system->set3DListenerAttributes(0, &first, nullptr, nullptr, nullptr);
+    system->set3DListenerAttributes(1, &second, nullptr, &back, &up);
+    Vector pos = {1, 1, 1}, forward = {1, 1, 1};
+    system->get3DListenerAttributes(0, &pos, nullptr, &forward, nullptr);
+    CHECK(pos.x == 0 && pos.y == 0 && pos.z == 0);
+    CHECK(forward.x == 0 && forward.y == 0 && forward.z == 1);
+    system->get3DListenerAttributes(1, &pos, nullptr, &forward, nullptr);
+    CHECK(pos.x == 100 && forward.z == -1);
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, true, &ch);
+    Vector right{5, 0, 0};
+    ch->set3DAttributes(&right, nullptr);
+    ch->setPaused(false);
+    system->stepOutput(1);
+    float left = -1, rightLevel = -1;
+    SpatialLastFrame(system, &left, &rightLevel);
+    CHECK_CLOSE(0.0f, left, 1e-4f);
+    CHECK_CLOSE(0.5f, rightLevel, 1e-4f);
+}
+
 TEST_FIXTURE(KitFixture, Rolloff_GainOnlyFromTheCallbackOnTheUpdatingThread)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
