@@ -518,6 +518,9 @@ SystemImpl* SystemFromIndex(int index);
 
 // ---- 3D ---------------------------------------------------------------------
 bool ChannelIs3D(const ChannelSlot& slot);
+// What distance leaves of a channel's level: its rolloff gain through its
+// pan level for a 3D channel, 1 for a 2D one.
+float ChannelDistanceLevel(const ChannelSlot& slot);
 // World distance from the listener (callers hold the system lock).
 float SpatialDistance(const SystemImpl* s, const ChannelSlot& slot);
 // Equal-power speaker gains of a 3D channel from its azimuth and spread,

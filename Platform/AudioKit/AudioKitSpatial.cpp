@@ -160,6 +160,14 @@ bool ChannelIs3D(const ChannelSlot& slot)
     return (slot.mode & kMode3D) != 0;
 }
 
+float ChannelDistanceLevel(const ChannelSlot& slot)
+{
+    if (!ChannelIs3D(slot))
+        return 1.0f;
+    const float level = std::clamp(slot.panLevel, 0.0f, 1.0f);
+    return 1.0f - level + level * slot.distanceGain;
+}
+
 float SpatialDistance(const SystemImpl* s, const ChannelSlot& slot)
 {
     double d = SpatialLength(SpatialRelative(s, slot));

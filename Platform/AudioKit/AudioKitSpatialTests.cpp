@@ -42,6 +42,14 @@ float SpatialRecordingRolloff(Channel* channel, float distance)
     return s_SpatialRolloffAnswer;
 }
 
+// Far channels (their user data says so) are at a tenth.
+float SpatialTenthWhenFar(Channel* channel, float)
+{
+    void* ud = nullptr;
+    channel->getUserData(&ud);
+    return ud ? 0.1f : 1.0f;
+}
+
 // Writes a 3D setting of its channel back, as the engine's curve refresh does.
 int s_SpatialReentrantCalls = 0;
 float SpatialReentrantRolloff(Channel* channel, float)
@@ -309,6 +317,38 @@ TEST_FIXTURE(KitFixture, Rolloff_ACallbackThatSetsA3DParameterIsAskedOnce)
     float left = 0, right = 0;
     SpatialLastFrame(system, &left, &right);
     CHECK_CLOSE(0.5f * std::sqrt(0.5f) * 0.5f, left, 1e-4f);
+}
+
+TEST_FIXTURE(KitFixture, Rolloff_TheFarChannelGoesVirtualFirstAndItsAudibilityShowsTheGain)
+{
+    systemCreate(&system);
+    system->setOutput(kOutputWavWriter);
+    system->setSoftwareChannels(1);
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->init(4, kInitNormal, nullptr)));
+    Sound* sound = Load("dc.wav", MakeWav(1, 48000, 32, std::vector<float>(4800, 0.5f)), kSpatialLoop3D);
+    REQUIRE CHECK(sound != nullptr);
+    system->set3DRolloffCallback(SpatialTenthWhenFar);
+    static char farTag[] = "far";
+    Channel* far = nullptr;
+    Channel* near = nullptr;
+    system->playSound(kChannelFree, sound, true, &far); // first: it would win a tie
+    far->setUserData(farTag);
+    system->playSound(kChannelFree, sound, true, &near);
+    system->update();
+    far->setPaused(false);
+    near->setPaused(false);
+    system->stepOutput(1);
+    bool farVirtual = false, nearVirtual = true;
+    far->isVirtual(&farVirtual);
+    near->isVirtual(&nearVirtual);
+    CHECK(farVirtual);
+    CHECK(!nearVirtual);
+    float audibility = 0;
+    far->getAudibility(&audibility);
+    CHECK_CLOSE(0.1f, audibility, 1e-6f);
+    far->set3DPanLevel(0.5f);
+    far->getAudibility(&audibility);
+    CHECK_CLOSE(0.55f, audibility, 1e-6f);
 }
 
 TEST_FIXTURE(KitFixture, Doppler_PitchFromTheVelocitiesAlongTheLine)
