@@ -137,9 +137,6 @@ void HumanFixEndDoF(const Human* human, skeleton::SkeletonPose* localPose, skele
     const math::Axes* endAxes = CorrectionAxes(skel, e);
     if (midAxes == nullptr || endAxes == nullptr)
         return;
-    const math::_float4 zero(0.0f);
-    const math::_float4 midNeutral = skeleton::AxesSetDoF(*midAxes, zero);
-    const math::_float4 endNeutral = skeleton::AxesSetDoF(*endAxes, zero);
     float previous = 360.0f;
     for (int k = 0; k < iterations; ++k)
     {
@@ -150,8 +147,9 @@ void HumanFixEndDoF(const Human* human, skeleton::SkeletonPose* localPose, skele
         if (k == 0)
         {
             // The first pass rebuilds both bones from their neutral rotations.
-            localPose->m_X[m].q = midNeutral;
-            localPose->m_X[e].q = endNeutral;
+            const math::_float4 zero(0.0f);
+            localPose->m_X[m].q = skeleton::AxesSetDoF(*midAxes, zero);
+            localPose->m_X[e].q = skeleton::AxesSetDoF(*endAxes, zero);
             skeleton::SkeletonPoseComputeGlobalQ(skel, localPose, workPose, e, m);
         }
         else
