@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -279,6 +280,24 @@ TEST(Stream_FixedArraysTakeTheirLengthAndPassOverTheSurplus)
         }
 }
 
+TEST(Stream_StoredHandShorterOrLongerThanFifteen)
+{
+    const int stored[] = {10, 20};
+    for (int swap = 0; swap < 2; ++swap)
+        for (int n : stored)
+        {
+            AvatarConstantTestWriter w(swap != 0, 3);
+            w.Word(std::uint32_t(n));
+            for (int i = 0; i < n; ++i)
+                w.Int(i);
+            memory::ChainedAllocator allocator(4096);
+            hand::Hand* read = new (allocator.Allocate(sizeof(hand::Hand), 4)) hand::Hand();
+            CHECK_EQUAL(w.m_Bytes.size(), AvatarTestRead(w.m_Bytes, swap != 0, *read, allocator));
+            for (int b = 0; b < hand::kLastBone; ++b)
+                CHECK_EQUAL(b < n ? b : -1, read->m_HandBoneIndex[b]);
+        }
+}
+
 TEST(Stream_DamagedCountsStayInsideTheirArrays)
 {
     // A skeleton whose id count differs from its node count keeps the smaller one.
@@ -305,6 +324,17 @@ TEST(Stream_DamagedCountsStayInsideTheirArrays)
         CHECK_EQUAL(c.expected, read->m_Count);
         CHECK_EQUAL(0x50u + c.expected - 1, read->m_ID[c.expected - 1]);
     }
+    // A node count far beyond the data: nothing is allocated or read past the end.
+    AvatarConstantTestWriter w(false, 3);
+    w.Word(0x40000000u);
+    w.Int(-1);
+    w.Int(-1);
+    memory::ChainedAllocator allocator(4096);
+    skeleton::Skeleton* read = new (allocator.Allocate(sizeof(skeleton::Skeleton), 4)) skeleton::Skeleton();
+    ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted!");
+    AvatarTestRead(w.m_Bytes, false, *read, allocator);
+    CHECK_EQUAL(0u, read->m_Count);
+    CHECK(read->m_Node.IsNull());
 }
 
 TEST(ProxyTransfer_NamesTheStoredFields)
