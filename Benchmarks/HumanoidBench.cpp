@@ -107,6 +107,7 @@ struct ScalarHumanoid
     std::vector<int> massNode;
     int hips = 1;
     ScalarV centre{0.0f, 0.0f, 0.0f};
+    float residual = 0.0f;
 };
 
 ScalarHumanoid ScalarFrom(const testing::TestHumanoid& h)
@@ -257,11 +258,25 @@ void ScalarRetargetFrom(ScalarHumanoid& s, float* muscles, const int* limbNodes)
         s.local[i].q = QNorm(QMul(QConj(s.global[std::size_t(s.parent[i])].q), s.global[i].q));
     for (int k = 0; k < 10; ++k)
     {
+        // Through the muscles, then turned back onto the input's bone direction.
         const std::size_t n = std::size_t(limbNodes[k]);
         const ScalarJoint& j = s.joints[std::size_t(s.joint[n])];
         float dof[3];
         ScalarGetDoF(j, s.local[n].q, dof);
         s.local[n].q = ScalarSetDoF(j, dof);
+        const ScalarQ parent = s.global[std::size_t(s.parent[n])].q;
+        const ScalarQ now = QNorm(QMul(QMul(parent, s.local[n].q), j.post));
+        const ScalarQ was = QNorm(QMul(reference[n].q, j.post));
+        const ScalarQ arc = ScalarArc(QRot(now, {1.0f, 0.0f, 0.0f}), QRot(was, {1.0f, 0.0f, 0.0f}));
+        s.local[n].q = QNorm(QMul(QConj(parent), QMul(arc, QMul(parent, s.local[n].q))));
+    }
+    // The middle and end joints' residual swing and twist, measured in their joint frames.
+    for (int k = 6; k < 18; ++k)
+    {
+        const std::size_t n = std::size_t(limbNodes[k]);
+        float dof[3];
+        ScalarGetDoF(s.joints[std::size_t(s.joint[n])], s.local[n].q, dof);
+        s.residual += std::fabs(dof[1]) + std::fabs(dof[0]);
     }
     ScalarReadMuscles(s, muscles);
     ScalarWriteMuscles(s, muscles);
@@ -373,7 +388,7 @@ int main()
         for (int f = 0; f < kBenchFrames; ++f)
             for (int a = 0; a < kBenchAvatars; ++a)
                 ScalarRetargetFrom(scalars[std::size_t(a)], scalarMuscles.data(), limbNodes);
-        sink = sink + scalarMuscles[3] + scalars[0].centre.y;
+        sink = sink + scalarMuscles[3] + scalars[0].centre.y + scalars[0].residual;
     }};
     MeasureBestOf(5, oursFrom, peerFrom);
     ReportBestTimes("humanoid-retarget-from", oursFrom, "scalar", peerFrom);
