@@ -284,9 +284,9 @@ void EvaluateAvatarEnd(const AvatarConstant* constant, const AvatarInput*, Avata
     if (!StageHasHumanWork(constant, output, workspace))
         return;
     const human::Human* h = constant->m_Human.Get();
-    skeleton::SkeletonPose* final = workspace->m_HumanGlobalPose;
-    skeleton::SkeletonPoseCopy(workspace->m_HumanLocalPose, final);
-    human::TwistSolve(h, final, workspace->m_HumanWorkPose);
+    skeleton::SkeletonPose* finalPose = workspace->m_HumanGlobalPose;
+    skeleton::SkeletonPoseCopy(workspace->m_HumanLocalPose, finalPose);
+    human::TwistSolve(h, finalPose, workspace->m_HumanWorkPose);
     const skeleton::SkeletonPose* avatarPose = constant->m_AvatarSkeletonPose.Get();
     if (constant->m_AvatarSkeleton.IsNull() || avatarPose == nullptr)
         return;
@@ -297,7 +297,7 @@ void EvaluateAvatarEnd(const AvatarConstant* constant, const AvatarInput*, Avata
             return;
         skeleton::SkeletonPoseCopy(avatarPose, p);
         p->m_X[0] = memory->m_AvatarX;
-        StageFinalPose(constant, final, p, [](const math::trsX& x) { return x; });
+        StageFinalPose(constant, finalPose, p, [](const math::trsX& x) { return x; });
     }
     else if (output->m_SkeletonPoseAffine != nullptr)
     {
@@ -306,7 +306,7 @@ void EvaluateAvatarEnd(const AvatarConstant* constant, const AvatarInput*, Avata
             return;
         skeleton::SkeletonPoseCopy(avatarPose, a);
         a->m_X[0] = math::affineFromTrs(memory->m_AvatarX);
-        StageFinalPose(constant, final, a, [](const math::affineX& x) { return math::trsFromAffine(x); });
+        StageFinalPose(constant, finalPose, a, [](const math::affineX& x) { return math::trsFromAffine(x); });
     }
 }
 } // namespace animation

@@ -1,4 +1,5 @@
 #include "Runtime/kinetra/animation/Avatar.h"
+#include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/kinetra/human/Tests/TestHumanoid.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/kinetra/skeleton/SkeletonTestUtilities.h"
@@ -160,6 +161,23 @@ TEST(Upgrade_RebuildsRootMotionAndReverseMapsOfOlderData)
     AvatarConstantUpgrade(&bare, 0, allocator);
     CHECK(bare.m_RootMotionSkeleton.IsNull());
     CHECK_EQUAL(0u, bare.m_HumanSkeletonReverseIndexCount);
+}
+
+TEST(InitializeClass_TakesTheOlderNamesOfTheFirstFields)
+{
+    AvatarConstant::InitializeClass();
+    const struct
+    {
+        const char* current;
+        const char* old;
+    } renames[] = {{"m_AvatarSkeleton", "m_Skeleton"}, {"m_AvatarSkeletonPose", "m_SkeletonPose"}};
+    for (const auto& r : renames)
+    {
+        const AllowNameConversions::OldNames* names = GetGlobalAllowNameConversions()->Find("AvatarConstant", r.current);
+        REQUIRE CHECK(names != nullptr);
+        CHECK(names->count(r.old) == 1);
+    }
+    CHECK(GetGlobalAllowNameConversions()->Find("AvatarConstant", "m_DefaultPose") == nullptr);
 }
 
 TEST(Records_StartingValues)
