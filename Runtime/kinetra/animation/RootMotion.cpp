@@ -134,7 +134,13 @@ void EvaluateClipRootMotionDeltaX(const ClipMuscleConstant& constant, const Clip
     output.m_MotionX = x;
     output.m_MotionStartX = start;
     output.m_MotionStopX = stop;
+    ClipRootMotionStep(constant, input, times, x, previous, start, stop, hasRoot, output);
+}
 
+void ClipRootMotionStep(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const ClipMuscleStepTimes& times,
+                        const math::trsX& x, const math::trsX& previous, math::trsX start, math::trsX stop, bool rootPath,
+                        MotionOutput& output)
+{
     math::trsX delta;
     if (constant.m_LoopTime)
     {
@@ -150,7 +156,7 @@ void EvaluateClipRootMotionDeltaX(const ClipMuscleConstant& constant, const Clip
     const float w = float(delta.q.w) == 0.0f ? 1e-6f : float(delta.q.w);
     float r[3] = {float(delta.q.x) / w, float(delta.q.y) / w, float(delta.q.z) / w};
     float t[3] = {float(delta.t.x), float(delta.t.y), float(delta.t.z)};
-    if (hasRoot)
+    if (rootPath)
     {
         if (constant.m_LoopBlendPositionY)
             t[1] = 0.0f;

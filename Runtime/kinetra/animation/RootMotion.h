@@ -40,5 +40,11 @@ struct ClipMuscleStepTimes
     float currentCycle;
 };
 ClipMuscleStepTimes ComputeClipMuscleStepTimes(const ClipMuscleConstant& constant, const ClipMuscleInput& input);
+
+// The step's delta from previous to x, across loop boundaries, written as velocities and delta time;
+// a root path keeps only the turn about the vertical axis and honours the bake options.
+void ClipRootMotionStep(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const ClipMuscleStepTimes& times,
+                        const math::trsX& x, const math::trsX& previous, math::trsX start, math::trsX stop, bool rootPath,
+                        MotionOutput& output);
 } // namespace animation
 } // namespace kinetra
