@@ -603,9 +603,9 @@ void PhysicsManager::ResetInterpolatedTransformPosition()
     }
 }
 
-void PhysicsManager::onConstraintBreak(physicssdk::ConstraintInfo*, uint32_t)
+void PhysicsManager::onConstraintBreak(physicssdk::ConstraintInfo* constraints, uint32_t count)
 {
-    // Joints are not built yet: nothing can break.
+    m_Reports.RecordBrokenJoints(constraints, count);
 }
 
 void PhysicsManager::onContact(const physicssdk::ContactPairHeader& header, const physicssdk::ContactPair* pairs, uint32_t count)
@@ -629,5 +629,6 @@ void PhysicsManager::ProcessReports()
     m_Reports.ProcessTriggerEnterExits();
     m_Reports.ProcessTriggerStays();
     m_Reports.ProcessContacts();
+    m_Reports.ProcessJointBreaks();
     SetDisableImmediateDestruction(false);
 }
