@@ -443,4 +443,191 @@ SUITE(PhysicsSdkJointTests)
             Forget(joint);
         }
     }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_OneFreeAxis_MovesOnlyAlongIt)
+    {
+        for (int free = 0; free < 6; ++free)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            REQUIRE CHECK(joint != nullptr);
+            joint->setMotion((D6Axis)free, D6Motion::Free);
+            box->setLinearVelocity(Vec3(0.5f, 0.5f, 0.5f));
+            box->setAngularVelocity(Vec3(0.5f, 0.5f, 0.5f));
+            Step(40);
+            Pose relative = joint->getRelativeTransform();
+            float coordinates[6] = {relative.p.x, relative.p.y, relative.p.z, joint->getTwist(), joint->getSwingYAngle(),
+                                    joint->getSwingZAngle()};
+            for (int axis = 0; axis < 6; ++axis)
+            {
+                if (axis == free)
+                    CHECK(coordinates[axis] > 0.15f);
+                else
+                    CHECK_CLOSE(0.0f, coordinates[axis], 2e-3f);
+            }
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_MotionOutsideTheThree_IsKeptAndActsAsFree)
+    {
+        RigidDynamic* box = Box(Vec3(0, 0, 0));
+        D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+        joint->setMotion(D6Axis::Y, (D6Motion)7);
+        CHECK_EQUAL(7u, (uint32_t)joint->getMotion(D6Axis::Y));
+        box->setLinearVelocity(Vec3(0, 1, 0));
+        Step(20);
+        CHECK_CLOSE(0.2f, joint->getRelativeTransform().p.y, 0.01f);
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_SwingCone_StopsEachDirectionAtTheEllipse)
+    {
+        const float yAngle = 0.6f, zAngle = 0.3f;
+        for (float direction : {0.0f, 0.25f * kJointTestPi, 0.5f * kJointTestPi, 1.3f * kJointTestPi})
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setMotion(D6Axis::Swing1, D6Motion::Limited);
+            joint->setMotion(D6Axis::Swing2, D6Motion::Limited);
+            joint->setSwingLimit(JointLimitCone(yAngle, zAngle));
+            float y = std::cos(direction), z = std::sin(direction);
+            box->setAngularVelocity(Vec3(0, 2.0f * y, 2.0f * z));
+            float widest = 0.0f;
+            for (int i = 0; i < 100; ++i)
+            {
+                Step(1);
+                float sy = joint->getSwingYAngle(), sz = joint->getSwingZAngle();
+                widest = std::max(widest, std::sqrt(sy * sy + sz * sz));
+            }
+            // The ellipse's radius along the swing's direction.
+            float a = y / yAngle, b = z / zAngle;
+            float limit = 1.0f / std::sqrt(a * a + b * b);
+            CHECK(widest <= limit + 0.02f);
+            CHECK(widest >= limit - 0.02f);
+            CHECK_CLOSE(0.0f, joint->getTwist(), 0.02f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_TwistPairAndRadialLinearLimit_HoldTheirBounds)
+    {
+        struct Case
+        {
+            Vec3 linear, angular;
+            float twist;   // where the twist ends
+            float radius;  // where frame 1's origin ends, from frame 0's
+        } cases[] = {
+            {Vec3(), Vec3(2, 0, 0), 0.6f, 0.0f},
+            {Vec3(), Vec3(-2, 0, 0), -0.3f, 0.0f},
+            // Along the diagonal the shared radius stops it, not a box of per-axis limits.
+            {Vec3(1.5f, 1.5f, 0), Vec3(), 0.0f, 0.5f},
+            {Vec3(0, -2, 0), Vec3(), 0.0f, 0.5f},
+        };
+        for (const Case& c : cases)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setMotion(D6Axis::X, D6Motion::Limited);
+            joint->setMotion(D6Axis::Y, D6Motion::Limited);
+            joint->setMotion(D6Axis::Twist, D6Motion::Limited);
+            joint->setLinearLimit(JointLinearLimit(0.5f));
+            joint->setTwistLimit(JointAngularLimitPair(-0.3f, 0.6f));
+            box->setLinearVelocity(c.linear);
+            box->setAngularVelocity(c.angular);
+            Step(80);
+            Pose relative = joint->getRelativeTransform();
+            CHECK_CLOSE(c.twist, joint->getTwist(), 0.02f);
+            CHECK_CLOSE(c.radius, JointTestLength(relative.p), 0.01f);
+            CHECK_CLOSE(0.0f, relative.p.z, 1e-3f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_LinearDrive_SettlesOnItsTarget_AndAZeroForceLimitHoldsNothing)
+    {
+        struct Case
+        {
+            float forceLimit;
+            float expected;
+        } cases[] = {{FLT_MAX, 1.0f}, {0.0f, 0.0f}};
+        for (const Case& c : cases)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setMotion(D6Axis::X, D6Motion::Free);
+            // Spring 100, damper 20 on 1 kg: critically damped, settled well within 2 s.
+            joint->setDrive(D6Drive::X, D6JointDrive(100.0f, 20.0f, c.forceLimit));
+            joint->setDrivePosition(Pose(Vec3(1, 0, 0), Quat()));
+            Step(200);
+            CHECK_CLOSE(c.expected, joint->getRelativeTransform().p.x, 0.01f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_DrivesTurnToTheirTarget_SlerpOrTwistAndSwing)
+    {
+        Quat target = JointTestAxisAngle(0.6f, 0.0f, 0.8f, 0.9f);
+        for (D6Drive drive : {D6Drive::Slerp, D6Drive::Swing})
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setMotion(D6Axis::Twist, D6Motion::Free);
+            joint->setMotion(D6Axis::Swing1, D6Motion::Free);
+            joint->setMotion(D6Axis::Swing2, D6Motion::Free);
+            // Per unit of the rows' own mass: critically damped at 4.5 rad/s.
+            D6JointDrive spring(20.0f, 9.0f, FLT_MAX, kD6DriveAcceleration);
+            joint->setDrive(drive, spring);
+            if (drive == D6Drive::Swing)
+                joint->setDrive(D6Drive::Twist, spring);
+            joint->setDrivePosition(Pose(Vec3(), target));
+            Step(400);
+            Quat q = joint->getRelativeTransform().q;
+            float dot = std::fabs(q.x * target.x + q.y * target.y + q.z * target.z + q.w * target.w);
+            CHECK_CLOSE(1.0f, dot, 1e-4f);
+            // A target velocity alone turns it steadily.
+            joint->setDrive(drive, D6JointDrive(0.0f, 50.0f, FLT_MAX));
+            if (drive == D6Drive::Swing)
+                joint->setDrive(D6Drive::Twist, D6JointDrive(0.0f, 50.0f, FLT_MAX));
+            joint->setDriveVelocity(Vec3(), Vec3(0, 0, 0.5f));
+            Step(50);
+            CHECK_CLOSE(0.5f, box->getAngularVelocity().z, 0.02f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointSceneFixture, SixAxis_Swapped_WorksFromEitherSide)
+    {
+        // The same ball joint with the body as actor 0 or actor 1 holds the same anchor.
+        for (int side = 0; side < 2; ++side)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            Pose atBody(Vec3(0, 1, 0), Quat()), atWorld(Vec3(0, 1, 0), Quat());
+            D6Joint* joint = Keep(side ? createD6Joint(*sdk, box, atBody, nullptr, atWorld) : createD6Joint(*sdk, nullptr, atWorld, box, atBody));
+            for (D6Axis axis : {D6Axis::Twist, D6Axis::Swing1, D6Axis::Swing2})
+                joint->setMotion(axis, D6Motion::Free);
+            box->setLinearVelocity(Vec3(0, 0, 1));
+            Step(100);
+            CHECK_CLOSE(0.0f, JointTestLength(joint->getRelativeTransform().p), 2e-3f);
+            CHECK_CLOSE(1.0f, JointTestLength(JointTestSub(box->getGlobalPose().p, Vec3(0, 1, 0))), 2e-3f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
 }
