@@ -106,6 +106,34 @@ SUITE(D6JointTests)
         CHECK_CLOSE(0.2F, revolute.getLimit().contactDistance, 1e-6F);
     }
 
+    TEST_FIXTURE(D6JointFixture, HingeSpringAndMotor_DriveTheHingeAngleTheWayTheyAsk)
+    {
+        const float targets[] = {45.0F, -60.0F};
+        float z = 0.0F;
+        for (float target : targets)
+        {
+            HingeJoint& hinge = NewD6Joint<HingeJoint>("Flap", Vector3f(0, 0, z += 4.0F), "HingeJoint");
+            BodyOf(hinge).SetUseGravity(false);
+            JointSpring spring;
+            spring.spring = 50.0F;
+            spring.damper = 5.0F;
+            spring.targetPosition = target;
+            hinge.SetSpring(spring);
+            hinge.SetUseSpring(true);
+            Step(200, 0.02F);
+            CHECK_CLOSE(target, hinge.GetAngle(), 1.0F);
+
+            // The motor turns it at its target speed.
+            JointMotor motor;
+            motor.targetVelocity = target;
+            motor.force = 1000.0F;
+            hinge.SetMotor(motor);
+            hinge.SetUseMotor(true);
+            Step(50, 0.02F);
+            CHECK_CLOSE(target, hinge.GetVelocity(), 1.0F);
+        }
+    }
+
     TEST_FIXTURE(D6JointFixture, NewConfigurableJoint_ConstrainsNothing)
     {
         ConfigurableJoint& joint = NewD6Joint<ConfigurableJoint>("Free", Vector3f(0, 5, 0), "ConfigurableJoint");
@@ -143,7 +171,7 @@ SUITE(D6JointTests)
         CHECK_EQUAL(7u, uint32_t(Layer(joint).getMotion(D6Axis::Z)));
     }
 
-    TEST_FIXTURE(D6JointFixture, RotationDriveMode_HandsEitherTheSlerpDriveOrTheTwistAndSwingDrives)
+    TEST_FIXTURE(D6JointFixture, RotationDriveAndProjectionModes_HandOnOnlyWhatTheyChoose)
     {
         ConfigurableJoint& joint = NewD6Joint<ConfigurableJoint>("Driven", Vector3f::zero, "ConfigurableJoint");
         JointDrive slerp;
@@ -161,6 +189,19 @@ SUITE(D6JointTests)
         joint.SetRotationDriveMode(0);
         CHECK_EQUAL(9.0F, Layer(joint).getDrive(physicssdk::D6Drive::Twist).stiffness);
         CHECK_EQUAL(40.0F, Layer(joint).getDrive(physicssdk::D6Drive::Slerp).stiffness);
+
+        const struct
+        {
+            int mode;
+            bool projects;
+        } projections[] = {{1, true}, {2, false}, {0, false}, {-1, false}};
+        for (const auto& c : projections)
+        {
+            joint.SetProjectionMode(c.mode);
+            CHECK_EQUAL(c.projects, (Layer(joint).getConstraintFlags() & physicssdk::kConstraintProjection) == physicssdk::kConstraintProjection);
+        }
+        joint.SetProjectionAngle(90.0F);
+        CHECK_CLOSE(kD6Pi / 2.0F, Layer(joint).getProjectionAngularTolerance(), 1e-6F);
     }
 
     TEST_FIXTURE(D6JointFixture, SwappedBodies_EachActorKeepsItsOwnFrameThroughLaterChanges)
