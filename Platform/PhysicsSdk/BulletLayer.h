@@ -614,6 +614,37 @@ namespace physicssdk::detail
     // Writes row `index` as exactly `impulse`.
     void writeFixedImpulseRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row, float impulse);
 
+    // Rows of one step, gathered in getInfo1 and written in getInfo2.
+    class JointRowBuilder
+    {
+    public:
+        void begin(const btRigidBody& body0, const btRigidBody& body1, float h);
+        // Holds `error` at zero.
+        void lock(const JointRow& row, float error);
+        // Keeps `value` at or below `bound` (at or above it when `below` is
+        // false). Hard limits act once the step would reach the bound, so
+        // nothing overshoots; soft ones are springs past it.
+        void limit(JointRow row, float value, float bound, bool below, const JointLimitParameters& parameters);
+        // A spring of the drive towards `error` = 0 and `targetVelocity`.
+        void drive(const JointRow& row, float error, float targetVelocity, float stiffness, float damping, float forceLimit,
+                   bool acceleration);
+        int size() const { return m_Rows.size(); }
+        float step() const { return m_H; }
+        void write(btTypedConstraint::btConstraintInfo2* info, int firstRow) const;
+
+    private:
+        struct PendingRow
+        {
+            JointRow row;
+            float rhs = 0.0f;
+            bool useErp = false;  // rhs is scaled by the world's error reduction
+            float low = -SIMD_INFINITY, high = SIMD_INFINITY;
+        };
+        const btRigidBody* m_Bodies[2] = {nullptr, nullptr};
+        float m_H = 1.0f / 60.0f;
+        btAlignedObjectArray<PendingRow> m_Rows;
+    };
+
     // The twist about x and the swing of the x axis of a rotation q =
     // swing * twist; swing angles as the rotation vector's y and z.
     void splitSwingTwist(const btQuaternion& q, btQuaternion& swing, btQuaternion& twist);

@@ -107,101 +107,24 @@ namespace physicssdk
                     info->nub = 0;
                 }
 
-                void getInfo2(btConstraintInfo2* info) override
-                {
-                    for (int i = 0; i < m_Rows.size(); ++i)
-                    {
-                        const PendingRow& r = m_Rows[i];
-                        writeJointRow(info, i, r.row);
-                        int at = i * info->rowskip;
-                        info->m_constraintError[at] = r.useErp ? r.rhs * info->erp : r.rhs;
-                        info->cfm[at] = 0.0f;
-                        info->m_lowerLimit[at] = r.low;
-                        info->m_upperLimit[at] = r.high;
-                    }
-                }
+                void getInfo2(btConstraintInfo2* info) override { m_Rows.write(info, 0); }
 
             private:
-                struct PendingRow
+                void lockRow(const JointRow& row, float error) { m_Rows.lock(row, error); }
+                void limitRow(const JointRow& row, float value, float bound, bool below, const JointLimitParameters& p)
                 {
-                    JointRow row;
-                    float rhs = 0.0f;
-                    bool useErp = false;  // rhs is scaled by the world's error reduction
-                    float low = -SIMD_INFINITY, high = SIMD_INFINITY;
-                };
-
-                void lockRow(const JointRow& row, float error)
-                {
-                    PendingRow r;
-                    r.row = row;
-                    r.rhs = -error / m_H;
-                    r.useErp = true;
-                    m_Rows.push_back(r);
+                    m_Rows.limit(row, value, bound, below, p);
                 }
-
-                // Keeps `value` at or below `bound` (or at or above it when `below` is false).
-                void limitRow(JointRow row, float value, float bound, bool below, const JointLimitParameters& p)
-                {
-                    float excess = value - bound;
-                    if (!below)
-                    {
-                        row.linear0 = -row.linear0, row.angular0 = -row.angular0;
-                        row.linear1 = -row.linear1, row.angular1 = -row.angular1;
-                        excess = -excess;
-                    }
-                    float speed = jointRowVelocity(m_rbA, m_rbB, row, m_H);
-                    PendingRow r;
-                    r.row = row;
-                    if (p.isSoft())
-                    {
-                        // A spring past the bound, and nothing short of it.
-                        if (excess <= 0.0f)
-                            return;
-                        float impulse = softRowImpulse(p.stiffness, p.damping, m_H, -excess, 0.0f,
-                                                       jointRowInverseMass(m_rbA, m_rbB, row), speed);
-                        r.low = r.high = std::min(impulse, 0.0f);
-                        m_Rows.push_back(r);
-                        return;
-                    }
-                    // Acts when the step would reach the bound: no overshoot to correct later.
-                    if (excess <= 0.0f && excess + m_H * speed <= 0.0f)
-                        return;
-                    r.high = 0.0f;
-                    if (excess > 0.0f)
-                    {
-                        r.rhs = -excess / m_H;
-                        r.useErp = true;
-                    }
-                    else
-                        r.rhs = -excess / m_H;
-                    // Bounce only above the threshold speed.
-                    if (p.restitution > 0.0f && speed > p.bounceThreshold && !r.useErp)
-                        r.rhs = std::min(r.rhs, -p.restitution * speed);
-                    m_Rows.push_back(r);
-                }
-
                 void driveRow(const JointRow& row, float error, float targetVelocity, const D6JointDrive& drive)
                 {
-                    float inverseMass = jointRowInverseMass(m_rbA, m_rbB, row);
-                    if (!(inverseMass > 0.0f))
-                        return;
-                    float k = drive.stiffness, c = drive.damping;
-                    // An acceleration drive acts on the row's own mass.
-                    if (drive.flags & kD6DriveAcceleration)
-                        k /= inverseMass, c /= inverseMass;
-                    float impulse = softRowImpulse(k, c, m_H, error, targetVelocity, inverseMass, jointRowVelocity(m_rbA, m_rbB, row, m_H));
-                    float most = drive.forceLimit >= FLT_MAX ? SIMD_INFINITY : drive.forceLimit * m_H;
-                    PendingRow r;
-                    r.row = row;
-                    r.low = r.high = btClamped(impulse, -most, most);
-                    m_Rows.push_back(r);
+                    m_Rows.drive(row, error, targetVelocity, drive.stiffness, drive.damping, drive.forceLimit,
+                                 (drive.flags & kD6DriveAcceleration) != 0);
                 }
 
                 void buildRows()
                 {
-                    m_Rows.resize(0);
                     const SixAxisSettings& s = m_Settings;
-                    m_H = s.stepDt > 0.0f ? s.stepDt : 1.0f / 60.0f;
+                    m_Rows.begin(m_rbA, m_rbB, s.stepDt);
                     btTransform t0 = m_rbA.getCenterOfMassTransform() * m_Frames[0];
                     btTransform t1 = m_rbB.getCenterOfMassTransform() * m_Frames[1];
                     btTransform relative = t0.inverse() * t1;
@@ -305,8 +228,7 @@ namespace physicssdk
 
                 const SixAxisSettings& m_Settings;
                 btTransform m_Frames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};
-                btAlignedObjectArray<PendingRow> m_Rows;
-                float m_H = 1.0f / 60.0f;
+                JointRowBuilder m_Rows;
             };
 
             bool sixAxisLimitValid(const JointLimitParameters& p)

@@ -123,6 +123,88 @@ namespace physicssdk::detail
         info->m_upperLimit[index * info->rowskip] = impulse;
     }
 
+    void JointRowBuilder::begin(const btRigidBody& body0, const btRigidBody& body1, float h)
+    {
+        m_Bodies[0] = &body0;
+        m_Bodies[1] = &body1;
+        m_H = h > 0.0f ? h : 1.0f / 60.0f;
+        m_Rows.resize(0);
+    }
+
+    void JointRowBuilder::lock(const JointRow& row, float error)
+    {
+        PendingRow r;
+        r.row = row;
+        r.rhs = -error / m_H;
+        r.useErp = true;
+        m_Rows.push_back(r);
+    }
+
+    void JointRowBuilder::limit(JointRow row, float value, float bound, bool below, const JointLimitParameters& p)
+    {
+        float excess = value - bound;
+        if (!below)
+        {
+            row.linear0 = -row.linear0, row.angular0 = -row.angular0;
+            row.linear1 = -row.linear1, row.angular1 = -row.angular1;
+            excess = -excess;
+        }
+        float speed = jointRowVelocity(*m_Bodies[0], *m_Bodies[1], row, m_H);
+        PendingRow r;
+        r.row = row;
+        if (p.isSoft())
+        {
+            if (excess <= 0.0f)
+                return;
+            float impulse = softRowImpulse(p.stiffness, p.damping, m_H, -excess, 0.0f,
+                                           jointRowInverseMass(*m_Bodies[0], *m_Bodies[1], row), speed);
+            r.low = r.high = std::min(impulse, 0.0f);
+            m_Rows.push_back(r);
+            return;
+        }
+        if (excess <= 0.0f && excess + m_H * speed <= 0.0f)
+            return;
+        r.high = 0.0f;
+        r.rhs = -excess / m_H;
+        r.useErp = excess > 0.0f;
+        // A bounce only above the threshold speed, as the bound is met.
+        if (p.restitution > 0.0f && speed > p.bounceThreshold && !r.useErp)
+            r.rhs = std::min(r.rhs, -p.restitution * speed);
+        m_Rows.push_back(r);
+    }
+
+    void JointRowBuilder::drive(const JointRow& row, float error, float targetVelocity, float stiffness, float damping,
+                                float forceLimit, bool acceleration)
+    {
+        float inverseMass = jointRowInverseMass(*m_Bodies[0], *m_Bodies[1], row);
+        if (!(inverseMass > 0.0f))
+            return;
+        // An acceleration drive acts on the row's own mass.
+        if (acceleration)
+            stiffness /= inverseMass, damping /= inverseMass;
+        float impulse = softRowImpulse(stiffness, damping, m_H, error, targetVelocity, inverseMass,
+                                       jointRowVelocity(*m_Bodies[0], *m_Bodies[1], row, m_H));
+        float most = forceLimit >= FLT_MAX ? SIMD_INFINITY : forceLimit * m_H;
+        PendingRow r;
+        r.row = row;
+        r.low = r.high = btClamped(impulse, -most, most);
+        m_Rows.push_back(r);
+    }
+
+    void JointRowBuilder::write(btTypedConstraint::btConstraintInfo2* info, int firstRow) const
+    {
+        for (int i = 0; i < m_Rows.size(); ++i)
+        {
+            const PendingRow& r = m_Rows[i];
+            writeJointRow(info, firstRow + i, r.row);
+            int at = (firstRow + i) * info->rowskip;
+            info->m_constraintError[at] = r.useErp ? r.rhs * info->erp : r.rhs;
+            info->cfm[at] = 0.0f;
+            info->m_lowerLimit[at] = r.low;
+            info->m_upperLimit[at] = r.high;
+        }
+    }
+
     JointCore::~JointCore() { delete m_Constraint; }
 
     bool JointCore::creationValid(const char* what, RigidActor* actor0, const Pose& frame0, RigidActor* actor1, const Pose& frame1)
@@ -429,13 +511,18 @@ namespace physicssdk::detail
         m_Feedback.m_appliedTorqueBodyA.setZero();
         m_Feedback.m_appliedForceBodyB.setZero();
         m_Feedback.m_appliedTorqueBodyB.setZero();
-        if (m_InWorld && !broken())
+        if (!m_InWorld || broken())
+            return;
+        // Between two bodies that cannot move the rows have no mass to act on.
+        bool acts = jointBodyMovable(m_Actors[0]) || jointBodyMovable(m_Actors[1]);
+        m_Constraint->setEnabled(acts);
+        if (acts)
             prepareStep(dt);
     }
 
     void JointCore::afterStep(float /*dt*/)
     {
-        if (!m_InWorld || broken())
+        if (!m_InWorld || broken() || !m_Constraint->isEnabled())
             return;
         // The solver hands forces (impulse / step) on body 0, torque about its centre of mass.
         btVector3 force = m_Feedback.m_appliedForceBodyA;

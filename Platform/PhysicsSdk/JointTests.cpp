@@ -406,6 +406,14 @@ SUITE(PhysicsSdkJointTests)
         CHECK(joint->getScene() == scene);
         Step(20);
         CHECK_CLOSE(0.0f, other->getGlobalPose().p.y, 1e-3f);
+        // Held by a kinematic body alone, it waits without acting.
+        other->setRigidBodyFlag(kRigidBodyKinematic, true);
+        other->setKinematicTarget(Pose(Vec3(0, 0.5f, 0), Quat()));
+        Step(2);
+        CHECK_CLOSE(0.5f, other->getGlobalPose().p.y, 1e-5f);
+        Vec3 force, torque;
+        joint->getConstraint()->getForce(force, torque);
+        CHECK(std::isfinite(force.x) && std::isfinite(torque.x));
         // Local poses read back as set.
         joint->setLocalPose(1, Pose(Vec3(1, 2, 3), JointTestAxisAngle(0, 1, 0, 0.3f)));
         Pose back = joint->getLocalPose(1);
@@ -629,5 +637,70 @@ SUITE(PhysicsSdkJointTests)
             box->release();
             actors.pop_back();
         }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Hinge_LimitBounce_FollowsRestitutionAndItsThreshold)
+    {
+        struct Case
+        {
+            float restitution, threshold, speed;
+            float after;  // velocity once it met the limit
+        } cases[] = {{0.0f, 0.0f, 2.0f, 0.0f}, {1.0f, 0.5f, 2.0f, -2.0f}, {0.5f, 0.5f, 2.0f, -1.0f}, {1.0f, 3.0f, 2.0f, 0.0f}};
+        for (const Case& c : cases)
+        {
+            RigidDynamic* wheel = Box(Vec3(0, 0, 0));
+            RevoluteJoint* hinge = Keep(createRevoluteJoint(*sdk, nullptr, Pose(), wheel, Pose()));
+            JointAngularLimitPair limit(-0.2f, 0.2f);
+            limit.restitution = c.restitution;
+            limit.bounceThreshold = c.threshold;
+            hinge->setLimit(limit);
+            hinge->setRevoluteJointFlag(kRevoluteLimitEnabled, true);
+            wheel->setAngularVelocity(Vec3(c.speed, 0, 0));
+            Step(15);
+            CHECK_CLOSE(c.after, hinge->getVelocity(), 0.1f);
+            CHECK(hinge->getAngle() <= 0.21f);
+            hinge->release();
+            Forget(hinge);
+            wheel->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Projection_MovesActorZero_WhenActorOneIsKinematic)
+    {
+        RigidDynamic* body = Box(Vec3(0, 0, 0));
+        RigidDynamic* mover = Box(Vec3(1, 0, 0));
+        mover->setRigidBodyFlag(kRigidBodyKinematic, true);
+        FixedJoint* joint = Keep(createFixedJoint(*sdk, body, Pose(Vec3(1, 0, 0), Quat()), mover, Pose()));
+        joint->setConstraintFlag(kConstraintProjection, true);
+        joint->setProjectionLinearTolerance(0.05f);
+        body->setGlobalPose(Pose(Vec3(-1, 0, 0), Quat()));
+        Step(1);
+        CHECK_CLOSE(0.0f, body->getGlobalPose().p.x, 1e-4f);
+        CHECK_CLOSE(1.0f, mover->getGlobalPose().p.x, 1e-6f);
+    }
+
+    TEST_FIXTURE(JointSceneFixture, SixAxis_ALimbUnderGravity_StaysInsideItsCone)
+    {
+        // A 40 degree cone about a horizontal x axis; the limb's weight swings it down against the cone.
+        const float cone = 40.0f * kJointTestPi / 180.0f;
+        RigidDynamic* limb = Body(Pose(Vec3(0.5f, 0, 0), Quat()), BoxGeometry(0.5f, 0.05f, 0.05f), 2.0f);
+        D6Joint* shoulder = Keep(createD6Joint(*sdk, nullptr, Pose(), limb, Pose(Vec3(-0.5f, 0, 0), Quat())));
+        shoulder->setMotion(D6Axis::Twist, D6Motion::Limited);
+        shoulder->setMotion(D6Axis::Swing1, D6Motion::Limited);
+        shoulder->setMotion(D6Axis::Swing2, D6Motion::Limited);
+        shoulder->setTwistLimit(JointAngularLimitPair(-0.35f, 1.2f));
+        shoulder->setSwingLimit(JointLimitCone(cone, cone));
+        limb->setAngularVelocity(Vec3(0, 1.0f, 0));
+        float widest = 0.0f;
+        for (int i = 0; i < 500; ++i)
+        {
+            Step(1, 0.02f);
+            float y = shoulder->getSwingYAngle(), z = shoulder->getSwingZAngle();
+            widest = std::max(widest, std::sqrt(y * y + z * z));
+        }
+        CHECK(widest <= cone + kJointTestPi / 180.0f);
+        CHECK(widest > cone - 2.0f * kJointTestPi / 180.0f);
+        CHECK_CLOSE(0.0f, JointTestLength(shoulder->getRelativeTransform().p), 5e-3f);
     }
 }

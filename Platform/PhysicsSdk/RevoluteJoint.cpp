@@ -21,6 +21,55 @@ namespace physicssdk
                 return c;
             }
 
+            struct RevoluteLimitState
+            {
+                bool enabled = false;
+                JointAngularLimitPair limit{-SIMD_HALF_PI, SIMD_HALF_PI};
+                float stepDt = 0.0f;
+            };
+
+            // Bullet's own angular limit eases towards the bound and does not
+            // bounce: the twist limit is our pair of rows after Bullet's.
+            class RevoluteSixAxis final : public btGeneric6DofSpring2Constraint
+            {
+            public:
+                RevoluteSixAxis(btRigidBody& body0, btRigidBody& body1, const btTransform& frame0, const btTransform& frame1,
+                                const RevoluteLimitState& state)
+                    : btGeneric6DofSpring2Constraint(body0, body1, frame0, frame1, RO_XYZ), m_State(state)
+                {
+                    for (int axis = 0; axis < 6; ++axis)
+                        setLimit(axis, 0.0f, 0.0f);
+                }
+                void getInfo1(btConstraintInfo1* info) override
+                {
+                    btGeneric6DofSpring2Constraint::getInfo1(info);
+                    m_BulletRows = info->m_numConstraintRows;
+                    m_Limits.begin(m_rbA, m_rbB, m_State.stepDt);
+                    if (m_State.enabled)
+                    {
+                        btTransform relative = getCalculatedTransformA().inverse() * getCalculatedTransformB();
+                        btQuaternion swing, twist;
+                        splitSwingTwist(relative.getRotation(), swing, twist);
+                        float angle = twistAngleOf(twist);
+                        JointRow row = angularJointRow(getCalculatedTransformB().getBasis().getColumn(0));
+                        m_Limits.limit(row, angle, m_State.limit.upper, true, m_State.limit);
+                        m_Limits.limit(row, angle, m_State.limit.lower, false, m_State.limit);
+                    }
+                    info->m_numConstraintRows += m_Limits.size();
+                    info->nub = 0;
+                }
+                void getInfo2(btConstraintInfo2* info) override
+                {
+                    btGeneric6DofSpring2Constraint::getInfo2(info);
+                    m_Limits.write(info, m_BulletRows);
+                }
+
+            private:
+                const RevoluteLimitState& m_State;
+                JointRowBuilder m_Limits;
+                int m_BulletRows = 0;
+            };
+
             class FixedJointImpl final : public JointFacade<FixedJoint>
             {
             public:
@@ -108,13 +157,16 @@ namespace physicssdk
             protected:
                 btTypedConstraint* buildConstraint(btRigidBody& body0, btRigidBody& body1) override
                 {
-                    auto* c = newLockedSixAxis(body0, bulletFrame(0), body1, bulletFrame(1));
-                    m_BuiltSoft = false;
-                    applyTo(*c, 0.0f);
+                    auto* c = new RevoluteSixAxis(body0, body1, bulletFrame(0), bulletFrame(1), m_LimitState);
+                    applyTo(*c);
                     return c;
                 }
                 void pushFrames() override { sixAxis().setFrames(bulletFrame(0), bulletFrame(1)); }
-                void prepareStep(float dt) override { applyTo(sixAxis(), dt); }
+                void prepareStep(float dt) override
+                {
+                    m_LimitState.stepDt = dt;
+                    applyTo(sixAxis());
+                }
                 bool projectRelative(const btTransform& relative, btTransform& corrected) const override
                 {
                     btQuaternion swing, twist;
@@ -138,38 +190,17 @@ namespace physicssdk
                 }
                 void apply()
                 {
-                    // Bullet keeps a limit's own error terms once given: a hard limit again needs a fresh constraint.
-                    if (bulletConstraint() && m_BuiltSoft && !m_Limit.isSoft())
-                        rebuild();
-                    else if (bulletConstraint())
-                        applyTo(sixAxis(), 0.0f);
+                    m_LimitState.enabled = (m_RevoluteFlags & kRevoluteLimitEnabled) != 0;
+                    m_LimitState.limit = m_Limit;
+                    if (bulletConstraint())
+                        applyTo(sixAxis());
                     wakeActors();
                 }
-                // dt 0: between steps, where only the step-free settings change.
-                void applyTo(btGeneric6DofSpring2Constraint& c, float dt)
+                void applyTo(btGeneric6DofSpring2Constraint& c)
                 {
-                    bool limited = (m_RevoluteFlags & kRevoluteLimitEnabled) != 0;
-                    if (limited)
-                        c.setLimit(kRevoluteTwistIndex, m_Limit.lower, m_Limit.upper);
-                    else
-                        c.setLimit(kRevoluteTwistIndex, 1.0f, -1.0f);  // lower above upper: free
-                    float velocity = getVelocity();
-                    // No bounce below the threshold speed.
-                    bool bounce = std::fabs(velocity) >= m_Limit.bounceThreshold;
-                    c.setBounce(kRevoluteTwistIndex, bounce ? m_Limit.restitution : 0.0f);
-                    if (dt > 0.0f && limited && m_Limit.isSoft())
-                    {
-                        // Bullet's limit mixing is relative to the row's mass and only
-                        // converges below 1: a softer spring is held at that bound.
-                        m_BuiltSoft = true;
-                        float d = dt * m_Limit.stiffness + m_Limit.damping;
-                        JointRow row = angularJointRow(worldFrame(0).getBasis().getColumn(0));
-                        float inverseMass = jointRowInverseMass(bulletBody(0), bulletBody(1), row);
-                        float mixing = inverseMass > 0.0f ? 1.0f / (dt * d * inverseMass) : 0.0f;
-                        c.setParam(BT_CONSTRAINT_STOP_ERP, dt * m_Limit.stiffness / d, kRevoluteTwistIndex);
-                        c.setParam(BT_CONSTRAINT_STOP_CFM, std::min(mixing, 0.9f), kRevoluteTwistIndex);
-                    }
+                    c.setLimit(kRevoluteTwistIndex, 1.0f, -1.0f);  // lower above upper: free; the limit rows are ours
                     bool drive = (m_RevoluteFlags & kRevoluteDriveEnabled) != 0;
+                    float velocity = getVelocity();
                     // Free spin: the drive only speeds up, never brakes a faster turn.
                     if (drive && (m_RevoluteFlags & kRevoluteDriveFreeSpin) && velocity * m_DriveVelocity > 0.0f &&
                         std::fabs(velocity) > std::fabs(m_DriveVelocity))
@@ -184,7 +215,7 @@ namespace physicssdk
                 float m_DriveVelocity = 0.0f;
                 float m_DriveForceLimit = FLT_MAX;
                 uint32_t m_RevoluteFlags = 0;
-                bool m_BuiltSoft = false;
+                RevoluteLimitState m_LimitState;
             };
         }
     }
