@@ -16,6 +16,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -215,6 +216,29 @@ SUITE(JointTests)
         body.SetRotation(Quaternionf::identity());
         body.SetAngularVelocity(Vector3f(2, 0, 0));
         CHECK_CLOSE(2.0F * 180.0F / kPi, hinge.GetVelocity(), 0.01F);
+    }
+
+    TEST_FIXTURE(JointFixture, HingeLimits_StopAFallingArmAtTheLowEnd)
+    {
+        // A level arm hinged at the world origin about z falls clockwise: its
+        // angle goes negative until the low limit holds it.
+        HingeJoint& hinge = NewJointObject<HingeJoint>("Arm", Vector3f(1, 0, 0), "HingeJoint");
+        hinge.SetAxis(Vector3f(0, 0, 1));
+        hinge.SetAnchor(Vector3f(-1, 0, 0));
+        JointLimits limits;
+        limits.min = -30.0F;
+        limits.max = 10.0F;
+        hinge.SetLimits(limits);
+        hinge.SetUseLimits(true);
+        float lowest = 0.0F;
+        for (int i = 0; i < 300; ++i)
+        {
+            Step(1, 0.005F);
+            lowest = std::min(lowest, hinge.GetAngle());
+        }
+        CHECK_CLOSE(-30.0F, hinge.GetAngle(), 0.5F);
+        CHECK(lowest > -32.0F);
+        CHECK(Get<Rigidbody>(*hinge.GetGameObjectPtr()).GetPosition().y < -0.45F);
     }
 
     TEST_FIXTURE(JointFixture, HingePendulum_SwingsWithThePeriodOfAPendulum)
