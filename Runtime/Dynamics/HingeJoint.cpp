@@ -259,6 +259,10 @@ void HingeJoint::SetSpring(const JointSpring& spring)
 void HingeJoint::SetUseLimits(bool value)
 {
     m_UseLimits = value;
+    // A joint made with limits off has never been given them: without this
+    // it would hold whatever range the layer starts with.
+    if (value)
+        WriteJointLimits();
     WriteUseLimits();
 }
 

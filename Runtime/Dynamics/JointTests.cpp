@@ -228,7 +228,10 @@ SUITE(JointTests)
         JointLimits limits;
         limits.min = -30.0F;
         limits.max = 10.0F;
+        // Limits set while off reach the layer when they are turned on.
+        hinge.SetUseLimits(false);
         hinge.SetLimits(limits);
+        hinge.Create();
         hinge.SetUseLimits(true);
         float lowest = 0.0F;
         for (int i = 0; i < 300; ++i)
@@ -239,6 +242,34 @@ SUITE(JointTests)
         CHECK_CLOSE(-30.0F, hinge.GetAngle(), 0.5F);
         CHECK(lowest > -32.0F);
         CHECK(Get<Rigidbody>(*hinge.GetGameObjectPtr()).GetPosition().y < -0.45F);
+    }
+
+    TEST_FIXTURE(JointFixture, FixedAndSpringJoints_HoldTheirBodiesUnderGravity)
+    {
+        FixedJoint& fixed = NewJointObject<FixedJoint>("Welded", Vector3f(0, 5, 0), "FixedJoint");
+        SpringJoint& spring = NewJointObject<SpringJoint>("Hanging", Vector3f(4, 5, 0), "SpringJoint");
+        spring.SetDamper(5.0F);
+        Step(300, 0.02F);
+        CHECK_CLOSE(5.0F, Get<Rigidbody>(*fixed.GetGameObjectPtr()).GetPosition().y, 0.01F);
+        // The spring stretches until it carries the weight: m g / k below its rest.
+        const Vector3f hanging = Get<Rigidbody>(*spring.GetGameObjectPtr()).GetPosition();
+        CHECK_CLOSE(5.0F - 9.81F / 10.0F, hanging.y, 0.05F);
+        CHECK_CLOSE(4.0F, hanging.x, 0.01F);
+    }
+
+    TEST_FIXTURE(JointFixture, AutoConfigurationOff_KeepsTheLastConnectedAnchor)
+    {
+        HingeJoint& hinge = NewJointObject<HingeJoint>("Gate", Vector3f(0, 1, 0), "HingeJoint");
+        hinge.SetAnchor(Vector3f(0, 0.5F, 0));
+        CHECK(Near(Vector3f(0, 1.5F, 0), hinge.GetConnectedAnchor()));
+        hinge.SetAutoConfigureConnectedAnchor(false);
+        hinge.SetAnchor(Vector3f(0, -0.5F, 0));
+        CHECK(Near(Vector3f(0, 1.5F, 0), hinge.GetConnectedAnchor()));
+        // The world frame stays where the connected anchor says.
+        Vector3f p;
+        Quaternionf q;
+        WorldFrame(*hinge.GetLayerJoint(), 1, p, q);
+        CHECK(Near(Vector3f(0, 1.5F, 0), p));
     }
 
     TEST_FIXTURE(JointFixture, HingePendulum_SwingsWithThePeriodOfAPendulum)
