@@ -12,6 +12,14 @@ namespace physicssdk::detail
         }
 
         bool jointBodyMovable(const ActorCore* core) { return core && core->isDynamic() && !core->kinematic; }
+
+        // Bullet resets its fixed body on every request: ask once, so steps on
+        // other threads only read it.
+        btRigidBody& jointWorldBody()
+        {
+            static btRigidBody& fixed = btTypedConstraint::getFixedBody();
+            return fixed;
+        }
     }
 
     void splitSwingTwist(const btQuaternion& q, btQuaternion& swing, btQuaternion& twist)
@@ -242,7 +250,7 @@ namespace physicssdk::detail
 
     btRigidBody& JointCore::bulletBody(int index) const
     {
-        return m_Actors[index] ? m_Actors[index]->body() : btTypedConstraint::getFixedBody();
+        return m_Actors[index] ? m_Actors[index]->body() : jointWorldBody();
     }
 
     btTransform JointCore::bulletFrame(int index) const
@@ -568,8 +576,9 @@ namespace physicssdk::detail
 
         // Remove the relative motion along the held directions (frame 0's axes).
         btVector3 point = movedFrame.getOrigin();
-        btVector3 otherV = &other == &btTypedConstraint::getFixedBody() ? btVector3(0, 0, 0) : jointPointVelocity(other, point);
-        btVector3 otherW = &other == &btTypedConstraint::getFixedBody() ? btVector3(0, 0, 0) : other.getAngularVelocity();
+        bool world = !m_Actors[1 - moving];
+        btVector3 otherV = world ? btVector3(0, 0, 0) : jointPointVelocity(other, point);
+        btVector3 otherW = world ? btVector3(0, 0, 0) : other.getAngularVelocity();
         btVector3 relV = jointPointVelocity(body, point) - otherV;
         btVector3 relW = body.getAngularVelocity() - otherW;
         btMatrix3x3 axes = (moving == 1 ? frame0 : frame1 * corrected.inverse()).getBasis();

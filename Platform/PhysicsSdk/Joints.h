@@ -2,7 +2,8 @@
 // Joints: two actors (null = the world) held together at two local frames,
 // one in each actor's space (the actor's frame, not its centre of mass).
 // A joint simulates while its actors are in one scene and at least one of
-// them is a dynamic body. The x axis of the frames is the twist axis.
+// them is a dynamic body; release joints before the services. The x axis of
+// the frames is the twist axis.
 #include <cfloat>
 
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
