@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -229,6 +230,28 @@ SUITE(D6JointTests)
         Layer(joint).getActors(actors[0], actors[1]);
         CHECK(actors[0] == BodyOf(joint).GetActor());
         CHECK(FramesMeet(Layer(joint)));
+    }
+
+    TEST_FIXTURE(D6JointFixture, WorldSpaceAxes_IgnoreTheBodysTurnButTheAnchorFollowsIt)
+    {
+        Norvo::GameObject& owner = NewObject("Turned", Vector3f(0, 2, 0), nullptr, "SphereCollider", "Rigidbody", nullptr);
+        owner.GetTransformPtr()->SetRotation(AxisAndAngleToQuaternion(Vector3f(0, 0, 1), kD6Pi / 2.0F));
+        ConfigurableJoint& joint = *static_cast<ConfigurableJoint*>(AddComponent(owner, "ConfigurableJoint", nullptr));
+        joint.SetAnchor(Vector3f(1, 0, 0));
+        const struct
+        {
+            bool worldSpace;
+            Vector3f worldAxis;
+        } cases[] = {{false, Vector3f(0, 1, 0)}, {true, Vector3f(1, 0, 0)}};
+        for (const auto& c : cases)
+        {
+            joint.SetConfiguredInWorldSpace(c.worldSpace);
+            // The world-side frame shows the axis and the anchor in the world.
+            const physicssdk::Pose world = Layer(joint).getLocalPose(1);
+            CHECK(Magnitude(FromSdk(world.q) * Vector3f(1, 0, 0) - c.worldAxis) < 1e-4F);
+            CHECK(Magnitude(FromSdk(world.p) - Vector3f(0, 3, 0)) < 1e-4F);
+            CHECK(FramesMeet(Layer(joint)));
+        }
     }
 
     TEST_FIXTURE(D6JointFixture, LinearDrive_SettlesOnItsTargetAndAZeroForceLimitHoldsStill)
