@@ -623,12 +623,14 @@ void PhysicsManager::onTrigger(physicssdk::TriggerPair* pairs, uint32_t count)
 void PhysicsManager::ProcessReports()
 {
     PROFILER_AUTO(gPhysicsProcessReportsMarker);
-    if (GetPhysicsReportColliderAccess() == nullptr)
-        return;
     SetDisableImmediateDestruction(true);
-    m_Reports.ProcessTriggerEnterExits();
-    m_Reports.ProcessTriggerStays();
-    m_Reports.ProcessContacts();
+    if (GetPhysicsReportColliderAccess() != nullptr)
+    {
+        m_Reports.ProcessTriggerEnterExits();
+        m_Reports.ProcessTriggerStays();
+        m_Reports.ProcessContacts();
+    }
+    // Joints break without colliders too.
     m_Reports.ProcessJointBreaks();
     SetDisableImmediateDestruction(false);
 }

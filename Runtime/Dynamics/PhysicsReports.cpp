@@ -300,8 +300,8 @@ void PhysicsReports::RecordBrokenJoints(const physicssdk::ConstraintInfo* constr
 {
     for (uint32_t i = 0; i < count; ++i)
     {
-        // Only joints carry the component as their reference.
-        if (Norvo::Component* joint = static_cast<Norvo::Component*>(constraints[i].externalReference))
+        // Only joints carry their component as the reference.
+        if (Joint* joint = static_cast<Joint*>(constraints[i].externalReference))
             m_BrokenJoints.push_back(joint->GetInstanceID());
     }
 }
