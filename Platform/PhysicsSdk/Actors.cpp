@@ -415,6 +415,9 @@ namespace physicssdk::detail
     {
         if (m_Scene)
             m_Scene->removeActor(*m_Owner, true);
+        btAlignedObjectArray<JointCore*> joined = joints;
+        for (int i = 0; i < joined.size(); ++i)
+            joined[i]->actorReleased(*this);
         btCollisionShape* keep = m_Empty;
         m_Body->setCollisionShape(keep);
         for (int i = 0; i < m_Shapes.size(); ++i)
@@ -524,6 +527,7 @@ namespace physicssdk::detail
         m_Body->setInterpolationWorldTransform(world);
         m_Body->updateInertiaTensor();
         shapeLocalPoseChanged();
+        forEachJoint(&JointCore::actorMassFrameMoved);
     }
 
     Shape* ActorCore::createShape(const Geometry& geometry, Material& material, uint32_t flags)

@@ -56,6 +56,7 @@ namespace physicssdk::detail
     class ShapeImpl;
     class MaterialImpl;
     class ActorCore;
+    class JointCore;
 
     SdkImpl* currentSdk();
 
@@ -214,6 +215,10 @@ namespace physicssdk::detail
         Vec3 inertia{1.0f, 1.0f, 1.0f};
         void applyMassToBullet();
         void setCMassLocalPose(const Pose& pose);
+
+        // Joints with this actor on either side.
+        btAlignedObjectArray<JointCore*> joints;
+        void forEachJoint(void (JointCore::*call)());
 
         // Dynamic body settings Bullet has no place for.
         bool kinematic = false;
@@ -399,6 +404,11 @@ namespace physicssdk::detail
         ManifoldVerdict judgeManifold(btPersistentManifold& manifold);
         bool guardWrite(const char* what) const;
 
+        // Joints simulating here (JointCore keeps its index).
+        void addJoint(JointCore& joint);
+        void removeJoint(JointCore& joint);
+        void jointBroke(JointCore& joint);
+
         // Runs the step; called through the dispatcher's task.
         void runStep();
         void beforeSolve();
@@ -435,7 +445,211 @@ namespace physicssdk::detail
         btAlignedObjectArray<TouchRecord> m_Touching;
         btAlignedObjectArray<ManifoldVerdict> m_ManifoldVerdicts;
         SimulationStatistics m_Statistics;
+        btAlignedObjectArray<JointCore*> m_Joints;
+        btAlignedObjectArray<JointCore*> m_BrokenJoints;
+        btAlignedObjectArray<ConstraintInfo> m_BreakReports;
+        void deliverJointBreaks();
     };
+
+    // ---- joints (JointCore.cpp; kinds in their own units)
+    // Shared state of every joint kind; also its solver side. Bullet frames
+    // are taken relative to the bodies' centres of mass, so they are
+    // re-derived whenever a body's mass frame moves.
+    class JointCore : public Constraint
+    {
+    public:
+        explicit JointCore(Joint& owner, JointType type) : m_Owner(&owner), m_Type(type) {}
+        ~JointCore() override;
+
+        // Checks the arguments of a creation (with the creating call's name).
+        static bool creationValid(const char* what, RigidActor* actor0, const Pose& frame0, RigidActor* actor1, const Pose& frame1);
+        // Binds the actors and frames; call once the kind's state is ready.
+        void attach(RigidActor* actor0, const Pose& frame0, RigidActor* actor1, const Pose& frame1);
+
+        Joint& owner() const { return *m_Owner; }
+        JointType type() const { return m_Type; }
+        ActorCore* actorCore(int index) const { return m_Actors[index]; }
+        RigidActor* actor(int index) const;
+        btRigidBody& bulletBody(int index) const;
+        // Frame `index` relative to its body's centre of mass (the world for none).
+        btTransform bulletFrame(int index) const;
+        // Frame `index` in the world at the current poses.
+        btTransform worldFrame(int index) const;
+        const Pose& localPose(int index) const { return m_LocalPoses[index]; }
+        SceneImpl* scene() const { return m_Scene; }
+        int sceneIndex = -1;
+        bool broken() const { return (m_Flags & kConstraintBroken) != 0; }
+
+        // The Joint calls, shared by every kind.
+        void releaseJoint();
+        void setActors(RigidActor* actor0, RigidActor* actor1);
+        void getActorsOut(RigidActor*& actor0, RigidActor*& actor1) const;
+        void setLocalPose(uint32_t index, const Pose& pose);
+        Pose getLocalPose(uint32_t index) const;
+        Pose relativeTransform() const;
+        void setBreakForce(float force, float torque);
+        void getBreakForce(float& force, float& torque) const;
+        void setConstraintFlag(ConstraintFlag flag, bool value);
+        void setConstraintFlags(uint32_t flags);
+        uint32_t constraintFlags() const { return m_Flags; }
+        void setProjectionLinearTolerance(float tolerance);
+        float projectionLinearTolerance() const { return m_ProjectionLinear; }
+        void setProjectionAngularTolerance(float radians);
+        float projectionAngularTolerance() const { return m_ProjectionAngular; }
+
+        // Constraint
+        void getForce(Vec3& linear, Vec3& angular) const override;
+        void setMinResponseThreshold(float threshold) override;
+        float getMinResponseThreshold() const override { return m_MinResponse; }
+        uint32_t getFlags() const override { return m_Flags; }
+        void getActors(RigidActor*& actor0, RigidActor*& actor1) const override { getActorsOut(actor0, actor1); }
+        void* getExternalReference(uint32_t& type) const override;
+
+        // Actor events.
+        void actorMassFrameMoved();
+        void actorSceneChanged();
+        void actorReleased(ActorCore& core);
+        // Step events (SceneImpl::runStep).
+        void beforeStep(float dt);
+        void afterStep(float dt);
+
+        // Wakes the dynamic actors of the joint.
+        void wakeActors();
+
+    protected:
+        // The Bullet constraint over the current bodies, built with its state.
+        virtual btTypedConstraint* buildConstraint(btRigidBody& body0, btRigidBody& body1) = 0;
+        // Pushes the Bullet frames after they changed.
+        virtual void pushFrames() = 0;
+        // Per step: settings that depend on the step or the motion.
+        virtual void prepareStep(float /*dt*/) {}
+        // The pose of frame 1 in frame 0 that satisfies the joint nearest to
+        // `relative`; false when the kind does not project.
+        virtual bool projectRelative(const btTransform& /*relative*/, btTransform& /*corrected*/) const { return false; }
+        // Whether the relative motion along a direction (in frame 0's axes) is
+        // held by the joint: linear index 0-2, angular 3-5.
+        virtual bool holdsAxis(int /*axis*/) const { return false; }
+        btTypedConstraint* bulletConstraint() const { return m_Constraint; }
+        // Rebuilds the Bullet constraint (new bodies or a new kind of state).
+        void rebuild();
+
+    private:
+        void enterScene(SceneImpl* scene);
+        void leaveScene();
+        SceneImpl* wantedScene() const;
+        void project();
+        void addToWorld();
+        void removeFromWorld();
+        void unlinkActors();
+        void linkActors();
+
+        Joint* m_Owner;
+        JointType m_Type;
+        ActorCore* m_Actors[2] = {nullptr, nullptr};
+        Pose m_LocalPoses[2];
+        // An actor was released under the joint: it simulates no more until rebound.
+        bool m_ActorLost = false;
+        SceneImpl* m_Scene = nullptr;
+        bool m_InWorld = false;
+        btTypedConstraint* m_Constraint = nullptr;
+        btJointFeedback m_Feedback;
+        Vec3 m_Force, m_Torque;
+        float m_BreakForce = FLT_MAX, m_BreakTorque = FLT_MAX;
+        uint32_t m_Flags = 0;
+        float m_MinResponse = 0.0f;
+        float m_ProjectionLinear = 1e10f;
+        float m_ProjectionAngular = 3.1415927f;
+    };
+
+    // The Joint calls of a kind `Interface`, answered by its JointCore.
+    template <class Interface>
+    class JointFacade : public Interface, public JointCore, public LayerObject
+    {
+    public:
+        explicit JointFacade(JointType type) : JointCore(static_cast<Joint&>(*this), type) {}
+        void release() override { releaseJoint(); }
+        JointType getConcreteType() const override { return type(); }
+        void setActors(RigidActor* actor0, RigidActor* actor1) override { JointCore::setActors(actor0, actor1); }
+        void getActors(RigidActor*& actor0, RigidActor*& actor1) const override { getActorsOut(actor0, actor1); }
+        void setLocalPose(uint32_t index, const Pose& pose) override { JointCore::setLocalPose(index, pose); }
+        Pose getLocalPose(uint32_t index) const override { return JointCore::getLocalPose(index); }
+        Pose getRelativeTransform() const override { return relativeTransform(); }
+        void setBreakForce(float force, float torque) override { JointCore::setBreakForce(force, torque); }
+        void getBreakForce(float& force, float& torque) const override { JointCore::getBreakForce(force, torque); }
+        void setConstraintFlag(ConstraintFlag flag, bool value) override { JointCore::setConstraintFlag(flag, value); }
+        void setConstraintFlags(uint32_t flags) override { JointCore::setConstraintFlags(flags); }
+        uint32_t getConstraintFlags() const override { return constraintFlags(); }
+        void setProjectionLinearTolerance(float tolerance) override { JointCore::setProjectionLinearTolerance(tolerance); }
+        float getProjectionLinearTolerance() const override { return projectionLinearTolerance(); }
+        void setProjectionAngularTolerance(float radians) override { JointCore::setProjectionAngularTolerance(radians); }
+        float getProjectionAngularTolerance() const override { return projectionAngularTolerance(); }
+        Constraint* getConstraint() const override { return const_cast<JointFacade*>(this); }
+        Scene* getScene() const override { return scene(); }
+
+    protected:
+        ~JointFacade() override = default;
+    };
+
+    // One solver row: its Jacobian on body 0 and body 1 (rel. velocity = J v).
+    struct JointRow
+    {
+        btVector3 linear0{0, 0, 0}, angular0{0, 0, 0}, linear1{0, 0, 0}, angular1{0, 0, 0};
+    };
+    // The row along world direction `n` between points p0 (on body 0) and p1 (on body 1).
+    JointRow linearJointRow(const btRigidBody& body0, const btRigidBody& body1, const btVector3& p0, const btVector3& p1,
+                            const btVector3& n);
+    JointRow angularJointRow(const btVector3& axis);
+    // J M^-1 J^T of the row.
+    float jointRowInverseMass(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row);
+    // The row's velocity at the start of the step, with the step's applied forces.
+    float jointRowVelocity(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row, float h);
+    void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row);
+
+    // Soft rows: a spring of stiffness k and damper c at step h, solved
+    // implicitly: ERP = hk/(hk+c), compliance 1/(h(hk+c)). Bullet's own mixing
+    // term is relative to the row's mass and does not converge past 1, so the
+    // layer hands the row its finished impulse as both bounds.
+    float softRowImpulse(float stiffness, float damping, float h, float error, float targetVelocity, float inverseMass,
+                         float velocity);
+    // Writes row `index` as exactly `impulse`.
+    void writeFixedImpulseRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row, float impulse);
+
+    // Rows of one step, gathered in getInfo1 and written in getInfo2.
+    class JointRowBuilder
+    {
+    public:
+        void begin(const btRigidBody& body0, const btRigidBody& body1, float h);
+        // Holds `error` at zero.
+        void lock(const JointRow& row, float error);
+        // Keeps `value` at or below `bound` (at or above it when `below` is
+        // false). Hard limits act once the step would reach the bound, so
+        // nothing overshoots; soft ones are springs past it.
+        void limit(JointRow row, float value, float bound, bool below, const JointLimitParameters& parameters);
+        // A spring of the drive towards `error` = 0 and `targetVelocity`.
+        void drive(const JointRow& row, float error, float targetVelocity, float stiffness, float damping, float forceLimit,
+                   bool acceleration);
+        int size() const { return m_Rows.size(); }
+        float step() const { return m_H; }
+        void write(btTypedConstraint::btConstraintInfo2* info, int firstRow) const;
+
+    private:
+        struct PendingRow
+        {
+            JointRow row;
+            float rhs = 0.0f;
+            bool useErp = false;  // rhs is scaled by the world's error reduction
+            float low = -SIMD_INFINITY, high = SIMD_INFINITY;
+        };
+        const btRigidBody* m_Bodies[2] = {nullptr, nullptr};
+        float m_H = 1.0f / 60.0f;
+        btAlignedObjectArray<PendingRow> m_Rows;
+    };
+
+    // The twist about x and the swing of the x axis of a rotation q =
+    // swing * twist; swing angles as the rotation vector's y and z.
+    void splitSwingTwist(const btQuaternion& q, btQuaternion& swing, btQuaternion& twist);
+    float twistAngleOf(const btQuaternion& twist);
+    btVector3 rotationVectorOf(const btQuaternion& q);
 
     // ---- the services
     class SdkImpl final : public Sdk, public LayerObject

@@ -3,6 +3,7 @@
 #include "Platform/PhysicsSdk/Actors.h"
 #include "Platform/PhysicsSdk/Cooking.h"
 #include "Platform/PhysicsSdk/Geometry.h"
+#include "Platform/PhysicsSdk/Joints.h"
 #include "Platform/PhysicsSdk/Material.h"
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
 #include "Platform/PhysicsSdk/Query.h"

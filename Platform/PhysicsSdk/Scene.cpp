@@ -61,6 +61,18 @@ namespace physicssdk::detail
                     return;
                 }
             }
+            // Bodies joined without collision keep no stale contacts.
+            if (!dispatcher.needsCollision(o0, o1))
+            {
+                if (pair.m_algorithm)
+                {
+                    btManifoldArray manifolds;
+                    pair.m_algorithm->getAllContactManifolds(manifolds);
+                    for (int i = 0; i < manifolds.size(); ++i)
+                        manifolds[i]->clearManifold();
+                }
+                return;
+            }
             btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         }
 
@@ -170,6 +182,7 @@ namespace physicssdk::detail
         }
         addBodyToWorld(core);
         core.applyGravityFlag();
+        core.forEachJoint(&JointCore::actorSceneChanged);
     }
 
     void SceneImpl::removeActor(Actor& actor, bool wakeOnLostTouch)
@@ -194,6 +207,7 @@ namespace physicssdk::detail
         m_Actors.pop_back();
         core.sceneIndex = -1;
         core.setScene(nullptr);
+        core.forEachJoint(&JointCore::actorSceneChanged);
     }
 
     void SceneImpl::wakeTouching(ActorCore& core)
@@ -450,7 +464,12 @@ namespace physicssdk::detail
         }
         m_World->getSolverInfo().m_numIterations = (int)(iterations ? iterations : 4);
         m_ManifoldVerdicts.resize(0);
+        for (int i = 0; i < m_Joints.size(); ++i)
+            m_Joints[i]->beforeStep(dt);
         m_World->stepSimulation(dt, 0, dt);
+        // Breaking and projection see the step's solved state.
+        for (int i = 0; i < m_Joints.size(); ++i)
+            m_Joints[i]->afterStep(dt);
         m_Time += dt;
         ++m_StepIndex;
 
@@ -504,6 +523,7 @@ namespace physicssdk::detail
                 std::this_thread::yield();
         }
         m_Simulating = false;
+        deliverJointBreaks();
         m_Reporter.deliver(m_EventCallback);
         return true;
     }

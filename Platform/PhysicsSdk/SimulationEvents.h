@@ -88,6 +88,9 @@ namespace physicssdk
         uint32_t flags = 0;   // `TriggerPairFlag` bits
     };
 
+    // A joint broken by the step: `constraint` is its solver side,
+    // `externalReference` its user data, `type` its `JointType`. The joint
+    // stays alive (and disabled) until its owner releases it.
     struct ConstraintInfo
     {
         Constraint* constraint = nullptr;

@@ -265,6 +265,7 @@ void ExportDynamicsBindings()
 {
     for (const ICallEntry& entry : kDynamicsCalls)
         scripting_add_internal_call(entry.name, entry.function);
+    ExportJointBindings();
 }
 
 void InstallDynamicsScriptSupport()

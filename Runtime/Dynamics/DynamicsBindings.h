@@ -3,6 +3,8 @@
 class Object;
 
 void ExportDynamicsBindings();
+// The joint classes' calls (part of the above); answers their count.
+int ExportJointBindings();
 // The script classes the module reads and the conversion of contact records.
 void InstallDynamicsScriptSupport();
 void UninstallDynamicsScriptSupport();

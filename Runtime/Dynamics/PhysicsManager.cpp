@@ -603,9 +603,9 @@ void PhysicsManager::ResetInterpolatedTransformPosition()
     }
 }
 
-void PhysicsManager::onConstraintBreak(physicssdk::ConstraintInfo*, uint32_t)
+void PhysicsManager::onConstraintBreak(physicssdk::ConstraintInfo* constraints, uint32_t count)
 {
-    // Joints are not built yet: nothing can break.
+    m_Reports.RecordBrokenJoints(constraints, count);
 }
 
 void PhysicsManager::onContact(const physicssdk::ContactPairHeader& header, const physicssdk::ContactPair* pairs, uint32_t count)
@@ -623,11 +623,14 @@ void PhysicsManager::onTrigger(physicssdk::TriggerPair* pairs, uint32_t count)
 void PhysicsManager::ProcessReports()
 {
     PROFILER_AUTO(gPhysicsProcessReportsMarker);
-    if (GetPhysicsReportColliderAccess() == nullptr)
-        return;
     SetDisableImmediateDestruction(true);
-    m_Reports.ProcessTriggerEnterExits();
-    m_Reports.ProcessTriggerStays();
-    m_Reports.ProcessContacts();
+    if (GetPhysicsReportColliderAccess() != nullptr)
+    {
+        m_Reports.ProcessTriggerEnterExits();
+        m_Reports.ProcessTriggerStays();
+        m_Reports.ProcessContacts();
+    }
+    // Joints break without colliders too.
+    m_Reports.ProcessJointBreaks();
     SetDisableImmediateDestruction(false);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Profiler/Profiler.h"
 #include <algorithm>
@@ -16,6 +17,7 @@ namespace
     ProfilerInformation gPhysicsTriggerEnterExitsMarker("Physics.TriggerEnterExits", kGroupPhysics, false);
     ProfilerInformation gPhysicsTriggerStaysMarker("Physics.TriggerStays", kGroupPhysics, false);
     ProfilerInformation gPhysicsContactsMarker("Physics.Contacts", kGroupPhysics, false);
+    ProfilerInformation gPhysicsJointBreaksMarker("Physics.JointBreaks", kGroupPhysics, false);
 
     Norvo::Component& ReportComponent(Collider& collider) { return *gPhysicsReportColliderAccess->component(collider); }
     uint64_t ReportShapeID(const Collider& collider)
@@ -292,4 +294,23 @@ void ViewCollisionFromSide(const Collision& collision, CollisionSideView& view)
     view.contacts.clear();
     for (const ContactPoint& contact : collision.contacts)
         view.contacts.push_back(CollisionSideView::Point{contact.point, second ? -contact.normal : contact.normal, ownID, otherID});
+}
+
+void PhysicsReports::RecordBrokenJoints(const physicssdk::ConstraintInfo* constraints, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        // Only joints carry their component as the reference.
+        if (Joint* joint = static_cast<Joint*>(constraints[i].externalReference))
+            m_BrokenJoints.push_back(joint->GetInstanceID());
+    }
+}
+
+void PhysicsReports::ProcessJointBreaks()
+{
+    PROFILER_AUTO(gPhysicsJointBreaksMarker);
+    // Taken first: a destruction may run the next step's reports.
+    std::vector<int> broken;
+    broken.swap(m_BrokenJoints);
+    ProcessBrokenJoints(broken.data(), int(broken.size()));
 }

@@ -97,11 +97,14 @@ public:
     // Recording, during the world's fetch.
     void RecordTriggers(const physicssdk::TriggerPair* pairs, uint32_t count);
     void RecordContacts(const physicssdk::ContactPairHeader& header, const physicssdk::ContactPair* pairs, uint32_t count);
+    // Joints by instance ID; constraints without a joint are skipped.
+    void RecordBrokenJoints(const physicssdk::ConstraintInfo* constraints, uint32_t count);
 
     // Sending, in this order.
     void ProcessTriggerEnterExits();
     void ProcessTriggerStays();
     void ProcessContacts();
+    void ProcessJointBreaks();
 
     // A stay receiver was added to the collider's (or body's) game object.
     void AddToTriggerStayStatesIfRequired(const Norvo::Component& colliderOrBody);
@@ -113,12 +116,14 @@ public:
     const TriggerMap& GetStayMap() const { return m_StayMap; }
     const TriggerMap& GetEnterCache() const { return m_EnterCache; }
     const std::vector<Collision>& GetRecordedCollisions() const { return m_Collisions; }
+    const std::vector<int>& GetBrokenJoints() const { return m_BrokenJoints; }
 
 private:
     bool Involves(const TriggerColliders& colliders, const Norvo::Component& colliderOrBody) const;
 
     std::vector<RecordedTrigger> m_Triggers;
     std::vector<Collision> m_Collisions;
+    std::vector<int> m_BrokenJoints;
     TriggerMap m_StayMap;
     TriggerMap m_EnterCache;
 };

@@ -29,8 +29,6 @@
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
-    X(Joint, 57, 2, Norvo::Component, kClassAbstract) \
-    X(HingeJoint, 59, 57, Norvo::Component, kClassSealed) \
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -48,15 +46,11 @@
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
-    X(FixedJoint, 138, 57, Norvo::Component, kClassSealed) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
-    X(CharacterJoint, 144, 57, Norvo::Component, kClassSealed) \
-    X(SpringJoint, 145, 57, Norvo::Component, kClassSealed) \
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MovieTexture, 152, 237, PlaceholderTexture, kClassConcrete) \
-    X(ConfigurableJoint, 153, 57, Norvo::Component, kClassSealed) \
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \

@@ -1,0 +1,641 @@
+#include <cfloat>
+
+#include "Platform/PhysicsSdk/BulletLayer.h"
+
+namespace physicssdk::detail
+{
+    namespace
+    {
+        btVector3 jointPointVelocity(const btRigidBody& body, const btVector3& point)
+        {
+            return body.getLinearVelocity() + body.getAngularVelocity().cross(point - body.getCenterOfMassPosition());
+        }
+
+        bool jointBodyMovable(const ActorCore* core) { return core && core->isDynamic() && !core->kinematic; }
+
+        // Bullet resets its fixed body on every request: ask once, so steps on
+        // other threads only read it.
+        btRigidBody& jointWorldBody()
+        {
+            static btRigidBody& fixed = btTypedConstraint::getFixedBody();
+            return fixed;
+        }
+    }
+
+    void splitSwingTwist(const btQuaternion& q, btQuaternion& swing, btQuaternion& twist)
+    {
+        float n = std::sqrt(q.x() * q.x() + q.w() * q.w());
+        // A swing of half a turn leaves the twist undefined: take none.
+        twist = n > 1e-9f ? btQuaternion(q.x() / n, 0, 0, q.w() / n) : btQuaternion(0, 0, 0, 1);
+        swing = q * twist.inverse();
+    }
+
+    float twistAngleOf(const btQuaternion& twist)
+    {
+        float angle = 2.0f * std::atan2(twist.x(), twist.w());
+        if (angle > SIMD_PI)
+            angle -= SIMD_2_PI;
+        else if (angle <= -SIMD_PI)
+            angle += SIMD_2_PI;
+        return angle;
+    }
+
+    btVector3 rotationVectorOf(const btQuaternion& rotation)
+    {
+        btQuaternion q = rotation.w() < 0 ? -rotation : rotation;
+        btVector3 v(q.x(), q.y(), q.z());
+        float s = v.length();
+        if (s < 1e-9f)
+            return v * 2.0f;
+        return v * (2.0f * std::atan2(s, q.w()) / s);
+    }
+
+    JointRow linearJointRow(const btRigidBody& body0, const btRigidBody& body1, const btVector3& p0, const btVector3& p1,
+                            const btVector3& n)
+    {
+        JointRow row;
+        row.linear0 = -n;
+        // Body 0's arm reaches body 1's point, so the turning of n counts too.
+        row.angular0 = -(p1 - body0.getCenterOfMassPosition()).cross(n);
+        row.linear1 = n;
+        row.angular1 = (p1 - body1.getCenterOfMassPosition()).cross(n);
+        (void)p0;
+        return row;
+    }
+
+    JointRow angularJointRow(const btVector3& axis)
+    {
+        JointRow row;
+        row.angular0 = -axis;
+        row.angular1 = axis;
+        return row;
+    }
+
+    float jointRowInverseMass(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row)
+    {
+        auto part = [](const btRigidBody& b, const btVector3& lin, const btVector3& ang) {
+            if (b.getInvMass() == 0.0f)
+                return 0.0f;
+            return (lin * b.getLinearFactor()).dot(lin) * b.getInvMass() +
+                   ang.dot(b.getInvInertiaTensorWorld() * (ang * b.getAngularFactor()));
+        };
+        return part(body0, row.linear0, row.angular0) + part(body1, row.linear1, row.angular1);
+    }
+
+    float jointRowVelocity(const btRigidBody& body0, const btRigidBody& body1, const JointRow& row, float h)
+    {
+        auto part = [h](const btRigidBody& b, const btVector3& lin, const btVector3& ang) {
+            btVector3 v = b.getLinearVelocity(), w = b.getAngularVelocity();
+            if (b.getInvMass() != 0.0f)
+            {
+                v += b.getTotalForce() * b.getInvMass() * h * b.getLinearFactor();
+                w += b.getInvInertiaTensorWorld() * b.getTotalTorque() * h * b.getAngularFactor();
+            }
+            return lin.dot(v) + ang.dot(w);
+        };
+        return part(body0, row.linear0, row.angular0) + part(body1, row.linear1, row.angular1);
+    }
+
+    void writeJointRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row)
+    {
+        int at = index * info->rowskip;
+        for (int k = 0; k < 3; ++k)
+        {
+            info->m_J1linearAxis[at + k] = row.linear0[k];
+            info->m_J1angularAxis[at + k] = row.angular0[k];
+            if (info->m_J2linearAxis)
+                info->m_J2linearAxis[at + k] = row.linear1[k];
+            if (info->m_J2angularAxis)
+                info->m_J2angularAxis[at + k] = row.angular1[k];
+        }
+    }
+
+    float softRowImpulse(float stiffness, float damping, float h, float error, float targetVelocity, float inverseMass,
+                         float velocity)
+    {
+        float d = h * stiffness + damping;
+        if (!(d > 0.0f) || !(h > 0.0f))
+            return 0.0f;
+        float target = stiffness / d * error + damping / d * targetVelocity;
+        float compliance = 1.0f / (h * d);
+        float impulse = (target - velocity) / (inverseMass + compliance);
+        return std::isfinite(impulse) ? impulse : 0.0f;
+    }
+
+    void writeFixedImpulseRow(btTypedConstraint::btConstraintInfo2* info, int index, const JointRow& row, float impulse)
+    {
+        writeJointRow(info, index, row);
+        info->m_constraintError[index * info->rowskip] = 0.0f;
+        info->cfm[index * info->rowskip] = 0.0f;
+        info->m_lowerLimit[index * info->rowskip] = impulse;
+        info->m_upperLimit[index * info->rowskip] = impulse;
+    }
+
+    void JointRowBuilder::begin(const btRigidBody& body0, const btRigidBody& body1, float h)
+    {
+        m_Bodies[0] = &body0;
+        m_Bodies[1] = &body1;
+        m_H = h > 0.0f ? h : 1.0f / 60.0f;
+        m_Rows.resize(0);
+    }
+
+    void JointRowBuilder::lock(const JointRow& row, float error)
+    {
+        PendingRow r;
+        r.row = row;
+        r.rhs = -error / m_H;
+        r.useErp = true;
+        m_Rows.push_back(r);
+    }
+
+    void JointRowBuilder::limit(JointRow row, float value, float bound, bool below, const JointLimitParameters& p)
+    {
+        float excess = value - bound;
+        if (!below)
+        {
+            row.linear0 = -row.linear0, row.angular0 = -row.angular0;
+            row.linear1 = -row.linear1, row.angular1 = -row.angular1;
+            excess = -excess;
+        }
+        float speed = jointRowVelocity(*m_Bodies[0], *m_Bodies[1], row, m_H);
+        PendingRow r;
+        r.row = row;
+        if (p.isSoft())
+        {
+            if (excess <= 0.0f)
+                return;
+            float impulse = softRowImpulse(p.stiffness, p.damping, m_H, -excess, 0.0f,
+                                           jointRowInverseMass(*m_Bodies[0], *m_Bodies[1], row), speed);
+            r.low = r.high = std::min(impulse, 0.0f);
+            m_Rows.push_back(r);
+            return;
+        }
+        if (excess <= 0.0f && excess + m_H * speed <= 0.0f)
+            return;
+        r.high = 0.0f;
+        r.rhs = -excess / m_H;
+        r.useErp = excess > 0.0f;
+        // A bounce only above the threshold speed, as the bound is met.
+        if (p.restitution > 0.0f && speed > p.bounceThreshold && !r.useErp)
+            r.rhs = std::min(r.rhs, -p.restitution * speed);
+        m_Rows.push_back(r);
+    }
+
+    void JointRowBuilder::drive(const JointRow& row, float error, float targetVelocity, float stiffness, float damping,
+                                float forceLimit, bool acceleration)
+    {
+        float inverseMass = jointRowInverseMass(*m_Bodies[0], *m_Bodies[1], row);
+        if (!(inverseMass > 0.0f))
+            return;
+        // An acceleration drive acts on the row's own mass.
+        if (acceleration)
+            stiffness /= inverseMass, damping /= inverseMass;
+        float impulse = softRowImpulse(stiffness, damping, m_H, error, targetVelocity, inverseMass,
+                                       jointRowVelocity(*m_Bodies[0], *m_Bodies[1], row, m_H));
+        float most = forceLimit >= FLT_MAX ? SIMD_INFINITY : forceLimit * m_H;
+        PendingRow r;
+        r.row = row;
+        r.low = r.high = btClamped(impulse, -most, most);
+        m_Rows.push_back(r);
+    }
+
+    void JointRowBuilder::write(btTypedConstraint::btConstraintInfo2* info, int firstRow) const
+    {
+        for (int i = 0; i < m_Rows.size(); ++i)
+        {
+            const PendingRow& r = m_Rows[i];
+            writeJointRow(info, firstRow + i, r.row);
+            int at = (firstRow + i) * info->rowskip;
+            info->m_constraintError[at] = r.useErp ? r.rhs * info->erp : r.rhs;
+            info->cfm[at] = 0.0f;
+            info->m_lowerLimit[at] = r.low;
+            info->m_upperLimit[at] = r.high;
+        }
+    }
+
+    JointCore::~JointCore() { delete m_Constraint; }
+
+    bool JointCore::creationValid(const char* what, RigidActor* actor0, const Pose& frame0, RigidActor* actor1, const Pose& frame1)
+    {
+        if (!validPose(frame0) || !validPose(frame1))
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "%s: the local frames must be finite with unit rotations", what);
+            return false;
+        }
+        if (!actor0 && !actor1)
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "%s: at least one actor must be given", what);
+            return false;
+        }
+        if (actor0 == actor1)
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "%s: an actor cannot be joined to itself", what);
+            return false;
+        }
+        return true;
+    }
+
+    void JointCore::attach(RigidActor* actor0, const Pose& frame0, RigidActor* actor1, const Pose& frame1)
+    {
+        m_Actors[0] = actor0 ? &coreOf(*actor0) : nullptr;
+        m_Actors[1] = actor1 ? &coreOf(*actor1) : nullptr;
+        m_LocalPoses[0] = frame0;
+        m_LocalPoses[1] = frame1;
+        linkActors();
+        rebuild();
+        actorSceneChanged();
+    }
+
+    RigidActor* JointCore::actor(int index) const { return m_Actors[index] ? &m_Actors[index]->rigidOwner() : nullptr; }
+
+    btRigidBody& JointCore::bulletBody(int index) const
+    {
+        return m_Actors[index] ? m_Actors[index]->body() : jointWorldBody();
+    }
+
+    btTransform JointCore::bulletFrame(int index) const
+    {
+        if (!m_Actors[index])
+            return toBt(m_LocalPoses[index]);
+        return toBt(m_Actors[index]->cmassLocalPose).inverse() * toBt(m_LocalPoses[index]);
+    }
+
+    btTransform JointCore::worldFrame(int index) const
+    {
+        if (!m_Actors[index])
+            return toBt(m_LocalPoses[index]);
+        return m_Actors[index]->body().getWorldTransform() * bulletFrame(index);
+    }
+
+    void JointCore::linkActors()
+    {
+        for (int i = 0; i < 2; ++i)
+            if (m_Actors[i])
+                m_Actors[i]->joints.push_back(this);
+    }
+
+    void JointCore::unlinkActors()
+    {
+        for (int i = 0; i < 2; ++i)
+            if (m_Actors[i])
+                m_Actors[i]->joints.remove(this);
+    }
+
+    void JointCore::rebuild()
+    {
+        bool wasInWorld = m_InWorld;
+        if (wasInWorld)
+            removeFromWorld();
+        delete m_Constraint;
+        m_Constraint = nullptr;
+        if (m_ActorLost)
+            return;
+        m_Constraint = buildConstraint(bulletBody(0), bulletBody(1));
+        m_Constraint->setJointFeedback(&m_Feedback);
+        m_Constraint->enableFeedback(true);
+        m_Constraint->setEnabled(!broken());
+        if (wasInWorld)
+            addToWorld();
+    }
+
+    void JointCore::addToWorld()
+    {
+        if (m_InWorld || !m_Scene || !m_Constraint)
+            return;
+        m_Scene->world().addConstraint(m_Constraint, (m_Flags & kConstraintCollisionEnabled) == 0);
+        m_InWorld = true;
+    }
+
+    void JointCore::removeFromWorld()
+    {
+        if (!m_InWorld)
+            return;
+        m_Scene->world().removeConstraint(m_Constraint);
+        m_InWorld = false;
+    }
+
+    SceneImpl* JointCore::wantedScene() const
+    {
+        if (m_ActorLost)
+            return nullptr;
+        SceneImpl* scene = nullptr;
+        bool dynamic = false;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (!m_Actors[i])
+                continue;
+            if (!m_Actors[i]->scene() || (scene && scene != m_Actors[i]->scene()))
+                return nullptr;
+            scene = m_Actors[i]->scene();
+            dynamic = dynamic || m_Actors[i]->isDynamic();
+        }
+        return dynamic ? scene : nullptr;
+    }
+
+    void JointCore::enterScene(SceneImpl* scene)
+    {
+        m_Scene = scene;
+        scene->addJoint(*this);
+        addToWorld();
+        wakeActors();
+    }
+
+    void JointCore::leaveScene()
+    {
+        if (!m_Scene)
+            return;
+        removeFromWorld();
+        m_Scene->removeJoint(*this);
+        m_Scene = nullptr;
+    }
+
+    void JointCore::actorSceneChanged()
+    {
+        SceneImpl* wanted = wantedScene();
+        if (wanted == m_Scene)
+            return;
+        leaveScene();
+        if (wanted)
+            enterScene(wanted);
+    }
+
+    void JointCore::actorReleased(ActorCore& core)
+    {
+        // The scene was left with the actor; its body is about to go. The
+        // joint waits, without simulating, to be bound to other actors.
+        leaveScene();
+        unlinkActors();
+        for (int i = 0; i < 2; ++i)
+            if (m_Actors[i] == &core)
+                m_Actors[i] = nullptr;
+        linkActors();
+        delete m_Constraint;
+        m_Constraint = nullptr;
+        m_ActorLost = true;
+    }
+
+    void JointCore::actorMassFrameMoved()
+    {
+        if (m_Constraint)
+            pushFrames();
+    }
+
+    void JointCore::wakeActors()
+    {
+        for (int i = 0; i < 2; ++i)
+            if (m_Actors[i])
+                m_Actors[i]->wake();
+    }
+
+    void JointCore::releaseJoint()
+    {
+        if (m_Scene && !m_Scene->guardWrite("Joint::release"))
+            return;
+        wakeActors();
+        leaveScene();
+        unlinkActors();
+        delete this;
+    }
+
+    void JointCore::setActors(RigidActor* actor0, RigidActor* actor1)
+    {
+        if (!creationValid("Joint::setActors", actor0, Pose(), actor1, Pose()))
+            return;
+        if (m_Scene && !m_Scene->guardWrite("Joint::setActors"))
+            return;
+        wakeActors();
+        leaveScene();
+        unlinkActors();
+        m_Actors[0] = actor0 ? &coreOf(*actor0) : nullptr;
+        m_Actors[1] = actor1 ? &coreOf(*actor1) : nullptr;
+        m_ActorLost = false;
+        linkActors();
+        rebuild();
+        actorSceneChanged();
+    }
+
+    void JointCore::getActorsOut(RigidActor*& actor0, RigidActor*& actor1) const
+    {
+        actor0 = actor(0);
+        actor1 = actor(1);
+    }
+
+    void JointCore::setLocalPose(uint32_t index, const Pose& pose)
+    {
+        if (index > 1 || !validPose(pose))
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Joint::setLocalPose: index 0 or 1 and a finite pose with a unit rotation");
+            return;
+        }
+        if (m_Scene && !m_Scene->guardWrite("Joint::setLocalPose"))
+            return;
+        m_LocalPoses[index] = pose;
+        if (m_Constraint)
+            pushFrames();
+        wakeActors();
+    }
+
+    Pose JointCore::getLocalPose(uint32_t index) const { return index < 2 ? m_LocalPoses[index] : Pose(); }
+
+    Pose JointCore::relativeTransform() const { return fromBt(worldFrame(0).inverse() * worldFrame(1)); }
+
+    void JointCore::setBreakForce(float force, float torque)
+    {
+        m_BreakForce = force;
+        m_BreakTorque = torque;
+    }
+
+    void JointCore::getBreakForce(float& force, float& torque) const
+    {
+        force = m_BreakForce;
+        torque = m_BreakTorque;
+    }
+
+    void JointCore::setConstraintFlag(ConstraintFlag flag, bool value)
+    {
+        setConstraintFlags(value ? (m_Flags | flag) : (m_Flags & ~(uint32_t)flag));
+    }
+
+    void JointCore::setConstraintFlags(uint32_t flags)
+    {
+        // Only a step breaks a joint, and nothing mends one.
+        flags = (flags & ~(uint32_t)kConstraintBroken) | (m_Flags & kConstraintBroken);
+        bool collisionChanged = ((flags ^ m_Flags) & kConstraintCollisionEnabled) != 0;
+        m_Flags = flags;
+        // Bullet takes the collision choice as the constraint enters the world.
+        if (collisionChanged && m_InWorld)
+        {
+            removeFromWorld();
+            addToWorld();
+            wakeActors();
+        }
+    }
+
+    void JointCore::setProjectionLinearTolerance(float tolerance)
+    {
+        if (!(tolerance >= 0.0f))
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Joint::setProjectionLinearTolerance: the tolerance must not be negative");
+            return;
+        }
+        m_ProjectionLinear = tolerance;
+    }
+
+    void JointCore::setProjectionAngularTolerance(float radians)
+    {
+        if (!(radians >= 0.0f) || !(radians <= SIMD_PI))
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Joint::setProjectionAngularTolerance: the tolerance must lie in 0..pi");
+            return;
+        }
+        m_ProjectionAngular = radians;
+    }
+
+    void JointCore::getForce(Vec3& linear, Vec3& angular) const
+    {
+        linear = m_Force;
+        angular = m_Torque;
+    }
+
+    void JointCore::setMinResponseThreshold(float threshold)
+    {
+        if (!(threshold >= 0.0f))
+        {
+            PHYSICSSDK_REPORT(kErrorInvalidParameter, "Constraint::setMinResponseThreshold: the threshold must not be negative");
+            return;
+        }
+        m_MinResponse = threshold;
+    }
+
+    void* JointCore::getExternalReference(uint32_t& type) const
+    {
+        type = m_Type;
+        return m_Owner->userData;
+    }
+
+    void JointCore::beforeStep(float dt)
+    {
+        m_Feedback.m_appliedForceBodyA.setZero();
+        m_Feedback.m_appliedTorqueBodyA.setZero();
+        m_Feedback.m_appliedForceBodyB.setZero();
+        m_Feedback.m_appliedTorqueBodyB.setZero();
+        if (!m_InWorld || broken())
+            return;
+        // Between two bodies that cannot move the rows have no mass to act on.
+        bool acts = jointBodyMovable(m_Actors[0]) || jointBodyMovable(m_Actors[1]);
+        m_Constraint->setEnabled(acts);
+        if (acts)
+            prepareStep(dt);
+    }
+
+    void JointCore::afterStep(float /*dt*/)
+    {
+        if (!m_InWorld || broken() || !m_Constraint->isEnabled())
+            return;
+        // The solver hands forces (impulse / step) on body 0, torque about its centre of mass.
+        btVector3 force = m_Feedback.m_appliedForceBodyA;
+        btVector3 anchor = worldFrame(0).getOrigin();
+        btVector3 torque = m_Feedback.m_appliedTorqueBodyA - (anchor - bulletBody(0).getCenterOfMassPosition()).cross(force);
+        m_Force = fromBt(force);
+        m_Torque = fromBt(torque);
+        // NaN limits compare false: they never break.
+        if (force.length() > m_BreakForce || torque.length() > m_BreakTorque)
+        {
+            m_Flags |= kConstraintBroken;
+            m_Constraint->setEnabled(false);
+            wakeActors();
+            m_Scene->jointBroke(*this);
+            return;
+        }
+        if (m_Flags & kConstraintProjection)
+            project();
+    }
+
+    void JointCore::project()
+    {
+        btTransform frame0 = worldFrame(0), frame1 = worldFrame(1);
+        btTransform relative = frame0.inverse() * frame1;
+        btTransform corrected;
+        if (!projectRelative(relative, corrected))
+            return;
+        float linearError = (corrected.getOrigin() - relative.getOrigin()).length();
+        float angularError = rotationVectorOf(corrected.getRotation().inverse() * relative.getRotation()).length();
+        if (linearError <= m_ProjectionLinear && angularError <= m_ProjectionAngular)
+            return;
+        int moving = jointBodyMovable(m_Actors[1]) ? 1 : jointBodyMovable(m_Actors[0]) ? 0 : -1;
+        if (moving < 0)
+            return;
+        ActorCore& core = *m_Actors[moving];
+        btRigidBody& body = core.body();
+        const btRigidBody& other = bulletBody(1 - moving);
+        btTransform movedFrame = moving == 1 ? frame0 * corrected : frame1 * corrected.inverse();
+        btTransform bodyWorld = movedFrame * bulletFrame(moving).inverse();
+        body.setWorldTransform(bodyWorld);
+        body.setInterpolationWorldTransform(bodyWorld);
+        m_Scene->world().updateSingleAabb(&body);
+
+        // Remove the relative motion along the held directions (frame 0's axes).
+        btVector3 point = movedFrame.getOrigin();
+        bool world = !m_Actors[1 - moving];
+        btVector3 otherV = world ? btVector3(0, 0, 0) : jointPointVelocity(other, point);
+        btVector3 otherW = world ? btVector3(0, 0, 0) : other.getAngularVelocity();
+        btVector3 relV = jointPointVelocity(body, point) - otherV;
+        btVector3 relW = body.getAngularVelocity() - otherW;
+        btMatrix3x3 axes = (moving == 1 ? frame0 : frame1 * corrected.inverse()).getBasis();
+        for (int i = 0; i < 3; ++i)
+        {
+            btVector3 e = axes.getColumn(i);
+            if (holdsAxis(i))
+                relV -= e * relV.dot(e);
+            if (holdsAxis(3 + i))
+                relW -= e * relW.dot(e);
+        }
+        btVector3 w = otherW + relW;
+        body.setAngularVelocity(w);
+        body.setLinearVelocity(otherV + relV - w.cross(point - body.getCenterOfMassPosition()));
+        body.setInterpolationLinearVelocity(body.getLinearVelocity());
+        body.setInterpolationAngularVelocity(w);
+    }
+
+    void ActorCore::forEachJoint(void (JointCore::*call)())
+    {
+        // A call may unlink the joint from this actor.
+        btAlignedObjectArray<JointCore*> copy = joints;
+        for (int i = 0; i < copy.size(); ++i)
+            (copy[i]->*call)();
+    }
+
+    void SceneImpl::addJoint(JointCore& joint)
+    {
+        joint.sceneIndex = m_Joints.size();
+        m_Joints.push_back(&joint);
+    }
+
+    void SceneImpl::removeJoint(JointCore& joint)
+    {
+        int index = joint.sceneIndex;
+        JointCore* last = m_Joints[m_Joints.size() - 1];
+        m_Joints[index] = last;
+        last->sceneIndex = index;
+        m_Joints.pop_back();
+        joint.sceneIndex = -1;
+        m_BrokenJoints.remove(&joint);
+    }
+
+    void SceneImpl::jointBroke(JointCore& joint) { m_BrokenJoints.push_back(&joint); }
+
+    void SceneImpl::deliverJointBreaks()
+    {
+        m_BreakReports.resize(0);
+        for (int i = 0; i < m_BrokenJoints.size(); ++i)
+        {
+            ConstraintInfo info;
+            info.constraint = m_BrokenJoints[i];
+            info.externalReference = m_BrokenJoints[i]->getExternalReference(info.type);
+            m_BreakReports.push_back(info);
+        }
+        m_BrokenJoints.resize(0);
+        if (m_EventCallback && m_BreakReports.size())
+            m_EventCallback->onConstraintBreak(&m_BreakReports[0], (uint32_t)m_BreakReports.size());
+    }
+}

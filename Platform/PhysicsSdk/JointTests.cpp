@@ -1,0 +1,706 @@
+#include <UnitTest++/UnitTest++.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
+
+using namespace physicssdk;
+
+namespace
+{
+    const float kJointTestPi = 3.14159265f;
+
+    struct JointTestErrors : ErrorCallback
+    {
+        std::vector<std::string> messages;
+        void reportError(ErrorCode code, const char* message, const char*, int) override
+        {
+            if (code != kErrorDebugInfo)
+                messages.push_back(message);
+        }
+    };
+
+    struct JointBreakRecorder : SimulationEventCallback
+    {
+        std::vector<ConstraintInfo> breaks;
+        std::function<void(ConstraintInfo&)> onBreak;
+        void onConstraintBreak(ConstraintInfo* constraints, uint32_t count) override
+        {
+            breaks.insert(breaks.end(), constraints, constraints + count);
+            for (uint32_t i = 0; onBreak && i < count; ++i)
+                onBreak(constraints[i]);
+        }
+        void onWake(Actor**, uint32_t) override {}
+        void onSleep(Actor**, uint32_t) override {}
+        void onContact(const ContactPairHeader&, const ContactPair*, uint32_t) override {}
+        void onTrigger(TriggerPair*, uint32_t) override {}
+    };
+
+    Quat JointTestAxisAngle(float x, float y, float z, float angle)
+    {
+        float s = std::sin(angle * 0.5f);
+        return Quat(x * s, y * s, z * s, std::cos(angle * 0.5f));
+    }
+
+    Vec3 JointTestRotate(const Quat& q, const Vec3& v)
+    {
+        // v + 2 w (u x v) + 2 u x (u x v)
+        Vec3 u(q.x, q.y, q.z);
+        Vec3 t(2 * (u.y * v.z - u.z * v.y), 2 * (u.z * v.x - u.x * v.z), 2 * (u.x * v.y - u.y * v.x));
+        return Vec3(v.x + q.w * t.x + (u.y * t.z - u.z * t.y), v.y + q.w * t.y + (u.z * t.x - u.x * t.z),
+                    v.z + q.w * t.z + (u.x * t.y - u.y * t.x));
+    }
+
+    float JointTestLength(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+    Vec3 JointTestSub(const Vec3& a, const Vec3& b) { return Vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+    struct JointSceneFixture
+    {
+        JointTestErrors errors;
+        JointBreakRecorder events;
+        Sdk* sdk = nullptr;
+        Material* material = nullptr;
+        Scene* scene = nullptr;
+        std::vector<Actor*> actors;
+        std::vector<Joint*> joints;
+
+        explicit JointSceneFixture(float gravity = -9.81f)
+        {
+            SdkDesc desc;
+            desc.errorCallback = &errors;
+            sdk = Sdk::create(desc);
+            if (!sdk)
+                throw std::runtime_error("the physics services are started already");
+            material = sdk->createMaterial(0.5f, 0.5f, 0.0f);
+            SceneDesc sceneDesc;
+            sceneDesc.gravity = Vec3(0, gravity, 0);
+            sceneDesc.simulationEventCallback = &events;
+            scene = sdk->createScene(sceneDesc);
+        }
+        ~JointSceneFixture()
+        {
+            for (Joint* j : joints)
+                j->release();
+            for (Actor* a : actors)
+                a->release();
+            scene->release();
+            material->release();
+            sdk->release();
+        }
+        RigidDynamic* Body(const Pose& pose, const Geometry& geometry, float mass = 1.0f)
+        {
+            RigidDynamic* body = sdk->createRigidDynamic(pose);
+            body->createShape(geometry, *material);
+            setMassAndUpdateInertia(*body, mass);
+            body->setAngularDamping(0.0f);
+            scene->addActor(*body);
+            actors.push_back(body);
+            return body;
+        }
+        RigidDynamic* Box(const Vec3& at, float mass = 1.0f) { return Body(Pose(at, Quat()), BoxGeometry(0.25f, 0.25f, 0.25f), mass); }
+        template <class J>
+        J* Keep(J* joint)
+        {
+            if (joint)
+                joints.push_back(joint);
+            return joint;
+        }
+        void Forget(Joint* joint) { joints.erase(std::find(joints.begin(), joints.end(), joint)); }
+        void Step(int steps, float dt = 0.01f)
+        {
+            for (int i = 0; i < steps; ++i)
+            {
+                scene->simulate(dt);
+                scene->fetchResults(true);
+            }
+        }
+    };
+
+    struct JointNoGravityFixture : JointSceneFixture
+    {
+        JointNoGravityFixture() : JointSceneFixture(0.0f) {}
+    };
+}
+
+SUITE(PhysicsSdkJointTests)
+{
+    TEST_FIXTURE(JointSceneFixture, Hinge_SmallSwingPendulum_HasThePointMassPeriod)
+    {
+        // A 0.05 m sphere 1 m below a world hinge about x, let go at 5 degrees.
+        const float start = 5.0f * kJointTestPi / 180.0f;
+        Quat q = JointTestAxisAngle(1, 0, 0, start);
+        Vec3 arm = JointTestRotate(q, Vec3(0, -1, 0));
+        RigidDynamic* bob = Body(Pose(Vec3(arm.x, 1 + arm.y, arm.z), q), SphereGeometry(0.05f));
+        RevoluteJoint* hinge = Keep(createRevoluteJoint(*sdk, bob, Pose(Vec3(0, 1, 0), Quat()), nullptr, Pose(Vec3(0, 1, 0), Quat())));
+        REQUIRE CHECK(hinge != nullptr);
+        const float dt = 0.005f;
+        std::vector<float> upCrossings;
+        float previous = bob->getGlobalPose().p.z;
+        for (int i = 1; i <= 1400; ++i)
+        {
+            Step(1, dt);
+            float z = bob->getGlobalPose().p.z;
+            if (previous < 0.0f && z >= 0.0f)
+                upCrossings.push_back((i - 1 + previous / (previous - z)) * dt);
+            previous = z;
+        }
+        REQUIRE CHECK(upCrossings.size() >= 3u);
+        float period = (upCrossings.back() - upCrossings.front()) / (float)(upCrossings.size() - 1);
+        CHECK_CLOSE(2.00607f, period, 2.00607f * 0.02f);
+        // It stays on its circle and in its plane.
+        Pose pose = bob->getGlobalPose();
+        CHECK_CLOSE(1.0f, JointTestLength(JointTestSub(pose.p, Vec3(0, 1, 0))), 2e-3f);
+        CHECK_CLOSE(0.0f, pose.p.x, 1e-4f);
+        CHECK(std::fabs(hinge->getAngle()) < start * 1.05f);
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Hinge_Drive_TurnsActorOneAtItsVelocity_AndTheLimitStopsIt)
+    {
+        RigidDynamic* wheel = Box(Vec3(0, 0, 0));
+        RevoluteJoint* hinge = Keep(createRevoluteJoint(*sdk, nullptr, Pose(), wheel, Pose()));
+        REQUIRE CHECK(hinge != nullptr);
+        hinge->setDriveVelocity(2.0f);
+        hinge->setRevoluteJointFlag(kRevoluteDriveEnabled, true);
+        Step(10);
+        CHECK_CLOSE(2.0f, hinge->getVelocity(), 1e-3f);
+        CHECK_CLOSE(2.0f, wheel->getAngularVelocity().x, 1e-3f);
+        CHECK_CLOSE(0.2f, hinge->getAngle(), 0.03f);
+        // A limit at 0.5 rad holds against the drive.
+        hinge->setLimit(JointAngularLimitPair(-0.5f, 0.5f));
+        hinge->setRevoluteJointFlag(kRevoluteLimitEnabled, true);
+        Step(60);
+        CHECK_CLOSE(0.5f, hinge->getAngle(), 0.02f);
+        // A force limit of zero leaves the wheel alone.
+        hinge->setRevoluteJointFlag(kRevoluteLimitEnabled, false);
+        hinge->setDriveForceLimit(0.0f);
+        wheel->setAngularVelocity(Vec3(-1, 0, 0));
+        Step(10);
+        CHECK_CLOSE(-1.0f, hinge->getVelocity(), 1e-3f);
+    }
+
+    TEST_FIXTURE(JointSceneFixture, Fixed_HoldsTheRelativePose_UnderGravityAndASpin)
+    {
+        RigidDynamic* anchor = Box(Vec3(0, 2, 0), 5.0f);
+        RigidDynamic* load = Box(Vec3(1, 2, 0), 1.0f);
+        FixedJoint* anchorToWorld = Keep(createFixedJoint(*sdk, anchor, Pose(), nullptr, Pose(Vec3(0, 2, 0), Quat())));
+        // Frames at the midpoint: each body's own offset to it.
+        FixedJoint* weld = Keep(createFixedJoint(*sdk, anchor, Pose(Vec3(0.5f, 0, 0), Quat()), load, Pose(Vec3(-0.5f, 0, 0), Quat())));
+        REQUIRE CHECK(anchorToWorld && weld);
+        load->setAngularVelocity(Vec3(0, 3, 0));
+        Step(200);
+        Pose p = load->getGlobalPose();
+        CHECK_CLOSE(1.0f, p.p.x, 0.02f);
+        CHECK_CLOSE(2.0f, p.p.y, 0.02f);
+        CHECK_CLOSE(0.0f, p.p.z, 0.02f);
+        CHECK_CLOSE(1.0f, std::fabs(p.q.w), 1e-3f);
+        Pose relative = weld->getRelativeTransform();
+        CHECK_CLOSE(0.0f, JointTestLength(relative.p), 0.01f);
+    }
+
+    TEST_FIXTURE(JointSceneFixture, Force_IsWhatTheJointDoesOnActorZero)
+    {
+        // A 2 kg box hangs from the world: the joint holds it up with m g.
+        RigidDynamic* box = Box(Vec3(0, 1, 0), 2.0f);
+        FixedJoint* joint = Keep(createFixedJoint(*sdk, box, Pose(), nullptr, Pose(Vec3(0, 1, 0), Quat())));
+        Step(20);
+        Vec3 force, torque;
+        joint->getConstraint()->getForce(force, torque);
+        CHECK_CLOSE(0.0f, force.x, 0.05f);
+        CHECK_CLOSE(2.0f * 9.81f, force.y, 0.1f);
+        CHECK_CLOSE(0.0f, JointTestLength(torque), 0.05f);
+    }
+
+    TEST_FIXTURE(JointSceneFixture, Distance_KeepsTheAnchorsInTheirRange)
+    {
+        struct Case
+        {
+            float minDistance, maxDistance, start, speed;
+            uint32_t flags;
+            float low, high;  // where it ends
+        } cases[] = {
+            {1.0f, 2.0f, 1.9f, 1.0f, kDistanceMinEnabled | kDistanceMaxEnabled, 1.98f, 2.02f},   // stopped at the maximum
+            {1.0f, 2.0f, 1.1f, -1.0f, kDistanceMinEnabled | kDistanceMaxEnabled, 0.98f, 1.02f},  // stopped at the minimum
+            {1.0f, 2.0f, 2.2f, 0.0f, kDistanceMinEnabled | kDistanceMaxEnabled, 0.98f, 2.02f},   // pulled back in
+            {1.0f, 2.0f, 1.5f, 0.0f, kDistanceMinEnabled | kDistanceMaxEnabled, 1.49f, 1.51f},   // left alone inside
+            {1.0f, 2.0f, 1.1f, -1.0f, kDistanceMaxEnabled, 0.0f, 0.2f},                        // no minimum: passes through
+        };
+        scene->setGravity(Vec3(0, 0, 0));
+        for (const Case& c : cases)
+        {
+            RigidDynamic* box = Box(Vec3(c.start, 0, 0));
+            box->setLinearVelocity(Vec3(c.speed, 0, 0));
+            DistanceJoint* rope = Keep(createDistanceJoint(*sdk, nullptr, Pose(), box, Pose()));
+            rope->setMinDistance(c.minDistance);
+            rope->setMaxDistance(c.maxDistance);
+            rope->setTolerance(0.0f);
+            rope->setDistanceJointFlags(c.flags);
+            Step(c.speed < 0.0f && c.flags == kDistanceMaxEnabled ? 110 : 100);
+            CHECK(rope->getDistance() >= c.low && rope->getDistance() <= c.high);
+            rope->release();
+            Forget(rope);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointSceneFixture, Distance_Spring_PullsTowardsTheRange_AsADampedSpring)
+    {
+        // Spring 40 N/m on 1 kg: the box falls to rest where k x = m g, past the maximum.
+        RigidDynamic* box = Box(Vec3(0, -1, 0));
+        DistanceJoint* spring = Keep(createDistanceJoint(*sdk, nullptr, Pose(), box, Pose()));
+        spring->setMaxDistance(1.0f);
+        spring->setTolerance(0.0f);
+        spring->setStiffness(40.0f);
+        spring->setDamping(4.0f);
+        spring->setDistanceJointFlags(kDistanceMaxEnabled | kDistanceSpringEnabled);
+        Step(600);
+        CHECK_CLOSE(1.0f + 9.81f / 40.0f, spring->getDistance(), 0.01f);
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Break_UnderAPullPastTheLimit_ReportsOnceAndDisables)
+    {
+        struct Case
+        {
+            float breakForce, breakTorque;
+            Vec3 force, torque;
+            bool breaks;
+        } cases[] = {
+            {10.0f, FLT_MAX, Vec3(100, 0, 0), Vec3(), true},
+            {FLT_MAX, 10.0f, Vec3(), Vec3(0, 100, 0), true},
+            {200.0f, 200.0f, Vec3(100, 0, 0), Vec3(0, 100, 0), false},
+            {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(), Vec3(1e4f, 0, 0), Vec3(0, 1e4f, 0), false},
+        };
+        int tag = 0;
+        for (const Case& c : cases)
+        {
+            events.breaks.clear();
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            FixedJoint* joint = Keep(createFixedJoint(*sdk, box, Pose(), nullptr, Pose()));
+            joint->userData = &cases[tag++];
+            joint->setBreakForce(c.breakForce, c.breakTorque);
+            box->addForce(c.force);
+            box->addTorque(c.torque);
+            Step(1);
+            bool broken = (joint->getConstraintFlags() & kConstraintBroken) != 0;
+            CHECK_EQUAL(c.breaks, broken);
+            CHECK_EQUAL(c.breaks ? 1u : 0u, events.breaks.size());
+            if (c.breaks && events.breaks.size() == 1)
+            {
+                CHECK(events.breaks[0].externalReference == joint->userData);
+                CHECK(events.breaks[0].constraint == joint->getConstraint());
+                CHECK_EQUAL((uint32_t)kJointFixed, events.breaks[0].type);
+                Vec3 force, torque;
+                joint->getConstraint()->getForce(force, torque);
+                CHECK(JointTestLength(force) > c.breakForce || JointTestLength(torque) > c.breakTorque);
+                // Broken: the box keeps going, nothing more is reported, nothing mends it.
+                box->addForce(c.force);
+                box->addTorque(c.torque);
+                joint->setConstraintFlags(0);
+                Step(5);
+                CHECK_EQUAL(1u, events.breaks.size());
+                CHECK(joint->getConstraintFlags() & kConstraintBroken);
+                CHECK(JointTestLength(box->getLinearVelocity()) + JointTestLength(box->getAngularVelocity()) > 0.5f);
+            }
+            box->setGlobalPose(Pose(Vec3(0, 0, 0), Quat()));
+            box->setLinearVelocity(Vec3());
+            box->setAngularVelocity(Vec3());
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Break_TwoJointsInOneStep_EachReleasedByItsHandler)
+    {
+        RigidDynamic* box = Box(Vec3(0, 0, 0));
+        RigidDynamic* other = Box(Vec3(2, 0, 0));
+        Joint* first = createFixedJoint(*sdk, box, Pose(), nullptr, Pose());
+        Joint* second = createDistanceJoint(*sdk, box, Pose(), other, Pose(Vec3(-2, 0, 0), Quat()));
+        first->userData = first;
+        second->userData = second;
+        first->setBreakForce(1.0f, 1.0f);
+        second->setBreakForce(1.0f, 1.0f);
+        static_cast<DistanceJoint*>(second)->setTolerance(0.0f);
+        // The handler releases each joint it hears of, through its own reference.
+        events.onBreak = [](ConstraintInfo& info) { static_cast<Joint*>(info.externalReference)->release(); };
+        other->setLinearVelocity(Vec3(5, 0, 0));
+        box->setLinearVelocity(Vec3(0, -5, 0));
+        Step(1);
+        CHECK_EQUAL(2u, events.breaks.size());
+        box->addForce(Vec3(-50, 0, 0));
+        Step(3);
+        CHECK_EQUAL(2u, events.breaks.size());
+        CHECK(box->getLinearVelocity().x < -0.4f);
+    }
+
+    TEST_FIXTURE(JointSceneFixture, Collision_BetweenJoinedBodies_FollowsTheFlag)
+    {
+        RigidStatic* floor = sdk->createRigidStatic(Pose(Vec3(0, -0.5f, 0), Quat()));
+        floor->createShape(BoxGeometry(5, 0.5f, 5), *material);
+        scene->addActor(*floor);
+        actors.push_back(floor);
+        RigidDynamic* box = Box(Vec3(0, 0.25f, 0));
+        // A loose rope to the floor: it only decides whether the two collide.
+        DistanceJoint* rope = Keep(createDistanceJoint(*sdk, floor, Pose(), box, Pose()));
+        rope->setMaxDistance(100.0f);
+        Step(50);
+        CHECK(box->getGlobalPose().p.y < -0.5f);  // fell through the floor
+        box->setGlobalPose(Pose(Vec3(0, 0.3f, 0), Quat()));
+        box->setLinearVelocity(Vec3());
+        rope->setConstraintFlag(kConstraintCollisionEnabled, true);
+        Step(50);
+        CHECK_CLOSE(0.25f, box->getGlobalPose().p.y, 0.02f);
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Frames_FollowAMovedCentreOfMass)
+    {
+        RigidDynamic* box = Box(Vec3(0, 0, 0));
+        RevoluteJoint* hinge = Keep(createRevoluteJoint(*sdk, nullptr, Pose(Vec3(0, 0, 0), Quat()), box, Pose()));
+        box->setCMassLocalPose(Pose(Vec3(0.5f, 0.2f, 0), JointTestAxisAngle(0, 0, 1, 0.7f)));
+        // Turning about the anchor: the centre of mass moves on its circle.
+        box->setAngularVelocity(Vec3(1, 0, 0));
+        box->setLinearVelocity(Vec3(0, 0, 0.2f));
+        Step(50);
+        // Still turning about the anchor at the body's origin, which stays put.
+        Pose p = box->getGlobalPose();
+        CHECK_CLOSE(0.0f, JointTestLength(p.p), 2e-3f);
+        CHECK_CLOSE(0.5f, hinge->getAngle(), 0.02f);
+    }
+
+    TEST_FIXTURE(JointSceneFixture, Lifecycle_ActorsBindAndLeave_AndBadArgumentsAreRefused)
+    {
+        RigidDynamic* box = Box(Vec3(0, 0, 0));
+        size_t before = errors.messages.size();
+        CHECK(createFixedJoint(*sdk, nullptr, Pose(), nullptr, Pose()) == nullptr);
+        CHECK(createFixedJoint(*sdk, box, Pose(), box, Pose()) == nullptr);
+        CHECK(createRevoluteJoint(*sdk, box, Pose(Vec3(0, 0, 0), Quat(0, 0, 0, 2)), nullptr, Pose()) == nullptr);
+        CHECK_EQUAL(before + 3, errors.messages.size());
+
+        FixedJoint* joint = Keep(createFixedJoint(*sdk, box, Pose(), nullptr, Pose()));
+        CHECK(joint->getScene() == scene);
+        RigidActor *a0 = nullptr, *a1 = nullptr;
+        joint->getActors(a0, a1);
+        CHECK(a0 == box && a1 == nullptr);
+        // Out of the scene the joint does nothing; back in it holds again.
+        scene->removeActor(*box);
+        CHECK(joint->getScene() == nullptr);
+        scene->addActor(*box);
+        CHECK(joint->getScene() == scene);
+        Step(20);
+        CHECK_CLOSE(0.0f, box->getGlobalPose().p.y, 1e-3f);
+
+        // A released actor leaves the joint without actors to follow.
+        box->release();
+        actors.erase(std::find(actors.begin(), actors.end(), (Actor*)box));
+        joint->getActors(a0, a1);
+        CHECK(a0 == nullptr && a1 == nullptr);
+        CHECK(joint->getScene() == nullptr);
+        Step(2);
+        // Rebound to a new body, it simulates again.
+        RigidDynamic* other = Box(Vec3(0, 0, 0));
+        joint->setActors(other, nullptr);
+        CHECK(joint->getScene() == scene);
+        Step(20);
+        CHECK_CLOSE(0.0f, other->getGlobalPose().p.y, 1e-3f);
+        // Held by a kinematic body alone, it waits without acting.
+        other->setRigidBodyFlag(kRigidBodyKinematic, true);
+        other->setKinematicTarget(Pose(Vec3(0, 0.5f, 0), Quat()));
+        Step(2);
+        CHECK_CLOSE(0.5f, other->getGlobalPose().p.y, 1e-5f);
+        Vec3 force, torque;
+        joint->getConstraint()->getForce(force, torque);
+        CHECK(std::isfinite(force.x) && std::isfinite(torque.x));
+        // Local poses read back as set.
+        joint->setLocalPose(1, Pose(Vec3(1, 2, 3), JointTestAxisAngle(0, 1, 0, 0.3f)));
+        Pose back = joint->getLocalPose(1);
+        CHECK_EQUAL(2.0f, back.p.y);
+        CHECK_CLOSE(std::sin(0.15f), back.q.y, 1e-6f);
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Projection_PullsAStretchedJointBack_PastItsTolerance)
+    {
+        struct Case
+        {
+            bool projection;
+            float tolerance;
+            bool snapsBack;
+        } cases[] = {{true, 0.1f, true}, {true, 2.0f, false}, {false, 0.1f, false}};
+        for (const Case& c : cases)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            FixedJoint* joint = Keep(createFixedJoint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setConstraintFlag(kConstraintProjection, c.projection);
+            joint->setProjectionLinearTolerance(c.tolerance);
+            box->setGlobalPose(Pose(Vec3(1, 0, 0), JointTestAxisAngle(0, 0, 1, 0.3f)));
+            box->setLinearVelocity(Vec3(5, 0, 0));
+            Step(1);
+            float off = JointTestLength(box->getGlobalPose().p);
+            if (c.snapsBack)
+            {
+                CHECK_CLOSE(0.0f, off, 1e-4f);
+                CHECK_CLOSE(0.0f, JointTestLength(box->getLinearVelocity()), 1e-4f);
+                CHECK_CLOSE(1.0f, std::fabs(box->getGlobalPose().q.w), 1e-5f);
+            }
+            else
+                CHECK(off > 0.5f);
+            joint->release();
+            Forget(joint);
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_OneFreeAxis_MovesOnlyAlongIt)
+    {
+        for (int free = 0; free < 6; ++free)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            REQUIRE CHECK(joint != nullptr);
+            joint->setMotion((D6Axis)free, D6Motion::Free);
+            box->setLinearVelocity(Vec3(0.5f, 0.5f, 0.5f));
+            box->setAngularVelocity(Vec3(0.5f, 0.5f, 0.5f));
+            Step(40);
+            Pose relative = joint->getRelativeTransform();
+            float coordinates[6] = {relative.p.x, relative.p.y, relative.p.z, joint->getTwist(), joint->getSwingYAngle(),
+                                    joint->getSwingZAngle()};
+            for (int axis = 0; axis < 6; ++axis)
+            {
+                if (axis == free)
+                    CHECK(coordinates[axis] > 0.15f);
+                else
+                    CHECK_CLOSE(0.0f, coordinates[axis], 2e-3f);
+            }
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_MotionOutsideTheThree_IsKeptAndActsAsFree)
+    {
+        RigidDynamic* box = Box(Vec3(0, 0, 0));
+        D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+        joint->setMotion(D6Axis::Y, (D6Motion)7);
+        CHECK_EQUAL(7u, (uint32_t)joint->getMotion(D6Axis::Y));
+        box->setLinearVelocity(Vec3(0, 1, 0));
+        Step(20);
+        CHECK_CLOSE(0.2f, joint->getRelativeTransform().p.y, 0.01f);
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_SwingCone_StopsEachDirectionAtTheEllipse)
+    {
+        const float yAngle = 0.6f, zAngle = 0.3f;
+        for (float direction : {0.0f, 0.25f * kJointTestPi, 0.5f * kJointTestPi, 1.3f * kJointTestPi})
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setMotion(D6Axis::Swing1, D6Motion::Limited);
+            joint->setMotion(D6Axis::Swing2, D6Motion::Limited);
+            joint->setSwingLimit(JointLimitCone(yAngle, zAngle));
+            float y = std::cos(direction), z = std::sin(direction);
+            box->setAngularVelocity(Vec3(0, 2.0f * y, 2.0f * z));
+            float widest = 0.0f;
+            for (int i = 0; i < 100; ++i)
+            {
+                Step(1);
+                float sy = joint->getSwingYAngle(), sz = joint->getSwingZAngle();
+                widest = std::max(widest, std::sqrt(sy * sy + sz * sz));
+            }
+            // The ellipse's radius along the swing's direction.
+            float a = y / yAngle, b = z / zAngle;
+            float limit = 1.0f / std::sqrt(a * a + b * b);
+            CHECK(widest <= limit + 0.02f);
+            CHECK(widest >= limit - 0.02f);
+            CHECK_CLOSE(0.0f, joint->getTwist(), 0.02f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_TwistPairAndRadialLinearLimit_HoldTheirBounds)
+    {
+        struct Case
+        {
+            Vec3 linear, angular;
+            float twist;   // where the twist ends
+            float radius;  // where frame 1's origin ends, from frame 0's
+        } cases[] = {
+            {Vec3(), Vec3(2, 0, 0), 0.6f, 0.0f},
+            {Vec3(), Vec3(-2, 0, 0), -0.3f, 0.0f},
+            // Along the diagonal the shared radius stops it, not a box of per-axis limits.
+            {Vec3(1.5f, 1.5f, 0), Vec3(), 0.0f, 0.5f},
+            {Vec3(0, -2, 0), Vec3(), 0.0f, 0.5f},
+        };
+        for (const Case& c : cases)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setMotion(D6Axis::X, D6Motion::Limited);
+            joint->setMotion(D6Axis::Y, D6Motion::Limited);
+            joint->setMotion(D6Axis::Twist, D6Motion::Limited);
+            joint->setLinearLimit(JointLinearLimit(0.5f));
+            joint->setTwistLimit(JointAngularLimitPair(-0.3f, 0.6f));
+            box->setLinearVelocity(c.linear);
+            box->setAngularVelocity(c.angular);
+            Step(80);
+            Pose relative = joint->getRelativeTransform();
+            CHECK_CLOSE(c.twist, joint->getTwist(), 0.02f);
+            CHECK_CLOSE(c.radius, JointTestLength(relative.p), 0.01f);
+            CHECK_CLOSE(0.0f, relative.p.z, 1e-3f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_LinearDrive_SettlesOnItsTarget_AndAZeroForceLimitHoldsNothing)
+    {
+        struct Case
+        {
+            float forceLimit;
+            float expected;
+        } cases[] = {{FLT_MAX, 1.0f}, {0.0f, 0.0f}};
+        for (const Case& c : cases)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setMotion(D6Axis::X, D6Motion::Free);
+            // Spring 100, damper 20 on 1 kg: critically damped, settled well within 2 s.
+            joint->setDrive(D6Drive::X, D6JointDrive(100.0f, 20.0f, c.forceLimit));
+            joint->setDrivePosition(Pose(Vec3(1, 0, 0), Quat()));
+            Step(200);
+            CHECK_CLOSE(c.expected, joint->getRelativeTransform().p.x, 0.01f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, SixAxis_DrivesTurnToTheirTarget_SlerpOrTwistAndSwing)
+    {
+        Quat target = JointTestAxisAngle(0.6f, 0.0f, 0.8f, 0.9f);
+        for (D6Drive drive : {D6Drive::Slerp, D6Drive::Swing})
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            D6Joint* joint = Keep(createD6Joint(*sdk, nullptr, Pose(), box, Pose()));
+            joint->setMotion(D6Axis::Twist, D6Motion::Free);
+            joint->setMotion(D6Axis::Swing1, D6Motion::Free);
+            joint->setMotion(D6Axis::Swing2, D6Motion::Free);
+            // Per unit of the rows' own mass: critically damped at 4.5 rad/s.
+            D6JointDrive spring(20.0f, 9.0f, FLT_MAX, kD6DriveAcceleration);
+            joint->setDrive(drive, spring);
+            if (drive == D6Drive::Swing)
+                joint->setDrive(D6Drive::Twist, spring);
+            joint->setDrivePosition(Pose(Vec3(), target));
+            Step(400);
+            Quat q = joint->getRelativeTransform().q;
+            float dot = std::fabs(q.x * target.x + q.y * target.y + q.z * target.z + q.w * target.w);
+            CHECK_CLOSE(1.0f, dot, 1e-4f);
+            // A target velocity alone turns it steadily.
+            joint->setDrive(drive, D6JointDrive(0.0f, 50.0f, FLT_MAX));
+            if (drive == D6Drive::Swing)
+                joint->setDrive(D6Drive::Twist, D6JointDrive(0.0f, 50.0f, FLT_MAX));
+            joint->setDriveVelocity(Vec3(), Vec3(0, 0, 0.5f));
+            Step(50);
+            CHECK_CLOSE(0.5f, box->getAngularVelocity().z, 0.02f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointSceneFixture, SixAxis_Swapped_WorksFromEitherSide)
+    {
+        // The same ball joint with the body as actor 0 or actor 1 holds the same anchor.
+        for (int side = 0; side < 2; ++side)
+        {
+            RigidDynamic* box = Box(Vec3(0, 0, 0));
+            Pose atBody(Vec3(0, 1, 0), Quat()), atWorld(Vec3(0, 1, 0), Quat());
+            D6Joint* joint = Keep(side ? createD6Joint(*sdk, box, atBody, nullptr, atWorld) : createD6Joint(*sdk, nullptr, atWorld, box, atBody));
+            for (D6Axis axis : {D6Axis::Twist, D6Axis::Swing1, D6Axis::Swing2})
+                joint->setMotion(axis, D6Motion::Free);
+            box->setLinearVelocity(Vec3(0, 0, 1));
+            Step(100);
+            CHECK_CLOSE(0.0f, JointTestLength(joint->getRelativeTransform().p), 2e-3f);
+            CHECK_CLOSE(1.0f, JointTestLength(JointTestSub(box->getGlobalPose().p, Vec3(0, 1, 0))), 2e-3f);
+            joint->release();
+            Forget(joint);
+            box->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Hinge_LimitBounce_FollowsRestitutionAndItsThreshold)
+    {
+        struct Case
+        {
+            float restitution, threshold, speed;
+            float after;  // velocity once it met the limit
+        } cases[] = {{0.0f, 0.0f, 2.0f, 0.0f}, {1.0f, 0.5f, 2.0f, -2.0f}, {0.5f, 0.5f, 2.0f, -1.0f}, {1.0f, 3.0f, 2.0f, 0.0f}};
+        for (const Case& c : cases)
+        {
+            RigidDynamic* wheel = Box(Vec3(0, 0, 0));
+            RevoluteJoint* hinge = Keep(createRevoluteJoint(*sdk, nullptr, Pose(), wheel, Pose()));
+            JointAngularLimitPair limit(-0.2f, 0.2f);
+            limit.restitution = c.restitution;
+            limit.bounceThreshold = c.threshold;
+            hinge->setLimit(limit);
+            hinge->setRevoluteJointFlag(kRevoluteLimitEnabled, true);
+            wheel->setAngularVelocity(Vec3(c.speed, 0, 0));
+            Step(15);
+            CHECK_CLOSE(c.after, hinge->getVelocity(), 0.1f);
+            CHECK(hinge->getAngle() <= 0.21f);
+            hinge->release();
+            Forget(hinge);
+            wheel->release();
+            actors.pop_back();
+        }
+    }
+
+    TEST_FIXTURE(JointNoGravityFixture, Projection_MovesActorZero_WhenActorOneIsKinematic)
+    {
+        RigidDynamic* body = Box(Vec3(0, 0, 0));
+        RigidDynamic* mover = Box(Vec3(1, 0, 0));
+        mover->setRigidBodyFlag(kRigidBodyKinematic, true);
+        FixedJoint* joint = Keep(createFixedJoint(*sdk, body, Pose(Vec3(1, 0, 0), Quat()), mover, Pose()));
+        joint->setConstraintFlag(kConstraintProjection, true);
+        joint->setProjectionLinearTolerance(0.05f);
+        body->setGlobalPose(Pose(Vec3(-1, 0, 0), Quat()));
+        Step(1);
+        CHECK_CLOSE(0.0f, body->getGlobalPose().p.x, 1e-4f);
+        CHECK_CLOSE(1.0f, mover->getGlobalPose().p.x, 1e-6f);
+    }
+
+    TEST_FIXTURE(JointSceneFixture, SixAxis_ALimbUnderGravity_StaysInsideItsCone)
+    {
+        // A 40 degree cone about a horizontal x axis; the limb's weight swings it down against the cone.
+        const float cone = 40.0f * kJointTestPi / 180.0f;
+        RigidDynamic* limb = Body(Pose(Vec3(0.5f, 0, 0), Quat()), BoxGeometry(0.5f, 0.05f, 0.05f), 2.0f);
+        D6Joint* shoulder = Keep(createD6Joint(*sdk, nullptr, Pose(), limb, Pose(Vec3(-0.5f, 0, 0), Quat())));
+        shoulder->setMotion(D6Axis::Twist, D6Motion::Limited);
+        shoulder->setMotion(D6Axis::Swing1, D6Motion::Limited);
+        shoulder->setMotion(D6Axis::Swing2, D6Motion::Limited);
+        shoulder->setTwistLimit(JointAngularLimitPair(-0.35f, 1.2f));
+        shoulder->setSwingLimit(JointLimitCone(cone, cone));
+        limb->setAngularVelocity(Vec3(0, 1.0f, 0));
+        float widest = 0.0f;
+        for (int i = 0; i < 500; ++i)
+        {
+            Step(1, 0.02f);
+            float y = shoulder->getSwingYAngle(), z = shoulder->getSwingZAngle();
+            widest = std::max(widest, std::sqrt(y * y + z * z));
+        }
+        CHECK(widest <= cone + kJointTestPi / 180.0f);
+        CHECK(widest > cone - 2.0f * kJointTestPi / 180.0f);
+        CHECK_CLOSE(0.0f, JointTestLength(shoulder->getRelativeTransform().p), 5e-3f);
+    }
+}

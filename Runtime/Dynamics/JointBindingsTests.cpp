@@ -1,0 +1,88 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/DynamicsBindings.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include <limits>
+#include <string>
+
+using namespace runtimebindingstest;
+
+namespace
+{
+    // Joints outside any game object: every setter only stores.
+    struct JointBindingsFixture : scriptframetest::ScriptFrameFixture
+    {
+        JointBindingsFixture()
+        {
+            ExportDynamicsBindings();
+            scope.Reload();
+        }
+
+        template<class... Adders>
+        std::string Probe(const char* scenario, Adders... adders)
+        {
+            return ProbeOf("JointProbe", scenario, adders...);
+        }
+
+        template<class T>
+        MonoObject* Wrapped(T* object)
+        {
+            return Scripting::ScriptingWrapperFor(object);
+        }
+    };
+}
+
+SUITE(JointBindingsTests)
+{
+    TEST_FIXTURE(JointBindingsFixture, ScriptRecords_TravelWholeAndComeBackClamped)
+    {
+        HingeJoint* hinge = NewTestObject<HingeJoint>(true);
+        CHECK_EQUAL("30000 60000 True True 90000", Probe("HingeLimits", Obj(Wrapped(hinge))));
+        CHECK_EQUAL(30.0F, hinge->GetLimits().min);
+        CHECK_EQUAL(1, hinge->GetMotor().freeSpin);
+
+        CharacterJoint* character = NewTestObject<CharacterJoint>(true);
+        character->Reset();
+        ConfigurableJoint* configurable = NewTestObject<ConfigurableJoint>(true);
+        SpringJoint* spring = NewTestObject<SpringJoint>(true);
+        CHECK_EQUAL("70000 7 1000 True", Probe("SoftLimits", Obj(Wrapped(character)), Obj(Wrapped(configurable)), Obj(Wrapped(spring))));
+        CHECK_EQUAL(7, configurable->GetXMotion());
+    }
+
+    TEST_FIXTURE(JointBindingsFixture, BaseProperties_KeepInfinityAndTakeTheConnectedBodyAndNull)
+    {
+        SpringJoint* joint = NewTestObject<SpringJoint>(true);
+        Rigidbody* body = NewTestObject<Rigidbody>(true);
+        CHECK_EQUAL("inf 7000 1000 True Rigidbody null", Probe("BaseSettings", Obj(Wrapped(joint)), Obj(Wrapped(body))));
+        CHECK_EQUAL(std::numeric_limits<float>::infinity(), joint->GetBreakForce());
+        CHECK(joint->GetConnectedBody().IsNull());
+        CHECK(joint->GetEnableCollision());
+    }
+
+    TEST_FIXTURE(JointBindingsFixture, WorkerThreadAndDestroyedJoints_AreRefused)
+    {
+        HingeJoint* joint = NewTestObject<HingeJoint>(true);
+        const char* const message = "get_breakForce can only be called from the main thread.\nConstructors and field initializers "
+                                    "will be executed from the loading thread when loading a scene.\nDon't use this function in the "
+                                    "constructor or field initializers, instead move initialization code to the Awake or Start function.";
+        ExpectLogMessageTriggeredByTest(LogType_Error, message);
+        CHECK_EQUAL(std::string("System.ArgumentException: ") + message, Probe("OnWorker", Obj(Wrapped(joint))));
+
+        HingeJoint* doomed = NewTestObject<HingeJoint>(false);
+        MonoObject* destroyed = Wrapped(doomed);
+        DestroySingleObject(doomed);
+        CHECK_EQUAL("System.NullReferenceException: ", Probe("Read", Obj(destroyed)));
+    }
+
+    TEST(JointCalls_AreOnePerPropertyAccessor)
+    {
+        // 18 base, 14 hinge, 10 spring, 20 character and 62 configurable.
+        CHECK_EQUAL(124, ExportJointBindings());
+    }
+}
