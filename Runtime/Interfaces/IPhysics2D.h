@@ -42,8 +42,15 @@ public:
     virtual bool Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& outHit) = 0;
     // The hit collider's game object; null when there is none.
     virtual Norvo::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit) = 0;
-    // Segments through the 2D world, results appended.
-    virtual void BatchIntersect(const dynamic_array<BatchedRaycast>&, dynamic_array<BatchedRaycastResult>&, unsigned int, int) {}
+    // Circles swept along the segments (particles): results packed from
+    // results[0] in request order, never past its size; stops after the
+    // result that follows `limit` earlier ones. Safe on several threads at
+    // once while the world is not stepping.
+    virtual int BatchIntersect(const dynamic_array<BatchedRaycast>&, dynamic_array<BatchedRaycastResult>&,
+                               unsigned int /*layerMask*/, int /*limit*/)
+    {
+        return 0;
+    }
     // The module's part of the profiler's frame statistics.
     virtual void GetProfilerStats(Physics2DStats&) {}
 };

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -75,10 +76,13 @@ void MonoBehaviour::HandleNotifications(void* receiver, int messageID, MessageDa
             break;
         }
         case kMessageParamCollision2D:
-            // No 2D physics module converts its records: a collision
-            // handler gets null.
-            invocation.arguments.AddObject(nullptr);
+        {
+            // The 2D module builds the record for the receiving side; without it a handler gets null.
+            IPhysics2D* physics2D = GetIPhysics2D();
+            invocation.arguments.AddObject(physics2D != nullptr ? physics2D->ConvertCollision2DToScripting(data.GetData<Collision2D*>())
+                                                                : nullptr);
             break;
+        }
         default:
             invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(data.GetData<Object*>()));
             break;

@@ -251,8 +251,3 @@ void Physics2DManager::DynamicUpdate()
     SetTransformMessageEnabled(true);
 }
 
-MonoObject* Physics2DManager::ConvertCollision2DToScripting(Collision2D*)
-{
-    // The script side of the 2D collision record does not exist yet.
-    return nullptr;
-}

@@ -297,21 +297,6 @@ void Physics2DManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
     }
 }
 
-// The ray-cast slots are the queries'; until they exist nothing is hit.
-bool Physics2DManager::Raycast(const Ray&, float, int, RaycastHit2D&)
-{
-    return false;
-}
-
-Norvo::GameObject* Physics2DManager::GetGameObjectForRaycastHit(const RaycastHit2D&)
-{
-    return nullptr;
-}
-
-void Physics2DManager::BatchIntersect(const dynamic_array<BatchedRaycast>&, dynamic_array<BatchedRaycastResult>&, unsigned int, int)
-{
-}
-
 bool Physics2DManager::GetIgnoreLayerCollision(int layer1, int layer2) const
 {
     Physics2DSettings* settings = GetPhysics2DSettingsPtr();

@@ -64,9 +64,47 @@ public:
     MonoObject* ConvertCollision2DToScripting(Collision2D* collision) override;
     bool Raycast(const Ray& ray, float distance, int layerMask, RaycastHit2D& outHit) override;
     Norvo::GameObject* GetGameObjectForRaycastHit(const RaycastHit2D& hit) override;
-    void BatchIntersect(const dynamic_array<BatchedRaycast>& batch, dynamic_array<BatchedRaycastResult>& results,
-                        unsigned int resultsPerRay, int layerMask) override;
+    int BatchIntersect(const dynamic_array<BatchedRaycast>& requests, dynamic_array<BatchedRaycastResult>& results,
+                       unsigned int layerMask, int limit) override;
     void GetProfilerStats(Physics2DStats& stats) override;
+
+    // Overlaps, ordered by the depth (world z) of the colliders' game objects.
+    // Depth bounds are inclusive, either order; "All" forms empty the list first.
+    Collider2D* OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth);
+    int OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth, dynamic_array<Collider2D*>& results);
+    Collider2D* OverlapCircle(const Vector2f& point, float radius, int layerMask, float minDepth, float maxDepth);
+    int OverlapCircleAll(const Vector2f& point, float radius, int layerMask, float minDepth, float maxDepth,
+                         dynamic_array<Collider2D*>& results);
+    Collider2D* OverlapArea(const Vector2f& a, const Vector2f& b, int layerMask, float minDepth, float maxDepth);
+    int OverlapAreaAll(const Vector2f& a, const Vector2f& b, int layerMask, float minDepth, float maxDepth,
+                       dynamic_array<Collider2D*>& results);
+
+    // Casts, nearest first, one hit per collider. Single forms copy at most
+    // maxHits; an infinite distance casts 100000 units and gives fractions
+    // in world units. Ray and line "All" forms append to the list.
+    int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                float maxDepth, bool startInsideOverride, RaycastHit2D* hits, int maxHits);
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
+                   float maxDepth, bool startInsideOverride, dynamic_array<RaycastHit2D>& results);
+    int Linecast(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                 bool startInsideOverride, RaycastHit2D* hits, int maxHits);
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask, float minDepth, float maxDepth,
+                    bool startInsideOverride, dynamic_array<RaycastHit2D>& results);
+    // A 3D ray against the colliders, each in the plane of its depth; in the
+    // order the ray passes the depths.
+    int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,
+                           RaycastHit2D* hits, int maxHits);
+    int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,
+                              dynamic_array<RaycastHit2D>& results);
+    int CircleCast(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
+                   float minDepth, float maxDepth, RaycastHit2D* hits, int maxHits);
+    int CircleCastAll(const Vector2f& origin, float radius, const Vector2f& direction, float distance, int layerMask,
+                      float minDepth, float maxDepth, dynamic_array<RaycastHit2D>& results);
+    // The box's angle in degrees.
+    int BoxCast(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance,
+                int layerMask, float minDepth, float maxDepth, RaycastHit2D* hits, int maxHits);
+    int BoxCastAll(const Vector2f& origin, const Vector2f& size, float angle, const Vector2f& direction, float distance,
+                   int layerMask, float minDepth, float maxDepth, dynamic_array<RaycastHit2D>& results);
 
     // Update lists. A body sits in list min(depth of its transform, 63).
     void AddRigidbodyUpdates(Rigidbody2D* body);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -98,8 +99,10 @@ void RegisterModuleClasses_Physics2D(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 252, "SurfaceEffector2D");
 }
 
-// The script calls of the module are registered by its bindings.
-void RegisterModuleICalls_Physics2D() {}
+void RegisterModuleICalls_Physics2D()
+{
+    ExportPhysics2DBindings();
+}
 
 void InitializeModule_Physics2D()
 {

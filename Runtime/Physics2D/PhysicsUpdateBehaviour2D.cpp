@@ -1,4 +1,5 @@
 #include "Runtime/Physics2D/PhysicsUpdateBehaviour2D.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 
 namespace
@@ -23,4 +24,15 @@ void PhysicsUpdateBehaviour2D::AddToManager()
 void PhysicsUpdateBehaviour2D::RemoveFromManager()
 {
     BaseBehaviourManager::RemoveBehaviour(m_FixedUpdateNode);
+}
+
+void PhysicsUpdateBehaviour2D::RegisterClass()
+{
+    RegisterObjectClass<PhysicsUpdateBehaviour2D>(kClassAbstract);
+}
+
+void RegisterClass_PhysicsUpdateBehaviour2D()
+{
+    RegisterInitializeClassCallback(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClass, nullptr,
+                                    nullptr, nullptr);
 }

@@ -19,3 +19,5 @@ public:
 private:
     ListNode<Behaviour> m_FixedUpdateNode;
 };
+
+void RegisterClass_PhysicsUpdateBehaviour2D();

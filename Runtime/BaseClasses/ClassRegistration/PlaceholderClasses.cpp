@@ -89,8 +89,6 @@
     X(BaseVideoTexture, 237, 27, PlaceholderTexture, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
     X(AudioMixer, 240, 130, NamedObject, kClassConcrete) \
-    X(PhysicsUpdateBehaviour2D, 246, 8, PlaceholderBehaviour, kClassAbstract) \
-    X(ConstantForce2D, 247, 246, PlaceholderBehaviour, kClassSealed) \
     X(Effector2D, 248, 8, PlaceholderBehaviour, kClassAbstract) \
     X(AreaEffector2D, 249, 248, PlaceholderBehaviour, kClassSealed) \
     X(PointEffector2D, 250, 248, PlaceholderBehaviour, kClassSealed) \

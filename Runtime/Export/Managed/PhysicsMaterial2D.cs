@@ -1,0 +1,7 @@
+namespace NorvoEngine
+{
+    // The surface of 2D colliders.
+    public sealed class PhysicsMaterial2D : Object
+    {
+    }
+}
