@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"

@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Platform/PhysicsSdk/Joints.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
