@@ -161,7 +161,12 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         {
             DiscardMuscleClipOnly();
         }
-        else if (ClipReaderHitDamage(transfer) || !kinetra::animation::IsValidClipMuscleConstant(constant))
+        else if (ClipReaderHitDamage(transfer))
+        {
+            // The reader has reported the damaged file already.
+            DiscardMuscleClipOnly();
+        }
+        else if (!kinetra::animation::IsValidClipMuscleConstant(constant))
         {
             ErrorStringObject(std::string("The muscle clip of animation clip '") + GetName() +
                                   "' is damaged and has been dropped.",
@@ -233,3 +238,6 @@ void AnimationClip::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
+
+// Streams in the other byte order, for data written on such machines.
+template void AnimationClip::Transfer(StreamedBinaryWrite<true>& transfer);

@@ -25,6 +25,7 @@ void Motion::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Motion)
+template void Motion::Transfer(StreamedBinaryWrite<true>& transfer);
 
 void RegisterClass_Motion()
 {
