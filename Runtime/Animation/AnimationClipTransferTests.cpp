@@ -11,6 +11,8 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/ClipMuscleTransfer.h"
+#include "Runtime/kinetra/generic/KeywordTable.h"
+#include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
 #include <string>
@@ -454,5 +456,71 @@ SUITE(AnimationClipTransferTests)
         }
         CHECK_EQUAL(103, clip->GetPPtrCurves()[0].curve[2].value.GetInstanceID());
         CHECK_EQUAL(501, clip->GetEvents()[0].objectReferenceParameter.GetInstanceID());
+    }
+
+    TEST_FIXTURE(ClipStreamFixture, TypeTreeReading_AppendsBindingsListedByTheMuscleClip)
+    {
+        // One transform's position, rotation and scale values, then one float value.
+        static kinetra::memory::ChainedAllocator values(4096);
+        const kinetra::eString kinds[] = {kinetra::ePositionX, kinetra::ePositionY, kinetra::ePositionZ, kinetra::eQuaternionX,
+                                          kinetra::eQuaternionY, kinetra::eQuaternionZ, kinetra::eQuaternionW, kinetra::eScaleX,
+                                          kinetra::eScaleY, kinetra::eScaleZ, kinetra::eDynamicCurve};
+        const std::uint32_t count = sizeof(kinds) / sizeof(kinds[0]);
+        kinetra::ValueConstant* entries = static_cast<kinetra::ValueConstant*>(values.Allocate(sizeof(kinetra::ValueConstant) * count, 4));
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            entries[i] = kinetra::ValueConstant();
+            entries[i].m_ID = i + 1 == count ? 99u : 77u;
+            entries[i].m_TypeID = kinetra::CRCKey(kinds[i]);
+        }
+        kinetra::ValueArrayConstant* binding = new (values.Allocate(sizeof(kinetra::ValueArrayConstant), 4)) kinetra::ValueArrayConstant();
+        binding->m_Count = count;
+        binding->m_ValueArray = entries;
+        kinetra::animation::Clip* runtimeClip = new (values.Allocate(sizeof(kinetra::animation::Clip), 16)) kinetra::animation::Clip();
+        runtimeClip->m_Binding = binding;
+
+        AnimationClip* source = FilledClip(false);
+        source->GetMuscleClip()->m_Clip = runtimeClip;
+        source->GetMuscleClip()->m_DeltaPose.m_DoFArray[51] = 0.25f;
+        TypeTree tree(kMemTypeTree);
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, source, sizeof(AnimationClip));
+        source->VirtualRedirectTransfer(proxy);
+        ClipBytes bytes = Write(*source);
+
+        AnimationClip* streamed = NewClip();
+        Read(*streamed, bytes);
+        CHECK_EQUAL(2u, streamed->GetBindingConstant().genericBindings.size());
+
+        AnimationClip* copy = NewClip();
+        MemoryCacheReader reader(bytes);
+        SafeBinaryRead read;
+        read.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemBaseObject).InitRead(reader, 0, bytes.size());
+        {
+            logtest::LogCapture capture;
+            copy->VirtualRedirectTransfer(read);
+            read.GetCachedReader().End();
+            CHECK_EQUAL("", capture.Text());
+        }
+        // Fixed and counted arrays of the blob are found by name too.
+        REQUIRE CHECK(copy->GetMuscleClip() != nullptr);
+        CHECK(copy->GetMuscleClip()->m_Clip.Get() != nullptr && !copy->GetMuscleClip()->m_Clip->m_Binding.IsNull());
+        CHECK_EQUAL(0.25f, copy->GetMuscleClip()->m_DeltaPose.m_DoFArray[51]);
+        CHECK_EQUAL(2.5f, copy->GetMuscleClip()->m_StopTime);
+        const dynamic_array<GenericBinding>& bindings = copy->GetBindingConstant().genericBindings;
+        REQUIRE CHECK_EQUAL(2u + 4u, bindings.size());
+        CHECK_EQUAL(0x12345678u, bindings[0].path);
+        struct Expected
+        {
+            std::uint32_t path, attribute;
+            std::uint16_t classID;
+        };
+        const Expected expected[] = {{77, 1, 4}, {77, 2, 4}, {77, 3, 4}, {0, 99, 95}};
+        for (int i = 0; i < 4; ++i)
+        {
+            CHECK_EQUAL(expected[i].path, bindings[2 + i].path);
+            CHECK_EQUAL(expected[i].attribute, bindings[2 + i].attribute);
+            CHECK_EQUAL(int(expected[i].classID), int(bindings[2 + i].classID));
+        }
+        source->GetMuscleClip()->m_Clip.Reset();
     }
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -56,14 +58,6 @@ MonoObject* CreateScriptAnimationEvent(const AnimationEvent& event, MonoClass* k
     return object;
 }
 
-MonoClass* ScriptAnimationEventClass()
-{
-    const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
-    if (core == nullptr || core->object == nullptr)
-        return nullptr;
-    return scripting_class_from_name(scripting_class_get_image(core->object), "NorvoEngine", "AnimationEvent");
-}
-
 // Fills the invocation's one argument from the event; false for a signature
 // the event cannot serve.
 bool AddAnimationEventArgument(ScriptingInvocation& invocation, const ScriptingMethodMono& method, const AnimationEvent& event)
@@ -83,7 +77,7 @@ bool AddAnimationEventArgument(ScriptingInvocation& invocation, const ScriptingM
         invocation.arguments.AddInt(event.intParameter);
     else if (parameter == common.stringClass)
         invocation.arguments.AddString(event.data.c_str());
-    else if (MonoClass* eventClass = ScriptAnimationEventClass(); eventClass != nullptr && parameter == eventClass)
+    else if (MonoClass* eventClass = GetAnimationScriptingClasses().animationEvent; eventClass != nullptr && parameter == eventClass)
         invocation.arguments.AddObject(CreateScriptAnimationEvent(event, eventClass));
     else if (scripting_class_is_enum(parameter))
         invocation.arguments.AddInt(event.intParameter);

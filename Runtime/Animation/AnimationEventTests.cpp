@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -126,5 +127,19 @@ SUITE(AnimationEventTests)
         clip->AddRuntimeEvent(later);
         clip->FireAnimationEvents(-0.1f, 1.0f, Owner(), nullptr, nullptr, false);
         CHECK_EQUAL("int:3 NoArgs SecondNoArgs string:step", Calls());
+    }
+
+    TEST_FIXTURE(AnimationEventFixture, ScriptingClasses_AreFoundByNameAndAbsentOnesStayNull)
+    {
+        ForgetAnimationScriptingClassesForTests();
+        const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+        CHECK(classes.animationEvent != nullptr);
+        CHECK(classes.animationState != nullptr);
+        // Classes the engine assembly does not hold yet.
+        CHECK(classes.animatorControllerPlayable == nullptr);
+        CHECK(classes.humanBone == nullptr);
+        CHECK(GetAnimationScriptingClassesPtr() == &classes);
+        ForgetAnimationScriptingClassesForTests();
+        CHECK(GetAnimationScriptingClassesPtr() == nullptr);
     }
 }

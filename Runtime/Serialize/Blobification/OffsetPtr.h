@@ -132,9 +132,16 @@ namespace offsetptr_detail
 template<class TransferFunction>
 constexpr bool kSeesOffsetPtr = requires(TransferFunction& t, OffsetPtr<int>& p) { t.TransferOffsetPtr(p); };
 
-// The streamed reader, which can check a count against the bytes left.
+// The streamed reader, which can check a count against the bytes left; the
+// type-tree reader has a cached reader too but finds arrays by name.
 template<class TransferFunction>
-constexpr bool kIsStreamedReader = requires(TransferFunction& t) { t.GetCachedReader(); };
+constexpr bool kReadsByName = requires(TransferFunction& t, int& size) {
+    t.GetCachedReader();
+    t.BeginArrayTransfer("", "", size);
+};
+template<class TransferFunction>
+constexpr bool kIsStreamedReader = requires(TransferFunction& t) { t.GetCachedReader(); } && !kReadsByName<TransferFunction>;
+
 
 template<class T>
 T* AllocateForRead(void* userData, std::uint64_t count)
@@ -148,6 +155,27 @@ T* AllocateForRead(void* userData, std::uint64_t count)
     for (std::uint64_t i = 0; i < count; ++i)
         new (elements + i) T();
     return elements;
+}
+
+// The type-tree reader fills a vector; its elements then move to the array.
+template<class T, class TransferFunction>
+T* ReadArrayByName(std::uint32_t& count, T* existing, std::uint32_t existingCount, TransferFunction& transfer)
+{
+    dynamic_array<T> elements(kMemTempAlloc);
+    elements.resize_initialized(existingCount);
+    for (std::uint32_t i = 0; i < existingCount; ++i)
+        elements[i] = existing[i];
+    transfer.TransferSTLStyleArray(elements, kNoTransferFlags);
+    count = std::uint32_t(elements.size());
+    T* target = count == existingCount && count != 0 ? existing : AllocateForRead<T>(transfer.GetUserData(), count);
+    if (target == nullptr)
+    {
+        count = 0;
+        return nullptr;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        target[i] = elements[i];
+    return target;
 }
 } // namespace offsetptr_detail
 
@@ -196,6 +224,12 @@ public:
             transfer.TransferOffsetPtrArray(data);
         else if constexpr (offsetptr_detail::kIsStreamedReader<TransferFunction>)
             ReadElements(data, transfer);
+        else if constexpr (offsetptr_detail::kReadsByName<TransferFunction>)
+        {
+            std::uint32_t count = 0;
+            T* elements = offsetptr_detail::ReadArrayByName(count, data.begin(), data.size(), transfer);
+            data.Assign(elements, count);
+        }
         else if (transfer.IsWriting())
         {
             std::uint32_t count = data.size();
