@@ -22,9 +22,6 @@
 namespace
 {
 const std::size_t kClipBlobChunkBytes = 4096;
-// Stored settings scripts may not change.
-const TransferMetaFlags kClipSettingMetaFlag = TransferMetaFlags(0x10);
-
 AnimationClip::ClipModifiedCallback* s_ClipModifiedCallback = nullptr;
 AnimationClip::EventSender* s_ClipEventSender = &FireEvent;
 

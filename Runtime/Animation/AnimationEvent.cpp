@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <mono/metadata/object.h>
 #include <string>
@@ -35,29 +36,6 @@ void SetAnimationEventField(MonoObject* object, MonoClass* klass, const char* na
         mono_field_set_value(object, field, value);
 }
 
-// The script-side event, filled field by field by name.
-MonoObject* CreateScriptAnimationEvent(const AnimationEvent& event, MonoClass* klass)
-{
-    MonoObject* object = scripting_object_new(klass);
-    if (object == nullptr)
-        return nullptr;
-    float time = event.time;
-    float floatParameter = event.floatParameter;
-    int intParameter = event.intParameter;
-    int messageOptions = event.messageOptions;
-    int source = event.m_StateSender != nullptr ? 1 : (event.m_AnimatorClipInfo != nullptr ? 2 : 0);
-    SetAnimationEventField(object, klass, "m_Time", &time);
-    SetAnimationEventField(object, klass, "m_FunctionName", scripting_string_new(event.functionName.c_str()));
-    SetAnimationEventField(object, klass, "m_StringParameter", scripting_string_new(event.data.c_str()));
-    SetAnimationEventField(object, klass, "m_ObjectReferenceParameter",
-                           Scripting::GetScriptingWrapperForInstanceID(event.objectReferenceParameter.GetInstanceID()));
-    SetAnimationEventField(object, klass, "m_FloatParameter", &floatParameter);
-    SetAnimationEventField(object, klass, "m_IntParameter", &intParameter);
-    SetAnimationEventField(object, klass, "m_MessageOptions", &messageOptions);
-    SetAnimationEventField(object, klass, "m_Source", &source);
-    return object;
-}
-
 // Fills the invocation's one argument from the event; false for a signature
 // the event cannot serve.
 bool AddAnimationEventArgument(ScriptingInvocation& invocation, const ScriptingMethodMono& method, const AnimationEvent& event)
@@ -78,7 +56,7 @@ bool AddAnimationEventArgument(ScriptingInvocation& invocation, const ScriptingM
     else if (parameter == common.stringClass)
         invocation.arguments.AddString(event.data.c_str());
     else if (MonoClass* eventClass = GetAnimationScriptingClasses().animationEvent; eventClass != nullptr && parameter == eventClass)
-        invocation.arguments.AddObject(CreateScriptAnimationEvent(event, eventClass));
+        invocation.arguments.AddObject(AnimationEventToMono(event));
     else if (scripting_class_is_enum(parameter))
         invocation.arguments.AddInt(event.intParameter);
     else
@@ -93,7 +71,59 @@ bool AddAnimationEventArgument(ScriptingInvocation& invocation, const ScriptingM
     }
     return true;
 }
+
+template<class T>
+T GetAnimationEventField(MonoObject* object, MonoClass* klass, const char* name)
+{
+    T value = T();
+    if (MonoClassField* field = scripting_class_get_field_from_name(klass, name))
+        mono_field_get_value(object, field, &value);
+    return value;
+}
 } // namespace
+
+MonoObject* AnimationEventToMono(const AnimationEvent& event)
+{
+    MonoClass* klass = GetAnimationScriptingClasses().animationEvent;
+    if (klass == nullptr)
+        return nullptr;
+    MonoObject* object = scripting_object_new(klass);
+    if (object == nullptr)
+        return nullptr;
+    float time = event.time;
+    float floatParameter = event.floatParameter;
+    int intParameter = event.intParameter;
+    int messageOptions = event.messageOptions;
+    int source = event.m_StateSender != nullptr ? 1 : (event.m_AnimatorClipInfo != nullptr ? 2 : 0);
+    SetAnimationEventField(object, klass, "m_Time", &time);
+    SetAnimationEventField(object, klass, "m_FunctionName", scripting_string_new(event.functionName.c_str()));
+    SetAnimationEventField(object, klass, "m_StringParameter", scripting_string_new(event.data.c_str()));
+    SetAnimationEventField(object, klass, "m_ObjectReferenceParameter",
+                           Scripting::GetScriptingWrapperForInstanceID(event.objectReferenceParameter.GetInstanceID()));
+    SetAnimationEventField(object, klass, "m_FloatParameter", &floatParameter);
+    SetAnimationEventField(object, klass, "m_IntParameter", &intParameter);
+    SetAnimationEventField(object, klass, "m_MessageOptions", &messageOptions);
+    SetAnimationEventField(object, klass, "m_Source", &source);
+    return object;
+}
+
+void AnimationEventFromMono(MonoObject* object, AnimationEvent& event)
+{
+    MonoClass* klass = object != nullptr ? scripting_object_get_class(object) : nullptr;
+    if (klass == nullptr)
+        return;
+    event.time = GetAnimationEventField<float>(object, klass, "m_Time");
+    MonoString* name = GetAnimationEventField<MonoString*>(object, klass, "m_FunctionName");
+    event.functionName = name != nullptr ? scripting_cpp_string_for(name).c_str() : "";
+    MonoString* data = GetAnimationEventField<MonoString*>(object, klass, "m_StringParameter");
+    event.data = data != nullptr ? scripting_cpp_string_for(data).c_str() : "";
+    MonoObject* reference = GetAnimationEventField<MonoObject*>(object, klass, "m_ObjectReferenceParameter");
+    Object* native = reference != nullptr ? static_cast<Object*>(Scripting::GetCachedPtrFromScriptingWrapper(reference)) : nullptr;
+    event.objectReferenceParameter = PPtr<Object>(native != nullptr ? native->GetInstanceID() : 0);
+    event.floatParameter = GetAnimationEventField<float>(object, klass, "m_FloatParameter");
+    event.intParameter = GetAnimationEventField<int>(object, klass, "m_IntParameter");
+    event.messageOptions = GetAnimationEventField<int>(object, klass, "m_MessageOptions");
+}
 
 bool FireEvent(AnimationEvent& event, Norvo::Component& owner, AnimationState* state, AnimatorStateInfo* stateInfo,
                AnimatorClipInfo* clipInfo)

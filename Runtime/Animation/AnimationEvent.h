@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include <cstdint>
 
@@ -46,6 +47,11 @@ struct EventSorter
 {
     bool operator()(const AnimationEvent& lhs, const AnimationEvent& rhs) const { return lhs.time < rhs.time; }
 };
+
+// The script-side event, with the firing source; null without the script class.
+MonoObject* AnimationEventToMono(const AnimationEvent& event);
+// The stored fields of a script-side event; the firing source is not read.
+void AnimationEventFromMono(MonoObject* object, AnimationEvent& event);
 
 // Calls the event's method on the owner's game object; false when that game
 // object is inactive. A missing receiver is not reported.

@@ -142,4 +142,23 @@ SUITE(AnimationEventTests)
         ForgetAnimationScriptingClassesForTests();
         CHECK(GetAnimationScriptingClassesPtr() == nullptr);
     }
+
+    TEST_FIXTURE(AnimationEventFixture, ScriptForm_CarriesTheStoredFields)
+    {
+        AnimationEvent event = Event("WithEvent");
+        event.time = 0.75f;
+        event.messageOptions = 1;
+        event.objectReferenceParameter = PPtr<Object>(receiver.QueryComponentTransform());
+        MonoObject* script = AnimationEventToMono(event);
+        REQUIRE CHECK(script != nullptr);
+        AnimationEvent back;
+        AnimationEventFromMono(script, back);
+        CHECK_EQUAL(0.75f, back.time);
+        CHECK_EQUAL("WithEvent", back.functionName.c_str());
+        CHECK_EQUAL("step", back.data.c_str());
+        CHECK_EQUAL(2.5f, back.floatParameter);
+        CHECK_EQUAL(3, back.intParameter);
+        CHECK_EQUAL(1, back.messageOptions);
+        CHECK_EQUAL(receiver.QueryComponentTransform()->GetInstanceID(), back.objectReferenceParameter.GetInstanceID());
+    }
 }
