@@ -10,6 +10,14 @@ void Motion::RegisterClass()
     Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(Motion)), &ProduceNothing, true, false);
 }
 
+Motion::~Motion() = default;
+
+void Motion::MainThreadCleanup()
+{
+    m_UserList.Clear();
+    Super::MainThreadCleanup();
+}
+
 template<class TransferFunction>
 void Motion::Transfer(TransferFunction& transfer)
 {
@@ -17,6 +25,7 @@ void Motion::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Motion)
+template void Motion::Transfer(StreamedBinaryWrite<true>& transfer);
 
 void RegisterClass_Motion()
 {

@@ -1,23 +1,34 @@
 #pragma once
-// The base of animation clips and other motions: read-only queries the
-// animation system and scripts ask. Abstract; the base answers neutral values.
+// The abstract base of everything an animation state can play. Its user list
+// tells the objects that depend on a motion (animators, controllers) that it
+// changed or is going away.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/UserList.h"
 
 class Motion : public NamedObject
 {
     DECLARE_OBJECT_CLASS(Motion, NamedObject, 207)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    Motion(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    Motion(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_UserList(this) {}
+    ~Motion() override;
 
-    virtual float GetAverageDuration() const { return 0.0f; }
-    virtual float GetAverageAngularSpeed() const { return 0.0f; }
-    virtual Vector3f GetAverageSpeed() const { return Vector3f(0.0f, 0.0f, 0.0f); }
-    virtual float GetApparentSpeed() const { return 0.0f; }
-    virtual bool IsHumanMotion() const { return false; }
-    virtual bool IsLooping() const { return false; }
-    virtual bool IsLegacy() const { return false; }
+    // Unlinks every user.
+    void MainThreadCleanup() override;
+
+    virtual float GetAverageDuration() const = 0;
+    virtual float GetAverageAngularSpeed() const = 0;
+    virtual Vector3f GetAverageSpeed() const = 0;
+    virtual float GetApparentSpeed() const = 0;
+    virtual bool IsHumanMotion() const = 0;
+    virtual bool IsLooping() const = 0;
+    virtual bool IsLegacy() const = 0;
+
+    UserList& GetUserList() { return m_UserList; }
+
+protected:
+    UserList m_UserList;
 };
 
 void RegisterClass_Motion();

@@ -32,3 +32,5 @@ void NamedObject::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
+// Assets that write the other byte order start with their name too.
+template void NamedObject::Transfer(StreamedBinaryWrite<true>& transfer);

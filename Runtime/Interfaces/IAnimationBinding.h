@@ -4,19 +4,53 @@
 // light properties driven through their setters, ...). The module calls
 // GenerateBinding of every registered binding whose class the curve's class
 // derives from and keeps the first that accepts.
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
 #include <cstdint>
 
 class Object;
 class IAnimationBinding;
 
+namespace NorvoEngine
+{
+namespace Animation
+{
+// What one clip curve drives: a transform path and property, or a custom
+// binding's attribute. All zero means no binding.
 struct GenericBinding
 {
-    // CRC-32 of what the custom binding took from the curve attribute.
+    uint32_t path = 0;      // CRC-32 of the transform path
+    // Transforms: 1 position, 2 rotation, 3 scale, 4 Euler; custom bindings:
+    // the CRC-32 (or code) of what they took from the curve attribute.
     uint32_t attribute = 0;
-    int customBindingSlot = -1;
-    bool isPPtrCurve = false;
+    PPtr<Object> script;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+    }
 };
+
+static_assert(sizeof(GenericBinding) == 16, "a binding is 16 bytes in memory");
+
+// Transform and RectTransform.
+inline bool IsTransformType(int classID) { return classID == 4 || classID == 224; }
+// A muscle curve of the Animator.
+inline bool IsMuscleBinding(const GenericBinding& binding) { return binding.classID == 95 && binding.customType == 8; }
+} // namespace Animation
+} // namespace NorvoEngine
+
+using NorvoEngine::Animation::GenericBinding;
 
 struct BoundCurve
 {

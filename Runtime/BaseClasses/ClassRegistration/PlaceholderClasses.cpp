@@ -3,7 +3,6 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. A subsystem that registers its own classes has no
 // rows here (nor its module's function below).
-#include "Runtime/Animation/Motion.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -30,7 +29,6 @@
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
-    X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
@@ -200,8 +198,6 @@ namespace
             Transform::RegisterClass();
         else if (classID == DirectorPlayer::kClassID)
             DirectorPlayer::RegisterClass();
-        else if (classID == Motion::kClassID)
-            Motion::RegisterClass();
         else if (classID == Collider::kClassID)
             Collider::RegisterClass();
         else if (classID == GUIElement::kClassID)
@@ -269,26 +265,6 @@ void RegisterModuleClasses_NScreen(ClassRegistrationContext& context)
 
 void RegisterModuleClasses_NorvoWebRequest(ClassRegistrationContext&)
 {
-}
-
-void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
-{
-    RegisterClass_AnimationClip();
-    ValidateRegisteredClassID(context, 74, "AnimationClip");
-    RegisterClass_Avatar();
-    ValidateRegisteredClassID(context, 90, "Avatar");
-    RegisterClass_AnimatorController();
-    ValidateRegisteredClassID(context, 91, "AnimatorController");
-    RegisterClass_RuntimeAnimatorController();
-    ValidateRegisteredClassID(context, 93, "RuntimeAnimatorController");
-    RegisterClass_Animator();
-    ValidateRegisteredClassID(context, 95, "Animator");
-    RegisterClass_Animation();
-    ValidateRegisteredClassID(context, 111, "Animation");
-    RegisterClass_Motion();
-    ValidateRegisteredClassID(context, 207, "Motion");
-    RegisterClass_AnimatorOverrideController();
-    ValidateRegisteredClassID(context, 221, "AnimatorOverrideController");
 }
 
 void RegisterModuleClasses_ParticleSystem(ClassRegistrationContext& context)

@@ -9,7 +9,9 @@
 // Blob structures name their pointer arrays as a count followed by an
 // OffsetPtr to the first element; OffsetPtrArrayTransfer joins the two for
 // the transfer, and StaticArrayTransfer presents a fixed C array.
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -130,9 +132,16 @@ namespace offsetptr_detail
 template<class TransferFunction>
 constexpr bool kSeesOffsetPtr = requires(TransferFunction& t, OffsetPtr<int>& p) { t.TransferOffsetPtr(p); };
 
-// The streamed reader, which can check a count against the bytes left.
+// The streamed reader, which can check a count against the bytes left; the
+// type-tree reader has a cached reader too but finds arrays by name.
 template<class TransferFunction>
-constexpr bool kIsStreamedReader = requires(TransferFunction& t) { t.GetCachedReader(); };
+constexpr bool kReadsByName = requires(TransferFunction& t, int& size) {
+    t.GetCachedReader();
+    t.BeginArrayTransfer("", "", size);
+};
+template<class TransferFunction>
+constexpr bool kIsStreamedReader = requires(TransferFunction& t) { t.GetCachedReader(); } && !kReadsByName<TransferFunction>;
+
 
 template<class T>
 T* AllocateForRead(void* userData, std::uint64_t count)
@@ -146,6 +155,27 @@ T* AllocateForRead(void* userData, std::uint64_t count)
     for (std::uint64_t i = 0; i < count; ++i)
         new (elements + i) T();
     return elements;
+}
+
+// The type-tree reader fills a vector; its elements then move to the array.
+template<class T, class TransferFunction>
+T* ReadArrayByName(std::uint32_t& count, T* existing, std::uint32_t existingCount, TransferFunction& transfer)
+{
+    dynamic_array<T> elements(kMemTempAlloc);
+    elements.resize_initialized(existingCount);
+    for (std::uint32_t i = 0; i < existingCount; ++i)
+        elements[i] = existing[i];
+    transfer.TransferSTLStyleArray(elements, kNoTransferFlags);
+    count = std::uint32_t(elements.size());
+    T* target = count == existingCount && count != 0 ? existing : AllocateForRead<T>(transfer.GetUserData(), count);
+    if (target == nullptr)
+    {
+        count = 0;
+        return nullptr;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        target[i] = elements[i];
+    return target;
 }
 } // namespace offsetptr_detail
 
@@ -194,6 +224,12 @@ public:
             transfer.TransferOffsetPtrArray(data);
         else if constexpr (offsetptr_detail::kIsStreamedReader<TransferFunction>)
             ReadElements(data, transfer);
+        else if constexpr (offsetptr_detail::kReadsByName<TransferFunction>)
+        {
+            std::uint32_t count = 0;
+            T* elements = offsetptr_detail::ReadArrayByName(count, data.begin(), data.size(), transfer);
+            data.Assign(elements, count);
+        }
         else if (transfer.IsWriting())
         {
             std::uint32_t count = data.size();
@@ -237,17 +273,61 @@ private:
     }
 };
 
+// Blob layouts hold the elements in place; every other kind stores a fixed
+// array like a vector ("staticvector": count, elements). Readers keep at most
+// kCount stored elements and read past the surplus; elements a shorter stored
+// array lacks keep their values.
 template<class T, size_t kCount>
 class SerializeTraits<StaticArrayTransfer<T, kCount>> : public SerializeTraitsBase<StaticArrayTransfer<T, kCount>>
 {
 public:
+    typedef T element_type;
     static const char* GetTypeString() { return "staticvector"; }
 
     template<class TransferFunction>
     static void Transfer(StaticArrayTransfer<T, kCount>& data, TransferFunction& transfer)
     {
-        for (size_t i = 0; i < kCount; ++i)
-            transfer.Transfer(data[i], "data");
+        if constexpr (offsetptr_detail::kSeesOffsetPtr<TransferFunction>)
+        {
+            for (size_t i = 0; i < kCount; ++i)
+                transfer.Transfer(data[i], "data");
+        }
+        else if constexpr (offsetptr_detail::kIsStreamedReader<TransferFunction>)
+            ReadElements(data, transfer);
+        else
+        {
+            dynamic_array<T> elements(kMemTempAlloc);
+            elements.resize_initialized(kCount);
+            for (size_t i = 0; i < kCount; ++i)
+                elements[i] = data[i];
+            transfer.TransferSTLStyleArray(elements, kNoTransferFlags);
+            if (transfer.IsReading())
+            {
+                for (size_t i = 0; i < elements.size() && i < kCount; ++i)
+                    data[i] = elements[i];
+            }
+        }
+    }
+
+private:
+    template<class TransferFunction>
+    static void ReadElements(StaticArrayTransfer<T, kCount>& data, TransferFunction& transfer)
+    {
+        std::uint32_t count = 0;
+        transfer.Transfer(count, "size");
+        // A count the rest of the data cannot hold is reported by the range check.
+        if (!transfer.GetCachedReader().CanReadElements(count, sizeof(T) < 4 ? sizeof(T) : 4))
+            return;
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            if (i < kCount)
+                transfer.Transfer(data[i], "data");
+            else
+            {
+                T surplus = T();
+                transfer.Transfer(surplus, "data");
+            }
+        }
     }
 };
 

@@ -263,10 +263,14 @@ TEST(ProxyTransfer_DescribesVersionTwoAndTheStoredFieldsInOrder)
         CHECK_EQUAL(std::string(field[1]), std::string(child.Type().c_str()));
         if (child.Name() == "m_IndexArray")
         {
-            int count = 0;
-            for (TypeTreeIterator e = child.Children(); !e.IsNull(); e = e.Next(), ++count)
-                CHECK(e.Type() == "int");
-            CHECK_EQUAL(155, count);
+            // Stored like a vector: the count, then one "int" element node.
+            const TypeTreeIterator array = child.Children();
+            REQUIRE CHECK(!array.IsNull());
+            CHECK(array.Type() == "Array");
+            CHECK(array.Children().Type() == "int");
+            CHECK(array.Children().Next().Name() == "data");
+            CHECK(array.Children().Next().Type() == "int");
+            CHECK(array.Next().IsNull());
         }
         if (child.Name() == "m_Clip")
             CHECK(child.Children().Type() == "Clip");

@@ -1,0 +1,46 @@
+// The animation module's entries in the module lists.
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Motion.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/kinetra/animation/MuscleCurveTable.h"
+
+// Stand-ins of the class registration until their classes are built.
+void RegisterClass_Avatar();
+void RegisterClass_AnimatorController();
+void RegisterClass_RuntimeAnimatorController();
+void RegisterClass_Animator();
+void RegisterClass_Animation();
+void RegisterClass_AnimatorOverrideController();
+
+namespace
+{
+// The animation core's one-time tables, built before any clip is read.
+void InitializeAnimationModuleTables(void*)
+{
+    kinetra::animation::InitializeMuscleClipTables();
+}
+
+RegisterRuntimeInitializeAndCleanup s_AnimationModuleTables(InitializeAnimationModuleTables, nullptr, 0);
+} // namespace
+
+void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
+{
+    RegisterClass_AnimationClip();
+    ValidateRegisteredClassID(context, 74, "AnimationClip");
+    RegisterClass_Avatar();
+    ValidateRegisteredClassID(context, 90, "Avatar");
+    RegisterClass_AnimatorController();
+    ValidateRegisteredClassID(context, 91, "AnimatorController");
+    RegisterClass_RuntimeAnimatorController();
+    ValidateRegisteredClassID(context, 93, "RuntimeAnimatorController");
+    RegisterClass_Animator();
+    ValidateRegisteredClassID(context, 95, "Animator");
+    RegisterClass_Animation();
+    ValidateRegisteredClassID(context, 111, "Animation");
+    RegisterClass_Motion();
+    ValidateRegisteredClassID(context, 207, "Motion");
+    RegisterClass_AnimatorOverrideController();
+    ValidateRegisteredClassID(context, 221, "AnimatorOverrideController");
+}

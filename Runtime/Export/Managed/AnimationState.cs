@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    // A clip playing on a legacy Animation component; members come with the
+    // legacy animation component.
+    public sealed class AnimationState : TrackedReference
+    {
+    }
+}
