@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/kinetra/generic/Crc32.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
+#include "Runtime/kinetra/memory/KinetraAllocator.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
 #include <limits>
