@@ -142,7 +142,9 @@ void AudioSource::Play(double time)
         ApplyFilters();
         AssignProps();
         m_IsPaused = false;
-        channel->SetPositionPCM(m_SamplePosition);
+        // A script filter's channel has no sound to seek in.
+        if (m_PlayingDSP == nullptr)
+            channel->SetPositionPCM(m_SamplePosition);
         manager->ScheduleSource(this, time);
     }
 }
