@@ -465,6 +465,18 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    // Components let go of their groups and units before the kit closes;
+    // stopping a source takes it out of the list, so the list is copied.
+    std::vector<AudioSource*> sources;
+    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end(); ++it)
+        sources.push_back(it->GetData());
+    for (List<ListNode<AudioSource> >::iterator it = m_ScheduledSources.begin(); it != m_ScheduledSources.end(); ++it)
+        if (!it->GetData()->m_Node.IsInList())
+            sources.push_back(it->GetData());
+    for (AudioSource* source : sources)
+        source->Cleanup();
+    for (List<ListNode<AudioListener> >::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
+        (**it).Cleanup();
     ReleaseChannelGroups();
     // Clips let go of their sounds before the sound manager goes.
     dynamic_array<Object*> clips;
@@ -771,6 +783,32 @@ double AudioManager::GetDSPTime() const
         return 0.0;
     const uint64_t clock = (m_ApplicationPaused || m_ListenerPaused) ? m_PauseStartTicks : ReadAudioKitClock(m_FMODSystem);
     return double(clock - m_PausedTicks) / double(rate);
+}
+
+AudioManager::Configuration AudioManager::GetConfiguration() const
+{
+    Configuration configuration;
+    configuration.speakerMode = m_DefaultSpeakerMode;
+    configuration.sampleRate = m_SampleRate;
+    configuration.dspBufferSize = m_DSPBufferSize;
+    configuration.virtualVoiceCount = m_VirtualVoiceCount;
+    configuration.realVoiceCount = m_RealVoiceCount;
+    return configuration;
+}
+
+bool AudioManager::SetConfiguration(const Configuration& configuration)
+{
+    m_DefaultSpeakerMode = configuration.speakerMode;
+    m_SampleRate = configuration.sampleRate;
+    m_DSPBufferSize = configuration.dspBufferSize;
+    m_VirtualVoiceCount = configuration.virtualVoiceCount;
+    m_RealVoiceCount = configuration.realVoiceCount;
+    // Stored values are bounded as loaded ones are.
+    CheckConsistency();
+    if (m_FMODSystem == nullptr)
+        return false;
+    ShutdownReinitializeAndReload();
+    return m_FMODSystem != nullptr;
 }
 
 int AudioManager::GetSpeakerCount() const
