@@ -583,13 +583,13 @@ Result System::set3DListenerAttributes(int listener, const Vector* pos, const Ve
         return kErrInvalidParam;
     std::lock_guard<std::recursive_mutex> lock(s->mutex);
     if (pos)
-        s->listenerPos = *pos;
+        s->listeners[listener].pos = *pos;
     if (vel)
-        s->listenerVel = *vel;
+        s->listeners[listener].vel = *vel;
     if (forward)
-        s->listenerForward = *forward;
+        s->listeners[listener].forward = *forward;
     if (up)
-        s->listenerUp = *up;
+        s->listeners[listener].up = *up;
     return kOK;
 }
 
@@ -600,13 +600,13 @@ Result System::get3DListenerAttributes(int listener, Vector* pos, Vector* vel, V
         return kErrInvalidParam;
     std::lock_guard<std::recursive_mutex> lock(s->mutex);
     if (pos)
-        *pos = s->listenerPos;
+        *pos = s->listeners[listener].pos;
     if (vel)
-        *vel = s->listenerVel;
+        *vel = s->listeners[listener].vel;
     if (forward)
-        *forward = s->listenerForward;
+        *forward = s->listeners[listener].forward;
     if (up)
-        *up = s->listenerUp;
+        *up = s->listeners[listener].up;
     return kOK;
 }
 

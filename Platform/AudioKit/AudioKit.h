@@ -83,13 +83,16 @@ public:
 
     // 3D: a channel whose mode has kMode3D is panned from its azimuth in the
     // listener's frame (equal power between the two nearest speakers, widened
-    // by its spread, blended with its 2D pan by its pan level), pitched by
+    // by its spread, blended with its 2D pan by its pan level; one with no
+    // direction, at the listener or straight above, is not panned), pitched by
     // Doppler from the relative velocity along the line (speed of sound
     // 340 x distancefactor per second, scaled by dopplerscale and the
     // channel's Doppler level), and attenuated only by the rolloff callback:
     // update() calls it on its own thread for every playing 3D channel with
     // the channel's distance, as does every 3D setter of that channel, and
-    // the mixer uses the last value (1 without a callback).
+    // the mixer uses the last value (1 without a callback). The pan level
+    // blends the whole 3D path, distance gain included: at 0 a 3D channel
+    // plays as a 2D one.
     Result set3DSettings(float dopplerscale, float distancefactor, float rolloffscale);
     Result get3DSettings(float* dopplerscale, float* distancefactor, float* rolloffscale);
     Result set3DNumListeners(int numlisteners);
@@ -210,6 +213,8 @@ public:
     Result getCurrentSound(Sound** sound);
     Result getIndex(int* index);
     Result getDSPHead(DSP** dsp);
+    // Inserts `dsp` right after the channel's source; the channel's units
+    // follow it to another group and leave the graph when it ends.
     Result addDSP(DSP* dsp, DSPConnection** connection);
 
     Result set3DAttributes(const Vector* pos, const Vector* vel);
@@ -288,7 +293,8 @@ class DSP
 {
 public:
     // Returns once the mixer thread is out of the unit's read callback; the
-    // release callback runs after that, on the caller's thread.
+    // release callback runs after that, on the caller's thread. A unit in a
+    // group's or channel's chain leaves it joined up, as remove() does.
     Result release();
     Result getSystemObject(System** system);
 

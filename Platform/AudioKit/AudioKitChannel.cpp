@@ -586,7 +586,7 @@ Result Channel::getAudibility(float* audibility)
     if (!audibility)
         return kErrInvalidParam;
     NORVO_KIT_CHANNEL_SLOT();
-    float a = slot->mute ? 0.0f : slot->volume;
+    float a = slot->mute ? 0.0f : slot->volume * ChannelDistanceLevel(*slot);
     for (ChannelGroupImpl* g = slot->group; g; g = g->parent)
         a *= g->mute ? 0.0f : g->volume * g->audibility;
     *audibility = a;

@@ -443,7 +443,11 @@ public:
     Channel3DRolloffCallback rolloffCallback = nullptr;
     float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
     int numListeners = 1;
-    Vector listenerPos{}, listenerVel{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
+    struct ListenerState
+    {
+        Vector pos{}, vel{}, forward{0, 0, 1}, up{0, 1, 0};
+    };
+    ListenerState listeners[4]; // channels are placed against the first
     void* userData = nullptr;
     KitString wavPath;
 
@@ -514,6 +518,9 @@ SystemImpl* SystemFromIndex(int index);
 
 // ---- 3D ---------------------------------------------------------------------
 bool ChannelIs3D(const ChannelSlot& slot);
+// What distance leaves of a channel's level: its rolloff gain through its
+// pan level for a 3D channel, 1 for a 2D one.
+float ChannelDistanceLevel(const ChannelSlot& slot);
 // World distance from the listener (callers hold the system lock).
 float SpatialDistance(const SystemImpl* s, const ChannelSlot& slot);
 // Equal-power speaker gains of a 3D channel from its azimuth and spread,

@@ -294,7 +294,9 @@ void MixBuildPlan(SystemImpl* s, MixPlan& plan, unsigned int frames)
         const ChannelSlot& b = s->slots[size_t(y)];
         if (a.priority != b.priority)
             return a.priority < b.priority;
-        return a.volume * MixGroupLevel(a.group) > b.volume * MixGroupLevel(b.group);
+        // Among equals the more audible play for real: distance counts.
+        return a.volume * ChannelDistanceLevel(a) * MixGroupLevel(a.group) >
+               b.volume * ChannelDistanceLevel(b) * MixGroupLevel(b.group);
     });
     for (size_t k = 0; k < candidates.size(); ++k)
     {

@@ -59,7 +59,7 @@ SpatialVec SpatialRelative(const SystemImpl* s, const ChannelSlot& slot)
     SpatialVec p = SpatialFrom(slot.pos3D);
     if (slot.mode & kMode3DHeadRelative)
         return p;
-    return SpatialSub(p, SpatialFrom(s->listenerPos));
+    return SpatialSub(p, SpatialFrom(s->listeners[0].pos));
 }
 
 // Speaker directions in degrees clockwise from the front, by output channel;
@@ -104,7 +104,10 @@ void SpatialArcPowers(const double* angles, int count, double from, double to, d
         a = std::fmod(a, 360.0);
         return a < 0 ? a + 360.0 : a;
     };
-    std::sort(order, order + n, [&](int a, int b) { return wrap(angles[a]) < wrap(angles[b]); });
+    // At most eight speakers: an insertion sort by direction.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && wrap(angles[order[j]]) < wrap(angles[order[j - 1]]); --j)
+            std::swap(order[j], order[j - 1]);
     if (n == 1)
     {
         power[order[0]] = 1.0;
@@ -157,6 +160,14 @@ bool ChannelIs3D(const ChannelSlot& slot)
     return (slot.mode & kMode3D) != 0;
 }
 
+float ChannelDistanceLevel(const ChannelSlot& slot)
+{
+    if (!ChannelIs3D(slot))
+        return 1.0f;
+    const float level = std::clamp(slot.panLevel, 0.0f, 1.0f);
+    return 1.0f - level + level * slot.distanceGain;
+}
+
 float SpatialDistance(const SystemImpl* s, const ChannelSlot& slot)
 {
     double d = SpatialLength(SpatialRelative(s, slot));
@@ -174,14 +185,20 @@ void SpatialPanGains(const SystemImpl* s, const ChannelSlot& slot, int outCh, fl
     SpatialVec right{1, 0, 0}, forward{0, 0, 1};
     if (!(slot.mode & kMode3DHeadRelative))
     {
-        forward = SpatialNormalised(SpatialFrom(s->listenerForward), {0, 0, 1});
-        SpatialVec up = SpatialNormalised(SpatialFrom(s->listenerUp), {0, 1, 0});
+        forward = SpatialNormalised(SpatialFrom(s->listeners[0].forward), {0, 0, 1});
+        SpatialVec up = SpatialNormalised(SpatialFrom(s->listeners[0].up), {0, 1, 0});
         right = SpatialNormalised(SpatialCross(up, forward), {1, 0, 0});
     }
     double x = SpatialDot(rel, right), z = SpatialDot(rel, forward);
-    double azimuth = 0.0;
-    if (SpatialFinite(rel) && (std::fabs(x) > 1e-9 || std::fabs(z) > 1e-9))
-        azimuth = std::atan2(x, z) * 180.0 / kSpatialPi;
+    if (!SpatialFinite(rel) || (std::fabs(x) <= 1e-9 && std::fabs(z) <= 1e-9))
+    {
+        // No direction (at the listener, or straight above or below): nothing
+        // to pan by, so every speaker takes the channel as a 2D one would.
+        for (int c = 0; c < outCh; ++c)
+            gains[c] = 1.0f;
+        return;
+    }
+    const double azimuth = std::atan2(x, z) * 180.0 / kSpatialPi;
     const double spread = std::clamp(double(slot.spread), 0.0, 360.0);
     double angles[8];
     double power[8];
@@ -203,7 +220,7 @@ double SpatialDopplerFactor(const SystemImpl* s, const ChannelSlot& slot)
     SpatialVec away{rel.x / len, rel.y / len, rel.z / len}; // listener towards the source
     const double c = double(kSpatialSpeedOfSound) * double(s->distanceFactor);
     const bool head = (slot.mode & kMode3DHeadRelative) != 0;
-    double listener = head ? 0.0 : SpatialDot(SpatialFrom(s->listenerVel), away) * scale;
+    double listener = head ? 0.0 : SpatialDot(SpatialFrom(s->listeners[0].vel), away) * scale;
     double source = SpatialDot(SpatialFrom(slot.vel3D), away) * scale;
     if (!std::isfinite(listener) || !std::isfinite(source))
         return 1.0;
@@ -213,8 +230,17 @@ double SpatialDopplerFactor(const SystemImpl* s, const ChannelSlot& slot)
     return (c + listener) / (c + source);
 }
 
+namespace
+{
+// Set while this thread runs the rolloff callback: a 3D setter it calls is
+// already being answered for.
+thread_local bool t_SpatialInRolloffCallback = false;
+} // namespace
+
 void RefreshRolloffGains(SystemImpl* s, int only)
 {
+    if (t_SpatialInRolloffCallback)
+        return;
     struct Pending
     {
         int slot;
@@ -244,7 +270,9 @@ void RefreshRolloffGains(SystemImpl* s, int only)
     // so it runs without the kit's lock.
     for (const Pending& p : pending)
     {
+        t_SpatialInRolloffCallback = true;
         float gain = callback(p.handle, p.distance);
+        t_SpatialInRolloffCallback = false;
         if (!std::isfinite(gain))
             continue;
         std::lock_guard<std::recursive_mutex> lock(s->mutex);

@@ -41,6 +41,25 @@ float SpatialRecordingRolloff(Channel* channel, float distance)
     s_SpatialRolloffCalls.push_back({channel, distance, std::this_thread::get_id(), ud});
     return s_SpatialRolloffAnswer;
 }
+
+// Far channels (their user data says so) are at a tenth.
+float SpatialTenthWhenFar(Channel* channel, float)
+{
+    void* ud = nullptr;
+    channel->getUserData(&ud);
+    return ud ? 0.1f : 1.0f;
+}
+
+// Writes a 3D setting of its channel back, as the engine's curve refresh does.
+int s_SpatialReentrantCalls = 0;
+float SpatialReentrantRolloff(Channel* channel, float)
+{
+    ++s_SpatialReentrantCalls;
+    Vector cone{0, 0, 1};
+    channel->get3DConeOrientation(&cone);
+    channel->set3DConeOrientation(&cone);
+    return 0.5f;
+}
 } // namespace
 
 SUITE(AudioKitSpatialTests)
@@ -60,6 +79,8 @@ TEST_FIXTURE(KitFixture, Panning_EqualPowerFromTheAzimuthWidenedBySpreadBlendedB
         float left, right;
     } cases[] = {
         {"front", {0, 0, 0}, {0, 0, 1}, {0, 0, 5}, 0, 1, 0, 0, diag, diag},
+        {"at the listener: no direction, not panned", {1, 2, 3}, {0, 0, 1}, {1, 2, 3}, 0, 1, 0, 0, half, half},
+        {"straight above: no direction", {0, 0, 0}, {0, 0, 1}, {0, 5, 0}, 0, 1, 0, 0, half, half},
         {"right", {0, 0, 0}, {0, 0, 1}, {5, 0, 0}, 0, 1, 0, 0, 0, half},
         {"left", {0, 0, 0}, {0, 0, 1}, {-5, 0, 0}, 0, 1, 0, 0, half, 0},
         {"front right", {0, 0, 0}, {0, 0, 1}, {3, 0, 3}, 0, 1, 0, 0, half * 0.3826834f, half * 0.9238795f},
@@ -97,6 +118,61 @@ TEST_FIXTURE(KitFixture, Panning_EqualPowerFromTheAzimuthWidenedBySpreadBlendedB
     CHECK_EQUAL("", wrong);
 }
 
+TEST_FIXTURE(KitFixture, Panning_OverTheSpeakersOfEachModeBetweenTheTwoNearest)
+{
+    WriteFileBytes(Path("dc.wav"), MakeWav(1, 48000, 32, std::vector<float>(4800, 0.5f)));
+    const float a = 0.5f * 0.3826834f, b = 0.5f * 0.9238795f, d = 0.5f * std::sqrt(0.5f);
+    struct Case
+    {
+        SpeakerMode mode;
+        Vector pos;
+        float gains[8];
+    } cases[] = {
+        {kSpeakerModeMono, {5, 0, 0}, {0.5f}},
+        {kSpeakerModeQuad, {0, 0, 5}, {d, d, 0, 0}},
+        {kSpeakerModeQuad, {0, 0, -5}, {0, 0, d, d}},
+        {kSpeakerModeQuad, {-5, 0, -5}, {0, 0, 0.5f, 0}},
+        {kSpeakerMode5Point1, {2.5f, 0, 4.3301270f}, {0, 0.5f, 0, 0, 0, 0}},
+        {kSpeakerMode5Point1, {5, 0, 0}, {0, a, 0, 0, 0, b}},
+        {kSpeakerMode5Point1, {0, 0, 5}, {0, 0, 0.5f, 0, 0, 0}},
+        {kSpeakerMode7Point1, {-5, 0, 0}, {0, 0, 0, 0, 0, 0, 0.5f, 0}},
+        {kSpeakerMode7Point1, {0, 0, -5}, {0, 0, 0, 0, d, d, 0, 0}}, // midway between the backs
+    };
+    std::string wrong;
+    for (const Case& c : cases)
+    {
+        if (system)
+            system->release();
+        systemCreate(&system);
+        system->setOutput(kOutputWavWriter);
+        system->setSpeakerMode(c.mode);
+        REQUIRE CHECK_EQUAL(int(kOK), int(system->init(8, kInitNormal, nullptr)));
+        Sound* sound = nullptr;
+        system->createSound(Path("dc.wav").c_str(), kSpatialLoop3D, nullptr, &sound);
+        REQUIRE CHECK(sound != nullptr);
+        Channel* ch = nullptr;
+        system->playSound(kChannelFree, sound, true, &ch);
+        ch->set3DAttributes(&c.pos, nullptr);
+        ch->setPaused(false);
+        system->stepOutput(1);
+        ChannelGroup* master = nullptr;
+        system->getMasterChannelGroup(&master);
+        const int speakers = speakerModeChannels(c.mode);
+        std::string got;
+        bool bad = false;
+        for (int k = 0; k < speakers; ++k)
+        {
+            float v = -1;
+            master->getWaveData(&v, 1, k);
+            got += std::to_string(v) + " ";
+            bad |= std::fabs(v - c.gains[k]) > 1e-4f;
+        }
+        if (bad)
+            wrong += "mode " + std::to_string(int(c.mode)) + ": " + got + "| ";
+    }
+    CHECK_EQUAL("", wrong);
+}
+
 TEST_FIXTURE(KitFixture, RightOfTheListener_TheWrittenFileIsRightHeavyAtEqualPower)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
@@ -123,6 +199,34 @@ TEST_FIXTURE(KitFixture, RightOfTheListener_TheWrittenFileIsRightHeavyAtEqualPow
             ++wrong;
     }
     CHECK_EQUAL(0, wrong);
+}
+
+TEST_FIXTURE(KitFixture, Listeners_EachKeepsItsOwnAttributesAndTheFirstPlacesChannels)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    Sound* sound = Load("dc.wav", MakeWav(1, 48000, 32, std::vector<float>(4800, 0.5f)), kSpatialLoop3D);
+    REQUIRE CHECK(sound != nullptr);
+    CHECK_EQUAL(int(kErrInvalidParam), int(system->set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr)));
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->set3DNumListeners(2)));
+    Vector first{0, 0, 0}, second{100, 0, 0}, back{0, 0, -1}, up{0, 1, 0};
+    system->set3DListenerAttributes(0, &first, nullptr, nullptr, nullptr);
+    system->set3DListenerAttributes(1, &second, nullptr, &back, &up);
+    Vector pos = {1, 1, 1}, forward = {1, 1, 1};
+    system->get3DListenerAttributes(0, &pos, nullptr, &forward, nullptr);
+    CHECK(pos.x == 0 && pos.y == 0 && pos.z == 0);
+    CHECK(forward.x == 0 && forward.y == 0 && forward.z == 1);
+    system->get3DListenerAttributes(1, &pos, nullptr, &forward, nullptr);
+    CHECK(pos.x == 100 && forward.z == -1);
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, true, &ch);
+    Vector right{5, 0, 0};
+    ch->set3DAttributes(&right, nullptr);
+    ch->setPaused(false);
+    system->stepOutput(1);
+    float left = -1, rightLevel = -1;
+    SpatialLastFrame(system, &left, &rightLevel);
+    CHECK_CLOSE(0.0f, left, 1e-4f);
+    CHECK_CLOSE(0.5f, rightLevel, 1e-4f);
 }
 
 TEST_FIXTURE(KitFixture, Rolloff_GainOnlyFromTheCallbackOnTheUpdatingThread)
@@ -193,6 +297,58 @@ TEST_FIXTURE(KitFixture, Rolloff_GainOnlyFromTheCallbackOnTheUpdatingThread)
     system->stepOutput(1);
     SpatialLastFrame(system, &left, &right);
     CHECK_CLOSE(0.25f + 0.5f * diag, left, 1e-4f);
+}
+
+TEST_FIXTURE(KitFixture, Rolloff_ACallbackThatSetsA3DParameterIsAskedOnce)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    Sound* sound = Load("dc.wav", MakeWav(1, 48000, 32, std::vector<float>(4800, 0.5f)), kSpatialLoop3D);
+    REQUIRE CHECK(sound != nullptr);
+    system->set3DRolloffCallback(SpatialReentrantRolloff);
+    s_SpatialReentrantCalls = 0;
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, false, &ch);
+    Vector pos{0, 0, 3};
+    CHECK_EQUAL(int(kOK), int(ch->set3DAttributes(&pos, nullptr)));
+    CHECK_EQUAL(1, s_SpatialReentrantCalls);
+    system->update();
+    CHECK_EQUAL(2, s_SpatialReentrantCalls);
+    system->stepOutput(1);
+    float left = 0, right = 0;
+    SpatialLastFrame(system, &left, &right);
+    CHECK_CLOSE(0.5f * std::sqrt(0.5f) * 0.5f, left, 1e-4f);
+}
+
+TEST_FIXTURE(KitFixture, Rolloff_TheFarChannelGoesVirtualFirstAndItsAudibilityShowsTheGain)
+{
+    systemCreate(&system);
+    system->setOutput(kOutputWavWriter);
+    system->setSoftwareChannels(1);
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->init(4, kInitNormal, nullptr)));
+    Sound* sound = Load("dc.wav", MakeWav(1, 48000, 32, std::vector<float>(4800, 0.5f)), kSpatialLoop3D);
+    REQUIRE CHECK(sound != nullptr);
+    system->set3DRolloffCallback(SpatialTenthWhenFar);
+    static char farTag[] = "far";
+    Channel* far = nullptr;
+    Channel* near = nullptr;
+    system->playSound(kChannelFree, sound, true, &far); // first: it would win a tie
+    far->setUserData(farTag);
+    system->playSound(kChannelFree, sound, true, &near);
+    system->update();
+    far->setPaused(false);
+    near->setPaused(false);
+    system->stepOutput(1);
+    bool farVirtual = false, nearVirtual = true;
+    far->isVirtual(&farVirtual);
+    near->isVirtual(&nearVirtual);
+    CHECK(farVirtual);
+    CHECK(!nearVirtual);
+    float audibility = 0;
+    far->getAudibility(&audibility);
+    CHECK_CLOSE(0.1f, audibility, 1e-6f);
+    far->set3DPanLevel(0.5f);
+    far->getAudibility(&audibility);
+    CHECK_CLOSE(0.55f, audibility, 1e-6f);
 }
 
 TEST_FIXTURE(KitFixture, Doppler_PitchFromTheVelocitiesAlongTheLine)
