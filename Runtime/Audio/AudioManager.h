@@ -118,6 +118,7 @@ public:
                         const audiokit::Vector& forward);
     // Made on first use; null while audio is disabled.
     AudioScriptBufferManager* GetScriptBufferManager();
+    bool HasScriptBufferManager() const { return m_ScriptBufferManager != nullptr; }
     void SetListenerPause(bool paused);
     void SetApplicationPause(bool paused);
     bool GetListenerPause() const { return m_ListenerPaused; }

@@ -1,19 +1,33 @@
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include <algorithm>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 
+namespace
+{
+    // The arrays belong to a domain: after every load they are made anew.
+    void AudioScriptBuffersDidReloadDomain()
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        if (manager != nullptr && manager->HasScriptBufferManager())
+            manager->GetScriptBufferManager()->DidReloadDomain();
+    }
+}
+
 AudioScriptBufferManager::AudioScriptBufferManager()
 {
+    GlobalCallbacks::Get().didReloadMonoDomain.Register(&AudioScriptBuffersDidReloadDomain);
     Init();
 }
 
 AudioScriptBufferManager::~AudioScriptBufferManager()
 {
+    GlobalCallbacks::Get().didReloadMonoDomain.Unregister(&AudioScriptBuffersDidReloadDomain);
     Cleanup();
 }
 
