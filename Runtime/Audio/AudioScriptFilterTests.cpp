@@ -2,6 +2,7 @@
 // reaching the output, and its exceptions.
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
@@ -127,5 +128,36 @@ SUITE(AudioScriptFilterTests)
         source.Stop(true);
         manager->GetFMODSystem()->stepOutput(1);
         CHECK_EQUAL(before + 3u, CountOf(capture.Text(), "filter broke"));
+    }
+
+    TEST_FIXTURE(ScriptFilterFixture, AScriptFilter_ServesWhicheverOfSourceAndListenerTookItFirst)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        // The source first: the listener leaves the filter with it.
+        AudioSource& source = SourceWithFilter("HalvingAudioFilter");
+        source.Play();
+        AudioCustomFilter* filter = GetAudioCustomFilterOfDSP(source.GetPlayingDSP());
+        REQUIRE CHECK(filter != nullptr);
+        CHECK(filter->m_PlayingSource == &source);
+        std::string error;
+        Norvo::GameObject& first = *source.GetGameObjectPtr();
+        CHECK(AddComponent(first, AudioListener::kClassID, nullptr, &error) != nullptr);
+        CHECK(filter->m_PlayingListener == nullptr);
+        CHECK(filter->m_PlayingSource == &source);
+
+        // The listener first: the source warns and plays nothing.
+        Norvo::GameObject& second = Make("Listening");
+        AudioListener* listener = static_cast<AudioListener*>(AddComponent(second, AudioListener::kClassID, nullptr, &error));
+        REQUIRE CHECK(listener != nullptr);
+        AudioSource* late = static_cast<AudioSource*>(AddComponent(second, AudioSource::kClassID, nullptr, &error));
+        REQUIRE CHECK(late != nullptr);
+        late->SetPlayOnAwake(false);
+        AddScript(second, "HalvingAudioFilter");
+        listener->ApplyFilters();
+        logtest::LogCapture capture;
+        late->Play();
+        CHECK(capture.Text().find("GameObject has both an AudioSource and an AudioListener attached.") != std::string::npos);
+        CHECK(late->GetPlayingDSP() == nullptr);
+        CHECK(!late->GetMainChannel().IsValid());
     }
 }
