@@ -2,6 +2,7 @@
 // scheduled starts, one-shots, the listener, and what reaches the WAV file.
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Audio/AudioSourceTestFixture.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,25 @@ namespace
     std::vector<std::int16_t> Constant(int frames, std::int16_t value)
     {
         return std::vector<std::int16_t>(size_t(frames), value);
+    }
+
+    // Physics that knows one velocity for every body, installed for a test.
+    struct FixedVelocityPhysics : IPhysics
+    {
+        FixedVelocityPhysics() : saved(GetIPhysics()) { SetIPhysics(this); }
+        ~FixedVelocityPhysics() override { SetIPhysics(saved); }
+        Vector3f GetRigidBodyVelocity(Norvo::Component&) override { return Vector3f(0, 0, -4); }
+        void CapsuleColliderSetHeight(Norvo::Component&, float) override {}
+        IPhysics* saved;
+    };
+
+    audiokit::Vector KitVelocity(audiokit::ChannelGroup* group, int index)
+    {
+        audiokit::Channel* channel = nullptr;
+        audiokit::Vector position = {}, velocity = {};
+        if (group != nullptr && group->getChannel(index, &channel) == audiokit::kOK && channel != nullptr)
+            channel->get3DAttributes(&position, &velocity);
+        return velocity;
     }
 }
 
@@ -260,5 +280,62 @@ SUITE(AudioSourcePlaybackTests)
         const float far = mixed[size_t(14 * 1024 + 512) * 2];
         CHECK(near > 0.1f);
         CHECK_CLOSE(0.1f, far / near, 1e-3f);
+    }
+
+    TEST_FIXTURE(AudioSourceFixture, EveryChannelOfASource_MovesWithTheSameVelocity)
+    {
+        AudioManager* manager = StartKit();
+        REQUIRE CHECK(manager != nullptr);
+        AudioSource& source = NewSource();
+        AudioClip& clip = NewClip(Constant(48000, 1000));
+        source.SetAudioClip(&clip);
+        source.Play();
+        Frame(*manager, 0);
+        source.PlayOneShot(clip, 1.0f);
+        MoveTo(source, Vector3f(1, 0, 0));
+        Frame(*manager, 0);
+        int channels = 0;
+        source.GetDryGroup()->getNumChannels(&channels);
+        REQUIRE CHECK_EQUAL(2, channels);
+        // 1 unit in a step of 0.5 s, for the one-shot and the main channel alike.
+        CHECK_EQUAL(2.0f, KitVelocity(source.GetDryGroup(), 0).x);
+        CHECK_EQUAL(2.0f, KitVelocity(source.GetDryGroup(), 1).x);
+    }
+
+    TEST_FIXTURE(AudioSourceFixture, UnderARigidBody_UpdatesComeInTheFixedStep_WithTheBodysVelocity)
+    {
+        AudioManager* manager = StartKit();
+        REQUIRE CHECK(manager != nullptr);
+        FixedVelocityPhysics physics;
+        Norvo::GameObject& body = CreateGameObject("Body", "Transform", "Rigidbody", nullptr);
+        objects.push_back(&body);
+        AudioSource& child = NewSource("Child");
+        child.GetGameObjectPtr()->GetTransformPtr()->SetParent(body.GetTransformPtr());
+        AudioListener& listener = NewListener();
+        listener.GetGameObjectPtr()->GetTransformPtr()->SetParent(body.GetTransformPtr());
+        // The children go with the body.
+        objects.assign(1, &body);
+        child.SetAudioClip(&NewClip(Constant(48000, 1000)));
+        child.Play();
+        Frame(*manager, 0);
+        CHECK_EQUAL(1, child.GetVelocityUpdateMode());
+        CHECK_EQUAL(1, listener.GetVelocityUpdateMode());
+        // The child has no body of its own: its velocity comes from its movement,
+        // and only in the fixed step.
+        MoveTo(child, Vector3f(0, 3, 0));
+        Frame(*manager, 0);
+        CHECK_EQUAL(0.0f, KitVelocity(child.GetDryGroup(), 0).y);
+        manager->FixedUpdate();
+        CHECK_EQUAL(6.0f, KitVelocity(child.GetDryGroup(), 0).y);
+
+        // A source on the body itself takes the body's velocity.
+        std::string error;
+        AudioSource* onBody = static_cast<AudioSource*>(AddComponent(body, AudioSource::kClassID, nullptr, &error));
+        REQUIRE CHECK(onBody != nullptr);
+        onBody->SetAudioClip(&NewClip(Constant(48000, 1000)));
+        onBody->Play();
+        Frame(*manager, 0);
+        manager->FixedUpdate();
+        CHECK_EQUAL(-4.0f, KitVelocity(onBody->GetDryGroup(), 0).z);
     }
 }
