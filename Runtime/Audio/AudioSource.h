@@ -208,6 +208,7 @@ private:
     }
     void ReleaseMainChannel();
     void PlayFilterWithoutClip();
+    void ResumeOutputMixer() const;
     void UpdateParameters(const SoundChannel& channel, const Vector3f& position, const Vector3f& velocity);
     void Update3DPanParameters(SoundChannelInstance& channel, float distance);
     void UpdateReverbZoneMix(SoundChannelInstance& channel, float distance);

@@ -24,6 +24,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         return;
     }
     CreateFMODGroups();
+    ResumeOutputMixer();
     if (clip.GetLoadState() == SoundHandleShared::kUnloaded)
         clip.LoadAudioData();
     SoundChannel channel = clip.AllocateChannel(true, 0);

@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixerRouting.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -15,12 +16,31 @@
 
 namespace
 {
+    const AudioMixerRouting* s_AudioMixerRouting = nullptr;
+
     audiokit::ChannelGroup* AudioSourceParentOf(audiokit::ChannelGroup* group)
     {
         audiokit::ChannelGroup* parent = nullptr;
         AUDIO_KIT_CHECK(group->getParentGroup(&parent));
         return parent;
     }
+}
+
+void SetAudioMixerRouting(const AudioMixerRouting* routing)
+{
+    s_AudioMixerRouting = routing;
+}
+
+const AudioMixerRouting* GetAudioMixerRouting()
+{
+    return s_AudioMixerRouting;
+}
+
+void AudioSource::ResumeOutputMixer() const
+{
+    const int group = m_OutputAudioMixerGroup.GetInstanceID();
+    if (group != 0 && s_AudioMixerRouting != nullptr && s_AudioMixerRouting->resumeProcessing != nullptr)
+        s_AudioMixerRouting->resumeProcessing(group);
 }
 
 void AudioSource::CreateFMODGroups()
@@ -56,12 +76,15 @@ void AudioSource::ConfigureFMODGroups()
     AudioManager* manager = GetAudioManagerPtr();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr || manager == nullptr)
         return;
-    // A mixer group yields no group until the mixer runs: the manager's then.
+    // An output group that yields no kit group routes as if none were set.
     audiokit::ChannelGroup* target = nullptr;
-    if (m_BypassListenerEffects)
+    const int outputGroup = m_OutputAudioMixerGroup.GetInstanceID();
+    if (outputGroup != 0 && s_AudioMixerRouting != nullptr && s_AudioMixerRouting->getGroup != nullptr)
+        target = s_AudioMixerRouting->getGroup(outputGroup);
+    if (target == nullptr && m_BypassListenerEffects)
         target = m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
                                         : manager->GetChannelGroup_NoFX_UseVolume();
-    else
+    else if (target == nullptr)
         target = m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
                                         : manager->GetChannelGroup_FX_UseVolume();
     if (target == nullptr)
@@ -103,6 +126,7 @@ void AudioSource::Play(double time)
         return;
     }
     CreateFMODGroups();
+    ResumeOutputMixer();
     AudioClip* clip = GetAudioClip();
     if (clip != nullptr && clip->GetLoadState() == SoundHandleShared::kUnloaded)
         clip->LoadAudioData();

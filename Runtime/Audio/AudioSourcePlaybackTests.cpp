@@ -1,6 +1,7 @@
 // Sources on a running kit: routing, transport, pauses and the clock,
 // scheduled starts, one-shots, the listener, and what reaches the WAV file.
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Audio/AudioMixerRouting.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include <cmath>
@@ -24,6 +25,32 @@ namespace
         void CapsuleColliderSetHeight(Norvo::Component&, float) override {}
         IPhysics* saved;
     };
+
+    // A mixer run time with one group, kit group `group` for instance ID 7.
+    struct FakeMixerRouting
+    {
+        FakeMixerRouting()
+        {
+            s_FakeMixerRouting = this;
+            SetAudioMixerRouting(&table);
+        }
+        ~FakeMixerRouting()
+        {
+            SetAudioMixerRouting(nullptr);
+            s_FakeMixerRouting = nullptr;
+        }
+        static audiokit::ChannelGroup* Group(int instanceID)
+        {
+            return instanceID == 7 ? s_FakeMixerRouting->group : nullptr;
+        }
+        static void Resume(int instanceID) { s_FakeMixerRouting->resumed.push_back(instanceID); }
+
+        static FakeMixerRouting* s_FakeMixerRouting;
+        AudioMixerRouting table = {&Group, &Resume};
+        audiokit::ChannelGroup* group = nullptr;
+        std::vector<int> resumed;
+    };
+    FakeMixerRouting* FakeMixerRouting::s_FakeMixerRouting = nullptr;
 
     audiokit::Vector KitVelocity(audiokit::ChannelGroup* group, int index)
     {
@@ -337,5 +364,26 @@ SUITE(AudioSourcePlaybackTests)
         Frame(*manager, 0);
         manager->FixedUpdate();
         CHECK_EQUAL(-4.0f, KitVelocity(onBody->GetDryGroup(), 0).z);
+    }
+
+    TEST_FIXTURE(AudioSourceFixture, AnOutputGroup_RoutesToItsKitGroup_OrAsNoneWhenItYieldsNone)
+    {
+        AudioManager* manager = StartKit();
+        REQUIRE CHECK(manager != nullptr);
+        FakeMixerRouting mixer;
+        REQUIRE CHECK_EQUAL(int(audiokit::kOK), int(manager->GetFMODSystem()->createChannelGroup("MixerGroup", &mixer.group)));
+        manager->GetChannelGroup_FX_UseVolume()->addGroup(mixer.group);
+        AudioSource& source = NewSource();
+        source.SetAudioClip(&NewClip(Constant(4800, 1000)));
+        source.SetOutputAudioMixerGroupInstanceID(7);
+        source.Play();
+        CHECK_EQUAL("MixerGroup", ParentName(source.GetWetGroup()));
+        REQUIRE CHECK_EQUAL(1u, mixer.resumed.size());
+        CHECK_EQUAL(7, mixer.resumed[0]);
+        source.SetOutputAudioMixerGroupInstanceID(8);
+        CHECK_EQUAL("FX_UseVol", ParentName(source.GetWetGroup()));
+        source.Stop(true);
+        source.Cleanup();
+        mixer.group->release();
     }
 }
