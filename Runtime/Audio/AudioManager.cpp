@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitCallbacks.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
@@ -11,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -465,18 +468,25 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Components let go of their groups and units before the kit closes;
-    // stopping a source takes it out of the list, so the list is copied.
-    std::vector<AudioSource*> sources;
-    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end(); ++it)
-        sources.push_back(it->GetData());
-    for (List<ListNode<AudioSource> >::iterator it = m_ScheduledSources.begin(); it != m_ScheduledSources.end(); ++it)
-        if (!it->GetData()->m_Node.IsInList())
-            sources.push_back(it->GetData());
-    for (AudioSource* source : sources)
-        source->Cleanup();
-    for (List<ListNode<AudioListener> >::iterator it = m_Listeners.begin(); it != m_Listeners.end(); ++it)
-        (**it).Cleanup();
+    // Every component lets go of its groups and units before the kit closes,
+    // registered or not: a stopped source keeps its groups.
+    dynamic_array<Object*> components;
+    Object::FindObjectsOfType(AudioSource::kClassID, components, false);
+    for (Object* source : components)
+        static_cast<AudioSource*>(source)->Cleanup();
+    components.clear();
+    Object::FindObjectsOfType(AudioListener::kClassID, components, false);
+    for (Object* listener : components)
+        static_cast<AudioListener*>(listener)->Cleanup();
+    components.clear();
+    Object::FindObjectsOfType(AudioFilter::kClassID, components, false);
+    for (Object* filter : components)
+        static_cast<AudioFilter*>(filter)->Cleanup();
+    components.clear();
+    Object::FindObjectsOfType(MonoBehaviour::kClassID, components, false);
+    for (Object* behaviour : components)
+        if (AudioCustomFilter* custom = static_cast<MonoBehaviour*>(behaviour)->GetAudioCustomFilter())
+            custom->Cleanup();
     ReleaseChannelGroups();
     // Clips let go of their sounds before the sound manager goes.
     dynamic_array<Object*> clips;

@@ -386,4 +386,26 @@ SUITE(AudioSourcePlaybackTests)
         source.Cleanup();
         mixer.group->release();
     }
+
+    TEST_FIXTURE(AudioSourceFixture, AKitRestart_TakesTheGroupsOfStoppedSourcesToo_AndTheyPlayAgain)
+    {
+        AudioManager* manager = StartKit();
+        REQUIRE CHECK(manager != nullptr);
+        AudioSource& source = NewSource();
+        source.SetAudioClip(&NewClip(Constant(4800, 1000)));
+        source.Play();
+        Frame(*manager, 1);
+        source.Stop(true);
+        // Stopped: out of the manager's lists, but still holding its groups.
+        CHECK(source.GetDryGroup() != nullptr);
+        // The restart without the clips' reload from their files.
+        manager->CloseFMOD();
+        REQUIRE CHECK(manager->InitFMOD());
+        CHECK(source.GetDryGroup() == nullptr);
+        source.Play();
+        CHECK(source.GetMainChannel().IsValid());
+        CHECK_EQUAL("FX_UseVol", ParentName(source.GetWetGroup()));
+        Frame(*manager, 1);
+        CHECK(source.IsPlaying());
+    }
 }
