@@ -49,6 +49,9 @@ void AudioCustomFilter::Init()
     audiokit::System* system = manager != nullptr && !manager->IsAudioDisabled() ? manager->GetFMODSystem() : nullptr;
     if (system == nullptr || m_DSP != nullptr)
         return;
+    // The script arrays are made here, on the main thread, in the current
+    // domain: a kit thread is in none until it attaches.
+    manager->GetScriptBufferManager();
     audiokit::DSPDescription description;
     memset(&description, 0, sizeof(description));
     description.read = &AudioCustomFilter::readCallback;

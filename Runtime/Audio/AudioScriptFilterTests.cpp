@@ -9,14 +9,17 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Threads/Thread.h"
+#include <cstdlib>
 #include <string>
 
 namespace
 {
     struct ScriptFilterFixture : scriptframetest::ScriptFrameFixture
     {
-        ScriptFilterFixture() : savedAudio(GetIAudio())
+        explicit ScriptFilterFixture(audiokit::OutputType outputType = audiokit::kOutputWavWriter) : savedAudio(GetIAudio())
         {
+            audio.output.output = outputType;
             audio.output.driverData = audio.folder.Path() + "/filter.wav";
             audiotest::StoredAudioSettings settings;
             settings.dspBufferSize = 1024;
@@ -68,6 +71,12 @@ namespace
         AudioPart audio;
         IAudio* savedAudio;
         AudioManager* manager = nullptr;
+    };
+
+    // The kit mixing in real time on its own thread.
+    struct RealTimeFilterFixture : ScriptFilterFixture
+    {
+        RealTimeFilterFixture() : ScriptFilterFixture(audiokit::kOutputNoSound) {}
     };
 
     size_t CountOf(const std::string& text, const std::string& part)
@@ -159,5 +168,26 @@ SUITE(AudioScriptFilterTests)
         CHECK(capture.Text().find("GameObject has both an AudioSource and an AudioListener attached.") != std::string::npos);
         CHECK(late->GetPlayingDSP() == nullptr);
         CHECK(!late->GetMainChannel().IsValid());
+    }
+
+    TEST_FIXTURE(RealTimeFilterFixture, OnTheMixerThread_TheScriptRunsAttachedToTheRuntime)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        AudioSource& source = SourceWithFilter("HalvingAudioFilter");
+        source.Play();
+        Frame(0);
+        Shape();
+        int blocks = 0;
+        std::string shape;
+        for (int i = 0; i < 400 && blocks < 3; ++i)
+        {
+            Thread::Sleep(0.005);
+            shape = Shape();
+            blocks += atoi(shape.substr(shape.rfind(' ') + 1).c_str());
+        }
+        CHECK(blocks >= 3);
+        // Every block is one of the kit's: its frames times two channels.
+        CHECK_EQUAL("2048 2", shape.substr(0, shape.rfind(' ')));
+        source.Stop(true);
     }
 }
