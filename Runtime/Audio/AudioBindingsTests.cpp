@@ -197,4 +197,14 @@ SUITE(AudioBindingsTests)
         CHECK(manager->GetListenerPause());
         CHECK_EQUAL("running", Probe("ListenerPause", Bool(false)));
     }
+
+    TEST_FIXTURE(AudioBindingsFixture, Microphone_AndSettings_AnswerFromTheManager)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        const audiokit::Caps caps = audiokit::kCapsOutputFormatPCM8 | audiokit::kCapsOutputFormatPCM16;
+        const audiokit::TestRecordDriver drivers[] = {{"Mic", caps, 8000, 22050}, {"Mic", caps, 16000, 96000}};
+        audiokit::setTestRecordDrivers(drivers, 2);
+        CHECK_EQUAL("Mic|Mic 1 16000-96000 False 0", Probe("MicrophoneDevices"));
+        CHECK_EQUAL("1024 2 2 1024 48000 32 512", Probe("Settings"));
+    }
 }

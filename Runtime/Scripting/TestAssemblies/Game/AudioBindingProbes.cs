@@ -124,4 +124,27 @@ public static class AudioBindingProbe
     {
         return ProbeCall.Try(() => { AudioListener.pause = pause; return AudioListener.pause ? "paused" : "running"; });
     }
+
+    public static string MicrophoneDevices()
+    {
+        return ProbeCall.Try(() => {
+            string[] names = Microphone.devices;
+            int low, high;
+            Microphone.GetDeviceCaps(names.Length > 0 ? names[1] : "", out low, out high);
+            return string.Join("|", names) + " " + low + "-" + high + " " + Microphone.IsRecording(names[0]) + " " +
+                   Microphone.GetPosition(names[0]);
+        });
+    }
+
+    public static string Settings()
+    {
+        return ProbeCall.Try(() => {
+            int length, buffers;
+            AudioSettings.GetDSPBufferSize(out length, out buffers);
+            AudioConfiguration configuration = AudioSettings.GetConfiguration();
+            return length + " " + (int)AudioSettings.speakerMode + " " + (int)configuration.speakerMode + " " +
+                   configuration.dspBufferSize + " " + configuration.sampleRate + " " + configuration.numRealVoices + " " +
+                   configuration.numVirtualVoices;
+        });
+    }
 }
