@@ -56,6 +56,23 @@ namespace
         }
     };
 
+    // A layout from before sources chose between 2D and 3D.
+    struct StoredSourceWithClip
+    {
+        int version = 3;
+        PPtr<AudioClip> clip;
+        SourceCurve blend;
+        SourceCurve reverb;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(version);
+            transfer.Transfer(clip, "m_audioClip");
+            transfer.Transfer(blend, "panLevelCustomCurve");
+            transfer.Transfer(reverb, "reverbZoneMixCustomCurve");
+        }
+    };
+
     SourceCurve TwoKeys(float t0, float v0, float t1, float v1, float slope = 0.0f)
     {
         SourceCurve::Keyframe keys[2] = {SourceCurve::Keyframe(t0, v0), SourceCurve::Keyframe(t1, v1)};
@@ -311,5 +328,30 @@ SUITE(AudioSourceTests)
         CHECK_EQUAL(0u, AudioSecondsToClock(inf, 48000.0));
         CHECK_EQUAL(0u, AudioSecondsToClock(-1.0, 48000.0));
         CHECK_EQUAL(~std::uint64_t(0), AudioSecondsToClock(1e30, 48000.0));
+    }
+
+    TEST_FIXTURE(AudioSourceFixture, OlderData_WithA2DClip_BecomesA2DSource)
+    {
+        StartKit();
+        AudioClip& clip = NewClip(std::vector<std::int16_t>(480, 1000));
+        CHECK(!clip.GetLegacy3D());
+        const int versions[] = {3, 4};
+        const float blends[] = {0.0f, 1.0f};
+        for (int i = 0; i < 2; ++i)
+        {
+            StoredSourceWithClip stored;
+            stored.version = versions[i];
+            stored.clip = &clip;
+            const SourceCurve::Keyframe one(0.0f, 1.0f);
+            stored.blend.Assign(&one, &one + 1);
+            stored.reverb.Assign(&one, &one + 1);
+            AudioSource* source = NewTestObject<AudioSource>(true);
+            source->Reset();
+            ReadStoredFormSafely(stored, "AudioSource", *source);
+            source->CheckConsistency();
+            CHECK(source->GetAudioClip() == &clip);
+            CHECK_EQUAL(blends[i], source->GetSpatialBlendMix());
+            CHECK_EQUAL(blends[i], source->GetReverbZoneMix());
+        }
     }
 }
