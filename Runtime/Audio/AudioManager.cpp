@@ -3,8 +3,18 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitCallbacks.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitCheck.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
@@ -12,10 +22,13 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 AudioMasterDSPInternal g_AudioMasterDSPInternal = {0, 0, 0, 0};
+static ProfilerInformation gAudioManagerUpdateMarker("AudioManager.Update", kGroupAudio);
+static ProfilerInformation gAudioManagerFixedUpdateMarker("AudioManager.FixedUpdate", kGroupAudio);
 AudioManager* gAudioManager = nullptr;
 
 namespace
@@ -63,6 +76,10 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
 
 AudioManager::~AudioManager()
 {
+    m_Sources.clear();
+    m_ScheduledSources.clear();
+    m_Listeners.clear();
+    NORVO_DELETE(m_ScriptBufferManager, kMemAudio);
     // A manager destroyed without its clean-up still lets the kit go.
     if (m_FMODSystem != nullptr)
     {
@@ -293,6 +310,8 @@ bool AudioManager::InitFMOD()
         return false;
 
     FixMasterGroupRouting();
+    // Distance gains come from the sources themselves.
+    AUDIO_KIT_CHECK(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback));
 
     m_ActiveConfiguration.speakerMode = m_DefaultSpeakerMode;
     m_ActiveConfiguration.sampleRate = m_SampleRate;
@@ -449,6 +468,25 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    // Every component lets go of its groups and units before the kit closes,
+    // registered or not: a stopped source keeps its groups.
+    dynamic_array<Object*> components;
+    Object::FindObjectsOfType(AudioSource::kClassID, components, false);
+    for (Object* source : components)
+        static_cast<AudioSource*>(source)->Cleanup();
+    components.clear();
+    Object::FindObjectsOfType(AudioListener::kClassID, components, false);
+    for (Object* listener : components)
+        static_cast<AudioListener*>(listener)->Cleanup();
+    components.clear();
+    Object::FindObjectsOfType(AudioFilter::kClassID, components, false);
+    for (Object* filter : components)
+        static_cast<AudioFilter*>(filter)->Cleanup();
+    components.clear();
+    Object::FindObjectsOfType(MonoBehaviour::kClassID, components, false);
+    for (Object* behaviour : components)
+        if (AudioCustomFilter* custom = static_cast<MonoBehaviour*>(behaviour)->GetAudioCustomFilter())
+            custom->Cleanup();
     ReleaseChannelGroups();
     // Clips let go of their sounds before the sound manager goes.
     dynamic_array<Object*> clips;
@@ -501,6 +539,9 @@ audiokit::Result AudioManager::SystemCallback(audiokit::System* system, audiokit
 
 void AudioManager::MainThreadCleanup()
 {
+    m_Sources.clear();
+    m_ScheduledSources.clear();
+    m_Listeners.clear();
     if (m_FMODSystem != nullptr)
     {
         CloseFMOD();
@@ -514,8 +555,21 @@ void AudioManager::MainThreadCleanup()
 
 void AudioManager::Update()
 {
+    PROFILER_AUTO(gAudioManagerUpdateMarker);
     if (m_FMODSystem == nullptr)
         return;
+    ProcessScheduledSources();
+    // The next node is taken first: a component may leave during its update.
+    for (List<ListNode<AudioListener> >::iterator it = m_Listeners.begin(); it != m_Listeners.end();)
+    {
+        AudioListener& listener = **it++;
+        listener.Update();
+    }
+    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end();)
+    {
+        AudioSource& source = **it++;
+        source.Update();
+    }
     int outputRate = 0;
     m_FMODSystem->getSoftwareFormat(&outputRate, nullptr, nullptr, nullptr, nullptr, nullptr);
     g_AudioMasterDSPInternal.sampleRate = outputRate;
@@ -530,6 +584,142 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
+    PROFILER_AUTO(gAudioManagerFixedUpdateMarker);
+    if (m_FMODSystem == nullptr)
+        return;
+    for (List<ListNode<AudioListener> >::iterator it = m_Listeners.begin(); it != m_Listeners.end();)
+    {
+        AudioListener& listener = **it++;
+        listener.FixedUpdate();
+    }
+    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end();)
+    {
+        AudioSource& source = **it++;
+        source.FixedUpdate();
+    }
+}
+
+int AudioManager::GetOutputSampleRate() const
+{
+    int rate = 0;
+    if (m_FMODSystem != nullptr)
+        m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return rate;
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const uint64_t now = ReadAudioKitClock(m_FMODSystem);
+    for (List<ListNode<AudioSource> >::iterator it = m_ScheduledSources.begin(); it != m_ScheduledSources.end();)
+    {
+        AudioSource& source = **it++;
+        const double time = source.GetScheduledTime();
+        // A time that is not a number of seconds starts at once.
+        if (time != 0.0 && std::isfinite(time) && source.GetMainChannel().IsValid())
+        {
+            const double rate = double(GetOutputSampleRate());
+            uint64_t start = 0;
+            if (time > 0.0)
+                start = AudioSecondsToClock(time, rate) + m_PausedTicks;
+            else
+            {
+                const uint64_t delay = AudioSecondsToClock(-time, rate);
+                start = delay > ~uint64_t(0) - now ? ~uint64_t(0) : now + delay;
+            }
+            source.GetMainChannel()->setDelay(audiokit::kDelayTypeDSPClockStart, uint32_t(start >> 32), uint32_t(start));
+            source.MarkScheduledStartDelay();
+        }
+        source.m_ScheduledNode.RemoveFromList();
+        source.m_Node.RemoveFromList();
+        m_Sources.push_back(source.m_Node);
+        source.UpdateParameters();
+        source.UpdatePauseState();
+    }
+}
+
+void AudioManager::AddAudioSource(AudioSource* source)
+{
+    source->m_Node.RemoveFromList();
+    m_Sources.push_back(source->m_Node);
+}
+
+void AudioManager::RemoveAudioSource(AudioSource* source)
+{
+    source->m_Node.RemoveFromList();
+    source->m_ScheduledNode.RemoveFromList();
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    source->m_ScheduledNode.RemoveFromList();
+    source->SetScheduledTimeInternal(time);
+    m_ScheduledSources.push_back(source->m_ScheduledNode);
+}
+
+void AudioManager::UnScheduleSource(AudioSource* source)
+{
+    source->m_ScheduledNode.RemoveFromList();
+}
+
+bool AudioManager::IsScheduled(const AudioSource* source) const
+{
+    return source->m_ScheduledNode.IsInList();
+}
+
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    listener->m_Node.RemoveFromList();
+    m_Listeners.push_back(listener->m_Node);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    listener->m_Node.RemoveFromList();
+}
+
+AudioListener* AudioManager::GetAudioListener() const
+{
+    if (m_Listeners.empty())
+        return nullptr;
+    return const_cast<List<ListNode<AudioListener> >&>(m_Listeners).back().GetData();
+}
+
+void AudioManager::OnMixerChanged()
+{
+    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end(); ++it)
+        (**it).ConfigureFMODGroups();
+}
+
+int AudioManager::GetAutomaticUpdateMode(Norvo::GameObject* gameObject)
+{
+    const ClassIDType kRigidbodyClassID = ClassIDType(54);
+    if (gameObject == nullptr)
+        return AudioSource::kVelocityUpdateDynamic;
+    for (Transform* transform = gameObject->GetTransformPtr(); transform != nullptr; transform = transform->GetParent())
+    {
+        Norvo::GameObject* owner = transform->GetGameObjectPtr();
+        if (owner != nullptr && owner->QueryComponentExactTypeImplementation(kRigidbodyClassID) != nullptr)
+            return AudioSource::kVelocityUpdateFixed;
+    }
+    return AudioSource::kVelocityUpdateDynamic;
+}
+
+void AudioManager::UpdateListener(const audiokit::Vector& position, const audiokit::Vector& velocity,
+                                  const audiokit::Vector& up, const audiokit::Vector& forward)
+{
+    if (m_FMODSystem != nullptr)
+        AUDIO_KIT_CHECK(m_FMODSystem->set3DListenerAttributes(0, &position, &velocity, &forward, &up));
+}
+
+AudioScriptBufferManager* AudioManager::GetScriptBufferManager()
+{
+    if (m_DisableAudio)
+        return nullptr;
+    if (m_ScriptBufferManager == nullptr)
+        m_ScriptBufferManager = NORVO_NEW(AudioScriptBufferManager, kMemAudio)();
+    return m_ScriptBufferManager;
 }
 
 void AudioManager::UpdateSoundManager()
@@ -544,6 +734,7 @@ void AudioManager::SetApplicationPause(bool paused)
         return;
     m_ApplicationPaused = paused;
     UpdatePauseCount();
+    UpdateSourcesPauseState();
 }
 
 void AudioManager::SetListenerPause(bool paused)
@@ -552,6 +743,13 @@ void AudioManager::SetListenerPause(bool paused)
         return;
     m_ListenerPaused = paused;
     UpdatePauseCount();
+    UpdateSourcesPauseState();
+}
+
+void AudioManager::UpdateSourcesPauseState()
+{
+    for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end(); ++it)
+        (**it).UpdatePauseState();
 }
 
 void AudioManager::UpdatePauseCount()
@@ -595,6 +793,32 @@ double AudioManager::GetDSPTime() const
         return 0.0;
     const uint64_t clock = (m_ApplicationPaused || m_ListenerPaused) ? m_PauseStartTicks : ReadAudioKitClock(m_FMODSystem);
     return double(clock - m_PausedTicks) / double(rate);
+}
+
+AudioManager::Configuration AudioManager::GetConfiguration() const
+{
+    Configuration configuration;
+    configuration.speakerMode = m_DefaultSpeakerMode;
+    configuration.sampleRate = m_SampleRate;
+    configuration.dspBufferSize = m_DSPBufferSize;
+    configuration.virtualVoiceCount = m_VirtualVoiceCount;
+    configuration.realVoiceCount = m_RealVoiceCount;
+    return configuration;
+}
+
+bool AudioManager::SetConfiguration(const Configuration& configuration)
+{
+    m_DefaultSpeakerMode = configuration.speakerMode;
+    m_SampleRate = configuration.sampleRate;
+    m_DSPBufferSize = configuration.dspBufferSize;
+    m_VirtualVoiceCount = configuration.virtualVoiceCount;
+    m_RealVoiceCount = configuration.realVoiceCount;
+    // Stored values are bounded as loaded ones are.
+    CheckConsistency();
+    if (m_FMODSystem == nullptr)
+        return false;
+    ShutdownReinitializeAndReload();
+    return m_FMODSystem != nullptr;
 }
 
 int AudioManager::GetSpeakerCount() const

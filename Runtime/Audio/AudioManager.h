@@ -8,6 +8,7 @@
 #include "Platform/AudioKit/AudioKitTypes.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +16,13 @@
 
 class SoundManager;
 class AudioClip;
+class AudioSource;
+class AudioListener;
+class AudioScriptBufferManager;
+namespace Norvo
+{
+    class GameObject;
+}
 
 // Shared with the master unit and, through their state, every native effect.
 struct AudioMasterDSPInternal
@@ -79,6 +87,38 @@ public:
     void FixedUpdate();
     // The sound manager's per-frame step, when one exists.
     void UpdateSoundManager();
+
+    // Registries of the active components, walked in the order they were
+    // added; adding again moves an entry to the end.
+    void AddAudioSource(AudioSource* source);
+    // Out of both the active and the scheduled list.
+    void RemoveAudioSource(AudioSource* source);
+    // time > 0: that DSP time; < 0: that many seconds after the next update
+    // reads the clock; 0: at once.
+    void ScheduleSource(AudioSource* source, double time);
+    void UnScheduleSource(AudioSource* source);
+    bool IsScheduled(const AudioSource* source) const;
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    // The listener added last; null without one.
+    AudioListener* GetAudioListener() const;
+    // Every registered source routes again.
+    void OnMixerChanged();
+    // Fixed steps (1) under a rigid body, else every frame (2).
+    static int GetAutomaticUpdateMode(Norvo::GameObject* gameObject);
+    // Gives the scheduled sources their start delays and moves them to the
+    // active list.
+    void ProcessScheduledSources();
+    // Clock ticks spent in pauses that ended.
+    uint64_t GetPausedTicks() const { return m_PausedTicks; }
+    // The kit's output rate; 0 without a kit.
+    int GetOutputSampleRate() const;
+    // Kit listener 0, while the kit runs.
+    void UpdateListener(const audiokit::Vector& position, const audiokit::Vector& velocity, const audiokit::Vector& up,
+                        const audiokit::Vector& forward);
+    // Made on first use; null while audio is disabled.
+    AudioScriptBufferManager* GetScriptBufferManager();
+    bool HasScriptBufferManager() const { return m_ScriptBufferManager != nullptr; }
     void SetListenerPause(bool paused);
     void SetApplicationPause(bool paused);
     bool GetListenerPause() const { return m_ListenerPaused; }
@@ -135,6 +175,11 @@ public:
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
     const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
     const Configuration& GetActiveConfiguration() const { return m_ActiveConfiguration; }
+    // The project's values as a configuration.
+    Configuration GetConfiguration() const;
+    // Takes the values as the project's and, while the kit runs, restarts it
+    // with them; false when the kit does not run afterwards.
+    bool SetConfiguration(const Configuration& configuration);
     unsigned GetDriverCaps() const { return m_DriverCaps; }
     int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
 
@@ -164,6 +209,7 @@ private:
                                            void* data2);
     void ReleaseChannelGroups();
     void UpdatePauseCount();
+    void UpdateSourcesPauseState();
     bool ProjectDiffersFromActiveConfiguration() const;
 
     float m_Volume;
@@ -199,6 +245,11 @@ private:
     uint64_t m_PausedTicks = 0;
 
     std::map<std::string, int> m_MicrophoneDeviceIDs;
+
+    List<ListNode<AudioSource> > m_Sources;
+    List<ListNode<AudioSource> > m_ScheduledSources;
+    List<ListNode<AudioListener> > m_Listeners;
+    AudioScriptBufferManager* m_ScriptBufferManager = nullptr;
 
     bool m_ConfigurationChangePending = false;
     bool m_DeviceWasChanged = false;

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
@@ -391,10 +392,18 @@ SUITE(AudioManagerTests)
         CHECK(!bypassed);
         audio->SetBypassOnDSP(nullptr, true);
 
-        // Slots whose targets are not built answer neutral values.
+        // Script filters: a unit made bypassed, and null ignored.
         audio->DeleteAudioCustomFilter(nullptr);
-        CHECK(audio->CreateAudioCustomFilter(nullptr) == nullptr);
         CHECK(audio->GetDSPFromAudioCustomFilter(nullptr) == nullptr);
+        CHECK(audio->GetOrCreateDSPFromCustomFilter(nullptr) == nullptr);
+        AudioCustomFilter* filter = audio->CreateAudioCustomFilter(nullptr);
+        REQUIRE CHECK(filter != nullptr);
+        audiokit::DSP* filterDSP = audio->GetDSPFromAudioCustomFilter(filter);
+        REQUIRE CHECK(filterDSP != nullptr);
+        CHECK(audio->GetOrCreateDSPFromCustomFilter(filter) == filterDSP);
+        filterDSP->getBypass(&bypassed);
+        CHECK(bypassed);
+        audio->DeleteAudioCustomFilter(filter);
         audio->UpdateVideoTextures();
         audio->StopVideoTextures();
 

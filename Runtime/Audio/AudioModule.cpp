@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -36,6 +37,26 @@ void AudioModule::Update()
 bool AudioModule::IsFormatSupportedByPlatform(const char* format)
 {
     return format != nullptr && AudioClip::IsFormatSupportedByPlatform(format);
+}
+
+audiokit::DSP* AudioModule::GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour* behaviour)
+{
+    return NORVO_NEW(AudioCustomFilter, kMemAudio)(behaviour);
+}
+
+void AudioModule::DeleteAudioCustomFilter(AudioCustomFilter* filter)
+{
+    NORVO_DELETE(filter, kMemAudio);
+}
+
+audiokit::DSP* AudioModule::GetDSPFromAudioCustomFilter(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
 }
 
 void AudioModule::SetBypassOnDSP(audiokit::DSP* dsp, bool bypass)

@@ -18,6 +18,10 @@ public:
     void SuspendVideoTextures() override {}
     void ResumeVideoTextures() override {}
     bool IsFormatSupportedByPlatform(const char* format) override;
+    audiokit::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) override;
+    AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) override;
+    void DeleteAudioCustomFilter(AudioCustomFilter* filter) override;
+    audiokit::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) override;
     void SetBypassOnDSP(audiokit::DSP* dsp, bool bypass) override;
     void AudioManagerAwakeFromLoad(AwakeFromLoadMode mode) override;
 };

@@ -1,4 +1,5 @@
 // The audio module's entries in the module lists.
+#include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -70,7 +71,7 @@ void RegisterModuleClasses_Audio(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 158, "WebCamTexture");
 }
 
-void RegisterModuleICalls_Audio() {}
+void RegisterModuleICalls_Audio() { ExportAudioBindings(); }
 
 void InitializeModule_Audio() { InitializeAudioModule(); }
 

@@ -127,6 +127,8 @@ SUITE(AudioPlaybackTests)
         SoundChannel channel = clip->AllocateChannel(false, 0);
         REQUIRE CHECK(channel.IsValid());
         CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
+        // Played 2D: the kit's 3D panning would spread the samples over the speakers.
+        CHECK_EQUAL(int(audiokit::kOK), channel->set3DPanLevel(0.0f));
         for (int frame = 0; frame < 4; ++frame)
         {
             system->stepOutput(1);

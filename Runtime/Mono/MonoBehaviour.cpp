@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/MonoBehaviourTransferHooks.h"
 #include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -611,7 +612,12 @@ void MonoBehaviour::MainThreadCleanup()
     StopAllCoroutines();
     RemoveNodesFromLists();
     // The audio module deletes the filter once it exists.
-    m_AudioCustomFilter = nullptr;
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->DeleteAudioCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     ReleaseScriptCache();
     Behaviour::MainThreadCleanup();
 }

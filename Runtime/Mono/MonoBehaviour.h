@@ -15,7 +15,7 @@
 
 class ScriptingInvocation;
 struct ObjectGUIState;
-struct AudioCustomFilter;
+class AudioCustomFilter;
 
 class MonoBehaviour : public Behaviour
 {
@@ -126,6 +126,8 @@ public:
     void* GetOrCreateDSP();
     void* GetDSP() const;
     void SetByPassOnDSP(bool bypass);
+    // The script filter made by GetOrCreateDSP; null before.
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
 
     ListNode<Behaviour>& GetUpdateNode() { return m_UpdateNode; }
 

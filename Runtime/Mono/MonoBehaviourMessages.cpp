@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -207,21 +208,31 @@ bool MonoBehaviour::HaveAudioCallback() const
 }
 
 // The audio module creates, bypasses and deletes the filter; its mixer
-// thread attaches to the runtime once before it runs a script filter. With
-// no audio module there is no filter at all.
+// thread attaches to the runtime before it runs a script filter. With no
+// audio module there is no filter at all.
 void* MonoBehaviour::GetOrCreateDSP()
 {
     if (m_AudioCustomFilter == nullptr && (!HaveAudioCallback() || !IsGameObjectActiveHere()))
         return nullptr;
-    return nullptr;
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+    return m_AudioCustomFilter != nullptr ? audio->GetOrCreateDSPFromCustomFilter(m_AudioCustomFilter) : nullptr;
 }
 
 void* MonoBehaviour::GetDSP() const
 {
-    return nullptr;
+    IAudio* audio = GetIAudio();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetDSPFromAudioCustomFilter(m_AudioCustomFilter)
+                                                               : nullptr;
 }
 
-void MonoBehaviour::SetByPassOnDSP(bool)
+void MonoBehaviour::SetByPassOnDSP(bool bypass)
 {
-    GetOrCreateDSP();
+    void* dsp = GetOrCreateDSP();
+    IAudio* audio = GetIAudio();
+    if (dsp != nullptr && audio != nullptr)
+        audio->SetBypassOnDSP(static_cast<audiokit::DSP*>(dsp), bypass);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/Audio/AudioSource.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -90,7 +91,7 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
 SoundChannelInstance::~SoundChannelInstance()
 {
     AUDIO_MAINTHREAD_CHECK();
-    m_AudioSource = nullptr;
+    UnbindFromSource();
     m_SoundNode.RemoveFromList();
     m_PendingNode.RemoveFromList();
     m_ManagerNode.RemoveFromList();
@@ -101,6 +102,14 @@ SoundChannelInstance::~SoundChannelInstance()
     // May dispose the sound when this was its last user.
     m_Handle.Release();
     AtomicDecrement(&s_SoundChannelInstanceLiveCount);
+}
+
+void SoundChannelInstance::UnbindFromSource()
+{
+    AudioSource* source = m_AudioSource;
+    m_AudioSource = nullptr;
+    if (source != nullptr)
+        source->UnbindFromChannelInstance(this);
 }
 
 void SoundChannelInstance::MarkBuffered(std::uint16_t bitsA, std::uint16_t bitsB)
@@ -174,7 +183,7 @@ void SoundChannelInstance::Stop()
     if (m_PendingNode.IsInList())
     {
         // Never reaches the kit; freed with its sound.
-        m_AudioSource = nullptr;
+        UnbindFromSource();
         m_CancelledBeforeStart = true;
         return;
     }

@@ -147,6 +147,8 @@ private:
     friend class SoundHandle::Instance;
     friend class SoundManager;
 
+    // The source forgets this channel; it is told once.
+    void UnbindFromSource();
     void MarkBuffered(std::uint16_t bitsA, std::uint16_t bitsB);
     void MarkSent(std::uint16_t bitsA, std::uint16_t bitsB);
     int SetPosition(std::uint32_t& buffered, std::uint32_t position, audiokit::TimeUnit unit, std::uint16_t dirtyBit);

@@ -3,6 +3,7 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. A subsystem that registers its own classes has no
 // rows here (nor its module's function below).
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -31,8 +32,6 @@
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
-    X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioSource, 82, 180, PlaceholderBehaviour, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
     X(Avatar, 90, 130, NamedObject, kClassConcrete) \
@@ -53,15 +52,13 @@
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
     X(WebCamTexture, 158, 27, PlaceholderTexture, kClassConcrete) \
-    X(AudioReverbFilter, 164, 181, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioHighPassFilter, 165, 181, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioChorusFilter, 166, 181, PlaceholderBehaviour, kClassConcrete) \
+    X(AudioReverbFilter, 164, 181, PlaceholderAudioFilter, kClassConcrete) \
+    X(AudioHighPassFilter, 165, 181, PlaceholderAudioFilter, kClassConcrete) \
+    X(AudioChorusFilter, 166, 181, PlaceholderAudioFilter, kClassConcrete) \
     X(AudioReverbZone, 167, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioEchoFilter, 168, 181, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioLowPassFilter, 169, 181, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioDistortionFilter, 170, 181, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioBehaviour, 180, 8, PlaceholderBehaviour, kClassAbstract) \
-    X(AudioFilter, 181, 8, PlaceholderBehaviour, kClassAbstract) \
+    X(AudioEchoFilter, 168, 181, PlaceholderAudioFilter, kClassConcrete) \
+    X(AudioLowPassFilter, 169, 181, PlaceholderAudioFilter, kClassConcrete) \
+    X(AudioDistortionFilter, 170, 181, PlaceholderAudioFilter, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Cloth, 183, 8, PlaceholderBehaviour, kClassSealed) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -114,6 +111,14 @@ namespace
         PlaceholderBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
         void AddToManager() override {}
         void RemoveFromManager() override {}
+    };
+
+    // Filter stand-ins are filters without a kit unit, so the audio
+    // components that walk the filters of a game object may take them.
+    class PlaceholderAudioFilter : public AudioFilter
+    {
+    public:
+        PlaceholderAudioFilter(MemLabelId label, ObjectCreationMode mode) : AudioFilter(label, mode) {}
     };
 
     // Texture stand-ins: everything that walks the textures may call them.
@@ -212,6 +217,8 @@ namespace
             Norvo::Material::RegisterClass();
         else if (classID == TextAsset::kClassID)
             TextAsset::RegisterClass();
+        else if (classID == AudioFilter::kClassID)
+            AudioFilter::RegisterClass();
         else if (classID == Behaviour::kClassID)
             Behaviour::RegisterClass();
         else if (classID == Norvo::Component::kClassID)

@@ -103,6 +103,10 @@ uint32_t scripting_array_element_size(MonoClass* arrayClass);
 uint32_t scripting_class_array_element_size(MonoClass* klass);
 uint32_t scripting_array_length(MonoArray* array);
 uint32_t scripting_array_length_safe(MonoArray* array);
+// Sets the length scripts see of a float or int array created with
+// realLength elements, without reallocating; false (nothing written) beyond
+// realLength or when the runtime's layout is not the one known.
+bool scripting_array_set_visible_length(MonoArray* array, uint32_t length, uint32_t realLength);
 
 // Fields and types
 uint32_t scripting_field_get_offset(MonoClassField* field);

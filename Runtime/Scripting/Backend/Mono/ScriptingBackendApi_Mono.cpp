@@ -286,6 +286,20 @@ uint32_t scripting_class_array_element_size(MonoClass* klass) { return uint32_t(
 uint32_t scripting_array_length(MonoArray* array) { return uint32_t(mono_array_length(array)); }
 uint32_t scripting_array_length_safe(MonoArray* array) { return mono_array_length_safe(array); }
 
+// A one-dimensional array keeps its length in the word after its header and
+// bounds pointer; the word is checked against the runtime's answer before it
+// is written, so a runtime with another layout is refused.
+bool scripting_array_set_visible_length(MonoArray* array, uint32_t length, uint32_t realLength)
+{
+    if (array == nullptr || length > realLength)
+        return false;
+    uintptr_t* words = reinterpret_cast<uintptr_t*>(array);
+    if (words[3] != uintptr_t(mono_array_length(array)))
+        return false;
+    words[3] = uintptr_t(length);
+    return uintptr_t(mono_array_length(array)) == uintptr_t(length);
+}
+
 uint32_t scripting_field_get_offset(MonoClassField* field) { return mono_field_get_offset(field); }
 const char* scripting_field_get_name(MonoClassField* field) { return mono_field_get_name(field); }
 MonoType* scripting_field_get_type(MonoClassField* field) { return mono_field_get_type(field); }

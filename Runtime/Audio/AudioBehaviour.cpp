@@ -1,0 +1,15 @@
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+
+void AudioBehaviour::RegisterClass()
+{
+    if (Object::ClassIDToRTTI(Super::kClassID) == nullptr)
+        Super::RegisterClass();
+    Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(AudioBehaviour)), &ProduceNothing,
+                          true, false);
+}
+
+void RegisterClass_AudioBehaviour()
+{
+    RegisterInitializeClassCallback(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClass, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,215 @@
+// The source's 3D parameters from the scene: position and velocity, distance
+// to the listener, rolloff, spatial blend, spread, pan and reverb send.
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundUserData.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Profiler/Profiler.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    ProfilerInformation gAudioSourceUpdateMarker("AudioSource.Update", kGroupAudio);
+    const ClassIDType kAudioSourceRigidbodyClassID = ClassIDType(54);
+
+    audiokit::Vector ToKitVector(const Vector3f& v)
+    {
+        audiokit::Vector out;
+        out.x = v.x;
+        out.y = v.y;
+        out.z = v.z;
+        return out;
+    }
+
+    float AudioSourceInvDeltaTime()
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetInvDeltaTime() : 1.0f;
+    }
+}
+
+void AudioSource::Update()
+{
+    PROFILER_AUTO(gAudioSourceUpdateMarker);
+    if (m_VelocityUpdateMode == kVelocityUpdateAuto)
+        m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
+    if (m_VelocityUpdateMode == kVelocityUpdateDynamic && IsAddedToManager())
+        UpdateParameters();
+}
+
+void AudioSource::FixedUpdate()
+{
+    if (m_VelocityUpdateMode == kVelocityUpdateAuto)
+        m_VelocityUpdateMode = AudioManager::GetAutomaticUpdateMode(GetGameObjectPtr());
+    if (m_VelocityUpdateMode == kVelocityUpdateFixed && IsAddedToManager())
+        UpdateParameters();
+}
+
+Vector3f AudioSource::ComputeVelocity(const Vector3f& position) const
+{
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+    {
+        if (Norvo::Component* body = gameObject->QueryComponentExactTypeImplementation(kAudioSourceRigidbodyClassID))
+        {
+            if (IPhysics* physics = GetIPhysics())
+                return physics->GetRigidBodyVelocity(*body);
+        }
+    }
+    return (position - m_LastUpdatePosition) * AudioSourceInvDeltaTime();
+}
+
+// Position and velocity are taken once per update, so every channel of the
+// source moves alike.
+void AudioSource::UpdateParameters()
+{
+    if (m_OneShots.empty() && !m_Channel.IsValid())
+        return;
+    const Vector3f position = GetWorldPosition();
+    const Vector3f velocity = ComputeVelocity(position);
+    for (List<ListNode<OneShot> >::iterator it = m_OneShots.begin(); it != m_OneShots.end();)
+    {
+        OneShot& shot = **it++;
+        UpdateParameters(shot.channel, position, velocity);
+    }
+    UpdateParameters(m_Channel, position, velocity);
+    m_LastUpdatePosition = position;
+    SetVolume(m_Volume);
+}
+
+void AudioSource::UpdateParameters(const SoundChannel& handle, const Vector3f& position, const Vector3f& velocity)
+{
+    SoundChannelInstance* channel = handle.GetInstance();
+    if (channel == nullptr)
+        return;
+    bool playing = false;
+    if (channel->isPlaying(&playing) == audiokit::kErrInvalidHandle)
+        return;
+    const audiokit::Vector pos = ToKitVector(position);
+    const audiokit::Vector vel = ToKitVector(velocity);
+    channel->set3DAttributes(&pos, &vel);
+    const float distance = DistanceToListener(position);
+    Update3DPanParameters(*channel, distance);
+    UpdateReverbZoneMix(*channel, distance);
+}
+
+float AudioSource::DistanceToListener(const Vector3f& position) const
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    return listener != nullptr ? Magnitude(position - listener->GetPosition()) : 0.0f;
+}
+
+float AudioSource::EvaluateCurve(const Curve& curve, float distance) const
+{
+    if (curve.GetKeyCount() == 0)
+        return 0.0f;
+    if (m_MaxDistance > 0.0f && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / m_MaxDistance);
+    return curve.GetKey(0).value;
+}
+
+void AudioSource::Update3DPanParameters(SoundChannelInstance& channel, float distance)
+{
+    const float blend = std::clamp(EvaluateCurve(m_PanLevelCustomCurve, distance), 0.0f, 1.0f);
+    const float spreadValue = EvaluateCurve(m_SpreadCustomCurve, distance);
+    const float spread = spreadValue < 0.0f ? 0.0f : (spreadValue > 1.0f ? 360.0f : spreadValue * 360.0f);
+    const float pan = std::clamp(m_StereoPan, -1.0f, 1.0f);
+    if (m_SpatializerDSP != nullptr)
+    {
+        // The plug-in pans; the kit's own 3D panning stays off.
+        channel.set3DPanLevel(0.0f);
+        channel.set3DSpread(180.0f);
+        channel.setPan(0.0f);
+        return;
+    }
+    channel.set3DPanLevel(blend);
+    channel.set3DSpread(spread);
+    channel.setPan(pan);
+}
+
+int AudioSource::ReverbZoneMixToRoom(float mix)
+{
+    if (mix > 1.0f)
+        return int((mix - 1.0f) * 10000.0f);
+    if (mix > 0.0f)
+        return int(2000.0f * std::log10(mix));
+    return -10000;
+}
+
+void AudioSource::UpdateReverbZoneMix(SoundChannelInstance& channel, float distance)
+{
+    float mix = 0.0f;
+    if (!m_BypassReverbZones)
+        mix = std::clamp(EvaluateCurve(m_ReverbZoneMixCustomCurve, distance), 0.0f, 1.1f);
+    audiokit::ReverbChannelProperties properties = {};
+    channel.getReverbProperties(&properties);
+    properties.Room = ReverbZoneMixToRoom(mix);
+    channel.setReverbProperties(&properties);
+}
+
+float AudioSource::EvaluateAttenuationCurve(float distance) const
+{
+    const float low = m_MinDistance;
+    const float high = m_MaxDistance;
+    float gain = 1.0f;
+    switch (m_RolloffMode)
+    {
+        case kRolloffLogarithmic:
+        {
+            AudioManager* manager = GetAudioManagerPtr();
+            const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+            float d = distance;
+            if (scale != 1.0f && d > low)
+                d = scale * (d - low) + low;
+            gain = low / std::max(1e-6f, d);
+            break;
+        }
+        case kRolloffLinear:
+        {
+            const float range = high - low;
+            gain = range <= 0.0f ? 1.0f : (high - distance) / range;
+            break;
+        }
+        case kRolloffCustom:
+            gain = high > 0.0f && m_RolloffCustomCurve.GetKeyCount() > 0 ? m_RolloffCustomCurve.Evaluate(distance / high)
+                                                                         : 1.0f;
+            break;
+        default: break;
+    }
+    // NaN ends at 0.
+    return gain >= 0.0f ? std::min(gain, 1.0f) : 0.0f;
+}
+
+float AudioSource::CalculateDistanceAttenuation() const
+{
+    return EvaluateAttenuationCurve(DistanceToListener(GetWorldPosition()));
+}
+
+float AudioSource::RolloffCallback(audiokit::Channel* channel, float)
+{
+    if (channel == nullptr)
+        return 1.0f;
+    void* userData = nullptr;
+    if (channel->getUserData(&userData) != audiokit::kOK || userData == nullptr)
+        return 1.0f;
+    SoundChannelInstance* instance =
+        static_cast<SoundChannelInstance*>(TypeTaggedUserData::OwnerIf(userData, SoundChannelInstance::GetTypeTag()));
+    if (instance == nullptr || instance->m_AudioSource == nullptr)
+        return 1.0f;
+    return instance->m_AudioSource->CalculateDistanceAttenuation();
+}
+
+void AudioSource::ForceRolloffCurveEvaluation()
+{
+    ForEachLiveChannel([](SoundChannelInstance& channel, bool) {
+        audiokit::Vector orientation = {};
+        channel.get3DConeOrientation(&orientation);
+        channel.set3DConeOrientation(&orientation);
+    });
+}

@@ -1,0 +1,147 @@
+#pragma once
+// Tests only: an audio manager on the stepped WAV writer (optionally into a
+// file), a time manager, game objects with sources and listeners built in
+// code, and clips of given samples read from a bank in a scratch folder.
+#include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioTestFixtures.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace audiotest
+{
+    struct AudioSourceFixture : AudioManagerFixture
+    {
+        AudioSourceFixture()
+        {
+            savedTime = GetManagerPtrFromContext(ManagerContext::kTimeManager);
+            time = NewTestObject<TimeManager>(true);
+            SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+            time->SetDeltaTimeHack(0.5f);
+        }
+        ~AudioSourceFixture() override
+        {
+            for (Norvo::GameObject* gameObject : objects)
+                DestroyObjectHighLevel(gameObject, true);
+            for (AudioClip* clip : clips)
+                DestroySingleObject(clip);
+            SetManagerPtrInContext(ManagerContext::kTimeManager, savedTime);
+        }
+
+        // The kit on the WAV writer at 48 kHz; into a file when named.
+        AudioManager* StartKit(int blockFrames = 1024, const char* wavName = nullptr, float rolloffScale = 1.0f)
+        {
+            if (wavName != nullptr)
+                output.driverData = folder.Path() + "/" + wavName;
+            StoredAudioSettings settings;
+            settings.dspBufferSize = blockFrames;
+            settings.sampleRate = 48000;
+            settings.rolloffScale = rolloffScale;
+            return Load(settings);
+        }
+
+        Norvo::GameObject& NewObject(const char* name, const char* component)
+        {
+            Norvo::GameObject& gameObject = CreateGameObject(name, "Transform", component, nullptr);
+            objects.push_back(&gameObject);
+            return gameObject;
+        }
+
+        AudioSource& NewSource(const char* name = "Source")
+        {
+            Norvo::GameObject& gameObject = NewObject(name, "AudioSource");
+            AudioSource* source = static_cast<AudioSource*>(gameObject.QueryComponentImplementation(AudioSource::kClassID));
+            source->SetPlayOnAwake(false);
+            return *source;
+        }
+
+        AudioListener& NewListener(const char* name = "Listener")
+        {
+            Norvo::GameObject& gameObject = NewObject(name, "AudioListener");
+            return *static_cast<AudioListener*>(gameObject.QueryComponentImplementation(AudioListener::kClassID));
+        }
+
+        static void MoveTo(Norvo::Component& component, const Vector3f& position)
+        {
+            component.GetGameObjectPtr()->GetTransformPtr()->SetPosition(position);
+        }
+
+        // A mono 16-bit clip of the samples at `rate`, loaded.
+        AudioClip& NewClip(const std::vector<std::int16_t>& samples, int rate = 48000)
+        {
+            audiokit_testing::BankEntry entry;
+            entry.type = audiokit::kSoundTypeWAV;
+            entry.channels = 1;
+            entry.rate = rate;
+            entry.data = audiokit_testing::MakeWav16(1, rate, samples);
+            const std::vector<std::uint8_t> bank = audiokit_testing::MakeBank({entry});
+            const std::string path = folder.Path() + "/clip" + std::to_string(clips.size()) + ".resource";
+            audiokit_testing::WriteFileBytes(path, bank);
+            AudioClip* clip =
+                static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            clip->Reset();
+            clip->SetName("clip");
+            clip->SetFormat(1, rate, 16, float(samples.size()) / float(rate));
+            StreamedResource resource;
+            resource.m_Source = path.c_str();
+            resource.m_Offset = 0;
+            resource.m_Size = bank.size();
+            clip->SetResource(resource);
+            clip->AwakeFromLoad(kAwakeDefault);
+            clips.push_back(clip);
+            return *clip;
+        }
+
+        // One audio frame: the mixer runs `blocks` blocks, then the manager updates.
+        void Frame(AudioManager& manager, unsigned blocks = 1)
+        {
+            if (blocks != 0)
+                manager.GetFMODSystem()->stepOutput(blocks);
+            manager.Update();
+            manager.UpdateSoundManager();
+        }
+
+        // The name of a kit group.
+        static std::string GroupName(audiokit::ChannelGroup* group)
+        {
+            char name[64] = {};
+            if (group == nullptr || group->getName(name, int(sizeof(name))) != audiokit::kOK)
+                return std::string();
+            return name;
+        }
+
+        static std::string ParentName(audiokit::ChannelGroup* group)
+        {
+            audiokit::ChannelGroup* parent = nullptr;
+            if (group == nullptr || group->getParentGroup(&parent) != audiokit::kOK)
+                return std::string();
+            return GroupName(parent);
+        }
+
+        static std::uint64_t StartDelay(const AudioSource& source)
+        {
+            std::uint32_t hi = 0;
+            std::uint32_t lo = 0;
+            SoundChannelInstance* channel = source.GetMainChannel().GetInstance();
+            if (channel == nullptr)
+                return 0;
+            channel->getDelay(audiokit::kDelayTypeDSPClockStart, &hi, &lo);
+            return (std::uint64_t(hi) << 32) | lo;
+        }
+
+        logtest::TemporaryFolder folder;
+        Object* savedTime = nullptr;
+        TimeManager* time = nullptr;
+        std::vector<Norvo::GameObject*> objects;
+        std::vector<AudioClip*> clips;
+    };
+}

@@ -1,0 +1,7 @@
+namespace NorvoEngine
+{
+    // The base of the audio components.
+    public class AudioBehaviour : Behaviour
+    {
+    }
+}
