@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
+#include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
