@@ -58,7 +58,8 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
       m_EnableAdaptiveForce(false),
       m_LayerCollisionMatrix(kNumLayers, 0xFFFFFFFFu),
       m_TransformMessageEnabled(true),
-      m_SimulationTime(0.0)
+      m_SimulationTime(0.0),
+      m_Query(*this)
 {
     BindToDynamicsScene();
 }
