@@ -33,7 +33,6 @@
     X(HingeJoint, 59, 57, Norvo::Component, kClassSealed) \
     X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(AnimationClip, 74, 207, Motion, kClassConcrete) \
-    X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
     X(AudioSource, 82, 180, PlaceholderBehaviour, kClassConcrete) \
