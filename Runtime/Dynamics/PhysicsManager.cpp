@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
+#include "Runtime/Dynamics/DynamicsRaycast.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -95,6 +96,7 @@ void PhysicsManager::RegisterClass()
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    DynamicsRaycast::InitializeClass();
     InstallPhysicsPlayerLoopSlots();
     GlobalCallbacks::Get().didDestroyWorld.Register(&PhysicsManager::RecreateScene);
 }
@@ -103,6 +105,7 @@ void PhysicsManager::CleanupClass()
 {
     GlobalCallbacks::Get().didDestroyWorld.Unregister(&PhysicsManager::RecreateScene);
     UninstallPhysicsPlayerLoopSlots();
+    DynamicsRaycast::CleanupClass();
 }
 
 void RegisterClass_PhysicsManager()
