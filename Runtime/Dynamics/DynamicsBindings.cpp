@@ -9,6 +9,7 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsQueryBindings.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -265,6 +266,8 @@ void ExportDynamicsBindings()
 {
     for (const ICallEntry& entry : kDynamicsCalls)
         scripting_add_internal_call(entry.name, entry.function);
+    ExportPhysicsQueryBindings();
+    ExportRigidbodyBindings();
 }
 
 void InstallDynamicsScriptSupport()
@@ -273,6 +276,7 @@ void InstallDynamicsScriptSupport()
     if (!classesRegistered)
         SetupModuleScriptingClasses(&FillPhysicsScriptingClasses, &ClearPhysicsScriptingClasses);
     classesRegistered = true;
+    InstallPhysicsQueryScriptClasses();
     SetConvertContactToMonoFunction(&ConvertCollisionToScript);
 }
 

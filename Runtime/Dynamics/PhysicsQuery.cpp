@@ -171,15 +171,17 @@ namespace Norvo
     {
         if (actor != nullptr && actor == m_IgnoredActor)
             return false;
-        if ((shape.getFlags() & physicssdk::kShapeTrigger) != 0 && !m_HitTriggers)
+        physicssdk::FilterData shapeData = shape.getQueryFilterData();
+        if (((1u << (shapeData.word0 & 31u)) & uint32_t(m_LayerMask)) == 0)
             return false;
-        if (actor != nullptr && IsDynamicActor(*actor) && actor->userData != nullptr &&
+        if (!m_HitTriggers && (shape.getFlags() & physicssdk::kShapeTrigger) != 0)
+            return false;
+        if (actor != nullptr && actor->userData != nullptr && IsDynamicActor(*actor) &&
             !static_cast<const Rigidbody*>(actor->userData)->GetDetectCollisions())
             return false;
-        physicssdk::FilterData shapeData = shape.getQueryFilterData();
-        if (m_Manager != nullptr && m_Manager->GetIgnoreCollision(queryData, shapeData))
-            return false;
-        return ((1u << (shapeData.word0 & 31u)) & uint32_t(m_LayerMask)) != 0;
+        // The pair test needs a collider named on both sides; queries name none.
+        bool queryNamesCollider = (queryData.word1 | queryData.word3) != 0;
+        return !(queryNamesCollider && m_Manager != nullptr && m_Manager->GetIgnoreCollision(queryData, shapeData));
     }
 
     physicssdk::QueryHitType CastFilter::preFilter(const physicssdk::FilterData& queryData, const physicssdk::Shape* shape,
