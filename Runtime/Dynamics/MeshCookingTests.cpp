@@ -3,6 +3,7 @@
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -154,6 +155,40 @@ SUITE(MeshCookingTests)
             REQUIRE CHECK(mesh != nullptr);
             CHECK_EQUAL(c.outward, Outwardness(*mesh) > 0.0F);
             module.ReleaseNxTriangleMesh(mesh);
+        }
+    }
+
+    TEST_FIXTURE(CookingFixture, MeshTexcoords_MixTheTrianglesCoordinatesOrGiveZero)
+    {
+        Mesh& quad = *NewTestObject<Mesh>(true);
+        const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+        const Vector2f uvs[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        quad.SetVertices(positions, 4);
+        quad.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        CHECK(CalculateMeshTexcoord(quad, 0, Vector2f(0.25F, 0.5F), 0) == Vector2f(0, 0));
+        quad.SetUv(0, uvs, 4);
+        struct Case
+        {
+            uint32_t face;
+            Vector2f barycentric;
+            int channel;
+            Vector2f expected;
+        } cases[] = {
+            // Triangle 1 is (0, 2, 3): 0.25 of corner 2 and 0.5 of corner 3.
+            {1, Vector2f(0.25F, 0.5F), 0, Vector2f(0.25F, 0.75F)},
+            {0, Vector2f(1.0F, 0.0F), 0, Vector2f(1.0F, 0.0F)},
+            // A missing second channel falls back to the first.
+            {0, Vector2f(0.5F, 0.5F), 1, Vector2f(1.0F, 0.5F)},
+            {2, Vector2f(0.5F, 0.5F), 0, Vector2f(0.0F, 0.0F)},
+            {0xFFFFFFFFu, Vector2f(0.5F, 0.5F), 0, Vector2f(0.0F, 0.0F)},
+            {0, Vector2f(0.5F, 0.5F), 7, Vector2f(0.0F, 0.0F)},
+        };
+        for (const Case& c : cases)
+        {
+            Vector2f got = CalculateMeshTexcoord(quad, c.face, c.barycentric, c.channel);
+            CHECK_CLOSE(c.expected.x, got.x, 1e-6F);
+            CHECK_CLOSE(c.expected.y, got.y, 1e-6F);
         }
     }
 }

@@ -137,3 +137,11 @@ namespace Norvo
         dynamic_array<RaycastHit> m_HitResults;
     };
 }
+
+// The texture coordinate at a hit on triangle `faceID` of the mesh (the
+// mesh's own triangle order): the barycentric mix of its corners' coordinates
+// in channel `texcoord`, or the nearest lower channel the mesh has. (0, 0)
+// when none can be read: no such triangle, a corner outside the vertices,
+// or a channel that is not 32-bit floats of at least two components.
+class Mesh;
+Vector2f CalculateMeshTexcoord(const Mesh& mesh, uint32_t faceID, const Vector2f& barycentric, int texcoord);
