@@ -268,6 +268,7 @@ void ExportDynamicsBindings()
         scripting_add_internal_call(entry.name, entry.function);
     ExportPhysicsQueryBindings();
     ExportRigidbodyBindings();
+    ExportColliderBindings();
 }
 
 void InstallDynamicsScriptSupport()

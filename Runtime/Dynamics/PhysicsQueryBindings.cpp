@@ -406,12 +406,6 @@ namespace
         *value = CalculateRaycastTexcoord(hit, texcoord);
     }
 
-    MonoObject* Collider_get_attachedRigidbody(MonoObject* self)
-    {
-        CheckMainThread("get_attachedRigidbody", QuerySite(__LINE__));
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<Collider>(self).GetRigidbody());
-    }
-
 #define NORVO_PHYSICS_ICALL(name, function) NORVO_ICALL("NorvoEngine.Physics::" name, function)
 #define NORVO_PHYSICS_SETTING(name) NORVO_PHYSICS_ICALL("get_" #name, Physics_get_##name), NORVO_PHYSICS_ICALL("set_" #name, Physics_set_##name)
     const ICallEntry kPhysicsQueryCalls[] = {
@@ -448,7 +442,6 @@ namespace
         NORVO_PHYSICS_ICALL("IgnoreLayerCollision", Physics_IgnoreLayerCollision),
         NORVO_PHYSICS_ICALL("GetIgnoreLayerCollision", Physics_GetIgnoreLayerCollision),
         NORVO_ICALL("NorvoEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord", RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord),
-        NORVO_ICALL("NorvoEngine.Collider::get_attachedRigidbody", Collider_get_attachedRigidbody),
     };
 #undef NORVO_PHYSICS_SETTING
 #undef NORVO_PHYSICS_ICALL

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -123,5 +124,16 @@ SUITE(PhysicsQueryBindingsTests)
         ConstantForce& force = *static_cast<ConstantForce*>(object.QueryComponentImplementation(ConstantForce::kClassID));
         CHECK_EQUAL("3000 9000 0", QueryProbe("Force", Obj(Scripting::ScriptingWrapperFor(&force))));
         CHECK(force.GetRelativeTorque() == Vector3f(1, 2, 3));
+    }
+
+    TEST_FIXTURE(PhysicsScriptFixture, ColliderCalls_ReadStoredFieldsAndMakeAnOwnMaterialOnce)
+    {
+        Norvo::GameObject& capsuleObject = Place("Capsule", Vector3f(20, 0, 0), "CapsuleCollider");
+        MonoObject* capsule = Scripting::ScriptingWrapperFor(capsuleObject.QueryComponentImplementation(CapsuleCollider::kClassID));
+        CHECK_EQUAL("True Default (Instance) True True", QueryProbe("ColliderMaterials", Obj(capsule)));
+        CHECK_EQUAL("5 3000 True True", QueryProbe("CapsuleFields", Obj(capsule)));
+
+        MonoObject* near = Scripting::ScriptingWrapperFor(made[0]->QueryComponentImplementation(BoxCollider::kClassID));
+        CHECK_EQUAL("True True 1500 | False True 3000 2000", QueryProbe("ColliderRaycast", Obj(near)));
     }
 }

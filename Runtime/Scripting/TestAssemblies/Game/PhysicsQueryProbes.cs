@@ -142,4 +142,29 @@ public static class PhysicsQueryProbe
         force.force = new Vector3(0, 9, 0);
         return F(force.relativeTorque.z) + " " + F(force.force.y) + " " + F(force.torque.x);
     }
+
+    public static string ColliderMaterials(Collider collider)
+    {
+        string seen = (collider.sharedMaterial == null) + " ";
+        PhysicMaterial own = collider.material;
+        seen += own.name + " " + (collider.material == own) + " " + (collider.sharedMaterial == own);
+        return seen;
+    }
+
+    public static string ColliderRaycast(BoxCollider box)
+    {
+        RaycastHit hit;
+        bool first = box.Raycast(new Ray(Vector3.zero, new Vector3(0, 0, 1)), out hit, 100.0F);
+        string seen = first + " " + (hit.collider == box) + " " + F(hit.distance);
+        bool second = box.Raycast(new Ray(Vector3.zero, new Vector3(0, 1, 0)), out hit, 100.0F);
+        box.size = new Vector3(2, 3, 4);
+        return seen + " | " + second + " " + (hit.collider == null) + " " + F(box.size.y) + " " + F(box.bounds.extents.z);
+    }
+
+    public static string CapsuleFields(CapsuleCollider capsule)
+    {
+        capsule.direction = 5;
+        capsule.height = 3;
+        return capsule.direction + " " + F(capsule.height) + " " + (capsule.attachedRigidbody == null) + " " + capsule.enabled;
+    }
 }
