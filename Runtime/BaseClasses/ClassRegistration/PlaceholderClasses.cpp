@@ -31,7 +31,6 @@
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
     X(Joint, 57, 2, Norvo::Component, kClassAbstract) \
     X(HingeJoint, 59, 57, Norvo::Component, kClassSealed) \
-    X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
     X(AnimationClip, 74, 207, Motion, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(AudioListener, 81, 180, PlaceholderBehaviour, kClassConcrete) \
