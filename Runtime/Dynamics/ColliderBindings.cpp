@@ -1,4 +1,4 @@
-// The internal calls of Collider and the box, sphere and capsule colliders.
+// The internal calls of Collider and the box, sphere, mesh and capsule colliders.
 // Getters copy the stored fields; setters go through the components.
 #include "Runtime/Dynamics/PhysicsQueryBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
@@ -6,12 +6,14 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
@@ -181,6 +183,28 @@ namespace
         ColliderOf<CapsuleCollider>(self).SetDirection(value);
     }
 
+    MonoObject* MeshCollider_Get_Custom_PropSharedMesh(MonoObject* self)
+    {
+        CheckMainThread("get_sharedMesh", ColliderSite(__LINE__));
+        Mesh* mesh = PPtr<Mesh>(ColliderOf<MeshCollider>(self).GetSharedMesh());
+        return Scripting::ScriptingWrapperFor(mesh);
+    }
+    void MeshCollider_Set_Custom_PropSharedMesh(MonoObject* self, MonoObject* value)
+    {
+        CheckMainThread("set_sharedMesh", ColliderSite(__LINE__));
+        ColliderOf<MeshCollider>(self).SetSharedMesh(PPtr<Mesh>(Scripting::GetInstanceIDFromScriptingWrapper(value)));
+    }
+    unsigned char MeshCollider_Get_Custom_PropConvex(MonoObject* self)
+    {
+        CheckMainThread("get_convex", ColliderSite(__LINE__));
+        return ToBool(ColliderOf<MeshCollider>(self).GetConvex());
+    }
+    void MeshCollider_Set_Custom_PropConvex(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_convex", ColliderSite(__LINE__));
+        ColliderOf<MeshCollider>(self).SetConvex(value != 0);
+    }
+
     const ICallEntry kColliderCalls[] = {
         NORVO_ICALL("NorvoEngine.Collider::get_enabled", Collider_Get_Custom_PropEnabled),
         NORVO_ICALL("NorvoEngine.Collider::set_enabled", Collider_Set_Custom_PropEnabled),
@@ -204,6 +228,10 @@ namespace
         NORVO_ICALL("NorvoEngine.SphereCollider::INTERNAL_set_center", SphereCollider_CUSTOM_INTERNAL_set_center),
         NORVO_ICALL("NorvoEngine.SphereCollider::get_radius", SphereCollider_Get_Custom_PropRadius),
         NORVO_ICALL("NorvoEngine.SphereCollider::set_radius", SphereCollider_Set_Custom_PropRadius),
+        NORVO_ICALL("NorvoEngine.MeshCollider::get_sharedMesh", MeshCollider_Get_Custom_PropSharedMesh),
+        NORVO_ICALL("NorvoEngine.MeshCollider::set_sharedMesh", MeshCollider_Set_Custom_PropSharedMesh),
+        NORVO_ICALL("NorvoEngine.MeshCollider::get_convex", MeshCollider_Get_Custom_PropConvex),
+        NORVO_ICALL("NorvoEngine.MeshCollider::set_convex", MeshCollider_Set_Custom_PropConvex),
         NORVO_ICALL("NorvoEngine.CapsuleCollider::INTERNAL_get_center", CapsuleCollider_CUSTOM_INTERNAL_get_center),
         NORVO_ICALL("NorvoEngine.CapsuleCollider::INTERNAL_set_center", CapsuleCollider_CUSTOM_INTERNAL_set_center),
         NORVO_ICALL("NorvoEngine.CapsuleCollider::get_radius", CapsuleCollider_Get_Custom_PropRadius),

@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -135,5 +136,13 @@ SUITE(PhysicsQueryBindingsTests)
 
         MonoObject* near = Scripting::ScriptingWrapperFor(made[0]->QueryComponentImplementation(BoxCollider::kClassID));
         CHECK_EQUAL("True True 1500 | False True 3000 2000", QueryProbe("ColliderRaycast", Obj(near)));
+    }
+
+    TEST_FIXTURE(PhysicsScriptFixture, MeshColliderCalls_ReachTheCollider)
+    {
+        Norvo::GameObject& object = Place("Mesh", Vector3f(30, 0, 0), "MeshCollider");
+        MonoObject* collider = Scripting::ScriptingWrapperFor(object.QueryComponentImplementation(MeshCollider::kClassID));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Triggers on concave MeshColliders are not supported");
+        CHECK_EQUAL("True False True True", QueryProbe("MeshColliderFields", Obj(collider)));
     }
 }

@@ -167,4 +167,13 @@ public static class PhysicsQueryProbe
         capsule.height = 3;
         return capsule.direction + " " + F(capsule.height) + " " + (capsule.attachedRigidbody == null) + " " + capsule.enabled;
     }
+
+    public static string MeshColliderFields(MeshCollider collider)
+    {
+        string seen = (collider.sharedMesh == null) + " " + collider.convex;
+        collider.isTrigger = true;
+        collider.convex = true;
+        collider.isTrigger = true;
+        return seen + " " + collider.convex + " " + collider.isTrigger;
+    }
 }
