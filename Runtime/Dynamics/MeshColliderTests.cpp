@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/Dynamics/CookingTestMeshes.h"
 #include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Transform.h"
@@ -125,5 +126,34 @@ SUITE(MeshColliderTests)
         REQUIRE CHECK(collider.GetShape() != nullptr);
         // The mesh's shared meshes are stale now: the collider bakes its own.
         CHECK(!collider.UsesSharedMesh());
+    }
+
+    TEST_FIXTURE(MeshColliderFixture, HitTexcoords_AreTheBarycentricMixOfTheHitTrianglesCoordinates)
+    {
+        // Each corner's coordinate is its (x, y) shifted into 0..1.
+        dynamic_array<Vector3f> corners(crate.GetVertexCount(), kMemTempAlloc);
+        crate.ExtractVertexArray(corners.data());
+        dynamic_array<Vector2f> uvs(kMemTempAlloc);
+        for (const Vector3f& corner : corners)
+            uvs.push_back(Vector2f(corner.x + 0.5F, corner.y + 0.5F));
+        crate.SetUv(0, uvs.data(), uint32_t(uvs.size()));
+        MeshCollider& collider = NewCollider("Crate", Vector3f(1, 1, 1), false);
+        collider.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(0, 0, 5));
+
+        struct Case
+        {
+            float x, y;
+        } cases[] = {{0.1F, 0.2F}, {-0.3F, 0.4F}, {0.45F, -0.35F}};
+        for (const Case& c : cases)
+        {
+            RaycastHit hit;
+            REQUIRE CHECK(GetPhysicsManager().Raycast(Ray(Vector3f(c.x, c.y, 0), Vector3f(0, 0, 1)), 100.0F, hit, -1,
+                                                      kQueryTriggerUseGlobal));
+            Vector2f texcoord = CalculateRaycastTexcoord(hit, 0);
+            CHECK_CLOSE(c.x + 0.5F, texcoord.x, 1e-4F);
+            CHECK_CLOSE(c.y + 0.5F, texcoord.y, 1e-4F);
+        }
+        RaycastHit none;
+        CHECK(CalculateRaycastTexcoord(none, 0) == Vector2f(0, 0));
     }
 }

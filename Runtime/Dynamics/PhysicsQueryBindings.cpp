@@ -9,6 +9,7 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PhysicsQueryScripting.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
@@ -454,12 +455,6 @@ MonoArray* ConvertNativeRaycastHitsToManaged(const dynamic_array<RaycastHit>& hi
     MonoArray* array = scripting_array_new(gQueryClasses.raycastHit, sizeof(RaycastHit), uint32_t(copy.size()));
     StoreHitsInScriptArray(array, copy.data(), int(copy.size()));
     return array;
-}
-
-Vector2f CalculateRaycastTexcoord(const RaycastHit&, int)
-{
-    // No collider kind with texture coordinates exists yet.
-    return Vector2f(0.0F, 0.0F);
 }
 
 void ExportPhysicsQueryBindings()

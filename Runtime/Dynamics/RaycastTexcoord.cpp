@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include <cstring>
 
@@ -30,4 +31,13 @@ Vector2f CalculateMeshTexcoord(const Mesh& mesh, uint32_t faceID, const Vector2f
     }
     const float u = barycentric.x, v = barycentric.y;
     return uv[0] * (1.0F - u - v) + uv[1] * u + uv[2] * v;
+}
+
+Vector2f CalculateRaycastTexcoord(const RaycastHit& hit, int texcoord)
+{
+    const MeshCollider* collider = dynamic_cast<const MeshCollider*>(hit.collider);
+    const Mesh* mesh = collider != nullptr ? static_cast<Mesh*>(PPtr<Mesh>(collider->GetSharedMesh())) : nullptr;
+    if (mesh == nullptr)
+        return Vector2f(0.0F, 0.0F);
+    return CalculateMeshTexcoord(*mesh, hit.faceID, hit.uv, texcoord);
 }
