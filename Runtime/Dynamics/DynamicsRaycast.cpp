@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include <algorithm>
 #include <cmath>
 
@@ -156,7 +157,12 @@ bool DynamicsRaycast::Raycast(const Ray& ray, float maxDistance, int layerMask, 
                               RaycastHit& outHit) const
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    return manager != nullptr && manager->Raycast(ray, maxDistance, outHit, layerMask, triggers);
+    if (manager == nullptr)
+        return false;
+    // Jobs the main thread waits for (flare occlusion) cast at once.
+    if (!CurrentThread::IsMainThread())
+        return manager->GetPhysicsQuery().RaycastConcurrent(ray, maxDistance, outHit, layerMask, triggers);
+    return manager->Raycast(ray, maxDistance, outHit, layerMask, triggers);
 }
 
 void DynamicsRaycast::RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,

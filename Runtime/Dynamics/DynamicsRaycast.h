@@ -17,8 +17,10 @@ public:
     int BatchIntersect(const dynamic_array<BatchedRaycast>& batch, dynamic_array<BatchedRaycastResult>& results,
                        uint32_t layerMask, bool includeDynamic, int maxShapes, QueryTriggerInteraction triggers,
                        bool interiorHits) const override;
+    // Off the main thread (jobs it waits for) through the concurrent ray.
     bool Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                  RaycastHit& outHit) const override;
+    // Main thread only.
     void RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                     dynamic_array<RaycastHit>& outHits) const override;
     Norvo::GameObject* GetGameObjectForRaycastHit(const RaycastHit& hit) const override;

@@ -155,4 +155,37 @@ SUITE(DynamicsRaycastTests)
         hit.collider = nullptr;
         CHECK(raycast.GetGameObjectForRaycastHit(hit) == nullptr);
     }
+
+    TEST_FIXTURE(RaycastInterfaceFixture, Raycast_FromEightThreadsMatchesTheMainThreadsAnswers)
+    {
+        for (int i = 0; i < 30; ++i)
+            NewObject("Box", Vector3f(float(i % 6) * 2.0F, 0, float(i / 6) * 2.0F + 3.0F), nullptr, "BoxCollider", nullptr);
+        std::vector<Ray> rays;
+        for (int i = 0; i < 64; ++i)
+            rays.push_back(Ray(Vector3f(float(i % 12) - 0.5F, 0.1F * float(i % 5), -2.0F), Vector3f(0, 0, 1)));
+        std::vector<RaycastHit> expected(rays.size());
+        std::vector<char> hitOnMain(rays.size());
+        int hits = 0;
+        for (size_t i = 0; i < rays.size(); ++i)
+            hits += hitOnMain[i] = raycast.Raycast(rays[i], 50.0F, -1, kQueryTriggerUseGlobal, expected[i]);
+        REQUIRE CHECK(hits > 20);
+
+        std::vector<int> mismatches(8, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                for (int repeat = 0; repeat < 10; ++repeat)
+                    for (size_t i = 0; i < rays.size(); ++i)
+                    {
+                        RaycastHit hit;
+                        bool found = raycast.Raycast(rays[i], 50.0F, -1, kQueryTriggerUseGlobal, hit);
+                        if (found != bool(hitOnMain[i]) || (found && (hit.collider != expected[i].collider || hit.distance != expected[i].distance)))
+                            ++mismatches[t];
+                    }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int t = 0; t < 8; ++t)
+            CHECK_EQUAL(0, mismatches[t]);
+    }
 }

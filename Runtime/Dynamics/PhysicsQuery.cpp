@@ -261,6 +261,21 @@ namespace Norvo
         return true;
     }
 
+    bool PhysicsQuery::RaycastConcurrent(const Ray& ray, float maxDistance, RaycastHit& outHit, int layerMask,
+                                         QueryTriggerInteraction triggers) const
+    {
+        physicssdk::Scene* scene = DynamicsSceneIfStarted();
+        if (scene == nullptr)
+            return false;
+        CastFilter filter(QueryHitType::Block, nullptr, layerMask, HitTriggers(triggers), &m_Manager);
+        physicssdk::RaycastHit hit;
+        if (!scene->raycastClosestConcurrent(ToSdk(ray.GetOrigin()), ToSdk(ray.GetDirection()), QueryRayLength(maxDistance), hit,
+                                             kQueryHitData, physicssdk::QueryFilterData(kQueryFilteredClosest), &filter))
+            return false;
+        PxToRaycastHit(hit, outHit);
+        return true;
+    }
+
     bool PhysicsQuery::RaycastTest(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers)
     {
         PROFILER_AUTO(gQueryRaycastMarker);

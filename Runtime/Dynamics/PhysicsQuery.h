@@ -68,6 +68,10 @@ namespace Norvo
 
         bool Raycast(const Ray& ray, float maxDistance, RaycastHit& outHit, int layerMask, QueryTriggerInteraction triggers);
         bool RaycastTest(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+        // Raycast's answer, safe from several threads at once while the world
+        // neither changes nor steps: it keeps nothing here (and is slower).
+        bool RaycastConcurrent(const Ray& ray, float maxDistance, RaycastHit& outHit, int layerMask,
+                               QueryTriggerInteraction triggers) const;
         const dynamic_array<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                                     QueryTriggerInteraction triggers);
         // Writes at most `capacity` hits; a capacity below 1 makes no query.
