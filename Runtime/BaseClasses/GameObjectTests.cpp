@@ -22,13 +22,14 @@ using Norvo::GameObjectManager;
 namespace
 {
     using gameobjecttest::kBoxColliderID;
-    using gameobjecttest::kMeshColliderID;
     using gameobjecttest::kMeshFilterID;
 
     enum : ClassIDType
     {
         kColliderID = 56,
         kWorldParticleColliderID = 76,
+        // A collider still standing in by ID: its tree holds only the owner link.
+        kWheelColliderID = 146,
         kRectTransformID = 224
     };
 
@@ -489,7 +490,7 @@ SUITE(GameObjectTests)
         };
         const Case cases[] = {{Component::kClassID, "Component"},
                               {kWorldParticleColliderID, "WorldParticleCollider"},
-                              {kMeshColliderID, "MeshCollider"}};
+                              {kWheelColliderID, "WheelCollider"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

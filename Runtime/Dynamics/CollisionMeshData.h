@@ -1,9 +1,37 @@
 #pragma once
-// The physics meshes cooked from a mesh, shared by its mesh colliders. Only
-// the stale mark lives here so far; cooking comes with the physics meshes.
+// The physics meshes cooked from a mesh, shared by its mesh colliders: made
+// on first request, kept until the mesh is cleaned up. The mesh library
+// holds this record without linking the physics: the physics module
+// installs the cooking hooks, and without them no mesh is made.
+class Mesh;
+
+struct CollisionMeshHooks
+{
+    // The layer's convex or triangle mesh of the mesh, unscaled; null on failure.
+    void* (*create)(Mesh& mesh, bool convex);
+    void (*releaseTriangleMesh)(void* mesh);
+    void (*releaseConvexMesh)(void* mesh);
+};
+
 class CollisionMeshData
 {
 public:
+    CollisionMeshData() = default;
+    CollisionMeshData(const CollisionMeshData&) = delete;
+    CollisionMeshData& operator=(const CollisionMeshData&) = delete;
+    ~CollisionMeshData() { Cleanup(); }
+
+    static void SetHooks(const CollisionMeshHooks* hooks) { Hooks() = hooks; }
+
+    // The shared mesh, cooked now when there is none yet.
+    void* GetSharedPhysicsMesh(Mesh& mesh, bool convex)
+    {
+        void*& slot = convex ? m_SharedConvexPhysicsMesh : m_SharedPhysicsMesh;
+        if (slot == nullptr && Hooks() != nullptr)
+            slot = Hooks()->create(mesh, convex);
+        return slot;
+    }
+
     // The positions or indices changed after a physics mesh was made.
     void VertexDataHasChanged()
     {
@@ -13,12 +41,25 @@ public:
     bool IsStale() const { return m_IsStale; }
     void Cleanup()
     {
+        if (Hooks() != nullptr)
+        {
+            if (m_SharedPhysicsMesh != nullptr)
+                Hooks()->releaseTriangleMesh(m_SharedPhysicsMesh);
+            if (m_SharedConvexPhysicsMesh != nullptr)
+                Hooks()->releaseConvexMesh(m_SharedConvexPhysicsMesh);
+        }
         m_SharedPhysicsMesh = nullptr;
         m_SharedConvexPhysicsMesh = nullptr;
         m_IsStale = false;
     }
 
 private:
+    static const CollisionMeshHooks*& Hooks()
+    {
+        static const CollisionMeshHooks* hooks = nullptr;
+        return hooks;
+    }
+
     void* m_SharedConvexPhysicsMesh = nullptr;
     void* m_SharedPhysicsMesh = nullptr;
     bool m_IsStale = false;

@@ -9,6 +9,7 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsQueryBindings.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -266,6 +267,9 @@ void ExportDynamicsBindings()
     for (const ICallEntry& entry : kDynamicsCalls)
         scripting_add_internal_call(entry.name, entry.function);
     ExportJointBindings();
+    ExportPhysicsQueryBindings();
+    ExportRigidbodyBindings();
+    ExportColliderBindings();
 }
 
 void InstallDynamicsScriptSupport()
@@ -274,6 +278,7 @@ void InstallDynamicsScriptSupport()
     if (!classesRegistered)
         SetupModuleScriptingClasses(&FillPhysicsScriptingClasses, &ClearPhysicsScriptingClasses);
     classesRegistered = true;
+    InstallPhysicsQueryScriptClasses();
     SetConvertContactToMonoFunction(&ConvertCollisionToScript);
 }
 

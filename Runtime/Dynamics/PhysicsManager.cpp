@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
+#include "Runtime/Dynamics/DynamicsRaycast.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -58,7 +59,8 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
       m_EnableAdaptiveForce(false),
       m_LayerCollisionMatrix(kNumLayers, 0xFFFFFFFFu),
       m_TransformMessageEnabled(true),
-      m_SimulationTime(0.0)
+      m_SimulationTime(0.0),
+      m_Query(*this)
 {
     BindToDynamicsScene();
 }
@@ -94,6 +96,7 @@ void PhysicsManager::RegisterClass()
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    DynamicsRaycast::InitializeClass();
     InstallPhysicsPlayerLoopSlots();
     GlobalCallbacks::Get().didDestroyWorld.Register(&PhysicsManager::RecreateScene);
 }
@@ -102,6 +105,7 @@ void PhysicsManager::CleanupClass()
 {
     GlobalCallbacks::Get().didDestroyWorld.Unregister(&PhysicsManager::RecreateScene);
     UninstallPhysicsPlayerLoopSlots();
+    DynamicsRaycast::CleanupClass();
 }
 
 void RegisterClass_PhysicsManager()

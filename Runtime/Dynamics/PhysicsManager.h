@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Platform/PhysicsSdk/SimulationEvents.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -170,6 +171,102 @@ public:
 
     void GetPerformanceStats(PhysicsStats& stats) const;
 
+    // Scene queries; see PhysicsQuery.
+    Norvo::PhysicsQuery& GetPhysicsQuery() { return m_Query; }
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& outHit, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.Raycast(ray, maxDistance, outHit, layerMask, triggers);
+    }
+    bool RaycastTest(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.RaycastTest(ray, maxDistance, layerMask, triggers);
+    }
+    const dynamic_array<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.RaycastAll(ray, maxDistance, layerMask, triggers);
+    }
+    int RaycastNonAlloc(const Ray& ray, RaycastHit* buffer, int capacity, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers)
+    {
+        return m_Query.RaycastNonAlloc(ray, buffer, capacity, maxDistance, layerMask, triggers);
+    }
+    bool CapsuleCast(const Vector3f& p1, const Vector3f& p2, float radius, const Vector3f& direction, float maxDistance,
+                     RaycastHit& outHit, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.CapsuleCast(p1, p2, radius, direction, maxDistance, outHit, layerMask, triggers);
+    }
+    const dynamic_array<RaycastHit>& CapsuleCastAll(const Vector3f& p1, const Vector3f& p2, float radius, const Vector3f& direction,
+                                                    float maxDistance, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.CapsuleCastAll(p1, p2, radius, direction, maxDistance, layerMask, triggers);
+    }
+    int CapsuleCastNonAlloc(const Vector3f& p1, const Vector3f& p2, float radius, const Vector3f& direction, RaycastHit* buffer,
+                            int capacity, float maxDistance, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.CapsuleCastNonAlloc(p1, p2, radius, direction, buffer, capacity, maxDistance, layerMask, triggers);
+    }
+    bool BoxCast(const Vector3f& center, const Vector3f& halfExtents, const Vector3f& direction, const Quaternionf& orientation,
+                 float maxDistance, RaycastHit& outHit, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.BoxCast(center, halfExtents, direction, orientation, maxDistance, outHit, layerMask, triggers);
+    }
+    const dynamic_array<RaycastHit>& BoxCastAll(const Vector3f& center, const Vector3f& halfExtents, const Vector3f& direction,
+                                                const Quaternionf& orientation, float maxDistance, int layerMask,
+                                                QueryTriggerInteraction triggers)
+    {
+        return m_Query.BoxCastAll(center, halfExtents, direction, orientation, maxDistance, layerMask, triggers);
+    }
+    int BoxCastNonAlloc(const Vector3f& center, const Vector3f& halfExtents, const Vector3f& direction, RaycastHit* buffer,
+                        int capacity, const Quaternionf& orientation, float maxDistance, int layerMask,
+                        QueryTriggerInteraction triggers)
+    {
+        return m_Query.BoxCastNonAlloc(center, halfExtents, direction, buffer, capacity, orientation, maxDistance, layerMask,
+                                       triggers);
+    }
+    const dynamic_array<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask,
+                                                  QueryTriggerInteraction triggers)
+    {
+        return m_Query.OverlapSphere(center, radius, layerMask, triggers);
+    }
+    int OverlapSphereNonAlloc(const Vector3f& center, float radius, Collider** buffer, int capacity, int layerMask,
+                              QueryTriggerInteraction triggers)
+    {
+        return m_Query.OverlapSphereNonAlloc(center, radius, buffer, capacity, layerMask, triggers);
+    }
+    const dynamic_array<Collider*>& OverlapBox(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& orientation,
+                                               int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.OverlapBox(center, halfExtents, orientation, layerMask, triggers);
+    }
+    int OverlapBoxNonAlloc(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& orientation, Collider** buffer,
+                           int capacity, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.OverlapBoxNonAlloc(center, halfExtents, orientation, buffer, capacity, layerMask, triggers);
+    }
+    bool SphereTest(const Vector3f& center, float radius, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.SphereTest(center, radius, layerMask, triggers);
+    }
+    bool CapsuleTest(const Vector3f& p1, const Vector3f& p2, float radius, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.CapsuleTest(p1, p2, radius, layerMask, triggers);
+    }
+    bool BoxTest(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& orientation, int layerMask,
+                 QueryTriggerInteraction triggers)
+    {
+        return m_Query.BoxTest(center, halfExtents, orientation, layerMask, triggers);
+    }
+    bool SweepRigidbodyTest(physicssdk::RigidBody& actor, const Vector3f& direction, float maxDistance, RaycastHit& outHit,
+                            int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.SweepRigidbodyTest(actor, direction, maxDistance, outHit, layerMask, triggers);
+    }
+    const dynamic_array<RaycastHit>& SweepRigidbodyTestAll(physicssdk::RigidBody& actor, const Vector3f& direction,
+                                                           float maxDistance, int layerMask, QueryTriggerInteraction triggers)
+    {
+        return m_Query.SweepRigidbodyTestAll(actor, direction, maxDistance, layerMask, triggers);
+    }
+
     // The layer's material with the lowest live slot: every shape without a
     // material of its own uses it. The hole material is the first one made,
     // so it is that material.
@@ -219,6 +316,7 @@ private:
     std::map<const Collider*, std::vector<const Collider*> > m_IgnoredPairs;
     std::vector<PendingColliderError> m_PendingColliderErrors;
     PhysicsReports m_Reports;
+    Norvo::PhysicsQuery m_Query;
 };
 
 // The physics services and the one simulated world: null when the services

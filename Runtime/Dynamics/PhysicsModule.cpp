@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
@@ -128,3 +129,25 @@ void UninstallPhysicsPlayerLoopSlots()
     gPlayerLoopCallbacks.PhysicsRefreshWhenPaused = nullptr;
     gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition = nullptr;
 }
+
+void* PhysicsModule::CreateNxMeshFromNorvoMesh(Mesh* mesh, bool convex, const Matrix4x4f& scale, int transformType)
+{
+    return CreateMeshFromNorvoMesh(mesh, convex, scale, transformType);
+}
+
+bool PhysicsModule::BakeNxMeshStreamFromNorvoMesh(Mesh* mesh, bool convex, bool, std::vector<unsigned char>& bytes)
+{
+    // One stream format on every platform.
+    bytes.clear();
+    return mesh != nullptr && CookMeshStream(*mesh, convex, Matrix4x4f::identity, 0, bytes);
+}
+
+void* PhysicsModule::CreateNxMeshFromNxStream(bool convex, const void* bytes, size_t size)
+{
+    return CreateMeshFromStream(convex, bytes, size);
+}
+
+void PhysicsModule::ReleaseNxTriangleMesh(void* mesh) { ReleaseCookedTriangleMesh(mesh); }
+void PhysicsModule::ReleaseNxConvexMesh(void* mesh) { ReleaseCookedConvexMesh(mesh); }
+void* PhysicsModule::CreateNxHeightField(const void* description) { return CreateCookedHeightField(description); }
+void PhysicsModule::ReleaseHeightField(void* heightField) { ReleaseCookedHeightField(heightField); }

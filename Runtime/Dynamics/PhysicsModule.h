@@ -13,6 +13,14 @@ public:
     void CapsuleColliderSetHeight(Norvo::Component& collider, float height) override;
     MonoObject* ConvertContactToMono(Collision* collision) override;
     void GetProfilerStats(PhysicsStats& stats) override;
+    // Cooking and height fields (MeshCooking.h).
+    void* CreateNxMeshFromNorvoMesh(Mesh* mesh, bool convex, const Matrix4x4f& scale, int transformType) override;
+    bool BakeNxMeshStreamFromNorvoMesh(Mesh* mesh, bool convex, bool platform, std::vector<unsigned char>& bytes) override;
+    void* CreateNxMeshFromNxStream(bool convex, const void* bytes, size_t size) override;
+    void ReleaseNxTriangleMesh(void* mesh) override;
+    void ReleaseNxConvexMesh(void* mesh) override;
+    void* CreateNxHeightField(const void* description) override;
+    void ReleaseHeightField(void* heightField) override;
 };
 
 // Script conversion of contact records: installed by the bindings, which

@@ -19,6 +19,12 @@ namespace
         static_cast<Rigidbody*>(receiver)->TransformChanged(data.GetData<int>());
     }
 
+    void OnRigidbodyAnimatorMove(void* receiver, int, MessageData& data)
+    {
+        if (RootMotionData* motion = data.GetData<RootMotionData*>())
+            static_cast<Rigidbody*>(receiver)->ApplyRootMotionBuiltin(*motion);
+    }
+
     float ClampBodyMass(float mass)
     {
         // The negated tests turn a NaN into the lower bound.
@@ -83,6 +89,8 @@ void Rigidbody::RegisterClass()
 void Rigidbody::InitializeClass()
 {
     Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnRigidbodyTransformChanged, kMessageParamInt);
+    Norvo::GameObject::RegisterMessageHandler(kClassID, kAnimatorMoveBuiltin, &OnRigidbodyAnimatorMove,
+                                              kMessageParamAnimatorMove);
 }
 
 template<class TransferFunction>
@@ -681,30 +689,6 @@ Quaternionf Rigidbody::GetRotation() const
     return FromSdk(m_Actor->getGlobalPose().q);
 }
 
-void Rigidbody::SetPosition(const Vector3f& position)
-{
-    if (m_Actor == nullptr)
-        return;
-    SyncParticleJobsBeforeWorldWrite();
-    physicssdk::Pose pose = m_Actor->getGlobalPose();
-    pose.p = ToSdk(position);
-    m_Actor->setGlobalPose(pose, true);
-    if (m_InterpolationNode != nullptr)
-        m_InterpolationNode->disabled = true;
-}
-
-void Rigidbody::SetRotation(const Quaternionf& rotation)
-{
-    if (m_Actor == nullptr)
-        return;
-    SyncParticleJobsBeforeWorldWrite();
-    physicssdk::Pose pose = m_Actor->getGlobalPose();
-    pose.q = ToSdk(rotation);
-    m_Actor->setGlobalPose(pose, true);
-    if (m_InterpolationNode != nullptr)
-        m_InterpolationNode->disabled = true;
-}
-
 Vector3f Rigidbody::GetVelocity() const
 {
     if (m_Actor == nullptr)
@@ -712,29 +696,11 @@ Vector3f Rigidbody::GetVelocity() const
     return FromSdk(m_Actor->getLinearVelocity());
 }
 
-void Rigidbody::SetVelocity(const Vector3f& velocity)
-{
-    if (m_Actor == nullptr)
-        return;
-    SyncParticleJobsBeforeWorldWrite();
-    if (!IsKinematicActor(*m_Actor))
-        m_Actor->setLinearVelocity(ToSdk(velocity), true);
-}
-
 Vector3f Rigidbody::GetAngularVelocity() const
 {
     if (m_Actor == nullptr)
         return Vector3f::zero;
     return FromSdk(m_Actor->getAngularVelocity());
-}
-
-void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
-{
-    if (m_Actor == nullptr)
-        return;
-    SyncParticleJobsBeforeWorldWrite();
-    if (!IsKinematicActor(*m_Actor))
-        m_Actor->setAngularVelocity(ToSdk(velocity), true);
 }
 
 bool Rigidbody::IsBodySleeping() const

@@ -14,6 +14,32 @@
 
 class Collider;
 class Transform;
+struct RaycastHit;
+namespace physicssdk
+{
+    struct Pose;
+    struct Quat;
+    struct Vec3;
+}
+
+// Force modes of the force operations (`BodyForceMode`); other values act as 0.
+enum BodyForceMode
+{
+    kBodyForce = 0,
+    kBodyImpulse = 1,
+    kBodyVelocityChange = 2,
+    kBodyAcceleration = 5
+};
+
+// What the animator hands to "OnAnimatorMoveBuiltin": the handler that applies
+// the motion sets `didApply`, and later handlers skip it.
+struct RootMotionData
+{
+    Vector3f deltaPosition = Vector3f(0.0F, 0.0F, 0.0F);
+    Quaternionf targetRotation = Quaternionf::identity();
+    float gravityWeight = 0.0F;
+    bool didApply = false;
+};
 
 namespace physicssdk
 {
@@ -118,6 +144,36 @@ public:
     void SetAngularVelocity(const Vector3f& velocity);
     bool IsSleeping() const;
 
+    // Motion. Forces and torques are dropped outside the scene, on kinematic
+    // bodies and when all components are exactly zero (so they wake nothing).
+    void AddForce(const Vector3f& force, int mode);
+    void AddRelativeForce(const Vector3f& force, int mode);
+    void AddTorque(const Vector3f& torque, int mode);
+    void AddRelativeTorque(const Vector3f& torque, int mode);
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
+    void AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int mode);
+    // The closest point of the shapes' world boxes (triggers included); the
+    // world centre of mass without shapes.
+    void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const;
+    Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
+    // The offset is in world axes, from the body's position.
+    Vector3f GetRelativePointVelocity(const Vector3f& offset) const;
+    // Kinematic bodies get a target that the next step moves them to; dynamic
+    // ones are placed at once.
+    void MovePosition(const Vector3f& position);
+    void MoveRotation(const Quaternionf& rotation);
+    void Move(const Vector3f& position, const Quaternionf& rotation);
+    void UpdateKinematicTarget(const physicssdk::Pose& target);
+    void UpdateKinematicTarget(const physicssdk::Quat& rotation);
+    void UpdateKinematicTarget(const physicssdk::Vec3& position);
+    void Sleep();
+    void ApplyRootMotionBuiltin(RootMotionData& motion);
+    // Sweeps of the body's shapes against what its layer collides with; the
+    // direction must be of unit length.
+    bool SweepTest(const Vector3f& direction, float maxDistance, QueryTriggerInteraction triggers, RaycastHit& outHit);
+    const dynamic_array<RaycastHit>& SweepTestAll(const Vector3f& direction, float maxDistance,
+                                                  QueryTriggerInteraction triggers);
+
     // Mass distribution and freeze constraints.
     void SetMass(float mass);
     float GetMass() const;
@@ -162,6 +218,10 @@ public:
     SimulatedBodyNode& GetSortedBodyNode() { return m_SortedBodyNode; }
 
 private:
+    bool AcceptsForce(const Vector3f& vector) const;
+    int SweepLayerMask() const;
+    // False (logged) for a rotation that is not a finite unit quaternion.
+    bool CheckUnitRotation(const Quaternionf& rotation) const;
     void ApplyPropertiesToActor();
     void ApplyMassToActor();
     void SetConstraintsInternal(int constraints);

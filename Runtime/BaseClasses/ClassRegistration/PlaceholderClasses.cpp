@@ -29,8 +29,6 @@
     X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
     X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
     X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
-    X(MeshCollider, 64, 56, Norvo::Component, kClassSealed) \
-    X(ConstantForce, 75, 8, PlaceholderBehaviour, kClassConcrete) \
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \

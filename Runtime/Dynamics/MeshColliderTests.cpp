@@ -1,0 +1,159 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/ColliderTestFixture.h"
+#include "Runtime/Dynamics/CookingTestMeshes.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <string>
+
+namespace
+{
+    struct MeshColliderFixture : ColliderTestFixture
+    {
+        MeshColliderFixture() : crate(*NewTestObject<Mesh>(true))
+        {
+            crate.SetName("Crate");
+            FillUnitCube(crate);
+        }
+        MeshCollider& NewCollider(const char* name, const Vector3f& scale, bool convex, const char* body = nullptr)
+        {
+            Norvo::GameObject& object = NewObject(name, Vector3f(0, 0, 0), nullptr, "MeshCollider", body, nullptr);
+            object.GetTransformPtr()->SetLocalScale(scale);
+            MeshCollider& collider = Get<MeshCollider>(object);
+            collider.SetConvex(convex);
+            collider.SetSharedMesh(PPtr<Mesh>(&crate));
+            return collider;
+        }
+        static Vector3f ShapeMeshScale(const physicssdk::Shape& shape)
+        {
+            physicssdk::GeometryHolder holder = shape.getGeometry();
+            const physicssdk::MeshScale& scale = holder.getType() == physicssdk::GeometryType::ConvexMesh ? holder.convexMesh().scale
+                                                                                                       : holder.triangleMesh().scale;
+            return Vector3f(scale.scale.x, scale.scale.y, scale.scale.z);
+        }
+        Mesh& crate;
+    };
+}
+
+SUITE(MeshColliderTests)
+{
+    TEST_FIXTURE(MeshColliderFixture, Scale_IsSharedAsAMeshScaleUnlessItMirrors)
+    {
+        struct Case
+        {
+            Vector3f scale;
+            bool shared;
+            Vector3f meshScale;
+        } cases[] = {
+            {Vector3f(2, 2, 2), true, Vector3f(2, 2, 2)},
+            {Vector3f(1, 2, 3), true, Vector3f(1, 2, 3)},
+            {Vector3f(-1, 1, 1), false, Vector3f(1, 1, 1)},
+        };
+        for (bool convex : {false, true})
+            for (const Case& c : cases)
+            {
+                MeshCollider& collider = NewCollider("Crate", c.scale, convex);
+                REQUIRE CHECK(collider.GetShape() != nullptr);
+                CHECK_EQUAL(c.shared, collider.UsesSharedMesh());
+                CHECK(ShapeMeshScale(*collider.GetShape()) == c.meshScale);
+            }
+        // Every shared one is the mesh's own mesh.
+        MeshCollider& a = NewCollider("A", Vector3f(2, 2, 2), false);
+        MeshCollider& b = NewCollider("B", Vector3f(3, 3, 3), false);
+        CHECK(a.GetShape()->getGeometry().triangleMesh().triangleMesh == b.GetShape()->getGeometry().triangleMesh().triangleMesh);
+    }
+
+    TEST_FIXTURE(MeshColliderFixture, ScaledShapes_AreHitWhereTheScaledMeshIs)
+    {
+        MeshCollider& collider = NewCollider("Crate", Vector3f(4, 4, 4), false);
+        collider.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(0, 0, 10));
+        RaycastHit hit;
+        REQUIRE CHECK(GetPhysicsManager().Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), 100.0F, hit, -1, kQueryTriggerUseGlobal));
+        CHECK_CLOSE(8.0F, hit.distance, 1e-3F);
+        CHECK(hit.faceID < 12u);
+        CHECK_EQUAL(static_cast<Collider*>(&collider), hit.collider);
+    }
+
+    TEST_FIXTURE(MeshColliderFixture, ConcaveUnderADynamicBody_HasNoShapeAndReportsOnceAtTheNextStep)
+    {
+        MeshCollider& collider = NewCollider("Crate", Vector3f(1, 1, 1), false, "Rigidbody");
+        CHECK(collider.GetShape() == nullptr);
+        logtest::LogCapture capture;
+        Step(1);
+        std::string text = capture.Text();
+        const std::string message = "Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported in Norvo 5.\n";
+        size_t first = text.find(message);
+        REQUIRE CHECK(first != std::string::npos);
+        CHECK(text.find(message, first + 1) == std::string::npos);
+        CHECK(text.find("Mesh name \"Crate\"") != std::string::npos);
+
+        Get<Rigidbody>(*collider.GetGameObjectPtr()).SetIsKinematic(true);
+        CHECK(collider.GetShape() != nullptr);
+    }
+
+    TEST_FIXTURE(MeshColliderFixture, ConcaveTriggers_AreRefused)
+    {
+        MeshCollider& concave = NewCollider("Concave", Vector3f(1, 1, 1), false);
+        {
+            logtest::LogCapture capture;
+            concave.SetIsTrigger(true);
+            CHECK(capture.Text().find("Triggers on concave MeshColliders are not supported") != std::string::npos);
+        }
+        CHECK(!concave.GetIsTrigger());
+        MeshCollider& convex = NewCollider("Convex", Vector3f(1, 1, 1), true);
+        convex.SetIsTrigger(true);
+        CHECK(convex.GetIsTrigger());
+        logtest::LogCapture capture;
+        convex.SetConvex(false);
+        CHECK(capture.Text().find("Triggers on concave MeshColliders are not supported") != std::string::npos);
+        CHECK(convex.GetConvex());
+    }
+
+    TEST_FIXTURE(MeshColliderFixture, ChangedVertices_RebuildOnlyWhenTheMeshIsSetAgain)
+    {
+        MeshCollider& collider = NewCollider("Crate", Vector3f(2, 2, 2), false);
+        physicssdk::Shape* before = collider.GetShape();
+        collider.SetSharedMesh(PPtr<Mesh>(&crate));
+        CHECK_EQUAL(before, collider.GetShape());
+
+        FillUnitCube(crate);
+        collider.SetSharedMesh(PPtr<Mesh>(&crate));
+        REQUIRE CHECK(collider.GetShape() != nullptr);
+        // The mesh's shared meshes are stale now: the collider bakes its own.
+        CHECK(!collider.UsesSharedMesh());
+    }
+
+    TEST_FIXTURE(MeshColliderFixture, HitTexcoords_AreTheBarycentricMixOfTheHitTrianglesCoordinates)
+    {
+        // Each corner's coordinate is its (x, y) shifted into 0..1.
+        dynamic_array<Vector3f> corners(crate.GetVertexCount(), kMemTempAlloc);
+        crate.ExtractVertexArray(corners.data());
+        dynamic_array<Vector2f> uvs(kMemTempAlloc);
+        for (const Vector3f& corner : corners)
+            uvs.push_back(Vector2f(corner.x + 0.5F, corner.y + 0.5F));
+        crate.SetUv(0, uvs.data(), uint32_t(uvs.size()));
+        MeshCollider& collider = NewCollider("Crate", Vector3f(1, 1, 1), false);
+        collider.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(0, 0, 5));
+
+        struct Case
+        {
+            float x, y;
+        } cases[] = {{0.1F, 0.2F}, {-0.3F, 0.4F}, {0.45F, -0.35F}};
+        for (const Case& c : cases)
+        {
+            RaycastHit hit;
+            REQUIRE CHECK(GetPhysicsManager().Raycast(Ray(Vector3f(c.x, c.y, 0), Vector3f(0, 0, 1)), 100.0F, hit, -1,
+                                                      kQueryTriggerUseGlobal));
+            Vector2f texcoord = CalculateRaycastTexcoord(hit, 0);
+            CHECK_CLOSE(c.x + 0.5F, texcoord.x, 1e-4F);
+            CHECK_CLOSE(c.y + 0.5F, texcoord.y, 1e-4F);
+        }
+        RaycastHit none;
+        CHECK(CalculateRaycastTexcoord(none, 0) == Vector2f(0, 0));
+    }
+}

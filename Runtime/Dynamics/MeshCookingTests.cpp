@@ -1,0 +1,174 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Runtime/Dynamics/ColliderTestFixture.h"
+#include "Runtime/Dynamics/CookingTestMeshes.h"
+#include "Runtime/Dynamics/MeshCooking.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct CookingFixture : ColliderTestFixture
+    {
+        Mesh& NewCube()
+        {
+            Mesh& mesh = *NewTestObject<Mesh>(true);
+            mesh.SetName("Crate");
+            FillUnitCube(mesh);
+            return mesh;
+        }
+
+        // Positive when the triangles of the cooked mesh face away from its centre.
+        static float Outwardness(const physicssdk::TriangleMesh& mesh)
+        {
+            float sum = 0.0F;
+            const physicssdk::Vec3* v = mesh.getVertices();
+            const uint32_t* t = mesh.getTriangles();
+            for (uint32_t i = 0; i < mesh.getNbTriangles(); ++i)
+            {
+                Vector3f a(v[t[3 * i]].x, v[t[3 * i]].y, v[t[3 * i]].z), b(v[t[3 * i + 1]].x, v[t[3 * i + 1]].y, v[t[3 * i + 1]].z),
+                    c(v[t[3 * i + 2]].x, v[t[3 * i + 2]].y, v[t[3 * i + 2]].z);
+                sum += Dot(Cross(b - a, c - a), a + b + c);
+            }
+            return sum;
+        }
+
+        PhysicsModule module;
+    };
+}
+
+SUITE(MeshCookingTests)
+{
+    TEST_FIXTURE(CookingFixture, Extraction_WeldsTheCubeToEightPositionsWithARemapOfEveryVertex)
+    {
+        Mesh& cube = NewCube();
+        dynamic_array<Vector3f> positions;
+        dynamic_array<uint32_t> indices, remap;
+        REQUIRE CHECK(ExtractDataFromMesh(cube, positions, indices, remap));
+        CHECK_EQUAL(8u, positions.size());
+        CHECK_EQUAL(24u, remap.size());
+        CHECK_EQUAL(36u, indices.size());
+        dynamic_array<Vector3f> original(24, kMemTempAlloc);
+        cube.ExtractVertexArray(original.data());
+        for (uint32_t i = 0; i < 24; ++i)
+            CHECK(positions[remap[i]] == original[i]);
+        for (uint32_t index : indices)
+            CHECK(index < 8u);
+    }
+
+    TEST_FIXTURE(CookingFixture, Extraction_RefusesSubMeshesThatAreNotTriangles)
+    {
+        struct Case
+        {
+            GfxPrimitiveType topology;
+            uint32_t count;
+            const char* expected;
+            bool keepQuadsHint;
+        } cases[] = {
+            {kPrimitiveQuads, 4, "Submesh 1 uses unsupported primitive type \"Quads\". Please use either \"TriangleStrip\" or \"Triangles\".", true},
+            {kPrimitiveLines, 2, "Submesh 1 uses unsupported primitive type \"Lines\". Please use either \"TriangleStrip\" or \"Triangles\".", false},
+        };
+        for (const Case& c : cases)
+        {
+            Mesh& cube = NewCube();
+            cube.SetSubMeshCount(2, false);
+            const uint32_t indices[4] = {0, 1, 2, 3};
+            cube.SetIndices(indices, c.count, 1, c.topology);
+            dynamic_array<Vector3f> positions;
+            dynamic_array<uint32_t> triangles, remap;
+            logtest::LogCapture capture;
+            CHECK(!ExtractDataFromMesh(cube, positions, triangles, remap));
+            std::string text = capture.Text();
+            CHECK(text.find(std::string("Failed to extract collision data: ") + c.expected) != std::string::npos);
+            CHECK_EQUAL(c.keepQuadsHint, text.find("\"Keep Quads\"") != std::string::npos);
+            CHECK(text.find("Mesh name \"Crate\"") != std::string::npos);
+            CHECK(module.CreateNxMeshFromNorvoMesh(&cube, false, Matrix4x4f::identity, 0) == nullptr);
+        }
+    }
+
+    TEST_FIXTURE(CookingFixture, CookedStreams_RoundTripAndForeignBytesMakeNothing)
+    {
+        Mesh& cube = NewCube();
+        std::vector<unsigned char> bytes;
+        REQUIRE CHECK(module.BakeNxMeshStreamFromNorvoMesh(&cube, false, false, bytes));
+        CHECK_EQUAL(0, std::memcmp(bytes.data(), "NPM1", 4));
+        auto* mesh = static_cast<physicssdk::TriangleMesh*>(module.CreateNxMeshFromNxStream(false, bytes.data(), bytes.size()));
+        REQUIRE CHECK(mesh != nullptr);
+        CHECK_EQUAL(8u, mesh->getNbVertices());
+        CHECK_EQUAL(12u, mesh->getNbTriangles());
+        module.ReleaseNxTriangleMesh(mesh);
+
+        std::vector<unsigned char> hull;
+        REQUIRE CHECK(module.BakeNxMeshStreamFromNorvoMesh(&cube, true, false, hull));
+        auto* convex = static_cast<physicssdk::ConvexMesh*>(module.CreateNxMeshFromNxStream(true, hull.data(), hull.size()));
+        REQUIRE CHECK(convex != nullptr);
+        CHECK_EQUAL(8u, convex->getNbVertices());
+        module.ReleaseNxConvexMesh(convex);
+
+        logtest::LogCapture quiet;
+        const unsigned char foreign[] = {'N', 'X', 'S', 1, 'M', 'E', 'S', 'H', 0, 0, 0, 3, 0, 0, 0, 0};
+        CHECK(module.CreateNxMeshFromNxStream(false, foreign, sizeof(foreign)) == nullptr);
+        CHECK(module.CreateNxMeshFromNxStream(false, bytes.data(), bytes.size() / 2) == nullptr);
+        CHECK(module.CreateNxMeshFromNxStream(true, nullptr, 0) == nullptr);
+    }
+
+    TEST_FIXTURE(CookingFixture, MirroredBakes_FlipTheWindingOnlyForAnOddNumberOfNegativeAxes)
+    {
+        Mesh& cube = NewCube();
+        Matrix4x4f mirrored = Matrix4x4f::identity;
+        mirrored.Get(0, 0) = -1.0F;
+        struct Case
+        {
+            int transformType;
+            bool outward;
+        } cases[] = {{0, true}, {4 | 2, true}, {2, false}};
+        for (const Case& c : cases)
+        {
+            auto* mesh = static_cast<physicssdk::TriangleMesh*>(
+                module.CreateNxMeshFromNorvoMesh(&cube, false, c.transformType == 0 ? Matrix4x4f::identity : mirrored, c.transformType));
+            REQUIRE CHECK(mesh != nullptr);
+            CHECK_EQUAL(c.outward, Outwardness(*mesh) > 0.0F);
+            module.ReleaseNxTriangleMesh(mesh);
+        }
+    }
+
+    TEST_FIXTURE(CookingFixture, MeshTexcoords_MixTheTrianglesCoordinatesOrGiveZero)
+    {
+        Mesh& quad = *NewTestObject<Mesh>(true);
+        const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+        const Vector2f uvs[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        quad.SetVertices(positions, 4);
+        quad.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+        CHECK(CalculateMeshTexcoord(quad, 0, Vector2f(0.25F, 0.5F), 0) == Vector2f(0, 0));
+        quad.SetUv(0, uvs, 4);
+        struct Case
+        {
+            uint32_t face;
+            Vector2f barycentric;
+            int channel;
+            Vector2f expected;
+        } cases[] = {
+            // Triangle 1 is (0, 2, 3): 0.25 of corner 2 and 0.5 of corner 3.
+            {1, Vector2f(0.25F, 0.5F), 0, Vector2f(0.25F, 0.75F)},
+            {0, Vector2f(1.0F, 0.0F), 0, Vector2f(1.0F, 0.0F)},
+            // A missing second channel falls back to the first.
+            {0, Vector2f(0.5F, 0.5F), 1, Vector2f(1.0F, 0.5F)},
+            {2, Vector2f(0.5F, 0.5F), 0, Vector2f(0.0F, 0.0F)},
+            {0xFFFFFFFFu, Vector2f(0.5F, 0.5F), 0, Vector2f(0.0F, 0.0F)},
+            {0, Vector2f(0.5F, 0.5F), 7, Vector2f(0.0F, 0.0F)},
+        };
+        for (const Case& c : cases)
+        {
+            Vector2f got = CalculateMeshTexcoord(quad, c.face, c.barycentric, c.channel);
+            CHECK_CLOSE(c.expected.x, got.x, 1e-6F);
+            CHECK_CLOSE(c.expected.y, got.y, 1e-6F);
+        }
+    }
+}

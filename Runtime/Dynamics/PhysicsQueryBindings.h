@@ -1,0 +1,7 @@
+#pragma once
+// Internal calls of Physics, RaycastHit, the colliders, Rigidbody and ConstantForce.
+void ExportPhysicsQueryBindings();
+void ExportRigidbodyBindings();
+void ExportColliderBindings();
+// The script classes the query calls make arrays of.
+void InstallPhysicsQueryScriptClasses();
