@@ -78,6 +78,25 @@ namespace TextRenderingPrivate
         float GetCharacterAdvance(unsigned int code, int size, unsigned int style) const;
         float GetTabWidth() const { return GetCharacterAdvance(32, 0, 0); }
 
+        // One lookup for the layout's common case (no override to report):
+        // the glyph's entry, or null when missing. A size or style a static
+        // font cannot honour goes through the reporting lookups instead.
+        const CharacterInfo* FindGlyphWithoutOverride(unsigned int code, int size, unsigned int style) const
+        {
+            if (size == m_FontSize)
+                size = 0;
+            if (size == 0 && style == 0 && m_ConvertCase == 0)
+            {
+                // The common case: one access into the direct table.
+                const unsigned int index = code - unsigned(m_AsciiStartOffset);
+                if (index < unsigned(kDirectSlotCount))
+                    return &m_AsciiCharacterRects[index];
+            }
+            if (!IsDynamic() && (size != 0 || style != 0))
+                return nullptr;
+            return Find(MakeKey(code, size, style));
+        }
+
         // Rebuilds both lookup tables from the glyph list.
         void CacheRects();
         // The texture text in this font samples: the font's own, else its

@@ -139,6 +139,7 @@ namespace TextRenderingPrivate
         m_ExtraLineSpacing = (m_LineSpacingFactor - 1.0F) * m_BaseLineHeight;
 
         m_CharLineHeights.clear();
+        m_FormatLineHeight = LineHeightForSize(m_FormatStack.Current().size);
         m_Pen = Vector3f(0, 0, 0);
 
         // Never more slots than the caller's vertex array holds, nor than
@@ -170,10 +171,15 @@ namespace TextRenderingPrivate
     {
         const std::uint16_t b = std::uint16_t(4 * m_CharIndex);
         dynamic_array<std::uint16_t>& list = m_MaterialIndices[material];
-        const std::uint16_t quad[6] = {std::uint16_t(b + 1), std::uint16_t(b + 2), b, std::uint16_t(b + 2),
-                                       std::uint16_t(b + 3), b};
-        for (std::uint16_t index : quad)
-            list.push_back(index);
+        const size_t at = list.size();
+        list.resize_uninitialized(at + 6, true);
+        std::uint16_t* out = list.data() + at;
+        out[0] = std::uint16_t(b + 1);
+        out[1] = std::uint16_t(b + 2);
+        out[2] = b;
+        out[3] = std::uint16_t(b + 2);
+        out[4] = std::uint16_t(b + 3);
+        out[5] = b;
     }
 
     bool NativeTextGenerator::ProcessString()
@@ -245,8 +251,9 @@ namespace TextRenderingPrivate
                 ++m_CharIndex;
             }
             ++m_FormatIndex;
+            m_FormatLineHeight = LineHeightForSize(m_FormatStack.Current().size);
         }
-        m_CharLineHeights.push_back(LineHeightForSize(m_FormatStack.Current().size));
+        m_CharLineHeights.push_back(m_FormatLineHeight);
         return true;
     }
 
@@ -301,8 +308,20 @@ namespace TextRenderingPrivate
         const TextFormat& format = m_FormatStack.Current();
         Rectf vert, uv;
         bool flipped = false;
-        m_Font->GetCharacterRenderInfo(ch, format.size, unsigned(format.style), vert, uv, flipped);
-        const float advance = Snap(m_Font->GetCharacterAdvance(ch, format.size, unsigned(format.style)));
+        float rawAdvance = 0.0F;
+        if (const Font::CharacterInfo* glyph = m_Font->FindGlyphWithoutOverride(ch, format.size, unsigned(format.style)))
+        {
+            vert = glyph->vert;
+            uv = glyph->uv;
+            flipped = glyph->flipped;
+            rawAdvance = glyph->advance * m_Font->m_Tracking;
+        }
+        else
+        {
+            m_Font->GetCharacterRenderInfo(ch, format.size, unsigned(format.style), vert, uv, flipped);
+            rawAdvance = m_Font->GetCharacterAdvance(ch, format.size, unsigned(format.style));
+        }
+        const float advance = Snap(rawAdvance);
         m_Advances[m_CharIndex] = advance;
         if (vert.width == 0.0F)
         {
@@ -381,7 +400,9 @@ namespace TextRenderingPrivate
     void NativeTextGenerator::InsertSpace()
     {
         const TextFormat& format = m_FormatStack.Current();
-        const float advance = Snap(m_Font->GetCharacterAdvance(' ', format.size, unsigned(format.style)));
+        const Font::CharacterInfo* glyph = m_Font->FindGlyphWithoutOverride(' ', format.size, unsigned(format.style));
+        const float advance = Snap(glyph != nullptr ? glyph->advance * m_Font->m_Tracking
+                                                    : m_Font->GetCharacterAdvance(' ', format.size, unsigned(format.style)));
         UI::UIVertex* q = m_VertexWrite;
         q[0].position = Vector3f(m_Pen.x, m_Pen.y, 0);
         q[3].position = q[0].position;

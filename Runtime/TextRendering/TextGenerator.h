@@ -131,6 +131,8 @@ namespace TextRenderingPrivate
         Vector3f m_Pen;
         float m_LineWidth = 0, m_WordWidth = 0, m_WordStartX = 0, m_MaxLineWidth = 0;
         float m_BaseLineHeight = 0, m_LineHeight = 0, m_ExtraLineSpacing = 0;
+        // Line height of the current format's size, kept as formats change.
+        float m_FormatLineHeight = 0;
         int m_TabWidth = 0;
         bool m_Fits = true;
         bool m_SwizzleColors = false;
