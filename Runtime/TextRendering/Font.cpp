@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -23,7 +24,13 @@ namespace TextRenderingPrivate
         const std::int64_t kMaxGridFontCells = 65536;
 
         FontTextureRebuiltHook* gFontTextureRebuiltHook = nullptr;
+    }
 
+    // The glyph atlas times its caching under this marker.
+    ProfilerInformation gFontTextureCacheProfile("Font.CacheFontForText", kGroupOther, false);
+
+    namespace
+    {
         bool FontKeyLess(const Font::CharacterInfo& a, const Font::CharacterInfo& b)
         {
             return a < b;

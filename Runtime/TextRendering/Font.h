@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class ProfilerInformation;
 class Texture;
 namespace Norvo { class Material; }
 
@@ -168,6 +169,9 @@ namespace TextRenderingPrivate
     void ApplyToMeshes();
     // Restarts every dynamic font's glyph texture, then ApplyToMeshes.
     void LoadAllFonts();
+
+    // "Font.CacheFontForText": the marker glyph caching runs under.
+    extern ProfilerInformation gFontTextureCacheProfile;
 
     // The rendered-frame count glyph stamps and the mesh cache use; 0
     // without a time manager.

@@ -29,13 +29,30 @@ SUITE(ScriptingTextGeneratorTests)
         // A 16-pixel line height fits 16.5 high; 17 does not.
         font->m_ConvertCase = Font::kDynamicFont; // honour sizes
         font->m_FontNames.push_back(NorvoStr("Fixture"));
-        Generate("a", 20, 1.0F, true, 10, 20, Vector2f(1000, 16.5F));
-        CHECK(generator.populated);
-        CHECK_EQUAL(16, generator.fontSizeUsed);
-        const int expected[] = {20, 15, 17, 16, 16};
-        REQUIRE CHECK_EQUAL(5u, generator.trialSizes.size());
-        for (int i = 0; i < 5; ++i)
-            CHECK_EQUAL(expected[i], generator.trialSizes[i]);
+        struct Case
+        {
+            float boxHeight;
+            int vertical, horizontal;
+            int used;
+            std::vector<int> trials;
+        };
+        const Case cases[] = {
+            {16.5F, kVerticalTruncate, kHorizontalWrap, 16, {20, 15, 17, 16, 16}},
+            // Nothing fits: the minimum, laid out last.
+            {5.0F, kVerticalTruncate, kHorizontalWrap, 10, {20, 15, 12, 11, 10}},
+            // Both directions overflow: one run at the nominal size.
+            {5.0F, kVerticalOverflow, kHorizontalOverflow, 20, {20}},
+        };
+        for (const Case& c : cases)
+        {
+            Generate("a", 20, 1.0F, true, 10, 20, Vector2f(1000, c.boxHeight), kUpperLeft, Vector2f(0, 1), c.vertical,
+                     c.horizontal);
+            CHECK(generator.populated);
+            CHECK_EQUAL(c.used, generator.fontSizeUsed);
+            REQUIRE CHECK_EQUAL(c.trials.size(), generator.trialSizes.size());
+            for (size_t i = 0; i < c.trials.size(); ++i)
+                CHECK_EQUAL(c.trials[i], generator.trialSizes[i]);
+        }
 
         logtest::LogCapture log; // a static font answers other sizes at its own, with a message
         font->m_ConvertCase = 0;

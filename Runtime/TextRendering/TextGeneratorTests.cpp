@@ -225,4 +225,41 @@ SUITE(TextGeneratorTests)
         CHECK_EQUAL(2, clipped.GetCharCount());
         CHECK_EQUAL(12, clipped.GetVertexCount());
     }
+
+    TEST_FIXTURE(LayoutFixture, Markup_ImageQuadsAndMaterialLimits)
+    {
+        LayoutOptions o;
+        o.richText = true;
+        NativeTextGenerator& g = Run("<quad size=20 width=2 height=1>", o);
+        // Height 20 from the size, width from the rectangle's aspect; moved
+        // down by the line's extra height once the line is done.
+        CHECK(vertices[0].position == Vector3f(0, -8, 0));
+        CHECK(vertices[2].position == Vector3f(40, 12, 0));
+        CHECK(vertices[0].uv0 == Vector2f(0, 1));
+        CHECK(vertices[2].uv0 == Vector2f(2, 0));
+        CHECK_EQUAL(40.0F, g.GetAdvances()[0]);
+        REQUIRE CHECK_EQUAL(1u, g.GetLines().size());
+        CHECK_EQUAL(20, g.GetLines()[0].height);
+        CHECK_EQUAL(6u, g.GetMaterialIndices(0).size());
+
+        struct Case
+        {
+            const char* text;
+            int materials;
+            int indexedMaterial;
+            size_t logs;
+        };
+        const Case cases[] = {{"<material=2>a</material>", 3, 2, 0}, {"<material=9>a</material>", 1, 0, 1},
+                              {"<material=-1>a</material>", 1, 0, 1}};
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture log;
+            NativeTextGenerator& m = Run(c.text, o);
+            CHECK_EQUAL(c.materials, m.GetMaterialCount());
+            CHECK_EQUAL(6u, m.GetMaterialIndices(c.indexedMaterial).size());
+            CHECK_EQUAL(c.logs, log.Count());
+            if (c.logs != 0)
+                CHECK(log.Text().find("Only 8 materials are allowed per TextMesh.") != std::string::npos);
+        }
+    }
 }

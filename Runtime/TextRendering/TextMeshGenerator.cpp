@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextGenerator.h"
@@ -24,6 +25,7 @@ namespace TextRenderingPrivate
         const int kMeshTextChannels = 13; // position, colour, uv0
         const int kMaxTextMeshVertices = 65532;
         const size_t kStackIndexBlockLimit = 2000;
+        ProfilerInformation gTextMeshGenerator("TextRendering.Cleanup", kGroupOther, false);
 
         bool SameFloatForCache(float a, float b)
         {
@@ -287,6 +289,7 @@ namespace TextRenderingPrivate
             TextMeshGenerator* entry = sTextMeshGenerators[i];
             if (frame - entry->m_LastUsedFrame >= kFramesBeforeCollection)
             {
+                PROFILER_AUTO(gTextMeshGenerator);
                 delete entry;
                 sTextMeshGenerators.erase(sTextMeshGenerators.begin() + std::ptrdiff_t(i));
             }
