@@ -218,4 +218,22 @@ SUITE(FontStoredFormTests)
         }
         CHECK(staticText.find("CharacterInfo") != std::string::npos);
     }
+
+    TEST_FIXTURE(TextFixture, DamagedGlyphCount_ReadsNoMoreThanTheBytesHold)
+    {
+        StoredFontV4 stored;
+        stored.glyphs.resize(2);
+        dynamic_array<std::uint8_t> bytes = WriteStoredFont(stored);
+        // The glyph count follows the name (4 + 8 bytes), six words and the material pointer (12 bytes).
+        const size_t countAt = 12 + 6 * 4 + 12;
+        std::int32_t count = 0;
+        std::memcpy(&count, bytes.data() + countAt, 4);
+        REQUIRE CHECK_EQUAL(2, count);
+        const std::int32_t huge = 0x10000000;
+        std::memcpy(bytes.data() + countAt, &huge, 4);
+        Font* loaded = NewTestObject<Font>(true);
+        logtest::LogCapture log;
+        ReadFontBytes(bytes, *loaded);
+        CHECK(loaded->m_CharacterRects.size() * 44 <= bytes.size());
+    }
 }
