@@ -1,8 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/TextTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cfloat>
+#include <cmath>
 #include <memory>
 
 using namespace TextRenderingPrivate;
@@ -19,6 +21,8 @@ namespace
         int alignment = kLeft;
         int tabSize = 4;
         bool keepOverflowing = false;
+        float pixelScale = 1.0F;
+        bool convertColors = true;
     };
 
     struct LayoutFixture : TextFixture
@@ -34,7 +38,7 @@ namespace
             vertices.resize_initialized(4 * (units.size() + 1), UI::UIVertex());
             layout.reset(new NativeTextGenerator(units.data(), int(units.size()), font, ColorRGBA32(1, 2, 3, 4), o.fontSize,
                                                  1.0F, Vector2f(o.wrapWidth, o.heightLimit), o.richText, 0, o.lineSpacing,
-                                                 o.alignment, o.tabSize, true, 1.0F, 1.0F, true, o.keepOverflowing, false,
+                                                 o.alignment, o.tabSize, true, o.pixelScale, 1.0F, o.convertColors, o.keepOverflowing, false,
                                                  &vertices));
             setupResult = layout->Setup();
             processResult = layout->ProcessString();
@@ -261,5 +265,57 @@ SUITE(TextGeneratorTests)
             if (c.logs != 0)
                 CHECK(log.Text().find("Only 8 materials are allowed per TextMesh.") != std::string::npos);
         }
+    }
+
+    TEST_FIXTURE(LayoutFixture, PixelSnapping_DynamicFontEdgesAndLineTopsOnTheHalfPixelGrid)
+    {
+        font->m_ConvertCase = Font::kDynamicFont;
+        font->m_FontNames.push_back(NorvoStr("Fixture"));
+        for (Font::CharacterInfo& glyph : font->m_CharacterRects)
+        {
+            if (glyph.index != ' ')
+            {
+                glyph.vert = Rectf(0.3F, 0.2F, 9.7F, -9.65F);
+                glyph.advance = 10.3F;
+            }
+        }
+        font->m_Ascent = 7.3F;
+        font->m_LineSpacing = 10.4F;
+        font->CacheRects();
+        LayoutOptions o;
+        o.pixelScale = 2.0F;
+        o.wrapWidth = 45.0F;
+        NativeTextGenerator& g = Run("abc de fgh\nij", o);
+        for (int i = 0; i < g.GetVertexCount(); ++i)
+        {
+            CHECK_EQUAL(std::floor(vertices[i].position.x * 2.0F), vertices[i].position.x * 2.0F);
+            CHECK_EQUAL(std::floor(vertices[i].position.y * 2.0F), vertices[i].position.y * 2.0F);
+        }
+        REQUIRE CHECK(g.GetLines().size() >= 3u);
+        for (const UILineInfo& line : g.GetLines())
+            CHECK_EQUAL(std::floor(line.top * 2.0F), line.top * 2.0F);
+    }
+
+    TEST_FIXTURE(LayoutFixture, ExchangedColours_GlyphsFollowTheFlagImagesAlways)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const bool saved = caps.swizzleVertexColors;
+        caps.swizzleVertexColors = true;
+        struct Case
+        {
+            bool convert;
+            ColorRGBA32 glyph;
+        };
+        const Case cases[] = {{true, ColorRGBA32(3, 2, 1, 4)}, {false, ColorRGBA32(1, 2, 3, 4)}};
+        for (const Case& c : cases)
+        {
+            LayoutOptions o;
+            o.richText = true;
+            o.convertColors = c.convert;
+            Run("a<quad size=10>", o);
+            CHECK(vertices[0].color == c.glyph);
+            CHECK(vertices[4].color == ColorRGBA32(3, 2, 1, 4)); // exchanged either way
+        }
+        caps.swizzleVertexColors = saved;
     }
 }
