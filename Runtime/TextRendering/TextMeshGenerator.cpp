@@ -181,6 +181,8 @@ namespace TextRenderingPrivate
         Mesh& mesh = *generator.m_Mesh;
         const uint32_t count = uint32_t(std::min<size_t>(m_Vertices->size(), size_t(kMaxTextMeshVertices)));
         mesh.ResizeVertices(count, kMeshTextChannels);
+        // The layout wrote colours in the order the device asked for.
+        mesh.SetColorsSwizzled(m_SwizzleColors);
         {
             SharedMeshData& data = mesh.GetWritableSharedMeshData();
             const VertexData& vertexData = data.m_VertexData;

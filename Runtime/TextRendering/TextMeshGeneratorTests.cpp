@@ -1,8 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/TextTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
 
 using namespace TextRenderingPrivate;
 
@@ -46,6 +48,7 @@ SUITE(TextMeshGeneratorTests)
         CHECK_EQUAL(20u, mesh->GetVertexCount());
         CHECK_EQUAL(1u, mesh->GetSubMeshCount());
         CHECK(mesh->GetStateBits() & Mesh::kInternal);
+        CHECK_EQUAL(GetGraphicsCaps().swizzleVertexColors, (mesh->GetStateBits() & Mesh::kColorsSwizzled) != 0);
         CHECK(entry->GetBounds() == Rectf(0, 0, 20, 20));
         CHECK_EQUAL(5u, entry->GetCursorPositions().size());
         // Cursor queries against a rectangle at (100, 50).
@@ -99,5 +102,21 @@ SUITE(TextMeshGeneratorTests)
             TextMeshGenerator* entry = Get("ab", ColorRGBA32(255, 255, 255, 255), c.anchor);
             CHECK(entry->GetTextOffset(Rectf(10, 20, 100, 40)) == c.offset);
         }
+    }
+
+    TEST_FIXTURE(CacheFixture, Mesh_ExchangedColoursAreMarkedAndReadBackInOrder)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const bool saved = caps.swizzleVertexColors;
+        caps.swizzleVertexColors = true;
+        TextMeshGenerator* entry = Get("a", ColorRGBA32(10, 20, 30, 40));
+        caps.swizzleVertexColors = saved;
+        Mesh* mesh = entry->GetMesh();
+        REQUIRE CHECK(mesh != nullptr);
+        CHECK(mesh->GetStateBits() & Mesh::kColorsSwizzled);
+        const SharedMeshData& data = mesh->GetSharedMeshData();
+        ColorRGBA32 stored;
+        std::memcpy(&stored, data.m_VertexData.GetChannelPointer(kShaderChannelColor, 0), 4);
+        CHECK(stored == ColorRGBA32(30, 20, 10, 40));
     }
 }
