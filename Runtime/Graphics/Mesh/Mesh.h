@@ -186,6 +186,11 @@ public:
     {
         m_StateBits = uint8_t((m_StateBits & ~kColorsSwizzled) | (source.m_StateBits & kColorsSwizzled));
     }
+    // For code that wrote the colour channel itself in the device's order.
+    void SetColorsSwizzled(bool swizzled)
+    {
+        m_StateBits = uint8_t(swizzled ? (m_StateBits | kColorsSwizzled) : (m_StateBits & ~kColorsSwizzled));
+    }
     bool IsSuitableSizeForDynamicBatching() const;
     void GetVertexBufferData(VertexBufferData& out) const;
     int GetPreferredTexCoordChannel(int channel) const;

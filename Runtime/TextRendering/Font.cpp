@@ -1,0 +1,425 @@
+#include "Runtime/TextRendering/Font.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/AllowNameConversions.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <algorithm>
+#include <type_traits>
+
+namespace TextRenderingPrivate
+{
+    namespace
+    {
+        const char* const kFontOverrideMessage = "Font size and style overrides are only supported for dynamic fonts.";
+        // A grid cell is addressed by a UTF-16 code unit, so no more cells than that.
+        const std::int64_t kMaxGridFontCells = 65536;
+
+        FontTextureRebuiltHook* gFontTextureRebuiltHook = nullptr;
+    }
+
+    // The glyph atlas times its caching under this marker.
+    ProfilerInformation gFontTextureCacheProfile("Font.CacheFontForText", kGroupOther, false);
+
+    namespace
+    {
+        bool FontKeyLess(const Font::CharacterInfo& a, const Font::CharacterInfo& b)
+        {
+            return a < b;
+        }
+
+        void RegisterFontNameConversions(void*)
+        {
+            RegisterAllowNameConversion("CharacterInfo", "width", "advance");
+        }
+
+        // After the rename table itself exists (order 0).
+        RegisterRuntimeInitializeAndCleanup gFontNameConversions(&RegisterFontNameConversions, nullptr, 1);
+    }
+
+    void SetFontTextureRebuiltHook(FontTextureRebuiltHook* hook)
+    {
+        gFontTextureRebuiltHook = hook;
+    }
+
+    int GetTextRenderedFrameCount()
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetRenderFrameCount() : 0;
+    }
+
+    Font::Font(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode),
+          m_LineSpacing(0.1F),
+          m_FontSize(0),
+          m_Tracking(1.0F),
+          m_CharacterSpacing(1),
+          m_CharacterPadding(0),
+          m_AsciiStartOffset(0),
+          m_ConvertCase(0),
+          m_PixelScale(0.1F),
+          m_FontData(label),
+          m_DefaultStyle(0),
+          m_Ascent(0.0F),
+          m_FontRenderingMode(0),
+          m_AsciiCharacterRects(kDirectSlotCount)
+    {
+    }
+
+    Font::~Font() = default;
+
+    Object* Font::PRODUCE(MemLabelId label, ObjectCreationMode mode)
+    {
+        return ProduceObjectOfClass<Font>(label, mode);
+    }
+
+    void Font::RegisterClass()
+    {
+        RegisterObjectClass<Font>(kClassConcrete);
+    }
+
+    void RegisterClass_Font()
+    {
+        RegisterInitializeClassCallback(Font::kClassID, &Font::RegisterClass, nullptr, nullptr, nullptr);
+    }
+
+    void Font::Reset()
+    {
+        Super::Reset();
+        m_Tracking = 1.0F;
+        m_LineSpacing = 0.1F;
+        m_AsciiStartOffset = 0;
+        m_ConvertCase = 0;
+    }
+
+    int Font::GetGlyphNo(unsigned int code) const
+    {
+        return int(MakeKey(code, 0, 0).index);
+    }
+
+    Font::LookupKey Font::MakeKey(unsigned int code, int size, unsigned int style) const
+    {
+        // Case folding covers ASCII letters only; other codes stay as they are.
+        if (m_ConvertCase == 2 && code >= 'A' && code <= 'Z')
+            code += 'a' - 'A';
+        else if (m_ConvertCase == 1 && code >= 'a' && code <= 'z')
+            code -= 'a' - 'A';
+        LookupKey key;
+        key.index = code - unsigned(m_AsciiStartOffset);
+        if (size == m_FontSize)
+            size = 0;
+        if (size > kMaxFontSize)
+            size = kMaxFontSize;
+        if (!IsDynamic() && (size != 0 || style != 0))
+        {
+            ErrorString(kFontOverrideMessage);
+            size = 0;
+            style = 0;
+        }
+        key.size = size;
+        key.style = style;
+        return key;
+    }
+
+    const Font::CharacterInfo* Font::Find(const LookupKey& key) const
+    {
+        if (key.index < unsigned(kDirectSlotCount) && key.size == 0 && key.style == 0)
+            return &m_AsciiCharacterRects[key.index];
+        CharacterInfo probe;
+        probe.index = key.index;
+        probe.size = key.size;
+        probe.style = key.style;
+        CharacterInfos::const_iterator it =
+            std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), probe, &FontKeyLess);
+        if (it == m_UnicodeCharacterRects.end() || it->index != key.index || it->size != key.size || it->style != key.style)
+            return nullptr;
+        return &*it;
+    }
+
+    void Font::GetCharacterRenderInfo(unsigned int code, int size, unsigned int style, Rectf& vert, Rectf& uv,
+                                      bool& flipped) const
+    {
+        const CharacterInfo* info = Find(MakeKey(code, size, style));
+        if (info == nullptr)
+        {
+            vert = Rectf();
+            uv = Rectf();
+            flipped = false;
+            return;
+        }
+        vert = info->vert;
+        uv = info->uv;
+        flipped = info->flipped;
+    }
+
+    bool Font::HasCharacterInTexture(unsigned int code, int size, unsigned int style)
+    {
+        const LookupKey key = MakeKey(code, size, style);
+        const CharacterInfo* info = Find(key);
+        const bool direct = key.index < unsigned(kDirectSlotCount) && key.size == 0 && key.style == 0;
+        if (direct && !(info->advance != 0.0F))
+        {
+            // An empty slot: the glyph may still sit in the sorted table.
+            LookupKey sorted = key;
+            CharacterInfo probe;
+            probe.index = sorted.index;
+            CharacterInfos::iterator it =
+                std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), probe, &FontKeyLess);
+            if (it == m_UnicodeCharacterRects.end() || it->index != key.index || it->size != 0 || it->style != 0)
+                return false;
+            info = &*it;
+        }
+        if (info == nullptr)
+            return false;
+        const_cast<CharacterInfo*>(info)->lastUsedInFrame = GetTextRenderedFrameCount();
+        return true;
+    }
+
+    float Font::GetCharacterAdvance(unsigned int code, int size, unsigned int style) const
+    {
+        const CharacterInfo* info = Find(MakeKey(code, size, style));
+        return info != nullptr ? info->advance * m_Tracking : 0.0F;
+    }
+
+    void Font::AddRectToCache(const CharacterInfo& info)
+    {
+        if (info.index < unsigned(kDirectSlotCount) && info.size == 0 && info.style == 0)
+        {
+            m_AsciiCharacterRects[info.index] = info;
+            return;
+        }
+        CharacterInfos::iterator it =
+            std::lower_bound(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), info, &FontKeyLess);
+        if (it != m_UnicodeCharacterRects.end() && !(info < *it))
+            return; // the earlier entry of the key stays
+        m_UnicodeCharacterRects.insert(it, info);
+    }
+
+    void Font::CacheRects()
+    {
+        m_AsciiCharacterRects.assign(kDirectSlotCount, CharacterInfo());
+        m_UnicodeCharacterRects.clear();
+        for (size_t i = 0; i < m_CharacterRects.size(); ++i)
+        {
+            CharacterInfo& info = m_CharacterRects[i];
+            if (info.index == 0xFFFFFFFFu)
+                info.index = unsigned(i);
+            if (info.index < unsigned(kDirectSlotCount) && info.size == 0 && info.style == 0)
+                m_AsciiCharacterRects[info.index] = info;
+            else
+                m_UnicodeCharacterRects.push_back(info);
+        }
+        // One sort instead of an insertion per entry; the first entry of a key wins.
+        std::stable_sort(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(), &FontKeyLess);
+        m_UnicodeCharacterRects.erase(
+            std::unique(m_UnicodeCharacterRects.begin(), m_UnicodeCharacterRects.end(),
+                        [](const CharacterInfo& a, const CharacterInfo& b) { return !(a < b) && !(b < a); }),
+            m_UnicodeCharacterRects.end());
+    }
+
+    Texture* Font::GetTexture() const
+    {
+        if (!m_Texture.IsNull())
+        {
+            if (Texture* texture = dynamic_cast<Texture*>(InstanceIDToObject(m_Texture.GetInstanceID())))
+                return texture;
+        }
+        if (m_DefaultMaterial.IsNull())
+            return nullptr;
+        Norvo::Material* material = dynamic_cast<Norvo::Material*>(InstanceIDToObject(m_DefaultMaterial.GetInstanceID()));
+        if (material == nullptr)
+            return nullptr;
+        static Prismal::FastPropertyName mainTex;
+        if (mainTex.index == -1)
+            mainTex.Init("_MainTex");
+        return material->GetTexture(mainTex);
+    }
+
+    void Font::AwakeFromLoad(AwakeFromLoadMode mode)
+    {
+        Super::AwakeFromLoad(mode);
+        if (m_PixelScale < 0.0F)
+        {
+            // An old grid font: its quads are one cell of the texture.
+            float scale = 1.0F;
+            if (Texture* texture = GetTexture())
+            {
+                if (texture->GetDataWidth() > 0)
+                    scale = -m_PixelScale / float(texture->GetDataWidth());
+            }
+            m_PixelScale = scale;
+            for (CharacterInfo& info : m_CharacterRects)
+            {
+                info.vert = Rectf(0.0F, 0.0F, 1.0F / scale, -1.0F / scale);
+                info.advance /= scale;
+            }
+            m_LineSpacing /= scale;
+        }
+        CacheRects();
+        if (IsDynamic())
+        {
+            if (m_FontNames.empty())
+            {
+                ErrorString("Font does not contain font names!");
+                m_FontNames.push_back(NorvoStr("Arial"));
+            }
+            ResetCachedTexture();
+            if ((mode == kAwakeDefault || (mode & kAwakeLoadedFromFile) != 0) && gFontTextureRebuiltHook != nullptr)
+                gFontTextureRebuiltHook(*this);
+        }
+        if ((mode & kAwakeLoadedFromFile) == 0)
+            ApplyToMeshes();
+    }
+
+    void ApplyToMeshes()
+    {
+        // The text components rebuild from the cache on their next draw.
+        TextMeshGenerator::Flush();
+    }
+
+    void LoadAllFonts()
+    {
+        dynamic_array<Object*> fonts(kMemTempAlloc);
+        Object::FindObjectsOfType(Font::kClassID, fonts);
+        for (Object* object : fonts)
+        {
+            if (Font* font = dynamic_cast<Font*>(object))
+                font->ResetCachedTexture();
+        }
+        ApplyToMeshes();
+    }
+
+    template<class TransferFunction>
+    void Font::CharacterInfo::Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(index, "index");
+        transfer.Transfer(uv, "uv");
+        transfer.Transfer(vert, "vert");
+        transfer.Transfer(advance, "advance");
+        transfer.Transfer(flipped, "flipped");
+        transfer.Align();
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+        {
+            // Before version 2 the quad's width was the advance.
+            if (!transfer.IsCurrentVersion())
+                advance = vert.width;
+        }
+    }
+
+    template<class TransferFunction>
+    void Font::TransferCharacterRects(TransferFunction& transfer)
+    {
+        // A dynamic font's glyphs are rendered anew at run time: stored empty,
+        // and whatever a file holds is dropped.
+        if (IsDynamic())
+        {
+            CharacterInfos discarded;
+            transfer.Transfer(discarded, "m_CharacterRects");
+        }
+        else
+        {
+            transfer.Transfer(m_CharacterRects, "m_CharacterRects");
+        }
+    }
+
+    template<class TransferFunction>
+    void Font::TransferGridFont(TransferFunction& transfer)
+    {
+        bool gridFont = false;
+        transfer.Transfer(gridFont, "m_GridFont");
+        if (!gridFont)
+            return;
+        int countX = 0, countY = 0;
+        transfer.Transfer(countX, "m_FontCountX");
+        transfer.Transfer(countY, "m_FontCountY");
+        m_PixelScale = -float(countX);
+        std::vector<std::pair<int, float>> perCharacterAdvance;
+        transfer.Transfer(perCharacterAdvance, "m_PerCharacterKerning");
+
+        const std::int64_t cells = std::int64_t(countX) * std::int64_t(countY);
+        if (cells <= 0 || countX <= 0 || countY <= 0)
+            return;
+        if (cells > kMaxGridFontCells)
+        {
+            ErrorString("Grid font has more cells than characters can address; no glyphs generated.");
+            return;
+        }
+        std::vector<float> advances(size_t(cells), 1.0F);
+        for (const std::pair<int, float>& pair : perCharacterAdvance)
+        {
+            const unsigned cell = unsigned(pair.first) - unsigned(m_AsciiStartOffset);
+            if (cell < unsigned(cells))
+                advances[cell] = pair.second; // the last pair of a cell wins
+        }
+        const size_t first = m_CharacterRects.size();
+        m_CharacterRects.resize(first + size_t(cells));
+        for (int i = 0; i < int(cells); ++i)
+        {
+            CharacterInfo& info = m_CharacterRects[first + size_t(i)];
+            const int column = i % countX, row = i / countX;
+            const float stepX = 1.0F / float(countX), stepY = 1.0F / float(countY);
+            info.index = unsigned(i);
+            info.uv.x = float(column) / float(countX);
+            const float top = 1.0F - float(row) / float(countY);
+            info.uv.y = top - stepY;
+            info.uv.width = (info.uv.x + stepX) - info.uv.x;
+            info.uv.height = top - info.uv.y;
+            info.vert = Rectf(0.0F, 0.0F, 1.0F, -1.0F);
+            info.advance = advances[size_t(i)];
+        }
+    }
+
+    template<class TransferFunction>
+    void Font::Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.SetVersion(4);
+        constexpr bool kSafeRead = std::is_same_v<TransferFunction, SafeBinaryRead>;
+        transfer.Transfer(m_AsciiStartOffset, "m_AsciiStartOffset");
+        transfer.Transfer(m_Tracking, "m_Tracking");
+        transfer.Transfer(m_LineSpacing, "m_LineSpacing");
+        transfer.Transfer(m_CharacterSpacing, "m_CharacterSpacing");
+        transfer.Transfer(m_CharacterPadding, "m_CharacterPadding");
+        transfer.Transfer(m_ConvertCase, "m_ConvertCase");
+        transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+        TransferCharacterRects(transfer);
+        transfer.Transfer(m_Texture, "m_Texture", kMetaHidden);
+        transfer.TransferWithTypeString(m_KerningValues, "m_KerningValues", "map", kMetaHidden);
+        if constexpr (kSafeRead)
+        {
+            if (transfer.IsOldVersion(1))
+                m_LineSpacing += 1.0F;
+        }
+        transfer.Transfer(m_PixelScale, "m_PixelScale", kMetaHidden);
+        if constexpr (kSafeRead)
+        {
+            if (transfer.IsVersionSmallerOrEqual(3))
+                TransferGridFont(transfer);
+        }
+        transfer.Align();
+        transfer.Transfer(m_FontData, "m_FontData", kMetaHidden);
+        transfer.Align();
+        // Held as an int, stored as a float; reading truncates toward zero.
+        float fontSize = float(m_FontSize);
+        transfer.Transfer(fontSize, "m_FontSize", kMetaHidden);
+        if (transfer.IsReading())
+            m_FontSize = fontSize > -2147483520.0F && fontSize < 2147483520.0F ? int(fontSize) : 0;
+        transfer.Transfer(m_Ascent, "m_Ascent", kMetaHidden);
+        transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", kMetaHidden);
+        transfer.Transfer(m_FontNames, "m_FontNames", kMetaHidden);
+        transfer.Transfer(m_FallbackFonts, "m_FallbackFonts", kMetaHidden);
+        transfer.Align();
+        transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
+    }
+
+    IMPLEMENT_OBJECT_SERIALIZE(Font)
+}

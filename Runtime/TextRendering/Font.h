@@ -1,0 +1,184 @@
+#pragma once
+// The font asset: glyph table, kerning, line metrics and the texture text is
+// drawn with. A static font comes with its glyphs baked into a texture; a
+// dynamic one (convert case -2) renders glyphs at run time and its glyph
+// list fills as text asks for characters.
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/NorvoStr.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class ProfilerInformation;
+class Texture;
+namespace Norvo { class Material; }
+
+namespace TextRenderingPrivate
+{
+    struct TextFormatChange;
+
+    class Font : public NamedObject
+    {
+        DECLARE_OBJECT_CLASS(Font, NamedObject, 128)
+        DECLARE_OBJECT_SERIALIZE()
+    public:
+        enum { kDynamicFont = -2, kMaxFontSize = 500, kDirectSlotCount = 256 };
+
+        struct CharacterInfo
+        {
+            unsigned int index = 0xFFFFFFFFu;
+            Rectf uv;
+            Rectf vert;
+            float advance = 0.0F;
+            int size = 0;
+            unsigned int style = 0;
+            int lastUsedInFrame = 0;
+            bool flipped = false;
+
+            DECLARE_SERIALIZE_NO_PPTR(CharacterInfo)
+
+            bool operator<(const CharacterInfo& other) const
+            {
+                if (index != other.index)
+                    return index < other.index;
+                if (size != other.size)
+                    return size < other.size;
+                return style < other.style;
+            }
+        };
+
+        typedef std::pair<std::uint16_t, std::uint16_t> KerningPair;
+        typedef std::vector<std::pair<KerningPair, float>> KerningValues;
+        typedef std::vector<CharacterInfo> CharacterInfos;
+
+        Font(MemLabelId label, ObjectCreationMode mode);
+        ~Font() override;
+        static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
+
+        void Reset() override;
+        void AwakeFromLoad(AwakeFromLoadMode mode) override;
+        void ThreadedCleanup() {}
+
+        bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
+
+        // Lookups. A size equal to the font's own counts as 0; sizes are
+        // capped at 500; only a dynamic font honours size and style.
+        int GetGlyphNo(unsigned int code) const;
+        void GetCharacterRenderInfo(unsigned int code, int size, unsigned int style, Rectf& vert, Rectf& uv,
+                                    bool& flipped) const;
+        void GetCharacterRenderInfo(unsigned int code, Rectf& vert, Rectf& uv, bool& flipped) const
+        {
+            GetCharacterRenderInfo(code, 0, 0, vert, uv, flipped);
+        }
+        bool HasCharacterInTexture(unsigned int code, int size, unsigned int style);
+        bool HasCharacter(unsigned int code, int size, unsigned int style) { return HasCharacterInTexture(code, size, style); }
+        float GetCharacterAdvance(unsigned int code, int size, unsigned int style) const;
+        float GetTabWidth() const { return GetCharacterAdvance(32, 0, 0); }
+
+        // One lookup for the layout's common case (no override to report):
+        // the glyph's entry, or null when missing. A size or style a static
+        // font cannot honour goes through the reporting lookups instead.
+        const CharacterInfo* FindGlyphWithoutOverride(unsigned int code, int size, unsigned int style) const
+        {
+            if (size == m_FontSize)
+                size = 0;
+            if (size == 0 && style == 0 && m_ConvertCase == 0)
+            {
+                // The common case: one access into the direct table.
+                const unsigned int index = code - unsigned(m_AsciiStartOffset);
+                if (index < unsigned(kDirectSlotCount))
+                    return &m_AsciiCharacterRects[index];
+            }
+            if (!IsDynamic() && (size != 0 || style != 0))
+                return nullptr;
+            return Find(MakeKey(code, size, style));
+        }
+
+        // Rebuilds both lookup tables from the glyph list.
+        void CacheRects();
+        // The texture text in this font samples: the font's own, else its
+        // material's "_MainTex"; null when neither resolves.
+        Texture* GetTexture() const;
+
+        // Until the glyph atlas exists these only answer for dynamic fonts.
+        bool ResetCachedTexture() { return true; }
+        bool CacheFontForText(const std::uint16_t*, int, int, float, unsigned int, const std::vector<TextFormatChange>&)
+        {
+            return true;
+        }
+
+        // Fields read directly by the layout and the components.
+        float m_LineSpacing;
+        int m_FontSize;
+        PPtr<Norvo::Material> m_DefaultMaterial;
+        PPtr<Texture> m_Texture;
+        KerningValues m_KerningValues;
+        float m_Tracking;
+        int m_CharacterSpacing;
+        int m_CharacterPadding;
+        int m_AsciiStartOffset;
+        int m_ConvertCase;
+        float m_PixelScale;
+        CharacterInfos m_CharacterRects;
+        dynamic_array<std::uint8_t> m_FontData;
+        std::vector<NorvoStr> m_FontNames;
+        std::vector<PPtr<Font>> m_FallbackFonts;
+        unsigned int m_DefaultStyle;
+        float m_Ascent;
+        int m_FontRenderingMode;
+
+        // Tables derived from m_CharacterRects (CacheRects).
+        const CharacterInfos& GetUnicodeCharacterRects() const { return m_UnicodeCharacterRects; }
+        const CharacterInfo& GetDirectSlot(int slot) const { return m_AsciiCharacterRects[slot]; }
+
+    private:
+        struct LookupKey
+        {
+            unsigned int index;
+            int size;
+            unsigned int style;
+        };
+        LookupKey MakeKey(unsigned int code, int size, unsigned int style) const;
+        // The entry the key names, or null (a direct slot is never null).
+        const CharacterInfo* Find(const LookupKey& key) const;
+        void AddRectToCache(const CharacterInfo& info);
+
+        template<class TransferFunction>
+        void TransferCharacterRects(TransferFunction& transfer);
+        template<class TransferFunction>
+        void TransferGridFont(TransferFunction& transfer);
+
+        CharacterInfos m_UnicodeCharacterRects;
+        CharacterInfos m_AsciiCharacterRects;
+    };
+
+    // Class registration entry of the text module (the class table's row
+    // stays a stand-in until the module registers it).
+    void RegisterClass_Font();
+
+    // Installed by the scripting layer: tells scripts that a dynamic font's
+    // glyph texture was rebuilt. Null until installed.
+    typedef void FontTextureRebuiltHook(Font& font);
+    void SetFontTextureRebuiltHook(FontTextureRebuiltHook* hook);
+
+    // Rebuilds every text mesh (the generator cache is flushed first).
+    void ApplyToMeshes();
+    // Restarts every dynamic font's glyph texture, then ApplyToMeshes.
+    void LoadAllFonts();
+
+    // "Font.CacheFontForText": the marker glyph caching runs under.
+    extern ProfilerInformation gFontTextureCacheProfile;
+
+    // The rendered-frame count glyph stamps and the mesh cache use; 0
+    // without a time manager.
+    int GetTextRenderedFrameCount();
+}
+
+namespace TextRendering
+{
+    using TextRenderingPrivate::Font;
+}
