@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/PhysicsQueryBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/PhysicsQueryScripting.h"
 #include "Runtime/Dynamics/Rigidbody.h"
