@@ -69,6 +69,8 @@ void Joint2D::ThreadedCleanup() { m_JointBreakNode.RemoveFromList(); }
 void Joint2D::Reset()
 {
     Super::Reset();
+    // Reset values are configured again, as for a new component.
+    m_CreatedWhilePlaying = false;
     m_EnableCollision = false;
     m_ConnectedRigidBody = PPtr<Rigidbody2D>();
     m_BreakForce = kJoint2DInfinity;
