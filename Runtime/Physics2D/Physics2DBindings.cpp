@@ -8,16 +8,21 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Physics2D/AnchoredJoint2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
+#include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SliderJoint2D.h"
+#include "Runtime/Physics2D/SpringJoint2D.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -1165,6 +1170,195 @@ namespace
         InstanceOrRaise<PolygonCollider2D>(self).CreatePrimitive(sides, scale, offset, true);
     }
 
+    // --- Joints ---------------------------------------------------------------
+
+    MonoObject* Joint2D_Get_Custom_PropConnectedBody(MonoObject* self)
+    {
+        CheckMainThread("get_connectedBody", Physics2DSite(__LINE__));
+        return Scripting::ScriptingWrapperFor(InstanceOrRaise<Joint2D>(self).GetConnectedBody());
+    }
+
+    void Joint2D_Set_Custom_PropConnectedBody(MonoObject* self, MonoObject* body)
+    {
+        CheckMainThread("set_connectedBody", Physics2DSite(__LINE__));
+        Rigidbody2D* native = NativeOf<Rigidbody2D>(body);
+        InstanceOrRaise<Joint2D>(self).SetConnectedBody(PPtr<Rigidbody2D>(native != nullptr ? native->GetInstanceID() : 0));
+    }
+
+    unsigned char Joint2D_Get_Custom_PropEnableCollision(MonoObject* self)
+    {
+        CheckMainThread("get_enableCollision", Physics2DSite(__LINE__));
+        return ToBool(InstanceOrRaise<Joint2D>(self).GetEnableCollision());
+    }
+
+    void Joint2D_Set_Custom_PropEnableCollision(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_enableCollision", Physics2DSite(__LINE__));
+        InstanceOrRaise<Joint2D>(self).SetEnableCollision(value != 0);
+    }
+
+    float Joint2D_Get_Custom_PropBreakForce(MonoObject* self)
+    {
+        CheckMainThread("get_breakForce", Physics2DSite(__LINE__));
+        return InstanceOrRaise<Joint2D>(self).GetBreakForce();
+    }
+
+    void Joint2D_Set_Custom_PropBreakForce(MonoObject* self, float value)
+    {
+        CheckMainThread("set_breakForce", Physics2DSite(__LINE__));
+        InstanceOrRaise<Joint2D>(self).SetBreakForce(value);
+    }
+
+    float Joint2D_Get_Custom_PropBreakTorque(MonoObject* self)
+    {
+        CheckMainThread("get_breakTorque", Physics2DSite(__LINE__));
+        return InstanceOrRaise<Joint2D>(self).GetBreakTorque();
+    }
+
+    void Joint2D_Set_Custom_PropBreakTorque(MonoObject* self, float value)
+    {
+        CheckMainThread("set_breakTorque", Physics2DSite(__LINE__));
+        InstanceOrRaise<Joint2D>(self).SetBreakTorque(value);
+    }
+
+    void Joint2D_CUSTOM_Joint2D_CUSTOM_INTERNAL_GetReactionForce(MonoObject* self, float timeStep, Vector2f& value)
+    {
+        CheckMainThread("Joint2D_CUSTOM_INTERNAL_GetReactionForce", Physics2DSite(__LINE__));
+        value = InstanceOrRaise<Joint2D>(self).GetReactionForce(timeStep);
+    }
+
+    float Joint2D_CUSTOM_INTERNAL_CALL_GetReactionTorque(MonoObject* self, float timeStep)
+    {
+        CheckMainThread("INTERNAL_CALL_GetReactionTorque", Physics2DSite(__LINE__));
+        return InstanceOrRaise<Joint2D>(self).GetReactionTorque(timeStep);
+    }
+
+    void AnchoredJoint2D_CUSTOM_INTERNAL_get_anchor(MonoObject* self, Vector2f& value)
+    {
+        CheckMainThread("INTERNAL_get_anchor", Physics2DSite(__LINE__));
+        value = InstanceOrRaise<AnchoredJoint2D>(self).GetAnchor();
+    }
+
+    void AnchoredJoint2D_CUSTOM_INTERNAL_set_anchor(MonoObject* self, const Vector2f& value)
+    {
+        CheckMainThread("INTERNAL_set_anchor", Physics2DSite(__LINE__));
+        InstanceOrRaise<AnchoredJoint2D>(self).SetAnchor(value);
+    }
+
+    void AnchoredJoint2D_CUSTOM_INTERNAL_get_connectedAnchor(MonoObject* self, Vector2f& value)
+    {
+        CheckMainThread("INTERNAL_get_connectedAnchor", Physics2DSite(__LINE__));
+        value = InstanceOrRaise<AnchoredJoint2D>(self).GetConnectedAnchor();
+    }
+
+    void AnchoredJoint2D_CUSTOM_INTERNAL_set_connectedAnchor(MonoObject* self, const Vector2f& value)
+    {
+        CheckMainThread("INTERNAL_set_connectedAnchor", Physics2DSite(__LINE__));
+        InstanceOrRaise<AnchoredJoint2D>(self).SetConnectedAnchor(value);
+    }
+
+    unsigned char AnchoredJoint2D_Get_Custom_PropAutoConfigureConnectedAnchor(MonoObject* self)
+    {
+        CheckMainThread("get_autoConfigureConnectedAnchor", Physics2DSite(__LINE__));
+        return ToBool(InstanceOrRaise<AnchoredJoint2D>(self).GetAutoConfigureConnectedAnchor());
+    }
+
+    void AnchoredJoint2D_Set_Custom_PropAutoConfigureConnectedAnchor(MonoObject* self, unsigned char value)
+    {
+        CheckMainThread("set_autoConfigureConnectedAnchor", Physics2DSite(__LINE__));
+        InstanceOrRaise<AnchoredJoint2D>(self).SetAutoConfigureConnectedAnchor(value != 0);
+    }
+
+// A bool, float or value-type property of a joint class: getter and setter.
+#define PHYSICS2D_JOINT_BOOL(Class, Prop, member, Getter, Setter)                          \
+    unsigned char Class##_Get_Custom_Prop##Prop(MonoObject* self)                          \
+    {                                                                                      \
+        CheckMainThread("get_" member, Physics2DSite(__LINE__));                           \
+        return ToBool(InstanceOrRaise<Class>(self).Getter());                              \
+    }                                                                                      \
+    void Class##_Set_Custom_Prop##Prop(MonoObject* self, unsigned char value)              \
+    {                                                                                      \
+        CheckMainThread("set_" member, Physics2DSite(__LINE__));                           \
+        InstanceOrRaise<Class>(self).Setter(value != 0);                                   \
+    }
+#define PHYSICS2D_JOINT_FLOAT(Class, Prop, member, Getter, Setter)                         \
+    float Class##_Get_Custom_Prop##Prop(MonoObject* self)                                  \
+    {                                                                                      \
+        CheckMainThread("get_" member, Physics2DSite(__LINE__));                           \
+        return InstanceOrRaise<Class>(self).Getter();                                      \
+    }                                                                                      \
+    void Class##_Set_Custom_Prop##Prop(MonoObject* self, float value)                      \
+    {                                                                                      \
+        CheckMainThread("set_" member, Physics2DSite(__LINE__));                           \
+        InstanceOrRaise<Class>(self).Setter(value);                                        \
+    }
+#define PHYSICS2D_JOINT_VALUE(Class, member, Type, Getter, Setter)                         \
+    void Class##_CUSTOM_INTERNAL_get_##member(MonoObject* self, Type& value)               \
+    {                                                                                      \
+        CheckMainThread("INTERNAL_get_" #member, Physics2DSite(__LINE__));                 \
+        value = InstanceOrRaise<Class>(self).Getter();                                     \
+    }                                                                                      \
+    void Class##_CUSTOM_INTERNAL_set_##member(MonoObject* self, const Type& value)         \
+    {                                                                                      \
+        CheckMainThread("INTERNAL_set_" #member, Physics2DSite(__LINE__));                 \
+        InstanceOrRaise<Class>(self).Setter(value);                                        \
+    }
+#define PHYSICS2D_JOINT_READ(Class, Prop, member, Type, Getter)                            \
+    Type Class##_Get_Custom_Prop##Prop(MonoObject* self)                                   \
+    {                                                                                      \
+        CheckMainThread("get_" member, Physics2DSite(__LINE__));                           \
+        return InstanceOrRaise<Class>(self).Getter();                                      \
+    }
+
+    PHYSICS2D_JOINT_BOOL(SpringJoint2D, AutoConfigureDistance, "autoConfigureDistance", GetAutoConfigureDistance,
+                         SetAutoConfigureDistance)
+    PHYSICS2D_JOINT_FLOAT(SpringJoint2D, Distance, "distance", GetDistance, SetDistance)
+    PHYSICS2D_JOINT_FLOAT(SpringJoint2D, DampingRatio, "dampingRatio", GetDampingRatio, SetDampingRatio)
+    PHYSICS2D_JOINT_FLOAT(SpringJoint2D, Frequency, "frequency", GetFrequency, SetFrequency)
+
+    PHYSICS2D_JOINT_BOOL(DistanceJoint2D, AutoConfigureDistance, "autoConfigureDistance", GetAutoConfigureDistance,
+                         SetAutoConfigureDistance)
+    PHYSICS2D_JOINT_FLOAT(DistanceJoint2D, Distance, "distance", GetDistance, SetDistance)
+    PHYSICS2D_JOINT_BOOL(DistanceJoint2D, MaxDistanceOnly, "maxDistanceOnly", GetMaxDistanceOnly, SetMaxDistanceOnly)
+
+    PHYSICS2D_JOINT_BOOL(HingeJoint2D, UseMotor, "useMotor", GetUseMotor, SetUseMotor)
+    PHYSICS2D_JOINT_BOOL(HingeJoint2D, UseLimits, "useLimits", GetUseLimits, SetUseLimits)
+    PHYSICS2D_JOINT_VALUE(HingeJoint2D, motor, JointMotor2D, GetMotor, SetMotor)
+    PHYSICS2D_JOINT_VALUE(HingeJoint2D, limits, JointAngleLimits2D, GetLimits, SetLimits)
+    PHYSICS2D_JOINT_READ(HingeJoint2D, LimitState, "limitState", int, GetLimitState)
+    PHYSICS2D_JOINT_READ(HingeJoint2D, ReferenceAngle, "referenceAngle", float, GetReferenceAngle)
+    PHYSICS2D_JOINT_READ(HingeJoint2D, JointAngle, "jointAngle", float, GetJointAngle)
+    PHYSICS2D_JOINT_READ(HingeJoint2D, JointSpeed, "jointSpeed", float, GetJointSpeed)
+
+    float HingeJoint2D_CUSTOM_INTERNAL_CALL_GetMotorTorque(MonoObject* self, float timeStep)
+    {
+        CheckMainThread("INTERNAL_CALL_GetMotorTorque", Physics2DSite(__LINE__));
+        return InstanceOrRaise<HingeJoint2D>(self).GetMotorTorque(timeStep);
+    }
+
+    PHYSICS2D_JOINT_BOOL(SliderJoint2D, AutoConfigureAngle, "autoConfigureAngle", GetAutoConfigureAngle, SetAutoConfigureAngle)
+    PHYSICS2D_JOINT_FLOAT(SliderJoint2D, Angle, "angle", GetAngle, SetAngle)
+    PHYSICS2D_JOINT_BOOL(SliderJoint2D, UseMotor, "useMotor", GetUseMotor, SetUseMotor)
+    PHYSICS2D_JOINT_BOOL(SliderJoint2D, UseLimits, "useLimits", GetUseLimits, SetUseLimits)
+    PHYSICS2D_JOINT_VALUE(SliderJoint2D, motor, JointMotor2D, GetMotor, SetMotor)
+    PHYSICS2D_JOINT_VALUE(SliderJoint2D, limits, JointTranslationLimits2D, GetLimits, SetLimits)
+    PHYSICS2D_JOINT_READ(SliderJoint2D, LimitState, "limitState", int, GetLimitState)
+    PHYSICS2D_JOINT_READ(SliderJoint2D, ReferenceAngle, "referenceAngle", float, GetReferenceAngle)
+    PHYSICS2D_JOINT_READ(SliderJoint2D, JointTranslation, "jointTranslation", float, GetJointTranslation)
+    PHYSICS2D_JOINT_READ(SliderJoint2D, JointSpeed, "jointSpeed", float, GetJointSpeed)
+
+    float SliderJoint2D_CUSTOM_INTERNAL_CALL_GetMotorForce(MonoObject* self, float timeStep)
+    {
+        CheckMainThread("INTERNAL_CALL_GetMotorForce", Physics2DSite(__LINE__));
+        return InstanceOrRaise<SliderJoint2D>(self).GetMotorForce(timeStep);
+    }
+
+#undef PHYSICS2D_JOINT_BOOL
+#undef PHYSICS2D_JOINT_FLOAT
+#undef PHYSICS2D_JOINT_VALUE
+#undef PHYSICS2D_JOINT_READ
+
+
     // --- ConstantForce2D -----------------------------------------------------
 
     void ConstantForce2D_CUSTOM_INTERNAL_get_force(MonoObject* self, Vector2f& value)
@@ -1362,6 +1556,66 @@ namespace
         PHYSICS2D_ICALL("PolygonCollider2D", "set_pathCount", PolygonCollider2D_Set_Custom_PropPathCount),
         PHYSICS2D_ICALL("PolygonCollider2D", "GetTotalPointCount", PolygonCollider2D_CUSTOM_GetTotalPointCount),
         PHYSICS2D_ICALL("PolygonCollider2D", "INTERNAL_CALL_CreatePrimitive", PolygonCollider2D_CUSTOM_INTERNAL_CALL_CreatePrimitive),
+        PHYSICS2D_ICALL("Joint2D", "get_connectedBody", Joint2D_Get_Custom_PropConnectedBody),
+        PHYSICS2D_ICALL("Joint2D", "set_connectedBody", Joint2D_Set_Custom_PropConnectedBody),
+        PHYSICS2D_ICALL("Joint2D", "get_enableCollision", Joint2D_Get_Custom_PropEnableCollision),
+        PHYSICS2D_ICALL("Joint2D", "set_enableCollision", Joint2D_Set_Custom_PropEnableCollision),
+        PHYSICS2D_ICALL("Joint2D", "get_breakForce", Joint2D_Get_Custom_PropBreakForce),
+        PHYSICS2D_ICALL("Joint2D", "set_breakForce", Joint2D_Set_Custom_PropBreakForce),
+        PHYSICS2D_ICALL("Joint2D", "get_breakTorque", Joint2D_Get_Custom_PropBreakTorque),
+        PHYSICS2D_ICALL("Joint2D", "set_breakTorque", Joint2D_Set_Custom_PropBreakTorque),
+        PHYSICS2D_ICALL("Joint2D", "Joint2D_CUSTOM_INTERNAL_GetReactionForce", Joint2D_CUSTOM_Joint2D_CUSTOM_INTERNAL_GetReactionForce),
+        PHYSICS2D_ICALL("Joint2D", "INTERNAL_CALL_GetReactionTorque", Joint2D_CUSTOM_INTERNAL_CALL_GetReactionTorque),
+        PHYSICS2D_ICALL("AnchoredJoint2D", "INTERNAL_get_anchor", AnchoredJoint2D_CUSTOM_INTERNAL_get_anchor),
+        PHYSICS2D_ICALL("AnchoredJoint2D", "INTERNAL_set_anchor", AnchoredJoint2D_CUSTOM_INTERNAL_set_anchor),
+        PHYSICS2D_ICALL("AnchoredJoint2D", "INTERNAL_get_connectedAnchor", AnchoredJoint2D_CUSTOM_INTERNAL_get_connectedAnchor),
+        PHYSICS2D_ICALL("AnchoredJoint2D", "INTERNAL_set_connectedAnchor", AnchoredJoint2D_CUSTOM_INTERNAL_set_connectedAnchor),
+        PHYSICS2D_ICALL("AnchoredJoint2D", "get_autoConfigureConnectedAnchor", AnchoredJoint2D_Get_Custom_PropAutoConfigureConnectedAnchor),
+        PHYSICS2D_ICALL("AnchoredJoint2D", "set_autoConfigureConnectedAnchor", AnchoredJoint2D_Set_Custom_PropAutoConfigureConnectedAnchor),
+        PHYSICS2D_ICALL("SpringJoint2D", "get_autoConfigureDistance", SpringJoint2D_Get_Custom_PropAutoConfigureDistance),
+        PHYSICS2D_ICALL("SpringJoint2D", "set_autoConfigureDistance", SpringJoint2D_Set_Custom_PropAutoConfigureDistance),
+        PHYSICS2D_ICALL("SpringJoint2D", "get_distance", SpringJoint2D_Get_Custom_PropDistance),
+        PHYSICS2D_ICALL("SpringJoint2D", "set_distance", SpringJoint2D_Set_Custom_PropDistance),
+        PHYSICS2D_ICALL("SpringJoint2D", "get_dampingRatio", SpringJoint2D_Get_Custom_PropDampingRatio),
+        PHYSICS2D_ICALL("SpringJoint2D", "set_dampingRatio", SpringJoint2D_Set_Custom_PropDampingRatio),
+        PHYSICS2D_ICALL("SpringJoint2D", "get_frequency", SpringJoint2D_Get_Custom_PropFrequency),
+        PHYSICS2D_ICALL("SpringJoint2D", "set_frequency", SpringJoint2D_Set_Custom_PropFrequency),
+        PHYSICS2D_ICALL("DistanceJoint2D", "get_autoConfigureDistance", DistanceJoint2D_Get_Custom_PropAutoConfigureDistance),
+        PHYSICS2D_ICALL("DistanceJoint2D", "set_autoConfigureDistance", DistanceJoint2D_Set_Custom_PropAutoConfigureDistance),
+        PHYSICS2D_ICALL("DistanceJoint2D", "get_distance", DistanceJoint2D_Get_Custom_PropDistance),
+        PHYSICS2D_ICALL("DistanceJoint2D", "set_distance", DistanceJoint2D_Set_Custom_PropDistance),
+        PHYSICS2D_ICALL("DistanceJoint2D", "get_maxDistanceOnly", DistanceJoint2D_Get_Custom_PropMaxDistanceOnly),
+        PHYSICS2D_ICALL("DistanceJoint2D", "set_maxDistanceOnly", DistanceJoint2D_Set_Custom_PropMaxDistanceOnly),
+        PHYSICS2D_ICALL("HingeJoint2D", "get_useMotor", HingeJoint2D_Get_Custom_PropUseMotor),
+        PHYSICS2D_ICALL("HingeJoint2D", "set_useMotor", HingeJoint2D_Set_Custom_PropUseMotor),
+        PHYSICS2D_ICALL("HingeJoint2D", "get_useLimits", HingeJoint2D_Get_Custom_PropUseLimits),
+        PHYSICS2D_ICALL("HingeJoint2D", "set_useLimits", HingeJoint2D_Set_Custom_PropUseLimits),
+        PHYSICS2D_ICALL("HingeJoint2D", "INTERNAL_get_motor", HingeJoint2D_CUSTOM_INTERNAL_get_motor),
+        PHYSICS2D_ICALL("HingeJoint2D", "INTERNAL_set_motor", HingeJoint2D_CUSTOM_INTERNAL_set_motor),
+        PHYSICS2D_ICALL("HingeJoint2D", "INTERNAL_get_limits", HingeJoint2D_CUSTOM_INTERNAL_get_limits),
+        PHYSICS2D_ICALL("HingeJoint2D", "INTERNAL_set_limits", HingeJoint2D_CUSTOM_INTERNAL_set_limits),
+        PHYSICS2D_ICALL("HingeJoint2D", "get_limitState", HingeJoint2D_Get_Custom_PropLimitState),
+        PHYSICS2D_ICALL("HingeJoint2D", "get_referenceAngle", HingeJoint2D_Get_Custom_PropReferenceAngle),
+        PHYSICS2D_ICALL("HingeJoint2D", "get_jointAngle", HingeJoint2D_Get_Custom_PropJointAngle),
+        PHYSICS2D_ICALL("HingeJoint2D", "get_jointSpeed", HingeJoint2D_Get_Custom_PropJointSpeed),
+        PHYSICS2D_ICALL("HingeJoint2D", "INTERNAL_CALL_GetMotorTorque", HingeJoint2D_CUSTOM_INTERNAL_CALL_GetMotorTorque),
+        PHYSICS2D_ICALL("SliderJoint2D", "get_autoConfigureAngle", SliderJoint2D_Get_Custom_PropAutoConfigureAngle),
+        PHYSICS2D_ICALL("SliderJoint2D", "set_autoConfigureAngle", SliderJoint2D_Set_Custom_PropAutoConfigureAngle),
+        PHYSICS2D_ICALL("SliderJoint2D", "get_angle", SliderJoint2D_Get_Custom_PropAngle),
+        PHYSICS2D_ICALL("SliderJoint2D", "set_angle", SliderJoint2D_Set_Custom_PropAngle),
+        PHYSICS2D_ICALL("SliderJoint2D", "get_useMotor", SliderJoint2D_Get_Custom_PropUseMotor),
+        PHYSICS2D_ICALL("SliderJoint2D", "set_useMotor", SliderJoint2D_Set_Custom_PropUseMotor),
+        PHYSICS2D_ICALL("SliderJoint2D", "get_useLimits", SliderJoint2D_Get_Custom_PropUseLimits),
+        PHYSICS2D_ICALL("SliderJoint2D", "set_useLimits", SliderJoint2D_Set_Custom_PropUseLimits),
+        PHYSICS2D_ICALL("SliderJoint2D", "INTERNAL_get_motor", SliderJoint2D_CUSTOM_INTERNAL_get_motor),
+        PHYSICS2D_ICALL("SliderJoint2D", "INTERNAL_set_motor", SliderJoint2D_CUSTOM_INTERNAL_set_motor),
+        PHYSICS2D_ICALL("SliderJoint2D", "INTERNAL_get_limits", SliderJoint2D_CUSTOM_INTERNAL_get_limits),
+        PHYSICS2D_ICALL("SliderJoint2D", "INTERNAL_set_limits", SliderJoint2D_CUSTOM_INTERNAL_set_limits),
+        PHYSICS2D_ICALL("SliderJoint2D", "get_limitState", SliderJoint2D_Get_Custom_PropLimitState),
+        PHYSICS2D_ICALL("SliderJoint2D", "get_referenceAngle", SliderJoint2D_Get_Custom_PropReferenceAngle),
+        PHYSICS2D_ICALL("SliderJoint2D", "get_jointTranslation", SliderJoint2D_Get_Custom_PropJointTranslation),
+        PHYSICS2D_ICALL("SliderJoint2D", "get_jointSpeed", SliderJoint2D_Get_Custom_PropJointSpeed),
+        PHYSICS2D_ICALL("SliderJoint2D", "INTERNAL_CALL_GetMotorForce", SliderJoint2D_CUSTOM_INTERNAL_CALL_GetMotorForce),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_get_force", ConstantForce2D_CUSTOM_INTERNAL_get_force),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_set_force", ConstantForce2D_CUSTOM_INTERNAL_set_force),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_get_relativeForce", ConstantForce2D_CUSTOM_INTERNAL_get_relativeForce),

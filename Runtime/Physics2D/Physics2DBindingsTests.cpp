@@ -1,8 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2RevoluteJoint.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Physics2DTestFixture.h"
@@ -92,7 +95,9 @@ SUITE(Physics2DBindingsTests)
         CHECK_EQUAL(std::string("Physics2D_CUSTOM_INTERNAL_get_gravity"), EngineFunctionFor2D("NorvoEngine.Physics2D::INTERNAL_get_gravity"));
         const std::pair<const char*, int> expected[] = {{"Physics2D", 64},      {"Rigidbody2D", 57},      {"Collider2D", 17},
                                                         {"CircleCollider2D", 2}, {"BoxCollider2D", 2},     {"EdgeCollider2D", 5},
-                                                        {"PolygonCollider2D", 8}, {"ConstantForce2D", 6}};
+                                                        {"PolygonCollider2D", 8}, {"Joint2D", 10},        {"AnchoredJoint2D", 6},
+                                                        {"SpringJoint2D", 8},     {"DistanceJoint2D", 6}, {"HingeJoint2D", 13},
+                                                        {"SliderJoint2D", 17},    {"ConstantForce2D", 6}};
         REQUIRE CHECK_EQUAL(sizeof(expected) / sizeof(expected[0]), classOrder.size());
         for (size_t i = 0; i < classOrder.size(); ++i)
         {
@@ -201,5 +206,22 @@ SUITE(Physics2DBindingsTests)
         CHECK_EQUAL("Enter2D:Ground body=Ball collider=Ball points=2 rv=2000 n=0,-1000 pc=Ball po=Ground "
                     "Enter2D:Ball body=Ground collider=Ground points=2 rv=-2000 n=0,1000 pc=Ground po=Ball",
                     seen);
+    }
+
+    TEST_FIXTURE(Physics2DBindingsFixture, JointScripts_ClampThroughTheirStructs_AndReachTheLiveJoint)
+    {
+        HingeJoint2D& hinge = With<HingeJoint2D>("Door", "HingeJoint2D");
+        Rigidbody2D& frame = With<Rigidbody2D>("Frame", "Rigidbody2D", 3.0F, 0.0F);
+        CHECK_EQUAL("90000 -90000 True 1000000000 0 True 0 0 0", P2D("Hinge", Obj(Script(hinge)), Obj(Script(frame))));
+        b2RevoluteJoint* live = static_cast<b2RevoluteJoint*>(hinge.GetJoint());
+        REQUIRE CHECK(live != nullptr);
+        CHECK(live->GetBodyB() == frame.GetBody());
+        CHECK_CLOSE(-1.5707963F, live->GetLowerLimit(), 1e-6F);
+        CHECK_CLOSE(17453.292F, live->GetMotorSpeed(), 0.01F);
+
+        DistanceJoint2D& rope = With<DistanceJoint2D>("Rope", "DistanceJoint2D", 0.0F, 2.0F);
+        CHECK_EQUAL("5 True 500 False", P2D("Distance", Obj(Script(rope))));
+        REQUIRE CHECK(rope.GetJoint() != nullptr);
+        CHECK_EQUAL(int(e_ropeJoint), int(rope.GetJoint()->GetType()));
     }
 }

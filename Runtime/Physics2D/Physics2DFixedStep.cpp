@@ -75,20 +75,24 @@ namespace
         state.m_WritingTransform = false;
     }
 
+    Joint2D* ResolveBreakingJoint2D(int instanceID)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        return object != nullptr && object->IsDerivedFrom(Joint2D::kClassID) ? static_cast<Joint2D*>(object) : nullptr;
+    }
+
+    // Walks a snapshot of the listed joints' IDs: a break handler may destroy,
+    // unlink or append other listed joints, and each is looked up afresh.
     void RunJointBreakChecks2D(Physics2DManager::JointList& joints, float inverseStep)
     {
-        // Collected first: breaking destroys the joint and edits the list.
-        dynamic_array<int> breaking(kMemTempAlloc);
+        dynamic_array<int> listed(kMemTempAlloc);
         for (Physics2DManager::JointList::iterator it = joints.begin(); it != joints.end(); ++it)
+            if (Joint2D* joint = it->GetData())
+                listed.push_back(joint->GetInstanceID());
+        for (int instanceID : listed)
         {
-            Joint2D* joint = it->GetData();
-            if (joint != nullptr && joint->ExceedsBreakLimits(inverseStep))
-                breaking.push_back(joint->GetInstanceID());
-        }
-        for (int instanceID : breaking)
-        {
-            Joint2D* joint = static_cast<Joint2D*>(Object::IDToPointer(instanceID));
-            if (joint == nullptr)
+            Joint2D* joint = ResolveBreakingJoint2D(instanceID);
+            if (joint == nullptr || !joint->m_JointBreakNode.IsInList() || !joint->ExceedsBreakLimits(inverseStep))
                 continue;
             const bool wasDisabled = GetDisableImmediateDestruction();
             SetDisableImmediateDestruction(true);
@@ -96,8 +100,9 @@ namespace
             data.SetData(static_cast<Object*>(joint), 230);
             joint->SendMessageAny(kJointBreak2D, data);
             SetDisableImmediateDestruction(wasDisabled);
-            if (Object::IDToPointer(instanceID) != nullptr)
-                DestroyObjectHighLevel(joint);
+            Joint2D* still = ResolveBreakingJoint2D(instanceID);
+            if (still != nullptr && still->GetGameObjectPtr() != nullptr)
+                DestroyObjectHighLevel(still, true);
         }
     }
 }

@@ -72,6 +72,10 @@ namespace
         }
         void Cleanup(bool destroying) override
         {
+            // Like the real ones: nothing to do once the solver joint is gone
+            // (the component's own deactivation cleans up too).
+            if (solverJoint == nullptr)
+                return;
             ++cleanedUp;
             cleanedForGood = destroying;
             solverJoint->GetBodyB()->GetWorld()->DestroyJoint(solverJoint);

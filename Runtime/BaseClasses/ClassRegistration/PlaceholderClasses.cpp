@@ -72,12 +72,6 @@
     X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
     X(CanvasGroup, 225, 8, PlaceholderBehaviour, kClassSealed) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
-    X(AnchoredJoint2D, 229, 230, PlaceholderBehaviour, kClassAbstract) \
-    X(Joint2D, 230, 8, PlaceholderBehaviour, kClassAbstract) \
-    X(SpringJoint2D, 231, 229, PlaceholderBehaviour, kClassSealed) \
-    X(DistanceJoint2D, 232, 229, PlaceholderBehaviour, kClassSealed) \
-    X(HingeJoint2D, 233, 229, PlaceholderBehaviour, kClassSealed) \
-    X(SliderJoint2D, 234, 229, PlaceholderBehaviour, kClassSealed) \
     X(WheelJoint2D, 235, 229, PlaceholderBehaviour, kClassSealed) \
     X(BaseVideoTexture, 237, 27, PlaceholderTexture, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \

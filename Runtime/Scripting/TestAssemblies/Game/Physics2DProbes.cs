@@ -39,6 +39,37 @@ public static class Physics2DProbe
         return Physics2D.positionIterations + " " + Physics2D.queriesStartInColliders + " " + F(Physics2D.gravity.y);
     }
 
+    // Limits and motor through the script structs, then the connected body.
+    public static string Hinge(HingeJoint2D hinge, Rigidbody2D other)
+    {
+        return ProbeCall.Try(() => {
+            JointAngleLimits2D limits = new JointAngleLimits2D();
+            limits.min = 90;
+            limits.max = -90;
+            hinge.limits = limits;
+            JointMotor2D motor = new JointMotor2D();
+            motor.motorSpeed = 2000000;
+            motor.maxMotorTorque = -5;
+            hinge.motor = motor;
+            hinge.connectedBody = other;
+            hinge.breakForce = -1;
+            return F(hinge.limits.min) + " " + F(hinge.limits.max) + " " + hinge.useLimits + " " + F(hinge.motor.motorSpeed) + " " +
+                   F(hinge.motor.maxMotorTorque) + " " + (hinge.connectedBody == other) + " " + F(hinge.breakForce) + " " +
+                   (int)hinge.limitState + " " + F(hinge.GetReactionForce(0.00009f).x);
+        });
+    }
+
+    public static string Distance(DistanceJoint2D joint)
+    {
+        return ProbeCall.Try(() => {
+            joint.distance = -1;
+            string clamped = F(joint.distance);
+            joint.maxDistanceOnly = true;
+            joint.anchor = new Vector2(0.5f, 0);
+            return clamped + " " + joint.maxDistanceOnly + " " + F(joint.anchor.x) + " " + joint.autoConfigureConnectedAnchor;
+        });
+    }
+
     public static string Mass(Rigidbody2D body)
     {
         return ProbeCall.Try(() => F(body.mass) + " " + body.IsAwake());
