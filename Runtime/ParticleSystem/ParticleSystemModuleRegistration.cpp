@@ -33,9 +33,8 @@ void RegisterModuleICalls_ParticleSystem() {}
 
 void InitializeModule_ParticleSystem()
 {
-    if (s_ParticlesModuleInterface != nullptr)
-        return;
-    s_ParticlesModuleInterface = NORVO_NEW_AS_ROOT(ParticlesModule, kMemParticles, "ParticleSystemModuleInterface", "ParticlesModule");
+    if (s_ParticlesModuleInterface == nullptr)
+        s_ParticlesModuleInterface = NORVO_NEW_AS_ROOT(ParticlesModule, kMemParticles, "ParticleSystemModuleInterface", "ParticlesModule");
     SetIParticleSystem(s_ParticlesModuleInterface);
 }
 

@@ -234,13 +234,14 @@ void ParticleSystem::BeginUpdateAll()
         return;
     const size_t bytes = sizeof(Job) * count + 15;
     const bool onStack = bytes <= kParticleJobStackBytes;
-    alignas(16) unsigned char stackJobs[2][kParticleJobStackBytes];
+    alignas(16) unsigned char stackCollisionJobs[kParticleJobStackBytes];
+    alignas(16) unsigned char stackJobs[kParticleJobStackBytes];
     Job* collisionJobs;
     Job* jobs;
     if (onStack)
     {
-        collisionJobs = reinterpret_cast<Job*>(stackJobs[0]);
-        jobs = reinterpret_cast<Job*>(stackJobs[1]);
+        collisionJobs = reinterpret_cast<Job*>(stackCollisionJobs);
+        jobs = reinterpret_cast<Job*>(stackJobs);
     }
     else
     {
