@@ -10,6 +10,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cmath>
@@ -68,8 +69,9 @@ void ParticleSystem::ThreadedCleanup()
     if (m_State == nullptr)
         return;
     // A listed system must not outlive its slot: a running job or the next
-    // frame would reach freed memory.
-    if (m_ManagerIndex >= 0)
+    // frame would reach freed memory. Destruction deactivates a system on
+    // the main thread first, so off it the system is never listed.
+    if (m_ManagerIndex >= 0 && CurrentThread::IsMainThread())
     {
         SyncJobs();
         RemoveFromManager();

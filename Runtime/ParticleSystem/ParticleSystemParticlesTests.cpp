@@ -1,15 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace
 {
     ParticleSystemParticle MakeParticleRecord(float lifetime, float startLifetime)
     {
-        ParticleSystemParticle p;
-        std::memset(&p, 0, sizeof(p));
+        ParticleSystemParticle p = {};
         p.position = Vector3f(1, 2, 3);
         p.velocity = Vector3f(0, 1, 0);
         p.axisOfRotation = Vector3f(1, 0, 0);

@@ -5,6 +5,48 @@
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
+namespace
+{
+    // An emission record of the first layout: no maximum burst counts.
+    struct StoredEmissionModuleV1 : EmissionModule
+    {
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            static const char* const kCountNames[4] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+            static const char* const kTimeNames[4] = {"time0", "time1", "time2", "time3"};
+            ParticleSystemEmissionData& data = GetEmissionData();
+            transfer.SetVersion(1);
+            ParticleSystemModule::Transfer(transfer);
+            transfer.Transfer(data.type, "m_Type");
+            transfer.Transfer(data.rate, "rate");
+            for (int i = 0; i < 4; ++i)
+                transfer.Transfer(data.burstParticleCount[i], kCountNames[i]);
+            for (int i = 0; i < 4; ++i)
+                transfer.Transfer(data.burstTime[i], kTimeNames[i]);
+            transfer.Transfer(data.burstCount, "m_BurstCount");
+            transfer.Align();
+        }
+    };
+
+    struct StoredEmissionRecordV1 : ParticleSystemStoredRecord
+    {
+        StoredEmissionModuleV1 oldEmission;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(gameObject, "m_GameObject", kOwnerLinkMetaFlags);
+            main.Transfer(transfer);
+            transfer.Transfer(initial, "InitialModule");
+            transfer.Transfer(shape, "ShapeModule");
+            transfer.Transfer(oldEmission, "EmissionModule");
+        }
+    };
+}
+
+
 SUITE(ParticleSystemStoredFormTests)
 {
     TEST_FIXTURE(TestFixtureBase, VersionOne_StartDelayBecomesAConstantCurveAndScalingModeTwo)
@@ -139,5 +181,80 @@ SUITE(ParticleSystemStoredFormTests)
         CHECK_EQUAL(198, system->GetClassIDVirtualInternal());
         CHECK_EQUAL(198, Object::StringToClassID("ParticleSystem"));
         CHECK(Object::IsClassIDSealed(198));
+    }
+
+    TEST_FIXTURE(TestFixtureBase, Reading_RepairsTheModuleSettings)
+    {
+        ParticleSystemStoredRecord stored;
+        stored.shape.radius = 0.0F;
+        stored.shape.type = 20;
+        stored.shape.angle = 120.0F;
+        stored.shape.boxY = -3.0F;
+        ParticleSystemEmissionData& emission = stored.emission.GetEmissionData();
+        emission.burstCount = 2;
+        emission.burstTime[0] = -1.0F;
+        emission.burstParticleCount[1] = 40;
+        emission.burstParticleMaxCount[1] = 10;
+        emission.rate.scalar = -3.0F;
+        stored.colorBySpeed.range = Vector2f(5.0F, 5.0F);
+        stored.sizeBySpeed.range = Vector2f(1.0F, 10.0F);
+        stored.rotationBySpeed.range = Vector2f(2.0F, 2.0F);
+        stored.uv.tilesX = 0;
+        stored.uv.tilesY = 3;
+        stored.uv.rowIndex = 7;
+        stored.uv.cycles = 2.7F;
+        stored.uv.animationType = 5;
+        stored.clampVelocity.dampen = 3.0F;
+        stored.clampVelocity.magnitude.scalar = -1.0F;
+        stored.collision.m_Bounce.scalar = 5.0F;
+        stored.collision.radiusScale = 0.0F;
+        stored.initial.startLifetime.scalar = 0.0F;
+        stored.initial.randomizeRotationDirection = 2.0F;
+
+        ParticleSystem* system = NewTestObject<ParticleSystem>(true);
+        ReadStoredFormStreamed<false>(stored, *system);
+        const ShapeModule& shape = system->GetShapeModule();
+        CHECK_EQUAL(0.01F, shape.radius);
+        CHECK_EQUAL(14, shape.type);
+        CHECK_EQUAL(90.0F, shape.angle);
+        CHECK_EQUAL(0.0F, shape.boxY);
+        const ParticleSystemEmissionData& read = system->GetEmissionModule().GetEmissionData();
+        CHECK_EQUAL(0.0F, read.burstTime[0]);
+        CHECK_EQUAL(40, read.burstParticleMaxCount[1]);
+        CHECK_EQUAL(0.0F, read.rate.scalar);
+        CHECK_CLOSE(4.999F, system->GetColorBySpeedModule().range.x, 1e-6F);
+        CHECK_EQUAL(1.0F, system->GetSizeBySpeedModule().range.x);
+        CHECK_CLOSE(2.001F, system->GetRotationBySpeedModule().range.y, 1e-6F);
+        const UVModule& uv = system->GetUVModule();
+        CHECK_EQUAL(1, uv.tilesX);
+        CHECK_EQUAL(2, uv.rowIndex);
+        CHECK_EQUAL(2.0F, uv.cycles);
+        CHECK_EQUAL(1, uv.animationType);
+        CHECK_EQUAL(1.0F, system->GetClampVelocityModule().dampen);
+        CHECK_EQUAL(0.0F, system->GetClampVelocityModule().magnitude.scalar);
+        CHECK_EQUAL(2.0F, system->GetCollisionModule().m_Bounce.scalar);
+        CHECK_EQUAL(0.01F, system->GetCollisionModule().radiusScale);
+        CHECK_EQUAL(0.05F, system->GetInitialModule().startLifetime.scalar);
+        CHECK_EQUAL(1.0F, system->GetInitialModule().randomizeRotationDirection);
+        // The initial module takes part whatever the data says.
+        CHECK(system->GetInitialModule().enabled);
+    }
+
+    TEST_FIXTURE(TestFixtureBase, OldEmissionRecord_TakesTheMinimumCountsAsMaximum)
+    {
+        StoredEmissionRecordV1 stored;
+        ParticleSystemEmissionData& data = stored.oldEmission.GetEmissionData();
+        data.burstCount = 2;
+        data.burstParticleCount[0] = 12;
+        data.burstParticleCount[1] = 3;
+        ParticleSystem* system = NewTestObject<ParticleSystem>(true);
+        ReadStoredFormSafely(stored, "ParticleSystem", *system);
+        const ParticleSystemEmissionData& read = system->GetEmissionModule().GetEmissionData();
+        CHECK_EQUAL(12, read.burstParticleMaxCount[0]);
+        CHECK_EQUAL(3, read.burstParticleMaxCount[1]);
+        CHECK_EQUAL(2, read.burstCount);
+        // Records the data lacks keep what the object had.
+        CHECK(!system->GetSizeModule().enabled);
+        CHECK_EQUAL(1.0F, system->GetSizeModule().curve.scalar);
     }
 }
