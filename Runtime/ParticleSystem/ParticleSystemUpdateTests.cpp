@@ -1,9 +1,65 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include <vector>
+
+namespace
+{
+    struct ParticleRendererHookCalls
+    {
+        int combined = 0;
+        int updated = 0;
+        int axisSwitched = 0;
+        int renderMode = -1;
+        AABB bounds;
+    };
+    ParticleRendererHookCalls* s_ParticleRendererHookCalls = nullptr;
+
+    void CountingCombineBounds(ParticleSystem&, MinMaxAABB& box, bool isRoot)
+    {
+        ++s_ParticleRendererHookCalls->combined;
+        if (isRoot)
+        {
+            box.Encapsulate(Vector3f(-1, 0, 2));
+            box.Encapsulate(Vector3f(3, 4, 6));
+        }
+    }
+
+    void CountingUpdateBounds(ParticleSystem&, const AABB& bounds)
+    {
+        ++s_ParticleRendererHookCalls->updated;
+        s_ParticleRendererHookCalls->bounds = bounds;
+    }
+
+    void CountingAxisOfRotation(ParticleSystem& system, bool)
+    {
+        ++s_ParticleRendererHookCalls->axisSwitched;
+        system.GetParticles().SetUsesAxisOfRotation();
+    }
+
+    int FixedRenderMode(const ParticleSystem&)
+    {
+        return s_ParticleRendererHookCalls->renderMode;
+    }
+
+    void ReleaseHeldParticleStore(void* data)
+    {
+        ParticleSystemRenderModules& held = *static_cast<ParticleSystemRenderModules*>(data);
+        // The last holder reads, then frees store and modules.
+        if (held.particles->array_size() == 2 && held.size->curve.scalar == 1.0F)
+            held.particles->position[0] = Vector3f(1, 1, 1);
+        held.Release();
+    }
+}
+
 
 SUITE(ParticleSystemUpdateTests)
 {
@@ -157,5 +213,61 @@ SUITE(ParticleSystemUpdateTests)
         CHECK_EQUAL(5u, system.GetParticleCount());
         RunFrame(0.1F);
         CHECK_EQUAL(2u, system.GetParticleCount());
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, RendererHooks_GetTheCombinedBoundsAndTheRenderModeDecides)
+    {
+        ParticleRendererHookCalls calls;
+        s_ParticleRendererHookCalls = &calls;
+        const ParticleSystemRendererHooks hooks = {&CountingCombineBounds, &CountingUpdateBounds, &CountingAxisOfRotation,
+                                                   &FixedRenderMode, nullptr};
+        SetParticleSystemRendererHooks(&hooks);
+
+        ParticleSystem& system = MakeSystem();
+        REQUIRE CHECK(system.HasParticleSystemRenderer());
+        system.Play();
+        RunFrame(0.05F);
+        CHECK_EQUAL(1, calls.combined);
+        CHECK_EQUAL(1, calls.updated);
+        CHECK(calls.bounds.GetCenter() == Vector3f(1, 2, 4));
+        CHECK(calls.bounds.GetExtent() == Vector3f(2, 2, 2));
+        CHECK_EQUAL(0, calls.axisSwitched);
+
+        calls.renderMode = 4;
+        RunFrame(0.05F);
+        CHECK_EQUAL(1, calls.axisSwitched);
+        CHECK(system.GetParticles().usesAxisOfRotation);
+
+        system.GetState().invalidateProcedural = false;
+        system.GetState().supportsProcedural = true;
+        CHECK(ParticleSystem::CheckSupportsProcedural(system));
+        calls.renderMode = 1;
+        CHECK(!ParticleSystem::CheckSupportsProcedural(system));
+
+        SetParticleSystemRendererHooks(nullptr);
+        s_ParticleRendererHookCalls = nullptr;
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, JobHoldingTheStore_FreesItAfterTheComponentIsGone)
+    {
+        ParticleSystem& system = MakeSystem();
+        ParticleSystemRenderModules held = ParticleSystemRenderModules::Acquire(system);
+        Norvo::GameObject* gameObject = system.GetGameObjectPtr();
+        m_GameObjects.clear();
+        DestroyObjectHighLevel(gameObject, true);
+        if (BatchDeleteWorker* worker = GetBatchDeleteWorker())
+            worker->WaitForCommittedBatches();
+        held.particles->array_resize(2);
+        JobFence fence;
+        ScheduleJobInternal(fence, &ReleaseHeldParticleStore, &held);
+        SyncFence(fence);
+    }
+
+    TEST(ClassSetUp_FillsThePlayerLoopSlotsAndTheCullingCallback)
+    {
+        CHECK(gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll == &ParticleSystem::BeginUpdateAll);
+        CHECK(gPlayerLoopCallbacks.ParticleSystemEndUpdateAll == &ParticleSystem::EndUpdateAll);
+        CHECK(GlobalCallbacks::Get().rendererCullingOutputReady[kRendererParticleSystem].IsRegistered(
+            &ParticleSystem::RendererCullingOutputReady));
     }
 }
