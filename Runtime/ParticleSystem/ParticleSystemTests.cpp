@@ -178,6 +178,30 @@ SUITE(ParticleSystemTests)
         CHECK_EQUAL(-1, system.GetManagerIndex());
     }
 
+    TEST_FIXTURE(ParticleSystemFixture, SimulateWithRestart_TheDelayIsTakenOffTwiceAndTheSystemIsLeftPaused)
+    {
+        TimeManager& time = GetTimeManager();
+        const float savedFixedStep = time.GetFixedDeltaTime();
+        time.SetFixedDeltaTime(0.02F);
+        ParticleSystem& system = MakeSystem();
+        system.GetReadOnlyState().startDelay.SetScalar(1.0F);
+        system.GetInitialModule().startLifetime.SetScalar(5.0F);
+        system.Simulate(3.0F, true);
+        // 2 s reach the stages; their first update waits out the delay again.
+        CHECK_EQUAL(50, system.GetLastStepCount());
+        CHECK_CLOSE(1.0F, system.GetState().t, 1e-3F);
+        CHECK(!system.IsPlaying());
+        CHECK(!system.IsStopped());
+        CHECK_EQUAL(-1, system.GetManagerIndex());
+
+        // Without a restart the time simply runs on from where it was.
+        system.Simulate(0.1F, false);
+        CHECK_EQUAL(5, system.GetLastStepCount());
+        CHECK_CLOSE(1.1F, system.GetState().t, 1e-3F);
+        CHECK(!system.IsPlaying());
+        time.SetFixedDeltaTime(savedFixedStep);
+    }
+
     TEST_FIXTURE(ParticleSystemFixture, CalculateMaxActiveParticles_CountsTheRateAndTheBusiestBurstWindow)
     {
         ParticleSystem& system = MakeSystem();
