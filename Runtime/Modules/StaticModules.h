@@ -12,7 +12,7 @@ struct ClassRegistrationContext;
     PENDING(NScreen)                              \
     PENDING(NorvoWebRequest)                      \
     PENDING(Animation)                            \
-    PENDING(ParticleSystem)                       \
+    LANDED(ParticleSystem)                        \
     PENDING(ParticlesLegacy)                      \
     PENDING(Terrain)                              \
     PENDING(AI)                                   \

@@ -63,7 +63,6 @@
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
-    X(ParticleSystem, 198, 2, Norvo::Component, kClassSealed) \
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -264,14 +263,6 @@ void RegisterModuleClasses_NScreen(ClassRegistrationContext& context)
 
 void RegisterModuleClasses_NorvoWebRequest(ClassRegistrationContext&)
 {
-}
-
-void RegisterModuleClasses_ParticleSystem(ClassRegistrationContext& context)
-{
-    RegisterClass_ParticleSystem();
-    ValidateRegisteredClassID(context, 198, "ParticleSystem");
-    RegisterClass_ParticleSystemRenderer();
-    ValidateRegisteredClassID(context, 199, "ParticleSystemRenderer");
 }
 
 void RegisterModuleClasses_ParticlesLegacy(ClassRegistrationContext& context)

@@ -1,0 +1,72 @@
+#pragma once
+// Start values of new particles: lifetime, speed, colour, size, rotation,
+// gravity and the particle limit.
+#include "Runtime/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include <algorithm>
+
+class InitialModule : public ParticleSystemModule
+{
+public:
+    InitialModule()
+        : ParticleSystemModule(true), randomizeRotationDirection(0.0F), gravityModifier(0.0F), inheritVelocity(0.0F),
+          maxNumParticles(1000), rotation3D(false)
+    {
+    }
+
+    static const char* GetTypeString() { return "InitialModule"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        enabled = true;
+        transfer.SetVersion(2);
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(startLifetime, "startLifetime");
+        transfer.Transfer(startSpeed, "startSpeed");
+        transfer.Transfer(startColor, "startColor");
+        transfer.Transfer(startSize, "startSize");
+        transfer.Transfer(startRotationX, "startRotationX");
+        transfer.Transfer(startRotationY, "startRotationY");
+        transfer.Transfer(startRotation, "startRotation");
+        transfer.Transfer(randomizeRotationDirection, "randomizeRotationDirection");
+        transfer.Transfer(gravityModifier, "gravityModifier");
+        transfer.Transfer(maxNumParticles, "maxNumParticles");
+        transfer.Transfer(rotation3D, "rotation3D");
+        transfer.Align();
+        if (transfer.IsVersionSmallerOrEqual(1))
+            transfer.Transfer(inheritVelocity, "inheritVelocity");
+    }
+
+    void CheckConsistency()
+    {
+        startLifetime.SetScalar(std::clamp(startLifetime.scalar, 0.05F, 100000.0F));
+        startSize.SetScalar(std::max(0.0F, startSize.scalar));
+        maxNumParticles = std::max(0, maxNumParticles);
+        randomizeRotationDirection = std::clamp(randomizeRotationDirection, 0.0F, 1.0F);
+    }
+
+    void AwakeFromLoad(const ParticleSystemReadOnlyState& readOnlyState) { ResetSeed(readOnlyState); }
+    void ResetSeed(const ParticleSystemReadOnlyState& readOnlyState) { SeedModuleRandom(m_Random, readOnlyState.randomSeed); }
+    Rand& GetRandom() { return m_Random; }
+
+    MinMaxCurve startLifetime;
+    MinMaxCurve startSpeed;
+    MinMaxGradient startColor;
+    MinMaxCurve startSize;
+    MinMaxCurve startRotationX;
+    MinMaxCurve startRotationY;
+    MinMaxCurve startRotation;
+    float randomizeRotationDirection;
+    float gravityModifier;
+    // Read only from old records; the component turns it into the
+    // inherit-velocity module.
+    float inheritVelocity;
+    int maxNumParticles;
+    bool rotation3D;
+
+private:
+    Rand m_Random;
+};

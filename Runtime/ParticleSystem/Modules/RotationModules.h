@@ -1,0 +1,59 @@
+#pragma once
+// Rotation over lifetime and rotation by speed: angular velocity from a
+// curve of age or of speed.
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
+
+class RotationModule : public ParticleSystemModule
+{
+public:
+    RotationModule() : ParticleSystemModule(false), separateAxes(false) {}
+    static const char* GetTypeString() { return "RotationModule"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(separateAxes, "separateAxes");
+        transfer.Align();
+    }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve curve;
+    bool separateAxes;
+};
+
+class RotationBySpeedModule : public ParticleSystemModule
+{
+public:
+    RotationBySpeedModule() : ParticleSystemModule(false), separateAxes(false), range(0.0F, 1.0F) {}
+    static const char* GetTypeString() { return "RotationBySpeedModule"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(separateAxes, "separateAxes");
+        transfer.Align();
+        transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
+    }
+
+    void CheckConsistency() { range.y = std::max(range.y, range.x + 0.001F); }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve curve;
+    bool separateAxes;
+    Vector2f range;
+};

@@ -1,0 +1,121 @@
+#pragma once
+// Where new particles are born and which way they start.
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include <algorithm>
+
+class ShapeModule : public ParticleSystemModule
+{
+public:
+    enum { kMaxShapeType = 14 };
+
+    ShapeModule()
+        : ParticleSystemModule(true), type(4), radius(1.0F), angle(25.0F), length(5.0F), boxX(1.0F), boxY(1.0F),
+          boxZ(1.0F), arc(360.0F), placementMode(0), m_MeshMaterialIndex(0), m_MeshNormalOffset(0.0F),
+          randomDirection(false), m_UseMeshMaterialIndex(false), m_UseMeshColors(true)
+    {
+    }
+
+    // Settings only: the generator and the mesh bookkeeping stay.
+    ShapeModule& operator=(const ShapeModule& other)
+    {
+        enabled = other.enabled;
+        type = other.type;
+        radius = other.radius;
+        angle = other.angle;
+        length = other.length;
+        boxX = other.boxX;
+        boxY = other.boxY;
+        boxZ = other.boxZ;
+        arc = other.arc;
+        placementMode = other.placementMode;
+        m_Mesh = other.m_Mesh;
+        m_MeshRenderer = other.m_MeshRenderer;
+        m_SkinnedMeshRenderer = other.m_SkinnedMeshRenderer;
+        m_MeshMaterialIndex = other.m_MeshMaterialIndex;
+        m_MeshNormalOffset = other.m_MeshNormalOffset;
+        randomDirection = other.randomDirection;
+        m_UseMeshMaterialIndex = other.m_UseMeshMaterialIndex;
+        m_UseMeshColors = other.m_UseMeshColors;
+        return *this;
+    }
+    ShapeModule(const ShapeModule&) = delete;
+
+    static const char* GetTypeString() { return "ShapeModule"; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(type, "type");
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(angle, "angle");
+        transfer.Transfer(length, "length");
+        transfer.Transfer(boxX, "boxX");
+        transfer.Transfer(boxY, "boxY");
+        transfer.Transfer(boxZ, "boxZ");
+        transfer.Transfer(arc, "arc");
+        transfer.Transfer(placementMode, "placementMode");
+        transfer.Transfer(m_Mesh, "m_Mesh");
+        transfer.Transfer(m_MeshRenderer, "m_MeshRenderer");
+        transfer.Transfer(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer");
+        transfer.Transfer(m_MeshMaterialIndex, "m_MeshMaterialIndex");
+        transfer.Transfer(m_MeshNormalOffset, "m_MeshNormalOffset");
+        transfer.Transfer(m_UseMeshMaterialIndex, "m_UseMeshMaterialIndex");
+        transfer.Transfer(m_UseMeshColors, "m_UseMeshColors");
+        transfer.Transfer(randomDirection, "randomDirection");
+        transfer.Align();
+        if (transfer.IsVersionSmallerOrEqual(1) && type == 4)
+            randomDirection = true;
+    }
+
+    void CheckConsistency()
+    {
+        type = std::clamp(type, 0, (int)kMaxShapeType);
+        placementMode = std::clamp(placementMode, 0, 2);
+        angle = std::clamp(angle, 0.0F, 90.0F);
+        arc = std::clamp(arc, 0.0F, 360.0F);
+        radius = radius > 0.01F ? radius : 0.01F;
+        length = length > 0.0F ? length : 0.0F;
+        boxX = boxX > 0.0F ? boxX : 0.0F;
+        boxY = boxY > 0.0F ? boxY : 0.0F;
+        boxZ = boxZ > 0.0F ? boxZ : 0.0F;
+    }
+
+    void AwakeFromLoad(const ParticleSystemReadOnlyState& readOnlyState) { ResetSeed(readOnlyState); }
+    void ResetSeed(const ParticleSystemReadOnlyState& readOnlyState) { SeedModuleRandom(m_Random, readOnlyState.randomSeed); }
+    Rand& GetRandom() { return m_Random; }
+
+    // Mesh shapes come later; until then there is no mesh data to hold.
+    void AcquireMeshData() {}
+    void ReleaseMeshData() {}
+    void MainThreadCleanup() {}
+    void DidDeleteMesh() {}
+    void DidModifyMeshData() {}
+
+    int type;
+    float radius;
+    float angle;
+    float length;
+    float boxX;
+    float boxY;
+    float boxZ;
+    float arc;
+    int placementMode;
+    PPtr<Mesh> m_Mesh;
+    PPtr<MeshRenderer> m_MeshRenderer;
+    PPtr<SkinnedMeshRenderer> m_SkinnedMeshRenderer;
+    int m_MeshMaterialIndex;
+    float m_MeshNormalOffset;
+    bool randomDirection;
+    bool m_UseMeshMaterialIndex;
+    bool m_UseMeshColors;
+
+private:
+    Rand m_Random;
+};

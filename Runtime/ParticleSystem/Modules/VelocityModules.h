@@ -1,0 +1,143 @@
+#pragma once
+// The modules that move particles: velocity, inherited emitter velocity,
+// force, wind and the speed limit.
+#include "Runtime/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include <algorithm>
+
+class VelocityModule : public ParticleSystemModule
+{
+public:
+    VelocityModule() : ParticleSystemModule(false), inWorldSpace(false) {}
+    static const char* GetTypeString() { return "VelocityModule"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+    }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    bool inWorldSpace;
+};
+
+class InheritVelocityModule : public ParticleSystemModule
+{
+public:
+    enum { kModeInitial = 0, kModeCurrent = 1 };
+
+    InheritVelocityModule() : ParticleSystemModule(false), m_Mode(kModeInitial) {}
+    static const char* GetTypeString() { return "InheritVelocityModule"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(m_Mode, "m_Mode");
+        transfer.Transfer(m_Curve, "m_Curve");
+    }
+
+    int m_Mode;
+    MinMaxCurve m_Curve;
+};
+
+class ForceModule : public ParticleSystemModule
+{
+public:
+    ForceModule() : ParticleSystemModule(false), inWorldSpace(false), randomizePerFrame(false) {}
+    static const char* GetTypeString() { return "ForceModule"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+        transfer.Align();
+    }
+
+    Rand& GetRandom() { return m_Random; }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    bool inWorldSpace;
+    bool randomizePerFrame;
+
+private:
+    Rand m_Random;
+};
+
+class ExternalForcesModule : public ParticleSystemModule
+{
+public:
+    ExternalForcesModule() : ParticleSystemModule(false), multiplier(1.0F) {}
+    static const char* GetTypeString() { return "ExternalForcesModule"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(multiplier, "multiplier");
+    }
+
+    // The per-frame wind data comes with the wind behaviour.
+    void Allocate(const ParticleSystemReadOnlyState&, ParticleSystemState&) {}
+    void Cache(const ParticleSystemReadOnlyState&, ParticleSystemState&) {}
+    static void FreeCache(ParticleSystemState&) {}
+
+    float multiplier;
+};
+
+class ClampVelocityModule : public ParticleSystemModule
+{
+public:
+    ClampVelocityModule() : ParticleSystemModule(false), inWorldSpace(false), separateAxis(false), dampen(1.0F) {}
+    static const char* GetTypeString() { return "ClampVelocityModule"; }
+    static bool MightContainPPtr() { return false; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(magnitude, "magnitude");
+        transfer.Transfer(separateAxis, "separateAxis");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+        transfer.Transfer(dampen, "dampen");
+    }
+
+    void CheckConsistency()
+    {
+        dampen = std::clamp(dampen, 0.0F, 1.0F);
+        MinMaxCurve* limits[4] = {&x, &y, &z, &magnitude};
+        for (MinMaxCurve* limit : limits)
+            limit->SetScalar(std::max(limit->scalar, 0.0F));
+    }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    MinMaxCurve magnitude;
+    bool inWorldSpace;
+    bool separateAxis;
+    float dampen;
+};

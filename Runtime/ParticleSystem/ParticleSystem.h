@@ -1,0 +1,193 @@
+#pragma once
+// The particle system component: its settings, its two particle stores,
+// its seventeen modules, playback, and the three-stage frame update that
+// the manager runs for every listed system.
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/ColorModules.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/RotationModules.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModules.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/ParticleSystem/Modules/VelocityModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+
+class Transform;
+class BaseRenderer;
+class Camera;
+
+class ParticleSystem : public Norvo::Component
+{
+    DECLARE_OBJECT_CLASS(ParticleSystem, Norvo::Component, 198)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum { kParticleSystemRendererClassID = 199 };
+
+    ParticleSystem(MemLabelId label, ObjectCreationMode mode);
+    ~ParticleSystem() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void SmartReset() override;
+    void Deactivate(Norvo::DeactivateOperation operation) override;
+
+    // Playback (main thread).
+    void Play(bool autoPrewarm = true);
+    void Stop();
+    void Pause();
+    void Clear(bool updateBounds = true, bool keepPlaying = false);
+    void Simulate(float t, bool restart);
+    void AutoPrewarm();
+    void KeepUpdating();
+    void Cull();
+    void RendererBecameInvisible();
+    void RendererBecameVisible();
+    void TransformChanged(int mask);
+    void DidDeleteMesh();
+    void DidModifyMesh();
+
+    bool IsPlaying() const { return m_State->playing; }
+    bool IsStopped() const { return m_State->stopped; }
+    bool IsCulled() const { return m_State->culled; }
+    size_t GetParticleCount() const { return m_Particles->array_size(); }
+    ParticleSystemParticles& GetParticles(int = 0) { return *m_Particles; }
+    const ParticleSystemParticles& GetParticles(int = 0) const { return *m_Particles; }
+    ParticleSystemParticles& GetStagingBuffer() { return m_StagingBuffer; }
+    float GetStartLifeTime() const { return m_InitialModule->startLifetime.scalar; }
+    void AddParticleSystemRenderer();
+    bool HasParticleSystemRenderer() const;
+
+    Matrix4x4f CalculateLocalToWorldMatrix(const Transform& transform) const;
+    int CalculateMaxActiveParticles() const;
+    int LimitParticleCount(int n) const { return std::min(m_InitialModule->maxNumParticles, n); }
+    static bool CheckSupportsProcedural(const ParticleSystem& system);
+    static void AllocateParticleArrays(ParticleSystem& system);
+    void AllocateAllStructuresOfArrays();
+
+    ParticleSystemReadOnlyState& GetReadOnlyState() { return *m_ReadOnlyState; }
+    const ParticleSystemReadOnlyState& GetReadOnlyState() const { return *m_ReadOnlyState; }
+    ParticleSystemState& GetState() { return *m_State; }
+    const ParticleSystemState& GetState() const { return *m_State; }
+
+    InitialModule& GetInitialModule() { return *m_InitialModule; }
+    ShapeModule& GetShapeModule() { return m_ShapeModule; }
+    EmissionModule& GetEmissionModule() { return m_EmissionModule; }
+    SizeModule& GetSizeModule() { return *m_SizeModule; }
+    RotationModule& GetRotationModule() { return *m_RotationModule; }
+    ColorModule& GetColorModule() { return *m_ColorModule; }
+    UVModule& GetUVModule() { return *m_UVModule; }
+    VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
+    InheritVelocityModule& GetInheritVelocityModule() { return *m_InheritVelocityModule; }
+    ForceModule& GetForceModule() { return *m_ForceModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
+    CollisionModule& GetCollisionModule() { return *m_CollisionModule; }
+    SubModule& GetSubModule() { return *m_SubModule; }
+
+    // Frame update (static: they run over every listed system).
+    static void BeginUpdateAll();
+    static void EndUpdateAll();
+    static void SyncJobs();
+    static void SyncRenderJobs();
+    static void OnGeometryJobsScheduled(uint32_t fence);
+    static void RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera);
+    static void UpdateFunction(void* system);
+    // More live particles first.
+    static bool CompareJobs(const Job& a, const Job& b);
+    static void Update0(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state,
+                        float dt, bool fixedTimeStep);
+    static void Update1(ParticleSystem& system, ParticleSystemParticles& particles, float dt, bool fixedTimeStep,
+                        bool procedural, int rayBudget);
+    static void Update2(ParticleSystem& system, const ParticleSystemReadOnlyState* readOnlyState, ParticleSystemState& state,
+                        bool fixedTimeStep);
+    // The listed systems, in list order; for diagnostics and tests.
+    static int GetManagedSystemCount();
+    static ParticleSystem* GetManagedSystem(int index);
+    static bool GetJobsInFlight();
+
+    void AddToManager();
+    void RemoveFromManager();
+    int GetManagerIndex() const { return m_ManagerIndex; }
+    int GetRayBudget() const { return m_RayBudget; }
+    void SetRayBudget(int budget) { m_RayBudget = budget; }
+    // Simulation steps the last update of this system took.
+    int GetLastStepCount() const { return m_LastStepCount; }
+
+private:
+    template<class TransferFunction>
+    void TransferModules(TransferFunction& transfer);
+    void ThreadedCleanup();
+    void StopAndClear();
+    void EmptyStores();
+    bool ComputePrewarmStartParameters(float& simulationTime, float t);
+    void ResetModuleSeeds();
+    static void Update1Steps(ParticleSystem& system, ParticleSystemParticles& particles, float step);
+
+    ParticleSystemReadOnlyState* m_ReadOnlyState;
+    ParticleSystemState* m_State;
+    InitialModule* m_InitialModule;
+    ShapeModule m_ShapeModule;
+    EmissionModule m_EmissionModule;
+    SizeModule* m_SizeModule;
+    RotationModule* m_RotationModule;
+    ColorModule* m_ColorModule;
+    UVModule* m_UVModule;
+    VelocityModule* m_VelocityModule;
+    InheritVelocityModule* m_InheritVelocityModule;
+    ForceModule* m_ForceModule;
+    ExternalForcesModule* m_ExternalForcesModule;
+    ClampVelocityModule* m_ClampVelocityModule;
+    SizeBySpeedModule* m_SizeBySpeedModule;
+    RotationBySpeedModule* m_RotationBySpeedModule;
+    ColorBySpeedModule* m_ColorBySpeedModule;
+    CollisionModule* m_CollisionModule;
+    SubModule* m_SubModule;
+
+    ParticleSystemParticles* m_Particles;
+    ParticleSystemParticles m_StagingBuffer;
+
+    int m_ManagerIndex;
+    float m_JobDeltaTime;
+    int m_RayBudget;
+    int m_LastStepCount;
+
+    friend struct ParticleSystemRenderModules;
+};
+
+// The store and the render-side modules a render job holds: it adds a
+// reference to the store before it starts and calls Release when done; the
+// last holder deletes them.
+struct ParticleSystemRenderModules
+{
+    ParticleSystemParticles* particles;
+    InitialModule* initial;
+    SizeModule* size;
+    RotationModule* rotation;
+    ColorModule* color;
+    UVModule* uv;
+    SizeBySpeedModule* sizeBySpeed;
+    RotationBySpeedModule* rotationBySpeed;
+    ColorBySpeedModule* colorBySpeed;
+
+    // Takes a reference on the system's main store.
+    static ParticleSystemRenderModules Acquire(ParticleSystem& system);
+    // Drops it; deletes the store and the modules when it was the last.
+    void Release();
+};
+
+// A job list of at most 64 goes out largest system first; a longer one
+// keeps list order.
+void SortParticleSystemJobs(Job* jobs, int count);
+
+void RegisterClass_ParticleSystem();

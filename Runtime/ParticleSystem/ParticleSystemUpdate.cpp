@@ -1,0 +1,535 @@
+// The manager of the listed systems and the three update stages: stage 0
+// on the main thread, stage 1 as one job per system, stage 2 on the main
+// thread in the first SyncJobs after the jobs were started.
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
+#include "Runtime/Profiler/Profiler.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    ProfilerInformation gParticleUpdateMarker("ParticleSystem.Update", kGroupParticles);
+    ProfilerInformation gParticleEndUpdateAllMarker("ParticleSystem.EndUpdateAll", kGroupParticles);
+    ProfilerInformation gParticleUpdate2Marker("ParticleSystem.Update2", kGroupParticles);
+    ProfilerInformation gParticleUpdateJobMarker("ParticleSystem.UpdateJob", kGroupParticles);
+
+    const int kParticleSortedJobLimit = 64;
+    const size_t kParticleJobStackBytes = 1999;
+    const float kParticleMaxStep = 0.03F;
+    const int kParticleMaxSubEmitterCommands = 1024;
+
+    struct ParticleSystemManager
+    {
+        dynamic_array<ParticleSystem*> systems;
+        JobFence collisionJobsFence;
+        JobFence jobsFence;
+        uint32_t geometryFence;
+        bool jobsInFlight;
+
+        ParticleSystemManager() : systems(kMemDynamicArray), collisionJobsFence(), jobsFence(), geometryFence(0), jobsInFlight(false)
+        {
+            systems.reserve(32);
+            GlobalCallbacks::Get().rendererCullingOutputReady[kRendererParticleSystem].Register(&ParticleSystem::RendererCullingOutputReady);
+        }
+
+        ~ParticleSystemManager()
+        {
+            SyncFence(collisionJobsFence);
+            SyncFence(jobsFence);
+            GlobalCallbacks::Get().rendererCullingOutputReady[kRendererParticleSystem].Unregister(&ParticleSystem::RendererCullingOutputReady);
+        }
+    };
+
+    ParticleSystemManager* s_ParticleSystemManager = nullptr;
+
+    void WaitForParticleGeometryJobs(ParticleSystemManager& manager)
+    {
+        if (manager.geometryFence == 0)
+            return;
+        if (IsGfxDevice())
+            GetGfxDevice()->WaitOnCPUFence(manager.geometryFence);
+        manager.geometryFence = 0;
+    }
+
+
+    void OnParticleSystemTransformChangedMessage(void* receiver, int, MessageData& data)
+    {
+        static_cast<ParticleSystem*>(receiver)->TransformChanged(data.GetData<int>());
+    }
+
+    void OnParticleSystemDidDeleteMesh(void* receiver, int, MessageData&)
+    {
+        static_cast<ParticleSystem*>(receiver)->DidDeleteMesh();
+    }
+
+    void OnParticleSystemDidModifyMesh(void* receiver, int, MessageData&)
+    {
+        static_cast<ParticleSystem*>(receiver)->DidModifyMesh();
+    }
+
+    void ParticleSystemCleanupAfterLoad()
+    {
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+    }
+
+    bool ParticleSystemLiveObject(ParticleSystem* system)
+    {
+        Norvo::GameObject* gameObject = system->GetGameObjectPtr();
+        return gameObject != nullptr && gameObject->IsActive();
+    }
+
+    // Ages, moves and retires particles over one step; the modules join in
+    // as their behaviour comes.
+    void IntegrateParticleStep(ParticleSystemParticles& particles, float step)
+    {
+        size_t count = particles.array_size();
+        for (size_t i = 0; i < count;)
+        {
+            particles.agePercent[i] += 100.0F * step * particles.invStartLifetime[i];
+            if (particles.agePercent[i] > 100.0F)
+            {
+                --count;
+                if (i != count)
+                    particles.element_assign(i, count);
+                continue;
+            }
+            particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * step;
+            ++i;
+        }
+        particles.array_resize(count);
+    }
+}
+
+bool ParticleSystem::CompareJobs(const Job& a, const Job& b)
+{
+    return static_cast<ParticleSystem*>(a.userData)->GetParticleCount() >
+           static_cast<ParticleSystem*>(b.userData)->GetParticleCount();
+}
+
+void SortParticleSystemJobs(Job* jobs, int count)
+{
+    if (count <= kParticleSortedJobLimit)
+        std::sort(jobs, jobs + count, &ParticleSystem::CompareJobs);
+}
+
+// ---------------------------------------------------------------------------
+// Class set-up.
+
+void ParticleSystem::InitializeClass()
+{
+    if (s_ParticleSystemManager == nullptr)
+        s_ParticleSystemManager = NORVO_NEW(ParticleSystemManager, kMemParticles)();
+    Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnParticleSystemTransformChangedMessage, kMessageParamInt);
+    Norvo::GameObject::RegisterMessageHandler(kClassID, kDidDeleteMesh, &OnParticleSystemDidDeleteMesh, Mesh::kClassID);
+    Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, &OnParticleSystemDidModifyMesh, 0);
+    gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll = &ParticleSystem::BeginUpdateAll;
+    gPlayerLoopCallbacks.ParticleSystemEndUpdateAll = &ParticleSystem::EndUpdateAll;
+    GlobalCallbacks::Get().cleanupAfterLoad.Register(&ParticleSystemCleanupAfterLoad);
+}
+
+void ParticleSystem::CleanupClass()
+{
+    GlobalCallbacks::Get().cleanupAfterLoad.Unregister(&ParticleSystemCleanupAfterLoad);
+    if (gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll == &ParticleSystem::BeginUpdateAll)
+        gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll = nullptr;
+    if (gPlayerLoopCallbacks.ParticleSystemEndUpdateAll == &ParticleSystem::EndUpdateAll)
+        gPlayerLoopCallbacks.ParticleSystemEndUpdateAll = nullptr;
+    if (s_ParticleSystemManager != nullptr)
+        NORVO_DELETE(s_ParticleSystemManager, kMemParticles);
+}
+
+// ---------------------------------------------------------------------------
+// Membership.
+
+void ParticleSystem::AddToManager()
+{
+    if (m_ManagerIndex >= 0 || s_ParticleSystemManager == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& systems = s_ParticleSystemManager->systems;
+    if (systems.size() == systems.capacity())
+        systems.reserve(std::max<size_t>(1, systems.capacity() * 2));
+    m_ManagerIndex = (int)systems.size();
+    systems.push_back(this);
+    const int reserve = std::min(m_InitialModule->maxNumParticles, std::min(CalculateMaxActiveParticles(), 50000));
+    if (reserve > 0)
+        m_Particles->array_reserve(size_t(reserve));
+}
+
+void ParticleSystem::RemoveFromManager()
+{
+    if (m_ManagerIndex < 0 || s_ParticleSystemManager == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& systems = s_ParticleSystemManager->systems;
+    const int index = m_ManagerIndex;
+    m_ManagerIndex = -1;
+    ParticleSystem* last = systems.back();
+    systems[index] = last;
+    if (last != this)
+        last->m_ManagerIndex = index;
+    systems.pop_back();
+}
+
+int ParticleSystem::GetManagedSystemCount()
+{
+    return s_ParticleSystemManager ? (int)s_ParticleSystemManager->systems.size() : 0;
+}
+
+ParticleSystem* ParticleSystem::GetManagedSystem(int index)
+{
+    return s_ParticleSystemManager->systems[index];
+}
+
+bool ParticleSystem::GetJobsInFlight()
+{
+    return s_ParticleSystemManager != nullptr && s_ParticleSystemManager->jobsInFlight;
+}
+
+// ---------------------------------------------------------------------------
+// The frame.
+
+void ParticleSystem::BeginUpdateAll()
+{
+    ParticleSystemManager* manager = s_ParticleSystemManager;
+    if (manager == nullptr)
+        return;
+    const float dt = GetTimeManager().GetDeltaTime();
+    if (dt == 0.0F)
+        return;
+    PROFILER_AUTO(gParticleUpdateMarker);
+    WaitForParticleGeometryJobs(*manager);
+    // A job must never see a system that is gone or asleep.
+    SyncFence(manager->jobsFence);
+
+    dynamic_array<ParticleSystem*>& systems = manager->systems;
+    for (size_t i = 0; i < systems.size();)
+    {
+        ParticleSystem* system = systems[i];
+        if (ParticleSystemLiveObject(system))
+        {
+            system->m_State->recordSubEmits = true;
+            Update0(*system, *system->m_ReadOnlyState, *system->m_State, dt, false);
+            ++i;
+        }
+        else
+            system->RemoveFromManager();
+    }
+    manager->jobsInFlight = true;
+
+    const size_t count = systems.size();
+    if (count == 0)
+        return;
+    const size_t bytes = sizeof(Job) * count + 15;
+    const bool onStack = bytes <= kParticleJobStackBytes;
+    alignas(16) unsigned char stackCollisionJobs[kParticleJobStackBytes];
+    alignas(16) unsigned char stackJobs[kParticleJobStackBytes];
+    Job* collisionJobs;
+    Job* jobs;
+    if (onStack)
+    {
+        collisionJobs = reinterpret_cast<Job*>(stackCollisionJobs);
+        jobs = reinterpret_cast<Job*>(stackJobs);
+    }
+    else
+    {
+        collisionJobs = static_cast<Job*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(Job) * count, 16));
+        jobs = static_cast<Job*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(Job) * count, 16));
+    }
+    int collisionCount = 0;
+    int jobCount = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystem* system = systems[i];
+        system->m_JobDeltaTime = dt;
+        const Job job = {&ParticleSystem::UpdateFunction, system};
+        if (system->m_CollisionModule->enabled)
+            collisionJobs[collisionCount++] = job;
+        else
+            jobs[jobCount++] = job;
+    }
+    SortParticleSystemJobs(collisionJobs, collisionCount);
+    SortParticleSystemJobs(jobs, jobCount);
+
+    if (collisionCount > 0)
+        ScheduleDifferentJobsConcurrent(manager->collisionJobsFence, collisionJobs, collisionCount, kHighJobPriority);
+    if (jobCount > 0)
+        ScheduleDifferentJobsConcurrent(manager->jobsFence, jobs, jobCount, kNormalJobPriority);
+    SyncFence(manager->collisionJobsFence);
+
+    if (!onStack)
+    {
+        NORVO_FREE(kMemTempAlloc, collisionJobs);
+        NORVO_FREE(kMemTempAlloc, jobs);
+    }
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    ParticleSystemManager* manager = s_ParticleSystemManager;
+    if (manager == nullptr)
+        return;
+    PROFILER_AUTO(gParticleEndUpdateAllMarker);
+    SyncJobs();
+
+    dynamic_array<ParticleSystem*>& systems = manager->systems;
+    for (size_t i = 0; i < systems.size(); ++i)
+    {
+        ParticleSystem* system = systems[i];
+        if (system->m_CollisionModule->GetUsesCollisionMessages() && ParticleSystemLiveObject(system))
+            system->m_Particles->collisionEvents.SwapCollisionEventArrays();
+    }
+    for (size_t i = 0; i < systems.size();)
+    {
+        ParticleSystem* system = systems[i];
+        ParticleSystemState& state = *system->m_State;
+        if (system->m_Particles->array_size() == 0 && state.playing && state.stopEmitting)
+        {
+            state.playing = false;
+            system->RemoveFromManager();
+        }
+        else
+            ++i;
+    }
+}
+
+void ParticleSystem::SyncJobs()
+{
+    ParticleSystemManager* manager = s_ParticleSystemManager;
+    if (manager == nullptr)
+        return;
+    if (manager->jobsInFlight)
+    {
+        SyncFence(manager->jobsFence);
+        PROFILER_AUTO(gParticleUpdate2Marker);
+        if (GetTimeManager().GetDeltaTime() != 0.0F)
+        {
+            for (size_t i = 0; i < manager->systems.size(); ++i)
+            {
+                ParticleSystem* system = manager->systems[i];
+                Update2(*system, nullptr, *system->m_State, false);
+            }
+            manager->jobsInFlight = false;
+        }
+    }
+    WaitForParticleGeometryJobs(*manager);
+}
+
+void ParticleSystem::SyncRenderJobs()
+{
+    if (s_ParticleSystemManager != nullptr)
+        WaitForParticleGeometryJobs(*s_ParticleSystemManager);
+}
+
+void ParticleSystem::OnGeometryJobsScheduled(uint32_t fence)
+{
+    if (s_ParticleSystemManager != nullptr)
+        s_ParticleSystemManager->geometryFence = fence;
+}
+
+void ParticleSystem::RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera)
+{
+    SyncJobs();
+    const ParticleSystemRendererHooks& hooks = GetParticleSystemRendererHooks();
+    if (hooks.scheduleGeometryJobs != nullptr)
+        hooks.scheduleGeometryJobs(renderers, count, camera);
+}
+
+void ParticleSystem::UpdateFunction(void* data)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(data);
+    Update1(system, *system.m_Particles, system.m_JobDeltaTime, false, false, system.m_RayBudget);
+}
+
+// ---------------------------------------------------------------------------
+// The stages.
+
+void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
+                             ParticleSystemState& state, float, bool)
+{
+    state.oldPosition = state.localToWorld.GetPosition();
+    Norvo::GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject ? gameObject->GetTransformPtr() : nullptr;
+    if (transform != nullptr)
+    {
+        state.localToWorld = system.CalculateLocalToWorldMatrix(*transform);
+        switch (readOnlyState.scalingMode)
+        {
+            case 0:
+                state.emitterScale = transform->GetWorldScaleLossy();
+                state.shapeScale = Vector3f(1.0F, 1.0F, 1.0F);
+                break;
+            case 1:
+                state.emitterScale = transform->GetLocalScale();
+                state.shapeScale = Vector3f(1.0F, 1.0F, 1.0F);
+                break;
+            default:
+                state.emitterScale = Vector3f(1.0F, 1.0F, 1.0F);
+                state.shapeScale = transform->GetWorldScaleLossy();
+                break;
+        }
+    }
+
+    ParticleSystemParticles& particles = *system.m_Particles;
+    ParticleSystemParticles& staging = system.m_StagingBuffer;
+    if (staging.array_size() != 0)
+    {
+        const size_t at = particles.array_size();
+        particles.array_resize(at + staging.array_size());
+        particles.array_merge_preallocated(staging, at, particles.usesAxisOfRotation, particles.numEmitAccumulators > 0);
+        staging.array_resize(0);
+    }
+
+    int targets = 0;
+    if (system.m_SubModule->enabled)
+    {
+        const int births = system.m_SubModule->GetSubEmitterBirthCount();
+        if (births > 0)
+        {
+            particles.SetUsesEmitAccumulator(births);
+            staging.SetUsesEmitAccumulator(births);
+        }
+    }
+    state.numSubEmitterCommands = 0;
+    state.maxSubEmitterCommands = 0;
+    if (state.recordSubEmits && targets > 0)
+    {
+        const int capacity = std::min(targets, kParticleMaxSubEmitterCommands);
+        state.subEmitterCommands = static_cast<SubEmitterEmitCommand*>(
+            NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(SubEmitterEmitCommand) * capacity, 16));
+        state.maxSubEmitterCommands = capacity;
+    }
+
+    if (system.m_ExternalForcesModule->enabled)
+        system.m_ExternalForcesModule->Allocate(readOnlyState, state);
+    if (system.m_CollisionModule->enabled)
+        system.m_CollisionModule->Allocate(readOnlyState, state);
+    if (system.m_ShapeModule.enabled)
+        system.m_ShapeModule.AcquireMeshData();
+}
+
+void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& particles, float dt, bool fixedTimeStep,
+                             bool, int rayBudget)
+{
+    PROFILER_AUTO(gParticleUpdateJobMarker);
+    const ParticleSystemReadOnlyState& readOnlyState = *system.m_ReadOnlyState;
+    ParticleSystemState& state = *system.m_State;
+    state.rayBudget = rayBudget;
+    system.m_LastStepCount = 0;
+    InvertMatrix4x4_General3D(state.localToWorld.GetPtr(), state.worldToLocal.GetPtr());
+
+    if (state.firstUpdate)
+    {
+        state.oldPosition = state.localToWorld.GetPosition();
+        state.delayT = readOnlyState.EvaluateStartDelay();
+        state.firstUpdate = false;
+    }
+    if (dt > 0.0001F && state.playing)
+    {
+        if (readOnlyState.moveWithTransform)
+            state.emitterVelocity = Vector3f(0.0F, 0.0F, 0.0F);
+        else
+            state.emitterVelocity = (state.localToWorld.GetPosition() - state.oldPosition) / dt;
+    }
+    AllocateParticleArrays(system);
+    if (system.m_ExternalForcesModule->enabled)
+        system.m_ExternalForcesModule->Cache(readOnlyState, state);
+    if (system.m_CollisionModule->enabled)
+        system.m_CollisionModule->Cache(readOnlyState, state);
+
+    const float simDt = std::max(0.0F, readOnlyState.speed) * dt;
+    float step;
+    if (fixedTimeStep)
+        step = GetTimeManager().GetFixedDeltaTime();
+    else if (simDt > kParticleMaxStep)
+        step = simDt / std::ceil(simDt / kParticleMaxStep);
+    else
+        step = simDt;
+    if (step < 0.00001F)
+        return;
+
+    if (state.playing)
+    {
+        state.accumulatedDt += simDt;
+        Update1Steps(system, particles, step);
+    }
+    // Bounds in simulation space; the renderer widens them by particle size.
+    MinMaxAABB box;
+    for (size_t i = 0; i < particles.array_size(); ++i)
+        box.Encapsulate(particles.position[i]);
+    state.minMaxAABB = particles.array_size() != 0 ? box : MinMaxAABB(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 0.0F));
+}
+
+// Consumes the accumulated time in steps: the start delay first, then the
+// cycle. A non-looping cycle that reaches its end stops emitting.
+void ParticleSystem::Update1Steps(ParticleSystem& system, ParticleSystemParticles& particles, float step)
+{
+    const ParticleSystemReadOnlyState& readOnlyState = *system.m_ReadOnlyState;
+    ParticleSystemState& state = *system.m_State;
+    if (state.delayT > 0.0F)
+    {
+        const float used = std::min(state.delayT, state.accumulatedDt);
+        state.delayT -= used;
+        state.accumulatedDt -= used;
+    }
+    // Slack for the float sum of equal steps.
+    const float tolerance = step * 0.0001F;
+    while (state.accumulatedDt + tolerance >= step)
+    {
+        state.accumulatedDt = std::max(0.0F, state.accumulatedDt - step);
+        state.Tick(readOnlyState, step);
+        IntegrateParticleStep(particles, step);
+        ++system.m_LastStepCount;
+        if (!readOnlyState.looping && state.t >= readOnlyState.lengthInSec)
+        {
+            state.stopped = true;
+            state.stopEmitting = true;
+        }
+    }
+}
+
+void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState*, ParticleSystemState& state, bool)
+{
+    state.ClearSubEmitterCommandBuffer();
+    CollisionModule::FreeCache(state);
+    ExternalForcesModule::FreeCache(state);
+    system.m_ShapeModule.ReleaseMeshData();
+
+    ParticleSystemParticles& particles = *system.m_Particles;
+    ParticleSystemParticles& staging = system.m_StagingBuffer;
+    if (staging.array_size() != 0)
+    {
+        const size_t at = particles.array_size();
+        particles.array_resize(at + staging.array_size());
+        particles.array_merge_preallocated(staging, at, particles.usesAxisOfRotation, particles.numEmitAccumulators > 0);
+        staging.array_resize(0);
+    }
+
+    const ParticleSystemRendererHooks& hooks = GetParticleSystemRendererHooks();
+    if (system.HasParticleSystemRenderer() && hooks.combineBoundsRec != nullptr && hooks.updateBounds != nullptr)
+    {
+        MinMaxAABB box;
+        hooks.combineBoundsRec(system, box, true);
+        hooks.updateBounds(system, AABB(box.GetCenter(), box.GetExtent()));
+    }
+
+    if (state.transformChangedPending)
+    {
+        state.transformChangedPending = false;
+        Norvo::GameObject* gameObject = system.GetGameObjectPtr();
+        if (Transform* transform = gameObject ? gameObject->GetTransformPtr() : nullptr)
+            transform->SendTransformChanged(8);
+    }
+}
