@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include <vector>
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include <cmath>
 #include <limits>
