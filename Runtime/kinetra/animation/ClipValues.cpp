@@ -1,5 +1,4 @@
 #include "Runtime/kinetra/animation/ClipValues.h"
-#include "Runtime/Math/Simd/Trigonometry.h"
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 
@@ -61,10 +60,9 @@ math::float4 EulerToQuaternion(float x, float y, float z, std::int32_t order)
     if (order < 0 || order > 5)
         order = 0;
     const float toHalfRadians = 0.0174532924f / 2.0f;
-    const math::float4 halves(x * toHalfRadians, y * toHalfRadians, z * toHalfRadians, 0.0f);
-    const math::float4 s4 = math::sin(halves);
-    const math::float4 c4 = math::cos(halves);
-    const float sx = s4.x, sy = s4.y, sz = s4.z, cx = c4.x, cy = c4.y, cz = c4.z;
+    // The library's vector sine is off by 2e-5 at 45 degrees; rotations read from clips keep full precision.
+    const float hx = x * toHalfRadians, hy = y * toHalfRadians, hz = z * toHalfRadians;
+    const float sx = std::sin(hx), sy = std::sin(hy), sz = std::sin(hz), cx = std::cos(hx), cy = std::cos(hy), cz = std::cos(hz);
     const EulerOrderSigns& k = kEulerOrderSigns[order];
     return math::float4(cy * cz * sx * k.a[0] + sy * sz * cx * k.b[0], cy * sx * sz * k.a[1] + sy * cx * cz * k.b[1],
                         cy * sz * cx * k.a[2] + sy * cz * sx * k.b[2], cy * cx * cz * k.a[3] + sy * sx * sz * k.b[3]);
