@@ -3,6 +3,7 @@
 // description and defaults of its parameters; and per instance the input
 // (speed, go-to-state requests), the memory kept between frames (serialized
 // and recorded) and the scratch of one evaluation.
+#include "Runtime/Serialize/SerializeTraitsSimd.h"
 #include "Runtime/kinetra/human/HumanPose.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
