@@ -54,8 +54,11 @@ bool FindBlendParameter(const BlendTreeInput& input, std::uint32_t id, float& va
 
 float BlendClipLength(const AnimationSet& set, std::uint32_t clipID)
 {
-    AnimationClip* clip = GetAnimationSetClip(set, clipID);
-    const ClipMuscleConstant* constant = clip != nullptr ? clip->GetRuntimeAsset() : nullptr;
+    // The caller checked the index against the clip count.
+    AnimationClip* clip = set.m_ClipConstant[clipID].m_AnimationClip;
+    if (clip == nullptr)
+        return 0.0f;
+    const ClipMuscleConstant* constant = clip->GetRuntimeAsset();
     return constant != nullptr ? constant->m_StopTime - constant->m_StartTime : 0.0f;
 }
 
@@ -125,6 +128,19 @@ std::uint32_t UsableBlendChildCount(const BlendTreeNodeConstant& node)
             return node.m_BlendDirectData.IsNull() ? 0 : std::min(n, node.m_BlendDirectData->m_ChildBlendEventIDCount);
         default: return 0;
     }
+}
+
+// The 1D weight of each child in turn; x is clamped to the thresholds.
+template<class Sink>
+inline void ForEachBlend1dWeight(const float* thresholds, std::uint32_t n, float x, Sink sink)
+{
+    if (n == 0 || thresholds == nullptr)
+        return;
+    // NaN compares false everywhere: it lands on the first threshold.
+    x = x >= thresholds[0] ? x : thresholds[0];
+    x = std::min(x, thresholds[n - 1]);
+    for (std::uint32_t i = 0; i < n; ++i)
+        sink(i, WeightForIndex(thresholds, n, i, x));
 }
 
 bool IsBlendOrigin(const Vector2f& v) { return v.x == 0.0f && v.y == 0.0f; }
@@ -396,15 +412,8 @@ float WeightForIndex(const float* thresholds, std::uint32_t count, std::uint32_t
 
 void GetWeights1d(const Blend1dDataConstant& data, float* weights, float x)
 {
-    const std::uint32_t n = data.m_ChildThresholdCount;
-    const float* thresholds = data.m_ChildThresholdArray.Get();
-    if (n == 0 || thresholds == nullptr)
-        return;
-    // NaN compares false everywhere: it lands on the first threshold.
-    x = x >= thresholds[0] ? x : thresholds[0];
-    x = std::min(x, thresholds[n - 1]);
-    for (std::uint32_t i = 0; i < n; ++i)
-        weights[i] = WeightForIndex(thresholds, n, i, x);
+    ForEachBlend1dWeight(data.m_ChildThresholdArray.Get(), data.m_ChildThresholdCount, x,
+                         [weights](std::uint32_t i, float w) { weights[i] = w; });
 }
 
 void GetWeightsSimpleDirectional(const Blend2dDataConstant& data, float* weights, std::int32_t*, Vector2f*, float x, float y, bool)
@@ -676,23 +685,26 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         output.m_Duration = 1.0f;
         return;
     }
+    // Node weights are all 0 between evaluations: each node clears its own as it reads it,
+    // so no evaluation sees a weight that an earlier tree left behind.
     float* nodeWeights = workspace.m_NodeWeights;
-    std::fill_n(nodeWeights, count, 0.0f);
     nodeWeights[0] = 1.0f;
     float* childWeights = workspace.m_ChildWeights;
     std::uint32_t used = 0, leafPosition = 0;
     float weightSum = 0.0f, duration = 0.0f;
+    const OffsetPtr<BlendTreeNodeConstant>* nodeArray = tree.m_NodeArray.Get();
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        const BlendTreeNodeConstant* node = tree.m_NodeArray.Get()[i].Get();
+        const float weight = nodeWeights[i];
+        nodeWeights[i] = 0.0f;
+        const BlendTreeNodeConstant* node = nodeArray[i].Get();
         if (node == nullptr)
             continue;
-        const float weight = nodeWeights[i];
         if (node->m_ClipID != kBlendTreeNoClip)
         {
             const std::uint32_t position = leafPosition++;
             // A leaf past the set's clips plays nothing and lasts 0.
-            if (!(weight > 0.0f) || node->m_ClipID >= set.m_ClipCount || used >= output.m_MaxBlendCount)
+            if (!(weight > 0.0f) || node->m_ClipID >= set.m_ClipCount || set.m_ClipConstant == nullptr || used >= output.m_MaxBlendCount)
                 continue;
             BlendTreeLeafOutput& entry = output.m_OutputBlendArray[used++];
             entry.m_BlendValue = weight;
@@ -709,6 +721,18 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         if (n == 0 || n > workspace.m_Count)
             continue;
         const std::uint32_t* children = node->m_ChildIndices.Get();
+        if (node->m_BlendType == kBlend1d)
+        {
+            // The common case goes straight to the children, without the scratch weights.
+            float x = 0.0f;
+            FindBlendParameter(input, node->m_BlendEventID, x);
+            ForEachBlend1dWeight(node->m_Blend1dData->m_ChildThresholdArray.Get(), n, x, [&](std::uint32_t j, float w) {
+                const std::uint32_t child = children[j];
+                if (child > i && child < count)
+                    nodeWeights[child] = w * weight;
+            });
+            continue;
+        }
         if (node->m_BlendType == kBlendDirect)
         {
             const BlendDirectDataConstant& data = *node->m_BlendDirectData;
@@ -731,7 +755,9 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
             FindBlendParameter(input, node->m_BlendEventID, x);
             if (node->m_BlendType != kBlend1d)
                 FindBlendParameter(input, node->m_BlendEventYID, y);
-            std::fill_n(childWeights, n, 0.0f);
+            // 1D writes every child; the 2D kinds may leave some unwritten.
+            if (node->m_BlendType != kBlend1d)
+                std::fill_n(childWeights, n, 0.0f);
             GetWeights(*node, workspace, childWeights, x, y);
         }
         for (std::uint32_t j = 0; j < n; ++j)

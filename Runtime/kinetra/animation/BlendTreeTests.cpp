@@ -233,6 +233,28 @@ SUITE(BlendTree)
         CHECK_EQUAL(1.0f, rig.output->m_Duration);
     }
 
+    TEST(AWorkspaceSharedByTwoTreesCarriesNoWeightFromOneToTheOther)
+    {
+        // Tree one gives node 3 weight; in tree two node 3 is a leaf no node names.
+        BlendTreeRig first;
+        BuildBlendTest1d(first, {0, 1, 2});
+        first.Set(0, 2.0f);
+        first.Evaluate();
+        REQUIRE CHECK_CLOSE(1.0f, first.WeightOfLeaf(2), 1e-6f);
+
+        BlendTreeRig second;
+        second.nodes.push_back(nullptr);
+        const std::uint32_t children[2] = {second.Leaf(0), second.Leaf(1)};
+        second.Leaf(2);
+        const float thresholds[2] = {0, 1};
+        second.nodes[0] = CreateBlendTreeNodeConstant(kBlendTestX, 2, children, thresholds, second.alloc);
+        second.Build();
+        BlendTreeInput input{second.values, second.current};
+        EvaluateBlendTree(*second.tree, input, *second.output, *first.workspace, *second.set);
+        CHECK_CLOSE(1.0f, second.WeightOfLeaf(0), 1e-6f);
+        CHECK_EQUAL(0.0f, second.WeightOfLeaf(2));
+    }
+
     TEST(MaxBlendCountCountsAdjacentPairsForOneDimensionAndAllChildrenOtherwise)
     {
         BlendTreeRig oneD;
