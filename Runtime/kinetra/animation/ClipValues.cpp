@@ -2,6 +2,7 @@
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -46,6 +47,8 @@ std::uint32_t CollectSkeletonChain(const skeleton::Skeleton& skeleton, std::int3
                                    std::uint32_t capacity)
 {
     std::uint32_t length = 0;
+    // A chain longer than the skeleton has met a parent loop.
+    capacity = std::min(capacity, skeleton.m_Count);
     while (index != -1 && index != stopIndex && index >= 0 && std::uint32_t(index) < skeleton.m_Count && length < capacity)
     {
         chain[length++] = index;

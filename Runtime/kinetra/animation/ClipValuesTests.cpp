@@ -180,4 +180,45 @@ SUITE(ClipValues)
         DestroyValueArray(stops, rig.alloc);
         DestroyValueArray(references, rig.alloc);
     }
+
+    TEST(SkeletonPosesTakeMappedValuesAndFallBackToTheDefaultPose)
+    {
+        ClipValuesRig rig;
+        // Chain 0 <- 1 <- 2; node 1 animates nothing.
+        skeleton::Node nodes[3] = {{-1, -1}, {0, -1}, {1, -1}};
+        skeleton::Skeleton bones{};
+        bones.m_Count = 3;
+        bones.m_Node = nodes;
+        math::trsX defaults[3], posed[3];
+        for (math::trsX& x : defaults)
+            x = math::trsX(math::float4(9, 9, 9, 0), math::float4(0, 0, 0, 1), math::float4(1, 1, 1, 1));
+        for (math::trsX& x : posed)
+            x = math::trsX(math::float4(0.0f), math::float4(0.0f), math::float4(0.0f));
+        skeleton::SkeletonPose defaultPose{3, {}};
+        defaultPose.m_X = defaults;
+        skeleton::SkeletonPose pose{3, {}};
+        pose.m_X = posed;
+        const SkeletonTQSMap map[3] = {{0, -1, -1}, {-1, -1, -1}, {-1, 0, -1}};
+        const std::int32_t identity[3] = {0, 1, 2};
+        rig.values->m_PositionValues[0] = math::float4(1, 2, 3, 0);
+        rig.values->m_QuaternionValues[0] = math::float4(0, 0, 1, 0);
+
+        SkeletonPoseFromValue(bones, defaultPose, *rig.values, map, identity, pose, 2, 2);
+        CHECK_EQUAL(0.0f, float(posed[2].t.x));
+        SkeletonPoseFromValue(bones, defaultPose, *rig.values, map, identity, pose, 2, -1);
+        CHECK_EQUAL(2.0f, float(posed[0].t.y));
+        CHECK_EQUAL(1.0f, float(posed[0].q.w));
+        CHECK_EQUAL(9.0f, float(posed[1].t.x));
+        CHECK_EQUAL(1.0f, float(posed[2].q.z));
+        CHECK_EQUAL(9.0f, float(posed[2].t.z));
+
+        // Back into the values, and a parent loop in damaged data ends.
+        posed[0].t = math::float4(5, 5, 5, 0);
+        ValueFromSkeletonPose(bones, pose, map, *rig.values);
+        CHECK_EQUAL(5.0f, float(rig.values->m_PositionValues[0].x));
+        nodes[0].m_ParentId = 2;
+        SkeletonPoseFromValue(bones, defaultPose, *rig.values, map, identity, pose, 2, -1);
+        ValueFromSkeletonPose(bones, pose, map, identity, *rig.values, 2, -1);
+        CHECK_EQUAL(5.0f, float(rig.values->m_PositionValues[0].x));
+    }
 }

@@ -1,6 +1,12 @@
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Serialize/Blobification/BlobSize.h"
 #include "Runtime/Serialize/Blobification/BlobWrite.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/kinetra/animation/ClipMuscleTransfer.h"
+#include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/statemachine/Tests/StateMachineTestRig.h"
 
@@ -180,6 +186,42 @@ SUITE(ControllerRecords)
         CHECK(!IsValidControllerMemory(*controller, *memory));
         machineMemory.m_TransitionIndex = 0;
         CHECK(IsValidControllerMemory(*controller, *memory));
+        DestroyControllerMemory(memory, alloc);
+    }
+
+    TEST_FIXTURE(ControllerRig, AStreamedMemoryReadsBackWhole)
+    {
+        ControllerMemory* memory = CreateControllerMemory(*controller, alloc);
+        statemachine::StateMachineMemory* machineMemory = memory->m_StateMachineMemory[0].Get();
+        machineMemory->m_CurrentStateIndex = 1;
+        machineMemory->m_TransitionTime = 0.25f;
+        machineMemory->m_MotionSetAutoWeightArray[0] = 0.5f;
+        memory->m_FirstEval = 2;
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        {
+            MemoryCacheWriter sink(bytes);
+            StreamedBinaryWrite<false> write;
+            write.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
+            write.Transfer(*memory, "Base");
+            write.GetCachedWriter().CompleteWriting();
+        }
+        memory::ChainedAllocator readAlloc(4096);
+        memory::BlobReadAllocator reader(readAlloc);
+        ControllerMemory copy;
+        MemoryCacheReader source(bytes);
+        StreamedBinaryRead<false> read;
+        read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+        read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
+        read.Transfer(copy, "Base");
+        CHECK_EQUAL(bytes.size(), read.GetCachedReader().End());
+        REQUIRE CHECK_EQUAL(1u, copy.m_StateMachineCount);
+        CHECK_EQUAL(1u, copy.m_StateMachineMemory[0]->m_CurrentStateIndex);
+        CHECK_EQUAL(0.25f, copy.m_StateMachineMemory[0]->m_TransitionTime);
+        CHECK_EQUAL(0.5f, copy.m_StateMachineMemory[0]->m_MotionSetAutoWeightArray[0]);
+        CHECK_EQUAL(0.75f, copy.m_LayerWeights[0]);
+        CHECK_EQUAL(2.5f, copy.m_Values->m_FloatValues[0]);
+        CHECK_EQUAL(2, copy.m_FirstEval);
+        CHECK(IsValidControllerMemory(*controller, copy));
         DestroyControllerMemory(memory, alloc);
     }
 }
