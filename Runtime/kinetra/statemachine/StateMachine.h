@@ -375,6 +375,17 @@ void ResetTriggerConditions(const OffsetPtr<ConditionConstant>* conditions, std:
 // Evaluation.
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
                           StateMachineMemory& memory, StateMachineWorkspace& workspace);
+// One side's state: its blend trees, clip playables, time and duration.
+void EvaluateState(const ValueArrayConstant* valuesConstant, const StateConstant& state, const StateMachineInput& input, StateMachineOutput& output,
+                   StateMachineMemory& memory, const StateOutput& stateOutput, StateWorkspace& stateWorkspace, bool current, bool startFromRequest);
+// Weights the side's clip playables from the state's trees; the state's duration in seconds.
+float DoBlendTreeEvaluation(const StateConstant& state, const StateOutput& stateOutput, StateWorkspace& stateWorkspace,
+                            const ValueArrayConstant* valuesConstant, const StateMachineInput& input, bool current);
+// Builds the state mixers of one side, replacing what the side held.
+void StartState(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
+                bool current);
+// Moves the next side to the current side after a finished transition.
+void EndTransition(const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory, memory::Allocator& alloc);
 AnimationMixerPlayable* CreateStateMixer(const StateConstant& state, const StateMachineInput& input, std::uint32_t motionSetIndex,
                                          const dynamic_array<AnimationClipOverride>* clipOverrides, const animation::AnimationSet& set,
                                          memory::Allocator& alloc);

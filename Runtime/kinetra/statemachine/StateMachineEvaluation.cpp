@@ -103,9 +103,12 @@ bool IsStateSideActive(const StateMachineOutput& output, const StateMachineMemor
     return GetActiveChildCount(output, memory, motionSet, current) > 0;
 }
 
+} // namespace
+
 float DoBlendTreeEvaluation(const StateConstant& state, const StateOutput& stateOutput, StateWorkspace& stateWorkspace,
-                            const ValueArrayConstant* valuesConstant, const StateMachineInput& input, bool current, std::uint32_t motionSets)
+                            const ValueArrayConstant* valuesConstant, const StateMachineInput& input, bool current)
 {
+    const std::uint32_t motionSets = stateWorkspace.m_MotionSetCount;
     bool mirror = state.m_Mirror;
     float cycleOffset = state.m_CycleOffset;
     FindStateParameter(valuesConstant, input.m_Values, state.m_MirrorParamID, kValueBool, nullptr, &mirror);
@@ -165,14 +168,15 @@ float DoBlendTreeEvaluation(const StateConstant& state, const StateOutput& state
     return duration;
 }
 
-void EvaluateState(const ValueArrayConstant* valuesConstant, const StateConstant& state, const StateMachineInput& input, StateMachineMemory& memory,
-                   const StateOutput& stateOutput, StateWorkspace& stateWorkspace, bool current, bool startFromRequest, std::uint32_t motionSets)
+void EvaluateState(const ValueArrayConstant* valuesConstant, const StateConstant& state, const StateMachineInput& input, StateMachineOutput&,
+                   StateMachineMemory& memory, const StateOutput& stateOutput, StateWorkspace& stateWorkspace, bool current, bool startFromRequest)
 {
+    const std::uint32_t motionSets = stateWorkspace.m_MotionSetCount;
     float& timeField = current ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
     float& durationField = current ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
     float& speedField = current ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier;
 
-    float d = DoBlendTreeEvaluation(state, stateOutput, stateWorkspace, valuesConstant, input, current, motionSets);
+    float d = DoBlendTreeEvaluation(state, stateOutput, stateWorkspace, valuesConstant, input, current);
     if (d == 0.0f)
         d = 1.0f;
     float multiplier = 1.0f;
@@ -259,9 +263,9 @@ void StartState(const StateMachineConstant& constant, const StateMachineInput& i
     }
 }
 
-void EndTransition(const StateMachineConstant& constant, StateMachineOutput& output, StateMachineMemory& memory, memory::Allocator& alloc)
+void EndTransition(const StateMachineInput&, StateMachineOutput& output, StateMachineMemory& memory, memory::Allocator& alloc)
 {
-    for (std::uint32_t i = 0; i < constant.m_MotionSetCount; ++i)
+    for (std::uint32_t i = 0; i < memory.m_MotionSetAutoWeightCount; ++i)
     {
         AnimationMixerPlayable* machineMixer = StateMachineMixerAt(output, i);
         if (StateMachineMixerInputCount(machineMixer) < 2)
@@ -275,8 +279,6 @@ void EndTransition(const StateMachineConstant& constant, StateMachineOutput& out
     }
     memory.m_PendingEndTransition = false;
 }
-} // namespace
-
 std::int32_t GetActiveChildCount(const StateMachineOutput& output, const StateMachineMemory& memory, std::uint32_t motionSetIndex, bool current)
 {
     if (current && memory.m_InInterruptedTransition)
@@ -391,7 +393,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
 
     const float scaledDelta = input.m_DeltaTime * input.m_Speed;
     if (memory.m_PendingEndTransition && input.m_Allocator != nullptr)
-        EndTransition(constant, output, memory, *input.m_Allocator);
+        EndTransition(input, output, memory, *input.m_Allocator);
     currentState = GetStateConstant(constant, memory.m_CurrentStateIndex);
 
     AnimationMixerPlayable* firstMixer = motionSets > 0 ? StateMachineMixerAt(output, 0) : nullptr;
@@ -405,7 +407,7 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     const float previousCurrentTime = memory.m_CurrentStatePreviousTime;
     StateOutput currentOutput{&output.m_CurrentStateMessage, output.m_StateMachineMixers};
     if (!memory.m_InInterruptedTransition)
-        EvaluateState(valuesConstant, *currentState, input, memory, currentOutput, *workspace.m_StateWorkspace, true, false, motionSets);
+        EvaluateState(valuesConstant, *currentState, input, output, memory, currentOutput, *workspace.m_StateWorkspace, true, false);
     output.m_IKOnFeet = currentState->m_IKOnFeet;
     for (std::uint32_t i = 0; i < motionSets; ++i)
         memory.m_MotionSetAutoWeightArray.Get()[i] = memory.m_InInterruptedTransition || IsStateSideActive(output, memory, i, true) ? 1.0f : 0.0f;
@@ -516,8 +518,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     if (nextState == nullptr)
         return;
     StateOutput nextOutput{&output.m_NextStateMessage, output.m_StateMachineMixers};
-    EvaluateState(valuesConstant, *nextState, input, memory, nextOutput, *workspace.m_StateWorkspace, false, memory.m_InDynamicTransition && started,
-                  motionSets);
+    EvaluateState(valuesConstant, *nextState, input, output, memory, nextOutput, *workspace.m_StateWorkspace, false,
+                  memory.m_InDynamicTransition && started);
     output.m_IKOnFeet = output.m_IKOnFeet || nextState->m_IKOnFeet;
     if (started)
         SetMessageOnChildStates(kStateEnterMessage, memory, output, false);
