@@ -32,13 +32,13 @@ struct StateMachineRig : ControllerClipFixture
     std::vector<kinetra::statemachine::SelectorTransitionConstant*> selectorTransitions;
     std::vector<kinetra::statemachine::SelectorStateConstant*> selectors;
     std::vector<kinetra::animation::BlendTreeConstant*> trees;
-    struct StateSpec
+    struct StatePlan
     {
         std::vector<kinetra::statemachine::TransitionConstant*> transitions;
         kinetra::animation::BlendTreeConstant* tree = nullptr;
         float speed = 1.0f;
     };
-    std::vector<StateSpec> specs;
+    std::vector<StatePlan> plans;
     std::vector<kinetra::statemachine::TransitionConstant*> anyState;
     std::vector<kinetra::statemachine::StateConstant*> states;
     kinetra::statemachine::StateMachineConstant* constant = nullptr;
@@ -96,22 +96,22 @@ struct StateMachineRig : ControllerClipFixture
 
     int AddState(int clip)
     {
-        StateSpec spec;
+        StatePlan plan;
         if (clip >= 0)
         {
-            spec.tree = kinetra::animation::CreateBlendTreeConstant(std::uint32_t(clip), alloc);
-            trees.push_back(spec.tree);
+            plan.tree = kinetra::animation::CreateBlendTreeConstant(std::uint32_t(clip), alloc);
+            trees.push_back(plan.tree);
         }
-        specs.push_back(spec);
-        return int(specs.size() - 1);
+        plans.push_back(plan);
+        return int(plans.size() - 1);
     }
     int AddStateTree(kinetra::animation::BlendTreeConstant* tree)
     {
         trees.push_back(tree);
-        StateSpec spec;
-        spec.tree = tree;
-        specs.push_back(spec);
-        return int(specs.size() - 1);
+        StatePlan plan;
+        plan.tree = tree;
+        plans.push_back(plan);
+        return int(plans.size() - 1);
     }
 
     kinetra::statemachine::ConditionConstant* Condition(std::uint32_t mode, std::uint32_t id, float threshold = 0.0f)
@@ -129,18 +129,18 @@ struct StateMachineRig : ControllerClipFixture
         auto* t = kinetra::statemachine::CreateTransitionConstant(list.data(), std::uint32_t(list.size()), to, duration, offset, exitTime, hasExitTime,
                                                                   fixedDuration, interruption, ordered, false, 0, 0, 0, alloc);
         transitions.push_back(t);
-        (from < 0 ? anyState : specs[size_t(from)].transitions).push_back(t);
+        (from < 0 ? anyState : plans[size_t(from)].transitions).push_back(t);
         return t;
     }
 
     void Build(std::uint32_t defaultState = 0)
     {
-        for (size_t i = 0; i < specs.size(); ++i)
+        for (size_t i = 0; i < plans.size(); ++i)
         {
-            StateSpec& spec = specs[i];
-            kinetra::animation::BlendTreeConstant* motion = spec.tree;
+            StatePlan& plan = plans[i];
+            kinetra::animation::BlendTreeConstant* motion = plan.tree;
             const std::uint32_t id = StateName(int(i));
-            states.push_back(kinetra::statemachine::CreateStateConstant(spec.transitions.data(), std::uint32_t(spec.transitions.size()), spec.speed, 0,
+            states.push_back(kinetra::statemachine::CreateStateConstant(plan.transitions.data(), std::uint32_t(plan.transitions.size()), plan.speed, 0,
                                                                         false, true, false, 0, 0.0f, 0, &motion, 1, id, id, id, 0, true, alloc));
         }
         constant = kinetra::statemachine::CreateStateMachineConstant(states.data(), std::uint32_t(states.size()), defaultState, anyState.data(),
