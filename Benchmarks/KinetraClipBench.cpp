@@ -3,6 +3,7 @@
 // against a plain loop that binary-searches each curve's keys and evaluates the
 // same cubic. Both outputs must be equal bit for bit every 60 steps.
 //   bench kinetra-clip-sampling: <peer / ours> (ours <ms> ms, binary-search <ms> ms)
+// Then the blend tree lines.
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/Tests/StreamedClipWriter.h"
@@ -16,6 +17,9 @@
 
 using namespace kinetra;
 using namespace kinetra::animation;
+
+// Blend tree lines, in KinetraBlendTreeBench.cpp; false when a check failed.
+bool RunKinetraBlendTreeBenches();
 
 namespace
 {
@@ -150,5 +154,5 @@ int main()
         DestroyClipMemory(memories[i], alloc);
     }
     DestroyClip(clip, alloc);
-    return 0;
+    return RunKinetraBlendTreeBenches() ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/animation/MuscleCurveTable.h"
 
 // Stand-ins of the class registration until their classes are built.
@@ -22,7 +23,15 @@ void InitializeAnimationModuleTables(void*)
     kinetra::animation::InitializeMuscleClipTables();
 }
 
+// The controller records' renames go into the global rename table, which exists once order 0 ran.
+void InitializeAnimationControllerRenames(void*)
+{
+    kinetra::animation::ControllerConstant::InitializeClass();
+    kinetra::statemachine::StateConstant::InitializeClass();
+}
+
 RegisterRuntimeInitializeAndCleanup s_AnimationModuleTables(InitializeAnimationModuleTables, nullptr, 0);
+RegisterRuntimeInitializeAndCleanup s_AnimationControllerRenames(InitializeAnimationControllerRenames, nullptr, 1);
 } // namespace
 
 void RegisterModuleClasses_Animation(ClassRegistrationContext& context)

@@ -1,0 +1,12 @@
+#pragma once
+// One clip replacement of an override controller: the clip its states name
+// and the clip to play in its place (none: keep the original).
+#include "Runtime/BaseClasses/PPtr.h"
+
+class AnimationClip;
+
+struct AnimationClipOverride
+{
+    PPtr<AnimationClip> m_OriginalClip;
+    PPtr<AnimationClip> m_OverrideClip;
+};
