@@ -5,6 +5,7 @@
 
 using namespace kinetra;
 using namespace kinetra::statemachine;
+using namespace kinetra::animation;
 using namespace statemachinetest;
 
 namespace
