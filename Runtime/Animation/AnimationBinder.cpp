@@ -1,4 +1,6 @@
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBlendShape.h"
@@ -404,4 +406,46 @@ void AnimationBinder::SetValueAwakeGeneric(const BoundCurveDeprecated& bound)
     const std::uint32_t type = bound.GetType();
     if ((type == kBindFloatField || type == kBindBoolField) && bound.targetObject != nullptr)
         bound.targetObject->AwakeFromLoad(AwakeFromLoadMode(16));
+}
+
+void SampleAnimation(Norvo::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
+{
+    Transform* root = gameObject.GetTransformPtr();
+    if (root == nullptr)
+        return;
+    const float wrapped = WrapTime(time, clip.GetRange(), wrapMode);
+    AnimationBinder& binder = GetAnimationBinder();
+    auto bindOne = [&](const char* path, int classID, const char* attribute, MonoScript* script, BoundCurveDeprecated& bound) {
+        CurveID id(path, classID, attribute, script, 0);
+        id.CalculateHash();
+        return binder.BindCurve(id, bound, *root);
+    };
+    for (AnimationClip::QuaternionCurve& record : clip.GetRotationCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0 && bindOne(record.path.c_str(), Transform::kClassID, "m_LocalRotation", nullptr, bound))
+            static_cast<Transform*>(bound.targetPtr)->SetLocalRotation(NormalizeSafe(record.curve.EvaluateClamp(wrapped)));
+    }
+    for (AnimationClip::Vector3Curve& record : clip.GetPositionCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0 && bindOne(record.path.c_str(), Transform::kClassID, "m_LocalPosition", nullptr, bound))
+            static_cast<Transform*>(bound.targetPtr)->SetLocalPosition(record.curve.EvaluateClamp(wrapped));
+    }
+    for (AnimationClip::Vector3Curve& record : clip.GetScaleCurves())
+    {
+        BoundCurveDeprecated bound;
+        if (record.curve.GetKeyCount() > 0 && bindOne(record.path.c_str(), Transform::kClassID, "m_LocalScale", nullptr, bound))
+            static_cast<Transform*>(bound.targetPtr)->SetLocalScale(record.curve.EvaluateClamp(wrapped));
+    }
+    for (AnimationClip::FloatCurve& record : clip.GetFloatCurves())
+    {
+        BoundCurveDeprecated bound;
+        MonoScript* script = record.script;
+        if (record.curve.GetKeyCount() == 0 ||
+            !bindOne(record.path.c_str(), record.classID, record.attribute.c_str(), script, bound) || bound.GetType() < 4)
+            continue;
+        if (AnimationBinder::SetFloatValue(bound, record.curve.EvaluateClamp(wrapped)))
+            AnimationBinder::SetValueAwakeGeneric(bound);
+    }
 }

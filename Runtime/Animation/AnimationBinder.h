@@ -105,3 +105,8 @@ private:
 };
 
 AnimationBinder& GetAnimationBinder();
+
+class AnimationClip;
+// Writes the clip's pose at time (wrapped by wrapMode) onto the game object's
+// hierarchy, one curve at a time.
+void SampleAnimation(Norvo::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode);

@@ -148,7 +148,7 @@ void AnimationState::SetTime(float time)
 float AnimationState::GetNormalizedTime() const
 {
     const float length = m_Range.second;
-    return length != 0.0f ? float(m_Time) / length : 0.0f;
+    return length != 0.0f ? float(m_Time / double(length)) : 0.0f;
 }
 
 void AnimationState::SetNormalizedTime(float time)
@@ -164,7 +164,8 @@ float AnimationState::GetNormalizedSpeed() const
 
 void AnimationState::SetNormalizedSpeed(float speed)
 {
-    SetSpeed(speed * m_Range.second);
+    m_Speed = speed * m_Range.second;
+    m_SyncedSpeed = m_Speed;
 }
 
 void AnimationState::SetWrapMode(int mode)

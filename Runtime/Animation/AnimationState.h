@@ -73,6 +73,7 @@ public:
     void SetSpeed(float speed);
     float GetSpeed() const { return m_Speed; }
     float GetNormalizedSpeed() const;
+    // Written as is: the stop time and the event cursor stay.
     void SetNormalizedSpeed(float speed);
     // The rate the update advances by; layer synchronisation overrides it.
     void SetSyncedSpeed(float speed) { m_SyncedSpeed = speed; }
