@@ -7,6 +7,9 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Bindings/ScriptProbeCall.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptClassIdentifier.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
@@ -113,5 +116,46 @@ SUITE(LegacyAnimationBindingsTests)
         CHECK_EQUAL("System.ArgumentException: get_isPlaying can only be called from the main thread.",
                     result.substr(0, result.find('\n')));
         CHECK(capture.Text().find("get_isPlaying can only be called from the main thread.") != std::string::npos);
+    }
+
+    TEST_FIXTURE(LegacyAnimationScriptFixture, StateMachineMessages_WithWrongParameterTypesAreDropped)
+    {
+        RegisterStateMachineBehaviourValidators();
+        struct Case
+        {
+            const char* className;
+            int slot;
+            bool kept;
+            const char* error;
+        };
+        const Case cases[] = {
+            {"StateEnterWithFloatLayer", 21, false,
+             "Script error(StateEnterWithFloatLayer): OnStateEnter.\nThe function parameters have to be of type: Animator and "
+             "AnimatorStateInfo and Int32.\nThe function will be ignored."},
+            {"StateMessagesDeclaredRight", 21, true, nullptr},
+            {"StateMessagesDeclaredRight", 23, true, nullptr},
+            {"StateMessagesDeclaredRight", 26, true, nullptr},
+            {"StateMessagesDeclaredRight", 27, true, nullptr},
+            // Declared nowhere but in the base: nothing to call.
+            {"StateMessagesDeclaredRight", 22, false, nullptr},
+            {"StateEnterWithoutParameters", 21, true, nullptr},
+            {"StateMachineEnterWithWrongPath", 26, false,
+             "Script error(StateMachineEnterWithWrongPath): OnStateMachineEnter.\nThe function parameters have to be of type: "
+             "Animator and Int32.\nThe function will be ignored."},
+        };
+        for (const Case& test : cases)
+        {
+            MonoClass* klass = scriptmanagertest::GameClass("", test.className);
+            REQUIRE CHECK(klass != nullptr);
+            logtest::LogCapture capture;
+            MonoScriptCache* cache = CreateMonoScriptCache(BuildScriptClassId(klass), klass, 2, nullptr);
+            REQUIRE CHECK(cache != nullptr);
+            CHECK_EQUAL(test.kept, !cache->GetMethod(test.slot).IsNull());
+            if (test.error != nullptr)
+                CHECK(capture.Text().find(test.error) != std::string::npos);
+            else
+                CHECK(capture.Text().find("Script error") == std::string::npos);
+            cache->Release();
+        }
     }
 }

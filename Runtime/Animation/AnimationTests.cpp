@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -76,6 +77,30 @@ struct AnimationFixture : TestFixtureBase
     std::vector<int> gameObjects;
 };
 
+// Old component data: the animate-physics flag under its first name, and
+// either a culling type or the version-2 visibility flag.
+struct StoredLegacyAnimation
+{
+    int version = 3;
+    bool playFixedFrameRate = true;
+    bool onlyIfVisible = false;
+    int cullingType = 3;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(playFixedFrameRate, "m_PlayFixedFrameRate");
+        if (version == 2)
+            transfer.Transfer(onlyIfVisible, "m_AnimateOnlyIfVisible");
+        else
+        {
+            transfer.Align();
+            transfer.Transfer(cullingType, "m_CullingType");
+        }
+    }
+};
+
 AnimationClip* s_ClipRemovedFromEvent = nullptr;
 Animation* s_AnimationOfEvent = nullptr;
 bool RemoveClipFromEvent(AnimationEvent&, Norvo::Component&, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*)
@@ -97,6 +122,30 @@ SUITE(AnimationComponentTests)
         REQUIRE CHECK(produced != nullptr);
         CHECK(dynamic_cast<Animation*>(produced) != nullptr);
         DestroySingleObject(produced);
+    }
+
+    TEST_FIXTURE(AnimationFixture, StoredForms_OldNamesAndCullingTypesReadAsToday)
+    {
+        struct Case
+        {
+            int version;
+            bool onlyIfVisible;
+            int cullingType;
+            int expected;
+        };
+        const Case cases[] = {{3, false, 3, 1}, {3, false, 2, 1}, {3, false, 0, 0}, {2, true, 0, 1}, {2, false, 0, 0}};
+        for (const Case& test : cases)
+        {
+            StoredLegacyAnimation stored;
+            stored.version = test.version;
+            stored.onlyIfVisible = test.onlyIfVisible;
+            stored.cullingType = test.cullingType;
+            animation->SetAnimatePhysics(false);
+            animation->SetCullingType(test.version == 2 ? 3 : 0);
+            ReadStoredFormSafely(stored, "Animation", *animation);
+            CHECK_EQUAL(test.expected, animation->GetCullingType());
+            CHECK(animation->GetAnimatePhysics());
+        }
     }
 
     TEST_FIXTURE(AnimationFixture, StatesAreBuiltFromLegacyClipsOnly_WithAWarningForOthers)
