@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace
 {
 struct AnimationFixture : TestFixtureBase
 {
-    AnimationFixture()
+    AnimationFixture() : wasWorldPlaying(IsWorldPlaying())
     {
         if (GetAnimationManager() == nullptr)
             AnimationManager::InitializeClass();
@@ -38,7 +39,7 @@ struct AnimationFixture : TestFixtureBase
     }
     ~AnimationFixture() override
     {
-        SetIsWorldPlaying(false);
+        SetIsWorldPlaying(wasWorldPlaying);
         for (size_t i = gameObjects.size(); i-- > 0;)
             DestroyObjectHighLevel(Object::IDToPointer(gameObjects[i]), true);
         AnimationClip::SetEventSender(nullptr);
@@ -70,6 +71,7 @@ struct AnimationFixture : TestFixtureBase
     // Every state's clock starts at the same time in these tests.
     double Start() { return animation->GetStateAtIndex(0)->GetLastUpdateTime(); }
 
+    bool wasWorldPlaying;
     Animation* animation = nullptr;
     Transform* root = nullptr;
     Transform* armTransform = nullptr;
@@ -100,6 +102,13 @@ struct StoredLegacyAnimation
         }
     }
 };
+
+Animation* s_AnimationDisabledByEvent = nullptr;
+bool DisableOtherFromEvent(AnimationEvent&, Norvo::Component&, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*)
+{
+    s_AnimationDisabledByEvent->SetEnabled(false);
+    return true;
+}
 
 AnimationClip* s_ClipRemovedFromEvent = nullptr;
 Animation* s_AnimationOfEvent = nullptr;
@@ -395,6 +404,65 @@ SUITE(AnimationComponentTests)
         CHECK(animation->GetStateAtIndex(0)->GetEnabled());
         CHECK_EQUAL(0.5f, animation->GetStateAtIndex(0)->GetWeight());
         CHECK_EQUAL(0.25, animation->GetStateAtIndex(0)->GetTime());
+    }
+
+    TEST_FIXTURE(AnimationFixture, ManagerPass_SkipsAComponentAnEventDisabled_AndKeepsTheOrder)
+    {
+        AnimationClip* walk = NewClip("walk", 1.0f, 1.0f, 2);
+        AnimationEvent event;
+        event.time = 0.1f;
+        event.functionName = "OnStep";
+        walk->AddRuntimeEvent(event);
+        Attach({walk});
+        Norvo::GameObject& other = CreateGameObject("Other", "Transform", "Animation", nullptr);
+        gameObjects.push_back(other.GetInstanceID());
+        Animation* second = static_cast<Animation*>(other.QueryComponentImplementation(Animation::kClassID));
+        second->SetClips(Animation::Animations{PPtr<AnimationClip>(NewClip("run", 1.0f, 1.0f, 2))});
+        second->BuildAnimationStates();
+        animation->Play(NorvoStr("walk"), 0);
+        second->Play(NorvoStr("run"), 0);
+
+        AnimationManager::AnimationList list;
+        list.push_back(animation->GetManagerNode());
+        list.push_back(second->GetManagerNode());
+        s_AnimationDisabledByEvent = second;
+        AnimationClip::SetEventSender(&DisableOtherFromEvent);
+        const double start = Start();
+        GetAnimationManager()->UpdateList(list, start + 0.5);
+        CHECK_CLOSE(0.5, State("walk").GetTime(), 1e-6);
+        CHECK_EQUAL(0.0, second->GetStateAtIndex(0)->GetTime());
+        REQUIRE CHECK_EQUAL(1u, list.size_slow());
+        CHECK(&*list.begin() == &animation->GetManagerNode());
+    }
+
+    TEST(ClipAnimation_LoopKeyOnlyWithAUsableSampleRate)
+    {
+        struct Case
+        {
+            float rate;
+            float from, to;
+            int keys;
+            float lastTime;
+        };
+        // The cut adds keys at 0.2 and 0.6, shifted to 0 and 0.4.
+        const Case cases[] = {{10.0f, 0.2f, 0.6f, 3, 0.5f}, {10.0f, 0.6f, 0.2f, 3, 0.5f},
+                              {std::numeric_limits<float>::infinity(), 0.2f, 0.6f, 2, 0.4f}};
+        for (const Case& test : cases)
+        {
+            AnimationClip source(kMemBaseObject, kObjectCreationMainThread);
+            AnimationClip cropped(kMemBaseObject, kObjectCreationMainThread);
+            source.SetSampleRate(test.rate);
+            AnimationCurveTpl<float> curve;
+            curve.GetKeys().push_back(KeyframeTpl<float>(0.0f, 0.0f));
+            curve.GetKeys().push_back(KeyframeTpl<float>(1.0f, 1.0f));
+            source.AddFloatCurve(curve, "", 23, "m_Enabled");
+            ClipAnimation(source, cropped, test.from, test.to, true);
+            REQUIRE CHECK_EQUAL(1u, cropped.GetFloatCurves().size());
+            const AnimationCurveTpl<float>& result = cropped.GetFloatCurves()[0].curve;
+            REQUIRE CHECK_EQUAL(test.keys, result.GetKeyCount());
+            CHECK_CLOSE(test.lastTime, result.GetKey(test.keys - 1).time, 1e-5f);
+            CHECK_CLOSE(result.GetKey(0).value, result.GetKey(test.keys - 1).value, test.keys == 3 ? 1e-5f : 1.0f);
+        }
     }
 
     TEST_FIXTURE(AnimationFixture, AddClip_CopiesOnlyForANewNameOrAFrameRange)
