@@ -15,7 +15,7 @@ packages=(
   zlib1g-dev
   # PNG and JPEG codecs: screenshots, texture encoding and image loading
   libpng-dev libjpeg62-turbo-dev
-  # open-addressing hash maps: the plane collider cache, the archive handlers' path tables
+  # open-addressing hash maps: the plane collider cache, the archive handlers' path tables, the legacy animation curve lookup
   libsparsehash-dev
   # archive codecs: LZ4, the LZMA SDK's C sources, and xz's liblzma (test encoder, benchmark peer)
   liblz4-dev lzma-dev liblzma-dev

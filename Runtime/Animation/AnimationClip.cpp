@@ -80,6 +80,11 @@ AnimationClip::ClipModifiedCallback* AnimationClip::GetClipModifiedCallback()
     return s_ClipModifiedCallback;
 }
 
+AnimationClip::EventSender* AnimationClip::GetEventSender()
+{
+    return s_ClipEventSender;
+}
+
 void AnimationClip::SetEventSender(EventSender* sender)
 {
     s_ClipEventSender = sender != nullptr ? sender : &FireEvent;

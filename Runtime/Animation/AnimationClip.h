@@ -244,6 +244,7 @@ public:
     typedef bool EventSender(AnimationEvent& event, Norvo::Component& receiver, AnimationState* state,
                              AnimatorStateInfo* stateInfo, AnimatorClipInfo* clipInfo);
     static void SetEventSender(EventSender* sender);
+    static EventSender* GetEventSender();
 
     // Motion queries.
     float GetAverageDuration() const override;

@@ -135,8 +135,11 @@ SUITE(AnimationEventTests)
         const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
         CHECK(classes.animationEvent != nullptr);
         CHECK(classes.animationState != nullptr);
+        // The classes state-machine behaviour checks name, also in the
+        // experimental namespace.
+        CHECK(classes.animator != nullptr && classes.animatorStateInfo != nullptr);
+        CHECK(classes.animatorControllerPlayable != nullptr);
         // Classes the engine assembly does not hold yet.
-        CHECK(classes.animatorControllerPlayable == nullptr);
         CHECK(classes.humanBone == nullptr);
         CHECK(GetAnimationScriptingClassesPtr() == &classes);
         ForgetAnimationScriptingClassesForTests();

@@ -1,4 +1,5 @@
 // The animation module's entries in the module lists.
+#include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -52,4 +53,17 @@ void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 207, "Motion");
     RegisterClass_AnimatorOverrideController();
     ValidateRegisteredClassID(context, 221, "AnimatorOverrideController");
+}
+
+void RegisterModuleICalls_Animation()
+{
+    ExportAnimationsBindings();
+}
+
+void InitializeModule_Animation()
+{
+}
+
+void CleanupModule_Animation()
+{
 }

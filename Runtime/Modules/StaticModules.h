@@ -11,7 +11,7 @@ struct ClassRegistrationContext;
     PENDING(Lanvo)                                \
     PENDING(NScreen)                              \
     PENDING(NorvoWebRequest)                      \
-    PENDING(Animation)                            \
+    LANDED(Animation)                             \
     LANDED(ParticleSystem)                        \
     PENDING(ParticlesLegacy)                      \
     PENDING(Terrain)                              \

@@ -25,10 +25,16 @@ namespace
         return manager != nullptr ? manager->InstantiateScriptingWrapperForClassID(int(object->GetClassID())) : nullptr;
     }
 
-    // The byte offset of the class's first instance field; -1 when none.
+    // The byte offset of the class's first instance field, inherited ones
+    // first (a sealed subclass may declare none of its own); -1 when none.
     int FirstInstanceFieldOffset(MonoClass* klass)
     {
         const uint32_t kFieldStatic = 0x10;
+        if (klass == nullptr)
+            return -1;
+        const int inherited = FirstInstanceFieldOffset(scripting_class_get_parent(klass));
+        if (inherited >= 0)
+            return inherited;
         std::vector<MonoClassField*> fields;
         scripting_class_get_fields(klass, fields);
         for (MonoClassField* field : fields)

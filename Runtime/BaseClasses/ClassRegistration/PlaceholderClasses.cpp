@@ -37,7 +37,6 @@
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
-    X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \

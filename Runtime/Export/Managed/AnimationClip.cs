@@ -62,10 +62,23 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetCurve(string relativePath, Type type, string propertyName, AnimationCurve curve);
+        public void EnsureQuaternionContinuity() { INTERNAL_CALL_EnsureQuaternionContinuity(this); }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void EnsureQuaternionContinuity();
+        static extern void INTERNAL_CALL_EnsureQuaternionContinuity(AnimationClip self);
+        public void ClearCurves() { INTERNAL_CALL_ClearCurves(this); }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void ClearCurves();
+        static extern void INTERNAL_CALL_ClearCurves(AnimationClip self);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(GameObject go, float time);
+
+        public extern WrapMode wrapMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
 
         public void AddEvent(AnimationEvent evt)
         {

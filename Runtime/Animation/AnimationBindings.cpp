@@ -1,0 +1,696 @@
+#include "Runtime/Animation/AnimationBindings.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <string>
+
+namespace
+{
+using bindings::CheckMainThread;
+using bindings::InstanceOrRaise;
+using bindings::NativeOf;
+using bindings::ToBool;
+
+NorvoStr LegacyNameOf(MonoString* name)
+{
+    return name != nullptr ? NorvoStr(scripting_cpp_string_for(name).c_str()) : NorvoStr();
+}
+
+AnimationState& StateOf(MonoObject* self)
+{
+    return bindings::IntPtrFieldOrRaise<AnimationState>(self);
+}
+
+MonoObject* StateObject(AnimationState* state)
+{
+    if (state == nullptr)
+        return nullptr;
+    return Scripting::TrackedReferenceBaseToScriptingObjectImpl(state, GetAnimationScriptingClasses().animationState);
+}
+
+// ---- AnimationClip
+
+void AnimationClip_CUSTOM_SampleAnimation(MonoObject* self, MonoObject* go, float time)
+{
+    CheckMainThread("SampleAnimation");
+    Norvo::GameObject& gameObject = InstanceOrRaise<Norvo::GameObject>(go);
+    AnimationClip& clip = InstanceOrRaise<AnimationClip>(self);
+    SampleAnimation(gameObject, clip, time, clip.GetWrapMode());
+}
+
+void AnimationClip_CUSTOM_Internal_CreateAnimationClip(MonoObject* self)
+{
+    CheckMainThread("Internal_CreateAnimationClip");
+    CreateObjectFromCode<AnimationClip>(kAwakeCreatedByCode, kMemBaseObject,
+                                        [&](AnimationClip& clip) { Scripting::ConnectScriptingWrapperToObject(self, &clip); });
+}
+
+float AnimationClip_Get_Custom_PropLength(MonoObject* self)
+{
+    CheckMainThread("get_length");
+    return InstanceOrRaise<AnimationClip>(self).GetLength();
+}
+
+float AnimationClip_Get_Custom_PropStartTime(MonoObject* self)
+{
+    CheckMainThread("get_startTime");
+    return InstanceOrRaise<AnimationClip>(self).GetRange().first;
+}
+
+float AnimationClip_Get_Custom_PropStopTime(MonoObject* self)
+{
+    CheckMainThread("get_stopTime");
+    return InstanceOrRaise<AnimationClip>(self).GetRange().second;
+}
+
+float AnimationClip_Get_Custom_PropFrameRate(MonoObject* self)
+{
+    CheckMainThread("get_frameRate");
+    return InstanceOrRaise<AnimationClip>(self).GetSampleRate();
+}
+
+void AnimationClip_Set_Custom_PropFrameRate(MonoObject* self, float value)
+{
+    CheckMainThread("set_frameRate");
+    InstanceOrRaise<AnimationClip>(self).SetSampleRate(value);
+}
+
+void AnimationClip_CUSTOM_SetCurve(MonoObject* self, MonoString* relativePath, MonoObject* type, MonoString* propertyName,
+                                   MonoObject* curve)
+{
+    CheckMainThread("SetCurve");
+    if (type == nullptr)
+        Scripting::RaiseNullExceptionObject(type);
+    MonoClass* klass = scripting_class_from_systemtypeinstance(type);
+    const int classID = Scripting::GetClassIDFromScriptingClass(klass);
+    PPtr<MonoScript> script;
+    if (classID == 114)
+    {
+        const std::string name = klass != nullptr ? scripting_class_get_name(klass) : "";
+        const std::string nameSpace = klass != nullptr ? scripting_class_get_namespace(klass) : "";
+        MonoScript* found = GetScriptingManager().GetMonoScriptManager().FindRuntimeScript(
+            nameSpace.empty() ? name : nameSpace + "." + name);
+        if (found == nullptr)
+        {
+            ErrorString("The script class couldn't be found");
+            return;
+        }
+        script = PPtr<MonoScript>(found);
+    }
+    AnimationClip& clip = InstanceOrRaise<AnimationClip>(self);
+    const AnimationCurveTpl<float>* native = bindings::IntPtrFieldOf<AnimationCurveTpl<float>>(curve);
+    clip.SetCurve(LegacyNameOf(relativePath), classID, script, LegacyNameOf(propertyName), native, true, true);
+}
+
+void AnimationClip_CUSTOM_INTERNAL_CALL_EnsureQuaternionContinuity(MonoObject* self)
+{
+    CheckMainThread("INTERNAL_CALL_EnsureQuaternionContinuity");
+    InstanceOrRaise<AnimationClip>(self).EnsureQuaternionContinuity();
+}
+
+void AnimationClip_CUSTOM_INTERNAL_CALL_ClearCurves(MonoObject* self)
+{
+    CheckMainThread("INTERNAL_CALL_ClearCurves");
+    InstanceOrRaise<AnimationClip>(self).ClearCurves();
+}
+
+int AnimationClip_Get_Custom_PropWrapMode(MonoObject* self)
+{
+    CheckMainThread("get_wrapMode");
+    return InstanceOrRaise<AnimationClip>(self).GetWrapMode();
+}
+
+void AnimationClip_Set_Custom_PropWrapMode(MonoObject* self, int value)
+{
+    CheckMainThread("set_wrapMode");
+    InstanceOrRaise<AnimationClip>(self).SetWrapMode(value);
+}
+
+void AnimationClip_CUSTOM_INTERNAL_get_localBounds(MonoObject* self, AABB* value)
+{
+    CheckMainThread("INTERNAL_get_localBounds");
+    *value = InstanceOrRaise<AnimationClip>(self).GetBounds();
+}
+
+void AnimationClip_CUSTOM_INTERNAL_set_localBounds(MonoObject* self, const AABB* value)
+{
+    CheckMainThread("INTERNAL_set_localBounds");
+    InstanceOrRaise<AnimationClip>(self).SetBounds(*value);
+}
+
+unsigned char AnimationClip_Get_Custom_PropLegacy(MonoObject* self)
+{
+    CheckMainThread("get_legacy");
+    return ToBool(InstanceOrRaise<AnimationClip>(self).IsLegacy());
+}
+
+void AnimationClip_Set_Custom_PropLegacy(MonoObject* self, unsigned char value)
+{
+    CheckMainThread("set_legacy");
+    InstanceOrRaise<AnimationClip>(self).SetLegacy(value != 0);
+}
+
+unsigned char AnimationClip_Get_Custom_PropHumanMotion(MonoObject* self)
+{
+    CheckMainThread("get_humanMotion");
+    return ToBool(InstanceOrRaise<AnimationClip>(self).IsHumanMotion());
+}
+
+void AnimationClip_CUSTOM_AddEventInternal(MonoObject* self, MonoObject* event)
+{
+    CheckMainThread("AddEventInternal");
+    // A null event is the script caller's mistake: named before the clip is looked at.
+    if (event == nullptr)
+        Scripting::RaiseNullExceptionObject(event);
+    AnimationEvent native;
+    AnimationEventFromMono(event, native);
+    InstanceOrRaise<AnimationClip>(self).AddRuntimeEvent(native);
+}
+
+void AnimationClip_CUSTOM_SetEventsInternal(MonoObject* self, MonoArray* events)
+{
+    CheckMainThread("SetEventsInternal");
+    AnimationClip::Events list;
+    const uint32_t count = events != nullptr ? scripting_array_length(events) : 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        MonoObject* element = Scripting::GetScriptingArrayObjectElementNoRefImpl(events, i);
+        if (element == nullptr)
+            Scripting::RaiseNullException("Element %d is null", int(i));
+    }
+    list.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        AnimationEventFromMono(Scripting::GetScriptingArrayObjectElementNoRefImpl(events, i), list[i]);
+    AnimationClip* clip = NativeOf<AnimationClip>(self);
+    if (clip == nullptr)
+    {
+        AnimationClip::Events().swap(list);
+        Scripting::RaiseNullExceptionObject(self);
+    }
+    clip->SetRuntimeEvents(list);
+}
+
+MonoArray* AnimationClip_CUSTOM_GetEventsInternal(MonoObject* self)
+{
+    CheckMainThread("GetEventsInternal");
+    AnimationClip& clip = InstanceOrRaise<AnimationClip>(self);
+    const AnimationClip::Events& events = clip.GetEvents();
+    MonoArray* array = scripting_array_new(GetAnimationScriptingClasses().animationEvent, sizeof(MonoObject*), uint32_t(events.size()));
+    for (size_t i = 0; i < events.size(); ++i)
+        Scripting::SetScriptingArrayObjectElementImpl(array, uint32_t(i), AnimationEventToMono(events[i]));
+    return array;
+}
+
+// ---- Animation
+
+MonoObject* Animation_Get_Custom_PropClip(MonoObject* self)
+{
+    CheckMainThread("get_clip");
+    return Scripting::ScriptingWrapperFor(InstanceOrRaise<Animation>(self).GetClip());
+}
+
+void Animation_Set_Custom_PropClip(MonoObject* self, MonoObject* value)
+{
+    CheckMainThread("set_clip");
+    InstanceOrRaise<Animation>(self).SetClip(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(value)));
+}
+
+unsigned char Animation_Get_Custom_PropPlayAutomatically(MonoObject* self)
+{
+    CheckMainThread("get_playAutomatically");
+    return ToBool(InstanceOrRaise<Animation>(self).GetPlayAutomatically());
+}
+
+void Animation_Set_Custom_PropPlayAutomatically(MonoObject* self, unsigned char value)
+{
+    CheckMainThread("set_playAutomatically");
+    InstanceOrRaise<Animation>(self).SetPlayAutomatically(value != 0);
+}
+
+int Animation_Get_Custom_PropWrapMode(MonoObject* self)
+{
+    CheckMainThread("get_wrapMode");
+    return InstanceOrRaise<Animation>(self).GetWrapMode();
+}
+
+void Animation_Set_Custom_PropWrapMode(MonoObject* self, int value)
+{
+    CheckMainThread("set_wrapMode");
+    InstanceOrRaise<Animation>(self).SetWrapMode(value);
+}
+
+void Animation_CUSTOM_INTERNAL_CALL_Stop(MonoObject* self)
+{
+    CheckMainThread("INTERNAL_CALL_Stop");
+    InstanceOrRaise<Animation>(self).Stop();
+}
+
+void Animation_CUSTOM_Internal_StopByName(MonoObject* self, MonoString* name)
+{
+    CheckMainThread("Internal_StopByName");
+    InstanceOrRaise<Animation>(self).Stop(LegacyNameOf(name));
+}
+
+void Animation_CUSTOM_Internal_RewindByName(MonoObject* self, MonoString* name)
+{
+    CheckMainThread("Internal_RewindByName");
+    InstanceOrRaise<Animation>(self).Rewind(LegacyNameOf(name));
+}
+
+void Animation_CUSTOM_INTERNAL_CALL_Rewind(MonoObject* self)
+{
+    CheckMainThread("INTERNAL_CALL_Rewind");
+    InstanceOrRaise<Animation>(self).Rewind();
+}
+
+void Animation_CUSTOM_INTERNAL_CALL_Sample(MonoObject* self)
+{
+    CheckMainThread("INTERNAL_CALL_Sample");
+    InstanceOrRaise<Animation>(self).Sample();
+}
+
+unsigned char Animation_Get_Custom_PropIsPlaying(MonoObject* self)
+{
+    CheckMainThread("get_isPlaying");
+    return ToBool(InstanceOrRaise<Animation>(self).IsPlaying());
+}
+
+unsigned char Animation_CUSTOM_IsPlaying(MonoObject* self, MonoString* name)
+{
+    CheckMainThread("IsPlaying");
+    return ToBool(InstanceOrRaise<Animation>(self).IsPlaying(LegacyNameOf(name)));
+}
+
+unsigned char Animation_CUSTOM_Play(MonoObject* self, MonoString* name, int mode)
+{
+    CheckMainThread("Play");
+    return ToBool(InstanceOrRaise<Animation>(self).Play(LegacyNameOf(name), mode));
+}
+
+void Animation_CUSTOM_CrossFade(MonoObject* self, MonoString* name, float fadeLength, int mode)
+{
+    CheckMainThread("CrossFade");
+    InstanceOrRaise<Animation>(self).CrossFade(LegacyNameOf(name), fadeLength, mode);
+}
+
+void Animation_CUSTOM_Blend(MonoObject* self, MonoString* name, float targetWeight, float fadeLength)
+{
+    CheckMainThread("Blend");
+    InstanceOrRaise<Animation>(self).Blend(LegacyNameOf(name), targetWeight, fadeLength);
+}
+
+MonoObject* Animation_CUSTOM_CrossFadeQueued(MonoObject* self, MonoString* name, float fadeLength, int queue, int mode)
+{
+    CheckMainThread("CrossFadeQueued");
+    return StateObject(InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), fadeLength, queue, mode));
+}
+
+MonoObject* Animation_CUSTOM_PlayQueued(MonoObject* self, MonoString* name, int queue, int mode)
+{
+    CheckMainThread("PlayQueued");
+    return StateObject(InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), 0.0f, queue, mode));
+}
+
+void Animation_CUSTOM_AddClip(MonoObject* self, MonoObject* clip, MonoString* newName, int firstFrame, int lastFrame,
+                              unsigned char addLoopFrame)
+{
+    CheckMainThread("AddClip");
+    Animation& animation = InstanceOrRaise<Animation>(self);
+    AnimationClip& native = InstanceOrRaise<AnimationClip>(clip);
+    animation.AddClip(native, LegacyNameOf(newName), firstFrame, lastFrame, addLoopFrame != 0);
+}
+
+void Animation_CUSTOM_RemoveClip(MonoObject* self, MonoObject* clip)
+{
+    CheckMainThread("RemoveClip");
+    Animation& animation = InstanceOrRaise<Animation>(self);
+    animation.RemoveClip(InstanceOrRaise<AnimationClip>(clip));
+}
+
+int Animation_CUSTOM_GetClipCount(MonoObject* self)
+{
+    CheckMainThread("GetClipCount");
+    return InstanceOrRaise<Animation>(self).GetClipCount();
+}
+
+void Animation_CUSTOM_RemoveClip2(MonoObject* self, MonoString* name)
+{
+    CheckMainThread("RemoveClip2");
+    InstanceOrRaise<Animation>(self).RemoveClip(LegacyNameOf(name));
+}
+
+unsigned char Animation_CUSTOM_PlayDefaultAnimation(MonoObject* self, int mode)
+{
+    CheckMainThread("PlayDefaultAnimation");
+    return ToBool(InstanceOrRaise<Animation>(self).Play(mode));
+}
+
+void Animation_CUSTOM_INTERNAL_CALL_SyncLayer(MonoObject* self, int layer)
+{
+    CheckMainThread("INTERNAL_CALL_SyncLayer");
+    InstanceOrRaise<Animation>(self).SyncLayer(layer);
+}
+
+MonoObject* Animation_CUSTOM_GetState(MonoObject* self, MonoString* name)
+{
+    CheckMainThread("GetState");
+    return StateObject(InstanceOrRaise<Animation>(self).GetState(LegacyNameOf(name)));
+}
+
+MonoObject* Animation_CUSTOM_GetStateAtIndex(MonoObject* self, int index)
+{
+    CheckMainThread("GetStateAtIndex");
+    Animation& animation = InstanceOrRaise<Animation>(self);
+    animation.BuildAnimationStates();
+    if (index < 0 || index >= animation.GetStateCount())
+        Scripting::RaiseMonoException("Animation State out of bounds!");
+    return StateObject(animation.GetStateAtIndex(index));
+}
+
+int Animation_CUSTOM_GetStateCount(MonoObject* self)
+{
+    CheckMainThread("GetStateCount");
+    Animation& animation = InstanceOrRaise<Animation>(self);
+    animation.BuildAnimationStates();
+    return animation.GetStateCount();
+}
+
+unsigned char Animation_Get_Custom_PropAnimatePhysics(MonoObject* self)
+{
+    CheckMainThread("get_animatePhysics");
+    return ToBool(InstanceOrRaise<Animation>(self).GetAnimatePhysics());
+}
+
+void Animation_Set_Custom_PropAnimatePhysics(MonoObject* self, unsigned char value)
+{
+    CheckMainThread("set_animatePhysics");
+    InstanceOrRaise<Animation>(self).SetAnimatePhysics(value != 0);
+}
+
+unsigned char Animation_Get_Custom_PropAnimateOnlyIfVisible(MonoObject* self)
+{
+    CheckMainThread("get_animateOnlyIfVisible");
+    return ToBool(InstanceOrRaise<Animation>(self).GetCullingType() == Animation::kCullingBasedOnRenderers);
+}
+
+void Animation_Set_Custom_PropAnimateOnlyIfVisible(MonoObject* self, unsigned char value)
+{
+    CheckMainThread("set_animateOnlyIfVisible");
+    InstanceOrRaise<Animation>(self).SetCullingType(value != 0 ? Animation::kCullingBasedOnRenderers : Animation::kCullingAlwaysAnimate);
+}
+
+int Animation_Get_Custom_PropCullingType(MonoObject* self)
+{
+    CheckMainThread("get_cullingType");
+    return InstanceOrRaise<Animation>(self).GetCullingType();
+}
+
+void Animation_Set_Custom_PropCullingType(MonoObject* self, int value)
+{
+    CheckMainThread("set_cullingType");
+    InstanceOrRaise<Animation>(self).SetCullingType(value);
+}
+
+void Animation_CUSTOM_INTERNAL_get_localBounds(MonoObject* self, AABB* value)
+{
+    CheckMainThread("INTERNAL_get_localBounds");
+    InstanceOrRaise<Animation>(self);
+    *value = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+void Animation_CUSTOM_INTERNAL_set_localBounds(MonoObject* self, const AABB*)
+{
+    CheckMainThread("INTERNAL_set_localBounds");
+    InstanceOrRaise<Animation>(self);
+}
+
+// ---- AnimationState
+
+unsigned char AnimationState_Get_Custom_PropEnabled(MonoObject* self)
+{
+    CheckMainThread("get_enabled");
+    return ToBool(StateOf(self).GetEnabled());
+}
+
+void AnimationState_Set_Custom_PropEnabled(MonoObject* self, unsigned char value)
+{
+    CheckMainThread("set_enabled");
+    StateOf(self).SetEnabled(value != 0);
+}
+
+float AnimationState_Get_Custom_PropWeight(MonoObject* self)
+{
+    CheckMainThread("get_weight");
+    return StateOf(self).GetWeight();
+}
+
+void AnimationState_Set_Custom_PropWeight(MonoObject* self, float value)
+{
+    CheckMainThread("set_weight");
+    StateOf(self).SetWeight(value);
+}
+
+int AnimationState_Get_Custom_PropWrapMode(MonoObject* self)
+{
+    CheckMainThread("get_wrapMode");
+    return StateOf(self).GetWrapMode();
+}
+
+void AnimationState_Set_Custom_PropWrapMode(MonoObject* self, int value)
+{
+    CheckMainThread("set_wrapMode");
+    StateOf(self).SetWrapMode(value);
+}
+
+float AnimationState_Get_Custom_PropTime(MonoObject* self)
+{
+    CheckMainThread("get_time");
+    return float(StateOf(self).GetTime());
+}
+
+void AnimationState_Set_Custom_PropTime(MonoObject* self, float value)
+{
+    CheckMainThread("set_time");
+    StateOf(self).SetTime(value);
+}
+
+float AnimationState_Get_Custom_PropNormalizedTime(MonoObject* self)
+{
+    CheckMainThread("get_normalizedTime");
+    return StateOf(self).GetNormalizedTime();
+}
+
+void AnimationState_Set_Custom_PropNormalizedTime(MonoObject* self, float value)
+{
+    CheckMainThread("set_normalizedTime");
+    StateOf(self).SetNormalizedTime(value);
+}
+
+float AnimationState_Get_Custom_PropSpeed(MonoObject* self)
+{
+    CheckMainThread("get_speed");
+    return StateOf(self).GetSpeed();
+}
+
+void AnimationState_Set_Custom_PropSpeed(MonoObject* self, float value)
+{
+    CheckMainThread("set_speed");
+    StateOf(self).SetSpeed(value);
+}
+
+float AnimationState_Get_Custom_PropNormalizedSpeed(MonoObject* self)
+{
+    CheckMainThread("get_normalizedSpeed");
+    return StateOf(self).GetNormalizedSpeed();
+}
+
+void AnimationState_Set_Custom_PropNormalizedSpeed(MonoObject* self, float value)
+{
+    CheckMainThread("set_normalizedSpeed");
+    StateOf(self).SetNormalizedSpeed(value);
+}
+
+float AnimationState_Get_Custom_PropLength(MonoObject* self)
+{
+    CheckMainThread("get_length");
+    return StateOf(self).GetLength();
+}
+
+int AnimationState_Get_Custom_PropLayer(MonoObject* self)
+{
+    CheckMainThread("get_layer");
+    return StateOf(self).GetLayer();
+}
+
+void AnimationState_Set_Custom_PropLayer(MonoObject* self, int value)
+{
+    CheckMainThread("set_layer");
+    StateOf(self).SetLayer(value);
+}
+
+MonoObject* AnimationState_Get_Custom_PropClip(MonoObject* self)
+{
+    CheckMainThread("get_clip");
+    return Scripting::ScriptingWrapperFor(StateOf(self).GetClip());
+}
+
+void AnimationState_CUSTOM_AddMixingTransform(MonoObject* self, MonoObject* mix, unsigned char recursive)
+{
+    CheckMainThread("AddMixingTransform");
+    AnimationState& state = StateOf(self);
+    state.AddMixingTransform(InstanceOrRaise<Transform>(mix), recursive != 0);
+}
+
+void AnimationState_CUSTOM_RemoveMixingTransform(MonoObject* self, MonoObject* mix)
+{
+    CheckMainThread("RemoveMixingTransform");
+    AnimationState& state = StateOf(self);
+    state.RemoveMixingTransform(InstanceOrRaise<Transform>(mix));
+}
+
+MonoString* AnimationState_Get_Custom_PropName(MonoObject* self)
+{
+    CheckMainThread("get_name");
+    return scripting_string_new(StateOf(self).GetName().c_str());
+}
+
+void AnimationState_Set_Custom_PropName(MonoObject* self, MonoString* value)
+{
+    CheckMainThread("set_name");
+    AnimationState& state = StateOf(self);
+    state.SetName(LegacyNameOf(value));
+}
+
+int AnimationState_Get_Custom_PropBlendMode(MonoObject* self)
+{
+    CheckMainThread("get_blendMode");
+    return StateOf(self).GetBlendMode();
+}
+
+void AnimationState_Set_Custom_PropBlendMode(MonoObject* self, int value)
+{
+    CheckMainThread("set_blendMode");
+    StateOf(self).SetBlendMode(value);
+}
+
+#define CLIP_ICALL(member, function) NORVO_ICALL("NorvoEngine.AnimationClip::" member, function)
+#define ANIMATION_ICALL(member, function) NORVO_ICALL("NorvoEngine.Animation::" member, function)
+#define STATE_ICALL(member, function) NORVO_ICALL("NorvoEngine.AnimationState::" member, function)
+
+const bindings::ICallEntry kLegacyAnimationICalls[] = {
+    CLIP_ICALL("SampleAnimation", AnimationClip_CUSTOM_SampleAnimation),
+    CLIP_ICALL("Internal_CreateAnimationClip", AnimationClip_CUSTOM_Internal_CreateAnimationClip),
+    CLIP_ICALL("get_length", AnimationClip_Get_Custom_PropLength),
+    CLIP_ICALL("get_startTime", AnimationClip_Get_Custom_PropStartTime),
+    CLIP_ICALL("get_stopTime", AnimationClip_Get_Custom_PropStopTime),
+    CLIP_ICALL("get_frameRate", AnimationClip_Get_Custom_PropFrameRate),
+    CLIP_ICALL("set_frameRate", AnimationClip_Set_Custom_PropFrameRate),
+    CLIP_ICALL("SetCurve", AnimationClip_CUSTOM_SetCurve),
+    CLIP_ICALL("INTERNAL_CALL_EnsureQuaternionContinuity", AnimationClip_CUSTOM_INTERNAL_CALL_EnsureQuaternionContinuity),
+    CLIP_ICALL("INTERNAL_CALL_ClearCurves", AnimationClip_CUSTOM_INTERNAL_CALL_ClearCurves),
+    CLIP_ICALL("get_wrapMode", AnimationClip_Get_Custom_PropWrapMode),
+    CLIP_ICALL("set_wrapMode", AnimationClip_Set_Custom_PropWrapMode),
+    CLIP_ICALL("INTERNAL_get_localBounds", AnimationClip_CUSTOM_INTERNAL_get_localBounds),
+    CLIP_ICALL("INTERNAL_set_localBounds", AnimationClip_CUSTOM_INTERNAL_set_localBounds),
+    CLIP_ICALL("get_legacy", AnimationClip_Get_Custom_PropLegacy),
+    CLIP_ICALL("set_legacy", AnimationClip_Set_Custom_PropLegacy),
+    CLIP_ICALL("get_humanMotion", AnimationClip_Get_Custom_PropHumanMotion),
+    CLIP_ICALL("AddEventInternal", AnimationClip_CUSTOM_AddEventInternal),
+    CLIP_ICALL("SetEventsInternal", AnimationClip_CUSTOM_SetEventsInternal),
+    CLIP_ICALL("GetEventsInternal", AnimationClip_CUSTOM_GetEventsInternal),
+
+    ANIMATION_ICALL("get_clip", Animation_Get_Custom_PropClip),
+    ANIMATION_ICALL("set_clip", Animation_Set_Custom_PropClip),
+    ANIMATION_ICALL("get_playAutomatically", Animation_Get_Custom_PropPlayAutomatically),
+    ANIMATION_ICALL("set_playAutomatically", Animation_Set_Custom_PropPlayAutomatically),
+    ANIMATION_ICALL("get_wrapMode", Animation_Get_Custom_PropWrapMode),
+    ANIMATION_ICALL("set_wrapMode", Animation_Set_Custom_PropWrapMode),
+    ANIMATION_ICALL("INTERNAL_CALL_Stop", Animation_CUSTOM_INTERNAL_CALL_Stop),
+    ANIMATION_ICALL("Internal_StopByName", Animation_CUSTOM_Internal_StopByName),
+    ANIMATION_ICALL("Internal_RewindByName", Animation_CUSTOM_Internal_RewindByName),
+    ANIMATION_ICALL("INTERNAL_CALL_Rewind", Animation_CUSTOM_INTERNAL_CALL_Rewind),
+    ANIMATION_ICALL("INTERNAL_CALL_Sample", Animation_CUSTOM_INTERNAL_CALL_Sample),
+    ANIMATION_ICALL("get_isPlaying", Animation_Get_Custom_PropIsPlaying),
+    ANIMATION_ICALL("IsPlaying", Animation_CUSTOM_IsPlaying),
+    ANIMATION_ICALL("Play", Animation_CUSTOM_Play),
+    ANIMATION_ICALL("CrossFade", Animation_CUSTOM_CrossFade),
+    ANIMATION_ICALL("Blend", Animation_CUSTOM_Blend),
+    ANIMATION_ICALL("CrossFadeQueued", Animation_CUSTOM_CrossFadeQueued),
+    ANIMATION_ICALL("PlayQueued", Animation_CUSTOM_PlayQueued),
+    ANIMATION_ICALL("AddClip", Animation_CUSTOM_AddClip),
+    ANIMATION_ICALL("RemoveClip", Animation_CUSTOM_RemoveClip),
+    ANIMATION_ICALL("GetClipCount", Animation_CUSTOM_GetClipCount),
+    ANIMATION_ICALL("RemoveClip2", Animation_CUSTOM_RemoveClip2),
+    ANIMATION_ICALL("PlayDefaultAnimation", Animation_CUSTOM_PlayDefaultAnimation),
+    ANIMATION_ICALL("INTERNAL_CALL_SyncLayer", Animation_CUSTOM_INTERNAL_CALL_SyncLayer),
+    ANIMATION_ICALL("GetState", Animation_CUSTOM_GetState),
+    ANIMATION_ICALL("GetStateAtIndex", Animation_CUSTOM_GetStateAtIndex),
+    ANIMATION_ICALL("GetStateCount", Animation_CUSTOM_GetStateCount),
+    ANIMATION_ICALL("get_animatePhysics", Animation_Get_Custom_PropAnimatePhysics),
+    ANIMATION_ICALL("set_animatePhysics", Animation_Set_Custom_PropAnimatePhysics),
+    ANIMATION_ICALL("get_animateOnlyIfVisible", Animation_Get_Custom_PropAnimateOnlyIfVisible),
+    ANIMATION_ICALL("set_animateOnlyIfVisible", Animation_Set_Custom_PropAnimateOnlyIfVisible),
+    ANIMATION_ICALL("get_cullingType", Animation_Get_Custom_PropCullingType),
+    ANIMATION_ICALL("set_cullingType", Animation_Set_Custom_PropCullingType),
+    ANIMATION_ICALL("INTERNAL_get_localBounds", Animation_CUSTOM_INTERNAL_get_localBounds),
+    ANIMATION_ICALL("INTERNAL_set_localBounds", Animation_CUSTOM_INTERNAL_set_localBounds),
+
+    STATE_ICALL("get_enabled", AnimationState_Get_Custom_PropEnabled),
+    STATE_ICALL("set_enabled", AnimationState_Set_Custom_PropEnabled),
+    STATE_ICALL("get_weight", AnimationState_Get_Custom_PropWeight),
+    STATE_ICALL("set_weight", AnimationState_Set_Custom_PropWeight),
+    STATE_ICALL("get_wrapMode", AnimationState_Get_Custom_PropWrapMode),
+    STATE_ICALL("set_wrapMode", AnimationState_Set_Custom_PropWrapMode),
+    STATE_ICALL("get_time", AnimationState_Get_Custom_PropTime),
+    STATE_ICALL("set_time", AnimationState_Set_Custom_PropTime),
+    STATE_ICALL("get_normalizedTime", AnimationState_Get_Custom_PropNormalizedTime),
+    STATE_ICALL("set_normalizedTime", AnimationState_Set_Custom_PropNormalizedTime),
+    STATE_ICALL("get_speed", AnimationState_Get_Custom_PropSpeed),
+    STATE_ICALL("set_speed", AnimationState_Set_Custom_PropSpeed),
+    STATE_ICALL("get_normalizedSpeed", AnimationState_Get_Custom_PropNormalizedSpeed),
+    STATE_ICALL("set_normalizedSpeed", AnimationState_Set_Custom_PropNormalizedSpeed),
+    STATE_ICALL("get_length", AnimationState_Get_Custom_PropLength),
+    STATE_ICALL("get_layer", AnimationState_Get_Custom_PropLayer),
+    STATE_ICALL("set_layer", AnimationState_Set_Custom_PropLayer),
+    STATE_ICALL("get_clip", AnimationState_Get_Custom_PropClip),
+    STATE_ICALL("AddMixingTransform", AnimationState_CUSTOM_AddMixingTransform),
+    STATE_ICALL("RemoveMixingTransform", AnimationState_CUSTOM_RemoveMixingTransform),
+    STATE_ICALL("get_name", AnimationState_Get_Custom_PropName),
+    STATE_ICALL("set_name", AnimationState_Set_Custom_PropName),
+    STATE_ICALL("get_blendMode", AnimationState_Get_Custom_PropBlendMode),
+    STATE_ICALL("set_blendMode", AnimationState_Set_Custom_PropBlendMode),
+};
+
+#undef CLIP_ICALL
+#undef ANIMATION_ICALL
+#undef STATE_ICALL
+static_assert(sizeof(kLegacyAnimationICalls) / sizeof(kLegacyAnimationICalls[0]) == 79, "the legacy animation calls");
+} // namespace
+
+const bindings::ICallEntry* GetLegacyAnimationICalls(size_t& count)
+{
+    count = sizeof(kLegacyAnimationICalls) / sizeof(kLegacyAnimationICalls[0]);
+    return kLegacyAnimationICalls;
+}
+
+void ExportAnimationsBindings()
+{
+    for (const bindings::ICallEntry& entry : kLegacyAnimationICalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}

@@ -1,0 +1,604 @@
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipCropping.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <UnitTest++/UnitTest++.h>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct AnimationFixture : TestFixtureBase
+{
+    AnimationFixture() : wasWorldPlaying(IsWorldPlaying())
+    {
+        if (GetAnimationManager() == nullptr)
+            AnimationManager::InitializeClass();
+        AnimationState::InitializeClass();
+        Norvo::GameObject& rig = CreateGameObject("Rig", "Transform", "Animation", nullptr);
+        gameObjects.push_back(rig.GetInstanceID());
+        animation = static_cast<Animation*>(rig.QueryComponentImplementation(Animation::kClassID));
+        root = rig.GetTransformPtr();
+        Norvo::GameObject& arm = CreateGameObject("Arm", "Transform", nullptr);
+        gameObjects.push_back(arm.GetInstanceID());
+        arm.GetTransformPtr()->SetParent(root);
+        armTransform = arm.GetTransformPtr();
+    }
+    ~AnimationFixture() override
+    {
+        SetIsWorldPlaying(wasWorldPlaying);
+        for (size_t i = gameObjects.size(); i-- > 0;)
+            DestroyObjectHighLevel(Object::IDToPointer(gameObjects[i]), true);
+        AnimationClip::SetEventSender(nullptr);
+    }
+
+    // A legacy clip moving "Arm" along x from 0 to `to` over `length` seconds.
+    AnimationClip* NewClip(const char* name, float length = 1.0f, float to = 1.0f, int wrapMode = 0)
+    {
+        AnimationClip* clip = NewTestObject<AnimationClip>(true);
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        clip->SetWrapMode(wrapMode);
+        AnimationCurveTpl<Vector3f> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(length, Vector3f(to, 0.0f, 0.0f)));
+        clip->AddPositionCurve(curve, "Arm");
+        clip->ClearCachedRange();
+        return clip;
+    }
+    void Attach(std::initializer_list<AnimationClip*> clips)
+    {
+        Animation::Animations list;
+        for (AnimationClip* clip : clips)
+            list.push_back(PPtr<AnimationClip>(clip));
+        animation->SetClips(list);
+        animation->BuildAnimationStates();
+    }
+    AnimationState& State(const char* name) { return *animation->GetState(NorvoStr(name)); }
+    // Every state's clock starts at the same time in these tests.
+    double Start() { return animation->GetStateAtIndex(0)->GetLastUpdateTime(); }
+
+    bool wasWorldPlaying;
+    Animation* animation = nullptr;
+    Transform* root = nullptr;
+    Transform* armTransform = nullptr;
+    AnimationClip* lastClip = nullptr;
+    std::vector<int> gameObjects;
+};
+
+// Old component data: the animate-physics flag under its first name, and
+// either a culling type or the version-2 visibility flag.
+struct StoredLegacyAnimation
+{
+    int version = 3;
+    bool playFixedFrameRate = true;
+    bool onlyIfVisible = false;
+    int cullingType = 3;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(playFixedFrameRate, "m_PlayFixedFrameRate");
+        if (version == 2)
+            transfer.Transfer(onlyIfVisible, "m_AnimateOnlyIfVisible");
+        else
+        {
+            transfer.Align();
+            transfer.Transfer(cullingType, "m_CullingType");
+        }
+    }
+};
+
+Animation* s_AnimationDisabledByEvent = nullptr;
+bool DisableOtherFromEvent(AnimationEvent&, Norvo::Component&, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*)
+{
+    s_AnimationDisabledByEvent->SetEnabled(false);
+    return true;
+}
+
+AnimationClip* s_ClipRemovedFromEvent = nullptr;
+Animation* s_AnimationOfEvent = nullptr;
+bool RemoveClipFromEvent(AnimationEvent&, Norvo::Component&, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*)
+{
+    s_AnimationOfEvent->RemoveClip(*s_ClipRemovedFromEvent);
+    return true;
+}
+} // namespace
+
+SUITE(AnimationComponentTests)
+{
+    TEST(Registration_SealedBehaviourWithItsName)
+    {
+        CHECK_EQUAL(8, Object::GetSuperClassID(111));
+        REQUIRE CHECK(Object::ClassIDToRTTI(111) != nullptr);
+        CHECK(Object::ClassIDToRTTI(111)->isSealed);
+        CHECK_EQUAL("Animation", std::string(Object::ClassIDToString(111)));
+        Object* produced = Object::Produce(111, 0, kMemBaseObject, kObjectCreationMainThread);
+        REQUIRE CHECK(produced != nullptr);
+        CHECK(dynamic_cast<Animation*>(produced) != nullptr);
+        DestroySingleObject(produced);
+    }
+
+    TEST_FIXTURE(AnimationFixture, StoredForms_OldNamesAndCullingTypesReadAsToday)
+    {
+        struct Case
+        {
+            int version;
+            bool onlyIfVisible;
+            int cullingType;
+            int expected;
+        };
+        const Case cases[] = {{3, false, 3, 1}, {3, false, 2, 1}, {3, false, 0, 0}, {2, true, 0, 1}, {2, false, 0, 0}};
+        for (const Case& test : cases)
+        {
+            StoredLegacyAnimation stored;
+            stored.version = test.version;
+            stored.onlyIfVisible = test.onlyIfVisible;
+            stored.cullingType = test.cullingType;
+            animation->SetAnimatePhysics(false);
+            animation->SetCullingType(test.version == 2 ? 3 : 0);
+            ReadStoredFormSafely(stored, "Animation", *animation);
+            CHECK_EQUAL(test.expected, animation->GetCullingType());
+            CHECK(animation->GetAnimatePhysics());
+        }
+    }
+
+    TEST_FIXTURE(AnimationFixture, StatesAreBuiltFromLegacyClipsOnly_WithAWarningForOthers)
+    {
+        AnimationClip* walk = NewClip("walk");
+        AnimationClip* modern = NewClip("modern");
+        modern->SetLegacy(false);
+        logtest::LogCapture capture;
+        Animation::Animations list = {PPtr<AnimationClip>(walk), PPtr<AnimationClip>(), PPtr<AnimationClip>(modern)};
+        animation->SetClips(list);
+        CHECK_EQUAL(3, animation->GetClipCount());
+        animation->BuildAnimationStates();
+        CHECK_EQUAL(1, animation->GetStateCount());
+        CHECK(capture.Text().find("The AnimationClip 'modern' used by the Animation component 'Rig' must be marked as Legacy.") !=
+              std::string::npos);
+    }
+
+    TEST_FIXTURE(AnimationFixture, PlayByMissingName_LogsAndStillReturnsTrue_DefaultClipMissingIsLogged)
+    {
+        Attach({NewClip("walk")});
+        logtest::LogCapture capture;
+        CHECK(animation->Play(NorvoStr("jump"), 0));
+        CHECK(capture.Text().find("The animation state jump could not be played because it couldn't be found!\nPlease attach "
+                                  "an animation clip with the name 'jump' or call this function only for existing "
+                                  "animations.") != std::string::npos);
+        capture.Clear();
+        animation->SetClip(PPtr<AnimationClip>(NewClip("other")));
+        CHECK(!animation->Play(0));
+        CHECK(capture.Text().find("Default clip could not be found in attached animations list.") != std::string::npos);
+    }
+
+    TEST_FIXTURE(AnimationFixture, CrossFade_AtMostAThousandthIsImmediate_LongerFades)
+    {
+        struct Case
+        {
+            float fade;
+            bool walkStopped;
+        };
+        const Case cases[] = {{0.0f, true}, {0.001f, true}, {0.0011f, false}, {0.3f, false}};
+        Attach({NewClip("walk"), NewClip("run")});
+        for (const Case& test : cases)
+        {
+            animation->Play(NorvoStr("walk"), 0);
+            animation->CrossFade(NorvoStr("run"), test.fade, 0);
+            CHECK_EQUAL(test.walkStopped, !State("walk").GetEnabled());
+            CHECK_EQUAL(test.walkStopped ? 0.0f : 1.0f, State("walk").GetWeight());
+            CHECK(State("run").GetEnabled());
+            CHECK_EQUAL(test.walkStopped ? 1.0f : 0.0f, State("run").GetWeight());
+            animation->Stop();
+        }
+    }
+
+    TEST_FIXTURE(AnimationFixture, QueuedState_StartsWhenTheOthersEndWithinItsFade)
+    {
+        Attach({NewClip("walk", 1.0f, 1.0f, 1), NewClip("run", 1.0f, 1.0f, 2)});
+        animation->Play(NorvoStr("walk"), 0);
+        State("walk").SetTime(0.5f);
+        AnimationState* clone = animation->QueueCrossFade(NorvoStr("run"), 0.3f, 0, 0);
+        REQUIRE CHECK(clone != nullptr);
+        CHECK_EQUAL("run - Queued Clone", std::string(clone->GetName().c_str()));
+        CHECK_EQUAL(1u, animation->GetQueued().size());
+        const double start = Start();
+        animation->UpdateAnimation(start + 0.1);
+        CHECK(!clone->GetEnabled());
+        animation->UpdateAnimation(start + 0.2);
+        CHECK(clone->GetEnabled());
+        CHECK(animation->GetQueued().empty());
+        CHECK(animation->IsPlaying(NorvoStr("run")));
+    }
+
+    TEST_FIXTURE(AnimationFixture, RemovingAClipDropsItsWaitingClones)
+    {
+        AnimationClip* run = NewClip("run");
+        Attach({NewClip("walk", 1.0f, 1.0f, 2), run});
+        animation->Play(NorvoStr("walk"), 0);
+        animation->QueueCrossFade(NorvoStr("run"), 0.3f, 0, 0);
+        animation->RemoveClip(*run);
+        CHECK(animation->GetQueued().empty());
+        CHECK_EQUAL(1, animation->GetStateCount());
+        animation->Stop(NorvoStr("walk"));
+        animation->UpdateAnimation(Start() + 0.5);
+        CHECK_EQUAL(1, animation->GetStateCount());
+    }
+
+    TEST_FIXTURE(AnimationFixture, ClipRemovedByItsOwnEvent_IsFreedAfterTheUpdate)
+    {
+        AnimationClip* walk = NewClip("walk", 1.0f, 1.0f, 2);
+        AnimationEvent event;
+        event.time = 0.25f;
+        event.functionName = "OnStep";
+        walk->AddRuntimeEvent(event);
+        Attach({walk, NewClip("run")});
+        animation->Play(NorvoStr("walk"), 0);
+        animation->Blend(NorvoStr("run"), 1.0f, 0.0f);
+        s_ClipRemovedFromEvent = walk;
+        s_AnimationOfEvent = animation;
+        AnimationClip::SetEventSender(&RemoveClipFromEvent);
+        animation->UpdateAnimation(Start() + 0.5);
+        CHECK_EQUAL(1, animation->GetStateCount());
+        CHECK(animation->GetState(NorvoStr("walk")) == nullptr);
+        animation->UpdateAnimation(Start() + 0.6);
+        CHECK_EQUAL(1, animation->GetStateCount());
+    }
+
+    TEST_FIXTURE(AnimationFixture, LayerWeights_HigherLayersTakeTheirShareFirst)
+    {
+        struct Case
+        {
+            int layerA;
+            float weightA;
+            int layerB;
+            float weightB;
+            float expectedX;
+        };
+        // A holds x = 1, B holds x = 0: x is A's final weight.
+        const Case cases[] = {
+            {1, 0.4f, 0, 1.0f, 0.4f}, {0, 1.0f, 0, 1.0f, 0.5f}, {1, 1.0f, 0, 1.0f, 1.0f}, {0, 0.3f, 0, 0.0f, 1.0f},
+        };
+        AnimationClip* a = NewClip("a", 1.0f, 0.0f);
+        a->GetPositionCurves()[0].curve.GetKeys()[0].value = Vector3f(1.0f, 0.0f, 0.0f);
+        a->GetPositionCurves()[0].curve.GetKeys()[1].value = Vector3f(1.0f, 0.0f, 0.0f);
+        AnimationClip* b = NewClip("b", 1.0f, 0.0f);
+        Attach({a, b});
+        for (const Case& test : cases)
+        {
+            State("a").SetLayer(test.layerA);
+            State("b").SetLayer(test.layerB);
+            animation->Blend(NorvoStr("a"), test.weightA, 0.0f);
+            State("a").SetWeightTargetImmediate(test.weightA, false);
+            animation->Blend(NorvoStr("b"), test.weightB, 0.0f);
+            State("b").SetWeightTargetImmediate(test.weightB, false);
+            if (test.weightB == 0.0f)
+                State("b").SetEnabled(false);
+            animation->Sample();
+            CHECK_CLOSE(test.expectedX, armTransform->GetLocalPosition().x, 1e-5f);
+        }
+    }
+
+    TEST_FIXTURE(AnimationFixture, MoreThan32TakingPart_UseTheGenericPath)
+    {
+        const int counts[] = {32, 33};
+        for (int count : counts)
+        {
+            std::vector<AnimationClip*> clips;
+            Animation::Animations list;
+            for (int i = 0; i < count; ++i)
+            {
+                AnimationClip* clip = NewClip(("c" + std::to_string(100 + i)).c_str(), 1.0f, 0.0f);
+                clip->GetPositionCurves()[0].curve.GetKeys()[0].value = Vector3f(float(i), 0.0f, 0.0f);
+                clip->GetPositionCurves()[0].curve.GetKeys()[1].value = Vector3f(float(i), 0.0f, 0.0f);
+                list.push_back(PPtr<AnimationClip>(clip));
+            }
+            animation->ReleaseAnimationStates();
+            animation->SetClips(list);
+            animation->BuildAnimationStates();
+            for (int i = 0; i < count; ++i)
+                animation->Blend(*animation->GetStateAtIndex(i), 1.0f, 0.0f);
+            for (int i = 0; i < count; ++i)
+                animation->GetStateAtIndex(i)->SetWeightTargetImmediate(1.0f, false);
+            animation->Sample();
+            CHECK_EQUAL(count == 32 ? 32 : 0, animation->GetActiveStateCount());
+            // Equal weights: the mean of 0 .. count - 1.
+            CHECK_CLOSE(float(count - 1) / 2.0f, armTransform->GetLocalPosition().x, 1e-4f);
+        }
+    }
+
+    TEST_FIXTURE(AnimationFixture, EulerOnlyClip_AnimatesNothing)
+    {
+        AnimationClip* clip = NewTestObject<AnimationClip>(true);
+        clip->SetName("turn");
+        clip->SetLegacy(true);
+        AnimationCurveTpl<Vector3f> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(90.0f, 0.0f, 0.0f)));
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(90.0f, 0.0f, 0.0f)));
+        clip->AddEulerCurve(curve, "Arm");
+        Attach({clip});
+        animation->Play(NorvoStr("turn"), 0);
+        animation->Sample();
+        REQUIRE CHECK_EQUAL(1u, animation->GetBoundCurves().size());
+        CHECK_EQUAL(0u, animation->GetBoundCurves()[0].GetType());
+        CHECK(armTransform->GetLocalRotation() == Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+
+    TEST_FIXTURE(AnimationFixture, OnceClipAtItsEnd_GetsOneLastSampleAfterStopping)
+    {
+        Attach({NewClip("walk", 1.0f, 2.0f, 1)});
+        animation->Play(NorvoStr("walk"), 0);
+        const double start = Start();
+        animation->UpdateAnimation(start + 0.5);
+        CHECK_CLOSE(1.0f, armTransform->GetLocalPosition().x, 1e-5f);
+        animation->UpdateAnimation(start + 1.25);
+        CHECK(!State("walk").GetEnabled());
+        CHECK_CLOSE(2.0f, armTransform->GetLocalPosition().x, 1e-5f);
+    }
+
+    TEST_FIXTURE(AnimationFixture, SyncedLayer_RunsAtTheWeightedNormalizedTime)
+    {
+        Attach({NewClip("short", 1.0f, 1.0f, 2), NewClip("long", 2.0f, 1.0f, 2)});
+        animation->Blend(NorvoStr("short"), 1.0f, 0.0f);
+        animation->Blend(NorvoStr("long"), 1.0f, 0.0f);
+        State("short").SetWeightTargetImmediate(1.0f, false);
+        State("long").SetWeightTargetImmediate(1.0f, false);
+        State("short").SetTime(0.2f);
+        State("long").SetTime(0.8f);
+        animation->SyncLayerTime(0);
+        CHECK_CLOSE(0.3, State("short").GetTime(), 1e-6);
+        CHECK_CLOSE(0.6, State("long").GetTime(), 1e-6);
+    }
+
+    TEST_FIXTURE(AnimationFixture, CulledByRenderers_JoinsWhenARendererBecomesVisible)
+    {
+        Norvo::GameObject& body = CreateGameObject("Body", "Transform", "MeshRenderer", nullptr);
+        gameObjects.push_back(body.GetInstanceID());
+        body.GetTransformPtr()->SetParent(armTransform);
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(body.QueryComponentImplementation(MeshRenderer::kClassID));
+        SetIsWorldPlaying(true);
+        animation->SetCullingType(3);
+        CHECK_EQUAL(1, animation->GetCullingType());
+        Attach({NewClip("walk", 1.0f, 1.0f, 2)});
+        animation->Play(NorvoStr("walk"), 0);
+        CHECK_EQUAL(1u, animation->GetContainedRenderers().size());
+        CHECK(!animation->IsInManagerList());
+
+        renderer->RendererBecameVisible();
+        CHECK(animation->IsInManagerList());
+        CHECK(animation->GetBoundCurves().size() == 1u);
+        renderer->RendererBecameInvisible();
+        CHECK(!animation->IsInManagerList());
+    }
+
+    TEST_FIXTURE(AnimationFixture, NetworkProvider_BuildsStates_AndBoundsTheRecordCount)
+    {
+        Attach({});
+        Animation::Animations list = {PPtr<AnimationClip>(NewClip("a")), PPtr<AnimationClip>(NewClip("b")),
+                                      PPtr<AnimationClip>(NewClip("c"))};
+        animation->SetClips(list);
+        AnimationStateNetworkProvider provider;
+        CHECK_EQUAL(3, provider.GetNetworkAnimationStateCount(*animation));
+        animation->GetStateAtIndex(1)->SetTime(1.23456789f);
+        AnimationStateForNetwork records[10] = {};
+        records[9].time = 7.0f;
+        provider.GetNetworkAnimationState(*animation, records, 10);
+        CHECK_EQUAL(1.2345679f, records[1].time);
+        CHECK_EQUAL(7.0f, records[9].time);
+        records[0] = {true, 0.5f, 0.25f};
+        provider.SetNetworkAnimationState(*animation, records, 10);
+        CHECK(animation->GetStateAtIndex(0)->GetEnabled());
+        CHECK_EQUAL(0.5f, animation->GetStateAtIndex(0)->GetWeight());
+        CHECK_EQUAL(0.25, animation->GetStateAtIndex(0)->GetTime());
+    }
+
+    TEST_FIXTURE(AnimationFixture, ManagerPass_SkipsAComponentAnEventDisabled_AndKeepsTheOrder)
+    {
+        AnimationClip* walk = NewClip("walk", 1.0f, 1.0f, 2);
+        AnimationEvent event;
+        event.time = 0.1f;
+        event.functionName = "OnStep";
+        walk->AddRuntimeEvent(event);
+        Attach({walk});
+        Norvo::GameObject& other = CreateGameObject("Other", "Transform", "Animation", nullptr);
+        gameObjects.push_back(other.GetInstanceID());
+        Animation* second = static_cast<Animation*>(other.QueryComponentImplementation(Animation::kClassID));
+        second->SetClips(Animation::Animations{PPtr<AnimationClip>(NewClip("run", 1.0f, 1.0f, 2))});
+        second->BuildAnimationStates();
+        animation->Play(NorvoStr("walk"), 0);
+        second->Play(NorvoStr("run"), 0);
+
+        AnimationManager::AnimationList list;
+        list.push_back(animation->GetManagerNode());
+        list.push_back(second->GetManagerNode());
+        s_AnimationDisabledByEvent = second;
+        AnimationClip::SetEventSender(&DisableOtherFromEvent);
+        const double start = Start();
+        GetAnimationManager()->UpdateList(list, start + 0.5);
+        CHECK_CLOSE(0.5, State("walk").GetTime(), 1e-6);
+        CHECK_EQUAL(0.0, second->GetStateAtIndex(0)->GetTime());
+        REQUIRE CHECK_EQUAL(1u, list.size_slow());
+        CHECK(&*list.begin() == &animation->GetManagerNode());
+    }
+
+    TEST(ClipAnimation_LoopKeyOnlyWithAUsableSampleRate)
+    {
+        struct Case
+        {
+            float rate;
+            float from, to;
+            int keys;
+            float lastTime;
+        };
+        // The cut adds keys at 0.2 and 0.6, shifted to 0 and 0.4.
+        const Case cases[] = {{10.0f, 0.2f, 0.6f, 3, 0.5f}, {10.0f, 0.6f, 0.2f, 3, 0.5f},
+                              {std::numeric_limits<float>::infinity(), 0.2f, 0.6f, 2, 0.4f}};
+        for (const Case& test : cases)
+        {
+            AnimationClip source(kMemBaseObject, kObjectCreationMainThread);
+            AnimationClip cropped(kMemBaseObject, kObjectCreationMainThread);
+            source.SetSampleRate(test.rate);
+            AnimationCurveTpl<float> curve;
+            curve.GetKeys().push_back(KeyframeTpl<float>(0.0f, 0.0f));
+            curve.GetKeys().push_back(KeyframeTpl<float>(1.0f, 1.0f));
+            source.AddFloatCurve(curve, "", 23, "m_Enabled");
+            ClipAnimation(source, cropped, test.from, test.to, true);
+            REQUIRE CHECK_EQUAL(1u, cropped.GetFloatCurves().size());
+            const AnimationCurveTpl<float>& result = cropped.GetFloatCurves()[0].curve;
+            REQUIRE CHECK_EQUAL(test.keys, result.GetKeyCount());
+            CHECK_CLOSE(test.lastTime, result.GetKey(test.keys - 1).time, 1e-5f);
+            CHECK_CLOSE(result.GetKey(0).value, result.GetKey(test.keys - 1).value, test.keys == 3 ? 1e-5f : 1.0f);
+        }
+    }
+
+    TEST_FIXTURE(AnimationFixture, AddClip_CopiesOnlyForANewNameOrAFrameRange)
+    {
+        AnimationClip* jump = NewClip("jump", 1.0f);
+        jump->SetSampleRate(10.0f);
+        animation->AddClip(*jump);
+        CHECK(static_cast<AnimationClip*>(animation->GetClips()[0]) == jump);
+        animation->AddClip(*jump, NorvoStr("hop"), 0, 5, true);
+        REQUIRE CHECK_EQUAL(2, animation->GetClipCount());
+        AnimationClip* hop = animation->GetClips()[1];
+        REQUIRE CHECK(hop != nullptr && hop != jump);
+        CHECK_EQUAL("hop", std::string(hop->GetName()));
+        // Frames 0 to 5 at 10 per second, closed by a key one frame later.
+        const AnimationCurveTpl<Vector3f>& curve = hop->GetPositionCurves().at(0).curve;
+        REQUIRE CHECK_EQUAL(3, curve.GetKeyCount());
+        CHECK_CLOSE(0.6f, curve.GetKey(2).time, 1e-6f);
+        CHECK_EQUAL(0.0f, curve.GetKey(2).value.x);
+        DestroySingleObject(hop);
+    }
+}
+
+SUITE(AnimationBinderTests)
+{
+    TEST(CurveHash_OfPathAndAttribute)
+    {
+        struct Case
+        {
+            const char* path;
+            const char* attribute;
+            std::uint32_t hash;
+        };
+        const Case cases[] = {{"", "", 4u}, {"Arm", "m_LocalPosition", 0x05D9F6E7u}};
+        for (const Case& test : cases)
+        {
+            CurveID id(test.path, 4, test.attribute, nullptr, 0);
+            id.CalculateHash();
+            CHECK_EQUAL(test.hash, id.hash);
+        }
+        CurveIDLookup lookup;
+        AnimationBinder::InitCurveIDLookup(lookup);
+        CurveID a("Arm", 4, "m_LocalPosition", nullptr, 0);
+        a.CalculateHash();
+        CurveID b = a;
+        b.classID = 23;
+        CHECK_EQUAL(0u, AnimationBinder::InsertCurveIDIntoLookup(lookup, a));
+        CHECK_EQUAL(1u, AnimationBinder::InsertCurveIDIntoLookup(lookup, b));
+        CHECK_EQUAL(0u, AnimationBinder::InsertCurveIDIntoLookup(lookup, a));
+    }
+
+    TEST_FIXTURE(AnimationFixture, MaterialAttributes_PackSlotPropertyAndComponent)
+    {
+        Norvo::GameObject& body = CreateGameObject("Body", "Transform", "MeshRenderer", nullptr);
+        gameObjects.push_back(body.GetInstanceID());
+        Object* renderer = body.QueryComponentImplementation(MeshRenderer::kClassID);
+        struct Case
+        {
+            const char* attribute;
+            std::intptr_t slot;
+            std::uint32_t type;
+            std::uint32_t component;
+            const char* property;
+        };
+        const Case cases[] = {
+            {"[1]._Color.a", 1, 12, 3, "_Color"},      {"_MainTex.offset.y", 0, 13, 3, "_MainTex"},
+            {"_MainTex.scale.x", 0, 13, 0, "_MainTex"}, {"_Glossiness", 0, 11, 0, "_Glossiness"},
+            {"_Color.r", 0, 12, 0, "_Color"},           {"_Color.red", 0, 0, 0, nullptr},
+            {"[-1]._Color.a", 0, 0, 0, nullptr},        {"[2_Color", 0, 0, 0, nullptr},
+        };
+        for (const Case& test : cases)
+        {
+            void* target = nullptr;
+            std::uint32_t type = 0;
+            const bool bound = GetAnimationBinder().CalculateTargetPtr(21, renderer, test.attribute, &target, &type);
+            CHECK_EQUAL(test.type != 0, bound);
+            CHECK_EQUAL(test.type, type & 0xFu);
+            if (test.type == 0)
+                continue;
+            CHECK_EQUAL(test.slot, reinterpret_cast<std::intptr_t>(target));
+            CHECK_EQUAL(test.component, type >> 28);
+            CHECK_EQUAL(Prismal::GetFastPropertyIndexByName(test.property), int((type >> 4) & 0xFFFFFFu));
+        }
+        // Slot 1 of a renderer with fewer materials is never written.
+        BoundCurveDeprecated outOfRange;
+        GetAnimationBinder().CalculateTargetPtr(21, renderer, "[1]._Color.a", &outOfRange.targetPtr, &outOfRange.targetType);
+        outOfRange.targetObject = renderer;
+        CHECK(!AnimationBinder::SetFloatValue(outOfRange, 0.5f));
+    }
+
+    TEST_FIXTURE(AnimationFixture, BehaviourEnabledFlag_BindsAsBoolThroughTheTypeTree)
+    {
+        void* target = nullptr;
+        std::uint32_t type = 0;
+        REQUIRE CHECK(GetAnimationBinder().CalculateTargetPtr(111, animation, "m_Enabled", &target, &type));
+        CHECK_EQUAL(6u, type);
+        BoundCurveDeprecated bound;
+        bound.targetPtr = target;
+        bound.targetType = type;
+        bound.targetObject = animation;
+        CHECK(AnimationBinder::SetFloatValue(bound, 0.0005f));
+        CHECK(!animation->GetEnabled());
+        CHECK(AnimationBinder::SetFloatValue(bound, 1.0f));
+        CHECK(animation->GetEnabled());
+        CHECK(!GetAnimationBinder().CalculateTargetPtr(4, root, "m_LocalEuler", &target, &type));
+    }
+
+    TEST_FIXTURE(AnimationFixture, BindCurves_TheTopmostAnimatedTransformsAreTheRoots)
+    {
+        Norvo::GameObject& hand = CreateGameObject("Hand", "Transform", nullptr);
+        gameObjects.push_back(hand.GetInstanceID());
+        hand.GetTransformPtr()->SetParent(armTransform);
+        CurveIDLookup lookup;
+        AnimationBinder::InitCurveIDLookup(lookup);
+        CurveID handID("Arm/Hand", 4, "m_LocalRotation", nullptr, 0);
+        handID.CalculateHash();
+        AnimationBinder::InsertCurveIDIntoLookup(lookup, handID);
+        CurveID missing("Leg", 4, "m_LocalPosition", nullptr, 0);
+        missing.CalculateHash();
+        AnimationBinder::InsertCurveIDIntoLookup(lookup, missing);
+        std::vector<BoundCurveDeprecated> bound;
+        std::vector<Transform*> roots;
+        int mask = 0;
+        GetAnimationBinder().BindCurves(lookup, *root, bound, roots, mask);
+        REQUIRE CHECK_EQUAL(2u, bound.size());
+        CHECK_EQUAL(2u, bound[0].GetType());
+        CHECK_EQUAL(0u, bound[1].GetType());
+        REQUIRE CHECK_EQUAL(1u, roots.size());
+        CHECK(roots[0] == hand.GetTransformPtr());
+        CHECK_EQUAL(2, mask);
+
+        CurveID armID("Arm", 4, "m_LocalScale", nullptr, 0);
+        armID.CalculateHash();
+        AnimationBinder::InsertCurveIDIntoLookup(lookup, armID);
+        GetAnimationBinder().BindCurves(lookup, *root, bound, roots, mask);
+        REQUIRE CHECK_EQUAL(1u, roots.size());
+        CHECK(roots[0] == armTransform);
+        CHECK_EQUAL(10, mask);
+    }
+}
