@@ -7,6 +7,10 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQueryBindings.h"
@@ -37,6 +41,7 @@ namespace
     {
         MonoClass* collision = nullptr;
         MonoClass* contactPoint = nullptr;
+        MonoClass* controllerColliderHit = nullptr;
     };
     PhysicsScriptingClasses gPhysicsScriptingClasses;
 
@@ -44,6 +49,7 @@ namespace
     {
         gPhysicsScriptingClasses.collision = RequireType("NorvoEngine.dll", "NorvoEngine", "Collision");
         gPhysicsScriptingClasses.contactPoint = OptionalType("NorvoEngine.dll", "NorvoEngine", "ContactPoint");
+        gPhysicsScriptingClasses.controllerColliderHit = OptionalType("NorvoEngine.dll", "NorvoEngine", "ControllerColliderHit");
     }
 
     void ClearPhysicsScriptingClasses()
@@ -94,6 +100,38 @@ namespace
                 return -1;
         }
         return base;
+    }
+
+    // Writes one named field of a script object; a missing field stays as it is.
+    void SetControllerHitField(MonoObject* object, const char* name, void* value)
+    {
+        if (MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), name))
+            mono_field_set_value(object, field, value);
+    }
+
+    // A new ControllerColliderHit, filled in field order, goes with the message.
+    void SendControllerHitToScript(CharacterController& controller, const CharacterController::ColliderHitRecord& hit)
+    {
+        MessageData data;
+        data.type = kMessageParamScriptObject;
+        if (MonoClass* klass = gPhysicsScriptingClasses.controllerColliderHit)
+        {
+            MonoObject* object = scripting_object_new(klass);
+            MonoObject* self = Scripting::ScriptingWrapperFor(&controller);
+            MonoObject* other = Scripting::ScriptingWrapperFor(hit.collider);
+            Vector3f point = hit.point, normal = hit.normal, direction = hit.moveDirection;
+            float length = hit.moveLength;
+            int push = 0;
+            SetControllerHitField(object, "m_Controller", self);
+            SetControllerHitField(object, "m_Collider", other);
+            SetControllerHitField(object, "m_Point", &point);
+            SetControllerHitField(object, "m_Normal", &normal);
+            SetControllerHitField(object, "m_MoveDirection", &direction);
+            SetControllerHitField(object, "m_MoveLength", &length);
+            SetControllerHitField(object, "m_Push", &push);
+            data.scriptObject = object;
+        }
+        controller.GetGameObjectPtr()->SendMessageAny(kControllerColliderHit, data);
     }
 
     MonoObject* ConvertCollisionToScript(Collision* collision)
@@ -270,6 +308,7 @@ void ExportDynamicsBindings()
     ExportPhysicsQueryBindings();
     ExportRigidbodyBindings();
     ExportColliderBindings();
+    ExportCharacterControllerBindings();
 }
 
 void InstallDynamicsScriptSupport()
@@ -280,9 +319,11 @@ void InstallDynamicsScriptSupport()
     classesRegistered = true;
     InstallPhysicsQueryScriptClasses();
     SetConvertContactToMonoFunction(&ConvertCollisionToScript);
+    CharacterController::SetSendHitFunction(&SendControllerHitToScript);
 }
 
 void UninstallDynamicsScriptSupport()
 {
     SetConvertContactToMonoFunction(nullptr);
+    CharacterController::SetSendHitFunction(nullptr);
 }
