@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -16,8 +17,10 @@ namespace
         CharacterBindingsFixture()
         {
             ExportDynamicsBindings();
+            InstallDynamicsScriptSupport();
             scope.Reload();
         }
+        ~CharacterBindingsFixture() override { UninstallDynamicsScriptSupport(); }
 
         template<class... Adders>
         std::string Probe(const char* scenario, Adders... adders)
@@ -41,5 +44,22 @@ SUITE(CharacterControllerBindingsTests)
         MonoObject* destroyed = Scripting::ScriptingWrapperFor(doomed);
         DestroySingleObject(doomed);
         CHECK_EQUAL("System.NullReferenceException: ", Probe("Destroyed", Obj(destroyed)));
+    }
+
+    TEST_FIXTURE(CharacterBindingsFixture, HitRecords_ReachScriptsWithEveryField)
+    {
+        CharacterController* controller = NewTestObject<CharacterController>(true);
+        BoxCollider* wall = NewTestObject<BoxCollider>(true);
+        CharacterController::ColliderHitRecord hit;
+        hit.collider = wall;
+        hit.point = Vector3f(1.5F, 0, 0);
+        hit.normal = Vector3f(0, -1, 0);
+        hit.moveDirection = Vector3f(0, 0, 0.25F);
+        hit.moveLength = 2.0F;
+        MonoObject* record = ControllerColliderHitToScript(*controller, hit);
+        CHECK_EQUAL("True BoxCollider 1500 -1000 250 2000", ProbeOf("ControllerColliderHitProbe", "Describe", Obj(record)));
+        hit.collider = nullptr;
+        CHECK_EQUAL("True none 1500 -1000 250 2000",
+                    ProbeOf("ControllerColliderHitProbe", "Describe", Obj(ControllerColliderHitToScript(*controller, hit))));
     }
 }

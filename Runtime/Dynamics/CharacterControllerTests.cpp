@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
 #include <string>
@@ -49,6 +50,20 @@ namespace
             block.GetTransformPtr()->SetLocalScale(size);
         }
         static Vector3f Position(CharacterController& c) { return c.GetComponentTransform().GetPosition(); }
+    };
+
+    // The first stored form: slopes were not yet limited to 45 degrees.
+    struct StoredVersion1Character
+    {
+        float m_Height = 2.0F;
+        float m_SlopeLimit = 60.0F;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(m_Height, "m_Height");
+            transfer.Transfer(m_SlopeLimit, "m_SlopeLimit");
+        }
     };
 
     bool LogHas(logtest::LogCapture& capture, const char* text)
@@ -189,6 +204,38 @@ SUITE(CharacterControllerTests)
             CHECK(hero.GetController() == nullptr);
             CHECK_EQUAL(0, hero.Move(Vector3f(1, 0, 0)));
         }
+    }
+
+    TEST_FIXTURE(CharacterFixture, StoredVersion1_LimitsTheSlopeTo45)
+    {
+        CharacterController& hero = NewCharacter(Vector3f(0, 5, 0));
+        StoredVersion1Character stored;
+        ReadStoredFormSafely(stored, "CharacterController", hero);
+        CHECK_EQUAL(45.0F, hero.GetSlopeLimit());
+        stored.m_SlopeLimit = 30.0F;
+        ReadStoredFormSafely(stored, "CharacterController", hero);
+        CHECK_EQUAL(30.0F, hero.GetSlopeLimit());
+    }
+
+    TEST_FIXTURE(CharacterFixture, Teleport_ResetsTheVerticalSpeedAndMovesTheCapsule)
+    {
+        CharacterController& hero = NewCharacter(Vector3f(0, 5, 0));
+        hero.SimpleMove(Vector3f::zero);
+        CHECK(hero.GetVerticalSpeed() < 0.0F);
+        hero.GetComponentTransform().SetPosition(Vector3f(3, 4, 0));
+        CHECK_EQUAL(0.0F, hero.GetVerticalSpeed());
+        CHECK_CLOSE(3.0, hero.GetController()->getPosition().x, 1e-5);
+        // Rotation alone leaves the capsule where it is.
+        hero.SimpleMove(Vector3f::zero);
+        float speed = hero.GetVerticalSpeed();
+        hero.GetComponentTransform().SetRotation(Quaternionf(0, 0.6F, 0, 0.8F));
+        CHECK_EQUAL(speed, hero.GetVerticalSpeed());
+        // Falling onto the ground with SimpleMove lands it: grounded, speed 0.
+        for (int i = 0; i < 200 && !hero.IsGrounded(); ++i)
+            hero.SimpleMove(Vector3f::zero);
+        CHECK_EQUAL(4, hero.GetCollisionFlags());
+        CHECK_EQUAL(0.0F, hero.GetVerticalSpeed());
+        CHECK_CLOSE(1.08F, Position(hero).y, 1e-3F);
     }
 
     TEST_FIXTURE(CharacterFixture, RootMotion_MovesRotatesAndIsMarkedApplied)

@@ -109,28 +109,11 @@ namespace
             mono_field_set_value(object, field, value);
     }
 
-    // A new ControllerColliderHit, filled in field order, goes with the message.
     void SendControllerHitToScript(CharacterController& controller, const CharacterController::ColliderHitRecord& hit)
     {
         MessageData data;
         data.type = kMessageParamScriptObject;
-        if (MonoClass* klass = gPhysicsScriptingClasses.controllerColliderHit)
-        {
-            MonoObject* object = scripting_object_new(klass);
-            MonoObject* self = Scripting::ScriptingWrapperFor(&controller);
-            MonoObject* other = Scripting::ScriptingWrapperFor(hit.collider);
-            Vector3f point = hit.point, normal = hit.normal, direction = hit.moveDirection;
-            float length = hit.moveLength;
-            int push = 0;
-            SetControllerHitField(object, "m_Controller", self);
-            SetControllerHitField(object, "m_Collider", other);
-            SetControllerHitField(object, "m_Point", &point);
-            SetControllerHitField(object, "m_Normal", &normal);
-            SetControllerHitField(object, "m_MoveDirection", &direction);
-            SetControllerHitField(object, "m_MoveLength", &length);
-            SetControllerHitField(object, "m_Push", &push);
-            data.scriptObject = object;
-        }
+        data.scriptObject = ControllerColliderHitToScript(controller, hit);
         controller.GetGameObjectPtr()->SendMessageAny(kControllerColliderHit, data);
     }
 
@@ -298,6 +281,26 @@ Object* ColliderFromInstanceId(int instanceID)
     Object* object = InstanceIDToObject(instanceID);
     // Any object may carry the number; only colliders answer.
     return object != nullptr && object->IsDerivedFrom(56) ? object : nullptr;
+}
+
+MonoObject* ControllerColliderHitToScript(CharacterController& controller, const CharacterController::ColliderHitRecord& hit)
+{
+    MonoClass* klass = gPhysicsScriptingClasses.controllerColliderHit;
+    if (klass == nullptr)
+        return nullptr;
+    MonoObject* object = scripting_object_new(klass);
+    Vector3f point = hit.point, normal = hit.normal, direction = hit.moveDirection;
+    float length = hit.moveLength;
+    int push = 0;
+    // Fields in the record's order.
+    SetControllerHitField(object, "m_Controller", Scripting::ScriptingWrapperFor(&controller));
+    SetControllerHitField(object, "m_Collider", Scripting::ScriptingWrapperFor(hit.collider));
+    SetControllerHitField(object, "m_Point", &point);
+    SetControllerHitField(object, "m_Normal", &normal);
+    SetControllerHitField(object, "m_MoveDirection", &direction);
+    SetControllerHitField(object, "m_MoveLength", &length);
+    SetControllerHitField(object, "m_Push", &push);
+    return object;
 }
 
 void ExportDynamicsBindings()

@@ -43,3 +43,19 @@ public static class CharacterControllerProbe
         return Try(() => F(controller.radius));
     }
 }
+
+public static class ControllerColliderHitProbe
+{
+    static string F(float value)
+    {
+        return ((int)Math.Round(value * 1000.0f)).ToString();
+    }
+
+    public static string Describe(ControllerColliderHit hit)
+    {
+        if (hit == null)
+            return "null";
+        return (hit.controller != null) + " " + (hit.collider != null ? hit.collider.GetType().Name : "none") + " " + F(hit.point.x) + " " +
+               F(hit.normal.y) + " " + F(hit.moveDirection.z) + " " + F(hit.moveLength);
+    }
+}
