@@ -29,6 +29,9 @@ namespace physicssdk::detail
     {
         const int kCharacterSlideIterations = 8;
         const float kCharacterMoveEpsilon = 1e-6f;
+        // Surfaces this far past the contact offset still count as touched, so
+        // that a character resting at its offset finds its ground again.
+        const float kCharacterContactSlack = 1e-3f;
 
         class CharacterManagerImpl;
 
@@ -245,22 +248,22 @@ namespace physicssdk::detail
 
         bool CharacterControllerImpl::sweepStep(btVector3& at, const btVector3& dir, float distance, SweepHit& hit)
         {
-            if (!(distance > 0.0f))
+            if (!(distance >= 0.0f))
                 return false;
             const ControllerFilters& filters = *m_ActiveFilters;
             uint32_t flags = (filters.filterFlags & (kQueryStatic | kQueryDynamic | kQueryPostFilter)) | kQueryPreFilter;
             QueryFilterData data(filters.filterData != nullptr ? *filters.filterData : FilterData(), flags);
             SweepBuffer buffer;
             Pose pose(fromBt(at), fromBt(characterAxisRotation(m_Up)));
-            m_Manager.getScene().sweep(CapsuleGeometry(m_Radius, m_Height * 0.5f), pose, fromBt(dir), distance + m_ContactOffset, buffer,
-                                       kHitDefault, data, this);
+            m_Manager.getScene().sweep(CapsuleGeometry(m_Radius, m_Height * 0.5f), pose, fromBt(dir),
+                                       distance + m_ContactOffset + kCharacterContactSlack, buffer, kHitDefault, data, this);
             if (!buffer.hasBlock)
             {
                 at += dir * distance;
                 return false;
             }
             hit = buffer.block;
-            at += dir * std::max(0.0f, hit.distance - m_ContactOffset);
+            at += dir * std::min(distance, std::max(0.0f, hit.distance - m_ContactOffset));
             return true;
         }
 
@@ -363,8 +366,10 @@ namespace physicssdk::detail
                 }
                 if (movesSideways)
                     sidePass(at, side, footHeight, flags);
+                // Always swept, if only over the contact offset: ground under a
+                // sideways move still counts as below.
                 float downDistance = std::max(0.0f, climbed - rise) + std::max(0.0f, -vertical);
-                if (downDistance > 0.0f && sweepStep(at, -m_Up, downDistance, hit))
+                if (sweepStep(at, -m_Up, downDistance, hit))
                 {
                     report(hit, -m_Up, downDistance);
                     flags |= kControllerCollisionDown;

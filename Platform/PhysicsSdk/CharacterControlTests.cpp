@@ -117,6 +117,23 @@ SUITE(CharacterControl)
         CHECK_CLOSE(1.08, c->getPosition().y, 1e-3);
     }
 
+    TEST_FIXTURE(CharacterSceneFixture, SidewaysMovesWithoutStepStillFindTheGround)
+    {
+        CapsuleControllerDesc desc;
+        desc.radius = 0.3f;
+        desc.height = 1.4f;
+        desc.contactOffset = 0.08f;
+        desc.stepOffset = 0.0f;
+        desc.material = material;
+        desc.position = ExtendedVec3(0, 1.08, 0);
+        Controller* c = manager->createController(desc);
+        REQUIRE CHECK(c != nullptr);
+        CHECK_EQUAL(uint32_t(kControllerCollisionDown), c->move(Vec3(0.5f, 0, 0), 0.001f, 0.0f, ControllerFilters()));
+        // A jump leaves the ground behind.
+        CHECK_EQUAL(0u, c->move(Vec3(0, 0.5f, 0), 0.001f, 0.0f, ControllerFilters()));
+        CHECK_CLOSE(1.58, c->getPosition().y, 1e-3);
+    }
+
     TEST_FIXTURE(CharacterSceneFixture, ShortOrNonFiniteMovesDoNothing)
     {
         Controller* c = Character();

@@ -581,8 +581,10 @@ bool CharacterController::SimpleMove(const Vector3f& speed)
     }
     else
         horizontal = Vector2f(m_LastGroundedSpeed.x, m_LastGroundedSpeed.z);
+    // Without a capsule the answer is the last real move's.
+    bool hadController = m_Controller != nullptr;
     int flags = Move(Vector3f(horizontal.x * dt, m_VerticalSpeed * dt, horizontal.y * dt));
-    return (flags & 4) != 0;
+    return hadController ? (flags & 4) != 0 : IsGrounded();
 }
 
 void CharacterController::ApplyRootMotionBuiltin(RootMotionData& motion)

@@ -176,6 +176,7 @@ SUITE(CharacterControllerTests)
     TEST_FIXTURE(CharacterFixture, Setters_ClampAndExplain)
     {
         CharacterController& hero = NewCharacter();
+        CHECK_EQUAL(4, hero.Move(Vector3f(0, -0.1F, 0)));
         {
             logtest::LogCapture capture;
             hero.SetStepOffset(-1.0F);
@@ -203,6 +204,9 @@ SUITE(CharacterControllerTests)
             CHECK(LogHas(capture, "Skin Width must be positive."));
             CHECK(hero.GetController() == nullptr);
             CHECK_EQUAL(0, hero.Move(Vector3f(1, 0, 0)));
+            // SimpleMove still gathers gravity and answers the last real move.
+            CHECK(hero.SimpleMove(Vector3f(1, 0, 0)));
+            CHECK(hero.GetVerticalSpeed() < 0.0F);
         }
     }
 
