@@ -13,3 +13,4 @@
 #include "Platform/PhysicsSdk/Shape.h"
 #include "Platform/PhysicsSdk/SimulationEvents.h"
 #include "Platform/PhysicsSdk/TaskDispatch.h"
+#include "Platform/PhysicsSdk/VehicleSprungMass.h"
