@@ -59,3 +59,24 @@ public static class ControllerColliderHitProbe
                F(hit.normal.y) + " " + F(hit.moveDirection.z) + " " + F(hit.moveLength);
     }
 }
+
+// Writes every surface its character touches to the lifecycle log.
+public class ControllerHitReporter : MonoBehaviour
+{
+    static string F(float value)
+    {
+        return ((int)Math.Round(value * 1000.0f)).ToString();
+    }
+
+    void OnControllerColliderHit(ControllerColliderHit hit)
+    {
+        if (hit == null)
+        {
+            LifecycleLog.Add("Hit:" + name + " without a record");
+            return;
+        }
+        if (hit.normal.y > 0.5f)
+            return;  // the ground, touched by every move
+        LifecycleLog.Add("Hit:" + hit.controller.name + " " + hit.collider.name + " " + hit.gameObject.name + " n=" + F(hit.normal.x));
+    }
+}
