@@ -1,6 +1,7 @@
 #pragma once
 // Everything of the physics layer.
 #include "Platform/PhysicsSdk/Actors.h"
+#include "Platform/PhysicsSdk/CharacterControl.h"
 #include "Platform/PhysicsSdk/Cooking.h"
 #include "Platform/PhysicsSdk/Geometry.h"
 #include "Platform/PhysicsSdk/Joints.h"
@@ -12,3 +13,4 @@
 #include "Platform/PhysicsSdk/Shape.h"
 #include "Platform/PhysicsSdk/SimulationEvents.h"
 #include "Platform/PhysicsSdk/TaskDispatch.h"
+#include "Platform/PhysicsSdk/VehicleSprungMass.h"

@@ -31,8 +31,8 @@ namespace
         "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
     const char* const kCouldNotCreateShape = "Could not create a physics shape for this Collider.";
 
-    // Classes still standing in for later colliders (mesh, wheel, terrain,
-    // character) derive from 56 by ID only: their objects are no Collider.
+    // Classes still standing in for later colliders (wheel, terrain) derive
+    // from 56 by ID only: their objects are no Collider.
     Collider* ColliderReceiver(void* receiver)
     {
         return dynamic_cast<Collider*>(static_cast<Object*>(receiver));

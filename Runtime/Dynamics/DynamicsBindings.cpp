@@ -7,6 +7,10 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQueryBindings.h"
@@ -37,6 +41,7 @@ namespace
     {
         MonoClass* collision = nullptr;
         MonoClass* contactPoint = nullptr;
+        MonoClass* controllerColliderHit = nullptr;
     };
     PhysicsScriptingClasses gPhysicsScriptingClasses;
 
@@ -44,6 +49,7 @@ namespace
     {
         gPhysicsScriptingClasses.collision = RequireType("NorvoEngine.dll", "NorvoEngine", "Collision");
         gPhysicsScriptingClasses.contactPoint = OptionalType("NorvoEngine.dll", "NorvoEngine", "ContactPoint");
+        gPhysicsScriptingClasses.controllerColliderHit = OptionalType("NorvoEngine.dll", "NorvoEngine", "ControllerColliderHit");
     }
 
     void ClearPhysicsScriptingClasses()
@@ -94,6 +100,21 @@ namespace
                 return -1;
         }
         return base;
+    }
+
+    // Writes one named field of a script object; a missing field stays as it is.
+    void SetControllerHitField(MonoObject* object, const char* name, void* value)
+    {
+        if (MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), name))
+            mono_field_set_value(object, field, value);
+    }
+
+    void SendControllerHitToScript(CharacterController& controller, const CharacterController::ColliderHitRecord& hit)
+    {
+        MessageData data;
+        data.type = kMessageParamScriptObject;
+        data.scriptObject = ControllerColliderHitToScript(controller, hit);
+        controller.GetGameObjectPtr()->SendMessageAny(kControllerColliderHit, data);
     }
 
     MonoObject* ConvertCollisionToScript(Collision* collision)
@@ -262,6 +283,26 @@ Object* ColliderFromInstanceId(int instanceID)
     return object != nullptr && object->IsDerivedFrom(56) ? object : nullptr;
 }
 
+MonoObject* ControllerColliderHitToScript(CharacterController& controller, const CharacterController::ColliderHitRecord& hit)
+{
+    MonoClass* klass = gPhysicsScriptingClasses.controllerColliderHit;
+    if (klass == nullptr)
+        return nullptr;
+    MonoObject* object = scripting_object_new(klass);
+    Vector3f point = hit.point, normal = hit.normal, direction = hit.moveDirection;
+    float length = hit.moveLength;
+    int push = 0;
+    // Fields in the record's order.
+    SetControllerHitField(object, "m_Controller", Scripting::ScriptingWrapperFor(&controller));
+    SetControllerHitField(object, "m_Collider", Scripting::ScriptingWrapperFor(hit.collider));
+    SetControllerHitField(object, "m_Point", &point);
+    SetControllerHitField(object, "m_Normal", &normal);
+    SetControllerHitField(object, "m_MoveDirection", &direction);
+    SetControllerHitField(object, "m_MoveLength", &length);
+    SetControllerHitField(object, "m_Push", &push);
+    return object;
+}
+
 void ExportDynamicsBindings()
 {
     for (const ICallEntry& entry : kDynamicsCalls)
@@ -270,6 +311,7 @@ void ExportDynamicsBindings()
     ExportPhysicsQueryBindings();
     ExportRigidbodyBindings();
     ExportColliderBindings();
+    ExportCharacterControllerBindings();
 }
 
 void InstallDynamicsScriptSupport()
@@ -280,9 +322,11 @@ void InstallDynamicsScriptSupport()
     classesRegistered = true;
     InstallPhysicsQueryScriptClasses();
     SetConvertContactToMonoFunction(&ConvertCollisionToScript);
+    CharacterController::SetSendHitFunction(&SendControllerHitToScript);
 }
 
 void UninstallDynamicsScriptSupport()
 {
     SetConvertContactToMonoFunction(nullptr);
+    CharacterController::SetSendHitFunction(nullptr);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Registration of the physics module's internal calls and its script support.
+#include "Runtime/Dynamics/CharacterController.h"
+
 class Object;
+#include "Runtime/BaseClasses/ScriptingObjectSeam.h"
 
 void ExportDynamicsBindings();
 // The joint classes' calls (part of the above); answers their count.
@@ -11,3 +14,7 @@ void UninstallDynamicsScriptSupport();
 
 // The object a contact point names, when it is a collider; null otherwise.
 Object* ColliderFromInstanceId(int instanceID);
+
+// The script record of one surface a character touched; null without the
+// script class.
+MonoObject* ControllerColliderHitToScript(CharacterController& controller, const CharacterController::ColliderHitRecord& hit);

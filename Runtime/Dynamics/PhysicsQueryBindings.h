@@ -3,5 +3,6 @@
 void ExportPhysicsQueryBindings();
 void ExportRigidbodyBindings();
 void ExportColliderBindings();
+void ExportCharacterControllerBindings();
 // The script classes the query calls make arrays of.
 void InstallPhysicsQueryScriptClasses();

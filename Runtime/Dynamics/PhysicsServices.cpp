@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicsServices.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -204,6 +205,8 @@ void CleanupDynamicsScene()
         return;
     if (gDynamicsScene->isSimulating())
         gDynamicsScene->fetchResults(true);
+    // The characters' manager queries this scene: it goes first.
+    CharacterController::CleanupControllerManager();
     gDynamicsScene->release();
     gDynamicsScene = nullptr;
 }

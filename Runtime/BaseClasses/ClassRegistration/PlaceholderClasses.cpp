@@ -40,7 +40,6 @@
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
-    X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \

@@ -1,0 +1,221 @@
+#include <UnitTest++/UnitTest++.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "Platform/PhysicsSdk/CharacterControl.h"
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
+
+using namespace physicssdk;
+
+namespace
+{
+    struct CharacterSceneFixture
+    {
+        Sdk* sdk = nullptr;
+        Material* material = nullptr;
+        Scene* scene = nullptr;
+        ControllerManager* manager = nullptr;
+        std::vector<Actor*> actors;
+
+        CharacterSceneFixture()
+        {
+            sdk = Sdk::create(SdkDesc());
+            if (!sdk)
+                throw std::runtime_error("the physics services are started already");
+            material = sdk->createMaterial(0.5f, 0.5f, 0.0f);
+            scene = sdk->createScene(SceneDesc());
+            manager = ControllerManager::create(*sdk, *scene);
+            // The ground: the top face of a large box at y = 0.
+            StaticBox(Vec3(0, -1, 0), Vec3(50, 1, 50));
+        }
+        ~CharacterSceneFixture()
+        {
+            manager->release();
+            for (Actor* a : actors)
+                a->release();
+            scene->release();
+            material->release();
+            sdk->release();
+        }
+
+        Shape* StaticBox(const Vec3& at, const Vec3& half)
+        {
+            RigidStatic* actor = sdk->createRigidStatic(Pose(at, Quat()));
+            Shape* shape = actor->createShape(BoxGeometry(half), *material);
+            scene->addActor(*actor);
+            actors.push_back(actor);
+            return shape;
+        }
+
+        // Radius 0.3, total height 2, skin 0.08, standing on the ground at x.
+        Controller* Character(float x = 0.0f, float stepOffset = 0.3f, ControllerHitReport* report = nullptr)
+        {
+            CapsuleControllerDesc desc;
+            desc.radius = 0.3f;
+            desc.height = 1.4f;
+            desc.contactOffset = 0.08f;
+            desc.stepOffset = stepOffset;
+            desc.slopeLimit = std::cos(45.0f / 180.0f * 3.14159265f);
+            desc.material = material;
+            desc.reportCallback = report;
+            desc.position = ExtendedVec3(x, 1.0 + 0.08, 0.0);
+            return manager->createController(desc);
+        }
+    };
+
+    struct RecordingHitReport : ControllerHitReport
+    {
+        std::vector<ControllerShapeHit> shapeHits;
+        int controllerHits = 0;
+        void onShapeHit(const ControllerShapeHit& hit) override { shapeHits.push_back(hit); }
+        void onControllerHit(const ControllersHit&) override { ++controllerHits; }
+    };
+
+    struct StepCase
+    {
+        float height;
+        bool climbed;
+    };
+}
+
+SUITE(CharacterControl)
+{
+    TEST(DescriptionValidation)
+    {
+        CapsuleControllerDesc desc;
+        desc.radius = 0.3f;
+        desc.height = 1.4f;
+        CHECK(!desc.isValid());  // no material
+        desc.material = reinterpret_cast<Material*>(16);
+        CHECK(desc.isValid());
+        desc.contactOffset = 0.0f;
+        CHECK(!desc.isValid());
+        desc.contactOffset = 0.08f;
+        desc.stepOffset = 2.1f;  // above height + 2 * radius
+        CHECK(!desc.isValid());
+        desc.stepOffset = 2.0f;
+        CHECK(desc.isValid());
+        desc.radius = std::numeric_limits<float>::quiet_NaN();
+        CHECK(!desc.isValid());
+    }
+
+    TEST_FIXTURE(CharacterSceneFixture, FallingOntoGroundReportsBelowAndStopsAtContactOffset)
+    {
+        Controller* c = Character();
+        REQUIRE CHECK(c != nullptr);
+        c->setPosition(ExtendedVec3(0, 3, 0));
+        uint32_t flags = c->move(Vec3(0, -5, 0), 0.001f, 0.0f, ControllerFilters());
+        CHECK_EQUAL(uint32_t(kControllerCollisionDown), flags);
+        CHECK_CLOSE(1.08, c->getPosition().y, 1e-3);
+        // Walking on the plane keeps it grounded and on the same height.
+        flags = c->move(Vec3(1, -0.01f, 0), 0.001f, 0.0f, ControllerFilters());
+        CHECK_EQUAL(uint32_t(kControllerCollisionDown), flags);
+        CHECK_CLOSE(1.0, c->getPosition().x, 1e-3);
+        CHECK_CLOSE(1.08, c->getPosition().y, 1e-3);
+    }
+
+    TEST_FIXTURE(CharacterSceneFixture, SidewaysMovesWithoutStepStillFindTheGround)
+    {
+        CapsuleControllerDesc desc;
+        desc.radius = 0.3f;
+        desc.height = 1.4f;
+        desc.contactOffset = 0.08f;
+        desc.stepOffset = 0.0f;
+        desc.material = material;
+        desc.position = ExtendedVec3(0, 1.08, 0);
+        Controller* c = manager->createController(desc);
+        REQUIRE CHECK(c != nullptr);
+        CHECK_EQUAL(uint32_t(kControllerCollisionDown), c->move(Vec3(0.5f, 0, 0), 0.001f, 0.0f, ControllerFilters()));
+        // A jump leaves the ground behind.
+        CHECK_EQUAL(0u, c->move(Vec3(0, 0.5f, 0), 0.001f, 0.0f, ControllerFilters()));
+        CHECK_CLOSE(1.58, c->getPosition().y, 1e-3);
+    }
+
+    TEST_FIXTURE(CharacterSceneFixture, ShortOrNonFiniteMovesDoNothing)
+    {
+        Controller* c = Character();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const Vec3 moves[] = {Vec3(0.0005f, 0, 0), Vec3(nan, 0, 0), Vec3(std::numeric_limits<float>::infinity(), 1, 0), Vec3()};
+        for (const Vec3& m : moves)
+        {
+            CHECK_EQUAL(0u, c->move(m, 0.001f, 0.0f, ControllerFilters()));
+            CHECK_EQUAL(0.0, c->getPosition().x);
+            CHECK_CLOSE(1.08, c->getPosition().y, 1e-6);
+        }
+    }
+
+    TEST(StepsBelowTheStepOffsetAreClimbedHigherOnesBlock)
+    {
+        const StepCase cases[] = {{0.25f, true}, {0.35f, false}, {0.6f, false}};
+        for (const StepCase& s : cases)
+        {
+            CharacterSceneFixture local;
+            Controller* c = local.Character();
+            local.StaticBox(Vec3(2.0f, s.height * 0.5f, 0), Vec3(1.0f, s.height * 0.5f, 2.0f));
+            uint32_t flags = 0;
+            for (int i = 0; i < 30; ++i)
+                flags = c->move(Vec3(0.1f, -0.05f, 0), 0.001f, 0.0f, ControllerFilters());
+            if (s.climbed)
+            {
+                CHECK(c->getPosition().x > 1.5);
+                CHECK_CLOSE(1.08 + s.height, c->getPosition().y, 0.01);
+                CHECK_EQUAL(uint32_t(kControllerCollisionDown), flags);
+            }
+            else
+            {
+                CHECK(c->getPosition().x < 1.0 - 0.3 + 0.01);
+                CHECK_CLOSE(1.08, c->getPosition().y, 0.01);
+                CHECK_EQUAL(uint32_t(kControllerCollisionDown | kControllerCollisionSides), flags);
+            }
+        }
+    }
+
+    TEST_FIXTURE(CharacterSceneFixture, WallsSlideTheCharacterAndAreReported)
+    {
+        RecordingHitReport report;
+        Controller* c = Character(0.0f, 0.3f, &report);
+        Shape* wall = StaticBox(Vec3(1.5f, 2, 0), Vec3(0.5f, 2, 5));
+        uint32_t flags = c->move(Vec3(2, 0, 1), 0.001f, 0.0f, ControllerFilters());
+        CHECK(flags & kControllerCollisionSides);
+        CHECK_CLOSE(1.0 - 0.3 - 0.08, c->getPosition().x, 0.01);
+        CHECK(c->getPosition().z > 0.9);  // slid along the wall
+        bool sawWall = false;
+        for (const ControllerShapeHit& h : report.shapeHits)
+            if (h.shape == wall)
+            {
+                sawWall = true;
+                CHECK_CLOSE(-1.0f, h.worldNormal.x, 1e-3f);
+                CHECK(h.controller == c);
+            }
+        CHECK(sawWall);
+    }
+
+    TEST_FIXTURE(CharacterSceneFixture, CeilingsReportAboveAndOtherControllersAreFiltered)
+    {
+        StaticBox(Vec3(0, 3, 0), Vec3(2, 0.5f, 2));
+        Controller* c = Character();
+        CHECK_EQUAL(uint32_t(kControllerCollisionUp), c->move(Vec3(0, 2, 0), 0.001f, 0.0f, ControllerFilters()));
+        CHECK_CLOSE(2.5 - 1.0 - 0.08, c->getPosition().y, 0.01);
+
+        struct PassThrough : ControllerFilterCallback
+        {
+            bool filter(const Controller&, const Controller&) override { return false; }
+        } passThrough;
+        Controller* a = Character(5.0f);
+        Controller* b = Character(6.0f);
+        CHECK_EQUAL(2u, manager->getNbControllers() - 1);
+        CHECK(manager->findController(b->getActor()) == b);
+        ControllerFilters blocking;
+        a->move(Vec3(2, 0, 0), 0.001f, 0.0f, blocking);
+        CHECK(a->getPosition().x < 5.5);
+        ControllerFilters through;
+        through.cctFilterCallback = &passThrough;
+        a->move(Vec3(2, 0, 0), 0.001f, 0.0f, through);
+        CHECK(a->getPosition().x > 6.5);
+        b->release();
+        CHECK_EQUAL(2u, manager->getNbControllers());
+    }
+}
