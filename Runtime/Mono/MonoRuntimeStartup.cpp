@@ -44,13 +44,14 @@ namespace
 {
     const char kRootDomainName[] = "Norvo Root Domain";
 
-    // Threads of the script runtime (its finalizer first) run our code, so
-    // they carry our thread-local clean-up records, and the runtime keeps them
-    // running past the leak check at exit. That check can lose a running
+    // The script runtime's own threads (its finalizer first) run our code,
+    // so they carry our thread-local clean-up records, and the runtime keeps
+    // them running past the leak check at exit. That check can lose a running
     // thread (it finds threads by kernel thread id, and joined threads keep
-    // theirs), and would then report the records, which the thread still
-    // owns, as leaks. The records are made here, at the thread's start and
-    // ignored by the check: they are freed when the thread ends.
+    // theirs) and would then report the records, which the thread still owns,
+    // as leaks. The runtime reports every thread it starts or is given (ours
+    // that attach too): the records are made here, at the thread's start, and
+    // kept out of the check; they are freed when the thread ends.
     void RegisterScriptThreadEnd(MonoProfiler*, uintptr_t)
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -64,6 +65,7 @@ namespace
         static MonoProfilerHandle handle = mono_profiler_create(nullptr);
         mono_profiler_set_thread_started_callback(handle, RegisterScriptThreadEnd);
     }
+
     // The only runtime version this Mono carries.
     const char kRuntimeVersion[] = "v4.0.30319";
     const char kDebuggerAgentOptions[] = "--debugger-agent=transport=dt_socket,embedding=1,defer=y";
