@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace gamekit
 {
@@ -19,28 +20,38 @@ namespace gamekit
             "GKPlayer", "GKAchievementViewController", "GKGameCenterViewController", "GKLocalPlayer"};
 
         // One worker runs every completion in request order, as the service's
-        // own queue would; it lives until the process ends.
+        // own queue would; it lives until the process that started it exits.
         class ServiceThread
         {
         public:
-            ~ServiceThread()
-            {
-                {
-                    std::lock_guard<std::mutex> lock(m_Mutex);
-                    m_Stopping = true;
-                }
-                m_Wake.notify_all();
-                if (m_Thread.joinable())
-                    m_Thread.join();
-            }
+            ~ServiceThread() { Stop(); }
 
             void Post(std::function<void()> job)
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
                 if (!m_Thread.joinable())
+                {
                     m_Thread = std::thread([this] { Run(); });
+                    m_OwnerProcess = getpid();
+                }
                 m_Jobs.push_back(std::move(job));
                 m_Wake.notify_all();
+            }
+
+            // Runs what is queued, then ends the worker; a forked child has
+            // no worker to end. The next request starts a new one.
+            void Stop()
+            {
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                if (!m_Thread.joinable() || m_OwnerProcess != getpid() || m_Thread.get_id() == std::this_thread::get_id())
+                    return;
+                m_Stopping = true;
+                m_Wake.notify_all();
+                lock.unlock();
+                m_Thread.join();
+                lock.lock();
+                m_Thread = std::thread();
+                m_Stopping = false;
             }
 
             void WaitUntilIdle()
@@ -77,6 +88,7 @@ namespace gamekit
             std::thread m_Thread;
             bool m_Running = false;
             bool m_Stopping = false;
+            pid_t m_OwnerProcess = 0;
         };
 
         struct ServiceState
@@ -98,10 +110,19 @@ namespace gamekit
         }
 
         // Never destroyed: a process forked after the worker started has no
-        // worker to join, and exiting there would wait on it for ever.
+        // worker to join, and exiting there would wait on it for ever. The
+        // process that started it ends it at exit, before the static objects
+        // the completions use are destroyed and before the leak check, which
+        // cannot always see the thread-local records of a thread still
+        // running.
         ServiceThread& Service()
         {
-            static ServiceThread* thread = new ServiceThread();
+            static ServiceThread* thread = [] {
+                ServiceThread* made = new ServiceThread();
+                State();
+                atexit([] { Service().Stop(); });
+                return made;
+            }();
             return *thread;
         }
 

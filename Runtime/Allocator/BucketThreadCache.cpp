@@ -206,6 +206,8 @@ namespace
 
 namespace BucketThreadCache
 {
+    void RegisterThreadEnd() { t_CacheReaper.armed = true; }
+
     int ClaimSlot(uint64_t& id)
     {
         Mutex::AutoLock lock(RegistryMutex());

@@ -135,6 +135,9 @@ namespace BucketThreadCache
     // Drops every thread's cache of the slot's allocator, whose memory is
     // about to go, and frees the slot.
     void ReleaseSlot(int slot);
+    // Registers the calling thread's give-back at its end now rather than
+    // with its first cached block.
+    void RegisterThreadEnd();
 
     // The paths behind PopCached and PushCached: attach the calling thread's
     // cache, refill or make room. False when the thread keeps no cache for

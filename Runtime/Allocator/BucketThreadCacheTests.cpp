@@ -245,6 +245,29 @@ SUITE(BucketThreadCacheTests)
         }
     }
 
+    // A thread whose end-of-thread clean-up is registered before its first
+    // allocation (as the script runtime's threads have it) still gives its
+    // cache back when it ends.
+    TEST(ThreadEndRegisteredBeforeTheFirstBlock_StillGivesTheCacheBack)
+    {
+        BucketAllocator* allocator = CreateAllocator(kSmallLargeBlock);
+        size_t workerBlocks = 0;
+        std::thread worker([&] {
+            MemoryManager::RegisterThreadEnd();
+            std::vector<void*> blocks = AllocateAll(allocator);
+            workerBlocks = blocks.size();
+            FreeAll(allocator, blocks);
+        });
+        worker.join();
+
+        CHECK_EQUAL(kBlocksInSmallLargeBlock, workerBlocks);
+        std::vector<void*> blocks = AllocateAll(allocator);
+        CHECK_EQUAL(kBlocksInSmallLargeBlock, blocks.size());
+        FreeAll(allocator, blocks);
+        CHECK_EQUAL(0u, allocator->GetNumberOfAllocations());
+        Destroy(allocator);
+    }
+
     // The memory manager's clean-up of a thread gives back the thread's cache
     // of the small-block tier, with everything the clean-up itself frees.
     TEST(ManagerThreadCleanupGivesTheSmallBlockCacheBack)

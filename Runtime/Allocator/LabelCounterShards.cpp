@@ -43,6 +43,12 @@ namespace
 
 namespace LabelCounterShards
 {
+    void RegisterThreadEnd()
+    {
+        ShardOwnership* ownership = &t_ShardOwnership;
+        asm volatile("" : : "r"(ownership) : "memory");
+    }
+
     Shard* ClaimShard()
     {
         for (int i = 0; i < kOwnedShardCount; ++i)

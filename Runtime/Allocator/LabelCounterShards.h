@@ -29,6 +29,9 @@ namespace LabelCounterShards
     // destructible, so it stays usable while the thread ends.
     extern __thread Shard* t_Shard;
     Shard* ClaimShard();
+    // Registers the calling thread's shard return at its end now rather than
+    // with its first count.
+    void RegisterThreadEnd();
 
     inline void AddToCounter(const Shard* shard, std::atomic<uint64_t>& counter, uint64_t delta)
     {

@@ -2,9 +2,12 @@
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/AllocatorSet.h"
 #include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/BucketThreadCache.h"
+#include "Runtime/Allocator/LabelCounterShards.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryRegistration.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <bit>
@@ -213,6 +216,13 @@ void MemoryManager::ThreadInitialize(size_t size)
         return;
     if (BaseAllocator* stack = AllocatorSet::CreateThreadStack(stackSize))
         m_TempAllocator->ThreadInitialize(stack);
+}
+
+void MemoryManager::RegisterThreadEnd()
+{
+    BucketThreadCache::RegisterThreadEnd();
+    LabelCounterShards::RegisterThreadEnd();
+    MemoryProfiler::RegisterThreadEnd();
 }
 
 void MemoryManager::ThreadCleanup()

@@ -54,6 +54,10 @@ public:
     // allocator set it also tears the set down: every label goes back to
     // ALLOC_FALLBACK.
     void ThreadCleanup();
+    // Registers the calling thread's allocator clean-up at its end now (the
+    // thread-local records that give back its caches, shard and root stack),
+    // instead of with its first allocation.
+    static void RegisterThreadEnd();
     // Once per frame on the main thread: overflowed temporary stacks regrow
     // and delayed cross-thread frees are carried out. On other threads only
     // the calling thread's stack is looked after.

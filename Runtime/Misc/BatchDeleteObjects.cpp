@@ -71,14 +71,18 @@ void BatchDeleteWorker::Cleanup()
 {
     if (m_Stream == nullptr)
         return;
-    if (m_Thread != nullptr)
-    {
-        m_Stream->WriteValue<uint32_t>(0);
-        m_Stream->WriteSubmitData();
-        m_Thread->WaitForExit(false);
-        NORVO_DELETE(m_Thread, kMemGarbageCollector);
-    }
+    StopThread();
     NORVO_DELETE(m_Stream, kMemGarbageCollector);
+}
+
+void BatchDeleteWorker::StopThread()
+{
+    if (m_Stream == nullptr || m_Thread == nullptr)
+        return;
+    m_Stream->WriteValue<uint32_t>(0);
+    m_Stream->WriteSubmitData();
+    m_Thread->WaitForExit(false);
+    NORVO_DELETE(m_Thread, kMemGarbageCollector);
 }
 
 void* BatchDeleteWorker::WorkerMain(void* worker)
@@ -149,6 +153,12 @@ void CleanupBatchDelete()
 {
     if (gBatchDeleteWorker != nullptr)
         NORVO_DELETE(gBatchDeleteWorker, kMemGarbageCollector);
+}
+
+void StopBatchDeleteThread()
+{
+    if (gBatchDeleteWorker != nullptr)
+        gBatchDeleteWorker->StopThread();
 }
 
 BatchDeleteWorker* GetBatchDeleteWorker()

@@ -37,6 +37,9 @@ public:
     // Ends the stream, waits until the worker has destroyed everything sent,
     // then frees the stream and the thread.
     void Cleanup();
+    // Waits until the worker has destroyed everything sent, then ends its
+    // thread; the next batch starts a new one.
+    void StopThread();
     bool IsInitialized() const { return m_Stream != nullptr; }
 
     // Reserves min(n, 256) slots; nothing is sent yet.
@@ -62,6 +65,9 @@ private:
 
 void InitializeBatchDelete();
 void CleanupBatchDelete();
+// Ends the engine worker's thread and keeps the worker: a process that exits
+// without the engine's clean-up has no thread of it left running.
+void StopBatchDeleteThread();
 // The engine's worker, null outside start-up and clean-up; without it each
 // object added to a batch is destroyed on the spot.
 BatchDeleteWorker* GetBatchDeleteWorker();

@@ -126,6 +126,50 @@ SUITE(BatchDeleteObjectsTests)
         CHECK(!worker.IsInitialized());
     }
 
+    TEST_FIXTURE(BatchFixture, StopThread_DestroysWhatWasSentAndTheNextBatchRunsOnANewThread)
+    {
+        BatchDeleteWorker worker;
+        worker.Initialize();
+        BatchDelete batch;
+        worker.Create(batch, 2);
+        AddToBatchDelete(batch, NewCounted());
+        CommitBatchDelete(batch);
+        worker.StopThread();
+        CHECK_EQUAL(1, gDestructions.load());
+        CHECK(worker.IsInitialized());
+
+        worker.Create(batch, 2);
+        AddToBatchDelete(batch, NewCounted());
+        CommitBatchDelete(batch);
+        worker.WaitForCommittedBatches();
+        CHECK_EQUAL(2, gDestructions.load());
+        CHECK_EQUAL(2, gDestructionsOffMainThread.load());
+        worker.Cleanup();
+        CHECK(!worker.IsInitialized());
+    }
+
+    TEST_FIXTURE(BatchFixture, StopBatchDeleteThread_EndsTheEngineWorkerThreadAndTheEngineKeepsDestroyingOnAWorker)
+    {
+        BatchDeleteWorker* worker = GetBatchDeleteWorker();
+        CHECK(worker != nullptr);
+        if (worker == nullptr)
+            return;
+        GameObject& first = CreateGameObject("First", "Transform", nullptr);
+        first.AddComponentInternal(NewCounted());
+        DestroyObjectHighLevel(&first, false);
+        StopBatchDeleteThread();
+        CHECK_EQUAL(1, gDestructions.load());
+        CHECK(!SomeThreadIsNamed("BatchDeleteObje"));
+        CHECK(GetBatchDeleteWorker() == worker);
+
+        GameObject& second = CreateGameObject("Second", "Transform", nullptr);
+        second.AddComponentInternal(NewCounted());
+        DestroyObjectHighLevel(&second, false);
+        worker->WaitForCommittedBatches();
+        CHECK_EQUAL(2, gDestructions.load());
+        CHECK_EQUAL(2, gDestructionsOffMainThread.load());
+    }
+
     TEST_FIXTURE(BatchFixture, BatchDeleteObjectInternal_SkipsIDsThatAreNotLoaded)
     {
         CountedComponent* first = NewCounted();

@@ -2,6 +2,7 @@
 
 #include "Platform/MonoExtensions/MonoExtensions.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Export/RegisterAllInternalCalls.h"
 #include "Runtime/Misc/Plugins.h"
@@ -21,12 +22,16 @@
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/profiler.h>
 #include <mono/metadata/threads.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // Exported by this Mono's JIT but left out of its headers.
 extern "C" void mono_set_defaults(int verboseLevel, uint32_t optimizations);
@@ -38,6 +43,29 @@ MonoDomainContainer* s_MonoDomainContainer = nullptr;
 namespace
 {
     const char kRootDomainName[] = "Norvo Root Domain";
+
+    // The script runtime's own threads (its finalizer first) run our code,
+    // so they carry our thread-local clean-up records, and the runtime keeps
+    // them running past the leak check at exit. That check can lose a running
+    // thread (it finds threads by kernel thread id, and joined threads keep
+    // theirs) and would then report the records, which the thread still owns,
+    // as leaks. The runtime reports every thread it starts or is given (ours
+    // that attach too): the records are made here, at the thread's start, and
+    // kept out of the check; they are freed when the thread ends.
+    void RegisterScriptThreadEnd(MonoProfiler*, uintptr_t)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler ignoreRecords;
+#endif
+        MemoryManager::RegisterThreadEnd();
+    }
+
+    void WatchScriptThreadStarts()
+    {
+        static MonoProfilerHandle handle = mono_profiler_create(nullptr);
+        mono_profiler_set_thread_started_callback(handle, RegisterScriptThreadEnd);
+    }
+
     // The only runtime version this Mono carries.
     const char kRuntimeVersion[] = "v4.0.30319";
     const char kDebuggerAgentOptions[] = "--debugger-agent=transport=dt_socket,embedding=1,defer=y";
@@ -154,6 +182,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     }
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
+    WatchScriptThreadStarts();
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)
         return false;

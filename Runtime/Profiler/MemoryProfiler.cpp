@@ -160,6 +160,11 @@ void MemoryProfiler::UnregisterAllocation(void* block, size_t size, const MemLab
     DetachAllocation(HeaderOf(block, GetMemoryManager().GetAllocator(label)), size, label);
 }
 
+void MemoryProfiler::RegisterThreadEnd()
+{
+    t_RootStackReaper.armed = true;
+}
+
 void MemoryProfiler::ThreadCleanup()
 {
     FreeRootStack();

@@ -63,6 +63,9 @@ public:
 
     // Frees the calling thread's root stack.
     void ThreadCleanup();
+    // Registers the freeing of the calling thread's root stack at its end now
+    // rather than with its first root.
+    static void RegisterThreadEnd();
 
     // Sizes of memory kept outside the engine's heaps, grouped by identifier.
     void RegisterMemoryToID(size_t id, size_t size);

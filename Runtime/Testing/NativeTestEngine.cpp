@@ -1,6 +1,8 @@
 #include "Runtime/Testing/NativeTestEngine.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Utilities/Argv.h"
 #include <climits>
 #include <sys/stat.h>
@@ -69,7 +71,14 @@ namespace NativeTestEngine
         for (ManagerContext::Slot slot : kSlots)
             CreateGameManagerInContext(slot);
     }
-    void CleanupEngine() {}
+    // The run exits without the engine's clean-up: only the threads the
+    // suites started are ended, so none is still running when the process
+    // checks for leaks at exit.
+    void CleanupEngine()
+    {
+        StopPreloadManager();
+        StopBatchDeleteThread();
+    }
     void InputShutdown() {}
 
     void SetStartupFailureForTesting(StartupFailure failure) { gStartupFailure = failure; }
