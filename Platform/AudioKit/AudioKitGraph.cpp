@@ -162,15 +162,14 @@ Result System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
     return kOK;
 }
 
-Result System::createDSP(const DSPDescription* description, DSP** dsp)
+namespace
 {
-    if (!description || !dsp)
-        return kErrInvalidParam;
+Result GraphCreateUnit(SystemImpl* s, const DSPDescription* description, DSPType type, DSP** dsp)
+{
     *dsp = nullptr;
     if (description->numparameters < 0 || description->numparameters > 1024 ||
         (description->numparameters > 0 && !description->paramdesc))
         return kErrInvalidParam;
-    SystemImpl* s = Impl(this);
     DSPImpl* u = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(s->mutex);
@@ -183,6 +182,11 @@ Result System::createDSP(const DSPDescription* description, DSP** dsp)
         u->parameters.resize(size_t(description->numparameters));
         for (int i = 0; i < description->numparameters; ++i)
             u->parameters[size_t(i)] = description->paramdesc[i].defaultval;
+        if (type != kDSPTypeCustom)
+        {
+            u->type = type;
+            u->clampsParameters = true;
+        }
     }
     if (description->create)
     {
@@ -197,14 +201,25 @@ Result System::createDSP(const DSPDescription* description, DSP** dsp)
     *dsp = u;
     return kOK;
 }
+} // namespace
+
+Result System::createDSP(const DSPDescription* description, DSP** dsp)
+{
+    if (!description || !dsp)
+        return kErrInvalidParam;
+    return GraphCreateUnit(Impl(this), description, kDSPTypeCustom, dsp);
+}
 
 Result System::createDSPByType(DSPType type, DSP** dsp)
 {
     if (!dsp)
         return kErrInvalidParam;
     *dsp = nullptr;
+    DSPDescription builtIn{};
+    if (BuiltInEffectDescription(type, &builtIn))
+        return GraphCreateUnit(Impl(this), &builtIn, type, dsp);
     if (type != kDSPTypeMixer)
-        return kErrUnsupported; // the effect units come with the effects
+        return kErrUnsupported;
     SystemImpl* s = Impl(this);
     std::lock_guard<std::recursive_mutex> lock(s->mutex);
     DSPImpl* u = s->newUnit(UnitKind::kMixer);
@@ -730,6 +745,8 @@ Result DSP::setParameter(int index, float value)
     if (index < 0 || index >= int(u->parameters.size()))
         return kErrInvalidParam;
     const DSPParameterDesc& d = u->description.paramdesc[index];
+    if (u->clampsParameters && value == value)
+        value = value < d.min ? d.min : value > d.max ? d.max : value;
     if (!(value >= d.min && value <= d.max))
         return kErrInvalidParam;
     u->parameters[size_t(index)] = value;

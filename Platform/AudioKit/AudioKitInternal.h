@@ -236,6 +236,7 @@ public:
     KitVector<float> parameters;
     bool active = true;
     bool bypass = false;
+    bool clampsParameters = false; // built-in effects clamp, custom units refuse
     void* userData = nullptr;
     ChannelGroupImpl* ownerGroup = nullptr; // head of this group
     ChannelGroupImpl* chainOf = nullptr;    // a unit added to this group's chain
@@ -546,5 +547,7 @@ inline ReverbImpl* Impl(Reverb* s) { return static_cast<ReverbImpl*>(s); }
 
 // Resamples frames from a sound or ring into `out` (mixer thread).
 void CopyName(const char* from, char* to, int len);
+// The description of a built-in effect type; false for other types.
+bool BuiltInEffectDescription(DSPType type, DSPDescription* description);
 } // namespace detail
 } // namespace audiokit

@@ -22,6 +22,12 @@ namespace
         int updates = 0;
     };
 
+    class UntypedTestFilter : public AudioFilter
+    {
+    public:
+        UntypedTestFilter(MemLabelId label, ObjectCreationMode mode) : AudioFilter(label, mode) {}
+    };
+
     LowPassTestFilter& AddLowPass(AudioSourceFixture& fixture, Norvo::GameObject& gameObject, bool enabled)
     {
         LowPassTestFilter* filter = fixture.NewTestObject<LowPassTestFilter>(false);
@@ -88,13 +94,15 @@ SUITE(AudioFilterTests)
     {
         AudioManager* manager = StartKit();
         REQUIRE CHECK(manager != nullptr);
-        // The filter classes not built yet are filters without a unit.
-        Norvo::GameObject& gameObject = CreateGameObject("Filtered", "Transform", "AudioSource", "AudioLowPassFilter", nullptr);
+        // A filter that names no kit type gets no unit.
+        Norvo::GameObject& gameObject = CreateGameObject("Filtered", "Transform", "AudioSource", nullptr);
         objects.push_back(&gameObject);
-        AudioFilter* placeholder =
-            dynamic_cast<AudioFilter*>(gameObject.QueryComponentImplementation(AudioFilter::kClassID));
-        REQUIRE CHECK(placeholder != nullptr);
-        CHECK(placeholder->GetDSP() == nullptr);
+        UntypedTestFilter* untyped = NewTestObject<UntypedTestFilter>(false);
+        gameObject.AddComponentInternal(untyped);
+        untyped->AwakeFromLoad(kAwakeCreatedByCode);
+        AudioFilter* found = dynamic_cast<AudioFilter*>(gameObject.QueryComponentImplementation(AudioFilter::kClassID));
+        REQUIRE CHECK(found == untyped);
+        CHECK(found->GetDSP() == nullptr);
 
         manager->SetDisableAudio(true);
         LowPassTestFilter& filter = AddLowPass(*this, gameObject, true);

@@ -4,9 +4,11 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioEffectHost.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -79,6 +81,7 @@ AudioManager::~AudioManager()
     m_Sources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    m_ReverbZones.clear();
     NORVO_DELETE(m_ScriptBufferManager, kMemAudio);
     // A manager destroyed without its clean-up still lets the kit go.
     if (m_FMODSystem != nullptr)
@@ -312,6 +315,12 @@ bool AudioManager::InitFMOD()
     FixMasterGroupRouting();
     // Distance gains come from the sources themselves.
     AUDIO_KIT_CHECK(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback));
+    // Zones still listed from before a restart get their kit reverbs back.
+    for (List<ListNode<AudioReverbZone> >::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end();)
+    {
+        AudioReverbZone& zone = **it++;
+        zone.Init();
+    }
 
     m_ActiveConfiguration.speakerMode = m_DefaultSpeakerMode;
     m_ActiveConfiguration.sampleRate = m_SampleRate;
@@ -483,10 +492,16 @@ void AudioManager::CloseFMOD()
     for (Object* filter : components)
         static_cast<AudioFilter*>(filter)->Cleanup();
     components.clear();
+    Object::FindObjectsOfType(AudioReverbZone::kClassID, components, false);
+    for (Object* zone : components)
+        static_cast<AudioReverbZone*>(zone)->Cleanup();
+    components.clear();
     Object::FindObjectsOfType(MonoBehaviour::kClassID, components, false);
     for (Object* behaviour : components)
         if (AudioCustomFilter* custom = static_cast<MonoBehaviour*>(behaviour)->GetAudioCustomFilter())
             custom->Cleanup();
+    // Plug-in effects release their units; the next start lists them again.
+    ReleaseAudioEffectDefinitions();
     ReleaseChannelGroups();
     // Clips let go of their sounds before the sound manager goes.
     dynamic_array<Object*> clips;
@@ -542,6 +557,7 @@ void AudioManager::MainThreadCleanup()
     m_Sources.clear();
     m_ScheduledSources.clear();
     m_Listeners.clear();
+    m_ReverbZones.clear();
     if (m_FMODSystem != nullptr)
     {
         CloseFMOD();
@@ -569,6 +585,11 @@ void AudioManager::Update()
     {
         AudioSource& source = **it++;
         source.Update();
+    }
+    for (List<ListNode<AudioReverbZone> >::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end();)
+    {
+        AudioReverbZone& zone = **it++;
+        zone.Update();
     }
     int outputRate = 0;
     m_FMODSystem->getSoftwareFormat(&outputRate, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -677,6 +698,17 @@ void AudioManager::AddAudioListener(AudioListener* listener)
 void AudioManager::RemoveAudioListener(AudioListener* listener)
 {
     listener->m_Node.RemoveFromList();
+}
+
+void AudioManager::AddAudioReverbZone(AudioReverbZone* zone)
+{
+    zone->m_Node.RemoveFromList();
+    m_ReverbZones.push_back(zone->m_Node);
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone* zone)
+{
+    zone->m_Node.RemoveFromList();
 }
 
 AudioListener* AudioManager::GetAudioListener() const

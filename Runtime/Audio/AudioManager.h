@@ -18,6 +18,7 @@ class SoundManager;
 class AudioClip;
 class AudioSource;
 class AudioListener;
+class AudioReverbZone;
 class AudioScriptBufferManager;
 namespace Norvo
 {
@@ -100,6 +101,10 @@ public:
     bool IsScheduled(const AudioSource* source) const;
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
+    // Appended at the end, taken out first when listed already.
+    void AddAudioReverbZone(AudioReverbZone* zone);
+    void RemoveAudioReverbZone(AudioReverbZone* zone);
+    int GetAudioReverbZoneCount() const { return int(m_ReverbZones.size_slow()); }
     // The listener added last; null without one.
     AudioListener* GetAudioListener() const;
     // Every registered source routes again.
@@ -249,6 +254,7 @@ private:
     List<ListNode<AudioSource> > m_Sources;
     List<ListNode<AudioSource> > m_ScheduledSources;
     List<ListNode<AudioListener> > m_Listeners;
+    List<ListNode<AudioReverbZone> > m_ReverbZones;
     AudioScriptBufferManager* m_ScriptBufferManager = nullptr;
 
     bool m_ConfigurationChangePending = false;

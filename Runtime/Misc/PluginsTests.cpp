@@ -139,7 +139,7 @@ SUITE(PluginsTests)
         ListFunc list = reinterpret_cast<ListFunc>(dlsym(handle, "RecorderPluginDefinitionList"));
 
         NorvoAudioEffectDefinition** definitions = nullptr;
-        CHECK_EQUAL(2, GetAudioEffectDefinitions(countBefore + 1, &definitions));
+        CHECK_EQUAL(5, GetAudioEffectDefinitions(countBefore + 1, &definitions));
         CHECK(reinterpret_cast<void**>(definitions) == list());
 
         definitions = nullptr;

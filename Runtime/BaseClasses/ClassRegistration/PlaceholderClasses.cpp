@@ -3,7 +3,6 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. A subsystem that registers its own classes has no
 // rows here (nor its module's function below).
-#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -48,13 +47,6 @@
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
     X(WebCamTexture, 158, 27, PlaceholderTexture, kClassConcrete) \
-    X(AudioReverbFilter, 164, 181, PlaceholderAudioFilter, kClassConcrete) \
-    X(AudioHighPassFilter, 165, 181, PlaceholderAudioFilter, kClassConcrete) \
-    X(AudioChorusFilter, 166, 181, PlaceholderAudioFilter, kClassConcrete) \
-    X(AudioReverbZone, 167, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(AudioEchoFilter, 168, 181, PlaceholderAudioFilter, kClassConcrete) \
-    X(AudioLowPassFilter, 169, 181, PlaceholderAudioFilter, kClassConcrete) \
-    X(AudioDistortionFilter, 170, 181, PlaceholderAudioFilter, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Cloth, 183, 8, PlaceholderBehaviour, kClassSealed) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -100,14 +92,6 @@ namespace
         PlaceholderBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
         void AddToManager() override {}
         void RemoveFromManager() override {}
-    };
-
-    // Filter stand-ins are filters without a kit unit, so the audio
-    // components that walk the filters of a game object may take them.
-    class PlaceholderAudioFilter : public AudioFilter
-    {
-    public:
-        PlaceholderAudioFilter(MemLabelId label, ObjectCreationMode mode) : AudioFilter(label, mode) {}
     };
 
     // Texture stand-ins: everything that walks the textures may call them.
@@ -206,8 +190,6 @@ namespace
             Norvo::Material::RegisterClass();
         else if (classID == TextAsset::kClassID)
             TextAsset::RegisterClass();
-        else if (classID == AudioFilter::kClassID)
-            AudioFilter::RegisterClass();
         else if (classID == Behaviour::kClassID)
             Behaviour::RegisterClass();
         else if (classID == Norvo::Component::kClassID)

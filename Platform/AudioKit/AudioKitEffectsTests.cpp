@@ -1,0 +1,230 @@
+// The built-in effect units, heard through the stepped WAV writer.
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitTestFixture.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace audiokit;
+using namespace audiokit_testing;
+
+namespace
+{
+struct EffectKitFixture : KitFixture
+{
+    // Plays a mono sound through `dsp` on the master group for `blocks`
+    // blocks of 1024 frames and returns the left channel written.
+    std::vector<float> Render(const std::vector<float>& mono, DSP* dsp, int blocks)
+    {
+        std::vector<float> left;
+        Sound* sound = Load("in" + std::to_string(renders++) + ".wav", MakeWav(1, 48000, 32, mono));
+        if (!sound)
+            return left;
+        ChannelGroup* master = nullptr;
+        system->getMasterChannelGroup(&master);
+        if (dsp)
+            master->addDSP(dsp, nullptr);
+        Channel* channel = nullptr;
+        system->playSound(kChannelFree, sound, false, &channel);
+        system->stepOutput(blocks);
+        if (dsp)
+            dsp->release();
+        system->release();
+        system = nullptr;
+        std::vector<float> written = ReadFloatWav(wavPath);
+        for (size_t i = 0; i + 1 < written.size(); i += 2)
+            left.push_back(written[i]);
+        return left;
+    }
+
+    DSP* Make(DSPType type)
+    {
+        DSP* dsp = nullptr;
+        system->createDSPByType(type, &dsp);
+        return dsp;
+    }
+
+    int renders = 0;
+};
+
+double EffectTestRms(const std::vector<float>& samples, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to && i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(to - from));
+}
+}
+
+SUITE(AudioKitEffectsTests)
+{
+TEST_FIXTURE(EffectKitFixture, BuiltInTypes_HaveTheirNamesParametersAndType)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    struct Case
+    {
+        DSPType type;
+        const char* name;
+        int parameters;
+    };
+    const Case cases[] = {{kDSPTypeLowPass, "FMOD Lowpass", 2},   {kDSPTypeHighPass, "FMOD Highpass", 2},
+                          {kDSPTypeEcho, "FMOD Echo", 5},         {kDSPTypeDistortion, "FMOD Distortion", 1},
+                          {kDSPTypeChorus, "FMOD Chorus", 8},     {kDSPTypeSFXReverb, "SFX Reverb", 14}};
+    for (const Case& c : cases)
+    {
+        DSP* dsp = Make(c.type);
+        REQUIRE CHECK(dsp != nullptr);
+        char name[33] = {};
+        int count = 0;
+        DSPType type = kDSPTypeUnknown;
+        dsp->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+        dsp->getNumParameters(&count);
+        dsp->getType(&type);
+        CHECK_EQUAL(c.name, std::string(name));
+        CHECK_EQUAL(c.parameters, count);
+        CHECK_EQUAL(int(c.type), int(type));
+        dsp->release();
+    }
+    DSP* none = nullptr;
+    CHECK_EQUAL(int(kErrUnsupported), int(system->createDSPByType(kDSPTypePitchShift, &none)));
+    CHECK(none == nullptr);
+}
+
+TEST_FIXTURE(EffectKitFixture, BuiltInParameters_AreClampedToTheirRange)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    DSP* echo = Make(kDSPTypeEcho);
+    REQUIRE CHECK(echo != nullptr);
+    struct Case
+    {
+        int index;
+        float set, read;
+    };
+    const Case cases[] = {{0, 3.0f, 10.0f}, {0, 6000.0f, 5000.0f}, {0, 250.0f, 250.0f}, {1, -1.0f, 0.0f}, {4, 2.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        CHECK_EQUAL(int(kOK), int(echo->setParameter(c.index, c.set)));
+        float value = -1.0f;
+        echo->getParameter(c.index, &value, nullptr, 0);
+        CHECK_EQUAL(c.read, value);
+    }
+    CHECK_EQUAL(int(kErrInvalidParam), int(echo->setParameter(0, std::nanf(""))));
+    echo->release();
+}
+
+TEST_FIXTURE(EffectKitFixture, AnEchoedImpulse_RepeatsAtTheDelay_WetTimesDecayToTheK)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    DSP* echo = Make(kDSPTypeEcho);
+    REQUIRE CHECK(echo != nullptr);
+    echo->setParameter(0, 10.0f); // 480 frames
+    echo->setParameter(1, 0.5f);
+    echo->setParameter(3, 1.0f);
+    echo->setParameter(4, 0.8f);
+    std::vector<float> impulse(4096, 0.0f);
+    impulse[0] = 1.0f;
+    std::vector<float> out = Render(impulse, echo, 3);
+    REQUIRE CHECK(out.size() >= 3072);
+    int wrong = 0;
+    for (size_t i = 0; i < 3072; ++i)
+    {
+        float expected = 0.0f;
+        if (i == 0)
+            expected = 1.0f;
+        else if (i % 480 == 0)
+            expected = 0.8f * std::pow(0.5f, float(i / 480 - 1));
+        if (std::fabs(out[i] - expected) > 1e-6f)
+            ++wrong;
+    }
+    CHECK_EQUAL(0, wrong);
+}
+
+TEST_FIXTURE(EffectKitFixture, DistortionAtZero_AndABypassedUnit_PassSamplesBitExact)
+{
+    const std::vector<float> tone = SineFrames(1, 48000, 4096, 440.0f, 0.5f);
+    for (int bypassed = 0; bypassed < 2; ++bypassed)
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        DSP* distortion = Make(kDSPTypeDistortion);
+        REQUIRE CHECK(distortion != nullptr);
+        distortion->setParameter(0, bypassed ? 0.9f : 0.0f);
+        distortion->setBypass(bypassed != 0);
+        std::vector<float> out = Render(tone, distortion, 2);
+        REQUIRE CHECK(out.size() >= 2048);
+        int different = 0;
+        for (size_t i = 0; i < 2048; ++i)
+            different += out[i] != tone[i];
+        CHECK_EQUAL(0, different);
+    }
+    // A real level bends a loud sample toward the rails.
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    DSP* distortion = Make(kDSPTypeDistortion);
+    distortion->setParameter(0, 0.5f);
+    std::vector<float> out = Render(std::vector<float>(2048, 0.5f), distortion, 1);
+    REQUIRE CHECK(!out.empty());
+    CHECK_CLOSE(0.75f, out[10], 1e-5f);
+}
+
+TEST_FIXTURE(EffectKitFixture, PassFilters_KeepTheirBand_AndCutTheOtherByAtLeast20dB)
+{
+    struct Case
+    {
+        DSPType type;
+        float cutoff, passHz, stopHz;
+    };
+    const Case cases[] = {{kDSPTypeLowPass, 1000.0f, 100.0f, 8000.0f}, {kDSPTypeHighPass, 1000.0f, 8000.0f, 100.0f}};
+    for (const Case& c : cases)
+        for (int band = 0; band < 2; ++band)
+        {
+            REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+            DSP* filter = Make(c.type);
+            REQUIRE CHECK(filter != nullptr);
+            filter->setParameter(0, c.cutoff);
+            const float hz = band == 0 ? c.passHz : c.stopHz;
+            std::vector<float> out = Render(SineFrames(1, 48000, 8192, hz, 0.5f), filter, 8);
+            const double gainDb = 20.0 * std::log10(EffectTestRms(out, 4096, 8192) / (0.5 / std::sqrt(2.0)));
+            if (band == 0)
+                CHECK(gainDb > -1.0 && gainDb < 0.5);
+            else
+                CHECK(gainDb <= -20.0);
+        }
+}
+
+TEST_FIXTURE(EffectKitFixture, ReverbAndChorus_AddWhatTheirLevelsAsk)
+{
+    std::vector<float> impulse(48000, 0.0f);
+    impulse[0] = 1.0f;
+    // A full room keeps ringing after the dry impulse; a silent one gives nothing.
+    for (int silent = 0; silent < 2; ++silent)
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        DSP* reverb = Make(kDSPTypeSFXReverb);
+        REQUIRE CHECK(reverb != nullptr);
+        reverb->setParameter(1, silent ? -10000.0f : 0.0f);
+        reverb->setParameter(3, 2.0f);
+        std::vector<float> out = Render(impulse, reverb, 16);
+        REQUIRE CHECK(out.size() >= 16384);
+        const double tail = EffectTestRms(out, 4800, 16384);
+        CHECK_EQUAL(1.0f, out[0]);
+        if (silent)
+            CHECK_EQUAL(0.0, tail);
+        else
+            CHECK(tail > 1e-4);
+    }
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    DSP* chorus = Make(kDSPTypeChorus);
+    REQUIRE CHECK(chorus != nullptr);
+    std::vector<float> out = Render(impulse, chorus, 4);
+    REQUIRE CHECK(out.size() >= 4096);
+    // Dry half at once, then the three taps around the 40 ms delay.
+    CHECK_CLOSE(0.5f, out[0], 1e-6f);
+    double around = 0.0;
+    for (size_t i = 1800; i < 2100; ++i)
+        around += std::fabs(out[i]);
+    CHECK_CLOSE(1.5, around, 0.05);
+}
+}

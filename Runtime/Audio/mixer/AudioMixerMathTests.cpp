@@ -1,0 +1,33 @@
+// The mixer's fast powers give the figures the mixer is tuned to, not the
+// exact ones.
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Audio/mixer/AudioMixerMath.h"
+#include <cmath>
+
+using namespace audio::mixer;
+
+SUITE(AudioMixerMathTests)
+{
+    TEST(SuspendThresholds_ComeFromTheFastPower)
+    {
+        const struct
+        {
+            bool enabled;
+            float decibels, ratio, tolerance;
+        } cases[] = {{true, -80.0f, 9.975e-9f, 0.001e-9f}, {true, 0.0f, 1.0f, 0.0f}, {true, -10.0f, 0.10047f, 0.00001f},
+                     {false, -80.0f, 0.0f, 0.0f}};
+        for (const auto& c : cases)
+            CHECK_CLOSE(c.ratio, AudioMixerSuspendThreshold(c.enabled, c.decibels), c.tolerance);
+        CHECK_CLOSE(3.3229960f, FastLog2(10.0f), 1e-6f);
+        // Far below the float range the exponent stops at -127.
+        CHECK_EQUAL(FastExp2(-127.0f), FastExp2(-1000.0f));
+        CHECK_EQUAL(8.0f, FastExp2(3.0f));
+    }
+
+    TEST(TimeConstant_IsTheFastFollowerCoefficient)
+    {
+        CHECK_CLOSE(0.000992f, AudioMeasurement_GetTimeConstant(0.99f, 4410), 0.000002f);
+        CHECK_EQUAL(1.0f, AudioMeasurement_GetTimeConstant(0.99f, 0));
+        CHECK_EQUAL(1.0f, AudioMeasurement_GetTimeConstant(0.5f, -3));
+    }
+}
