@@ -4,15 +4,31 @@
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/Dynamics/CookingTestMeshes.h"
 #include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
+    // Cooks as the module does, counting the cooks and holding each a while so
+    // that every thread asks while the first one cooks.
+    std::atomic<int> gMeshColliderTestCooks{0};
+    void* SlowCountedSharedCook(Mesh& mesh, bool convex)
+    {
+        ++gMeshColliderTestCooks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return CreateMeshFromNorvoMesh(&mesh, convex, Matrix4x4f::identity, 0);
+    }
+    const CollisionMeshHooks kSlowCountedCookHooks = {&SlowCountedSharedCook, &ReleaseCookedTriangleMesh, &ReleaseCookedConvexMesh};
+
     struct MeshColliderFixture : ColliderTestFixture
     {
         MeshColliderFixture() : crate(*NewTestObject<Mesh>(true))
@@ -155,5 +171,31 @@ SUITE(MeshColliderTests)
         }
         RaycastHit none;
         CHECK(CalculateRaycastTexcoord(none, 0) == Vector2f(0, 0));
+    }
+    TEST_FIXTURE(MeshColliderFixture, SharedMesh_AskedFromManyThreadsAtOnce_IsCookedOnceAndHandedToAll)
+    {
+        CollisionMeshData::SetHooks(&kSlowCountedCookHooks);
+        for (bool convex : {false, true})
+        {
+            gMeshColliderTestCooks = 0;
+            std::atomic<int> waiting{8};
+            std::vector<void*> seen(8, nullptr);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 8; ++i)
+                threads.emplace_back([&, i] {
+                    --waiting;
+                    while (waiting.load() > 0)
+                        std::this_thread::yield();
+                    seen[i] = crate.GetCollisionMesh().GetSharedPhysicsMesh(crate, convex);
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+            CHECK_EQUAL(1, gMeshColliderTestCooks.load());
+            CHECK(seen[0] != nullptr);
+            for (void* mesh : seen)
+                CHECK_EQUAL(seen[0], mesh);
+        }
+        crate.GetCollisionMesh().Cleanup();
+        InstallCollisionMeshHooks();
     }
 }
