@@ -215,4 +215,22 @@ SUITE(SceneQueryTests)
         for (const RaycastHit& each : all)
             CHECK(each.collider != &Get<SphereCollider>(mover));
     }
+    TEST_FIXTURE(QueryRowFixture, HeightFieldHits_NameTheirColliderWithTheFieldsSurface)
+    {
+        BoxCollider& ground = Get<BoxCollider>(NewObject("Ground", Vector3f(100, 0, 100), nullptr, "BoxCollider", nullptr));
+        REQUIRE CHECK(AddTestHeightFieldShape(ground, 3, 10.0F) != nullptr);
+        RaycastHit hit;
+        REQUIRE CHECK(Manager().Raycast(Ray(Vector3f(105, 10, 115), Vector3f(0, -1, 0)), 100.0F, hit, -1, kQueryTriggerUseGlobal));
+        CHECK_EQUAL(static_cast<Collider*>(&ground), hit.collider);
+        CHECK_CLOSE(7.0F, hit.distance, 1e-3F);
+        CHECK(Magnitude(hit.point - Vector3f(105, 3, 115)) < 1e-3F);
+        CHECK_CLOSE(1.0F, hit.normal.y, 1e-4F);
+        CHECK_EQUAL(0xFFFFFFFFu, hit.faceID);
+        // Beyond the field's 20 x 20 nothing is there, and a box sweep meets the surface too.
+        CHECK(!Manager().Raycast(Ray(Vector3f(125, 10, 105), Vector3f(0, -1, 0)), 100.0F, hit, -1, kQueryTriggerUseGlobal));
+        REQUIRE CHECK(Manager().GetPhysicsQuery().BoxCast(Vector3f(110, 10, 110), Vector3f(1, 1, 1), Vector3f(0, -1, 0),
+                                                          Quaternionf::identity(), 100.0F, hit, -1, kQueryTriggerUseGlobal));
+        CHECK_CLOSE(6.0F, hit.distance, 1e-2F);
+        CHECK_EQUAL(static_cast<Collider*>(&ground), hit.collider);
+    }
 }
