@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include "Platform/PhysicsSdk/Actors.h"
 #include "Platform/PhysicsSdk/BulletLayer.h"
@@ -203,6 +204,46 @@ namespace physicssdk::detail
             }
         };
 
+        // The part of the segment a hit may still lie on: up to the closest
+        // block, with a little room so that a hit at the block's distance stays.
+        btScalar queryReachFraction(const QuerySegment& seg, const QueryHitCollector<RaycastHit>& collector)
+        {
+            double fraction = ((double)collector.reach() - seg.start) / seg.length;
+            return btScalar(std::min(1.0, std::max(0.0, fraction) * (1.0 + 1e-6) + 1e-7));
+        }
+
+        constexpr double kQueryReachSlack = 0.1;
+
+        // Whether the segment enters the object's box only beyond the closest
+        // block found: none of its shapes can then be nearer, and their narrow
+        // tests (most of a ray's cost) are skipped. The box is the shapes' own
+        // at the object's pose now, since the broad phase's lags a resize or
+        // move until the next step.
+        bool queryObjectBeyondReach(const QuerySegment& seg, const btVector3& inverse, const unsigned int signs[3],
+                                    const btCollisionObject& object, const QueryHitCollector<RaycastHit>& collector)
+        {
+            if (!(collector.reach() < FLT_MAX) || !(seg.length > 0.0))
+                return false;
+            btVector3 bounds[2];
+            object.getCollisionShape()->getAabb(object.getWorldTransform(), bounds[0], bounds[1]);
+            btScalar entry = 0;
+            if (!btRayAabb2(seg.from, inverse, signs, bounds, entry, 0, 1))
+                return false;
+            // Bullet's ray casts may place a hit a little in front of the
+            // surface: only a box entered clearly beyond the block is skipped.
+            double reach = (double)collector.reach();
+            return seg.start + seg.length * (double)entry > reach + std::max(kQueryReachSlack, reach * 1e-4);
+        }
+
+        void querySegmentInverse(const QuerySegment& seg, btVector3& inverse, unsigned int signs[3])
+        {
+            btVector3 d = seg.to - seg.from;
+            for (int a = 0; a < 3; ++a)
+                inverse[a] = d[a] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[a];
+            for (int a = 0; a < 3; ++a)
+                signs[a] = inverse[a] < 0;
+        }
+
         // Tests each shape of one object the collector lets through.
         void rayTestQueryObject(btCollisionObject* object, const QuerySegment& seg, uint32_t hitFlags,
                                 QueryHitCollector<RaycastHit>& collector)
@@ -217,10 +258,7 @@ namespace physicssdk::detail
                 probe.m_flags = (flags & kHitMeshBothSides) ? 0u : (unsigned)btTriangleRaycastCallback::kF_FilterBackfaces;
                 // Nothing beyond the closest block is reported: Bullet's casts give up early past it.
                 if (collector.reach() < FLT_MAX && seg.length > 0.0)
-                {
-                    double fraction = ((double)collector.reach() - seg.start) / seg.length;
-                    probe.m_closestHitFraction = btScalar(std::min(1.0, std::max(0.0, fraction) * (1.0 + 1e-6) + 1e-7));
-                }
+                    probe.m_closestHitFraction = queryReachFraction(seg, collector);
                 btCollisionWorld::rayTestSingle(seg.fromFrame, seg.toFrame, object, shape.bulletShape(), frame, probe);
                 if (!probe.hit)
                     return true;
@@ -241,12 +279,15 @@ namespace physicssdk::detail
         struct QueryRayCandidates final : btCollisionWorld::RayResultCallback
         {
             const QuerySegment* seg;
+            btVector3 inverse;
+            unsigned int signs[3];
             uint32_t hitFlags;
             QueryHitCollector<RaycastHit>* collector;
             bool needsCollision(btBroadphaseProxy* proxy) const override
             {
-                if (!collector->stopped())
-                    rayTestQueryObject((btCollisionObject*)proxy->m_clientObject, *seg, hitFlags, *collector);
+                auto* object = (btCollisionObject*)proxy->m_clientObject;
+                if (!collector->stopped() && !queryObjectBeyondReach(*seg, inverse, signs, *object, *collector))
+                    rayTestQueryObject(object, *seg, hitFlags, *collector);
                 return false;  // tested above, shape by shape
             }
             btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1.0f; }
@@ -267,7 +308,10 @@ namespace physicssdk::detail
                 btScalar lambda = 0;
                 if (!btRayAabb2(seg->from, inverse, signs, bounds, lambda, 0, 1))
                     return true;
-                rayTestQueryObject((btCollisionObject*)proxy->m_clientObject, *seg, hitFlags, *collector);
+                auto* object = (btCollisionObject*)proxy->m_clientObject;
+                if (queryObjectBeyondReach(*seg, inverse, signs, *object, *collector))
+                    return true;
+                rayTestQueryObject(object, *seg, hitFlags, *collector);
                 return !collector->stopped();
             }
         };
@@ -432,6 +476,7 @@ namespace physicssdk::detail
         {
             QueryRayCandidates candidates;
             candidates.seg = &seg;
+            querySegmentInverse(seg, candidates.inverse, candidates.signs);
             candidates.hitFlags = hitFlags;
             candidates.collector = &collector;
             m_World->rayTest(seg.from, seg.to, candidates);
@@ -450,11 +495,7 @@ namespace physicssdk::detail
         {
             QueryRayBoxes boxes;
             boxes.seg = &seg;
-            btVector3 d = seg.to - seg.from;
-            for (int a = 0; a < 3; ++a)
-                boxes.inverse[a] = d[a] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[a];
-            for (int a = 0; a < 3; ++a)
-                boxes.signs[a] = boxes.inverse[a] < 0;
+            querySegmentInverse(seg, boxes.inverse, boxes.signs);
             boxes.hitFlags = hitFlags;
             boxes.collector = &collector;
             btVector3 lo = seg.from, hi = seg.from;

@@ -1,5 +1,7 @@
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Input/TimeManager.h"
 #include <cstdarg>
@@ -53,6 +55,38 @@ void ColliderTestFixture::Step(int count, float dt)
         time->SetFixedDeltaTime(dt);
     for (int i = 0; i < count; ++i)
         GetPhysicsManager().FixedUpdate();
+}
+
+physicssdk::Shape* AddTestHeightFieldShape(Collider& collider, int16_t height, float cell)
+{
+    physicssdk::Shape* own = collider.GetShape();
+    physicssdk::Sdk* sdk = GetPhysicsSdk();
+    if (own == nullptr || sdk == nullptr)
+        return nullptr;
+    const int16_t samples[9] = {height, height, height, height, height, height, height, height, height};
+    physicssdk::HeightFieldDesc desc;
+    desc.rows = 3;
+    desc.columns = 3;
+    desc.samples = samples;
+    physicssdk::HeightField* field = sdk->createHeightField(&desc);
+    physicssdk::Material* material = nullptr;
+    if (field == nullptr || own->getMaterials(&material, 1) != 1 || material == nullptr)
+    {
+        if (field != nullptr)
+            field->release();
+        return nullptr;
+    }
+    physicssdk::HeightFieldGeometry geometry(field, 1.0F, cell, cell);
+    physicssdk::Shape* terrain = own->getActor()->createShape(geometry, *material);
+    // The shape holds the field.
+    field->release();
+    if (terrain == nullptr)
+        return nullptr;
+    terrain->userData = &collider;
+    terrain->setQueryFilterData(own->getQueryFilterData());
+    terrain->setSimulationFilterData(own->getSimulationFilterData());
+    own->setFlag(physicssdk::kShapeSceneQuery, false);
+    return terrain;
 }
 
 Vector3f ShapeLocalPosition(const physicssdk::Shape& shape)

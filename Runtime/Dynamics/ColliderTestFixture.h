@@ -9,7 +9,10 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <cstdint>
 #include <vector>
+
+class Collider;
 
 // The services come first so that they outlive every tracked object.
 class ColliderTestFixture : private physicstest::ScopedPhysicsServices,
@@ -38,6 +41,12 @@ private:
     std::vector<PPtr<Norvo::GameObject> > m_Created;
     PhysicsManager* m_OwnManager = nullptr;
 };
+
+// Test-only terrain: a flat height field of 3 x 3 samples at `height`, cells
+// `cell` wide, from the collider's position along +X and +Z. The shape joins
+// the collider's actor and stands for the collider, whose own shape no
+// longer answers queries. Null when the layer makes no field.
+physicssdk::Shape* AddTestHeightFieldShape(Collider& collider, int16_t height, float cell);
 
 // What a live shape holds.
 Vector3f ShapeLocalPosition(const physicssdk::Shape& shape);

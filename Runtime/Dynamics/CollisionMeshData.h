@@ -3,6 +3,8 @@
 // on first request, kept until the mesh is cleaned up. The mesh library
 // holds this record without linking the physics: the physics module
 // installs the cooking hooks, and without them no mesh is made.
+#include <mutex>
+
 class Mesh;
 
 struct CollisionMeshHooks
@@ -23,9 +25,12 @@ public:
 
     static void SetHooks(const CollisionMeshHooks* hooks) { Hooks() = hooks; }
 
-    // The shared mesh, cooked now when there is none yet.
+    // The shared mesh, cooked now when there is none yet. Colliders made on
+    // the loading thread and the main thread may ask at once: one cooks, the
+    // others wait for its mesh.
     void* GetSharedPhysicsMesh(Mesh& mesh, bool convex)
     {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         void*& slot = convex ? m_SharedConvexPhysicsMesh : m_SharedPhysicsMesh;
         if (slot == nullptr && Hooks() != nullptr)
             slot = Hooks()->create(mesh, convex);
@@ -35,12 +40,18 @@ public:
     // The positions or indices changed after a physics mesh was made.
     void VertexDataHasChanged()
     {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_SharedPhysicsMesh != nullptr || m_SharedConvexPhysicsMesh != nullptr)
             m_IsStale = true;
     }
-    bool IsStale() const { return m_IsStale; }
+    bool IsStale() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_IsStale;
+    }
     void Cleanup()
     {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         if (Hooks() != nullptr)
         {
             if (m_SharedPhysicsMesh != nullptr)
@@ -60,6 +71,7 @@ private:
         return hooks;
     }
 
+    mutable std::mutex m_Mutex;
     void* m_SharedConvexPhysicsMesh = nullptr;
     void* m_SharedPhysicsMesh = nullptr;
     bool m_IsStale = false;

@@ -188,4 +188,32 @@ SUITE(DynamicsRaycastTests)
         for (int t = 0; t < 8; ++t)
             CHECK_EQUAL(0, mismatches[t]);
     }
+    TEST_FIXTURE(RaycastInterfaceFixture, BatchIntersect_KeepsHeightFieldsOfAnyLayerInPlaceOfTheLastCandidates)
+    {
+        Norvo::GameObject& groundObject = NewObject("Ground", Vector3f(0, 0, 0), nullptr, "BoxCollider", nullptr);
+        groundObject.SetLayer(3);
+        BoxCollider& ground = Get<BoxCollider>(groundObject);
+        REQUIRE CHECK(AddTestHeightFieldShape(ground, 2, 10.0F) != nullptr);
+        BoxCollider& roof = Get<BoxCollider>(NewObject("Roof", Vector3f(5, 5, 5), nullptr, "BoxCollider", nullptr));
+        batch.push_back(Segment(Vector3f(5, 10, 5), Vector3f(5, -10, 5)));
+        batch.push_back(Segment(Vector3f(15, 10, 15), Vector3f(15, -10, 15)));
+        const uint32_t notLayer3 = ~(1u << 3);
+        struct Case
+        {
+            int maxShapes;
+            float firstHeight;
+        } cases[] = {{1, 2.0F}, {2, 5.5F}, {64, 5.5F}};
+        for (const Case& c : cases)
+        {
+            results.clear();
+            results.resize_initialized(batch.size());
+            REQUIRE CHECK_EQUAL(2, raycast.BatchIntersect(batch, results, notLayer3, true, c.maxShapes, kQueryTriggerUseGlobal, false));
+            CHECK_EQUAL(0u, results[0].index);
+            CHECK_CLOSE(c.firstHeight, results[0].point.y, 1e-3F);
+            CHECK_EQUAL(c.firstHeight > 3.0F ? roof.GetInstanceID() : ground.GetInstanceID(), results[0].colliderInstanceID);
+            CHECK_EQUAL(1u, results[1].index);
+            CHECK_CLOSE(2.0F, results[1].point.y, 1e-3F);
+            CHECK_EQUAL(ground.GetInstanceID(), results[1].colliderInstanceID);
+        }
+    }
 }

@@ -6,8 +6,13 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
+
 #include <limits>
 #include <string>
 
@@ -15,6 +20,25 @@ using namespace runtimebindingstest;
 
 namespace
 {
+    // The class name of a script property's type, or of a field's type when
+    // the class has no such property; "" when neither exists.
+    std::string ScriptMemberTypeName(const char* className, const char* member)
+    {
+        MonoClass* klass = OptionalType("NorvoEngine.dll", "NorvoEngine", className);
+        if (klass == nullptr)
+            return "";
+        MonoType* type = nullptr;
+        if (MonoProperty* property = mono_class_get_property_from_name(klass, member))
+        {
+            if (MonoMethod* getter = mono_property_get_get_method(property))
+                type = mono_signature_get_return_type(mono_method_signature(getter));
+        }
+        else if (MonoClassField* field = mono_class_get_field_from_name(klass, member))
+            type = mono_field_get_type(field);
+        MonoClass* typeClass = type != nullptr ? mono_class_from_mono_type(type) : nullptr;
+        return typeClass != nullptr ? mono_class_get_name(typeClass) : "";
+    }
+
     // Joints outside any game object: every setter only stores.
     struct JointBindingsFixture : scriptframetest::ScriptFrameFixture
     {
@@ -84,5 +108,20 @@ SUITE(JointBindingsTests)
     {
         // 18 base, 14 hinge, 10 spring, 20 character and 62 configurable.
         CHECK_EQUAL(124, ExportJointBindings());
+    }
+    TEST_FIXTURE(JointBindingsFixture, BodyAndColliderMembers_AreTypedAsBodiesAndColliders)
+    {
+        const struct
+        {
+            const char* className;
+            const char* member;
+            const char* type;
+        } members[] = {
+            {"Joint", "connectedBody", "Rigidbody"},   {"Collision", "rigidbody", "Rigidbody"},   {"Collision", "m_Rigidbody", "Rigidbody"},
+            {"Collision", "collider", "Collider"},     {"Collision", "m_Collider", "Collider"},   {"ContactPoint", "thisCollider", "Collider"},
+            {"ContactPoint", "otherCollider", "Collider"},
+        };
+        for (const auto& member : members)
+            CHECK_EQUAL(member.type, ScriptMemberTypeName(member.className, member.member));
     }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -97,6 +98,11 @@ void MeshCollider::MainThreadCleanup()
 void MeshCollider::Reset()
 {
     Super::Reset();
+    // A collider added beside a mesh filter collides with the filter's mesh.
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
+    MeshFilter* filter = gameObject != nullptr ? static_cast<MeshFilter*>(gameObject->QueryComponentImplementation(MeshFilter::kClassID)) : nullptr;
+    if (filter != nullptr && m_Mesh.GetInstanceID() == 0)
+        SetSharedMesh(filter->GetSharedMesh());
     m_Convex = false;
     m_MeshModified = true;
 }
@@ -124,6 +130,12 @@ void* MeshCollider::ExtractMeshGeometry(Vector3f& meshScale)
         return nullptr;
     Matrix4x4f delta;
     int type = GetComponentTransform().CalculateTransformMatrixScaleDelta(delta);
+    // A flattened axis leaves no mesh to collide with, shared or baked.
+    float determinant = delta.Get(0, 0) * (delta.Get(1, 1) * delta.Get(2, 2) - delta.Get(1, 2) * delta.Get(2, 1)) -
+                        delta.Get(0, 1) * (delta.Get(1, 0) * delta.Get(2, 2) - delta.Get(1, 2) * delta.Get(2, 0)) +
+                        delta.Get(0, 2) * (delta.Get(1, 0) * delta.Get(2, 1) - delta.Get(1, 1) * delta.Get(2, 0));
+    if (!(std::fabs(determinant) > 1e-12F))
+        return nullptr;
     if (IsScaleBakingRequired() || mesh->GetCollisionMesh().IsStale())
     {
         m_UsesSharedMesh = false;

@@ -4,15 +4,33 @@
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/Dynamics/CookingTestMeshes.h"
 #include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
+    // Cooks as the module does, counting the cooks and holding each a while so
+    // that every thread asks while the first one cooks.
+    std::atomic<int> gMeshColliderTestCooks{0};
+    void* SlowCountedSharedCook(Mesh& mesh, bool convex)
+    {
+        ++gMeshColliderTestCooks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return CreateMeshFromNorvoMesh(&mesh, convex, Matrix4x4f::identity, 0);
+    }
+    const CollisionMeshHooks kSlowCountedCookHooks = {&SlowCountedSharedCook, &ReleaseCookedTriangleMesh, &ReleaseCookedConvexMesh};
+
     struct MeshColliderFixture : ColliderTestFixture
     {
         MeshColliderFixture() : crate(*NewTestObject<Mesh>(true))
@@ -155,5 +173,72 @@ SUITE(MeshColliderTests)
         }
         RaycastHit none;
         CHECK(CalculateRaycastTexcoord(none, 0) == Vector2f(0, 0));
+    }
+    TEST_FIXTURE(MeshColliderFixture, SharedMesh_AskedFromManyThreadsAtOnce_IsCookedOnceAndHandedToAll)
+    {
+        CollisionMeshData::SetHooks(&kSlowCountedCookHooks);
+        for (bool convex : {false, true})
+        {
+            gMeshColliderTestCooks = 0;
+            std::atomic<int> waiting{8};
+            std::vector<void*> seen(8, nullptr);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 8; ++i)
+                threads.emplace_back([&, i] {
+                    --waiting;
+                    while (waiting.load() > 0)
+                        std::this_thread::yield();
+                    seen[i] = crate.GetCollisionMesh().GetSharedPhysicsMesh(crate, convex);
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+            CHECK_EQUAL(1, gMeshColliderTestCooks.load());
+            CHECK(seen[0] != nullptr);
+            for (void* mesh : seen)
+                CHECK_EQUAL(seen[0], mesh);
+        }
+        crate.GetCollisionMesh().Cleanup();
+        InstallCollisionMeshHooks();
+    }
+    TEST_FIXTURE(MeshColliderFixture, AddedBesideAMeshFilter_CollidesWithTheFiltersMesh)
+    {
+        Norvo::GameObject& object = NewObject("Filtered", Vector3f(0, 0, 10), nullptr, "MeshFilter", nullptr);
+        Get<MeshFilter>(object).SetSharedMesh(PPtr<Object>(&crate));
+        AddComponents(object, "MeshCollider", nullptr);
+        MeshCollider& collider = Get<MeshCollider>(object);
+        CHECK_EQUAL(crate.GetInstanceID(), collider.GetSharedMesh());
+        CHECK(!collider.GetConvex());
+        RaycastHit hit;
+        REQUIRE CHECK(GetPhysicsManager().Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), 100.0F, hit, -1, kQueryTriggerUseGlobal));
+        CHECK_EQUAL(static_cast<Collider*>(&collider), hit.collider);
+
+        // A mesh of its own is kept.
+        Mesh& other = *NewTestObject<Mesh>(true);
+        FillUnitCube(other);
+        collider.SetSharedMesh(PPtr<Mesh>(&other));
+        collider.Reset();
+        CHECK_EQUAL(other.GetInstanceID(), collider.GetSharedMesh());
+    }
+
+    TEST_FIXTURE(MeshColliderFixture, AFlattenedScaleAxis_WarnsAndKeepsThePreviousShape)
+    {
+        const char* const warning = "Setting scale failed, ignoring request. Please check all scaling axes are non-zero.";
+        for (bool convex : {true, false})
+        {
+            MeshCollider& collider = NewCollider("Crate", Vector3f(2, 2, 2), convex);
+            REQUIRE CHECK(collider.GetShape() != nullptr);
+            const physicssdk::Shape* shape = collider.GetShape();
+            for (const Vector3f& flat : {Vector3f(2, 0, 2), Vector3f(-1, 1, 0)})
+            {
+                logtest::LogCapture capture;
+                collider.GetGameObjectPtr()->GetTransformPtr()->SetLocalScale(flat);
+                CHECK(capture.Text().find(warning) != std::string::npos);
+                CHECK(collider.GetShape() == shape);
+                CHECK(ShapeMeshScale(*collider.GetShape()) == Vector3f(2, 2, 2));
+                CHECK(collider.UsesSharedMesh());
+            }
+            collider.GetGameObjectPtr()->GetTransformPtr()->SetLocalScale(Vector3f(3, 3, 3));
+            CHECK(ShapeMeshScale(*collider.GetShape()) == Vector3f(3, 3, 3));
+        }
     }
 }

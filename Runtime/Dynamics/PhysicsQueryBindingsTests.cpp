@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
+#include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
@@ -144,5 +145,28 @@ SUITE(PhysicsQueryBindingsTests)
         MonoObject* collider = Scripting::ScriptingWrapperFor(object.QueryComponentImplementation(MeshCollider::kClassID));
         ExpectLogMessageTriggeredByTest(LogType_Error, "Triggers on concave MeshColliders are not supported");
         CHECK_EQUAL("True False True True", QueryProbe("MeshColliderFields", Obj(collider)));
+    }
+    TEST_FIXTURE(PhysicsScriptFixture, CallsOnNullOrDestroyedObjects_RaiseTheNullReferenceException)
+    {
+        Norvo::GameObject& object = Place("Gone", Vector3f(40, 0, 0), "Rigidbody", "ConstantForce");
+        AddComponents(object, "BoxCollider", "MeshCollider", "HingeJoint", nullptr);
+        const int classes[] = {Rigidbody::kClassID, ConstantForce::kClassID, BoxCollider::kClassID, MeshCollider::kClassID, HingeJoint::kClassID};
+        MonoObject* stale[5];
+        for (int i = 0; i < 5; ++i)
+        {
+            Object* component = object.QueryComponentImplementation(classes[i]);
+            REQUIRE CHECK(component != nullptr);
+            stale[i] = Scripting::ScriptingWrapperFor(component);
+        }
+        // The joint and the colliders go before the body they need.
+        for (int i = 4; i >= 0; --i)
+            DestroyObjectHighLevel(object.QueryComponentImplementation(classes[i]));
+
+        std::string expected;
+        for (int i = 0; i < 13; ++i)
+            expected += std::string(i > 0 ? " | " : "") + "System.NullReferenceException: ";
+        CHECK_EQUAL(expected, QueryProbe("MissingObjects", Obj(stale[0]), Obj(stale[1]), Obj(stale[2]), Obj(stale[3]), Obj(stale[4])));
+        MonoObject* near = Scripting::ScriptingWrapperFor(made[0]->QueryComponentImplementation(BoxCollider::kClassID));
+        CHECK_EQUAL("System.NullReferenceException:  | System.NullReferenceException:  | 0", QueryProbe("NullArguments", Obj(near)));
     }
 }

@@ -215,4 +215,66 @@ SUITE(SceneQueryTests)
         for (const RaycastHit& each : all)
             CHECK(each.collider != &Get<SphereCollider>(mover));
     }
+    TEST_FIXTURE(QueryRowFixture, HeightFieldHits_NameTheirColliderWithTheFieldsSurface)
+    {
+        BoxCollider& ground = Get<BoxCollider>(NewObject("Ground", Vector3f(100, 0, 100), nullptr, "BoxCollider", nullptr));
+        REQUIRE CHECK(AddTestHeightFieldShape(ground, 3, 10.0F) != nullptr);
+        RaycastHit hit;
+        REQUIRE CHECK(Manager().Raycast(Ray(Vector3f(105, 10, 115), Vector3f(0, -1, 0)), 100.0F, hit, -1, kQueryTriggerUseGlobal));
+        CHECK_EQUAL(static_cast<Collider*>(&ground), hit.collider);
+        CHECK_CLOSE(7.0F, hit.distance, 1e-3F);
+        CHECK(Magnitude(hit.point - Vector3f(105, 3, 115)) < 1e-3F);
+        CHECK_CLOSE(1.0F, hit.normal.y, 1e-4F);
+        CHECK_EQUAL(0xFFFFFFFFu, hit.faceID);
+        // Beyond the field's 20 x 20 nothing is there, and a box sweep meets the surface too.
+        CHECK(!Manager().Raycast(Ray(Vector3f(125, 10, 105), Vector3f(0, -1, 0)), 100.0F, hit, -1, kQueryTriggerUseGlobal));
+        REQUIRE CHECK(Manager().GetPhysicsQuery().BoxCast(Vector3f(110, 10, 110), Vector3f(1, 1, 1), Vector3f(0, -1, 0),
+                                                          Quaternionf::identity(), 100.0F, hit, -1, kQueryTriggerUseGlobal));
+        CHECK_CLOSE(6.0F, hit.distance, 1e-2F);
+        CHECK_EQUAL(static_cast<Collider*>(&ground), hit.collider);
+    }
+    TEST_FIXTURE(QueryRowFixture, ClosestRaycast_IsTheNearestOfAllHitsThroughACrowdedField)
+    {
+        // Overlapping boxes of mixed sizes, so that most rays cross several
+        // boxes and many enter one box before the nearest box is hit.
+        uint32_t seed = 7;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / 16777216.0F;
+        };
+        for (int i = 0; i < 150; ++i)
+        {
+            BoxCollider& box = Get<BoxCollider>(
+                NewObject("Crowd", Vector3f(next() * 20 - 10, next() * 4, next() * 20 - 10), nullptr, "BoxCollider", nullptr));
+            box.SetSize(Vector3f(0.5F + next() * 3, 0.5F + next() * 3, 0.5F + next() * 3));
+        }
+        int hits = 0;
+        for (int r = 0; r < 5000; ++r)
+        {
+            Vector3f origin(next() * 30 - 15, 12, next() * 30 - 15);
+            Vector3f target(next() * 20 - 10, next() * 4, next() * 20 - 10);
+            Ray ray(origin, Normalize(target - origin));
+            const dynamic_array<RaycastHit>& all = Manager().RaycastAll(ray, 100.0F, -1, kQueryTriggerUseGlobal);
+            const RaycastHit* nearest = nullptr;
+            for (const RaycastHit& hit : all)
+                if (nearest == nullptr || hit.distance < nearest->distance)
+                    nearest = &hit;
+            RaycastHit expected;
+            if (nearest != nullptr)
+                expected = *nearest;
+            RaycastHit closest;
+            bool found = Manager().Raycast(ray, 100.0F, closest, -1, kQueryTriggerUseGlobal);
+            REQUIRE CHECK_EQUAL(nearest != nullptr, found);
+            if (!found)
+                continue;
+            ++hits;
+            CHECK_CLOSE(expected.distance, closest.distance, 1e-4F);
+            CHECK_EQUAL(expected.collider, closest.collider);
+            RaycastHit concurrent;
+            REQUIRE CHECK(Manager().GetPhysicsQuery().RaycastConcurrent(ray, 100.0F, concurrent, -1, kQueryTriggerUseGlobal));
+            CHECK_EQUAL(closest.collider, concurrent.collider);
+            CHECK_CLOSE(closest.distance, concurrent.distance, 1e-4F);
+        }
+        CHECK(hits > 2500);
+    }
 }

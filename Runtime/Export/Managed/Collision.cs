@@ -9,14 +9,14 @@ namespace NorvoEngine
     {
         internal Vector3 m_Impulse;
         internal Vector3 m_RelativeVelocity;
-        internal Component m_Rigidbody;
-        internal Component m_Collider;
+        internal Rigidbody m_Rigidbody;
+        internal Collider m_Collider;
         internal ContactPoint[] m_Contacts;
 
         public Vector3 relativeVelocity { get { return m_RelativeVelocity; } }
         public Vector3 impulse { get { return m_Impulse; } }
-        public Component rigidbody { get { return m_Rigidbody; } }
-        public Component collider { get { return m_Collider; } }
+        public Rigidbody rigidbody { get { return m_Rigidbody; } }
+        public Collider collider { get { return m_Collider; } }
         public Transform transform { get { return m_Rigidbody != null ? m_Rigidbody.transform : m_Collider.transform; } }
         public GameObject gameObject { get { return m_Rigidbody != null ? m_Rigidbody.gameObject : m_Collider.gameObject; } }
         public ContactPoint[] contacts { get { return m_Contacts; } }

@@ -14,10 +14,10 @@ namespace NorvoEngine
 
         public Vector3 point { get { return m_Point; } }
         public Vector3 normal { get { return m_Normal; } }
-        public Component thisCollider { get { return ColliderFromInstanceId(m_ThisColliderInstanceID); } }
-        public Component otherCollider { get { return ColliderFromInstanceId(m_OtherColliderInstanceID); } }
+        public Collider thisCollider { get { return ColliderFromInstanceId(m_ThisColliderInstanceID); } }
+        public Collider otherCollider { get { return ColliderFromInstanceId(m_OtherColliderInstanceID); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Component ColliderFromInstanceId(int instanceID);
+        static extern Collider ColliderFromInstanceId(int instanceID);
     }
 }

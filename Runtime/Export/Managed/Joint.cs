@@ -7,7 +7,7 @@ namespace NorvoEngine
     public class Joint : Component
     {
         // The connected Rigidbody component, or null for the world.
-        public extern Component connectedBody { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Rigidbody connectedBody { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_axis(out Vector3 value);

@@ -40,7 +40,7 @@ public static class JointProbe
         return F(hinge.limits.min) + " " + F(hinge.limits.max) + " " + hinge.useLimits + " " + hinge.motor.freeSpin + " " + F(hinge.motor.targetVelocity);
     }
 
-    public static string BaseSettings(Joint joint, Component body)
+    public static string BaseSettings(Joint joint, Rigidbody body)
     {
         joint.breakForce = float.PositiveInfinity;
         joint.breakTorque = 7;

@@ -176,4 +176,36 @@ public static class PhysicsQueryProbe
         collider.isTrigger = true;
         return seen + " " + collider.convex + " " + collider.isTrigger;
     }
+    // Every call on a destroyed body, force, collider or joint (what a null
+    // receiver reaches natively): each raises, and the next one still runs.
+    public static string MissingObjects(Rigidbody body, ConstantForce force, BoxCollider box, MeshCollider mesh, Joint joint)
+    {
+        RaycastHit hit;
+        Func<string>[] calls = {
+            () => body.SweepTest(new Vector3(0, 0, 1), out hit).ToString(),
+            () => body.SweepTestAll(new Vector3(0, 0, 1)).Length.ToString(),
+            () => { body.AddForce(new Vector3(0, 1, 0)); return "ok"; },
+            () => body.velocity.ToString(),
+            () => body.IsSleeping().ToString(),
+            () => force.force.ToString(),
+            () => box.Raycast(new Ray(Vector3.zero, new Vector3(0, 0, 1)), out hit, 10.0F).ToString(),
+            () => box.bounds.ToString(),
+            () => box.size.ToString(),
+            () => (box.attachedRigidbody == null).ToString(),
+            () => (mesh.sharedMesh == null).ToString(),
+            () => (joint.connectedBody == null).ToString(),
+            () => { Physics.IgnoreCollision(box, box); return "ok"; },
+        };
+        string seen = "";
+        foreach (Func<string> call in calls)
+            seen += (seen.Length > 0 ? " | " : "") + Try(call);
+        return seen;
+    }
+    // Null objects handed to static calls.
+    public static string NullArguments(BoxCollider box)
+    {
+        RaycastHit hit = new RaycastHit();
+        return Try(() => { Physics.IgnoreCollision(null, box); return "ok"; }) + " | " +
+               Try(() => { Physics.IgnoreCollision(box, null, false); return "ok"; }) + " | " + F(hit.textureCoord.x);
+    }
 }
