@@ -13,4 +13,5 @@
 #include "Platform/PhysicsSdk/Shape.h"
 #include "Platform/PhysicsSdk/SimulationEvents.h"
 #include "Platform/PhysicsSdk/TaskDispatch.h"
+#include "Platform/PhysicsSdk/Vehicle.h"
 #include "Platform/PhysicsSdk/VehicleSprungMass.h"
