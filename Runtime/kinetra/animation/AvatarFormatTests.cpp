@@ -100,6 +100,25 @@ void AvatarTestSafeRead(const TypeTree& tree, const std::vector<std::uint8_t>& s
     read.GetCachedReader().End();
 }
 
+// The stored tree of an older constant: the current one without the fields that
+// version lacks, with the first two fields under their old names before version 2.
+void AvatarTestOlderConstantTree(int version, TypeTree& older)
+{
+    AvatarConstant current;
+    TypeTree tree(kMemTypeTree);
+    AvatarTestTypeTree(current, tree);
+    // Fields 0-5 run up to the human map; 6 is the reverse map, 7-8 the root-motion bone, 9-11 its skeleton.
+    older.AppendChildrenRange(tree.Root(), 0, 6, true);
+    older.AppendChildrenRange(tree.Root(), 7, version >= 2 ? 12 : 9, false);
+    older.GetNode(0).m_Version = std::uint16_t(version);
+    if (version < 2)
+    {
+        const TypeTreeIterator first = older.Root().Children();
+        older.AssignNameString(first, "m_Skeleton");
+        older.AssignNameString(first.Next(), "m_SkeletonPose");
+    }
+}
+
 // Axes as data from before joint limits were stored.
 struct AvatarTestAxesWithoutLimit
 {
@@ -343,6 +362,74 @@ TEST(SafeRead_OfAWholeAvatar_EqualsTheStreamedReadInBothByteOrders)
         CHECK(SkeletonTestNear(streamed->m_DefaultPose->m_X[5], copy->m_DefaultPose->m_X[5], 0.0f));
         CHECK_EQUAL(-1, copy->m_RootMotionBoneIndex);
         CHECK(copy->m_RootMotionSkeletonIndexArray.IsNull());
+    }
+}
+
+TEST(SafeRead_OlderConstantsGetWhatTheirVersionLacked)
+{
+    AvatarConstant::InitializeClass();
+    AvatarFormatTestRig rig;
+    const AvatarConstant& source = *rig.constant;
+    const std::uint32_t nodes = source.m_AvatarSkeleton->m_Count;
+    const std::uint32_t humanNodes = source.m_Human->m_Skeleton->m_Count;
+    // Human node 0 on avatar node 3, every other human node unmapped.
+    std::vector<std::int32_t> sparseMap(humanNodes, -1);
+    sparseMap[0] = 3;
+    const struct
+    {
+        int version;
+        int rootMotionBone;
+        bool sparse;
+    } cases[] = {{1, 2, false}, {1, -1, false}, {2, 2, false}, {2, -1, true}};
+    for (const auto& c : cases)
+    {
+        AvatarConstant stored = source;
+        stored.m_RootMotionBoneIndex = c.rootMotionBone;
+        if (c.sparse)
+        {
+            stored.m_HumanSkeletonIndexArray = sparseMap.data();
+            stored.m_HumanSkeletonIndexCount = humanNodes;
+        }
+        TypeTree tree(kMemTypeTree);
+        AvatarTestOlderConstantTree(c.version, tree);
+        memory::ChainedAllocator allocator(4096);
+        AvatarConstant* read[2] = {};
+        for (int swap = 0; swap < 2; ++swap)
+        {
+            const std::vector<std::uint8_t> bytes = AvatarConstantTestWriter(swap != 0, c.version).Write(stored);
+            read[swap] = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
+            AvatarTestSafeRead(tree, bytes, swap != 0, *read[swap], allocator);
+            const AvatarConstant& copy = *read[swap];
+            REQUIRE CHECK(copy.m_AvatarSkeleton.Get() != nullptr);
+            AvatarTestCheckSameSkeleton(*source.m_AvatarSkeleton, *copy.m_AvatarSkeleton);
+            CHECK_EQUAL(c.rootMotionBone, copy.m_RootMotionBoneIndex);
+            if (c.version == 1 && c.rootMotionBone != -1)
+            {
+                // The root-motion skeleton is the avatar's own, each node mapped to itself.
+                REQUIRE CHECK(copy.m_RootMotionSkeleton.Get() != nullptr && copy.m_RootMotionSkeletonPose.Get() != nullptr);
+                AvatarTestCheckSameSkeleton(*copy.m_AvatarSkeleton, *copy.m_RootMotionSkeleton);
+                REQUIRE CHECK_EQUAL(nodes, copy.m_RootMotionSkeletonIndexCount);
+                for (std::uint32_t i = 0; i < nodes; ++i)
+                    CHECK_EQUAL(std::int32_t(i), copy.m_RootMotionSkeletonIndexArray[i]);
+                CHECK(SkeletonTestNear(copy.m_AvatarSkeletonPose->m_X[4], copy.m_RootMotionSkeletonPose->m_X[4], 0.0f));
+            }
+            else
+                CHECK_EQUAL(0u, copy.m_RootMotionSkeletonIndexCount);
+            if (c.version == 1 && c.rootMotionBone == -1)
+                CHECK(copy.m_RootMotionSkeleton.IsNull() && copy.m_RootMotionSkeletonPose.IsNull());
+            // The reverse map is rebuilt over the avatar's nodes.
+            REQUIRE CHECK_EQUAL(nodes, copy.m_HumanSkeletonReverseIndexCount);
+            for (std::uint32_t j = 0; j < nodes; ++j)
+            {
+                const std::int32_t expected = c.sparse ? (j == 3 ? 0 : -1) : source.m_HumanSkeletonReverseIndexArray[j];
+                CHECK_EQUAL(expected, copy.m_HumanSkeletonReverseIndexArray[j]);
+            }
+            CHECK(IsValidAvatarConstant(copy));
+        }
+        // Both byte orders read the same constant.
+        const BlobBytes a = AvatarTestBlob(*read[0], BuildTargetPlatform(-2));
+        const BlobBytes b = AvatarTestBlob(*read[1], BuildTargetPlatform(-2));
+        CHECK(a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0);
     }
 }
 
