@@ -154,6 +154,19 @@ struct AvatarTestSkeletonWithoutLimits
     }
 };
 
+// A hand stored with any number of bone indices.
+struct AvatarTestStoredHand
+{
+    dynamic_array<std::int32_t> m_HandBoneIndex;
+
+    static const char* GetTypeString() { return "Hand"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_HandBoneIndex);
+    }
+};
+
 template<class T>
 BlobBytes AvatarTestBlob(T& record, BuildTargetPlatform target)
 {
@@ -526,6 +539,26 @@ TEST(Stream_StoredHandShorterOrLongerThanFifteen)
             memory::ChainedAllocator allocator(4096);
             hand::Hand* read = new (allocator.Allocate(sizeof(hand::Hand), 4)) hand::Hand();
             CHECK_EQUAL(w.m_Bytes.size(), AvatarTestRead(w.m_Bytes, swap != 0, *read, allocator));
+            for (int b = 0; b < hand::kLastBone; ++b)
+                CHECK_EQUAL(b < n ? b : -1, read->m_HandBoneIndex[b]);
+        }
+}
+
+TEST(SafeRead_StoredHandShorterOrLongerThanFifteen)
+{
+    const int stored[] = {10, 20};
+    for (int swap = 0; swap < 2; ++swap)
+        for (int n : stored)
+        {
+            AvatarTestStoredHand hand;
+            for (int i = 0; i < n; ++i)
+                hand.m_HandBoneIndex.push_back(i);
+            TypeTree tree(kMemTypeTree);
+            AvatarTestTypeTree(hand, tree);
+            tree.AssignTypeString(tree.Root().Children(), "staticvector");
+            memory::ChainedAllocator allocator(4096);
+            hand::Hand* read = new (allocator.Allocate(sizeof(hand::Hand), 4)) hand::Hand();
+            AvatarTestSafeRead(tree, AvatarTestStream(hand, swap != 0), swap != 0, *read, allocator);
             for (int b = 0; b < hand::kLastBone; ++b)
                 CHECK_EQUAL(b < n ? b : -1, read->m_HandBoneIndex[b]);
         }
