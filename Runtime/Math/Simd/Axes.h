@@ -81,9 +81,9 @@ inline _float4 WrapToPi(const _float4& a)
 }
 } // namespace detail
 
-inline _float4 quatToAxes(const Axes& axes, const _float4& q)
+// The coordinates of a rotation already measured in the joint frame.
+inline _float4 jointToAxes(const Axes& axes, const _float4& joint)
 {
-    _float4 joint = normalize(quatMul(quatMul(quatConj(axes.m_PreQ), q), quatConj(axes.m_PostQ)));
     _float4 angles;
     if (axes.m_Type == kAxesEulerXYZ)
     {
@@ -101,10 +101,16 @@ inline _float4 quatToAxes(const Axes& axes, const _float4& q)
         else if (axes.m_Type == kAxesRollZY)
             tangents = _float4(hx, (hy + hx * hz) / k, (hz - hx * hy) / k, 0.0f);
         tangents = detail::ApplySigns(tangents, axes.m_Sgn);
-        angles = _float4(2.0f * std::atan(float(tangents.x)), 2.0f * std::atan(float(tangents.y)),
-                         2.0f * std::atan(float(tangents.z)), 0.0f);
+        // All three lanes in one evaluation; lane w stays a plain 0.
+        const __m128 half = detail::AtanPrecise(tangents.v);
+        angles = _float4(_mm_and_ps(_mm_add_ps(half, half), _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1))));
     }
     return detail::ProjectLimits(angles, axes.m_Limit);
+}
+
+inline _float4 quatToAxes(const Axes& axes, const _float4& q)
+{
+    return jointToAxes(axes, normalize(quatMul(quatMul(quatConj(axes.m_PreQ), q), quatConj(axes.m_PostQ))));
 }
 
 inline _float4 axesToQuat(const Axes& axes, const _float4& coordinates)

@@ -365,6 +365,26 @@ TEST(atan2)
             CHECK_CLOSE(atan2f(y, x), (float)math::atan2(float1(y), float1(x)), 0.01f);
 }
 
+TEST(AtanPrecise_StaysWithinFloatRoundingOverTheWholeLine)
+{
+    // Both sides of each reduction boundary, tiny and huge arguments, signed zeros and infinities.
+    const float special[] = {0.0f, 1e-30f, 1e-4f, 0.41421350f, 0.41421360f, 1.0f, 2.4142130f, 2.4142140f, 1e6f, 1e30f,
+                             std::numeric_limits<float>::infinity()};
+    for (float magnitude : special)
+        for (float x : {magnitude, -magnitude})
+        {
+            const float got = _mm_cvtss_f32(math::detail::AtanPrecise(_mm_set1_ps(x)));
+            CHECK_CLOSE(std::atan(double(x)), double(got), 3e-7 * std::fabs(std::atan(double(x))) + 1e-37);
+            CHECK_EQUAL(std::signbit(x), std::signbit(got));
+        }
+    for (float x = -40.0f; x <= 40.0f; x += 0.0137f)
+    {
+        const float got = _mm_cvtss_f32(math::detail::AtanPrecise(_mm_set1_ps(x)));
+        CHECK_CLOSE(std::atan(double(x)), double(got), 3e-7 * std::fabs(std::atan(double(x))) + 1e-37);
+    }
+    CHECK(std::isnan(_mm_cvtss_f32(math::detail::AtanPrecise(_mm_set1_ps(std::numeric_limits<float>::quiet_NaN())))));
+}
+
 TEST(cond_WithFloat4_EdgeCasesWork)
 {
     const float4 a4(1, -2, 3, -4), b4(-5, 6, -7, 8);

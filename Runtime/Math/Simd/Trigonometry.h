@@ -79,6 +79,30 @@ inline __m128 Atan2(__m128 y, __m128 x)
     p = _mm_or_ps(_mm_and_ps(negativeX, _mm_sub_ps(_mm_set1_ps(3.1415927f), p)), _mm_andnot_ps(negativeX, p));
     return _mm_or_ps(p, _mm_and_ps(SignBits(), y));
 }
+// Arctangent to float rounding (within about 2e-7 relative), for joint
+// coordinates read back and compared against what was written. The argument
+// is brought into [-tan(pi/8), tan(pi/8)] by atan(a) = pi/2 + atan(-1/a) and
+// atan(a) = pi/4 + atan((a - 1) / (a + 1)), with one division for both.
+inline __m128 AtanPrecise(__m128 x)
+{
+    const __m128 a = _mm_andnot_ps(SignBits(), x);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 large = _mm_cmpgt_ps(a, _mm_set1_ps(2.4142137f));
+    const __m128 middle = _mm_andnot_ps(large, _mm_cmpgt_ps(a, _mm_set1_ps(0.41421357f)));
+    const __m128 small = _mm_or_ps(large, middle);
+    __m128 numerator = _mm_or_ps(_mm_and_ps(large, _mm_set1_ps(-1.0f)), _mm_and_ps(middle, _mm_sub_ps(a, one)));
+    numerator = _mm_or_ps(numerator, _mm_andnot_ps(small, a));
+    __m128 denominator = _mm_or_ps(_mm_and_ps(large, a), _mm_and_ps(middle, _mm_add_ps(a, one)));
+    denominator = _mm_or_ps(denominator, _mm_andnot_ps(small, one));
+    const __m128 offset = _mm_or_ps(_mm_and_ps(large, _mm_set1_ps(1.5707964f)), _mm_and_ps(middle, _mm_set1_ps(0.78539819f)));
+    const __m128 r = _mm_div_ps(numerator, denominator);
+    const __m128 z = _mm_mul_ps(r, r);
+    __m128 poly = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(8.05374449538e-2f), z), _mm_set1_ps(1.38776856032e-1f));
+    poly = _mm_add_ps(_mm_mul_ps(poly, z), _mm_set1_ps(1.99777106478e-1f));
+    poly = _mm_sub_ps(_mm_mul_ps(poly, z), _mm_set1_ps(3.33329491539e-1f));
+    const __m128 result = _mm_add_ps(offset, _mm_add_ps(_mm_mul_ps(_mm_mul_ps(poly, z), r), r));
+    return _mm_or_ps(result, _mm_and_ps(SignBits(), x));
+}
 } // namespace detail
 
 #define NORVO_TRIGONOMETRY_FUNCTIONS(T)                                                                \

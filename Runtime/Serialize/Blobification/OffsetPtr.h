@@ -177,6 +177,23 @@ T* ReadArrayByName(std::uint32_t& count, T* existing, std::uint32_t existingCoun
         target[i] = elements[i];
     return target;
 }
+
+// A fixed array through a vector as well: at most kCount stored elements are
+// kept, and elements a shorter stored array lacks keep their values.
+template<class T, class TransferFunction>
+void TransferFixedArrayAsVector(T* data, size_t kCount, TransferFunction& transfer)
+{
+    dynamic_array<T> elements(kMemTempAlloc);
+    elements.resize_initialized(kCount);
+    for (size_t i = 0; i < kCount; ++i)
+        elements[i] = data[i];
+    transfer.TransferSTLStyleArray(elements, kNoTransferFlags);
+    if (transfer.IsReading())
+    {
+        for (size_t i = 0; i < elements.size() && i < kCount; ++i)
+            data[i] = elements[i];
+    }
+}
 } // namespace offsetptr_detail
 
 // Other kinds see a pointer as a node holding its pointee ("data"); stored
@@ -295,18 +312,7 @@ public:
         else if constexpr (offsetptr_detail::kIsStreamedReader<TransferFunction>)
             ReadElements(data, transfer);
         else
-        {
-            dynamic_array<T> elements(kMemTempAlloc);
-            elements.resize_initialized(kCount);
-            for (size_t i = 0; i < kCount; ++i)
-                elements[i] = data[i];
-            transfer.TransferSTLStyleArray(elements, kNoTransferFlags);
-            if (transfer.IsReading())
-            {
-                for (size_t i = 0; i < elements.size() && i < kCount; ++i)
-                    data[i] = elements[i];
-            }
-        }
+            offsetptr_detail::TransferFixedArrayAsVector(&data[0], kCount, transfer);
     }
 
 private:

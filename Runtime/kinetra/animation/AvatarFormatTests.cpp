@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -73,6 +74,98 @@ unsigned long AvatarTestRead(const std::vector<std::uint8_t>& stored, bool swap,
     read.Transfer(record, "Base");
     return read.GetCachedReader().End();
 }
+
+// The stored type tree of a record, as a file holds it beside the record's stream.
+template<class T>
+void AvatarTestTypeTree(T& record, TypeTree& tree)
+{
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    proxy.Transfer(record, "Base");
+}
+
+// Reads by name against the stored tree, into a record made in the allocator.
+template<class T>
+void AvatarTestSafeRead(const TypeTree& tree, const std::vector<std::uint8_t>& stored, bool swap, T& record,
+                        memory::ChainedAllocator& allocator)
+{
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(stored.data(), stored.data() + stored.size());
+    memory::BlobReadAllocator reader(allocator);
+    MemoryCacheReader source(bytes);
+    SafeBinaryRead read;
+    const TransferInstructionFlags flags = swap ? kInstrSwapBytes : kNoTransferInstructionFlags;
+    read.Init(tree.Root(), 0, bytes.size(), flags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+    read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
+    read.Transfer(record, "Base");
+    read.GetCachedReader().End();
+}
+
+// The stored tree of an older constant: the current one without the fields that
+// version lacks, with the first two fields under their old names before version 2.
+void AvatarTestOlderConstantTree(int version, TypeTree& older)
+{
+    AvatarConstant current;
+    TypeTree tree(kMemTypeTree);
+    AvatarTestTypeTree(current, tree);
+    // Fields 0-5 run up to the human map; 6 is the reverse map, 7-8 the root-motion bone, 9-11 its skeleton.
+    older.AppendChildrenRange(tree.Root(), 0, 6, true);
+    older.AppendChildrenRange(tree.Root(), 7, version >= 2 ? 12 : 9, false);
+    older.GetNode(0).m_Version = std::uint16_t(version);
+    if (version < 2)
+    {
+        const TypeTreeIterator first = older.Root().Children();
+        older.AssignNameString(first, "m_Skeleton");
+        older.AssignNameString(first.Next(), "m_SkeletonPose");
+    }
+}
+
+// Axes as data from before joint limits were stored.
+struct AvatarTestAxesWithoutLimit
+{
+    math::_float4 m_PreQ, m_PostQ, m_Sgn;
+    float m_Length;
+    std::uint32_t m_Type;
+
+    static const char* GetTypeString() { return "Axes"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_PreQ);
+        TRANSFER(m_PostQ);
+        TRANSFER(m_Sgn);
+        TRANSFER(m_Length);
+        TRANSFER(m_Type);
+    }
+};
+
+struct AvatarTestSkeletonWithoutLimits
+{
+    dynamic_array<skeleton::Node> m_Node;
+    dynamic_array<std::uint32_t> m_ID;
+    dynamic_array<AvatarTestAxesWithoutLimit> m_AxesArray;
+
+    static const char* GetTypeString() { return "Skeleton"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Node);
+        TRANSFER(m_ID);
+        TRANSFER(m_AxesArray);
+    }
+};
+
+// A hand stored with any number of bone indices.
+struct AvatarTestStoredHand
+{
+    dynamic_array<std::int32_t> m_HandBoneIndex;
+
+    static const char* GetTypeString() { return "Hand"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_HandBoneIndex);
+    }
+};
 
 template<class T>
 BlobBytes AvatarTestBlob(T& record, BuildTargetPlatform target)
@@ -246,6 +339,159 @@ TEST(Stream_RoundTripsInBothByteOrders)
     }
 }
 
+TEST(SafeRead_OfAWholeAvatar_EqualsTheStreamedReadInBothByteOrders)
+{
+    AvatarFormatTestRig rig;
+    TypeTree tree(kMemTypeTree);
+    AvatarTestTypeTree(*rig.constant, tree);
+    for (int swap = 0; swap < 2; ++swap)
+    {
+        const std::vector<std::uint8_t> bytes = AvatarTestStream(*rig.constant, swap != 0);
+        memory::ChainedAllocator allocator(4096);
+        AvatarConstant* streamed = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
+        AvatarTestRead(bytes, swap != 0, *streamed, allocator);
+        AvatarConstant* copy = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
+        AvatarTestSafeRead(tree, bytes, swap != 0, *copy, allocator);
+        REQUIRE CHECK(IsValidAvatarConstant(*copy));
+        REQUIRE CHECK(AvatarIsHuman(copy));
+        AvatarTestCheckSameSkeleton(*streamed->m_AvatarSkeleton, *copy->m_AvatarSkeleton);
+        AvatarTestCheckSameSkeleton(*streamed->m_Human->m_Skeleton, *copy->m_Human->m_Skeleton);
+        const human::Human& a = *streamed->m_Human;
+        const human::Human& b = *copy->m_Human;
+        CHECK_EQUAL(0, std::memcmp(a.m_HumanBoneIndex, b.m_HumanBoneIndex, sizeof(a.m_HumanBoneIndex)));
+        CHECK_EQUAL(0, std::memcmp(a.m_HumanBoneMass, b.m_HumanBoneMass, sizeof(a.m_HumanBoneMass)));
+        CHECK_EQUAL(0, std::memcmp(a.m_ColliderIndex, b.m_ColliderIndex, sizeof(a.m_ColliderIndex)));
+        CHECK_EQUAL(0, std::memcmp(a.m_LeftHand->m_HandBoneIndex, b.m_LeftHand->m_HandBoneIndex, sizeof(a.m_LeftHand->m_HandBoneIndex)));
+        CHECK_EQUAL(a.m_FeetSpacing, b.m_FeetSpacing);
+        CHECK(b.m_HasTDoF && b.m_HasLeftHand && b.m_HasRightHand);
+        REQUIRE CHECK_EQUAL(a.m_ColliderCount, b.m_ColliderCount);
+        CHECK(SkeletonTestNear(a.m_ColliderArray[2].m_X, b.m_ColliderArray[2].m_X, 0.0f));
+        REQUIRE CHECK_EQUAL(a.m_HandlesCount, b.m_HandlesCount);
+        REQUIRE CHECK_EQUAL(streamed->m_HumanSkeletonReverseIndexCount, copy->m_HumanSkeletonReverseIndexCount);
+        CHECK_EQUAL(0, std::memcmp(streamed->m_HumanSkeletonReverseIndexArray.Get(), copy->m_HumanSkeletonReverseIndexArray.Get(),
+                                   4 * copy->m_HumanSkeletonReverseIndexCount));
+        REQUIRE CHECK_EQUAL(streamed->m_SkeletonNameIDCount, copy->m_SkeletonNameIDCount);
+        CHECK_EQUAL(0x1004u, copy->m_SkeletonNameIDArray[4]);
+        CHECK(SkeletonTestNear(streamed->m_DefaultPose->m_X[5], copy->m_DefaultPose->m_X[5], 0.0f));
+        CHECK_EQUAL(-1, copy->m_RootMotionBoneIndex);
+        CHECK(copy->m_RootMotionSkeletonIndexArray.IsNull());
+    }
+}
+
+TEST(SafeRead_OlderConstantsGetWhatTheirVersionLacked)
+{
+    AvatarConstant::InitializeClass();
+    AvatarFormatTestRig rig;
+    const AvatarConstant& source = *rig.constant;
+    const std::uint32_t nodes = source.m_AvatarSkeleton->m_Count;
+    const std::uint32_t humanNodes = source.m_Human->m_Skeleton->m_Count;
+    // Human node 0 on avatar node 3, every other human node unmapped.
+    std::vector<std::int32_t> sparseMap(humanNodes, -1);
+    sparseMap[0] = 3;
+    const struct
+    {
+        int version;
+        int rootMotionBone;
+        bool sparse;
+    } cases[] = {{1, 2, false}, {1, -1, false}, {2, 2, false}, {2, -1, true}};
+    for (const auto& c : cases)
+    {
+        AvatarConstant stored = source;
+        stored.m_RootMotionBoneIndex = c.rootMotionBone;
+        if (c.sparse)
+        {
+            stored.m_HumanSkeletonIndexArray = sparseMap.data();
+            stored.m_HumanSkeletonIndexCount = humanNodes;
+        }
+        TypeTree tree(kMemTypeTree);
+        AvatarTestOlderConstantTree(c.version, tree);
+        memory::ChainedAllocator allocator(4096);
+        AvatarConstant* read[2] = {};
+        for (int swap = 0; swap < 2; ++swap)
+        {
+            const std::vector<std::uint8_t> bytes = AvatarConstantTestWriter(swap != 0, c.version).Write(stored);
+            read[swap] = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
+            AvatarTestSafeRead(tree, bytes, swap != 0, *read[swap], allocator);
+            const AvatarConstant& copy = *read[swap];
+            REQUIRE CHECK(copy.m_AvatarSkeleton.Get() != nullptr);
+            AvatarTestCheckSameSkeleton(*source.m_AvatarSkeleton, *copy.m_AvatarSkeleton);
+            CHECK_EQUAL(c.rootMotionBone, copy.m_RootMotionBoneIndex);
+            if (c.version == 1 && c.rootMotionBone != -1)
+            {
+                // The root-motion skeleton is the avatar's own, each node mapped to itself.
+                REQUIRE CHECK(copy.m_RootMotionSkeleton.Get() != nullptr && copy.m_RootMotionSkeletonPose.Get() != nullptr);
+                AvatarTestCheckSameSkeleton(*copy.m_AvatarSkeleton, *copy.m_RootMotionSkeleton);
+                REQUIRE CHECK_EQUAL(nodes, copy.m_RootMotionSkeletonIndexCount);
+                for (std::uint32_t i = 0; i < nodes; ++i)
+                    CHECK_EQUAL(std::int32_t(i), copy.m_RootMotionSkeletonIndexArray[i]);
+                CHECK(SkeletonTestNear(copy.m_AvatarSkeletonPose->m_X[4], copy.m_RootMotionSkeletonPose->m_X[4], 0.0f));
+            }
+            else
+                CHECK_EQUAL(0u, copy.m_RootMotionSkeletonIndexCount);
+            if (c.version == 1 && c.rootMotionBone == -1)
+                CHECK(copy.m_RootMotionSkeleton.IsNull() && copy.m_RootMotionSkeletonPose.IsNull());
+            // The reverse map is rebuilt over the avatar's nodes.
+            REQUIRE CHECK_EQUAL(nodes, copy.m_HumanSkeletonReverseIndexCount);
+            for (std::uint32_t j = 0; j < nodes; ++j)
+            {
+                const std::int32_t expected = c.sparse ? (j == 3 ? 0 : -1) : source.m_HumanSkeletonReverseIndexArray[j];
+                CHECK_EQUAL(expected, copy.m_HumanSkeletonReverseIndexArray[j]);
+            }
+            CHECK(IsValidAvatarConstant(copy));
+        }
+        // Both byte orders read the same constant.
+        const BlobBytes a = AvatarTestBlob(*read[0], BuildTargetPlatform(-2));
+        const BlobBytes b = AvatarTestBlob(*read[1], BuildTargetPlatform(-2));
+        CHECK(a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0);
+    }
+}
+
+TEST(SafeRead_AxesStoredWithoutLimitsKeepTheOpenLimit)
+{
+    AvatarTestSkeletonWithoutLimits stored;
+    const skeleton::Node nodes[] = {{-1, 0}, {0, 1}};
+    for (const skeleton::Node& n : nodes)
+    {
+        stored.m_Node.push_back(n);
+        stored.m_ID.push_back(0x70u + std::uint32_t(stored.m_ID.size()));
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        AvatarTestAxesWithoutLimit axes;
+        axes.m_PreQ = math::_float4(0.0f, 0.6f, 0.0f, 0.8f);
+        axes.m_PostQ = math::_float4(0.0f, 0.0f, 0.0f, 1.0f);
+        axes.m_Sgn = math::_float4(-1.0f, 1.0f, -1.0f, 1.0f);
+        axes.m_Length = 0.5f + float(i);
+        axes.m_Type = 1;
+        stored.m_AxesArray.push_back(axes);
+    }
+    TypeTree tree(kMemTypeTree);
+    AvatarTestTypeTree(stored, tree);
+    skeleton::Skeleton* read[2] = {};
+    memory::ChainedAllocator allocator(4096);
+    for (int swap = 0; swap < 2; ++swap)
+    {
+        read[swap] = new (allocator.Allocate(sizeof(skeleton::Skeleton), 4)) skeleton::Skeleton();
+        AvatarTestSafeRead(tree, AvatarTestStream(stored, swap != 0), swap != 0, *read[swap], allocator);
+        const skeleton::Skeleton& s = *read[swap];
+        REQUIRE CHECK_EQUAL(2u, s.m_Count);
+        REQUIRE CHECK_EQUAL(2u, s.m_AxesCount);
+        CHECK_EQUAL(0, s.m_Node[1].m_ParentId);
+        CHECK_EQUAL(0x71u, s.m_ID[1]);
+        for (std::uint32_t i = 0; i < 2; ++i)
+        {
+            const math::Axes& axes = s.m_AxesArray[i];
+            CHECK(SkeletonTestNear(axes.m_Limit.m_Min, math::_float4(1.0f), 0.0f));
+            CHECK(SkeletonTestNear(axes.m_Limit.m_Max, math::_float4(-1.0f), 0.0f));
+            CHECK(SkeletonTestNear(axes.m_PreQ, stored.m_AxesArray[i].m_PreQ, 0.0f));
+            CHECK(SkeletonTestNear(axes.m_Sgn, stored.m_AxesArray[i].m_Sgn, 0.0f));
+            CHECK_EQUAL(stored.m_AxesArray[i].m_Length, axes.m_Length);
+            CHECK_EQUAL(1u, axes.m_Type);
+        }
+    }
+    AvatarTestCheckSameSkeleton(*read[0], *read[1]);
+}
+
 TEST(Stream_FixedArraysTakeTheirLengthAndPassOverTheSurplus)
 {
     // Stored sizes around the fixed length, in both byte orders; the field after the array must still read right.
@@ -293,6 +539,26 @@ TEST(Stream_StoredHandShorterOrLongerThanFifteen)
             memory::ChainedAllocator allocator(4096);
             hand::Hand* read = new (allocator.Allocate(sizeof(hand::Hand), 4)) hand::Hand();
             CHECK_EQUAL(w.m_Bytes.size(), AvatarTestRead(w.m_Bytes, swap != 0, *read, allocator));
+            for (int b = 0; b < hand::kLastBone; ++b)
+                CHECK_EQUAL(b < n ? b : -1, read->m_HandBoneIndex[b]);
+        }
+}
+
+TEST(SafeRead_StoredHandShorterOrLongerThanFifteen)
+{
+    const int stored[] = {10, 20};
+    for (int swap = 0; swap < 2; ++swap)
+        for (int n : stored)
+        {
+            AvatarTestStoredHand hand;
+            for (int i = 0; i < n; ++i)
+                hand.m_HandBoneIndex.push_back(i);
+            TypeTree tree(kMemTypeTree);
+            AvatarTestTypeTree(hand, tree);
+            tree.AssignTypeString(tree.Root().Children(), "staticvector");
+            memory::ChainedAllocator allocator(4096);
+            hand::Hand* read = new (allocator.Allocate(sizeof(hand::Hand), 4)) hand::Hand();
+            AvatarTestSafeRead(tree, AvatarTestStream(hand, swap != 0), swap != 0, *read, allocator);
             for (int b = 0; b < hand::kLastBone; ++b)
                 CHECK_EQUAL(b < n ? b : -1, read->m_HandBoneIndex[b]);
         }

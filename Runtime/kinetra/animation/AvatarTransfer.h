@@ -10,6 +10,9 @@
 #include "Runtime/kinetra/animation/ClipMuscleTransfer.h"
 #include "Runtime/kinetra/generic/BlobArrayTransfer.h"
 #include "Runtime/kinetra/generic/FixedArrayTransfer.h"
+#include "Runtime/kinetra/memory/Allocator.h"
+
+#include <cstddef>
 
 #define KINETRA_AVATAR_SERIALIZE_TRAITS(type, typeName, body)                \
     template<>                                                              \
@@ -139,6 +142,19 @@ void Human::Transfer(TransferFunction& transfer)
 
 namespace animation
 {
+// The rebuild of older constants allocates where the reader puts the rest;
+// that memory belongs to the blob and is never given back piece by piece.
+class AvatarReadUpgradeAllocator : public memory::Allocator
+{
+public:
+    explicit AvatarReadUpgradeAllocator(OffsetPtrReadAllocator& reader) : m_Reader(reader) {}
+    void* Allocate(std::size_t size, std::size_t align) override { return m_Reader.AllocateForRead(size, align); }
+    void Deallocate(void*) override {}
+
+private:
+    OffsetPtrReadAllocator& m_Reader;
+};
+
 template<class TransferFunction>
 void AvatarConstant::Transfer(TransferFunction& transfer)
 {
@@ -156,6 +172,17 @@ void AvatarConstant::Transfer(TransferFunction& transfer)
     TRANSFER(m_RootMotionSkeletonPose);
     KINETRA_TRANSFER_BLOB_VECTOR(m_RootMotionSkeletonIndexArray, m_RootMotionSkeletonIndexCount);
     transfer.Align();
+    // Only the reader that matches fields by name meets older layouts (the
+    // streamed readers serve data of this version alone); what they lack is
+    // rebuilt in the reader's memory.
+    if constexpr (offsetptr_detail::kReadsByName<TransferFunction>)
+    {
+        if (transfer.IsVersionSmallerOrEqual(kVersion - 1) && transfer.GetUserData() != nullptr)
+        {
+            AvatarReadUpgradeAllocator allocator(*static_cast<OffsetPtrReadAllocator*>(transfer.GetUserData()));
+            AvatarConstantUpgrade(this, transfer.IsVersionSmallerOrEqual(1) ? 1 : 2, allocator);
+        }
+    }
 }
 
 template<class TransferFunction>

@@ -65,6 +65,8 @@ public:
                 transfer.Transfer(skipped, "data");
             }
         }
+        else if constexpr (offsetptr_detail::kReadsByName<TransferFunction>)
+            offsetptr_detail::TransferFixedArrayAsVector(data.begin(), kCount, transfer);
         else if (transfer.IsWriting())
         {
             std::int32_t count = std::int32_t(kCount);

@@ -53,11 +53,12 @@ inline math::_float4 AxesSelectorDirection(int selector, const math::_float4& fr
 
 math::_float4 AxesGetDoF(const math::Axes& axes, const math::_float4& q)
 {
-    math::_float4 dof = math::quatToAxes(AxesForJointConversion(axes), q);
+    // The record stores the joint frame itself, so its post-rotation applies as it is.
+    const math::_float4 joint = math::normalize(math::quatMul(math::quatMul(math::quatConj(axes.m_PreQ), q), axes.m_PostQ));
+    math::_float4 dof = math::jointToAxes(axes, joint);
     if (axes.m_Type == math::kAxesEulerXYZ)
     {
         // At a Y angle of +-90 degrees the X angle carries the whole X and Z rotation.
-        const math::_float4 joint = math::normalize(math::quatMul(math::quatMul(math::quatConj(axes.m_PreQ), q), axes.m_PostQ));
         const float x = joint.x, y = joint.y, z = joint.z, w = joint.w;
         const float s = 2.0f * (x * z - y * w);
         if (!(s * s < 0.99999595f))
@@ -73,10 +74,10 @@ math::_float4 AxesGetDoF(const math::Axes& axes, const math::_float4& q)
 
 math::_float4 AxesSetDoF(const math::Axes& axes, const math::_float4& dof)
 {
-    math::Axes adapted = AxesForJointConversion(axes);
     if (axes.m_Type == math::kAxesEulerXYZ)
     {
         // Euler components are plain radians: no limit mapping on the way back.
+        math::Axes adapted = AxesForJointConversion(axes);
         adapted.m_Limit = math::Limit();
         return math::axesToQuat(adapted, dof);
     }
@@ -95,7 +96,8 @@ math::_float4 AxesSetDoF(const math::Axes& axes, const math::_float4& dof)
         joint = math::_float4(tx, ty + tx * tz, tz - tx * ty, 1.0f);
     else if (axes.m_Type == math::kAxesRollZY)
         joint = math::_float4(tx, ty - tx * tz, tz + tx * ty, 1.0f);
-    return math::normalize(math::quatMul(math::quatMul(axes.m_PreQ, math::normalize(joint)), math::quatConj(axes.m_PostQ)));
+    // The products scale with the joint's length, so one normalisation at the end serves.
+    return math::normalize(math::quatMul(math::quatMul(axes.m_PreQ, joint), math::quatConj(axes.m_PostQ)));
 }
 
 math::_float4 SkeletonGetDoF(const Skeleton* skeleton, const SkeletonPose* localPose, int index)
