@@ -6,14 +6,19 @@
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshBlendShape.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -600,5 +605,301 @@ SUITE(AnimationBinderTests)
         REQUIRE CHECK_EQUAL(1u, roots.size());
         CHECK(roots[0] == armTransform);
         CHECK_EQUAL(10, mask);
+    }
+}
+
+namespace
+{
+// Clips whose curves hold one value over their whole length, so the time
+// of a state matters only where a test sets it.
+struct BlendingFixture : AnimationFixture
+{
+    Transform* NewChild(const char* name, Transform* parent, const char* component = nullptr)
+    {
+        Norvo::GameObject& child = CreateGameObject(name, "Transform", component, nullptr);
+        gameObjects.push_back(child.GetInstanceID());
+        child.GetTransformPtr()->SetParent(parent);
+        return child.GetTransformPtr();
+    }
+    AnimationClip* NewEmptyClip(const char* name)
+    {
+        AnimationClip* clip = NewTestObject<AnimationClip>(true);
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        return clip;
+    }
+    static AnimationCurveTpl<Vector3f> Line(const Vector3f& from, const Vector3f& to)
+    {
+        AnimationCurveTpl<Vector3f> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, from));
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, to));
+        return curve;
+    }
+    static void AddRotation(AnimationClip& clip, const char* path, const Quaternionf& from, const Quaternionf& to)
+    {
+        AnimationCurveTpl<Quaternionf> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(0.0f, from));
+        curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(1.0f, to));
+        clip.GetRotationCurves().push_back(AnimationClip::QuaternionCurve(curve, NorvoStr(path)));
+        clip.ClearCachedRange();
+    }
+    static void AddFloat(AnimationClip& clip, const char* path, int classID, const char* attribute, float value)
+    {
+        AnimationCurveTpl<float> curve;
+        curve.GetKeys().push_back(KeyframeTpl<float>(0.0f, value));
+        curve.GetKeys().push_back(KeyframeTpl<float>(1.0f, value));
+        clip.AddFloatCurve(curve, NorvoStr(path), classID, NorvoStr(attribute));
+        clip.ClearCachedRange();
+    }
+    void Run(const char* name, float weight, int layer = 0, int blendMode = AnimationState::kBlend, float time = 0.0f)
+    {
+        AnimationState& state = State(name);
+        state.SetEnabled(true);
+        state.SetWeight(weight);
+        state.SetLayer(layer);
+        state.SetBlendMode(blendMode);
+        state.SetTime(time);
+    }
+};
+
+Quaternionf AxisAngleY(float degrees)
+{
+    const float half = degrees * 3.14159265f / 360.0f;
+    return Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
+}
+} // namespace
+
+SUITE(AnimationBlendingTests)
+{
+    TEST_FIXTURE(BlendingFixture, Additive_AddsTheChangeSinceTheFirstKey_WithItsWeightClampedToOne)
+    {
+        struct Case
+        {
+            float weight;
+            float time;
+            float expectedX;
+            float expectedScaleY;
+        };
+        // The base holds x = 1 and scale 1; the additive clip goes from
+        // x = 0.5 to 2.5 and from scale y 2 to 4, so at time 0.5 it has moved
+        // by 1 in both.
+        const Case cases[] = {
+            {0.5f, 0.5f, 1.5f, 1.5f}, {1.0f, 0.5f, 2.0f, 2.0f}, {2.0f, 0.5f, 2.0f, 2.0f},
+            {1.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 3.0f, 3.0f},
+        };
+        AnimationClip* base = NewEmptyClip("base");
+        base->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
+        base->AddScaleCurve(Line(Vector3f(1, 1, 1), Vector3f(1, 1, 1)), NorvoStr("Arm"));
+        base->ClearCachedRange();
+        AnimationClip* add = NewEmptyClip("add");
+        add->AddPositionCurve(Line(Vector3f(0.5f, 0, 0), Vector3f(2.5f, 0, 0)), NorvoStr("Arm"));
+        add->AddScaleCurve(Line(Vector3f(1, 2, 1), Vector3f(1, 4, 1)), NorvoStr("Arm"));
+        add->ClearCachedRange();
+        Attach({base, add});
+        for (const Case& test : cases)
+        {
+            Run("base", 1.0f);
+            Run("add", test.weight, 0, AnimationState::kAdditive, test.time);
+            animation->Sample();
+            CHECK_CLOSE(test.expectedX, armTransform->GetLocalPosition().x, 1e-5f);
+            CHECK_CLOSE(test.expectedScaleY, armTransform->GetLocalScale().y, 1e-5f);
+            CHECK_CLOSE(1.0f, armTransform->GetLocalScale().x, 1e-5f);
+        }
+        // An additive state alone moves the transform from where it is.
+        State("base").SetEnabled(false);
+        armTransform->SetLocalPosition(Vector3f(10, 0, 0));
+        Run("add", 1.0f, 0, AnimationState::kAdditive, 0.5f);
+        animation->Sample();
+        CHECK_CLOSE(11.0f, armTransform->GetLocalPosition().x, 1e-5f);
+        // Below the weight threshold it adds nothing.
+        Run("add", 0.00005f, 0, AnimationState::kAdditive, 0.5f);
+        animation->Sample();
+        CHECK_CLOSE(11.0f, armTransform->GetLocalPosition().x, 1e-5f);
+    }
+
+    TEST_FIXTURE(BlendingFixture, AdditiveRotation_TurnsOnTopOfTheBase_ByTheWeightedShareOfItsTurn)
+    {
+        struct Case
+        {
+            float baseDegrees;
+            float weight;
+            float expectedDegrees;
+        };
+        // The additive clip turns from 30 to 120 degrees about y: 90 degrees
+        // at its end. Half a turn of a delta is the same as its half angle.
+        const Case cases[] = {{0.0f, 1.0f, 90.0f}, {0.0f, 0.5f, 45.0f}, {20.0f, 1.0f, 110.0f}, {20.0f, 3.0f, 110.0f},
+                              {-40.0f, 0.5f, 5.0f}};
+        AnimationClip* base = NewEmptyClip("base");
+        AnimationClip* add = NewEmptyClip("add");
+        AddRotation(*add, "Arm", AxisAngleY(30.0f), AxisAngleY(120.0f));
+        Attach({base, add});
+        for (const Case& test : cases)
+        {
+            // The base clip has no curves here: the transform's own rotation is the base.
+            armTransform->SetLocalRotation(AxisAngleY(test.baseDegrees));
+            Run("add", test.weight, 0, AnimationState::kAdditive, 1.0f);
+            animation->Sample();
+            const Quaternionf expected = AxisAngleY(test.expectedDegrees);
+            const Quaternionf actual = armTransform->GetLocalRotation();
+            CHECK_CLOSE(expected.y, actual.y, 1e-4f);
+            CHECK_CLOSE(expected.w, actual.w, 1e-4f);
+            CHECK_CLOSE(0.0f, actual.x, 1e-5f);
+            CHECK_CLOSE(0.0f, actual.z, 1e-5f);
+        }
+    }
+
+    TEST_FIXTURE(BlendingFixture, MixingTransforms_LimitAStateToTheChosenTransforms)
+    {
+        struct Case
+        {
+            const char* mixing; // "" for none
+            bool recursive;
+            float expectedArm;
+            float expectedHand;
+        };
+        // "wave" on a higher layer takes every transform it mixes in full
+        // (x = 1); the others keep "idle" (x = 5).
+        const Case cases[] = {
+            {"", false, 1.0f, 1.0f},       {"Arm", true, 1.0f, 1.0f},  {"Arm", false, 1.0f, 5.0f},
+            {"Hand", false, 5.0f, 1.0f},   {"Hand", true, 5.0f, 1.0f}, {"Rig", true, 1.0f, 1.0f},
+        };
+        Transform* hand = NewChild("Hand", armTransform);
+        AnimationClip* idle = NewEmptyClip("idle");
+        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm"));
+        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm/Hand"));
+        idle->ClearCachedRange();
+        AnimationClip* wave = NewEmptyClip("wave");
+        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
+        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm/Hand"));
+        wave->ClearCachedRange();
+        for (const Case& test : cases)
+        {
+            // Fresh states: no mixing transforms left from the previous case.
+            animation->ReleaseAnimationStates();
+            Attach({idle, wave});
+            Transform* mixing = std::string(test.mixing) == "Arm" ? armTransform
+                                : std::string(test.mixing) == "Hand" ? hand
+                                : std::string(test.mixing) == "Rig"  ? root
+                                                                     : nullptr;
+            if (mixing != nullptr)
+                State("wave").AddMixingTransform(*mixing, test.recursive);
+            Run("idle", 1.0f, 0);
+            Run("wave", 1.0f, 1);
+            animation->Sample();
+            CHECK_CLOSE(test.expectedArm, armTransform->GetLocalPosition().x, 1e-5f);
+            CHECK_CLOSE(test.expectedHand, hand->GetLocalPosition().x, 1e-5f);
+        }
+    }
+
+    TEST_FIXTURE(BlendingFixture, MixingTransforms_AddingOrRemovingRebindsOnTheNextSample)
+    {
+        Transform* hand = NewChild("Hand", armTransform);
+        AnimationClip* idle = NewEmptyClip("idle");
+        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm"));
+        idle->AddPositionCurve(Line(Vector3f(5, 0, 0), Vector3f(5, 0, 0)), NorvoStr("Arm/Hand"));
+        idle->ClearCachedRange();
+        AnimationClip* wave = NewEmptyClip("wave");
+        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm"));
+        wave->AddPositionCurve(Line(Vector3f(1, 0, 0), Vector3f(1, 0, 0)), NorvoStr("Arm/Hand"));
+        wave->ClearCachedRange();
+        Attach({idle, wave});
+        Run("idle", 1.0f, 0);
+        Run("wave", 1.0f, 1);
+        animation->Sample();
+        CHECK_CLOSE(1.0f, armTransform->GetLocalPosition().x, 1e-5f);
+
+        State("wave").AddMixingTransform(*hand, false);
+        animation->Sample();
+        CHECK_CLOSE(5.0f, armTransform->GetLocalPosition().x, 1e-5f);
+        CHECK_CLOSE(1.0f, hand->GetLocalPosition().x, 1e-5f);
+
+        // Both on the same layer: the hand is shared, the arm is idle's alone.
+        Run("wave", 1.0f, 0);
+        animation->Sample();
+        CHECK_CLOSE(5.0f, armTransform->GetLocalPosition().x, 1e-5f);
+        CHECK_CLOSE(3.0f, hand->GetLocalPosition().x, 1e-5f);
+
+        ExpectLogMessageTriggeredByTest(LogType_Error, "RemoveMixingTransform couldn't find transform 'Arm'");
+        State("wave").RemoveMixingTransform(*armTransform);
+        State("wave").RemoveMixingTransform(*hand);
+        Run("wave", 1.0f, 1);
+        animation->Sample();
+        CHECK_CLOSE(1.0f, armTransform->GetLocalPosition().x, 1e-5f);
+        CHECK_CLOSE(1.0f, hand->GetLocalPosition().x, 1e-5f);
+    }
+
+    TEST_FIXTURE(BlendingFixture, BlendShapeCurves_BindByChannelName_AndWriteTheBlendedWeight)
+    {
+        Transform* face = NewChild("Face", root, "SkinnedMeshRenderer");
+        SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(
+            face->GetGameObjectPtr()->QueryComponentImplementation(SkinnedMeshRenderer::kClassID));
+        REQUIRE CHECK(renderer != nullptr);
+        BlendShapeData data;
+        for (const char* name : {"smile", "blink", "frown"})
+        {
+            BlendShapeChannel channel;
+            InitializeChannel(name, 0, 0, channel);
+            data.channels.push_back(channel);
+        }
+        Mesh* mesh = NewTestObject<Mesh>(true);
+        mesh->SwapBlendShapeData(data);
+        renderer->SetMesh(mesh);
+
+        AnimationClip* open = NewEmptyClip("open");
+        AddFloat(*open, "Face", SkinnedMeshRenderer::kClassID, "blendShape.blink", 20.0f);
+        AddFloat(*open, "Face", SkinnedMeshRenderer::kClassID, "blendShape.missing", 50.0f);
+        AddFloat(*open, "Face", SkinnedMeshRenderer::kClassID, "blendshape.smile", 50.0f);
+        AnimationClip* shut = NewEmptyClip("shut");
+        AddFloat(*shut, "Face", SkinnedMeshRenderer::kClassID, "blendShape.blink", 100.0f);
+        AddFloat(*shut, "Face", SkinnedMeshRenderer::kClassID, "blendShape.frown", 30.0f);
+        Attach({open, shut});
+
+        struct Case
+        {
+            float openWeight;
+            float shutWeight;
+            int shutLayer;
+            float expectedBlink;
+        };
+        const Case cases[] = {{1.0f, 0.0f, 0, 20.0f}, {1.0f, 1.0f, 0, 60.0f}, {1.0f, 0.5f, 1, 60.0f},
+                              {1.0f, 0.25f, 0, 36.0f}, {0.0f, 0.3f, 0, 100.0f}};
+        for (const Case& test : cases)
+        {
+            Run("open", test.openWeight);
+            Run("shut", test.shutWeight, test.shutLayer);
+            State("open").SetEnabled(test.openWeight > 0.0f);
+            State("shut").SetEnabled(test.shutWeight > 0.0f);
+            animation->Sample();
+            CHECK_CLOSE(test.expectedBlink, renderer->GetBlendShapeWeight(1), 1e-4f);
+            CHECK_EQUAL(0.0f, renderer->GetBlendShapeWeight(0));
+        }
+        // A curve only one state has takes that state's value in full.
+        CHECK_CLOSE(30.0f, renderer->GetBlendShapeWeight(2), 1e-4f);
+
+        // One bound curve per distinct curve: blink (channel 1), the missing
+        // channel and the wrongly cased prefix unbound, frown (channel 2).
+        std::vector<std::uint32_t> types;
+        for (const BoundCurveDeprecated& bound : animation->GetBoundCurves())
+            types.push_back(bound.targetType);
+        std::sort(types.begin(), types.end());
+        const std::vector<std::uint32_t> expected = {0u, 0u, 1u * 16u + 7u, 2u * 16u + 7u};
+        CHECK(types == expected);
+    }
+
+    TEST_FIXTURE(BlendingFixture, BlendShapeCurves_OnARendererWithoutAMesh_StayUnbound)
+    {
+        Transform* face = NewChild("Face", root, "SkinnedMeshRenderer");
+        SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(
+            face->GetGameObjectPtr()->QueryComponentImplementation(SkinnedMeshRenderer::kClassID));
+        REQUIRE CHECK(renderer != nullptr);
+        AnimationClip* open = NewEmptyClip("open");
+        AddFloat(*open, "Face", SkinnedMeshRenderer::kClassID, "blendShape.blink", 20.0f);
+        Attach({open});
+        Run("open", 1.0f);
+        // No mesh at all: nothing to bind, nothing written, nothing logged.
+        animation->Sample();
+        REQUIRE CHECK_EQUAL(1u, animation->GetBoundCurves().size());
+        CHECK_EQUAL(0u, animation->GetBoundCurves()[0].GetType());
+        CHECK_EQUAL(0u, renderer->GetBlendShapeWeights().size());
     }
 }
