@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/TextRendering/DynamicFontData.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -70,6 +71,7 @@ namespace TextRenderingPrivate
           m_DefaultStyle(0),
           m_Ascent(0.0F),
           m_FontRenderingMode(0),
+          m_DynamicFontData(std::make_unique<DynamicFontData>()),
           m_AsciiCharacterRects(kDirectSlotCount)
     {
     }
@@ -88,7 +90,7 @@ namespace TextRenderingPrivate
 
     void RegisterClass_Font()
     {
-        RegisterInitializeClassCallback(Font::kClassID, &Font::RegisterClass, nullptr, nullptr, nullptr);
+        RegisterInitializeClassCallback(Font::kClassID, &Font::RegisterClass, &Font::InitializeClass, nullptr, &Font::CleanupClass);
     }
 
     void Font::Reset()
@@ -271,6 +273,7 @@ namespace TextRenderingPrivate
                 ErrorString("Font does not contain font names!");
                 m_FontNames.push_back(NorvoStr("Arial"));
             }
+            SetupDynamicFont();
             ResetCachedTexture();
             if ((mode == kAwakeDefault || (mode & kAwakeLoadedFromFile) != 0) && gFontTextureRebuiltHook != nullptr)
                 gFontTextureRebuiltHook(*this);

@@ -10,6 +10,8 @@
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@ namespace Norvo { class Material; }
 namespace TextRenderingPrivate
 {
     struct TextFormatChange;
+    class DynamicFontData;
 
     class Font : public NamedObject
     {
@@ -64,6 +67,25 @@ namespace TextRenderingPrivate
         void ThreadedCleanup() {}
 
         bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
+
+        // The FreeType library and the font-folder lists live between these.
+        static void InitializeClass();
+        static void CleanupClass();
+
+        // Loads the embedded font file as faces; fills a missing ascent and
+        // line spacing from the first name that resolves.
+        void SetupDynamicFont();
+        // Renders one glyph into pixels (8-bit coverage, rows of pitch bytes)
+        // and returns them, or null for no image; the outputs are written
+        // only when a glyph was rendered. size 0 is the font's own; scale
+        // enlarges the raster, not the quad or the advance.
+        const std::uint8_t* GetCharacterBitmap(unsigned int& width, unsigned int& rows, unsigned int& pitch, Rectf& vert,
+                                               float& advance, unsigned int character, int size, float scale,
+                                               unsigned int style, dynamic_array<std::uint8_t>& pixels);
+        static bool HasCharacterDynamic(unsigned int character) { return character >= 32; }
+        // Family names of every operating-system face, styled ones with
+        // " Bold", " Italic" or " Bold Italic" after them.
+        static void GetOSFontNames(std::vector<std::string>& names);
 
         // Lookups. A size equal to the font's own counts as 0; sizes are
         // capped at 500; only a dynamic font honours size and style.
@@ -130,6 +152,7 @@ namespace TextRenderingPrivate
         unsigned int m_DefaultStyle;
         float m_Ascent;
         int m_FontRenderingMode;
+        std::unique_ptr<DynamicFontData> m_DynamicFontData;
 
         // Tables derived from m_CharacterRects (CacheRects).
         const CharacterInfos& GetUnicodeCharacterRects() const { return m_UnicodeCharacterRects; }
