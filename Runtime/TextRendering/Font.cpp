@@ -51,6 +51,12 @@ namespace TextRenderingPrivate
         gFontTextureRebuiltHook = hook;
     }
 
+    void Font::InvokeFontTextureRebuiltCallback()
+    {
+        if (gFontTextureRebuiltHook != nullptr)
+            gFontTextureRebuiltHook(*this);
+    }
+
     int GetTextRenderedFrameCount()
     {
         TimeManager* time = GetTimeManagerPtr();
@@ -74,6 +80,8 @@ namespace TextRenderingPrivate
           m_DynamicFontData(std::make_unique<DynamicFontData>()),
           m_AsciiCharacterRects(kDirectSlotCount)
     {
+        m_TexturePositions.insert(TexturePosition{0, 0});
+        m_NextPosition = m_TexturePositions.begin();
     }
 
     Font::~Font() = default;

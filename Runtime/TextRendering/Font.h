@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,11 +127,62 @@ namespace TextRenderingPrivate
         // material's "_MainTex"; null when neither resolves.
         Texture* GetTexture() const;
 
-        // Until the glyph atlas exists these only answer for dynamic fonts.
-        bool ResetCachedTexture() { return true; }
-        bool CacheFontForText(const std::uint16_t*, int, int, float, unsigned int, const std::vector<TextFormatChange>&)
+        // The glyph atlas of a dynamic font (both answer true for others).
+        // Empties the glyph cache and restarts the texture: false when it
+        // would pass the size limit or the texture is missing.
+        bool ResetCachedTexture();
+        // Places every character of the text that is not cached yet; when
+        // the texture is full it is rebuilt from the characters in use,
+        // grown first when that is not enough. False when they cannot fit.
+        bool CacheFontForText(const std::uint16_t* chars, int length, int size, float scale, unsigned int style,
+                              const std::vector<TextFormatChange>& changes);
+        // Renders and places one glyph; false when no square has room.
+        bool AddCharacterToTexture(unsigned int character, int size, float scale, unsigned int style);
+        // How many leading characters fit the width; -1 when one has no advance.
+        int GetNumCharactersThatFitWithinWidth(const std::uint16_t* text, int length, float width, int size,
+                                               unsigned int style);
+        float GetFontSizeFromSpacing(float spacing) const { return float(m_FontSize) * spacing / m_LineSpacing; }
+        // Logs for a static font; a changed list restarts the atlas.
+        void SetFontNames(const std::vector<NorvoStr>& names);
+        // A dynamic font over system font names, with its own texture and
+        // material; sizes above 500 are capped.
+        static Font* CreateDynamicFont(const std::vector<NorvoStr>& names, int size);
+        // Tells the scripts the atlas was rebuilt (through the installed hook).
+        void InvokeFontTextureRebuiltCallback();
+
+        struct TexturePosition
         {
-            return true;
+            int x;
+            int y;
+            bool operator<(const TexturePosition& other) const
+            {
+                const long long sum = (long long)x + y, otherSum = (long long)other.x + other.y;
+                if (sum != otherSum)
+                    return sum < otherSum;
+                return x < other.x;
+            }
+            bool operator==(const TexturePosition& other) const { return x == other.x && y == other.y; }
+        };
+        struct IntRect
+        {
+            int x;
+            int y;
+            int width;
+            int height;
+        };
+        typedef std::set<TexturePosition> TexturePositions;
+
+        std::uint32_t GetTexWidth() const { return m_TexWidth; }
+        std::uint32_t GetTexHeight() const { return m_TexHeight; }
+        int GetPackingSize() const { return m_PackingSize; }
+        int GetPackingSquare() const { return m_PackingSquare; }
+        const TexturePositions& GetTexturePositions() const { return m_TexturePositions; }
+        const std::vector<IntRect>& GetUsedRects() const { return m_UsedRects; }
+        // Tests only: start from a chosen texture size.
+        void SetTexSizeForTests(std::uint32_t width, std::uint32_t height)
+        {
+            m_TexWidth = width;
+            m_TexHeight = height;
         }
 
         // Fields read directly by the layout and the components.
@@ -175,8 +227,27 @@ namespace TextRenderingPrivate
         template<class TransferFunction>
         void TransferGridFont(TransferFunction& transfer);
 
+        bool IsRectFree(const IntRect& rect) const;
+        void ResetPackingData();
+        void GrowTexture(int largestSize);
+        bool FindFreePosition(int cellWidth, int cellHeight, TexturePositions::iterator& found);
+        void AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character, bool flipped,
+                                   int size, unsigned int style);
+        // Appends every glyph used this frame to the text; -1 sizes and
+        // styles mean "from the format stack".
+        void CollectAllUsedCharacters(std::vector<std::uint16_t>& text, std::vector<int>& sizes,
+                                      std::vector<unsigned int>& styles);
+
         CharacterInfos m_UnicodeCharacterRects;
         CharacterInfos m_AsciiCharacterRects;
+
+        std::uint32_t m_TexWidth = 256;
+        std::uint32_t m_TexHeight = 256;
+        int m_PackingSize = 1;
+        int m_PackingSquare = 0;
+        TexturePositions m_TexturePositions;
+        TexturePositions::iterator m_NextPosition;
+        std::vector<IntRect> m_UsedRects;
     };
 
     // Class registration entry of the text module (the class table's row
