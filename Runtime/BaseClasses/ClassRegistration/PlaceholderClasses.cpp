@@ -39,7 +39,6 @@
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(Animation, 111, 8, PlaceholderBehaviour, kClassSealed) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
-    X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
     X(CharacterController, 143, 56, Norvo::Component, kClassSealed) \
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
@@ -350,16 +349,6 @@ void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
 {
     RegisterClass_NorvoAnalyticsManager();
     ValidateRegisteredClassID(context, 303, "NorvoAnalyticsManager");
-}
-
-void RegisterModuleClasses_TextRendering(ClassRegistrationContext& context)
-{
-    RegisterClass_TextMesh();
-    ValidateRegisteredClassID(context, 102, "TextMesh");
-    RegisterClass_Font();
-    ValidateRegisteredClassID(context, 128, "Font");
-    RegisterClass_GUIText();
-    ValidateRegisteredClassID(context, 132, "GUIText");
 }
 
 void RegisterModuleClasses_VR(ClassRegistrationContext&)
