@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -350,6 +351,7 @@ namespace TextRenderingPrivate
             FT_Face face = GetFaceForFontRef(FontRef(name, 0), fallbacks);
             if (face == nullptr)
                 continue;
+            face->generic.data = nullptr;
             FT_Set_Pixel_Sizes(face, FT_UInt(size), 0);
             const float perEm = float(face->size->metrics.y_ppem);
             const float units = face->units_per_EM != 0 ? float(face->units_per_EM) : 1.0F;
@@ -425,8 +427,16 @@ namespace TextRenderingPrivate
         const double charSize = double(size) * double(scale) * 64.0;
         if (!(charSize >= 1.0 && charSize < double(1 << 30)))
             return nullptr;
-        if (FT_Set_Char_Size(face, 0, FT_F26Dot6(charSize), 72, 72) != 0)
-            return nullptr;
+        // Re-sizing a face is costly; the face's client field remembers the
+        // size it was last set to.
+        const std::intptr_t sizeKey = std::intptr_t(charSize) + 1;
+        if (reinterpret_cast<std::intptr_t>(face->generic.data) != sizeKey)
+        {
+            face->generic.data = nullptr;
+            if (FT_Set_Char_Size(face, 0, FT_F26Dot6(charSize), 72, 72) != 0)
+                return nullptr;
+            face->generic.data = reinterpret_cast<void*>(sizeKey);
+        }
         const FT_UInt glyphIndex = FT_Get_Char_Index(face, character);
         if (glyphIndex == 0)
             return nullptr;

@@ -231,6 +231,7 @@ namespace TextRenderingPrivate
         void ResetPackingData();
         void GrowTexture(int largestSize);
         bool FindFreePosition(int cellWidth, int cellHeight, TexturePositions::iterator& found);
+        int SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal) const;
         void AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character, bool flipped,
                                    int size, unsigned int style);
         // Appends every glyph used this frame to the text; -1 sizes and

@@ -117,14 +117,41 @@ namespace TextRenderingPrivate
         const long long right = (long long)rect.x + rect.width, bottom = (long long)rect.y + rect.height;
         if (rect.x < 0 || rect.y < 0 || right > m_PackingSize || bottom > m_PackingSize)
             return false;
-        for (const IntRect& used : m_UsedRects)
+        // Newest first: the search walks where the last cells went, so they
+        // are the likeliest to overlap.
+        for (auto it = m_UsedRects.rbegin(); it != m_UsedRects.rend(); ++it)
         {
+            const IntRect& used = *it;
             const bool overlapX = rect.x < (long long)used.x + used.width && used.x < right;
             const bool overlapY = rect.y < (long long)used.y + used.height && used.y < bottom;
             if (overlapX && overlapY)
                 return false;
         }
         return true;
+    }
+
+    int Font::SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal) const
+    {
+        if (along < 1)
+            return along;
+        // Stepping back one pixel at a time stops at the first place that
+        // overlaps a placed cell of the same band: a placed cell [u, u + U)
+        // blocks every place in [u - length + 1, u + U - 1].
+        long long firstBlocked = -1;
+        for (const IntRect& used : m_UsedRects)
+        {
+            const long long usedAcross = horizontal ? used.y : used.x;
+            const long long usedBreadth = horizontal ? used.height : used.width;
+            if (!((long long)across < usedAcross + usedBreadth && usedAcross < (long long)across + breadth))
+                continue;
+            const long long usedAlong = horizontal ? used.x : used.y;
+            const long long usedLength = horizontal ? used.width : used.height;
+            const long long blocked = std::min((long long)along - 1, usedAlong + usedLength - 1);
+            if (blocked >= usedAlong - length + 1 && blocked > firstBlocked)
+                firstBlocked = blocked;
+        }
+        // Never onto column or row 0 by sliding.
+        return int(std::max(firstBlocked + 1, 1LL));
     }
 
     bool Font::FindFreePosition(int cellWidth, int cellHeight, TexturePositions::iterator& found)
@@ -216,20 +243,13 @@ namespace TextRenderingPrivate
         TexturePositions::iterator accepted;
         if (!FindFreePosition(cellWidth, cellHeight, accepted))
             return false;
+        // Slide towards the square's origin, left then up, one pixel at a
+        // time in effect: up to the nearest placed cell, never onto column or
+        // row 0 (a cell found there stays there).
         int x = accepted->x;
         int y = accepted->y;
-        while (x >= 1 && IsRectFree(IntRect{x - 1, y, cellWidth, cellHeight}))
-        {
-            if (x == 1)
-                break;
-            --x;
-        }
-        while (y >= 1 && IsRectFree(IntRect{x, y - 1, cellWidth, cellHeight}))
-        {
-            if (y == 1)
-                break;
-            --y;
-        }
+        x = SlideTowardsOrigin(x, y, cellWidth, cellHeight, true);
+        y = SlideTowardsOrigin(y, x, cellHeight, cellWidth, false);
 
         m_UsedRects.push_back(IntRect{x, y, cellWidth, cellHeight});
         m_NextPosition = m_TexturePositions.erase(accepted);

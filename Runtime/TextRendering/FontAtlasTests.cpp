@@ -179,6 +179,48 @@ SUITE(FontAtlasTests)
         }
     }
 
+    TEST_FIXTURE(AtlasFixture, PlacedCells_NeverOverlapAndRestAgainTheirNeighbours)
+    {
+        struct Case
+        {
+            int padding;
+            int spacing;
+        };
+        const Case cases[] = {{0, 1}, {2, 0}, {1, 3}};
+        for (const Case& c : cases)
+        {
+            dynamicFont->m_CharacterPadding = c.padding;
+            dynamicFont->m_CharacterSpacing = c.spacing;
+            REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+            REQUIRE CHECK(Cache("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-=_+[]{}"));
+            REQUIRE CHECK_EQUAL(0, dynamicFont->GetPackingSquare());
+            const std::vector<Font::IntRect>& cells = dynamicFont->GetUsedRects();
+            REQUIRE CHECK(cells.size() > 30u);
+            auto overlaps = [](const Font::IntRect& a, const Font::IntRect& b) {
+                return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+            };
+            auto blocked = [&](const Font::IntRect& moved, size_t self) {
+                for (size_t j = 0; j < cells.size(); ++j)
+                {
+                    if (j != self && overlaps(moved, cells[j]))
+                        return true;
+                }
+                return false;
+            };
+            const int square = dynamicFont->GetPackingSize();
+            for (size_t i = 0; i < cells.size(); ++i)
+            {
+                const Font::IntRect& cell = cells[i];
+                CHECK(cell.x >= 0 && cell.y >= 0 && cell.x + cell.width <= square && cell.y + cell.height <= square);
+                CHECK(!blocked(cell, i));
+                // Slid up as far as it goes (the slide never reaches row 0 or
+                // column 0, so from 2 on the step back must be taken).
+                if (cell.y >= 2)
+                    CHECK(blocked(Font::IntRect{cell.x, cell.y - 1, cell.width, cell.height}, i));
+            }
+        }
+    }
+
     TEST_FIXTURE(AtlasFixture, FullAtlas_KeepsOnlyThisFramesGlyphs)
     {
         dynamicFont->SetTexSizeForTests(128, 128);
