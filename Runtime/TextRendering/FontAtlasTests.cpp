@@ -4,6 +4,7 @@
 #include "Runtime/TextRendering/TestSupport/AtlasTestDevice.h"
 #include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
 #include "Runtime/TextRendering/TextFormatting.h"
+#include <algorithm>
 #include <string>
 #include <vector>
 

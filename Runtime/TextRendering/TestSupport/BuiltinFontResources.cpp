@@ -1,5 +1,6 @@
 #include "Runtime/TextRendering/TestSupport/BuiltinFontResources.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include <cstdint>
 #include <cstring>
 
 namespace
