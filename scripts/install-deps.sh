@@ -31,6 +31,8 @@ packages=(
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev
   # the audio kit's Ogg Vorbis decoder (libvorbisfile) and the test encoder (libvorbisenc)
   libogg-dev libvorbis-dev
+  # dynamic fonts' glyph rasteriser, and the built-in font (metric-compatible with Arial)
+  libfreetype-dev fonts-liberation2
   # scanner and parser generators of the shader text parser
   flex bison
   # the check that the recording device's generated overrides are current

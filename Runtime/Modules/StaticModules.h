@@ -24,7 +24,7 @@ struct ClassRegistrationContext;
     PENDING(CloudWebServices)                     \
     PENDING(NorvoAnalytics)                       \
     LANDED(Audio)                                 \
-    PENDING(TextRendering)                        \
+    LANDED(TextRendering)                         \
     LANDED(Umbra)                                 \
     PENDING(VR)                                   \
     PENDING(IMGUI)                                \

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/TextRendering/DynamicFontData.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -50,6 +51,12 @@ namespace TextRenderingPrivate
         gFontTextureRebuiltHook = hook;
     }
 
+    void Font::InvokeFontTextureRebuiltCallback()
+    {
+        if (gFontTextureRebuiltHook != nullptr)
+            gFontTextureRebuiltHook(*this);
+    }
+
     int GetTextRenderedFrameCount()
     {
         TimeManager* time = GetTimeManagerPtr();
@@ -70,8 +77,11 @@ namespace TextRenderingPrivate
           m_DefaultStyle(0),
           m_Ascent(0.0F),
           m_FontRenderingMode(0),
+          m_DynamicFontData(std::make_unique<DynamicFontData>()),
           m_AsciiCharacterRects(kDirectSlotCount)
     {
+        m_TexturePositions.insert(TexturePosition{0, 0});
+        m_NextPosition = m_TexturePositions.begin();
     }
 
     Font::~Font() = default;
@@ -88,7 +98,7 @@ namespace TextRenderingPrivate
 
     void RegisterClass_Font()
     {
-        RegisterInitializeClassCallback(Font::kClassID, &Font::RegisterClass, nullptr, nullptr, nullptr);
+        RegisterInitializeClassCallback(Font::kClassID, &Font::RegisterClass, &Font::InitializeClass, nullptr, &Font::CleanupClass);
     }
 
     void Font::Reset()
@@ -271,6 +281,7 @@ namespace TextRenderingPrivate
                 ErrorString("Font does not contain font names!");
                 m_FontNames.push_back(NorvoStr("Arial"));
             }
+            SetupDynamicFont();
             ResetCachedTexture();
             if ((mode == kAwakeDefault || (mode & kAwakeLoadedFromFile) != 0) && gFontTextureRebuiltHook != nullptr)
                 gFontTextureRebuiltHook(*this);

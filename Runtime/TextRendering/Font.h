@@ -10,6 +10,9 @@
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,7 @@ namespace Norvo { class Material; }
 namespace TextRenderingPrivate
 {
     struct TextFormatChange;
+    class DynamicFontData;
 
     class Font : public NamedObject
     {
@@ -65,6 +69,25 @@ namespace TextRenderingPrivate
 
         bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
 
+        // The FreeType library and the font-folder lists live between these.
+        static void InitializeClass();
+        static void CleanupClass();
+
+        // Loads the embedded font file as faces; fills a missing ascent and
+        // line spacing from the first name that resolves.
+        void SetupDynamicFont();
+        // Renders one glyph into pixels (8-bit coverage, rows of pitch bytes)
+        // and returns them, or null for no image; the outputs are written
+        // only when a glyph was rendered. size 0 is the font's own; scale
+        // enlarges the raster, not the quad or the advance.
+        const std::uint8_t* GetCharacterBitmap(unsigned int& width, unsigned int& rows, unsigned int& pitch, Rectf& vert,
+                                               float& advance, unsigned int character, int size, float scale,
+                                               unsigned int style, dynamic_array<std::uint8_t>& pixels);
+        static bool HasCharacterDynamic(unsigned int character) { return character >= 32; }
+        // Family names of every operating-system face, styled ones with
+        // " Bold", " Italic" or " Bold Italic" after them.
+        static void GetOSFontNames(std::vector<std::string>& names);
+
         // Lookups. A size equal to the font's own counts as 0; sizes are
         // capped at 500; only a dynamic font honours size and style.
         int GetGlyphNo(unsigned int code) const;
@@ -104,11 +127,62 @@ namespace TextRenderingPrivate
         // material's "_MainTex"; null when neither resolves.
         Texture* GetTexture() const;
 
-        // Until the glyph atlas exists these only answer for dynamic fonts.
-        bool ResetCachedTexture() { return true; }
-        bool CacheFontForText(const std::uint16_t*, int, int, float, unsigned int, const std::vector<TextFormatChange>&)
+        // The glyph atlas of a dynamic font (both answer true for others).
+        // Empties the glyph cache and restarts the texture: false when it
+        // would pass the size limit or the texture is missing.
+        bool ResetCachedTexture();
+        // Places every character of the text that is not cached yet; when
+        // the texture is full it is rebuilt from the characters in use,
+        // grown first when that is not enough. False when they cannot fit.
+        bool CacheFontForText(const std::uint16_t* chars, int length, int size, float scale, unsigned int style,
+                              const std::vector<TextFormatChange>& changes);
+        // Renders and places one glyph; false when no square has room.
+        bool AddCharacterToTexture(unsigned int character, int size, float scale, unsigned int style);
+        // How many leading characters fit the width; -1 when one has no advance.
+        int GetNumCharactersThatFitWithinWidth(const std::uint16_t* text, int length, float width, int size,
+                                               unsigned int style);
+        float GetFontSizeFromSpacing(float spacing) const { return float(m_FontSize) * spacing / m_LineSpacing; }
+        // Logs for a static font; a changed list restarts the atlas.
+        void SetFontNames(const std::vector<NorvoStr>& names);
+        // A dynamic font over system font names, with its own texture and
+        // material; sizes above 500 are capped.
+        static Font* CreateDynamicFont(const std::vector<NorvoStr>& names, int size);
+        // Tells the scripts the atlas was rebuilt (through the installed hook).
+        void InvokeFontTextureRebuiltCallback();
+
+        struct TexturePosition
         {
-            return true;
+            int x;
+            int y;
+            bool operator<(const TexturePosition& other) const
+            {
+                const long long sum = (long long)x + y, otherSum = (long long)other.x + other.y;
+                if (sum != otherSum)
+                    return sum < otherSum;
+                return x < other.x;
+            }
+            bool operator==(const TexturePosition& other) const { return x == other.x && y == other.y; }
+        };
+        struct IntRect
+        {
+            int x;
+            int y;
+            int width;
+            int height;
+        };
+        typedef std::set<TexturePosition> TexturePositions;
+
+        std::uint32_t GetTexWidth() const { return m_TexWidth; }
+        std::uint32_t GetTexHeight() const { return m_TexHeight; }
+        int GetPackingSize() const { return m_PackingSize; }
+        int GetPackingSquare() const { return m_PackingSquare; }
+        const TexturePositions& GetTexturePositions() const { return m_TexturePositions; }
+        const std::vector<IntRect>& GetUsedRects() const { return m_UsedRects; }
+        // Tests only: start from a chosen texture size.
+        void SetTexSizeForTests(std::uint32_t width, std::uint32_t height)
+        {
+            m_TexWidth = width;
+            m_TexHeight = height;
         }
 
         // Fields read directly by the layout and the components.
@@ -130,6 +204,7 @@ namespace TextRenderingPrivate
         unsigned int m_DefaultStyle;
         float m_Ascent;
         int m_FontRenderingMode;
+        std::unique_ptr<DynamicFontData> m_DynamicFontData;
 
         // Tables derived from m_CharacterRects (CacheRects).
         const CharacterInfos& GetUnicodeCharacterRects() const { return m_UnicodeCharacterRects; }
@@ -152,8 +227,28 @@ namespace TextRenderingPrivate
         template<class TransferFunction>
         void TransferGridFont(TransferFunction& transfer);
 
+        bool IsRectFree(const IntRect& rect) const;
+        void ResetPackingData();
+        void GrowTexture(int largestSize);
+        bool FindFreePosition(int cellWidth, int cellHeight, TexturePositions::iterator& found);
+        int SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal) const;
+        void AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character, bool flipped,
+                                   int size, unsigned int style);
+        // Appends every glyph used this frame to the text; -1 sizes and
+        // styles mean "from the format stack".
+        void CollectAllUsedCharacters(std::vector<std::uint16_t>& text, std::vector<int>& sizes,
+                                      std::vector<unsigned int>& styles);
+
         CharacterInfos m_UnicodeCharacterRects;
         CharacterInfos m_AsciiCharacterRects;
+
+        std::uint32_t m_TexWidth = 256;
+        std::uint32_t m_TexHeight = 256;
+        int m_PackingSize = 1;
+        int m_PackingSquare = 0;
+        TexturePositions m_TexturePositions;
+        TexturePositions::iterator m_NextPosition;
+        std::vector<IntRect> m_UsedRects;
     };
 
     // Class registration entry of the text module (the class table's row

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/TextTestFixture.h"
@@ -271,6 +272,8 @@ SUITE(TextGeneratorTests)
     {
         font->m_ConvertCase = Font::kDynamicFont;
         font->m_FontNames.push_back(NorvoStr("Fixture"));
+        // A dynamic font keeps its glyphs only while its atlas texture lives.
+        font->m_Texture = NewTestObject<Texture2D>(true);
         for (Font::CharacterInfo& glyph : font->m_CharacterRects)
         {
             if (glyph.index != ' ')

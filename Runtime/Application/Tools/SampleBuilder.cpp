@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/TextRendering/TestSupport/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
@@ -144,6 +145,9 @@ namespace
         AddBuiltinShaders(writer);
         AddBuiltinMaterials(writer);
         AddBuiltinLightMeshes(writer);
+        BuiltinFontResources fonts;
+        if (!fonts.Supply(writer))
+            fprintf(stderr, "norvo-sample-builder: no built-in font (%s missing)\n", GetBuiltinFontSourcePath());
         return CreateDirectoryRecursive(resources) &&
                writer.WriteToFile(AppendPathName(resources, "norvo default resources"));
     }

@@ -37,7 +37,6 @@
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
-    X(Font, 128, 130, NamedObject, kClassConcrete) \
     X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -315,16 +314,6 @@ void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
 {
     RegisterClass_NorvoAnalyticsManager();
     ValidateRegisteredClassID(context, 303, "NorvoAnalyticsManager");
-}
-
-void RegisterModuleClasses_TextRendering(ClassRegistrationContext& context)
-{
-    RegisterClass_TextMesh();
-    ValidateRegisteredClassID(context, 102, "TextMesh");
-    RegisterClass_Font();
-    ValidateRegisteredClassID(context, 128, "Font");
-    RegisterClass_GUIText();
-    ValidateRegisteredClassID(context, 132, "GUIText");
 }
 
 void RegisterModuleClasses_VR(ClassRegistrationContext&)

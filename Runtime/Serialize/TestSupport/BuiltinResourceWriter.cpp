@@ -10,6 +10,8 @@ void BuiltinResourceWriter::Write(SerializedFileBuilder& builder)
     const BuiltinResourceManager::TableRow* rows = BuiltinResourceManager::GetBuiltinTable(rowCount);
     std::vector<Object*> made;
     ObjectFileWriter writer(builder);
+    for (const auto& mapped : m_MappedToRows)
+        writer.MapToPathID(*mapped.first, mapped.second);
     for (size_t i = 0; i < rowCount; ++i)
     {
         auto bytes = m_SuppliedBytes.find(rows[i].fileID);

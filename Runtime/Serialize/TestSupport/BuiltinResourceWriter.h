@@ -23,6 +23,10 @@ public:
         m_SuppliedBytes[fileID] = std::make_pair(classID, std::move(bytes));
     }
 
+    // References to the object, from the objects written, point at the row
+    // at fileID: a stand-in for a row supplied as stored bytes.
+    void MapObjectToRow(const Object& object, std::int64_t fileID) { m_MappedToRows.emplace_back(&object, fileID); }
+
     // Adds every row's object to the builder. Rows whose class cannot be
     // made are left out.
     void Write(SerializedFileBuilder& builder);
@@ -30,5 +34,6 @@ public:
 
 private:
     std::map<std::int64_t, Object*> m_Supplied;
+    std::vector<std::pair<const Object*, std::int64_t> > m_MappedToRows;
     std::map<std::int64_t, std::pair<std::int16_t, std::vector<std::uint8_t> > > m_SuppliedBytes;
 };

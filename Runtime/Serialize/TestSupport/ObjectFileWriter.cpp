@@ -55,6 +55,11 @@ void ObjectFileWriter::Add(std::int64_t pathID, Object& object)
     m_References[object.GetInstanceID()] = std::make_pair(0, pathID);
 }
 
+void ObjectFileWriter::MapToPathID(const Object& object, std::int64_t pathID)
+{
+    m_References[object.GetInstanceID()] = std::make_pair(0, pathID);
+}
+
 void ObjectFileWriter::MapToExternal(const Object& object, const std::string& path, std::int64_t pathID)
 {
     std::int32_t fileIndex = 0;

@@ -22,6 +22,10 @@ public:
     // to the builder's externals on first use).
     void MapToExternal(const Object& object, const std::string& path, std::int64_t pathID);
 
+    // References to the object point at pathID of this file, for objects
+    // whose stored bytes are added to the builder some other way.
+    void MapToPathID(const Object& object, std::int64_t pathID);
+
     // Writes every added object into the builder, in the order added.
     void Write();
 

@@ -19,6 +19,7 @@ namespace
     const char* const kFlareShaderResource = "Internal-Flare.shader";
     const char* const kHaloShaderResource = "Internal-Halo.shader";
     const char* const kGUITextureShaderResource = "Internal-GUITexture.shader";
+    const char* const kFontShaderResource = "Font.shader";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
 
@@ -235,6 +236,27 @@ const std::vector<std::uint8_t>& GetBuiltinGUITextureShaderProgram()
     return entry;
 }
 
+const std::string& GetBuiltinFontShaderGLSL()
+{
+    static const std::string glsl = ColouredTexturedGLSL(
+        "uniform sampler2D _MainTex;\n"
+        "void main() { fragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture(_MainTex, xlv_TEXCOORD0).a); }\n");
+    return glsl;
+}
+
+const std::string& GetBuiltinFontShaderText()
+{
+    static const std::string text =
+        SingleProgramShaderText("GUI/Text Shader", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n");
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinFontShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(GetBuiltinFontShaderGLSL());
+    return entry;
+}
+
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kErrorShaderResource))
@@ -262,6 +284,8 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         AddShader(writer, *row, GetBuiltinHaloShaderText(), GetBuiltinHaloShaderProgram());
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kGUITextureShaderResource))
         AddShader(writer, *row, GetBuiltinGUITextureShaderText(), GetBuiltinGUITextureShaderProgram());
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kFontShaderResource))
+        AddShader(writer, *row, GetBuiltinFontShaderText(), GetBuiltinFontShaderProgram());
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)

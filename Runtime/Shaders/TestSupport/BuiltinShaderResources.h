@@ -40,6 +40,13 @@ const std::string& GetBuiltinGUITextureShaderGLSL();
 const std::string& GetBuiltinGUITextureShaderText();
 const std::vector<std::uint8_t>& GetBuiltinGUITextureShaderProgram();
 
+// The text shader "GUI/Text Shader" of "Font.shader": the vertex colour with
+// its alpha times the alpha of "_MainTex" (a glyph atlas), blended over
+// what is drawn without depth writes or culling.
+const std::string& GetBuiltinFontShaderGLSL();
+const std::string& GetBuiltinFontShaderText();
+const std::vector<std::uint8_t>& GetBuiltinFontShaderProgram();
+
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);
 // Supplies the stored materials: "Sprites-Default.mat" on the default

@@ -1,0 +1,499 @@
+#include "Runtime/TextRendering/DynamicFontData.h"
+
+#include "Platform/Foundation/PreferencesStore.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GetFontsManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_MODULE_H
+#include FT_SYSTEM_H
+
+namespace TextRenderingPrivate
+{
+    namespace
+    {
+        FT_Library g_ftLib = nullptr;
+        // The record the library was made with; freed after the library.
+        FT_Memory g_ftMemory = nullptr;
+        bool g_ftLibInit = false;
+        FT_Bitmap g_bitmap8bpp;
+        bool g_bitmap8bppInit = false;
+        int antiAliasingTreshold = -1;
+        std::unique_ptr<std::map<FontRef, OSFont>> gOSFontMap;
+
+        void* FTAlloc(FT_Memory, long size)
+        {
+            return NORVO_MALLOC_ALIGNED(kMemFont, size_t(size), 16);
+        }
+
+        void FTFree(FT_Memory, void* block)
+        {
+            NORVO_FREE(kMemFont, block);
+        }
+
+        void* FTRealloc(FT_Memory, long, long newSize, void* block)
+        {
+            return NORVO_REALLOC_ALIGNED(kMemFont, block, size_t(newSize), 16);
+        }
+
+        int Norvo_FT_Init_FreeType(FT_Library* library, FT_Memory* memoryOut, const FT_MemoryRec_& record)
+        {
+            FT_Memory memory = static_cast<FT_Memory>(NORVO_MALLOC(kMemFont, sizeof(FT_MemoryRec_)));
+            if (memory == nullptr)
+            {
+                ErrorString("FT_Init_FreeType: cannot allocate memory manager");
+                return FT_Err_Out_Of_Memory;
+            }
+            *memory = record;
+            FT_Error error = FT_New_Library(memory, library);
+            if (error != 0)
+            {
+                NORVO_FREE(kMemFont, memory);
+                return error;
+            }
+            FT_Add_Default_Modules(*library);
+            *memoryOut = memory;
+            return 0;
+        }
+
+        int Norvo_FT_Done_FreeType(FT_Library library, FT_Memory memory)
+        {
+            if (library != nullptr)
+            {
+                FT_Done_Library(library);
+                NORVO_FREE(kMemFont, memory);
+            }
+            return 0;
+        }
+
+        int EngineStyleFromFaceFlags(long flags)
+        {
+            return int(((flags >> 1) & 1) | ((flags << 1) & 2));
+        }
+
+        const char* CanonicalStyleName(int style)
+        {
+            static const char* const names[] = {"Regular", "Bold", "Italic", "Bold Italic"};
+            return names[style & 3];
+        }
+
+        struct FaceMetadata
+        {
+            std::string family;
+            std::string styleName;
+            long styleFlags = 0;
+            long faceFlags = 0;
+        };
+
+        bool GetFontMetadata(const std::string& path, int index, int& faceCount, FaceMetadata& out)
+        {
+            FT_Library library = GetFreeTypeLibrary();
+            FT_Face face = nullptr;
+            if (library == nullptr || FT_New_Face(library, path.c_str(), index, &face) != 0)
+                return false;
+            faceCount = int(face->num_faces);
+            const bool named = face->family_name != nullptr;
+            if (named)
+            {
+                out.family = face->family_name;
+                out.styleName = face->style_name != nullptr ? face->style_name : "";
+                out.styleFlags = face->style_flags;
+                out.faceFlags = face->face_flags;
+            }
+            FT_Done_Face(face);
+            return named;
+        }
+
+        void ReadFontFileAndAddToCache(const std::string& path)
+        {
+            // A collection lists its own count; a broken file's claim is not
+            // trusted past what FreeType will open.
+            const int kMaxFacesPerFile = 4096;
+            int faceCount = 1;
+            for (int i = 0; i < faceCount && i < kMaxFacesPerFile; ++i)
+            {
+                FaceMetadata meta;
+                if (!GetFontMetadata(path, i, faceCount, meta))
+                    continue;
+                if ((meta.faceFlags & FT_FACE_FLAG_SCALABLE) == 0)
+                    continue;
+                const int style = EngineStyleFromFaceFlags(meta.styleFlags);
+                FontRef key(meta.family, style);
+                auto found = gOSFontMap->find(key);
+                if (found == gOSFontMap->end())
+                {
+                    (*gOSFontMap)[key] = OSFont{path, i};
+                    continue;
+                }
+                const bool sameFace = found->second.path == path && found->second.faceIndex == i;
+                if (!sameFace && meta.styleName == CanonicalStyleName(style))
+                    found->second = OSFont{path, i};
+            }
+        }
+
+        void ReadOSFontFiles()
+        {
+            gOSFontMap = std::make_unique<std::map<FontRef, OSFont>>();
+            std::vector<std::string> paths;
+            GetFontPaths(paths);
+            for (const std::string& path : paths)
+                ReadFontFileAndAddToCache(path);
+        }
+
+        int GetAntiAliasingThreshold()
+        {
+            if (antiAliasingTreshold == -1)
+            {
+                long long value = 0;
+                PreferencesStore store("Apple Global Domain");
+                antiAliasingTreshold = store.GetInteger("AppleAntiAliasingThreshold", value) ? int(value) : 4;
+            }
+            return antiAliasingTreshold;
+        }
+    }
+
+    FT_Library GetFreeTypeLibrary()
+    {
+        if (!g_ftLibInit)
+            InitializeFreeTypeLibrary();
+        return g_ftLib;
+    }
+
+    void InitializeFreeTypeLibrary()
+    {
+        if (g_ftLibInit)
+            return;
+        FT_MemoryRec_ record;
+        record.user = nullptr;
+        record.alloc = &FTAlloc;
+        record.free = &FTFree;
+        record.realloc = &FTRealloc;
+        if (Norvo_FT_Init_FreeType(&g_ftLib, &g_ftMemory, record) != 0)
+        {
+            g_ftLib = nullptr;
+            ErrorString("Could not initialize FreeType");
+        }
+        g_ftLibInit = true;
+    }
+
+    void CleanupFreeTypeLibrary()
+    {
+        if (g_bitmap8bppInit)
+            FT_Bitmap_Done(g_ftLib, &g_bitmap8bpp);
+        g_bitmap8bppInit = false;
+        if (g_ftLibInit)
+            Norvo_FT_Done_FreeType(g_ftLib, g_ftMemory);
+        g_ftLib = nullptr;
+        g_ftMemory = nullptr;
+        g_ftLibInit = false;
+        gOSFontMap.reset();
+    }
+
+    void ResetDynamicFontStateForTests()
+    {
+        antiAliasingTreshold = -1;
+        gOSFontMap.reset();
+    }
+
+    int GetLoadTarget(int size, int renderingMode)
+    {
+        switch (renderingMode)
+        {
+            case 0:
+                return FT_LOAD_NO_HINTING;
+            case 1:
+                return FT_LOAD_DEFAULT;
+            case 2:
+                return FT_LOAD_TARGET_MONO;
+            case 3:
+                return size > GetAntiAliasingThreshold() ? FT_LOAD_NO_HINTING : FT_LOAD_TARGET_MONO;
+            default:
+                ErrorString("Unknown font rendering mode.");
+                return FT_LOAD_NO_HINTING;
+        }
+    }
+
+    DynamicFontData::~DynamicFontData()
+    {
+        for (auto& entry : m_Faces)
+        {
+            if (entry.second != nullptr)
+                FT_Done_Face(entry.second);
+        }
+    }
+
+    void DynamicFontData::LoadEmbeddedFaces(const std::uint8_t* data, size_t size, FontNames& names)
+    {
+        FT_Library library = GetFreeTypeLibrary();
+        FT_Face face = nullptr;
+        if (library == nullptr || FT_New_Memory_Face(library, data, FT_Long(size), 0, &face) != 0)
+        {
+            ErrorString("Failed to load font from memory");
+            return;
+        }
+        const std::string family = face->family_name != nullptr ? face->family_name : "Unreadeable font name.";
+        if (names.empty() || std::string(names.front().c_str()) != family)
+            names.insert(names.begin(), NorvoStr(family.c_str()));
+        const int style = EngineStyleFromFaceFlags(face->style_flags);
+        FT_Face& slot = m_Faces[FontRef(family, style)];
+        if (slot != nullptr)
+            FT_Done_Face(slot);
+        slot = face;
+        if (style != 0)
+        {
+            // The plain family name finds the embedded font too.
+            FT_Face plain = nullptr;
+            if (FT_New_Memory_Face(library, data, FT_Long(size), 0, &plain) == 0)
+            {
+                FT_Face& plainSlot = m_Faces[FontRef(family, 0)];
+                if (plainSlot != nullptr)
+                    FT_Done_Face(plainSlot);
+                plainSlot = plain;
+            }
+        }
+    }
+
+    FT_Face DynamicFontData::GetFaceForFontRefFromOSFonts(const FontRef& ref)
+    {
+        if (gOSFontMap == nullptr)
+            ReadOSFontFiles();
+        auto found = gOSFontMap->find(ref);
+        if (found == gOSFontMap->end() || found->second.path.empty())
+            return nullptr;
+        FT_Face& slot = m_Faces[ref];
+        FT_Library library = GetFreeTypeLibrary();
+        if (library == nullptr || FT_New_Face(library, found->second.path.c_str(), found->second.faceIndex, &slot) != 0)
+            slot = nullptr;
+        return slot;
+    }
+
+    FT_Face DynamicFontData::GetFaceForFontRef(const FontRef& ref, const FallbackFonts& fallbacks)
+    {
+        auto own = m_Faces.find(ref);
+        if (own != m_Faces.end())
+            return own->second;
+        for (const PPtr<Font>& fallbackPtr : fallbacks)
+        {
+            Font* fallback = fallbackPtr;
+            if (fallback == nullptr || fallback->m_DynamicFontData == nullptr || fallback->m_DynamicFontData.get() == this)
+                continue;
+            auto entry = fallback->m_DynamicFontData->m_Faces.find(ref);
+            if (entry != fallback->m_DynamicFontData->m_Faces.end())
+                return entry->second;
+        }
+        return GetFaceForFontRefFromOSFonts(ref);
+    }
+
+    FT_Face DynamicFontData::GetFaceForCharacterIfAvailableInFont(const FontRef& ref, const FallbackFonts& fallbacks,
+                                                                 unsigned int character)
+    {
+        FT_Face face = GetFaceForFontRef(ref, fallbacks);
+        if (face != nullptr && FT_Get_Char_Index(face, character) != 0)
+            return face;
+        if (ref.style != 0)
+        {
+            face = GetFaceForFontRef(FontRef(ref.name, 0), fallbacks);
+            if (face != nullptr && FT_Get_Char_Index(face, character) != 0)
+                return face;
+        }
+        return nullptr;
+    }
+
+    FT_Face DynamicFontData::GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
+                                                 unsigned int character)
+    {
+        for (const NorvoStr& storedName : names)
+        {
+            const std::string name(storedName.c_str());
+            if (FT_Face face = GetFaceForCharacterIfAvailableInFont(FontRef(name, int(style)), fallbacks, character))
+                return face;
+            std::string derived = name;
+            int derivedStyle = int(style);
+            size_t at = derived.find(" Bold");
+            if (at != std::string::npos)
+            {
+                derived.erase(at, 5);
+                derivedStyle |= kFontStyleBold;
+            }
+            at = derived.find(" Italic");
+            if (at != std::string::npos)
+            {
+                derived.erase(at, 7);
+                derivedStyle |= kFontStyleItalic;
+            }
+            if (FT_Face face = GetFaceForCharacterIfAvailableInFont(FontRef(derived, derivedStyle), fallbacks, character))
+                return face;
+        }
+        for (const std::string& family : GetFallbacks())
+        {
+            if (FT_Face face = GetFaceForCharacterIfAvailableInFont(FontRef(family, int(style)), fallbacks, character))
+                return face;
+        }
+        return nullptr;
+    }
+
+    bool DynamicFontData::GetFontMetricsForFace(const std::vector<std::string>& names, int size, const FallbackFonts& fallbacks,
+                                                float& ascent, float& lineSpacing)
+    {
+        for (const std::string& name : names)
+        {
+            FT_Face face = GetFaceForFontRef(FontRef(name, 0), fallbacks);
+            if (face == nullptr)
+                continue;
+            face->generic.data = nullptr;
+            FT_Set_Pixel_Sizes(face, FT_UInt(size), 0);
+            const float perEm = float(face->size->metrics.y_ppem);
+            const float units = face->units_per_EM != 0 ? float(face->units_per_EM) : 1.0F;
+            ascent = float(face->ascender) * perEm / units;
+            lineSpacing = float(face->height) * perEm / units;
+            return true;
+        }
+        return false;
+    }
+
+    void Font::InitializeClass()
+    {
+        GetFontsManager::StaticInitialize();
+        InitializeFreeTypeLibrary();
+    }
+
+    void Font::CleanupClass()
+    {
+        CleanupFreeTypeLibrary();
+        GetFontsManager::StaticDestroy();
+    }
+
+    void Font::SetupDynamicFont()
+    {
+        if (!m_FontData.empty() && !m_DynamicFontData->HasFaces())
+            m_DynamicFontData->LoadEmbeddedFaces(m_FontData.data(), m_FontData.size(), m_FontNames);
+        if (m_Ascent == 0.0F)
+        {
+            std::vector<std::string> names;
+            for (const NorvoStr& name : m_FontNames)
+                names.emplace_back(name.c_str());
+            if (!m_DynamicFontData->GetFontMetricsForFace(names, m_FontSize, m_FallbackFonts, m_Ascent, m_LineSpacing))
+                m_DynamicFontData->GetFontMetricsForFace(GetFallbacks(), m_FontSize, m_FallbackFonts, m_Ascent, m_LineSpacing);
+        }
+    }
+
+    void Font::GetOSFontNames(std::vector<std::string>& names)
+    {
+        if (gOSFontMap == nullptr)
+            ReadOSFontFiles();
+        static const char* const suffixes[] = {"", " Bold", " Italic", " Bold Italic"};
+        for (const auto& entry : *gOSFontMap)
+            names.push_back(entry.first.name + suffixes[entry.first.style & 3]);
+    }
+
+    const std::uint8_t* Font::GetCharacterBitmap(unsigned int& width, unsigned int& rows, unsigned int& pitch, Rectf& vert,
+                                                 float& advance, unsigned int character, int size, float scale,
+                                                 unsigned int style, dynamic_array<std::uint8_t>& pixels)
+    {
+        if (size == 0)
+            size = m_FontSize;
+        FT_Face face = m_DynamicFontData->GetFaceForCharacter(m_FontNames, m_FallbackFonts, style, character);
+        if (face == nullptr)
+        {
+            Font* builtin = dynamic_cast<Font*>(GetBuiltinResourceManager().GetResource(Font::kClassID, "Arial.ttf"));
+            if (builtin == nullptr || builtin == this || builtin->m_DynamicFontData == nullptr)
+                return nullptr;
+            face = builtin->m_DynamicFontData->GetFaceForCharacter(builtin->m_FontNames, builtin->m_FallbackFonts, style,
+                                                                  character);
+            if (face == nullptr)
+                return nullptr;
+        }
+
+        FT_Matrix matrix;
+        const bool faceBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        const bool faceItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        matrix.xx = ((style & kFontStyleBold) != 0 && !faceBold) ? 0x14000 : 0x10000;
+        matrix.xy = ((style & kFontStyleItalic) != 0 && !faceItalic) ? 0x4000 : 0;
+        matrix.yx = 0;
+        matrix.yy = 0x10000;
+        FT_Set_Transform(face, &matrix, nullptr);
+        // A non-finite or absurd scale must not reach FreeType's fixed point.
+        const double charSize = double(size) * double(scale) * 64.0;
+        if (!(charSize >= 1.0 && charSize < double(1 << 30)))
+            return nullptr;
+        // Re-sizing a face is costly; the face's client field remembers the
+        // size it was last set to.
+        const std::intptr_t sizeKey = std::intptr_t(charSize) + 1;
+        if (reinterpret_cast<std::intptr_t>(face->generic.data) != sizeKey)
+        {
+            face->generic.data = nullptr;
+            if (FT_Set_Char_Size(face, 0, FT_F26Dot6(charSize), 72, 72) != 0)
+                return nullptr;
+            face->generic.data = reinterpret_cast<void*>(sizeKey);
+        }
+        const FT_UInt glyphIndex = FT_Get_Char_Index(face, character);
+        if (glyphIndex == 0)
+            return nullptr;
+        const int flags = GetLoadTarget(size, m_FontRenderingMode);
+        if (FT_Load_Glyph(face, glyphIndex, flags) != 0)
+            return nullptr;
+        FT_GlyphSlot slot = face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+        {
+            if (FT_Render_Glyph(slot, FT_Render_Mode(flags >> 16)) != 0)
+                return nullptr;
+        }
+        const FT_Bitmap* bitmap = &slot->bitmap;
+        if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
+        {
+            if (!g_bitmap8bppInit)
+            {
+                FT_Bitmap_New(&g_bitmap8bpp);
+                g_bitmap8bppInit = true;
+            }
+            if (FT_Bitmap_Convert(GetFreeTypeLibrary(), bitmap, &g_bitmap8bpp, 4) != 0)
+                return nullptr;
+            bitmap = &g_bitmap8bpp;
+        }
+
+        // The converted bitmap is shared by every font and overwritten by the
+        // next conversion, so the caller gets its own copy.
+        const unsigned int bitmapPitch = unsigned(std::abs(bitmap->pitch));
+        const std::uint64_t byteCount = std::uint64_t(bitmap->rows) * bitmapPitch;
+        pixels.resize_uninitialized(size_t(byteCount));
+        if (byteCount != 0 && bitmap->buffer != nullptr)
+        {
+            for (unsigned int row = 0; row < bitmap->rows; ++row)
+            {
+                const unsigned char* source = bitmap->pitch >= 0 ? bitmap->buffer + size_t(row) * bitmapPitch
+                                                                 : bitmap->buffer + size_t(bitmap->rows - 1 - row) * bitmapPitch;
+                // Row padding past the width is left unwritten by FreeType's
+                // conversion; it reads as empty here.
+                const unsigned int used = std::min(bitmap->width, bitmapPitch);
+                std::uint8_t* target = pixels.data() + size_t(row) * bitmapPitch;
+                std::memcpy(target, source, used);
+                std::memset(target + used, 0, bitmapPitch - used);
+            }
+            if (bitmap == &g_bitmap8bpp && bitmap->num_grays != 256 && bitmap->num_grays > 1)
+            {
+                const float factor = 1.0F / float(bitmap->num_grays - 1) * 255.0F;
+                for (std::uint8_t& value : pixels)
+                    value = std::uint8_t(float(value) * factor);
+            }
+        }
+
+        width = bitmap->width;
+        rows = bitmap->rows;
+        pitch = bitmapPitch;
+        vert = Rectf(float(slot->bitmap_left) / scale, float(slot->bitmap_top) / scale, float(width) / scale,
+                     -float(rows) / scale);
+        advance = std::floor(float(slot->metrics.horiAdvance) / 64.0F / scale + 0.5F);
+        return (std::uint64_t(rows) * width != 0 && !pixels.empty()) ? pixels.data() : nullptr;
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Everything between a dynamic font and FreeType: the process's library,
+// the faces a font loaded (its embedded file, then operating-system files),
+// and the order a glyph is looked for in.
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/NorvoStr.h"
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_LibraryRec_* FT_Library;
+
+namespace TextRenderingPrivate
+{
+    class Font;
+
+    enum { kFontStyleBold = 1, kFontStyleItalic = 2 };
+
+    struct FontRef
+    {
+        std::string name;
+        int style = 0;
+
+        FontRef() = default;
+        FontRef(std::string n, int s) : name(std::move(n)), style(s) {}
+        bool operator<(const FontRef& other) const
+        {
+            if (name != other.name)
+                return name < other.name;
+            return style < other.style;
+        }
+    };
+
+    struct OSFont
+    {
+        std::string path;
+        int faceIndex = 0;
+    };
+
+    class DynamicFontData
+    {
+    public:
+        DynamicFontData() = default;
+        ~DynamicFontData();
+        DynamicFontData(const DynamicFontData&) = delete;
+        DynamicFontData& operator=(const DynamicFontData&) = delete;
+
+        typedef std::vector<PPtr<Font>> FallbackFonts;
+        typedef std::vector<NorvoStr> FontNames;
+
+        FT_Face GetFaceForCharacter(const FontNames& names, const FallbackFonts& fallbacks, unsigned int style,
+                                    unsigned int character);
+        FT_Face GetFaceForCharacterIfAvailableInFont(const FontRef& ref, const FallbackFonts& fallbacks, unsigned int character);
+        FT_Face GetFaceForFontRef(const FontRef& ref, const FallbackFonts& fallbacks);
+        FT_Face GetFaceForFontRefFromOSFonts(const FontRef& ref);
+        bool GetFontMetricsForFace(const std::vector<std::string>& names, int size, const FallbackFonts& fallbacks,
+                                   float& ascent, float& lineSpacing);
+
+        // Loads face 0 of an embedded font file; fills in the font's names.
+        void LoadEmbeddedFaces(const std::uint8_t* data, size_t size, FontNames& names);
+        bool HasFaces() const { return !m_Faces.empty(); }
+
+    private:
+        // An entry without a face remembers a failed load; it is not retried.
+        std::map<FontRef, FT_Face> m_Faces;
+    };
+
+    // The process's FreeType library, created on first use when the class
+    // set-up has not run; null when it cannot be created.
+    FT_Library GetFreeTypeLibrary();
+    void InitializeFreeTypeLibrary();
+    void CleanupFreeTypeLibrary();
+
+    // FreeType load flags for a point size under a rendering mode (0 unhinted,
+    // 1 hinted, 2 monochrome, 3 the system's threshold).
+    int GetLoadTarget(int size, int renderingMode);
+
+    // Tests only: forget the cached anti-aliasing threshold and the scanned
+    // system font table.
+    void ResetDynamicFontStateForTests();
+}

@@ -1,0 +1,204 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/TextRendering/DynamicFontData.h"
+
+#include "Platform/Foundation/PreferencesStore.h"
+#include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include <algorithm>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+using namespace TextRenderingPrivate;
+
+namespace
+{
+    bool DynamicGlyphIsTwoLevel(const dynamic_array<std::uint8_t>& pixels)
+    {
+        return std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v == 0 || v == 255; });
+    }
+}
+
+SUITE(DynamicFontDataTests)
+{
+    TEST_FIXTURE(FreeTypeFontFixture, EmbeddedFace_PutsFamilyFirstAndFillsMetrics)
+    {
+        dynamicFont->m_FontNames.push_back(NorvoStr("Custom"));
+        Embed(*dynamicFont, kRegularPath);
+        REQUIRE CHECK_EQUAL(2u, dynamicFont->m_FontNames.size());
+        CHECK_EQUAL("Liberation Sans", std::string(dynamicFont->m_FontNames[0].c_str()));
+        // Liberation Sans: ascender 1854, line height 2355 of 2048 units.
+        CHECK_CLOSE(16.0F * 1854.0F / 2048.0F, dynamicFont->m_Ascent, 0.01F);
+        CHECK_CLOSE(16.0F * 2355.0F / 2048.0F, dynamicFont->m_LineSpacing, 0.01F);
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, EmbeddedBoldFace_IsFoundUnderBoldAndPlain)
+    {
+        Embed(*dynamicFont, kBoldPath);
+        DynamicFontData& data = *dynamicFont->m_DynamicFontData;
+        FT_Face bold = data.GetFaceForFontRef(FontRef("Liberation Sans", kFontStyleBold), dynamicFont->m_FallbackFonts);
+        FT_Face plain = data.GetFaceForFontRef(FontRef("Liberation Sans", 0), dynamicFont->m_FallbackFonts);
+        CHECK(bold != nullptr);
+        CHECK(plain != nullptr);
+        CHECK(bold != plain);
+        CHECK(data.GetFaceForFontRef(FontRef("Liberation Sans", kFontStyleItalic), dynamicFont->m_FallbackFonts) == nullptr);
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, BadEmbeddedData_LogsAndLoadsNoFace)
+    {
+        const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+        dynamicFont->m_FontData.assign(junk, junk + sizeof(junk));
+        dynamicFont->m_FontNames.push_back(NorvoStr("Nothing Here"));
+        logtest::LogCapture log;
+        dynamicFont->SetupDynamicFont();
+        CHECK(log.Text().find("Failed to load font from memory") != std::string::npos);
+        CHECK_EQUAL(1u, dynamicFont->m_FontNames.size());
+        Glyph glyph;
+        Render(glyph, 'H', 16);
+        CHECK(glyph.image == nullptr);
+        CHECK_EQUAL(-1.0F, glyph.advance);
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, SyntheticBold_WidensRegularFaceOnly)
+    {
+        struct Case
+        {
+            const char* path;
+            float expectedRatio;
+        };
+        const Case cases[] = {{kRegularPath, 1.25F}, {kBoldPath, 1.0F}};
+        for (const Case& c : cases)
+        {
+            TextRenderingPrivate::Font* font = NewTestObject<TextRenderingPrivate::Font>(true);
+            font->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+            font->m_FontSize = 64;
+            Embed(*font, c.path);
+            dynamicFont = font;
+            Glyph plain, bold;
+            Render(plain, 'H', 64);
+            Render(bold, 'H', 64, kFontStyleBold);
+            REQUIRE CHECK(plain.image != nullptr && bold.image != nullptr);
+            CHECK_CLOSE(c.expectedRatio, float(bold.width) / float(plain.width), 0.04F);
+            CHECK_EQUAL(plain.rows, bold.rows);
+        }
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, RenderingModes_PickMonochromeOrAntiAliased)
+    {
+        Embed(*dynamicFont, kRegularPath);
+        struct Case
+        {
+            int mode;
+            int size;
+            long long threshold; // -1: preference not set
+            bool twoLevel;
+        };
+        const Case cases[] = {{0, 12, -1, false}, {2, 12, -1, true}, {3, 4, -1, true},
+                              {3, 5, -1, false}, {3, 5, 8, true},    {3, 9, 8, false}};
+        for (const Case& c : cases)
+        {
+            PreferencesStore store("Apple Global Domain");
+            if (c.threshold >= 0)
+                store.SetInteger("AppleAntiAliasingThreshold", c.threshold);
+            else
+                store.DeleteKey("AppleAntiAliasingThreshold");
+            ResetDynamicFontStateForTests();
+            dynamicFont->m_FontRenderingMode = c.mode;
+            Glyph glyph;
+            Render(glyph, 'S', c.size);
+            REQUIRE CHECK(glyph.image != nullptr);
+            CHECK_EQUAL(c.twoLevel, DynamicGlyphIsTwoLevel(glyph.pixels));
+            if (c.twoLevel)
+                CHECK(std::count(glyph.pixels.begin(), glyph.pixels.end(), std::uint8_t(255)) > 0);
+        }
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, UnknownRenderingMode_LogsAndDrawsAsModeZero)
+    {
+        Embed(*dynamicFont, kRegularPath);
+        Glyph reference, unknown;
+        Render(reference, 'g', 16);
+        dynamicFont->m_FontRenderingMode = 7;
+        logtest::LogCapture log;
+        Render(unknown, 'g', 16);
+        CHECK(log.Text().find("Unknown font rendering mode.") != std::string::npos);
+        REQUIRE CHECK_EQUAL(reference.pixels.size(), unknown.pixels.size());
+        CHECK(std::equal(reference.pixels.begin(), reference.pixels.end(), unknown.pixels.begin()));
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, Glyph_QuadAdvanceAndScale)
+    {
+        Embed(*dynamicFont, kRegularPath);
+        Glyph space;
+        Render(space, ' ', 16);
+        CHECK(space.image == nullptr);
+        CHECK_EQUAL(0u, space.width);
+        CHECK_EQUAL(0u, space.rows);
+        CHECK(space.advance > 0.0F);
+
+        Glyph normal, doubled;
+        Render(normal, 'H', 16);
+        Render(doubled, 'H', 16, 0, 2.0F);
+        REQUIRE CHECK(normal.image != nullptr && doubled.image != nullptr);
+        // The raster doubles; the quad and advance stay in point units.
+        CHECK(doubled.rows >= 2 * normal.rows - 1);
+        CHECK_CLOSE(normal.vert.height, doubled.vert.height, 0.6F);
+        CHECK(normal.vert.height < 0.0F);
+        CHECK_EQUAL(normal.advance, doubled.advance);
+
+        CHECK(!Font::HasCharacterDynamic(9));
+        CHECK(Font::HasCharacterDynamic(32));
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, ConvertedGlyph_StaysValidAfterTheNextRender)
+    {
+        Embed(*dynamicFont, kRegularPath);
+        dynamicFont->m_FontRenderingMode = 2;
+        Glyph first, second, again;
+        Render(first, 'W', 16);
+        Render(second, 'o', 16);
+        Render(again, 'W', 16);
+        REQUIRE CHECK(first.image != nullptr && second.image != nullptr);
+        REQUIRE CHECK_EQUAL(again.pixels.size(), first.pixels.size());
+        CHECK(std::equal(first.pixels.begin(), first.pixels.end(), again.pixels.begin()));
+        CHECK(first.image != second.image);
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, SystemFonts_AreScannedAndFoundByName)
+    {
+        InstallSystemFont(kRegularPath, "usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+        InstallSystemFont(kBoldPath, "usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf");
+        logtest::WriteText(systemRoot / "usr/share/fonts/broken.ttf", "not a font");
+
+        std::vector<std::string> names;
+        Font::GetOSFontNames(names);
+        const std::vector<std::string> expected{"Liberation Sans", "Liberation Sans Bold"};
+        CHECK(names == expected);
+
+        // A styled name that no family carries is split into family and style.
+        dynamicFont->m_FontNames.push_back(NorvoStr("Liberation Sans Bold"));
+        FT_Face face = dynamicFont->m_DynamicFontData->GetFaceForCharacter(dynamicFont->m_FontNames,
+                                                                           dynamicFont->m_FallbackFonts, 0, 'A');
+        REQUIRE CHECK(face != nullptr);
+        CHECK_EQUAL(std::string("Bold"), std::string(face->style_name));
+        // Metrics take the plain names only: nothing resolves, nothing changes.
+        dynamicFont->SetupDynamicFont();
+        CHECK_EQUAL(0.0F, dynamicFont->m_Ascent);
+        dynamicFont->m_FontNames.push_back(NorvoStr("Liberation Sans"));
+        dynamicFont->SetupDynamicFont();
+        CHECK_CLOSE(16.0F * 1854.0F / 2048.0F, dynamicFont->m_Ascent, 0.01F);
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, FallbackFont_LendsItsLoadedFaces)
+    {
+        TextRenderingPrivate::Font* other = NewTestObject<TextRenderingPrivate::Font>(true);
+        other->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+        other->m_FontSize = 16;
+        Embed(*other, kRegularPath);
+        dynamicFont->m_FontNames.push_back(NorvoStr("Liberation Sans"));
+        dynamicFont->m_FallbackFonts.push_back(PPtr<TextRenderingPrivate::Font>(other));
+        Glyph glyph;
+        Render(glyph, 'H', 16);
+        CHECK(glyph.image != nullptr);
+    }
+}

@@ -1,0 +1,473 @@
+// The glyph atlas of dynamic fonts: glyphs rendered on demand are packed
+// into the font's Alpha 8 texture, one square of the texture at a time.
+#include "Runtime/TextRendering/Font.h"
+
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/TextRendering/TextFormatting.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace TextRenderingPrivate
+{
+    namespace
+    {
+        // Nested mesh refreshes after a rebuild; scripts hear of the rebuild
+        // once, at the outermost level.
+        int gAtlasRecursionDepth = 0;
+        const std::uint32_t kMaxAtlasTextureSize = 4096;
+
+        std::uint32_t AtlasNextPowerOfTwo(std::uint32_t v)
+        {
+            v -= 1;
+            v |= v >> 16;
+            v |= v >> 8;
+            v |= v >> 4;
+            v |= v >> 2;
+            v |= v >> 1;
+            return v + 1;
+        }
+
+        Texture2D* ResolveAtlasTexture(const PPtr<Texture>& texture)
+        {
+            return dynamic_cast<Texture2D*>(InstanceIDToObject(texture.GetInstanceID()));
+        }
+
+        TextureColorSpace AtlasUploadColorSpace(const Texture2D& texture)
+        {
+            return GetActiveColorSpace() == kColorSpaceLinear ? texture.GetStoredColorSpace() : kTexColorSpaceLinear;
+        }
+
+        bool RendererAlwaysRecreatesAtlas(GfxDeviceRenderer renderer)
+        {
+            return renderer == kGfxRendererOpenGLES20 || renderer == GfxDeviceRenderer(11) || renderer == GfxDeviceRenderer(16) ||
+                   renderer == kGfxRendererOpenGLCore;
+        }
+    }
+
+    void Font::ResetPackingData()
+    {
+        m_TexturePositions.clear();
+        m_UsedRects.clear();
+        m_TexturePositions.insert(TexturePosition{0, 0});
+        m_NextPosition = m_TexturePositions.begin();
+    }
+
+    bool Font::ResetCachedTexture()
+    {
+        if (!IsDynamic())
+            return true;
+        m_CharacterRects.clear();
+        CacheRects();
+
+        const std::uint32_t limit = std::min(std::uint32_t(GetGraphicsCaps().maxTextureSize), kMaxAtlasTextureSize);
+        if (m_TexWidth > limit || m_TexHeight > limit)
+        {
+            char message[512];
+            std::snprintf(message, sizeof(message),
+                          "Failed to update dynamic font (%s) texture; all the needed characters do not fit onto a single "
+                          "texture (max size %i). Try using less text or a smaller font size.",
+                          GetName(), int(limit));
+            ErrorStringObject(message, this);
+            m_TexWidth = limit;
+            m_TexHeight = limit;
+            return false;
+        }
+
+        Texture2D* texture = ResolveAtlasTexture(m_Texture);
+        if (texture == nullptr)
+            return false;
+        // Its pixels exist only on the device: never reloaded from disk.
+        texture->SetIsUnreloadable(true);
+        GfxDevice* device = GetGfxDevice();
+        const bool recreate = texture->GetDataWidth() != int(m_TexWidth) || texture->GetDataHeight() != int(m_TexHeight) ||
+                              !texture->IsTextureUploaded() ||
+                              (device != nullptr && RendererAlwaysRecreatesAtlas(device->GetRenderer()));
+        if (recreate)
+        {
+            if (!texture->InitTexture(int(m_TexWidth), int(m_TexHeight), kTexFormatAlpha8, 0, 1, -1, 0))
+                return false;
+            texture->UpdateImageData();
+        }
+        if (device != nullptr)
+        {
+            const std::uint64_t byteCount = std::uint64_t(m_TexWidth) * m_TexHeight;
+            dynamic_array<std::uint8_t> zeros(size_t(byteCount), std::uint8_t(0), kMemTempAlloc);
+            device->UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), int(byteCount), 0, 0, 0, int(m_TexWidth),
+                                           int(m_TexHeight), kTexFormatAlpha8, AtlasUploadColorSpace(*texture));
+        }
+        ResetPackingData();
+        m_PackingSquare = 0;
+        m_PackingSize = int(std::min(m_TexWidth, std::max(std::uint32_t(m_PackingSize), AtlasNextPowerOfTwo(std::uint32_t(8 * m_FontSize)))));
+        return true;
+    }
+
+    bool Font::IsRectFree(const IntRect& rect) const
+    {
+        const long long right = (long long)rect.x + rect.width, bottom = (long long)rect.y + rect.height;
+        if (rect.x < 0 || rect.y < 0 || right > m_PackingSize || bottom > m_PackingSize)
+            return false;
+        // Newest first: the search walks where the last cells went, so they
+        // are the likeliest to overlap.
+        for (auto it = m_UsedRects.rbegin(); it != m_UsedRects.rend(); ++it)
+        {
+            const IntRect& used = *it;
+            const bool overlapX = rect.x < (long long)used.x + used.width && used.x < right;
+            const bool overlapY = rect.y < (long long)used.y + used.height && used.y < bottom;
+            if (overlapX && overlapY)
+                return false;
+        }
+        return true;
+    }
+
+    int Font::SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal) const
+    {
+        if (along < 1)
+            return along;
+        // Stepping back one pixel at a time stops at the first place that
+        // overlaps a placed cell of the same band: a placed cell [u, u + U)
+        // blocks every place in [u - length + 1, u + U - 1].
+        long long firstBlocked = -1;
+        for (const IntRect& used : m_UsedRects)
+        {
+            const long long usedAcross = horizontal ? used.y : used.x;
+            const long long usedBreadth = horizontal ? used.height : used.width;
+            if (!((long long)across < usedAcross + usedBreadth && usedAcross < (long long)across + breadth))
+                continue;
+            const long long usedAlong = horizontal ? used.x : used.y;
+            const long long usedLength = horizontal ? used.width : used.height;
+            const long long blocked = std::min((long long)along - 1, usedAlong + usedLength - 1);
+            if (blocked >= usedAlong - length + 1 && blocked > firstBlocked)
+                firstBlocked = blocked;
+        }
+        // Never onto column or row 0 by sliding.
+        return int(std::max(firstBlocked + 1, 1LL));
+    }
+
+    bool Font::FindFreePosition(int cellWidth, int cellHeight, TexturePositions::iterator& found)
+    {
+        for (;;)
+        {
+            const bool fromStart = m_NextPosition == m_TexturePositions.begin();
+            for (TexturePositions::iterator it = m_NextPosition; it != m_TexturePositions.end(); ++it)
+            {
+                if (IsRectFree(IntRect{it->x, it->y, cellWidth, cellHeight}))
+                {
+                    found = it;
+                    return true;
+                }
+            }
+            if (!fromStart)
+            {
+                m_NextPosition = m_TexturePositions.begin();
+                for (TexturePositions::iterator it = m_NextPosition; it != m_TexturePositions.end(); ++it)
+                {
+                    if (IsRectFree(IntRect{it->x, it->y, cellWidth, cellHeight}))
+                    {
+                        found = it;
+                        return true;
+                    }
+                }
+            }
+            const long long squares = (long long)(m_TexHeight / std::uint32_t(m_PackingSize)) * (m_TexWidth / std::uint32_t(m_PackingSize));
+            if ((long long)m_PackingSquare + 1 >= squares)
+                return false;
+            ++m_PackingSquare;
+            ResetPackingData();
+        }
+    }
+
+    bool Font::AddCharacterToTexture(unsigned int character, int size, float scale, unsigned int style)
+    {
+        unsigned int width = 0, rows = 0, pitch = 0;
+        Rectf vert(0.0F, 0.0F, 0.0F, 0.0F);
+        float advance = 0.0F;
+        dynamic_array<std::uint8_t> rendered(kMemTempAlloc);
+        const std::uint8_t* image =
+            GetCharacterBitmap(width, rows, pitch, vert, advance, character, size, scale, style | m_DefaultStyle, rendered);
+        if (image == nullptr && std::uint64_t(width) * rows != 0)
+        {
+            width = rows = 0;
+            advance = 0.0F;
+        }
+
+        // Stored never wider than tall, tightly packed.
+        bool flipped = false;
+        dynamic_array<std::uint8_t> stored(kMemTempAlloc);
+        const std::uint8_t* pixels = image;
+        if (image != nullptr && width > rows)
+        {
+            stored.resize_uninitialized(size_t(std::uint64_t(width) * rows));
+            for (unsigned int y = 0; y < rows; ++y)
+            {
+                for (unsigned int x = 0; x < width; ++x)
+                    stored[size_t(width - 1 - x) * rows + (rows - 1 - y)] = image[size_t(y) * pitch + x];
+            }
+            std::swap(width, rows);
+            flipped = true;
+            pixels = stored.data();
+        }
+        else if (image != nullptr && width < pitch)
+        {
+            stored.resize_uninitialized(size_t(std::uint64_t(width) * rows));
+            for (unsigned int y = 0; y < rows; ++y)
+                std::copy(image + size_t(y) * pitch, image + size_t(y) * pitch + width, stored.data() + size_t(y) * width);
+            pixels = stored.data();
+        }
+
+        const int pad = m_CharacterPadding;
+        const int spacing = m_CharacterSpacing;
+        vert.x -= float(pad);
+        vert.y += float(pad);
+        vert.width += float(2 * pad);
+        vert.height -= float(2 * pad);
+        // Padding and spacing come from the file: a cell never has a negative
+        // extent, whatever they say.
+        const long long rawCellWidth = (long long)width + spacing + 2LL * pad;
+        const long long rawCellHeight = (long long)rows + spacing + 2LL * pad;
+        if (rawCellWidth > m_PackingSize || rawCellHeight > m_PackingSize)
+            return false;
+        const int cellWidth = int(std::max(0LL, rawCellWidth));
+        const int cellHeight = int(std::max(0LL, rawCellHeight));
+
+        TexturePositions::iterator accepted;
+        if (!FindFreePosition(cellWidth, cellHeight, accepted))
+            return false;
+        // Slide towards the square's origin, left then up, one pixel at a
+        // time in effect: up to the nearest placed cell, never onto column or
+        // row 0 (a cell found there stays there).
+        int x = accepted->x;
+        int y = accepted->y;
+        x = SlideTowardsOrigin(x, y, cellWidth, cellHeight, true);
+        y = SlideTowardsOrigin(y, x, cellHeight, cellWidth, false);
+
+        m_UsedRects.push_back(IntRect{x, y, cellWidth, cellHeight});
+        m_NextPosition = m_TexturePositions.erase(accepted);
+        m_TexturePositions.insert(TexturePosition{x + cellWidth, y});
+        m_TexturePositions.insert(TexturePosition{x, y + cellHeight});
+
+        const long long base = (long long)m_PackingSquare * m_PackingSize;
+        const long long texX = base % m_TexWidth + x;
+        const long long texY = base / m_TexWidth * m_PackingSize + y;
+
+        if (pixels != nullptr && width != 0 && rows != 0)
+        {
+            Texture2D* texture = ResolveAtlasTexture(m_Texture);
+            GfxDevice* device = GetGfxDevice();
+            const long long left = texX + pad, top = texY + pad;
+            // An upload is only ever made inside the texture.
+            const bool inside = left >= 0 && top >= 0 && left + width <= (long long)m_TexWidth && top + rows <= (long long)m_TexHeight;
+            if (texture != nullptr && device != nullptr && inside)
+            {
+                device->UploadTextureSubData2D(texture->GetTextureID(), pixels, int(std::uint64_t(width) * rows), 0, int(left),
+                                               int(top), int(width), int(rows), kTexFormatAlpha8, AtlasUploadColorSpace(*texture));
+            }
+        }
+
+        const float texWidth = float(m_TexWidth), texHeight = float(m_TexHeight);
+        const Rectf uv(float(texX) / texWidth, float(texY + rows + 2LL * pad) / texHeight, float(width + 2LL * pad) / texWidth,
+                       -float(rows + 2LL * pad) / texHeight);
+        AddCharacterInfoEntry(uv, vert, advance, character, flipped, size, style);
+        return true;
+    }
+
+    void Font::AddCharacterInfoEntry(const Rectf& uv, const Rectf& vert, float advance, unsigned int character, bool flipped,
+                                     int size, unsigned int style)
+    {
+        CharacterInfo info;
+        info.index = character - unsigned(m_AsciiStartOffset);
+        info.size = size == m_FontSize ? 0 : size;
+        info.style = style;
+        info.lastUsedInFrame = GetTextRenderedFrameCount();
+        info.uv = uv;
+        info.vert = vert;
+        info.advance = advance;
+        info.flipped = flipped;
+        m_CharacterRects.push_back(info);
+        AddRectToCache(info);
+    }
+
+    void Font::CollectAllUsedCharacters(std::vector<std::uint16_t>& text, std::vector<int>& sizes, std::vector<unsigned int>& styles)
+    {
+        const int frame = GetTextRenderedFrameCount();
+        sizes.assign(text.size(), -1);
+        styles.assign(text.size(), 0xFFFFFFFFu);
+        auto append = [&](const CharacterInfo& info) {
+            // An empty direct slot is no glyph.
+            if (info.index == 0xFFFFFFFFu || info.lastUsedInFrame != frame)
+                return;
+            text.push_back(std::uint16_t(info.index & 0xFFFFu));
+            sizes.push_back(info.size);
+            styles.push_back(info.style);
+        };
+        for (const CharacterInfo& info : m_AsciiCharacterRects)
+            append(info);
+        for (const CharacterInfo& info : m_UnicodeCharacterRects)
+            append(info);
+    }
+
+    void Font::GrowTexture(int largestSize)
+    {
+        if (m_TexWidth < m_TexHeight)
+            m_TexWidth *= 2;
+        else
+            m_TexHeight *= 2;
+        m_PackingSize = int(std::min(m_TexWidth, std::max(std::uint32_t(m_PackingSize), AtlasNextPowerOfTwo(std::uint32_t(4 * largestSize)))));
+    }
+
+    bool Font::CacheFontForText(const std::uint16_t* chars, int length, int size, float scale, unsigned int style,
+                                const std::vector<TextFormatChange>& changes)
+    {
+        if (!IsDynamic())
+            return true;
+        PROFILER_AUTO(gFontTextureCacheProfile);
+        if (InstanceIDToObject(m_Texture.GetInstanceID()) == nullptr)
+        {
+            if (!ResetCachedTexture())
+                return false;
+        }
+
+        bool collected = false;
+        std::vector<std::uint16_t> collectedText;
+        std::vector<int> collectedSizes;
+        std::vector<unsigned int> collectedStyles;
+        const std::uint16_t* text = chars;
+        int textLength = std::max(0, length);
+        int largestSize = 0;
+
+        for (bool passComplete = false; !passComplete;)
+        {
+            passComplete = true;
+            FormatStack stack;
+            TextFormat base;
+            base.style = std::int32_t(style);
+            base.size = size;
+            stack.push_back(base);
+            size_t nextChange = 0;
+            for (int i = 0;;)
+            {
+                while (nextChange < changes.size() && changes[nextChange].startPosition <= i)
+                {
+                    i += std::max(0, changes[nextChange].skipCharacters);
+                    stack.PushFormat(changes[nextChange]);
+                    ++nextChange;
+                }
+                if (i >= textLength)
+                    break;
+                int charSize = stack.Current().size;
+                unsigned int charStyle = unsigned(stack.Current().style);
+                if (collected && collectedSizes[size_t(i)] != -1)
+                {
+                    charSize = collectedSizes[size_t(i)];
+                    charStyle = collectedStyles[size_t(i)];
+                }
+                if (charSize == m_FontSize)
+                    charSize = 0;
+                if (charSize > kMaxFontSize)
+                    charSize = kMaxFontSize;
+                largestSize = std::max(largestSize, charSize);
+                const unsigned int character = text[i];
+                if (HasCharacterDynamic(character) && !HasCharacterInTexture(character, charSize, charStyle) &&
+                    !AddCharacterToTexture(character, charSize, scale, charStyle))
+                {
+                    if (!collected)
+                    {
+                        collectedText.assign(chars, chars + textLength);
+                        CollectAllUsedCharacters(collectedText, collectedSizes, collectedStyles);
+                        collected = true;
+                        if (double(collectedText.size()) > 0.8 * double(m_CharacterRects.size()))
+                            GrowTexture(largestSize);
+                    }
+                    else
+                    {
+                        GrowTexture(largestSize);
+                    }
+                    if (!ResetCachedTexture())
+                        return false;
+                    text = collectedText.data();
+                    textLength = int(collectedText.size());
+                    passComplete = false;
+                    break;
+                }
+                ++i;
+            }
+        }
+
+        if (collected)
+        {
+            ++gAtlasRecursionDepth;
+            ApplyToMeshes();
+            --gAtlasRecursionDepth;
+            if (gAtlasRecursionDepth == 0)
+                InvokeFontTextureRebuiltCallback();
+        }
+        return true;
+    }
+
+    int Font::GetNumCharactersThatFitWithinWidth(const std::uint16_t* text, int length, float width, int size,
+                                                 unsigned int style)
+    {
+        CacheFontForText(text, length, 0, 1.0F, 0, std::vector<TextFormatChange>());
+        float sum = 0.0F;
+        for (int i = 0; i < length; ++i)
+        {
+            const float advance = GetCharacterAdvance(text[i], size, style);
+            if (advance == 0.0F)
+                return -1;
+            sum += advance;
+            if (sum > width)
+                return i;
+        }
+        return std::max(0, length);
+    }
+
+    void Font::SetFontNames(const std::vector<NorvoStr>& names)
+    {
+        if (!IsDynamic())
+        {
+            ErrorStringObject("Font.names can only be set for dynamic fonts.", this);
+            return;
+        }
+        if (names == m_FontNames)
+            return;
+        m_FontNames = names;
+        ResetCachedTexture();
+    }
+
+    Font* Font::CreateDynamicFont(const std::vector<NorvoStr>& names, int size)
+    {
+        Font* font = CreateObjectFromCode<Font>();
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
+        if (!names.empty())
+        {
+            font->SetName(names.front().c_str());
+            texture->SetName(names.front().c_str());
+            material->SetName(names.front().c_str());
+        }
+        font->m_ConvertCase = kDynamicFont;
+        font->SetFontNames(names);
+        font->m_Texture = texture;
+        font->m_DefaultMaterial = material;
+        font->m_FontSize = std::min(size, int(kMaxFontSize));
+        font->SetupDynamicFont();
+        font->ResetCachedTexture();
+        if (Shader* shader = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Font.shader")))
+            material->SetShader(shader);
+        static Prismal::FastPropertyName mainTex;
+        if (mainTex.index == -1)
+            mainTex.Init("_MainTex");
+        material->SetTexture(mainTex, texture);
+        return font;
+    }
+}

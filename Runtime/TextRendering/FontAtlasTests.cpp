@@ -1,0 +1,376 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/TextRendering/TestSupport/AtlasTestDevice.h"
+#include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include "Runtime/TextRendering/TextFormatting.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace TextRenderingPrivate;
+
+namespace
+{
+    int gAtlasRebuiltCalls = 0;
+    void CountAtlasRebuilt(Font&)
+    {
+        ++gAtlasRebuiltCalls;
+    }
+
+    struct AtlasFixture : FreeTypeFontFixture
+    {
+        AtlasFixture()
+        {
+            Embed(*dynamicFont, kRegularPath);
+            atlas = NewTestObject<Texture2D>(true);
+            dynamicFont->m_Texture = atlas;
+            gAtlasRebuiltCalls = 0;
+            SetFontTextureRebuiltHook(&CountAtlasRebuilt);
+        }
+        ~AtlasFixture() override { SetFontTextureRebuiltHook(nullptr); }
+
+        bool Cache(const std::string& text, int size = 0, unsigned int style = 0)
+        {
+            const std::vector<std::uint16_t> units = Units(text);
+            return dynamicFont->CacheFontForText(units.data(), int(units.size()), size, 1.0F, style, {});
+        }
+        const Font::CharacterInfo* Entry(unsigned int character, int size = 0, unsigned int style = 0) const
+        {
+            for (const Font::CharacterInfo& info : dynamicFont->m_CharacterRects)
+            {
+                if (info.index == character && info.size == size && info.style == style)
+                    return &info;
+            }
+            return nullptr;
+        }
+        // Glyph uploads only (a reset clears the whole texture in one).
+        std::vector<AtlasTestDevice::SubUpload> GlyphUploads() const
+        {
+            std::vector<AtlasTestDevice::SubUpload> glyphs;
+            for (const AtlasTestDevice::SubUpload& upload : devices.device.subUploads)
+            {
+                if (upload.width != int(dynamicFont->GetTexWidth()) || upload.height != int(dynamicFont->GetTexHeight()))
+                    glyphs.push_back(upload);
+            }
+            return glyphs;
+        }
+
+        AtlasDeviceScope devices;
+        Texture2D* atlas;
+    };
+}
+
+SUITE(FontAtlasTests)
+{
+    TEST_FIXTURE(AtlasFixture, Reset_MakesAnEmptyAlphaTextureAndSquare)
+    {
+        CHECK(dynamicFont->ResetCachedTexture());
+        CHECK_EQUAL(256, atlas->GetDataWidth());
+        CHECK_EQUAL(256, atlas->GetDataHeight());
+        CHECK_EQUAL(int(kTexFormatAlpha8), int(atlas->GetDataFormat()));
+        CHECK(atlas->IsUnreloadable());
+        CHECK_EQUAL(128, dynamicFont->GetPackingSize());
+        REQUIRE CHECK_EQUAL(1u, devices.device.subUploads.size());
+        const AtlasTestDevice::SubUpload& clear = devices.device.subUploads[0];
+        CHECK_EQUAL(256 * 256, int(clear.bytes.size()));
+        CHECK(std::all_of(clear.bytes.begin(), clear.bytes.end(), [](std::uint8_t v) { return v == 0; }));
+    }
+
+    TEST_FIXTURE(AtlasFixture, FirstGlyph_LandsAtOriginAndLeavesTwoCorners)
+    {
+        Glyph rendered;
+        Render(rendered, 'H', 16);
+        REQUIRE CHECK(rendered.width <= rendered.rows);
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        REQUIRE CHECK(Cache("H"));
+        const int cellW = int(rendered.width) + 1, cellH = int(rendered.rows) + 1;
+        const Font::TexturePositions expected{{cellW, 0}, {0, cellH}};
+        CHECK(dynamicFont->GetTexturePositions() == expected);
+        REQUIRE CHECK_EQUAL(1u, dynamicFont->GetUsedRects().size());
+        CHECK_EQUAL(cellW, dynamicFont->GetUsedRects()[0].width);
+        CHECK_EQUAL(cellH, dynamicFont->GetUsedRects()[0].height);
+
+        const Font::CharacterInfo* info = Entry('H');
+        REQUIRE CHECK(info != nullptr);
+        CHECK(!info->flipped);
+        CHECK_EQUAL(0.0F, info->uv.x);
+        CHECK_CLOSE(float(rendered.rows) / 256.0F, info->uv.y, 1e-6F);
+        CHECK_CLOSE(float(rendered.width) / 256.0F, info->uv.width, 1e-6F);
+        CHECK_CLOSE(-float(rendered.rows) / 256.0F, info->uv.height, 1e-6F);
+        CHECK_EQUAL(rendered.advance, info->advance);
+
+        const std::vector<AtlasTestDevice::SubUpload> glyphs = GlyphUploads();
+        REQUIRE CHECK_EQUAL(1u, glyphs.size());
+        CHECK_EQUAL(0, glyphs[0].x);
+        CHECK_EQUAL(0, glyphs[0].y);
+        CHECK_EQUAL(int(rendered.width), glyphs[0].width);
+        CHECK_EQUAL(int(rendered.rows), glyphs[0].height);
+        // Tightly packed rows of the rendered image.
+        for (unsigned int y = 0; y < rendered.rows; ++y)
+        {
+            for (unsigned int x = 0; x < rendered.width; ++x)
+                CHECK_EQUAL(int(rendered.pixels[y * rendered.pitch + x]), int(glyphs[0].bytes[y * rendered.width + x]));
+        }
+    }
+
+    TEST_FIXTURE(AtlasFixture, WideGlyph_IsStoredRotated)
+    {
+        Glyph rendered;
+        Render(rendered, '-', 16);
+        REQUIRE CHECK(rendered.width > rendered.rows);
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        REQUIRE CHECK(Cache("-"));
+        const Font::CharacterInfo* info = Entry('-');
+        REQUIRE CHECK(info != nullptr);
+        CHECK(info->flipped);
+        const std::vector<AtlasTestDevice::SubUpload> glyphs = GlyphUploads();
+        REQUIRE CHECK_EQUAL(1u, glyphs.size());
+        CHECK_EQUAL(int(rendered.rows), glyphs[0].width);
+        CHECK_EQUAL(int(rendered.width), glyphs[0].height);
+        const unsigned int w = rendered.width, h = rendered.rows;
+        for (unsigned int y = 0; y < h; ++y)
+        {
+            for (unsigned int x = 0; x < w; ++x)
+                CHECK_EQUAL(int(rendered.pixels[y * rendered.pitch + x]), int(glyphs[0].bytes[(w - 1 - x) * h + (h - 1 - y)]));
+        }
+        CHECK_CLOSE(float(h) / 256.0F, info->uv.width, 1e-6F);
+    }
+
+    TEST_FIXTURE(AtlasFixture, ControlCharactersAreSkippedAndSpacesTakeACell)
+    {
+        dynamicFont->m_CharacterPadding = 2;
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        REQUIRE CHECK(Cache("\t\n "));
+        REQUIRE CHECK_EQUAL(1u, dynamicFont->m_CharacterRects.size());
+        const Font::CharacterInfo* space = Entry(' ');
+        REQUIRE CHECK(space != nullptr);
+        CHECK(space->advance > 0.0F);
+        REQUIRE CHECK_EQUAL(1u, dynamicFont->GetUsedRects().size());
+        CHECK_EQUAL(1 + 2 * 2, dynamicFont->GetUsedRects()[0].width);
+        CHECK_EQUAL(1 + 2 * 2, dynamicFont->GetUsedRects()[0].height);
+        CHECK(GlyphUploads().empty());
+    }
+
+    TEST_FIXTURE(AtlasFixture, FileSpacingAndPadding_NeverUploadOutsideTheTexture)
+    {
+        struct Case
+        {
+            int padding;
+            int spacing;
+        };
+        const Case cases[] = {{-20, 1}, {0, -50}, {-3, -3}, {3, 2}, {200, 0}};
+        for (const Case& c : cases)
+        {
+            dynamicFont->m_CharacterPadding = c.padding;
+            dynamicFont->m_CharacterSpacing = c.spacing;
+            devices.device.subUploads.clear();
+            // A cell too large for any square grows the texture past its limit.
+            logtest::LogCapture log;
+            dynamicFont->SetTexSizeForTests(256, 256);
+            dynamicFont->ResetCachedTexture();
+            Cache("The quick brown fox jumps over 13 lazy dogs!");
+            for (const AtlasTestDevice::SubUpload& upload : devices.device.subUploads)
+            {
+                CHECK(upload.x >= 0 && upload.y >= 0);
+                CHECK(upload.x + upload.width <= int(dynamicFont->GetTexWidth()));
+                CHECK(upload.y + upload.height <= int(dynamicFont->GetTexHeight()));
+                CHECK_EQUAL(size_t(upload.width) * size_t(upload.height), upload.bytes.size());
+            }
+        }
+    }
+
+    TEST_FIXTURE(AtlasFixture, PlacedCells_NeverOverlapAndRestAgainTheirNeighbours)
+    {
+        struct Case
+        {
+            int padding;
+            int spacing;
+        };
+        const Case cases[] = {{0, 1}, {2, 0}, {1, 3}};
+        for (const Case& c : cases)
+        {
+            dynamicFont->m_CharacterPadding = c.padding;
+            dynamicFont->m_CharacterSpacing = c.spacing;
+            REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+            REQUIRE CHECK(Cache("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-=_+[]{}"));
+            REQUIRE CHECK_EQUAL(0, dynamicFont->GetPackingSquare());
+            const std::vector<Font::IntRect>& cells = dynamicFont->GetUsedRects();
+            REQUIRE CHECK(cells.size() > 30u);
+            auto overlaps = [](const Font::IntRect& a, const Font::IntRect& b) {
+                return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+            };
+            auto blocked = [&](const Font::IntRect& moved, size_t self) {
+                for (size_t j = 0; j < cells.size(); ++j)
+                {
+                    if (j != self && overlaps(moved, cells[j]))
+                        return true;
+                }
+                return false;
+            };
+            const int square = dynamicFont->GetPackingSize();
+            for (size_t i = 0; i < cells.size(); ++i)
+            {
+                const Font::IntRect& cell = cells[i];
+                CHECK(cell.x >= 0 && cell.y >= 0 && cell.x + cell.width <= square && cell.y + cell.height <= square);
+                CHECK(!blocked(cell, i));
+                // Slid up as far as it goes (the slide never reaches row 0 or
+                // column 0, so from 2 on the step back must be taken).
+                if (cell.y >= 2)
+                    CHECK(blocked(Font::IntRect{cell.x, cell.y - 1, cell.width, cell.height}, i));
+            }
+        }
+    }
+
+    TEST_FIXTURE(AtlasFixture, FullAtlas_KeepsOnlyThisFramesGlyphs)
+    {
+        dynamicFont->SetTexSizeForTests(128, 128);
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        CHECK_EQUAL(128, dynamicFont->GetPackingSize());
+        AdvanceToFrame(1);
+        REQUIRE CHECK(Cache("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        CHECK_EQUAL(0, gAtlasRebuiltCalls);
+
+        // A new frame fills the rest one size at a time until it rebuilds:
+        // the old frame's glyphs go, the text in use stays, nothing grows.
+        AdvanceToFrame(2);
+        int round = 0;
+        for (; round < 60 && gAtlasRebuiltCalls == 0; ++round)
+            REQUIRE CHECK(Cache("W", 20 + round));
+        CHECK_EQUAL(1, gAtlasRebuiltCalls);
+        CHECK_EQUAL(128u, dynamicFont->GetTexWidth());
+        CHECK_EQUAL(128u, dynamicFont->GetTexHeight());
+        CHECK(Entry('A') == nullptr);
+        CHECK(Entry('W', 20 + round - 1) != nullptr);
+        CHECK(Entry('W', 20) != nullptr);
+        for (const Font::CharacterInfo& info : dynamicFont->m_CharacterRects)
+            CHECK_EQUAL(2, info.lastUsedInFrame);
+    }
+
+    TEST_FIXTURE(AtlasFixture, TextLargerThanTheAtlas_GrowsOneSideAtATime)
+    {
+        dynamicFont->SetTexSizeForTests(64, 64);
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        AdvanceToFrame(1);
+        REQUIRE CHECK(Cache("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 24));
+        CHECK(dynamicFont->GetTexWidth() * dynamicFont->GetTexHeight() > 64u * 64u);
+        CHECK(dynamicFont->GetTexHeight() == dynamicFont->GetTexWidth() || dynamicFont->GetTexHeight() == 2 * dynamicFont->GetTexWidth());
+        CHECK_EQUAL(int(dynamicFont->GetTexWidth()), atlas->GetDataWidth());
+        CHECK_EQUAL(int(dynamicFont->GetTexHeight()), atlas->GetDataHeight());
+        for (char c = 'A'; c <= 'Z'; ++c)
+            CHECK(Entry(unsigned(c), 24) != nullptr);
+        CHECK_EQUAL(1, gAtlasRebuiltCalls);
+    }
+
+    TEST_FIXTURE(AtlasFixture, AtlasPastTheLimit_FailsWithTheErrorAndReturnsToTheLimit)
+    {
+        struct Case
+        {
+            int caps;
+            std::uint32_t width, height;
+            const char* limitText;
+            std::uint32_t limit;
+        };
+        const Case cases[] = {{16384, 4096, 8192, "(max size 4096)", 4096}, {128, 256, 256, "(max size 128)", 128}};
+        for (const Case& c : cases)
+        {
+            GetGraphicsCaps().maxTextureSize = c.caps;
+            dynamicFont->SetTexSizeForTests(c.width, c.height);
+            logtest::LogCapture log;
+            CHECK(!dynamicFont->ResetCachedTexture());
+            CHECK(log.Text().find("Failed to update dynamic font (") != std::string::npos);
+            CHECK(log.Text().find(c.limitText) != std::string::npos);
+            CHECK_EQUAL(c.limit, dynamicFont->GetTexWidth());
+            CHECK_EQUAL(c.limit, dynamicFont->GetTexHeight());
+        }
+    }
+
+    TEST_FIXTURE(AtlasFixture, AtlasFullAtTheLimit_CachingFailsAfterOneGrowth)
+    {
+        // A 128 limit stands in for the 4096 one: the same path, fewer glyphs.
+        GetGraphicsCaps().maxTextureSize = 128;
+        dynamicFont->SetTexSizeForTests(128, 128);
+        dynamicFont->m_FontSize = 40;
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        AdvanceToFrame(1);
+        logtest::LogCapture log;
+        CHECK(!Cache("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        CHECK(log.Text().find("(max size 128)") != std::string::npos);
+        CHECK_EQUAL(128u, dynamicFont->GetTexWidth());
+        CHECK_EQUAL(128u, dynamicFont->GetTexHeight());
+        CHECK_EQUAL(0, gAtlasRebuiltCalls);
+    }
+
+    TEST_FIXTURE(AtlasFixture, MarkupIsNotCachedAndSizesComeFromIt)
+    {
+        REQUIRE CHECK(dynamicFont->ResetCachedTexture());
+        const std::vector<std::uint16_t> units = Units("a<size=30>b</size>");
+        std::vector<TextFormatChange> changes;
+        GetFormatString(units.data(), int(units.size()), changes);
+        REQUIRE CHECK(dynamicFont->CacheFontForText(units.data(), int(units.size()), 0, 1.0F, 0, changes));
+        CHECK(Entry('a') != nullptr);
+        CHECK(Entry('b', 30) != nullptr);
+        CHECK(Entry('<') == nullptr);
+        CHECK(Entry('s', 30) == nullptr);
+        CHECK_EQUAL(2u, dynamicFont->m_CharacterRects.size());
+    }
+
+    TEST_FIXTURE(AtlasFixture, CharactersThatFitWithinWidth)
+    {
+        const float advanceH = [&] {
+            Glyph g;
+            Render(g, 'H', 16);
+            return g.advance;
+        }();
+        struct Case
+        {
+            const char* text;
+            float width;
+            int expected;
+        };
+        const Case cases[] = {{"", 100.0F, 0}, {"HHH", 1000.0F, 3}, {"HHH", advanceH * 0.5F, 0},
+                              {"HHH", advanceH * 1.5F, 1}, {"\tHH", 1000.0F, -1}};
+        for (const Case& c : cases)
+        {
+            const std::vector<std::uint16_t> units = Units(c.text);
+            CHECK_EQUAL(c.expected, dynamicFont->GetNumCharactersThatFitWithinWidth(units.data(), int(units.size()), c.width, 0, 0));
+        }
+    }
+
+    TEST_FIXTURE(AtlasFixture, StaticFont_CachesNothingAndKeepsItsNames)
+    {
+        const size_t glyphs = font->m_CharacterRects.size();
+        const std::vector<std::uint16_t> units = Units("xyz");
+        CHECK(font->CacheFontForText(units.data(), 3, 0, 1.0F, 0, {}));
+        CHECK(font->ResetCachedTexture());
+        CHECK_EQUAL(glyphs, font->m_CharacterRects.size());
+        logtest::LogCapture log;
+        font->SetFontNames({NorvoStr("Other")});
+        CHECK(log.Text().find("Font.names can only be set for dynamic fonts.") != std::string::npos);
+        CHECK(font->m_FontNames.empty());
+    }
+
+    TEST_FIXTURE(AtlasFixture, CreateDynamicFont_CapsSizeAndOwnsTextureAndMaterial)
+    {
+        InstallSystemFont(kRegularPath, "usr/share/fonts/LiberationSans-Regular.ttf");
+        Font* created = Font::CreateDynamicFont({NorvoStr("Liberation Sans")}, 600);
+        REQUIRE CHECK(created != nullptr);
+        CHECK(created->IsDynamic());
+        CHECK_EQUAL(500, created->m_FontSize);
+        CHECK_EQUAL(std::string("Liberation Sans"), std::string(created->GetName()));
+        CHECK(created->m_Ascent > 0.0F);
+        Texture2D* texture = dynamic_cast<Texture2D*>(InstanceIDToObject(created->m_Texture.GetInstanceID()));
+        REQUIRE CHECK(texture != nullptr);
+        CHECK_EQUAL(int(kTexFormatAlpha8), int(texture->GetDataFormat()));
+        Norvo::Material* material = dynamic_cast<Norvo::Material*>(InstanceIDToObject(created->m_DefaultMaterial.GetInstanceID()));
+        REQUIRE CHECK(material != nullptr);
+        CHECK_EQUAL(std::string("Liberation Sans"), std::string(material->GetName()));
+        CHECK(created->GetTexture() == texture);
+        const std::vector<std::uint16_t> units = Units("Hi");
+        CHECK(created->CacheFontForText(units.data(), 2, 0, 1.0F, 0, {}));
+        CHECK_EQUAL(2u, created->m_CharacterRects.size());
+        DestroySingleObject(material);
+        DestroySingleObject(texture);
+        DestroySingleObject(created);
+    }
+}

@@ -1,0 +1,58 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/TextRendering/GetFontsManager.h"
+
+#include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include <vector>
+
+using namespace TextRenderingPrivate;
+
+SUITE(GetFontsManagerTests)
+{
+    TEST_FIXTURE(FreeTypeFontFixture, FontPaths_TakeFontExtensionsOnlyInFolderOrder)
+    {
+        const std::string root = systemRoot.Path();
+        const std::string home = homeFolder.Path();
+        const char* const created[] = {"/usr/share/fonts/b.ttf.bak", "/usr/share/fonts/noext", "/usr/share/fonts/A.TTF",
+                                       "/usr/share/fonts/deep/er/d.otf", "/usr/share/fonts/B.ttc",
+                                       "/usr/local/share/fonts/c.dfont"};
+        for (const char* relative : created)
+        {
+            std::filesystem::create_directories(std::filesystem::path(root + relative).parent_path());
+            logtest::WriteText(root + relative, "x");
+        }
+        std::filesystem::create_directories(home + "/.local/share/fonts");
+        std::filesystem::create_directories(home + "/.fonts");
+        logtest::WriteText(home + "/.local/share/fonts/z.ttf", "x");
+        logtest::WriteText(home + "/.fonts/a.ttf", "x");
+
+        std::vector<std::string> paths{"stale"};
+        GetFontPaths(paths);
+        const std::vector<std::string> expected{root + "/usr/share/fonts/A.TTF", root + "/usr/share/fonts/B.ttc",
+                                                root + "/usr/share/fonts/deep/er/d.otf", root + "/usr/local/share/fonts/c.dfont",
+                                                home + "/.local/share/fonts/z.ttf", home + "/.fonts/a.ttf"};
+        REQUIRE CHECK_EQUAL(expected.size(), paths.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            CHECK_EQUAL(expected[i], paths[i]);
+    }
+
+    TEST_FIXTURE(FreeTypeFontFixture, FontPaths_MissingFoldersAndNoHomeGiveNothing)
+    {
+        unsetenv("HOME");
+        std::vector<std::string> paths{"stale"};
+        GetFontPaths(paths);
+        CHECK(paths.empty());
+    }
+
+    TEST(Fallbacks_AreTheSameSevenNamesEachCall)
+    {
+        const std::vector<std::string> expected{"Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei",
+                                                "Gulim", "MS Gothic", "LastResort"};
+        for (int call = 0; call < 2; ++call)
+        {
+            const std::vector<std::string>& names = GetFallbacks();
+            REQUIRE CHECK_EQUAL(expected.size(), names.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                CHECK_EQUAL(expected[i], names[i]);
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// A dynamic font over Liberation Sans, with the system font folders, the
+// user's home and the preferences pointed at empty temporary folders so
+// no test sees the machine's own fonts or settings.
+#include "Runtime/TextRendering/DynamicFontData.h"
+#include "Runtime/TextRendering/GetFontsManager.h"
+#include "Runtime/TextRendering/TextTestFixture.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+struct FreeTypeFontFixture : TextFixture
+{
+    static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+    static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+
+    FreeTypeFontFixture()
+    {
+        const char* home = getenv("HOME");
+        hadHome = home != nullptr;
+        previousHome = hadHome ? home : "";
+        setenv("HOME", homeFolder.Path().c_str(), 1);
+        TextRenderingPrivate::GetFontsManager::SetSystemFontRootForTests(systemRoot.Path());
+        TextRenderingPrivate::ResetDynamicFontStateForTests();
+        dynamicFont = NewTestObject<TextRenderingPrivate::Font>(true);
+        dynamicFont->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+        dynamicFont->m_FontSize = 16;
+    }
+    ~FreeTypeFontFixture() override
+    {
+        TextRenderingPrivate::ResetDynamicFontStateForTests();
+        TextRenderingPrivate::GetFontsManager::SetSystemFontRootForTests("");
+        if (hadHome)
+            setenv("HOME", previousHome.c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+
+    // Embeds a font file as the dynamic font's data and loads its faces.
+    void Embed(TextRenderingPrivate::Font& target, const char* path)
+    {
+        ReadBufferFromFile(target.m_FontData, path);
+        target.SetupDynamicFont();
+    }
+
+    // Puts a copy of a font file at a path below the fake system root.
+    void InstallSystemFont(const char* source, const std::string& relative)
+    {
+        const std::filesystem::path destination = std::filesystem::path(systemRoot.Path()) / relative;
+        std::filesystem::create_directories(destination.parent_path());
+        std::filesystem::copy_file(source, destination);
+    }
+
+    struct Glyph
+    {
+        const std::uint8_t* image = nullptr;
+        unsigned int width = 0, rows = 0, pitch = 0;
+        Rectf vert;
+        float advance = -1.0F;
+        dynamic_array<std::uint8_t> pixels{kMemTempAlloc};
+    };
+    void Render(Glyph& glyph, unsigned int character, int size, unsigned int style = 0, float scale = 1.0F)
+    {
+        glyph.image = dynamicFont->GetCharacterBitmap(glyph.width, glyph.rows, glyph.pitch, glyph.vert, glyph.advance, character,
+                                                      size, scale, style, glyph.pixels);
+    }
+
+    logtest::ScopedConfigHome configHome;
+    logtest::TemporaryFolder homeFolder;
+    logtest::TemporaryFolder systemRoot;
+    bool hadHome;
+    std::string previousHome;
+    TextRenderingPrivate::Font* dynamicFont;
+};
