@@ -11,6 +11,10 @@
 #include "Runtime/Physics2D/RelativeJoint2D.h"
 #include "Runtime/Physics2D/TargetJoint2D.h"
 #include "Runtime/Physics2D/WheelJoint2D.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
@@ -22,6 +26,47 @@ namespace
 {
     const float kMoreJointsNaN = std::nanf("");
     const float kMoreJointsInfinity = std::numeric_limits<float>::infinity();
+
+    // The suspension as first stored: an axis vector instead of an angle.
+    struct AxisSuspension2D
+    {
+        float m_DampingRatio = 0.5F;
+        float m_Frequency = 3.0F;
+        Vector2f m_LocalAxis;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_DampingRatio, "m_DampingRatio");
+            transfer.Transfer(m_Frequency, "m_Frequency");
+            transfer.Transfer(m_LocalAxis, "m_LocalAxis");
+        }
+    };
+
+    JointSuspension2D ReadAxisSuspension2D(AxisSuspension2D stored)
+    {
+        TypeTree tree(kMemTypeTree);
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+        proxy.BeginTransfer("Base", "JointSuspension2D", nullptr, kNoTransferFlags);
+        stored.Transfer(proxy);
+        proxy.EndTransfer();
+        tree.GetNode(0).m_Version = 1;
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        WriteTypeToVector(stored, &bytes, kNoTransferInstructionFlags);
+        MemoryCacheReader reader(bytes);
+        SafeBinaryRead read;
+        read.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemBaseObject).InitRead(reader, 0, bytes.size());
+        JointSuspension2D suspension;
+        suspension.m_Angle = 12.0F;
+        SafeBinaryRead::ConversionFunction* converter = nullptr;
+        if (read.BeginTransfer("Base", "JointSuspension2D", &converter, true) > 0)
+        {
+            suspension.Transfer(read);
+            read.EndTransfer();
+        }
+        read.GetCachedReader().End();
+        return suspension;
+    }
 }
 
 SUITE(WheelJoint2DTests)
@@ -85,6 +130,28 @@ SUITE(WheelJoint2DTests)
         CHECK_CLOSE(3.1415927F, live->GetMotorSpeed(), 1e-5F);
         wheel.CheckConsistency();
         CHECK_EQUAL(0.0F, wheel.GetMotor().m_MaximumMotorForce);
+    }
+}
+
+SUITE(WheelJoint2DStoredFormTests)
+{
+    TEST(AxisData_LoadsAsAnAngle_ANonFiniteAxisAsNinety)
+    {
+        const struct
+        {
+            Vector2f axis;
+            float angle;
+        } cases[] = {{Vector2f(0.0F, 1.0F), 90.0F}, {Vector2f(1.0F, 0.0F), 0.0F}, {Vector2f(kMoreJointsNaN, 1.0F), 90.0F},
+                     {Vector2f(0.0F, kMoreJointsInfinity), 90.0F}};
+        for (const auto& c : cases)
+        {
+            AxisSuspension2D stored;
+            stored.m_LocalAxis = c.axis;
+            const JointSuspension2D read = ReadAxisSuspension2D(stored);
+            CHECK_CLOSE(c.angle, read.m_Angle, 1e-4F);
+            CHECK_EQUAL(0.5F, read.m_DampingRatio);
+            CHECK_EQUAL(3.0F, read.m_Frequency);
+        }
     }
 }
 
