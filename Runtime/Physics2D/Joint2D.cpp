@@ -87,6 +87,12 @@ void Joint2D::CheckConsistency()
         m_BreakTorque = 0.0F;
 }
 
+void Joint2D::ClearConnectionForUnconnectedJoint()
+{
+    m_ConnectedRigidBody = PPtr<Rigidbody2D>();
+    m_EnableCollision = true;
+}
+
 Rigidbody2D* Joint2D::GetOwnRigidbody() const
 {
     Norvo::GameObject* gameObject = GetGameObjectPtr();

@@ -73,6 +73,9 @@ protected:
     b2Body* FetchBodyB() const;
     void FinalizeCreateJoint(b2JointDef* def);
     Rigidbody2D* GetOwnRigidbody() const;
+    // For joints without a connected body: no connection, and collision on
+    // (the ground body it joins never collides anyway).
+    void ClearConnectionForUnconnectedJoint();
 
     // Set by each creation, cleared by deactivation: the automatic
     // configurations run once per activation.

@@ -61,3 +61,9 @@ inline float ClampJointValue2D(float value, float low = -kJoint2DMaxValue)
 {
     return value < low ? low : (value > kJoint2DMaxValue ? kJoint2DMaxValue : value);
 }
+
+// Clamped to [0, 1]; NaN stays NaN (callers refuse it first).
+inline float ClampJointRatio2D(float value)
+{
+    return value < 0.0F ? 0.0F : (value > 1.0F ? 1.0F : value);
+}

@@ -14,15 +14,20 @@
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/FixedJoint2D.h"
+#include "Runtime/Physics2D/FrictionJoint2D.h"
 #include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/RelativeJoint2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/SliderJoint2D.h"
 #include "Runtime/Physics2D/SpringJoint2D.h"
+#include "Runtime/Physics2D/TargetJoint2D.h"
+#include "Runtime/Physics2D/WheelJoint2D.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -1353,6 +1358,47 @@ namespace
         return InstanceOrRaise<SliderJoint2D>(self).GetMotorForce(timeStep);
     }
 
+    PHYSICS2D_JOINT_FLOAT(FrictionJoint2D, MaxForce, "maxForce", GetMaxForce, SetMaxForce)
+    PHYSICS2D_JOINT_FLOAT(FrictionJoint2D, MaxTorque, "maxTorque", GetMaxTorque, SetMaxTorque)
+
+    PHYSICS2D_JOINT_FLOAT(RelativeJoint2D, MaxForce, "maxForce", GetMaxForce, SetMaxForce)
+    PHYSICS2D_JOINT_FLOAT(RelativeJoint2D, MaxTorque, "maxTorque", GetMaxTorque, SetMaxTorque)
+    PHYSICS2D_JOINT_FLOAT(RelativeJoint2D, CorrectionScale, "correctionScale", GetCorrectionScale, SetCorrectionScale)
+    PHYSICS2D_JOINT_BOOL(RelativeJoint2D, AutoConfigureOffset, "autoConfigureOffset", GetAutoConfigureOffset,
+                         SetAutoConfigureOffset)
+    PHYSICS2D_JOINT_VALUE(RelativeJoint2D, linearOffset, Vector2f, GetLinearOffset, SetLinearOffset)
+    PHYSICS2D_JOINT_FLOAT(RelativeJoint2D, AngularOffset, "angularOffset", GetAngularOffset, SetAngularOffset)
+
+    void RelativeJoint2D_CUSTOM_INTERNAL_get_target(MonoObject* self, Vector2f& value)
+    {
+        CheckMainThread("INTERNAL_get_target", Physics2DSite(__LINE__));
+        value = InstanceOrRaise<RelativeJoint2D>(self).GetTarget();
+    }
+
+    PHYSICS2D_JOINT_VALUE(TargetJoint2D, anchor, Vector2f, GetAnchor, SetAnchor)
+    PHYSICS2D_JOINT_VALUE(TargetJoint2D, target, Vector2f, GetTarget, SetTarget)
+    PHYSICS2D_JOINT_BOOL(TargetJoint2D, AutoConfigureTarget, "autoConfigureTarget", GetAutoConfigureTarget,
+                         SetAutoConfigureTarget)
+    PHYSICS2D_JOINT_FLOAT(TargetJoint2D, MaxForce, "maxForce", GetMaxForce, SetMaxForce)
+    PHYSICS2D_JOINT_FLOAT(TargetJoint2D, DampingRatio, "dampingRatio", GetDampingRatio, SetDampingRatio)
+    PHYSICS2D_JOINT_FLOAT(TargetJoint2D, Frequency, "frequency", GetFrequency, SetFrequency)
+
+    PHYSICS2D_JOINT_FLOAT(FixedJoint2D, DampingRatio, "dampingRatio", GetDampingRatio, SetDampingRatio)
+    PHYSICS2D_JOINT_FLOAT(FixedJoint2D, Frequency, "frequency", GetFrequency, SetFrequency)
+    PHYSICS2D_JOINT_READ(FixedJoint2D, ReferenceAngle, "referenceAngle", float, GetReferenceAngle)
+
+    PHYSICS2D_JOINT_VALUE(WheelJoint2D, suspension, JointSuspension2D, GetSuspension, SetSuspension)
+    PHYSICS2D_JOINT_BOOL(WheelJoint2D, UseMotor, "useMotor", GetUseMotor, SetUseMotor)
+    PHYSICS2D_JOINT_VALUE(WheelJoint2D, motor, JointMotor2D, GetMotor, SetMotor)
+    PHYSICS2D_JOINT_READ(WheelJoint2D, JointTranslation, "jointTranslation", float, GetJointTranslation)
+    PHYSICS2D_JOINT_READ(WheelJoint2D, JointSpeed, "jointSpeed", float, GetJointSpeed)
+
+    float WheelJoint2D_CUSTOM_INTERNAL_CALL_GetMotorTorque(MonoObject* self, float timeStep)
+    {
+        CheckMainThread("INTERNAL_CALL_GetMotorTorque", Physics2DSite(__LINE__));
+        return InstanceOrRaise<WheelJoint2D>(self).GetMotorTorque(timeStep);
+    }
+
 #undef PHYSICS2D_JOINT_BOOL
 #undef PHYSICS2D_JOINT_FLOAT
 #undef PHYSICS2D_JOINT_VALUE
@@ -1586,6 +1632,10 @@ namespace
         PHYSICS2D_ICALL("DistanceJoint2D", "set_distance", DistanceJoint2D_Set_Custom_PropDistance),
         PHYSICS2D_ICALL("DistanceJoint2D", "get_maxDistanceOnly", DistanceJoint2D_Get_Custom_PropMaxDistanceOnly),
         PHYSICS2D_ICALL("DistanceJoint2D", "set_maxDistanceOnly", DistanceJoint2D_Set_Custom_PropMaxDistanceOnly),
+        PHYSICS2D_ICALL("FrictionJoint2D", "get_maxForce", FrictionJoint2D_Get_Custom_PropMaxForce),
+        PHYSICS2D_ICALL("FrictionJoint2D", "set_maxForce", FrictionJoint2D_Set_Custom_PropMaxForce),
+        PHYSICS2D_ICALL("FrictionJoint2D", "get_maxTorque", FrictionJoint2D_Get_Custom_PropMaxTorque),
+        PHYSICS2D_ICALL("FrictionJoint2D", "set_maxTorque", FrictionJoint2D_Set_Custom_PropMaxTorque),
         PHYSICS2D_ICALL("HingeJoint2D", "get_useMotor", HingeJoint2D_Get_Custom_PropUseMotor),
         PHYSICS2D_ICALL("HingeJoint2D", "set_useMotor", HingeJoint2D_Set_Custom_PropUseMotor),
         PHYSICS2D_ICALL("HingeJoint2D", "get_useLimits", HingeJoint2D_Get_Custom_PropUseLimits),
@@ -1599,6 +1649,19 @@ namespace
         PHYSICS2D_ICALL("HingeJoint2D", "get_jointAngle", HingeJoint2D_Get_Custom_PropJointAngle),
         PHYSICS2D_ICALL("HingeJoint2D", "get_jointSpeed", HingeJoint2D_Get_Custom_PropJointSpeed),
         PHYSICS2D_ICALL("HingeJoint2D", "INTERNAL_CALL_GetMotorTorque", HingeJoint2D_CUSTOM_INTERNAL_CALL_GetMotorTorque),
+        PHYSICS2D_ICALL("RelativeJoint2D", "get_maxForce", RelativeJoint2D_Get_Custom_PropMaxForce),
+        PHYSICS2D_ICALL("RelativeJoint2D", "set_maxForce", RelativeJoint2D_Set_Custom_PropMaxForce),
+        PHYSICS2D_ICALL("RelativeJoint2D", "get_maxTorque", RelativeJoint2D_Get_Custom_PropMaxTorque),
+        PHYSICS2D_ICALL("RelativeJoint2D", "set_maxTorque", RelativeJoint2D_Set_Custom_PropMaxTorque),
+        PHYSICS2D_ICALL("RelativeJoint2D", "get_correctionScale", RelativeJoint2D_Get_Custom_PropCorrectionScale),
+        PHYSICS2D_ICALL("RelativeJoint2D", "set_correctionScale", RelativeJoint2D_Set_Custom_PropCorrectionScale),
+        PHYSICS2D_ICALL("RelativeJoint2D", "get_autoConfigureOffset", RelativeJoint2D_Get_Custom_PropAutoConfigureOffset),
+        PHYSICS2D_ICALL("RelativeJoint2D", "set_autoConfigureOffset", RelativeJoint2D_Set_Custom_PropAutoConfigureOffset),
+        PHYSICS2D_ICALL("RelativeJoint2D", "INTERNAL_get_linearOffset", RelativeJoint2D_CUSTOM_INTERNAL_get_linearOffset),
+        PHYSICS2D_ICALL("RelativeJoint2D", "INTERNAL_set_linearOffset", RelativeJoint2D_CUSTOM_INTERNAL_set_linearOffset),
+        PHYSICS2D_ICALL("RelativeJoint2D", "get_angularOffset", RelativeJoint2D_Get_Custom_PropAngularOffset),
+        PHYSICS2D_ICALL("RelativeJoint2D", "set_angularOffset", RelativeJoint2D_Set_Custom_PropAngularOffset),
+        PHYSICS2D_ICALL("RelativeJoint2D", "INTERNAL_get_target", RelativeJoint2D_CUSTOM_INTERNAL_get_target),
         PHYSICS2D_ICALL("SliderJoint2D", "get_autoConfigureAngle", SliderJoint2D_Get_Custom_PropAutoConfigureAngle),
         PHYSICS2D_ICALL("SliderJoint2D", "set_autoConfigureAngle", SliderJoint2D_Set_Custom_PropAutoConfigureAngle),
         PHYSICS2D_ICALL("SliderJoint2D", "get_angle", SliderJoint2D_Get_Custom_PropAngle),
@@ -1616,6 +1679,32 @@ namespace
         PHYSICS2D_ICALL("SliderJoint2D", "get_jointTranslation", SliderJoint2D_Get_Custom_PropJointTranslation),
         PHYSICS2D_ICALL("SliderJoint2D", "get_jointSpeed", SliderJoint2D_Get_Custom_PropJointSpeed),
         PHYSICS2D_ICALL("SliderJoint2D", "INTERNAL_CALL_GetMotorForce", SliderJoint2D_CUSTOM_INTERNAL_CALL_GetMotorForce),
+        PHYSICS2D_ICALL("TargetJoint2D", "INTERNAL_get_anchor", TargetJoint2D_CUSTOM_INTERNAL_get_anchor),
+        PHYSICS2D_ICALL("TargetJoint2D", "INTERNAL_set_anchor", TargetJoint2D_CUSTOM_INTERNAL_set_anchor),
+        PHYSICS2D_ICALL("TargetJoint2D", "INTERNAL_get_target", TargetJoint2D_CUSTOM_INTERNAL_get_target),
+        PHYSICS2D_ICALL("TargetJoint2D", "INTERNAL_set_target", TargetJoint2D_CUSTOM_INTERNAL_set_target),
+        PHYSICS2D_ICALL("TargetJoint2D", "get_autoConfigureTarget", TargetJoint2D_Get_Custom_PropAutoConfigureTarget),
+        PHYSICS2D_ICALL("TargetJoint2D", "set_autoConfigureTarget", TargetJoint2D_Set_Custom_PropAutoConfigureTarget),
+        PHYSICS2D_ICALL("TargetJoint2D", "get_maxForce", TargetJoint2D_Get_Custom_PropMaxForce),
+        PHYSICS2D_ICALL("TargetJoint2D", "set_maxForce", TargetJoint2D_Set_Custom_PropMaxForce),
+        PHYSICS2D_ICALL("TargetJoint2D", "get_dampingRatio", TargetJoint2D_Get_Custom_PropDampingRatio),
+        PHYSICS2D_ICALL("TargetJoint2D", "set_dampingRatio", TargetJoint2D_Set_Custom_PropDampingRatio),
+        PHYSICS2D_ICALL("TargetJoint2D", "get_frequency", TargetJoint2D_Get_Custom_PropFrequency),
+        PHYSICS2D_ICALL("TargetJoint2D", "set_frequency", TargetJoint2D_Set_Custom_PropFrequency),
+        PHYSICS2D_ICALL("FixedJoint2D", "get_dampingRatio", FixedJoint2D_Get_Custom_PropDampingRatio),
+        PHYSICS2D_ICALL("FixedJoint2D", "set_dampingRatio", FixedJoint2D_Set_Custom_PropDampingRatio),
+        PHYSICS2D_ICALL("FixedJoint2D", "get_frequency", FixedJoint2D_Get_Custom_PropFrequency),
+        PHYSICS2D_ICALL("FixedJoint2D", "set_frequency", FixedJoint2D_Set_Custom_PropFrequency),
+        PHYSICS2D_ICALL("FixedJoint2D", "get_referenceAngle", FixedJoint2D_Get_Custom_PropReferenceAngle),
+        PHYSICS2D_ICALL("WheelJoint2D", "INTERNAL_get_suspension", WheelJoint2D_CUSTOM_INTERNAL_get_suspension),
+        PHYSICS2D_ICALL("WheelJoint2D", "INTERNAL_set_suspension", WheelJoint2D_CUSTOM_INTERNAL_set_suspension),
+        PHYSICS2D_ICALL("WheelJoint2D", "get_useMotor", WheelJoint2D_Get_Custom_PropUseMotor),
+        PHYSICS2D_ICALL("WheelJoint2D", "set_useMotor", WheelJoint2D_Set_Custom_PropUseMotor),
+        PHYSICS2D_ICALL("WheelJoint2D", "INTERNAL_get_motor", WheelJoint2D_CUSTOM_INTERNAL_get_motor),
+        PHYSICS2D_ICALL("WheelJoint2D", "INTERNAL_set_motor", WheelJoint2D_CUSTOM_INTERNAL_set_motor),
+        PHYSICS2D_ICALL("WheelJoint2D", "get_jointTranslation", WheelJoint2D_Get_Custom_PropJointTranslation),
+        PHYSICS2D_ICALL("WheelJoint2D", "get_jointSpeed", WheelJoint2D_Get_Custom_PropJointSpeed),
+        PHYSICS2D_ICALL("WheelJoint2D", "INTERNAL_CALL_GetMotorTorque", WheelJoint2D_CUSTOM_INTERNAL_CALL_GetMotorTorque),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_get_force", ConstantForce2D_CUSTOM_INTERNAL_get_force),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_set_force", ConstantForce2D_CUSTOM_INTERNAL_set_force),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_get_relativeForce", ConstantForce2D_CUSTOM_INTERNAL_get_relativeForce),

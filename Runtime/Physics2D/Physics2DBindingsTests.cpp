@@ -96,8 +96,10 @@ SUITE(Physics2DBindingsTests)
         const std::pair<const char*, int> expected[] = {{"Physics2D", 64},      {"Rigidbody2D", 57},      {"Collider2D", 17},
                                                         {"CircleCollider2D", 2}, {"BoxCollider2D", 2},     {"EdgeCollider2D", 5},
                                                         {"PolygonCollider2D", 8}, {"Joint2D", 10},        {"AnchoredJoint2D", 6},
-                                                        {"SpringJoint2D", 8},     {"DistanceJoint2D", 6}, {"HingeJoint2D", 13},
-                                                        {"SliderJoint2D", 17},    {"ConstantForce2D", 6}};
+                                                        {"SpringJoint2D", 8},     {"DistanceJoint2D", 6}, {"FrictionJoint2D", 4},
+                                                        {"HingeJoint2D", 13},     {"RelativeJoint2D", 13}, {"SliderJoint2D", 17},
+                                                        {"TargetJoint2D", 12},    {"FixedJoint2D", 5},    {"WheelJoint2D", 9},
+                                                        {"ConstantForce2D", 6}};
         REQUIRE CHECK_EQUAL(sizeof(expected) / sizeof(expected[0]), classOrder.size());
         for (size_t i = 0; i < classOrder.size(); ++i)
         {

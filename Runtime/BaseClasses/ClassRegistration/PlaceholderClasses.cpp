@@ -60,7 +60,6 @@
     X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
     X(CanvasGroup, 225, 8, PlaceholderBehaviour, kClassSealed) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
-    X(WheelJoint2D, 235, 229, PlaceholderBehaviour, kClassSealed) \
     X(BaseVideoTexture, 237, 27, PlaceholderTexture, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
     X(AudioMixer, 240, 130, NamedObject, kClassConcrete) \
@@ -70,10 +69,6 @@
     X(PlatformEffector2D, 251, 248, PlaceholderBehaviour, kClassSealed) \
     X(SurfaceEffector2D, 252, 248, PlaceholderBehaviour, kClassSealed) \
     X(BuoyancyEffector2D, 253, 248, PlaceholderBehaviour, kClassSealed) \
-    X(RelativeJoint2D, 254, 230, PlaceholderBehaviour, kClassSealed) \
-    X(FixedJoint2D, 255, 229, PlaceholderBehaviour, kClassSealed) \
-    X(FrictionJoint2D, 256, 229, PlaceholderBehaviour, kClassSealed) \
-    X(TargetJoint2D, 257, 230, PlaceholderBehaviour, kClassSealed) \
     X(AudioMixerSnapshot, 272, 130, NamedObject, kClassConcrete) \
     X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
