@@ -5,15 +5,15 @@
 
 namespace
 {
-    std::string gCalls;
+    std::string gProfilerHookCalls;
 
-    void RecordBegin(ProfilerInformation* information, const Object*) { gCalls += std::string("begin ") + information->name + ";"; }
-    void RecordEnd() { gCalls += "end;"; }
-    void RecordInitializeThread(const char* group, const char* thread) { gCalls += std::string("thread ") + group + "/" + thread + ";"; }
-    void RecordCleanupThread() { gCalls += "cleanup;"; }
-    void RecordSetActive(bool active) { gCalls += active ? "active;" : "inactive;"; }
-    void RecordBeginFrame(ProfilerMode mode) { gCalls += "frame " + std::to_string(mode) + ";"; }
-    void RecordEndFrame(int frameIndex) { gCalls += "endframe " + std::to_string(frameIndex) + ";"; }
+    void RecordBegin(ProfilerInformation* information, const Object*) { gProfilerHookCalls += std::string("begin ") + information->name + ";"; }
+    void RecordEnd() { gProfilerHookCalls += "end;"; }
+    void RecordInitializeThread(const char* group, const char* thread) { gProfilerHookCalls += std::string("thread ") + group + "/" + thread + ";"; }
+    void RecordCleanupThread() { gProfilerHookCalls += "cleanup;"; }
+    void RecordSetActive(bool active) { gProfilerHookCalls += active ? "active;" : "inactive;"; }
+    void RecordBeginFrame(ProfilerMode mode) { gProfilerHookCalls += "frame " + std::to_string(mode) + ";"; }
+    void RecordEndFrame(int frameIndex) { gProfilerHookCalls += "endframe " + std::to_string(frameIndex) + ";"; }
 
     const ProfilerHooks kRecordingHooks = {RecordBegin, RecordEnd, RecordInitializeThread, RecordCleanupThread,
                                            RecordSetActive, RecordBeginFrame, RecordEndFrame};
@@ -27,7 +27,7 @@ namespace
         profiler_set_active_separate_thread(true);
         {
             PROFILER_AUTO(gTestMarker);
-            gCalls += "work;";
+            gProfilerHookCalls += "work;";
         }
         profiler_set_active_separate_thread(false);
         profiler_end_frame_separate_thread(7);
@@ -36,7 +36,7 @@ namespace
 
     struct HooksFixture
     {
-        HooksFixture() { gCalls.clear(); }
+        HooksFixture() { gProfilerHookCalls.clear(); }
         ~HooksFixture() { SetProfilerHooks(nullptr); }
     };
 }
@@ -59,20 +59,20 @@ SUITE(ProfilerHooksTests)
         SetProfilerHooks(&kRecordingHooks);
         CHECK(GetProfilerHooks() == &kRecordingHooks);
         CallEverything();
-        CHECK_EQUAL("thread Group/Worker;frame 2;active;begin Tests.Marker;work;end;inactive;endframe 7;cleanup;", gCalls);
+        CHECK_EQUAL("thread Group/Worker;frame 2;active;begin Tests.Marker;work;end;inactive;endframe 7;cleanup;", gProfilerHookCalls);
     }
 
     TEST_FIXTURE(HooksFixture, ProfilerCalls_WithoutHooksDoNothing)
     {
         SetProfilerHooks(nullptr);
         CallEverything();
-        CHECK_EQUAL("work;", gCalls);
+        CHECK_EQUAL("work;", gProfilerHookCalls);
 
         // A table may fill in only the calls it cares about.
         ProfilerHooks partial = {};
         partial.end = RecordEnd;
         SetProfilerHooks(&partial);
         CallEverything();
-        CHECK_EQUAL("work;work;end;", gCalls);
+        CHECK_EQUAL("work;work;end;", gProfilerHookCalls);
     }
 }
