@@ -9,14 +9,6 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include <cfloat>
 
-namespace
-{
-    physicssdk::D6Joint* AsCharacterD6(physicssdk::Joint* joint)
-    {
-        return static_cast<physicssdk::D6Joint*>(joint);
-    }
-}
-
 CharacterJoint::CharacterJoint(MemLabelId label, ObjectCreationMode mode)
     : Joint(label, mode), m_SwingAxis(0, 1, 0), m_EnableProjection(false), m_ProjectionDistance(0.0F), m_ProjectionAngle(0.0F)
 {
@@ -115,7 +107,7 @@ void CharacterJoint::Create()
     }
     using physicssdk::D6Axis;
     using physicssdk::D6Motion;
-    physicssdk::D6Joint* d6 = AsCharacterD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     d6->setMotion(D6Axis::X, D6Motion::Locked);
     d6->setMotion(D6Axis::Y, D6Motion::Locked);
     d6->setMotion(D6Axis::Z, D6Motion::Locked);
@@ -149,7 +141,7 @@ void CharacterJoint::WriteTwistEnd(bool low)
 {
     if (m_Joint == nullptr)
         return;
-    physicssdk::D6Joint* d6 = AsCharacterD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     const SoftJointLimit& limit = low ? m_LowTwistLimit : m_HighTwistLimit;
     physicssdk::JointAngularLimitPair pair = d6->getTwistLimit();
     pair.restitution = limit.bounciness;
@@ -165,7 +157,7 @@ void CharacterJoint::WriteSwing(bool first)
 {
     if (m_Joint == nullptr)
         return;
-    physicssdk::D6Joint* d6 = AsCharacterD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     const SoftJointLimit& limit = first ? m_Swing1Limit : m_Swing2Limit;
     physicssdk::JointLimitCone cone = d6->getSwingLimit();
     cone.restitution = limit.bounciness;
@@ -212,7 +204,7 @@ void CharacterJoint::SetTwistLimitSpring(const SoftJointLimitSpring& spring)
     ClampSoftJointLimitSpring(m_TwistLimitSpring);
     if (m_Joint == nullptr)
         return;
-    physicssdk::D6Joint* d6 = AsCharacterD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     physicssdk::JointAngularLimitPair pair = d6->getTwistLimit();
     pair.stiffness = m_TwistLimitSpring.spring;
     pair.damping = m_TwistLimitSpring.damper;
@@ -226,7 +218,7 @@ void CharacterJoint::SetSwingLimitSpring(const SoftJointLimitSpring& spring)
     ClampSoftJointLimitSpring(m_SwingLimitSpring);
     if (m_Joint == nullptr)
         return;
-    physicssdk::D6Joint* d6 = AsCharacterD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     physicssdk::JointLimitCone cone = d6->getSwingLimit();
     cone.stiffness = m_SwingLimitSpring.spring;
     cone.damping = m_SwingLimitSpring.damper;

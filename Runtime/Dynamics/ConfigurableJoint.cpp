@@ -12,11 +12,6 @@
 
 namespace
 {
-    physicssdk::D6Joint* AsConfigurableD6(physicssdk::Joint* joint)
-    {
-        return static_cast<physicssdk::D6Joint*>(joint);
-    }
-
     Vector3f ClampJointTargetVector(const Vector3f& v)
     {
         return Vector3f(ClampJointTarget(v.x), ClampJointTarget(v.y), ClampJointTarget(v.z));
@@ -186,7 +181,7 @@ void ConfigurableJoint::SetupD6()
     using physicssdk::D6Axis;
     using physicssdk::D6Drive;
     using physicssdk::D6Motion;
-    physicssdk::D6Joint* d6 = AsConfigurableD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     d6->setMotion(D6Axis::X, LayerMotion(m_XMotion));
     d6->setMotion(D6Axis::Y, LayerMotion(m_YMotion));
     d6->setMotion(D6Axis::Z, LayerMotion(m_ZMotion));
@@ -338,7 +333,7 @@ void ConfigurableJoint::SetTargetPosition(const Vector3f& position)
     m_TargetPosition = ClampJointTargetVector(position);
     if (m_Joint == nullptr)
         return;
-    physicssdk::D6Joint* d6 = AsConfigurableD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     physicssdk::Pose pose = d6->getDrivePosition();
     pose.p = ToSdk(m_TargetPosition);
     d6->setDrivePosition(pose);
@@ -349,7 +344,7 @@ void ConfigurableJoint::SetTargetRotation(const Quaternionf& rotation)
     m_TargetRotation = ClampJointTargetRotation(rotation);
     if (m_Joint == nullptr)
         return;
-    physicssdk::D6Joint* d6 = AsConfigurableD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     physicssdk::Pose pose = d6->getDrivePosition();
     pose.q = ToSdk(m_TargetRotation);
     d6->setDrivePosition(pose);
@@ -360,7 +355,7 @@ void ConfigurableJoint::SetTargetVelocity(const Vector3f& velocity)
     m_TargetVelocity = ClampJointTargetVector(velocity);
     if (m_Joint == nullptr)
         return;
-    physicssdk::D6Joint* d6 = AsConfigurableD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     physicssdk::Vec3 linear, angular;
     d6->getDriveVelocity(linear, angular);
     d6->setDriveVelocity(ToSdk(m_TargetVelocity), angular);
@@ -371,7 +366,7 @@ void ConfigurableJoint::SetTargetAngularVelocity(const Vector3f& velocity)
     m_TargetAngularVelocity = ClampJointTargetVector(velocity);
     if (m_Joint == nullptr)
         return;
-    physicssdk::D6Joint* d6 = AsConfigurableD6(m_Joint);
+    physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);
     physicssdk::Vec3 linear, angular;
     d6->getDriveVelocity(linear, angular);
     d6->setDriveVelocity(linear, ToSdk(m_TargetAngularVelocity));

@@ -4,6 +4,13 @@
 #include "Platform/PhysicsSdk/Joints.h"
 #include "Runtime/Dynamics/JointValueTypes.h"
 
+// The layer joint of a character or configurable joint, which is always a
+// six-axis one.
+inline physicssdk::D6Joint* AsD6Joint(physicssdk::Joint* joint)
+{
+    return static_cast<physicssdk::D6Joint*>(joint);
+}
+
 // Twist pair from the two ends; restitution and contact distance from
 // `source` (one end's), the converted contact distance first limited to the
 // range when `limitToRange` is set.

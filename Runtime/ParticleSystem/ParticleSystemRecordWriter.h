@@ -18,18 +18,7 @@ struct StoredInitialModuleV1 : InitialModule
     {
         transfer.SetVersion(1);
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(startLifetime, "startLifetime");
-        transfer.Transfer(startSpeed, "startSpeed");
-        transfer.Transfer(startColor, "startColor");
-        transfer.Transfer(startSize, "startSize");
-        transfer.Transfer(startRotationX, "startRotationX");
-        transfer.Transfer(startRotationY, "startRotationY");
-        transfer.Transfer(startRotation, "startRotation");
-        transfer.Transfer(randomizeRotationDirection, "randomizeRotationDirection");
-        transfer.Transfer(gravityModifier, "gravityModifier");
-        transfer.Transfer(maxNumParticles, "maxNumParticles");
-        transfer.Transfer(rotation3D, "rotation3D");
-        transfer.Align();
+        TransferStartValues(transfer);
         transfer.Transfer(inheritVelocity, "inheritVelocity");
     }
 };

@@ -24,18 +24,7 @@ public:
         enabled = true;
         transfer.SetVersion(2);
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(startLifetime, "startLifetime");
-        transfer.Transfer(startSpeed, "startSpeed");
-        transfer.Transfer(startColor, "startColor");
-        transfer.Transfer(startSize, "startSize");
-        transfer.Transfer(startRotationX, "startRotationX");
-        transfer.Transfer(startRotationY, "startRotationY");
-        transfer.Transfer(startRotation, "startRotation");
-        transfer.Transfer(randomizeRotationDirection, "randomizeRotationDirection");
-        transfer.Transfer(gravityModifier, "gravityModifier");
-        transfer.Transfer(maxNumParticles, "maxNumParticles");
-        transfer.Transfer(rotation3D, "rotation3D");
-        transfer.Align();
+        TransferStartValues(transfer);
         if (transfer.IsVersionSmallerOrEqual(1))
             transfer.Transfer(inheritVelocity, "inheritVelocity");
     }
@@ -66,6 +55,25 @@ public:
     float inheritVelocity;
     int maxNumParticles;
     bool rotation3D;
+
+protected:
+    // The start values in stored order, the same in every record version.
+    template<class TransferFunction>
+    void TransferStartValues(TransferFunction& transfer)
+    {
+        transfer.Transfer(startLifetime, "startLifetime");
+        transfer.Transfer(startSpeed, "startSpeed");
+        transfer.Transfer(startColor, "startColor");
+        transfer.Transfer(startSize, "startSize");
+        transfer.Transfer(startRotationX, "startRotationX");
+        transfer.Transfer(startRotationY, "startRotationY");
+        transfer.Transfer(startRotation, "startRotation");
+        transfer.Transfer(randomizeRotationDirection, "randomizeRotationDirection");
+        transfer.Transfer(gravityModifier, "gravityModifier");
+        transfer.Transfer(maxNumParticles, "maxNumParticles");
+        transfer.Transfer(rotation3D, "rotation3D");
+        transfer.Align();
+    }
 
 private:
     Rand m_Random;

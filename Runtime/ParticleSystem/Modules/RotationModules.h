@@ -6,6 +6,17 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 
+// The angular-velocity curves both rotation modules store, in stored order.
+template<class TransferFunction>
+void TransferAngularVelocityCurves(TransferFunction& transfer, MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& curve, bool& separateAxes)
+{
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(curve, "curve");
+    transfer.Transfer(separateAxes, "separateAxes");
+    transfer.Align();
+}
+
 class RotationModule : public ParticleSystemModule
 {
 public:
@@ -17,11 +28,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(separateAxes, "separateAxes");
-        transfer.Align();
+        TransferAngularVelocityCurves(transfer, x, y, curve, separateAxes);
     }
 
     MinMaxCurve x;
@@ -41,11 +48,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(separateAxes, "separateAxes");
-        transfer.Align();
+        TransferAngularVelocityCurves(transfer, x, y, curve, separateAxes);
         transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
     }
 
