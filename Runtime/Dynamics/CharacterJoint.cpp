@@ -94,17 +94,8 @@ void CharacterJoint::CalculateGlobalHingeSpace(Vector3f& anchor, Vector3f& axis,
 
 void CharacterJoint::Create()
 {
-    if (m_Joint == nullptr)
-    {
-        physicssdk::Sdk* sdk = PhysicsSdkIfStarted();
-        physicssdk::RigidActor* own = PrepareOwnActor();
-        if (sdk == nullptr || own == nullptr)
-            return;
-        m_Joint = physicssdk::createD6Joint(*sdk, own, physicssdk::Pose(), ConnectedActor(), physicssdk::Pose());
-        m_OwnActorIndex = 0;
-        if (m_Joint == nullptr)
-            return;
-    }
+    if (!CreateLayerJointIfMissing(kLayerD6Joint))
+        return;
     using physicssdk::D6Axis;
     using physicssdk::D6Motion;
     physicssdk::D6Joint* d6 = AsD6Joint(m_Joint);

@@ -159,17 +159,8 @@ void ConfigurableJoint::CalculateGlobalHingeSpace(Vector3f& anchor, Vector3f& ax
 
 void ConfigurableJoint::Create()
 {
-    if (m_Joint == nullptr)
-    {
-        physicssdk::Sdk* sdk = PhysicsSdkIfStarted();
-        physicssdk::RigidActor* own = PrepareOwnActor();
-        if (sdk == nullptr || own == nullptr)
-            return;
-        m_Joint = physicssdk::createD6Joint(*sdk, own, physicssdk::Pose(), ConnectedActor(), physicssdk::Pose());
-        m_OwnActorIndex = 0;
-        if (m_Joint == nullptr)
-            return;
-    }
+    if (!CreateLayerJointIfMissing(kLayerD6Joint))
+        return;
     SetupD6();
     // The base keeps each actor slot on its own body's frame, swapped or not,
     // so no exchange of the frames follows.

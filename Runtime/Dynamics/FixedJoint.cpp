@@ -34,15 +34,8 @@ void FixedJoint::Reset()
 
 void FixedJoint::Create()
 {
-    if (m_Joint == nullptr)
-    {
-        physicssdk::Sdk* sdk = PhysicsSdkIfStarted();
-        physicssdk::RigidActor* own = PrepareOwnActor();
-        if (sdk == nullptr || own == nullptr)
-            return;
-        m_Joint = physicssdk::createFixedJoint(*sdk, own, physicssdk::Pose(), ConnectedActor(), physicssdk::Pose());
-        m_OwnActorIndex = 0;
-    }
+    if (!CreateLayerJointIfMissing(kLayerFixedJoint))
+        return;
     FinalizeCreate(false);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/GameObjectRendererBounds.h"
@@ -117,6 +118,32 @@ physicssdk::RigidActor* Joint::ConnectedActor() const
         other->FetchPoseFromTransform();
     }
     return other->GetActor();
+}
+
+bool Joint::CreateLayerJointIfMissing(LayerJointKind kind)
+{
+    if (m_Joint == nullptr)
+    {
+        physicssdk::Sdk* sdk = PhysicsSdkIfStarted();
+        physicssdk::RigidActor* own = PrepareOwnActor();
+        if (sdk == nullptr || own == nullptr)
+            return false;
+        physicssdk::RigidActor* connected = ConnectedActor();
+        switch (kind)
+        {
+            case kLayerFixedJoint:
+                m_Joint = physicssdk::createFixedJoint(*sdk, own, physicssdk::Pose(), connected, physicssdk::Pose());
+                break;
+            case kLayerDistanceJoint:
+                m_Joint = physicssdk::createDistanceJoint(*sdk, own, physicssdk::Pose(), connected, physicssdk::Pose());
+                break;
+            case kLayerD6Joint:
+                m_Joint = physicssdk::createD6Joint(*sdk, own, physicssdk::Pose(), connected, physicssdk::Pose());
+                break;
+        }
+        m_OwnActorIndex = 0;
+    }
+    return m_Joint != nullptr;
 }
 
 void Joint::WakeJointActors() const

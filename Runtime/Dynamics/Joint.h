@@ -96,6 +96,17 @@ protected:
     // missing) and the connected one's, or null when there is no own body.
     physicssdk::RigidActor* PrepareOwnActor() const;
     physicssdk::RigidActor* ConnectedActor() const;
+    // The kinds of layer joint the components are made of.
+    enum LayerJointKind
+    {
+        kLayerFixedJoint,
+        kLayerDistanceJoint,
+        kLayerD6Joint
+    };
+    // Makes the layer joint of the given kind when there is none yet (own
+    // actor first, then the connected one), at identity frames with the own
+    // body in slot 0. True when the layer joint exists afterwards.
+    bool CreateLayerJointIfMissing(LayerJointKind kind);
     // Wakes both actors of the layer joint.
     void WakeJointActors() const;
 

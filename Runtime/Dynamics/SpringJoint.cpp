@@ -88,17 +88,8 @@ void SpringJoint::WriteDistances()
 
 void SpringJoint::Create()
 {
-    if (m_Joint == nullptr)
-    {
-        physicssdk::Sdk* sdk = PhysicsSdkIfStarted();
-        physicssdk::RigidActor* own = PrepareOwnActor();
-        if (sdk == nullptr || own == nullptr)
-            return;
-        m_Joint = physicssdk::createDistanceJoint(*sdk, own, physicssdk::Pose(), ConnectedActor(), physicssdk::Pose());
-        m_OwnActorIndex = 0;
-        if (m_Joint == nullptr)
-            return;
-    }
+    if (!CreateLayerJointIfMissing(kLayerDistanceJoint))
+        return;
     physicssdk::DistanceJoint* joint = AsDistanceJoint(m_Joint);
     joint->setStiffness(m_Spring);
     joint->setDamping(m_Damper);
