@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include <btBulletCollisionCommon.h>
 
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RaycastBenchField.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -29,22 +29,7 @@
 
 namespace
 {
-    constexpr int kBoxes = 1000;
-    constexpr int kRays = 10000;
-    constexpr float kReach = 200.0f;
-
-    struct BenchBox
-    {
-        float x, y, z, half;
-    };
-
-    uint32_t g_Seed = 12345;
-    float NextUnit()
-    {
-        g_Seed = g_Seed * 1664525u + 1013904223u;
-        return (g_Seed >> 8) * (1.0f / 16777216.0f);
-    }
-
+    using namespace raycastbench;
     int g_OursHits = 0, g_PlainHits = 0;
 }
 
@@ -62,19 +47,14 @@ int main()
         return 1;
     }
 
-    std::vector<BenchBox> boxes;
-    for (int i = 0; i < kBoxes; ++i)
-        boxes.push_back({NextUnit() * 100 - 50, NextUnit() * 10, NextUnit() * 100 - 50, 0.5f + NextUnit()});
-    std::vector<Ray> rays;
-    for (int i = 0; i < kRays; ++i)
-    {
-        Vector3f origin(NextUnit() * 120 - 60, 20, NextUnit() * 120 - 60);
-        Vector3f target(NextUnit() * 100 - 50, NextUnit() * 5, NextUnit() * 100 - 50);
-        rays.push_back(Ray(origin, Normalize(target - origin)));
-    }
+    const Field field = MakeField();
+    const std::vector<Box>& boxes = field.boxes;
+    std::vector<::Ray> rays;
+    for (const raycastbench::Ray& r : field.rays)
+        rays.push_back(::Ray(Vector3f(r.ox, r.oy, r.oz), Vector3f(r.dx, r.dy, r.dz)));
 
     std::vector<Norvo::GameObject*> objects;
-    for (const BenchBox& b : boxes)
+    for (const Box& b : boxes)
     {
         Norvo::GameObject& gameObject = CreateGameObject("Box", "Transform", nullptr);
         gameObject.GetTransformPtr()->SetPosition(Vector3f(b.x, b.y, b.z));
@@ -87,58 +67,24 @@ int main()
     GetTimeManager().SetFixedDeltaTime(0.02f);
     GetPhysicsManager().FixedUpdate();
 
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
-    std::vector<btCollisionObject*> plainObjects;
-    std::vector<btBoxShape*> shapes;
-    for (const BenchBox& b : boxes)
-    {
-        auto* shape = new btBoxShape(btVector3(b.half, b.half, b.half));
-        auto* object = new btCollisionObject();
-        object->setCollisionShape(shape);
-        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.x, b.y, b.z)));
-        world.addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
-        plainObjects.push_back(object);
-        shapes.push_back(shape);
-    }
-    world.performDiscreteCollisionDetection();
+    PlainBulletBoxes plainWorld(field.boxes);
 
     PhysicsManager& manager = GetPhysicsManager();
     BenchCandidate ours{[&] {
         g_OursHits = 0;
-        for (const Ray& ray : rays)
+        for (const ::Ray& ray : rays)
         {
             RaycastHit hit;
             g_OursHits += manager.Raycast(ray, kReach, hit, -1, kQueryTriggerUseGlobal);
         }
     }};
-    BenchCandidate plain{[&] {
-        g_PlainHits = 0;
-        for (const Ray& ray : rays)
-        {
-            const Vector3f& o = ray.GetOrigin();
-            const Vector3f& d = ray.GetDirection();
-            btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z) * kReach;
-            btCollisionWorld::ClosestRayResultCallback hit(from, to);
-            world.rayTest(from, to, hit);
-            g_PlainHits += hit.hasHit();
-        }
-    }};
+    BenchCandidate plain{[&] { g_PlainHits = plainWorld.CastAll(field.rays); }};
     MeasureBestOf(7, ours, plain);
     // Grazing rays on Bullet's approximate box cast may differ by a few.
     if (std::abs(g_OursHits - g_PlainHits) > kRays / 100)
         std::fprintf(stderr, "physics-manager-raycast: the two sides disagree (%d and %d hits)\n", g_OursHits, g_PlainHits);
     ReportBestTimes("physics-manager-raycast", ours, "bullet", plain);
 
-    for (btCollisionObject* object : plainObjects)
-    {
-        world.removeCollisionObject(object);
-        delete object;
-    }
-    for (btBoxShape* shape : shapes)
-        delete shape;
     for (Norvo::GameObject* gameObject : objects)
         DestroyGameObjectHierarchy(*gameObject);
     return 0;
