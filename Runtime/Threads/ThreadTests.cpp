@@ -89,6 +89,13 @@ namespace
         return argument;
     }
 
+    // Holds the thread alive until released, so the caller can see it running.
+    void* WaitForGoThenRecord(void* argument)
+    {
+        static_cast<Probe*>(argument)->WaitForGo();
+        return RecordAndReturn(argument);
+    }
+
     // Returns by itself once released, without looking at the quit flag first.
     void* WaitForGoThenReturn(void* argument)
     {
@@ -164,8 +171,9 @@ SUITE(Thread)
     {
         Probe probe;
         probe.thread.SetName("NorvoThreadTestsLongName");
-        probe.thread.Run(RecordAndReturn, &probe, 0, 2);
+        probe.thread.Run(WaitForGoThenRecord, &probe, 0, 2);
         CHECK(probe.thread.IsRunning());
+        probe.go = true;
         probe.thread.WaitForExit(false);
         CHECK(!probe.thread.IsRunning());
         CHECK_EQUAL(1, probe.runs.load());

@@ -69,9 +69,13 @@ SUITE(TimeTicksTests)
 
     TEST(DateTimeTicks_AreCalendarTicksSinceYearOne)
     {
-        const long long before = (long long)time(nullptr);
+        // time() reads the coarse clock, which can lag a second boundary the precise one has crossed.
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const long long before = (long long)now.tv_sec;
         const unsigned long long ticks = TimeTicks::GetTicks100NanosecondsDateTime();
-        const long long after = (long long)time(nullptr);
+        clock_gettime(CLOCK_REALTIME, &now);
+        const long long after = (long long)now.tv_sec;
         const long long unixSeconds = (long long)((ticks - kTicks100NanosecondsFrom0001To1970) / 10000000ULL);
         CHECK(unixSeconds >= before);
         CHECK(unixSeconds <= after);
