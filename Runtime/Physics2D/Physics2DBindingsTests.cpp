@@ -99,7 +99,11 @@ SUITE(Physics2DBindingsTests)
                                                         {"SpringJoint2D", 8},     {"DistanceJoint2D", 6}, {"FrictionJoint2D", 4},
                                                         {"HingeJoint2D", 13},     {"RelativeJoint2D", 13}, {"SliderJoint2D", 17},
                                                         {"TargetJoint2D", 12},    {"FixedJoint2D", 5},    {"WheelJoint2D", 9},
-                                                        {"ConstantForce2D", 6}};
+                                                        {"PhysicsMaterial2D", 5}, {"ConstantForce2D", 6}, {"Effector2D", 7},
+                                                        {"AreaEffector2D", 14},   {"BuoyancyEffector2D", 14},
+                                                        {"PointEffector2D", 16},  {"PlatformEffector2D", 12},
+                                                        {"SurfaceEffector2D", 12}};
+        CHECK_EQUAL(344u, count);
         REQUIRE CHECK_EQUAL(sizeof(expected) / sizeof(expected[0]), classOrder.size());
         for (size_t i = 0; i < classOrder.size(); ++i)
         {
