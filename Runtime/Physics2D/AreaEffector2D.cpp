@@ -64,32 +64,27 @@ void AreaEffector2D::CheckConsistency()
 
 void AreaEffector2D::SetForceAngle(float angle)
 {
-    if (IsFinite(angle))
-        m_ForceAngle = ClampEffectorValue2D(angle, -kEffector2DMaxAngle, kEffector2DMaxAngle);
+    StoreEffectorValue2D(m_ForceAngle, angle, -kEffector2DMaxAngle, kEffector2DMaxAngle);
 }
 
 void AreaEffector2D::SetForceMagnitude(float magnitude)
 {
-    if (IsFinite(magnitude))
-        m_ForceMagnitude = ClampEffectorValue2D(magnitude, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_ForceMagnitude, magnitude, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 void AreaEffector2D::SetForceVariation(float variation)
 {
-    if (IsFinite(variation))
-        m_ForceVariation = ClampEffectorValue2D(variation, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_ForceVariation, variation, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 void AreaEffector2D::SetDrag(float drag)
 {
-    if (IsFinite(drag))
-        m_Drag = ClampEffectorValue2D(drag, 0.0F, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_Drag, drag, 0.0F, kEffector2DMaxValue);
 }
 
 void AreaEffector2D::SetAngularDrag(float drag)
 {
-    if (IsFinite(drag))
-        m_AngularDrag = ClampEffectorValue2D(drag, 0.0F, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_AngularDrag, drag, 0.0F, kEffector2DMaxValue);
 }
 
 float AreaEffector2D::WorldForceAngle() const

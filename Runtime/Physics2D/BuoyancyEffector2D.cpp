@@ -172,46 +172,38 @@ void BuoyancyEffector2D::CheckConsistency()
 
 void BuoyancyEffector2D::SetSurfaceLevel(float level)
 {
-    if (IsFinite(level))
-        m_SurfaceLevel = ClampEffectorValue2D(level, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_SurfaceLevel, level, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 void BuoyancyEffector2D::SetDensity(float density)
 {
-    if (!IsFinite(density))
-        return;
-    m_Density = ClampEffectorValue2D(density, 0.0F, kEffector2DMaxValue);
-    WakeAllContacts();
+    if (StoreEffectorValue2D(m_Density, density, 0.0F, kEffector2DMaxValue))
+        WakeAllContacts();
 }
 
 void BuoyancyEffector2D::SetLinearDrag(float drag)
 {
-    if (IsFinite(drag))
-        m_LinearDrag = ClampEffectorValue2D(drag, 0.0F, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_LinearDrag, drag, 0.0F, kEffector2DMaxValue);
 }
 
 void BuoyancyEffector2D::SetAngularDrag(float drag)
 {
-    if (IsFinite(drag))
-        m_AngularDrag = ClampEffectorValue2D(drag, 0.0F, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_AngularDrag, drag, 0.0F, kEffector2DMaxValue);
 }
 
 void BuoyancyEffector2D::SetFlowAngle(float angle)
 {
-    if (IsFinite(angle))
-        m_FlowAngle = ClampEffectorValue2D(angle, -kEffector2DMaxAngle, kEffector2DMaxAngle);
+    StoreEffectorValue2D(m_FlowAngle, angle, -kEffector2DMaxAngle, kEffector2DMaxAngle);
 }
 
 void BuoyancyEffector2D::SetFlowMagnitude(float magnitude)
 {
-    if (IsFinite(magnitude))
-        m_FlowMagnitude = ClampEffectorValue2D(magnitude, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_FlowMagnitude, magnitude, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 void BuoyancyEffector2D::SetFlowVariation(float variation)
 {
-    if (IsFinite(variation))
-        m_FlowVariation = ClampEffectorValue2D(variation, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_FlowVariation, variation, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 float BuoyancyEffector2D::GetSurfaceHeight() const

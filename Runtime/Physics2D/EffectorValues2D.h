@@ -30,6 +30,16 @@ inline float ClampEffectorValue2D(float value, float low, float high)
     return value < low ? low : (value < high ? value : high);
 }
 
+// A setter's store: the clamped value, or nothing when it is not finite.
+// True when the value was stored.
+inline bool StoreEffectorValue2D(float& field, float value, float low, float high)
+{
+    if (!IsFinite(value))
+        return false;
+    field = ClampEffectorValue2D(value, low, high);
+    return true;
+}
+
 // A stored value as the consistency check leaves it: a non-finite one takes
 // its default back.
 inline float CheckedEffectorValue2D(float value, float low, float high, float fallback)

@@ -122,18 +122,14 @@ void PlatformEffector2D::SetUseSideBounce(bool use)
 
 void PlatformEffector2D::SetSurfaceArc(float arc)
 {
-    if (!IsFinite(arc))
-        return;
-    m_SurfaceArc = ClampEffectorValue2D(arc, 0.0F, kPlatformEffector2DMaxSurfaceArc);
-    RecalculateContacts();
+    if (StoreEffectorValue2D(m_SurfaceArc, arc, 0.0F, kPlatformEffector2DMaxSurfaceArc))
+        RecalculateContacts();
 }
 
 void PlatformEffector2D::SetSideArc(float arc)
 {
-    if (!IsFinite(arc))
-        return;
-    m_SideArc = ClampEffectorValue2D(arc, 0.0F, kPlatformEffector2DMaxSideArc);
-    RecalculateContacts();
+    if (StoreEffectorValue2D(m_SideArc, arc, 0.0F, kPlatformEffector2DMaxSideArc))
+        RecalculateContacts();
 }
 
 void PlatformEffector2D::RecalculateContacts()

@@ -65,32 +65,27 @@ void PointEffector2D::CheckConsistency()
 
 void PointEffector2D::SetForceMagnitude(float magnitude)
 {
-    if (IsFinite(magnitude))
-        m_ForceMagnitude = ClampEffectorValue2D(magnitude, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_ForceMagnitude, magnitude, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 void PointEffector2D::SetForceVariation(float variation)
 {
-    if (IsFinite(variation))
-        m_ForceVariation = ClampEffectorValue2D(variation, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_ForceVariation, variation, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 void PointEffector2D::SetDistanceScale(float scale)
 {
-    if (IsFinite(scale))
-        m_DistanceScale = ClampEffectorValue2D(scale, kPointEffector2DMinDistanceScale, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_DistanceScale, scale, kPointEffector2DMinDistanceScale, kEffector2DMaxValue);
 }
 
 void PointEffector2D::SetDrag(float drag)
 {
-    if (IsFinite(drag))
-        m_Drag = ClampEffectorValue2D(drag, 0.0F, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_Drag, drag, 0.0F, kEffector2DMaxValue);
 }
 
 void PointEffector2D::SetAngularDrag(float drag)
 {
-    if (IsFinite(drag))
-        m_AngularDrag = ClampEffectorValue2D(drag, 0.0F, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_AngularDrag, drag, 0.0F, kEffector2DMaxValue);
 }
 
 b2Vec2 PointEffector2D::SourcePoint(const EffectorContact& record) const

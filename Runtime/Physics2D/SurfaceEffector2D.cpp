@@ -44,20 +44,17 @@ void SurfaceEffector2D::CheckConsistency()
 
 void SurfaceEffector2D::SetSpeed(float speed)
 {
-    if (IsFinite(speed))
-        m_Speed = ClampEffectorValue2D(speed, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_Speed, speed, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 void SurfaceEffector2D::SetSpeedVariation(float variation)
 {
-    if (IsFinite(variation))
-        m_SpeedVariation = ClampEffectorValue2D(variation, -kEffector2DMaxValue, kEffector2DMaxValue);
+    StoreEffectorValue2D(m_SpeedVariation, variation, -kEffector2DMaxValue, kEffector2DMaxValue);
 }
 
 void SurfaceEffector2D::SetForceScale(float scale)
 {
-    if (IsFinite(scale))
-        m_ForceScale = ClampEffectorValue2D(scale, 0.0F, 1.0F);
+    StoreEffectorValue2D(m_ForceScale, scale, 0.0F, 1.0F);
 }
 
 void SurfaceEffector2D::SetUseFriction(bool use)
