@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -24,7 +25,6 @@ namespace
     const float kCollider2DMaxDensity = 1000000.0F;
     // Changes below this are not worth a rebuild.
     const float kCollider2DChangeTolerance = 0.00001F;
-    const ClassIDType kCollider2DEffectorClassID = 248;
     const int kCollider2DAwakeAnimated = 16;
 
     ProfilerInformation gCollider2DCleanup("Physics2D.ColliderCleanup", kGroupPhysics, false);
@@ -176,10 +176,19 @@ b2FixtureDef Collider2D::MakeShapeFixtureDef()
     return def;
 }
 
-Norvo::Component* Collider2D::FindAttachedEffector() const
+Effector2D* Collider2D::FindAttachedEffector() const
 {
     Norvo::GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->QueryComponentImplementation(kCollider2DEffectorClassID) : nullptr;
+    return gameObject != nullptr ? static_cast<Effector2D*>(gameObject->QueryComponentImplementation(Effector2D::kClassID)) : nullptr;
+}
+
+void Collider2D::SetAttachedEffector(Effector2D* effector)
+{
+    if (effector == m_AttachedEffector)
+        return;
+    if (m_AttachedEffector != nullptr)
+        m_AttachedEffector->RemoveColliderContacts(this);
+    m_AttachedEffector = effector;
 }
 
 void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -195,7 +204,7 @@ void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
             if (Rigidbody2D* rigidbody = static_cast<Rigidbody2D*>(body->GetUserData()))
                 rigidbody->SetSleeping(false);
     }
-    m_AttachedEffector = FindAttachedEffector();
+    SetAttachedEffector(FindAttachedEffector());
 }
 
 void Collider2D::AddToManager()
@@ -534,15 +543,15 @@ void Collider2D::TransformChanged(int flags)
 
 void Collider2D::ComponentAdded(Norvo::Component* component)
 {
-    if (component != nullptr && component->IsDerivedFrom(kCollider2DEffectorClassID))
-        m_AttachedEffector = component;
+    if (component != nullptr && component->IsDerivedFrom(Effector2D::kClassID))
+        SetAttachedEffector(static_cast<Effector2D*>(component));
 }
 
 void Collider2D::ComponentRemoved(Norvo::Component* component)
 {
     // Whichever effector left, the link goes: one effector per collider is the rule.
-    if (component != nullptr && m_AttachedEffector != nullptr && component->IsDerivedFrom(kCollider2DEffectorClassID))
-        m_AttachedEffector = nullptr;
+    if (component != nullptr && m_AttachedEffector != nullptr && component->IsDerivedFrom(Effector2D::kClassID))
+        SetAttachedEffector(nullptr);
 }
 
 void RegisterClass_Collider2D()

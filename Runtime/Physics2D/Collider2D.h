@@ -16,6 +16,7 @@
 
 class b2Body;
 class b2Shape;
+class Effector2D;
 class PhysicsMaterial2D;
 class Rigidbody2D;
 
@@ -79,7 +80,7 @@ public:
     int GetShapeCount() const { return int(m_Shapes.size()); }
     const dynamic_array<b2Fixture*>& GetShapes() const { return m_Shapes; }
     int GetErrorState() const { return m_ErrorState; }
-    Norvo::Component* GetAttachedEffector() const { return m_AttachedEffector; }
+    Effector2D* GetAttachedEffector() const { return m_AttachedEffector; }
     const Matrix4x4f& GetColliderTransformation() const { return m_ColliderTransformation; }
 
     void TransformChanged(int flags);
@@ -100,7 +101,10 @@ protected:
     Vector2f m_Offset = Vector2f(0.0F, 0.0F);
 
 private:
-    Norvo::Component* FindAttachedEffector() const;
+    Effector2D* FindAttachedEffector() const;
+    // The previous effector drops this collider's records: their end would
+    // reach the new one.
+    void SetAttachedEffector(Effector2D* effector);
 
     PPtr<PhysicsMaterial2D> m_Material;
     float m_Density = 1.0F;
@@ -110,7 +114,7 @@ private:
     dynamic_array<b2Fixture*> m_Shapes;
     Matrix4x4f m_ColliderTransformation;
     Vector3f m_AttachedBodyScale = Vector3f(0.0F, 0.0F, 0.0F);
-    Norvo::Component* m_AttachedEffector = nullptr;
+    Effector2D* m_AttachedEffector = nullptr;
 };
 
 void RegisterClass_Collider2D();

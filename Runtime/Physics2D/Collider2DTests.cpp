@@ -31,6 +31,12 @@ namespace
         Collider2DTestEffector(MemLabelId label, ObjectCreationMode mode) : Effector2D(label, mode) {}
         void AddToManager() override {}
         void RemoveFromManager() override {}
+        void BeginContactCallback(EffectorContact&) override {}
+        void PreSolveContactCallback(EffectorContact&) override {}
+        void ContactUpdateCallback(float) override {}
+        bool UseContactUpdate() const override { return true; }
+        bool DesignedForTrigger() const override { return true; }
+        bool DesignedForNonTrigger() const override { return true; }
     };
 
     // The base's fields and the box's size, at a chosen version.

@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/TargetJoint2D.h"
 #include "Runtime/Physics2D/WheelJoint2D.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -372,5 +373,102 @@ SUITE(RelativeJoint2DTests)
         CHECK_EQUAL(1e6F, joint.GetMaxTorque());
         CHECK_EQUAL(1.0F, joint.GetCorrectionScale());
         CHECK_EQUAL(1.0F, live->GetCorrectionFactor());
+    }
+}
+
+namespace
+{
+    // The anchored joint base as a file stores it, field by field.
+    struct StoredAnchoredJoint2D
+    {
+        PPtr<Object> gameObject;
+        bool enabled = true;
+        bool enableCollision = false;
+        PPtr<Object> connectedBody;
+        float breakForce = 125.5F;
+        float breakTorque = -0.75F;
+        bool autoConfigureConnectedAnchor = false;
+        Vector2f anchor = Vector2f(1.25F, -2.5F);
+        Vector2f connectedAnchor = Vector2f(3.0F, 0.125F);
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(gameObject, "m_GameObject");
+            transfer.Transfer(enabled, "m_Enabled");
+            transfer.Align();
+            transfer.Transfer(enableCollision, "m_EnableCollision");
+            transfer.Align();
+            transfer.Transfer(connectedBody, "m_ConnectedRigidBody");
+            transfer.Transfer(breakForce, "m_BreakForce");
+            transfer.Transfer(breakTorque, "m_BreakTorque");
+            transfer.Transfer(autoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor");
+            transfer.Align();
+            transfer.Transfer(anchor, "m_Anchor");
+            transfer.Transfer(connectedAnchor, "m_ConnectedAnchor");
+        }
+    };
+
+    // Two floats after the base: damping and frequency, or force and torque.
+    struct StoredTwoFloatJoint2D : StoredAnchoredJoint2D
+    {
+        const char* firstName = "";
+        const char* secondName = "";
+        float first = 0.0F;
+        float second = 0.0F;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            StoredAnchoredJoint2D::Transfer(transfer);
+            transfer.Transfer(first, firstName);
+            transfer.Transfer(second, secondName);
+        }
+    };
+
+    template<bool kSwap, class Joint>
+    void ReadJointStoredForm(StoredTwoFloatJoint2D& stored, Joint& joint)
+    {
+        CHECK_EQUAL(WriteStoredForm<kSwap>(stored).size(), ReadStoredFormStreamed<kSwap>(stored, joint));
+        CHECK(!joint.GetEnableCollision());
+        CHECK_EQUAL(125.5F, joint.GetBreakForce());
+        CHECK_EQUAL(-0.75F, joint.GetBreakTorque());
+        CHECK(!joint.GetAutoConfigureConnectedAnchor());
+        CHECK(joint.GetAnchor() == Vector2f(1.25F, -2.5F));
+        CHECK(joint.GetConnectedAnchor() == Vector2f(3.0F, 0.125F));
+    }
+}
+
+SUITE(JointStoredForms2DTests)
+{
+    TEST_FIXTURE(JointFixture, FixedAndFrictionJoints_ReadTheirFloatsInBothByteOrders)
+    {
+        for (int swap = 0; swap < 2; ++swap)
+        {
+            StoredTwoFloatJoint2D stored;
+            stored.firstName = "m_DampingRatio";
+            stored.secondName = "m_Frequency";
+            stored.first = 0.375F;
+            stored.second = 7.5F;
+            FixedJoint2D* fixed = NewTestObject<FixedJoint2D>(true);
+            if (swap != 0)
+                ReadJointStoredForm<true>(stored, *fixed);
+            else
+                ReadJointStoredForm<false>(stored, *fixed);
+            CHECK_EQUAL(0.375F, fixed->GetDampingRatio());
+            CHECK_EQUAL(7.5F, fixed->GetFrequency());
+
+            stored.firstName = "m_MaxForce";
+            stored.secondName = "m_MaxTorque";
+            stored.first = 2500.25F;
+            stored.second = 0.0625F;
+            FrictionJoint2D* friction = NewTestObject<FrictionJoint2D>(true);
+            if (swap != 0)
+                ReadJointStoredForm<true>(stored, *friction);
+            else
+                ReadJointStoredForm<false>(stored, *friction);
+            CHECK_EQUAL(2500.25F, friction->GetMaxForce());
+            CHECK_EQUAL(0.0625F, friction->GetMaxTorque());
+        }
     }
 }

@@ -4,6 +4,7 @@
 // values by reference). Engine functions are named after the script member.
 #include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Geometry/AABB.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Physics2DEffectorBindings.h"
 #include "Runtime/Physics2D/FixedJoint2D.h"
 #include "Runtime/Physics2D/FrictionJoint2D.h"
 #include "Runtime/Physics2D/HingeJoint2D.h"
@@ -30,13 +32,16 @@
 #include "Runtime/Physics2D/WheelJoint2D.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 using namespace bindings;
 
@@ -1405,6 +1410,45 @@ namespace
 #undef PHYSICS2D_JOINT_READ
 
 
+    // --- PhysicsMaterial2D ---------------------------------------------------
+
+    // No instance to check yet: the script object is bound to a new material.
+    void PhysicsMaterial2D_CUSTOM_Internal_Create(MonoObject* mono, MonoString* name)
+    {
+        CheckMainThread("Internal_Create", Physics2DSite(__LINE__));
+        PhysicsMaterial2D* material = CreateObjectFromCode<PhysicsMaterial2D>(kAwakeDefault, kMemBaseObject);
+        if (material == nullptr)
+            return;
+        ICallString text(name);
+        if (!text.IsNull())
+            material->SetName(text.AsUTF8().c_str());
+        Scripting::ConnectScriptingWrapperToObject(mono, material);
+    }
+
+    float PhysicsMaterial2D_Get_Custom_PropBounciness(MonoObject* self)
+    {
+        CheckMainThread("get_bounciness", Physics2DSite(__LINE__));
+        return InstanceOrRaise<PhysicsMaterial2D>(self).GetBounciness();
+    }
+
+    void PhysicsMaterial2D_Set_Custom_PropBounciness(MonoObject* self, float value)
+    {
+        CheckMainThread("set_bounciness", Physics2DSite(__LINE__));
+        InstanceOrRaise<PhysicsMaterial2D>(self).SetBounciness(value);
+    }
+
+    float PhysicsMaterial2D_Get_Custom_PropFriction(MonoObject* self)
+    {
+        CheckMainThread("get_friction", Physics2DSite(__LINE__));
+        return InstanceOrRaise<PhysicsMaterial2D>(self).GetFriction();
+    }
+
+    void PhysicsMaterial2D_Set_Custom_PropFriction(MonoObject* self, float value)
+    {
+        CheckMainThread("set_friction", Physics2DSite(__LINE__));
+        InstanceOrRaise<PhysicsMaterial2D>(self).SetFriction(value);
+    }
+
     // --- ConstantForce2D -----------------------------------------------------
 
     void ConstantForce2D_CUSTOM_INTERNAL_get_force(MonoObject* self, Vector2f& value)
@@ -1705,6 +1749,11 @@ namespace
         PHYSICS2D_ICALL("WheelJoint2D", "get_jointTranslation", WheelJoint2D_Get_Custom_PropJointTranslation),
         PHYSICS2D_ICALL("WheelJoint2D", "get_jointSpeed", WheelJoint2D_Get_Custom_PropJointSpeed),
         PHYSICS2D_ICALL("WheelJoint2D", "INTERNAL_CALL_GetMotorTorque", WheelJoint2D_CUSTOM_INTERNAL_CALL_GetMotorTorque),
+        PHYSICS2D_ICALL("PhysicsMaterial2D", "Internal_Create", PhysicsMaterial2D_CUSTOM_Internal_Create),
+        PHYSICS2D_ICALL("PhysicsMaterial2D", "get_bounciness", PhysicsMaterial2D_Get_Custom_PropBounciness),
+        PHYSICS2D_ICALL("PhysicsMaterial2D", "set_bounciness", PhysicsMaterial2D_Set_Custom_PropBounciness),
+        PHYSICS2D_ICALL("PhysicsMaterial2D", "get_friction", PhysicsMaterial2D_Get_Custom_PropFriction),
+        PHYSICS2D_ICALL("PhysicsMaterial2D", "set_friction", PhysicsMaterial2D_Set_Custom_PropFriction),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_get_force", ConstantForce2D_CUSTOM_INTERNAL_get_force),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_set_force", ConstantForce2D_CUSTOM_INTERNAL_set_force),
         PHYSICS2D_ICALL("ConstantForce2D", "INTERNAL_get_relativeForce", ConstantForce2D_CUSTOM_INTERNAL_get_relativeForce),
@@ -1713,16 +1762,29 @@ namespace
         PHYSICS2D_ICALL("ConstantForce2D", "set_torque", ConstantForce2D_Set_Custom_PropTorque),
     };
 #undef PHYSICS2D_ICALL
+
+    // The effectors' rows close the table.
+    const std::vector<Physics2DBindingEntry>& AllPhysics2DCalls()
+    {
+        static const std::vector<Physics2DBindingEntry> all = [] {
+            size_t effectorCount = 0;
+            const Physics2DBindingEntry* effectors = GetEffector2DBindings(effectorCount);
+            std::vector<Physics2DBindingEntry> calls(std::begin(kPhysics2DCalls), std::end(kPhysics2DCalls));
+            calls.insert(calls.end(), effectors, effectors + effectorCount);
+            return calls;
+        }();
+        return all;
+    }
 }
 
 const Physics2DBindingEntry* GetPhysics2DBindings(size_t& count)
 {
-    count = sizeof(kPhysics2DCalls) / sizeof(kPhysics2DCalls[0]);
-    return kPhysics2DCalls;
+    count = AllPhysics2DCalls().size();
+    return AllPhysics2DCalls().data();
 }
 
 void ExportPhysics2DBindings()
 {
-    for (const Physics2DBindingEntry& entry : kPhysics2DCalls)
+    for (const Physics2DBindingEntry& entry : AllPhysics2DCalls())
         scripting_add_internal_call(entry.call.name, entry.call.function);
 }

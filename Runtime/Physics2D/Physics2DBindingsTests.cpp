@@ -2,6 +2,7 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "External/Box2D/Box2D/Dynamics/Joints/b2RevoluteJoint.h"
+#include "Runtime/Physics2D/AreaEffector2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Physics2DTestFixture.h"
+#include "Runtime/Physics2D/PlatformEffector2D.h"
+#include "Runtime/Physics2D/PointEffector2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -99,7 +102,11 @@ SUITE(Physics2DBindingsTests)
                                                         {"SpringJoint2D", 8},     {"DistanceJoint2D", 6}, {"FrictionJoint2D", 4},
                                                         {"HingeJoint2D", 13},     {"RelativeJoint2D", 13}, {"SliderJoint2D", 17},
                                                         {"TargetJoint2D", 12},    {"FixedJoint2D", 5},    {"WheelJoint2D", 9},
-                                                        {"ConstantForce2D", 6}};
+                                                        {"PhysicsMaterial2D", 5}, {"ConstantForce2D", 6}, {"Effector2D", 7},
+                                                        {"AreaEffector2D", 14},   {"BuoyancyEffector2D", 14},
+                                                        {"PointEffector2D", 16},  {"PlatformEffector2D", 12},
+                                                        {"SurfaceEffector2D", 12}};
+        CHECK_EQUAL(344u, count);
         REQUIRE CHECK_EQUAL(sizeof(expected) / sizeof(expected[0]), classOrder.size());
         for (size_t i = 0; i < classOrder.size(); ++i)
         {
@@ -208,6 +215,29 @@ SUITE(Physics2DBindingsTests)
         CHECK_EQUAL("Enter2D:Ground body=Ball collider=Ball points=2 rv=2000 n=0,-1000 pc=Ball po=Ground "
                     "Enter2D:Ball body=Ground collider=Ground points=2 rv=-2000 n=0,1000 pc=Ground po=Ball",
                     seen);
+    }
+
+    TEST_FIXTURE(Physics2DBindingsFixture, EffectorScripts_ClampAndReachTheNativeEffectors)
+    {
+        AreaEffector2D& area = With<AreaEffector2D>("Wind", "AreaEffector2D");
+        PlatformEffector2D& platform = With<PlatformEffector2D>("Ledge", "PlatformEffector2D");
+        PointEffector2D& point = With<PointEffector2D>("Magnet", "PointEffector2D");
+        CHECK_EQUAL("360000 -1000000000 Collider 512 False 360000 True InverseSquared 1000",
+                    P2D("Effectors", Obj(Script(area)), Obj(Script(platform)), Obj(Script(point))));
+        CHECK_EQUAL(359.9999F, area.GetForceAngle());
+        CHECK_EQUAL(kEffectorSelectionCollider, area.GetForceTarget());
+        CHECK_EQUAL(512, area.GetColliderMask());
+        CHECK(!area.GetUseColliderMask());
+        CHECK_EQUAL(360.0F, platform.GetSurfaceArc());
+        CHECK_EQUAL(kEffectorForceModeInverseSquared, point.GetForceMode());
+        MonoObject* stale = Script(area);
+        DestroyObjectHighLevel(&area);
+        CHECK_EQUAL("System.NullReferenceException: ", P2D("Effectors", Obj(stale), Obj(Script(platform)), Obj(Script(point))));
+    }
+
+    TEST_FIXTURE(Physics2DBindingsFixture, MaterialScripts_CreateNamedMaterialsWithTheDefaultSurface)
+    {
+        CHECK_EQUAL("Ice 0 100000000 400 0", P2D("Material"));
     }
 
     TEST_FIXTURE(Physics2DBindingsFixture, JointScripts_ClampThroughTheirStructs_AndReachTheLiveJoint)

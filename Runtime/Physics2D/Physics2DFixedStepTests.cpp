@@ -64,12 +64,22 @@ namespace
     class BusyEffector2D : public Effector2D
     {
     public:
-        BusyEffector2D(MemLabelId label, ObjectCreationMode mode) : Effector2D(label, mode) {}
-        bool HasContacts() const override { return hasContacts; }
+        BusyEffector2D(MemLabelId label, ObjectCreationMode mode) : Effector2D(label, mode) { SetHasContacts(true); }
         void ContactUpdateCallback(float dt) override { steps.push_back(dt); }
+        void BeginContactCallback(EffectorContact&) override {}
+        void PreSolveContactCallback(EffectorContact&) override {}
+        bool UseContactUpdate() const override { return true; }
+        bool DesignedForTrigger() const override { return true; }
+        bool DesignedForNonTrigger() const override { return true; }
         void AddToManager() override {}
         void RemoveFromManager() override {}
-        bool hasContacts = true;
+        // A record the step never reads: the callback only counts.
+        void SetHasContacts(bool has)
+        {
+            m_Contacts.clear();
+            if (has)
+                m_Contacts.push_back(EffectorContact{});
+        }
         std::vector<float> steps;
     };
 }
@@ -98,7 +108,7 @@ SUITE(Physics2DFixedStepTests)
         Norvo::GameObject& gameObject = NewRecorded({Rigidbody2D::kClassID});
         BusyEffector2D* busy = NewTestObject<BusyEffector2D>(true);
         BusyEffector2D* idle = NewTestObject<BusyEffector2D>(true);
-        idle->hasContacts = false;
+        idle->SetHasContacts(false);
         Manager().AddEffectorUpdates(busy);
         Manager().AddEffectorUpdates(idle);
         OverloadedJoint2D* joint = NewTestObject<OverloadedJoint2D>(false);

@@ -70,6 +70,37 @@ public static class Physics2DProbe
         });
     }
 
+    // Effector values through their properties, clamped on the way in.
+    public static string Effectors(AreaEffector2D area, PlatformEffector2D platform, PointEffector2D point)
+    {
+        return ProbeCall.Try(() => {
+            area.forceAngle = 400;
+            area.forceMagnitude = -2000000;
+            area.forceTarget = EffectorSelection2D.Collider;
+            area.colliderMask = 1 << 9;
+            area.useColliderMask = false;
+            platform.surfaceArc = 500;
+            platform.useOneWayGrouping = true;
+            point.forceMode = EffectorForceMode2D.InverseSquared;
+            point.distanceScale = 0;
+            return F(area.forceAngle) + " " + F(area.forceMagnitude) + " " + area.forceTarget + " " + area.colliderMask + " " +
+                   area.useColliderMask + " " + F(platform.surfaceArc) + " " + platform.useOneWayGrouping + " " + point.forceMode +
+                   " " + F(point.distanceScale * 10000);
+        });
+    }
+
+    // Materials made by scripts, named and unnamed.
+    public static string Material()
+    {
+        return ProbeCall.Try(() => {
+            PhysicsMaterial2D ice = new PhysicsMaterial2D("Ice");
+            ice.friction = -1;
+            ice.bounciness = 1e9f;
+            PhysicsMaterial2D plain = new PhysicsMaterial2D();
+            return ice.name + " " + F(ice.friction) + " " + F(ice.bounciness) + " " + F(plain.friction) + " " + F(plain.bounciness);
+        });
+    }
+
     public static string Mass(Rigidbody2D body)
     {
         return ProbeCall.Try(() => F(body.mass) + " " + body.IsAwake());

@@ -1,0 +1,10 @@
+namespace NorvoEngine
+{
+    // How a point effector's force falls off with the scaled distance.
+    public enum EffectorForceMode2D
+    {
+        Constant = 0,
+        InverseLinear = 1,
+        InverseSquared = 2
+    }
+}
