@@ -121,7 +121,7 @@ ChannelGroupImpl* SystemImpl::newGroup(const char* name)
     g->feed = input;
     head->ownerGroup = g;
     std::strncpy(head->description.name, "ChannelGroup", sizeof(head->description.name) - 1);
-    std::strncpy(input->description.name, "Mixer", sizeof(input->description.name) - 1);
+    std::strncpy(input->description.name, "ChannelGroup Input", sizeof(input->description.name) - 1);
     groups.push_back(g);
     return g;
 }
