@@ -6,6 +6,7 @@
 #include "Runtime/Audio/mixer/AudioMixerMath.h"
 #include "Runtime/Audio/mixer/AudioMixerMemory.h"
 #include "Runtime/Audio/mixer/AudioMixerShared.h"
+#include "Runtime/PluginInterface/NorvoAudioEffect.h"
 #include <cmath>
 #include <cstring>
 

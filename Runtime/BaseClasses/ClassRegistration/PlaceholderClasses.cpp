@@ -62,15 +62,12 @@
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(BaseVideoTexture, 237, 27, PlaceholderTexture, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
-    X(AudioMixer, 240, 130, NamedObject, kClassConcrete) \
     X(Effector2D, 248, 8, PlaceholderBehaviour, kClassAbstract) \
     X(AreaEffector2D, 249, 248, PlaceholderBehaviour, kClassSealed) \
     X(PointEffector2D, 250, 248, PlaceholderBehaviour, kClassSealed) \
     X(PlatformEffector2D, 251, 248, PlaceholderBehaviour, kClassSealed) \
     X(SurfaceEffector2D, 252, 248, PlaceholderBehaviour, kClassSealed) \
     X(BuoyancyEffector2D, 253, 248, PlaceholderBehaviour, kClassSealed) \
-    X(AudioMixerSnapshot, 272, 130, NamedObject, kClassConcrete) \
-    X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
