@@ -1,16 +1,18 @@
 #pragma once
 // Tests only: the stored forms of mixer, group and snapshot assets, written
 // value by value in either byte order without the classes' own transfer
-// code, and files of mixers whose group and snapshot assets follow the
-// constant they carry.
+// code; files of mixers whose group and snapshot assets follow the constant
+// they carry, loaded through the persistent manager as a scene load does.
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioMixerSnapshot.h"
 #include "Runtime/Audio/mixer/AudioMixerConstantTestBuilder.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,4 +197,74 @@ inline void AddStoredMixers(SerializedFileBuilder& file, const std::vector<Store
         file.AddObject(StoredMixerPathID(mixer), std::int16_t(AudioMixer::kClassID), stored.data(), stored.size());
     }
 }
+
+// One file's objects, by the path IDs above.
+struct LoadedMixers
+{
+    std::string path;
+    std::vector<AudioMixer*> mixers;
+
+    template<class T>
+    T* Stored(std::int64_t pathID) const
+    {
+        const int id = GetPersistentManager().GetInstanceIDFromPathAndFileID(path, pathID);
+        return dynamic_cast<T*>(ReadObjectFromPersistentManager(id));
+    }
+    AudioMixerGroup* Group(int mixer, int group) const { return Stored<AudioMixerGroup>(StoredGroupPathID(mixer, group)); }
+    AudioMixerSnapshot* Snapshot(int mixer, int snapshot) const
+    {
+        return Stored<AudioMixerSnapshot>(StoredSnapshotPathID(mixer, snapshot));
+    }
+};
+
+// Files written into a folder; what they loaded is destroyed with them.
+class StoredMixerFiles
+{
+public:
+    explicit StoredMixerFiles(std::string folder) : m_Folder(std::move(folder)) {}
+    ~StoredMixerFiles()
+    {
+        for (const std::string& path : m_Paths)
+            Unload(path);
+    }
+
+    // Every mixer of one file, each read and awoken as a scene load does.
+    LoadedMixers Load(const std::vector<StoredMixerAsset>& mixers, bool bigEndian = false)
+    {
+        SerializedFileBuilder file;
+        file.bigEndian = bigEndian;
+        AddStoredMixers(file, mixers);
+        LoadedMixers loaded;
+        loaded.path = "mixerassets" + std::to_string(m_Paths.size()) + ".assets";
+        const std::string onDisk = m_Folder + "/" + loaded.path;
+        if (!file.WriteToFile(onDisk))
+            return loaded;
+        GetPersistentManager().SetPathRemap(loaded.path, onDisk);
+        m_Paths.push_back(loaded.path);
+        for (size_t k = 0; k < mixers.size(); ++k)
+            loaded.mixers.push_back(loaded.Stored<AudioMixer>(StoredMixerPathID(int(k))));
+        return loaded;
+    }
+
+    // Mixers first: their clean-up still reads the groups they output into.
+    static void Unload(const std::string& path)
+    {
+        PersistentManager& persistent = GetPersistentManager();
+        std::set<int> ids;
+        persistent.GetLoadedInstanceIDsAtPath(path, &ids);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int id : ids)
+            {
+                Object* object = Object::IDToPointer(id);
+                if (object != nullptr && (dynamic_cast<AudioMixer*>(object) != nullptr) == (pass == 0))
+                    DestroySingleObject(object);
+            }
+        persistent.UnloadStream(path, true);
+        persistent.SetPathRemap(path, std::string());
+    }
+
+private:
+    std::string m_Folder;
+    std::vector<std::string> m_Paths;
+};
 } // namespace mixertest

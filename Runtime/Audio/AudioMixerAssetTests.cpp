@@ -13,7 +13,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -66,70 +65,15 @@ namespace
         return m;
     }
 
-    struct LoadedMixers
-    {
-        std::string path;
-        std::vector<AudioMixer*> mixers;
-
-        template<class T>
-        T* Stored(std::int64_t pathID) const
-        {
-            const int id = GetPersistentManager().GetInstanceIDFromPathAndFileID(path, pathID);
-            return dynamic_cast<T*>(ReadObjectFromPersistentManager(id));
-        }
-        AudioMixerGroup* Group(int mixer, int group) const
-        {
-            return Stored<AudioMixerGroup>(mixertest::StoredGroupPathID(mixer, group));
-        }
-        AudioMixerSnapshot* Snapshot(int mixer, int snapshot) const
-        {
-            return Stored<AudioMixerSnapshot>(mixertest::StoredSnapshotPathID(mixer, snapshot));
-        }
-    };
-
     struct MixerAssetFixture : audiotest::AudioSourceFixture
     {
-        MixerAssetFixture() { manager = StartKit(512, "mixer.wav"); }
-        ~MixerAssetFixture() override
-        {
-            for (const std::string& path : paths)
-                Unload(path);
-        }
+        MixerAssetFixture() : files(folder.Path()) { manager = StartKit(512, "mixer.wav"); }
 
-        // Every mixer of one file, each read and awoken as a scene load does.
-        LoadedMixers LoadMixers(const std::vector<StoredMixerAsset>& mixers, bool bigEndian = false)
+        mixertest::LoadedMixers LoadMixers(const std::vector<StoredMixerAsset>& mixers, bool bigEndian = false)
         {
-            SerializedFileBuilder file;
-            file.bigEndian = bigEndian;
-            mixertest::AddStoredMixers(file, mixers);
-            LoadedMixers loaded;
-            loaded.path = "mixerassets" + std::to_string(paths.size()) + ".assets";
-            const std::string onDisk = folder.Path() + "/" + loaded.path;
-            if (!file.WriteToFile(onDisk))
-                return loaded;
-            GetPersistentManager().SetPathRemap(loaded.path, onDisk);
-            paths.push_back(loaded.path);
-            for (size_t k = 0; k < mixers.size(); ++k)
-                loaded.mixers.push_back(loaded.Stored<AudioMixer>(mixertest::StoredMixerPathID(int(k))));
-            return loaded;
+            return files.Load(mixers, bigEndian);
         }
-
-        // Mixers first: their clean-up still reads the groups they output into.
-        static void Unload(const std::string& path)
-        {
-            PersistentManager& persistent = GetPersistentManager();
-            std::set<int> ids;
-            persistent.GetLoadedInstanceIDsAtPath(path, &ids);
-            for (int pass = 0; pass < 2; ++pass)
-                for (int id : ids)
-                {
-                    Object* object = Object::IDToPointer(id);
-                    if (object != nullptr && (dynamic_cast<AudioMixer*>(object) != nullptr) == (pass == 0))
-                        DestroySingleObject(object);
-                }
-            persistent.UnloadStream(path, true);
-            persistent.SetPathRemap(path, std::string());
-        }
+        static void Unload(const std::string& path) { mixertest::StoredMixerFiles::Unload(path); }
 
         static audiokit::ChannelGroup* MasterKitGroup(AudioMixer& mixer)
         {
@@ -160,8 +104,8 @@ namespace
         }
 
         audiotest::PersistenceScope persistence;
+        mixertest::StoredMixerFiles files;
         AudioManager* manager = nullptr;
-        std::vector<std::string> paths;
     };
 
     std::vector<std::string> ChildNames(const TypeTreeIterator& node)
@@ -185,7 +129,7 @@ SUITE(AudioMixerAssetTests)
             stored.suspendThreshold = -40.0f;
             stored.enableSuspend = false;
             const int registered = manager->GetAudioMixerCount();
-            const LoadedMixers loaded = LoadMixers({stored}, bigEndian);
+            const mixertest::LoadedMixers loaded = LoadMixers({stored}, bigEndian);
             REQUIRE CHECK(loaded.mixers.size() == 1 && loaded.mixers[0] != nullptr);
             AudioMixer& mixer = *loaded.mixers[0];
             CHECK_EQUAL("Music Mixer", std::string(mixer.GetName()));
@@ -229,7 +173,7 @@ SUITE(AudioMixerAssetTests)
 
     TEST_FIXTURE(MixerAssetFixture, TypeTrees_NameTheFieldsInStoredOrder_AndReadingByThemGivesTheSameMixer)
     {
-        const LoadedMixers loaded = LoadMixers({Named("Mixer", TwoSnapshots())});
+        const mixertest::LoadedMixers loaded = LoadMixers({Named("Mixer", TwoSnapshots())});
         REQUIRE CHECK(loaded.mixers.size() == 1 && loaded.mixers[0] != nullptr);
         AudioMixer& mixer = *loaded.mixers[0];
         struct Case
@@ -329,7 +273,7 @@ SUITE(AudioMixerAssetTests)
             StoredMixerAsset stored = Named("Broken");
             c.breakIt(stored.constant);
             logtest::LogCapture log;
-            const LoadedMixers loaded = LoadMixers({stored});
+            const mixertest::LoadedMixers loaded = LoadMixers({stored});
             REQUIRE CHECK(loaded.mixers.size() == 1 && loaded.mixers[0] != nullptr);
             AudioMixer& mixer = *loaded.mixers[0];
             const std::string message = std::string("AudioMixer Broken has damaged data and will not play: ") + c.rule + ".";
@@ -360,7 +304,7 @@ SUITE(AudioMixerAssetTests)
         StoredMixerAsset unset = stored;
         unset.name = "Unset";
         unset.constant.snapshots[0].values[2] = -std::numeric_limits<float>::infinity();
-        const LoadedMixers loaded = LoadMixers({stored, unset});
+        const mixertest::LoadedMixers loaded = LoadMixers({stored, unset});
         REQUIRE CHECK(loaded.mixers.size() == 2 && loaded.mixers[0] != nullptr && loaded.mixers[1] != nullptr);
         AudioMixer& mixer = *loaded.mixers[0];
         Frame(*manager, 1);
@@ -415,7 +359,7 @@ SUITE(AudioMixerAssetTests)
 
     TEST_FIXTURE(MixerAssetFixture, Snapshots_AreFoundByName_AnUnknownNameFallsBackToTheFirst_OrChangesNoMix)
     {
-        const LoadedMixers loaded = LoadMixers({Named("Mixer", TwoSnapshots())});
+        const mixertest::LoadedMixers loaded = LoadMixers({Named("Mixer", TwoSnapshots())});
         REQUIRE CHECK(loaded.mixers.size() == 1 && loaded.mixers[0] != nullptr);
         AudioMixer& mixer = *loaded.mixers[0];
         AudioMixerSnapshot* first = loaded.Snapshot(0, 0);
@@ -478,7 +422,7 @@ SUITE(AudioMixerAssetTests)
 
     TEST_FIXTURE(MixerAssetFixture, OutputRouting_IntoAnotherMixersGroup_LoopsAreRefused_NullIsTheDevice)
     {
-        const LoadedMixers loaded = LoadMixers({Named("A"), Named("B")});
+        const mixertest::LoadedMixers loaded = LoadMixers({Named("A"), Named("B")});
         REQUIRE CHECK(loaded.mixers.size() == 2 && loaded.mixers[0] != nullptr && loaded.mixers[1] != nullptr);
         AudioMixer& a = *loaded.mixers[0];
         AudioMixer& b = *loaded.mixers[1];
@@ -527,7 +471,7 @@ SUITE(AudioMixerAssetTests)
         stored[2].outputMixer = 3;
         stored[3].outputMixer = 2;
         logtest::LogCapture log;
-        const LoadedMixers loaded = LoadMixers(stored);
+        const mixertest::LoadedMixers loaded = LoadMixers(stored);
         REQUIRE CHECK(loaded.mixers.size() == 4);
         for (AudioMixer* mixer : loaded.mixers)
             REQUIRE CHECK(mixer != nullptr && mixer->EnsureValidRuntime());
@@ -556,7 +500,7 @@ SUITE(AudioMixerAssetTests)
 
     TEST_FIXTURE(MixerAssetFixture, AClonedGroup_TakesANewIdentifier_SoAMixerRoutedToItFallsBackToTheDevice)
     {
-        const LoadedMixers loaded = LoadMixers({Named("A"), Named("B")});
+        const mixertest::LoadedMixers loaded = LoadMixers({Named("A"), Named("B")});
         REQUIRE CHECK(loaded.mixers.size() == 2 && loaded.mixers[0] != nullptr && loaded.mixers[1] != nullptr);
         AudioMixerGroup* music = loaded.Group(1, 1);
         REQUIRE CHECK(music != nullptr);
@@ -577,7 +521,7 @@ SUITE(AudioMixerAssetTests)
 
     TEST_FIXTURE(MixerAssetFixture, PartialPaths_FindGroupsInTreeOrder_AndGUIDListsCountEveryMatch)
     {
-        const LoadedMixers loaded = LoadMixers({Named("Mixer", FiveGroups())});
+        const mixertest::LoadedMixers loaded = LoadMixers({Named("Mixer", FiveGroups())});
         REQUIRE CHECK(loaded.mixers.size() == 1 && loaded.mixers[0] != nullptr);
         AudioMixer& mixer = *loaded.mixers[0];
         struct Case
@@ -658,7 +602,7 @@ SUITE(AudioMixerAssetTests)
             for (int g : cases[i].solo)
                 stored.back().constant.groups[g].solo = true;
         }
-        const LoadedMixers loaded = LoadMixers(stored);
+        const mixertest::LoadedMixers loaded = LoadMixers(stored);
         REQUIRE CHECK_EQUAL(stored.size(), loaded.mixers.size());
         for (size_t i = 0; i < loaded.mixers.size(); ++i)
         {
@@ -682,7 +626,7 @@ SUITE(AudioMixerAssetTests)
         stored.constant.exposedNames = {"MusicVolume"};
         stored.constant.exposedIndices = {2};
         logtest::LogCapture log;
-        const LoadedMixers loaded = LoadMixers({stored, Named("Other")});
+        const mixertest::LoadedMixers loaded = LoadMixers({stored, Named("Other")});
         REQUIRE CHECK(loaded.mixers.size() == 2 && loaded.mixers[0] != nullptr);
         AudioMixer& mixer = *loaded.mixers[0];
         AudioMixerSnapshot* quiet = loaded.Snapshot(0, 1);
@@ -726,7 +670,7 @@ SUITE(AudioMixerAssetTests)
 
     TEST_FIXTURE(MixerAssetFixture, ASourcePlaysIntoAMixerGroup_AndWakesTheSuspendedMixer)
     {
-        const LoadedMixers loaded = LoadMixers({Named("Mixer")});
+        const mixertest::LoadedMixers loaded = LoadMixers({Named("Mixer")});
         REQUIRE CHECK(loaded.mixers.size() == 1 && loaded.mixers[0] != nullptr);
         AudioMixer& mixer = *loaded.mixers[0];
         AudioMixerGroup* music = loaded.Group(0, 1);
@@ -759,7 +703,7 @@ SUITE(AudioMixerAssetTests)
         stored[0].startSnapshot = 1;
         stored[0].outputMixer = 1;
         stored[0].outputGroup = 1;
-        const LoadedMixers loaded = LoadMixers(stored);
+        const mixertest::LoadedMixers loaded = LoadMixers(stored);
         REQUIRE CHECK(loaded.mixers.size() == 2 && loaded.mixers[0] != nullptr && loaded.mixers[1] != nullptr);
         AudioMixer& a = *loaded.mixers[0];
         // The manager's frame builds the run time and updates it.
@@ -785,7 +729,7 @@ SUITE(AudioMixerAssetTests)
         stored[0].outputMixer = 1;
         stored[1].outputMixer = 2;
         const int registered = manager->GetAudioMixerCount();
-        const LoadedMixers loaded = LoadMixers(stored);
+        const mixertest::LoadedMixers loaded = LoadMixers(stored);
         REQUIRE CHECK(loaded.mixers.size() == 3);
         for (AudioMixer* mixer : loaded.mixers)
             REQUIRE CHECK(mixer != nullptr && mixer->EnsureValidRuntime());
