@@ -206,6 +206,16 @@ bool AudioMixer::EnsureValidConstant()
     return GetValidConstant() != nullptr;
 }
 
+bool AudioMixer::RuntimeReady()
+{
+    if (MixerKitSystem() == nullptr)
+        return false;
+    if (EnsureValidRuntime())
+        return true;
+    ErrorString(kMixerNotInitialized);
+    return false;
+}
+
 bool AudioMixer::EnsureValidRuntime()
 {
     audiokit::System* system = MixerKitSystem();
@@ -244,26 +254,16 @@ int AudioMixer::GetSnapshotIndex(AudioMixerSnapshot* snapshot)
 
 void AudioMixer::SetCurrentSnapshot(AudioMixerSnapshot* snapshot)
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return;
-    }
     audio::mixer::TransitionToSnapshot(*m_Runtime, GetSnapshotIndex(snapshot), 0.0f);
     UpdateCurrentSnapshot(snapshot);
 }
 
 void AudioMixer::TransitionToSnapshot(AudioMixerSnapshot* snapshot, float timeToReach)
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return;
-    }
     if (!AllowSnapshotTransitionsFromAPI())
         return;
     audio::mixer::TransitionToSnapshot(*m_Runtime, GetSnapshotIndex(snapshot), timeToReach);
@@ -273,13 +273,8 @@ void AudioMixer::TransitionToSnapshot(AudioMixerSnapshot* snapshot, float timeTo
 void AudioMixer::SetWeightedMix(const dynamic_array<PPtr<AudioMixerSnapshot> >& snapshots, const float* weights,
                                 float timeToReach)
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return;
-    }
     if (!AllowSnapshotTransitionsFromAPI())
         return;
     dynamic_array<int> indices(kMemTempAlloc);
@@ -309,13 +304,8 @@ int AudioMixer::FindExposedParameter(const char* name)
 
 bool AudioMixer::SetFloat(const char* name, float value)
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return false;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return false;
-    }
     if (!AllowSnapshotTransitionsFromAPI())
         return false;
     const int index = FindExposedParameter(name);
@@ -327,13 +317,8 @@ bool AudioMixer::SetFloat(const char* name, float value)
 
 bool AudioMixer::ClearFloat(const char* name)
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return false;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return false;
-    }
     const int index = FindExposedParameter(name);
     if (index < 0)
         return false;
@@ -343,13 +328,8 @@ bool AudioMixer::ClearFloat(const char* name)
 
 bool AudioMixer::GetFloat(const char* name, float* value)
 {
-    if (value == nullptr || MixerKitSystem() == nullptr)
+    if (value == nullptr || !RuntimeReady())
         return false;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return false;
-    }
     const int index = FindExposedParameter(name);
     if (index < 0)
         return false;
@@ -362,25 +342,16 @@ bool AudioMixer::GetFloat(const char* name, float* value)
 
 void AudioMixer::Update(float deltaTime)
 {
-    audiokit::System* system = MixerKitSystem();
-    if (system == nullptr)
+    if (!RuntimeReady())
         return;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return;
-    }
     const float threshold = audio::mixer::AudioMixerSuspendThreshold(m_EnableSuspend, m_SuspendThreshold);
-    audio::mixer::UpdateAudioMixerMemory(*m_Constant, *m_Runtime, deltaTime, system, threshold);
+    audio::mixer::UpdateAudioMixerMemory(*m_Constant, *m_Runtime, deltaTime, MixerKitSystem(), threshold);
 }
 
 void AudioMixer::ResumeOwnProcessing()
 {
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
+    if (!RuntimeReady())
         return;
-    }
     audio::mixer::SetSuspended(*m_Runtime, false);
 }
 
@@ -407,25 +378,15 @@ bool AudioMixer::IsSuspended()
 
 audiokit::ChannelGroup* AudioMixer::GetFMODChannelGroup(const NorvoGUID& groupGUID)
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return nullptr;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return nullptr;
-    }
     return audio::mixer::FindChannelGroup(*m_Constant, *m_Runtime, groupGUID);
 }
 
 int AudioMixer::GetGroupVUInfo(const NorvoGUID& groupGUID, bool fader, audio::mixer::VUInfo& info)
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return 0;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return 0;
-    }
     return audio::mixer::GetGroupVUInfo(*m_Constant, *m_Runtime, groupGUID, fader, info);
 }
 
@@ -452,13 +413,8 @@ void AudioMixer::UpdateMuteSolo()
 
 void AudioMixer::UpdateBypass()
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return;
-    }
     audio::mixer::UpdateBypass(*m_Constant, *m_Runtime);
 }
 
@@ -469,13 +425,8 @@ AudioMixer* AudioMixer::OwnerOf(AudioMixerGroup* group)
 
 void AudioMixer::SetupGroups()
 {
-    if (MixerKitSystem() == nullptr)
+    if (!RuntimeReady())
         return;
-    if (!EnsureValidRuntime())
-    {
-        ErrorString(kMixerNotInitialized);
-        return;
-    }
     AudioManager& manager = GetAudioManager();
     audiokit::ChannelGroup* defaultTarget = manager.GetChannelGroup_FX_UseVolume();
     AudioMixerGroup* output = m_OutputGroup;
@@ -489,9 +440,8 @@ void AudioMixer::SetupGroups()
     // A loop in loaded data would hang the master under itself.
     if (!CheckForCyclicReferences(this, output))
     {
-        if (!owner->EnsureValidRuntime())
-            ErrorString(kMixerNotInitialized);
-        else if (audiokit::ChannelGroup* target = owner->GetFMODChannelGroup(output->GetGroupID()))
+        // The owner's GetFMODChannelGroup builds its run time, or reports why not.
+        if (audiokit::ChannelGroup* target = owner->GetFMODChannelGroup(output->GetGroupID()))
         {
             audio::mixer::AssignOutputGroup(*m_Constant, *m_Runtime, target);
             return;

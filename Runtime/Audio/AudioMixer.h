@@ -120,6 +120,9 @@ private:
     void TransferConstant(TransferFunction& transfer);
     // The mixer a group belongs to, loaded when needed; null when either is missing.
     static AudioMixer* OwnerOf(AudioMixerGroup* group);
+    // The run time, built when needed; false while audio is off (silently) or
+    // when it cannot be built ("Mixer is not initialized").
+    bool RuntimeReady();
     // The parameter's index; unknown names warn, attached to the mixer, and give -1.
     int FindExposedParameter(const char* name);
     void DestroyRuntime();
