@@ -125,18 +125,20 @@ Result SystemImpl::initialise(int maxchannels, void* extradriverdata)
         if (!outputUnit)
         {
             outputUnit = newUnit(UnitKind::kOutput);
-            DSPImpl* head = newUnit(UnitKind::kHead);
-            master = KitNew<ChannelGroupImpl>();
-            master->system = this;
-            master->name = "FMOD master group";
-            master->head = head;
-            master->feed = head;
+            master = newGroup("FMOD master group");
+            if (!outputUnit || !master)
+                return kErrMemory;
             master->isMaster = true;
-            head->ownerGroup = master;
-            std::strncpy(head->description.name, "ChannelGroup", sizeof(head->description.name) - 1);
             std::strncpy(outputUnit->description.name, "Soundcard Unit", sizeof(outputUnit->description.name) - 1);
-            connect(outputUnit, head);
-            groups.push_back(master);
+            connect(outputUnit, master->head);
+            // Dry off: the unit adds only the reverberation to the mix.
+            reverbUnit = newBuiltInUnit(kDSPTypeSFXReverb);
+            if (reverbUnit)
+            {
+                reverbUnit->description.setparameter(&reverbUnit->state, 0, -10000.0f);
+                reverbUnit->parameters[0] = -10000.0f;
+                connect(outputUnit, reverbUnit);
+            }
         }
     }
     startWorkers();
@@ -254,6 +256,9 @@ Result System::release()
         for (ChannelGroupImpl* g : s->groups)
             KitDelete(g);
         s->groups.clear();
+        if (s->reverbUnit && s->reverbUnit->description.release)
+            s->reverbUnit->description.release(&s->reverbUnit->state);
+        s->reverbUnit = nullptr;
         while (!s->units.empty())
             s->destroyUnit(s->units.back());
     }

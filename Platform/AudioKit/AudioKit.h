@@ -93,6 +93,13 @@ public:
     // the mixer uses the last value (1 without a callback). The pan level
     // blends the whole 3D path, distance gain included: at 0 a 3D channel
     // plays as a 2D one.
+    // 3D reverb: the system's one "SFX Reverb" unit (an input of the sound
+    // card unit until the engine moves it) plays the blend of the active
+    // reverbs by the first listener's distance to each (1 inside its minimum
+    // distance, 0 past its maximum, linear between; their summed weight, at
+    // most 1, scales every send). Each 3D channel sends its source signal to
+    // it at 10^(Room / 2000) of its reverb properties (-10000 mB: none),
+    // through its groups' volumes and mutes.
     Result set3DSettings(float dopplerscale, float distancefactor, float rolloffscale);
     Result get3DSettings(float* dopplerscale, float* distancefactor, float* rolloffscale);
     Result set3DNumListeners(int numlisteners);
@@ -257,7 +264,9 @@ public:
     Result getNumChannels(int* numchannels);
     Result getChannel(int index, Channel** channel);
 
-    // Inserts `dsp` directly before the group's head: units run in the order added.
+    // Inserts `dsp` directly before the group's head: units run in the order
+    // added, the first fed by the group's input unit (its channels and child
+    // groups summed).
     Result addDSP(DSP* dsp, DSPConnection** connection);
     Result getDSPHead(DSP** dsp);
 
@@ -269,6 +278,7 @@ public:
     Result getMute(bool* mute);
     Result setPaused(bool paused);
     Result getPaused(bool* paused);
+    // Ranks the group's channels for real voices; the signal is not scaled.
     Result setAudibilityFactor(float factor);
     Result getAudibilityFactor(float* factor);
     Result stop();

@@ -101,6 +101,53 @@ void SystemImpl::attachGroup(ChannelGroupImpl* parent, ChannelGroupImpl* child)
     connect(parent->feed, child->head);
 }
 
+ChannelGroupImpl* SystemImpl::newGroup(const char* name)
+{
+    ChannelGroupImpl* g = KitNew<ChannelGroupImpl>();
+    DSPImpl* head = newUnit(UnitKind::kHead);
+    DSPImpl* input = newUnit(UnitKind::kMixer);
+    if (!g || !head || !input || !connect(head, input))
+    {
+        KitDelete(g);
+        if (head)
+            destroyUnit(head);
+        if (input)
+            destroyUnit(input);
+        return nullptr;
+    }
+    g->system = this;
+    g->name = name ? name : "";
+    g->head = head;
+    g->feed = input;
+    head->ownerGroup = g;
+    std::strncpy(head->description.name, "ChannelGroup", sizeof(head->description.name) - 1);
+    std::strncpy(input->description.name, "ChannelGroup Input", sizeof(input->description.name) - 1);
+    groups.push_back(g);
+    return g;
+}
+
+DSPImpl* SystemImpl::newBuiltInUnit(DSPType type)
+{
+    DSPDescription description{};
+    if (!BuiltInEffectDescription(type, &description))
+        return nullptr;
+    DSPImpl* u = newUnit(UnitKind::kCustom);
+    if (!u)
+        return nullptr;
+    u->description = description;
+    u->type = type;
+    u->clampsParameters = true;
+    u->parameters.resize(size_t(description.numparameters));
+    for (int i = 0; i < description.numparameters; ++i)
+        u->parameters[size_t(i)] = description.paramdesc[i].defaultval;
+    if (description.create && description.create(&u->state) != kOK)
+    {
+        destroyUnit(u);
+        return nullptr;
+    }
+    return u;
+}
+
 // Takes a unit out of a group's chain, joining what fed it to what it fed.
 static void GraphUnlinkFromChain(SystemImpl* s, DSPImpl* u)
 {
@@ -141,22 +188,9 @@ Result System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
     if (!s->master)
         return kErrUninitialized;
     std::lock_guard<std::recursive_mutex> lock(s->mutex);
-    ChannelGroupImpl* g = KitNew<ChannelGroupImpl>();
-    DSPImpl* head = s->newUnit(UnitKind::kHead);
-    if (!g || !head)
-    {
-        KitDelete(g);
-        if (head)
-            s->destroyUnit(head);
+    ChannelGroupImpl* g = s->newGroup(name);
+    if (!g)
         return kErrMemory;
-    }
-    g->system = s;
-    g->name = name ? name : "";
-    g->head = head;
-    g->feed = head;
-    head->ownerGroup = g;
-    std::strncpy(head->description.name, "ChannelGroup", sizeof(head->description.name) - 1);
-    s->groups.push_back(g);
     s->attachGroup(s->master, g);
     *channelgroup = g;
     return kOK;
@@ -275,6 +309,7 @@ Result ChannelGroup::release()
     s->waitMixIdle();
     GraphErase(s->groups, g);
     s->destroyUnit(g->head);
+    s->destroyUnit(g->feed);
     KitDelete(g);
     return kOK;
 }
@@ -556,7 +591,8 @@ Result DSP::release()
 {
     DSPImpl* u = Impl(this);
     SystemImpl* s = u->system;
-    if (u->kind == UnitKind::kHead || u->kind == UnitKind::kOutput || u->kind == UnitKind::kChannel)
+    if (u->kind == UnitKind::kHead || u->kind == UnitKind::kOutput || u->kind == UnitKind::kChannel ||
+        u == s->reverbUnit)
         return kErrInvalidParam;
     {
         std::unique_lock<std::recursive_mutex> lock(s->mutex);

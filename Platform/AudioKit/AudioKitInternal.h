@@ -259,7 +259,10 @@ public:
     KitVector<ChannelGroupImpl*> children;
     KitVector<int> channels; // slot indices
     DSPImpl* head = nullptr;
-    DSPImpl* feed = nullptr; // lowest unit of the chain: what channels and children feed
+    // The group's input: channels and child groups feed it, and the chain of
+    // added units runs from it up to the head, so the first added unit has
+    // the whole group's sum as its input.
+    DSPImpl* feed = nullptr;
     float volume = 1.0f, pitch = 1.0f, audibility = 1.0f;
     bool mute = false, paused = false;
     void* userData = nullptr;
@@ -456,6 +459,9 @@ public:
     uint64_t blockCounter = 0;
     ChannelGroupImpl* master = nullptr;
     DSPImpl* outputUnit = nullptr;
+    // The one "SFX Reverb" every 3D reverb plays through; 3D channels send to
+    // it by their Room, while the listener is inside a reverb's reach.
+    DSPImpl* reverbUnit = nullptr;
     KitVector<ChannelGroupImpl*> groups;
     KitVector<DSPImpl*> units;
     KitVector<SoundImpl*> sounds;
@@ -507,6 +513,10 @@ public:
     DSPImpl* newUnit(UnitKind kind);
     void destroyUnit(DSPImpl* unit);
     void attachGroup(ChannelGroupImpl* parent, ChannelGroupImpl* child);
+    // A group with its head and input unit, listed, not attached anywhere.
+    ChannelGroupImpl* newGroup(const char* name);
+    // A unit of a built-in effect type with its state created; null on failure.
+    DSPImpl* newBuiltInUnit(DSPType type);
     void detachGroup(ChannelGroupImpl* child);
 
     // sounds
@@ -532,6 +542,16 @@ double SpatialDopplerFactor(const SystemImpl* s, const ChannelSlot& slot);
 // Asks the rolloff callback for the distance gain of every playing 3D
 // channel (only >= 0: that slot alone). Call without holding the lock.
 void RefreshRolloffGains(SystemImpl* s, int only);
+
+// ---- 3D reverb -------------------------------------------------------------
+// How much of a reverb the first listener hears: 1 inside its minimum
+// distance, 0 past its maximum, linear between; 0 while inactive.
+float ReverbListenerWeight(const SystemImpl* s, const ReverbImpl& reverb);
+// A channel's send level to the reverb unit, from its Room (mB).
+float ReverbChannelSend(const ChannelSlot& slot);
+// Sets the reverb unit to the blend of the reverbs the listener hears and
+// returns their summed weight, at most 1 (callers hold the system lock).
+float ReverbPrepareUnit(SystemImpl* s);
 
 // Decodes into a stream's ring until it is full or the stream ends; the
 // caller holds the ring's decode mutex. Restarts the decoder at `frame` first

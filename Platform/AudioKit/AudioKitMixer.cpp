@@ -44,6 +44,7 @@ struct MixVoice
     bool isVirtual = false;
     bool fromDSP = false;
     bool ended = false;
+    float reverbSend = 0.0f; // level into the reverb unit
 };
 
 struct MixNode
@@ -73,6 +74,7 @@ struct MixPlan
     KitVector<int> voiceOfSlot;
     KitVector<int> candidates;
     int root = -1;
+    float reverbLevel = 0.0f; // how much reverb the listener hears this block
 };
 
 namespace
@@ -228,6 +230,15 @@ float MixGroupLevel(ChannelGroupImpl* g)
     return p;
 }
 
+// What the groups do to the signal: the audibility factor only ranks channels.
+float MixGroupSignal(ChannelGroupImpl* g)
+{
+    float p = 1.0f;
+    for (; g; g = g->parent)
+        p *= g->mute ? 0.0f : g->volume;
+    return p;
+}
+
 int MixAddNode(SystemImpl* s, MixPlan& plan, DSPImpl* u, int depth)
 {
     if (u->renderedBlock == s->blockCounter)
@@ -245,7 +256,7 @@ int MixAddNode(SystemImpl* s, MixPlan& plan, DSPImpl* u, int depth)
     if (u->kind == UnitKind::kHead && u->ownerGroup)
     {
         ChannelGroupImpl* g = u->ownerGroup;
-        node.gain = g->mute ? 0.0f : g->volume * g->audibility;
+        node.gain = g->mute ? 0.0f : g->volume;
         node.waveGroup = g;
     }
     if (u->kind == UnitKind::kChannel && u->ownerChannel >= 0)
@@ -256,6 +267,15 @@ int MixAddNode(SystemImpl* s, MixPlan& plan, DSPImpl* u, int depth)
         {
             int child = MixAddNode(s, plan, c->input, depth + 1);
             plan.inputStack.push_back(MixInput{child, c->mix});
+        }
+    if (!node.silent && u == s->reverbUnit && plan.reverbLevel > 0.0f)
+        for (const MixVoice& v : plan.voices)
+        {
+            DSPImpl* source = s->slots[size_t(v.slot)].unit;
+            if (v.isVirtual || !(v.reverbSend > 0.0f) || !source)
+                continue;
+            int child = MixAddNode(s, plan, source, depth + 1);
+            plan.inputStack.push_back(MixInput{child, v.reverbSend * plan.reverbLevel});
         }
     node.inputBegin = plan.inputs.size();
     node.inputCount = plan.inputStack.size() - mark;
@@ -368,9 +388,11 @@ void MixBuildPlan(SystemImpl* s, MixPlan& plan, unsigned int frames)
         }
         else
             v.fromDSP = true;
+        v.reverbSend = ChannelIs3D(slot) ? ReverbChannelSend(slot) * MixGroupSignal(slot.group) : 0.0f;
         plan.voiceOfSlot[size_t(i)] = int(plan.voices.size());
         plan.voices.push_back(v);
     }
+    plan.reverbLevel = ReverbPrepareUnit(s);
     ++s->blockCounter;
     plan.root = MixAddNode(s, plan, s->outputUnit, 0);
 }

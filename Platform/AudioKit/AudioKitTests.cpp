@@ -688,7 +688,8 @@ TEST_FIXTURE(KitFixture, MasterGroupRouting_TheShapeTheAudioManagerWalks)
     system->createChannelGroup("FX_UseVol", &fxUse);
     master->addGroup(fxIgnore);
     fxIgnore->addGroup(fxUse);
-    // head -> the sound card unit above it; below it the master unit, then what feeds the group.
+    // head -> the sound card unit above it, which also takes the 3D reverb;
+    // below it the master unit, then the group's input, which the groups under it feed.
     DSP* head = nullptr;
     DSP* parent = nullptr;
     DSP* below = nullptr;
@@ -699,11 +700,18 @@ TEST_FIXTURE(KitFixture, MasterGroupRouting_TheShapeTheAudioManagerWalks)
     CHECK(below == masterDsp);
     CHECK_EQUAL(int(kOK), int(below->getInput(0, &target, nullptr)));
     DSP* fxHead = nullptr;
+    DSP* fed = nullptr;
     fxIgnore->getDSPHead(&fxHead);
-    CHECK(target == fxHead);
+    CHECK_EQUAL(int(kOK), int(target->getInput(0, &fed, nullptr)));
+    CHECK(fed == fxHead);
     int inputs = 0;
     parent->getNumInputs(&inputs);
-    CHECK_EQUAL(1, inputs);
+    REQUIRE CHECK_EQUAL(2, inputs);
+    DSP* beside = nullptr;
+    parent->getInput(1, &beside, nullptr);
+    char besideName[32];
+    beside->getInfo(besideName, nullptr, nullptr, nullptr, nullptr);
+    CHECK_EQUAL("SFX Reverb", besideName);
     char name[32];
     masterDsp->getInfo(name, nullptr, nullptr, nullptr, nullptr);
     CHECK_EQUAL("MasterDSP", name);

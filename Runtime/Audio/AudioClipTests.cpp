@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioTestFixtures.h"
 #include "Runtime/Audio/sound/SoundTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -61,29 +62,7 @@ namespace
         AudioManager* manager;
     };
 
-    // A persistent manager for the test when none runs.
-    struct PersistenceScope
-    {
-        PersistenceScope()
-            : ownsReadManager(GetAsyncReadManager() == nullptr), ownsPersistentManager(GetPersistentManagerPtr() == nullptr)
-        {
-            if (ownsReadManager)
-                InitializeAsyncReadManager();
-            if (ownsPersistentManager)
-                InitPathNamePersistentManager();
-        }
-        ~PersistenceScope()
-        {
-            if (ownsPersistentManager)
-                CleanupPersistentManager();
-            if (ownsPersistentManager && !ownsReadManager)
-                InitializeAsyncReadManager();
-            if (ownsReadManager && !ownsPersistentManager)
-                CleanupAsyncReadManager();
-        }
-        bool ownsReadManager;
-        bool ownsPersistentManager;
-    };
+    using audiotest::PersistenceScope;
 }
 
 SUITE(AudioClipTests)

@@ -150,7 +150,10 @@ struct AudioEffectInternalInstance
     void RefreshFromMaster()
     {
         const AudioMasterDSPInternal& master = g_AudioMasterDSPInternal;
-        state.flags = (state.flags & ~3u) | (__atomic_load_n(&master.flags, __ATOMIC_RELAXED) & 3u);
+        // The mixer sets the muted bit from the main thread: only bits 0 and 1 change here.
+        const uint32_t masterBits = __atomic_load_n(&master.flags, __ATOMIC_RELAXED) & 3u;
+        __atomic_and_fetch(&state.flags, ~(3u & ~masterBits), __ATOMIC_RELAXED);
+        __atomic_or_fetch(&state.flags, masterBits, __ATOMIC_RELAXED);
         state.currdsptick = __atomic_load_n(&master.currentTick, __ATOMIC_RELAXED);
         state.samplerate = uint32_t(master.sampleRate);
         state.dspbuffersize = uint32_t(master.dspBufferSize);

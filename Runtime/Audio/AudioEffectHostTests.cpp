@@ -4,7 +4,11 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioEffectHost.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
+#include "Runtime/Audio/mixer/AudioMixerConstantTestBuilder.h"
+#include "Runtime/Audio/mixer/AudioMixerMemory.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Testing/TestDataPaths.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -258,6 +262,43 @@ SUITE(AudioEffectHostTests)
         CHECK_EQUAL(std::string(15, 'P'), std::string(definition.GetDefinition().paramdefs[0].name));
         CHECK_EQUAL(std::string(15, 'U'), std::string(definition.GetDefinition().paramdefs[0].unit));
         CHECK_EQUAL("", std::string(definition.GetDefinition().paramdefs[0].description));
+    }
+
+    TEST_FIXTURE(EffectHostFixture, UnloadingThePlugins_FirstReleasesMixerUnitsAndWrappers_WhileThePluginIsLoaded)
+    {
+        REQUIRE CHECK(handle != nullptr && gainReleases != nullptr && manager->GetFMODSystem() != nullptr);
+        struct ModuleScope
+        {
+            ModuleScope() { InitializeAudioModule(); }
+            ~ModuleScope() { CleanupAudioModule(); }
+        } module;
+        // A second reference keeps the library mapped, so its counter can be read afterwards.
+        void* extra = dlopen(TestDataPaths::RecorderPluginA().c_str(), RTLD_NOW);
+        REQUIRE CHECK(extra != nullptr);
+
+        mixertest::TestMixer m = mixertest::TestMixer::Basic();
+        m.pluginNames = std::string("Recorder Gain\0", 14);
+        mixertest::TestEffect gain;
+        gain.type = audio::mixer::kMixerEffectTypeFirstPlugin;
+        gain.group = 1;
+        gain.wetMixLevel = audio::mixer::kNoEffectIndex;
+        m.effects = {gain};
+        AudioMixer* mixer = NewTestObject<AudioMixer>(true);
+        mixer->AdoptConstant(mixertest::BuildMixerConstant(m, mixer->GetAllocator()));
+        REQUIRE CHECK(mixer->EnsureValidRuntime());
+        REQUIRE CHECK(mixer->GetRuntime()->effectMemory[0].dsp != nullptr);
+        const int releasesBefore = gainReleases();
+
+        UnloadAllPlugins();
+        CHECK(mixer->GetRuntime() == nullptr);
+        CHECK(mixer->GetValidConstant() != nullptr);
+        CHECK_EQUAL(releasesBefore + 1, gainReleases());
+        int count = 7;
+        CHECK(GetAudioEffectDefinitions(&count) == nullptr);
+        CHECK_EQUAL(0, count);
+        setListed = nullptr;
+        gainReleases = nullptr;
+        dlclose(extra);
     }
 
     TEST_FIXTURE(EffectHostFixture, WithAudioDisabled_NoDefinitionsAreListed)

@@ -112,6 +112,48 @@ SUITE(AudioFilterComponentsTests)
         CHECK(AudioLowPassCurvesEqual(before, lowPass.GetCustomLowpassLevelCurve()));
     }
 
+    TEST_FIXTURE(AudioSourceFixture, LowPassCutoff_FollowsItsCurveAtTheDistanceToTheListener)
+    {
+        AudioManager* manager = StartKit();
+        REQUIRE CHECK(manager != nullptr);
+        NewListener();
+        AudioLowPassFilter& lowPass = FilterComponentOn<AudioLowPassFilter>(*this, "AudioLowPassFilter");
+        REQUIRE CHECK(lowPass.GetDSP() != nullptr);
+        AudioSource& source = *static_cast<AudioSource*>(lowPass.GetGameObjectPtr()->QueryComponentImplementation(AudioSource::kClassID));
+        source.SetMaxDistance(100.0f);
+        source.SetAudioClip(&NewClip(std::vector<std::int16_t>(96000, 1000)));
+        source.Play();
+
+        // One key: its level wherever the source is.
+        MoveTo(source, Vector3f(0.0f, 0.0f, 70.0f));
+        Frame(*manager, 1);
+        CHECK_CLOSE(5007.73f, FilterUnitParameter(lowPass.GetDSP(), 0), 0.01f);
+
+        // Open at the listener, closed from the maximum distance on.
+        AudioLowPassFilter::Curve curve;
+        curve.AddKey(AudioLowPassFilter::Curve::Keyframe(0.0f, 0.0f));
+        curve.AddKey(AudioLowPassFilter::Curve::Keyframe(1.0f, 1.0f));
+        lowPass.SetCustomLowpassLevelCurve(curve);
+        const struct
+        {
+            float distance, hz;
+        } cases[] = {{0.0f, 22000.0f}, {50.0f, 11005.0f}, {100.0f, 10.0f}, {250.0f, 10.0f}};
+        for (const auto& c : cases)
+        {
+            MoveTo(source, Vector3f(0.0f, 0.0f, c.distance));
+            Frame(*manager, 1);
+            CHECK_CLOSE(c.hz, FilterUnitParameter(lowPass.GetDSP(), 0), 0.05f);
+        }
+        // Levels outside 0 to 1 are held at the ends.
+        AudioLowPassFilter::Curve below;
+        below.AddKey(AudioLowPassFilter::Curve::Keyframe(0.0f, -2.0f));
+        below.AddKey(AudioLowPassFilter::Curve::Keyframe(1.0f, -2.0f));
+        lowPass.GetCustomLowpassLevelCurve() = below;
+        Frame(*manager, 1);
+        CHECK_EQUAL(22000.0f, FilterUnitParameter(lowPass.GetDSP(), 0));
+        source.Stop(true);
+    }
+
     TEST_FIXTURE(AudioSourceFixture, ANewReverbFilter_IsTheUserPreset_AndPushesItsFields)
     {
         REQUIRE CHECK(StartKit() != nullptr);

@@ -8,6 +8,8 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -82,6 +84,7 @@ AudioManager::~AudioManager()
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
+    m_Mixers.clear();
     NORVO_DELETE(m_ScriptBufferManager, kMemAudio);
     // A manager destroyed without its clean-up still lets the kit go.
     if (m_FMODSystem != nullptr)
@@ -500,6 +503,11 @@ void AudioManager::CloseFMOD()
     for (Object* behaviour : components)
         if (AudioCustomFilter* custom = static_cast<MonoBehaviour*>(behaviour)->GetAudioCustomFilter())
             custom->Cleanup();
+    // Mixer graphs hold plug-in effect wrappers: they go before the definitions.
+    components.clear();
+    Object::FindObjectsOfType(AudioMixer::kClassID, components, false);
+    for (Object* mixer : components)
+        static_cast<AudioMixer*>(mixer)->CleanupMemory();
     // Plug-in effects release their units; the next start lists them again.
     ReleaseAudioEffectDefinitions();
     ReleaseChannelGroups();
@@ -558,6 +566,7 @@ void AudioManager::MainThreadCleanup()
     m_ScheduledSources.clear();
     m_Listeners.clear();
     m_ReverbZones.clear();
+    m_Mixers.clear();
     if (m_FMODSystem != nullptr)
     {
         CloseFMOD();
@@ -574,6 +583,13 @@ void AudioManager::Update()
     PROFILER_AUTO(gAudioManagerUpdateMarker);
     if (m_FMODSystem == nullptr)
         return;
+    // Scaled frame time: a time scale of 0 holds every snapshot transition.
+    const float deltaTime = GetTimeManagerPtr() != nullptr ? GetTimeManagerPtr()->GetDeltaTime() : 0.0f;
+    for (List<ListNode<AudioMixer> >::iterator it = m_Mixers.begin(); it != m_Mixers.end();)
+    {
+        AudioMixer& mixer = **it++;
+        mixer.Update(deltaTime);
+    }
     ProcessScheduledSources();
     // The next node is taken first: a component may leave during its update.
     for (List<ListNode<AudioListener> >::iterator it = m_Listeners.begin(); it != m_Listeners.end();)
@@ -722,6 +738,37 @@ void AudioManager::OnMixerChanged()
 {
     for (List<ListNode<AudioSource> >::iterator it = m_Sources.begin(); it != m_Sources.end(); ++it)
         (**it).ConfigureFMODGroups();
+    for (List<ListNode<AudioMixer> >::iterator it = m_Mixers.begin(); it != m_Mixers.end();)
+    {
+        AudioMixer& mixer = **it++;
+        mixer.SetupGroups();
+    }
+}
+
+void AudioManager::AddAudioMixer(AudioMixer* mixer)
+{
+    mixer->GetManagerNode().RemoveFromList();
+    m_Mixers.push_back(mixer->GetManagerNode());
+}
+
+void AudioManager::RemoveAudioMixer(AudioMixer* mixer)
+{
+    mixer->GetManagerNode().RemoveFromList();
+}
+
+void AudioManager::CleanupDependentMixers(AudioMixer* mixer)
+{
+    // Collected first: a clean-up reaches further mixers down the chain.
+    dynamic_array<AudioMixer*> dependents(kMemTempAlloc);
+    for (List<ListNode<AudioMixer> >::iterator it = m_Mixers.begin(); it != m_Mixers.end(); ++it)
+    {
+        AudioMixer* candidate = it->GetData();
+        AudioMixerGroup* output = candidate->GetOutputAudioMixerGroup();
+        if (output != nullptr && output->GetAudioMixerReference().GetInstanceID() == mixer->GetInstanceID())
+            dependents.push_back(candidate);
+    }
+    for (AudioMixer* dependent : dependents)
+        dependent->Cleanup();
 }
 
 int AudioManager::GetAutomaticUpdateMode(Norvo::GameObject* gameObject)

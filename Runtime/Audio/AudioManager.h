@@ -19,6 +19,7 @@ class AudioClip;
 class AudioSource;
 class AudioListener;
 class AudioReverbZone;
+class AudioMixer;
 class AudioScriptBufferManager;
 namespace Norvo
 {
@@ -101,13 +102,18 @@ public:
     bool IsScheduled(const AudioSource* source) const;
     void AddAudioListener(AudioListener* listener);
     void RemoveAudioListener(AudioListener* listener);
+    void AddAudioMixer(AudioMixer* mixer);
+    void RemoveAudioMixer(AudioMixer* mixer);
+    // Cleans up every registered mixer whose output group belongs to `mixer`.
+    void CleanupDependentMixers(AudioMixer* mixer);
+    int GetAudioMixerCount() const { return int(m_Mixers.size_slow()); }
     // Appended at the end, taken out first when listed already.
     void AddAudioReverbZone(AudioReverbZone* zone);
     void RemoveAudioReverbZone(AudioReverbZone* zone);
     int GetAudioReverbZoneCount() const { return int(m_ReverbZones.size_slow()); }
     // The listener added last; null without one.
     AudioListener* GetAudioListener() const;
-    // Every registered source routes again.
+    // Every registered source routes again, then every registered mixer.
     void OnMixerChanged();
     // Fixed steps (1) under a rigid body, else every frame (2).
     static int GetAutomaticUpdateMode(Norvo::GameObject* gameObject);
@@ -255,6 +261,7 @@ private:
     List<ListNode<AudioSource> > m_ScheduledSources;
     List<ListNode<AudioListener> > m_Listeners;
     List<ListNode<AudioReverbZone> > m_ReverbZones;
+    List<ListNode<AudioMixer> > m_Mixers;
     AudioScriptBufferManager* m_ScriptBufferManager = nullptr;
 
     bool m_ConfigurationChangePending = false;

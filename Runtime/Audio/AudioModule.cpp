@@ -3,8 +3,11 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioEffectHost.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Misc/Plugins.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
 void AudioModule::SetListenerPause(bool paused)
@@ -71,13 +74,35 @@ void AudioModule::AudioManagerAwakeFromLoad(AwakeFromLoadMode mode)
         manager->AwakeFromLoad(mode);
 }
 
+namespace
+{
+    PluginsBeforeUnloadHook s_PreviousBeforeUnload = nullptr;
+
+    // Releasing a wrapper releases its units through the plug-in's callbacks,
+    // so it happens while the plug-ins are loaded; mixer graphs hold such
+    // units and go first. The next use lists the effects and builds anew.
+    void ReleasePluginEffectsBeforeUnload()
+    {
+        dynamic_array<Object*> mixers(kMemTempAlloc);
+        Object::FindObjectsOfType(AudioMixer::kClassID, mixers, false);
+        for (Object* mixer : mixers)
+            static_cast<AudioMixer*>(mixer)->CleanupMemory();
+        ReleaseAudioEffectDefinitions();
+        if (s_PreviousBeforeUnload != nullptr)
+            s_PreviousBeforeUnload();
+    }
+}
+
 void InitializeAudioModule()
 {
     SetIAudio(NORVO_NEW(AudioModule, kMemAudio)());
+    s_PreviousBeforeUnload = SetPluginsBeforeUnloadHook(&ReleasePluginEffectsBeforeUnload);
 }
 
 void CleanupAudioModule()
 {
+    SetPluginsBeforeUnloadHook(s_PreviousBeforeUnload);
+    s_PreviousBeforeUnload = nullptr;
     IAudio* audio = GetIAudio();
     SetIAudio(nullptr);
     NORVO_DELETE(audio, kMemAudio);

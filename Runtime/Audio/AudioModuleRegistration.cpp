@@ -1,6 +1,7 @@
 // The audio module's entries in the module lists.
 #include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixerBindings.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
@@ -71,7 +72,13 @@ void RegisterModuleClasses_Audio(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 158, "WebCamTexture");
 }
 
-void RegisterModuleICalls_Audio() { ExportAudioBindings(); }
+void RegisterModuleICalls_Audio()
+{
+    ExportAudioBindings();
+    ExportAudioMixerBindings();
+    ExportAudioMixerSnapshotBindings();
+    ExportAudioMixerGroupBindings();
+}
 
 void InitializeModule_Audio() { InitializeAudioModule(); }
 

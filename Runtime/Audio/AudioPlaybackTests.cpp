@@ -24,12 +24,7 @@ namespace
     struct AudioPlaybackFixture
     {
         AudioPlaybackFixture()
-            : ownsReadManager(GetAsyncReadManager() == nullptr), ownsPersistentManager(GetPersistentManagerPtr() == nullptr)
         {
-            if (ownsReadManager)
-                InitializeAsyncReadManager();
-            if (ownsPersistentManager)
-                InitPathNamePersistentManager();
             savedManager = GetManagerPtrFromContext(ManagerContext::kAudioManager);
             output.output = audiokit::kOutputWavWriter;
             output.driverData = folder.Path() + "/mix.wav";
@@ -41,12 +36,6 @@ namespace
             SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
             UnloadManagers();
             AudioManager::SetOutputOverrideForTests(nullptr);
-            if (ownsPersistentManager)
-                CleanupPersistentManager();
-            if (ownsPersistentManager && !ownsReadManager)
-                InitializeAsyncReadManager();
-            if (ownsReadManager && !ownsPersistentManager)
-                CleanupAsyncReadManager();
         }
 
         bool WriteManagers(const audiotest::StoredAudioSettings& settings)
@@ -72,9 +61,9 @@ namespace
             persistentManager.SetPathRemap(kAudioGlobalManagersPath, std::string());
         }
 
+        // First: it outlives the files the fixture unloads.
+        audiotest::PersistenceScope persistence;
         logtest::TemporaryFolder folder;
-        bool ownsReadManager;
-        bool ownsPersistentManager;
         Object* savedManager = nullptr;
         AudioManager::OutputOverride output;
     };

@@ -210,6 +210,8 @@ private:
     void PlayFilterWithoutClip();
     void ResumeOutputMixer() const;
     void UpdateParameters(const SoundChannel& channel, const Vector3f& position, const Vector3f& velocity);
+    // The cutoff of a low-pass filter on the game object, from its curve at `distance`.
+    void UpdateLowPassCutoff(float distance);
     void Update3DPanParameters(SoundChannelInstance& channel, float distance);
     void UpdateReverbZoneMix(SoundChannelInstance& channel, float distance);
     float EvaluateCurve(const Curve& curve, float distance) const;

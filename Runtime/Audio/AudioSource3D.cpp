@@ -1,7 +1,9 @@
 // The source's 3D parameters from the scene: position and velocity, distance
-// to the listener, rolloff, spatial blend, spread, pan and reverb send.
+// to the listener, rolloff, spatial blend, spread, pan, reverb send and the
+// cutoff of a low-pass filter beside the source.
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -94,8 +96,22 @@ void AudioSource::UpdateParameters(const SoundChannel& handle, const Vector3f& p
     const audiokit::Vector vel = ToKitVector(velocity);
     channel->set3DAttributes(&pos, &vel);
     const float distance = DistanceToListener(position);
+    UpdateLowPassCutoff(distance);
     Update3DPanParameters(*channel, distance);
     UpdateReverbZoneMix(*channel, distance);
+}
+
+void AudioSource::UpdateLowPassCutoff(float distance)
+{
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
+    Norvo::Component* component =
+        gameObject != nullptr ? gameObject->QueryComponentImplementation(AudioLowPassFilter::kClassID) : nullptr;
+    if (component == nullptr)
+        return;
+    AudioLowPassFilter& filter = *static_cast<AudioLowPassFilter*>(component);
+    // Level 0 leaves the sound open (22 kHz), level 1 closes it down to 10 Hz.
+    const float level = std::clamp(EvaluateCurve(filter.GetCustomLowpassLevelCurve(), distance), 0.0f, 1.0f);
+    filter.SetCutoffFrequencyInternal(22000.0f - level * 21990.0f);
 }
 
 float AudioSource::DistanceToListener(const Vector3f& position) const

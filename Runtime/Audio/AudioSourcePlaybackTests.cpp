@@ -32,11 +32,13 @@ namespace
         FakeMixerRouting()
         {
             s_FakeMixerRouting = this;
+            previous = GetAudioMixerRouting();
             SetAudioMixerRouting(&table);
         }
         ~FakeMixerRouting()
         {
-            SetAudioMixerRouting(nullptr);
+            // The mixer class installs its own table at registration.
+            SetAudioMixerRouting(previous);
             s_FakeMixerRouting = nullptr;
         }
         static audiokit::ChannelGroup* Group(int instanceID)
@@ -49,6 +51,7 @@ namespace
         AudioMixerRouting table = {&Group, &Resume};
         audiokit::ChannelGroup* group = nullptr;
         std::vector<int> resumed;
+        const AudioMixerRouting* previous = nullptr;
     };
     FakeMixerRouting* FakeMixerRouting::s_FakeMixerRouting = nullptr;
 

@@ -5,7 +5,10 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <cstdint>
 #include <cstring>
@@ -61,6 +64,30 @@ namespace audiotest
         AlignStoredValues(bytes);
         return bytes;
     }
+
+    // A persistent manager for the test when none runs.
+    struct PersistenceScope
+    {
+        PersistenceScope()
+            : ownsReadManager(GetAsyncReadManager() == nullptr), ownsPersistentManager(GetPersistentManagerPtr() == nullptr)
+        {
+            if (ownsReadManager)
+                InitializeAsyncReadManager();
+            if (ownsPersistentManager)
+                InitPathNamePersistentManager();
+        }
+        ~PersistenceScope()
+        {
+            if (ownsPersistentManager)
+                CleanupPersistentManager();
+            if (ownsPersistentManager && !ownsReadManager)
+                InitializeAsyncReadManager();
+            if (ownsReadManager && !ownsPersistentManager)
+                CleanupAsyncReadManager();
+        }
+        bool ownsReadManager;
+        bool ownsPersistentManager;
+    };
 
     struct AudioManagerFixture : TestFixtureBase
     {

@@ -134,6 +134,7 @@ namespace
 
     std::atomic<PluginExecutableFinder> s_FindPluginExecutable{FindInApplicationBundle};
     std::atomic<PreloadedPluginNamesSource> s_PreloadedPluginNames{nullptr};
+    std::atomic<PluginsBeforeUnloadHook> s_BeforeUnload{nullptr};
 
     // Names come from stored settings and script imports: one that is empty,
     // "." or "..", or holds a separator or a NUL, would reach outside the
@@ -315,6 +316,8 @@ int GetAudioEffectDefinitions(int index, NorvoAudioEffectDefinition*** definitio
 
 void UnloadAllPlugins()
 {
+    if (PluginsBeforeUnloadHook hook = s_BeforeUnload.load())
+        hook();
     PluginRecord* records = s_PluginRegistry.DetachAll();
     for (PluginRecord* record = records; record != nullptr; record = NorvoPluginRegistry::Next(record))
     {
@@ -337,4 +340,9 @@ void SetPluginExecutableFinder(PluginExecutableFinder finder)
 void SetPreloadedPluginNamesSource(PreloadedPluginNamesSource source)
 {
     s_PreloadedPluginNames.store(source);
+}
+
+PluginsBeforeUnloadHook SetPluginsBeforeUnloadHook(PluginsBeforeUnloadHook hook)
+{
+    return s_BeforeUnload.exchange(hook);
 }

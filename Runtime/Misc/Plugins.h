@@ -60,6 +60,12 @@ int GetAudioEffectDefinitions(int index, NorvoAudioEffectDefinition*** definitio
 // name. Must not overlap with device events or render markers.
 void UnloadAllPlugins();
 
+// Runs first in UnloadAllPlugins, while every plug-in is still loaded, so
+// that what holds a plug-in's objects (the audio module's effect wrappers)
+// lets go of them. Returns the hook it replaces; null removes it.
+typedef void (*PluginsBeforeUnloadHook)();
+PluginsBeforeUnloadHook SetPluginsBeforeUnloadHook(PluginsBeforeUnloadHook hook);
+
 // The platform's plug-in search: the path of the named plug-in's executable
 // in the application bundle, or the name itself when there is none. Tests
 // install their own; null restores the application bundle's search.

@@ -303,6 +303,24 @@ SUITE(PluginsTests)
         CHECK_EQUAL("", gTrace);
     }
 
+    int gCountAtHook = -1;
+
+    TEST_FIXTURE(PluginFixture, UnloadAll_RunsTheBeforeUnloadHookFirst_WhileEveryPluginIsLoaded)
+    {
+        FindAndLoadNorvoPlugin("RecorderA", nullptr);
+        FindAndLoadNorvoPlugin("RecorderB", nullptr);
+        gTrace.clear();
+        gCountAtHook = -1;
+        const PluginsBeforeUnloadHook previous = SetPluginsBeforeUnloadHook([] {
+            gCountAtHook = PluginsGetCount();
+            gTrace += "hook;";
+        });
+        UnloadAllPlugins();
+        CHECK(SetPluginsBeforeUnloadHook(previous) != nullptr);
+        CHECK_EQUAL("hook;A:unload;B:unload;", gTrace);
+        CHECK_EQUAL(countBefore + 2, gCountAtHook);
+    }
+
     TEST_FIXTURE(PluginFixture, UnloadAll_RunsUnloadEntriesInOrderAndForgetsNames)
     {
         FindAndLoadNorvoPlugin("RecorderA", nullptr);

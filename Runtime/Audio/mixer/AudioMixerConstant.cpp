@@ -205,7 +205,8 @@ bool CheckAudioMixerConstant(const AudioMixerConstant& c, core::string* brokenRu
         if ((effect.sendTargetEffectIndex != kNoEffectIndex && effect.sendTargetEffectIndex >= c.effectCount) ||
             (effect.prevEffectIndex != kNoEffectIndex && effect.prevEffectIndex >= c.effectCount))
             return MixerConstantBroken(brokenRule, Format("effect %u names an effect past %u", e, c.effectCount));
-        if (effect.wetMixLevelIndex >= n)
+        // Most effects have no wet mix: the run time skips them.
+        if (effect.wetMixLevelIndex != kNoEffectIndex && effect.wetMixLevelIndex >= n)
             return MixerConstantBroken(brokenRule, Format("effect %u names parameter %u of %u", e, effect.wetMixLevelIndex, n));
         if (effect.parameterCount > 0 && effect.parameterIndices.IsNull())
             return MixerConstantBroken(brokenRule, Format("effect %u lost its parameters", e));

@@ -243,7 +243,18 @@ SUITE(AudioMixerConstantTests)
                  m.effects.resize(1);
                  m.effects[0].parameters = {0, 5};
              }},
-            {"effect 0 names parameter 4294967295 of 4",
+            {"effect 0 names parameter 4 of 4",
+             [](TestMixer& m) {
+                 m.effects.resize(1);
+                 m.effects[0].wetMixLevel = 4;
+             }},
+            {"effect 0 names parameter 4294967294 of 4",
+             [](TestMixer& m) {
+                 m.effects.resize(1);
+                 m.effects[0].wetMixLevel = kNoEffectIndex - 1;
+             }},
+            // No wet mix at all is the common case in real data.
+            {"valid",
              [](TestMixer& m) {
                  m.effects.resize(1);
                  m.effects[0].wetMixLevel = kNoEffectIndex;

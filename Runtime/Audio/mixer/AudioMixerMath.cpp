@@ -30,8 +30,11 @@ namespace
 
     float MixerMathExp2(float y)
     {
-        if (y < -127.0f)
+        // NaN counts as the lowest exponent; past 127 the exponent field would overflow.
+        if (!(y >= -127.0f))
             y = -127.0f;
+        if (y > 127.0f)
+            y = 127.0f;
         float i = std::nearbyint(y);
         if (i > y)
             i -= 1.0f;
@@ -59,6 +62,13 @@ float FastExp2(float exponent)
 float FastPow10(float exponent)
 {
     return MixerMathExp2(exponent * MixerMathLog2(10.0f));
+}
+
+float AudioMixerDecibelToGain(float decibels)
+{
+    if (!(decibels > -80.0f))
+        return 0.0f;
+    return FastPow10(decibels * 0.05f);
 }
 
 float AudioMixerSuspendThreshold(bool enableSuspend, float thresholdDecibels)

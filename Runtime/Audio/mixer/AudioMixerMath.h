@@ -7,9 +7,12 @@ namespace audio
 namespace mixer
 {
 float FastLog2(float value);
-// Exponents below -127 are raised to -127.
+// Exponents below -127 (and NaN) are raised to -127, those above 127 lowered to 127.
 float FastExp2(float exponent);
 float FastPow10(float exponent);
+
+// The linear gain of a level: 0 at or below -80 dB (and for NaN).
+float AudioMixerDecibelToGain(float decibels);
 
 // Level at or below which a suspendable mixer goes quiet, as a power ratio; 0
 // when suspending is off.

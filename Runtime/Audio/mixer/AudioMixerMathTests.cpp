@@ -24,6 +24,18 @@ SUITE(AudioMixerMathTests)
         CHECK_EQUAL(8.0f, FastExp2(3.0f));
     }
 
+    TEST(DecibelGains_SilenceAtMinus80AndTheFastPowerAbove)
+    {
+        const struct
+        {
+            float decibels, gain, tolerance;
+        } cases[] = {{-80.0f, 0.0f, 0.0f},     {-200.0f, 0.0f, 0.0f},          {NAN, 0.0f, 0.0f},
+                     {0.0f, 1.0f, 0.0f},       {-6.0f, 0.5012f, 0.003f},        {-79.9f, 1.0116e-4f, 1e-6f},
+                     {20.0f, 10.0f, 0.05f},    {INFINITY, FastExp2(127.0f), 0.0f}};
+        for (const auto& c : cases)
+            CHECK_CLOSE(c.gain, AudioMixerDecibelToGain(c.decibels), c.tolerance);
+    }
+
     TEST(TimeConstant_IsTheFastFollowerCoefficient)
     {
         CHECK_CLOSE(0.000992f, AudioMeasurement_GetTimeConstant(0.99f, 4410), 0.000002f);

@@ -62,9 +62,6 @@
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(BaseVideoTexture, 237, 27, PlaceholderTexture, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
-    X(AudioMixer, 240, 130, NamedObject, kClassConcrete) \
-    X(AudioMixerSnapshot, 272, 130, NamedObject, kClassConcrete) \
-    X(AudioMixerGroup, 273, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
