@@ -46,6 +46,8 @@ public:
     // Counts every replacement or loss of the constant, so that holders of
     // pointers into it know when to let them go.
     std::uint32_t GetConstantGeneration() const { return m_ConstantGeneration; }
+    // Inspection of the constant's storage, for statistics and tests.
+    const kinetra::memory::ChainedAllocator& GetAvatarAllocator() const { return m_AvatarAllocator; }
 
     bool IsValid() const { return m_Avatar != nullptr; }
     bool IsHuman() const;
