@@ -52,7 +52,8 @@ public static class AvatarProbe
             Vector3 sign = (Vector3)Call(type, avatar, "GetLimitSign", 15);
             Quaternion roll = (Quaternion)Call(type, avatar, "GetZYRoll", 15, new Vector3(0, 0, 1));
             float degrees = 2.0f * (float)Math.Asin(roll.z) * 57.29578f * (sign.z < 0 ? -1.0f : 1.0f);
-            text += " " + F(degrees);
+            // Tenths of a degree.
+            text += " " + (long)Math.Round(degrees * 10.0f);
             Quaternion pre = (Quaternion)Call(type, avatar, "GetPreRotation", 15);
             Quaternion post = (Quaternion)Call(type, avatar, "GetPostRotation", 15);
             text += " " + F(pre.x * pre.x + pre.y * pre.y + pre.z * pre.z + pre.w * pre.w) + " " +
@@ -189,8 +190,8 @@ public static class AvatarProbe
                 {
                     case "isHuman": return avatar.isHuman.ToString();
                     case "BoneName": return HumanTrait.BoneName.Length.ToString();
-                    case "human": return AvatarBuilder.BuildHumanAvatar(go, new HumanDescription()) == null ? "null" : "avatar";
-                    case "generic": return AvatarBuilder.BuildGenericAvatar(go, "") == null ? "null" : "avatar";
+                    case "human": return Describe(AvatarBuilder.BuildHumanAvatar(go, new HumanDescription()));
+                    case "generic": return Describe(AvatarBuilder.BuildGenericAvatar(go, ""));
                     default: return "unknown " + which;
                 }
             });
@@ -200,9 +201,14 @@ public static class AvatarProbe
         return result;
     }
 
+    // Validity of a built avatar, which is destroyed again.
     static string Describe(Avatar avatar)
     {
-        return avatar == null ? "null" : avatar.isValid + " " + avatar.isHuman;
+        if (avatar == null)
+            return "null";
+        string text = avatar.isValid + " " + avatar.isHuman;
+        NorvoEngine.Object.DestroyImmediate(avatar);
+        return text;
     }
 
     public static string BuildHuman(GameObject go, HumanDescription description)
