@@ -50,6 +50,20 @@ bool InMap(const AvatarBuilder::NamedTransformMap& map, const Transform* transfo
     return false;
 }
 
+// The first entry with a transform name that a later entry matches in field.
+bool FindLaterTwin(const std::vector<HumanBone>& bones, NorvoStr HumanBone::*field, std::size_t& first, std::size_t& later)
+{
+    for (first = 0; first < bones.size(); ++first)
+    {
+        if (bones[first].m_BoneName.empty())
+            continue;
+        for (later = first + 1; later < bones.size(); ++later)
+            if (bones[later].*field == bones[first].*field)
+                return true;
+    }
+    return false;
+}
+
 std::vector<NorvoStr> AllHumanBoneNames()
 {
     std::vector<NorvoStr> names;
@@ -123,29 +137,18 @@ bool AvatarBuilder::IsValidHumanDescription(const HumanDescription& description,
         }
     }
     const std::vector<HumanBone>& bones = description.m_Human;
-    for (std::size_t i = 0; i < bones.size(); ++i)
+    std::size_t first = 0, later = 0;
+    if (FindLaterTwin(bones, &HumanBone::m_HumanName, first, later))
     {
-        if (bones[i].m_BoneName.empty())
-            continue;
-        for (std::size_t j = i + 1; j < bones.size(); ++j)
-            if (bones[j].m_HumanName == bones[i].m_HumanName)
-            {
-                message = Format("Found duplicate human bone '%s' with transform '%s' and '%s'", bones[i].m_HumanName.c_str(),
-                                 bones[j].m_BoneName.c_str(), bones[i].m_BoneName.c_str());
-                return false;
-            }
+        message = Format("Found duplicate human bone '%s' with transform '%s' and '%s'", bones[first].m_HumanName.c_str(),
+                         bones[later].m_BoneName.c_str(), bones[first].m_BoneName.c_str());
+        return false;
     }
-    for (std::size_t i = 0; i < bones.size(); ++i)
+    if (FindLaterTwin(bones, &HumanBone::m_BoneName, first, later))
     {
-        if (bones[i].m_BoneName.empty())
-            continue;
-        for (std::size_t j = i + 1; j < bones.size(); ++j)
-            if (bones[j].m_BoneName == bones[i].m_BoneName)
-            {
-                message = Format("Found duplicate transform '%s' for human bone '%s' and '%s'", bones[i].m_BoneName.c_str(),
-                                 bones[j].m_HumanName.c_str(), bones[i].m_HumanName.c_str());
-                return false;
-            }
+        message = Format("Found duplicate transform '%s' for human bone '%s' and '%s'", bones[first].m_BoneName.c_str(),
+                         bones[later].m_HumanName.c_str(), bones[first].m_HumanName.c_str());
+        return false;
     }
     return true;
 }

@@ -62,22 +62,23 @@ std::vector<std::string> NamesOf(const AvatarBuilder::NamedTransformMap& map)
     return names;
 }
 
-AvatarBuilder::Options HumanOptions(bool readTransform = true, bool useMask = false)
+AvatarBuilder::Options BuildOptions(AvatarType type, bool readTransform, bool useMask)
 {
     AvatarBuilder::Options options;
-    options.avatarType = kHumanoid;
+    options.avatarType = type;
     options.readTransform = readTransform;
     options.useMask = useMask;
     return options;
 }
 
+AvatarBuilder::Options HumanOptions(bool readTransform = true, bool useMask = false)
+{
+    return BuildOptions(kHumanoid, readTransform, useMask);
+}
+
 AvatarBuilder::Options GenericOptions(AvatarType type = kGeneric, bool useMask = false)
 {
-    AvatarBuilder::Options options;
-    options.avatarType = type;
-    options.readTransform = true;
-    options.useMask = useMask;
-    return options;
+    return BuildOptions(type, true, useMask);
 }
 
 struct AvatarBuilderFixture : TestFixtureBase
@@ -236,14 +237,7 @@ TEST_FIXTURE(AvatarBuilderFixture, HumanBuild_NodesCarryPathHashesAndTheTableThe
             rig.RootTransform().SetParent(world->GetTransformPtr(), kWorldPositionStays);
         }
         HumanDescription description = rig.Description();
-        description.m_ArmTwist = 0.1f;
-        description.m_ForeArmTwist = 0.2f;
-        description.m_UpperLegTwist = 0.3f;
-        description.m_LegTwist = 0.4f;
-        description.m_ArmStretch = 0.06f;
-        description.m_LegStretch = 0.07f;
-        description.m_FeetSpacing = 0.08f;
-        description.m_HasTDoF = true;
+        avatartest::SetTestTuning(description);
         Avatar& avatar = *NewAvatar();
         REQUIRE CHECK_EQUAL("", Build(avatar, rig.Root(), description, HumanOptions()));
         REQUIRE CHECK(avatar.IsHuman());

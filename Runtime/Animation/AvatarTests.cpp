@@ -26,14 +26,6 @@ struct AvatarFixture : TestFixtureBase
         return avatar;
     }
 
-    static std::vector<int> BoneIds(const Avatar& avatar)
-    {
-        std::vector<int> ids;
-        for (int bone = 0; bone < HumanTrait::kBoneCount; ++bone)
-            ids.push_back(HumanTrait::GetBoneId(avatar, bone));
-        return ids;
-    }
-
     static std::vector<float> Parameters(const Avatar& avatar)
     {
         const kinetra::human::Human& human = *avatar.GetAsset()->m_Human;
@@ -103,7 +95,7 @@ TEST_FIXTURE(AvatarFixture, SetAsset_KeepsAnIndependentCopyOfConstantAndTable)
     CHECK(avatar->IsHuman());
     CHECK(!avatar->HasRootMotion());
     CHECK(avatar->GetAvatarSize() > 0u);
-    CHECK(BoneIds(*avatar) == expectedIds);
+    CHECK(avatartest::BoneIds(*avatar) == expectedIds);
     CHECK_EQUAL(scale, avatar->GetHumanScale());
     CHECK_EQUAL(leftFoot, avatar->GetLeftFeetBottomHeight());
     CHECK_EQUAL(rightFoot, avatar->GetRightFeetBottomHeight());
@@ -117,14 +109,14 @@ TEST_FIXTURE(AvatarFixture, SetAsset_OfItsOwnConstantAndTableKeepsBoth)
 {
     avatartest::TestAvatarConstant source;
     Avatar& avatar = *AvatarOf(source, {{11u, "Rig/Hips/Spine"}});
-    const std::vector<int> ids = BoneIds(avatar);
+    const std::vector<int> ids = avatartest::BoneIds(avatar);
     const float scale = avatar.GetHumanScale();
     const std::uint32_t size = avatar.GetAvatarSize();
     const std::uint32_t generation = avatar.GetConstantGeneration();
 
     avatar.SetAsset(avatar.GetAsset(), avatar.GetTOS());
     CHECK(avatar.IsHuman());
-    CHECK(BoneIds(avatar) == ids);
+    CHECK(avatartest::BoneIds(avatar) == ids);
     CHECK_EQUAL(scale, avatar.GetHumanScale());
     CHECK_EQUAL(size, avatar.GetAvatarSize());
     REQUIRE CHECK_EQUAL(1u, avatar.GetTOS().size());

@@ -30,14 +30,6 @@ struct AvatarStreamFixture : TestFixtureBase
         return avatar;
     }
 
-    static std::vector<int> BoneIds(const Avatar& avatar)
-    {
-        std::vector<int> ids;
-        for (int bone = 0; bone < HumanTrait::kBoneCount; ++bone)
-            ids.push_back(HumanTrait::GetBoneId(avatar, bone));
-        return ids;
-    }
-
     avatartest::TestAvatarConstant source;
 };
 
@@ -80,7 +72,7 @@ TEST_FIXTURE(AvatarStreamFixture, Stream_RoundTripsInBothByteOrders)
         CHECK(copy.IsHuman());
         CHECK_EQUAL(avatar.GetAvatarSize(), copy.GetAvatarSize());
         CHECK(copy.GetTOS() == avatar.GetTOS());
-        CHECK(BoneIds(copy) == BoneIds(avatar));
+        CHECK(avatartest::BoneIds(copy) == avatartest::BoneIds(avatar));
         CHECK(copy.GetConstantGeneration() != generation);
         // Written again, the copy gives the same bytes.
         CHECK(avatartest::WriteAvatar(copy, swap != 0) == bytes);
@@ -151,7 +143,7 @@ TEST_FIXTURE(AvatarStreamFixture, DamagedBlobSize_ReservesNoMoreThanTheDataCould
             avatartest::ReadAvatar(copy, bytes, swap != 0);
             CHECK(copy.GetAvatarAllocator().GetTailCapacity() <= 8 * bytes.size() + 4096);
             CHECK(copy.IsHuman());
-            CHECK(BoneIds(copy) == BoneIds(avatar));
+            CHECK(avatartest::BoneIds(copy) == avatartest::BoneIds(avatar));
             // The size is a hint and is kept as stored.
             CHECK_EQUAL(c.size, copy.GetAvatarSize());
         }
@@ -298,7 +290,7 @@ TEST_FIXTURE(AvatarStreamFixture, TypeTreeRead_OfCurrentAndOlderConstantsGivesAW
             CHECK_EQUAL(0u, capture.Count());
             CHECK_EQUAL("Hero", std::string(copy.GetName()));
             REQUIRE CHECK(copy.IsHuman());
-            CHECK(BoneIds(copy) == BoneIds(avatar));
+            CHECK(avatartest::BoneIds(copy) == avatartest::BoneIds(avatar));
             CHECK_EQUAL(avatar.GetHumanScale(), copy.GetHumanScale());
             CHECK(copy.GetTOS() == avatar.GetTOS());
             if (version == 3)

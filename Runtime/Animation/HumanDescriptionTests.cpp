@@ -61,14 +61,7 @@ struct HumanDescriptionScriptFixture : scriptframetest::ScriptFrameFixture
         description.m_Skeleton[2].m_Rotation = Quaternionf(0.0f, 0.6f, 0.0f, 0.8f);
         description.m_Skeleton[2].m_Scale = Vector3f(1.5f, 1.5f, 1.5f);
         description.m_Skeleton[2].m_TransformModified = true;
-        description.m_ArmTwist = 0.1f;
-        description.m_ForeArmTwist = 0.2f;
-        description.m_UpperLegTwist = 0.3f;
-        description.m_LegTwist = 0.4f;
-        description.m_ArmStretch = 0.06f;
-        description.m_LegStretch = 0.07f;
-        description.m_FeetSpacing = 0.08f;
-        description.m_HasTDoF = true;
+        avatartest::SetTestTuning(description);
         return description;
     }
 };

@@ -31,6 +31,20 @@ const char* SidePrefix(bool left)
     return left ? "Left " : "Right ";
 }
 
+// "Left "/"Right ", then for an index below count the finger (perFinger
+// entries each) and the part's name.
+NorvoStr SidedFingerName(bool left, int i, int count, int perFinger, const char* (*partName)(unsigned))
+{
+    NorvoStr name = SidePrefix(left);
+    if (i >= 0 && i < count)
+    {
+        name += kinetra::hand::FingerName(unsigned(i / perFinger));
+        name += " ";
+        name += partName(unsigned(i % perFinger));
+    }
+    return name;
+}
+
 // The degree of freedom of bone that muscle drives, -1 when none.
 int DoFOfMuscle(int bone, int muscle)
 {
@@ -121,26 +135,12 @@ NorvoStr HumanTrait::Body::GetMuscleName(int i)
 
 NorvoStr HumanTrait::GetFingerName(int i, bool left)
 {
-    NorvoStr name = SidePrefix(left);
-    if (i >= 0 && i < kinetra::hand::kLastBone)
-    {
-        name += kinetra::hand::FingerName(unsigned(i / kinetra::hand::kLastPhalange));
-        name += " ";
-        name += kinetra::hand::PhalangeName(unsigned(i % kinetra::hand::kLastPhalange));
-    }
-    return name;
+    return SidedFingerName(left, i, kinetra::hand::kLastBone, kinetra::hand::kLastPhalange, &kinetra::hand::PhalangeName);
 }
 
 NorvoStr HumanTrait::GetFingerMuscleName(int i, bool left)
 {
-    NorvoStr name = SidePrefix(left);
-    if (i >= 0 && i < kinetra::hand::kLastDoF)
-    {
-        name += kinetra::hand::FingerName(unsigned(i / kinetra::hand::kLastFingerDoF));
-        name += " ";
-        name += kinetra::hand::FingerDoFName(unsigned(i % kinetra::hand::kLastFingerDoF));
-    }
-    return name;
+    return SidedFingerName(left, i, kinetra::hand::kLastDoF, kinetra::hand::kLastFingerDoF, &kinetra::hand::FingerDoFName);
 }
 
 int HumanTrait::BoneFromMuscle(int muscle)

@@ -4,6 +4,7 @@
 // avatar-constant writer), the avatar's own stored form in either byte order,
 // and the type tree of an avatar that holds an older constant.
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
@@ -44,6 +45,15 @@ struct TestAvatarConstant
     kinetra::animation::AvatarConstant* constant;
     std::vector<std::uint32_t> names;
 };
+
+// The human skeleton node of every one of the 54 bones, -1 where none.
+inline std::vector<int> BoneIds(const Avatar& avatar)
+{
+    std::vector<int> ids;
+    for (int bone = 0; bone < HumanTrait::kBoneCount; ++bone)
+        ids.push_back(HumanTrait::GetBoneId(avatar, bone));
+    return ids;
+}
 
 typedef std::vector<std::pair<std::uint32_t, std::string>> TOSEntries;
 

@@ -29,6 +29,18 @@ void CollectSkeleton(Transform& transform, const std::string& skip, std::vector<
 }
 } // namespace
 
+void SetTestTuning(HumanDescription& description)
+{
+    description.m_ArmTwist = 0.1f;
+    description.m_ForeArmTwist = 0.2f;
+    description.m_UpperLegTwist = 0.3f;
+    description.m_LegTwist = 0.4f;
+    description.m_ArmStretch = 0.06f;
+    description.m_LegStretch = 0.07f;
+    description.m_FeetSpacing = 0.08f;
+    description.m_HasTDoF = true;
+}
+
 TestHumanoidRig::TestHumanoidRig(bool optionalBones, bool hands, const char* rootName) : m_Root(nullptr)
 {
     const std::vector<kinetra::testing::TestHumanoidRow> rows = kinetra::testing::TestHumanoidRows();

@@ -12,6 +12,10 @@ namespace Norvo { class GameObject; }
 
 namespace avatartest
 {
+// Tuning values unlike the defaults: twists 0.1 to 0.4 (arm, forearm, upper
+// leg, leg), stretches 0.06 and 0.07, feet spacing 0.08, translation on.
+void SetTestTuning(HumanDescription& description);
+
 class TestHumanoidRig
 {
 public:
