@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/kinetra/animation/Avatar.h"
+#include "Runtime/kinetra/human/Human.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -258,5 +260,25 @@ TEST_FIXTURE(HumanPoseHandlerFixture, MissingParts_AnswerFalse)
         CHECK(!Get(handler, pose));
         CHECK(!Set(handler, pose));
     }
+}
+
+TEST_FIXTURE(HumanPoseHandlerFixture, UnmappedHumanNodes_AreSkippedWhenWriting)
+{
+    REQUIRE CHECK_EQUAL("", built);
+    // The human node of the left lower arm loses its avatar node.
+    kinetra::animation::AvatarConstant& constant = *avatar->GetAsset();
+    const int lowerArm = HumanTrait::GetBoneId(*avatar, kinetra::human::kLeftLowerArm);
+    REQUIRE CHECK(lowerArm > 0 && std::uint32_t(lowerArm) < constant.m_HumanSkeletonIndexCount);
+    constant.m_HumanSkeletonIndexArray[lowerArm] = -1;
+    HumanPoseHandler handler(avatar, &rig.RootTransform());
+    HumanPose92 rest;
+    REQUIRE CHECK(Get(handler, rest));
+    HumanPose92 pose = Bent(0.5f);
+    pose.bodyPosition = rest.bodyPosition;
+    pose.bodyRotation = rest.bodyRotation;
+    Transform& otherArm = *rig.Find("RightLowerArm");
+    const Quaternionf before = otherArm.GetLocalRotation();
+    CHECK(Set(handler, pose));
+    CHECK(!CompareApproximately(before, otherArm.GetLocalRotation(), 1e-3f));
 }
 }
