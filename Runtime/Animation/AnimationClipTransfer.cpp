@@ -3,6 +3,7 @@
 // clip's chained allocator.
 #include "Runtime/Animation/AnimationClip.h"
 
+#include "Runtime/Animation/AnimationBlobReading.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -19,19 +20,6 @@
 namespace
 {
 const TransferMetaFlags kClipStoredSettingMetaFlag = TransferMetaFlags(0x10);
-
-// Readers that know how many bytes of the object are left.
-template<class TransferFunction>
-constexpr bool kClipReaderHasRange = requires(TransferFunction& t) { t.GetCachedReader().GetBytesLeftInRange(); };
-
-template<class TransferFunction>
-bool ClipReaderHitDamage(TransferFunction& transfer)
-{
-    if constexpr (kClipReaderHasRange<TransferFunction>)
-        return transfer.GetCachedReader().HasOutOfBoundsError();
-    else
-        return false;
-}
 
 // Older data named the root curves after the motion.
 void RenameClipMotionCurvesToRoot(AnimationClip::FloatCurves& curves)
@@ -146,13 +134,9 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         m_MuscleClipSize = 0;
         m_ClipAllocator.ReleaseChunks();
 
-        // The size is only a reservation hint: a damaged one must not reserve
-        // more than what is left of the object could ever fill.
-        std::uint64_t reserve = storedSize;
-        if constexpr (kClipReaderHasRange<TransferFunction>)
-            reserve = std::min<std::uint64_t>(reserve, 8 * transfer.GetCachedReader().GetBytesLeftInRange());
+        const std::size_t reserve = AnimationBlobReservation(transfer, storedSize);
         if (reserve != 0)
-            m_ClipAllocator.Reserve(std::size_t(reserve));
+            m_ClipAllocator.Reserve(reserve);
 
         kinetra::animation::ClipMuscleConstant& constant = EnsureMuscleClip();
         transfer.Transfer(constant, "m_MuscleClip");
@@ -161,7 +145,7 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         {
             DiscardMuscleClipOnly();
         }
-        else if (ClipReaderHitDamage(transfer))
+        else if (AnimationBlobReaderHitDamage(transfer))
         {
             // The reader has reported the damaged file already.
             DiscardMuscleClipOnly();

@@ -129,7 +129,7 @@ SUITE(AnimationEventTests)
         CHECK_EQUAL("int:3 NoArgs SecondNoArgs string:step", Calls());
     }
 
-    TEST_FIXTURE(AnimationEventFixture, ScriptingClasses_AreFoundByNameAndAbsentOnesStayNull)
+    TEST_FIXTURE(AnimationEventFixture, ScriptingClasses_AreFoundByNameAndForgottenOnRequest)
     {
         ForgetAnimationScriptingClassesForTests();
         const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
@@ -139,8 +139,8 @@ SUITE(AnimationEventTests)
         // experimental namespace.
         CHECK(classes.animator != nullptr && classes.animatorStateInfo != nullptr);
         CHECK(classes.animatorControllerPlayable != nullptr);
-        // Classes the engine assembly does not hold yet.
-        CHECK(classes.humanBone == nullptr);
+        // The humanoid description records.
+        CHECK(classes.humanBone != nullptr && classes.skeletonBone != nullptr);
         CHECK(GetAnimationScriptingClassesPtr() == &classes);
         ForgetAnimationScriptingClassesForTests();
         CHECK(GetAnimationScriptingClassesPtr() == nullptr);

@@ -1,15 +1,18 @@
 // The animation module's entries in the module lists.
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarBindings.h"
+#include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/animation/MuscleCurveTable.h"
 
 // Stand-ins of the class registration until their classes are built.
-void RegisterClass_Avatar();
 void RegisterClass_AnimatorController();
 void RegisterClass_RuntimeAnimatorController();
 void RegisterClass_Animator();
@@ -22,16 +25,23 @@ namespace
 void InitializeAnimationModuleTables(void*)
 {
     kinetra::animation::InitializeMuscleClipTables();
+    HumanTrait::InitializeClass();
 }
 
-// The controller records' renames go into the global rename table, which exists once order 0 ran.
+void CleanupAnimationModuleTables(void*)
+{
+    HumanTrait::CleanupClass();
+}
+
+// The controller and avatar records' renames go into the global rename table, which exists once order 0 ran.
 void InitializeAnimationControllerRenames(void*)
 {
     kinetra::animation::ControllerConstant::InitializeClass();
     kinetra::statemachine::StateConstant::InitializeClass();
+    kinetra::animation::AvatarConstant::InitializeClass();
 }
 
-RegisterRuntimeInitializeAndCleanup s_AnimationModuleTables(InitializeAnimationModuleTables, nullptr, 0);
+RegisterRuntimeInitializeAndCleanup s_AnimationModuleTables(InitializeAnimationModuleTables, CleanupAnimationModuleTables, 0);
 RegisterRuntimeInitializeAndCleanup s_AnimationControllerRenames(InitializeAnimationControllerRenames, nullptr, 1);
 } // namespace
 
@@ -58,6 +68,9 @@ void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
 void RegisterModuleICalls_Animation()
 {
     ExportAnimationsBindings();
+    ExportAvatarBindings();
+    ExportHumanPoseHandlerBindings();
+    ExportAvatarBuilderBindings();
 }
 
 void InitializeModule_Animation()

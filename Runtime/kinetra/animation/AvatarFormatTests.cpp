@@ -1,4 +1,5 @@
 #include "Runtime/kinetra/animation/AvatarTransfer.h"
+#include "Runtime/kinetra/animation/Tests/AvatarConstantTestTree.h"
 #include "Runtime/kinetra/animation/Tests/AvatarConstantTestWriter.h"
 #include "Runtime/kinetra/human/Tests/TestHumanoid.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
@@ -98,25 +99,6 @@ void AvatarTestSafeRead(const TypeTree& tree, const std::vector<std::uint8_t>& s
     read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
     read.Transfer(record, "Base");
     read.GetCachedReader().End();
-}
-
-// The stored tree of an older constant: the current one without the fields that
-// version lacks, with the first two fields under their old names before version 2.
-void AvatarTestOlderConstantTree(int version, TypeTree& older)
-{
-    AvatarConstant current;
-    TypeTree tree(kMemTypeTree);
-    AvatarTestTypeTree(current, tree);
-    // Fields 0-5 run up to the human map; 6 is the reverse map, 7-8 the root-motion bone, 9-11 its skeleton.
-    older.AppendChildrenRange(tree.Root(), 0, 6, true);
-    older.AppendChildrenRange(tree.Root(), 7, version >= 2 ? 12 : 9, false);
-    older.GetNode(0).m_Version = std::uint16_t(version);
-    if (version < 2)
-    {
-        const TypeTreeIterator first = older.Root().Children();
-        older.AssignNameString(first, "m_Skeleton");
-        older.AssignNameString(first.Next(), "m_SkeletonPose");
-    }
 }
 
 // Axes as data from before joint limits were stored.
@@ -404,7 +386,7 @@ TEST(SafeRead_OlderConstantsGetWhatTheirVersionLacked)
             stored.m_HumanSkeletonIndexCount = humanNodes;
         }
         TypeTree tree(kMemTypeTree);
-        AvatarTestOlderConstantTree(c.version, tree);
+        kinetratest::AvatarConstantOlderTypeTree(c.version, tree);
         memory::ChainedAllocator allocator(4096);
         AvatarConstant* read[2] = {};
         for (int swap = 0; swap < 2; ++swap)

@@ -81,15 +81,19 @@ public:
         for (std::uint32_t i = 0; values != nullptr && i < count; ++i)
             Word(std::uint32_t(values[i]));
     }
+    // Fixed arrays are written with m_FixedSurplus extra words, as data
+    // from a build with longer arrays holds them.
     template<class T, size_t N> void Fixed(const T (&values)[N])
     {
-        Word(std::uint32_t(N));
+        Word(std::uint32_t(N) + m_FixedSurplus);
         for (const T& v : values)
         {
             std::uint32_t w;
             std::memcpy(&w, &v, 4);
             Word(w);
         }
+        for (std::uint32_t i = 0; i < m_FixedSurplus; ++i)
+            Word(0xDEADBEEFu);
     }
 
     void Skeleton(const kinetra::skeleton::Skeleton* s)
@@ -174,6 +178,7 @@ public:
     }
 
     std::vector<std::uint8_t> m_Bytes;
+    std::uint32_t m_FixedSurplus = 0;
 
 private:
     bool m_Swap;

@@ -9,22 +9,6 @@ namespace kinetra
 {
 namespace testing
 {
-namespace
-{
-enum TestHumanoidSide { kTestCentre, kTestLeft, kTestRight };
-
-// One node of the T-pose: its parent row, its global position (left side at
-// -x; right rows mirror it), and the body bone or hand bone it stands for.
-struct TestHumanoidRow
-{
-    std::string name;
-    int parent;
-    float position[3];
-    int bone;     // body bone, or -1
-    int handBone; // hand bone, or -1
-    bool optional;
-};
-
 std::vector<TestHumanoidRow> TestHumanoidRows()
 {
     using namespace human;
@@ -99,7 +83,6 @@ std::vector<TestHumanoidRow> TestHumanoidRows()
     }
     return rows;
 }
-} // namespace
 
 TestHumanoid::TestHumanoid(bool optionalBones, bool hands)
     : allocator(kMemAnimation), skeleton(nullptr), localPose(nullptr), globalPose(nullptr), human(nullptr), leftHand(nullptr),

@@ -7,10 +7,28 @@
 #include "Runtime/kinetra/human/Human.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
 
+#include <string>
+#include <vector>
+
 namespace kinetra
 {
 namespace testing
 {
+// One node of the T-pose: its parent row, its global position (left side at
+// -x; right rows mirror it), and the body bone or hand bone it stands for.
+struct TestHumanoidRow
+{
+    std::string name;
+    int parent;
+    float position[3];
+    int bone;     // body bone, or -1
+    int handBone; // hand bone, or -1
+    bool optional;
+};
+
+// Row 0 is the root; parents come before their children.
+std::vector<TestHumanoidRow> TestHumanoidRows();
+
 struct TestHumanoid
 {
     explicit TestHumanoid(bool optionalBones = true, bool hands = true);

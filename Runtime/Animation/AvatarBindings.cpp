@@ -1,0 +1,291 @@
+#include "Runtime/Animation/AvatarBindings.h"
+
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/HumanPoseHandler.h"
+#include "Runtime/Animation/HumanTrait.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+#include <mono/metadata/appdomain.h>
+
+#include <vector>
+
+namespace
+{
+using bindings::CheckMainThread;
+using bindings::InstanceOrRaise;
+using bindings::ToBool;
+
+MonoArray* NewNameArray(const std::vector<NorvoStr>& names)
+{
+    MonoArray* array = scripting_array_new(mono_get_string_class(), sizeof(MonoString*), std::uint32_t(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        Scripting::SetScriptingArrayStringElementImpl(array, std::uint32_t(i),
+                                                      scripting_string_new(names[i].c_str(), std::uint32_t(names[i].size())));
+    return array;
+}
+
+// ---- Avatar
+
+unsigned char Avatar_Get_Custom_PropIsValid(MonoObject* self)
+{
+    CheckMainThread("get_isValid");
+    return ToBool(InstanceOrRaise<Avatar>(self).IsValid());
+}
+
+unsigned char Avatar_Get_Custom_PropIsHuman(MonoObject* self)
+{
+    CheckMainThread("get_isHuman");
+    const Avatar& avatar = InstanceOrRaise<Avatar>(self);
+    return ToBool(avatar.IsValid() && avatar.IsHuman());
+}
+
+void Avatar_CUSTOM_SetMuscleMinMax(MonoObject* self, int muscle, float minimum, float maximum)
+{
+    CheckMainThread("SetMuscleMinMax");
+    InstanceOrRaise<Avatar>(self).SetMuscleMinMax(muscle, minimum, maximum);
+}
+
+void Avatar_CUSTOM_SetParameter(MonoObject* self, int parameter, float value)
+{
+    CheckMainThread("SetParameter");
+    InstanceOrRaise<Avatar>(self).SetParameter(parameter, value);
+}
+
+float Avatar_CUSTOM_GetAxisLength(MonoObject* self, int bone)
+{
+    CheckMainThread("GetAxisLength");
+    return InstanceOrRaise<Avatar>(self).GetAxisLength(bone);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation(MonoObject* self, int bone, Quaternionf* value)
+{
+    CheckMainThread("INTERNAL_CALL_GetPreRotation");
+    *value = InstanceOrRaise<Avatar>(self).GetPreRotation(bone);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetPostRotation(MonoObject* self, int bone, Quaternionf* value)
+{
+    CheckMainThread("INTERNAL_CALL_GetPostRotation");
+    *value = InstanceOrRaise<Avatar>(self).GetPostRotation(bone);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetZYPostQ(MonoObject* self, int bone, Quaternionf* parentQ, Quaternionf* q, Quaternionf* value)
+{
+    CheckMainThread("INTERNAL_CALL_GetZYPostQ");
+    *value = InstanceOrRaise<Avatar>(self).GetZYPostQ(bone, *parentQ, *q);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetZYRoll(MonoObject* self, int bone, Vector3f* muscles, Quaternionf* value)
+{
+    CheckMainThread("INTERNAL_CALL_GetZYRoll");
+    *value = InstanceOrRaise<Avatar>(self).GetZYRoll(bone, *muscles);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetLimitSign(MonoObject* self, int bone, Vector3f* value)
+{
+    CheckMainThread("INTERNAL_CALL_GetLimitSign");
+    *value = InstanceOrRaise<Avatar>(self).GetLimitSign(bone);
+}
+
+// ---- HumanTrait
+
+int HumanTrait_Get_Custom_PropMuscleCount()
+{
+    CheckMainThread("get_MuscleCount");
+    return HumanTrait::kMuscleCount;
+}
+
+MonoArray* HumanTrait_Get_Custom_PropMuscleName()
+{
+    CheckMainThread("get_MuscleName");
+    return NewNameArray(HumanTrait::GetMuscleName());
+}
+
+int HumanTrait_Get_Custom_PropBoneCount()
+{
+    CheckMainThread("get_BoneCount");
+    return HumanTrait::kBoneCount;
+}
+
+MonoArray* HumanTrait_Get_Custom_PropBoneName()
+{
+    CheckMainThread("get_BoneName");
+    return NewNameArray(HumanTrait::GetBoneName());
+}
+
+int HumanTrait_CUSTOM_MuscleFromBone(int bone, int dof)
+{
+    CheckMainThread("MuscleFromBone");
+    return HumanTrait::MuscleFromBone(bone, dof);
+}
+
+int HumanTrait_CUSTOM_BoneFromMuscle(int muscle)
+{
+    CheckMainThread("BoneFromMuscle");
+    return HumanTrait::BoneFromMuscle(muscle);
+}
+
+unsigned char HumanTrait_CUSTOM_RequiredBone(int bone)
+{
+    CheckMainThread("RequiredBone");
+    return ToBool(HumanTrait::RequiredBone(bone));
+}
+
+int HumanTrait_Get_Custom_PropRequiredBoneCount()
+{
+    CheckMainThread("get_RequiredBoneCount");
+    return HumanTrait::RequiredBoneCount();
+}
+
+unsigned char HumanTrait_CUSTOM_HasCollider(MonoObject* avatar, int bone)
+{
+    CheckMainThread("HasCollider");
+    return ToBool(HumanTrait::HasCollider(InstanceOrRaise<Avatar>(avatar), bone));
+}
+
+float HumanTrait_CUSTOM_GetMuscleDefaultMin(int muscle)
+{
+    CheckMainThread("GetMuscleDefaultMin");
+    return HumanTrait::GetMuscleDefaultMin(muscle);
+}
+
+float HumanTrait_CUSTOM_GetMuscleDefaultMax(int muscle)
+{
+    CheckMainThread("GetMuscleDefaultMax");
+    return HumanTrait::GetMuscleDefaultMax(muscle);
+}
+
+int HumanTrait_CUSTOM_GetParentBone(int bone)
+{
+    CheckMainThread("GetParentBone");
+    return HumanTrait::GetParent(bone);
+}
+
+// ---- HumanPoseHandler
+
+void DestroyHandler(HumanPoseHandler* handler)
+{
+    if (handler != nullptr)
+        NORVO_DELETE(handler, kMemAnimation);
+}
+
+void HumanPoseHandler_CUSTOM_Dispose(MonoObject* self)
+{
+    CheckMainThread("Dispose");
+    DestroyHandler(bindings::TakeIntPtrField<HumanPoseHandler>(self));
+}
+
+void HumanPoseHandler_CUSTOM_Internal_HumanPoseHandler(MonoObject* self, MonoObject* avatarObject, MonoObject* rootObject)
+{
+    CheckMainThread("Internal_HumanPoseHandler");
+    Avatar* avatar = bindings::NativeOf<Avatar>(avatarObject);
+    Transform* root = bindings::NativeOf<Transform>(rootObject);
+    if (avatar == nullptr || !avatar->IsHuman())
+        Scripting::RaiseArgumentException("The avatar of a HumanPoseHandler must be a valid human avatar");
+    if (root == nullptr)
+        Scripting::RaiseArgumentException("The root of a HumanPoseHandler must be a Transform");
+    if (self == nullptr)
+        return;
+    HumanPoseHandler* handler = NORVO_NEW_ALIGNED(HumanPoseHandler, kMemAnimation, 16)(avatar, root);
+    // A handler made again on the same object replaces the earlier one, which is freed.
+    DestroyHandler(static_cast<HumanPoseHandler*>(Scripting::ExchangeIntPtrField(Scripting::IntPtrFieldSlot(self), handler)));
+}
+
+float* MuscleArrayOrRaise(MonoArray* muscles)
+{
+    if (scripting_array_length_safe(muscles) < std::uint32_t(HumanTrait::kMuscleCount))
+        Scripting::RaiseArgumentException("The muscle array of a human pose must hold %d values", int(HumanTrait::kMuscleCount));
+    return static_cast<float*>(scripting_array_element_ptr(muscles, 0, sizeof(float)));
+}
+
+unsigned char HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_GetHumanPose(MonoObject* self, Vector3f* bodyPosition, Quaternionf* bodyRotation,
+                                                                        MonoArray* muscles)
+{
+    CheckMainThread("INTERNAL_CALL_Internal_GetHumanPose");
+    HumanPoseHandler* handler = bindings::IntPtrFieldOf<HumanPoseHandler>(self);
+    if (handler == nullptr)
+        return ToBool(false);
+    float* values = MuscleArrayOrRaise(muscles);
+    return ToBool(handler->GetHumanPose(*bodyPosition, *bodyRotation, values));
+}
+
+unsigned char HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_SetHumanPose(MonoObject* self, Vector3f* bodyPosition, Quaternionf* bodyRotation,
+                                                                        MonoArray* muscles)
+{
+    CheckMainThread("INTERNAL_CALL_Internal_SetHumanPose");
+    HumanPoseHandler* handler = bindings::IntPtrFieldOf<HumanPoseHandler>(self);
+    if (handler == nullptr)
+        return ToBool(false);
+    const float* values = MuscleArrayOrRaise(muscles);
+    return ToBool(handler->SetHumanPose(*bodyPosition, *bodyRotation, values));
+}
+
+#define AVATAR_ICALL(name, function) NORVO_ICALL("NorvoEngine.Avatar::" name, function)
+#define TRAIT_ICALL(name, function) NORVO_ICALL("NorvoEngine.HumanTrait::" name, function)
+#define HANDLER_ICALL(name, function) NORVO_ICALL("NorvoEngine.HumanPoseHandler::" name, function)
+
+const bindings::ICallEntry kAvatarICalls[] = {
+    AVATAR_ICALL("get_isValid", Avatar_Get_Custom_PropIsValid),
+    AVATAR_ICALL("get_isHuman", Avatar_Get_Custom_PropIsHuman),
+    AVATAR_ICALL("SetMuscleMinMax", Avatar_CUSTOM_SetMuscleMinMax),
+    AVATAR_ICALL("SetParameter", Avatar_CUSTOM_SetParameter),
+    AVATAR_ICALL("GetAxisLength", Avatar_CUSTOM_GetAxisLength),
+    AVATAR_ICALL("INTERNAL_CALL_GetPreRotation", Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation),
+    AVATAR_ICALL("INTERNAL_CALL_GetPostRotation", Avatar_CUSTOM_INTERNAL_CALL_GetPostRotation),
+    AVATAR_ICALL("INTERNAL_CALL_GetZYPostQ", Avatar_CUSTOM_INTERNAL_CALL_GetZYPostQ),
+    AVATAR_ICALL("INTERNAL_CALL_GetZYRoll", Avatar_CUSTOM_INTERNAL_CALL_GetZYRoll),
+    AVATAR_ICALL("INTERNAL_CALL_GetLimitSign", Avatar_CUSTOM_INTERNAL_CALL_GetLimitSign),
+    TRAIT_ICALL("get_MuscleCount", HumanTrait_Get_Custom_PropMuscleCount),
+    TRAIT_ICALL("get_MuscleName", HumanTrait_Get_Custom_PropMuscleName),
+    TRAIT_ICALL("get_BoneCount", HumanTrait_Get_Custom_PropBoneCount),
+    TRAIT_ICALL("get_BoneName", HumanTrait_Get_Custom_PropBoneName),
+    TRAIT_ICALL("MuscleFromBone", HumanTrait_CUSTOM_MuscleFromBone),
+    TRAIT_ICALL("BoneFromMuscle", HumanTrait_CUSTOM_BoneFromMuscle),
+    TRAIT_ICALL("RequiredBone", HumanTrait_CUSTOM_RequiredBone),
+    TRAIT_ICALL("get_RequiredBoneCount", HumanTrait_Get_Custom_PropRequiredBoneCount),
+    TRAIT_ICALL("HasCollider", HumanTrait_CUSTOM_HasCollider),
+    TRAIT_ICALL("GetMuscleDefaultMin", HumanTrait_CUSTOM_GetMuscleDefaultMin),
+    TRAIT_ICALL("GetMuscleDefaultMax", HumanTrait_CUSTOM_GetMuscleDefaultMax),
+    TRAIT_ICALL("GetParentBone", HumanTrait_CUSTOM_GetParentBone),
+};
+static_assert(sizeof(kAvatarICalls) / sizeof(kAvatarICalls[0]) == 22, "the avatar and trait calls");
+
+const bindings::ICallEntry kHumanPoseHandlerICalls[] = {
+    HANDLER_ICALL("Dispose", HumanPoseHandler_CUSTOM_Dispose),
+    HANDLER_ICALL("Internal_HumanPoseHandler", HumanPoseHandler_CUSTOM_Internal_HumanPoseHandler),
+    HANDLER_ICALL("INTERNAL_CALL_Internal_GetHumanPose", HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_GetHumanPose),
+    HANDLER_ICALL("INTERNAL_CALL_Internal_SetHumanPose", HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_SetHumanPose),
+};
+static_assert(sizeof(kHumanPoseHandlerICalls) / sizeof(kHumanPoseHandlerICalls[0]) == 4, "the pose handler calls");
+
+#undef AVATAR_ICALL
+#undef TRAIT_ICALL
+#undef HANDLER_ICALL
+} // namespace
+
+const bindings::ICallEntry* GetAvatarICalls(size_t& count)
+{
+    count = sizeof(kAvatarICalls) / sizeof(kAvatarICalls[0]);
+    return kAvatarICalls;
+}
+
+const bindings::ICallEntry* GetHumanPoseHandlerICalls(size_t& count)
+{
+    count = sizeof(kHumanPoseHandlerICalls) / sizeof(kHumanPoseHandlerICalls[0]);
+    return kHumanPoseHandlerICalls;
+}
+
+void ExportAvatarBindings()
+{
+    for (const bindings::ICallEntry& entry : kAvatarICalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}
+
+void ExportHumanPoseHandlerBindings()
+{
+    for (const bindings::ICallEntry& entry : kHumanPoseHandlerICalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}
