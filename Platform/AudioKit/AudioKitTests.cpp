@@ -861,7 +861,8 @@ TEST_FIXTURE(KitFixture, ReleaseWhileTheMixerRuns_NeverFreesWhatABlockStillUses)
     DSPDescription desc = MakeDescription("count", CountingRead);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     int rounds = 0;
-    while (std::chrono::steady_clock::now() < until)
+    // A slow or busy machine still gets enough rounds for releases to meet blocks.
+    while (rounds < 20 || std::chrono::steady_clock::now() < until)
     {
         Sound* sample = nullptr;
         Sound* stream = nullptr;
