@@ -212,4 +212,33 @@ SUITE(ParticleSystemRenderEvaluationTests)
         for (size_t i = 0; i < 4; ++i)
             CHECK_EQUAL(0.0F, temp.sheetIndex[i]);
     }
+
+    TEST_FIXTURE(RenderSideFixture, ScriptRecord_EvaluatedByItsShareOfLifeAndItsSpeed)
+    {
+        SetCurveToLinear(size.curve);
+        SetCurveToLinear(sizeBySpeed.curve);
+        sizeBySpeed.range = Vector2f(0.0F, 10.0F);
+        ParticleSystemParticle record = {};
+        record.startLifetime = 4.0F;
+        record.lifetime = 1.0F;
+        record.velocity = Vector3f(0, 4, 0);
+        record.animatedVelocity = Vector3f(0, 1, 0);
+        float rendered = 2.0F;
+        size.UpdateSingle(record, rendered);
+        CHECK_CLOSE(1.5F, rendered, 1e-5F);
+        sizeBySpeed.UpdateSingle(record, rendered);
+        CHECK_CLOSE(0.75F, rendered, 1e-5F);
+
+        // No start lifetime: the start of the curve.
+        color.gradient.maxColor = ColorRGBA32(255, 0, 255, 255);
+        const GradientNEW::ColorKey keys[2] = {GradientNEW::ColorKey(ColorRGBAf(0, 1, 0, 1), 0.0F),
+                                               GradientNEW::ColorKey(ColorRGBAf(1, 0, 0, 1), 1.0F)};
+        const GradientNEW::AlphaKey alphas[2] = {GradientNEW::AlphaKey(1.0F, 0.0F), GradientNEW::AlphaKey(1.0F, 1.0F)};
+        color.gradient.maxGradient.SetKeys(keys, 2, alphas, 2);
+        color.gradient.minMaxState = kMMGGradient;
+        record.startLifetime = 0.0F;
+        ColorRGBA32 tint(200, 200, 200, 200);
+        color.UpdateSingle(record, tint);
+        CHECK(tint == ColorRGBA32(0, 200, 0, 200));
+    }
 }
