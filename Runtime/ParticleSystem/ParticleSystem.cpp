@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -338,6 +339,7 @@ void ParticleSystem::StopAndClear()
     EmptyStores();
     m_State->playing = false;
     RemoveFromManager();
+    UpdateBounds(*this, *m_Particles, *m_State);
 }
 
 void ParticleSystem::Deactivate(Norvo::DeactivateOperation operation)
@@ -420,7 +422,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
     }
     if (updateBounds)
     {
-        m_State->minMaxAABB = MinMaxAABB(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 0.0F));
+        UpdateBounds(*this, *m_Particles, *m_State);
         Update2(*this, nullptr, *m_State, false);
     }
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 enum MinMaxCurveState
 {
@@ -202,6 +203,34 @@ inline float EvaluateInMode(const MinMaxCurve& curve, float t, float r)
             return v;
         return (1.0F - r) * (curve.editorCurves.min.Evaluate(t) * curve.scalar) + r * v;
     }
+}
+
+// Calls body with the mode as a compile-time constant, so that each mode
+// runs its own loop without branches on it.
+template<class Body>
+inline void WithCurveEvalMode(ParticleSystemCurveEvalMode mode, Body&& body)
+{
+    switch (mode)
+    {
+        case kEMScalar:
+            body(std::integral_constant<ParticleSystemCurveEvalMode, kEMScalar>());
+            break;
+        case kEMOptimized:
+            body(std::integral_constant<ParticleSystemCurveEvalMode, kEMOptimized>());
+            break;
+        case kEMOptimizedMinMax:
+            body(std::integral_constant<ParticleSystemCurveEvalMode, kEMOptimizedMinMax>());
+            break;
+        default:
+            body(std::integral_constant<ParticleSystemCurveEvalMode, kEMSlow>());
+            break;
+    }
+}
+
+// Whether a mode blends by a per-particle random value.
+constexpr bool CurveEvalModeUsesRandom(ParticleSystemCurveEvalMode mode)
+{
+    return mode == kEMOptimizedMinMax || mode == kEMSlow;
 }
 
 ColorRGBA32 EvaluateRandomGradient(const MinMaxGradient& gradient, float t, uint32_t r8);

@@ -8,6 +8,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include <cstddef>
 
 struct AxisCurves
 {
@@ -20,7 +22,6 @@ struct AxisCurves
     // optimized; the full evaluation otherwise.
     ParticleSystemCurveEvalMode ChooseEvalMode() const;
     bool AllOptimized() const;
-    Vector3f Scalars() const { return Vector3f(axes[0]->scalar, axes[1]->scalar, axes[2]->scalar); }
 
     template<ParticleSystemCurveEvalMode Mode>
     Vector3f Evaluate(float t, const Vector3f& r) const
@@ -55,6 +56,25 @@ inline Vector3f AxisRandomFactors(uint32_t seed)
 {
     Rand random(seed);
     return AxisRandomFactors(random);
+}
+
+// For each particle of [first, end): the three curves at its age in mode
+// Mode, blended by the factors of its seed + seedOffset, turned by matrix
+// when transform, handed to apply(i, value).
+template<ParticleSystemCurveEvalMode Mode, class Apply>
+void ForEachAxisValue(const AxisCurves& curves, const ParticleSystemParticles& particles, size_t first, size_t end,
+                      uint32_t seedOffset, const Matrix4x4f& matrix, bool transform, Apply apply)
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        Vector3f r(0.0F, 0.0F, 0.0F);
+        if constexpr (CurveEvalModeUsesRandom(Mode))
+            r = AxisRandomFactors(particles.randomSeed[i] + seedOffset);
+        Vector3f v = curves.Evaluate<Mode>(particles.agePercent[i] * 0.01F, r);
+        if (transform)
+            v = matrix.MultiplyVector3(v);
+        apply(i, v);
+    }
 }
 
 // The integrals of three axis curves, built once per call.

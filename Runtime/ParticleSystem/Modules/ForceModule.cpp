@@ -6,23 +6,6 @@ namespace
 {
     // Keeps the force factors apart from every other module's.
     const uint32_t kForceSeedOffset = 306581307u;
-
-    template<ParticleSystemCurveEvalMode Mode>
-    void AddForce(const AxisCurves& curves, ParticleSystemParticles& particles, size_t first, size_t end,
-                  const Matrix4x4f& matrix, bool transform, float deltaTime)
-    {
-        for (size_t i = first; i < end; ++i)
-        {
-            const float t = particles.agePercent[i] * 0.01F;
-            Vector3f r(0.0F, 0.0F, 0.0F);
-            if constexpr (Mode != kEMOptimized)
-                r = AxisRandomFactors(particles.randomSeed[i] + kForceSeedOffset);
-            Vector3f force = curves.Evaluate<Mode>(t, r);
-            if (transform)
-                force = matrix.MultiplyVector3(force);
-            particles.velocity[i] += force * deltaTime;
-        }
-    }
 }
 
 void ForceModule::Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
@@ -44,26 +27,10 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& readOnlyState, const
         }
         return;
     }
-    switch (curves.ChooseEvalMode())
-    {
-        case kEMScalar:
-        {
-            const Vector3f force = transform ? matrix.MultiplyVector3(curves.Scalars()) : curves.Scalars();
-            const Vector3f step = force * deltaTime;
-            for (size_t i = first; i < end; ++i)
-                particles.velocity[i] += step;
-            break;
-        }
-        case kEMOptimized:
-            AddForce<kEMOptimized>(curves, particles, first, end, matrix, transform, deltaTime);
-            break;
-        case kEMOptimizedMinMax:
-            AddForce<kEMOptimizedMinMax>(curves, particles, first, end, matrix, transform, deltaTime);
-            break;
-        default:
-            AddForce<kEMSlow>(curves, particles, first, end, matrix, transform, deltaTime);
-            break;
-    }
+    WithCurveEvalMode(curves.ChooseEvalMode(), [&](auto mode) {
+        ForEachAxisValue<mode>(curves, particles, first, end, kForceSeedOffset, matrix, transform,
+                               [&particles, deltaTime](size_t i, const Vector3f& force) { particles.velocity[i] += force * deltaTime; });
+    });
 }
 
 void ForceModule::UpdateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,

@@ -78,60 +78,29 @@ namespace RenderSide
         return v > 0.0F ? v : 0.0F;
     }
 
-    template<ParticleSystemCurveEvalMode Mode, class TimeOf>
-    void MultiplySizesInMode(const MinMaxCurve& curve, const ParticleSystemParticles& particles, float* sizes,
-                             size_t from, size_t to, uint32_t seedOffset, TimeOf timeOf)
-    {
-        for (size_t i = from; i < to; ++i)
-        {
-            float r = 0.0F;
-            if constexpr (Mode == kEMOptimizedMinMax || Mode == kEMSlow)
-                r = GenerateRandom(particles.randomSeed[i] + seedOffset);
-            sizes[i] *= PositiveFactor(EvaluateInMode<Mode>(curve, timeOf(i), r));
-        }
-    }
-
     // Size over the range: the curve's factor, a negative or not-a-number
     // one counting as 0.
     template<class TimeOf>
     void MultiplyCurve(const MinMaxCurve& curve, const ParticleSystemParticles& particles, float* sizes, size_t from,
                        size_t to, uint32_t seedOffset, TimeOf timeOf)
     {
-        switch (curve.GetEvalMode())
-        {
-            case kEMScalar:
+        WithCurveEvalMode(curve.GetEvalMode(), [&](auto mode) {
+            for (size_t i = from; i < to; ++i)
             {
-                const float factor = PositiveFactor(curve.scalar);
-                for (size_t i = from; i < to; ++i)
-                    sizes[i] *= factor;
-                break;
+                float r = 0.0F;
+                if constexpr (CurveEvalModeUsesRandom(mode))
+                    r = GenerateRandom(particles.randomSeed[i] + seedOffset);
+                sizes[i] *= PositiveFactor(EvaluateInMode<mode>(curve, timeOf(i), r));
             }
-            case kEMOptimized:
-                MultiplySizesInMode<kEMOptimized>(curve, particles, sizes, from, to, seedOffset, timeOf);
-                break;
-            case kEMOptimizedMinMax:
-                MultiplySizesInMode<kEMOptimizedMinMax>(curve, particles, sizes, from, to, seedOffset, timeOf);
-                break;
-            default:
-                MultiplySizesInMode<kEMSlow>(curve, particles, sizes, from, to, seedOffset, timeOf);
-                break;
-        }
+        });
     }
 
     // The same four cases for one script record.
     inline float SingleSizeFactor(const MinMaxCurve& curve, float t, uint32_t seed)
     {
         const float r = GenerateRandom(seed);
-        switch (curve.GetEvalMode())
-        {
-            case kEMScalar:
-                return PositiveFactor(curve.scalar);
-            case kEMOptimized:
-                return PositiveFactor(EvaluateInMode<kEMOptimized>(curve, t, r));
-            case kEMOptimizedMinMax:
-                return PositiveFactor(EvaluateInMode<kEMOptimizedMinMax>(curve, t, r));
-            default:
-                return PositiveFactor(EvaluateInMode<kEMSlow>(curve, t, r));
-        }
+        float factor = 0.0F;
+        WithCurveEvalMode(curve.GetEvalMode(), [&](auto mode) { factor = PositiveFactor(EvaluateInMode<mode>(curve, t, r)); });
+        return factor;
     }
 }

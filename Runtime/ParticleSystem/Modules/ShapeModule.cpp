@@ -104,6 +104,21 @@ namespace
         const float s = std::sin(angle);
         return Vector3f(disc.x * s, disc.y * s, std::cos(angle));
     }
+
+    // From the base point c of a cone volume a random way along its direction.
+    void ConeVolumePlacement(Rand& random, const Vector2f& c, float radius, float angle, float length, Vector3f& p,
+                             Vector3f& d)
+    {
+        d = ConeDirection(c, angle);
+        const float along = random.GetFloat() * length;
+        p = Vector3f(c.x * radius, c.y * radius, 0.0F) + NormalizeSafe(d) * along;
+    }
+
+    Vector2f RimPoint(Rand& random)
+    {
+        const float phi = AngleDraw(random);
+        return SafeNormalize2(Vector2f(std::cos(phi), std::sin(phi)));
+    }
 }
 
 void ShapeModule::Start(const ParticleSystemReadOnlyState&, const ParticleSystemState& state,
@@ -151,27 +166,19 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState&, const ParticleSystem
             break;
         case kConeShell:
             ShapeParticles(context, firstIndex, false, [r, a, randomDir](Rand& random, Vector3f& p, Vector3f& d) {
-                const float phi = AngleDraw(random);
-                const Vector2f c = SafeNormalize2(Vector2f(std::cos(phi), std::sin(phi)));
+                const Vector2f c = RimPoint(random);
                 p = Vector3f(c.x * r, c.y * r, 0.0F);
                 d = ConeDirection(randomDir ? UnitDiscDraw(random) : c, a);
             });
             break;
         case kConeVolume:
             ShapeParticles(context, firstIndex, randomDir, [r, a, l](Rand& random, Vector3f& p, Vector3f& d) {
-                const Vector2f c = UnitDiscDraw(random);
-                d = ConeDirection(c, a);
-                const float along = random.GetFloat() * l;
-                p = Vector3f(c.x * r, c.y * r, 0.0F) + NormalizeSafe(d) * along;
+                ConeVolumePlacement(random, UnitDiscDraw(random), r, a, l, p, d);
             });
             break;
         case kConeVolumeShell:
             ShapeParticles(context, firstIndex, randomDir, [r, a, l](Rand& random, Vector3f& p, Vector3f& d) {
-                const float phi = AngleDraw(random);
-                const Vector2f c = SafeNormalize2(Vector2f(std::cos(phi), std::sin(phi)));
-                d = ConeDirection(c, a);
-                const float along = random.GetFloat() * l;
-                p = Vector3f(c.x * r, c.y * r, 0.0F) + NormalizeSafe(d) * along;
+                ConeVolumePlacement(random, RimPoint(random), r, a, l, p, d);
             });
             break;
         case kBox:

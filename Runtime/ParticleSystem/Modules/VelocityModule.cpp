@@ -4,25 +4,9 @@
 
 namespace
 {
-    // Keeps the velocity factors apart from every other module's.
-    const uint32_t kVelocitySeedOffset = 520366028u;
-
-    template<ParticleSystemCurveEvalMode Mode>
-    void AddAnimatedVelocity(const AxisCurves& curves, ParticleSystemParticles& particles, size_t first, size_t end,
-                             const Matrix4x4f& matrix, bool transform)
-    {
-        for (size_t i = first; i < end; ++i)
-        {
-            const float t = particles.agePercent[i] * 0.01F;
-            Vector3f r(0.0F, 0.0F, 0.0F);
-            if constexpr (Mode != kEMOptimized)
-                r = AxisRandomFactors(particles.randomSeed[i] - kVelocitySeedOffset);
-            Vector3f v = curves.Evaluate<Mode>(t, r);
-            if (transform)
-                v = matrix.MultiplyVector3(v);
-            particles.animatedVelocity[i] += v;
-        }
-    }
+    // Keeps the velocity factors apart from every other module's: the
+    // seed minus 520366028.
+    const uint32_t kVelocitySeedOffset = 0u - 520366028u;
 }
 
 void VelocityModule::Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
@@ -34,25 +18,12 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& readOnlyState, co
     const bool transform =
         GetTransformationMatrix(matrix, !readOnlyState.moveWithTransform, inWorldSpace, state.localToWorld, state.worldToLocal);
     const AxisCurves curves(x, y, z);
-    switch (curves.ChooseEvalMode())
-    {
-        case kEMScalar:
-        {
-            const Vector3f v = transform ? matrix.MultiplyVector3(curves.Scalars()) : curves.Scalars();
-            for (size_t i = first; i < end; ++i)
-                particles.animatedVelocity[i] += v;
-            break;
-        }
-        case kEMOptimized:
-            AddAnimatedVelocity<kEMOptimized>(curves, particles, first, end, matrix, transform);
-            break;
-        case kEMOptimizedMinMax:
-            AddAnimatedVelocity<kEMOptimizedMinMax>(curves, particles, first, end, matrix, transform);
-            break;
-        default:
-            AddAnimatedVelocity<kEMSlow>(curves, particles, first, end, matrix, transform);
-            break;
-    }
+    // Constant curves give every particle the same vector: age and seed
+    // are not read.
+    WithCurveEvalMode(curves.ChooseEvalMode(), [&](auto mode) {
+        ForEachAxisValue<mode>(curves, particles, first, end, kVelocitySeedOffset, matrix, transform,
+                               [&particles](size_t i, const Vector3f& v) { particles.animatedVelocity[i] += v; });
+    });
 }
 
 void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
@@ -67,7 +38,7 @@ void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& readOnl
     for (size_t i = 0; i < count; ++i)
     {
         const float t = particles.agePercent[i] * 0.01F;
-        const Vector3f r = AxisRandomFactors(particles.randomSeed[i] - kVelocitySeedOffset);
+        const Vector3f r = AxisRandomFactors(particles.randomSeed[i] + kVelocitySeedOffset);
         // The integral runs over normalized age; over seconds it is longer
         // by the lifetime.
         Vector3f displacement = integrated.Evaluate(t, r) / particles.invStartLifetime[i];
