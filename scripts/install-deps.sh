@@ -41,6 +41,8 @@ packages=(
   libbox2d-dev
   # rigid-body simulation under the physics layer
   libbullet-dev
+  # the particle frame benchmark's peer (tbb::parallel_for); never linked into the player
+  libtbb-dev
   # `make fuzz`: clang and its libFuzzer
   clang libfuzzer-14-dev
 )

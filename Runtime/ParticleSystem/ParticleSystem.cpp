@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -209,6 +210,16 @@ int SubModule::GetSubEmitterBirthCount() const
     return count;
 }
 
+int SubModule::GetSubEmitterPtrs(ParticleSystemSubType type, ParticleSystem* targets[kSlotsPerType]) const
+{
+    const PPtr<ParticleSystem>* slots[3][kSlotsPerType] = {{&subEmitterBirth, &subEmitterBirth1},
+                                                           {&subEmitterCollision, &subEmitterCollision1},
+                                                           {&subEmitterDeath, &subEmitterDeath1}};
+    for (int i = 0; i < kSlotsPerType; ++i)
+        targets[i] = (ParticleSystem*)*slots[type][i];
+    return kSlotsPerType;
+}
+
 void ParticleSystem::SmartReset()
 {
     Super::SmartReset();
@@ -328,6 +339,7 @@ void ParticleSystem::StopAndClear()
     EmptyStores();
     m_State->playing = false;
     RemoveFromManager();
+    UpdateBounds(*this, *m_Particles, *m_State);
 }
 
 void ParticleSystem::Deactivate(Norvo::DeactivateOperation operation)
@@ -410,7 +422,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
     }
     if (updateBounds)
     {
-        m_State->minMaxAABB = MinMaxAABB(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 0.0F));
+        UpdateBounds(*this, *m_Particles, *m_State);
         Update2(*this, nullptr, *m_State, false);
     }
 }
@@ -514,9 +526,19 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulationTime, float 
         return false;
     }
 
-    // The emission rules come with the emission behaviour; until then the
-    // walk over the skipped time carries no fraction.
-    const float accumulated = 0.0F;
+    // The fraction of a particle the emission would carry into the
+    // simulated span, from a walk over the skipped time.
+    float accumulated = 0.0F;
+    if (end > start + 0.0001F && m_EmissionModule.enabled)
+    {
+        ParticleSystemEmissionState scratch;
+        const ParticleSystemEmissionData& data = m_EmissionModule.GetEmissionData();
+        uint32_t amount = 0, numContinuous = 0;
+        for (float time = start; time + 0.0001F < end; time += fixedDt)
+            EmissionModule::Emit(scratch, amount, numContinuous, m_EmissionModule.GetRandom(), data, Vector3f(0.0F, 0.0F, 0.0F),
+                                 std::fmod(time, length), std::fmod(time + fixedDt, length), fixedDt, length);
+        accumulated = scratch.toEmitAccumulator;
+    }
     m_State->emissionState.toEmitAccumulator = (negative ? 1.0F - accumulated : accumulated) + 0.0001F;
     return true;
 }

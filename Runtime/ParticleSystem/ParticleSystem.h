@@ -78,22 +78,39 @@ public:
     const ParticleSystemState& GetState() const { return *m_State; }
 
     InitialModule& GetInitialModule() { return *m_InitialModule; }
+    const InitialModule& GetInitialModule() const { return *m_InitialModule; }
     ShapeModule& GetShapeModule() { return m_ShapeModule; }
+    const ShapeModule& GetShapeModule() const { return m_ShapeModule; }
     EmissionModule& GetEmissionModule() { return m_EmissionModule; }
+    const EmissionModule& GetEmissionModule() const { return m_EmissionModule; }
     SizeModule& GetSizeModule() { return *m_SizeModule; }
+    const SizeModule& GetSizeModule() const { return *m_SizeModule; }
     RotationModule& GetRotationModule() { return *m_RotationModule; }
+    const RotationModule& GetRotationModule() const { return *m_RotationModule; }
     ColorModule& GetColorModule() { return *m_ColorModule; }
+    const ColorModule& GetColorModule() const { return *m_ColorModule; }
     UVModule& GetUVModule() { return *m_UVModule; }
+    const UVModule& GetUVModule() const { return *m_UVModule; }
     VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
+    const VelocityModule& GetVelocityModule() const { return *m_VelocityModule; }
     InheritVelocityModule& GetInheritVelocityModule() { return *m_InheritVelocityModule; }
+    const InheritVelocityModule& GetInheritVelocityModule() const { return *m_InheritVelocityModule; }
     ForceModule& GetForceModule() { return *m_ForceModule; }
+    const ForceModule& GetForceModule() const { return *m_ForceModule; }
     ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
+    const ExternalForcesModule& GetExternalForcesModule() const { return *m_ExternalForcesModule; }
     ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
+    const ClampVelocityModule& GetClampVelocityModule() const { return *m_ClampVelocityModule; }
     SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
+    const SizeBySpeedModule& GetSizeBySpeedModule() const { return *m_SizeBySpeedModule; }
     RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
+    const RotationBySpeedModule& GetRotationBySpeedModule() const { return *m_RotationBySpeedModule; }
     ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
+    const ColorBySpeedModule& GetColorBySpeedModule() const { return *m_ColorBySpeedModule; }
     CollisionModule& GetCollisionModule() { return *m_CollisionModule; }
+    const CollisionModule& GetCollisionModule() const { return *m_CollisionModule; }
     SubModule& GetSubModule() { return *m_SubModule; }
+    const SubModule& GetSubModule() const { return *m_SubModule; }
 
     // Frame update (static: they run over every listed system).
     static void BeginUpdateAll();
@@ -132,7 +149,6 @@ private:
     void EmptyStores();
     bool ComputePrewarmStartParameters(float& simulationTime, float t);
     void ResetModuleSeeds();
-    static void Update1Steps(ParticleSystem& system, ParticleSystemParticles& particles, float step);
 
     ParticleSystemReadOnlyState* m_ReadOnlyState;
     ParticleSystemState* m_State;

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 enum MinMaxCurveState
 {
@@ -42,9 +43,21 @@ inline uint32_t ParticleRandomWord(uint32_t x)
     return w ^ (w >> 19) ^ t ^ (t >> 8);
 }
 
+// The [0, 1] fraction of one generator word, as Rand::GetFloat makes it.
+inline float RandomWordFraction(uint32_t word)
+{
+    return float(word & 0x7FFFFFu) * std::bit_cast<float>(0x34000001u);
+}
+
+// The colour byte of one generator word.
+inline uint32_t RandomWordByte(uint32_t word)
+{
+    return (word >> 15) & 0xFFu;
+}
+
 inline float GenerateRandom(uint32_t x)
 {
-    return float(ParticleRandomWord(x) & 0x7FFFFFu) * std::bit_cast<float>(0x34000001u);
+    return RandomWordFraction(ParticleRandomWord(x));
 }
 
 inline uint32_t GenerateRandomByte(uint32_t x)
@@ -171,5 +184,53 @@ public:
     // The colour at t for the 8-bit random value r8, by state.
     ColorRGBA32 Evaluate(float t, uint32_t r8) const;
 };
+
+// One curve value in a mode chosen once per loop; the mode must fit the
+// curve (GetEvalMode, or a weaker mode the caller settled for).
+template<ParticleSystemCurveEvalMode Mode>
+inline float EvaluateInMode(const MinMaxCurve& curve, float t, float r)
+{
+    if constexpr (Mode == kEMScalar)
+        return curve.scalar;
+    else if constexpr (Mode == kEMOptimized)
+        return curve.polyCurves.max.Evaluate(t);
+    else if constexpr (Mode == kEMOptimizedMinMax)
+        return (1.0F - r) * curve.polyCurves.min.Evaluate(t) + r * curve.polyCurves.max.Evaluate(t);
+    else
+    {
+        const float v = curve.editorCurves.max.Evaluate(t) * curve.scalar;
+        if (curve.minMaxState != kMMCTwoCurves)
+            return v;
+        return (1.0F - r) * (curve.editorCurves.min.Evaluate(t) * curve.scalar) + r * v;
+    }
+}
+
+// Calls body with the mode as a compile-time constant, so that each mode
+// runs its own loop without branches on it.
+template<class Body>
+inline void WithCurveEvalMode(ParticleSystemCurveEvalMode mode, Body&& body)
+{
+    switch (mode)
+    {
+        case kEMScalar:
+            body(std::integral_constant<ParticleSystemCurveEvalMode, kEMScalar>());
+            break;
+        case kEMOptimized:
+            body(std::integral_constant<ParticleSystemCurveEvalMode, kEMOptimized>());
+            break;
+        case kEMOptimizedMinMax:
+            body(std::integral_constant<ParticleSystemCurveEvalMode, kEMOptimizedMinMax>());
+            break;
+        default:
+            body(std::integral_constant<ParticleSystemCurveEvalMode, kEMSlow>());
+            break;
+    }
+}
+
+// Whether a mode blends by a per-particle random value.
+constexpr bool CurveEvalModeUsesRandom(ParticleSystemCurveEvalMode mode)
+{
+    return mode == kEMOptimizedMinMax || mode == kEMSlow;
+}
 
 ColorRGBA32 EvaluateRandomGradient(const MinMaxGradient& gradient, float t, uint32_t r8);

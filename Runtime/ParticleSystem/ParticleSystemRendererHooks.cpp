@@ -2,7 +2,7 @@
 
 namespace
 {
-    const ParticleSystemRendererHooks kNoParticleRendererHooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    const ParticleSystemRendererHooks kNoParticleRendererHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     const ParticleSystemRendererHooks* s_ParticleRendererHooks = nullptr;
 }
 

@@ -8,6 +8,17 @@ class ParticleSystem;
 class BaseRenderer;
 class Camera;
 
+// The renderer settings the particle bounds depend on.
+struct ParticleRendererBoundsSettings
+{
+    int renderMode;
+    float velocityScale;
+    float lengthScale;
+    Vector3f pivot;
+    // Largest extent of the renderer's meshes, 0 without one.
+    float maxMeshExtent;
+};
+
 struct ParticleSystemRendererHooks
 {
     // Grows box by the world bounds of the system and of its child systems
@@ -21,6 +32,8 @@ struct ParticleSystemRendererHooks
     int (*getRenderMode)(const ParticleSystem& system);
     // Schedules the geometry jobs of the visible particle renderers.
     void (*scheduleGeometryJobs)(BaseRenderer** renderers, int count, const Camera* camera);
+    // Fills settings from the system's renderer; false without one.
+    bool (*getBoundsSettings)(const ParticleSystem& system, ParticleRendererBoundsSettings& settings);
 };
 
 // The table is used in place and must outlive its installation; null

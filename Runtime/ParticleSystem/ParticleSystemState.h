@@ -48,6 +48,31 @@ struct ParticleSystemEmissionState
     }
 };
 
+// What a system emits: the rate by time or distance and up to four bursts.
+// Sub-emitter targets carry a copy of it for the frame.
+struct ParticleSystemEmissionData
+{
+    enum { kMaxNumBursts = 4 };
+    enum { kEmissionTypeTime = 0, kEmissionTypeDistance = 1 };
+
+    int type;
+    MinMaxCurve rate;
+    float burstTime[kMaxNumBursts];
+    uint16_t burstParticleCount[kMaxNumBursts];
+    uint16_t burstParticleMaxCount[kMaxNumBursts];
+    uint8_t burstCount;
+
+    ParticleSystemEmissionData() : type(0), burstCount(0)
+    {
+        for (int i = 0; i < kMaxNumBursts; ++i)
+        {
+            burstTime[i] = 0.0F;
+            burstParticleCount[i] = 30;
+            burstParticleMaxCount[i] = 30;
+        }
+    }
+};
+
 enum ParticleSystemSubType
 {
     kParticleSystemSubTypeBirth = 0,
@@ -72,6 +97,7 @@ struct SubEmitterEmitCommand
 // One sub-emitter target for one frame; filled by the sub-emitter setup.
 struct ParticleSystemSubEmitterData
 {
+    ParticleSystemEmissionData emissionData;
     float startLifetime;
     float startDelay;
     float lengthInSec;

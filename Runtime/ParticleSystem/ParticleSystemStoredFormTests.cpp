@@ -29,6 +29,32 @@ namespace
         }
     };
 
+    // A shape record of the first layout: the same fields, version 1.
+    struct StoredShapeModuleV1 : ShapeModule
+    {
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            ShapeModule::Transfer(transfer);
+            transfer.SetVersion(1);
+        }
+    };
+
+    struct StoredShapeRecordV1 : ParticleSystemStoredRecord
+    {
+        StoredShapeModuleV1 oldShape;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(gameObject, "m_GameObject", kOwnerLinkMetaFlags);
+            main.Transfer(transfer);
+            transfer.Transfer(initial, "InitialModule");
+            transfer.Transfer(oldShape, "ShapeModule");
+        }
+    };
+
     struct StoredEmissionRecordV1 : ParticleSystemStoredRecord
     {
         StoredEmissionModuleV1 oldEmission;
@@ -256,5 +282,20 @@ SUITE(ParticleSystemStoredFormTests)
         // Records the data lacks keep what the object had.
         CHECK(!system->GetSizeModule().enabled);
         CHECK_EQUAL(1.0F, system->GetSizeModule().curve.scalar);
+    }
+
+    TEST_FIXTURE(TestFixtureBase, OldShapeRecord_ConeTurnsRandomDirectionOn)
+    {
+        const int types[] = {ShapeModule::kCone, ShapeModule::kBox};
+        for (int type : types)
+        {
+            StoredShapeRecordV1 stored;
+            stored.oldShape.type = type;
+            stored.oldShape.randomDirection = false;
+            ParticleSystem* system = NewTestObject<ParticleSystem>(true);
+            ReadStoredFormSafely(stored, "ParticleSystem", *system);
+            CHECK_EQUAL(type, system->GetShapeModule().type);
+            CHECK_EQUAL(type == ShapeModule::kCone, system->GetShapeModule().randomDirection);
+        }
     }
 }

@@ -14,6 +14,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulation.h"
 #include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
 #include "Runtime/Profiler/Profiler.h"
 #include <algorithm>
@@ -90,27 +92,6 @@ namespace
     {
         Norvo::GameObject* gameObject = system->GetGameObjectPtr();
         return gameObject != nullptr && gameObject->IsActive();
-    }
-
-    // Ages, moves and retires particles over one step; the modules join in
-    // as their behaviour comes.
-    void IntegrateParticleStep(ParticleSystemParticles& particles, float step)
-    {
-        size_t count = particles.array_size();
-        for (size_t i = 0; i < count;)
-        {
-            particles.agePercent[i] += 100.0F * step * particles.invStartLifetime[i];
-            if (particles.agePercent[i] > 100.0F)
-            {
-                --count;
-                if (i != count)
-                    particles.element_assign(i, count);
-                continue;
-            }
-            particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * step;
-            ++i;
-        }
-        particles.array_resize(count);
     }
 }
 
@@ -384,13 +365,7 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
 
     ParticleSystemParticles& particles = *system.m_Particles;
     ParticleSystemParticles& staging = system.m_StagingBuffer;
-    if (staging.array_size() != 0)
-    {
-        const size_t at = particles.array_size();
-        particles.array_resize(at + staging.array_size());
-        particles.array_merge_preallocated(staging, at, particles.usesAxisOfRotation, particles.numEmitAccumulators > 0);
-        staging.array_resize(0);
-    }
+    AddStagingBuffer(system);
 
     int targets = 0;
     if (system.m_SubModule->enabled)
@@ -463,59 +438,24 @@ void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& pa
     if (state.playing)
     {
         state.accumulatedDt += simDt;
-        Update1Steps(system, particles, step);
+        UpdateDistanceEmission(system, readOnlyState, state, particles, simDt);
+        // Every system steps its particles until the closed-form rebuild of
+        // the store exists.
+        system.m_LastStepCount = Update1Incremental(system, readOnlyState, state, particles, 0, step, false);
     }
-    // Bounds in simulation space; the renderer widens them by particle size.
-    MinMaxAABB box;
-    for (size_t i = 0; i < particles.array_size(); ++i)
-        box.Encapsulate(particles.position[i]);
-    state.minMaxAABB = particles.array_size() != 0 ? box : MinMaxAABB(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 0.0F));
-}
-
-// Consumes the accumulated time in steps: the start delay first, then the
-// cycle. A non-looping cycle that reaches its end stops emitting.
-void ParticleSystem::Update1Steps(ParticleSystem& system, ParticleSystemParticles& particles, float step)
-{
-    const ParticleSystemReadOnlyState& readOnlyState = *system.m_ReadOnlyState;
-    ParticleSystemState& state = *system.m_State;
-    if (state.delayT > 0.0F)
-    {
-        const float used = std::min(state.delayT, state.accumulatedDt);
-        state.delayT -= used;
-        state.accumulatedDt -= used;
-    }
-    // Slack for the float sum of equal steps.
-    const float tolerance = step * 0.0001F;
-    while (state.accumulatedDt + tolerance >= step)
-    {
-        state.accumulatedDt = std::max(0.0F, state.accumulatedDt - step);
-        state.Tick(readOnlyState, step);
-        IntegrateParticleStep(particles, step);
-        ++system.m_LastStepCount;
-        if (!readOnlyState.looping && state.t >= readOnlyState.lengthInSec)
-        {
-            state.stopped = true;
-            state.stopEmitting = true;
-        }
-    }
+    UpdateBounds(system, particles, state);
 }
 
 void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState*, ParticleSystemState& state, bool)
 {
+    if (state.numSubEmitterCommands > 0)
+        PlaybackSubEmitterCommandBuffer(system, state);
     state.ClearSubEmitterCommandBuffer();
     CollisionModule::FreeCache(state);
     ExternalForcesModule::FreeCache(state);
     system.m_ShapeModule.ReleaseMeshData();
 
-    ParticleSystemParticles& particles = *system.m_Particles;
-    ParticleSystemParticles& staging = system.m_StagingBuffer;
-    if (staging.array_size() != 0)
-    {
-        const size_t at = particles.array_size();
-        particles.array_resize(at + staging.array_size());
-        particles.array_merge_preallocated(staging, at, particles.usesAxisOfRotation, particles.numEmitAccumulators > 0);
-        staging.array_resize(0);
-    }
+    AddStagingBuffer(system);
 
     const ParticleSystemRendererHooks& hooks = GetParticleSystemRendererHooks();
     if (system.HasParticleSystemRenderer() && hooks.combineBoundsRec != nullptr && hooks.updateBounds != nullptr)

@@ -220,7 +220,7 @@ SUITE(ParticleSystemUpdateTests)
         ParticleRendererHookCalls calls;
         s_ParticleRendererHookCalls = &calls;
         const ParticleSystemRendererHooks hooks = {&CountingCombineBounds, &CountingUpdateBounds, &CountingAxisOfRotation,
-                                                   &FixedRenderMode, nullptr};
+                                                   &FixedRenderMode, nullptr, nullptr};
         SetParticleSystemRendererHooks(&hooks);
 
         ParticleSystem& system = MakeSystem();

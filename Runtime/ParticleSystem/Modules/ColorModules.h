@@ -5,6 +5,10 @@
 #include "Runtime/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include <algorithm>
+#include <cstddef>
+
+class ParticleSystemParticles;
+struct ParticleSystemParticle;
 
 class ColorModule : public ParticleSystemModule
 {
@@ -19,6 +23,10 @@ public:
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(gradient, "gradient");
     }
+
+    // Multiplies the colour at each particle's age into colors[from, to).
+    void Update(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t from, size_t to) const;
+    void UpdateSingle(const ParticleSystemParticle& particle, ColorRGBA32& color) const;
 
     MinMaxGradient gradient;
 };
@@ -39,6 +47,11 @@ public:
     }
 
     void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001F); }
+
+    // Multiplies the colour at each particle's speed, mapped by range, into
+    // colors[from, to).
+    void Update(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t from, size_t to) const;
+    void UpdateSingle(const ParticleSystemParticle& particle, ColorRGBA32& color) const;
 
     MinMaxGradient gradient;
     Vector2f range;

@@ -7,28 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-struct ParticleSystemEmissionData
-{
-    enum { kMaxNumBursts = 4 };
-
-    int type;
-    MinMaxCurve rate;
-    float burstTime[kMaxNumBursts];
-    uint16_t burstParticleCount[kMaxNumBursts];
-    uint16_t burstParticleMaxCount[kMaxNumBursts];
-    uint8_t burstCount;
-
-    ParticleSystemEmissionData() : type(0), burstCount(0)
-    {
-        for (int i = 0; i < kMaxNumBursts; ++i)
-        {
-            burstTime[i] = 0.0F;
-            burstParticleCount[i] = 30;
-            burstParticleMaxCount[i] = 30;
-        }
-    }
-};
-
 class EmissionModule : public ParticleSystemModule
 {
 public:
@@ -83,6 +61,15 @@ public:
     void AwakeFromLoad(const ParticleSystemReadOnlyState& readOnlyState) { ResetSeed(readOnlyState); }
     void ResetSeed(const ParticleSystemReadOnlyState& readOnlyState) { SeedModuleRandom(m_Random, readOnlyState.randomSeed); }
     Rand& GetRandom() { return m_Random; }
+
+    // How many particles the window fromT..toT of the timeline yields:
+    // amount in all, numContinuous of them from the rate. Type 1 emits by
+    // distance travelled, every other type by time.
+    static void Emit(ParticleSystemEmissionState& emissionState, uint32_t& amount, uint32_t& numContinuous,
+                     Rand& random, const ParticleSystemEmissionData& data, const Vector3f& velocity, float fromT,
+                     float toT, float dt, float length);
+    // The summed counts of the bursts timed in fromT <= time < toT.
+    static uint32_t AccumulateBursts(const ParticleSystemEmissionData& data, float fromT, float toT, Rand& random);
 
     ParticleSystemEmissionData& GetEmissionData() { return m_EmissionData; }
     const ParticleSystemEmissionData& GetEmissionData() const { return m_EmissionData; }

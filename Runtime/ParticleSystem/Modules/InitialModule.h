@@ -5,6 +5,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include <algorithm>
+#include <cstddef>
+
+class ParticleSystemParticles;
 
 class InitialModule : public ParticleSystemModule
 {
@@ -36,6 +39,17 @@ public:
         maxNumParticles = std::max(0, maxNumParticles);
         randomizeRotationDirection = std::clamp(randomizeRotationDirection, 0.0F, 1.0F);
     }
+
+    // Start values for the particles from first to the end of the store,
+    // emitted at cycle time t; five draws per particle.
+    void Start(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+               ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix, size_t first, float t);
+    // One step of gravity for [from, to), and the per-step channels cleared
+    // for the modules that write them afterwards.
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t from, size_t to, float dt, bool clearRotationalSpeed) const;
+    // Gravity in simulation space, times the modifier.
+    Vector3f GetGravity(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state) const;
 
     void AwakeFromLoad(const ParticleSystemReadOnlyState& readOnlyState) { ResetSeed(readOnlyState); }
     void ResetSeed(const ParticleSystemReadOnlyState& readOnlyState) { SeedModuleRandom(m_Random, readOnlyState.randomSeed); }
@@ -78,3 +92,8 @@ protected:
 private:
     Rand m_Random;
 };
+
+// The gravity used while no physics module is installed.
+Vector3f GetDefaultParticleGravity();
+// Lets a test see the once-per-process warning about it again.
+void ResetDefaultParticleGravityWarning();

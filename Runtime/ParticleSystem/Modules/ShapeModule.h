@@ -7,11 +7,32 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include <algorithm>
+#include <cstddef>
+
+class ParticleSystemParticles;
 
 class ShapeModule : public ParticleSystemModule
 {
 public:
-    enum { kMaxShapeType = 14 };
+    enum
+    {
+        kSphere = 0,
+        kSphereShell = 1,
+        kHemiSphere = 2,
+        kHemiSphereShell = 3,
+        kCone = 4,
+        kBox = 5,
+        kMesh = 6,
+        kConeShell = 7,
+        kConeVolume = 8,
+        kConeVolumeShell = 9,
+        kCircle = 10,
+        kCircleEdge = 11,
+        kSingleSidedEdge = 12,
+        kMeshRenderer = 13,
+        kSkinnedMeshRenderer = 14,
+        kMaxShapeType = 14
+    };
 
     ShapeModule()
         : ParticleSystemModule(true), type(4), radius(1.0F), angle(25.0F), length(5.0F), boxX(1.0F), boxY(1.0F),
@@ -86,6 +107,16 @@ public:
         boxY = boxY > 0.0F ? boxY : 0.0F;
         boxZ = boxZ > 0.0F ? boxZ : 0.0F;
     }
+
+    // Places the particles from firstIndex to the end of the store on the
+    // shape and turns their velocity into its direction, keeping the speed.
+    // A shape without data to emit from leaves them as they are.
+    void Start(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+               ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix, size_t firstIndex,
+               bool setAxisOfRotation);
+    // The region particles reach when they travel distanceRange (near, far)
+    // along their start direction from the shape scaled by scale.
+    void CalculateProceduralBounds(MinMaxAABB& bounds, const Vector3f& scale, const Vector2f& distanceRange) const;
 
     void AwakeFromLoad(const ParticleSystemReadOnlyState& readOnlyState) { ResetSeed(readOnlyState); }
     void ResetSeed(const ParticleSystemReadOnlyState& readOnlyState) { SeedModuleRandom(m_Random, readOnlyState.randomSeed); }

@@ -5,6 +5,10 @@
 #include "Runtime/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include <algorithm>
+#include <cstddef>
+
+class ParticleSystemParticles;
+struct ParticleSystemParticle;
 
 class SizeModule : public ParticleSystemModule
 {
@@ -19,6 +23,10 @@ public:
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(curve, "curve");
     }
+
+    // Multiplies sizes[from, to) by the curve at each particle's age.
+    void Update(const ParticleSystemParticles& particles, float* sizes, size_t from, size_t to) const;
+    void UpdateSingle(const ParticleSystemParticle& particle, float& size) const;
 
     MinMaxCurve curve;
 };
@@ -40,6 +48,11 @@ public:
 
     // The speed range never collapses, so the mapping never divides by 0.
     void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001F); }
+
+    // Multiplies sizes[from, to) by the curve at each particle's speed,
+    // mapped by range.
+    void Update(const ParticleSystemParticles& particles, float* sizes, size_t from, size_t to) const;
+    void UpdateSingle(const ParticleSystemParticle& particle, float& size) const;
 
     MinMaxCurve curve;
     Vector2f range;

@@ -2,6 +2,7 @@
 // Sub-emitters: systems that emit at a particle's birth, collision or death.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
 
 class ParticleSystem;
 
@@ -28,6 +29,9 @@ public:
 
     // Birth targets that resolve to a system.
     int GetSubEmitterBirthCount() const;
+    // The two target slots of one type, null where a slot is empty;
+    // returns the slot count.
+    int GetSubEmitterPtrs(ParticleSystemSubType type, ParticleSystem* targets[kSlotsPerType]) const;
 
     PPtr<ParticleSystem> subEmitterBirth;
     PPtr<ParticleSystem> subEmitterBirth1;

@@ -4,6 +4,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+class ParticleSystemParticles;
 
 class UVModule : public ParticleSystemModule
 {
@@ -38,6 +41,10 @@ public:
         rowIndex = std::clamp(rowIndex, 0, tilesY - 1);
         frameOverTime.SetScalar(std::clamp(frameOverTime.scalar, 0.0F, 1.0F));
     }
+
+    // Each particle's position along the sheet, in [0, 1), into
+    // sheetIndex[from, to).
+    void Update(const ParticleSystemParticles& particles, float* sheetIndex, size_t from, size_t to) const;
 
     MinMaxCurve frameOverTime;
     int tilesX;

@@ -5,6 +5,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include <algorithm>
+#include <cstddef>
+
+class ParticleSystemParticles;
 
 class VelocityModule : public ParticleSystemModule
 {
@@ -23,6 +26,16 @@ public:
         transfer.Transfer(inWorldSpace, "inWorldSpace");
         transfer.Align();
     }
+
+    // Sets the module's velocity into animatedVelocity of [first, end).
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end) const;
+    // Closed form for every particle at its age: displacement into position,
+    // current velocity into animatedVelocity.
+    void UpdateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                          ParticleSystemParticles& particles) const;
+    // The box the displacement reaches within maxLifetime seconds.
+    void CalculateProceduralBounds(MinMaxAABB& bounds, const Matrix4x4f& matrix, float maxLifetime) const;
 
     MinMaxCurve x;
     MinMaxCurve y;
@@ -71,6 +84,15 @@ public:
     }
 
     Rand& GetRandom() { return m_Random; }
+
+    // Adds force × deltaTime to velocity of [first, end); with
+    // randomizePerFrame the factors come from the module's generator.
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end, float deltaTime);
+    // Closed form for every particle at its age.
+    void UpdateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                          ParticleSystemParticles& particles) const;
+    void CalculateProceduralBounds(MinMaxAABB& bounds, const Matrix4x4f& matrix, float maxLifetime) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

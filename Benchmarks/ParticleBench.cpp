@@ -1,0 +1,153 @@
+// Two measures of the particle update:
+//   particle-frame: 64 systems of 5,000 particles each (velocity, force,
+//     colour and size on) for 300 frames through the two player-loop slots
+//     on our job system, against the same per-system update fanned out by
+//     tbb::parallel_for;
+//   particle-integrate: one ageing and integration step over 1,000,000
+//     particles against memcpy of the channels that step reads: the copy
+//     floor, since the step streams memory.
+// Prints:
+//   bench particle-frame: <tbb / ours> (ours <ms> ms, tbb <ms> ms)
+//   bench particle-integrate: <copy / ours> (ours <ms> ms, memcpy <ms> ms)
+#include "Benchmarks/BestTimeComparison.h"
+#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemSimulation.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <tbb/parallel_for.h>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    const int kSystems = 64;
+    const int kParticlesPerSystem = 5000;
+    const int kFrames = 300;
+    const float kFrameDelta = 1.0F / 60.0F;
+    const size_t kIntegrateParticles = 1000000;
+
+    void AdvanceClock()
+    {
+        TimeManager& time = GetTimeManager();
+        time.SetTime(time.GetCurTime() + kFrameDelta);
+    }
+
+    ParticleSystem& MakeBusySystem()
+    {
+        Norvo::GameObject& gameObject = CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
+        ParticleSystem& system =
+            *static_cast<ParticleSystem*>(gameObject.QueryComponentExactTypeImplementation(ParticleSystem::kClassID));
+        InitialModule& initial = system.GetInitialModule();
+        initial.maxNumParticles = kParticlesPerSystem;
+        initial.startLifetime.SetScalar(5.0F);
+        initial.gravityModifier = 0.0F;
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(float(kParticlesPerSystem) / 4.0F);
+        system.GetShapeModule().type = ShapeModule::kSphere;
+        system.GetVelocityModule().enabled = true;
+        system.GetForceModule().enabled = true;
+        system.GetForceModule().y.SetScalar(-2.0F);
+        system.GetColorModule().enabled = true;
+        system.GetSizeModule().enabled = true;
+        system.Play();
+        return system;
+    }
+
+    void SlotFrames()
+    {
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            AdvanceClock();
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+    }
+
+    void TbbFrames(const std::vector<ParticleSystem*>& systems)
+    {
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            AdvanceClock();
+            tbb::parallel_for(size_t(0), systems.size(), [&systems](size_t i) { ParticleSystem::UpdateFunction(systems[i]); });
+        }
+    }
+
+    bool BenchFrame()
+    {
+        std::vector<ParticleSystem*> systems;
+        for (int i = 0; i < kSystems; ++i)
+            systems.push_back(&MakeBusySystem());
+        // Fill every system to its limit before timing.
+        SlotFrames();
+        size_t total = 0;
+        for (ParticleSystem* system : systems)
+            total += system->GetParticleCount();
+        if (total < size_t(kSystems) * kParticlesPerSystem * 9 / 10)
+        {
+            std::printf("bench particle-frame: FAILED (%zu particles, the systems did not fill)\n", total);
+            return false;
+        }
+        BenchCandidate ours{[] { SlotFrames(); }};
+        BenchCandidate peer{[&systems] { TbbFrames(systems); }};
+        MeasureBestOf(3, ours, peer);
+        ReportBestTimes("particle-frame", ours, "tbb", peer);
+        return true;
+    }
+
+    bool BenchIntegrate()
+    {
+        ParticleSystemParticles particles;
+        particles.array_resize(kIntegrateParticles);
+        for (size_t i = 0; i < kIntegrateParticles; ++i)
+        {
+            particles.position[i] = Vector3f(float(i % 101), 0.0F, 0.0F);
+            particles.velocity[i] = Vector3f(0.0F, 1.0F, 0.0F);
+            particles.animatedVelocity[i] = Vector3f(0.5F, 0.0F, 0.0F);
+            particles.agePercent[i] = 0.0F;
+            // Long lives: nothing dies while the step is timed.
+            particles.invStartLifetime[i] = 1e-6F;
+        }
+        ParticleSystemReadOnlyState readOnlyState;
+        ParticleSystemState state;
+        std::vector<unsigned char> copy((sizeof(float) * 2 + sizeof(Vector3f) * 3) * kIntegrateParticles);
+        BenchCandidate ours{[&] { SimulateParticles(readOnlyState, state, particles, 0, 0.001F); }};
+        BenchCandidate floor{[&] {
+            unsigned char* out = copy.data();
+            const auto copyChannel = [&out](const void* data, size_t bytes) {
+                std::memcpy(out, data, bytes);
+                out += bytes;
+            };
+            copyChannel(particles.agePercent.data(), sizeof(float) * kIntegrateParticles);
+            copyChannel(particles.invStartLifetime.data(), sizeof(float) * kIntegrateParticles);
+            copyChannel(particles.position.data(), sizeof(Vector3f) * kIntegrateParticles);
+            copyChannel(particles.velocity.data(), sizeof(Vector3f) * kIntegrateParticles);
+            copyChannel(particles.animatedVelocity.data(), sizeof(Vector3f) * kIntegrateParticles);
+        }};
+        MeasureBestOf(15, ours, floor);
+        if (particles.array_size() != kIntegrateParticles || !(particles.position[0].y > 0.0F))
+        {
+            std::printf("bench particle-integrate: FAILED (the step did not move the particles)\n");
+            return false;
+        }
+        ReportBestTimes("particle-integrate", ours, "memcpy", floor);
+        return true;
+    }
+}
+
+int main()
+{
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    InitializeObjectModel();
+    CreateJobSystem();
+    CreateGameManagerInContext(ManagerContext::kTimeManager);
+    if (ParticleSystem::GetManagedSystemCount() != 0)
+        return 1;
+    bool ok = BenchFrame();
+    ok = BenchIntegrate() && ok;
+    return ok ? 0 : 1;
+}

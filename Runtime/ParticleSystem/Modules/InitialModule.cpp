@@ -1,0 +1,120 @@
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <atomic>
+
+namespace
+{
+    std::atomic<bool> s_DefaultGravityWarned{false};
+
+    // Offset of the per-particle sign draw of the start rotation.
+    const uint32_t kRotationSignSeedOffset = 13913692u;
+
+    float PositiveOrZero(float v)
+    {
+        return v > 0.0F ? v : 0.0F;
+    }
+}
+
+Vector3f GetDefaultParticleGravity()
+{
+    return Vector3f(0.0F, -9.81F, 0.0F);
+}
+
+void ResetDefaultParticleGravityWarning()
+{
+    s_DefaultGravityWarned.store(false);
+}
+
+Vector3f InitialModule::GetGravity(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state) const
+{
+    if (gravityModifier == 0.0F)
+        return Vector3f(0.0F, 0.0F, 0.0F);
+    Vector3f gravity;
+    if (IPhysics* physics = GetIPhysics())
+        gravity = physics->GetGravity();
+    else
+    {
+        gravity = GetDefaultParticleGravity();
+        if (!s_DefaultGravityWarned.exchange(true))
+            WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
+                          "default value for gravity. Disable stripping in Player Settings to fix this.");
+    }
+    gravity = gravity * gravityModifier;
+    if (readOnlyState.moveWithTransform)
+        gravity = state.worldToLocal.MultiplyVector3(gravity);
+    return gravity;
+}
+
+void InitialModule::Start(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                          ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix, size_t first, float t)
+{
+    const float u = t / readOnlyState.lengthInSec;
+    const Vector3f direction = NormalizeSafe(emitterMatrix.MultiplyVector3(Vector3f(0.0F, 0.0F, 1.0F)));
+    const Vector3f position = emitterMatrix.GetPosition();
+    const size_t count = particles.array_size();
+    const bool with3D = particles.uses3DRotation;
+    for (size_t i = first; i < count; ++i)
+    {
+        const uint32_t d1 = m_Random.Get();
+        const uint32_t d2 = m_Random.Get();
+        const uint32_t d3 = m_Random.Get();
+        const uint32_t d4 = m_Random.Get();
+        const ColorRGBA32 color = startColor.Evaluate(u, RandomWordByte(d1));
+        const float size = PositiveOrZero(startSize.Evaluate(u, RandomWordFraction(d2)));
+        const float lifetime = startLifetime.Evaluate(u, RandomWordFraction(d3));
+        const uint32_t seed = m_Random.Get();
+        const float sign = GenerateRandom(seed - kRotationSignSeedOffset) > randomizeRotationDirection ? 1.0F : -1.0F;
+        const float rotationFraction = RandomWordFraction(d4);
+
+        particles.position[i] = position;
+        particles.velocity[i] = direction;
+        particles.animatedVelocity[i] = Vector3f(0.0F, 0.0F, 0.0F);
+        particles.agePercent[i] = 0.0F;
+        particles.invStartLifetime[i] = lifetime > Vector3f::epsilon ? 1.0F / lifetime : 100000.0F;
+        particles.size[i] = size;
+        particles.rotation[2][i] = startRotation.Evaluate(u, rotationFraction) * sign;
+        if (with3D)
+        {
+            particles.rotation[0][i] = rotation3D ? startRotationX.Evaluate(u, rotationFraction) * sign : 0.0F;
+            particles.rotation[1][i] = rotation3D ? startRotationY.Evaluate(u, rotationFraction) * sign : 0.0F;
+        }
+        if (particles.usesRotationalSpeed)
+        {
+            particles.rotationalSpeed[2][i] = 0.0F;
+            if (with3D)
+            {
+                particles.rotationalSpeed[0][i] = 0.0F;
+                particles.rotationalSpeed[1][i] = 0.0F;
+            }
+        }
+        if (particles.usesInitialVelocity)
+            particles.initialVelocity[i] = state.emitterVelocity;
+        particles.color[i] = color;
+        particles.randomSeed[i] = seed;
+        if (particles.usesAxisOfRotation)
+            particles.axisOfRotation[i] = Vector3f(0.0F, 0.0F, 1.0F);
+        for (int a = 0; a < particles.numEmitAccumulators; ++a)
+            particles.emitAccumulator[a][i] = 0.0F;
+    }
+}
+
+void InitialModule::Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                           ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+                           bool clearRotationalSpeed) const
+{
+    const Vector3f step = GetGravity(readOnlyState, state) * dt;
+    if (SqrMagnitude(step) > 9.999999e-9F)
+    {
+        for (size_t i = from; i < to; ++i)
+            particles.velocity[i] += step;
+    }
+    for (size_t i = from; i < to; ++i)
+        particles.animatedVelocity[i] = Vector3f(0.0F, 0.0F, 0.0F);
+    if (!clearRotationalSpeed || !particles.usesRotationalSpeed)
+        return;
+    const int axes = particles.uses3DRotation ? 3 : 1;
+    for (int axis = 3 - axes; axis < 3; ++axis)
+        std::fill(particles.rotationalSpeed[axis].begin() + from, particles.rotationalSpeed[axis].begin() + to, 0.0F);
+}

@@ -1,0 +1,148 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
+#include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include <bit>
+
+namespace
+{
+    ParticleRendererBoundsSettings* s_BoundsRenderer = nullptr;
+
+    bool TestRendererSettings(const ParticleSystem&, ParticleRendererBoundsSettings& settings)
+    {
+        if (s_BoundsRenderer == nullptr)
+            return false;
+        settings = *s_BoundsRenderer;
+        return true;
+    }
+
+    // Installs a renderer with the given settings for the test's length.
+    struct BoundsRendererScope
+    {
+        ParticleSystemRendererHooks hooks{};
+        explicit BoundsRendererScope(ParticleRendererBoundsSettings* settings)
+        {
+            s_BoundsRenderer = settings;
+            hooks.getBoundsSettings = &TestRendererSettings;
+            SetParticleSystemRendererHooks(&hooks);
+        }
+        ~BoundsRendererScope()
+        {
+            SetParticleSystemRendererHooks(nullptr);
+            s_BoundsRenderer = nullptr;
+        }
+    };
+
+    void OneParticle(ParticleSystem& system, const Vector3f& position, const Vector3f& velocity)
+    {
+        ParticleSystemFixture::AddParticles(system, 1);
+        system.GetParticles().position[0] = position;
+        system.GetParticles().velocity[0] = velocity;
+        system.GetParticles().animatedVelocity[0] = Vector3f(0, 0, 0);
+    }
+
+    void LiveParticlesOnly(ParticleSystem& system)
+    {
+        system.GetState().supportsProcedural = false;
+    }
+}
+
+SUITE(ParticleSystemBoundsTests)
+{
+    TEST_FIXTURE(ParticleSystemFixture, NoParticles_BoxFarOutsideAnyView)
+    {
+        ParticleSystem& system = MakeSystem();
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        const float far = std::bit_cast<float>(0x7EFFFFFFu);
+        CHECK(system.GetState().minMaxAABB.GetMin() == Vector3f(far, far, far));
+        CHECK(system.GetState().minMaxAABB.GetMax() == Vector3f(far, far, far));
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, LiveParticles_WidenedByTheLargestSize)
+    {
+        ParticleSystem& system = MakeSystem();
+        LiveParticlesOnly(system);
+        OneParticle(system, Vector3f(1, 2, 3), Vector3f(0, 0, 0));
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMin(), Vector3f(0.29F, 1.29F, 2.29F)));
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(1.71F, 2.71F, 3.71F)));
+
+        // Sizes given from outside count when larger; size modules scale.
+        system.GetState().maxSize = 2.0F;
+        system.GetSizeModule().enabled = true;
+        system.GetSizeModule().curve.SetScalar(0.5F);
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(3, 4, 5)));
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, Stretched_AMovingParticleAddsItsTailOneAtRestNone)
+    {
+        ParticleRendererBoundsSettings renderer = {1, 0.5F, 2.0F, Vector3f(0, 0, 0), 0.0F};
+        BoundsRendererScope scope(&renderer);
+        ParticleSystem& system = MakeSystem();
+        system.GetInitialModule().startSize.SetScalar(0.0F);
+        // Stretched systems always use the live particles.
+        system.GetState().supportsProcedural = true;
+        system.GetState().invalidateProcedural = false;
+        OneParticle(system, Vector3f(0, 0, 0), Vector3f(0, 0, 0.001F));
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        CHECK(system.GetState().minMaxAABB.GetMin() == Vector3f(0, 0, 0));
+        CHECK(system.GetState().minMaxAABB.GetMax() == Vector3f(0, 0, 0));
+
+        // Speed 4, size 1: back by (2 × 1 / 4 + 0.5) × velocity = 4 along z.
+        system.GetParticles().velocity[0] = Vector3f(0, 0, 4);
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMin(), Vector3f(0, 0, -4), 0.02F));
+        CHECK(system.GetState().minMaxAABB.GetMax() == Vector3f(0, 0, 0));
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, Settings_TravelAlongZAtTheExtremeSpeeds)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetState().supportsProcedural = true;
+        system.GetState().invalidateProcedural = false;
+        InitialModule& initial = system.GetInitialModule();
+        initial.startLifetime.SetScalar(3.0F);
+        SetCurveToTwoConstants(initial.startSpeed, 0.0F, 2.0F);
+        initial.startSize.SetScalar(0.0F);
+        system.GetShapeModule().enabled = false;
+        // The particle itself is not read on this path.
+        OneParticle(system, Vector3f(50, 50, 50), Vector3f(0, 0, 0));
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMin(), Vector3f(0, 0, 0)));
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(0, 0, 6)));
+
+        // A box shape 2 × 2 × 2 and a constant velocity of 1 along x.
+        system.GetShapeModule().enabled = true;
+        system.GetShapeModule().type = ShapeModule::kBox;
+        system.GetShapeModule().boxX = system.GetShapeModule().boxY = system.GetShapeModule().boxZ = 2.0F;
+        system.GetVelocityModule().enabled = true;
+        system.GetVelocityModule().x.SetScalar(1.0F);
+        system.GetVelocityModule().y.SetScalar(0.0F);
+        system.GetVelocityModule().z.SetScalar(0.0F);
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMin(), Vector3f(-1, -1, -1)));
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(4, 1, 7)));
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, Pivot_AddsItsLargestComponentOnEverySide)
+    {
+        ParticleRendererBoundsSettings renderer = {0, 0.0F, 0.0F, Vector3f(0, -2, 0.5F), 0.0F};
+        BoundsRendererScope scope(&renderer);
+        ParticleSystem& system = MakeSystem();
+        LiveParticlesOnly(system);
+        system.GetInitialModule().startSize.SetScalar(0.0F);
+        OneParticle(system, Vector3f(1, 1, 1), Vector3f(0, 0, 0));
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMin(), Vector3f(-1, -1, -1)));
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(3, 3, 3)));
+
+        // Mesh particles scale the size margin by the mesh extent.
+        renderer = {4, 0.0F, 0.0F, Vector3f(0, 0, 0), 3.0F};
+        system.GetInitialModule().startSize.SetScalar(1.0F);
+        UpdateBounds(system, system.GetParticles(), system.GetState());
+        CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(1 + 2.13F, 1 + 2.13F, 1 + 2.13F)));
+    }
+}
