@@ -86,6 +86,26 @@ namespace
         int m_capacity;
     };
 
+    // The position itself when it lies inside the polygon in x and z, else
+    // the nearest point of the nearest edge (the first of equally near ones).
+    void ClosestBoundaryPoint(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* closest)
+    {
+        float verts[kMaxVertsPerPoly * 3];
+        float edgeDist[kMaxVertsPerPoly];
+        float edgeT[kMaxVertsPerPoly];
+        const int nv = poly->vertCount;
+        for (int i = 0; i < nv; ++i)
+            dtVcopy(&verts[i * 3], &tile->verts[poly->vertexIndices[i] * 3]);
+        dtVcopy(closest, pos);
+        if (nv == 0 || dtDistancePtPolyEdgesSqr(pos, verts, nv, edgeDist, edgeT))
+            return;
+        int best = 0;
+        for (int i = 1; i < nv; ++i)
+            if (edgeDist[i] < edgeDist[best])
+                best = i;
+        dtVlerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], edgeT[best]);
+    }
+
     // Detail triangle vertex: the polygon's own below vertCount, else extra.
     const float* DetailVertex(const dtMeshTile* tile, const dtPoly* poly, const dtDetailMesh& dm, int index)
     {
@@ -194,21 +214,7 @@ dtStatusCode dtNavMeshQuery::queryPolygons(const float* center, const float* ext
 void dtNavMeshQuery::closestPointOnPolyInTile(const dtMeshTile* tile, const dtPoly* poly, dtRef ref, const float* pos,
                                               float* closest) const
 {
-    float verts[kMaxVertsPerPoly * 3];
-    float edgeDist[kMaxVertsPerPoly];
-    float edgeT[kMaxVertsPerPoly];
-    const int nv = poly->vertCount;
-    for (int i = 0; i < nv; ++i)
-        dtVcopy(&verts[i * 3], &tile->verts[poly->vertexIndices[i] * 3]);
-    dtVcopy(closest, pos);
-    if (!dtDistancePtPolyEdgesSqr(pos, verts, nv, edgeDist, edgeT) && nv > 0)
-    {
-        int best = 0;
-        for (int i = 1; i < nv; ++i)
-            if (edgeDist[i] < edgeDist[best])
-                best = i;
-        dtVlerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], edgeT[best]);
-    }
+    ClosestBoundaryPoint(tile, poly, pos, closest);
     float h = 0.0F;
     if (dtStatusSucceed(getPolyHeight(ref, closest, &h)))
         closest[1] = h;
@@ -250,21 +256,7 @@ dtStatusCode dtNavMeshQuery::closestPointOnPolyBoundary(dtRef ref, const float* 
     const dtPoly* poly = nullptr;
     if (ref == 0 || dtStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return kStatusInvalid;
-    float verts[kMaxVertsPerPoly * 3];
-    float edgeDist[kMaxVertsPerPoly];
-    float edgeT[kMaxVertsPerPoly];
-    const int nv = poly->vertCount;
-    for (int i = 0; i < nv; ++i)
-        dtVcopy(&verts[i * 3], &tile->verts[poly->vertexIndices[i] * 3]);
-    dtVcopy(closest, pos);
-    if (!dtDistancePtPolyEdgesSqr(pos, verts, nv, edgeDist, edgeT) && nv > 0)
-    {
-        int best = 0;
-        for (int i = 1; i < nv; ++i)
-            if (edgeDist[i] < edgeDist[best])
-                best = i;
-        dtVlerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], edgeT[best]);
-    }
+    ClosestBoundaryPoint(tile, poly, pos, closest);
     return kStatusSuccess;
 }
 
@@ -323,7 +315,35 @@ dtStatusCode dtNavMeshQuery::getPolyHeight(dtRef ref, const float* pos, float* h
     return kStatusSuccess;
 }
 
+namespace
+{
+    // The crossing a link describes: its edge, narrowed to the part it covers.
+    void LinkPortal(const dtMeshTile* tile, const dtPoly* poly, const dtLink& link, float* left, float* right)
+    {
+        const float* v0 = &tile->verts[poly->vertexIndices[link.edge] * 3];
+        const float* v1 = &tile->verts[poly->vertexIndices[(link.edge + 1) % poly->vertCount] * 3];
+        dtVcopy(left, v0);
+        dtVcopy(right, v1);
+        if (link.side != kLinkInternal && !(link.bmin == 0 && link.bmax == 255))
+        {
+            const float s = 1.0F / 255.0F;
+            const float tmin = link.bmin * s;
+            const float tmax = link.bmax * s;
+            dtVlerp(left, v0, v1, tmin < 0.0F ? 0.0F : tmin);
+            dtVlerp(right, v0, v1, tmax > 1.0F ? 1.0F : tmax);
+        }
+    }
+}
+
 dtStatusCode dtNavMeshQuery::getPortalPoints(dtRef from, dtRef to, float* left, float* right) const
+{
+    const bool connection = dtDecodeRefType(from) == kPolyTypeOffMeshConnection || dtDecodeRefType(to) == kPolyTypeOffMeshConnection;
+    if (!connection && (!m_nav->isValidPolyRef(from) || !m_nav->isValidPolyRef(to)))
+        return kStatusInvalid;
+    return linkedPortalPoints(from, to, left, right);
+}
+
+dtStatusCode dtNavMeshQuery::linkedPortalPoints(dtRef from, dtRef to, float* left, float* right) const
 {
     const bool fromConnection = dtDecodeRefType(from) == kPolyTypeOffMeshConnection;
     const bool toConnection = dtDecodeRefType(to) == kPolyTypeOffMeshConnection;
@@ -345,38 +365,42 @@ dtStatusCode dtNavMeshQuery::getPortalPoints(dtRef from, dtRef to, float* left, 
         dtVcopy(right, left);
         return kStatusSuccess;
     }
-    const dtMeshTile* fromTile = nullptr;
-    const dtPoly* fromPoly = nullptr;
-    const dtMeshTile* toTile = nullptr;
-    const dtPoly* toPoly = nullptr;
-    if (dtStatusFailed(m_nav->getTileAndPolyByRef(from, &fromTile, &fromPoly)) ||
-        dtStatusFailed(m_nav->getTileAndPolyByRef(to, &toTile, &toPoly)))
-        return kStatusInvalid;
-    const dtLink* found = nullptr;
-    for (int32_t l = fromTile->firstLink[from & 0xFFFF]; l != -1;)
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    m_nav->getTileAndPolyByRefUnsafe(from, &tile, &poly);
+    for (int32_t l = tile->firstLink[dtDecodeRefPoly(from)]; l != -1;)
     {
         const dtLink* link = m_nav->getLink(l);
         if (link->ref == to)
         {
-            found = link;
-            break;
+            if (link->edge >= poly->vertCount)
+                return kStatusInvalid;
+            LinkPortal(tile, poly, *link, left, right);
+            return kStatusSuccess;
         }
         l = link->next;
     }
-    if (found == nullptr || found->edge >= fromPoly->vertCount)
-        return kStatusInvalid;
-    const int v0 = fromPoly->vertexIndices[found->edge];
-    const int v1 = fromPoly->vertexIndices[(found->edge + 1) % fromPoly->vertCount];
-    dtVcopy(left, &fromTile->verts[v0 * 3]);
-    dtVcopy(right, &fromTile->verts[v1 * 3]);
-    if (found->side != kLinkInternal && !(found->bmin == 0 && found->bmax == 255))
-    {
-        const float s = 1.0F / 255.0F;
-        const float tmin = found->bmin * s;
-        const float tmax = found->bmax * s;
-        dtVlerp(left, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], tmin < 0.0F ? 0.0F : tmin);
-        dtVlerp(right, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], tmax > 1.0F ? 1.0F : tmax);
-    }
+    return kStatusInvalid;
+}
+
+uint32_t dtNavMeshQuery::linkedPolyFlags(dtRef ref) const
+{
+    if (dtDecodeRefType(ref) != kPolyTypeGround)
+        return m_nav->getPolyFlags(ref);
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    m_nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    return poly->flags;
+}
+
+dtStatusCode dtNavMeshQuery::linkedBoundaryPoint(dtRef ref, const float* pos, float* closest) const
+{
+    if (dtDecodeRefType(ref) != kPolyTypeGround)
+        return closestPointOnPolyBoundary(ref, pos, closest);
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    m_nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    ClosestBoundaryPoint(tile, poly, pos, closest);
     return kStatusSuccess;
 }
 
@@ -438,11 +462,12 @@ dtStatusCode dtNavMeshQuery::initSlicedFindPath(dtRef startRef, dtRef endRef, co
     return m_query.status;
 }
 
-void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef, dtRef currentRef, dtNode* currentNode)
+void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef, dtRef currentRef, dtNode* currentNode,
+                                         float currentCost)
 {
     const dtRef neighbourRef = link->ref;
     const dtQueryFilter* filter = m_query.filter;
-    if (neighbourRef == 0 || neighbourRef == parentRef || !filter->passFilter(m_nav->getPolyFlags(neighbourRef)))
+    if (neighbourRef == 0 || neighbourRef == parentRef || !filter->passFilter(linkedPolyFlags(neighbourRef)))
         return;
     dtNode* neighbour = m_nodePool->getNode(neighbourRef);
     if (neighbour == nullptr)
@@ -454,7 +479,7 @@ void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef, dt
     if (!known)
     {
         float left[3], right[3];
-        if (dtStatusFailed(getPortalPoints(currentRef, neighbourRef, left, right)))
+        if (dtStatusFailed(linkedPortalPoints(currentRef, neighbourRef, left, right)))
             return;
         if (dtVdistSqr(left, right) > 1e-4F)
         {
@@ -465,14 +490,14 @@ void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef, dt
         else
             dtVcopy(neighbour->pos, left);
     }
-    float cost = currentNode->cost + dtVdist(currentNode->pos, neighbour->pos) * traversalCost(currentRef, filter);
+    float cost = currentNode->cost + dtVdist(currentNode->pos, neighbour->pos) * currentCost;
     float estimate = 0.0F;
     if (neighbourRef == m_query.endRef)
         cost += dtVdist(neighbour->pos, m_query.endPos) * traversalCost(neighbourRef, filter);
     else
     {
         float closest[3];
-        if (dtStatusFailed(closestPointOnPolyBoundary(neighbourRef, m_query.endPos, closest)))
+        if (dtStatusFailed(linkedBoundaryPoint(neighbourRef, m_query.endPos, closest)))
             return;
         estimate = dtVdist(m_query.endPos, closest) * kHeuristicScale;
     }
@@ -534,11 +559,12 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 *doneIters = iter;
             return m_query.status;
         }
+        const float bestCost = traversalCost(bestRef, m_query.filter);
         for (int l = m_nav->getFirstLinkIndex(bestRef); l != -1;)
         {
             const dtLink* link = m_nav->getLink(l);
             const int next = link->next;
-            updateNeighbourLink(link, parentRef, bestRef, best);
+            updateNeighbourLink(link, parentRef, bestRef, best, bestCost);
             l = next;
         }
     }

@@ -105,7 +105,11 @@ private:
 
     void resetSlicedState();
     float traversalCost(dtRef ref, const dtQueryFilter* filter) const;
-    void updateNeighbourLink(const dtLink* link, dtRef parentRef, dtRef currentRef, dtNode* currentNode);
+    void updateNeighbourLink(const dtLink* link, dtRef parentRef, dtRef currentRef, dtNode* currentNode, float currentCost);
+    // For references known to be valid (taken from links, or checked).
+    uint32_t linkedPolyFlags(dtRef ref) const;
+    dtStatusCode linkedPortalPoints(dtRef from, dtRef to, float* left, float* right) const;
+    dtStatusCode linkedBoundaryPoint(dtRef ref, const float* pos, float* closest) const;
     int linkedPath(dtNode* last);
     bool appendStraightVertex(const float* pos, uint8_t flags, dtRef ref, float* straightPath, uint8_t* straightPathFlags,
                               dtRef* straightPathRefs, int* count, int maxCount, dtStatusCode& status) const;
