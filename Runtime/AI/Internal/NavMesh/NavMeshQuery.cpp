@@ -413,7 +413,12 @@ float dtNavMeshQuery::traversalCost(dtRef ref, const dtQueryFilter* filter) cons
             return 1.0F;
         return con->costModifier != -1.0F ? con->costModifier : filter->getAreaCost(con->area);
     }
-    return filter->getAreaCost(m_nav->getPolyArea(ref));
+    if (!m_nav->isValidPolyRef(ref))
+        return filter->getAreaCost(0);
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    m_nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    return filter->getAreaCost(poly->area);
 }
 
 bool dtNavMeshQuery::isInClosedList(dtRef ref) const
@@ -494,6 +499,12 @@ void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef, dt
     float estimate = 0.0F;
     if (neighbourRef == m_query.endRef)
         cost += dtVdist(neighbour->pos, m_query.endPos) * traversalCost(neighbourRef, filter);
+    else if (known)
+    {
+        // The estimate depends only on the polygon and the goal: the node
+        // still holds it from its first visit.
+        estimate = neighbour->total - neighbour->cost;
+    }
     else
     {
         float closest[3];
