@@ -7,7 +7,6 @@
 //   norvo-bench-nav-path oracle    16 x 16 tiles, 500 pairs: the answers must
 //                                  agree (see the check at the end)
 #include "Benchmarks/NavPathScene.h"
-#include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
 #include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
 
@@ -66,10 +65,7 @@ namespace
         const bool reached = path[(size_t)count - 1] == end;
         int points = 0;
         query->findStraightPath(a, b, path.data(), count, straight.data(), nullptr, nullptr, &points, kMaxStraight);
-        float length = 0.0F;
-        for (int i = 1; i < points; ++i)
-            length += dtVdist(&straight[(size_t)(i - 1) * 3], &straight[(size_t)i * 3]);
-        return {reached ? 1 : 0, length, outOfNodes};
+        return {reached ? 1 : 0, StraightLength(straight.data(), points), outOfNodes};
     }
 
     bool RunPeer(int tiles, int pairs, int rounds, std::vector<Outcome>& outcomes, double& ms)

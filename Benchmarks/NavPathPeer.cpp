@@ -117,14 +117,7 @@ namespace
         const bool reached = path[(size_t)count - 1] == end;
         int points = 0;
         query->findStraightPath(a, b, path.data(), count, straight.data(), nullptr, nullptr, &points, kMaxStraight);
-        float length = 0.0F;
-        for (int i = 1; i < points; ++i)
-        {
-            const float* p = &straight[(size_t)(i - 1) * 3];
-            const float* q = &straight[(size_t)i * 3];
-            length += std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
-        }
-        return {reached ? 1 : 0, length, outOfNodes};
+        return {reached ? 1 : 0, StraightLength(straight.data(), points), outOfNodes};
     }
 }
 

@@ -4,6 +4,7 @@
 // in seven left out, and a fixed list of random start and end points.
 // Header only and free of engine code, so the Detour peer program builds it
 // too.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,19 @@ namespace NavPathScene
     {
         const uint32_t h = (uint32_t)gx * 73856093u ^ (uint32_t)gy * 19349663u;
         return (h % 7u) != 3u;
+    }
+
+    // Length of a straight path of `count` points (x, y, z each).
+    inline float StraightLength(const float* points, int count)
+    {
+        float length = 0.0F;
+        for (int i = 1; i < count; ++i)
+        {
+            const float* p = &points[(i - 1) * 3];
+            const float* q = &points[i * 3];
+            length += std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
+        }
+        return length;
     }
 
     struct Pair

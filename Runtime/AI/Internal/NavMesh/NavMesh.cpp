@@ -2,6 +2,7 @@
 
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
+#include "Runtime/AI/Internal/NavMesh/NavMeshNearestQuery.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshSlots.h"
 
 #include <cfloat>
@@ -22,36 +23,6 @@ namespace
     }
 
     const int kSideOffsets[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-
-    class NearestQuery : public dtQueryCallback
-    {
-    public:
-        NearestQuery(const dtNavMesh* mesh, const float* center) : m_mesh(mesh), m_center(center) {}
-
-        void processPolygons(const dtMeshTile* tile, const dtRef* refs, const dtPoly* const* polys, int count) override
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                float closest[3] = {0.0F, 0.0F, 0.0F};
-                m_mesh->closestPointOnPolyInTile(tile, polys[i], m_center, closest);
-                const float d = dtVdistSqr(m_center, closest);
-                if (d < bestDistSqr)
-                {
-                    bestDistSqr = d;
-                    bestRef = refs[i];
-                    dtVcopy(bestPoint, closest);
-                }
-            }
-        }
-
-        dtRef bestRef = 0;
-        float bestDistSqr = FLT_MAX;
-        float bestPoint[3] = {0.0F, 0.0F, 0.0F};
-
-    private:
-        const dtNavMesh* m_mesh;
-        const float* m_center;
-    };
 
     struct PolyBatch
     {
@@ -621,7 +592,11 @@ dtStatusCode dtNavMesh::queryPolygons(const float* center, const float* extents,
 
 dtRef dtNavMesh::findNearestPoly(const float* center, const float* extents, float* nearest) const
 {
-    NearestQuery query(this, center);
+    auto query = dtMakeNearestPolyQuery(
+        center, [](const dtPoly*) { return true; },
+        [this](const dtMeshTile* tile, const dtPoly* poly, dtRef, const float* pos, float* closest) {
+            closestPointOnPolyInTile(tile, poly, pos, closest);
+        });
     queryPolygons(center, extents, &query);
     if (nearest != nullptr && query.bestRef != 0)
         dtVcopy(nearest, query.bestPoint);

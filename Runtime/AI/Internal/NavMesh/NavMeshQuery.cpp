@@ -2,6 +2,7 @@
 
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
+#include "Runtime/AI/Internal/NavMesh/NavMeshNearestQuery.h"
 
 #include <cfloat>
 #include <cstring>
@@ -27,42 +28,6 @@ namespace
         dtFree(object);
     }
 
-    class FilteredNearestQuery : public dtQueryCallback
-    {
-    public:
-        FilteredNearestQuery(const dtNavMeshQuery* query, const dtQueryFilter* filter, const float* center)
-            : m_query(query), m_filter(filter), m_center(center)
-        {
-        }
-
-        void processPolygons(const dtMeshTile* tile, const dtRef* refs, const dtPoly* const* polys, int count) override
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                if (!m_filter->passFilter(polys[i]->flags))
-                    continue;
-                float closest[3];
-                m_query->closestPointOnPolyInTile(tile, polys[i], refs[i], m_center, closest);
-                const float d = dtVdistSqr(m_center, closest);
-                if (d < bestDistSqr)
-                {
-                    bestDistSqr = d;
-                    bestRef = refs[i];
-                    dtVcopy(bestPoint, closest);
-                }
-            }
-        }
-
-        dtRef bestRef = 0;
-        float bestDistSqr = FLT_MAX;
-        float bestPoint[3] = {0.0F, 0.0F, 0.0F};
-
-    private:
-        const dtNavMeshQuery* m_query;
-        const dtQueryFilter* m_filter;
-        const float* m_center;
-    };
-
     class CollectPolysQuery : public dtQueryCallback
     {
     public:
@@ -85,6 +50,18 @@ namespace
         dtRef* m_refs;
         int m_capacity;
     };
+
+    // An off-mesh connection's closest point: the snapped end nearer to the
+    // position (end 1 on a tie); false without a connection.
+    bool NearerSnappedEnd(const dtOffMeshConnection* con, const float* pos, float* closest)
+    {
+        if (con == nullptr)
+            return false;
+        const float d0 = dtVdistSqr(pos, con->endPoints[0].snappedPos);
+        const float d1 = dtVdistSqr(pos, con->endPoints[1].snappedPos);
+        dtVcopy(closest, con->endPoints[d0 < d1 ? 0 : 1].snappedPos);
+        return true;
+    }
 
     // The position itself when it lies inside the polygon in x and z, else
     // the nearest point of the nearest edge (the first of equally near ones).
@@ -188,7 +165,11 @@ void dtNavMeshQuery::resetSlicedState()
 dtStatusCode dtNavMeshQuery::findNearestPoly(const float* center, const float* extents, const dtQueryFilter* filter,
                                              dtRef* nearestRef, float* nearestPt) const
 {
-    FilteredNearestQuery query(this, filter, center);
+    auto query = dtMakeNearestPolyQuery(
+        center, [filter](const dtPoly* poly) { return filter->passFilter(poly->flags); },
+        [this](const dtMeshTile* tile, const dtPoly* poly, dtRef ref, const float* pos, float* closest) {
+            closestPointOnPolyInTile(tile, poly, ref, pos, closest);
+        });
     const dtStatusCode status = m_nav->queryPolygons(center, extents, &query);
     if (nearestRef != nullptr)
         *nearestRef = query.bestRef;
@@ -224,13 +205,7 @@ dtStatusCode dtNavMeshQuery::closestPointOnPoly(dtRef ref, const float* pos, flo
 {
     if (ref != 0 && dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
     {
-        const dtOffMeshConnection* con = m_nav->getOffMeshConnection(ref);
-        if (con == nullptr)
-            return kStatusFailure;
-        const float d0 = dtVdistSqr(pos, con->endPoints[0].snappedPos);
-        const float d1 = dtVdistSqr(pos, con->endPoints[1].snappedPos);
-        dtVcopy(closest, con->endPoints[d0 < d1 ? 0 : 1].snappedPos);
-        return kStatusSuccess;
+        return NearerSnappedEnd(m_nav->getOffMeshConnection(ref), pos, closest) ? kStatusSuccess : kStatusFailure;
     }
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
@@ -244,13 +219,7 @@ dtStatusCode dtNavMeshQuery::closestPointOnPolyBoundary(dtRef ref, const float* 
 {
     if (ref != 0 && dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
     {
-        const dtOffMeshConnection* con = m_nav->getOffMeshConnection(ref);
-        if (con == nullptr)
-            return kStatusInvalid;
-        const float d0 = dtVdistSqr(pos, con->endPoints[0].snappedPos);
-        const float d1 = dtVdistSqr(pos, con->endPoints[1].snappedPos);
-        dtVcopy(closest, con->endPoints[d0 < d1 ? 0 : 1].snappedPos);
-        return kStatusSuccess;
+        return NearerSnappedEnd(m_nav->getOffMeshConnection(ref), pos, closest) ? kStatusSuccess : kStatusInvalid;
     }
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;

@@ -70,6 +70,24 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const float* startPos, const float
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         uint32_t leftType = kPolyTypeGround, rightType = kPolyTypeGround;
         dtRef leftRef = path[0], rightRef = path[0];
+        // A funnel side that the other crosses becomes the next corner and
+        // apex; true when the output is complete.
+        auto newCorner = [&](const float* corner, int cornerIndex, dtRef cornerRef, uint32_t cornerType) {
+            dtVcopy(apex, corner);
+            apexIndex = cornerIndex;
+            uint8_t flags = 0;
+            if (cornerRef == 0)
+                flags = kStraightPathEnd;
+            else if (cornerType == kPolyTypeOffMeshConnection)
+                flags = kStraightPathOffMeshConnection;
+            if (appendStraightVertex(apex, flags, cornerRef, straightPath, straightPathFlags, straightPathRefs, &count,
+                                     maxStraightPath, status))
+                return true;
+            dtVcopy(funnelLeft, apex);
+            dtVcopy(funnelRight, apex);
+            leftIndex = rightIndex = apexIndex;
+            return false;
+        };
 
         for (int i = 0; i < pathSize; ++i)
         {
@@ -128,22 +146,11 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const float* startPos, const float
                 }
                 else
                 {
-                    dtVcopy(apex, funnelLeft);
-                    apexIndex = leftIndex;
-                    uint8_t flags = 0;
-                    if (leftRef == 0)
-                        flags = kStraightPathEnd;
-                    else if (leftType == kPolyTypeOffMeshConnection)
-                        flags = kStraightPathOffMeshConnection;
-                    if (appendStraightVertex(apex, flags, leftRef, straightPath, straightPathFlags, straightPathRefs,
-                                             &count, maxStraightPath, status))
+                    if (newCorner(funnelLeft, leftIndex, leftRef, leftType))
                     {
                         *straightPathCount = count;
                         return status;
                     }
-                    dtVcopy(funnelLeft, apex);
-                    dtVcopy(funnelRight, apex);
-                    leftIndex = rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }
@@ -160,22 +167,11 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const float* startPos, const float
                 }
                 else
                 {
-                    dtVcopy(apex, funnelRight);
-                    apexIndex = rightIndex;
-                    uint8_t flags = 0;
-                    if (rightRef == 0)
-                        flags = kStraightPathEnd;
-                    else if (rightType == kPolyTypeOffMeshConnection)
-                        flags = kStraightPathOffMeshConnection;
-                    if (appendStraightVertex(apex, flags, rightRef, straightPath, straightPathFlags, straightPathRefs,
-                                             &count, maxStraightPath, status))
+                    if (newCorner(funnelRight, rightIndex, rightRef, rightType))
                     {
                         *straightPathCount = count;
                         return status;
                     }
-                    dtVcopy(funnelLeft, apex);
-                    dtVcopy(funnelRight, apex);
-                    leftIndex = rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }

@@ -129,6 +129,15 @@ int NavTileBuilder::AddPolygon(const std::vector<int>& vertices, uint32_t flags,
     return (int)m_polygons.size() - 1;
 }
 
+int NavTileBuilder::AddSquare(float x0, float z0, float x1, float z1, float y)
+{
+    const int a = AddVertex(x0, y, z0);
+    const int b = AddVertex(x0, y, z1);
+    const int c = AddVertex(x1, y, z1);
+    const int d = AddVertex(x1, y, z0);
+    return AddPolygon({a, b, c, d});
+}
+
 void NavTileBuilder::AddGrid(int cells, bool triangles, const NavHeightFunction& height)
 {
     const float step = m_tileSize / (float)cells;

@@ -33,6 +33,9 @@ public:
 
     int AddVertex(float x, float y, float z);
     int AddPolygon(const std::vector<int>& vertices, uint32_t flags = 1, uint8_t area = 0);
+    // A flat square polygon from (x0, z0) to (x1, z1) in the tile winding:
+    // edges left, top, right, bottom.
+    int AddSquare(float x0, float z0, float x1, float z1, float y = 0.0F);
     NavTilePolygon& Polygon(int index) { return m_polygons[(size_t)index]; }
     int PolygonCount() const { return (int)m_polygons.size(); }
 

@@ -13,11 +13,7 @@ namespace
                           uint16_t left = 0, uint16_t top = 0, uint16_t right = 0, uint16_t bottom = 0)
     {
         NavTileBuilder builder(tx, ty, tileSize);
-        const int a = builder.AddVertex(x0, y, z0);
-        const int b = builder.AddVertex(x0, y, z1);
-        const int c = builder.AddVertex(x1, y, z1);
-        const int d = builder.AddVertex(x1, y, z0);
-        builder.AddPolygon({a, b, c, d});
+        builder.AddSquare(x0, z0, x1, z1, y);
         builder.Polygon(0).neighbours = {left, top, right, bottom};
         return builder;
     }
@@ -148,9 +144,7 @@ SUITE(NavMeshLinkTests)
         // 18 detail vertices along the left edge (x 0, z 0 to 19): 20 profile
         // points; bumps at z 3, 7, 11 and 15 must survive the cut to 16.
         NavTileBuilder builder(0, 0, 20.0F);
-        const int a = builder.AddVertex(0, 0, 0), b = builder.AddVertex(0, 0, 19), c = builder.AddVertex(19, 0, 19),
-                  d = builder.AddVertex(19, 0, 0);
-        builder.AddPolygon({a, b, c, d});
+        builder.AddSquare(0, 0, 19, 19);
         NavTilePolygon& poly = builder.Polygon(0);
         poly.neighbours = {kPortalLeft, 0, 0, 0};
         for (int k = 1; k <= 18; ++k)

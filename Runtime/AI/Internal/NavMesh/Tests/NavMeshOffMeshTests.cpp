@@ -11,12 +11,8 @@ namespace
     NavTileBuilder Islands()
     {
         NavTileBuilder builder(0, 0, 20.0F);
-        for (float x0 : {0.0F, 10.0F})
-        {
-            const int a = builder.AddVertex(x0, 0, 0), b = builder.AddVertex(x0, 0, 4), c = builder.AddVertex(x0 + 4, 0, 4),
-                      d = builder.AddVertex(x0 + 4, 0, 0);
-            builder.AddPolygon({a, b, c, d});
-        }
+        builder.AddSquare(0, 0, 4, 4);
+        builder.AddSquare(10, 0, 14, 4);
         builder.ConnectPolygons(false);
         return builder;
     }

@@ -111,12 +111,8 @@ SUITE(NavMeshSurfaceQueryTests)
     {
         NavTestMesh holder(NavTestParams(20.0F, 0.2F, 1.0F, 0.5F));
         NavTileBuilder builder(0, 0, 20.0F);
-        for (float x0 : {0.0F, 10.0F})
-        {
-            const int a = builder.AddVertex(x0, 0, 0), b = builder.AddVertex(x0, 0, 4), c = builder.AddVertex(x0 + 4, 0, 4),
-                      d = builder.AddVertex(x0 + 4, 0, 0);
-            builder.AddPolygon({a, b, c, d});
-        }
+        builder.AddSquare(0, 0, 4, 4);
+        builder.AddSquare(10, 0, 14, 4);
         builder.ConnectPolygons(false);
         dtRef tile = 0;
         holder.Add(builder, 0, &tile);
@@ -156,9 +152,7 @@ SUITE(NavMeshSurfaceQueryTests)
         NavTestMesh holder(NavTestParams(10.0F));
         auto square = [](int tx, float x0, float z0, float x1, float z1, std::vector<uint16_t> codes) {
             NavTileBuilder builder(tx, 0, 10.0F);
-            const int a = builder.AddVertex(x0, 0, z0), b = builder.AddVertex(x0, 0, z1), c = builder.AddVertex(x1, 0, z1),
-                      d = builder.AddVertex(x1, 0, z0);
-            builder.AddPolygon({a, b, c, d});
+            builder.AddSquare(x0, z0, x1, z1);
             builder.Polygon(0).neighbours = codes;
             return builder;
         };
