@@ -45,6 +45,8 @@ packages=(
   libtbb-dev
   # `make fuzz`: clang and its libFuzzer
   clang libfuzzer-14-dev
+  # Detour: the navigation benchmark's peer and oracle, in its own program (never linked into the player)
+  librecast-dev
 )
 
 missing=()

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
         {"occlusion_tome", WriteOcclusionTomeSeeds},
         {"audio_sound_open", WriteAudioSoundSeeds},
         {"audio_manager_stored_read", WriteAudioManagerSeeds},
+        {"nav_tile_add", WriteNavTileSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

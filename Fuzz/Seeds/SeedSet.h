@@ -60,3 +60,4 @@ void WriteRenderSettingsSeeds(SeedSet& seeds);
 void WriteOcclusionTomeSeeds(SeedSet& seeds);
 void WriteAudioSoundSeeds(SeedSet& seeds);
 void WriteAudioManagerSeeds(SeedSet& seeds);
+void WriteNavTileSeeds(SeedSet& seeds);
