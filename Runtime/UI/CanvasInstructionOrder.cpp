@@ -139,7 +139,9 @@ namespace UI
         size_t nextNested = 0;
         for (CanvasHandle* handle : m_CanvasData.renderers)
         {
-            if (handle != nullptr)
+            // Removed renderers leave nulls; a handle that moved on to another
+            // canvas is that canvas's to number.
+            if (handle != nullptr && handle->data == &m_CanvasData)
             {
                 while (instruction < handle->instructionIndex && nextNested < m_NestedCanvases.size())
                 {

@@ -11,6 +11,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace UI
 {
@@ -51,40 +52,25 @@ namespace UI
             return false;
         }
 
-        void ForwardUpdateCanvasRectTransform()
+        // Each slot calls its operation on the instance while there is one.
+        template<void (CanvasManager::*kOperation)()>
+        void Forward()
         {
             if (gCanvasManager != nullptr)
-                gCanvasManager->UpdateCanvasRectTransform();
-        }
-
-        void ForwardAlignCanvasRectTransformWithCamera()
-        {
-            if (gCanvasManager != nullptr)
-                gCanvasManager->AlignCanvasRectTransformWithCamera();
-        }
-
-        void ForwardWillRenderCanvases()
-        {
-            if (gCanvasManager != nullptr)
-                gCanvasManager->WillRenderCanvases();
-        }
-
-        void ForwardEmitWorldGeometry()
-        {
-            if (gCanvasManager != nullptr)
-                gCanvasManager->EmitWorldGeometry();
-        }
-
-        void ForwardEmitScreenSpaceCameraGeometry()
-        {
-            if (gCanvasManager != nullptr)
-                gCanvasManager->EmitScreenSpaceCamerasGeometry();
+                (gCanvasManager->*kOperation)();
         }
 
         void ForwardRenderOverlays(int display)
         {
             if (gCanvasManager != nullptr)
                 gCanvasManager->RenderOverlays(display);
+        }
+
+        template<class Slot>
+        void ClearIfFilledWith(Slot& slot, std::type_identity_t<Slot> filled)
+        {
+            if (slot == filled)
+                slot = nullptr;
         }
     }
 
@@ -292,12 +278,13 @@ namespace UI
         if (gCanvasManager != nullptr)
             return;
         gCanvasManager = NORVO_NEW(CanvasManager, kMemRenderer)();
-        gPlayerLoopCallbacks.CanvasManagerEmitWorldGeometry = &ForwardEmitWorldGeometry;
-        gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry = &ForwardEmitScreenSpaceCameraGeometry;
-        gPlayerLoopCallbacks.CanvasManagerRenderOverlays = &ForwardRenderOverlays;
-        gPlayerLoopCallbacks.UpdateCanvasRectTransform = &ForwardUpdateCanvasRectTransform;
-        gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera = &ForwardAlignCanvasRectTransformWithCamera;
-        gPlayerLoopCallbacks.WillRenderCanvases = &ForwardWillRenderCanvases;
+        PlayerLookCallbacks& slots = gPlayerLoopCallbacks;
+        slots.CanvasManagerEmitWorldGeometry = &Forward<&CanvasManager::EmitWorldGeometry>;
+        slots.CanvasmanagerEmitScreenSpaceCameraGeometry = &Forward<&CanvasManager::EmitScreenSpaceCamerasGeometry>;
+        slots.CanvasManagerRenderOverlays = &ForwardRenderOverlays;
+        slots.UpdateCanvasRectTransform = &Forward<&CanvasManager::UpdateCanvasRectTransform>;
+        slots.AlignCanvasRectTransformWithCamera = &Forward<&CanvasManager::AlignCanvasRectTransformWithCamera>;
+        slots.WillRenderCanvases = &Forward<&CanvasManager::WillRenderCanvases>;
         GlobalCallbacks::Get().standaloneCameraRender.Register(&CanvasManager::EmitDataForCamera);
     }
 
@@ -308,18 +295,12 @@ namespace UI
         NORVO_DELETE(gCanvasManager, kMemRenderer);
         // Only the slots still holding this manager's forwarders are cleared.
         PlayerLookCallbacks& slots = gPlayerLoopCallbacks;
-        if (slots.CanvasManagerEmitWorldGeometry == &ForwardEmitWorldGeometry)
-            slots.CanvasManagerEmitWorldGeometry = nullptr;
-        if (slots.CanvasmanagerEmitScreenSpaceCameraGeometry == &ForwardEmitScreenSpaceCameraGeometry)
-            slots.CanvasmanagerEmitScreenSpaceCameraGeometry = nullptr;
-        if (slots.CanvasManagerRenderOverlays == &ForwardRenderOverlays)
-            slots.CanvasManagerRenderOverlays = nullptr;
-        if (slots.UpdateCanvasRectTransform == &ForwardUpdateCanvasRectTransform)
-            slots.UpdateCanvasRectTransform = nullptr;
-        if (slots.AlignCanvasRectTransformWithCamera == &ForwardAlignCanvasRectTransformWithCamera)
-            slots.AlignCanvasRectTransformWithCamera = nullptr;
-        if (slots.WillRenderCanvases == &ForwardWillRenderCanvases)
-            slots.WillRenderCanvases = nullptr;
+        ClearIfFilledWith(slots.CanvasManagerEmitWorldGeometry, &Forward<&CanvasManager::EmitWorldGeometry>);
+        ClearIfFilledWith(slots.CanvasmanagerEmitScreenSpaceCameraGeometry, &Forward<&CanvasManager::EmitScreenSpaceCamerasGeometry>);
+        ClearIfFilledWith(slots.CanvasManagerRenderOverlays, &ForwardRenderOverlays);
+        ClearIfFilledWith(slots.UpdateCanvasRectTransform, &Forward<&CanvasManager::UpdateCanvasRectTransform>);
+        ClearIfFilledWith(slots.AlignCanvasRectTransformWithCamera, &Forward<&CanvasManager::AlignCanvasRectTransformWithCamera>);
+        ClearIfFilledWith(slots.WillRenderCanvases, &Forward<&CanvasManager::WillRenderCanvases>);
         GlobalCallbacks::Get().standaloneCameraRender.Unregister(&CanvasManager::EmitDataForCamera);
     }
 }

@@ -136,4 +136,27 @@ SUITE(CanvasRectTransformTests)
         CHECK_EQUAL(1024.0F, RectOf(canvas)->GetSizeDelta().x);
         CHECK(renderer->GetSyncFlags() != 0);
     }
+
+    TEST_FIXTURE(RectFixture, AlignmentSlot_FollowsAMovedCamera)
+    {
+        Canvas* canvas = MakeCameraCanvas("Canvas");
+        canvas->SetPlaneDistance(10.0F);
+        canvas->UpdateCanvasRectTransform(true);
+        TransformOf(camera)->SetPosition(Vector3f(0.0F, 50.0F, 0.0F));
+        Manager().AlignCanvasRectTransformWithCamera();
+        const Vector3f position = TransformOf(canvas)->GetPosition();
+        CHECK(Near(0.0F, position.x) && Near(50.0F, position.y) && Near(10.0F, position.z));
+    }
+
+    // A loaded, active canvas drives its rect at its next batch update.
+    TEST_FIXTURE(RectFixture, AwakeningAnActiveCanvas_DrivesTheRectAtTheNextBatchUpdate)
+    {
+        Canvas* canvas = MakeCanvas("Canvas");
+        canvas->SetRenderMode(Canvas::ScreenSpaceOverlay);
+        screen.width = 640;
+        canvas->AwakeFromLoad(AwakeFromLoadMode(0));
+        CHECK_EQUAL(800.0F, RectOf(canvas)->GetSizeDelta().x);
+        canvas->UpdateBatches(false);
+        CHECK_EQUAL(640.0F, RectOf(canvas)->GetSizeDelta().x);
+    }
 }

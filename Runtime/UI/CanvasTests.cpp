@@ -218,4 +218,15 @@ SUITE(CanvasTests)
         DestroyObjectHighLevel(Get<Canvas>(canvasObject), true);
         CHECK(renderer->GetCanvas() == nullptr);
     }
+
+    TEST_FIXTURE(CanvasFixture, ConsistencyCheck_RepairsTheListAnActiveCanvasBelongsTo)
+    {
+        Canvas* root = MakeCanvas("Root");
+        Canvas* nested = MakeCanvas("Nested", TransformOf(root));
+        root->RemoveNestedCanvas(nested);
+        Manager().AddCanvas(nested);
+        nested->CheckConsistency();
+        CHECK(root->NestedCanvasListContains(nested));
+        CHECK(!IsListed(nested));
+    }
 }
