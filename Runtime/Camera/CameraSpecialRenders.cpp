@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -60,6 +61,13 @@ void Camera::StandaloneRender(unsigned renderFlags, Shader* replacement, const s
     device->BeginProfileEvent("Camera.Render");
     UpdateAllRenderers();
     GlobalCallbacks::Get().beforeStandaloneCameraRender.Invoke();
+    // Canvases outside the frame's render step: aligned, rebuilt, then drawn
+    // by this camera alone.
+    if (gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera != nullptr)
+        gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera();
+    if (gPlayerLoopCallbacks.WillRenderCanvases != nullptr)
+        gPlayerLoopCallbacks.WillRenderCanvases();
+    GlobalCallbacks::Get().standaloneCameraRender.Invoke(this);
 
     const bool restoreState = (renderFlags & kRenderFlagDontRestoreRenderState) == 0;
     CameraRenderOldState oldState;

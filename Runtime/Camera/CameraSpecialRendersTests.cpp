@@ -1,6 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -190,6 +192,31 @@ SUITE(CameraSpecialRenders)
         CHECK(seenReplacement == replacement);
         CHECK_EQUAL(0, scriptCalls);
         CHECK_EQUAL(other->GetInstanceID(), manager.GetCurrentCameraID());
+    }
+
+    // Canvases take part in a stand-alone render: aligned, rebuilt, then
+    // handed the camera, before the camera culls.
+    TEST_FIXTURE(SpecialRenderFixture, StandaloneRender_RunsTheCanvasSlotsThenTheCameraList)
+    {
+        static std::string order;
+        static Camera* seen;
+        order.clear();
+        seen = nullptr;
+        PlayerLookCallbacks saved = gPlayerLoopCallbacks;
+        gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera = [] { order += "align "; };
+        gPlayerLoopCallbacks.WillRenderCanvases = [] { order += "batches "; };
+        GlobalCallbacks::CameraCallback record = [](Camera* camera) {
+            order += "camera";
+            seen = camera;
+        };
+        GlobalCallbacks::Get().standaloneCameraRender.Register(record);
+
+        Camera* camera = NewCamera("cam");
+        camera->StandaloneRender(Camera::kRenderFlagSetupTarget, nullptr, "");
+        GlobalCallbacks::Get().standaloneCameraRender.Unregister(record);
+        gPlayerLoopCallbacks = saved;
+        CHECK_EQUAL("align batches camera", order);
+        CHECK(seen == camera);
     }
 
     TEST_FIXTURE(SpecialRenderFixture, RenderStereo_RendersEachEye_KeepingIntermediateRenderersUntilTheLast)

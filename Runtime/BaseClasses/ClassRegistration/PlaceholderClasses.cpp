@@ -55,9 +55,6 @@
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
-    X(CanvasRenderer, 222, 2, Norvo::Component, kClassSealed) \
-    X(Canvas, 223, 8, PlaceholderBehaviour, kClassSealed) \
-    X(CanvasGroup, 225, 8, PlaceholderBehaviour, kClassSealed) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(BaseVideoTexture, 237, 27, PlaceholderTexture, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
@@ -205,14 +202,9 @@ NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_REGISTRATION)
 
 // Each module's class registration, in the modules' registration order.
 
-void RegisterModuleClasses_UI(ClassRegistrationContext& context)
+// The canvas classes live in the UI library, which registers them itself.
+void RegisterModuleClasses_UI(ClassRegistrationContext&)
 {
-    RegisterClass_CanvasRenderer();
-    ValidateRegisteredClassID(context, 222, "CanvasRenderer");
-    RegisterClass_Canvas();
-    ValidateRegisteredClassID(context, 223, "Canvas");
-    RegisterClass_CanvasGroup();
-    ValidateRegisteredClassID(context, 225, "CanvasGroup");
 }
 
 void RegisterModuleClasses_Lanvo(ClassRegistrationContext&)

@@ -32,6 +32,8 @@ struct GlobalCallbacks
     typedef void (*CullingOutputReadyCallback)(const IndexList* visible, const RendererCullData* lists);
     // The visible renderers of one renderer type.
     typedef void (*RendererCullingOutputCallback)(BaseRenderer** renderers, int count, const Camera* camera);
+    // The camera a stand-alone render draws.
+    typedef void (*CameraCallback)(Camera* camera);
 
     enum { kRendererTypeCallbackCount = 11 };
 
@@ -66,6 +68,9 @@ struct GlobalCallbacks
     CallbackArray<LogMessageCallback> logMessage;               // 37: every message of DebugStringToFile
     CallbackArray<ActiveSceneChangedCallback> activeSceneChanged;  // 38
     CallbackArray<DeviceEventCallback> graphicsDeviceEvent;     // 39
+    // In a camera's stand-alone render, after the canvas slots and before
+    // culling: the canvases hand that camera their geometry.
+    CallbackArray<CameraCallback> standaloneCameraRender;       // 40
 
     static GlobalCallbacks& Get();
 };

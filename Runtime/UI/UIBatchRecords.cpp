@@ -1,0 +1,82 @@
+#include "Runtime/UI/UIBatchRecords.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace UI
+{
+    void SubBatch::Destroy()
+    {
+        if (properties != nullptr)
+            properties->Release();
+        properties = nullptr;
+    }
+
+    Batches::Batches()
+        : batches(kMemDynamicArray), subBatches(kMemDynamicArray), usedSubBatchCount(0), vertexBuffer(nullptr),
+          indexBuffer(nullptr), vertexStride(0), vertexDeclaration(nullptr)
+    {
+    }
+
+    Batches::~Batches()
+    {
+        Destroy();
+    }
+
+    void WaitOnBatchGeneration(Batches& batches)
+    {
+        SyncFence(batches.fence);
+        if (batches.geometryJobFence.value == 0)
+            return;
+        if (GfxDevice* device = GetGfxDevice())
+            device->PutGeometryJobFence(batches.geometryJobFence);
+        batches.geometryJobFence = UniqueSmallID();
+    }
+
+    void Batches::Destroy()
+    {
+        SyncFence(fence);
+        for (SubBatch& subBatch : subBatches)
+            subBatch.Destroy();
+        GfxDevice* device = GetGfxDevice();
+        if (device != nullptr && geometryJobFence.value != 0)
+            device->PutGeometryJobFence(geometryJobFence);
+        if (device != nullptr && vertexBuffer != nullptr)
+            device->DeleteBuffer(vertexBuffer);
+        if (device != nullptr && indexBuffer != nullptr)
+            device->DeleteBuffer(indexBuffer);
+        batches.clear_and_free();
+        subBatches.clear_and_free();
+        usedSubBatchCount = 0;
+        vertexBuffer = nullptr;
+        indexBuffer = nullptr;
+        vertexDeclaration = nullptr;
+        geometryJobFence = UniqueSmallID();
+        bounds.Init();
+    }
+
+    bool operator<(const DepthSortEntry& a, const DepthSortEntry& b)
+    {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        return a.index < b.index;
+    }
+
+    bool Overlaps(const VectorizedBox& a, const VectorizedBox& b)
+    {
+        return a.minNegMax.x < b.maxNegMin.x && a.minNegMax.y < b.maxNegMin.y && a.minNegMax.z < b.maxNegMin.z &&
+               a.minNegMax.w < b.maxNegMin.w;
+    }
+
+    VectorizedBox MakeVectorizedBox(const MinMaxAABB& bounds)
+    {
+        VectorizedBox box;
+        box.minNegMax = Vector4f(bounds.m_Min.x, bounds.m_Min.y, -bounds.m_Max.x, -bounds.m_Max.y);
+        box.maxNegMin = Vector4f(bounds.m_Max.x, bounds.m_Max.y, -bounds.m_Min.x, -bounds.m_Min.y);
+        return box;
+    }
+}
