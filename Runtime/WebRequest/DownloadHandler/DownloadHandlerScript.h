@@ -57,6 +57,8 @@ public:
     // leaves the pump.
     bool InvokeScript();
     bool IsStopped() const { return m_Stopped.load() != 0; }
+    // Main thread; null when unbound.
+    Receiver* GetReceiver() const { return m_Receiver; }
 
 protected:
     ~DownloadHandlerScript() override;
