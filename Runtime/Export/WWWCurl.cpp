@@ -3,6 +3,7 @@
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromMemoryAsyncOperation.h"
 #include "Runtime/Misc/BuildInfo.h"
+#include "Runtime/Utilities/HexDigits.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
 #include "Runtime/WebRequest/Transports/CurlTrustedAuthorities.h"
@@ -34,17 +35,6 @@ namespace
                 return true;
         }
         return false;
-    }
-
-    int HexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
     }
 }
 
@@ -81,7 +71,7 @@ std::string WWWCurl::DecodeEscapedURL(const std::string& text)
         int value = 0;
         for (size_t j = i + 1; j <= i + 2; ++j)
         {
-            const int digit = HexValue(text[j]);
+            const int digit = HexDigitValue(text[j]);
             if (digit < 0)
                 break;
             value = value * 16 + digit;

@@ -2,6 +2,7 @@
 // handler through its pointer field and holds its first reference; a script
 // handler's callbacks are the object's overrides of the base class methods.
 #include "Runtime/WebRequest/Bindings/WebRequestBindings.h"
+#include "Runtime/WebRequest/Bindings/HandlerObjectBinding.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Misc/UTF8.h"
@@ -130,11 +131,7 @@ namespace
 
     void Bind(MonoObject* self, DownloadHandler* handler)
     {
-        if (DownloadHandler* previous = static_cast<DownloadHandler*>(
-                Scripting::ExchangeIntPtrField(Scripting::IntPtrFieldSlot(self), handler)))
-            previous->Release();
-        handler->SetScriptingObjectHandle(scripting_gchandle_weak_new(self));
-        handler->OnBindScriptingObject(self);
+        webrequestbindings::BindHandlerObject<DownloadHandler>(self, handler);
     }
 
     DownloadHandler& HandlerOrRaise(MonoObject* self, const char* message)
@@ -180,17 +177,7 @@ namespace
 
     void DownloadHandler_CUSTOM_InternalDestroy(MonoObject* self)
     {
-        DownloadHandler* handler =
-            static_cast<DownloadHandler*>(Scripting::TakeAndClearIntPtrField(Scripting::IntPtrFieldSlot(self)));
-        if (handler == nullptr)
-            return;
-        if (const unsigned int handle = handler->GetScriptingObjectHandle())
-        {
-            handler->OnUnbindScriptingObject();
-            scripting_gchandle_free(handle);
-            handler->SetScriptingObjectHandle(0);
-        }
-        handler->Release();
+        webrequestbindings::DestroyHandlerObject<DownloadHandler>(self);
     }
 
     MonoBoolean DownloadHandler_Get_Custom_PropIsDone(MonoObject* self)

@@ -1,6 +1,7 @@
 // The calls of the upload handlers: each script handler owns its native
 // handler through its pointer field and holds the handler's first reference.
 #include "Runtime/WebRequest/Bindings/WebRequestBindings.h"
+#include "Runtime/WebRequest/Bindings/HandlerObjectBinding.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -36,26 +37,12 @@ namespace
         else
             handler = NORVO_NEW(UploadHandlerRaw, kMemWebRequest)(scripting_array_element_ptr(data, 0, 1),
                                                                   scripting_array_length(data));
-        if (UploadHandler* previous = static_cast<UploadHandler*>(
-                Scripting::ExchangeIntPtrField(Scripting::IntPtrFieldSlot(self), handler)))
-            previous->Release();
-        handler->SetScriptingObjectHandle(scripting_gchandle_weak_new(self));
-        handler->OnBindScriptingObject(self);
+        webrequestbindings::BindHandlerObject<UploadHandler>(self, handler);
     }
 
     void UploadHandler_CUSTOM_InternalDestroy(MonoObject* self)
     {
-        UploadHandler* handler =
-            static_cast<UploadHandler*>(Scripting::TakeAndClearIntPtrField(Scripting::IntPtrFieldSlot(self)));
-        if (handler == nullptr)
-            return;
-        if (const unsigned int handle = handler->GetScriptingObjectHandle())
-        {
-            handler->OnUnbindScriptingObject();
-            scripting_gchandle_free(handle);
-            handler->SetScriptingObjectHandle(0);
-        }
-        handler->Release();
+        webrequestbindings::DestroyHandlerObject<UploadHandler>(self);
     }
 
     MonoString* UploadHandlerRaw_CUSTOM_InternalGetContentType(MonoObject* self)
