@@ -37,6 +37,8 @@ packages=(
   flex bison
   # the check that the recording device's generated overrides are current
   python3
+  # web requests and legacy downloads over HTTP and HTTPS (libcurl with OpenSSL); the test server's TLS
+  libcurl4-openssl-dev libssl-dev
   # the 2D solver benchmark's peer (its own program: it shares our solver's symbol names)
   libbox2d-dev
   # rigid-body simulation under the physics layer

@@ -1,5 +1,6 @@
 #include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/Export/WWWCurl.h"
+#include "Runtime/Misc/BuildInfo.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -9,7 +10,6 @@ namespace
 {
     WWW::Factory gFactory = nullptr;
     WWW::RequestFactory gRequestFactory = nullptr;
-    const char* const kEngineVersion = "1.0.0f1";
 }
 
 void WWW::SetFactory(Factory factory)
@@ -39,7 +39,7 @@ WWW* WWW::Create(const char* url, const void* postData, int postLength, const He
         url = "";
     Headers sent = headers;
     if (std::strlen(url) >= 4 && std::strncmp(url, "http", 4) == 0)
-        sent["X-Norvo-Version"] = kEngineVersion;
+        sent["X-Norvo-Version"] = kNorvoVersion;
     if (gRequestFactory != nullptr)
         return gRequestFactory(url, postData, postLength, sent, version, crc);
     return new WWWCurl(url, postData, postLength, sent, version, crc);

@@ -1,4 +1,5 @@
 #include "Runtime/AssetBundles/WWW.h"
+#include "Runtime/Misc/BuildInfo.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/CachingManager.h"
@@ -124,13 +125,13 @@ SUITE(UtilsBindingsTests)
         {
             const char* url;
             std::initializer_list<const char*> headers;
-            const char* sent;
+            std::string sent;
         };
         const Case cases[] = {
             {"file:///data", {"a", "1", "b"}, "a=1"},
             {"file:///data", {"a", "1", "a", "2"}, "a=2"},
-            {"http://host/x", {"a", "1"}, "X-Norvo-Version=1.0.0f1;a=1"},
-            {"https://host/x", {}, "X-Norvo-Version=1.0.0f1"},
+            {"http://host/x", {"a", "1"}, std::string("X-Norvo-Version=") + kNorvoVersion + ";a=1"},
+            {"https://host/x", {}, std::string("X-Norvo-Version=") + kNorvoVersion},
             {"htt", {}, ""},
         };
         for (const Case& c : cases)
@@ -197,10 +198,10 @@ SUITE(UtilsBindingsTests)
         CHECK_EQUAL("0", Utils("Bytes"));
         CHECK_EQUAL("True Couldn't open file " + (folder / "missing.txt") + " " + missing, Utils("State"));
 
-        // No network transport yet: other schemes fail once the thread is done.
-        CHECK_EQUAL("ok", Utils("Start", Str("http://host/x"), Obj(nullptr), Obj(nullptr)));
+        // Schemes libcurl does not speak fail once the thread is done.
+        CHECK_EQUAL("ok", Utils("Start", Str("nosuch://host/x"), Obj(nullptr), Obj(nullptr)));
         CHECK_EQUAL("0", Utils("Downloaded"));
-        CHECK_EQUAL("True Protocol \"http\" not supported or disabled in libcurl http://host/x", Utils("State"));
+        CHECK_EQUAL("True Protocol \"nosuch\" not supported or disabled in libcurl nosuch://host/x", Utils("State"));
 
         CHECK_EQUAL("ok", Utils("Start", Str(url.c_str()), Obj(EmptyBytes()), Obj(nullptr)));
         CHECK_EQUAL("True Error when creating request. POST request with a zero-sized post buffer is not supported. " + url,

@@ -1,41 +1,103 @@
 #include "Runtime/Export/WWWCurl.h"
+#include "PlatformDependent/OSX/PlatformUtilities.h"
+#include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromMemoryAsyncOperation.h"
-#include "Runtime/Utilities/Word.h"
+#include "Runtime/Misc/BuildInfo.h"
+#include "Runtime/Utilities/HexDigits.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
+#include "Runtime/WebRequest/Transports/CurlTrustedAuthorities.h"
 
+#include <curl/curl.h>
+
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <limits>
 
 namespace
 {
-    bool BeginsWithArchiveSignature(const std::vector<std::uint8_t>& data)
+    // A length announced by the server reserves at most this much at once;
+    // the body grows past it with the data actually received.
+    const size_t kMaxAnnouncedReservation = 16 * 1024 * 1024;
+    const long kMaxRedirects = 32;
+
+    std::atomic<WWWCurl::WebStreamFeed> gWebStreamFeed{nullptr};
+
+    bool BeginsWithArchiveSignature(const std::uint8_t* data, size_t size)
     {
         const char* const signatures[] = {ArchiveStorageHeader::kSignature, ArchiveStorageHeader::kSignatureWeb,
                                           ArchiveStorageHeader::kSignatureRaw};
         for (const char* signature : signatures)
         {
             const size_t length = std::strlen(signature) + 1;
-            if (data.size() >= length && std::memcmp(data.data(), signature, length) == 0)
+            if (size >= length && std::memcmp(data, signature, length) == 0)
                 return true;
         }
         return false;
     }
 }
 
+void WWWCurl::SetWebStreamFeed(WebStreamFeed feed)
+{
+    gWebStreamFeed.store(feed);
+}
+
+double WWWCurl::CalculateEta(std::uint64_t bytesNow, std::uint64_t bytesTotal, double startTime)
+{
+    double elapsed = GetTimeSinceStartup() - startTime;
+    if (elapsed < 0.1)
+        elapsed = 0.1;
+    const double left = bytesTotal > bytesNow ? double(bytesTotal - bytesNow) : 0.0;
+    const double rate = double(bytesNow) / elapsed;
+    if (rate <= 0.0)
+        return left > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return left / rate;
+}
+
+std::string WWWCurl::DecodeEscapedURL(const std::string& text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+        {
+            decoded += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            continue;  // a "%" among the last two characters is dropped
+        int value = 0;
+        for (size_t j = i + 1; j <= i + 2; ++j)
+        {
+            const int digit = HexDigitValue(text[j]);
+            if (digit < 0)
+                break;
+            value = value * 16 + digit;
+        }
+        decoded += static_cast<char>(value);
+        i += 2;
+    }
+    return decoded;
+}
+
 WWWCurl::WWWCurl(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
                  std::uint32_t crc)
-    : WWW(version, crc), m_URL(url != nullptr ? url : ""), m_HasBody(false), m_Done(false), m_Abort(false)
+    : WWW(version, crc), m_URL(url != nullptr ? url : ""), m_ETA(std::numeric_limits<double>::infinity())
 {
+    m_StartTime = GetTimeSinceStartup();
     if (postData == nullptr && postLength > 0)
     {
         m_Error = "Internal error when creating request. Post data is NULL but length is larger than 0";
+        m_Progress = 1.0f;
         m_Done = true;
         return;
     }
     if (postData != nullptr && postLength == 0)
     {
         m_Error = "Error when creating request. POST request with a zero-sized post buffer is not supported.";
+        m_Progress = 1.0f;
         m_Done = true;
         return;
     }
@@ -43,7 +105,7 @@ WWWCurl::WWWCurl(const char* url, const void* postData, int postLength, const He
     if (postData != nullptr && postLength > 0)
     {
         const std::uint8_t* bytes = static_cast<const std::uint8_t*>(postData);
-        m_Body.assign(bytes, bytes + postLength);
+        m_Post.assign(bytes, bytes + postLength);
         m_HasBody = true;
     }
     m_Thread.SetName("WWWCurl");
@@ -54,62 +116,277 @@ WWWCurl::~WWWCurl()
 {
     m_Abort = true;
     m_Thread.WaitForExit(true);
+    std::free(m_Body);
+    if (m_HeaderList != nullptr)
+        curl_slist_free_all(m_HeaderList);
 }
 
 void* WWWCurl::DownloadThread(void* download)
 {
     WWWCurl& self = *static_cast<WWWCurl*>(download);
-    self.Transfer();
+    self.m_Result = self.Transfer();
+    if (!self.m_Abort.load())
+        self.FeedNorvoWebStream(true);
     self.m_Done = true;
     return nullptr;
 }
 
-void WWWCurl::Transfer()
+int WWWCurl::Transfer()
 {
-    static const char kFileScheme[] = "file://";
-    if (!BeginsWithCaseInsensitive(m_URL.c_str(), kFileScheme))
+    // libcurl counts its global users itself; this pairs with the clean-up.
+    if (curl_global_init(CURL_GLOBAL_SSL) != CURLE_OK)
     {
-        const size_t colon = m_URL.find(':');
-        const std::string scheme = colon == std::string::npos ? m_URL : m_URL.substr(0, colon);
-        m_TransferError = "Protocol \"" + scheme + "\" not supported or disabled in libcurl";
+        std::strncpy(m_CurlError, "Unable to initialize curl", sizeof(m_CurlError) - 1);
+        return CURLE_FAILED_INIT;
+    }
+    CURL* handle = curl_easy_init();
+    if (handle == nullptr)
+    {
+        curl_global_cleanup();
+        std::strncpy(m_CurlError, "Unable to initialize curl", sizeof(m_CurlError) - 1);
+        return CURLE_UNSUPPORTED_PROTOCOL;
+    }
+    curl_easy_setopt(handle, CURLOPT_URL, m_URL.c_str());
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WWWCurl::WriteCallback);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "identity");
+    ApplyTrustedAuthorities(handle);
+
+    Headers sent = m_Headers;
+    if (m_HasBody)
+    {
+        m_BytesPosted = 0;
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, long(m_Post.size()));
+        curl_easy_setopt(handle, CURLOPT_READDATA, this);
+        curl_easy_setopt(handle, CURLOPT_READFUNCTION, &WWWCurl::ReadCallback);
+        sent["Content-Length"] = std::to_string(m_Post.size());
+        sent["Expect"] = "";
+    }
+    for (const Headers::value_type& header : sent)
+        m_HeaderList = curl_slist_append(m_HeaderList, (header.first + ": " + header.second).c_str());
+    if (m_HeaderList != nullptr)
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_HeaderList);
+
+    const std::string userAgent = std::string("NorvoPlayer/") + kNorvoVersion + " (http://norvo.engine)";
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &WWWCurl::ProgressCallback);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    // Redirects stay bounded and on the web: an http answer may not send
+    // the download into local files.
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, m_CurlError);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WWWCurl::HeaderCallback);
+    SetupCurlProxyServerBasedOnEnvironmentVariable(handle);
+
+    const CURLcode result = curl_easy_perform(handle);
+    curl_easy_cleanup(handle);
+    curl_global_cleanup();
+    m_Progress = 1.0f;
+    m_UploadProgress = 1.0f;
+    m_ETA = 0.0;
+    return result;
+}
+
+void WWWCurl::SetupCurlProxyServerBasedOnEnvironmentVariable(void* curlHandle)
+{
+    CURL* handle = static_cast<CURL*>(curlHandle);
+    if (const char* proxy = std::getenv("NORVO_PROXYSERVER"))
+    {
+        printf_console("Setting up proxyserver from NORVO_PROXYSERVER environment variable. Setting to: %s\n", proxy);
+        curl_easy_setopt(handle, CURLOPT_PROXY, proxy);
         return;
     }
-    const std::string path = m_URL.substr(sizeof(kFileScheme) - 1);
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string proxy, auth;
+    if (GetProxyForURL(m_URL, proxy, auth) && !proxy.empty())
     {
-        m_TransferError = "Couldn't open file " + path;
-        return;
+        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+        if (!auth.empty())
+            curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, auth.c_str());
     }
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (m_Abort.load())
+}
+
+size_t WWWCurl::AppendBody(const char* data, size_t length)
+{
+    const size_t size = m_BodySize.load();
+    if (size + length > m_Capacity)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        std::uint64_t target = m_EstimatedSize.load();
+        if (target > kMaxAnnouncedReservation)
+            target = kMaxAnnouncedReservation;
+        if (m_Capacity + length > target)
+            target = std::uint64_t(double(m_Capacity) * 1.5) + length;
+        std::uint8_t* grown = static_cast<std::uint8_t*>(std::realloc(m_Body, size_t(target)));
+        if (grown == nullptr)
+        {
+            ErrorString("WWW: out of memory");
+            return 0;
+        }
+        m_Body = grown;
+        m_Capacity = size_t(target);
+    }
+    std::memcpy(m_Body + size, data, length);
+    m_BodySize.store(size + length);
+    return length;
+}
+
+size_t WWWCurl::WriteCallback(char* data, size_t size, size_t count, void* download)
+{
+    WWWCurl& self = *static_cast<WWWCurl*>(download);
+    if (self.m_Abort.load())
+        return 0;
+    const size_t appended = self.AppendBody(data, size * count);
+    self.FeedNorvoWebStream(false);
+    return appended;
+}
+
+size_t WWWCurl::ReadCallback(char* buffer, size_t size, size_t count, void* download)
+{
+    WWWCurl& self = *static_cast<WWWCurl*>(download);
+    if (self.m_Abort.load())
+        return CURL_READFUNC_ABORT;
+    size_t wanted = size * count;
+    const size_t left = self.m_Post.size() - self.m_BytesPosted;
+    if (wanted > left)
+        wanted = left;
+    std::memcpy(buffer, self.m_Post.data() + self.m_BytesPosted, wanted);
+    self.m_BytesPosted += wanted;
+    return wanted;
+}
+
+size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* download)
+{
+    WWWCurl& self = *static_cast<WWWCurl*>(download);
+    if (self.m_Abort.load())
+        return 0;
+    const size_t length = size * count;
+    const std::string line(data, length);
+    unsigned long announced = 0;
+    if (std::sscanf(line.c_str(), "Content-Length: %lu", &announced) == 1 && announced > self.m_Capacity)
+    {
+        // The length is a hint: reserve it at once only up to the cap.
+        const size_t reservation = announced < kMaxAnnouncedReservation ? size_t(announced) : kMaxAnnouncedReservation;
+        Mutex::AutoLock lock(self.m_Mutex);
+        if (reservation > self.m_Capacity)
+        {
+            if (std::uint8_t* grown = static_cast<std::uint8_t*>(std::realloc(self.m_Body, reservation)))
+            {
+                self.m_Body = grown;
+                self.m_Capacity = reservation;
+            }
+        }
+        self.m_EstimatedSize.store(announced);
+    }
+    {
+        Mutex::AutoLock lock(self.m_Mutex);
+        self.m_ResponseHeaders += line;
+        self.m_ResponseHeaders += "\r\n";
+    }
+    self.SetErrorFromResponseHeaders();
+    return length;
+}
+
+int WWWCurl::ProgressCallback(void* download, long long downloadTotal, long long downloadNow, long long uploadTotal,
+                              long long uploadNow)
+{
+    WWWCurl& self = *static_cast<WWWCurl*>(download);
+    if (self.m_Abort.load())
+        return 1;
+    if (downloadTotal > 0)
+    {
+        self.m_EstimatedSize.store(std::uint64_t(downloadTotal));
+        self.m_Progress = float(double(downloadNow) / double(downloadTotal));
+        self.m_ETA = CalculateEta(std::uint64_t(downloadNow), std::uint64_t(downloadTotal), self.m_StartTime);
+        self.m_UploadProgress = 1.0f;
+    }
+    else if (uploadTotal > 0)
+        self.m_UploadProgress = float(double(uploadNow) / double(uploadTotal));
+    return 0;
+}
+
+void WWWCurl::SetErrorFromResponseHeaders()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (!m_StatusError.empty() || m_ResponseHeaders.compare(0, 4, "HTTP") != 0)
         return;
-    m_Data.swap(data);
+    // Only the first status line counts: after redirects, the first answer's.
+    std::string status = m_ResponseHeaders.substr(0, m_ResponseHeaders.find('\n'));
+    const size_t space = status.find(' ');
+    if (space == std::string::npos)
+        return;
+    status = status.substr(space + 1);
+    if (std::atoi(status.c_str()) >= 400)
+        m_StatusError = status;
+}
+
+void WWWCurl::FeedNorvoWebStream(bool finished)
+{
+    if (WebStreamFeed feed = gWebStreamFeed.load())
+        feed(*this, finished);
 }
 
 const std::uint8_t* WWWCurl::GetData()
 {
     BlockUntilDone();
-    return m_Data.empty() ? nullptr : m_Data.data();
+    return m_BodySize.load() == 0 ? nullptr : m_Body;
 }
 
 size_t WWWCurl::GetSize()
 {
     BlockUntilDone();
-    return m_Data.size();
+    return m_BodySize.load();
+}
+
+size_t WWWCurl::GetCapacity()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Capacity;
+}
+
+float WWWCurl::GetETA()
+{
+    return m_Done.load() ? 0.0f : float(m_ETA.load());
 }
 
 void WWWCurl::Cancel()
 {
     SetError("WWW request was cancelled");
-    m_Abort = true;
+    if (m_Thread.IsRunning())
+        m_Abort = true;
 }
 
 const char* WWWCurl::GetError()
 {
     if (!m_Error.empty())
         return m_Error.c_str();
-    return m_Done.load() && !m_TransferError.empty() ? m_TransferError.c_str() : nullptr;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (!m_StatusError.empty())
+        {
+            // Kept as the download's own error from now on.
+            m_Error = m_StatusError;
+            return m_Error.c_str();
+        }
+    }
+    if (m_Done.load() && m_CurlError[0] != '\0')
+        return m_CurlError;
+    if (m_Done.load() && m_Result != CURLE_OK)
+        return curl_easy_strerror(CURLcode(m_Result));
+    return nullptr;
+}
+
+std::string WWWCurl::GetResponseHeaders()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_ResponseHeaders;
 }
 
 void WWWCurl::BlockUntilDone()
@@ -129,11 +406,11 @@ int WWWCurl::GetAssetBundleInstanceId()
         return m_BundleInstanceID;
     m_BundleMade = true;
     BlockUntilDone();
-    if (GetError() != nullptr || !BeginsWithArchiveSignature(m_Data))
+    if (GetError() != nullptr || !BeginsWithArchiveSignature(m_Body, m_BodySize.load()))
         return 0;
     AssetBundleLoadFromMemoryAsyncOperation* operation = new AssetBundleLoadFromMemoryAsyncOperation();
     operation->SetExpectedCRC(m_CRC);
-    operation->ExecuteSynchronously(m_Data.data(), m_Data.size());
+    operation->ExecuteSynchronously(m_Body, m_BodySize.load());
     m_BundleInstanceID = operation->GetAssetBundleInstanceID();
     operation->Release();
     return m_BundleInstanceID;

@@ -1,13 +1,17 @@
 #pragma once
-// The built-in plain download: until a network transport exists it serves
-// "file://" URLs, read whole on a thread of its own; other schemes fail
-// with an error. Post data and headers are kept for the transport.
+// The legacy download over libcurl: one thread "WWWCurl" per download that
+// collects the whole body in memory, readable while it grows. libcurl
+// follows redirects itself here (at most 32, only to http and https).
 #include "Runtime/AssetBundles/WWW.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+struct curl_slist;
 
 class WWWCurl : public WWW
 {
@@ -18,12 +22,22 @@ public:
     // Wait for the download thread first.
     const std::uint8_t* GetData() override;
     size_t GetSize() override;
+    // The body so far; hold LockPartialData while using it.
+    const std::uint8_t* GetPartialData() const { return m_Body; }
+    size_t GetPartialSize() const { return m_BodySize.load(); }
+    void LockPartialData() { m_Mutex.Lock(); }
+    void UnlockPartialData() { m_Mutex.Unlock(); }
+    size_t GetCapacity();
+
+    // +inf before the first progress report, 0 once done.
+    float GetETA() override;
     void Cancel() override;
-    float GetProgress() override { return m_Done.load() ? 1.0f : 0.0f; }
-    float GetUploadProgress() override { return m_Done.load() ? 1.0f : 0.0f; }
+    float GetProgress() override { return m_Progress.load(); }
+    float GetUploadProgress() override { return m_UploadProgress.load(); }
     const char* GetError() override;
     const char* GetUrl() override { return m_URL.c_str(); }
-    std::string GetResponseHeaders() override { return std::string(); }
+    // Every received line followed by an extra "\r\n".
+    std::string GetResponseHeaders() override;
     bool HasDownloadedOrMayBlock() override { return PlainDownloadMayBlock(IsDownloadingDone()); }
     void BlockUntilDone() override;
     void SetThreadPriority(ThreadPriority priority) override;
@@ -34,24 +48,58 @@ public:
 
     const Headers& GetRequestHeaders() const { return m_Headers; }
 
+    // Hands the body to the packed-archive stream as it arrives; installed
+    // by the web stream module. Called on the download thread.
+    typedef void (*WebStreamFeed)(WWWCurl& download, bool finished);
+    static void SetWebStreamFeed(WebStreamFeed feed);
+
+    static double CalculateEta(std::uint64_t bytesNow, std::uint64_t bytesTotal, double startTime);
+    static std::string DecodeEscapedURL(const std::string& text);
+
 protected:
     ~WWWCurl() override;
 
 private:
     static void* DownloadThread(void* download);
-    void Transfer();
+    int Transfer();
+    void FeedNorvoWebStream(bool finished);
+    void SetErrorFromResponseHeaders();
+    void SetupCurlProxyServerBasedOnEnvironmentVariable(void* handle);
+    size_t AppendBody(const char* data, size_t length);
+
+    static size_t WriteCallback(char* data, size_t size, size_t count, void* download);
+    static size_t ReadCallback(char* buffer, size_t size, size_t count, void* download);
+    static size_t HeaderCallback(char* data, size_t size, size_t count, void* download);
+    static int ProgressCallback(void* download, long long downloadTotal, long long downloadNow, long long uploadTotal,
+                                long long uploadNow);
 
     std::string m_URL;
     Headers m_Headers;
-    std::vector<std::uint8_t> m_Body;
-    bool m_HasBody;
-    std::vector<std::uint8_t> m_Data;
-    std::atomic<bool> m_Done;
+    std::vector<std::uint8_t> m_Post;
+    bool m_HasBody = false;
+    size_t m_BytesPosted = 0;
+
+    Mutex m_Mutex;
+    std::uint8_t* m_Body = nullptr;
+    size_t m_Capacity = 0;
+    std::atomic<size_t> m_BodySize{0};
+    std::atomic<std::uint64_t> m_EstimatedSize{0};
+    std::string m_ResponseHeaders;
+    // The first error status line; under the mutex.
+    std::string m_StatusError;
+
+    std::atomic<double> m_ETA;
+    double m_StartTime = 0.0;
+    std::atomic<float> m_Progress{0.0f};
+    std::atomic<float> m_UploadProgress{0.0f};
+    std::atomic<bool> m_Abort{false};
+    std::atomic<bool> m_Done{false};
+    // libcurl's message; read only once the thread is done.
+    char m_CurlError[256] = {};
+    int m_Result = 0;
+    curl_slist* m_HeaderList = nullptr;
+
     bool m_BundleMade = false;
     int m_BundleInstanceID = 0;
-    std::atomic<bool> m_Abort;
-    // The thread's own error, read only once it is done; the base's error
-    // is the main thread's (refused requests, cancelling).
-    std::string m_TransferError;
     Thread m_Thread;
 };

@@ -10,7 +10,7 @@ struct ClassRegistrationContext;
     PENDING(UI)                                   \
     PENDING(Lanvo)                                \
     PENDING(NScreen)                              \
-    PENDING(NorvoWebRequest)                      \
+    LANDED(NorvoWebRequest)                       \
     LANDED(Animation)                             \
     LANDED(ParticleSystem)                        \
     PENDING(ParticlesLegacy)                      \

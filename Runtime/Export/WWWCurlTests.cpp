@@ -1,0 +1,219 @@
+#include "Runtime/AssetBundles/WWW.h"
+#include "Runtime/Export/WWWCurl.h"
+#include "Runtime/Misc/BuildInfo.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+    WWWCurl* Start(const std::string& url, const void* post = nullptr, int postLength = -1,
+                   const WWW::Headers& headers = WWW::Headers())
+    {
+        return static_cast<WWWCurl*>(WWW::Create(url.c_str(), post, postLength, headers, Hash128(), 0));
+    }
+
+    // Bounded wait; the test server's watchdog bounds the transfer too.
+    bool WaitDone(WWW& download)
+    {
+        for (int i = 0; i < 1000 && !download.IsDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return download.IsDone();
+    }
+
+    std::string Body(WWW& download)
+    {
+        const std::uint8_t* data = download.GetData();
+        return data != nullptr ? std::string(reinterpret_cast<const char*>(data), download.GetSize()) : std::string();
+    }
+
+    struct ScopedEnvironment
+    {
+        ScopedEnvironment(const char* name, const std::string& value) : name(name)
+        {
+            if (const char* old = std::getenv(name))
+                previous = old, hadValue = true;
+            setenv(name, value.c_str(), 1);
+        }
+        ~ScopedEnvironment()
+        {
+            if (hadValue)
+                setenv(name, previous.c_str(), 1);
+            else
+                unsetenv(name);
+        }
+        const char* name;
+        std::string previous;
+        bool hadValue = false;
+    };
+}
+
+SUITE(WWWCurl)
+{
+    TEST(RefusedBodies_AreDoneAtOnceWithTheirErrors)
+    {
+        struct Case
+        {
+            const void* data;
+            int length;
+            const char* error;
+        };
+        const Case cases[] = {
+            {nullptr, 5, "Internal error when creating request. Post data is NULL but length is larger than 0"},
+            {"x", 0, "Error when creating request. POST request with a zero-sized post buffer is not supported."},
+        };
+        for (const Case& c : cases)
+        {
+            WWW* download = Start("http://127.0.0.1:1/", c.data, c.length);
+            CHECK(download->IsDone());
+            REQUIRE CHECK(download->GetError() != nullptr);
+            CHECK_EQUAL(c.error, download->GetError());
+            CHECK_EQUAL(1.0f, download->GetProgress());
+            download->Release();
+        }
+    }
+
+    TEST(ErrorStatus_IsTheStatusLineFromTheCodeOn_AndTheBodyStaysReadable)
+    {
+        LocalHttpServer server;
+        WWW* download = Start(server.Url("/missing"));
+        REQUIRE CHECK(WaitDone(*download));
+        REQUIRE CHECK(download->GetError() != nullptr);
+        CHECK_EQUAL("404 Not Found\r", download->GetError());
+        CHECK_EQUAL("not found", Body(*download));
+        download->Release();
+    }
+
+    TEST(Redirects_AreFollowedWithoutError_ButNeverIntoLocalFiles)
+    {
+        LocalHttpServer server;
+        server.SetResponse("/old", LocalHttpServer::Redirect(302, server.Url("/new")));
+        LocalHttpServer::Response fresh;
+        fresh.body = "fresh";
+        server.SetResponse("/new", fresh);
+        server.SetResponse("/escape", LocalHttpServer::Redirect(302, "file:///etc/hostname"));
+        WWW* followed = Start(server.Url("/old"));
+        WWW* refused = Start(server.Url("/escape"));
+        REQUIRE CHECK(WaitDone(*followed) && WaitDone(*refused));
+        CHECK(followed->GetError() == nullptr);
+        CHECK_EQUAL("fresh", Body(*followed));
+        CHECK(refused->GetError() != nullptr);
+        CHECK_EQUAL("", Body(*refused));
+        followed->Release();
+        refused->Release();
+    }
+
+    TEST(Eta_IsInfiniteBeforeProgressAndZeroWhenDone_AndHeadersGetAnExtraLineEnd)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response slow;
+        slow.body = "abcdef";
+        slow.trickleChunk = 2;
+        slow.trickleDelayMs = 30;
+        slow.headers.emplace_back("X-Test", "1");
+        server.SetResponse("/slow", slow);
+        WWWCurl* download = Start(server.Url("/slow"));
+        const float before = download->GetETA();
+        CHECK(std::isinf(before) || download->GetProgress() > 0.0f);
+        REQUIRE CHECK(WaitDone(*download));
+        CHECK_EQUAL(0.0f, download->GetETA());
+        CHECK_EQUAL("abcdef", Body(*download));
+        const std::string headers = download->GetResponseHeaders();
+        CHECK(headers.compare(0, 17, "HTTP/1.1 200 OK\r\n") == 0);
+        CHECK(headers.find("X-Test: 1\r\n\r\n") != std::string::npos);
+        download->Release();
+    }
+
+    TEST(ContentLength_ReservesSmallValuesAtOnce_AndHugeOnesOnlyUpToTheCap)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response exact;
+        exact.body = std::string(1000, 'e');
+        server.SetResponse("/exact", exact);
+        LocalHttpServer::Response liar;
+        liar.body = "tiny";
+        liar.contentLengthOverride = "1000000000000000";
+        server.SetResponse("/liar", liar);
+        WWWCurl* small = Start(server.Url("/exact"));
+        WWWCurl* huge = Start(server.Url("/liar"));
+        REQUIRE CHECK(WaitDone(*small) && WaitDone(*huge));
+        CHECK_EQUAL(1000u, small->GetSize());
+        CHECK_EQUAL(1000u, small->GetCapacity());
+        CHECK(huge->GetCapacity() <= 16u * 1024 * 1024);
+        CHECK_EQUAL("tiny", Body(*huge));
+        small->Release();
+        huge->Release();
+    }
+
+    TEST(Post_SendsTheBodyTheVersionAndTheCallersHeaders)
+    {
+        LocalHttpServer server;
+        server.SetResponse("/form", LocalHttpServer::Response());
+        WWW::Headers headers;
+        headers["X-Caller"] = "yes";
+        headers["X-Norvo-Version"] = "spoofed";
+        WWW* download = Start(server.Url("/form"), "a=1&b=2", 7, headers);
+        REQUIRE CHECK(WaitDone(*download));
+        REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
+        const LocalHttpServer::RecordedRequest sent = server.GetRequests()[0];
+        CHECK_EQUAL("POST", sent.method);
+        CHECK_EQUAL("a=1&b=2", sent.body);
+        CHECK_EQUAL("yes", sent.Header("X-Caller"));
+        CHECK_EQUAL(kNorvoVersion, sent.Header("X-Norvo-Version"));
+        CHECK_EQUAL("7", sent.Header("Content-Length"));
+        CHECK(!sent.HasHeader("Expect"));
+        download->Release();
+    }
+
+    TEST(ProxyVariable_IsAnnouncedAndCarriesTheRequest)
+    {
+        LocalHttpServer proxy;
+        LocalHttpServer::Response relayed;
+        relayed.body = "via proxy";
+        proxy.SetResponse("/through", relayed);
+        ScopedEnvironment environment("NORVO_PROXYSERVER", proxy.Url(""));
+        logtest::LogCapture capture;
+        WWW* download = Start("http://norvo-proxy-test.invalid/through");
+        REQUIRE CHECK(WaitDone(*download));
+        CHECK_EQUAL("via proxy", Body(*download));
+        REQUIRE CHECK_EQUAL(1u, proxy.GetRequestCount());
+        CHECK_EQUAL("http://norvo-proxy-test.invalid/through", proxy.GetRequests()[0].target);
+        bool announced = false;
+        const std::string expected =
+            "Setting up proxyserver from NORVO_PROXYSERVER environment variable. Setting to: " + proxy.Url("");
+        for (const logtest::CapturedLine& line : capture.Lines())
+            announced = announced || line.text.find(expected) != std::string::npos;
+        CHECK(announced);
+        download->Release();
+    }
+
+    TEST(CancelOfAFinishedDownload_OnlySetsTheError)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response done;
+        done.body = "kept";
+        server.SetResponse("/done", done);
+        WWW* download = Start(server.Url("/done"));
+        REQUIRE CHECK(WaitDone(*download));
+        download->Cancel();
+        CHECK_EQUAL("WWW request was cancelled", download->GetError());
+        CHECK_EQUAL("kept", Body(*download));
+        download->Release();
+    }
+
+    TEST(DecodeEscapedURL_ReadsHexPairs)
+    {
+        const char* table[][2] = {{"a%20b", "a b"}, {"%41%42", "AB"}, {"end%4", "end4"}, {"x%", "x"}};
+        for (const auto& row : table)
+            CHECK_EQUAL(row[1], WWWCurl::DecodeEscapedURL(row[0]));
+        const std::string noDigits = WWWCurl::DecodeEscapedURL("%zz!");
+        CHECK_EQUAL(2u, noDigits.size());
+        CHECK_EQUAL('\0', noDigits[0]);
+    }
+}

@@ -1,0 +1,161 @@
+// The web request calls from script: their checks, messages and results
+// against the local test server.
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/WebRequest/Bindings/WebRequestBindings.h"
+#include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+#include <string>
+
+using namespace runtimebindingstest;
+
+namespace
+{
+    template <class... Adders>
+    std::string Web(const char* scenario, Adders... adders)
+    {
+        return ProbeOf("WebRequestBindingProbe", scenario, adders...);
+    }
+
+    MonoObject* Bytes(const std::string& bytes)
+    {
+        MonoArray* array = scripting_array_new(mono_get_byte_class(), 1, uint32_t(bytes.size()));
+        if (!bytes.empty())
+            std::memcpy(scripting_array_element_ptr(array, 0, 1), bytes.data(), bytes.size());
+        return reinterpret_cast<MonoObject*>(array);
+    }
+
+    struct WebRequestBindingsFixture : scriptframetest::ScriptFrameFixture
+    {
+        WebRequestBindingsFixture()
+        {
+            ExportUploadHandlerBindings();
+            ExportDownloadHandlerBindings();
+            ExportWebRequestBindings();
+            NorvoWebRequestManager::Initialize();
+        }
+        ~WebRequestBindingsFixture() override
+        {
+            WebRequestLiveFixture::WaitForJobs();
+            NorvoWebRequestManager::Cleanup();
+        }
+    };
+}
+
+SUITE(WebRequestBindingsTests)
+{
+    TEST_FIXTURE(WebRequestBindingsFixture, NewRequest_ReadsItsDefaults)
+    {
+        CHECK_EQUAL("GET 32 True True True -1 -100 -100 null", Web("Fresh"));
+    }
+
+    TEST_FIXTURE(WebRequestBindingsFixture, Setters_CheckLimitsAndHeaders)
+    {
+        struct Case
+        {
+            int limit;
+            const char* seen;
+        };
+        const Case limits[] = {
+            {128, "128"},
+            {129, "System.ArgumentException: Cannot set a redirect limit higher than 128 redirects"},
+            {0, "0"},
+        };
+        for (const Case& c : limits)
+            CHECK_EQUAL(c.seen, Web("RedirectLimit", Int(c.limit)));
+
+        const char* headers[][3] = {
+            {"Host", "example", "System.InvalidOperationException: Cannot override system-specified headers"},
+            {"Bad Name", "v", "System.InvalidOperationException: Header name contains invalid characters"},
+            {"X-Fine", "bad\nvalue", "System.InvalidOperationException: Header value contains invalid characters"},
+            {"X-Fine", "good", "good"},
+        };
+        for (const auto& row : headers)
+            CHECK_EQUAL(row[2], Web("SetHeader", Str(row[0]), Str(row[1])));
+    }
+
+    TEST_FIXTURE(WebRequestBindingsFixture, RawUploadHandler_RefusesAnEmptyArrayAndCopiesTheRest)
+    {
+        CHECK_EQUAL("System.ArgumentException: Cannot create a data handler without payload data",
+                    Web("RawHandler", Obj(Bytes(""))));
+        CHECK_EQUAL("3 text/plain 0", Web("RawHandler", Obj(Bytes("abc"))));
+        CHECK_EQUAL("0 text/plain 100", Web("RawHandler", Obj(nullptr)));
+    }
+
+    TEST_FIXTURE(WebRequestBindingsFixture, DestroyedObjects_RaiseTheirMessages)
+    {
+        const char* members[] = {"url", "send", "method"};
+        for (const char* member : members)
+            CHECK_EQUAL("System.NullReferenceException: NorvoWebRequest has already been destroyed",
+                        Web("Destroyed", Str(member)));
+        CHECK_EQUAL("System.NullReferenceException: DownloadHandler has already been destroyed", Web("DestroyedHandler"));
+    }
+
+    TEST_FIXTURE(WebRequestBindingsFixture, SentRequest_RefusesChanges_AndReportsItsResponse)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response answer;
+        answer.body = "answered";
+        answer.headers.emplace_back("X-Answer", "42");
+        server.SetResponse("/q", answer);
+        CHECK_EQUAL("False -1", Web("Start", Str(server.Url("/q").c_str()), Str("POST"), Obj(Bytes("body"))));
+        const char* changes[][2] = {
+            {"url", "NorvoWebRequest has already been sent and its URL cannot be altered"},
+            {"method", "NorvoWebRequest has already been sent and its request method can no longer be altered"},
+            {"header", "NorvoWebRequest has already been sent and its request headers cannot be altered"},
+            {"limit", "NorvoWebRequest has already been sent and its redirect limit cannot be altered"},
+            {"chunked", "NorvoWebRequest has already been sent and its chunked transfer encoding setting cannot be altered"},
+            {"continue", "NorvoWebRequest has already been sent and its 100-Continue setting cannot be altered"},
+            {"upload", "NorvoWebRequest has already been sent; cannot modify the upload handler"},
+            {"download", "NorvoWebRequest has already been sent; cannot modify the download handler"},
+            {"send", "NorvoWebRequest has already been sent; cannot begin sending the request again"},
+        };
+        for (const auto& change : changes)
+            CHECK_EQUAL(std::string("System.InvalidOperationException: ") + change[1], Web("AfterSend", Str(change[0])));
+        CHECK(WebRequestLiveFixture::WaitForJobs());
+        CHECK_EQUAL("True True False 200 null answered 8 42", Web("Result"));
+        REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
+        CHECK_EQUAL("body", server.GetRequests()[0].body);
+        CHECK_EQUAL("done", Web("Finish"));
+    }
+
+    TEST_FIXTURE(WebRequestBindingsFixture, FailedRequest_ReportsTheErrorText)
+    {
+        LocalHttpServer server;
+        server.SetResponse("/nowhere", LocalHttpServer::Redirect(302, ""));
+        CHECK_EQUAL("False -1", Web("Start", Str(server.Url("/nowhere").c_str()), Str("GET"), Obj(nullptr)));
+        CHECK(WebRequestLiveFixture::WaitForJobs());
+        CHECK_EQUAL("True True True 302 Encountered invalid redirect (missing Location header?)  0 ", Web("Result"));
+        CHECK_EQUAL("done", Web("Finish"));
+    }
+
+    // The pump hands chunks of the preallocated buffer's length; a script
+    // answering false stops the transfer with "Unable to write data".
+    TEST_FIXTURE(WebRequestBindingsFixture, ScriptHandler_GetsChunksAndCanStopTheTransfer)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response ten;
+        ten.body = "0123456789";
+        server.SetResponse("/ten", ten);
+        CHECK_EQUAL("started", Web("StartScripted", Str(server.Url("/ten").c_str()), Int(3), Bool(false)));
+        CHECK(WebRequestLiveFixture::WaitForJobs());
+        NorvoWebRequestManager::InvokeScriptHandlers();
+        CHECK_EQUAL("3,3,3,1,done 0 null", Web("ScriptedResult"));
+        CHECK_EQUAL("done", Web("Finish"));
+
+        LocalHttpServer::Response slow;
+        slow.body = std::string(600, 's');
+        slow.trickleChunk = 100;
+        slow.trickleDelayMs = 20;
+        server.SetResponse("/slow", slow);
+        CHECK_EQUAL("started", Web("StartScripted", Str(server.Url("/slow").c_str()), Int(1000), Bool(true)));
+        CHECK(WebRequestLiveFixture::WaitForJobs());
+        CHECK_EQUAL("100, 11 Unable to write data", Web("ScriptedResult"));
+        CHECK_EQUAL("done", Web("Finish"));
+    }
+}

@@ -1,0 +1,13 @@
+#include "Runtime/WebRequest/DownloadHandler/DownloadHandler.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+
+void DownloadHandler::Release()
+{
+    if (m_RefCount.fetch_sub(1) == 1)
+    {
+        // Handlers are made with NORVO_NEW under kMemWebRequest.
+        void* block = dynamic_cast<void*>(this);
+        this->~DownloadHandler();
+        free_alloc_internal(block, kMemWebRequest);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Collects the response body in memory. The worker appends; readers on the
+// main thread lock the handler (LockData) while a transfer may still run.
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/WebRequest/DownloadHandler/DownloadHandler.h"
+
+class DownloadHandlerBuffer : public DownloadHandler
+{
+public:
+    DownloadHandlerBuffer();
+    // Reserves exactly size bytes.
+    explicit DownloadHandlerBuffer(size_t size);
+
+    // Grows to the larger of twice the capacity and the need; 0 when memory
+    // runs out, which stops the transfer.
+    size_t OnReceiveData(const void* data, size_t length) override;
+    // Reserves up to the announced length, at most
+    // kMaxContentLengthReservation; never shrinks.
+    void OnReceiveContentLength(std::uint64_t length) override;
+    void OnCompleteContent() override { SetDone(); }
+    const std::uint8_t* GetBytes() override { return m_Data.empty() ? nullptr : m_Data.data(); }
+    size_t GetMemorySize() override;
+    size_t GetLength() override;
+    float GetProgress() override;
+
+    Mutex& GetDataMutex() { return m_DataMutex; }
+
+protected:
+    ~DownloadHandlerBuffer() override = default;
+
+private:
+    Mutex m_DataMutex;
+    dynamic_array<std::uint8_t> m_Data;
+};

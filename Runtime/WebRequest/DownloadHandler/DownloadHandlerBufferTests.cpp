@@ -1,0 +1,108 @@
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/WebRequest/DownloadHandler/DownloadHandlerBuffer.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <cstring>
+
+SUITE(DownloadHandlerBuffer)
+{
+    struct DownloadHandlerBufferFixture
+    {
+        DownloadHandlerBufferFixture() : handler(NORVO_NEW_ALIGNED(DownloadHandlerBuffer, kMemWebRequest, 16)()) {}
+        ~DownloadHandlerBufferFixture() { handler->Release(); }
+        DownloadHandlerBuffer* handler;
+    };
+
+    struct PreallocatedDownloadHandlerBufferFixture
+    {
+        PreallocatedDownloadHandlerBufferFixture()
+            : handler(NORVO_NEW_ALIGNED(DownloadHandlerBuffer, kMemWebRequest, 16)(10))
+        {
+        }
+        ~PreallocatedDownloadHandlerBufferFixture() { handler->Release(); }
+        DownloadHandlerBuffer* handler;
+    };
+
+    struct DownloadHandlerBufferFixtureWithBuffer : DownloadHandlerBufferFixture
+    {
+        static constexpr unsigned long bufSize = 10;
+        char buf[bufSize + 1] = "asdfghjkl";
+    };
+
+    TEST_FIXTURE(DownloadHandlerBufferFixture, Ctor_NonPreallocated_DoesNotReserveMemory)
+    {
+        CHECK_EQUAL(0u, handler->GetLength());
+        CHECK_EQUAL(0u, handler->GetMemorySize());
+        CHECK_EQUAL(0.5f, handler->GetProgress());
+    }
+
+    TEST_FIXTURE(PreallocatedDownloadHandlerBufferFixture, Ctor_Preallocated_ReservesJustEnoughMemory)
+    {
+        CHECK_EQUAL(0u, handler->GetLength());
+        CHECK(handler->GetMemorySize() >= 10);
+    }
+
+    TEST_FIXTURE(PreallocatedDownloadHandlerBufferFixture, OnReceiveContentLength_Preallocated_ExpandsReservedSpace)
+    {
+        CHECK_EQUAL(0u, handler->GetLength());
+        CHECK(handler->GetMemorySize() >= 10);
+        handler->OnReceiveContentLength(20);
+        CHECK_EQUAL(0u, handler->GetLength());
+        CHECK(handler->GetMemorySize() >= 20);
+    }
+
+    TEST_FIXTURE(DownloadHandlerBufferFixture, OnReceiveContentLength_NonPreallocated_ReservesEnoughSpace)
+    {
+        CHECK_EQUAL(0u, handler->GetLength());
+        handler->OnReceiveContentLength(10);
+        CHECK_EQUAL(0u, handler->GetLength());
+        CHECK(handler->GetMemorySize() >= 10);
+    }
+
+    TEST_FIXTURE(DownloadHandlerBufferFixtureWithBuffer, OnReceiveData_ReservesEnoughMemoryAndSavesInput)
+    {
+        handler->OnReceiveData(buf, 10);
+        CHECK_EQUAL(bufSize, handler->GetLength());
+        CHECK(handler->GetMemorySize() >= bufSize);
+        CHECK_EQUAL(0, std::memcmp(handler->GetBytes(), buf, 10));
+    }
+
+    TEST_FIXTURE(DownloadHandlerBufferFixtureWithBuffer,
+                 OnReceiveContentLength_AfterReceiveData_NonDestructivelyResizesReceivedDataBuffer)
+    {
+        handler->OnReceiveData(buf, 10);
+        handler->OnReceiveContentLength(20);
+        CHECK_EQUAL(bufSize, handler->GetLength());
+        CHECK(handler->GetMemorySize() >= bufSize * 2 * sizeof(char));
+        CHECK_EQUAL(0, std::memcmp(handler->GetBytes(), buf, 10));
+    }
+
+    // A server's length is a hint: small values are reserved exactly, huge
+    // ones only up to the cap, and the body still grows past the cap.
+    TEST_FIXTURE(DownloadHandlerBufferFixtureWithBuffer, OnReceiveContentLength_ReservesAtMostTheCap)
+    {
+        struct Case
+        {
+            std::uint64_t announced;
+            size_t reserved;
+        };
+        const Case cases[] = {
+            {1000, 1000},
+            {std::uint64_t(1000000000000000ull), DownloadHandler::kMaxContentLengthReservation},
+        };
+        for (const Case& c : cases)
+        {
+            DownloadHandlerBuffer* fresh = NORVO_NEW_ALIGNED(DownloadHandlerBuffer, kMemWebRequest, 16)();
+            fresh->OnReceiveContentLength(c.announced);
+            CHECK_EQUAL(c.reserved, fresh->GetMemorySize());
+            fresh->Release();
+        }
+        handler->OnReceiveContentLength(4);
+        CHECK_EQUAL(10u, handler->OnReceiveData(buf, 10));
+        CHECK_EQUAL(10u, handler->GetBytesReceived());
+        handler->OnCompleteContent();
+        CHECK_EQUAL(1.0f, handler->GetProgress());
+        CHECK(handler->IsDone());
+    }
+}

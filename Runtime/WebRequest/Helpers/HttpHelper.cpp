@@ -1,0 +1,101 @@
+#include "Runtime/WebRequest/Helpers/HttpHelper.h"
+
+#include <cstring>
+
+const char HttpHelper::kSeparatorChars[] = "()<>@,;:\\\"/[]?={}";
+const char* const HttpHelper::kResponseHeadersWithComments[] = {"User-Agent"};
+const size_t HttpHelper::kResponseHeadersWithCommentsLen =
+    sizeof(HttpHelper::kResponseHeadersWithComments) / sizeof(HttpHelper::kResponseHeadersWithComments[0]);
+
+namespace
+{
+    unsigned char FoldAscii(unsigned char c)
+    {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    }
+}
+
+int CompareHeaderNames(const std::string& a, const std::string& b)
+{
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i)
+    {
+        const unsigned char ca = FoldAscii(static_cast<unsigned char>(a[i]));
+        const unsigned char cb = FoldAscii(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool HttpHelper::IsHeaderNameValid(const std::string& name)
+{
+    for (char ch : name)
+    {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x21 || c > 0x7E || std::strchr(kSeparatorChars, c) != nullptr)
+            return false;
+    }
+    return true;
+}
+
+bool HttpHelper::IsHeaderValueValid(const std::string& value, bool allowComments)
+{
+    bool quoted = false;
+    int commentDepth = 0;
+    const size_t length = value.size();
+    for (size_t i = 0; i < length; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c == '\\')
+        {
+            if (!quoted)
+                return false;
+            ++i;  // the escaped byte is taken as it is
+            continue;
+        }
+        if (c == '"')
+        {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && (c == '(' || c == ')'))
+        {
+            if (!allowComments)
+                return false;
+            if (c == '(')
+                ++commentDepth;
+            else if (commentDepth == 0)
+                return false;
+            else
+                --commentDepth;
+            continue;
+        }
+        if (c == '\r')
+        {
+            // Only a folded line: CR LF then a space or a tab.
+            if (i + 2 >= length || value[i + 1] != '\n' || (value[i + 2] != ' ' && value[i + 2] != '\t'))
+                return false;
+            i += 2;
+            continue;
+        }
+        if (c < 0x20 || c >= 0x7F)
+            return false;
+    }
+    return !quoted && commentDepth == 0;
+}
+
+bool HttpHelper::IsCommentAllowedInHeader(const std::string& name)
+{
+    for (size_t i = 0; i < kResponseHeadersWithCommentsLen; ++i)
+        if (CompareHeaderNames(name, kResponseHeadersWithComments[i]) == 0)
+            return true;
+    return false;
+}
+
+bool HttpHelper::IsRedirectCode(long code)
+{
+    return code >= kFirstRedirectCode && code <= kLastRedirectCode && code != 304 && code != 306;
+}

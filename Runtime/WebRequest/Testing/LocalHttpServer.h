@@ -1,0 +1,109 @@
+#pragma once
+// A test HTTP and HTTPS server on 127.0.0.1 with an ephemeral port. It
+// records every raw request and answers from scripted responses: status,
+// headers and body, sent whole, chunked, trickled or stalled. HTTPS uses a
+// test authority and a 127.0.0.1 certificate made in memory at start. A
+// watchdog stops the server when a test runs past its time.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LocalHttpServer
+{
+public:
+    struct RecordedRequest
+    {
+        std::string raw;         // request line, headers and body as received
+        std::string method;
+        std::string target;      // as on the request line (absolute through a proxy)
+        std::string headerBlock; // the header lines, each ending in CR LF
+        std::string body;        // de-chunked
+
+        bool HasHeaderLine(const std::string& line) const;
+        // Value of the first header of that name (any case); empty when none.
+        std::string Header(const std::string& name) const;
+        bool HasHeader(const std::string& name) const;
+    };
+
+    struct Response
+    {
+        int status = 200;
+        std::string reason = "OK";
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        bool chunked = false;
+        // Sent in pieces of this many bytes with a pause between them.
+        size_t trickleChunk = 0;
+        int trickleDelayMs = 0;
+        // Headers only, then the connection stays open without a body until
+        // the client gives up or the server stops.
+        bool stall = false;
+        // Sent as "Content-Length" instead of the body's length.
+        std::string contentLengthOverride;
+    };
+
+    enum Scheme
+    {
+        kHttp,
+        kHttps
+    };
+
+    // Starts the thread; the watchdog fires after watchdogSeconds.
+    explicit LocalHttpServer(Scheme scheme = kHttp, double watchdogSeconds = 5.0);
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    bool IsRunning() const { return m_ListenSocket >= 0; }
+    int GetPort() const { return m_Port; }
+    // "http://127.0.0.1:<port>" + path (or https).
+    std::string Url(const std::string& path) const;
+    // PEM file of the test authority, for the client's trust hook (HTTPS).
+    const std::string& GetCAFile() const { return m_CAFile; }
+
+    // Answers requests for path (before any query) with the response; the
+    // same path answers the same way until replaced. Unknown paths get 404.
+    void SetResponse(const std::string& path, const Response& response);
+    static Response Redirect(int status, const std::string& location);
+
+    std::vector<RecordedRequest> GetRequests();
+    size_t GetRequestCount();
+    // Waits up to the watchdog's time for count requests.
+    bool WaitForRequests(size_t count);
+
+    bool WatchdogFired() const { return m_WatchdogFired.load(); }
+    void Stop();
+
+private:
+    struct Connection;
+
+    void Serve();
+    void Handle(Connection& connection);
+    bool ReadRequest(Connection& connection, RecordedRequest& request);
+    void SendResponse(Connection& connection, const Response& response);
+    void Watch(double seconds);
+    bool SetUpTls();
+
+    Scheme m_Scheme;
+    int m_ListenSocket = -1;
+    int m_Port = 0;
+    int m_WakePipe[2] = {-1, -1};
+    std::string m_CAFile;
+    void* m_TlsContext = nullptr;
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::map<std::string, Response> m_Responses;
+    std::vector<RecordedRequest> m_Requests;
+    std::atomic<bool> m_Stopping{false};
+    std::atomic<bool> m_WatchdogFired{false};
+    double m_WatchdogSeconds;
+    std::thread m_Thread;
+    std::thread m_Watchdog;
+};

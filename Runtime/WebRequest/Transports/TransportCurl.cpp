@@ -1,0 +1,287 @@
+#include "Runtime/WebRequest/Transports/TransportCurl.h"
+#include "Runtime/Misc/BuildInfo.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/WebRequest/DownloadHandler/DownloadHandler.h"
+#include "Runtime/WebRequest/Helpers/HeaderHelper.h"
+#include "Runtime/WebRequest/Helpers/HttpHelper.h"
+#include "Runtime/WebRequest/NorvoWebRequestManager.h"
+#include "Runtime/WebRequest/Transports/CurlTrustedAuthorities.h"
+#include "Runtime/WebRequest/UploadHandler/UploadHandler.h"
+
+#include <curl/curl.h>
+
+#include <string>
+
+namespace
+{
+    CURL* Handle(void* handle)
+    {
+        return static_cast<CURL*>(handle);
+    }
+}
+
+TransportCurl::TransportCurl()
+{
+    m_Retained = NorvoWebRequestManager::CurlRetain();
+    m_Handle = curl_easy_init();
+}
+
+TransportCurl::~TransportCurl()
+{
+    FreeHeaderList();
+    if (m_Handle != nullptr)
+        curl_easy_cleanup(Handle(m_Handle));
+    if (m_Retained)
+        NorvoWebRequestManager::CurlRelease();
+}
+
+void TransportCurl::SetAdditionalCAFile(const char* path)
+{
+    SetAdditionalTrustedAuthorityFile(path);
+}
+
+std::string TransportCurl::GetUserAgent()
+{
+    // The libcurl part is kept as servers may match it.
+    return std::string("NorvoPlayer/") + kNorvoVersion + " (NorvoWebRequest/1.0, libcurl/7.38.0-DEV)";
+}
+
+long TransportCurl::TimeoutSeconds(unsigned int timeoutMs)
+{
+    if (timeoutMs == 0)
+        return 0;
+    return timeoutMs < 1000 ? 1 : static_cast<long>(timeoutMs / 1000);
+}
+
+WebError TransportCurl::TransformCurlErrorToWebError(int code)
+{
+    switch (code)
+    {
+        case CURLE_OK: return kWebErrorOK;
+        case CURLE_FAILED_INIT: return kWebErrorBackendInitialization;
+        case CURLE_URL_MALFORMAT: return kWebErrorMalformedURL;
+        case CURLE_COULDNT_RESOLVE_PROXY: return kWebErrorCannotResolveProxy;
+        case CURLE_COULDNT_RESOLVE_HOST: return kWebErrorCannotResolveDestinationHost;
+        case CURLE_COULDNT_CONNECT: return kWebErrorCannotConnectToDestinationHost;
+        case CURLE_REMOTE_ACCESS_DENIED: return kWebErrorAccessDenied;
+        case CURLE_HTTP_RETURNED_ERROR: return kWebErrorUnknownHTTPError;
+        case CURLE_WRITE_ERROR: return kWebErrorUnableToWriteData;
+        case CURLE_READ_ERROR: return kWebErrorUnableToReadData;
+        case CURLE_OUT_OF_MEMORY: return kWebErrorOutOfMemory;
+        case CURLE_OPERATION_TIMEDOUT: return kWebErrorRequestTimeout;
+        case CURLE_HTTP_POST_ERROR: return kWebErrorHTTPPostTransmission;
+        case CURLE_SSL_CONNECT_ERROR: return kWebErrorSSLConnection;
+        case CURLE_ABORTED_BY_CALLBACK: return kWebErrorRequestAborted;
+        case CURLE_TOO_MANY_REDIRECTS: return kWebErrorRedirectLimitExceeded;
+        case CURLE_GOT_NOTHING: return kWebErrorNoDataInResponse;
+        case 53:  // the SSL engine results of the table, by value
+        case 54:
+        case 64:
+        case 66: return kWebErrorSSLNotSupported;
+        case CURLE_SEND_ERROR: return kWebErrorTransmitFailed;
+        case CURLE_RECV_ERROR: return kWebErrorReceiveFailed;
+        case CURLE_SSL_CERTPROBLEM: return kWebErrorErroneousSSLCertificate;
+        case CURLE_SSL_CIPHER: return kWebErrorSSLCipherUnavailable;
+        case 60: return kWebErrorSSLCACertificate;
+        case CURLE_BAD_CONTENT_ENCODING: return kWebErrorUnrecognizedContentEncoding;
+        case CURLE_LOGIN_DENIED: return kWebErrorLoginFailed;
+        case CURLE_SSL_SHUTDOWN_FAILED: return kWebErrorSSLShutdownFailed;
+        default: return kWebErrorUnknown;
+    }
+}
+
+void TransportCurl::AddHeaderLine(const std::string& line)
+{
+    m_HeaderList = curl_slist_append(m_HeaderList, line.c_str());
+    m_LastHeaderLines.push_back(line);
+}
+
+void TransportCurl::FreeHeaderList()
+{
+    if (m_HeaderList != nullptr)
+    {
+        curl_slist_free_all(m_HeaderList);
+        m_HeaderList = nullptr;
+    }
+}
+
+WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs, NorvoWebRequestMethod method,
+                                  const std::string& customMethod, bool chunkedTransfer, bool useHttpContinue,
+                                  HeaderHelper* headers, UploadHandler* uploadHandler, DownloadHandler* downloadHandler,
+                                  ResponseHelper* response)
+{
+    if (IsAborted())
+        return kWebErrorRequestAborted;
+    if (m_Handle == nullptr)
+        return kWebErrorBackendInitialization;
+    m_UploadHandler = uploadHandler;
+    m_DownloadHandler = downloadHandler;
+
+    CURL* handle = Handle(m_Handle);
+    const std::string userAgent = GetUserAgent();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &TransportCurl::CurlProgressCallback);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &TransportCurl::CurlWriteDataCallback);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "identity");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TransportCurl::CurlReceiveHeaderCallback);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    // Only the web's schemes: a request URL, or a Location it follows, may
+    // not reach local files or other protocols.
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    ApplyTrustedAuthorities(handle);
+    const long timeout = TimeoutSeconds(timeoutMs);
+    if (timeout != 0)
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT, timeout);
+
+    FreeHeaderList();
+    m_LastHeaderLines.clear();
+
+    bool sendsBody = false;
+    switch (method)
+    {
+        case kHttpVerbGET:
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+            break;
+        case kHttpVerbPOST:
+            curl_easy_setopt(handle, CURLOPT_POST, 1L);
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+            AddHeaderLine(chunkedTransfer ? "Transfer-Encoding: chunked" : "Transfer-Encoding: identity");
+            if (uploadHandler != nullptr)
+            {
+                curl_easy_setopt(handle, CURLOPT_READFUNCTION, &TransportCurl::CurlReadDataCallback);
+                curl_easy_setopt(handle, CURLOPT_READDATA, this);
+                curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(uploadHandler->GetNumBytesLeft()));
+            }
+            else
+                curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, 0L);
+            sendsBody = true;
+            break;
+        case kHttpVerbHEAD:
+            curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+            break;
+        case kHttpVerbCUSTOM:
+        case kHttpVerbPUT:
+            if (method == kHttpVerbCUSTOM)
+            {
+                if (customMethod.empty())
+                    return kWebErrorInvalidHTTPMethod;
+                curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, customMethod.c_str());
+            }
+            curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(handle, CURLOPT_READFUNCTION, &TransportCurl::CurlReadDataCallback);
+            curl_easy_setopt(handle, CURLOPT_READDATA, this);
+            curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE,
+                             curl_off_t(uploadHandler != nullptr ? uploadHandler->GetNumBytesLeft() : 0));
+            sendsBody = true;
+            break;
+        default:
+            return kWebErrorInvalidHTTPMethod;
+    }
+
+    const bool bodyLeft = uploadHandler != nullptr && uploadHandler->GetNumBytesLeft() > 0;
+    if (!(sendsBody && bodyLeft && useHttpContinue))
+        AddHeaderLine("Expect:");
+
+    if (headers != nullptr)
+    {
+        Mutex::AutoLock lock(*m_ResponseMutex);
+        for (const HeaderHelper::Map::value_type& entry : headers->GetHeaders())
+            AddHeaderLine(entry.first + ": " + entry.second);
+    }
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_HeaderList);
+
+    if (IsAborted())
+        return kWebErrorRequestAborted;
+
+    m_Response = response;
+    const CURLcode result = curl_easy_perform(handle);
+    m_Response = nullptr;
+    return TransformCurlErrorToWebError(result);
+}
+
+WebError TransportCurl::PostRequest()
+{
+    FreeHeaderList();
+    return kWebErrorOK;
+}
+
+long TransportCurl::GetStatus() const
+{
+    long status = 0;
+    if (m_Handle != nullptr)
+        curl_easy_getinfo(Handle(m_Handle), CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+size_t TransportCurl::CurlWriteDataCallback(char* data, size_t size, size_t count, void* transport)
+{
+    return static_cast<TransportCurl*>(transport)->WriteDataCallback(data, size, count);
+}
+
+size_t TransportCurl::CurlReadDataCallback(char* buffer, size_t size, size_t count, void* transport)
+{
+    return static_cast<TransportCurl*>(transport)->ReadDataCallback(buffer, size, count);
+}
+
+size_t TransportCurl::CurlReceiveHeaderCallback(char* data, size_t size, size_t count, void* transport)
+{
+    return static_cast<TransportCurl*>(transport)->ReceiveHeaderCallback(data, size, count);
+}
+
+int TransportCurl::CurlProgressCallback(void* transport, long long downloadTotal, long long downloadNow,
+                                        long long /*uploadTotal*/, long long /*uploadNow*/)
+{
+    return static_cast<TransportCurl*>(transport)->ProgressCallback(downloadTotal, downloadNow);
+}
+
+size_t TransportCurl::WriteDataCallback(const char* data, size_t size, size_t count)
+{
+    if (IsAborted())
+        return 0;
+    const size_t length = size * count;
+    if (HttpHelper::IsRedirectCode(GetStatus()))
+        return length;
+    if (m_DownloadHandler != nullptr)
+        return m_DownloadHandler->OnReceiveData(data, length);
+    return length;
+}
+
+size_t TransportCurl::ReadDataCallback(char* buffer, size_t size, size_t count)
+{
+    if (IsAborted() || m_UploadHandler == nullptr)
+        return CURL_READFUNC_ABORT;
+    const int sent = m_UploadHandler->TransmitBytes(buffer, size, count);
+    if (sent == UploadHandler::SIGNAL_ABORT)
+        return CURL_READFUNC_ABORT;
+    return static_cast<size_t>(sent);
+}
+
+size_t TransportCurl::ReceiveHeaderCallback(const char* data, size_t size, size_t count)
+{
+    const size_t length = size * count;
+    if (length == 0)
+        return 0;
+    if (m_Response != nullptr)
+    {
+        Mutex::AutoLock lock(*m_ResponseMutex);
+        m_Response->GetHeaders().SetAllHeaders(data, length);
+    }
+    return length;
+}
+
+int TransportCurl::ProgressCallback(long long downloadTotal, long long /*downloadNow*/)
+{
+    if (IsAborted())
+        return 1;
+    if (m_DownloadHandler != nullptr && downloadTotal > 0 &&
+        static_cast<unsigned long long>(downloadTotal) > m_DownloadHandler->GetMemorySize())
+        m_DownloadHandler->OnReceiveContentLength(static_cast<std::uint64_t>(downloadTotal));
+    return 0;
+}
