@@ -277,6 +277,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
             sub->parent = snd;
             sub->mode = snd->mode;
             sub->name = snd->name;
+            sub->userData = snd->userData; // as the creation record gave it, until set otherwise
             sub->hasExinfo = false;
             snd->subSounds.push_back(sub);
             ParsedPCM raw;

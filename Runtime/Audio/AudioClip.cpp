@@ -162,6 +162,13 @@ void AudioClip::Cleanup()
 void AudioClip::Reload()
 {
     m_ModifiedClipsNode.RemoveFromList();
+    // Clips made in code (generated, downloaded, recorded) have no file to
+    // read back: they open their sound again.
+    if (m_LegacyData != nullptr || !IsPersistent() || GetPersistentManagerPtr() == nullptr)
+    {
+        LoadSound();
+        return;
+    }
     GetPersistentManager().ReloadFromDisk(*this);
 }
 
