@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioClipLegacyData.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
+#include "Runtime/Audio/MovieAudioHooks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>
@@ -45,6 +46,15 @@ namespace
         std::vector<std::uint8_t> m_Bytes;
         size_t m_Arrived = 0;
         float m_Progress = 0.0f;
+    };
+
+    // A movie of two seconds of 22050 Hz stereo; remembers the clips it was told to forget.
+    AudioClip* s_ForgottenClip = nullptr;
+    const MovieAudioHooks kFakeMovie = {
+        [](const MoviePlayback*) { return 22050; },
+        [](const MoviePlayback*) { return 2; },
+        [](const MoviePlayback*) { return 2.0; },
+        [](MoviePlayback*, AudioClip* clip) { s_ForgottenClip = clip; },
     };
 
     struct ClipStreamFixture : audiotest::AudioManagerFixture
@@ -228,6 +238,38 @@ SUITE(AudioClipStreamTests)
 
         clip.ClearQueue();
         CHECK(!clip.GetQueuedAudioData(&destination, 1));
+    }
+
+    TEST_FIXTURE(ClipStreamFixture, MovieClip_TheKitReadsTheQueueInWholeRequests)
+    {
+        SetMovieAudioHooks(&kFakeMovie);
+        s_ForgottenClip = nullptr;
+        AudioClip& clip = NewClip();
+        MoviePlayback* movie = reinterpret_cast<MoviePlayback*>(&s_ForgottenClip); // any address names the fake
+        clip.SetMoviePlayback(movie);
+        CHECK(clip.GetMovie() == movie);
+        REQUIRE CHECK(clip.ReadyToPlay());
+        CHECK_EQUAL(2, clip.GetChannelCount());
+        CHECK_EQUAL(22050, clip.GetFrequency());
+        CHECK_EQUAL(16, clip.GetBitsPerSample());
+        CHECK_EQUAL(2u * 2u * 22050u, clip.GetSampleCount());
+        CHECK_CLOSE(2.0f, clip.GetLengthSec(), 1e-6f);
+
+        audiokit::Sound* sound = clip.GetSoundHandle().GetInstance()->GetSound();
+        REQUIRE CHECK(sound != nullptr);
+        std::vector<std::uint8_t> block(16384), read(16384, 0);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = std::uint8_t(i * 7);
+        CHECK_EQUAL(int(audiokit::kErrNotReady), int(AudioClip::moviepcmread(sound, read.data(), 16384)));
+        REQUIRE CHECK(clip.QueueAudioData(block.data(), 16384));
+        CHECK_EQUAL(int(audiokit::kOK), int(AudioClip::moviepcmread(sound, read.data(), 16384)));
+        CHECK(read == block);
+        CHECK_EQUAL(int(audiokit::kErrFileNotFound), int(AudioClip::moviepcmread(nullptr, read.data(), 4)));
+
+        clip.MainThreadCleanup();
+        CHECK_EQUAL(&clip, s_ForgottenClip);
+        CHECK(clip.GetMovie() == nullptr);
+        SetMovieAudioHooks(nullptr);
     }
 
     TEST_FIXTURE(ClipStreamFixture, QueueOnAClipWithoutBlock_LogsAndRefuses)
