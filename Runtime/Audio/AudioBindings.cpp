@@ -456,15 +456,7 @@ namespace
             AudioError("Unknown AudioSourceCurveType passed to AudioSource.GetCustomCurve.", SourceIDOrZero(self));
             return nullptr;
         }
-        AudioSource& source = SourceOf(self);
-        MonoObject* wrapper = scripting_object_new(GetCoreScriptingClasses().animationCurve);
-        if (wrapper == nullptr)
-            return nullptr;
-        // Owned by the script curve, which frees it with the curves' label.
-        AudioBindingCurve* copy =
-            NORVO_NEW(AudioBindingCurve, kMemScriptingNativeRuntime)(source.GetCustomCurve(AudioSource::CustomCurveType(type)));
-        Scripting::ExchangeIntPtrField(Scripting::IntPtrFieldSlot(wrapper), copy);
-        return wrapper;
+        return NewScriptCurveCopy(SourceOf(self).GetCustomCurve(AudioSource::CustomCurveType(type)));
     }
 
     void AudioSource_CUSTOM_GetOutputDataHelper(MonoObject* self, MonoArray* samples, int channel)

@@ -1,7 +1,10 @@
 #pragma once
 // What every audio bindings unit shares: the call site the main-thread
 // message names, object-tied messages and the float arrays of scripts.
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -35,6 +38,23 @@ namespace audiobindings
     {
         T* native = bindings::NativeOf<T>(self);
         return native != nullptr ? native->GetInstanceID() : 0;
+    }
+}
+
+namespace audiobindings
+{
+    // A new script AnimationCurve that owns a heap copy of `curve`; null
+    // when the script object cannot be made. The script curve frees the
+    // copy with the curves' label.
+    template<class Curve>
+    MonoObject* NewScriptCurveCopy(const Curve& curve)
+    {
+        MonoObject* wrapper = scripting_object_new(GetCoreScriptingClasses().animationCurve);
+        if (wrapper == nullptr)
+            return nullptr;
+        Curve* copy = NORVO_NEW(Curve, kMemScriptingNativeRuntime)(curve);
+        Scripting::ExchangeIntPtrField(Scripting::IntPtrFieldSlot(wrapper), copy);
+        return wrapper;
     }
 }
 

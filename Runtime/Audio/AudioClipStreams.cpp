@@ -58,6 +58,25 @@ namespace
     const char* const kScriptPCMReadSignature = "static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, unsigned int)";
     const char* const kScriptPCMSetPositionSignature =
         "static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, int, unsigned int, FMOD_TIMEUNIT)";
+    AudioScriptBufferManager* ScriptBuffers()
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        return manager != nullptr ? manager->GetScriptBufferManager() : nullptr;
+    }
+
+    // Runs a clip's script method on a kit thread; an exception is logged
+    // with the clip and reported as false.
+    bool InvokeClipScript(ScriptingInvocation& invocation, int clipInstanceID)
+    {
+        invocation.logExceptions = false;
+        MonoException* exception = nullptr;
+        invocation.Invoke(&exception);
+        if (exception == nullptr)
+            return true;
+        Scripting::LogException(exception, clipInstanceID, std::string());
+        return false;
+    }
+
     const char* const kMoviePCMReadSignature = "static FMOD_RESULT AudioClip::moviepcmread(FMOD_SOUND *, void *, unsigned int)";
 }
 
@@ -415,8 +434,7 @@ audiokit::Result AudioClip::ScriptPCMReadCallback(audiokit::Sound* sound, void* 
     AudioClip* clip = ClipOfSound(sound, kScriptPCMReadSignature);
     if (clip == nullptr)
         return audiokit::kErrFileEOF;
-    AudioManager* manager = GetAudioManagerPtr();
-    AudioScriptBufferManager* buffers = manager != nullptr ? manager->GetScriptBufferManager() : nullptr;
+    AudioScriptBufferManager* buffers = ScriptBuffers();
     MonoObject* target = clip->GetCachedScriptingObject();
     if (buffers == nullptr || target == nullptr || clip->m_LegacyData->m_PCMReaderMethod.IsNull())
         return audiokit::kOK;
@@ -432,14 +450,8 @@ audiokit::Result AudioClip::ScriptPCMReadCallback(audiokit::Sound* sound, void* 
             break;
         ScriptingInvocation invocation(target, clip->m_LegacyData->m_PCMReaderMethod);
         invocation.arguments.AddArray(array);
-        invocation.logExceptions = false;
-        MonoException* exception = nullptr;
-        invocation.Invoke(&exception);
-        if (exception != nullptr)
-        {
-            Scripting::LogException(exception, clip->GetInstanceID(), std::string());
+        if (!InvokeClipScript(invocation, clip->GetInstanceID()))
             break;
-        }
         std::memcpy(static_cast<float*>(data) + done, scripting_array_element_ptr(array, 0, sizeof(float)),
                     size_t(count) * sizeof(float));
         done += count;
@@ -452,19 +464,14 @@ audiokit::Result AudioClip::ScriptPCMSetPositionCallback(audiokit::Sound* sound,
     AudioClip* clip = ClipOfSound(sound, kScriptPCMSetPositionSignature);
     if (clip == nullptr)
         return audiokit::kErrFileCouldNotSeek;
-    AudioManager* manager = GetAudioManagerPtr();
-    AudioScriptBufferManager* buffers = manager != nullptr ? manager->GetScriptBufferManager() : nullptr;
+    AudioScriptBufferManager* buffers = ScriptBuffers();
     MonoObject* target = clip->GetCachedScriptingObject();
     if (buffers == nullptr || target == nullptr || clip->m_LegacyData->m_PCMSetPositionMethod.IsNull())
         return audiokit::kOK;
     buffers->AttachFilterThread();
     ScriptingInvocation invocation(target, clip->m_LegacyData->m_PCMSetPositionMethod);
     invocation.arguments.AddInt(int(position));
-    invocation.logExceptions = false;
-    MonoException* exception = nullptr;
-    invocation.Invoke(&exception);
-    if (exception != nullptr)
-        Scripting::LogException(exception, clip->GetInstanceID(), std::string());
+    InvokeClipScript(invocation, clip->GetInstanceID());
     return audiokit::kOK;
 }
 

@@ -119,14 +119,7 @@ namespace
     MonoObject* AudioLowPassFilter_Get_customCutoffCurve(MonoObject* self)
     {
         AUDIO_MAIN_THREAD("get_customCutoffCurve");
-        AudioLowPassFilter& filter = InstanceOrRaise<AudioLowPassFilter>(self);
-        MonoObject* wrapper = scripting_object_new(GetCoreScriptingClasses().animationCurve);
-        if (wrapper == nullptr)
-            return nullptr;
-        // Owned by the script curve, which frees it with the curves' label.
-        LowPassCurve* copy = NORVO_NEW(LowPassCurve, kMemScriptingNativeRuntime)(filter.GetCustomLowpassLevelCurve());
-        Scripting::ExchangeIntPtrField(Scripting::IntPtrFieldSlot(wrapper), copy);
-        return wrapper;
+        return NewScriptCurveCopy(InstanceOrRaise<AudioLowPassFilter>(self).GetCustomLowpassLevelCurve());
     }
 
     void AudioLowPassFilter_Set_customCutoffCurve(MonoObject* self, MonoObject* curve)
