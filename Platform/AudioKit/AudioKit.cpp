@@ -319,11 +319,26 @@ Result System::getDriverInfo(int id, char* name, int namelen, Guid* guid)
     return kOK;
 }
 
+namespace
+{
+std::atomic<bool> s_TestDeviceChange{false};
+std::atomic<bool> s_TestFailDriverSwitch{false};
+} // namespace
+
+void simulateOutputDeviceChange(bool failSwitch)
+{
+    s_TestFailDriverSwitch = failSwitch;
+    s_TestDeviceChange = true;
+}
+
 Result System::setDriver(int driver)
 {
     SystemImpl* s = Impl(this);
+    if (s_TestFailDriverSwitch.exchange(false))
+        return kErrOutputInit;
+    // A running system stays on its device: asking for that one succeeds.
     if (s->initialised)
-        return kErrInitialized;
+        return driver < 0 || driver == s->driver ? kOK : kErrInitialized;
     if (driver < -1)
         return kErrInvalidParam;
     s->driver = driver < 0 ? 0 : driver;
@@ -521,6 +536,10 @@ Result System::update()
     SystemImpl* s = Impl(this);
     if (!s->initialised)
         return kErrUninitialized;
+    // Device list changes reach the engine here, on the caller's thread.
+    const bool devicesChanged = s->outputDevicesChanged.exchange(false);
+    if ((s_TestDeviceChange.exchange(false) || devicesChanged) && s->systemCallback)
+        s->systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
     // Distance gains come from the engine's callback here, on the caller's
     // thread, so it may read the scene.
     RefreshRolloffGains(s, -1);

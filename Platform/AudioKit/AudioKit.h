@@ -387,5 +387,11 @@ struct TestRecordDriver
 };
 void setTestRecordDrivers(const TestRecordDriver* drivers, int count);
 void restoreRecordDrivers();
+
+// Test hook: the next update() of a system reports a changed list of output
+// devices (system callback type 0), as SDL2's device events do; with
+// failSwitch the next setDriver fails with kErrOutputInit, as for a device
+// the kit cannot open.
+void simulateOutputDeviceChange(bool failSwitch);
 float rampRecordSample(uint64_t frame);
 } // namespace audiokit

@@ -87,7 +87,7 @@ Result ByteSource::OpenFile(const FileCallbacks& callbacks, const char* name, ui
     void* userData = nullptr;
     Result r = cb.open(name, 0, &fileSize, &handle, &userData);
     if (r != kOK)
-        return r == kErrFileBad || r == kErrMemory ? r : kErrFileNotFound;
+        return r == kErrFileBad || r == kErrMemory || r == kErrNotReady ? r : kErrFileNotFound;
     std::unique_ptr<ByteSource> src(new ByteSource());
     src->m_Callbacks = cb;
     src->m_Handle = handle;
@@ -154,11 +154,23 @@ uint64_t ByteSource::readAt(uint64_t pos, void* buffer, uint64_t bytes)
         if (got > chunk)
             got = chunk;
         done += got;
+        if (r == kErrNotReady)
+            m_NotReady = true;
         if (r != kOK || got == 0)
             break;
     }
     m_FilePos = filePos + done;
     return done;
+}
+
+bool ByteSource::takeNotReady()
+{
+    if (m_Parent)
+        return m_Parent->takeNotReady();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    bool was = m_NotReady;
+    m_NotReady = false;
+    return was;
 }
 
 std::unique_ptr<ByteSource> ByteSource::window(uint64_t offset, uint64_t length)
@@ -344,6 +356,11 @@ public:
                 scratch[i] ^= 0x80;
         PCMToFloat(pcm.format, scratch.data(), out, gotFrames * channels);
         frame += gotFrames;
+        if (gotFrames == 0 && source->takeNotReady())
+        {
+            notReady = true; // still arriving
+            return 0;
+        }
         if (gotFrames == 0)
             return -1; // the file ended before its data
         return static_cast<int64_t>(gotFrames);
@@ -414,7 +431,11 @@ public:
             if (n < 0)
                 return done ? static_cast<int64_t>(done) : -1;
             if (n == 0)
+            {
+                if (src.source->takeNotReady())
+                    notReady = true; // still arriving
                 break;
+            }
             if (n > want)
                 n = want;
             // A chained stream that changes its layout midway is refused.

@@ -109,6 +109,9 @@ public:
     uint64_t size() const { return m_Size; }
     // Reads up to `bytes` at `pos` of the window; the count read.
     uint64_t readAt(uint64_t pos, void* buffer, uint64_t bytes);
+    // Whether a read since the last call stopped because the file callback
+    // answered "not ready" (data still arriving); clears the flag.
+    bool takeNotReady();
     // A sub-window; shares the file (the parent must outlive it).
     std::unique_ptr<ByteSource> window(uint64_t offset, uint64_t length);
 private:
@@ -123,6 +126,7 @@ private:
     uint64_t m_Base = 0;
     uint64_t m_Size = 0;
     uint64_t m_FilePos = UINT64_MAX;
+    bool m_NotReady = false;
     std::mutex m_Mutex;
 };
 
@@ -137,7 +141,9 @@ public:
     uint64_t lengthFrames = 0;
     SoundFormat format = kSoundFormatNone; // the sound's own sample format
     // Frames decoded into `out` (up to `frames`); 0 at the end, -1 on a damaged stream.
+    // A 0 with notReady set means the data has not arrived yet: try again later.
     virtual int64_t read(float* out, uint64_t frames) = 0;
+    bool notReady = false;
     virtual bool seek(uint64_t frame) = 0;
 };
 
@@ -444,6 +450,8 @@ public:
     TimeUnit streamBufferUnit = kTimeUnitRawBytes;
     FileCallbacks files;
     SystemCallback systemCallback = nullptr;
+    // Set by SDL2's output device events (any thread); update() reports it.
+    std::atomic<bool> outputDevicesChanged{false};
     Channel3DRolloffCallback rolloffCallback = nullptr;
     float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
     int numListeners = 1;

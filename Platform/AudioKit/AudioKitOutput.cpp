@@ -45,10 +45,15 @@ public:
             return kErrOutputInit;
         }
         SDL_PauseAudioDevice(m_Device, 0);
+        SDL_AddEventWatch(&SDLOutput::DeviceEvent, m_System);
+        m_Watching = true;
         return kOK;
     }
     void stop() override
     {
+        if (m_Watching)
+            SDL_DelEventWatch(&SDLOutput::DeviceEvent, m_System);
+        m_Watching = false;
         if (m_Device)
             SDL_CloseAudioDevice(m_Device); // waits for a running callback
         m_Device = 0;
@@ -57,6 +62,13 @@ public:
         m_SubsystemUp = false;
     }
 private:
+    // Output devices came or went: the next update() tells the engine.
+    static int SDLCALL DeviceEvent(void* userdata, SDL_Event* event)
+    {
+        if ((event->type == SDL_AUDIODEVICEADDED || event->type == SDL_AUDIODEVICEREMOVED) && event->adevice.iscapture == 0)
+            static_cast<SystemImpl*>(userdata)->outputDevicesChanged = true;
+        return 1;
+    }
     static void SDLCALL Callback(void* userdata, Uint8* stream, int len)
     {
         SDLOutput* self = static_cast<SDLOutput*>(userdata);
@@ -78,6 +90,7 @@ private:
     }
     SystemImpl* m_System;
     SDL_AudioDeviceID m_Device = 0;
+    bool m_Watching = false;
     bool m_SubsystemUp = false;
     KitVector<float> m_Block;
     size_t m_Pos = 0;

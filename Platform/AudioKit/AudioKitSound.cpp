@@ -37,7 +37,13 @@ public:
             return int64_t(frames);
         }
         scratch.assign(size_t(frames * frameBytes), 0);
-        if (cb(sound, scratch.data(), unsigned(frames * frameBytes)) != kOK)
+        Result r = cb(sound, scratch.data(), unsigned(frames * frameBytes));
+        if (r == kErrNotReady)
+        {
+            notReady = true; // the user has no data yet: silence, then ask again
+            return 0;
+        }
+        if (r != kOK)
             return 0;
         PCMToFloat(format, scratch.data(), out, frames * channels);
         return int64_t(frames);
@@ -271,6 +277,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
             sub->parent = snd;
             sub->mode = snd->mode;
             sub->name = snd->name;
+            sub->userData = snd->userData; // as the creation record gave it, until set otherwise
             sub->hasExinfo = false;
             snd->subSounds.push_back(sub);
             ParsedPCM raw;
@@ -379,6 +386,11 @@ void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
         {
             ring->failed = true;
             return;
+        }
+        if (n == 0 && dec->notReady)
+        {
+            dec->notReady = false;
+            return; // the streaming thread asks again on its next round
         }
         if (n == 0)
         {
@@ -544,7 +556,9 @@ Result SystemImpl::createSoundInternal(const char* name_or_data, Mode mode, Crea
         snd->hasExinfo = true;
         snd->userData = exinfo->userdata;
     }
-    if (!(mode & (kModeOpenMemory | kModeOpenMemoryPoint | kModeOpenUser)) && name_or_data)
+    // With the sound's own file callbacks the name is the user's handle, not a text.
+    const bool opaqueName = exinfo && exinfo->useropen;
+    if (!(mode & (kModeOpenMemory | kModeOpenMemoryPoint | kModeOpenUser)) && name_or_data && !opaqueName)
         snd->name = name_or_data;
     if (mode & kModeNonBlocking)
     {

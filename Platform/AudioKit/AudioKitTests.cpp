@@ -64,6 +64,15 @@ Result CountingPCMRead(Sound* sound, void* data, unsigned int datalen)
     return kOK;
 }
 
+// A user stream whose data has not arrived until the test lets it.
+std::atomic<bool> s_UserDataArrived{false};
+Result ArrivingPCMRead(Sound* sound, void* data, unsigned int datalen)
+{
+    if (!s_UserDataArrived)
+        return kErrNotReady;
+    return CountingPCMRead(sound, data, datalen);
+}
+
 std::vector<std::string> s_EndEvents;
 Result RecordEnd(Channel* channel, ChannelCallbackType type, void*, void*)
 {
@@ -641,6 +650,43 @@ TEST_FIXTURE(KitFixture, UserSounds_TakeTheirSamplesFromTheReadCallback)
         system->release();
         system = nullptr;
     }
+}
+
+TEST_FIXTURE(KitFixture, UserStreamNotReady_PlaysSilenceAndAsksAgain)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    s_UserCounter = 0;
+    s_UserDataArrived = false;
+    CreateSoundExInfo ex{};
+    ex.cbsize = kCreateSoundExInfoSize;
+    ex.length = 48000 * 2;
+    ex.numchannels = 1;
+    ex.defaultfrequency = 48000;
+    ex.format = kSoundFormatPCM16;
+    ex.pcmreadcallback = ArrivingPCMRead;
+    ex.userdata = &s_UserCounter;
+    Sound* sound = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(nullptr, kModeOpenUser | kModeSoftware | kModeCreateStream, &ex, &sound)));
+    Channel* ch = nullptr;
+    system->playSound(kChannelFree, sound, false, &ch);
+    system->stepOutput(2);
+    bool playing = false;
+    CHECK_EQUAL(int(kOK), int(ch->isPlaying(&playing)));
+    CHECK(playing);
+    s_UserDataArrived = true;
+    system->stepOutput(2);
+    system->close();
+    std::vector<float> out = ReadFloatWav(wavPath);
+    REQUIRE CHECK_EQUAL(4096u * 2, out.size());
+    // Two silent blocks, then the samples from their first one on.
+    int wrong = 0;
+    for (size_t f = 0; f < 4096; ++f)
+    {
+        const float expected = f < 2048 ? 0.0f : float((f - 2048) % 20000) / 32768.0f;
+        if (out[f * 2] != expected)
+            ++wrong;
+    }
+    CHECK_EQUAL(0, wrong);
 }
 
 TEST_FIXTURE(KitFixture, GroupPitchAndPause_ActOnEveryChannelBeneath)

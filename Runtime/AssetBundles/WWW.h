@@ -4,6 +4,7 @@
 // bundle in the disk cache. Downloads are made through an installable
 // factory, so this layer runs over any transport; the web layer installs
 // its own, tests install local ones.
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Hash128.h"
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+
+class AudioClip;
 
 class WWW
 {
@@ -75,6 +78,17 @@ public:
     virtual void SetThreadPriority(ThreadPriority priority) { m_ThreadPriority = priority; }
     virtual bool IsDownloadingDone() = 0;
 
+    // The bytes received so far, valid while the partial data is locked.
+    // Without a growing buffer of its own a download offers its data once
+    // it is done.
+    void LockPartialData() { m_PartialDataMutex.Lock(); }
+    void UnlockPartialData() { m_PartialDataMutex.Unlock(); }
+    virtual const std::uint8_t* GetPartialData() { return IsDownloadingDone() ? GetData() : nullptr; }
+    virtual size_t GetPartialSize() { return IsDownloadingDone() ? GetSize() : 0; }
+    // The clip that plays this download; null forgets it.
+    void SetAudioClip(AudioClip* clip) { m_AudioClip = clip; }
+    AudioClip* GetAudioClip() const { return m_AudioClip; }
+
 protected:
     virtual ~WWW() = default;
 
@@ -87,7 +101,10 @@ protected:
     Hash128 m_Version;
     std::uint32_t m_CRC;
     ThreadPriority m_ThreadPriority = kNormalPriority;
+    // Writers of a growing buffer hold it while they append.
+    Mutex m_PartialDataMutex;
 
 private:
+    AudioClip* m_AudioClip = nullptr;
     std::atomic<int> m_RefCount{1};
 };

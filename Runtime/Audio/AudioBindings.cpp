@@ -2,6 +2,7 @@
 // the microphone, on the common frame of every binding: main-thread check
 // with the member's name, then the native object or a NullReferenceException.
 #include "Runtime/Audio/AudioBindings.h"
+#include "Runtime/Audio/AudioBindingsSupport.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitCheck.h"
@@ -23,6 +24,7 @@
 #include <mono/metadata/object.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,36 +34,11 @@ namespace
 {
     typedef AudioSource::Curve AudioBindingCurve;
 
-    BindingSite AudioSite(int line)
-    {
-        return BindingSite{NORVO_BINDINGS_UNIT("Audio"), line};
-    }
-
-#define AUDIO_MAIN_THREAD(member) CheckMainThread(member, AudioSite(__LINE__))
+    using namespace audiobindings;
 
     AudioSource& SourceOf(MonoObject* self) { return InstanceOrRaise<AudioSource>(self); }
 
-    int SourceIDOrZero(MonoObject* self)
-    {
-        AudioSource* source = NativeOf<AudioSource>(self);
-        return source != nullptr ? source->GetInstanceID() : 0;
-    }
-
-    void AudioWarning(const char* message, int instanceID)
-    {
-        DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeWarning, instanceID);
-    }
-
-    void AudioError(const char* message, int instanceID)
-    {
-        DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeError, instanceID);
-    }
-
-    float* FloatsOf(MonoArray* array, int& length)
-    {
-        length = array != nullptr ? int(scripting_array_length(array)) : 0;
-        return length > 0 ? static_cast<float*>(scripting_array_element_ptr(array, 0, sizeof(float))) : nullptr;
-    }
+    int SourceIDOrZero(MonoObject* self) { return InstanceIDOrZero<AudioSource>(self); }
 
     // ---- settings
 
@@ -479,15 +456,7 @@ namespace
             AudioError("Unknown AudioSourceCurveType passed to AudioSource.GetCustomCurve.", SourceIDOrZero(self));
             return nullptr;
         }
-        AudioSource& source = SourceOf(self);
-        MonoObject* wrapper = scripting_object_new(GetCoreScriptingClasses().animationCurve);
-        if (wrapper == nullptr)
-            return nullptr;
-        // Owned by the script curve, which frees it with the curves' label.
-        AudioBindingCurve* copy =
-            NORVO_NEW(AudioBindingCurve, kMemScriptingNativeRuntime)(source.GetCustomCurve(AudioSource::CustomCurveType(type)));
-        Scripting::ExchangeIntPtrField(Scripting::IntPtrFieldSlot(wrapper), copy);
-        return wrapper;
+        return NewScriptCurveCopy(SourceOf(self).GetCustomCurve(AudioSource::CustomCurveType(type)));
     }
 
     void AudioSource_CUSTOM_GetOutputDataHelper(MonoObject* self, MonoArray* samples, int channel)
@@ -587,7 +556,7 @@ namespace
         GetAudioManager().GetDeviceCaps(MicrophoneIndex(deviceName), minFrequency, maxFrequency);
     }
 
-    const ICallEntry kAudioCalls[] = {
+    const ICallEntry kSettingsCalls[] = {
         NORVO_ICALL("NorvoEngine.AudioSettings::get_driverCapabilities", AudioSettings_Get_Custom_PropDriverCapabilities),
         NORVO_ICALL("NorvoEngine.AudioSettings::get_speakerMode", AudioSettings_Get_Custom_PropSpeakerMode),
         NORVO_ICALL("NorvoEngine.AudioSettings::set_speakerMode", AudioSettings_Set_Custom_PropSpeakerMode),
@@ -598,6 +567,9 @@ namespace
         NORVO_ICALL("NorvoEngine.AudioSettings::SetDSPBufferSize", AudioSettings_CUSTOM_SetDSPBufferSize),
         NORVO_ICALL("NorvoEngine.AudioSettings::INTERNAL_CALL_GetConfiguration", AudioSettings_CUSTOM_INTERNAL_CALL_GetConfiguration),
         NORVO_ICALL("NorvoEngine.AudioSettings::INTERNAL_CALL_Reset", AudioSettings_CUSTOM_INTERNAL_CALL_Reset),
+    };
+
+    const ICallEntry kListenerAndSourceCalls[] = {
         NORVO_ICALL("NorvoEngine.AudioListener::get_volume", AudioListener_Get_Custom_PropVolume),
         NORVO_ICALL("NorvoEngine.AudioListener::set_volume", AudioListener_Set_Custom_PropVolume),
         NORVO_ICALL("NorvoEngine.AudioListener::get_pause", AudioListener_Get_Custom_PropPause),
@@ -678,6 +650,9 @@ namespace
         NORVO_ICALL("NorvoEngine.AudioSource::set_rolloffFactor", AudioSource_Set_Custom_PropRolloffFactor),
         NORVO_ICALL("NorvoEngine.AudioSource::SetSpatializerFloat", AudioSource_CUSTOM_SetSpatializerFloat),
         NORVO_ICALL("NorvoEngine.AudioSource::GetSpatializerFloat", AudioSource_CUSTOM_GetSpatializerFloat),
+    };
+
+    const ICallEntry kMicrophoneCalls[] = {
         NORVO_ICALL("NorvoEngine.Microphone::Start", Microphone_CUSTOM_Start),
         NORVO_ICALL("NorvoEngine.Microphone::End", Microphone_CUSTOM_End),
         NORVO_ICALL("NorvoEngine.Microphone::get_devices", Microphone_Get_Custom_PropDevices),
@@ -687,13 +662,25 @@ namespace
     };
 }
 
+std::vector<ICallEntry> GetAudioBindingTable()
+{
+    std::vector<ICallEntry> table;
+    const auto append = [&table](AudioCallRange range) { table.insert(table.end(), range.rows, range.rows + range.count); };
+    append({kSettingsCalls, int(std::size(kSettingsCalls))});
+    append(GetAudioClipCalls());
+    append({kListenerAndSourceCalls, int(std::size(kListenerAndSourceCalls))});
+    append(GetAudioFilterCalls());
+    append({kMicrophoneCalls, int(std::size(kMicrophoneCalls))});
+    return table;
+}
+
 void ExportAudioBindings()
 {
-    for (const ICallEntry& entry : kAudioCalls)
+    for (const ICallEntry& entry : GetAudioBindingTable())
         scripting_add_internal_call(entry.name, entry.function);
 }
 
 int GetAudioBindingCount()
 {
-    return int(sizeof(kAudioCalls) / sizeof(kAudioCalls[0]));
+    return int(GetAudioBindingTable().size());
 }

@@ -1,6 +1,7 @@
 // The audio calls from script: their checks, conversions and messages.
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Audio/AudioBindings.h"
+#include "Runtime/Audio/AudioBindingsTestFixture.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/Bindings/AnimationCurveBindings.h"
@@ -16,41 +17,7 @@ using namespace runtimebindingstest;
 
 namespace
 {
-    struct AudioBindingsFixture : scriptframetest::ScriptFrameFixture
-    {
-        AudioBindingsFixture()
-        {
-            ExportAudioBindings();
-            RegisterAnimationCurveBindings();
-            manager = audio.StartKit(1024);
-        }
-        ~AudioBindingsFixture() override
-        {
-            for (int id : gameObjects)
-                DestroyObjectHighLevel(Object::IDToPointer(id));
-            gameObjects.clear();
-        }
-
-        AudioSource& NewSource()
-        {
-            Norvo::GameObject& gameObject = Make("Scripted");
-            std::string error;
-            AudioSource* source = static_cast<AudioSource*>(AddComponent(gameObject, AudioSource::kClassID, nullptr, &error));
-            source->SetPlayOnAwake(false);
-            return *source;
-        }
-
-        template<class... Adders>
-        std::string Probe(const char* scenario, Adders... adders)
-        {
-            return ProbeOf("AudioBindingProbe", scenario, adders...);
-        }
-
-        static MonoObject* Wrap(Object& object) { return Scripting::ScriptingWrapperFor(&object); }
-
-        audiotest::AudioSourceFixture audio;
-        AudioManager* manager = nullptr;
-    };
+    using audiobindingstest::AudioBindingsFixture;
 
     auto Long(std::int64_t value)
     {
@@ -62,7 +29,7 @@ SUITE(AudioBindingsTests)
 {
     TEST(TheTableHoldsTheCallsOfSettingsListenerSourceAndMicrophone)
     {
-        CHECK_EQUAL(10 + 8 + 72 + 6, GetAudioBindingCount());
+        CHECK_EQUAL(10 + 15 + 8 + 72 + 102 + 6, GetAudioBindingCount());
     }
 
     TEST_FIXTURE(AudioBindingsFixture, SetPitch_RefusesNaNBeforeLookingAtTheSource)

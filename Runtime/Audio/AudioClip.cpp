@@ -1,5 +1,8 @@
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioClipLegacyData.h"
+#include "Runtime/Audio/MovieAudioHooks.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/sound/SoundKit.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -35,6 +38,8 @@ AudioClip::~AudioClip()
     // An opened sound the main thread never adopted.
     DestroySoundHandleInstance(m_PendingSound);
     m_PendingSound = nullptr;
+    ReleaseLegacyData();
+    NORVO_DELETE(m_LegacyData, kMemAudio);
 }
 
 Object* AudioClip::PRODUCE(MemLabelId label, ObjectCreationMode mode)
@@ -110,7 +115,12 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
         m_PendingSound = nullptr;
         return;
     }
-    LoadSound();
+    if (IsAudioDisabledForClips())
+        return;
+    m_Sound.Release();
+    m_Sound = CreateSound();
+    if (m_Sound.IsValid() && m_LegacyData != nullptr)
+        m_LegacyData->m_OpenState = LegacyData::kSoundOpen;
 }
 
 void AudioClip::MainThreadCleanup()
@@ -121,11 +131,14 @@ void AudioClip::MainThreadCleanup()
         m_CountedAlive = false;
     }
     m_Sound.Release();
+    ReleaseLegacyData();
     Super::MainThreadCleanup();
 }
 
 SoundHandle AudioClip::CreateSound()
 {
+    if (m_LegacyData != nullptr)
+        return CreateLegacySound();
     LoadBaseSound();
     return m_Sound;
 }
@@ -136,6 +149,8 @@ bool AudioClip::LoadSound()
         return false;
     m_Sound.Release();
     m_Sound = CreateSound();
+    if (m_Sound.IsValid() && m_LegacyData != nullptr)
+        m_LegacyData->m_OpenState = LegacyData::kSoundOpen;
     return m_Sound.IsValid();
 }
 
@@ -147,6 +162,13 @@ void AudioClip::Cleanup()
 void AudioClip::Reload()
 {
     m_ModifiedClipsNode.RemoveFromList();
+    // Clips made in code (generated, downloaded, recorded) have no file to
+    // read back: they open their sound again.
+    if (m_LegacyData != nullptr || !IsPersistent() || GetPersistentManagerPtr() == nullptr)
+    {
+        LoadSound();
+        return;
+    }
     GetPersistentManager().ReloadFromDisk(*this);
 }
 
@@ -168,41 +190,75 @@ bool AudioClip::SetData(const float* in, std::uint32_t frames, std::uint32_t off
     return true;
 }
 
-// Clips from data answer from their stored header.
+namespace
+{
+    // A movie's length in seconds, negative when unknown.
+    double MovieDuration(const MoviePlayback* movie)
+    {
+        const MovieAudioHooks* hooks = GetMovieAudioHooks();
+        return hooks != nullptr && hooks->getDuration != nullptr ? hooks->getDuration(movie) : -1.0;
+    }
+}
+
+// Clips from data answer from their stored header; clips with a run-time
+// block from their movie or their kit sound.
+bool AudioClip::AnswersFromHeader() const
+{
+    return m_LegacyData == nullptr || IsAudioDisabledForClips();
+}
+
 std::uint32_t AudioClip::GetSampleCount() const
 {
-    return ClipHeaderToUInt32(double(float(m_Frequency) * m_Length));
+    if (AnswersFromHeader())
+        return ClipHeaderToUInt32(double(float(m_Frequency) * m_Length));
+    if (const MoviePlayback* movie = GetMovie())
+    {
+        const double duration = MovieDuration(movie);
+        return duration < 0.0 ? 0u : ClipHeaderToUInt32(double(m_Channels) * duration * double(m_Frequency));
+    }
+    return SoundHandleAPI::GetLengthPCM(m_Sound);
 }
 
 int AudioClip::GetChannelCount() const
 {
-    return m_Channels;
+    return AnswersFromHeader() ? m_Channels : SoundHandleAPI::GetNumChannels(m_Sound);
 }
 
 int AudioClip::GetFrequency() const
 {
-    return m_Frequency;
+    return AnswersFromHeader() ? m_Frequency : int(SoundHandleAPI::GetFrequency(m_Sound));
 }
 
 int AudioClip::GetBitsPerSample() const
 {
-    return m_BitsPerSample;
+    return AnswersFromHeader() ? m_BitsPerSample : SoundHandleAPI::GetBitsPerSample(m_Sound);
 }
 
 int AudioClip::GetBitRate() const
 {
     long long rate = (long long)m_BitsPerSample * m_Frequency;
+    if (!AnswersFromHeader())
+        rate = (long long)SoundHandleAPI::GetNumChannels(m_Sound) * SoundHandleAPI::GetBitsPerSample(m_Sound) *
+               (long long)SoundHandleAPI::GetFrequency(m_Sound);
     return rate > 2147483647LL ? 2147483647 : rate < -2147483647LL - 1 ? -2147483647 - 1 : int(rate);
 }
 
 float AudioClip::GetLength() const
 {
-    return m_Length * 1000.0f;
+    if (AnswersFromHeader())
+        return m_Length * 1000.0f;
+    if (const MoviePlayback* movie = GetMovie())
+        return float(MovieDuration(movie) * 1000.0);
+    return SoundHandleAPI::GetLengthMS(m_Sound);
 }
 
 float AudioClip::GetLengthSec() const
 {
-    return m_Length;
+    if (AnswersFromHeader())
+        return m_Length;
+    if (const MoviePlayback* movie = GetMovie())
+        return float(MovieDuration(movie));
+    return SoundHandleAPI::GetLengthMS(m_Sound) * 0.001f;
 }
 
 std::size_t AudioClip::GetSoundSize() const

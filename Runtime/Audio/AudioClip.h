@@ -4,6 +4,15 @@
 // sample access scripts use.
 #include "Runtime/Audio/SampleClip.h"
 #include <cstdint>
+#include <string>
+
+class WWW;
+class MoviePlayback;
+namespace audiokit
+{
+    class Sound;
+    enum Result : int;
+}
 
 class AudioClip : public SampleClip
 {
@@ -43,7 +52,43 @@ public:
 
     static int GetGlobalCount();
 
+    // Clips without a resource file: a download, a movie's sound or a
+    // script's samples. The block exists only for such clips.
+    struct LegacyData;
+    void EnableLegacyMode();
+    bool HasLegacyData() const { return m_LegacyData != nullptr; }
+    const LegacyData* GetLegacyData() const { return m_LegacyData; }
+    bool InitStream(WWW* download, MoviePlayback* movie, bool stream, bool compressed, int soundType);
+    bool CreateUserSound(const std::string& name, std::uint32_t frames, int channels, int frequency, bool stream);
+    void CreateScriptCallback();
+    void SetMoviePlayback(MoviePlayback* movie);
+    MoviePlayback* GetMoviePlayback() const;
+    MoviePlayback* GetMovie() const;
+    bool QueueAudioData(const void* data, std::uint32_t bytes);
+    bool GetQueuedAudioData(void** destination, std::uint32_t bytes);
+    void ClearQueue();
+    bool ReadyToPlay();
+
+    // Kit callbacks of download, movie and generated clips; the kit calls
+    // them on the thread that creates the sound or on its streaming thread.
+    static audiokit::Result WWWOpen(const char* name, int unicode, std::uint64_t* fileSize, void** handle, void** userData);
+    static audiokit::Result WWWClose(void* handle, void* userData);
+    static audiokit::Result WWWRead(void* handle, void* buffer, unsigned int bytes, unsigned int* bytesRead, void* userData);
+    static audiokit::Result WWWSeek(void* handle, std::uint64_t position, void* userData);
+    static audiokit::Result moviepcmread(audiokit::Sound* sound, void* data, unsigned int bytes);
+    static audiokit::Result ScriptPCMReadCallback(audiokit::Sound* sound, void* data, unsigned int bytes);
+    static audiokit::Result ScriptPCMSetPositionCallback(audiokit::Sound* sound, int subSound, unsigned int position, unsigned int unit);
+
 private:
+    bool AnswersFromHeader() const;
+    SoundHandle CreateLegacySound();
+    SoundHandle CreateGeneratedSound();
+    void ReleaseLegacyData();
+    void CopyScriptMethods();
+    // The clip whose kit sound this is, or null (logged when the clip has no block).
+    static AudioClip* ClipOfSound(audiokit::Sound* sound, const char* operation);
+
+    LegacyData* m_LegacyData = nullptr;
     SoundHandle::Instance* m_PendingSound = nullptr;
     bool m_CountedAlive = true;
 };

@@ -476,62 +476,6 @@ void AudioManager::ReleaseChannelGroups()
     m_ChannelGroup_FMODMaster = nullptr;
 }
 
-void AudioManager::CloseFMOD()
-{
-    if (m_FMODSystem == nullptr)
-        return;
-    // Every component lets go of its groups and units before the kit closes,
-    // registered or not: a stopped source keeps its groups.
-    dynamic_array<Object*> components;
-    Object::FindObjectsOfType(AudioSource::kClassID, components, false);
-    for (Object* source : components)
-        static_cast<AudioSource*>(source)->Cleanup();
-    components.clear();
-    Object::FindObjectsOfType(AudioListener::kClassID, components, false);
-    for (Object* listener : components)
-        static_cast<AudioListener*>(listener)->Cleanup();
-    components.clear();
-    Object::FindObjectsOfType(AudioFilter::kClassID, components, false);
-    for (Object* filter : components)
-        static_cast<AudioFilter*>(filter)->Cleanup();
-    components.clear();
-    Object::FindObjectsOfType(AudioReverbZone::kClassID, components, false);
-    for (Object* zone : components)
-        static_cast<AudioReverbZone*>(zone)->Cleanup();
-    components.clear();
-    Object::FindObjectsOfType(MonoBehaviour::kClassID, components, false);
-    for (Object* behaviour : components)
-        if (AudioCustomFilter* custom = static_cast<MonoBehaviour*>(behaviour)->GetAudioCustomFilter())
-            custom->Cleanup();
-    // Mixer graphs hold plug-in effect wrappers: they go before the definitions.
-    components.clear();
-    Object::FindObjectsOfType(AudioMixer::kClassID, components, false);
-    for (Object* mixer : components)
-        static_cast<AudioMixer*>(mixer)->CleanupMemory();
-    // Plug-in effects release their units; the next start lists them again.
-    ReleaseAudioEffectDefinitions();
-    ReleaseChannelGroups();
-    // Clips let go of their sounds before the sound manager goes.
-    dynamic_array<Object*> clips;
-    Object::FindObjectsOfType(AudioClip::kClassID, clips, false);
-    for (Object* clip : clips)
-        static_cast<AudioClip*>(clip)->Cleanup();
-    NORVO_DELETE(m_SoundManager, kMemAudio);
-    AUDIO_KIT_CHECK(m_FMODSystem->close());
-}
-
-void AudioManager::ShutdownReinitializeAndReload()
-{
-    if (m_FMODSystem == nullptr)
-        return;
-    CloseFMOD();
-    InitFMOD();
-    dynamic_array<Object*> clips;
-    Object::FindObjectsOfType(AudioClip::kClassID, clips, false);
-    for (Object* clip : clips)
-        static_cast<AudioClip*>(clip)->Reload();
-}
-
 audiokit::Result AudioManager::SystemCallback(audiokit::System* system, audiokit::SystemCallbackType type, void*, void*)
 {
     if (type != audiokit::kSystemCallbackDeviceListChanged)
@@ -612,11 +556,15 @@ void AudioManager::Update()
     g_AudioMasterDSPInternal.sampleRate = outputRate;
     g_AudioMasterDSPInternal.flags = (g_AudioMasterDSPInternal.flags & ~3u) | 1u | (m_ApplicationPaused ? 2u : 0u);
     m_FMODSystem->update();
+    // A device change the kit could not follow restarts it; one it followed
+    // only tells the scripts.
     if (m_ResetRequested)
     {
         m_ResetRequested = false;
         ShutdownReinitializeAndReload();
     }
+    else
+        HandlePendingAudioConfigurationCallback();
 }
 
 void AudioManager::FixedUpdate()

@@ -21,6 +21,8 @@ class AudioListener;
 class AudioReverbZone;
 class AudioMixer;
 class AudioScriptBufferManager;
+class WWW;
+struct AudioStats;
 namespace Norvo
 {
     class GameObject;
@@ -77,6 +79,9 @@ public:
     void CloseFMOD();
     // Closes and starts the kit again with the project's values.
     void ShutdownReinitializeAndReload();
+    // Sends the configuration-changed script event when one is pending;
+    // refuses a third nested level.
+    void HandlePendingAudioConfigurationCallback();
 
     // True for success; otherwise records the kit's text and the result and
     // logs message followed by that text.
@@ -162,6 +167,16 @@ public:
     bool IsRecording(int index);
     unsigned GetRecordPosition(int index);
 
+    // Kit sounds of clips that play a download (read through the clip's
+    // file callbacks) or a movie's PCM queue; null on failure, with the
+    // kit's error kept as the last one.
+    SoundHandle::Instance* CreateFMODSoundFromWWW(WWW* download, int soundType, int format, int frequency, int channels,
+                                                  bool stream, bool compressed, AudioClip* clip);
+    SoundHandle::Instance* CreateFMODSoundFromMovie(AudioClip* clip);
+
+    // The frame's counts, CPU and memory figures; nothing without a kit.
+    void GetProfilerData(AudioStats& stats);
+
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
 
@@ -216,6 +231,8 @@ public:
     static void SetOutputOverrideForTests(const OutputOverride* override);
 
 private:
+    SoundHandle::Instance* LoadStreamSound(const char* name, std::uint32_t mode, audiokit::CreateSoundExInfo& info,
+                                           AudioClip* clip);
     static audiokit::Result SystemCallback(audiokit::System* system, audiokit::SystemCallbackType type, void* data1,
                                            void* data2);
     void ReleaseChannelGroups();
@@ -267,6 +284,7 @@ private:
     bool m_ConfigurationChangePending = false;
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;
+    int m_ConfigurationCallbackDepth = 0;
 };
 
 // Set by the constructor, cleared by MainThreadCleanup.

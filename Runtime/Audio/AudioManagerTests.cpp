@@ -435,17 +435,13 @@ SUITE(AudioManagerTests)
         }
     }
 
-    TEST(ScriptingClasses_FoundInTheEngineAssembly_MissingMethodsLoggedAndAMissingClassNull)
+    TEST(ScriptingClasses_FoundInTheEngineAssembly_AndAMissingClassNull)
     {
         scriptingtest::StartTestRuntime();
         scriptingtest::EngineAssemblyScope engine;
-        ExpectLogMessageTriggeredByTest(LogType_Error,
-                                        "Unable to find method InvokePCMReaderCallback_Internal in [NorvoEngine.dll]NorvoEngine.AudioClip");
-        ExpectLogMessageTriggeredByTest(
-            LogType_Error, "Unable to find method InvokePCMSetPositionCallback_Internal in [NorvoEngine.dll]NorvoEngine.AudioClip");
         const AudioScriptingClasses& classes = GetAudioScriptingClasses();
-        CHECK(classes.invokePCMReaderCallback.IsNull());
-        CHECK(classes.invokePCMSetPositionCallback.IsNull());
+        CHECK(!classes.invokePCMReaderCallback.IsNull());
+        CHECK(!classes.invokePCMSetPositionCallback.IsNull());
         CHECK(!classes.invokeOnAudioConfigurationChanged.IsNull());
         CHECK(classes.webCamDevice == nullptr);
         // Looked up once.

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioProfiler.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
@@ -35,6 +36,32 @@ void AudioModule::Update()
         return;
     manager->Update();
     manager->UpdateSoundManager();
+}
+
+Object* AudioModule::CreateAudioClipFromWWW(WWW& download, bool stream, bool compressed, int audioType)
+{
+    AudioClip* clip = static_cast<AudioClip*>(ProduceObjectOfClass<AudioClip>(kMemBaseObject, kObjectCreationMainThread));
+    Object::AllocateAndAssignInstanceID(clip);
+    clip->EnableLegacyMode();
+    clip->Reset();
+    if (!clip->InitStream(&download, nullptr, stream, compressed, audioType))
+    {
+        DestroySingleObject(clip);
+        return nullptr;
+    }
+    return clip;
+}
+
+void AudioModule::GetProfilerStats(AudioStats& stats)
+{
+    // The manager's record includes the sound manager's words.
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->GetProfilerData(stats);
+}
+
+void AudioModule::CaptureFrame(std::vector<AudioProfilerInfo>& info, std::vector<char>& names)
+{
+    AudioProfiler::CaptureFrame(info, names);
 }
 
 bool AudioModule::IsFormatSupportedByPlatform(const char* format)

@@ -17,12 +17,17 @@ public:
     void PauseVideoTextures() override {}
     void SuspendVideoTextures() override {}
     void ResumeVideoTextures() override {}
+    // A clip that plays the download (flags: stream, keep compressed); null
+    // when the clip cannot play it, and then no clip is left behind.
+    Object* CreateAudioClipFromWWW(WWW& download, bool stream, bool compressed, int audioType) override;
     bool IsFormatSupportedByPlatform(const char* format) override;
     audiokit::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) override;
     AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) override;
     void DeleteAudioCustomFilter(AudioCustomFilter* filter) override;
     audiokit::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) override;
     void SetBypassOnDSP(audiokit::DSP* dsp, bool bypass) override;
+    void GetProfilerStats(AudioStats& stats) override;
+    void CaptureFrame(std::vector<AudioProfilerInfo>& info, std::vector<char>& names) override;
     void AudioManagerAwakeFromLoad(AwakeFromLoadMode mode) override;
 };
 

@@ -192,14 +192,3 @@ unsigned AudioManager::GetRecordPosition(int index)
     m_FMODSystem->getRecordPosition(index, &position);
     return position;
 }
-
-// A clip that plays a kit sound made elsewhere: the recording's.
-bool AudioClip::InitWSound(SoundHandle::Instance* instance)
-{
-    AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->IsAudioDisabled() || manager->GetSoundManager() == nullptr)
-        return false;
-    m_Sound.Release();
-    m_Sound = manager->GetSoundManager()->GetHandleFromFMODSound(instance, 0, this);
-    return m_Sound.IsValid();
-}

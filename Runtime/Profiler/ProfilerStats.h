@@ -40,3 +40,68 @@ struct Physics2DStats
     int32_t staticShapeCount = 0;
 };
 static_assert(sizeof(Physics2DStats) == 28 * sizeof(int32_t), "the record streams as 28 words");
+
+// The audio module's frame: 35 counts, CPU tenths of a percent and memory
+// bytes, then 8 words left 0. Word 14 is written by nobody.
+struct AudioStats
+{
+    int32_t activeSources = 0;
+    int32_t registeredPlayingSources = 0;
+    int32_t audioSourcesInactive = 0;
+    int32_t audioClipCount = 0;
+    int32_t channelInstanceCount = 0;
+    int32_t channelCount = 0;
+    int32_t soundHandleCount = 0;
+    int32_t soundInstanceCount = 0;
+    int32_t soundsLoading = 0;
+    int32_t soundsLoaded = 0;
+    int32_t soundsDisposed = 0;
+    int32_t soundsDisposedPending = 0;
+    int32_t channelWeakPtrCount = 0;
+    int32_t soundWeakPtrCount = 0;
+    int32_t unused14 = 0;
+    int32_t weakSharedDataCount = 0;
+    int32_t channelInstanceSharedDataCount = 0;
+    int32_t soundInstanceSharedDataCount = 0;
+    int32_t kitChannelsPlaying = 0;
+    int32_t kitOpenFiles = 0;
+    int32_t totalCPU = 0;
+    int32_t dspCPU = 0;
+    int32_t streamCPU = 0;
+    int32_t otherCPU = 0;
+    int32_t totalMemory = 0;
+    int32_t streamMemory = 0;
+    int32_t sampleMemory = 0;
+    int32_t channelMemory = 0;
+    int32_t dspMemory = 0;
+    int32_t extraDSPMemory = 0;
+    int32_t codecMemory = 0;
+    int32_t recordMemory = 0;
+    int32_t reverbMemory = 0;
+    int32_t audioDataMemory = 0;
+    int32_t otherMemory = 0;
+    int32_t reserved[8] = {};
+};
+static_assert(sizeof(AudioStats) == 43 * sizeof(int32_t), "the record streams as 43 words");
+
+// One channel group or channel of the audio snapshot: 16 words.
+struct AudioProfilerInfo
+{
+    int32_t assetInstanceId = 0;
+    int32_t objectInstanceId = 0;
+    int32_t assetNameOffset = 0;
+    int32_t objectNameOffset = 0;
+    int32_t parentId = 0;
+    int32_t uniqueId = 0;
+    int32_t flags = 0;
+    int32_t playCount = 0;
+    float distanceToListener = 0.0f;
+    float volume = 0.0f;
+    float audibility = 0.0f;
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+    float time = 0.0f;
+    float duration = 0.0f;
+    float frequencyOrPitch = 0.0f;
+};
+static_assert(sizeof(AudioProfilerInfo) == 64, "a snapshot record is 64 bytes");

@@ -115,8 +115,12 @@ int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_
         instance->m_Sound = nullptr;
         return audiokit::kOK;
     }
-    ErrorString(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", name != nullptr ? name : "",
-                       audiokit::errorString(kitResult)));
+    // Sounds read through their own file callbacks or a PCM reader have no
+    // file name (a download is named by its object): their callers report.
+    const bool named = info->useropen == nullptr && (mode & audiokit::kModeOpenUser) == 0;
+    if (named)
+        ErrorString(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", name != nullptr ? name : "",
+                           audiokit::errorString(kitResult)));
     NORVO_DELETE(instance, kMemAudio);
     *result = nullptr;
     return kitResult;

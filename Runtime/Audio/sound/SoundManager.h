@@ -16,6 +16,8 @@ namespace audiokit
     struct CreateSoundExInfo;
 }
 
+struct AudioStats;
+
 class SoundManager
 {
 public:
@@ -59,6 +61,8 @@ public:
         int disposedPending = 0;
     };
     const Counters& GetCounters() const { return m_Counters; }
+    // The sound bookkeeping words of the profiler's audio record.
+    void GetProfilerData(AudioStats& stats) const;
 
     // Lists, read by the profiler and tests.
     const List<ListNode<SoundHandle::Instance> >& GetLoadingSounds() const { return m_LoadingSounds; }

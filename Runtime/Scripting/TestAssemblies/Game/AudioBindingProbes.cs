@@ -147,4 +147,102 @@ public static class AudioBindingProbe
                    configuration.numVirtualVoices;
         });
     }
+
+    // Thousandths, without the culture's number format.
+    static string Text(double value)
+    {
+        return ((long)Math.Round(value * 1000.0)).ToString();
+    }
+
+    public static string ClipSetData(AudioClip clip, int length, int offset)
+    {
+        return ProbeCall.Try(() => clip.SetData(new float[length], offset) ? "True" : "False");
+    }
+
+    public static string ClipLoadState(AudioClip clip)
+    {
+        return ProbeCall.Try(() => ((int)clip.loadState).ToString());
+    }
+
+    // A clip whose reader numbers every sample it is asked for: reading it
+    // back shows each request was served whole and in order.
+    public static string GeneratedClip(int frames, int channels, int frequency)
+    {
+        return ProbeCall.Try(() => {
+            int counter = 0;
+            int calls = 0;
+            int longest = 0;
+            AudioClip clip = AudioClip.Create("made", frames, channels, frequency, false, data => {
+                calls++;
+                longest = Math.Max(longest, data.Length);
+                for (int i = 0; i < data.Length; i++)
+                    data[i] = (counter++ % 1000) * 0.001f;
+            });
+            if (clip.channels != channels)
+                return "channels " + clip.channels;
+            float[] read = new float[frames * channels];
+            if (!clip.GetData(read, 0))
+                return "no data";
+            for (int k = 0; k < read.Length; k++)
+                if (Math.Abs(read[k] - (k % 1000) * 0.001f) > 1e-6f)
+                    return "mismatch at " + k;
+            return "ok " + clip.samples + " " + clip.name + " longest " + longest + (calls > 1 ? " sliced" : "");
+        });
+    }
+
+    public static string RefusedClip(int channels)
+    {
+        return ProbeCall.Try(() => {
+            AudioClip clip = AudioClip.Create("refused", 10, channels, 44100, false);
+            return clip.channels + " " + clip.samples;
+        });
+    }
+
+    public static string ZoneDistances(AudioReverbZone zone, float min, float max)
+    {
+        return ProbeCall.Try(() => { zone.minDistance = min; zone.maxDistance = max; return Text(zone.minDistance) + " " + Text(zone.maxDistance); });
+    }
+
+    public static string ZonePreset(AudioReverbZone zone, int preset)
+    {
+        return ProbeCall.Try(() => { zone.reverbPreset = preset; return zone.room + " " + zone.roomHF + " " + zone.reverbPreset; });
+    }
+
+    public static string ZoneClamps(AudioReverbZone zone, float hfReference, float reflectionsDelay, float reverbDelay)
+    {
+        return ProbeCall.Try(() => {
+            zone.HFReference = hfReference;
+            zone.reflectionsDelay = reflectionsDelay;
+            zone.reverbDelay = reverbDelay;
+            return Text(zone.HFReference) + " " + Text(zone.reflectionsDelay) + " " + Text(zone.reverbDelay);
+        });
+    }
+
+    public static string LowPassCurves(AudioLowPassFilter filter, float cutoff)
+    {
+        return ProbeCall.Try(() => {
+            filter.cutoffFrequency = cutoff;
+            AnimationCurve first = filter.customCutoffCurve;
+            AnimationCurve second = filter.customCutoffCurve;
+            first.AddKey(0.5f, 0.25f);
+            filter.customCutoffCurve = new AnimationCurve();
+            return ((long)Math.Round(filter.cutoffFrequency)).ToString() + " " + (object.ReferenceEquals(first, second) ? "same" : "distinct") + " " +
+                   first.length + " " + second.length + " " + filter.customCutoffCurve.length;
+        });
+    }
+
+    public static string EchoDelay(AudioEchoFilter filter, float delay)
+    {
+        return ProbeCall.Try(() => { filter.delay = delay; return Text(filter.delay); });
+    }
+
+    public static string ChorusFeedback(AudioChorusFilter filter)
+    {
+        return ProbeCall.Try(() => { filter.feedback = 5.0f; return Text(filter.feedback); });
+    }
+
+    public static string HighPassUnclamped(AudioHighPassFilter filter, float cutoff)
+    {
+        return ProbeCall.Try(() => { filter.cutoffFrequency = cutoff; return Text(filter.cutoffFrequency); });
+    }
 }

@@ -1,0 +1,20 @@
+#pragma once
+// What a clip needs of the movie whose sound it plays. The movie decoder
+// lives above the audio library and installs these; until then a movie
+// clip has no format (0 channels, rate 0).
+class AudioClip;
+class MoviePlayback;
+
+struct MovieAudioHooks
+{
+    int (*getAudioRate)(const MoviePlayback* movie);
+    int (*getAudioChannelCount)(const MoviePlayback* movie);
+    // Seconds; negative when unknown.
+    double (*getDuration)(const MoviePlayback* movie);
+    // The clip goes away: the movie must stop queueing into it.
+    void (*forgetAudioClip)(MoviePlayback* movie, AudioClip* clip);
+};
+
+// Null uninstalls. The record must outlive its use.
+void SetMovieAudioHooks(const MovieAudioHooks* hooks);
+const MovieAudioHooks* GetMovieAudioHooks();

@@ -1,0 +1,41 @@
+using NorvoEngine;
+
+// Records the configuration-changed events ("T" for a device change, "F"
+// otherwise); the handler may reset the audio system again itself.
+public static class AudioConfigurationProbe
+{
+    static string s_Seen = "";
+    static int s_ResetsLeft;
+
+    static void Handler(bool deviceWasChanged)
+    {
+        s_Seen += deviceWasChanged ? "T" : "F";
+        if (s_ResetsLeft-- > 0)
+            AudioSettings.Reset(AudioSettings.GetConfiguration());
+    }
+
+    public static string Listen(int resetsFromHandler)
+    {
+        s_Seen = "";
+        s_ResetsLeft = resetsFromHandler;
+        AudioSettings.OnAudioConfigurationChanged -= Handler;
+        AudioSettings.OnAudioConfigurationChanged += Handler;
+        return "";
+    }
+
+    public static string Stop()
+    {
+        AudioSettings.OnAudioConfigurationChanged -= Handler;
+        return s_Seen;
+    }
+
+    public static string Seen()
+    {
+        return s_Seen;
+    }
+
+    public static string Reset()
+    {
+        return AudioSettings.Reset(AudioSettings.GetConfiguration()) ? "True" : "False";
+    }
+}
