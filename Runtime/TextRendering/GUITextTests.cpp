@@ -181,6 +181,22 @@ SUITE(GUITextTests)
         text->RenderGUIElement(Rectf(0, 0, 640, 480));
     }
 
+    TEST_FIXTURE(GUITextFixture, DefaultFontWithoutMaterial_IsLoggedOnceThenDrawsNothing)
+    {
+        Font* builtin = NewTestObject<Font>(true);
+        FontTestBuilder::FillFixtureFont(*builtin);
+        GetBuiltinResourceManager().RegisterResource(Font::kClassID, "Arial.ttf", builtin->GetInstanceID());
+        GUIText* text = NewTestObject<GUIText>(true);
+        text->SetText("AB");
+        ExpectLogMessageTriggeredByTest(LogType_Log, "Couldn't load default font material!");
+        const std::pair<Font*, Norvo::Material*> none(nullptr, nullptr);
+        CHECK(text->GetFontAndMaterial() == none);
+        // Later needs find the font and no material, silently.
+        const std::pair<Font*, Norvo::Material*> fontOnly(builtin, nullptr);
+        CHECK(text->GetFontAndMaterial() == fontOnly);
+        text->RenderGUIElement(Rectf(0, 0, 640, 480));
+    }
+
     TEST_FIXTURE(GUITextFixture, EmptyText_HasAnEmptyScreenRect)
     {
         GUIText& text = ElementAt(Vector3f(0.5F, 0.5F, 0.0F));

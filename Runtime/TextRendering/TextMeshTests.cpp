@@ -209,6 +209,24 @@ SUITE(TextMeshTests)
         }
     }
 
+    TEST_FIXTURE(TextMeshFixture, AddedComponent_ReconnectsTheRendererWithoutARebuild)
+    {
+        // Adding a text mesh brings the mesh renderer it needs.
+        Norvo::GameObject& gameObject = CreateGameObject("Text", "Transform", nullptr);
+        gameObjects.push_back(gameObject.GetInstanceID());
+        std::string error;
+        TextMesh* text = static_cast<TextMesh*>(AddComponent(gameObject, TextMesh::kClassID, nullptr, &error));
+        REQUIRE CHECK(text != nullptr);
+        MeshRenderer& renderer = RendererOf(*text);
+        text->SetFont(PPtr<Font>(font));
+        text->SetText("AB");
+        renderer.SetSharedMesh(PPtr<Mesh>());
+        const int rebuilds = text->GetRebuildCount();
+        REQUIRE CHECK(AddComponent(gameObject, "Skybox", &error) != nullptr);
+        CHECK_EQUAL(text->GetMesh()->GetInstanceID(), renderer.GetSharedMesh().GetInstanceID());
+        CHECK_EQUAL(rebuilds, text->GetRebuildCount());
+    }
+
     TEST_FIXTURE(TextMeshFixture, StoredForm_ReadsAnchorBeforeAlignment_AndWritesBackByteForByte)
     {
         StoredTextMesh stored;

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -44,6 +45,22 @@ namespace
 
 SUITE(TextRenderingBindingsTests)
 {
+    TEST_FIXTURE(TextBindingsFixture, EveryDeclaredCallResolves)
+    {
+        struct Case
+        {
+            const char* className;
+            int count;
+        };
+        const Case cases[] = {{"GUIText", 24}, {"TextMesh", 24}, {"Font", 16}, {"TextGenerator", 14}};
+        for (const Case& test : cases)
+        {
+            std::string unresolved;
+            CHECK_EQUAL(test.count, bindingstest::CountInternalCalls(test.className, &unresolved));
+            CHECK_EQUAL("", unresolved);
+        }
+    }
+
     TEST_FIXTURE(TextBindingsFixture, OffTheMainThread_LogsAndRaisesNamingTheMember)
     {
         TextMesh* text = NewTestObject<TextMesh>(true);
@@ -94,6 +111,14 @@ SUITE(TextRenderingBindingsTests)
         CHECK_EQUAL("15 11 10 False True 65 10000 False True 53", TextProbe("FontMetrics", Obj(Script(font))));
         CHECK_EQUAL("53 32 42000 True", TextProbe("CharacterInfoRoundTrip", Obj(Script(font))));
         CHECK_EQUAL(42.0F, font->GetCharacterAdvance(32, 0, 0));
+    }
+
+    TEST_FIXTURE(TextBindingsFixture, RebuiltGlyphTexture_ReachesTheScriptsEvent)
+    {
+        font->SetName("Atlas");
+        CHECK_EQUAL("listening", TextProbe("ListenForRebuilds"));
+        font->InvokeFontTextureRebuiltCallback();
+        CHECK_EQUAL("1 Atlas", TextProbe("Rebuilds"));
     }
 
     TEST_FIXTURE(TextBindingsFixture, GeneratorLists_RefuseNullAndStayInsideTheirArrays)

@@ -125,6 +125,29 @@ public static class TextRenderingProbe
         return seen;
     }
 
+    static int s_Rebuilt;
+    static string s_RebuiltName = "";
+
+    static void OnRebuilt(Font font)
+    {
+        ++s_Rebuilt;
+        s_RebuiltName = font != null ? font.name : "null";
+    }
+
+    public static string ListenForRebuilds()
+    {
+        s_Rebuilt = 0;
+        Font.textureRebuilt -= OnRebuilt;
+        Font.textureRebuilt += OnRebuilt;
+        return "listening";
+    }
+
+    public static string Rebuilds()
+    {
+        Font.textureRebuilt -= OnRebuilt;
+        return s_Rebuilt + " " + s_RebuiltName;
+    }
+
     public static string Destroyed(TextMesh text)
     {
         return Try(() => text.text);
