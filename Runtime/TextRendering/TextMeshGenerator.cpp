@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TextRendering/BuiltinTextFont.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -97,7 +98,7 @@ namespace TextRenderingPrivate
                                               int fontStyle)
     {
         if (font == nullptr)
-            font = dynamic_cast<Font*>(InstanceIDToObject(sDefaultTextFontID));
+            font = GetBuiltinTextFont(sDefaultTextFontID);
         if (font == nullptr)
             return nullptr;
         bool droppedOverride = false;

@@ -2,25 +2,23 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/TextRendering/Font.h"
-
-// The components are still registered by their stand-ins.
-void RegisterClass_TextMesh();
-void RegisterClass_GUIText();
+#include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextRenderingBindings.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 
 void RegisterModuleClasses_TextRendering(ClassRegistrationContext& context)
 {
-    RegisterClass_TextMesh();
-    ValidateRegisteredClassID(context, 102, "TextMesh");
     TextRenderingPrivate::RegisterClass_Font();
     ValidateRegisteredClassID(context, 128, "Font");
-    RegisterClass_GUIText();
+    TextRenderingPrivate::RegisterClass_GUIText();
     ValidateRegisteredClassID(context, 132, "GUIText");
+    TextRenderingPrivate::RegisterClass_TextMesh();
+    ValidateRegisteredClassID(context, 102, "TextMesh");
 }
 
-// No internal calls yet; fonts set up and tear down FreeType through their
-// class callbacks.
-void RegisterModuleICalls_TextRendering() {}
+void RegisterModuleICalls_TextRendering() { ExportTextRenderingBindings(); }
 
-void InitializeModule_TextRendering() {}
+void InitializeModule_TextRendering() { TextRenderingPrivate::InitializeTextRenderingModule(); }
 
-void CleanupModule_TextRendering() {}
+void CleanupModule_TextRendering() { TextRenderingPrivate::CleanupTextRenderingModule(); }

@@ -34,9 +34,7 @@
     X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
-    X(TextMesh, 102, 2, Norvo::Component, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
-    X(GUIText, 132, 133, PlaceholderBehaviour, kClassConcrete) \
     X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \

@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum HorizontalWrapMode
+    {
+        Wrap = 0,
+        Overflow = 1,
+    }
+}

@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum VerticalWrapMode
+    {
+        Truncate = 0,
+        Overflow = 1,
+    }
+}
