@@ -1,8 +1,8 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
-#include "Runtime/Director/DirectorManager.h"
-#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/DirectorPlayer.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
