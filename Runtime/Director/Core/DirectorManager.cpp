@@ -8,6 +8,7 @@
 #include "Runtime/Director/Core/PlayableController.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 
@@ -102,6 +103,16 @@ namespace
         SyncFence(fence);
     }
 }
+
+namespace
+{
+    void CreateDirector(void*) { DirectorManager::InitializeClass(); }
+}
+
+// The director exists, and fills its slots, before the first frame. It stays
+// to the end of the process: by then the script runtime that its script
+// playables pin may be gone, so nothing is released then.
+RegisterRuntimeInitializeAndCleanup s_DirectorLifetime(CreateDirector, nullptr, 0);
 
 DirectorManager& GetDirectorManager()
 {

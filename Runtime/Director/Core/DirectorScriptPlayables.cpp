@@ -17,9 +17,10 @@ namespace
         MonoClass* base = BasePlayableClass();
         for (MonoClass* current = klass; current != nullptr && current != base; current = scripting_class_get_parent(current))
         {
+            // The look-up also finds inherited methods: the base class's own do not count.
             ScriptingMethodMono method = scripting_class_get_method_from_name(current, name, argumentCount);
             if (!method.IsNull())
-                return method;
+                return scripting_method_get_class(method) == base ? ScriptingMethodMono::Null : method;
         }
         return ScriptingMethodMono::Null;
     }
