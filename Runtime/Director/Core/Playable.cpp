@@ -121,12 +121,7 @@ void Playable::SetTime(double time)
         call.arguments.AddFloat(float(time));
         call.Invoke();
     }
-    const size_t count = InputCount();
-    for (size_t port = 0; port < count && port < InputCount(); ++port)
-    {
-        if (Playable* input = InputAt(port).playable; IsPlayable(input))
-            input->SetTime(time);
-    }
+    ForEachConnectedInput([time](Playable& input) { input.SetTime(time); });
 }
 
 void Playable::SetPlayState(PlayState state)
@@ -139,22 +134,12 @@ void Playable::SetPlayState(PlayState state)
         call.arguments.AddEnum(int(state));
         call.Invoke();
     }
-    const size_t count = InputCount();
-    for (size_t port = 0; port < count && port < InputCount(); ++port)
-    {
-        if (Playable* input = InputAt(port).playable; IsPlayable(input))
-            input->SetPlayState(state);
-    }
+    ForEachConnectedInput([state](Playable& input) { input.SetPlayState(state); });
 }
 
 void Playable::SetData(std::uint64_t key, void* data)
 {
-    const size_t count = InputCount();
-    for (size_t port = 0; port < count && port < InputCount(); ++port)
-    {
-        if (Playable* input = InputAt(port).playable; IsPlayable(input))
-            input->SetData(key, data);
-    }
+    ForEachConnectedInput([key, data](Playable& input) { input.SetData(key, data); });
 }
 
 void Playable::DeallocateResources()

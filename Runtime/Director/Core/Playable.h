@@ -110,6 +110,17 @@ protected:
     // exchange it.
     PlayableConnection& InputAt(size_t port) { return m_Connections->m_Inputs[port]; }
     size_t InputCount() const { return m_Connections->m_Inputs.size(); }
+    // Every connected input in port order; the count is read once.
+    template<class Function>
+    void ForEachConnectedInput(Function function)
+    {
+        const size_t count = InputCount();
+        for (size_t port = 0; port < count && port < InputCount(); ++port)
+        {
+            if (Playable* input = InputAt(port).playable; IsPlayable(input))
+                function(*input);
+        }
+    }
 
 private:
     void BindScriptObject(MonoObject* scriptObject, MonoClass* scriptClass);
