@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Director/AnimationRootMotion.h"
-#include "Runtime/kinetra/animation/AnimationSet.h"
+#include "Runtime/kinetra/animation/AnimationSetClip.h"
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/ClipMuscleEvaluation.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationPosePlayable.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
-#include "Runtime/kinetra/animation/AnimationSet.h"
+#include "Runtime/kinetra/animation/AnimationSetClip.h"
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/MotionOutput.h"

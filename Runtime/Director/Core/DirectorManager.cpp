@@ -257,20 +257,28 @@ void DirectorManager::RemoveFromManager(PlayableController* controller)
     }
 }
 
-void DirectorManager::RemoveFromManager(DirectorPlayer* player)
+template<class Predicate>
+void DirectorManager::RemoveControllersWhere(Predicate picks)
 {
     dynamic_array<PlayableController*> found(kMemTempAlloc);
     for (const dynamic_array<PlayableController*>* list : {&m_AdvanceTimeControllers, &m_FixedAdvanceTimeControllers})
     {
         for (PlayableController* controller : *list)
         {
-            const dynamic_array<DirectorPlayer*>& players = controller->GetPlayers();
-            if (players.size() == 1 && players[0] == player)
+            if (picks(*controller))
                 found.push_back(controller);
         }
     }
     for (PlayableController* controller : found)
         RemoveFromManager(controller);
+}
+
+void DirectorManager::RemoveFromManager(DirectorPlayer* player)
+{
+    RemoveControllersWhere([player](const PlayableController& controller) {
+        const dynamic_array<DirectorPlayer*>& players = controller.GetPlayers();
+        return players.size() == 1 && players[0] == player;
+    });
 }
 
 void DirectorManager::Push(AtomicStack& stack, void* item) { stack.Push(NewNode(item)); }
@@ -301,6 +309,15 @@ void DirectorManager::ScheduleForDestruction(Playable* playable)
 
 void DirectorManager::DestroyPlayable(Playable* playable)
 {
+    // A root still played leaves the director first: its jobs would walk freed memory.
+    const dynamic_array<PlayableConnection>& outputs = playable->GetOutputs();
+    if (!outputs.empty() && outputs[0].playable == Playable::kPlayerMarker)
+    {
+        RemoveControllersWhere([playable](const PlayableController& controller) {
+            const dynamic_array<Playable*>& roots = controller.GetPlayables();
+            return std::find(roots.begin(), roots.end(), playable) != roots.end();
+        });
+    }
     RemoveFirstBySwap(m_ScriptPlayables, playable);
     playable->DeallocateResources();
     NORVO_DELETE(playable, kMemDirector);

@@ -110,6 +110,9 @@ private:
     static void PrepareJob(DirectorJob& job);
 
     void Push(AtomicStack& stack, void* item);
+    // Removes every registered controller the predicate picks.
+    template<class Predicate>
+    void RemoveControllersWhere(Predicate picks);
     void DestroyPlayable(Playable* playable);
 
     DirectorJobArray m_PrepareJobsMultithreaded[kDirectorStageCount];

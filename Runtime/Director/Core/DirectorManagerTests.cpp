@@ -279,4 +279,18 @@ SUITE(DirectorManagerTests)
         controller->Destroy();
         Director().StopPlayableControllersScheduledForRemoval();
     }
+
+    TEST_FIXTURE(FreshDirector, DestroyingAPlayedRoot_TakesItsControllerOutOfTheStages)
+    {
+        DirectorPlayer* player = NewTestObject<DirectorPlayer>(true);
+        ProbePlayable* root = NORVO_NEW(ProbePlayable, kMemDirector)();
+        player->Play(root, nullptr);
+        Director().ScheduleForDestruction(root);
+        Director().AdvanceTime(0.02f, 0.02f);
+        Director().ExecuteStage(kStageUpdate);
+        CHECK_EQUAL(0u, Director().GetAdvanceTimeControllers(false).size());
+        CHECK_EQUAL(0u, Director().GetPrepareJobs(kStageUpdate, true).size());
+        CHECK_EQUAL(0u, Director().GetProcessFrameJobGroups(kStageUpdate)[0].jobs.size());
+        player->Stop();
+    }
 }

@@ -44,6 +44,7 @@ public:
     void GetBindingInfo(dynamic_array<DirectorPlayer*>& players, dynamic_array<Playable*>& playables,
                         dynamic_array<std::int32_t>& ports) const;
     const dynamic_array<DirectorPlayer*>& GetPlayers() const { return m_Players; }
+    const dynamic_array<Playable*>& GetPlayables() const { return m_Playables; }
     std::uint64_t GetTopologyHash(size_t binding) const { return m_TopologyHashes[binding]; }
     size_t GetBindingCount() const { return m_Playables.size(); }
 
