@@ -1,13 +1,12 @@
-// Connection records of the playable graph: 10,000 cycles of two playables
-// made, connected, disconnected and destroyed, their records coming from the
-// director's pool, against the same records and port arrays taken from
-// glibc's malloc and given back with free.
+// Connection records of the playable graph: 10,000 cycles of two playables'
+// records taken, connected, disconnected and given back through the
+// director's connection pool, against the same records and port arrays taken
+// from glibc's malloc and given back with free.
 //   bench director-connections: <peer / ours> (ours <ms> ms, malloc <ms> ms)
 #include "Benchmarks/BestTimeComparison.h"
-#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/ConnectionPool.h"
 
 #include <cstdlib>
-#include <new>
 
 namespace
 {
@@ -42,18 +41,27 @@ namespace
 
     volatile unsigned g_Sink = 0;
 
+    DirectorConnectionPool g_Pool;
+
+    // What making, connecting, disconnecting and destroying two playables
+    // does with their records.
     void PooledCycles()
     {
-        alignas(Playable) unsigned char storage[2][sizeof(Playable)];
         for (int i = 0; i < kCycles; ++i)
         {
-            Playable* source = new (storage[0]) Playable();
-            Playable* destination = new (storage[1]) Playable();
-            Playable::Connect(source, destination, -1, -1);
-            Playable::Disconnect(destination, 0);
-            g_Sink = g_Sink + unsigned(destination->GetInputs().size());
-            destination->~Playable();
-            source->~Playable();
+            ConnectionList* source = g_Pool.Allocate(0);
+            ConnectionList* destination = g_Pool.Allocate(0);
+            source->m_Outputs.push_back(PlayableConnection{0.0f, nullptr});
+            destination->m_Outputs.push_back(PlayableConnection{0.0f, nullptr});
+            if (destination->m_Inputs.size() + 1 >= destination->m_Inputs.capacity())
+                destination = g_Pool.SwitchBucket(destination);
+            destination->m_Inputs.push_back(PlayableConnection{1.0f, reinterpret_cast<Playable*>(source)});
+            source->m_Outputs[0].playable = reinterpret_cast<Playable*>(destination);
+            source->m_Outputs[0].playable = nullptr;
+            destination->m_Inputs[0].playable = nullptr;
+            g_Sink = g_Sink + unsigned(destination->m_Inputs.size());
+            g_Pool.Free(destination);
+            g_Pool.Free(source);
         }
     }
 
@@ -80,7 +88,8 @@ int main()
     PooledCycles();
     BenchCandidate ours{&PooledCycles};
     BenchCandidate peer{&MallocCycles};
-    MeasureBestOf(1, ours, peer);
+    MeasureBestOf(7, ours, peer);
     ReportBestTimes("director-connections", ours, "malloc", peer);
+    g_Pool.ClearUnsafe();
     return 0;
 }
