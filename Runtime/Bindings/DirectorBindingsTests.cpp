@@ -1,12 +1,20 @@
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
-#include "Runtime/Director/DirectorManager.h"
-#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/DirectorPlayer.h"
+#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableController.h"
+#include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 using namespace runtimebindingstest;
 using scriptframetest::ScriptFrameFixture;
@@ -27,6 +35,23 @@ namespace
     };
 
     const char* const kGetRef = "System.NullReferenceException: GetRef";
+
+    template<class T>
+    T FieldOf(MonoObject* object, const char* name)
+    {
+        T value{};
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), name);
+        if (field != nullptr)
+            mono_field_get_value(object, field, &value);
+        return value;
+    }
+
+    // A native node for a new object of the game class, as the script constructor makes it.
+    Playable* ScriptNode(const char* className)
+    {
+        MonoClass* klass = scriptmanagertest::GameClass("", className);
+        return klass != nullptr ? NORVO_NEW(Playable, kMemDirector)(Playable::FromScriptClass(), klass) : nullptr;
+    }
 }
 
 SUITE(DirectorBindingsTests)
@@ -136,5 +161,55 @@ SUITE(DirectorBindingsTests)
             DestroySingleObject(player);
             CHECK_EQUAL("System.NullReferenceException: ", Director("DestroyedPlayer", Obj(wrapper)));
         }
+    }
+
+    TEST_FIXTURE(DirectorFixture, ScriptOverrides_CachedOncePerClass_ARootWithThemIsPreparedOnTheMainThread_WorldEndReleasesAll)
+    {
+        DirectorManager& director = GetDirectorManager();
+        director.ReleaseResourcesCreatedViaScripting();
+        Playable* recording = ScriptNode("RecordingScriptPlayable");
+        Playable* quiet = ScriptNode("QuietScriptPlayable");
+        Playable* quietToo = ScriptNode("QuietScriptPlayable");
+        REQUIRE CHECK(recording != nullptr && quiet != nullptr && quietToo != nullptr);
+        CHECK_EQUAL(1, int(recording->GetScriptMethodsIndex()));
+        CHECK_EQUAL(-1, int(quiet->GetScriptMethodsIndex()));
+        CHECK_EQUAL(-1, int(quietToo->GetScriptMethodsIndex()));
+        CHECK_EQUAL(1u, director.GetScriptMethodCount());
+        CHECK(!recording->IsMultithreadable());
+        CHECK(quiet->IsMultithreadable());
+
+        MonoObject* script = Playable::GetScriptInstance(recording);
+        recording->SetTime(2.5);
+        recording->SetPlayState(kPlayStatePaused);
+        recording->SetPlayState(kPlayStatePlaying);
+        CHECK_EQUAL(2.5f, FieldOf<float>(script, "lastSetTime"));
+        CHECK_EQUAL(1, FieldOf<int>(script, "lastPlayState"));
+
+        DirectorPlayer* player = NewTestObject<DirectorPlayer>(true);
+        player->Play(recording, nullptr);
+        CHECK_EQUAL(1u, director.GetPrepareJobs(kStageUpdate, false).size());
+        CHECK_EQUAL(0u, director.GetPrepareJobs(kStageUpdate, true).size());
+        director.AdvanceTime(0.02f, 0.02f);
+        director.ExecuteStage(kStageUpdate);
+        // Once at binding, once in the stage; processed once.
+        CHECK_EQUAL(2, FieldOf<int>(script, "prepares"));
+        CHECK_EQUAL(1, FieldOf<int>(script, "lastUpdateId"));
+        CHECK_EQUAL(1, FieldOf<int>(script, "processes"));
+        player->Stop();
+        director.StopPlayableControllersScheduledForRemoval();
+
+        // The world ends: every script playable goes, also those not inserted yet.
+        CHECK_EQUAL(3u, director.GetScriptPlayableCount());
+        Playable* pending = ScriptNode("RecordingScriptPlayable");
+        REQUIRE CHECK(pending != nullptr);
+        director.ReleaseResourcesCreatedViaScripting();
+        CHECK_EQUAL(0u, director.GetScriptPlayableCount());
+        CHECK_EQUAL(0u, director.GetPendingDestructionCount());
+        CHECK_EQUAL(0u, director.GetScriptMethodCount());
+        Playable* next = ScriptNode("RecordingScriptPlayable");
+        REQUIRE CHECK(next != nullptr);
+        CHECK_EQUAL(1, int(next->GetScriptMethodsIndex()));
+        next->ScheduleForDestruction();
+        director.InsertAndDestroyPendingPlayables();
     }
 }

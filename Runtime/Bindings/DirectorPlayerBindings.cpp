@@ -3,7 +3,7 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/PlayableNode.h"
-#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Director/Core/DirectorPlayer.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
@@ -38,13 +38,13 @@ namespace
     void DirectorPlayer_CUSTOM_SetTimeUpdateMode(MonoObject* self, int mode)
     {
         CheckMainThread("SetTimeUpdateMode");
-        InstanceOrRaise<DirectorPlayer>(self).SetTimeUpdateMode(mode);
+        InstanceOrRaise<DirectorPlayer>(self).SetTimeUpdateMode(DirectorUpdateMode(mode));
     }
 
     int DirectorPlayer_CUSTOM_GetTimeUpdateMode(MonoObject* self)
     {
         CheckMainThread("GetTimeUpdateMode");
-        return InstanceOrRaise<DirectorPlayer>(self).GetTimeUpdateMode();
+        return int(InstanceOrRaise<DirectorPlayer>(self).GetTimeUpdateMode());
     }
 
 #define DIRECTOR_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.DirectorPlayer::" member, function)

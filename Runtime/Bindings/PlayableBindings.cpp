@@ -5,8 +5,8 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/PlayableNode.h"
-#include "Runtime/Director/DirectorManager.h"
-#include "Runtime/Director/Playable.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -74,7 +74,7 @@ namespace
     std::vector<MonoObject*> InputObjects(const Playable& node)
     {
         std::vector<MonoObject*> objects;
-        for (const Playable::Connection& input : node.GetInputs())
+        for (const PlayableConnection& input : node.GetInputs())
             objects.push_back(ConnectedScriptObject(input.playable));
         return objects;
     }
@@ -82,8 +82,8 @@ namespace
     std::vector<MonoObject*> OutputObjects(const Playable& node)
     {
         std::vector<MonoObject*> objects;
-        for (const Playable* output : node.GetOutputs())
-            objects.push_back(ConnectedScriptObject(output));
+        for (const PlayableConnection& output : node.GetOutputs())
+            objects.push_back(ConnectedScriptObject(output.playable));
         return objects;
     }
 
@@ -182,13 +182,13 @@ namespace
     int Playable_Get_Custom_PropState(MonoObject* self)
     {
         CheckMainThread("get_state");
-        return NodeOrRaise(self).GetPlayState();
+        return int(NodeOrRaise(self).GetPlayState());
     }
 
     void Playable_Set_Custom_PropState(MonoObject* self, int state)
     {
         CheckMainThread("set_state");
-        NodeOrRaise(self).SetPlayState(state);
+        NodeOrRaise(self).SetPlayState(state == kPlayStatePaused ? kPlayStatePaused : kPlayStatePlaying);
     }
 
     unsigned char Playable_CUSTOM_ConnectInternal(MonoObject* source, MonoObject* target, int sourceOutputPort, int targetInputPort)
@@ -206,7 +206,7 @@ namespace
     MonoObject* Playable_CUSTOM_GetInput(MonoObject* self, int index)
     {
         CheckMainThread("GetInput");
-        const std::vector<Playable::Connection>& inputs = NodeOrRaise(self).GetInputs();
+        const dynamic_array<PlayableConnection>& inputs = NodeOrRaise(self).GetInputs();
         if (index < 0 || size_t(index) >= inputs.size())
             return nullptr;
         return ConnectedScriptObject(inputs[size_t(index)].playable);
@@ -239,10 +239,10 @@ namespace
     MonoObject* Playable_CUSTOM_GetOutput(MonoObject* self, int index)
     {
         CheckMainThread("GetOutput");
-        const std::vector<Playable*>& outputs = NodeOrRaise(self).GetOutputs();
+        const dynamic_array<PlayableConnection>& outputs = NodeOrRaise(self).GetOutputs();
         if (index < 0 || size_t(index) >= outputs.size())
             return nullptr;
-        return ConnectedScriptObject(outputs[size_t(index)]);
+        return ConnectedScriptObject(outputs[size_t(index)].playable);
     }
 
     MonoArray* Playable_CUSTOM_GetOutputs(MonoObject* self)
@@ -294,6 +294,8 @@ namespace
 
 void ExportPlayableBindings()
 {
+    // The director clears a destroyed playable's native reference through this.
+    DirectorManager::SetScriptReferenceClearer([](MonoObject* playable) { SetPlayableNode(playable, nullptr); });
     for (const ICallEntry& entry : s_PlayableICalls)
         scripting_add_internal_call(entry.name, entry.function);
 }

@@ -50,13 +50,13 @@ enum MonoScriptMethodSlot
     kOnDestroy,
     kAudioFilterRead,
     kOnDidApplyAnimationProperties,
-    kOnStateEnter,
-    kOnStateExit,
-    kOnStateUpdate,
-    kOnStateMove,
-    kOnStateIK,
-    kOnStateMachineEnter,
-    kOnStateMachineExit,
+    kStateEnter,
+    kStateExit,
+    kStateUpdate,
+    kStateMove,
+    kStateIK,
+    kStateMachineEnter,
+    kStateMachineExit,
     kMessageSlotBase = 28
 };
 

@@ -1,9 +1,14 @@
 #pragma once
-// Plays one clip. This least form holds what a controller's state machine
-// writes into the node each frame; sampling comes with the animator.
+// Samples one clip at its own time into the evaluation output: the values
+// bound to the clip's curves, its root motion and, for humanoids, its muscle
+// pose; and reports the clip's events for the frame. Scripts drive its time
+// through the frame clock; a controller's state machine writes the times,
+// the message and the state record directly and pauses it.
 #include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/kinetra/animation/ClipBindings.h"
+
+#include <cstdint>
 
 class AnimationClip;
 
@@ -20,6 +25,19 @@ struct StateMachineMemory;
 }
 } // namespace kinetra
 
+// One clip's events due this frame, fired by the animator.
+struct AnimationClipEventInfo
+{
+    AnimationClip* clip = nullptr;
+    // Seconds in the clip.
+    float time = 0.0f;
+    float previousTime = 0.0f;
+    AnimatorStateInfo stateInfo;
+    std::int32_t clipInstanceID = 0;
+    float weight = 0.0f;
+    float speed = 0.0f;
+};
+
 class AnimationClipPlayable : public AnimationPlayable
 {
 public:
@@ -31,6 +49,9 @@ public:
         kinetra::animation::ClipMemory* m_ClipMemory = nullptr;
     };
 
+    explicit AnimationClipPlayable(MonoObject* scriptObject = nullptr) : AnimationPlayable(scriptObject) {}
+    ~AnimationClipPlayable() override;
+
     void SetClip(AnimationClip* clip) { m_Clip = clip; }
     AnimationClip* GetClip() const { return m_Clip; }
     Object* GetAsset() const override;
@@ -40,19 +61,36 @@ public:
         m_Time = static_cast<float>(time);
     }
     double GetTime() const override { return m_Time; }
-    void SetStateMachineMessage(int message) override { m_StateMachineMessage = message; }
+    void SetStateMachineMessage(std::int32_t message) override { m_StateMachineMessage = message; }
+    // Advances the time once per frame update, by the frame's delta times the speed.
+    void PrepareFrame(const FrameData& frameData, Playable* output) override;
+
+    // Binds to the clip's entry of the constant's animation set.
+    void AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant) override;
+    void DeallocateResources() override;
+    void ClearBindings() override;
+    void ProcessAnimation(const AnimationPlayableEvaluationConstant& constant, const AnimationPlayableEvaluationInput& input,
+                          const AnimationPlayableEvaluationOutput& output) override;
+    void GetAnimationClips(std::vector<AnimationClip*>& clips) override;
+    void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) override;
 
     Memory m_Memory;
     float m_Time = 0.0f;
     float m_PreviousTime = 0.0f;
+    // Negative: the clip plays mirrored in time.
     float m_Reverse = 1.0f;
     bool m_Mirror = false;
     float m_CycleOffset = 0.0f;
     bool m_WriteDefaultValues = true;
-    int m_StateMachineMessage = 128;
+    std::int32_t m_StateMachineMessage = 128;
     const kinetra::statemachine::StateMachineMemory* m_StateMachineMemory = nullptr;
     AnimatorStateInfo m_StateInfo;
     AnimationClip* m_Clip = nullptr;
     float m_Speed = 1.0f;
     std::int32_t m_LastUpdateId = -1;
+
+private:
+    void ReleaseClipMemory();
+    void ProcessUnbound(const AnimationPlayableEvaluationConstant& constant, const AnimationPlayableEvaluationInput& input,
+                        const AnimationPlayableEvaluationOutput& output) const;
 };

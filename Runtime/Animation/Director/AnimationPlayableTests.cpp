@@ -77,7 +77,7 @@ SUITE(AnimationPlayables)
         clip.SetTime(0.75);
         CHECK_EQUAL(0.5f, clip.m_PreviousTime);
         CHECK_EQUAL(0.75, clip.GetTime());
-        clip.AnimationPlayableAllocate();
+        clip.AnimationPlayableAllocate(AnimationPlayableEvaluationConstant());
         CHECK(clip.ResourcesAllocated());
         clip.DeallocateResourcesRecursive();
         CHECK(!clip.ResourcesAllocated());

@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Director/Core/DirectorPlayer.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"

@@ -30,6 +30,12 @@ namespace NorvoEngine.Experimental.Director
             GC.SuppressFinalize(this);
         }
 
+        // The engine calls the overrides of derived classes.
+        public virtual void PrepareFrame(FrameData info) {}
+        public virtual void ProcessFrame(FrameData info, object playerData) {}
+        public virtual void OnSetTime(float localTime) {}
+        public virtual void OnSetPlayState(PlayState newState) {}
+
         public static bool Connect(Playable source, Playable target) { return Connect(source, target, -1, -1); }
         public static bool Connect(Playable source, Playable target, int sourceOutputPort, int targetInputPort)
         {

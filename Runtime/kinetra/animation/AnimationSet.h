@@ -2,6 +2,7 @@
 // The per-controller table of what its clips animate: the clips with their
 // bindings onto one shared value array, a mask per layer and a few indices;
 // and, per animator, the clips' sampling state with one shared output buffer.
+#include "Runtime/kinetra/animation/AnimationSetClip.h"
 #include "Runtime/kinetra/animation/ClipBindings.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/memory/Allocator.h"
@@ -16,13 +17,6 @@ namespace animation
 {
 struct ClipMemory;
 struct ClipOutput;
-
-struct AnimationSetClip
-{
-    AnimationClip* m_AnimationClip;
-    std::uint32_t m_UsedCurveCount;
-    ClipBindings m_Bindings;
-};
 
 struct AnimationSet
 {

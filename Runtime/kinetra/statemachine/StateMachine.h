@@ -10,6 +10,8 @@
 #include "Runtime/kinetra/generic/BlobArrayTransfer.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
+#include "Runtime/kinetra/statemachine/StateMachineMemory.h"
+#include "Runtime/kinetra/statemachine/StateMachineMessage.h"
 
 #include <cstdint>
 
@@ -65,21 +67,9 @@ enum TransitionSource : std::int32_t
     kTransitionSourceNextState = 2
 };
 
-enum StateMachineMessage : std::int32_t
-{
-    kOnStateEnter = 1,
-    kOnStateExit = 2,
-    kOnStateUpdate = 4,
-    kOnStateMove = 8,
-    kOnStateIK = 16,
-    kOnStateMachineEnter = 32,
-    kOnStateMachineExit = 64,
-    kNoStateMessage = 128
-};
-
-const std::int32_t kStateEnterMessage = kOnStateEnter | kOnStateMove | kOnStateIK;
-const std::int32_t kStateExitMessage = kOnStateExit | kOnStateMove | kOnStateIK;
-const std::int32_t kStateUpdateMessage = kOnStateUpdate | kOnStateMove | kOnStateIK;
+const std::int32_t kStateEnterMessage = kStateEnter | kStateMove | kStateIK;
+const std::int32_t kStateExitMessage = kStateExit | kStateMove | kStateIK;
+const std::int32_t kStateUpdateMessage = kStateUpdate | kStateMove | kStateIK;
 
 // Destinations at or above this name selector states.
 const std::uint32_t kSelectorStateEncoding = 30000;
@@ -162,67 +152,6 @@ struct StateMachineConstant
     std::uint32_t m_MotionSetCount = 0;
 };
 
-struct StateMachineMemory
-{
-    std::uint32_t m_MotionSetAutoWeightCount = 0;
-    OffsetPtr<float> m_MotionSetAutoWeightArray;
-    std::uint32_t m_CurrentStateIndex = 0;
-    std::uint32_t m_NextStateIndex = 0;
-    std::uint32_t m_ExitStateIndex = 0;
-    std::int32_t m_TransitionIndex = -1;
-    std::int32_t m_TransitionSourceStateIndex = -1;
-    std::uint32_t m_TransitionType = 1;
-    float m_CurrentStatePreviousTime = 0.0f;
-    float m_NextStatePreviousTime = 0.0f;
-    float m_CurrentStateDuration = 0.0f;
-    float m_NextStateDuration = 0.0f;
-    float m_ExitStateDuration = 0.0f;
-    float m_CurrentStateSpeedModifier = 0.0f;
-    float m_NextStateSpeedModifier = 0.0f;
-    float m_ExitStateSpeedModifier = 0.0f;
-    float m_TransitionStartTime = 0.0f;
-    float m_TransitionTime = 0.0f;
-    float m_TransitionDuration = 0.0f;
-    float m_TransitionOffset = 0.0f;
-    bool m_InInterruptedTransition = false;
-    bool m_InTransition = false;
-    bool m_InDynamicTransition = false;
-    bool m_ActiveGotoState = false;
-    bool m_FixedTransition = false;
-    // Not stored: a transition ended last evaluation and its playables still wait to be swapped.
-    bool m_PendingEndTransition = false;
-
-    static const char* GetTypeString() { return "StateMachineMemory"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        KINETRA_TRANSFER_BLOB_VECTOR(m_MotionSetAutoWeightArray, m_MotionSetAutoWeightCount);
-        TRANSFER(m_CurrentStateIndex);
-        TRANSFER(m_NextStateIndex);
-        TRANSFER(m_ExitStateIndex);
-        TRANSFER(m_TransitionIndex);
-        TRANSFER(m_TransitionSourceStateIndex);
-        TRANSFER(m_TransitionType);
-        TRANSFER(m_CurrentStatePreviousTime);
-        TRANSFER(m_NextStatePreviousTime);
-        TRANSFER(m_CurrentStateDuration);
-        TRANSFER(m_NextStateDuration);
-        TRANSFER(m_ExitStateDuration);
-        TRANSFER(m_CurrentStateSpeedModifier);
-        TRANSFER(m_NextStateSpeedModifier);
-        TRANSFER(m_ExitStateSpeedModifier);
-        TRANSFER(m_TransitionStartTime);
-        TRANSFER(m_TransitionTime);
-        TRANSFER(m_TransitionDuration);
-        TRANSFER(m_TransitionOffset);
-        TRANSFER(m_InInterruptedTransition);
-        TRANSFER(m_InTransition);
-        TRANSFER(m_InDynamicTransition);
-        TRANSFER(m_ActiveGotoState);
-        TRANSFER(m_FixedTransition);
-        transfer.Align();
-    }
-};
 
 struct StateMachineInput
 {

@@ -102,8 +102,8 @@ SUITE(StateMachineTransitions)
         CHECK_EQUAL(7u, memory->m_TransitionType);
         REQUIRE CHECK_EQUAL(2u, player.m_Messages.size());
         CHECK_EQUAL(0x51u, player.m_Messages[0].fullPathID);
-        CHECK_EQUAL(static_cast<int>(kinetra::statemachine::kOnStateMachineEnter), player.m_Messages[0].message);
-        CHECK_EQUAL(static_cast<int>(kinetra::statemachine::kOnStateMachineExit), player.m_Messages[1].message);
+        CHECK_EQUAL(static_cast<int>(kinetra::statemachine::kStateMachineEnter), player.m_Messages[0].message);
+        CHECK_EQUAL(static_cast<int>(kinetra::statemachine::kStateMachineExit), player.m_Messages[1].message);
 
         parameters->m_BoolValues[8] = false;
         CHECK_EQUAL(0u, EvaluateSelectors(*constant, values, parameters, kSelectorStateEncoding, input, *memory, *workspace));

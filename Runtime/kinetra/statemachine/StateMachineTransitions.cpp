@@ -226,7 +226,7 @@ std::uint32_t EvaluateSelectors(const StateMachineConstant& constant, const Valu
         if (input.m_BehaviourPlayer != nullptr && input.m_BehaviourPlayer->HasStateMachineBehaviour())
         {
             input.m_BehaviourPlayer->FireStateMachineBehaviour(selector->m_FullPathID, input.m_LayerIndex,
-                                                               selector->m_IsEntry ? kOnStateMachineEnter : kOnStateMachineExit);
+                                                               selector->m_IsEntry ? kStateMachineEnter : kStateMachineExit);
             if (IsDisabled(input))
                 return 0;
         }

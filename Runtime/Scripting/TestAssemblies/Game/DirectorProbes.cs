@@ -168,3 +168,28 @@ public static class DirectorProbe
 
     public static string DestroyedPlayer(DirectorPlayer player) { return Try(() => Milli(player.GetTime())); }
 }
+
+// A script playable with every override the engine calls; it records what reached it.
+public class RecordingScriptPlayable : Playable
+{
+    public int prepares;
+    public int lastUpdateId = -1;
+    public int processes;
+    public float lastSetTime = -1.0f;
+    public int lastPlayState = -1;
+
+    public override void PrepareFrame(FrameData info)
+    {
+        prepares++;
+        lastUpdateId = info.updateId;
+    }
+    public override void ProcessFrame(FrameData info, object playerData) { processes++; }
+    public override void OnSetTime(float localTime) { lastSetTime = localTime; }
+    public override void OnSetPlayState(PlayState newState) { lastPlayState = (int)newState; }
+}
+
+// A script playable that overrides nothing the engine calls.
+public class QuietScriptPlayable : Playable
+{
+    public void Unrelated() {}
+}

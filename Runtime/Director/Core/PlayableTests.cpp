@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Director/DirectorManager.h"
-#include "Runtime/Director/DirectorPlayer.h"
-#include "Runtime/Director/Playable.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/DirectorPlayer.h"
+#include "Runtime/Director/Core/Playable.h"
 
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -37,7 +37,7 @@ SUITE(PlayableTests)
         Playable& node = Make();
         CHECK_EQUAL(0u, node.GetInputs().size());
         CHECK_EQUAL(1u, node.GetOutputs().size());
-        CHECK(node.GetOutputs()[0] == nullptr);
+        CHECK(node.GetOutputs()[0].playable == nullptr);
         CHECK_EQUAL(int(Playable::kPlayStatePlaying), node.GetPlayState());
         CHECK_EQUAL(0.0, node.GetTime());
         CHECK(node.IsMultithreadable());
@@ -52,12 +52,12 @@ SUITE(PlayableTests)
         REQUIRE CHECK_EQUAL(1u, b.GetInputs().size());
         CHECK(b.GetInputs()[0].playable == &a);
         CHECK_EQUAL(1.0f, b.GetInputs()[0].weight);
-        CHECK(a.GetOutputs()[0] == &b);
+        CHECK(a.GetOutputs()[0].playable == &b);
 
         ExpectLogMessageTriggeredByTest(LogType_Error, kOccupiedOutput);
         CHECK(!Playable::Connect(&a, &c, -1, -1));
         CHECK_EQUAL(1u, c.GetInputs().size());
-        CHECK(a.GetOutputs()[0] == &b);
+        CHECK(a.GetOutputs()[0].playable == &b);
     }
 
     TEST_FIXTURE(GraphFixture, Connect_ToAMissingInputPort_FailsSilently_SourceUntouched)
@@ -68,7 +68,7 @@ SUITE(PlayableTests)
         Playable::Connect(nullptr, &b, -1, -1);
         for (int port : {5, 2, -2})
             CHECK(!Playable::Connect(&a, &b, 0, port));
-        CHECK(a.GetOutputs()[0] == nullptr);
+        CHECK(a.GetOutputs()[0].playable == nullptr);
         // An existing port is replaced and keeps its weight.
         b.SetInputWeight(1, 0.25f);
         CHECK(Playable::Connect(&a, &b, 0, 1));
@@ -87,7 +87,7 @@ SUITE(PlayableTests)
         REQUIRE CHECK_EQUAL(1u, b.GetInputs().size());
         CHECK(b.GetInputs()[0].playable == nullptr);
         CHECK_EQUAL(1.0f, b.GetInputs()[0].weight);
-        CHECK(a.GetOutputs()[0] == nullptr);
+        CHECK(a.GetOutputs()[0].playable == nullptr);
         for (int port : {7, -1})
         {
             ExpectLogMessageTriggeredByTest(LogType_Error, port == 7 ? "Attempt to disconnect invalid input (7)" : "Attempt to disconnect invalid input (-1)");
@@ -125,7 +125,7 @@ SUITE(PlayableTests)
             CHECK(Playable::Connect(input, &root, -1, -1));
         root.ClearInputs();
         for (Playable* input : inputs)
-            CHECK(input->GetOutputs()[0] == nullptr);
+            CHECK(input->GetOutputs()[0].playable == nullptr);
         CHECK_EQUAL(0u, root.GetInputs().size());
         CHECK_EQUAL(0u, root.GetOutputs().size());
         Playable& other = Make();
@@ -145,6 +145,91 @@ SUITE(PlayableTests)
         CHECK_EQUAL(int(Playable::kPlayStatePaused), leaf.GetPlayState());
         CHECK_EQUAL(int(Playable::kPlayStatePaused), a.GetPlayState());
         root.SetTime(3.0);
+    }
+
+    TEST_FIXTURE(GraphFixture, Connect_ThatWouldCloseACycle_IsRefusedWithAnError)
+    {
+        Playable& a = Make();
+        Playable& b = Make();
+        Playable& c = Make();
+        CHECK(Playable::Connect(&a, &b, -1, -1));
+        CHECK(Playable::Connect(&b, &c, -1, -1));
+        struct Case
+        {
+            Playable* source;
+            Playable* destination;
+        };
+        const Case cases[] = {{&c, &a}, {&b, &a}, {&a, &a}};
+        for (const Case& test : cases)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Cannot connect the playables: the connection would close a cycle in the graph");
+            CHECK(!Playable::Connect(test.source, test.destination, -1, -1));
+            CHECK_EQUAL(0u, a.GetInputs().size());
+        }
+        // A diamond is no cycle.
+        Playable& d = Make();
+        CHECK(Playable::Connect(nullptr, &d, -1, -1));
+        CHECK(Playable::Connect(&c, &d, 0, 0));
+    }
+
+    // Every way of leaving a one-sided reference behind, then either end
+    // destroyed first: the survivor holds no address of the dead node (the
+    // sanitizer build sees any later read).
+    TEST(DestroyingEitherEnd_OfEveryLinkKind_LeavesNoDanglingReference)
+    {
+        enum Kind
+        {
+            kRefusedOutput,
+            kClearedInputs,
+            kReplacedInput,
+            kDisconnectedElsewhere
+        };
+        for (Kind kind : {kRefusedOutput, kClearedInputs, kReplacedInput, kDisconnectedElsewhere})
+        {
+            for (bool sourceFirst : {true, false})
+            {
+                Playable* source = new Playable();
+                Playable* first = new Playable();
+                Playable* second = new Playable();
+                Playable::Connect(source, first, -1, -1);
+                switch (kind)
+                {
+                    case kRefusedOutput:
+                        ExpectLogMessageTriggeredByTest(LogType_Error, kOccupiedOutput);
+                        Playable::Connect(source, second, -1, -1);
+                        break;
+                    case kClearedInputs: source->ClearInputs(); break;
+                    case kReplacedInput:
+                        Playable::Connect(nullptr, second, -1, -1);
+                        ExpectLogMessageTriggeredByTest(LogType_Error, kOccupiedOutput);
+                        Playable::Connect(source, second, -1, 0);
+                        Playable::Connect(second, first, -1, 0);
+                        break;
+                    case kDisconnectedElsewhere:
+                        ExpectLogMessageTriggeredByTest(LogType_Error, kOccupiedOutput);
+                        Playable::Connect(source, second, -1, -1);
+                        Playable::Disconnect(second, 0);
+                        CHECK(source->GetOutputs().empty() || source->GetOutputs()[0].playable == first);
+                        break;
+                }
+                Playable* doomed = sourceFirst ? source : first;
+                delete doomed;
+                for (Playable* survivor : {source, first, second})
+                {
+                    if (survivor == doomed)
+                        continue;
+                    for (const PlayableConnection& port : survivor->GetInputs())
+                        CHECK(port.playable != doomed);
+                    for (const PlayableConnection& port : survivor->GetOutputs())
+                        CHECK(port.playable != doomed);
+                }
+                for (Playable* survivor : {source, first, second})
+                {
+                    if (survivor != doomed)
+                        delete survivor;
+                }
+            }
+        }
     }
 
     TEST(UniqueIds_CountUpByOne)
@@ -167,7 +252,7 @@ SUITE(PlayableTests)
         manager.ScheduleForDestruction(doomed);
         manager.InsertAndDestroyPendingPlayables();
         CHECK(parent.GetInputs()[0].playable == nullptr);
-        CHECK(child.GetOutputs()[0] == nullptr);
+        CHECK(child.GetOutputs()[0].playable == nullptr);
         CHECK_EQUAL(0u, manager.GetPendingDestructionCount());
     }
 
@@ -200,13 +285,13 @@ SUITE(PlayableTests)
         CHECK_EQUAL(0.0, player->GetTime());
         player->SetTime(2.0);
         CHECK_EQUAL(0.0, player->GetTime());
-        player->SetTimeUpdateMode(kDirectorUpdateModeUnscaledGameTime);
-        CHECK_EQUAL(int(kDirectorUpdateModeGameTime), player->GetTimeUpdateMode());
+        player->SetTimeUpdateMode(kUpdateModeUnscaledGameTime);
+        CHECK_EQUAL(int(kUpdateModeGameTime), player->GetTimeUpdateMode());
 
         Playable root(nullptr);
         player->Play(&root, nullptr);
         CHECK(player->HasController());
-        CHECK(root.GetOutputs()[0] == Playable::kPlayerMarker);
+        CHECK(root.GetOutputs()[0].playable == Playable::kPlayerMarker);
         player->SetTime(2.5);
         CHECK_EQUAL(2.5, player->GetTime());
         // A new play starts a new clock.
@@ -218,5 +303,7 @@ SUITE(PlayableTests)
         // The marked port still takes a real connection.
         Playable parent(nullptr);
         CHECK(Playable::Connect(&root, &parent, 0, -1));
+        // The stopped controllers leave the director before the root goes.
+        GetDirectorManager().StopPlayableControllersScheduledForRemoval();
     }
 }

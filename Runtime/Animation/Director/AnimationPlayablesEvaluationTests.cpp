@@ -1,0 +1,413 @@
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimationPosePlayable.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/kinetra/animation/AnimationSetClip.h"
+#include "Runtime/kinetra/animation/Avatar.h"
+#include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/kinetra/animation/MotionOutput.h"
+#include "Runtime/kinetra/generic/ValueArray.h"
+#include "Runtime/kinetra/statemachine/StateMachineMessage.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <string>
+#include <vector>
+
+using namespace kinetra;
+using namespace kinetra::animation;
+
+namespace
+{
+    // One float and one integer value, defaults 2 and 9, and an output node state.
+    struct Values
+    {
+        Values()
+        {
+            const std::uint32_t types[2] = {kValueFloat, kValueInt};
+            layout = CreateValueArrayConstant(types, 2, allocator);
+            defaults = CreateValueArray(layout, allocator);
+            defaults->m_FloatValues[0] = 2.0f;
+            defaults->m_IntValues[0] = 9;
+            output = CreateAnimationNodeState(*layout, false, false, false, allocator);
+            constant.valueArrayConstant = layout;
+            constant.defaultValues = defaults;
+        }
+        ~Values()
+        {
+            DestroyAnimationNodeState(output, allocator);
+            DestroyValueArray(defaults, allocator);
+            DestroyValueArrayConstant(layout, allocator);
+        }
+
+        void Evaluate(AnimationPlayable& root)
+        {
+            const AnimationPlayableEvaluationOutput out{output};
+            AnimationPlayableEvaluateBegin(constant, input, out);
+            root.ProcessAnimation(constant, input, out);
+        }
+        void EvaluateAndEnd(AnimationPlayable& root)
+        {
+            Evaluate(root);
+            AnimationPlayableEvaluateEnd(constant, input, AnimationPlayableEvaluationOutput{output});
+        }
+        float Float() const { return output->m_NodeValues->m_FloatValues[0]; }
+        std::int32_t Int() const { return output->m_NodeValues->m_IntValues[0]; }
+        bool FloatWritten() const { return output->m_NodeValuesMask->m_FloatValues[0]; }
+        bool IntWritten() const { return output->m_NodeValuesMask->m_IntValues[0]; }
+
+        memory::KinetraAllocator allocator{kMemAnimation};
+        ValueArrayConstant* layout = nullptr;
+        ValueArray* defaults = nullptr;
+        AnimationNodeState* output = nullptr;
+        AnimationPlayableEvaluationConstant constant;
+        AnimationPlayableEvaluationInput input;
+    };
+
+    // Writes fixed values; records the calls of the walks it takes part in.
+    struct FixedValuePlayable : AnimationPlayable
+    {
+        FixedValuePlayable(float f = 0.0f, std::int32_t i = 0, bool writesInt = true) : value(f), integer(i), writesInteger(writesInt) {}
+
+        void ProcessAnimation(const AnimationPlayableEvaluationConstant&, const AnimationPlayableEvaluationInput& input,
+                              const AnimationPlayableEvaluationOutput& output) override
+        {
+            SetValueMask(output.nodeState->m_NodeValuesMask, false);
+            output.nodeState->m_NodeValues->m_FloatValues[0] = value;
+            output.nodeState->m_NodeValuesMask->m_FloatValues[0] = true;
+            if (writesInteger)
+            {
+                output.nodeState->m_NodeValues->m_IntValues[0] = integer;
+                output.nodeState->m_NodeValuesMask->m_IntValues[0] = true;
+            }
+            sawAdditive = input.additive;
+        }
+        void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) override
+        {
+            eventWeight = weight;
+            AnimationPlayable::PrepareAnimationEvents(weight, events);
+        }
+        void AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant) override
+        {
+            log->push_back('A');
+            log->push_back(name);
+            AnimationPlayable::AnimationPlayableAllocate(constant);
+        }
+        void DeallocateResources() override
+        {
+            log->push_back('D');
+            log->push_back(name);
+            AnimationPlayable::DeallocateResources();
+        }
+
+        float value;
+        std::int32_t integer;
+        bool writesInteger;
+        bool sawAdditive = false;
+        float eventWeight = -1.0f;
+        std::string scratchLog;
+        std::string* log = &scratchLog;
+        char name = '?';
+    };
+
+    // A looping (or not) clip of one float curve equal to the clip time, 0..2 s.
+    struct TimeCurveClip : TestFixtureBase
+    {
+        TimeCurveClip()
+        {
+            curves = CreateClipSimple(1, allocator);
+            DenseClip& dense = curves->m_DenseClip;
+            dense.m_FrameCount = 41;
+            dense.m_CurveCount = 1;
+            dense.m_SampleRate = 20.0f;
+            dense.m_BeginTime = 0.0f;
+            dense.m_SampleArraySize = 41;
+            samples.resize(41);
+            for (int f = 0; f < 41; ++f)
+                samples[size_t(f)] = float(f) / 20.0f;
+            dense.m_SampleArray = samples.data();
+            clip = NewTestObject<AnimationClip>(true);
+            ClipMuscleConstant& muscle = clip->EnsureMuscleClip();
+            muscle.m_Clip = curves;
+            muscle.m_StartTime = 0.0f;
+            muscle.m_StopTime = 2.0f;
+            muscle.m_LoopTime = true;
+            clip->SetMuscleClipSize(sizeof(ClipMuscleConstant));
+            floatIndex[0] = 0;
+            intIndex[0] = -1;
+            entry.m_AnimationClip = clip;
+            entry.m_UsedCurveCount = 1;
+            entry.m_Bindings.m_FloatIndex = floatIndex;
+            entry.m_Bindings.m_IntIndex = intIndex;
+            values.constant.clipBindings = &entry;
+            values.constant.clipBindingCount = 1;
+        }
+        ~TimeCurveClip() override
+        {
+            curves->m_DenseClip.m_SampleArray = static_cast<float*>(nullptr);
+            DestroyClip(curves, allocator);
+        }
+
+        memory::KinetraAllocator allocator{kMemAnimation};
+        Clip* curves = nullptr;
+        std::vector<float> samples;
+        AnimationClip* clip = nullptr;
+        std::int16_t floatIndex[1];
+        std::int16_t intIndex[1];
+        AnimationSetClip entry{};
+        Values values;
+    };
+}
+
+SUITE(AnimationPlayableEvaluationTests)
+{
+    TEST(RootWritingNothing_EndsWithEveryDefaultAndEveryFlag)
+    {
+        Values values;
+        AnimationMixerPlayable empty;
+        values.output->m_NodeValues->m_FloatValues[0] = 77.0f;
+        values.EvaluateAndEnd(empty);
+        CHECK_EQUAL(2.0f, values.Float());
+        CHECK_EQUAL(9, values.Int());
+        CHECK(values.FloatWritten() && values.IntWritten());
+    }
+
+    TEST(Mixer_BlendsUnnormalisedWithTheDefault_IntegersTakeTheHeaviestEarliestInput)
+    {
+        struct Case
+        {
+            float weightA, weightB;
+            float expectedFloat;
+            std::int32_t expectedInt;
+            bool written;
+        };
+        // a = 4, b = 8, default 2; integers 3 and 7.
+        const Case cases[] = {
+            {0.25f, 0.25f, 0.25f * 4.0f + 0.25f * 8.0f + 0.5f * 2.0f, 3, true},
+            {0.5f, 0.0f, 0.5f * 4.0f + 0.5f * 2.0f, 3, true},
+            {1.0f, 0.0f, 4.0f, 3, true},
+            {0.5f, 0.5f, 6.0f, 3, true},
+            {0.25f, 0.75f, 7.0f, 7, true},
+            {0.0f, 0.0f, 77.0f, 77, false},
+        };
+        for (const Case& test : cases)
+        {
+            Values values;
+            AnimationMixerPlayable mixer;
+            FixedValuePlayable a(4.0f, 3), b(8.0f, 7);
+            Playable::Connect(&a, &mixer, -1, -1);
+            Playable::Connect(&b, &mixer, -1, -1);
+            mixer.SetInputWeight(0, test.weightA);
+            mixer.SetInputWeight(1, test.weightB);
+            values.output->m_NodeValues->m_FloatValues[0] = 77.0f;
+            values.output->m_NodeValues->m_IntValues[0] = 77;
+            values.Evaluate(mixer);
+            CHECK_EQUAL(test.written, values.FloatWritten());
+            CHECK_EQUAL(test.written, values.IntWritten());
+            CHECK_CLOSE(test.expectedFloat, values.Float(), 1e-5f);
+            CHECK_EQUAL(test.expectedInt, values.Int());
+        }
+    }
+
+    TEST(LayerMixer_OverrideThenAdditive_AndASingleLayerIgnoresItsWeight)
+    {
+        struct Case
+        {
+            int layers;
+            float secondWeight;
+            bool secondAdditive;
+            bool firstWritesFloat;
+            float expected;
+        };
+        const Case cases[] = {
+            // base 3 + 0.5 * 4
+            {2, 0.5f, true, true, 5.0f},
+            // the first layer writes nothing: the base is the default 2
+            {2, 0.5f, true, false, 4.0f},
+            // override at half weight: 3 + 0.5 * (4 - 3)
+            {2, 0.5f, false, true, 3.5f},
+            // one layer of weight 0 is still applied whole
+            {1, 0.0f, false, true, 3.0f},
+        };
+        for (const Case& test : cases)
+        {
+            Values values;
+            AnimationLayerMixerPlayable layers;
+            FixedValuePlayable first(3.0f), second(4.0f);
+            struct SilentPlayable : AnimationPlayable
+            {
+                void ProcessAnimation(const AnimationPlayableEvaluationConstant&, const AnimationPlayableEvaluationInput&,
+                                      const AnimationPlayableEvaluationOutput& output) override
+                {
+                    SetValueMask(output.nodeState->m_NodeValuesMask, false);
+                }
+            } silent;
+            Playable::Connect(test.firstWritesFloat ? static_cast<Playable*>(&first) : &silent, &layers, -1, -1);
+            if (test.layers == 2)
+                Playable::Connect(&second, &layers, -1, -1);
+            REQUIRE CHECK_EQUAL(size_t(test.layers), layers.GetLayerCount());
+            if (test.layers == 2)
+            {
+                layers.GetParameters(1).additive = test.secondAdditive;
+                layers.SetInputWeight(1, test.secondWeight);
+            }
+            else
+                layers.SetInputWeight(0, test.secondWeight);
+            layers.AnimationPlayableAllocateRecursive(values.constant);
+            CHECK_EQUAL(size_t(test.layers), layers.GetNodeStates().size());
+            values.Evaluate(layers);
+            CHECK(values.FloatWritten());
+            CHECK_CLOSE(test.expected, values.Float(), 1e-5f);
+            CHECK_EQUAL(test.layers == 2 && test.secondAdditive, second.sawAdditive);
+            layers.DeallocateResourcesRecursive();
+        }
+    }
+
+    TEST(PosePlayable_CapturesTheFirstHandedStateOnce_ThenReplaysIt)
+    {
+        Values values;
+        AnimationPosePlayable pose;
+        pose.m_CapturePending = true;
+        pose.AnimationPlayableAllocate(values.constant);
+        AnimationNodeState* source = CreateAnimationNodeState(*values.layout, false, false, false, values.allocator);
+        SetValueMask(source->m_NodeValuesMask, true);
+        source->m_NodeValues->m_FloatValues[0] = 6.5f;
+        pose.PreProcessAnimation(values.constant, source);
+        CHECK(!pose.m_CapturePending);
+        source->m_NodeValues->m_FloatValues[0] = -1.0f;
+        pose.PreProcessAnimation(values.constant, source);
+        values.Evaluate(pose);
+        CHECK_EQUAL(6.5f, values.Float());
+        DestroyAnimationNodeState(source, values.allocator);
+        pose.DeallocateResources();
+        CHECK(pose.m_Pose == nullptr);
+    }
+
+    TEST(BindingRebuild_PlainConnectMarksTheDestinationAndAbove_NoTopologyChangeDoesNot)
+    {
+        AnimationMixerPlayable top, middle;
+        FixedValuePlayable leaf, quiet;
+        AnimationPlayable::ConnectNoTopologyChange(&middle, &top, -1, -1);
+        AnimationPlayable::ConnectNoTopologyChange(&quiet, &middle, -1, -1);
+        CHECK(!top.ComputeNeedsBindingRebuilded());
+        Playable::Connect(&leaf, &middle, -1, -1);
+        CHECK(middle.ComputeNeedsBindingRebuilded());
+        CHECK(top.ComputeNeedsBindingRebuilded());
+        CHECK(!leaf.ComputeNeedsBindingRebuilded());
+        Values values;
+        top.PreProcessAnimation(values.constant, nullptr);
+        CHECK(!top.ComputeNeedsBindingRebuilded());
+    }
+
+    TEST(RecursiveWalks_EventWeightsMultiply_AllocationParentsFirst_ReleaseLeavesFirst)
+    {
+        std::string log;
+        FixedValuePlayable root, middle, leaf;
+        root.name = 'r';
+        middle.name = 'm';
+        leaf.name = 'l';
+        for (FixedValuePlayable* node : {&root, &middle, &leaf})
+            node->log = &log;
+        Playable::Connect(&middle, &root, -1, -1);
+        Playable::Connect(&leaf, &middle, -1, -1);
+        root.SetInputWeight(0, 0.5f);
+        middle.SetInputWeight(0, 0.5f);
+        std::vector<AnimationClipEventInfo> events;
+        root.PrepareAnimationEvents(0.8f, events);
+        CHECK_CLOSE(0.2f, leaf.eventWeight, 1e-6f);
+        Values values;
+        root.AnimationPlayableAllocateRecursive(values.constant);
+        root.DeallocateResourcesRecursive();
+        CHECK_EQUAL("ArAmAlDlDmDr", log);
+    }
+
+    TEST_FIXTURE(TimeCurveClip, ClipPlayable_LoopingWrapsTheTime_NonLoopingHoldsTheStopTime)
+    {
+        struct Case
+        {
+            bool loop;
+            float time;
+            float reverse;
+            float expected;
+        };
+        const Case cases[] = {
+            // normalised 2.5: clip time 1.0
+            {true, 5.0f, 1.0f, 1.0f},
+            {false, 5.0f, 1.0f, 2.0f},
+            {false, 0.5f, 1.0f, 0.5f},
+            // reversed at normalised 0.25: 75 % of the range
+            {false, 0.5f, -1.0f, 1.5f},
+        };
+        for (const Case& test : cases)
+        {
+            clip->EnsureMuscleClip().m_LoopTime = test.loop;
+            AnimationClipPlayable playable;
+            playable.SetClip(clip);
+            playable.m_Reverse = test.reverse;
+            playable.SetTime(test.time);
+            playable.AnimationPlayableAllocate(values.constant);
+            values.Evaluate(playable);
+            CHECK(values.FloatWritten());
+            CHECK(!values.IntWritten());
+            CHECK_CLOSE(test.expected, values.Float(), 1e-4f);
+            playable.DeallocateResources();
+        }
+    }
+
+    TEST_FIXTURE(TimeCurveClip, ClipPlayable_NotInTheAnimationSet_WritesNothing_OrTheCurrentValuesWithoutDefaults)
+    {
+        AnimationClipPlayable playable;
+        playable.SetClip(clip);
+        values.constant.clipBindingCount = 0;
+        playable.AnimationPlayableAllocate(values.constant);
+        CHECK(playable.ResourcesAllocated());
+        values.Evaluate(playable);
+        CHECK(!values.FloatWritten());
+
+        playable.m_WriteDefaultValues = false;
+        values.Evaluate(playable);
+        CHECK(values.FloatWritten() && values.IntWritten());
+        CHECK_EQUAL(2.0f, values.Float());
+    }
+
+    TEST_FIXTURE(TimeCurveClip, ClipPlayable_AdvancesOncePerUpdateBySpeed_PausedKeepsItsTime)
+    {
+        AnimationClipPlayable playable;
+        playable.m_Speed = 2.0f;
+        FrameData frame;
+        frame.m_UpdateId = 1;
+        frame.m_LastTime = 1.0;
+        frame.m_Time = 1.1;
+        playable.PrepareFrame(frame, nullptr);
+        playable.PrepareFrame(frame, nullptr);
+        CHECK_CLOSE(0.2f, playable.m_Time, 1e-5f);
+        playable.SetPlayState(kPlayStatePaused);
+        frame.m_UpdateId = 2;
+        playable.PrepareFrame(frame, nullptr);
+        CHECK_CLOSE(0.2f, playable.m_Time, 1e-5f);
+    }
+
+    TEST_FIXTURE(TimeCurveClip, ClipPlayable_EventAtTimeZero_IsReportedOnEntry)
+    {
+        AnimationEvent event;
+        event.time = 0.0f;
+        event.functionName = "OnStart";
+        clip->AddRuntimeEvent(event);
+        AnimationClipPlayable playable;
+        playable.SetClip(clip);
+        playable.m_StateInfo.m_SpeedMultiplier = 1.5f;
+        // Neither weight nor message: nothing due.
+        std::vector<AnimationClipEventInfo> events;
+        playable.PrepareAnimationEvents(0.0f, events);
+        CHECK(events.empty());
+        playable.SetStateMachineMessage(statemachine::kStateEnter);
+        playable.PrepareAnimationEvents(0.0f, events);
+        REQUIRE CHECK_EQUAL(1u, events.size());
+        CHECK(events[0].previousTime < 0.0f);
+        CHECK_EQUAL(0.0f, events[0].time);
+        CHECK_EQUAL(1.5f, events[0].speed);
+        CHECK_EQUAL(clip->GetInstanceID(), events[0].clipInstanceID);
+    }
+}
