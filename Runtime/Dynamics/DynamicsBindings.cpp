@@ -312,6 +312,7 @@ void ExportDynamicsBindings()
     ExportRigidbodyBindings();
     ExportColliderBindings();
     ExportCharacterControllerBindings();
+    ExportWheelColliderBindings();
 }
 
 void InstallDynamicsScriptSupport()

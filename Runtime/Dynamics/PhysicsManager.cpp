@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Vehicles.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -518,6 +519,7 @@ void PhysicsManager::FixedUpdate()
                 record.rotation = record.body->GetBodyRotation();
             }
         }
+        UpdateVehicles(dt);
         if (!scene->simulate(dt))
             return;
     }

@@ -4,5 +4,6 @@ void ExportPhysicsQueryBindings();
 void ExportRigidbodyBindings();
 void ExportColliderBindings();
 void ExportCharacterControllerBindings();
+void ExportWheelColliderBindings();
 // The script classes the query calls make arrays of.
 void InstallPhysicsQueryScriptClasses();

@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Vehicles.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -190,7 +191,10 @@ physicssdk::Scene* CreateDynamicsScene(bool adaptiveForce)
     desc.flags = PhysicsSceneFlags(adaptiveForce);
     gDynamicsScene = gPhysicsSdk->createScene(desc);
     if (gDynamicsScene != nullptr)
+    {
         gDynamicsScene->setGravity(kDefaultSceneGravity);
+        CreateVehicleList(*gDynamicsScene);
+    }
 
     PhysicsManager::s_HoleMaterial = MakeOrResetPhysicsMaterial(PhysicsManager::s_HoleMaterial, 1.0f, 1.0f, 0.01f);
     PhysicsManager::s_WheelMaterial = MakeOrResetPhysicsMaterial(PhysicsManager::s_WheelMaterial, 0.0f, 0.0f, 1.0f);
@@ -207,6 +211,7 @@ void CleanupDynamicsScene()
         gDynamicsScene->fetchResults(true);
     // The characters' manager queries this scene: it goes first.
     CharacterController::CleanupControllerManager();
+    DestroyVehicleList();
     gDynamicsScene->release();
     gDynamicsScene = nullptr;
 }
