@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Vehicles.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -239,6 +240,7 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     SyncParticleJobsBeforeWorldWrite();
     if (physicssdk::Scene* scene = DynamicsSceneIfStarted())
         scene->setGravity(ToSdk(gravity));
+    SetClothingSceneGravity(gravity);
     WakeUpScene();
 }
 

@@ -2,6 +2,7 @@
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -212,6 +213,7 @@ void CleanupDynamicsScene()
     // The characters' manager queries this scene: it goes first.
     CharacterController::CleanupControllerManager();
     DestroyVehicleList();
+    CleanupClothingScene();
     gDynamicsScene->release();
     gDynamicsScene = nullptr;
 }

@@ -45,7 +45,6 @@
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
     X(WebCamTexture, 158, 27, PlaceholderTexture, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(Cloth, 183, 8, PlaceholderBehaviour, kClassSealed) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
