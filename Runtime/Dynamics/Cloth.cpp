@@ -211,6 +211,13 @@ void Cloth::AwakeFromLoad(AwakeFromLoadMode mode)
     }
 }
 
+void Cloth::MainThreadCleanup()
+{
+    // Destroyed without deactivation: the layer cloth must not outlive its owner.
+    Cleanup();
+    Super::MainThreadCleanup();
+}
+
 void Cloth::Deactivate(Norvo::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
@@ -682,7 +689,12 @@ void UpdateCloths()
 void SimulateClothingScene(physicssdk::ClothScene& scene)
 {
     TimeManager* time = GetTimeManagerPtr();
-    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0F;
+    SimulateClothingScene(scene, time != nullptr ? time->GetDeltaTime() : 0.0F);
+}
+
+void SimulateClothingScene(physicssdk::ClothScene& scene, float frameDelta)
+{
+    const float dt = frameDelta;
     if (IsWorldPlaying() && dt > 0.0F)
         scene.simulate(dt);
     dynamic_array<Cloth*> cloths(kMemTempAlloc);

@@ -53,6 +53,7 @@ public:
     static void InitializeClass() {}
     static void CleanupClass() {}
 
+    void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void Deactivate(Norvo::DeactivateOperation operation) override;
@@ -178,6 +179,8 @@ physicssdk::ClothScene* GetClothingScene();
 physicssdk::ClothScene* ClothingSceneIfCreated();
 void UpdateCloths();
 void SimulateClothingScene(physicssdk::ClothScene& scene);
+// Paused frames (delta 0) step nothing but still read back.
+void SimulateClothingScene(physicssdk::ClothScene& scene, float frameDelta);
 void CleanupClothingScene();
 void SetClothingSceneGravity(const Vector3f& gravity);
 
