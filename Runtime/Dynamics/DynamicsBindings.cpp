@@ -313,6 +313,7 @@ void ExportDynamicsBindings()
     ExportColliderBindings();
     ExportCharacterControllerBindings();
     ExportWheelColliderBindings();
+    ExportClothBindings();
 }
 
 void InstallDynamicsScriptSupport()

@@ -5,5 +5,6 @@ void ExportRigidbodyBindings();
 void ExportColliderBindings();
 void ExportCharacterControllerBindings();
 void ExportWheelColliderBindings();
+void ExportClothBindings();
 // The script classes the query calls make arrays of.
 void InstallPhysicsQueryScriptClasses();
