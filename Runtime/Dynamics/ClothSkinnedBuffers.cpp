@@ -94,9 +94,10 @@ void Cloth::SetUpSkinnedBuffers(void* vertices, void* normals, void*, size_t str
         m_Cloth->setMotionConstraints(nullptr);
 
     bool separation = false;
-    if (normals != nullptr)
+    // The mesh the cloth was made from may be gone: then no separation.
+    if (normals != nullptr && created != nullptr)
     {
-        const float h = created != nullptr ? Magnitude(created->GetLocalAABB().GetExtent()) : 0.0F;
+        const float h = Magnitude(created->GetLocalAABB().GetExtent());
         for (size_t i = 0; i < vertexCount; ++i)
         {
             const uint16_t k = m_VertexToParticle[i];

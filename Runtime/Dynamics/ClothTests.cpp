@@ -229,6 +229,33 @@ SUITE(ClothTests)
         CHECK_CLOSE(settled[50].y, buffer[50].y, 1e-5F);
     }
 
+    TEST_FIXTURE(ClothFixture, Constraints_OnlyWhereCoefficientsAskForThem)
+    {
+        Cloth& cloth = NewCloth();
+        std::vector<Vector3f> normals(100, Vector3f(0, 1, 0));
+        auto handOver = [&]() {
+            cloth.LateUpdate();
+            cloth.SetUpSkinnedBuffers(buffer.data(), normals.data(), nullptr, sizeof(Vector3f));
+        };
+        // While fading in, motion centres stay for the blend.
+        handOver();
+        CHECK(cloth.GetFadeValue() < 1.0F);
+        CHECK_EQUAL(100u, cloth.GetLayerCloth()->getNbMotionConstraints());
+        for (int frame = 0; frame < 10; ++frame)
+            handOver();
+        CHECK_EQUAL(0u, cloth.GetLayerCloth()->getNbMotionConstraints());
+        CHECK_EQUAL(0u, cloth.GetLayerCloth()->getNbSeparationConstraints());
+
+        std::vector<Cloth::ClothConstrainCoefficients> coefficients(100);
+        coefficients[42].collisionSphereDistance = 0.1F;
+        cloth.SetCoefficients(coefficients.data());
+        handOver();
+        CHECK_EQUAL(100u, cloth.GetLayerCloth()->getNbSeparationConstraints());
+        // No normals: the separation spheres go.
+        cloth.SetUpSkinnedBuffers(buffer.data(), nullptr, nullptr, sizeof(Vector3f));
+        CHECK_EQUAL(0u, cloth.GetLayerCloth()->getNbSeparationConstraints());
+    }
+
     TEST_FIXTURE(ClothFixture, PhysicsInterface_HandsOverAndReportsBounds)
     {
         PhysicsModule module;
