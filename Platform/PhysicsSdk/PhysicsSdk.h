@@ -2,6 +2,7 @@
 // Everything of the physics layer.
 #include "Platform/PhysicsSdk/Actors.h"
 #include "Platform/PhysicsSdk/CharacterControl.h"
+#include "Platform/PhysicsSdk/Cloth.h"
 #include "Platform/PhysicsSdk/Cooking.h"
 #include "Platform/PhysicsSdk/Geometry.h"
 #include "Platform/PhysicsSdk/Joints.h"

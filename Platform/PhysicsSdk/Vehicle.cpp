@@ -275,6 +275,9 @@ namespace physicssdk
                 totalTorque = VehAdd(totalTorque, VehCross(VehSub(tyrePoint, com), tyreForce));
             }
         }
+        // A kinematic body is moved by its owner: its wheels read the ground but push nothing.
+        if (m_Actor->getRigidBodyFlags() & kRigidBodyKinematic)
+            return;
         if (VehDot(totalForce, totalForce) > 0.0f && VehFinite(VehDot(totalForce, totalForce)))
             m_Actor->addForce(totalForce, ForceMode::Force, true);
         if (VehDot(totalTorque, totalTorque) > 0.0f && VehFinite(VehDot(totalTorque, totalTorque)))

@@ -29,7 +29,7 @@ namespace
         kColliderID = 56,
         kWorldParticleColliderID = 76,
         // A collider still standing in by ID: its tree holds only the owner link.
-        kWheelColliderID = 146,
+        kTerrainColliderID = 154,
         kRectTransformID = 224
     };
 
@@ -490,7 +490,7 @@ SUITE(GameObjectTests)
         };
         const Case cases[] = {{Component::kClassID, "Component"},
                               {kWorldParticleColliderID, "WorldParticleCollider"},
-                              {kWheelColliderID, "WheelCollider"}};
+                              {kTerrainColliderID, "TerrainCollider"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

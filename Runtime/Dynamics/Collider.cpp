@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/Vehicles.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -31,8 +32,8 @@ namespace
         "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
     const char* const kCouldNotCreateShape = "Could not create a physics shape for this Collider.";
 
-    // Classes still standing in for later colliders (wheel, terrain) derive
-    // from 56 by ID only: their objects are no Collider.
+    // Classes still standing in for later colliders (terrain) derive from 56
+    // by ID only: their objects are no Collider.
     Collider* ColliderReceiver(void* receiver)
     {
         return dynamic_cast<Collider*>(static_cast<Object*>(receiver));
@@ -559,6 +560,8 @@ void Collider::Cleanup()
     if (m_Shape == nullptr)
         return;
     SyncParticleJobsBeforeWorldWrite();
+    // No wheel may keep standing on a shape that is going away.
+    ResetWheelQueriesTouchingCollider(*this);
     physicssdk::RigidActor* actor = m_Shape->getActor();
     if (actor->userData != nullptr)
         actor->detachShape(*m_Shape, true);

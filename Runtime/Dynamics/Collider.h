@@ -55,7 +55,7 @@ public:
     bool GetIsTrigger() const { return m_IsTrigger; }
 
     // The body whose actor carries the shape, or null (static or no shape).
-    Rigidbody* GetRigidbody() const;
+    virtual Rigidbody* GetRigidbody() const;
     bool HasActorRigidbody() const { return GetRigidbody() != nullptr; }
     physicssdk::Shape* GetShape() const { return m_Shape; }
 
@@ -68,7 +68,7 @@ public:
     // Releases the shape (and the static actor).
     virtual void Cleanup();
     void ReCreate();
-    void CreatePhysXObjIfNeeded();
+    virtual void CreatePhysXObjIfNeeded();
     void RecreateCollider(const Rigidbody* ignoreRigidbody);
     void CreateWithoutIgnoreAttach();
 

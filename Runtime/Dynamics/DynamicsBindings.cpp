@@ -312,6 +312,8 @@ void ExportDynamicsBindings()
     ExportRigidbodyBindings();
     ExportColliderBindings();
     ExportCharacterControllerBindings();
+    ExportWheelColliderBindings();
+    ExportClothBindings();
 }
 
 void InstallDynamicsScriptSupport()

@@ -1,4 +1,6 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Vehicles.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -238,6 +240,7 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
     SyncParticleJobsBeforeWorldWrite();
     if (physicssdk::Scene* scene = DynamicsSceneIfStarted())
         scene->setGravity(ToSdk(gravity));
+    SetClothingSceneGravity(gravity);
     WakeUpScene();
 }
 
@@ -518,6 +521,7 @@ void PhysicsManager::FixedUpdate()
                 record.rotation = record.body->GetBodyRotation();
             }
         }
+        UpdateVehicles(dt);
         if (!scene->simulate(dt))
             return;
     }

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Profiler/ProfilerStats.h"
@@ -28,6 +30,12 @@ namespace
     }
 
     void PhysicsRefreshWhenPausedSlot() {}
+
+    // After the late updates: skin the cloth renderers, step the cloths, upload.
+    void PhysicsSkinnedClothUpdateSlot()
+    {
+        UpdateCloths();
+    }
 
     void PhysicsResetInterpolatedTransformPositionSlot()
     {
@@ -93,6 +101,19 @@ void PhysicsModule::GetProfilerStats(PhysicsStats& stats)
         stats = PhysicsStats();
 }
 
+void PhysicsModule::SetUpSkinnedBuffersOnSkinnedCloth(Cloth& cloth, void* vertices, void* normals, void* tangents, size_t stride,
+                                                      bool readBack)
+{
+    cloth.SetUpSkinnedBuffers(vertices, normals, tangents, stride);
+    if (readBack)
+        cloth.ReadBackSkinnedBuffers();
+}
+
+bool PhysicsModule::GetClothWorldBounds(Cloth& cloth, AABB& outBounds)
+{
+    return cloth.GetWorldBounds(outBounds);
+}
+
 void SetConvertContactToMonoFunction(ConvertContactToMonoFunction function)
 {
     gConvertContactToMono = function;
@@ -119,6 +140,7 @@ void InstallPhysicsPlayerLoopSlots()
     gPlayerLoopCallbacks.PhysicsFixedUpdate = &PhysicsFixedUpdateSlot;
     gPlayerLoopCallbacks.PhysicsUpdate = &PhysicsUpdateSlot;
     gPlayerLoopCallbacks.PhysicsRefreshWhenPaused = &PhysicsRefreshWhenPausedSlot;
+    gPlayerLoopCallbacks.PhysicsSkinnedClothUpdate = &PhysicsSkinnedClothUpdateSlot;
     gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition = &PhysicsResetInterpolatedTransformPositionSlot;
 }
 
@@ -127,6 +149,7 @@ void UninstallPhysicsPlayerLoopSlots()
     gPlayerLoopCallbacks.PhysicsFixedUpdate = nullptr;
     gPlayerLoopCallbacks.PhysicsUpdate = nullptr;
     gPlayerLoopCallbacks.PhysicsRefreshWhenPaused = nullptr;
+    gPlayerLoopCallbacks.PhysicsSkinnedClothUpdate = nullptr;
     gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition = nullptr;
 }
 

@@ -13,6 +13,9 @@ public:
     void CapsuleColliderSetHeight(Norvo::Component& collider, float height) override;
     MonoObject* ConvertContactToMono(Collision* collision) override;
     void GetProfilerStats(PhysicsStats& stats) override;
+    void SetUpSkinnedBuffersOnSkinnedCloth(Cloth& cloth, void* vertices, void* normals, void* tangents, size_t stride,
+                                           bool readBack) override;
+    bool GetClothWorldBounds(Cloth& cloth, AABB& outBounds) override;
     // Cooking and height fields (MeshCooking.h).
     void* CreateNxMeshFromNorvoMesh(Mesh* mesh, bool convex, const Matrix4x4f& scale, int transformType) override;
     bool BakeNxMeshStreamFromNorvoMesh(Mesh* mesh, bool convex, bool platform, std::vector<unsigned char>& bytes) override;
@@ -31,7 +34,7 @@ void SetConvertContactToMonoFunction(ConvertContactToMonoFunction function);
 void InitializePhysicsModule();
 void CleanupPhysicsModule();
 
-// PhysicsFixedUpdate, PhysicsUpdate, PhysicsRefreshWhenPaused and
-// PhysicsResetInterpolatedTransformPosition.
+// PhysicsFixedUpdate, PhysicsUpdate, PhysicsRefreshWhenPaused,
+// PhysicsSkinnedClothUpdate and PhysicsResetInterpolatedTransformPosition.
 void InstallPhysicsPlayerLoopSlots();
 void UninstallPhysicsPlayerLoopSlots();

@@ -4,5 +4,7 @@ void ExportPhysicsQueryBindings();
 void ExportRigidbodyBindings();
 void ExportColliderBindings();
 void ExportCharacterControllerBindings();
+void ExportWheelColliderBindings();
+void ExportClothBindings();
 // The script classes the query calls make arrays of.
 void InstallPhysicsQueryScriptClasses();

@@ -2,9 +2,11 @@
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Vehicles.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -190,7 +192,10 @@ physicssdk::Scene* CreateDynamicsScene(bool adaptiveForce)
     desc.flags = PhysicsSceneFlags(adaptiveForce);
     gDynamicsScene = gPhysicsSdk->createScene(desc);
     if (gDynamicsScene != nullptr)
+    {
         gDynamicsScene->setGravity(kDefaultSceneGravity);
+        CreateVehicleList(*gDynamicsScene);
+    }
 
     PhysicsManager::s_HoleMaterial = MakeOrResetPhysicsMaterial(PhysicsManager::s_HoleMaterial, 1.0f, 1.0f, 0.01f);
     PhysicsManager::s_WheelMaterial = MakeOrResetPhysicsMaterial(PhysicsManager::s_WheelMaterial, 0.0f, 0.0f, 1.0f);
@@ -207,6 +212,8 @@ void CleanupDynamicsScene()
         gDynamicsScene->fetchResults(true);
     // The characters' manager queries this scene: it goes first.
     CharacterController::CleanupControllerManager();
+    DestroyVehicleList();
+    CleanupClothingScene();
     gDynamicsScene->release();
     gDynamicsScene = nullptr;
 }

@@ -1,4 +1,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Platform/PhysicsSdk/Vehicle.h"
+#include "Runtime/Dynamics/Vehicles.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -69,7 +72,10 @@ Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode)
       m_AppliedDetectCollisions(true),
       m_KinematicFollowsTransform(false),
       m_InterpolationNode(nullptr),
-      m_SortedBodyNode(this)
+      m_SortedBodyNode(this),
+      m_Vehicle(nullptr),
+      m_VehicleData(nullptr),
+      m_VehicleIndex(-1)
 {
 }
 
@@ -79,6 +85,7 @@ Rigidbody::~Rigidbody()
     // actor back.
     if (m_Actor != nullptr)
         CleanupInternal(false);
+    ReleaseVehicle();
 }
 
 void Rigidbody::RegisterClass()
@@ -247,6 +254,12 @@ void Rigidbody::CleanupInternal(bool recreateColliders)
         SyncParticleJobsBeforeWorldWrite();
         dynamic_array<Collider*> colliders(kMemTempAlloc);
         CollectColliders(colliders);
+        // The wheels leave their slots; the last one frees the vehicle.
+        dynamic_array<WheelCollider*> wheels(kMemTempAlloc);
+        CollectWheels(wheels);
+        for (WheelCollider* wheel : wheels)
+            wheel->Cleanup();
+        ReleaseVehicle();
         for (Collider* collider : colliders)
             collider->Cleanup();
         if (m_ActorInScene && m_Actor->getScene() != nullptr)
@@ -257,12 +270,52 @@ void Rigidbody::CleanupInternal(bool recreateColliders)
         {
             for (Collider* collider : colliders)
                 collider->RecreateCollider(this);
+            for (WheelCollider* wheel : wheels)
+                wheel->RecreateCollider(this);
         }
         DeleteInterpolationRecord();
         m_AppliedCollisionDetection = m_CollisionDetection;
         m_AppliedDetectCollisions = m_DetectCollisions;
     }
     m_SortedBodyNode.RemoveFromList();
+}
+
+void Rigidbody::CollectWheels(dynamic_array<WheelCollider*>& out) const
+{
+    if (m_Vehicle == nullptr)
+        return;
+    for (uint32_t slot = 0; slot < m_Vehicle->getNbWheels(); ++slot)
+    {
+        if (!m_Vehicle->isWheelDisabled(slot) && m_Vehicle->getUserData(slot) != nullptr)
+            out.push_back(static_cast<WheelCollider*>(m_Vehicle->getUserData(slot)));
+    }
+}
+
+void Rigidbody::SetVehicle(physicssdk::VehicleNoDrive* vehicle, physicssdk::WheelQueryResult* data, int index)
+{
+    m_Vehicle = vehicle;
+    m_VehicleData = data;
+    m_VehicleIndex = index;
+}
+
+void Rigidbody::ReleaseVehicle()
+{
+    if (m_Vehicle != nullptr)
+    {
+        if (m_VehicleIndex != -1)
+            RemoveVehicle(*m_Vehicle, m_VehicleIndex);
+        m_Vehicle->free();
+    }
+    FreeWheelQueryResults(m_VehicleData);
+    m_Vehicle = nullptr;
+    m_VehicleData = nullptr;
+    m_VehicleIndex = -1;
+}
+
+void Rigidbody::InvalidateAssociatedVehicle()
+{
+    if (m_VehicleIndex != -1)
+        InvalidateVehicle(m_VehicleIndex);
 }
 
 void Rigidbody::MainThreadCleanup()
@@ -277,7 +330,10 @@ void Rigidbody::ApplyMassToActor()
     if (m_AutoInertiaTensor)
         UpdateMassDistribution();
     else
+    {
         m_Actor->setMass(m_Mass);
+        UpdateVehicleSprungMasses();
+    }
 }
 
 void Rigidbody::ApplyPropertiesToActor()

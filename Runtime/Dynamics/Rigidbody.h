@@ -45,6 +45,8 @@ namespace physicssdk
 {
     class RigidActor;
     class RigidDynamic;
+    class VehicleNoDrive;
+    struct WheelQueryResult;
 }
 
 // Freeze bits of m_Constraints.
@@ -95,7 +97,8 @@ public:
     void FetchPoseFromTransform();
     void UpdateInterpolationNode();
     void UpdateSortedBody();
-    void InvalidateAssociatedVehicle() {}
+    // Its vehicle's shape tags are rewritten at the next step (a shape joined).
+    void InvalidateAssociatedVehicle();
     static void WakeupPxActorIfPossible(physicssdk::RigidActor* actor);
     void WakeUp();
 
@@ -213,6 +216,16 @@ public:
     void SetBodyState(const Vector3f& position, const Quaternionf& rotation, const Vector3f& velocity,
                       const Vector3f& angularVelocity) override;
 
+    // The vehicle its wheel colliders make, with one query record per slot;
+    // the wheels own their slots, the body owns both blocks.
+    physicssdk::VehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+    physicssdk::WheelQueryResult* GetVehicleData() const { return m_VehicleData; }
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicle(physicssdk::VehicleNoDrive* vehicle, physicssdk::WheelQueryResult* data, int index);
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    // Out of the list and freed; the query records go with it.
+    void ReleaseVehicle();
+
     bool GetKinematicFollowsTransform() const { return m_KinematicFollowsTransform; }
     RigidbodyInterpolationInfo* GetInterpolationRecord() const { return m_InterpolationNode; }
     SimulatedBodyNode& GetSortedBodyNode() { return m_SortedBodyNode; }
@@ -224,11 +237,14 @@ private:
     bool CheckUnitRotation(const Quaternionf& rotation) const;
     void ApplyPropertiesToActor();
     void ApplyMassToActor();
+    void UpdateVehicleSprungMasses();
     void SetConstraintsInternal(int constraints);
     void KeepInertiaAsHandSet();
     // Collects the colliders of the actor's shapes, in shape order.
     int CollectColliders(dynamic_array<Collider*>& out) const;
     void BroadcastForceRecreateCollider();
+    // The wheel colliders of the vehicle's enabled slots.
+    void CollectWheels(dynamic_array<class WheelCollider*>& out) const;
     void DeleteInterpolationRecord();
 
     float m_Mass;
@@ -254,6 +270,9 @@ private:
     bool m_KinematicFollowsTransform;
     RigidbodyInterpolationInfo* m_InterpolationNode;
     SimulatedBodyNode m_SortedBodyNode;
+    physicssdk::VehicleNoDrive* m_Vehicle;
+    physicssdk::WheelQueryResult* m_VehicleData;
+    int m_VehicleIndex;
 };
 
 void RegisterClass_Rigidbody();

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/ScratchBuffer.h"
@@ -43,7 +44,10 @@ void Rigidbody::SetMass(float mass)
     if (m_AutoInertiaTensor)
         UpdateMassDistribution();
     else
+    {
         m_Actor->setMass(m_Mass);
+        UpdateVehicleSprungMasses();
+    }
 }
 
 float Rigidbody::GetMass() const
@@ -188,6 +192,13 @@ void Rigidbody::UpdateMassDistribution()
     }
     if (m_Constraints != 0)
         ApplyConstraints();
+    UpdateVehicleSprungMasses();
+}
+
+void Rigidbody::UpdateVehicleSprungMasses()
+{
+    if (m_Vehicle != nullptr && m_Actor != nullptr)
+        WheelCollider::UpdateVehicleSpringCMOffsetsAndMasses(*this, *m_Vehicle, m_Mass);
 }
 
 void Rigidbody::SetConstraintsInternal(int constraints)

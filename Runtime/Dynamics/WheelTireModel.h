@@ -25,6 +25,8 @@ struct WheelFrictionCurve
     // Force per unit load for a slip magnitude (stiffness not applied).
     float Evaluate(float slip) const;
 
+    static const char* GetTypeString() { return "WheelFrictionCurve"; }
+    static bool MightContainPPtr() { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -35,7 +35,6 @@
     X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
-    X(WheelCollider, 146, 56, Norvo::Component, kClassSealed) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MovieTexture, 152, 237, PlaceholderTexture, kClassConcrete) \
@@ -44,7 +43,6 @@
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
     X(WebCamTexture, 158, 27, PlaceholderTexture, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(Cloth, 183, 8, PlaceholderBehaviour, kClassSealed) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
