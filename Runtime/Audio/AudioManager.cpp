@@ -75,7 +75,6 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
       m_RealVoiceCount(32),
       m_DisableAudio(false)
 {
-    gAudioManager = this;
 }
 
 AudioManager::~AudioManager()
@@ -252,6 +251,11 @@ bool AudioManager::InitFMOD()
 {
     if (m_DisableAudio)
         return false;
+    // The kit's threads and callbacks answer to the manager whose kit runs. A
+    // manager made only to be written or read (a data folder writer makes one
+    // while the live one mixes) never claims it, so it is never freed under
+    // the mixer thread.
+    gAudioManager = this;
 
     const std::string level = GetFirstValueForARGV("fmoddebuglevel");
     audiokit::debugSetLevel(level.empty() ? 0 : atoi(level.c_str()));

@@ -84,6 +84,8 @@ void AudioManager::CloseFMOD()
         static_cast<AudioClip*>(clip)->Cleanup();
     NORVO_DELETE(m_SoundManager, kMemAudio);
     AUDIO_KIT_CHECK(m_FMODSystem->close());
+    if (gAudioManager == this)
+        gAudioManager = nullptr;
 }
 
 void AudioManager::ShutdownReinitializeAndReload()

@@ -209,6 +209,23 @@ SUITE(AudioManagerTests)
         CHECK_EQUAL(32, active.realVoiceCount);
     }
 
+    TEST_FIXTURE(AudioManagerFixture, ManagerMadeWhileTheKitRuns_NeverTakesOverTheRunningManagersPlace)
+    {
+        AudioManager* running = Start(512);
+        REQUIRE CHECK(running->GetFMODSystem() != nullptr);
+        CHECK_EQUAL(running, gAudioManager);
+
+        // What a data folder writer does: make a manager, write it, destroy it.
+        Object* written = Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
+        REQUIRE CHECK(written != nullptr);
+        CHECK_EQUAL(running, gAudioManager);
+        DestroySingleObject(written);
+        CHECK_EQUAL(running, gAudioManager);
+
+        running->CloseFMOD();
+        CHECK(gAudioManager == nullptr);
+    }
+
     TEST_FIXTURE(AudioManagerFixture, MasterUnit_CountsEveryMixedSampleIntoTheSharedTick)
     {
         AudioManager* manager = Start(1024);
