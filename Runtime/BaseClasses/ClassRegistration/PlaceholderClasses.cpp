@@ -213,10 +213,6 @@ void RegisterModuleClasses_NScreen(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 280, "NScreenBridge");
 }
 
-void RegisterModuleClasses_NorvoWebRequest(ClassRegistrationContext&)
-{
-}
-
 void RegisterModuleClasses_ParticlesLegacy(ClassRegistrationContext& context)
 {
     RegisterClass_ParticleAnimator();
