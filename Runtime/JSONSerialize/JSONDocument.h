@@ -1,0 +1,14 @@
+#pragma once
+// The RapidJSON types of the JSON back ends, over the temporary-memory
+// allocator. Included by the back ends' units only; their headers name the
+// types through rapidjson/fwd.h.
+#include "Runtime/JSONSerialize/JSONAllocator.h"
+
+#include <rapidjson/document.h>
+
+typedef rapidjson::GenericValue<rapidjson::UTF8<char>, JSONAllocator> JSONValue;
+typedef rapidjson::GenericDocument<rapidjson::UTF8<char>, JSONAllocator, JSONAllocator> JSONDocument;
+
+// Frees a value's children without recursion, so a deeply nested document
+// cannot exhaust the stack while it is destroyed. The value ends up null.
+void ReleaseJSONValue(JSONValue& value);
