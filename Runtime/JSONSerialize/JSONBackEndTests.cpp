@@ -2,6 +2,9 @@
 
 #include "Runtime/JSONSerialize/JSONRead.h"
 #include "Runtime/JSONSerialize/JSONWrite.h"
+#include "Runtime/Serialize/SerializationCaching/CachedWriter.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/NorvoStr.h"
 
@@ -339,5 +342,33 @@ SUITE(JSONBackEndTests)
         CHECK_EQUAL(6, read);
         reader.Transfer(read, "group");
         CHECK_EQUAL(0, read);
+    }
+
+    TEST(CachedStreams_CarryTheCompactText)
+    {
+        JSONWrite writer;
+        int value = 12;
+        writer.Transfer(value, "v");
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        {
+            MemoryCacheWriter sink(bytes);
+            CachedWriter cached;
+            cached.InitWrite(sink);
+            writer.OutputToCachedWriter(&cached);
+            cached.CompleteWriting();
+        }
+        CHECK_EQUAL("{\"v\":12}", std::string(bytes.begin(), bytes.end()));
+
+        // A range of a stream: here the object without its neighbours.
+        const std::string framed = "xx{\"v\":34}yy";
+        dynamic_array<std::uint8_t> stream(kMemTempAlloc);
+        stream.assign(framed.begin(), framed.end());
+        MemoryCacheReader source(stream);
+        JSONRead reader(&source, 2, framed.size() - 2, kNoTransferInstructionFlags);
+        int read = 0;
+        reader.Transfer(read, "v");
+        CHECK_EQUAL(34, read);
+        JSONRead outside(&source, 2, framed.size() + 5, kNoTransferInstructionFlags);
+        CHECK_EQUAL(1, outside.GetParseErrorCode());
     }
 }

@@ -1,13 +1,11 @@
 #pragma once
 // The RapidJSON types of the JSON back ends, over the temporary-memory
 // allocator. Included by the back ends' units only; their headers name the
-// types through rapidjson/fwd.h.
+// types through JSONNodeTypes.h.
 #include "Runtime/JSONSerialize/JSONAllocator.h"
+#include "Runtime/JSONSerialize/JSONNodeTypes.h"
 
 #include <rapidjson/document.h>
-
-typedef rapidjson::GenericValue<rapidjson::UTF8<char>, JSONAllocator> JSONValue;
-typedef rapidjson::GenericDocument<rapidjson::UTF8<char>, JSONAllocator, JSONAllocator> JSONDocument;
 
 // Frees a value's children without recursion, so a deeply nested document
 // cannot exhaust the stack while it is destroyed. The value ends up null.

@@ -4,19 +4,15 @@
 // field as it was; a member of another JSON kind converts (numbers from
 // strings, text from numbers, and so on) and is never an error.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/JSONSerialize/JSONNodeTypes.h"
 #include "Runtime/JSONSerialize/JSONSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctionBase.h"
 #include "Runtime/Utilities/dynamic_array.h"
-
-#include <rapidjson/fwd.h>
 
 #include <cstddef>
 #include <cstdint>
 
 class CacheReaderBase;
-class JSONAllocator;
-typedef rapidjson::GenericValue<rapidjson::UTF8<char>, JSONAllocator> JSONValue;
-typedef rapidjson::GenericDocument<rapidjson::UTF8<char>, JSONAllocator, JSONAllocator> JSONDocument;
 
 enum class JSONNodeKind
 {
@@ -142,6 +138,10 @@ public:
     const JSONValue* GetCurrentNode() const { return m_CurrentNode; }
     const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
     void ReportUnexpectedNodeType() const;
+
+    // A printer's output callback: appends the bytes to the std::string at
+    // userData.
+    static int StringOutputHandler(void* userData, unsigned char* bytes, unsigned long length);
 
 private:
     struct MetaEntry

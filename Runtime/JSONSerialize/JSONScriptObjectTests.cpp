@@ -1,8 +1,12 @@
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/JSONSerialize/JSONScriptingObjectTransfer.h"
 #include "Runtime/JSONSerialize/JSONUtility.h"
 #include "Runtime/JSONSerialize/JSONWrite.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CachedSerializationData.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NativeValueWrappers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestFixture.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -47,6 +51,35 @@ namespace
                 *error = message.c_str();
             return object;
         }
+    };
+
+    // The test's recording style class stands for the GUI module's style.
+    struct StyleModule : IIMGUI
+    {
+        MonoClass* GetGUIStyleScriptingClass() override { return styleClass; }
+        MonoClass* styleClass = nullptr;
+    };
+
+    struct JSONStyleFixture : JSONFixture
+    {
+        JSONStyleFixture() : previous(GetIIMGUI())
+        {
+            mono_add_internal_call("RecordingStyle::Init", reinterpret_cast<const void*>(&InitGUIStyleWrapper));
+            mono_add_internal_call("RecordingStyle::Cleanup", reinterpret_cast<const void*>(&CleanupGUIStyleWrapper));
+            module.styleClass = Class("RecordingStyle");
+            SetIIMGUI(&module);
+        }
+        ~JSONStyleFixture() { SetIIMGUI(previous); }
+
+        std::string TakeLog()
+        {
+            ScriptingInvocation take(Class("RecordingStyle"), "TakeLog");
+            MonoObject* log = take.Invoke();
+            return log != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(log)) : std::string("<none>");
+        }
+
+        StyleModule module;
+        IIMGUI* previous;
     };
 
     struct Point
@@ -416,5 +449,20 @@ SUITE(JSONScriptObjectTests)
         NorvoStr text;
         writer.OutputToString(text);
         CHECK_EQUAL("{\"intField\":5,\"stringField\":\"Hello\"}", text);
+    }
+
+    TEST_FIXTURE(JSONStyleFixture, Styles_RunTheirAfterDeserializeStepOncePerRead)
+    {
+        MonoObject* object = New("StyleFields");
+        TakeLog();
+        CHECK(Overwrite(object, "{\"style\":{\"m_Font\":{\"instanceID\":3},\"m_FontSize\":12},\"styles\":[{},{}]}"));
+        CHECK_EQUAL("after after after ", TakeLog());
+        REQUIRE CHECK(GetReference(object, "style") != nullptr);
+        const std::string text = Write(object);
+        CHECK(text.find("\"m_Font\":{\"instanceID\":3},\"m_FontSize\":12,") != std::string::npos);
+        CHECK(text.find("\"m_Normal\":{\"m_Background\":{\"instanceID\":0},\"m_TextColor\":{") != std::string::npos);
+        // A member that is missing leaves the style alone.
+        CHECK(Overwrite(object, "{}"));
+        CHECK_EQUAL("", TakeLog());
     }
 }

@@ -2,20 +2,16 @@
 // The JSON writer: each field of a Transfer walk becomes a member of the
 // document, in walk order (names are not checked for repeats), and the
 // document prints compact or indented by four spaces.
+#include "Runtime/JSONSerialize/JSONNodeTypes.h"
 #include "Runtime/JSONSerialize/JSONSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctionBase.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-#include <rapidjson/fwd.h>
-
 #include <cstddef>
 #include <cstdint>
 
 class CachedWriter;
-class JSONAllocator;
-typedef rapidjson::GenericValue<rapidjson::UTF8<char>, JSONAllocator> JSONValue;
-typedef rapidjson::GenericDocument<rapidjson::UTF8<char>, JSONAllocator, JSONAllocator> JSONDocument;
 
 class JSONWrite : public TransferFunctionBase
 {

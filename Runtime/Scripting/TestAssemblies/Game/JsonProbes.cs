@@ -117,3 +117,35 @@ public class JsonThrowingConstructor
     public int later;
     public JsonThrowingConstructor() { throw new InvalidOperationException("refused"); }
 }
+
+// The JSON benchmark's document: an array of six-field objects.
+[Serializable]
+public class JsonBenchItem
+{
+    public int id;
+    public float weight;
+    public string name;
+    public bool active;
+    public double score;
+    public long stamp;
+}
+
+public class JsonBenchArray
+{
+    public JsonBenchItem[] items;
+    public void Fill(int count)
+    {
+        items = new JsonBenchItem[count];
+        for (int i = 0; i < count; ++i)
+        {
+            JsonBenchItem item = new JsonBenchItem();
+            item.id = i;
+            item.weight = i * 0.5f;
+            item.name = "item" + i;
+            item.active = (i & 1) == 0;
+            item.score = i * 1.25;
+            item.stamp = 1000000000000L + i;
+            items[i] = item;
+        }
+    }
+}
