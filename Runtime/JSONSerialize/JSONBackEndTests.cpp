@@ -362,7 +362,7 @@ SUITE(JSONBackEndTests)
         // A range of a stream: here the object without its neighbours.
         const std::string framed = "xx{\"v\":34}yy";
         dynamic_array<std::uint8_t> stream(kMemTempAlloc);
-        stream.assign(framed.begin(), framed.end());
+        stream.assign(reinterpret_cast<const std::uint8_t*>(framed.data()), reinterpret_cast<const std::uint8_t*>(framed.data()) + framed.size());
         MemoryCacheReader source(stream);
         JSONRead reader(&source, 2, framed.size() - 2, kNoTransferInstructionFlags);
         int read = 0;

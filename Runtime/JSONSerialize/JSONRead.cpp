@@ -4,6 +4,7 @@
 #include "Runtime/JSONSerialize/JSONDocument.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
+#include "Runtime/Utilities/HexDigits.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -66,17 +67,6 @@ namespace
         return 0.0;
     }
 
-    int HexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // Sixteen hexadecimal digits, the value's bytes in memory order; false
     // (value unchanged) for anything else.
     bool DecodeHexBytes(const JSONValue* node, void* value)
@@ -87,8 +77,8 @@ namespace
         unsigned char bytes[8];
         for (int i = 0; i < 8; ++i)
         {
-            const int high = HexDigit(digits[2 * i]);
-            const int low = HexDigit(digits[2 * i + 1]);
+            const int high = HexDigitValue(digits[2 * i]);
+            const int low = HexDigitValue(digits[2 * i + 1]);
             if (high < 0 || low < 0)
                 return false;
             bytes[i] = (unsigned char)(high * 16 + low);

@@ -5,8 +5,7 @@
 // strings, text from numbers, and so on) and is never an error.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/JSONSerialize/JSONNodeTypes.h"
-#include "Runtime/JSONSerialize/JSONSerializeTraits.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFunctionBase.h"
+#include "Runtime/JSONSerialize/JSONTransferBase.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -23,7 +22,7 @@ enum class JSONNodeKind
     kOther
 };
 
-class JSONRead : public TransferFunctionBase
+class JSONRead : public JSONTransferBase<JSONRead>
 {
 public:
     // In place, the text is overwritten and must outlive the reader. The
@@ -56,25 +55,10 @@ public:
     }
 
     template<class T>
-    void TransferWithTypeString(T& data, const char* name, const char*, TransferMetaFlags metaFlags = kNoTransferFlags)
-    {
-        Transfer(data, name, metaFlags);
-    }
-
-    // A base class's fields are members of the same object.
-    template<class T>
-    void TransferBase(T& data, TransferMetaFlags = kNoTransferFlags)
-    {
-        JSONSerializeTraits<T>::Transfer(data, *this);
-    }
-
-    template<class T>
     void TransferBasicData(T& data)
     {
         ReadCurrent(data);
     }
-
-    void Align() {}
 
     template<class Container>
     void TransferSTLStyleArray(Container& container, TransferMetaFlags = kNoTransferFlags);

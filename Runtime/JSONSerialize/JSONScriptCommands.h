@@ -117,18 +117,29 @@ namespace jsoncommand_detail
         writer.Transfer(values, field.fieldName, field.metaFlags);
     }
 
-    void ReadStringField(JSONRead& reader, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder);
-    void WriteStringField(JSONWrite& writer, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder);
-    void ReadStringArray(JSONRead& reader, const StaticTransferFieldInfo& field, ArrayInfo& info);
-    void WriteStringArray(JSONWrite& writer, const StaticTransferFieldInfo& field, const ArrayInfo& info);
-    void ReadReferenceField(JSONRead& reader, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder);
-    void WriteReferenceField(JSONWrite& writer, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder);
-    void ReadReferenceArray(JSONRead& reader, const StaticTransferFieldInfo& field, ArrayInfo& info);
-    void WriteReferenceArray(JSONWrite& writer, const StaticTransferFieldInfo& field, const ArrayInfo& info);
-    void ReadNestedField(JSONRead& reader, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info);
-    void WriteNestedField(JSONWrite& writer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info);
-    void ReadNestedArray(JSONRead& reader, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info);
-    void WriteNestedArray(JSONWrite& writer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info);
+    // Strings (a null one is written as "") and engine-object references
+    // (their instance IDs): field and collection forms for each kind.
+    struct StringKind
+    {
+    };
+    struct ReferenceKind
+    {
+    };
+    void TransferField(JSONRead& reader, StringKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder);
+    void TransferField(JSONWrite& writer, StringKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder);
+    void TransferArray(JSONRead& reader, StringKind, const StaticTransferFieldInfo& field, ArrayInfo& info);
+    void TransferArray(JSONWrite& writer, StringKind, const StaticTransferFieldInfo& field, ArrayInfo& info);
+    void TransferField(JSONRead& reader, ReferenceKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder);
+    void TransferField(JSONWrite& writer, ReferenceKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder);
+    void TransferArray(JSONRead& reader, ReferenceKind, const StaticTransferFieldInfo& field, ArrayInfo& info);
+    void TransferArray(JSONWrite& writer, ReferenceKind, const StaticTransferFieldInfo& field, ArrayInfo& info);
+
+    // Nested objects: the commands that follow the running one, run for the
+    // field's object (false) or each element of the collection (true).
+    void TransferNested(JSONRead& reader, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info, std::false_type);
+    void TransferNested(JSONWrite& writer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info, std::false_type);
+    void TransferNested(JSONRead& reader, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info, std::true_type);
+    void TransferNested(JSONWrite& writer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info, std::true_type);
 }
 
 template<class Value, class TF, bool kCollection>
@@ -177,36 +188,13 @@ void JSONTransfer_Boolean(const SerializationCommandArguments& arguments, Runtim
     }
 }
 
-template<class TF, bool kCollection>
-void JSONTransfer_String(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+template<class Kind, class TF, bool kCollection>
+void JSONTransfer_ByKind(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
-    using namespace jsoncommand_detail;
-    TF& transfer = TransferOf<TF>(info);
-    const StaticTransferFieldInfo& field = arguments.staticInfo;
-    if constexpr (kCollection && kReads<TF>)
-        ReadStringArray(transfer, field, *info.arrayInfo);
-    else if constexpr (kCollection)
-        WriteStringArray(transfer, field, *info.arrayInfo);
-    else if constexpr (kReads<TF>)
-        ReadStringField(transfer, field, info.object);
+    if constexpr (kCollection)
+        jsoncommand_detail::TransferArray(TransferOf<TF>(info), Kind(), arguments.staticInfo, *info.arrayInfo);
     else
-        WriteStringField(transfer, field, info.object);
-}
-
-template<class TF, bool kCollection>
-void JSONTransfer_EngineObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
-{
-    using namespace jsoncommand_detail;
-    TF& transfer = TransferOf<TF>(info);
-    const StaticTransferFieldInfo& field = arguments.staticInfo;
-    if constexpr (kCollection && kReads<TF>)
-        ReadReferenceArray(transfer, field, *info.arrayInfo);
-    else if constexpr (kCollection)
-        WriteReferenceArray(transfer, field, *info.arrayInfo);
-    else if constexpr (kReads<TF>)
-        ReadReferenceField(transfer, field, info.object);
-    else
-        WriteReferenceField(transfer, field, info.object);
+        jsoncommand_detail::TransferField(TransferOf<TF>(info), Kind(), arguments.staticInfo, info.object);
 }
 
 // Curves, gradients, rect offsets and styles: the wrapper's native value in
@@ -259,16 +247,7 @@ void JSONTransfer_NativeClass(const SerializationCommandArguments& arguments, Ru
 template<class TF, bool kCollection>
 void JSONTransfer_ManagedObject(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
-    using namespace jsoncommand_detail;
-    TF& transfer = TransferOf<TF>(info);
-    if constexpr (kCollection && kReads<TF>)
-        ReadNestedArray(transfer, arguments, info);
-    else if constexpr (kCollection)
-        WriteNestedArray(transfer, arguments, info);
-    else if constexpr (kReads<TF>)
-        ReadNestedField(transfer, arguments, info);
-    else
-        WriteNestedField(transfer, arguments, info);
+    jsoncommand_detail::TransferNested(TransferOf<TF>(info), arguments, info, std::bool_constant<kCollection>());
 }
 
 // A null array field is written as an empty array and stays null; a read
@@ -317,11 +296,11 @@ struct JSONScriptTransferCommands
     template<bool kCollection>
     static SerializationCommandFunction Boolean() { return &JSONTransfer_Boolean<TF, kCollection>; }
     template<bool kCollection>
-    static SerializationCommandFunction String() { return &JSONTransfer_String<TF, kCollection>; }
+    static SerializationCommandFunction String() { return &JSONTransfer_ByKind<jsoncommand_detail::StringKind, TF, kCollection>; }
     template<class Native, bool kCollection>
     static SerializationCommandFunction NativeClass() { return &JSONTransfer_NativeClass<TF, Native, kCollection>; }
     template<bool kCollection>
-    static SerializationCommandFunction EngineObject() { return &JSONTransfer_EngineObject<TF, kCollection>; }
+    static SerializationCommandFunction EngineObject() { return &JSONTransfer_ByKind<jsoncommand_detail::ReferenceKind, TF, kCollection>; }
     template<bool kCollection>
     static SerializationCommandFunction ManagedObject() { return &JSONTransfer_ManagedObject<TF, kCollection>; }
     static SerializationCommandFunction LinearCollection() { return &JSONTransferField_LinearCollection<TF>; }

@@ -1,12 +1,8 @@
-#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/JSONSerialize/JSONScriptingObjectTransfer.h"
 #include "Runtime/JSONSerialize/JSONUtility.h"
 #include "Runtime/JSONSerialize/JSONWrite.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/CachedSerializationData.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NativeValueWrappers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestFixture.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -53,33 +49,9 @@ namespace
         }
     };
 
-    // The test's recording style class stands for the GUI module's style.
-    struct StyleModule : IIMGUI
-    {
-        MonoClass* GetGUIStyleScriptingClass() override { return styleClass; }
-        MonoClass* styleClass = nullptr;
-    };
-
     struct JSONStyleFixture : JSONFixture
     {
-        JSONStyleFixture() : previous(GetIIMGUI())
-        {
-            mono_add_internal_call("RecordingStyle::Init", reinterpret_cast<const void*>(&InitGUIStyleWrapper));
-            mono_add_internal_call("RecordingStyle::Cleanup", reinterpret_cast<const void*>(&CleanupGUIStyleWrapper));
-            module.styleClass = Class("RecordingStyle");
-            SetIIMGUI(&module);
-        }
-        ~JSONStyleFixture() { SetIIMGUI(previous); }
-
-        std::string TakeLog()
-        {
-            ScriptingInvocation take(Class("RecordingStyle"), "TakeLog");
-            MonoObject* log = take.Invoke();
-            return log != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(log)) : std::string("<none>");
-        }
-
-        StyleModule module;
-        IIMGUI* previous;
+        RecordingStyleScope styles{Class("RecordingStyle")};
     };
 
     struct Point
@@ -454,15 +426,15 @@ SUITE(JSONScriptObjectTests)
     TEST_FIXTURE(JSONStyleFixture, Styles_RunTheirAfterDeserializeStepOncePerRead)
     {
         MonoObject* object = New("StyleFields");
-        TakeLog();
+        styles.TakeLog();
         CHECK(Overwrite(object, "{\"style\":{\"m_Font\":{\"instanceID\":3},\"m_FontSize\":12},\"styles\":[{},{}]}"));
-        CHECK_EQUAL("after after after ", TakeLog());
+        CHECK_EQUAL("after after after ", styles.TakeLog());
         REQUIRE CHECK(GetReference(object, "style") != nullptr);
         const std::string text = Write(object);
         CHECK(text.find("\"m_Font\":{\"instanceID\":3},\"m_FontSize\":12,") != std::string::npos);
         CHECK(text.find("\"m_Normal\":{\"m_Background\":{\"instanceID\":0},\"m_TextColor\":{") != std::string::npos);
         // A member that is missing leaves the style alone.
         CHECK(Overwrite(object, "{}"));
-        CHECK_EQUAL("", TakeLog());
+        CHECK_EQUAL("", styles.TakeLog());
     }
 }

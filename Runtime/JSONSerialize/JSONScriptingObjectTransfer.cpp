@@ -29,7 +29,7 @@ namespace jsoncommand_detail
         }
     }
 
-    void ReadStringField(JSONRead& reader, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
+    void TransferField(JSONRead& reader, StringKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
     {
         NorvoStr text;
         reader.Transfer(text, field.fieldName, field.metaFlags);
@@ -38,13 +38,13 @@ namespace jsoncommand_detail
     }
 
     // A null string is written "" and stays null.
-    void WriteStringField(JSONWrite& writer, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
+    void TransferField(JSONWrite& writer, StringKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
     {
         NorvoStr text = builtin_detail::TextOf(builtin_detail::StringAt(FieldAddressOf(holder, field.fieldOffset)));
         writer.Transfer(text, field.fieldName, field.metaFlags);
     }
 
-    void ReadStringArray(JSONRead& reader, const StaticTransferFieldInfo& field, ArrayInfo& info)
+    void TransferArray(JSONRead& reader, StringKind, const StaticTransferFieldInfo& field, ArrayInfo& info)
     {
         TempVector<NorvoStr> texts;
         reader.Transfer(texts, field.fieldName, field.metaFlags);
@@ -58,7 +58,7 @@ namespace jsoncommand_detail
                                                          scripting_string_new(texts[i].data(), uint32_t(texts[i].size())));
     }
 
-    void WriteStringArray(JSONWrite& writer, const StaticTransferFieldInfo& field, const ArrayInfo& info)
+    void TransferArray(JSONWrite& writer, StringKind, const StaticTransferFieldInfo& field, ArrayInfo& info)
     {
         const int count = builtin_detail::CollectionCount(info);
         TempVector<NorvoStr> texts(static_cast<size_t>(count));
@@ -69,7 +69,7 @@ namespace jsoncommand_detail
 
     // The reference's m_FileID is the instance ID; only a member that is
     // there changes the field (to null for an ID that names no object).
-    void ReadReferenceField(JSONRead& reader, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
+    void TransferField(JSONRead& reader, ReferenceKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
     {
         PPtr<Object> reference;
         reader.Transfer(reference, field.fieldName, field.metaFlags);
@@ -79,13 +79,13 @@ namespace jsoncommand_detail
         StoreReferenceAt(holder, FieldAddressOf(holder, field.fieldOffset), target);
     }
 
-    void WriteReferenceField(JSONWrite& writer, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
+    void TransferField(JSONWrite& writer, ReferenceKind, const StaticTransferFieldInfo& field, const GeneralMonoObject& holder)
     {
         PPtr<Object> reference(InstanceIDAt(FieldAddressOf(holder, field.fieldOffset)));
         writer.Transfer(reference, field.fieldName, field.metaFlags);
     }
 
-    void ReadReferenceArray(JSONRead& reader, const StaticTransferFieldInfo& field, ArrayInfo& info)
+    void TransferArray(JSONRead& reader, ReferenceKind, const StaticTransferFieldInfo& field, ArrayInfo& info)
     {
         TempVector<PPtr<Object>> references;
         reader.Transfer(references, field.fieldName, field.metaFlags);
@@ -99,7 +99,7 @@ namespace jsoncommand_detail
                 array, uint32_t(i), TransferPPtrToMonoObject(references[i].GetInstanceID(), field.valueClass, nullptr, reader.GetFlags()));
     }
 
-    void WriteReferenceArray(JSONWrite& writer, const StaticTransferFieldInfo& field, const ArrayInfo& info)
+    void TransferArray(JSONWrite& writer, ReferenceKind, const StaticTransferFieldInfo& field, ArrayInfo& info)
     {
         const int count = builtin_detail::CollectionCount(info);
         TempVector<PPtr<Object>> references(static_cast<size_t>(count));
@@ -111,7 +111,7 @@ namespace jsoncommand_detail
 
     // The nested object is found (or made and stored) first, so a null field
     // holds a new object afterwards even when the member is missing.
-    void ReadNestedField(JSONRead& reader, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+    void TransferNested(JSONRead& reader, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info, std::false_type)
     {
         using namespace managedobject_detail;
         const StaticTransferFieldInfo& field = arguments.staticInfo;
@@ -125,7 +125,7 @@ namespace jsoncommand_detail
         reader.EndField(state);
     }
 
-    void WriteNestedField(JSONWrite& writer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+    void TransferNested(JSONWrite& writer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info, std::false_type)
     {
         using namespace managedobject_detail;
         const StaticTransferFieldInfo& field = arguments.staticInfo;
@@ -140,7 +140,7 @@ namespace jsoncommand_detail
         writer.EndField(parent, field.fieldName);
     }
 
-    void ReadNestedArray(JSONRead& reader, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+    void TransferNested(JSONRead& reader, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info, std::true_type)
     {
         using namespace managedobject_detail;
         const StaticTransferFieldInfo& field = arguments.staticInfo;
@@ -180,7 +180,7 @@ namespace jsoncommand_detail
 
     // Null class elements are replaced by new objects in the array being
     // written; an element that writes nothing is left out.
-    void WriteNestedArray(JSONWrite& writer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
+    void TransferNested(JSONWrite& writer, const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info, std::true_type)
     {
         using namespace managedobject_detail;
         const StaticTransferFieldInfo& field = arguments.staticInfo;
@@ -224,25 +224,13 @@ void TransferScriptingObject<JSONWrite>(JSONWrite& transfer, MonoObject* instanc
                                 &BuildSerializationCommandQueueFor<JSONWrite>);
 }
 
-namespace
-{
-    template<class TF>
-    void AddJSONQueue(MonoClass* klass, const SerializationScriptingClasses& classes, CachedSerializationData& cache, bool& depthLimitReported)
-    {
-        SerializationCommandQueueBuilder builder;
-        builder.depthLimitReported = depthLimitReported;
-        BuildSerializationCommandQueueArgs args{klass, klass, &classes, 0, TransferKindTraits<TF>::kSignature};
-        BuildSerializationCommandQueueFor<TF>(args, builder, false);
-        cache.AddEntry(TransferKindTraits<TF>::kSignature, builder.commands);
-        depthLimitReported = depthLimitReported || builder.depthLimitReported;
-    }
-}
-
 void AddJSONQueuesToSerializationCache(MonoClass* klass, CachedSerializationData& cache, bool& depthLimitReported)
 {
     const SerializationScriptingClasses classes = LookUpSerializationScriptingClasses();
-    AddJSONQueue<JSONRead>(klass, classes, cache, depthLimitReported);
-    AddJSONQueue<JSONWrite>(klass, classes, cache, depthLimitReported);
+    AddSerializationQueueToCache(klass, classes, TransferKindTraits<JSONRead>::kSignature, &BuildSerializationCommandQueueFor<JSONRead>, cache,
+                                 depthLimitReported);
+    AddSerializationQueueToCache(klass, classes, TransferKindTraits<JSONWrite>::kSignature, &BuildSerializationCommandQueueFor<JSONWrite>,
+                                 cache, depthLimitReported);
 }
 
 void RegisterJSONSerializationCacheBuilder()

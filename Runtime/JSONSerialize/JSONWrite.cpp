@@ -2,6 +2,7 @@
 
 #include "Runtime/JSONSerialize/JSONDocument.h"
 #include "Runtime/Serialize/SerializationCaching/CachedWriter.h"
+#include "Runtime/Utilities/HexDigits.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <rapidjson/prettywriter.h>
@@ -40,7 +41,7 @@ namespace
 }
 
 JSONWrite::JSONWrite(TransferInstructionFlags flags)
-    : TransferFunctionBase(flags),
+    : JSONTransferBase<JSONWrite>(flags),
       m_Parents(kMemTempAlloc),
       m_MetaFlags(kMemTempAlloc),
       m_CurrentNode(nullptr),
@@ -277,13 +278,12 @@ void JSONWrite::WriteCurrent(unsigned long value)
 
 void JSONWrite::WriteHexBytes(const void* value)
 {
-    static const char kDigits[] = "0123456789abcdef";
     const unsigned char* bytes = static_cast<const unsigned char*>(value);
     char text[16];
     for (int i = 0; i < 8; ++i)
     {
-        text[2 * i] = kDigits[bytes[i] >> 4];
-        text[2 * i + 1] = kDigits[bytes[i] & 15];
+        text[2 * i] = LowercaseHexDigit(bytes[i] >> 4);
+        text[2 * i + 1] = LowercaseHexDigit(bytes[i]);
     }
     TransferStringToCurrentNode(text, sizeof(text));
 }

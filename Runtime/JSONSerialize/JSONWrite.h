@@ -3,8 +3,7 @@
 // document, in walk order (names are not checked for repeats), and the
 // document prints compact or indented by four spaces.
 #include "Runtime/JSONSerialize/JSONNodeTypes.h"
-#include "Runtime/JSONSerialize/JSONSerializeTraits.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFunctionBase.h"
+#include "Runtime/JSONSerialize/JSONTransferBase.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -13,7 +12,7 @@
 
 class CachedWriter;
 
-class JSONWrite : public TransferFunctionBase
+class JSONWrite : public JSONTransferBase<JSONWrite>
 {
 public:
     explicit JSONWrite(TransferInstructionFlags flags = kNoTransferInstructionFlags);
@@ -34,24 +33,10 @@ public:
     }
 
     template<class T>
-    void TransferWithTypeString(T& data, const char* name, const char*, TransferMetaFlags metaFlags = kNoTransferFlags)
-    {
-        Transfer(data, name, metaFlags);
-    }
-
-    template<class T>
-    void TransferBase(T& data, TransferMetaFlags = kNoTransferFlags)
-    {
-        JSONSerializeTraits<T>::Transfer(data, *this);
-    }
-
-    template<class T>
     void TransferBasicData(T& data)
     {
         WriteCurrent(data);
     }
-
-    void Align() {}
 
     template<class Container>
     void TransferSTLStyleArray(Container& container, TransferMetaFlags = kNoTransferFlags);

@@ -33,7 +33,7 @@ namespace queuebuilder_detail
     const std::uint32_t kBooleanInByte = 0x100;
     const std::uint32_t kCharInSixteenBits = 0x2000000;
 
-    bool IsClass(MonoClass* klass, MonoClass* candidate)
+    inline bool IsClass(MonoClass* klass, MonoClass* candidate)
     {
         return candidate != nullptr && klass == candidate;
     }

@@ -6,10 +6,6 @@
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct MonoScriptCache;
-struct BuildSerializationCommandQueueArgs;
-
-typedef void (*SerializationQueueBuildFunction)(const BuildSerializationCommandQueueArgs& args, SerializationCommandQueueBuilder& builder,
-                                                bool isBaseClassWalk);
 
 // One instance per transfer kind (StreamedBinaryRead<false> ...
 // RemapPPtrTransfer).
