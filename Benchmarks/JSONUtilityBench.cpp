@@ -5,6 +5,7 @@
 // and every member of every element read. Best of 15 alternated rounds:
 //   bench json: <peer time / our time> (ours <ms> ms, rapidjson <ms> ms)
 // Target: 0.7 or more (our walk sits on that DOM).
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/JSONSerialize/JSONUtility.h"
@@ -111,11 +112,11 @@ int main()
         BenchCandidate peer{[&] { peerSize = PeerRoundTrip(items); }};
         MeasureBestOf(kRounds, ours, peer);
         if (!accepted || ourSize == 0)
-            printf("bench json: our text was rejected (%zu bytes)\n", ourSize);
+            PrintBenchFailure("json", "our text was rejected (%zu bytes)", ourSize);
+        else if (ourSize != peerSize)
+            PrintBenchFailure("json", "the texts differ in size (ours %zu, rapidjson %zu bytes)", ourSize, peerSize);
         else
             ReportBestTimes("json", ours, "rapidjson", peer);
-        if (ourSize != peerSize)
-            printf("bench json: texts differ in size (ours %zu, rapidjson %zu bytes)\n", ourSize, peerSize);
         mono_gchandle_free(handle);
     }
     CleanupObjectModel();
