@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/JSONSerialize/JSONRead.h"
 #include "Runtime/JSONSerialize/JSONWrite.h"
 #include "Runtime/Serialize/SerializationCaching/CachedWriter.h"
@@ -309,6 +310,38 @@ SUITE(JSONBackEndTests)
         objects += "1" + std::string(depth, '}');
         JSONRead nested(objects.c_str(), kNoTransferInstructionFlags, kMemTempAlloc, false);
         CHECK_EQUAL(0, nested.GetParseErrorCode());
+    }
+
+    TEST(MixedDepthDocuments_AreFreedCompletely)
+    {
+        // A long chain whose every level also holds a side branch deeper than
+        // a destructor is allowed to recurse, beside wide shallow members.
+        std::string branch;
+        for (int i = 0; i < 70; ++i)
+            branch += "{\"b\":[";
+        branch += "1";
+        for (int i = 0; i < 70; ++i)
+            branch += "]}";
+        struct Case
+        {
+            int levels;
+            bool inSitu;
+        };
+        const Case cases[] = {{1, false}, {40, true}, {3000, false}};
+        for (const Case& c : cases)
+        {
+            std::string text;
+            for (int i = 0; i < c.levels; ++i)
+                text += "{\"side\":" + branch + ",\"wide\":[[1],[2],{\"x\":[3]}],\"next\":";
+            text += "[]" + std::string(c.levels, '}');
+            const size_t before = GetMemoryManager().GetAllocatedMemory(kMemTempAlloc);
+            {
+                JSONRead reader(&text[0], kNoTransferInstructionFlags, kMemTempAlloc, c.inSitu);
+                CHECK_EQUAL(0, reader.GetParseErrorCode());
+                CHECK(GetMemoryManager().GetAllocatedMemory(kMemTempAlloc) > before);
+            }
+            CHECK_EQUAL(before, GetMemoryManager().GetAllocatedMemory(kMemTempAlloc));
+        }
     }
 
     TEST(InSituParse_ReadsTheSameValues)

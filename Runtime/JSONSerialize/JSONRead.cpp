@@ -111,40 +111,59 @@ namespace
     {
         return (value.IsArray() && !value.Empty()) || (value.IsObject() && !value.ObjectEmpty());
     }
+
+    typedef std::vector<JSONValue, stl_allocator<JSONValue, kMemTempAllocId, 16>> DetachedValues;
+
+    // Levels a value's own destructor may free by recursing.
+    const int kDestructorLevels = 32;
+
+    void DetachOrVisit(JSONValue& child, int depth, DetachedValues& detached);
+
+    // Moves every descendant kDestructorLevels levels below the value out into
+    // the detached list, so that what stays behind is at most that deep.
+    void DetachDeepDescendants(JSONValue& value, int depth, DetachedValues& detached)
+    {
+        if (value.IsArray())
+        {
+            for (JSONValue& element : value.GetArray())
+                DetachOrVisit(element, depth, detached);
+        }
+        else if (value.IsObject())
+        {
+            for (auto& member : value.GetObject())
+                DetachOrVisit(member.value, depth, detached);
+        }
+    }
+
+    void DetachOrVisit(JSONValue& child, int depth, DetachedValues& detached)
+    {
+        if (!HasChildren(child))
+            return;
+        if (depth + 1 < kDestructorLevels)
+        {
+            DetachDeepDescendants(child, depth + 1, detached);
+            return;
+        }
+        detached.emplace_back();
+        detached.back().Swap(child);
+    }
 }
 
 void ReleaseJSONValue(JSONValue& value)
 {
     if (!HasChildren(value))
         return;
-    // Children that have children of their own are moved out before their
-    // parent goes, so every destructor call frees one level only.
-    std::vector<JSONValue, stl_allocator<JSONValue, kMemTempAllocId, 16>> pending;
-    pending.emplace_back();
-    pending.back().Swap(value);
-    while (!pending.empty())
+    // Subtrees deeper than the destructor may recurse are cut off and freed
+    // one by one, each cut the same way before it goes.
+    DetachedValues detached;
+    detached.emplace_back();
+    detached.back().Swap(value);
+    while (!detached.empty())
     {
         JSONValue current;
-        current.Swap(pending.back());
-        pending.pop_back();
-        if (current.IsArray())
-        {
-            for (JSONValue& element : current.GetArray())
-                if (HasChildren(element))
-                {
-                    pending.emplace_back();
-                    pending.back().Swap(element);
-                }
-        }
-        else if (current.IsObject())
-        {
-            for (auto& member : current.GetObject())
-                if (HasChildren(member.value))
-                {
-                    pending.emplace_back();
-                    pending.back().Swap(member.value);
-                }
-        }
+        current.Swap(detached.back());
+        detached.pop_back();
+        DetachDeepDescendants(current, 0, detached);
     }
 }
 
