@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,6 +269,47 @@ SUITE(JSONBackEndTests)
         reader.Transfer(values, "v");
         CHECK_EQUAL(2u, values.size());
         CHECK(capture.Text().find("Unexpected node type.") != std::string::npos);
+    }
+
+    TEST(Containers_NullEmptiesAnArrayReplacesAnyOtherKindIsReported)
+    {
+        struct Case
+        {
+            const char* text;
+            size_t size;
+            bool reported;
+        };
+        const Case cases[] = {{"{\"v\":null}", 0, false},
+                              {"{\"v\":[]}", 0, false},
+                              {"{\"v\":[{\"first\":3,\"second\":4},{\"first\":1,\"second\":2},{\"first\":3,\"second\":5}]}", 2, false},
+                              {"{\"v\":5}", 1, true},
+                              {"{\"v\":\"x\"}", 1, true},
+                              {"{\"v\":{}}", 1, true}};
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture capture;
+            JSONRead reader(c.text, kNoTransferInstructionFlags, kMemTempAlloc, false);
+            std::map<int, int> map{{9, 9}};
+            reader.Transfer(map, "v");
+            CHECK_EQUAL(c.size, map.size());
+            CHECK_EQUAL(c.reported, capture.Text().find("Unexpected node type.") != std::string::npos);
+            if (c.size == 2)
+            {
+                CHECK_EQUAL(4, map[3]);
+                CHECK_EQUAL(2, map[1]);
+            }
+        }
+        const Case setCases[] = {{"{\"v\":null}", 0, false}, {"{\"v\":[3,1,3]}", 2, false}, {"{\"v\":true}", 1, true}};
+        for (const Case& c : setCases)
+        {
+            logtest::LogCapture capture;
+            JSONRead reader(c.text, kNoTransferInstructionFlags, kMemTempAlloc, false);
+            std::set<int> set{9};
+            reader.Transfer(set, "v");
+            CHECK_EQUAL(c.size, set.size());
+            CHECK_EQUAL(c.reported, capture.Text().find("Unexpected node type.") != std::string::npos);
+            CHECK_EQUAL(c.size == 1, set.count(9) == 1);
+        }
     }
 
     TEST(ParseErrors_KeepRapidJSONCodes)

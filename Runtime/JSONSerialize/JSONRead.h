@@ -139,6 +139,10 @@ private:
 
     void Init(TransferInstructionFlags flags, const MemLabelId& label);
     void Parse(const char* text, size_t length, bool inSitu);
+    // A null node empties the container, an array hands its element count to
+    // readElements, any other node is reported and changes nothing.
+    template<class Container, class ReadElements>
+    void ReadSequence(Container& container, ReadElements readElements);
 
     void ReadCurrent(bool& value);
     void ReadCurrent(char& value);
@@ -190,6 +194,18 @@ private:
     dynamic_array<int> m_Positions;
 };
 
+template<class Container, class ReadElements>
+void JSONRead::ReadSequence(Container& container, ReadElements readElements)
+{
+    const JSONNodeKind kind = GetCurrentKind();
+    if (kind == JSONNodeKind::kNull)
+        container.clear();
+    else if (kind == JSONNodeKind::kArray)
+        readElements(StartSequence());
+    else
+        ReportUnexpectedNodeType();
+}
+
 template<class Container>
 void JSONRead::TransferSTLStyleArray(Container& container, TransferMetaFlags)
 {
@@ -199,49 +215,27 @@ void JSONRead::TransferSTLStyleArray(Container& container, TransferMetaFlags)
     }
     else
     {
-        const JSONNodeKind kind = GetCurrentKind();
-        if (kind == JSONNodeKind::kNull)
-        {
-            container.clear();
-        }
-        else if (kind == JSONNodeKind::kArray)
-        {
-            const int count = StartSequence();
+        ReadSequence(container, [&](int count) {
             json_detail::Resize(container, size_t(count));
             int index = 0;
             for (auto& element : container)
                 ReadElement(element, index++);
-        }
-        else
-        {
-            ReportUnexpectedNodeType();
-        }
+        });
     }
 }
 
 template<class Container>
 void JSONRead::TransferSTLStyleSet(Container& container, TransferMetaFlags)
 {
-    const JSONNodeKind kind = GetCurrentKind();
-    if (kind == JSONNodeKind::kNull)
-    {
+    ReadSequence(container, [&](int count) {
         container.clear();
-    }
-    else if (kind == JSONNodeKind::kArray)
-    {
-        container.clear();
-        const int count = StartSequence();
         for (int i = 0; i < count; ++i)
         {
             typename Container::value_type element{};
             ReadElement(element, i);
             container.insert(element);
         }
-    }
-    else
-    {
-        ReportUnexpectedNodeType();
-    }
+    });
 }
 
 // Entries are objects with "first" (the key; a reference in its text form)
@@ -255,15 +249,8 @@ void JSONRead::TransferSTLStyleMap(Container& container, TransferMetaFlags flags
     }
     else
     {
-        const JSONNodeKind kind = GetCurrentKind();
-        if (kind == JSONNodeKind::kNull)
-        {
+        ReadSequence(container, [&](int count) {
             container.clear();
-        }
-        else if (kind == JSONNodeKind::kArray)
-        {
-            container.clear();
-            const int count = StartSequence();
             for (int i = 0; i < count; ++i)
             {
                 typename Container::key_type key{};
@@ -275,10 +262,6 @@ void JSONRead::TransferSTLStyleMap(Container& container, TransferMetaFlags flags
                 LeaveElement(state);
                 container.insert(typename Container::value_type(key, value));
             }
-        }
-        else
-        {
-            ReportUnexpectedNodeType();
-        }
+        });
     }
 }
