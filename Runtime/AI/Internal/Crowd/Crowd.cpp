@@ -19,14 +19,6 @@ namespace
     const int kCrowdQueryMaxNodes = 512;
     const int kGridItemsPerSlot = 8;
 
-    // Doubling that stops at the largest slot index a handle can hold.
-    int NextCapacity(int capacity)
-    {
-        if (capacity >= std::numeric_limits<int32_t>::max() / 2)
-            return std::numeric_limits<int32_t>::max();
-        return std::max(2 * capacity, 1);
-    }
-
     // Each new array, or null; freed together when any failed.
     template<class T>
     T* AllocSlots(int count)
@@ -46,6 +38,13 @@ namespace
     {
         return std::numeric_limits<float>::infinity();
     }
+}
+
+int dtCrowdGrowCapacity(int capacity)
+{
+    if (capacity >= std::numeric_limits<int32_t>::max() / 2)
+        return std::numeric_limits<int32_t>::max();
+    return std::max(2 * capacity, 1);
 }
 
 bool AllocateStaticQueries(const dtNavMesh* mesh)
@@ -314,7 +313,7 @@ bool dtCrowd::addAgent(dtCrowdHandle& out, const float* position, const dtCrowdA
         return false;
     if (m_heightMeshQuery != nullptr)
         m_heightMeshQuery->SetPositionHeight(nearest);
-    if (m_agentFreeListHead >= m_maxAgents && !ReserveAgents(NextCapacity(m_maxAgents)))
+    if (m_agentFreeListHead >= m_maxAgents && !ReserveAgents(dtCrowdGrowCapacity(m_maxAgents)))
         return false;
     if (m_navMesh == nullptr)
         return false;
@@ -609,7 +608,7 @@ void dtCrowd::UpdateActiveObstacleIDs()
 bool dtCrowd::AddObstacle(dtCrowdHandle& out)
 {
     out = dtCrowdHandle();
-    if (m_obstacleFreeListHead >= m_maxObstacles && !ReserveObstacles(NextCapacity(m_maxObstacles)))
+    if (m_obstacleFreeListHead >= m_maxObstacles && !ReserveObstacles(dtCrowdGrowCapacity(m_maxObstacles)))
         return false;
     const int index = m_obstacleFreeListHead;
     dtCrowdObstacle& obstacle = m_obstacles[index];
@@ -717,7 +716,7 @@ bool dtCrowd::StorePathQueryInfo(int agent, dtPathQueryInfo* info)
     }
     if (m_pathQueryInfoCount == m_pathQueryInfoCapacity)
     {
-        const int grown = NextCapacity(m_pathQueryInfoCapacity);
+        const int grown = dtCrowdGrowCapacity(m_pathQueryInfoCapacity);
         dtPathQueryInfo** list = grown > m_pathQueryInfoCapacity
                                      ? (dtPathQueryInfo**)dtReallocArray(m_pathQueryInfos, (size_t)grown, sizeof(dtPathQueryInfo*))
                                      : nullptr;

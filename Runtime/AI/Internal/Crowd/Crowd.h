@@ -144,6 +144,10 @@ extern dtNavMeshQuery* gMTNavMeshQuery[kCrowdMaxJobs];
 bool AllocateStaticQueries(const dtNavMesh* mesh);
 void FreeStaticQueries();
 
+// The next slot capacity: doubled, at least 1, saturating at the largest
+// index a handle can hold instead of wrapping.
+int dtCrowdGrowCapacity(int capacity);
+
 // With corners: the length through them when the last ends the path, else
 // +infinity; without: the distance to a one-polygon corridor's target.
 float CalculateKnownPathLength(const dtCrowdAgent& agent);

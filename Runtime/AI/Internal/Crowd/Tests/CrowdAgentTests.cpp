@@ -124,6 +124,13 @@ SUITE(CrowdAgentTests)
         CHECK_EQUAL(1, crowd.getObstacleCount());
     }
 
+    TEST(GrowCapacity_DoublesAndSaturates)
+    {
+        const int cases[][2] = {{0, 1}, {1, 2}, {4, 8}, {INT_MAX / 2 - 1, INT_MAX - 3}, {INT_MAX / 2, INT_MAX}, {INT_MAX, INT_MAX}};
+        for (const auto& c : cases)
+            CHECK_EQUAL(c[1], dtCrowdGrowCapacity(c[0]));
+    }
+
     TEST(Init_SetsTheAvoidanceSets)
     {
         dtCrowd crowd;
@@ -258,9 +265,16 @@ SUITE(CrowdAgentTests)
         CHECK_EQUAL(4, f.crowd.getAgentCount());
         for (int i = 0; i < 4; ++i)
             CHECK_EQUAL(1.5F + 2 * i, f.crowd.getAgent(handles[i])->position[0]);
+        // The arrays fit but the new grid does not: the old grid stays.
+        sAllocationsLeft = 5;
+        CHECK(f.crowd.ReserveAgents(5));
+        sAllocationsLeft = INT_MAX;
+        CHECK_EQUAL(5, f.crowd.getAgentCount());
+        CHECK(f.crowd.getGrid() == grid);
+        CHECK_EQUAL((4 + 4) * 8, grid->getPoolSize());
         // Sizes past the allocator's limit are refused the same way.
         CHECK(!f.crowd.ReserveAgents(INT_MAX));
-        CHECK_EQUAL(4, f.crowd.getAgentCount());
+        CHECK_EQUAL(5, f.crowd.getAgentCount());
         CHECK(f.crowd.ReserveAgents(8));
         CHECK_EQUAL(8, f.crowd.getAgentCount());
         CHECK_EQUAL(1.5F + 2 * 3, f.crowd.getAgent(handles[3])->position[0]);
