@@ -2,6 +2,7 @@
 #include "Runtime/AI/Internal/HeightMesh/HeightMeshQuery.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -68,6 +69,17 @@ namespace
         dynamic_array<HeightMeshData> meshes{kMemAI};
         HeightMeshQuery query;
     };
+
+    template<class T>
+    void ReadBack(T& out, dynamic_array<std::uint8_t>& bytes)
+    {
+        MemoryCacheReader source(bytes);
+        StreamedBinaryRead<false> reader;
+        CachedReader& cache = reader.Init(kNoTransferInstructionFlags, kMemTempAlloc);
+        cache.InitRead(source, 0, bytes.size());
+        out.Transfer(reader);
+        cache.End();
+    }
 
     struct MeshFixture
     {
@@ -245,6 +257,32 @@ SUITE(HeightMeshQueryTests)
         float position[3] = {1, 1.5F, 1};
         CHECK(!query.SetPositionHeight(position));
         CHECK_EQUAL(1.5F, position[1]);
+    }
+
+    TEST(Records_TransferTheirFields)
+    {
+        HeightMeshData mesh = Square(1.5F);
+        BuildBVTree(mesh.m_Vertices, mesh.m_Indices, mesh.m_Nodes, 1);
+        dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(mesh);
+        HeightMeshData read;
+        ReadBack(read, bytes);
+        REQUIRE CHECK_EQUAL(4, (int)read.m_Vertices.size());
+        CHECK_EQUAL(1.5F, read.m_Vertices[2].y);
+        REQUIRE CHECK_EQUAL(6, (int)read.m_Indices.size());
+        CHECK_EQUAL(mesh.m_Indices[5], read.m_Indices[5]);
+        CHECK_EQUAL(2.0F, read.m_Bounds.GetCenter().x);
+        REQUIRE CHECK_EQUAL(3, (int)read.m_Nodes.size());
+        CHECK_EQUAL(-2, read.m_Nodes[0].i);
+        CHECK_EQUAL(1, read.m_Nodes[2].n);
+        CHECK_EQUAL(4.0F, read.m_Nodes[0].max.x);
+
+        HeightmapData terrain;
+        terrain.position = Vector3f(1, 2, 3);
+        dynamic_array<std::uint8_t> terrainBytes = WriteStoredForm<false>(terrain);
+        HeightmapData terrainRead;
+        ReadBack(terrainRead, terrainBytes);
+        CHECK_EQUAL(2.0F, terrainRead.position.y);
+        CHECK_EQUAL(0, terrainRead.terrainData.GetInstanceID());
     }
 
     TEST(Subdivide_SplitsAtTheMedianDepthFirst)
