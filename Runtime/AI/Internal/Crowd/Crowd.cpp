@@ -15,6 +15,13 @@ dtNavMeshQuery* gMTNavMeshQuery[kCrowdMaxJobs] = {};
 
 namespace
 {
+    // The crowd whose mesh the job queries were made for; another crowd's
+    // purge leaves them alone.
+    const dtCrowd* sJobQueryOwner = nullptr;
+}
+
+namespace
+{
     const int kJobQueryNodes = 500;
     const int kCrowdQueryMaxNodes = 512;
     const int kGridItemsPerSlot = 8;
@@ -152,7 +159,11 @@ void dtCrowd::purge()
 
     m_pathQueue.clear();
     m_pathQueueRequest = 0;
-    FreeStaticQueries();
+    if (sJobQueryOwner == this)
+    {
+        FreeStaticQueries();
+        sJobQueryOwner = nullptr;
+    }
 }
 
 bool dtCrowd::init(int capacity)
@@ -187,6 +198,7 @@ bool dtCrowd::setNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heightQue
     m_navQuery = dtAllocNavMeshQuery(mesh, std::min(maxNodes, kCrowdQueryMaxNodes));
     if (m_navQuery == nullptr)
         return false;
+    sJobQueryOwner = this;
     if (!AllocateStaticQueries(mesh))
         return false;
     dtVset(m_queryExtents, 2.0F * scale, 1.5F * scale, 2.0F * scale);
@@ -639,32 +651,32 @@ void dtCrowd::SetObstaclePositionAndVelocity(const dtCrowdHandle& handle, const 
     dtVcopy(m_obstacles[handle.index].velocity, velocity);
 }
 
-void dtCrowd::SetObstacleCylinder(const dtCrowdHandle& handle, const float* extents, const float* xAxis, const float* yAxis,
-                                  const float* zAxis)
+dtCrowdObstacle* dtCrowd::setObstacleShape(const dtCrowdHandle& handle, int32_t shape, const float* extents,
+                                           const float* xAxis, const float* yAxis, const float* zAxis)
 {
     if (!validObstacle(handle))
-        return;
+        return nullptr;
     dtCrowdObstacle& obstacle = m_obstacles[handle.index];
-    obstacle.shape = kObstacleShapeCylinder;
+    obstacle.shape = shape;
     dtVcopy(obstacle.extents, extents);
     dtVcopy(obstacle.xAxis, xAxis);
     dtVcopy(obstacle.yAxis, yAxis);
     dtVcopy(obstacle.zAxis, zAxis);
-    CalcCapsuleWorldExtents(obstacle.worldExtents, extents, xAxis, yAxis);
+    return &obstacle;
+}
+
+void dtCrowd::SetObstacleCylinder(const dtCrowdHandle& handle, const float* extents, const float* xAxis, const float* yAxis,
+                                  const float* zAxis)
+{
+    if (dtCrowdObstacle* obstacle = setObstacleShape(handle, kObstacleShapeCylinder, extents, xAxis, yAxis, zAxis))
+        CalcCapsuleWorldExtents(obstacle->worldExtents, extents, xAxis, yAxis);
 }
 
 void dtCrowd::SetObstacleBox(const dtCrowdHandle& handle, const float* extents, const float* xAxis, const float* yAxis,
                              const float* zAxis)
 {
-    if (!validObstacle(handle))
-        return;
-    dtCrowdObstacle& obstacle = m_obstacles[handle.index];
-    obstacle.shape = kObstacleShapeBox;
-    dtVcopy(obstacle.extents, extents);
-    dtVcopy(obstacle.xAxis, xAxis);
-    dtVcopy(obstacle.yAxis, yAxis);
-    dtVcopy(obstacle.zAxis, zAxis);
-    CalcBoxWorldExtents(obstacle.worldExtents, extents, xAxis, yAxis, zAxis);
+    if (dtCrowdObstacle* obstacle = setObstacleShape(handle, kObstacleShapeBox, extents, xAxis, yAxis, zAxis))
+        CalcBoxWorldExtents(obstacle->worldExtents, extents, xAxis, yAxis, zAxis);
 }
 
 const dtCrowdObstacle* dtCrowd::GetObstacle(const dtCrowdHandle& handle) const

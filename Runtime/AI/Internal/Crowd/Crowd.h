@@ -242,6 +242,8 @@ private:
 
     bool validAgent(const dtCrowdHandle& handle) const;
     bool validObstacle(const dtCrowdHandle& handle) const;
+    dtCrowdObstacle* setObstacleShape(const dtCrowdHandle& handle, int32_t shape, const float* extents, const float* xAxis,
+                                      const float* yAxis, const float* zAxis);
     void freeAgents();
 
     int m_maxAgents;

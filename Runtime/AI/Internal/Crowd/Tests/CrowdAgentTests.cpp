@@ -153,6 +153,24 @@ SUITE(CrowdAgentTests)
         CHECK_EQUAL(0xFFFFFFFFu, crowd.getDefaultFilter().getIncludeFlags());
     }
 
+    TEST_FIXTURE(CrowdFixture, JobQueries_BelongToTheCrowdThatMadeThem)
+    {
+        REQUIRE CHECK(initialised);
+        for (const dtNavMeshQuery* query : gMTNavMeshQuery)
+            REQUIRE CHECK(query != nullptr && query->getAttachedNavMesh() == holder.mesh);
+        {
+            dtCrowd unbound;
+            unbound.init(1);
+        }
+        CHECK(gMTNavMeshQuery[15] != nullptr);
+        {
+            dtCrowd bound;
+            bound.init(1);
+            CHECK(bound.setNavMesh(holder.mesh, &heights, 1.0F, 64));
+        }
+        CHECK(gMTNavMeshQuery[0] == nullptr);
+    }
+
     TEST_FIXTURE(CrowdFixture, AddAgent_AFifthGrowsTheSlotsAndTheGrid)
     {
         REQUIRE CHECK(initialised);
