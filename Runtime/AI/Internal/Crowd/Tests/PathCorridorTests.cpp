@@ -36,21 +36,21 @@ namespace
 
     // A 3 x 3 grid of unit cells with the lower right 2 x 2 blocked off: an L
     // of cells (0,0), (0,1), (0,2), (1,2), (2,2) whose inner corner is (1, 2).
-    struct LFixture
+    struct GridCorridorFixture
     {
-        LFixture() : holder(NavTestParams(3.0F))
+        explicit GridCorridorFixture(const std::vector<int>& blockedCells) : holder(NavTestParams(3.0F))
         {
             NavTileBuilder builder(0, 0, 3.0F);
             builder.AddGrid(3, false);
             builder.ConnectPolygons(true);
-            for (int blocked : {3, 4, 6, 7})
+            for (int blocked : blockedCells)
                 builder.Polygon(blocked).flags = 2;
             holder.Add(builder, 0, &tile);
             query = dtAllocNavMeshQuery(holder.mesh, 128);
             filter.setIncludeFlags(1);
             corridor.init(holder.mesh, 32);
         }
-        ~LFixture() { dtFreeNavMeshQuery(query); }
+        ~GridCorridorFixture() { dtFreeNavMeshQuery(query); }
 
         dtRef Cell(int i, int j) const { return tile + (dtRef)(i * 3 + j); }
 
@@ -59,6 +59,24 @@ namespace
         dtNavMeshQuery* query = nullptr;
         dtQueryFilter filter;
         dtPathCorridor corridor;
+    };
+
+    struct LFixture : GridCorridorFixture
+    {
+        LFixture() : GridCorridorFixture({3, 4, 6, 7}) {}
+    };
+
+    struct OpenGridFixture : GridCorridorFixture
+    {
+        OpenGridFixture() : GridCorridorFixture({})
+        {
+            // A roundabout way from cell (0, 0) to its neighbour (1, 0).
+            const float position[3] = {0.5F, 0, 0.5F};
+            const float target[3] = {1.5F, 0, 0.5F};
+            const dtRef path[4] = {Cell(0, 0), Cell(0, 1), Cell(1, 1), Cell(1, 0)};
+            corridor.reset(path[0], position);
+            corridor.setCorridor(target, query, path, 4, false);
+        }
     };
 
     // Two islands (x 0..4 and 10..14, z 0..4) joined by an off-mesh connection.
@@ -233,6 +251,38 @@ SUITE(PathCorridorTests)
         CHECK_CLOSE(3.5F, start[0], 1e-4F);
         CHECK_CLOSE(10.5F, end[0], 1e-4F);
         CHECK_CLOSE(10.5F, corridor.getPos()[0], 1e-4F);
+    }
+
+    TEST_FIXTURE(OpenGridFixture, Shortcuts_CutARoundaboutPath)
+    {
+        // Too near to bother.
+        const float near[3] = {0.509F, 0, 0.5F};
+        corridor.optimizePathVisibility(near, 5.0F, query, &filter);
+        CHECK_EQUAL(4, corridor.getPathCount());
+
+        const float next[3] = {1.5F, 0, 0.5F};
+        corridor.optimizePathVisibilitySimple(next, query, &filter);
+        REQUIRE CHECK_EQUAL(2, corridor.getPathCount());
+        CHECK_EQUAL(Cell(0, 0), corridor.getPath()[0]);
+        CHECK_EQUAL(Cell(1, 0), corridor.getPath()[1]);
+        // Two polygons are too few for a topology search.
+        CHECK(!corridor.optimizePathTopology(query, &filter));
+    }
+
+    TEST_FIXTURE(OpenGridFixture, TopologySearch_FindsTheDirectNeighbour)
+    {
+        REQUIRE CHECK(corridor.optimizePathTopology(query, &filter));
+        REQUIRE CHECK_EQUAL(2, corridor.getPathCount());
+        CHECK_EQUAL(Cell(1, 0), corridor.getPath()[1]);
+    }
+
+    TEST_FIXTURE(OpenGridFixture, MoveTargetPosition_ExtendsTheEnd)
+    {
+        const float further[3] = {2.5F, 0, 0.5F};
+        corridor.moveTargetPosition(further, query, &filter);
+        REQUIRE CHECK_EQUAL(5, corridor.getPathCount());
+        CHECK_EQUAL(Cell(2, 0), corridor.getLastPoly());
+        CHECK_CLOSE(2.5F, corridor.getTarget()[0], 1e-4F);
     }
 
     TEST_FIXTURE(IslandFixture, Staleness_FollowsTheStampAndTheMeshCounter)
