@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/ParticleSystem/Modules/RotationModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include <vector>
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
 
 namespace
