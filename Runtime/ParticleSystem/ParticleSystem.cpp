@@ -42,6 +42,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     : Super(label, mode), m_ManagerIndex(-1), m_JobDeltaTime(1.0F), m_RayBudget(0), m_CollisionQualitySeen(0), m_RayFrameSkip(0),
       m_RayFrameSkipCounter(0), m_LastStepCount(0)
 {
+    m_ShapeModule.SetMeshUser(this);
     m_ReadOnlyState = NORVO_NEW(ParticleSystemReadOnlyState, kMemParticles)();
     m_State = NORVO_NEW(ParticleSystemState, kMemParticles)();
     m_InitialModule = NORVO_NEW(InitialModule, kMemParticles)();
