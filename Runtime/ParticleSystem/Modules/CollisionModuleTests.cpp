@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -61,6 +63,45 @@ namespace
             collision.Cache(readOnlyState, state);
             collision.Update(readOnlyState, state, particles, 0, dt);
             CollisionModule::FreeCache(state);
+        }
+    };
+
+    // A collision module of old data: the layer mask in its first version.
+    struct StoredMaskVersionOne
+    {
+        uint32_t bits;
+        static const char* GetTypeString() { return "BitField"; }
+        static bool MightContainPPtr() { return false; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(bits, "m_Bits");
+        }
+    };
+    struct StoredCollisionMask
+    {
+        bool enabled = true;
+        StoredMaskVersionOne collidesWith{0};
+        static const char* GetTypeString() { return "CollisionModule"; }
+        static bool MightContainPPtr() { return false; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(enabled, "enabled");
+            transfer.Align();
+            transfer.Transfer(collidesWith, "collidesWith");
+        }
+    };
+    struct StoredSystemWithMask
+    {
+        StoredCollisionMask collision;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(collision, "CollisionModule");
         }
     };
 
@@ -213,5 +254,24 @@ SUITE(CollisionModuleTests)
             CHECK_EQUAL(1u, module->GetPlaneCache().GetEntryCount());
         }
         CHECK(&copy.GetPlaneCache() != &collision.GetPlaneCache());
+    }
+
+    TEST_FIXTURE(TestFixtureBase, OldLayerMask_WithBitFiveSet_ReadsWithTheUpperSixteenBits)
+    {
+        struct Case
+        {
+            uint32_t stored;
+            uint32_t read;
+        };
+        const Case cases[] = {{1u << 5, (1u << 5) | 0xFFFF0000u}, {0x0000FF0Fu, 0x0000FF0Fu}, {0x00000021u, 0xFFFF0021u}};
+        for (const Case& c : cases)
+        {
+            StoredSystemWithMask stored;
+            stored.collision.collidesWith.bits = c.stored;
+            ParticleSystem* system = NewTestObject<ParticleSystem>(true);
+            ReadStoredFormSafely(stored, "ParticleSystem", *system);
+            CHECK_EQUAL(c.read, system->GetCollisionModule().collidesWith);
+            CHECK(system->GetCollisionModule().enabled);
+        }
     }
 }
