@@ -166,7 +166,8 @@ private:
     void StopAndClear();
     void EmptyStores();
     bool ComputePrewarmStartParameters(float& simulationTime, float t);
-    float CalculateSubEmitterMaximumLifeTime(float baseLifetime, const ParticleSystem** path, int depth) const;
+    float CalculateSubEmitterMaximumLifeTime(float baseLifetime, const ParticleSystem** path, int depth,
+                                             int& visitsLeft) const;
     void ResetModuleSeeds();
 
     ParticleSystemReadOnlyState* m_ReadOnlyState;

@@ -31,9 +31,11 @@ void ParticleCollisionEvents::SortCollisionEventThreadArray()
 
 void ParticleCollisionEvents::SendCollisionEvents(ParticleSystem& system) const
 {
-    Norvo::GameObject* self = system.GetGameObjectPtr();
-    if (previous.empty() || self == nullptr)
+    if (previous.empty() || system.GetGameObjectPtr() == nullptr)
         return;
+    // A handler may destroy the system, and these events with it.
+    const int systemID = system.GetInstanceID();
+    auto systemAlive = [&system, systemID] { return Object::IDToPointer(systemID) == &system; };
     int last = -1;
     // A handler may clear or swap the events: the count is read each time.
     for (size_t i = 0; i < previous.size(); ++i)
@@ -42,14 +44,20 @@ void ParticleCollisionEvents::SendCollisionEvents(ParticleSystem& system) const
         if (id == last)
             continue;
         Norvo::GameObject* hit = GameObjectOfInstance(id);
-        if (hit == nullptr)
+        Norvo::GameObject* self = system.GetGameObjectPtr();
+        if (hit == nullptr || self == nullptr)
             continue;
         SendParticleCollision(*self, *hit);
-        // The first handler may have destroyed the particle system's object.
-        self = system.GetGameObjectPtr();
-        if (self == nullptr)
+        if (!systemAlive())
             return;
-        SendParticleCollision(*hit, *self);
+        self = system.GetGameObjectPtr();
+        hit = GameObjectOfInstance(id);
+        if (self != nullptr && hit != nullptr)
+        {
+            SendParticleCollision(*hit, *self);
+            if (!systemAlive())
+                return;
+        }
         last = id;
     }
 }

@@ -2,12 +2,25 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace messagetest;
 
 namespace
 {
     const ClassIDType kReceiverID = 114;
+    const ClassIDType kDestroyingReceiverID = 65;
+
+    // Destroys the particle system's game object, whichever side it is on.
+    void DestroyTheEmitter(void* receiver, int messageID, MessageData& data)
+    {
+        Record<'D'>(receiver, messageID, data);
+        Norvo::GameObject* other = data.GetData<Norvo::GameObject*>();
+        if (other != nullptr && other->QueryComponentExactTypeImplementation(ParticleSystem::kClassID) != nullptr)
+            DestroyObjectHighLevel(other, true);
+    }
 
     // A particle system and two hit objects, each with a receiver of the
     // collision message.
@@ -21,6 +34,7 @@ namespace
         EventsFixture()
         {
             handler.Register(kReceiverID, kParticleCollisionEvent, &Record<'P'>, Norvo::GameObject::kClassID);
+            handler.Register(kDestroyingReceiverID, kParticleCollisionEvent, &DestroyTheEmitter, Norvo::GameObject::kClassID);
             handler.Build();
             system = &MakeSystem("Emitter");
             AttachReceiver(*system->GetGameObjectPtr());
@@ -124,5 +138,30 @@ SUITE(ParticleSystemCollisionEventsTests)
         CHECK_EQUAL(0, system->GetSafeCollisionEventSize());
         MonoParticleCollisionEvent out[1];
         CHECK_EQUAL(0, system->GetCollisionEventsExternal(hit[0]->GetInstanceID(), out, 1));
+    }
+
+    TEST_FIXTURE(EventsFixture, HandlerDestroyingTheSystem_EndsTheSending)
+    {
+        Norvo::GameObject* third = &CreateGameObject("Hit", "Transform", nullptr);
+        m_GameObjects.push_back(third);
+        AttachReceiver(*third);
+        // Hit objects in the order their events are sent; the middle one
+        // destroys the emitter when told about it.
+        std::vector<std::pair<int, Norvo::GameObject*> > order = {
+            {component[0], hit[0]}, {component[1], hit[1]}, {third->GetTransformPtr()->GetInstanceID(), third}};
+        std::sort(order.begin(), order.end());
+        order[1].second->AddComponentInternal(NewTestObject<TestComponent<kDestroyingReceiverID> >(false));
+        for (const auto& entry : order)
+            Events().AddEvent(Event(11, entry.first));
+        Events().SortCollisionEventThreadArray();
+        Events().SwapCollisionEventArrays();
+        Norvo::GameObject* emitter = system->GetGameObjectPtr();
+        const int emitterID = emitter->GetInstanceID();
+        Events().SendCollisionEvents(*system);
+        CHECK(Object::IDToPointer(emitterID) == nullptr);
+        CHECK_EQUAL(1, MessagesTo(*order[0].second));
+        CHECK_EQUAL(0, MessagesTo(*order[2].second));
+        // Its object is gone; the fixture must not destroy it again.
+        m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), emitter));
     }
 }

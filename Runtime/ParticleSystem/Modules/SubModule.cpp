@@ -9,8 +9,10 @@
 
 namespace
 {
-    // Longer chains than this many systems are not followed further.
+    // Longer chains than this many systems are not followed further, and a
+    // web of targets is walked at most this many times.
     const int kMaxSubEmitterChainDepth = 64;
+    const int kMaxSubEmitterChainVisits = 4096;
 
     ParticleSystemSubEmitterData* AllocateSubEmitterData(int count)
     {
@@ -191,10 +193,12 @@ float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float baseLifetime) con
 {
     const ParticleSystem* path[kMaxSubEmitterChainDepth];
     path[0] = this;
-    return CalculateSubEmitterMaximumLifeTime(baseLifetime, path, 1);
+    int visits = kMaxSubEmitterChainVisits;
+    return CalculateSubEmitterMaximumLifeTime(baseLifetime, path, 1, visits);
 }
 
-float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float baseLifetime, const ParticleSystem** path, int depth) const
+float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float baseLifetime, const ParticleSystem** path, int depth,
+                                                         int& visitsLeft) const
 {
     ParticleSystem* targets[3 * SubModule::kSlotsPerType];
     const int count = m_SubModule->GetSubEmitterPtrs(targets);
@@ -210,10 +214,11 @@ float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float baseLifetime, con
             continue;
         const float c = baseLifetime + target->m_InitialModule->startLifetime.FindMinMax().y;
         result = std::max(result, c);
-        if (depth < kMaxSubEmitterChainDepth)
+        if (depth < kMaxSubEmitterChainDepth && visitsLeft > 0)
         {
+            --visitsLeft;
             path[depth] = target;
-            result = std::max(result, target->CalculateSubEmitterMaximumLifeTime(c, path, depth + 1));
+            result = std::max(result, target->CalculateSubEmitterMaximumLifeTime(c, path, depth + 1, visitsLeft));
         }
     }
     return result;

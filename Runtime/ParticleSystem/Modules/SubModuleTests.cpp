@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
+#include <vector>
 
 namespace
 {
@@ -129,6 +130,26 @@ SUITE(SubModuleTests)
         child.GetSubModule().subEmitterCollision = PPtr<ParticleSystem>(&child);
         CHECK_CLOSE(8.0F, parent.CalculateSubEmitterMaximumLifeTime(0.0F), 1e-4F);
         CHECK_CLOSE(5.0F, grandChild.CalculateSubEmitterMaximumLifeTime(0.0F), 1e-4F);
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, ChainLifetime_WebOfTargetsEndsAndKeepsTheLongestChain)
+    {
+        // Each system names the next one three times: 3^29 paths in all.
+        const int kCount = 30;
+        std::vector<ParticleSystem*> systems;
+        for (int i = 0; i < kCount; ++i)
+        {
+            systems.push_back(&MakeSystem("Link"));
+            systems.back()->GetInitialModule().startLifetime.SetScalar(1.0F);
+        }
+        for (int i = 0; i + 1 < kCount; ++i)
+        {
+            SubModule& sub = systems[i]->GetSubModule();
+            sub.subEmitterBirth = PPtr<ParticleSystem>(systems[i + 1]);
+            sub.subEmitterCollision = PPtr<ParticleSystem>(systems[i + 1]);
+            sub.subEmitterDeath = PPtr<ParticleSystem>(systems[i + 1]);
+        }
+        CHECK_CLOSE(float(kCount - 1), systems[0]->CalculateSubEmitterMaximumLifeTime(0.0F), 1e-4F);
     }
 
     TEST_FIXTURE(ParticleSystemFixture, CommandEstimate_CountsTheStepsOfTheFrame)
