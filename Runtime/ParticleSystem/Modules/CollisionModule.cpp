@@ -52,50 +52,33 @@ namespace
     }
 }
 
-CollisionModule::CollisionModule()
-    : ParticleSystemModule(false), type(kTypePlanes), collisionMode(kCollisionMode3D), minKillSpeed(0.0F), radiusScale(1.0F),
-      collidesWith(0xFFFFFFFFu), maxCollisionShapes(256), quality(0), voxelSize(0.5F), collisionMessages(false),
-      collidesWithDynamic(true), interiorCollisions(true), m_PlaneCache(NORVO_NEW(PlaneColliderCache_dense_hashmap, kMemParticles)())
+OwnedPlaneColliderCache::OwnedPlaneColliderCache() : m_Cache(NORVO_NEW(PlaneColliderCache_dense_hashmap, kMemParticles)())
 {
-    m_Dampen.SetScalar(0.0F);
-    m_EnergyLossOnCollision.SetScalar(0.0F);
 }
 
-CollisionModule::CollisionModule(const CollisionModule& other)
-    : ParticleSystemModule(other), m_PlaneCache(NORVO_NEW(PlaneColliderCache_dense_hashmap, kMemParticles)())
+OwnedPlaneColliderCache::OwnedPlaneColliderCache(const OwnedPlaneColliderCache& other)
+    : m_Cache(NORVO_NEW(PlaneColliderCache_dense_hashmap, kMemParticles)(*other.m_Cache))
 {
-    *this = other;
 }
 
-CollisionModule& CollisionModule::operator=(const CollisionModule& other)
+OwnedPlaneColliderCache& OwnedPlaneColliderCache::operator=(const OwnedPlaneColliderCache& other)
 {
-    if (this == &other)
-        return *this;
-    ParticleSystemModule::operator=(other);
-    type = other.type;
-    collisionMode = other.collisionMode;
-    for (int i = 0; i < kMaxNumPrimitives; ++i)
-        primitives[i] = other.primitives[i];
-    m_Dampen = other.m_Dampen;
-    m_Bounce = other.m_Bounce;
-    m_EnergyLossOnCollision = other.m_EnergyLossOnCollision;
-    minKillSpeed = other.minKillSpeed;
-    radiusScale = other.radiusScale;
-    collidesWith = other.collidesWith;
-    maxCollisionShapes = other.maxCollisionShapes;
-    quality = other.quality;
-    voxelSize = other.voxelSize;
-    collisionMessages = other.collisionMessages;
-    collidesWithDynamic = other.collidesWithDynamic;
-    interiorCollisions = other.interiorCollisions;
-    m_Random = other.m_Random;
-    *m_PlaneCache = *other.m_PlaneCache;
+    *m_Cache = *other.m_Cache;
     return *this;
 }
 
-CollisionModule::~CollisionModule()
+OwnedPlaneColliderCache::~OwnedPlaneColliderCache()
 {
-    NORVO_DELETE(m_PlaneCache, kMemParticles);
+    NORVO_DELETE(m_Cache, kMemParticles);
+}
+
+CollisionModule::CollisionModule()
+    : ParticleSystemModule(false), type(kTypePlanes), collisionMode(kCollisionMode3D), minKillSpeed(0.0F), radiusScale(1.0F),
+      collidesWith(0xFFFFFFFFu), maxCollisionShapes(256), quality(0), voxelSize(0.5F), collisionMessages(false),
+      collidesWithDynamic(true), interiorCollisions(true)
+{
+    m_Dampen.SetScalar(0.0F);
+    m_EnergyLossOnCollision.SetScalar(0.0F);
 }
 
 void CollisionModule::Allocate(const ParticleSystemReadOnlyState&, ParticleSystemState& state) const
@@ -275,7 +258,7 @@ void CollisionModule::Update(const ParticleSystemReadOnlyState& readOnlyState, P
     parameters.dampen = &m_Dampen;
     parameters.minKillSpeedSqr = minKillSpeed * minKillSpeed;
     parameters.radiusScale = radiusScale;
-    parameters.planeCache = quality > 0 ? m_PlaneCache : nullptr;
+    parameters.planeCache = quality > 0 ? m_PlaneCache.Get() : nullptr;
     parameters.raycaster = collisionMode == kCollisionMode3D ? GetRaycastInterface() : nullptr;
     parameters.physics2D = collisionMode == kCollisionMode2D ? GetIPhysics2D() : nullptr;
     const int budget = state.rayBudget;

@@ -13,6 +13,21 @@
 class PlaneColliderCache_dense_hashmap;
 class ParticleSystemParticles;
 
+// Owns a plane cache on the heap; copies copy its contents.
+class OwnedPlaneColliderCache
+{
+public:
+    OwnedPlaneColliderCache();
+    OwnedPlaneColliderCache(const OwnedPlaneColliderCache& other);
+    OwnedPlaneColliderCache& operator=(const OwnedPlaneColliderCache& other);
+    ~OwnedPlaneColliderCache();
+
+    PlaneColliderCache_dense_hashmap* Get() const { return m_Cache; }
+
+private:
+    PlaneColliderCache_dense_hashmap* m_Cache;
+};
+
 class CollisionModule : public ParticleSystemModule
 {
 public:
@@ -20,11 +35,8 @@ public:
     enum { kTypePlanes = 0, kTypeWorld = 1 };
     enum { kCollisionMode3D = 0, kCollisionMode2D = 1 };
 
-    CollisionModule();
     // Copies take the settings, the generator and a copy of the plane cache.
-    CollisionModule(const CollisionModule& other);
-    CollisionModule& operator=(const CollisionModule& other);
-    ~CollisionModule() override;
+    CollisionModule();
 
     static const char* GetTypeString() { return "CollisionModule"; }
 
@@ -87,7 +99,7 @@ public:
     void Update(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state,
                 ParticleSystemParticles& particles, size_t first, float dt);
 
-    PlaneColliderCache_dense_hashmap& GetPlaneCache() { return *m_PlaneCache; }
+    PlaneColliderCache_dense_hashmap& GetPlaneCache() { return *m_PlaneCache.Get(); }
 
     bool GetUsesCollisionMessages() const { return collisionMessages; }
 
@@ -109,5 +121,5 @@ public:
 
 private:
     Rand m_Random;
-    PlaneColliderCache_dense_hashmap* m_PlaneCache;
+    OwnedPlaneColliderCache m_PlaneCache;
 };

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/ParticleSystem/Modules/ModuleTestFixture.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -13,25 +14,12 @@
 
 namespace
 {
-    struct PlaneFixture : TestFixtureBase
+    struct PlaneFixture : ModuleTestFixture
     {
-        ParticleSystemReadOnlyState readOnlyState;
-        ParticleSystemState state;
-        ParticleSystemParticles particles;
         CollisionModule collision;
-        std::vector<Norvo::GameObject*> objects;
 
-        PlaneFixture()
-        {
-            readOnlyState.moveWithTransform = false;
-            collision.enabled = true;
-        }
-        ~PlaneFixture() override
-        {
-            CollisionModule::FreeCache(state);
-            for (Norvo::GameObject* object : objects)
-                DestroyObjectHighLevel(object, true);
-        }
+        PlaneFixture() { collision.enabled = true; }
+        ~PlaneFixture() override { CollisionModule::FreeCache(state); }
 
         // A plane through position whose normal is the transform's y axis.
         void SetPlane(int slot, const Vector3f& position, const Quaternionf& rotation = Quaternionf(0, 0, 0, 1))

@@ -4,6 +4,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include <cmath>
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/ParticleSystem/Modules/ModuleTestFixture.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
@@ -15,30 +16,16 @@
 
 namespace
 {
-    struct WindFixture : TestFixtureBase
+    struct WindFixture : ModuleTestFixture
     {
-        ParticleSystemReadOnlyState readOnlyState;
-        ParticleSystemState state;
-        ParticleSystemParticles particles;
-        std::vector<Norvo::GameObject*> zones;
-
-        WindFixture()
-        {
-            readOnlyState.moveWithTransform = false;
-            state.minMaxAABB = MinMaxAABB(Vector3f(-10, -10, -10), Vector3f(10, 10, 10));
-        }
-        ~WindFixture() override
-        {
-            ExternalForcesModule::FreeCache(state);
-            for (Norvo::GameObject* zone : zones)
-                DestroyObjectHighLevel(zone, true);
-        }
+        WindFixture() { state.minMaxAABB = MinMaxAABB(Vector3f(-10, -10, -10), Vector3f(10, 10, 10)); }
+        ~WindFixture() override { ExternalForcesModule::FreeCache(state); }
 
         WindZone& AddZone(WindZone::WindZoneMode mode, const Vector3f& position, float main, float pulse)
         {
             WindZone* created = nullptr;
             Norvo::GameObject& gameObject = CreateWindZoneObject(*this, created);
-            zones.push_back(&gameObject);
+            objects.push_back(&gameObject);
             gameObject.GetTransformPtr()->SetPosition(position);
             WindZone& zone = *created;
             zone.m_Mode = mode;
@@ -161,12 +148,9 @@ SUITE(ExternalForcesModuleTests)
         ExternalForcesModule::Cache(readOnlyState, state);
         CHECK_EQUAL(1, state.numCachedWindZones);
         // Zones removed since the count: only those still listed are read.
-        DestroyObjectHighLevel(zones.back(), true);
-        zones.pop_back();
-        DestroyObjectHighLevel(zones.back(), true);
-        zones.pop_back();
-        DestroyObjectHighLevel(zones.back(), true);
-        zones.pop_back();
+        DestroyLastObject();
+        DestroyLastObject();
+        DestroyLastObject();
         ExternalForcesModule::Cache(readOnlyState, state);
         CHECK_EQUAL(0, state.numCachedWindZones);
     }

@@ -56,20 +56,15 @@ void InitialModule::Start(const ParticleSystemReadOnlyState& readOnlyState, cons
     const size_t count = particles.array_size();
     for (size_t i = first; i < count; ++i)
     {
-        const uint32_t d1 = m_Random.Get();
-        const uint32_t d2 = m_Random.Get();
-        const uint32_t d3 = m_Random.Get();
-        const uint32_t d4 = m_Random.Get();
-        const ColorRGBA32 color = startColor.Evaluate(u, RandomWordByte(d1));
-        const float size = PositiveOrZero(startSize.Evaluate(u, RandomWordFraction(d2)));
-        const float lifetime = startLifetime.Evaluate(u, RandomWordFraction(d3));
+        const StartDraws draws = DrawStartValues(u);
+        const float lifetime = draws.lifetime;
         const uint32_t seed = m_Random.Get();
 
         particles.position[i] = position;
         particles.velocity[i] = direction;
         particles.agePercent[i] = 0.0F;
         particles.invStartLifetime[i] = lifetime > Vector3f::epsilon ? 1.0F / lifetime : 100000.0F;
-        WriteCommonStartValues(state, particles, i, u, size, color, seed, RandomWordFraction(d4), rotation3D);
+        WriteCommonStartValues(state, particles, i, u, draws.size, draws.color, seed, draws.rotationFraction, rotation3D);
     }
 }
 
@@ -103,13 +98,8 @@ void InitialModule::GenerateProcedural(const ParticleSystemReadOnlyState& readOn
     particles.array_reserve((wanted + 63) / 64 * 64);
     for (uint32_t k = 0; k < replay.numParticles; ++k)
     {
-        const uint32_t d1 = m_Random.Get();
-        const uint32_t d2 = m_Random.Get();
-        const uint32_t d3 = m_Random.Get();
-        const uint32_t d4 = m_Random.Get();
-        const ColorRGBA32 color = startColor.Evaluate(u, RandomWordByte(d1));
-        const float size = PositiveOrZero(startSize.Evaluate(u, RandomWordFraction(d2)));
-        const float lifetime = PositiveOrZero(startLifetime.Evaluate(u, RandomWordFraction(d3)));
+        const StartDraws draws = DrawStartValues(u);
+        const float lifetime = PositiveOrZero(draws.lifetime);
         float remaining = lifetime - replay.aliveTime;
         if (k < replay.numContinuous)
             remaining -= (float(k) + replay.emissionAccumulator) * replay.emissionSpacing;
@@ -124,8 +114,22 @@ void InitialModule::GenerateProcedural(const ParticleSystemReadOnlyState& readOn
         particles.agePercent[i] = (1.0F - remaining / lifetime) * 100.0F;
         particles.invStartLifetime[i] = 1.0F / lifetime;
         // Regenerated particles take both extra rotation axes whatever rotation3D holds.
-        WriteCommonStartValues(state, particles, i, u, size, color, seed, RandomWordFraction(d4), true);
+        WriteCommonStartValues(state, particles, i, u, draws.size, draws.color, seed, draws.rotationFraction, true);
     }
+}
+
+InitialModule::StartDraws InitialModule::DrawStartValues(float u)
+{
+    const uint32_t d1 = m_Random.Get();
+    const uint32_t d2 = m_Random.Get();
+    const uint32_t d3 = m_Random.Get();
+    const uint32_t d4 = m_Random.Get();
+    StartDraws draws;
+    draws.color = startColor.Evaluate(u, RandomWordByte(d1));
+    draws.size = PositiveOrZero(startSize.Evaluate(u, RandomWordFraction(d2)));
+    draws.lifetime = startLifetime.Evaluate(u, RandomWordFraction(d3));
+    draws.rotationFraction = RandomWordFraction(d4);
+    return draws;
 }
 
 void InitialModule::WriteCommonStartValues(const ParticleSystemState& state, ParticleSystemParticles& particles, size_t i,

@@ -94,6 +94,17 @@ protected:
     }
 
 private:
+    // The four random words a new particle takes, in order, and what the
+    // first three choose: colour, size and lifetime.
+    struct StartDraws
+    {
+        ColorRGBA32 color;
+        float size;
+        float lifetime;
+        float rotationFraction;
+    };
+    StartDraws DrawStartValues(float u);
+
     // What every way of starting a particle writes the same: the animated
     // velocity cleared, size, signed start rotation, cleared speeds and
     // accumulators, colour and seed.
