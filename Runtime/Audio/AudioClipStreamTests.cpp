@@ -242,6 +242,7 @@ SUITE(AudioClipStreamTests)
 
     TEST_FIXTURE(ClipStreamFixture, MovieClip_TheKitReadsTheQueueInWholeRequests)
     {
+        const MovieAudioHooks* installed = GetMovieAudioHooks();
         SetMovieAudioHooks(&kFakeMovie);
         s_ForgottenClip = nullptr;
         AudioClip& clip = NewClip();
@@ -269,7 +270,7 @@ SUITE(AudioClipStreamTests)
         clip.MainThreadCleanup();
         CHECK_EQUAL(&clip, s_ForgottenClip);
         CHECK(clip.GetMovie() == nullptr);
-        SetMovieAudioHooks(nullptr);
+        SetMovieAudioHooks(installed);
     }
 
     TEST_FIXTURE(ClipStreamFixture, QueueOnAClipWithoutBlock_LogsAndRefuses)
