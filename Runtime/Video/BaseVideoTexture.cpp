@@ -88,12 +88,13 @@ void BaseVideoTexture::InitVideoMemory(int width, int height)
     m_Height = height;
     if (m_IsReadable)
     {
+        // A size that does not fit leaves no image at all.
+        ReleaseVideoMemory();
         if (height == 2147483647)
         {
             ErrorString("integer overflow in addition");
             return;
         }
-        ReleaseVideoMemory();
         // A picture without pixels (a movie with sound only) has no image.
         if (width > 0 && height > 0)
         {

@@ -454,8 +454,20 @@ bool MoviePlayback::MovieStreamImage()
         {
             if (!(m_AudioBufferReady && audioPlaying) && m_ReadPosition >= m_DataSize)
             {
-                m_EndOfData = true;
-                return false;
+                // Bytes fed while parsing the headers may still hold pages.
+                bool routed = false;
+                while (ogg_sync_pageout(&c.sync, &c.page) > 0)
+                {
+                    QueueOggPageIntoStream();
+                    routed = true;
+                }
+                if (!routed)
+                {
+                    m_EndOfData = true;
+                    return false;
+                }
+                m_EndOfData = false;
+                continue;
             }
             readMore = m_HasVideo || audioNeedsData;
         }

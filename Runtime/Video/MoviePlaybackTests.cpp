@@ -189,7 +189,6 @@ SUITE(MoviePlaybackTests)
     {
         ClockScope clock(100.0);
         MoviePlayback movie;
-        const double base = time->GetRealtime();
         struct Step
         {
             double at, expected;
@@ -200,7 +199,6 @@ SUITE(MoviePlaybackTests)
             s_Clock = 100.0 + step.at;
             CHECK_CLOSE(step.expected, movie.GetMovieTime(false), 1e-9);
         }
-        (void)base;
     }
 
     TEST_FIXTURE(MovieFixture, AudioClock_ReadsZeroBeforeBuffering)

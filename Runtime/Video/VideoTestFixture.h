@@ -1,9 +1,11 @@
 #pragma once
 // Tests only: a recording device made current, the video hooks installed,
-// and a time manager in the context for the movie clocks.
+// a time manager in the context for the movie clocks, and devices that
+// take pictures of any size.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Video/VideoModuleHooks.h"
@@ -12,8 +14,10 @@ namespace videotest
 {
     struct VideoFixture : TestFixtureBase
     {
-        VideoFixture() : scope(&device, &device)
+        VideoFixture() : scope(&device, &device), savedNpot(GetGraphicsCaps().npotSupport)
         {
+            // Pictures are rarely powers of two.
+            GetGraphicsCaps().npotSupport = 2;
             InstallVideoModuleHooks();
             savedTime = GetManagerPtrFromContext(ManagerContext::kTimeManager);
             if (savedTime == nullptr)
@@ -24,12 +28,14 @@ namespace videotest
         }
         ~VideoFixture() override
         {
+            GetGraphicsCaps().npotSupport = savedNpot;
             if (time != nullptr)
                 SetManagerPtrInContext(ManagerContext::kTimeManager, savedTime);
         }
 
         GfxDeviceRecording device;
         ScopedGfxDeviceForTests scope;
+        int savedNpot;
         Object* savedTime = nullptr;
         TimeManager* time = nullptr;
     };

@@ -144,3 +144,15 @@ bool FakeVideoCapture::DeliverFrame(int deviceIndex, const std::vector<std::uint
     });
     return true;
 }
+
+void FakeVideoCapture::WaitForDeliveries(int deviceIndex)
+{
+    DispatchSerialQueue* queue = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_State->mutex);
+        if (deviceIndex >= 0 && deviceIndex < int(m_State->queues.size()))
+            queue = m_State->queues[size_t(deviceIndex)];
+    }
+    if (queue != nullptr)
+        queue->Drain();
+}

@@ -46,6 +46,9 @@ public:
     // queue; false when none runs. rowBytes 0 means width * 4.
     bool DeliverFrame(int deviceIndex, const std::vector<std::uint32_t>& bgra, int width, int height, int rowBytes = 0);
 
+    // Returns once the frames handed over so far reached their handler.
+    void WaitForDeliveries(int deviceIndex);
+
     struct State;
 
 private:

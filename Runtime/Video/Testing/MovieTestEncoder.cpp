@@ -66,8 +66,8 @@ namespace movietest
             info.keyframe_granule_shift = 6;
             encoder = th_encode_alloc(&info);
             th_comment_init(&theoraComment);
-            for (const auto& comment : spec.theoraComments)
-                th_comment_add_tag(&theoraComment, comment.first.c_str(), comment.second.c_str());
+            for (auto comment : spec.theoraComments)
+                th_comment_add_tag(&theoraComment, comment.first.data(), comment.second.data());
             ogg_stream_init(&theoraStream, 0x7100);
         }
 
