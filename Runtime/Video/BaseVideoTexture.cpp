@@ -82,7 +82,9 @@ bool BaseVideoTexture::ExtractImageImpl(ImageReference* image, ImageReference::B
 
 void BaseVideoTexture::InitVideoMemory(int width, int height)
 {
-    if ((!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) && !IsNPOTTextureAllowed(false))
+    // A movie with sound only has no picture to warn about.
+    const bool picture = width > 0 && height > 0;
+    if (picture && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) && !IsNPOTTextureAllowed(false))
         WarningString("Warning! Video texture requires non-power-of-two-textures support in hardware.");
     m_Width = width;
     m_Height = height;

@@ -294,6 +294,7 @@ bool MoviePlayback::LoadMovieData(const std::uint8_t* data, long size)
     m_EndOfData = false;
     m_AudioBufferFill = 0;
     m_AudioGranulePos = -1;
+    m_QueuedSampleFrames = 0;
     m_VideoFrameTime = 0.0;
     m_LastMovieTime = 0.0;
     m_AudioWriteTime = 0.0;
@@ -486,6 +487,7 @@ bool MoviePlayback::MovieStreamImage()
             if (m_HasAudio && audioPlaying && m_AudioBufferReady && m_Clip != nullptr &&
                 m_Clip->QueueAudioData(m_AudioBuffer, std::uint32_t(m_AudioBufferFill)))
             {
+                m_QueuedSampleFrames += m_AudioBufferFill / (2 * std::max(c.vorbisInfo.channels, 1));
                 m_AudioBufferFill = 0;
                 m_AudioBufferReady = false;
                 progress = true;

@@ -73,6 +73,8 @@ public:
     void ForgetAudioClip(AudioClip* clip);
 
     bool IsPlaybackStarted() const { return m_PlaybackStarted; }
+    // Sample frames the clip accepted since the movie was loaded.
+    std::int64_t GetQueuedSampleFrames() const { return m_QueuedSampleFrames; }
     bool IsEndOfData() const { return m_EndOfData; }
 
     struct Codecs;
@@ -97,6 +99,7 @@ private:
     bool m_AudioBufferReady = false;
     std::int16_t* m_AudioBuffer = nullptr;
     std::int64_t m_AudioGranulePos = -1;
+    std::int64_t m_QueuedSampleFrames = 0;
     double m_AudioWriteTime = 0.0;
     bool m_EndOfData = false;
     const std::uint8_t* m_Data = nullptr;
