@@ -80,11 +80,8 @@ SUITE(MovieAudioTests)
         const int frames = RunUntilTheMovieEnds(texture, *manager, 500);
         CHECK(!texture.IsMoviePlaying());
         CHECK(frames < 500);
-        // Whole blocks of 1365 frames reached the clip; the last, partial
-        // block goes when the movie ends.
-        const std::int64_t queued = texture.GetMoviePlayback().GetQueuedSampleFrames();
-        CHECK_EQUAL(0, int(queued % 1365));
-        CHECK(queued > 24000 - 1365 && queued <= 24000);
+        // Blocks of 1365 whole frames reached the clip, then the last frames.
+        CHECK_EQUAL(24000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
     }
 
     // The source's channel drives the movie's clock; Stop detaches it.
@@ -109,10 +106,83 @@ SUITE(MovieAudioTests)
         const int frames = RunUntilTheMovieEnds(texture, *manager, 1000);
         CHECK(frames < 1000);
         CHECK(texture.GetMoviePlayback().IsPlaybackStarted());
-        // One second of sound in blocks of 4096 frames.
-        CHECK_EQUAL(4096 * 11, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+        CHECK_EQUAL(48000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
         texture.Stop();
         CHECK(!texture.GetMoviePlayback().IsAudioChannelLive());
         CHECK(!texture.GetMoviePlayback().IsPlaybackStarted());
+    }
+
+    // The sound heard is the sound encoded: a 2-D source passes the movie's
+    // stereo sine through unchanged, up to the codec's error.
+    TEST_FIXTURE(MovieAudioFixture, StereoSound_IsHeardAsEncoded)
+    {
+        AudioManager* manager = StartKit(1024, "movie.wav");
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        movietest::MovieSpec spec;
+        spec.width = 0;
+        spec.height = 0;
+        spec.channels = 2;
+        spec.rate = 48000;
+        spec.sampleFrames = 48000;
+        AudioClip* clip = nullptr;
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(spec), clip);
+        REQUIRE CHECK(texture.IsLoaded());
+        AudioSource& source = NewSource();
+        source.SetAudioClip(clip);
+        source.SetSpatialBlendMix(0.0f);
+        source.Play();
+        texture.Play();
+        RunUntilTheMovieEnds(texture, *manager, 1000);
+        audiokit::System* system = manager->GetFMODSystem();
+        for (int i = 0; i < 40; ++i)
+        {
+            system->stepOutput(1);
+            manager->Update();
+            manager->UpdateSoundManager();
+        }
+        // Closing the kit finishes the file.
+        SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
+        for (Norvo::GameObject* gameObject : objects)
+            DestroyObjectHighLevel(gameObject, true);
+        objects.clear();
+        for (AudioManager* loadedManager : loaded)
+            DestroySingleObject(loadedManager);
+        loaded.clear();
+
+        int channels = 0, rate = 0;
+        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);
+        REQUIRE CHECK_EQUAL(2, channels);
+        const size_t compared = 24000;
+        REQUIRE CHECK(mixed.size() >= (compared + 20000) * 2);
+        auto expected = [](size_t frame, int channel) { return movietest::DefaultSample(int(frame), channel, 48000); };
+        size_t bestLag = 0;
+        double bestError = 1e30;
+        for (size_t lag = 0; lag < 20000; ++lag)
+        {
+            double error = 0.0;
+            for (size_t i = 0; i < 256 && error < bestError; ++i)
+                error += std::fabs(mixed[(lag + i * 7) * 2] - expected(i * 7, 0));
+            if (error < bestError)
+            {
+                bestError = error;
+                bestLag = lag;
+            }
+        }
+        // The stepped output may mix before the kit's streaming thread
+        // moved the next block over: such gaps are silence and are skipped.
+        double worst = 0.0;
+        size_t heard = 0;
+        for (size_t at = bestLag; at < mixed.size() / 2 && heard < compared; ++at)
+        {
+            if (mixed[at * 2] == 0.0f && mixed[at * 2 + 1] == 0.0f)
+                continue;
+            for (int c = 0; c < 2; ++c)
+                worst = std::max(worst, double(std::fabs(mixed[at * 2 + size_t(c)] - expected(heard, c))));
+            ++heard;
+        }
+        CHECK_EQUAL(compared, heard);
+        // The end of the movie is heard too: every frame was queued.
+        CHECK_EQUAL(48000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+        CHECK(worst < 0.02);
     }
 }

@@ -462,6 +462,12 @@ bool MoviePlayback::MovieStreamImage()
                     QueueOggPageIntoStream();
                     routed = true;
                 }
+                // No more sound will come: a partly filled block is the last one.
+                if (!routed && m_HasAudio && audioPlaying && m_AudioBufferFill > 0)
+                {
+                    m_AudioBufferReady = true;
+                    routed = true;
+                }
                 if (!routed)
                 {
                     m_EndOfData = true;
@@ -565,9 +571,17 @@ bool MoviePlayback::Update()
         else
         {
             m_IsPlaying = false;
-            PauseChannel(true);
-            if (m_Clip != nullptr)
-                m_Clip->ClearQueue();
+            bool audioPlaying = false;
+            if (m_Clip != nullptr && IsAudioChannelLive())
+                m_AudioChannel->isPlaying(&audioPlaying);
+            // The sound still queued is the movie's last part: it plays out,
+            // then the stream runs dry.
+            if (!(m_HasAudio && audioPlaying))
+            {
+                PauseChannel(true);
+                if (m_Clip != nullptr)
+                    m_Clip->ClearQueue();
+            }
         }
     }
     return presented;
