@@ -165,3 +165,37 @@ SUITE(MovieTextureTests)
         CHECK(texture->GetMovieAudioClip() == nullptr);
     }
 }
+
+SUITE(VideoModuleSlotsTests)
+{
+    // The audio module's video slots reach every listed texture.
+    TEST_FIXTURE(VideoFixture, AudioModuleSlots_UpdatePauseAndStopTheTextures)
+    {
+        movietest::MovieSpec spec;
+        spec.frames = 5;
+        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(spec);
+        MovieTexture* texture = NewTestObject<MovieTexture>(true);
+        texture->SetMovieData(bytes.data(), bytes.size());
+        texture->AwakeFromLoad(kAwakeDefault);
+        texture->Play();
+        AudioModule module;
+        device.ClearEntries();
+        module.UpdateVideoTextures();
+        CHECK_EQUAL(1u, device.CountOf("UploadTextureSubData2D"));
+        module.PauseVideoTextures();
+        CHECK(!texture->IsMoviePlaying());
+        module.UpdateVideoTextures();
+        CHECK_EQUAL(1u, device.CountOf("UploadTextureSubData2D"));
+        // Quitting recreates the device texture from the image.
+        module.StopVideoTextures();
+        CHECK(device.CountOf("DeleteTexture") >= 1u);
+        CHECK_EQUAL(1u, device.CountOf("UploadTexture2D"));
+        module.SuspendVideoTextures();
+        module.ResumeVideoTextures();
+
+        UninstallVideoModuleHooks();
+        module.UpdateVideoTextures();
+        CHECK_EQUAL(2u, device.CountOf("UploadTextureSubData2D"));
+        InstallVideoModuleHooks();
+    }
+}
