@@ -1,8 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Math/Color.h"
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/VideoTestFixture.h"
 #include "Runtime/Video/WebCamTexture.h"
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -67,9 +67,9 @@ SUITE(BaseVideoTextureTests)
         CHECK_EQUAL(int(kTexFormatARGB32), int(movie->GetBufferTextureFormat()));
         CHECK_EQUAL(int(kTexFormatBGRA32), int(webcam->GetBufferTextureFormat()));
         // The same bytes read as BGRA: blue 255, alpha 0.
-        ColorRGBA32 pixel;
-        std::memcpy(&pixel, webcam->GetImageBuffer(), 4);
-        CHECK_EQUAL(0, int(pixel.a));
+        const auto* pixel = reinterpret_cast<const std::uint8_t*>(webcam->GetImageBuffer());
+        CHECK_EQUAL(255, int(pixel[0]));
+        CHECK_EQUAL(0, int(pixel[3]));
     }
 
     TEST_FIXTURE(VideoFixture, UploadTextureData_OneSubImageUploadPerFrame)

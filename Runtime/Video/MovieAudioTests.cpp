@@ -62,14 +62,14 @@ SUITE(MovieAudioTests)
     {
         AudioManager* manager = StartKit(1024);
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
-        movietest::MovieSpec spec;
-        spec.width = 0;
-        spec.height = 0;
-        spec.channels = 6;
-        spec.rate = 48000;
-        spec.sampleFrames = 24000;
+        movietest::MoviePlan plan;
+        plan.width = 0;
+        plan.height = 0;
+        plan.channels = 6;
+        plan.rate = 48000;
+        plan.sampleFrames = 24000;
         AudioClip* clip = nullptr;
-        MovieTexture& texture = NewMovie(movietest::EncodeMovie(spec), clip);
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
         REQUIRE CHECK(texture.IsLoaded());
         CHECK_EQUAL(6, texture.GetMoviePlayback().GetMovieAudioChannelCount());
         AudioSource& source = NewSource();
@@ -89,15 +89,15 @@ SUITE(MovieAudioTests)
     {
         AudioManager* manager = StartKit(1024);
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
-        movietest::MovieSpec spec;
-        spec.width = 32;
-        spec.height = 32;
-        spec.frames = 10;
-        spec.fps = 10;
-        spec.channels = 2;
-        spec.rate = 48000;
+        movietest::MoviePlan plan;
+        plan.width = 32;
+        plan.height = 32;
+        plan.frames = 10;
+        plan.fps = 10;
+        plan.channels = 2;
+        plan.rate = 48000;
         AudioClip* clip = nullptr;
-        MovieTexture& texture = NewMovie(movietest::EncodeMovie(spec), clip);
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
         REQUIRE CHECK(texture.IsLoaded());
         AudioSource& source = NewSource();
         source.SetAudioClip(clip);
@@ -118,14 +118,14 @@ SUITE(MovieAudioTests)
     {
         AudioManager* manager = StartKit(1024, "movie.wav");
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
-        movietest::MovieSpec spec;
-        spec.width = 0;
-        spec.height = 0;
-        spec.channels = 2;
-        spec.rate = 48000;
-        spec.sampleFrames = 48000;
+        movietest::MoviePlan plan;
+        plan.width = 0;
+        plan.height = 0;
+        plan.channels = 2;
+        plan.rate = 48000;
+        plan.sampleFrames = 48000;
         AudioClip* clip = nullptr;
-        MovieTexture& texture = NewMovie(movietest::EncodeMovie(spec), clip);
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
         REQUIRE CHECK(texture.IsLoaded());
         AudioSource& source = NewSource();
         source.SetAudioClip(clip);

@@ -9,7 +9,7 @@
 #include <string>
 
 using movietest::EncodeMovie;
-using movietest::MovieSpec;
+using movietest::MoviePlan;
 using movietest::Yuv;
 using videotest::VideoFixture;
 
@@ -95,14 +95,14 @@ SUITE(MoviePlaybackTests)
         };
         for (const Case& c : cases)
         {
-            MovieSpec spec;
-            spec.width = c.width;
-            spec.height = c.height;
-            spec.channels = c.channels;
-            spec.targetBitrate = c.targetBitrate;
-            spec.frames = 3;
+            MoviePlan plan;
+            plan.width = c.width;
+            plan.height = c.height;
+            plan.channels = c.channels;
+            plan.targetBitrate = c.targetBitrate;
+            plan.frames = 3;
             MoviePlayback movie;
-            const std::vector<std::uint8_t> bytes = EncodeMovie(spec);
+            const std::vector<std::uint8_t> bytes = EncodeMovie(plan);
             REQUIRE CHECK(movie.LoadMovieData(bytes.data(), long(bytes.size())));
             CHECK_EQUAL(c.video, movie.MovieHasVideo());
             CHECK_EQUAL(c.audio, movie.MovieHasAudio());
@@ -137,14 +137,14 @@ SUITE(MoviePlaybackTests)
         };
         for (const Case& c : cases)
         {
-            MovieSpec spec;
-            spec.channels = 1;
-            spec.frames = 2;
+            MoviePlan plan;
+            plan.channels = 1;
+            plan.frames = 2;
             if (c.theoraTag != nullptr)
-                spec.theoraComments = {{c.theoraTag, "3.25"}};
-            spec.vorbisComments = {{"ARTIST", "x"}, {c.vorbisTag, "12.5"}};
+                plan.theoraComments = {{c.theoraTag, "3.25"}};
+            plan.vorbisComments = {{"ARTIST", "x"}, {c.vorbisTag, "12.5"}};
             MoviePlayback movie;
-            const std::vector<std::uint8_t> bytes = EncodeMovie(spec);
+            const std::vector<std::uint8_t> bytes = EncodeMovie(plan);
             REQUIRE CHECK(movie.LoadMovieData(bytes.data(), long(bytes.size())));
             CHECK_CLOSE(c.expected, movie.GetMovieDuration(), 1e-6F);
         }
@@ -152,10 +152,10 @@ SUITE(MoviePlaybackTests)
 
     TEST_FIXTURE(MovieFixture, Load_BrokenDataFailsAndLeavesTheMovieEmpty)
     {
-        MovieSpec spec;
-        spec.channels = 2;
-        spec.frames = 2;
-        const std::vector<std::uint8_t> good = EncodeMovie(spec);
+        MoviePlan plan;
+        plan.channels = 2;
+        plan.frames = 2;
+        const std::vector<std::uint8_t> good = EncodeMovie(plan);
         struct Case
         {
             const char* name;
@@ -203,9 +203,9 @@ SUITE(MoviePlaybackTests)
 
     TEST_FIXTURE(MovieFixture, AudioClock_ReadsZeroBeforeBuffering)
     {
-        MovieSpec spec;
-        spec.channels = 2;
-        const std::vector<std::uint8_t> bytes = EncodeMovie(spec);
+        MoviePlan plan;
+        plan.channels = 2;
+        const std::vector<std::uint8_t> bytes = EncodeMovie(plan);
         MoviePlayback movie;
         REQUIRE CHECK(movie.LoadMovieData(bytes.data(), long(bytes.size())));
         CHECK_EQUAL(0.0, movie.GetMovieTime(true));
@@ -219,15 +219,15 @@ SUITE(MoviePlaybackTests)
     {
         const Yuv bands[4] = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {235, 128, 128}};
         const int expected[4][3] = {{254, 0, 0}, {0, 255, 1}, {0, 0, 255}, {254, 254, 254}};
-        MovieSpec spec;
-        spec.width = 32;
-        spec.height = 32;
-        spec.frames = 8;
-        spec.fps = 10;
-        spec.bands.assign(bands, bands + 4);
-        spec.bandRows = 8;
-        spec.bandsMoveEachFrame = true;
-        const std::vector<std::uint8_t> bytes = EncodeMovie(spec);
+        MoviePlan plan;
+        plan.width = 32;
+        plan.height = 32;
+        plan.frames = 8;
+        plan.fps = 10;
+        plan.bands.assign(bands, bands + 4);
+        plan.bandRows = 8;
+        plan.bandsMoveEachFrame = true;
+        const std::vector<std::uint8_t> bytes = EncodeMovie(plan);
 
         ClockScope clock(50.0);
         MovieTexture& texture = Load(bytes);
@@ -276,9 +276,9 @@ SUITE(MoviePlaybackTests)
 
     TEST_FIXTURE(MovieFixture, LoopingMovie_RewindsAtTheEndAndKeepsPlaying)
     {
-        MovieSpec spec;
-        spec.frames = 3;
-        const std::vector<std::uint8_t> bytes = EncodeMovie(spec);
+        MoviePlan plan;
+        plan.frames = 3;
+        const std::vector<std::uint8_t> bytes = EncodeMovie(plan);
         ClockScope clock(10.0);
         MovieTexture& texture = Load(bytes);
         texture.GetMoviePlayback().SetLoop(true);

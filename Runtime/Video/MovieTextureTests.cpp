@@ -47,17 +47,17 @@ namespace
     // Three seconds of changing pictures and stereo sound: well above 20000 bytes.
     std::vector<std::uint8_t> LongMovie(bool withDuration)
     {
-        movietest::MovieSpec spec;
-        spec.width = 128;
-        spec.height = 96;
-        spec.frames = 30;
-        spec.bands = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {200, 100, 150}, {30, 200, 60}};
-        spec.bandRows = 2;
-        spec.bandsMoveEachFrame = true;
-        spec.channels = 2;
+        movietest::MoviePlan plan;
+        plan.width = 128;
+        plan.height = 96;
+        plan.frames = 30;
+        plan.bands = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {200, 100, 150}, {30, 200, 60}};
+        plan.bandRows = 2;
+        plan.bandsMoveEachFrame = true;
+        plan.channels = 2;
         if (withDuration)
-            spec.vorbisComments = {{"DURATION", "2.0"}};
-        return movietest::EncodeMovie(spec);
+            plan.vorbisComments = {{"DURATION", "2.0"}};
+        return movietest::EncodeMovie(plan);
     }
 }
 
@@ -128,9 +128,9 @@ SUITE(MovieTextureTests)
     // stored movie is the storage size.
     TEST_FIXTURE(VideoFixture, StoredForm_LoopReachesThePlayback)
     {
-        movietest::MovieSpec spec;
-        spec.frames = 2;
-        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(spec);
+        movietest::MoviePlan plan;
+        plan.frames = 2;
+        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
         MovieTexture* written = NewTestObject<MovieTexture>(true);
         written->SetMovieData(bytes.data(), bytes.size());
         written->GetMoviePlayback().SetLoop(true);
@@ -171,9 +171,9 @@ SUITE(VideoModuleSlotsTests)
     // The audio module's video slots reach every listed texture.
     TEST_FIXTURE(VideoFixture, AudioModuleSlots_UpdatePauseAndStopTheTextures)
     {
-        movietest::MovieSpec spec;
-        spec.frames = 5;
-        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(spec);
+        movietest::MoviePlan plan;
+        plan.frames = 5;
+        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
         MovieTexture* texture = NewTestObject<MovieTexture>(true);
         texture->SetMovieData(bytes.data(), bytes.size());
         texture->AwakeFromLoad(kAwakeDefault);

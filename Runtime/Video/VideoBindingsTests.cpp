@@ -102,10 +102,10 @@ SUITE(VideoBindingsTests)
 
     TEST_FIXTURE(VideoBindingsFixture, Movie_ReadyWhenSerialized_LoopReachesThePlayback)
     {
-        movietest::MovieSpec spec;
-        spec.frames = 3;
-        spec.theoraComments = {{"DURATION", "0.3"}};
-        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(spec);
+        movietest::MoviePlan plan;
+        plan.frames = 3;
+        plan.theoraComments = {{"DURATION", "0.3"}};
+        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
         MovieTexture* movie = NewTestObject<MovieTexture>(true);
         movie->SetMovieData(bytes.data(), bytes.size());
         movie->AwakeFromLoad(kAwakeDefault);

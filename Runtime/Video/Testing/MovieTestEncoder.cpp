@@ -35,38 +35,38 @@ namespace movietest
         return 0.5F * float(std::sin(2.0 * M_PI * 200.0 * double(frame) / double(rate) + double(channel)));
     }
 
-    std::vector<std::uint8_t> EncodeMovie(const MovieSpec& spec)
+    std::vector<std::uint8_t> EncodeMovie(const MoviePlan& plan)
     {
         std::vector<std::uint8_t> out;
-        const bool video = spec.width > 0 && spec.height > 0;
-        const bool audio = spec.channels > 0;
+        const bool video = plan.width > 0 && plan.height > 0;
+        const bool audio = plan.channels > 0;
 
         th_info info;
         th_comment theoraComment;
         th_enc_ctx* encoder = nullptr;
         ogg_stream_state theoraStream;
-        const int frameWidth = (spec.width + 15) & ~15, frameHeight = (spec.height + 15) & ~15;
+        const int frameWidth = (plan.width + 15) & ~15, frameHeight = (plan.height + 15) & ~15;
         if (video)
         {
             th_info_init(&info);
             info.frame_width = std::uint32_t(frameWidth);
             info.frame_height = std::uint32_t(frameHeight);
-            info.pic_width = std::uint32_t(spec.width);
-            info.pic_height = std::uint32_t(spec.height);
+            info.pic_width = std::uint32_t(plan.width);
+            info.pic_height = std::uint32_t(plan.height);
             info.pic_x = 0;
             info.pic_y = 0;
             info.colorspace = TH_CS_UNSPECIFIED;
             info.pixel_fmt = TH_PF_420;
-            info.target_bitrate = spec.targetBitrate;
-            info.quality = spec.targetBitrate > 0 ? 0 : 63;
-            info.fps_numerator = std::uint32_t(spec.fps);
+            info.target_bitrate = plan.targetBitrate;
+            info.quality = plan.targetBitrate > 0 ? 0 : 63;
+            info.fps_numerator = std::uint32_t(plan.fps);
             info.fps_denominator = 1;
             info.aspect_numerator = 1;
             info.aspect_denominator = 1;
             info.keyframe_granule_shift = 6;
             encoder = th_encode_alloc(&info);
             th_comment_init(&theoraComment);
-            for (auto comment : spec.theoraComments)
+            for (auto comment : plan.theoraComments)
                 th_comment_add_tag(&theoraComment, comment.first.data(), comment.second.data());
             ogg_stream_init(&theoraStream, 0x7100);
         }
@@ -80,9 +80,9 @@ namespace movietest
         if (audio)
         {
             vorbis_info_init(&vorbisInfo);
-            vorbis_encode_init_vbr(&vorbisInfo, spec.channels, spec.rate, 0.6F);
+            vorbis_encode_init_vbr(&vorbisInfo, plan.channels, plan.rate, 0.6F);
             vorbis_comment_init(&vorbisComment);
-            for (const auto& comment : spec.vorbisComments)
+            for (const auto& comment : plan.vorbisComments)
                 vorbis_comment_add_tag(&vorbisComment, comment.first.c_str(), comment.second.c_str());
             vorbis_analysis_init(&dsp, &vorbisInfo);
             vorbis_block_init(&dsp, &block);
@@ -124,8 +124,8 @@ namespace movietest
             Flush(out, vorbisStream);
         }
 
-        const int totalSamples = audio ? (spec.sampleFrames > 0 ? spec.sampleFrames : (video ? spec.frames * spec.rate / spec.fps : spec.rate)) : 0;
-        const int frames = video ? spec.frames : 1;
+        const int totalSamples = audio ? (plan.sampleFrames > 0 ? plan.sampleFrames : (video ? plan.frames * plan.rate / plan.fps : plan.rate)) : 0;
+        const int frames = video ? plan.frames : 1;
         std::vector<std::uint8_t> planes[3];
         int samplesWritten = 0;
         for (int f = 0; f < frames; ++f)
@@ -135,15 +135,15 @@ namespace movietest
                 planes[0].assign(size_t(frameWidth) * size_t(frameHeight), 16);
                 planes[1].assign(size_t(frameWidth / 2) * size_t(frameHeight / 2), 128);
                 planes[2].assign(size_t(frameWidth / 2) * size_t(frameHeight / 2), 128);
-                for (int row = 0; row < spec.height; ++row)
+                for (int row = 0; row < plan.height; ++row)
                 {
-                    const size_t band = (size_t(row / spec.bandRows) + (spec.bandsMoveEachFrame ? size_t(f) : 0)) % spec.bands.size();
-                    const Yuv colour = spec.bands[band];
-                    std::memset(&planes[0][size_t(row) * size_t(frameWidth)], colour.y, size_t(spec.width));
+                    const size_t band = (size_t(row / plan.bandRows) + (plan.bandsMoveEachFrame ? size_t(f) : 0)) % plan.bands.size();
+                    const Yuv colour = plan.bands[band];
+                    std::memset(&planes[0][size_t(row) * size_t(frameWidth)], colour.y, size_t(plan.width));
                     if (row % 2 == 0)
                     {
-                        std::memset(&planes[1][size_t(row / 2) * size_t(frameWidth / 2)], colour.u, size_t((spec.width + 1) / 2));
-                        std::memset(&planes[2][size_t(row / 2) * size_t(frameWidth / 2)], colour.v, size_t((spec.width + 1) / 2));
+                        std::memset(&planes[1][size_t(row / 2) * size_t(frameWidth / 2)], colour.u, size_t((plan.width + 1) / 2));
+                        std::memset(&planes[2][size_t(row / 2) * size_t(frameWidth / 2)], colour.v, size_t((plan.width + 1) / 2));
                     }
                 }
                 th_ycbcr_buffer buffer;
@@ -167,8 +167,8 @@ namespace movietest
                 {
                     float** input = vorbis_analysis_buffer(&dsp, count);
                     for (int i = 0; i < count; ++i)
-                        for (int c = 0; c < spec.channels; ++c)
-                            input[c][i] = spec.sample ? spec.sample(samplesWritten + i, c) : DefaultSample(samplesWritten + i, c, spec.rate);
+                        for (int c = 0; c < plan.channels; ++c)
+                            input[c][i] = plan.sample ? plan.sample(samplesWritten + i, c) : DefaultSample(samplesWritten + i, c, plan.rate);
                     vorbis_analysis_wrote(&dsp, count);
                     samplesWritten = until;
                 }

@@ -16,7 +16,7 @@ namespace movietest
         std::uint8_t y, u, v;
     };
 
-    struct MovieSpec
+    struct MoviePlan
     {
         // Picture; 0 x 0 writes no picture stream. Sizes that are not a
         // multiple of 16 get a larger frame with the picture at (0, 0).
@@ -41,7 +41,7 @@ namespace movietest
         std::vector<std::pair<std::string, std::string>> vorbisComments;
     };
 
-    std::vector<std::uint8_t> EncodeMovie(const MovieSpec& spec);
+    std::vector<std::uint8_t> EncodeMovie(const MoviePlan& plan);
     // The sample written when no function is given: a 200 Hz sine of
     // amplitude 0.5, phase shifted per channel.
     float DefaultSample(int frame, int channel, int rate);
