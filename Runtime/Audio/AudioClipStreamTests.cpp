@@ -55,6 +55,7 @@ namespace
         [](const MoviePlayback*) { return 2; },
         [](const MoviePlayback*) { return 2.0; },
         [](MoviePlayback*, AudioClip* clip) { s_ForgottenClip = clip; },
+        nullptr,
     };
 
     struct ClipStreamFixture : audiotest::AudioManagerFixture

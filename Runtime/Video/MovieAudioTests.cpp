@@ -141,13 +141,7 @@ SUITE(MovieAudioTests)
             manager->UpdateSoundManager();
         }
         // Closing the kit finishes the file.
-        SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
-        for (Norvo::GameObject* gameObject : objects)
-            DestroyObjectHighLevel(gameObject, true);
-        objects.clear();
-        for (AudioManager* loadedManager : loaded)
-            DestroySingleObject(loadedManager);
-        loaded.clear();
+        CloseKit();
 
         int channels = 0, rate = 0;
         const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);

@@ -95,8 +95,7 @@ MoviePlayback::~MoviePlayback()
         m_Clip->SetMoviePlayback(nullptr);
     NORVO_FREE(kMemAudioData, m_AudioBuffer);
     ogg_sync_clear(&m_Codecs->sync);
-    if (m_Download != nullptr)
-        m_Download->Release();
+    HoldDownload(m_Download, nullptr);
     m_AudioChannel.Release();
 }
 
@@ -307,16 +306,18 @@ bool MoviePlayback::LoadMovieData(const std::uint8_t* data, long size)
     return true;
 }
 
+void HoldDownload(WWW*& held, WWW* download)
+{
+    if (download != nullptr)
+        download->Retain();
+    if (held != nullptr)
+        held->Release();
+    held = download;
+}
+
 bool MoviePlayback::LoadMovieData(WWW* download)
 {
-    if (download != m_Download)
-    {
-        if (download != nullptr)
-            download->Retain();
-        if (m_Download != nullptr)
-            m_Download->Release();
-        m_Download = download;
-    }
+    HoldDownload(m_Download, download);
     if (download == nullptr)
         return false;
     download->LockPartialData();

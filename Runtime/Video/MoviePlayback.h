@@ -14,6 +14,10 @@ class AudioClip;
 class BaseVideoTexture;
 class WWW;
 
+// Points `held` at `download` with one reference on it, dropping the one on
+// what it pointed at before; the same download keeps its single reference.
+void HoldDownload(WWW*& held, WWW* download);
+
 class MoviePlayback
 {
 public:

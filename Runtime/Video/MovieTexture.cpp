@@ -14,9 +14,7 @@ MovieTexture::MovieTexture(MemLabelId label, ObjectCreationMode mode) : BaseVide
 
 MovieTexture::~MovieTexture()
 {
-    if (m_Download != nullptr)
-        m_Download->Release();
-    m_Download = nullptr;
+    HoldDownload(m_Download, nullptr);
 }
 
 void MovieTexture::RegisterClass()
@@ -71,11 +69,7 @@ bool MovieTexture::TryLoadMovie()
 
 void MovieTexture::InitStream(WWW* download)
 {
-    if (download != nullptr)
-        download->Retain();
-    if (m_Download != nullptr)
-        m_Download->Release();
-    m_Download = download;
+    HoldDownload(m_Download, download);
     if (download == nullptr)
     {
         m_AudioClip = nullptr;
