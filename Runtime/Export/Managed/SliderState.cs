@@ -1,7 +1,7 @@
 namespace NorvoEngine
 {
     // The drag state a slider keeps between events.
-    internal class SliderState
+    public class SliderState
     {
         public float dragStartPos;
         public float dragStartValue;
