@@ -127,6 +127,18 @@ struct GUIStyle
               bool hasKeyboardFocus) const;
     void DrawBackground(GUIState& state, const Rectf& rect, const GUIStyleState& styleState) const;
     void DrawContent(GUIState& state, const Rectf& rect, GUIContent& content, const GUIStyleState& styleState) const;
+    // A text field: background, selection or cursor, then the content.
+    void DrawWithTextSelection(GUIState& state, const Rectf& position, GUIContent& content, bool isHover, bool isActive,
+                               bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition, int firstSelectedCharacter,
+                               int lastSelectedCharacter, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    // The text cursor alone; nothing while the GUI is disabled.
+    void DrawCursor(GUIState& state, const Rectf& position, GUIContent& content, int index, const ColorRGBAf& cursorColor) const;
+    void DrawTextSelection(GUIState& state, const Rectf& rect, GUIContent& content, int first, int last,
+                           const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    void DrawTextUnderline(GUIState& state, const Rectf& rect, GUIContent& content, int first, int last,
+                           const GUIStyleState& styleState) const;
+    // The rectangle Draw fills: the fixed sizes, edges snapped to whole pixels.
+    Rectf GetDrawRect(const Rectf& position) const;
     static void CalcContentRects(const Rectf& contentRect, const Vector2f& imageSize, const Vector2f& textSize,
                                  Rectf& imageRect, Rectf& textRect, float& width, float& height, int imagePosition,
                                  int alignment, const Vector2f& contentOffset);

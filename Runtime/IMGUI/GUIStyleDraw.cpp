@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/GUIClipTexture.h"
 #include "Runtime/IMGUI/GUIContent.h"
@@ -117,8 +118,7 @@ void GUIStyle::Draw(GUIState& state, const Rectf& position, GUIContent& content,
     }
 }
 
-void GUIStyle::Draw(GUIState& state, const Rectf& position, GUIContent& content, bool isHover, bool isActive, bool on,
-                    bool hasKeyboardFocus) const
+Rectf GUIStyle::GetDrawRect(const Rectf& position) const
 {
     const float w = fixedWidth != 0.0F ? fixedWidth : position.width;
     const float h = fixedHeight != 0.0F ? fixedHeight : position.height;
@@ -126,10 +126,16 @@ void GUIStyle::Draw(GUIState& state, const Rectf& position, GUIContent& content,
     const float y0 = std::floor(position.y + 0.5F);
     const float x1 = std::floor(position.x + w + 0.5F);
     const float y1 = std::floor(position.y + h + 0.5F);
-    const Rectf drawn(x0, y0, x1 - x0, y1 - y0);
+    return Rectf(x0, y0, x1 - x0, y1 - y0);
+}
+
+void GUIStyle::Draw(GUIState& state, const Rectf& position, GUIContent& content, bool isHover, bool isActive, bool on,
+                    bool hasKeyboardFocus) const
+{
+    const Rectf drawn = GetDrawRect(position);
     const Rectf& visible = state.m_CanvasGUIState.GetVisibleRect();
     // Vertically hidden controls are skipped; horizontally the clip texture hides them.
-    if (visible.y > y1 || y0 > visible.y + visible.height)
+    if (visible.y > drawn.y + drawn.height || drawn.y > visible.y + visible.height)
         return;
     const GUIStyleState& styleState =
         GetGUIStyleState(state, isHover && state.GetEternal().m_AllowHover, isActive, on, hasKeyboardFocus);
@@ -207,6 +213,138 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, GUIContent& conte
         DrawGUITexture(imageRect, image, ToBytes(imageColor), GetGUIBlendMaterial());
     if (clipped)
         SetGUIClipRect(visible);
+}
+
+namespace
+{
+    void DrawWhite(const Rectf& rect, const ColorRGBAf& color)
+    {
+        if (Texture2D* white = builtintex::GetWhiteTexture())
+            DrawGUITexture(rect, white, ToBytes(color), GetGUIBlendMaterial());
+    }
+
+    // The text area a selection, cursor or underline may use: its left edge
+    // and width, narrowed to the clip when the style clips its text.
+    struct TextArea
+    {
+        float left;
+        float width;
+        bool clipped;
+    };
+
+    TextArea SetTextClip(const GUIStyle& style, const GUIState& state, const Rectf& rect)
+    {
+        const Rectf& visible = state.m_CanvasGUIState.GetVisibleRect();
+        GUIStyle::SetGUIClipRect(visible);
+        TextArea area{rect.x + float(style.padding.left), 0.0F, false};
+        area.width = rect.x + rect.width - float(style.padding.right) - area.left;
+        if (style.textClipping == 0)
+            return area;
+        const float top = rect.y + float(style.padding.top);
+        const float bottom = rect.y + rect.height - float(style.padding.bottom);
+        const float x = std::max(visible.x, area.left);
+        const float y = std::max(visible.y, top);
+        const Rectf clip(x + style.contentOffset.x + style.clipOffset.x, y + style.contentOffset.y + style.clipOffset.y,
+                         std::max(0.0F, std::min(visible.x + visible.width, area.left + area.width) - x),
+                         std::max(0.0F, std::min(visible.y + visible.height, bottom) - y));
+        GUIStyle::SetGUIClipRect(clip);
+        area.left = clip.x;
+        area.width = clip.width;
+        area.clipped = true;
+        return area;
+    }
+}
+
+void GUIStyle::DrawWithTextSelection(GUIState& state, const Rectf& position, GUIContent& content, bool isHover, bool isActive,
+                                     bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition, int first, int last,
+                                     const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
+{
+    const float w = fixedWidth != 0.0F ? fixedWidth : position.width;
+    const float h = fixedHeight != 0.0F ? fixedHeight : position.height;
+    const Rectf rect(std::floor(position.x + 0.5F), std::floor(position.y + 0.5F), std::floor(w + 0.5F), std::floor(h + 0.5F));
+    const GUIStyleState& styleState = GetGUIStyleState(state, isHover, isActive, on, hasKeyboardFocus);
+    DrawBackground(state, rect, styleState);
+    if (hasKeyboardFocus)
+    {
+        if (drawSelectionAsComposition)
+        {
+            DrawTextUnderline(state, rect, content, first, last, styleState);
+            first = last;
+        }
+        DrawTextSelection(state, rect, content, first, last, cursorColor, selectionColor);
+    }
+    DrawContent(state, rect, content, styleState);
+}
+
+void GUIStyle::DrawTextSelection(GUIState& state, const Rectf& rect, GUIContent& content, int first, int last,
+                                 const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
+{
+    if (state.m_OnGUIState.m_Enabled == 0)
+        return;
+    const float lineHeight = GetLineHeight();
+    const TextArea area = SetTextClip(*this, state, rect);
+    const ColorRGBAf& gui = state.m_OnGUIState.m_Color;
+    if (first == last)
+    {
+        Vector2f p = GetCursorPixelPosition(rect, content, first) - clipOffset;
+        if (first == content.m_Text.length && p.x >= rect.x + rect.width)
+            p.x -= 1.0F;
+        DrawWhite(Rectf(p.x, p.y, 1.0F, lineHeight), Multiply(cursorColor, gui));
+    }
+    else
+    {
+        const ColorRGBAf color = Multiply(selectionColor, gui);
+        const Vector2f s = GetCursorPixelPosition(rect, content, std::min(first, last)) - clipOffset;
+        const Vector2f e = GetCursorPixelPosition(rect, content, std::max(first, last)) - clipOffset;
+        if (s.y == e.y)
+        {
+            DrawWhite(Rectf(s.x, s.y, e.x - s.x + 1.0F, lineHeight), color);
+        }
+        else
+        {
+            DrawWhite(Rectf(s.x, s.y, area.left + area.width - s.x, lineHeight), color);
+            DrawWhite(Rectf(area.left, s.y + lineHeight, area.width, e.y - s.y - lineHeight), color);
+            if (e.x != area.left)
+                DrawWhite(Rectf(area.left, e.y, e.x - area.left + 1.0F, lineHeight), color);
+        }
+    }
+    if (area.clipped)
+        SetGUIClipRect(state.m_CanvasGUIState.GetVisibleRect());
+}
+
+void GUIStyle::DrawTextUnderline(GUIState& state, const Rectf& rect, GUIContent& content, int first, int last,
+                                 const GUIStyleState& styleState) const
+{
+    if (state.m_OnGUIState.m_Enabled == 0)
+        return;
+    const ColorRGBAf color =
+        Multiply(Multiply(styleState.textColor, state.m_OnGUIState.m_Color), state.m_OnGUIState.m_ContentColor);
+    const float h = GetLineHeight();
+    const float thickness = std::max(0.03F * h, 1.0F);
+    const TextArea area = SetTextClip(*this, state, rect);
+    const Vector2f s = GetCursorPixelPosition(rect, content, std::min(first, last)) - clipOffset;
+    const Vector2f e = GetCursorPixelPosition(rect, content, std::max(first, last)) - clipOffset;
+    float y = s.y;
+    float x = s.x;
+    // A line height of 0 would never reach the end; bound the lines.
+    const float step = std::ceil(h) > 0.0F ? std::ceil(h) : 1.0F;
+    for (int lines = 0; e.y - 0.01F > y && lines < 10000; ++lines)
+    {
+        DrawWhite(Rectf(x, y + 0.95F * h - thickness, area.left + area.width - x + 1.0F, thickness), color);
+        y += step;
+        x = area.left;
+    }
+    DrawWhite(Rectf(x, y + 0.95F * h - thickness, e.x - x + 1.0F, thickness), color);
+    if (area.clipped)
+        SetGUIClipRect(state.m_CanvasGUIState.GetVisibleRect());
+}
+
+void GUIStyle::DrawCursor(GUIState& state, const Rectf& position, GUIContent& content, int index, const ColorRGBAf& cursorColor) const
+{
+    if (state.m_OnGUIState.m_Enabled == 0)
+        return;
+    const Vector2f p = GetCursorPixelPosition(position, content, index) - clipOffset;
+    DrawWhite(Rectf(p.x, p.y, 1.0F, GetLineHeight()), Multiply(cursorColor, state.m_OnGUIState.m_Color));
 }
 
 void GUIStyle::CalcContentRects(const Rectf& contentRect, const Vector2f& imageSize, const Vector2f& textSize, Rectf& imageRect,
