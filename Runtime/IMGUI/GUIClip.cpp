@@ -197,6 +197,8 @@ void GUIClipState::SetupDrawing(const GUIClip& clip)
     ApplyTexelOffsetsToPixelMatrix(true, projection, IsActiveRenderTargetFlipped(*device));
     device->SetProjectionMatrix(projection);
     device->SetViewMatrix(Matrix4x4f::identity);
+    // GUI vertices are in GUI coordinates; a camera may have left its world matrix.
+    device->SetWorldMatrix(Matrix4x4f::identity);
     GUIStyle::SetGUIClipRect(m_VisibleRect);
 }
 
