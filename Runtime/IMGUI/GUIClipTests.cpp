@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIClip.h"
 
+#include "Runtime/IMGUI/Testing/GUIRectChecks.h"
 #include "Runtime/Misc/InputEvent.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
@@ -21,14 +22,6 @@ SUITE(GUIClipTests)
         InputEvent event;
         GUIClipState clip;
     };
-
-    void CheckRect(const Rectf& expected, const Rectf& actual)
-    {
-        CHECK_CLOSE(expected.x, actual.x, 1e-4F);
-        CHECK_CLOSE(expected.y, actual.y, 1e-4F);
-        CHECK_CLOSE(expected.width, actual.width, 1e-4F);
-        CHECK_CLOSE(expected.height, actual.height, 1e-4F);
-    }
 
     TEST_FIXTURE(ClipFixture, Begin_WithIdentityLeavesPointsAndCoversEveryReachablePosition)
     {
@@ -52,8 +45,8 @@ SUITE(GUIClipTests)
     {
         Begin(Vector2f(15, 15));
         clip.Push(event, Rectf(10, 10, 100, 50), Vector2f(0, -20), Vector2f(0, 0), false);
-        CheckRect(Rectf(10, 10, 100, 50), clip.GetTopMostPhysicalRect());
-        CheckRect(Rectf(0, 20, 100, 50), clip.GetVisibleRect());
+        GUI_CHECK_RECT(Rectf(10, 10, 100, 50), clip.GetTopMostPhysicalRect());
+        GUI_CHECK_RECT(Rectf(0, 20, 100, 50), clip.GetVisibleRect());
         CHECK_CLOSE(5.0F, event.mousePosition.x, 1e-4F);
         CHECK_CLOSE(25.0F, event.mousePosition.y, 1e-4F);
         CHECK(clip.GetEnabled());
@@ -87,7 +80,7 @@ SUITE(GUIClipTests)
             Begin(Vector2f(105, 105));
             clip.Push(event, Rectf(100, 100, 200, 100), Vector2f(0, 0), Vector2f(0, 0), false);
             clip.Push(event, c.pushed, Vector2f(0, 0), Vector2f(0, 0), false);
-            CheckRect(c.physical, clip.GetTopMostPhysicalRect());
+            GUI_CHECK_RECT(c.physical, clip.GetTopMostPhysicalRect());
             CHECK_CLOSE(c.scroll.x, clip.GetTop().scrollOffset.x, 1e-4F);
             CHECK_CLOSE(c.scroll.y, clip.GetTop().scrollOffset.y, 1e-4F);
             // Content x 0 stays where the unclipped push put it.
@@ -170,8 +163,8 @@ SUITE(GUIClipTests)
         // Physical (30, 35, 50, 50); global scroll (0, -12).
         CHECK_CLOSE(20.0F, clip.GetOffset().x, 1e-5F);
         CHECK_CLOSE(25.0F, clip.GetOffset().y, 1e-5F);
-        CheckRect(Rectf(31, 29, 4, 4), clip.Unclip(Rectf(1, 1, 4, 4)));
-        CheckRect(Rectf(-10, -3, 4, 4), clip.Clip(Rectf(20, 20, 4, 4)));
+        GUI_CHECK_RECT(Rectf(31, 29, 4, 4), clip.Unclip(Rectf(1, 1, 4, 4)));
+        GUI_CHECK_RECT(Rectf(-10, -3, 4, 4), clip.Clip(Rectf(20, 20, 4, 4)));
         clip.Pop(event);
         clip.Pop(event);
         clip.EndOnGUI(event);

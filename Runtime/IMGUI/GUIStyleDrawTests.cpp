@@ -2,20 +2,13 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/IMGUI/Testing/GUIDrawFixture.h"
+#include "Runtime/IMGUI/Testing/GUIRectChecks.h"
 
 #include <UnitTest++/UnitTest++.h>
 #include <cmath>
 
 SUITE(GUIStyleDrawTests)
 {
-    void CheckRect(const Rectf& expected, const Rectf& actual)
-    {
-        CHECK_CLOSE(expected.x, actual.x, 1e-4F);
-        CHECK_CLOSE(expected.y, actual.y, 1e-4F);
-        CHECK_CLOSE(expected.width, actual.width, 1e-4F);
-        CHECK_CLOSE(expected.height, actual.height, 1e-4F);
-    }
-
     TEST_FIXTURE(GUIDrawFixture, DrawRect_SnapsEdgesToWholePixels_FixedSizesReplace)
     {
         struct Case
@@ -33,7 +26,7 @@ SUITE(GUIStyleDrawTests)
         {
             style.fixedWidth = c.fixedWidth;
             style.fixedHeight = c.fixedHeight;
-            CheckRect(c.expected, style.GetDrawRect(c.position));
+            GUI_CHECK_RECT(c.expected, style.GetDrawRect(c.position));
         }
     }
 
@@ -121,7 +114,7 @@ SUITE(GUIStyleDrawTests)
         CHECK_CLOSE(1.0F / 16.0F, low.y, 1e-6F);
         CHECK_CLOSE(15.0F / 16.0F, high.x, 1e-6F);
         CHECK_CLOSE(15.0F / 16.0F, high.y, 1e-6F);
-        CheckRect(Rectf(10, 20, 40, 80), GUIStyle::GetGUIClipRect());
+        GUI_CHECK_RECT(Rectf(10, 20, 40, 80), GUIStyle::GetGUIClipRect());
 
         GUIStyle::SetGUIClipRect(Rectf(0, 0, 0, 10));
         CHECK(std::isinf(device.GetBuiltinParamValues().GetMatrixParam(kShaderMatGUIClipTextureMatrix).Get(0, 0)));
@@ -164,8 +157,8 @@ SUITE(GUIStyleDrawTests)
             float width = -1, height = -1;
             GUIStyle::CalcContentRects(content, c.imageSize, c.textSize, image, text, width, height, c.imagePosition, c.alignment,
                                        Vector2f(0, 0));
-            CheckRect(c.image, image);
-            CheckRect(c.text, text);
+            GUI_CHECK_RECT(c.image, image);
+            GUI_CHECK_RECT(c.text, text);
             CHECK_CLOSE(c.width, width, 1e-4F);
             CHECK_CLOSE(c.height, height, 1e-4F);
         }
