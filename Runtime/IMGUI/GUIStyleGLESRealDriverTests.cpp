@@ -117,14 +117,8 @@ SUITE(GUIStyleGLESRealDriver)
         ScopedIgnoreDriverAllocationsGL ignore;
 
         Font* font = NewTestObject<Font>(true);
-        font->m_ConvertCase = Font::kDynamicFont;
-        font->m_FontSize = kFontSize;
-        REQUIRE CHECK(ReadBufferFromFile(font->m_FontData, kLiberationSans));
-        font->SetupDynamicFont();
         Texture2D* atlas = NewTestObject<Texture2D>(true);
-        font->m_Texture = atlas;
-        REQUIRE CHECK(font->ResetCachedTexture());
-        atlas->SetFilterMode(kTexFilterNearest);
+        REQUIRE CHECK(freetypeoracle::SetupDynamicFontWithNearestAtlas(*font, *atlas, kLiberationSans, kFontSize));
 
         // An 8 x 8 box: a red ring two texels wide around blue.
         Texture2D* box = NewTestObject<Texture2D>(true);

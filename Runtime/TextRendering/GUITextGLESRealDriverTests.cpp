@@ -64,17 +64,8 @@ SUITE(GUITextGLESRealDriver)
         REQUIRE CHECK(AddComponent(*camera->GetGameObjectPtr(), GUILayer::kClassID, nullptr, &error) != nullptr);
 
         Font* font = NewTestObject<Font>(true);
-        font->m_ConvertCase = Font::kDynamicFont;
-        font->m_FontSize = 16;
-        REQUIRE CHECK(ReadBufferFromFile(font->m_FontData, kLiberationSans));
-        font->SetupDynamicFont();
         Texture2D* atlas = NewTestObject<Texture2D>(true);
-        font->m_Texture = atlas;
-        REQUIRE CHECK(font->ResetCachedTexture());
-        // Texels one to one with pixels: nearest sampling reads each glyph
-        // texel as it was uploaded (bilinear reads here come out smeared by
-        // about half a texel on the software renderer).
-        atlas->SetFilterMode(kTexFilterNearest);
+        REQUIRE CHECK(freetypeoracle::SetupDynamicFontWithNearestAtlas(*font, *atlas, kLiberationSans, 16));
         Norvo::Material* material = kit.MakeMaterial(*kit.MakeShader(GetBuiltinFontShaderText(), {GetBuiltinFontShaderProgram()}));
         Prismal::FastPropertyName mainTex;
         mainTex.Init("_MainTex");

@@ -1,6 +1,10 @@
 #pragma once
 // FreeType's own grey bitmap of one glyph of a font file at a pixel size,
-// unhinted: what drawn text is compared against.
+// unhinted: what drawn text is compared against; and the dynamic font that
+// draws that text.
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <cstdint>
@@ -38,5 +42,23 @@ namespace freetypeoracle
             FT_Done_Face(face);
         FT_Done_FreeType(library);
         return ok;
+    }
+
+    // Makes `font` a dynamic font over a font file at a size, its glyphs
+    // cached in `atlas`. Texels one to one with pixels: nearest sampling
+    // reads each glyph texel as it was uploaded (bilinear reads come out
+    // smeared by about half a texel on the software renderer).
+    inline bool SetupDynamicFontWithNearestAtlas(TextRenderingPrivate::Font& font, Texture2D& atlas, const char* fontPath, int size)
+    {
+        font.m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+        font.m_FontSize = size;
+        if (!ReadBufferFromFile(font.m_FontData, fontPath))
+            return false;
+        font.SetupDynamicFont();
+        font.m_Texture = &atlas;
+        if (!font.ResetCachedTexture())
+            return false;
+        atlas.SetFilterMode(kTexFilterNearest);
+        return true;
     }
 }
