@@ -272,10 +272,6 @@ void RegisterModuleClasses_VR(ClassRegistrationContext&)
 {
 }
 
-void RegisterModuleClasses_IMGUI(ClassRegistrationContext&)
-{
-}
-
 void RegisterModuleClasses_JSONSerialize(ClassRegistrationContext&)
 {
 }
