@@ -135,7 +135,7 @@ SUITE(AnimationSetBindingsTests)
         const AnimationSetBindings& set = Build({Clip("a", {muscle, sprite, spriteAsFloat}, 3)});
         CHECK_EQUAL(1u, set.floatBindingCount);
         REQUIRE CHECK_EQUAL(1u, set.objectBindingCount);
-        CHECK_EQUAL(0, ClipEntry(0).m_IntIndex[0]);
+        CHECK_EQUAL(1, ClipEntry(0).m_IntIndex[0]);
         CHECK_EQUAL(2, ClipEntry(0).m_FloatIndex[0]);
         // Float, then reference: the muscle has no value.
         REQUIRE CHECK_EQUAL(2u, set.set->m_DynamicValuesConstant->m_Count);

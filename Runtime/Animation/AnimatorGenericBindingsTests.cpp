@@ -2,14 +2,18 @@
 
 #include "Runtime/Animation/AnimatedValueWriting.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/Tests/AnimatorTestScene.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/kinetra/animation/Avatar.h"
+#include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
+#include "Runtime/kinetra/human/Human.h"
+#include "Runtime/kinetra/skeleton/Skeleton.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -51,6 +55,48 @@ struct GenericFixture : animatortest::AnimatorTestScene
     kinetra::animation::AvatarConstant avatar{};
     AnimationSetBindings* set = nullptr;
     AnimatorGenericBindingConstant* generic = nullptr;
+};
+
+// Root, Hips and Spine are the human (Hips the first human bone); Tail is an extra bone.
+struct HumanoidFixture : GenericFixture
+{
+    HumanoidFixture()
+    {
+        const char* paths[] = {"", "Hips", "Hips/Spine", "Hips/Tail"};
+        const int parents[] = {-1, 0, 1, 1};
+        skeleton = kinetra::skeleton::CreateSkeleton(4, 0, allocator);
+        for (int i = 0; i < 4; ++i)
+        {
+            skeleton->m_ID[i] = ComputePathHash(paths[i]);
+            skeleton->m_Node[i].m_ParentId = parents[i];
+            skeleton->m_Node[i].m_AxesId = -1;
+        }
+        human.m_Skeleton = skeleton;
+        avatar.m_AvatarSkeleton = skeleton;
+        avatar.m_Human = &human;
+        avatar.m_HumanSkeletonIndexCount = 2;
+        avatar.m_HumanSkeletonIndexArray = humanIndices;
+        avatar.m_HumanSkeletonReverseIndexCount = 4;
+        avatar.m_HumanSkeletonReverseIndexArray = reverseIndices;
+        avatar.m_RootMotionBoneIndex = -1;
+        hips = &Add("Hips");
+        spine = &Add("Spine", hips);
+        tail = &Add("Tail", hips);
+    }
+    ~HumanoidFixture() override
+    {
+        DestroyAvatarBindingConstant(avatarBinding, allocator);
+        kinetra::skeleton::DestroySkeleton(skeleton, allocator);
+    }
+
+    kinetra::skeleton::Skeleton* skeleton = nullptr;
+    kinetra::human::Human human{};
+    std::int32_t humanIndices[2] = {1, 2};
+    std::int32_t reverseIndices[4] = {-1, 0, 1, -1};
+    AvatarBindingConstant* avatarBinding = nullptr;
+    Transform* hips = nullptr;
+    Transform* spine = nullptr;
+    Transform* tail = nullptr;
 };
 
 bool Near(const Vector3f& a, const Vector3f& b)
@@ -185,5 +231,91 @@ SUITE(AnimatorGenericBindingsTests)
         SetGenericFloatPropertyValues(manual, values);
         CHECK_EQUAL(2.0f, arm.GetLocalScale().x);
         CHECK_EQUAL(3.0f, arm.GetLocalScale().y);
+    }
+
+    TEST_FIXTURE(HumanoidFixture, HumanBones_AreLeftToTheHumanPoseAndExtraBonesMapToValues)
+    {
+        AnimatorGenericBindingConstant& bound = Bind({Clip("h", {TransformKey("Hips/Spine", 2), TransformKey("Hips/Tail", 2)}, 8)});
+        REQUIRE CHECK_EQUAL(2u, bound.transformCurveCount);
+        const bool spineFirst = ComputePathHash("Hips/Spine") < ComputePathHash("Hips/Tail");
+        const int spineChannel = spineFirst ? 0 : 1;
+        CHECK(bound.transformCurves[spineChannel].owner == nullptr);
+        CHECK(bound.transformCurves[1 - spineChannel].owner == tail);
+        const kinetra::animation::NodeValueIndex* nodes = bound.controllerBinding->m_NodeValueIndices;
+        REQUIRE CHECK(nodes != nullptr);
+        CHECK_EQUAL(1 - spineChannel, nodes[3].rotationIndex);
+        CHECK_EQUAL(-1, nodes[3].positionIndex);
+        CHECK_EQUAL(-1, nodes[2].rotationIndex);
+    }
+
+    TEST_FIXTURE(HumanoidFixture, AvatarBinding_HoldsTheHumanChainAndForgetsDestroyedBones)
+    {
+        hips->SetLocalPosition(Vector3f(0, 1, 0));
+        avatarBinding = CreateAvatarBindingConstant(*root, &avatar, allocator);
+        REQUIRE CHECK_EQUAL(4, avatarBinding->nodeTransformCount);
+        CHECK(avatarBinding->nodeTransforms[0] == root);
+        CHECK(avatarBinding->nodeTransforms[1] == hips);
+        CHECK(avatarBinding->nodeTransforms[2] == spine);
+        CHECK(avatarBinding->nodeTransforms[3] == nullptr);
+        CHECK_EQUAL(3u, avatarBinding->humanChangedMask);
+        CHECK_EQUAL(root->GetGameObjectPtr()->GetInstanceID(), avatarBinding->rootGameObjectID);
+        CHECK_EQUAL(1.0f, float(avatarBinding->bindPose->m_X[1].t.y));
+        DestroyObjectHighLevel(spine->GetGameObjectPtr(), true);
+        CHECK(avatarBinding->nodeTransforms[2] == nullptr);
+        // Writing the human skips the first node when asked and the missing spine always.
+        kinetra::skeleton::SkeletonPose* pose = kinetra::skeleton::CreateSkeletonPose<math::trsX>(skeleton, allocator);
+        for (int i = 0; i < 4; ++i)
+            pose->m_X[i].t = math::_float4(float(i), 0, 0, 0);
+        SetHumanTransformPropertyValues(*avatarBinding, *pose, true);
+        CHECK_EQUAL(0.0f, root->GetLocalPosition().x);
+        CHECK_EQUAL(1.0f, hips->GetLocalPosition().x);
+        kinetra::skeleton::DestroySkeletonPose(pose, allocator);
+    }
+
+    TEST_FIXTURE(HumanoidFixture, FlattenedHierarchy_ExposesTheChildrenNamedLikeNodes)
+    {
+        // Only the direct children of the root stay visible once a hierarchy is flattened.
+        Transform& prop = Add("Prop");
+        std::uint32_t names[4] = {0, ComputePathHash("Hips"), ComputePathHash("Spine"), ComputePathHash("Tail")};
+        avatar.m_SkeletonNameIDCount = 4;
+        avatar.m_SkeletonNameIDArray = names;
+        avatarBinding = CreateAvatarBindingConstantOpt(*root, &avatar, allocator);
+        REQUIRE CHECK_EQUAL(1u, avatarBinding->exposedCount);
+        CHECK(avatarBinding->exposed[0].transform == hips);
+        CHECK_EQUAL(1, avatarBinding->exposed[0].nodeIndex);
+        CHECK_EQUAL(0, avatarBinding->nodeTransformCount);
+        DestroyObjectHighLevel(hips->GetGameObjectPtr(), true);
+        CHECK(avatarBinding->exposed[0].transform == nullptr);
+        (void)prop;
+    }
+
+    TEST_FIXTURE(HumanoidFixture, LayerMasks_DecideWhetherTheRootMotionBonePasses)
+    {
+        avatar.m_RootMotionBoneIndex = 1;
+        kinetra::skeleton::SkeletonMaskElement heavy{ComputePathHash("Hips"), 1.0f};
+        kinetra::skeleton::SkeletonMaskElement zero{ComputePathHash("Hips"), 0.0f};
+        kinetra::skeleton::SkeletonMaskElement other{ComputePathHash("Hips/Tail"), 1.0f};
+        kinetra::skeleton::SkeletonMask* masks[] = {nullptr, kinetra::skeleton::CreateSkeletonMask(1, &heavy, allocator),
+                                                    kinetra::skeleton::CreateSkeletonMask(1, &zero, allocator),
+                                                    kinetra::skeleton::CreateSkeletonMask(1, &other, allocator)};
+        kinetra::animation::LayerConstant layers[4];
+        OffsetPtr<kinetra::animation::LayerConstant> layerTable[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            layers[i].m_SkeletonMask = masks[i];
+            layerTable[i] = &layers[i];
+        }
+        kinetra::animation::ControllerConstant controller;
+        controller.m_LayerCount = 4;
+        controller.m_LayerArray = layerTable;
+        kinetra::animation::ControllerBindingConstant* binding =
+            CreateControllerBindingConstant(&controller, nullptr, nullptr, 0, &avatar, allocator);
+        REQUIRE CHECK(binding->m_LayerPassesRootMotionBone != nullptr);
+        const bool expected[] = {true, true, false, false};
+        for (int i = 0; i < 4; ++i)
+            CHECK_EQUAL(expected[i], binding->m_LayerPassesRootMotionBone[i]);
+        DestroyControllerBindingConstant(binding, allocator);
+        for (kinetra::skeleton::SkeletonMask* mask : masks)
+            kinetra::skeleton::DestroySkeletonMask(mask, allocator);
     }
 }

@@ -7,7 +7,6 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/kinetra/animation/Avatar.h"
-#include "Runtime/kinetra/generic/Crc32.h"
 
 #include <algorithm>
 #include <new>
@@ -277,10 +276,3 @@ void SetHumanTransformPropertyValues(const AvatarBindingConstant& binding, const
 }
 } // namespace Animation
 } // namespace NorvoEngine
-
-std::uint32_t ProccessString(Avatar::TOSMap& table, const NorvoStr& text)
-{
-    const std::uint32_t hash = kinetra::processCRC32(text.c_str());
-    table.emplace(hash, text);
-    return hash;
-}

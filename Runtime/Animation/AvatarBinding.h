@@ -5,6 +5,7 @@
 // the transform map that binding builds, and reading and writing the human
 // nodes' local poses.
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/KinetraUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 
@@ -75,6 +76,3 @@ void SetHumanTransformPropertyValues(const AvatarBindingConstant& binding, const
                                      bool skipFirstNode);
 } // namespace Animation
 } // namespace NorvoEngine
-
-// The CRC-32 of text, recorded in the table (with text) when the hash is new.
-std::uint32_t ProccessString(Avatar::TOSMap& table, const NorvoStr& text);
