@@ -308,6 +308,34 @@ std::uint32_t ValueCountFor(const AnimationSetBindings& setBindings, std::uint32
     const std::uint32_t dropped = setBindings.transformChannelCount - size;
     return total >= dropped ? total - dropped : 0;
 }
+
+// Binds the float and reference curves, makes the controller binding for the
+// kept values and enters the first size channels' value indices for the nodes
+// nodeOfChannel names.
+template<class NodeOfChannel>
+void BindValuesAndController(const AnimationSetBindings& setBindings, AnimatorGenericBindingConstant& binding,
+                             Transform* (*transformFor)(const void*, std::uint32_t), const MapLookup& lookup,
+                             const kinetra::animation::ControllerConstant* controller, std::uint32_t size,
+                             kinetra::memory::Allocator& allocator, NodeOfChannel nodeOfChannel)
+{
+    BindValueCurves(setBindings, binding, transformFor, &lookup);
+    binding.controllerBinding = CreateControllerBindingConstant(controller, setBindings.set,
+                                                                setBindings.set != nullptr ? setBindings.set->m_DynamicValuesConstant : nullptr,
+                                                                ValueCountFor(setBindings, size), lookup.avatar, allocator);
+    kinetra::animation::NodeValueIndex* nodes = binding.controllerBinding != nullptr ? binding.controllerBinding->m_NodeValueIndices : nullptr;
+    if (nodes == nullptr)
+        return;
+    const std::uint32_t nodeCount = NodeCountOf(lookup.avatar);
+    ChannelCounters counters;
+    for (std::uint32_t i = 0; i < size; ++i)
+    {
+        const std::uint32_t channel = setBindings.transformChannels[i].attribute;
+        const std::int32_t valueIndex = counters.Next(channel);
+        const int node = nodeOfChannel(i);
+        if (node >= 0 && std::uint32_t(node) < nodeCount && valueIndex != -1)
+            SetNodeValueIndex(nodes[node], channel, valueIndex);
+    }
+}
 } // namespace
 
 kinetra::animation::ControllerBindingConstant* CreateControllerBindingConstant(
@@ -418,23 +446,9 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSet
             binding->rootScaleIndex = valueIndex;
     }
     const MapLookup lookup{&map, avatar};
-    BindValueCurves(setBindings, *binding, TransformByPath, &lookup);
-    binding->controllerBinding = CreateControllerBindingConstant(controller, setBindings.set,
-                                                                 setBindings.set != nullptr ? setBindings.set->m_DynamicValuesConstant : nullptr,
-                                                                 ValueCountFor(setBindings, size), avatar, allocator);
-    kinetra::animation::NodeValueIndex* nodes = binding->controllerBinding != nullptr ? binding->controllerBinding->m_NodeValueIndices : nullptr;
-    if (size > 0 && nodes != nullptr)
-    {
-        ChannelCounters nodeCounters;
-        for (std::uint32_t i = 0; i < size; ++i)
-        {
-            const std::uint32_t channel = setBindings.transformChannels[i].attribute;
-            const std::int32_t valueIndex = nodeCounters.Next(channel);
-            const int node = mapIndex[i] != -1 ? map[std::size_t(mapIndex[i])].nodeIndex : -1;
-            if (node != -1 && valueIndex != -1)
-                SetNodeValueIndex(nodes[node], channel, valueIndex);
-        }
-    }
+    BindValuesAndController(setBindings, *binding, TransformByPath, lookup, controller, size, allocator, [&](std::uint32_t i) {
+        return mapIndex[i] != -1 ? map[std::size_t(mapIndex[i])].nodeIndex : -1;
+    });
     RegisterGenericBindingObjects(*binding);
     InitializeDefaultValues(*binding, avatar, true);
     return binding;
@@ -487,23 +501,9 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindingsOpt(const Animation
         }
     }
     const MapLookup lookup{&map, avatar};
-    BindValueCurves(setBindings, *binding, TransformBySkeletonNode, &lookup);
-    binding->controllerBinding = CreateControllerBindingConstant(controller, setBindings.set,
-                                                                 setBindings.set != nullptr ? setBindings.set->m_DynamicValuesConstant : nullptr,
-                                                                 ValueCountFor(setBindings, size), avatar, allocator);
-    kinetra::animation::NodeValueIndex* nodes = binding->controllerBinding != nullptr ? binding->controllerBinding->m_NodeValueIndices : nullptr;
-    if (size > 0 && nodes != nullptr && skeleton != nullptr)
-    {
-        ChannelCounters nodeCounters;
-        for (std::uint32_t i = 0; i < size; ++i)
-        {
-            const std::uint32_t channel = setBindings.transformChannels[i].attribute;
-            const std::int32_t valueIndex = nodeCounters.Next(channel);
-            const int node = kinetra::skeleton::SkeletonFindNode(skeleton, setBindings.transformChannels[i].path);
-            if (node != -1 && valueIndex != -1)
-                SetNodeValueIndex(nodes[node], channel, valueIndex);
-        }
-    }
+    BindValuesAndController(setBindings, *binding, TransformBySkeletonNode, lookup, controller, size, allocator, [&](std::uint32_t i) {
+        return skeleton != nullptr ? kinetra::skeleton::SkeletonFindNode(skeleton, setBindings.transformChannels[i].path) : -1;
+    });
     RegisterGenericBindingObjects(*binding);
     InitializeDefaultValues(*binding, avatar, false);
     return binding;
