@@ -50,6 +50,26 @@ struct ControllerFormatStateWithoutCycleOffset
     }
 };
 
+// A controller as stored when its layers were named after the human ones; the
+// records are the given constant's.
+struct ControllerFormatWithHumanLayerNames
+{
+    ControllerConstant& constant;
+
+    static const char* GetTypeString() { return "ControllerConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        OffsetPtrArrayTransfer<OffsetPtr<LayerConstant>> layers(constant.m_LayerArray, constant.m_LayerCount);
+        transfer.Transfer(layers, "m_HumanLayerArray");
+        OffsetPtrArrayTransfer<OffsetPtr<statemachine::StateMachineConstant>> machines(constant.m_StateMachineArray,
+                                                                                       constant.m_StateMachineCount);
+        transfer.Transfer(machines, "m_StateMachineArray");
+        transfer.Transfer(constant.m_Values, "m_Values");
+        transfer.Transfer(constant.m_DefaultValues, "m_DefaultValues");
+    }
+};
+
 // Two layers over one machine of three states: a plain clip, a 1D blend of two
 // clips and an empty state, with a conditioned transition, an any-state
 // transition and a masked second layer.
@@ -283,6 +303,21 @@ SUITE(ControllerFormat)
             CHECK_EQUAL(c.cycleOffset, read.m_CycleOffset);
             CHECK_EQUAL(c.speed, read.m_Speed);
             CHECK_EQUAL(c.fullPathID, read.m_FullPathID);
+        }
+    }
+
+    TEST_FIXTURE(ControllerFormatRig, LayersStoredUnderTheHumanLayerNameReadIntoTheLayerArray)
+    {
+        ControllerConstant::InitializeClass();
+        ControllerFormatWithHumanLayerNames older{*controller};
+        TypeTree olderTree(kMemTypeTree);
+        RecordTestTypeTree(older, olderTree);
+        for (bool swap : {false, true})
+        {
+            memory::ChainedAllocator readAlloc(4096);
+            ControllerConstant read;
+            RecordTestSafeRead(olderTree, RecordTestStream(older, swap), swap, read, readAlloc);
+            CheckSameController(*controller, read);
         }
     }
 }
