@@ -73,6 +73,7 @@ SUITE(CanvasDrawingTests)
     TEST_FIXTURE(DrawingFixture, OverlayOfTwoOverlappingImages_TwoBatchesTwoDraws)
     {
         Canvas* canvas = canvases->MakeCanvas("Overlay");
+        canvas->SetRenderMode(Canvas::ScreenSpaceOverlay);
         Image(TransformOf(canvas), red, 0, 100);
         Image(TransformOf(canvas), blue, 50, 150, 0.5F);
         canvas->UpdateBatches(false);
@@ -92,6 +93,7 @@ SUITE(CanvasDrawingTests)
     TEST_FIXTURE(DrawingFixture, OverlayWithoutBatches_DrawsEveryNestedCanvas)
     {
         Canvas* root = canvases->MakeCanvas("Root");
+        root->SetRenderMode(Canvas::ScreenSpaceOverlay);
         Canvas* first = canvases->MakeCanvas("First", TransformOf(root));
         Canvas* second = canvases->MakeCanvas("Second", TransformOf(root));
         Image(TransformOf(first), red, 0, 10);
