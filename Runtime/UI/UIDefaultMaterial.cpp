@@ -1,6 +1,7 @@
 #include "Runtime/UI/UIDefaultMaterial.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
@@ -14,6 +15,9 @@ namespace
     {
         ScriptMapper* mapper = GetScriptMapperPtr();
         Shader* shader = mapper != nullptr ? mapper->FindShader("UI/Default") : nullptr;
+        // The built-in file, once graphics start-up has read its table.
+        if (shader == nullptr && BuiltinResourceManager::AreResourcesInitialized())
+            shader = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "UI/UI-Default.shader"));
         // Without the built-in shader the material still exists, so the
         // script side always gets one object; it draws with the default.
         return shader != nullptr ? shader : Shader::GetDefault();

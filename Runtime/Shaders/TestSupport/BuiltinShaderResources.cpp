@@ -20,6 +20,7 @@ namespace
     const char* const kHaloShaderResource = "Internal-Halo.shader";
     const char* const kGUITextureShaderResource = "Internal-GUITexture.shader";
     const char* const kFontShaderResource = "Font.shader";
+    const char* const kUIDefaultShaderResource = "UI/UI-Default.shader";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
 
@@ -257,6 +258,40 @@ const std::vector<std::uint8_t>& GetBuiltinFontShaderProgram()
     return entry;
 }
 
+const std::string& GetBuiltinUIDefaultShaderGLSL()
+{
+    static const std::string glsl = ColouredTexturedGLSL(
+        "uniform sampler2D _MainTex;\n"
+        "uniform vec4 _Color;\n"
+        "uniform vec4 _TextureSampleAdd;\n"
+        "void main() { fragColor = (texture(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR * _Color; }\n");
+    return glsl;
+}
+
+// Canvases draw back to front in their own order, blended, never into depth.
+const std::string& GetBuiltinUIDefaultShaderText()
+{
+    static const std::string text =
+        "Shader \"UI/Default\" {\n"
+        "  Properties { _MainTex (\"T\", 2D) = \"white\" {} _Color (\"C\", Color) = (1,1,1,1) }\n"
+        "  SubShader {\n"
+        "    Pass {\n"
+        "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n"
+        "      Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
+        "      Program \"fp\" { SubProgram { GpuProgramIndex 0 } }\n"
+        "    }\n"
+        "  }\n"
+        "  Fallback Off\n"
+        "}\n";
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(GetBuiltinUIDefaultShaderGLSL());
+    return entry;
+}
+
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kErrorShaderResource))
@@ -286,6 +321,8 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         AddShader(writer, *row, GetBuiltinGUITextureShaderText(), GetBuiltinGUITextureShaderProgram());
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kFontShaderResource))
         AddShader(writer, *row, GetBuiltinFontShaderText(), GetBuiltinFontShaderProgram());
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kUIDefaultShaderResource))
+        AddShader(writer, *row, GetBuiltinUIDefaultShaderText(), GetBuiltinUIDefaultShaderProgram());
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)

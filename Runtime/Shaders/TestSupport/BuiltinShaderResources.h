@@ -47,6 +47,13 @@ const std::string& GetBuiltinFontShaderGLSL();
 const std::string& GetBuiltinFontShaderText();
 const std::vector<std::uint8_t>& GetBuiltinFontShaderProgram();
 
+// The canvas shader "UI/Default" of "UI/UI-Default.shader": "_MainTex"
+// (plus "_TextureSampleAdd") times the vertex colour times "_Color",
+// blended over what is drawn without depth writes or culling.
+const std::string& GetBuiltinUIDefaultShaderGLSL();
+const std::string& GetBuiltinUIDefaultShaderText();
+const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram();
+
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);
 // Supplies the stored materials: "Sprites-Default.mat" on the default

@@ -68,6 +68,7 @@ SUITE(BuiltinShaderResourcesTests)
             {"Internal-Flare.shader", "Hidden/Internal-Flare", GetBuiltinFlareShaderGLSL()},
             {"Internal-Halo.shader", "Hidden/Internal-Halo", GetBuiltinHaloShaderGLSL()},
             {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", GetBuiltinGUITextureShaderGLSL()},
+            {"UI/UI-Default.shader", "UI/Default", GetBuiltinUIDefaultShaderGLSL()},
         };
         for (const Case& c : cases)
         {
