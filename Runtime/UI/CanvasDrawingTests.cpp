@@ -186,12 +186,21 @@ SUITE(CanvasDrawingTests)
         CHECK(CompareApproximately(canvas->GetProjectionMatrix(), custom));
     }
 
-    TEST(DefaultUIMaterial_OneObject_NamedAndHidden)
+    TEST(DefaultUIMaterial_OneObject_NamedAndHidden_UntilDestroyed)
     {
         Norvo::Material* material = UI::GetDefaultUIMaterial();
         REQUIRE CHECK(material != nullptr);
         CHECK(material == UI::GetDefaultUIMaterial());
         CHECK_EQUAL("Default UI Material", std::string(material->GetName()));
         CHECK_EQUAL(61, int(material->GetHideFlags()));
+
+        // Destroyed, it is gone from the object table and made anew on request.
+        const int first = material->GetInstanceID();
+        UI::DestroyDefaultUIMaterial();
+        CHECK(Object::IDToPointer(first) == nullptr);
+        Norvo::Material* again = UI::GetDefaultUIMaterial();
+        REQUIRE CHECK(again != nullptr);
+        CHECK(again->GetInstanceID() != first);
+        UI::DestroyDefaultUIMaterial();
     }
 }

@@ -3,11 +3,9 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
-#include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
 #include <string>
 #include <vector>
 
@@ -21,24 +19,7 @@ namespace
         ~CanvasFrameFixture() override
         {
             ScopedIgnoreDriverAllocationsGL ignore;
-            for (auto id = made.rbegin(); id != made.rend(); ++id)
-                if (Object* object = Object::IDToPointer(*id))
-                    DestroyObjectHighLevel(object, true);
-        }
-
-        Norvo::GameObject& Make(const char* name, Transform* parent, const char* component)
-        {
-            Norvo::GameObject& gameObject = CreateGameObject(name, "RectTransform", component, nullptr);
-            made.push_back(gameObject.GetInstanceID());
-            if (parent != nullptr)
-                gameObject.GetTransformPtr()->SetParent(parent, kLocalPositionStays);
-            return gameObject;
-        }
-
-        template<class T>
-        static T* Get(Norvo::GameObject& gameObject)
-        {
-            return static_cast<T*>(gameObject.QueryComponentExactTypeImplementation(T::kClassID));
+            objects.DestroyMade();
         }
 
         // A quad in screen pixels, white vertices, drawn in a colour. The
@@ -47,7 +28,7 @@ namespace
         UI::CanvasRenderer* Image(Transform* parent, Norvo::Material* material, Texture* texture, float x0, float y0,
                                   float x1, float y1, const ColorRGBAf& color)
         {
-            UI::CanvasRenderer* renderer = Get<UI::CanvasRenderer>(Make("Image", parent, "CanvasRenderer"));
+            UI::CanvasRenderer* renderer = objects.MakeRenderer("Image", parent);
             Mesh* mesh = NewTestObject<Mesh>(true);
             const float c = kSize * 0.5F;
             const Vector3f positions[] = {Vector3f(x0 - c, y0 - c, 0), Vector3f(x0 - c, y1 - c, 0), Vector3f(x1 - c, y1 - c, 0),
@@ -77,7 +58,7 @@ namespace
             CHECK(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
         }
 
-        std::vector<int> made;
+        canvastest::CanvasObjects objects;
     };
 }
 
@@ -98,9 +79,9 @@ SUITE(CanvasGLESRealDriver)
         texture->UpdateImageData();
         Norvo::Material* material = kit.MakeMaterial(*kit.MakeShader(GetBuiltinUIDefaultShaderText(), {GetBuiltinUIDefaultShaderProgram()}));
 
-        UI::Canvas* canvas = Get<UI::Canvas>(Make("Overlay", nullptr, "Canvas"));
+        UI::Canvas* canvas = objects.MakeCanvas("Overlay");
         canvas->SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
-        Transform* root = canvas->GetGameObjectPtr()->GetTransformPtr();
+        Transform* root = canvastest::CanvasObjects::TransformOf(canvas);
         Image(root, material, texture, 0, 0, 32, 16, ColorRGBAf(1, 0, 0, 1));
         Image(root, material, texture, 16, 0, 48, 16, ColorRGBAf(0, 0, 1, 0.5F));
         canvas->UpdateBatches(false);

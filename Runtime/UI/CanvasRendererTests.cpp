@@ -81,6 +81,26 @@ namespace
     size_t InstructionCount(UI::Canvas* canvas) { return canvas->GetCanvasData().instructions.size(); }
     const UI::UIInstruction& InstructionOf(UI::Canvas* canvas, size_t i) { return canvas->GetCanvasData().instructions[i]; }
 
+    // A canvas with one renderer showing a quad mesh; the test destroys all three.
+    struct QuadUnderCanvas
+    {
+        Norvo::GameObject* canvasObject;
+        UI::Canvas* canvas;
+        UI::CanvasRenderer* renderer;
+        Mesh* mesh;
+    };
+
+    QuadUnderCanvas MakeQuadUnderCanvas(const char* rendererTransform, const Rectf& rect)
+    {
+        Norvo::GameObject& canvasObject = MakeObject("", "Transform", "Canvas");
+        Norvo::GameObject& rendererObject = MakeObject("", rendererTransform, "CanvasRenderer");
+        Parent(rendererObject, &canvasObject);
+        QuadUnderCanvas made{&canvasObject, ComponentOf<UI::Canvas>(canvasObject), ComponentOf<UI::CanvasRenderer>(rendererObject),
+                             NewQuadMesh(rect)};
+        made.renderer->SetMesh(made.mesh);
+        return made;
+    }
+
     void CheckTransformMatrix(UI::CanvasData& canvasData, const Matrix4x4f& matrix, UI::RectTransform* first, UI::RectTransform* second)
     {
         UI::RectTransform* elements[] = {first, second};
@@ -340,14 +360,12 @@ SUITE(CanvasRendererTests)
 
     TEST(DISABLED_CommonCase)
     {
-        Norvo::GameObject& canvasObject = MakeObject("", "Transform", "Canvas");
-        Norvo::GameObject& rendererObject = MakeObject("", "Transform", "CanvasRenderer");
-        Parent(rendererObject, &canvasObject);
-        Canvas* canvas = ComponentOf<Canvas>(canvasObject);
-        CanvasRenderer* canvasRenderer = ComponentOf<CanvasRenderer>(rendererObject);
+        const QuadUnderCanvas made = MakeQuadUnderCanvas("Transform", Rectf(0, 0, 10, 10));
+        Norvo::GameObject& canvasObject = *made.canvasObject;
+        Canvas* canvas = made.canvas;
+        CanvasRenderer* canvasRenderer = made.renderer;
+        Mesh* mesh = made.mesh;
         CHECK((canvas->GetCanvasData().dirtyFlag & UI::kOrderDirty) != 0);
-        Mesh* mesh = NewQuadMesh(Rectf(0, 0, 10, 10));
-        canvasRenderer->SetMesh(mesh);
         Norvo::Material* material = UI::GetDefaultUIMaterial();
         canvasRenderer->SetMaterialCount(1);
         canvasRenderer->SetMaterial(material, 0);
@@ -366,17 +384,16 @@ SUITE(CanvasRendererTests)
         CHECK_EQUAL(1u, InstructionCount(canvas));
         DestroyObjectHighLevel(&canvasObject, false);
         DestroySingleObject(mesh);
+        UI::DestroyDefaultUIMaterial();
     }
 
     TEST(SimpleMaskingSetup)
     {
-        Norvo::GameObject& canvasObject = MakeObject("", "Transform", "Canvas");
-        Norvo::GameObject& rendererObject = MakeObject("", "RectTransform", "CanvasRenderer");
-        Parent(rendererObject, &canvasObject);
-        Canvas* canvas = ComponentOf<Canvas>(canvasObject);
-        CanvasRenderer* renderer = ComponentOf<CanvasRenderer>(rendererObject);
-        Mesh* mesh = NewQuadMesh(Rectf(0, 0, 4, 5));
-        renderer->SetMesh(mesh);
+        const QuadUnderCanvas made = MakeQuadUnderCanvas("RectTransform", Rectf(0, 0, 4, 5));
+        Norvo::GameObject& canvasObject = *made.canvasObject;
+        Canvas* canvas = made.canvas;
+        CanvasRenderer* renderer = made.renderer;
+        Mesh* mesh = made.mesh;
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(UI::GetDefaultUIMaterial(), 0);
         const Rectf clipRect(2, 3, 4, 5);
@@ -388,17 +405,16 @@ SUITE(CanvasRendererTests)
         CHECK_EQUAL(1u, InstructionCount(canvas));
         DestroyObjectHighLevel(&canvasObject, false);
         DestroySingleObject(mesh);
+        UI::DestroyDefaultUIMaterial();
     }
 
     TEST(SimplePushAndPop)
     {
-        Norvo::GameObject& canvasObject = MakeObject("", "Transform", "Canvas");
-        Norvo::GameObject& rendererObject = MakeObject("", "RectTransform", "CanvasRenderer");
-        Parent(rendererObject, &canvasObject);
-        Canvas* canvas = ComponentOf<Canvas>(canvasObject);
-        CanvasRenderer* renderer = ComponentOf<CanvasRenderer>(rendererObject);
-        Mesh* mesh = NewQuadMesh(Rectf(0, 0, 4, 5));
-        renderer->SetMesh(mesh);
+        const QuadUnderCanvas made = MakeQuadUnderCanvas("RectTransform", Rectf(0, 0, 4, 5));
+        Norvo::GameObject& canvasObject = *made.canvasObject;
+        Canvas* canvas = made.canvas;
+        CanvasRenderer* renderer = made.renderer;
+        Mesh* mesh = made.mesh;
         Norvo::Material* uiMaterial = UI::GetDefaultUIMaterial();
         Norvo::Material* popMaterial = CreateObjectFromCode<Norvo::Material>();
         renderer->SetMaterialCount(1);
@@ -417,6 +433,7 @@ SUITE(CanvasRendererTests)
         DestroyObjectHighLevel(&canvasObject, false);
         DestroySingleObject(popMaterial);
         DestroySingleObject(mesh);
+        UI::DestroyDefaultUIMaterial();
     }
 
     TEST(SimpleParentingChanged)

@@ -47,4 +47,11 @@ namespace UI
         gDefaultUIMaterial = material;
         return material;
     }
+
+    void DestroyDefaultUIMaterial()
+    {
+        if (Norvo::Material* material = gDefaultUIMaterial)
+            DestroySingleObject(material);
+        gDefaultUIMaterial = PPtr<Norvo::Material>();
+    }
 }

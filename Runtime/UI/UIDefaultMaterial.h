@@ -1,6 +1,6 @@
 #pragma once
 // The material canvas renderers draw with when they name none: made once on
-// the "UI/Default" shader and kept for the rest of the run.
+// the "UI/Default" shader and kept until the UI module is cleaned up.
 namespace Norvo
 {
     class Material;
@@ -12,4 +12,6 @@ namespace UI
 
     // Made again only when the first one was destroyed.
     Norvo::Material* GetDefaultUIMaterial();
+    // Destroys the material if it exists; the next request makes a new one.
+    void DestroyDefaultUIMaterial();
 }

@@ -36,11 +36,11 @@ namespace
         return nullptr;
     }
 
-    // Both stages from one GLSL text, entry 0, after the pass's state commands.
-    std::string SingleProgramShaderText(const char* name, const char* passState = "")
+    // Both stages from one GLSL text, entry 0, after the pass's state commands;
+    // the properties block, if any, opens the shader.
+    std::string SingleProgramShaderText(const char* name, const char* passState = "", const char* properties = "")
     {
-        return std::string("Shader \"") + name +
-               "\" {\n"
+        return std::string("Shader \"") + name + "\" {\n" + properties +
                "  SubShader {\n"
                "    Pass {\n" +
                passState +
@@ -272,17 +272,8 @@ const std::string& GetBuiltinUIDefaultShaderGLSL()
 const std::string& GetBuiltinUIDefaultShaderText()
 {
     static const std::string text =
-        "Shader \"UI/Default\" {\n"
-        "  Properties { _MainTex (\"T\", 2D) = \"white\" {} _Color (\"C\", Color) = (1,1,1,1) }\n"
-        "  SubShader {\n"
-        "    Pass {\n"
-        "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n"
-        "      Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
-        "      Program \"fp\" { SubProgram { GpuProgramIndex 0 } }\n"
-        "    }\n"
-        "  }\n"
-        "  Fallback Off\n"
-        "}\n";
+        SingleProgramShaderText("UI/Default", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
+                                "  Properties { _MainTex (\"T\", 2D) = \"white\" {} _Color (\"C\", Color) = (1,1,1,1) }\n");
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/UIDefaultMaterial.h"
 
 void RegisterModuleClasses_UI(ClassRegistrationContext& context)
 {
@@ -30,4 +31,4 @@ void RegisterModuleICalls_UI()
 
 void InitializeModule_UI() {}
 
-void CleanupModule_UI() {}
+void CleanupModule_UI() { UI::DestroyDefaultUIMaterial(); }
