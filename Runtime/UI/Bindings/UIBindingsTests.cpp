@@ -9,6 +9,7 @@
 #include "Runtime/UI/TestSupport/CanvasTestFixture.h"
 #include "Runtime/UI/UIDefaultMaterial.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <cfenv>
 #include <string>
 
 using namespace runtimebindingstest;
@@ -16,7 +17,16 @@ using UI::Canvas;
 
 namespace
 {
-    struct UIBindingsFixture : scriptframetest::ScriptFrameFixture
+    // The script runtime sets the floating-point unit to its own liking when
+    // it starts; the suites after these get the environment they had before.
+    struct FloatingPointEnvironmentKept
+    {
+        FloatingPointEnvironmentKept() { std::fegetenv(&saved); }
+        ~FloatingPointEnvironmentKept() { std::fesetenv(&saved); }
+        std::fenv_t saved;
+    };
+
+    struct UIBindingsFixture : FloatingPointEnvironmentKept, scriptframetest::ScriptFrameFixture
     {
         UIBindingsFixture()
         {
