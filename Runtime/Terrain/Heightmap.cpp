@@ -337,11 +337,16 @@ void Heightmap::Reallocate()
     m_MinMaxPatchHeights.resize_initialized(size_t(patches) * 2, 0.0f);
 }
 
-void Heightmap::SetResolution(int resolution)
+int Heightmap::ResolutionForRequest(int resolution, int& levels)
 {
     const int request = std::clamp<int>(resolution, 0, kMaxResolution);
-    m_Levels = std::max(1, LevelsForRequest(request));
-    m_Width = m_Height = 16 * (1 << m_Levels) + 1;
+    levels = std::max(1, LevelsForRequest(request));
+    return 16 * (1 << levels) + 1;
+}
+
+void Heightmap::SetResolution(int resolution)
+{
+    m_Width = m_Height = ResolutionForRequest(resolution, m_Levels);
     Reallocate();
     UpdatePhysics();
     RecreateShapes();

@@ -74,6 +74,8 @@ public:
     void ExtractRawHeightData(dynamic_array<int16_t>& out, int xBase, int yBase, int width, int height) const;
     Vector3f CalculateNormalSobel(int x, int y) const;
     static int GetAdjustedSize(int resolution);
+    // What SetResolution makes of a request: samples per side and levels.
+    static int ResolutionForRequest(int resolution, int& levels);
     // 17 x 17 vertices, (i, j) at i * 17 + j, each output advanced by its
     // stride in bytes; null outputs are skipped.
     void FillPatchVertices(Vector3f* positions, size_t positionStride, Vector3f* normals, size_t normalStride,
