@@ -8,6 +8,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -189,6 +190,73 @@ namespace
         return size_t(-1);
     }
 
+    // Stored forms of another layout, read by field names.
+    struct StoredSplat
+    {
+        static const char* GetTypeString() { return "SplatDatabase"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(alphamapResolution, "m_AlphamapResolution");
+            if (withColorSpace)
+                transfer.Transfer(colorSpace, "m_ColorSpace");
+            if (withMaterialFlags)
+            {
+                transfer.Transfer(requiresMetallic, "m_MaterialRequiresMetallic");
+                transfer.Transfer(requiresSmoothness, "m_MaterialRequiresSmoothness");
+                transfer.Align();
+            }
+        }
+        bool withColorSpace = false, withMaterialFlags = false;
+        int alphamapResolution = 256, colorSpace = 0;
+        bool requiresMetallic = false, requiresSmoothness = false;
+    };
+
+    struct StoredDetailPrototype
+    {
+        static const char* GetTypeString() { return "DetailPrototype"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(s_Version);
+            transfer.Transfer(prototype, "prototype");
+            transfer.Transfer(usePrototypeMesh, "usePrototypeMesh");
+        }
+        // Element nodes are described from a default element: the version
+        // is the stored form's, not the element's.
+        static int s_Version;
+        PPtr<Norvo::GameObject> prototype;
+        int usePrototypeMesh = 0;
+    };
+
+    int StoredDetailPrototype::s_Version = 1;
+
+    struct StoredDetails
+    {
+        static const char* GetTypeString() { return "DetailDatabase"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(prototypes, "m_DetailPrototypes");
+        }
+        std::vector<StoredDetailPrototype> prototypes;
+    };
+
+    struct StoredTerrain
+    {
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(name, "m_Name");
+            transfer.Transfer(splat, "m_SplatDatabase", kMetaHidden);
+            transfer.Transfer(details, "m_DetailDatabase", kMetaHidden);
+        }
+        NorvoStr name = "Stored";
+        StoredSplat splat;
+        StoredDetails details;
+    };
+
     struct StoredFormFixture : TestFixtureBase
     {
         TerrainData& NewData() { return *NewTestObject<TerrainData>(true); }
@@ -300,6 +368,108 @@ SUITE(TerrainDataStoredFormTests)
         TerrainData& copy = NewData();
         ReadStreamed<true>(swapped, copy);
         CHECK(Written(copy) == Written(data));
+    }
+
+    TEST_FIXTURE(StoredFormFixture, ReferenceFileOfTheScript_ReadsEveryField)
+    {
+        const std::vector<uint8_t> reference = {
+#include "ReferenceTerrainData.inc"
+        };
+        TerrainData& data = NewData();
+        ReadStreamed<false>(reference, data);
+        CHECK_EQUAL("Ref", std::string(data.GetName()));
+        SplatDatabase& splat = data.GetSplatDatabase();
+        REQUIRE CHECK_EQUAL(1u, splat.GetSplatPrototypes().size());
+        const SplatPrototype& layer = splat.GetSplatPrototypes()[0];
+        CHECK_EQUAL(20.0f, layer.tileSize.x);
+        CHECK_EQUAL(10.0f, layer.tileSize.y);
+        CHECK_EQUAL(0.25f, layer.specularMetallic.y);
+        CHECK_EQUAL(1.0f, layer.specularMetallic.w);
+        CHECK_EQUAL(0.75f, layer.smoothness);
+        CHECK_EQUAL(64, splat.GetAlphamapResolution());
+        CHECK_EQUAL(128, splat.GetBaseMapResolution());
+        CHECK_EQUAL(1, splat.GetColorSpace());
+        CHECK(!splat.GetMaterialRequiresMetallic());
+        CHECK(splat.GetMaterialRequiresSmoothness());
+
+        DetailDatabase& details = data.GetDetailDatabase();
+        CHECK_EQUAL(2, details.GetPatchCount());
+        CHECK_EQUAL(8, details.GetPatchSamples());
+        REQUIRE CHECK_EQUAL(1u, details.GetDetailPrototypes().size());
+        CHECK_EQUAL(int(kDetailBillboard), details.GetDetailPrototypes()[0].renderMode);
+        CHECK_EQUAL(10.0f, details.GetDetailPrototypes()[0].noiseSpread);
+        int cell = 0;
+        details.GetLayer(10, 9, 1, 1, 0, &cell);
+        CHECK_EQUAL(9, cell);
+        CHECK_CLOSE(0.7f, details.GetWavingGrassTint().r, 1e-6f);
+
+        TreeDatabase& trees = data.GetTreeDatabase();
+        REQUIRE CHECK_EQUAL(1u, trees.GetInstances().size());
+        CHECK_EQUAL(0.75f, trees.GetInstances()[0].position.z);
+        CHECK_EQUAL(3.0f, trees.GetInstances()[0].heightScale);
+        CHECK(trees.GetInstances()[0].color == ColorRGBA32(255, 255, 255, 255));
+        REQUIRE CHECK_EQUAL(1u, trees.GetTreePrototypes().size());
+        CHECK_EQUAL(0.5f, trees.GetTreePrototypes()[0].bendFactor);
+
+        const Heightmap& map = data.GetHeightmap();
+        CHECK_EQUAL(33, map.GetWidth());
+        CHECK_EQUAL(1, map.GetLevels());
+        CHECK_EQUAL(2.0f, map.GetThickness());
+        CHECK_EQUAL(1234, map.GetRawHeight(5, 7));
+        CHECK_EQUAL(0, map.GetRawHeight(7, 5));
+        CHECK_EQUAL(100.0f, map.GetScale().y);
+        // What the asset writes again is the script's file, byte for byte.
+        CHECK(Written(data) == reference);
+    }
+
+    TEST_FIXTURE(StoredFormFixture, SafeRead_MissingFieldsKeepTheirDefaults)
+    {
+        struct Case
+        {
+            bool withColorSpace, withMaterialFlags;
+            int colorSpace;
+            bool requiresMetallic, requiresSmoothness;
+        } cases[] = {{false, false, -1, true, true}, {true, true, 0, false, false}};
+        for (const Case& c : cases)
+        {
+            StoredTerrain stored;
+            stored.splat.withColorSpace = c.withColorSpace;
+            stored.splat.withMaterialFlags = c.withMaterialFlags;
+            TerrainData& data = NewData();
+            ReadStoredFormSafely(stored, "TerrainData", data);
+            CHECK_EQUAL("Stored", std::string(data.GetName()));
+            CHECK_EQUAL(256, data.GetSplatDatabase().GetAlphamapResolution());
+            CHECK_EQUAL(c.colorSpace, data.GetSplatDatabase().GetColorSpace());
+            CHECK_EQUAL(c.requiresMetallic, data.GetSplatDatabase().GetMaterialRequiresMetallic());
+            CHECK_EQUAL(c.requiresSmoothness, data.GetSplatDatabase().GetMaterialRequiresSmoothness());
+            CHECK_EQUAL(512, data.GetSplatDatabase().GetBaseMapResolution());
+            CHECK_EQUAL(0, data.GetHeightmap().GetWidth());
+        }
+    }
+
+    TEST_FIXTURE(StoredFormFixture, SafeRead_VersionOneDetailPrototypeUsesAMeshWhenItsPrototypeResolves)
+    {
+        Norvo::GameObject& prefab = *NewTestObject<Norvo::GameObject>(true);
+        struct Case
+        {
+            int version, prototypeID, stored, expected;
+        } cases[] = {{1, prefab.GetInstanceID(), 0, 1}, {1, 0, 1, 0}, {1, 987654321, 1, 0}, {2, 0, 1, 1}, {2, prefab.GetInstanceID(), 0, 0}};
+        for (const Case& c : cases)
+        {
+            StoredTerrain stored;
+            StoredDetailPrototype prototype;
+            StoredDetailPrototype::s_Version = c.version;
+            prototype.prototype = PPtr<Norvo::GameObject>(c.prototypeID);
+            prototype.usePrototypeMesh = c.stored;
+            stored.details.prototypes.push_back(prototype);
+            TerrainData& data = NewData();
+            ReadStoredFormSafely(stored, "TerrainData", data);
+            REQUIRE CHECK_EQUAL(1u, data.GetDetailDatabase().GetDetailPrototypes().size());
+            const DetailPrototype& read = data.GetDetailDatabase().GetDetailPrototypes()[0];
+            CHECK_EQUAL(c.expected, read.usePrototypeMesh);
+            CHECK_EQUAL(2.0f, read.maxWidth);
+        }
+        StoredDetailPrototype::s_Version = 1;
     }
 
     TEST_FIXTURE(StoredFormFixture, DamagedHeightmapSizes_GiveAFlatMapOfTheClampedResolution)
