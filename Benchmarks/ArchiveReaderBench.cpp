@@ -8,6 +8,7 @@
 //                      LZMA SDK's one-call LzmaDecode is shown too
 // Rates are of decoded bytes. Prints:
 //   bench <name>: <ours / peer> (ours <MB/s>, <peer> <MB/s>[, LzmaDecode <MB/s>])
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
@@ -79,7 +80,7 @@ namespace
 
         if (!ReadThroughArchiveReader(archive, out) || out != data)
         {
-            std::printf("bench archive-read-lz4: FAILED (the reader disagrees with the data)\n");
+            PrintBenchFailure("archive-read-lz4", "the reader disagrees with the data");
             return false;
         }
         Candidate ours{[&] { return ReadThroughArchiveReader(archive, out); }};
@@ -98,7 +99,7 @@ namespace
         }};
         if (!Measure(9, {&ours, &lz4}))
             return false;
-        std::printf("bench archive-read-lz4: %.2f (ours %.0f MB/s, lz4 %.0f MB/s)\n", ours.best / lz4.best, ours.best, lz4.best);
+        PrintBenchComparison("archive-read-lz4", BenchSense::kHigherIsBetter, "MB/s", ours.best, "lz4", lz4.best);
         return true;
     }
 
@@ -115,7 +116,7 @@ namespace
 
         if (!ReadThroughArchiveReader(archive, out) || out != data)
         {
-            std::printf("bench archive-read-lzma: FAILED (the reader disagrees with the data)\n");
+            PrintBenchFailure("archive-read-lzma", "the reader disagrees with the data");
             return false;
         }
 
@@ -158,8 +159,8 @@ namespace
         }};
         if (!Measure(3, {&ours, &liblzma, &sdk}))
             return false;
-        std::printf("bench archive-read-lzma: %.2f (ours %.0f MB/s, liblzma %.0f MB/s, LzmaDecode %.0f MB/s)\n",
-                    ours.best / liblzma.best, ours.best, liblzma.best, sdk.best);
+        PrintBenchComparison("archive-read-lzma", BenchSense::kHigherIsBetter, "MB/s", ours.best, "liblzma", liblzma.best);
+        PrintBenchComparison("archive-read-lzma-sdk", BenchSense::kHigherIsBetter, "MB/s", ours.best, "LzmaDecode", sdk.best);
         return true;
     }
 }

@@ -5,6 +5,7 @@
 // through the same memory, and the ratio is the manager's own cost. Prints
 // one line per command size:
 //   bench <name>: <ours / pread> (ours <MB/s>, pread <MB/s>)
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <chrono>
@@ -112,10 +113,10 @@ namespace
         Candidate peer{[&] { return PreadPass(fd, chunk, buffers, 2); }};
         if (!Measure({&ours, &peer}))
         {
-            std::printf("bench %s: FAILED (a read did not complete)\n", name);
+            PrintBenchFailure(name, "a read did not complete");
             return false;
         }
-        std::printf("bench %s: %.2f (ours %.0f MB/s, pread %.0f MB/s)\n", name, ours.best / peer.best, ours.best, peer.best);
+        PrintBenchComparison(name, BenchSense::kHigherIsBetter, "MB/s", ours.best, "pread", peer.best);
         return true;
     }
 }
@@ -126,7 +127,7 @@ int main()
     const std::string path = (std::filesystem::temp_directory_path() / "norvo-bench-async-read.bin").string();
     if (!WriteTestFile(path))
     {
-        std::printf("bench async-read: FAILED (cannot write %s)\n", path.c_str());
+        PrintBenchFailure("async-read", "cannot write %s", path.c_str());
         return 1;
     }
     int fd = open(path.c_str(), O_RDONLY);

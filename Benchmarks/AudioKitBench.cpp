@@ -3,6 +3,7 @@
 // ov_read_float loop over the same file: peer time / our time. The kit
 // decodes a long sample as two halves at once (a second decoder seeks to the
 // middle), so on two cores it beats the single loop.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
@@ -64,7 +65,7 @@ int main()
     std::remove(path.c_str());
     if (oursFrames != unsigned(rate * 10) || peerFrames != rate * 10)
     {
-        std::printf("bench audiokit-vorbis-decode: FAILED (frames %u, peer %ld)\n", oursFrames, peerFrames);
+        PrintBenchFailure("audiokit-vorbis-decode", "frames %u, peer %ld", oursFrames, peerFrames);
         return 1;
     }
     ReportBestTimes("audiokit-vorbis-decode", ours, "ov_read_float", peer);

@@ -2,8 +2,9 @@
 // Times our code and its peer side by side, keeping each one's best time, and
 // prints the comparison line "bench <name>: <peer / ours> (ours <ms> ms,
 // <peer> <ms> ms)".
+#include "Benchmarks/BenchLine.h"
+
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 
@@ -35,6 +36,5 @@ inline void MeasureBestOf(int rounds, BenchCandidate& ours, BenchCandidate& peer
 
 inline void ReportBestTimes(const char* name, const BenchCandidate& ours, const char* peerName, const BenchCandidate& peer)
 {
-    std::printf("bench %s: %.2f (ours %.2f ms, %s %.2f ms)\n", name, peer.bestMs / ours.bestMs, ours.bestMs, peerName,
-                peer.bestMs);
+    PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ms", ours.bestMs, peerName, peer.bestMs);
 }

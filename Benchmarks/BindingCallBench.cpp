@@ -6,6 +6,7 @@
 //   bench binding-call-vs-icall: <empty icall / get_position> (ours <ns> ns, empty-icall <ns> ns)
 // Targets: get_position at most 0.5 times the invoke (ratio >= 2), at most 2
 // times the empty icall (ratio >= 0.5).
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -60,8 +61,8 @@ int main()
             mono_runtime_invoke(empty, nullptr, nullptr, &exception);
         const double invoke = NanosecondsPerCall(start);
 
-        printf("bench binding-call-vs-invoke: %.2f (ours %.1f ns, invoke %.1f ns)\n", invoke / position, position, invoke);
-        printf("bench binding-call-vs-icall: %.2f (ours %.1f ns, empty-icall %.1f ns)\n", icall / position, position, icall);
+        PrintBenchComparison("binding-call-vs-invoke", BenchSense::kLowerIsBetter, "ns", position, "invoke", invoke);
+        PrintBenchComparison("binding-call-vs-icall", BenchSense::kLowerIsBetter, "ns", position, "empty-icall", icall);
         DestroyObjectHighLevel(&gameObject);
     }
     CleanupObjectModel();

@@ -1,3 +1,4 @@
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MemoryBenchmarks.h"
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -100,7 +101,9 @@ void RunBucketAllocatorBench()
         {
             const double ours = MeasureNanosecondsPerOperation(BucketSource{allocator}, size, threads);
             const double system = MeasureNanosecondsPerOperation(MallocSource{}, size, threads);
-            printf("bench bucket-%zu-%dt: %.2f (ours %.1f ns/op, malloc %.1f ns/op)\n", size, threads, system / ours, ours, system);
+            char name[64];
+            std::snprintf(name, sizeof(name), "bucket-%zu-%dt", size, threads);
+            PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns/op", ours, "malloc", system);
             fflush(stdout);
         }
     }

@@ -7,6 +7,7 @@
 //   lzma-chunk-decode: 131072-byte LZMA chunks decoded whole: ours vs liblzma
 // Rates are of decoded bytes. Prints:
 //   bench <name>: <ours / peer> (ours <MB/s>, <peer> <MB/s>[, LzmaDecode <MB/s>])
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
@@ -89,7 +90,7 @@ namespace
             if (!ours->DecompressMemory(block.packed.data(), &in, out.data(), &produced) || produced != block.size ||
                 std::memcmp(out.data(), data.data() + checked, produced) != 0)
             {
-                std::printf("bench lz4-decode: FAILED (block at %zu)\n", checked);
+                PrintBenchFailure("lz4-decode", "block at %zu", checked);
                 return false;
             }
             checked += produced;
@@ -114,7 +115,7 @@ namespace
         NORVO_DELETE(ours, kMemResource);
         if (!ok)
             return false;
-        std::printf("bench lz4-decode: %.2f (ours %.0f MB/s, lz4 %.0f MB/s)\n", oursPass.best / lz4Pass.best, oursPass.best, lz4Pass.best);
+        PrintBenchComparison("lz4-decode", BenchSense::kHigherIsBetter, "MB/s", oursPass.best, "lz4", lz4Pass.best);
         return true;
     }
 
@@ -188,7 +189,7 @@ namespace
 
         bool ok = oursStream(true) && liblzmaStream(true) && sdkOneCall() && whole == data;
         if (!ok)
-            std::printf("bench lzma-decode: FAILED (a decoder disagrees with the data)\n");
+            PrintBenchFailure("lzma-decode", "a decoder disagrees with the data");
         Candidate oursPass{[&] { return oursStream(false); }};
         Candidate liblzmaPass{[&] { return liblzmaStream(false); }};
         Candidate sdkPass{sdkOneCall};
@@ -197,8 +198,10 @@ namespace
         free(options);
         NORVO_DELETE(ours, kMemResource);
         if (ok)
-            std::printf("bench lzma-decode: %.2f (ours %.0f MB/s, liblzma %.0f MB/s, LzmaDecode %.0f MB/s)\n",
-                        oursPass.best / liblzmaPass.best, oursPass.best, liblzmaPass.best, sdkPass.best);
+        {
+            PrintBenchComparison("lzma-decode", BenchSense::kHigherIsBetter, "MB/s", oursPass.best, "liblzma", liblzmaPass.best);
+            PrintBenchComparison("lzma-decode-sdk", BenchSense::kHigherIsBetter, "MB/s", oursPass.best, "LzmaDecode", sdkPass.best);
+        }
         return ok;
     }
 
@@ -247,7 +250,7 @@ namespace
 
         bool ok = oursChunks(true) && liblzmaChunks(true);
         if (!ok)
-            std::printf("bench lzma-chunk-decode: FAILED (a decoder disagrees with the data)\n");
+            PrintBenchFailure("lzma-chunk-decode", "a decoder disagrees with the data");
         Candidate oursPass{[&] { return oursChunks(false); }};
         Candidate liblzmaPass{[&] { return liblzmaChunks(false); }};
         ok = ok && Measure(data.size(), {&oursPass, &liblzmaPass});
@@ -255,8 +258,7 @@ namespace
         free(options);
         NORVO_DELETE(ours, kMemResource);
         if (ok)
-            std::printf("bench lzma-chunk-decode: %.2f (ours %.0f MB/s, liblzma %.0f MB/s)\n", oursPass.best / liblzmaPass.best,
-                        oursPass.best, liblzmaPass.best);
+            PrintBenchComparison("lzma-chunk-decode", BenchSense::kHigherIsBetter, "MB/s", oursPass.best, "liblzma", liblzmaPass.best);
         return ok;
     }
 }

@@ -1,6 +1,7 @@
 // DecompressCrunch of a 2048 x 2048 DXT5 stream with all its mips against
 // zlib's uncompress of the same DXT bytes (deflated at level 6): the output
 // rate of each in MB/s, and peer time / our time.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "External/TextureCompressors/Crunch/CrnTestWriter.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -52,12 +53,13 @@ int main()
     MeasureBestOf(7, ours, peer);
     if (!same)
     {
-        std::printf("bench crunch-decode-2048: decoded blocks differ\n");
+        PrintBenchFailure("crunch-decode-2048", "decoded blocks differ");
         return 1;
     }
     const double megabytes = double(blocks.size()) / 1e6;
-    std::printf("crunch %zu bytes, deflate %lu bytes, DXT %zu bytes: DecompressCrunch %.0f MB/s, uncompress %.0f MB/s\n", crunched.size(),
-                (unsigned long)deflatedSize, blocks.size(), megabytes / (ours.bestMs / 1000.0), megabytes / (peer.bestMs / 1000.0));
+    std::fprintf(stderr, "crunch %zu bytes, deflate %lu bytes, DXT %zu bytes: DecompressCrunch %.0f MB/s, uncompress %.0f MB/s\n",
+                 crunched.size(), (unsigned long)deflatedSize, blocks.size(), megabytes / (ours.bestMs / 1000.0),
+                 megabytes / (peer.bestMs / 1000.0));
     ReportBestTimes("crunch-decode-2048", ours, "uncompress", peer);
     return 0;
 }

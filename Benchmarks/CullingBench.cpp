@@ -2,6 +2,7 @@
 // CullScene on the job system's workers against the same with no workers,
 // and that single-threaded cull against a plain loop over the boxes with
 // IntersectAABBPlaneBounds. Prints the comparison lines.
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/PlaneCulling.h"
@@ -125,11 +126,10 @@ int main()
 
     if (visible[0] != visible[2] || visible[1] != visible[2])
     {
-        std::printf("bench cull-scene: results differ (%d, %d, %d visible)\n", visible[0], visible[1], visible[2]);
+        PrintBenchFailure("cull-scene", "results differ: %d, %d, %d visible", visible[0], visible[1], visible[2]);
         return 1;
     }
-    std::printf("bench cull-scene-jobs: %.2f (ours %.2f ms, no-workers %.2f ms)\n", singleMs / jobsMs, jobsMs, singleMs);
-    std::printf("bench cull-scene-single-thread: %.2f (ours %.2f ms, plain-loop %.2f ms)\n", plainMs / singleMs,
-                singleMs, plainMs);
+    PrintBenchComparison("cull-scene-jobs", BenchSense::kLowerIsBetter, "ms", jobsMs, "no-workers", singleMs);
+    PrintBenchComparison("cull-scene-single-thread", BenchSense::kLowerIsBetter, "ms", singleMs, "plain-loop", plainMs);
     return 0;
 }

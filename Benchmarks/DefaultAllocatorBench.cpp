@@ -1,6 +1,7 @@
 // ALLOC_DEFAULT through the engine's entry point against the C library, on
 // small blocks: each thread repeatedly allocates a batch, touches it and
 // frees it in allocation order.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MemoryBenchmarks.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include <atomic>
@@ -89,7 +90,9 @@ void RunDefaultAllocatorBench()
         {
             const double ours = MeasureNanosecondsPerOperation<EngineDefault>(size, threadCount);
             const double theirs = MeasureNanosecondsPerOperation<CLibrary>(size, threadCount);
-            printf("bench alloc-default-%zu-%dt: %.2f (ours %.1f ns/op, malloc %.1f ns/op)\n", size, threadCount, theirs / ours, ours, theirs);
+            char name[64];
+            std::snprintf(name, sizeof(name), "alloc-default-%zu-%dt", size, threadCount);
+            PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns/op", ours, "malloc", theirs);
             fflush(stdout);
         }
     }

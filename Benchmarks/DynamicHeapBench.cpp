@@ -1,5 +1,6 @@
 // The main-thread heap (TLSF pools, no locking) against the C library's
 // malloc on a churning mix of 16 B to 64 KB blocks.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MemoryBenchmarks.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
@@ -83,5 +84,5 @@ void RunDynamicHeapBench()
     double ours = Measure(operations, [&heap](size_t size) { return heap.Allocate(size, 16); },
                           [&heap](void* block) { heap.Deallocate(block); });
     double system = Measure(operations, [](size_t size) { return malloc(size); }, [](void* block) { free(block); });
-    printf("bench tlsf-heap-mix: %.2f (ours %.1f ns/op, malloc %.1f ns/op)\n", system / ours, ours, system);
+    PrintBenchComparison("tlsf-heap-mix", BenchSense::kLowerIsBetter, "ns/op", ours, "malloc", system);
 }

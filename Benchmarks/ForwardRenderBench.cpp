@@ -10,6 +10,7 @@
 // the second comparing the CPU time spent in DoRenderLoop with the raw
 // loop's time up to its glFinish. Before measuring, one frame of each must
 // make the same number of draws and nearly the same picture.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Platform/GLContext/GLContextLayer.h"
@@ -687,7 +688,7 @@ namespace
         int status = 0;
         if (!meshesMade)
         {
-            std::printf("bench forward-frame: FAILED (the raw loop's programs or vertex arrays could not be made)\n");
+            PrintBenchFailure("forward-frame", "the raw loop's programs or vertex arrays could not be made");
             status = 1;
         }
         for (int objects : objectCounts)
@@ -702,15 +703,13 @@ namespace
                 const std::string name = "n" + std::to_string(objects) + "-l" + std::to_string(lights);
                 if (!scene.Build(meshes, materials, colors) || !MeasureScene(scene, base, add, rawMeshes, times, problem))
                 {
-                    std::printf("bench forward-frame-%s: FAILED (%s)\n", name.c_str(), problem.c_str());
+                    PrintBenchFailure(("forward-frame-" + name).c_str(), "%s", problem.c_str());
                     status = 1;
                     continue;
                 }
-                std::printf("bench forward-frame-%s: %.2f (ours %.2f ms, raw-gl %.2f ms)\n", name.c_str(),
-                            times.rawFrame / times.ourFrame, times.ourFrame, times.rawFrame);
-                std::printf("bench forward-renderloop-%s: %.2f (ours %.2f ms, raw-gl %.2f ms)\n", name.c_str(),
-                            times.rawSubmit / times.renderLoop, times.renderLoop, times.rawSubmit);
-                std::fflush(stdout);
+                PrintBenchComparison(("forward-frame-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.ourFrame, "raw-gl", times.rawFrame);
+                PrintBenchComparison(("forward-renderloop-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.renderLoop, "raw-gl",
+                                     times.rawSubmit);
             }
         }
         for (RawMesh& mesh : rawMeshes)
@@ -737,7 +736,7 @@ int main(int argc, char** argv)
     {
         Engine engine;
         if (!engine.Start())
-            std::printf("bench forward-frame: no OpenGL 4.5 core context or render loop\n");
+            PrintBenchSkipped("forward-frame", "no OpenGL 4.5 core context or render loop");
         else
             status = RunScenes(engine, objectCounts, lightCounts);
         engine.Stop();

@@ -3,6 +3,7 @@
 // against a raw GL loop with the same vertex array, program and buffer binds
 // and glDrawElements, each frame finished with glFinish. Prints:
 //   bench glcore-draws: <ours / raw draws per second> (ours <n> draws/s, raw-gl <n> draws/s)
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -140,7 +141,7 @@ int main()
     if (!device->Init(kGfxLevelCore45))
     {
         NORVO_DELETE(device, kMemGfxDevice);
-        std::printf("bench glcore-draws: no OpenGL context\n");
+        PrintBenchSkipped("glcore-draws", "no OpenGL context");
         return 1;
     }
     int status = 0;
@@ -148,7 +149,7 @@ int main()
         Scene scene(*device);
         if (!scene.Ready())
         {
-            std::printf("bench glcore-draws: the program or the vertex layout could not be made\n");
+            PrintBenchFailure("glcore-draws", "the program or the vertex layout could not be made");
             status = 1;
         }
         else
@@ -156,8 +157,7 @@ int main()
             BenchCandidate ours{ [&scene] { scene.DeviceFrames(); } };
             BenchCandidate raw{ [&scene] { scene.RawFrames(); } };
             MeasureBestOf(kRounds, ours, raw);
-            std::printf("bench glcore-draws: %.2f (ours %.0f draws/s, raw-gl %.0f draws/s)\n",
-                        DrawsPerSecond(ours) / DrawsPerSecond(raw), DrawsPerSecond(ours), DrawsPerSecond(raw));
+            PrintBenchComparison("glcore-draws", BenchSense::kHigherIsBetter, "draws/s", DrawsPerSecond(ours), "raw-gl", DrawsPerSecond(raw));
         }
     }
     NORVO_DELETE(device, kMemGfxDevice);

@@ -3,6 +3,7 @@
 // both on the software renderer into a 64 x 64 framebuffer object, each frame
 // finished with glFinish. Prints:
 //   bench gl-draws: <raw time / device time> (above 1: the device is faster).
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -91,7 +92,7 @@ int main()
     GfxDeviceGL* device = static_cast<GfxDeviceGL*>(CreateGLGfxDevice());
     if (device == nullptr)
     {
-        std::printf("bench gl-draws: no OpenGL context\n");
+        PrintBenchSkipped("gl-draws", "no OpenGL context");
         return 1;
     }
     device->InvalidateState();
@@ -108,7 +109,7 @@ int main()
         BenchCandidate ours{ [&scene] { scene.DeviceFrames(); } };
         BenchCandidate raw{ [&scene] { scene.RawFrames(); } };
         MeasureBestOf(kRounds, ours, raw);
-        ReportBestTimes("gl-draws", ours, "raw GL", raw);
+        ReportBestTimes("gl-draws", ours, "raw-gl", raw);
     }
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glDeleteFramebuffersEXT(1, &framebuffer);

@@ -1,6 +1,7 @@
 // Caching 600 glyphs (200 characters at 3 sizes) into a fresh dynamic-font
 // atlas on the null device, against FreeType's own load and render loop of
 // the same glyphs from the same face.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -39,7 +40,7 @@ int main()
     dynamic_array<std::uint8_t> data(kMemTempAlloc);
     if (!ReadBufferFromFile(data, GetBuiltinFontSourcePath()))
     {
-        std::printf("bench glyph-atlas: skipped (no %s)\n", GetBuiltinFontSourcePath());
+        PrintBenchSkipped("glyph-atlas", "no %s", GetBuiltinFontSourcePath());
         return 0;
     }
 

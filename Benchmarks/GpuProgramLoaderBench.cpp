@@ -3,6 +3,7 @@
 // compiled variant has them) into parsed sub-programs, against memcpy of
 // the same bytes. Prints
 //   bench gpu-program-load: <memcpy time / ours> (ours <MB/s>, memcpy <MB/s>)
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
@@ -92,10 +93,9 @@ int main()
 
     const double megabytes = double(blob.size()) / (1024.0 * 1024.0);
     if (ok)
-        std::printf("bench gpu-program-load: %.4f (ours %.0f MB/s, memcpy %.0f MB/s)\n", peer / ours, megabytes / ours,
-                    megabytes / peer);
+        PrintBenchComparison("gpu-program-load", BenchSense::kHigherIsBetter, "MB/s", megabytes / ours, "memcpy", megabytes / peer);
     else
-        std::printf("bench gpu-program-load: FAILED (a generated entry did not load)\n");
+        PrintBenchFailure("gpu-program-load", "a generated entry did not load");
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
     return ok ? 0 : 1;
 }

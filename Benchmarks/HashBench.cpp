@@ -2,6 +2,7 @@
 // against zlib's crc32 (the same results are required), MurmurHash3 and
 // SpookyHash against plain memcpy bandwidth. Prints one line per case:
 //   bench <name>: <ours / peer> (ours <MB/s>, <peer> <MB/s>)
+#include "Benchmarks/BenchLine.h"
 #include "External/MurmurHash/MurmurHash3.h"
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/Utilities/SpookyV2.h"
@@ -43,7 +44,7 @@ namespace
 
     void Report(const char* name, double ours, const char* peerName, double peer)
     {
-        std::printf("bench %s: %.2f (ours %.0f MB/s, %s %.0f MB/s)\n", name, ours / peer, ours, peerName, peer);
+        PrintBenchComparison(name, BenchSense::kHigherIsBetter, "MB/s", ours, peerName, peer);
     }
 
     bool CompareCRC(const char* name, const std::vector<uint8_t>& data, int passes)
@@ -52,7 +53,7 @@ namespace
         uint32_t zlib = uint32_t(crc32_z(0, data.data(), data.size()));
         if (ours != zlib)
         {
-            std::printf("bench %s: FAILED (ours 0x%08X, zlib 0x%08X)\n", name, ours, zlib);
+            PrintBenchFailure(name, "ours 0x%08X, zlib 0x%08X", ours, zlib);
             return false;
         }
         Candidate oursCRC{[&] { gSink = CRCDone(CRCFeed(CRCBegin(), data.data(), data.size())); }};

@@ -6,6 +6,7 @@
 //     against a static split over threads.
 // Prints one line per case:
 //   bench <name>: <std-thread time / ours> (ours <us> us/batch, std-thread <us> us/batch)
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/Jobs.h"
 #include <algorithm>
@@ -44,8 +45,7 @@ namespace
 
     void Report(const char* name, const Candidate& ours, const Candidate& peer)
     {
-        std::printf("bench %s: %.2f (ours %.2f us/batch, std-thread %.2f us/batch)\n", name, peer.best / ours.best, ours.best,
-                    peer.best);
+        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "us/batch", ours.best, "std-thread", peer.best);
     }
 
     // Runs first..last - 1 of a batch split evenly over threadCount threads.
@@ -96,7 +96,7 @@ namespace
         for (int i = 0; i < kTinyJobs; ++i)
             if (gTinySlots[i * 16] != expected)
             {
-                std::printf("bench parallel-for-tiny: FAILED (job %d ran %d times, expected %d)\n", i, gTinySlots[i * 16], expected);
+                PrintBenchFailure("parallel-for-tiny", "job %d ran %d times, expected %d", i, gTinySlots[i * 16], expected);
                 return false;
             }
         Report("parallel-for-tiny", ours, peer);
@@ -156,7 +156,7 @@ namespace
         for (int i = 0; i < kCount; i += 4093)
             if (pass.data[i] != first)
             {
-                std::printf("bench parallel-for-16M: FAILED (item %d differs)\n", i);
+                PrintBenchFailure("parallel-for-16M", "item %d differs", i);
                 return false;
             }
         Report("parallel-for-16M", ours, peer);

@@ -4,6 +4,7 @@
 // freeform children. Leaf weights must agree; no allocation while timed.
 //   bench kinetra-blend-1d: <peer / ours> (ours <ms> ms, recursive <ms> ms)
 //   bench kinetra-blend-freeform: <peer / ours> (ours <ms> ms, recursive <ms> ms)
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/kinetra/animation/AnimationSet.h"
@@ -161,7 +162,7 @@ bool RunBlendBench(const char* name, BlendBenchTree& t, memory::Allocator& alloc
     t.tree = CreateBlendTreeConstant(t.nodes.data(), std::uint32_t(t.nodes.size()), alloc);
     if (!IsValidBlendTree(*t.tree))
     {
-        std::fprintf(stderr, "kinetra bench: the %s tree is not valid\n", name);
+        PrintBenchFailure(name, "the tree is not valid");
         return false;
     }
     ValueArrayConstant* constant = CreateValueArrayConstant(kValueFloat, 3, alloc);
@@ -231,7 +232,7 @@ bool RunBlendBench(const char* name, BlendBenchTree& t, memory::Allocator& alloc
             agree = agree && std::fabs(ourWeights[size_t(leaf)] - plainWeights[size_t(leaf)]) < 1e-4f;
     }
     if (!agree)
-        std::fprintf(stderr, "kinetra bench: the %s weights differ from the recursive evaluation\n", name);
+        PrintBenchFailure(name, "the weights differ from the recursive evaluation");
 
     BenchCandidate oursRun{[&] {
         for (int k = 0; k < kBlendBenchEvaluations; ++k)
@@ -247,9 +248,9 @@ bool RunBlendBench(const char* name, BlendBenchTree& t, memory::Allocator& alloc
     const bool allocated = BlendBenchLiveBlocks() != blocksBefore;
     MeasureBestOf(5, oursRun, peerRun);
     if (allocated)
-        std::fprintf(stderr, "kinetra bench: the %s evaluation allocated while timed\n", name);
-    std::printf("bench %s: %.2f (ours %.0f evaluations/s, recursive %.0f evaluations/s)\n", name, peerRun.bestMs / oursRun.bestMs,
-                kBlendBenchEvaluations / (oursRun.bestMs / 1000.0), kBlendBenchEvaluations / (peerRun.bestMs / 1000.0));
+        PrintBenchFailure(name, "the evaluation allocated while timed");
+    PrintBenchComparison(name, BenchSense::kHigherIsBetter, "evaluations/s", kBlendBenchEvaluations / (oursRun.bestMs / 1000.0), "recursive",
+                         kBlendBenchEvaluations / (peerRun.bestMs / 1000.0));
 
     DestroyBlendTreeWorkspace(workspace, alloc);
     DestroyBlendTreeOutput(output, alloc);

@@ -77,7 +77,7 @@ int main()
     writer.Install(clip->m_StreamedClip, alloc);
     if (!IsValidClip(*clip))
     {
-        std::fprintf(stderr, "kinetra bench: the written clip is not valid\n");
+        PrintBenchFailure("kinetra-clip-sampling", "the written clip is not valid");
         return 1;
     }
 
@@ -129,7 +129,7 @@ int main()
         for (int i = 0; i < kBenchInstances; ++i)
             if (std::memcmp(outputs[i]->m_Values, &plainOut[std::size_t(i) * kBenchCurves], kBenchCurves * sizeof(float)) != 0)
             {
-                std::fprintf(stderr, "kinetra bench: outputs differ at step %d, instance %d\n", step, i);
+                PrintBenchFailure("kinetra-clip-sampling", "outputs differ at step %d, instance %d", step, i);
                 return 1;
             }
     }

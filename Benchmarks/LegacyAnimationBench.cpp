@@ -2,6 +2,7 @@
 // a 30-transform rig, updated through the animation manager frame by frame,
 // against a plain loop that advances the same states, wraps their times,
 // evaluates the same curves, blends them and writes the same transforms.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -160,7 +161,7 @@ int main()
     AnimationManager& manager = *GetAnimationManager();
     if (manager.GetFrameList().size_slow() != size_t(kComponents))
     {
-        std::printf("bench legacy-animation: FAILED (components not in the frame list)\n");
+        PrintBenchFailure("legacy-animation", "components not in the frame list");
         return 1;
     }
     // Both must move the rig before their times mean anything.
@@ -168,7 +169,7 @@ int main()
     const Vector3f moved = scene.rigs[0].bones[5]->GetLocalPosition();
     if (!(std::fabs(moved.x) + std::fabs(moved.y) + std::fabs(moved.z) > 0.0f))
     {
-        std::printf("bench legacy-animation: FAILED (the manager pass wrote nothing)\n");
+        PrintBenchFailure("legacy-animation", "the manager pass wrote nothing");
         return 1;
     }
     BenchCandidate ours;

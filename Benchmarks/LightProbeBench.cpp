@@ -3,6 +3,7 @@
 // weights and blend. Coherent points (a slow path, hint kept) and random
 // points (hint -1, the walk starts at cell 0). Prints the comparison lines
 // with queries per second.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
@@ -59,8 +60,7 @@ namespace
         MeasureBestOf(5, ours, peer);
         const double oursRate = double(points.size()) / (ours.bestMs / 1000.0);
         const double peerRate = double(points.size()) / (peer.bestMs / 1000.0);
-        std::printf("bench %s: %.1f (ours %.0f queries/s, cell-scan %.0f queries/s)\n", name, oursRate / peerRate,
-                    oursRate, peerRate);
+        PrintBenchComparison(name, BenchSense::kHigherIsBetter, "queries/s", oursRate, "cell-scan", peerRate);
     }
 }
 
@@ -97,7 +97,7 @@ int main()
         const float scanned = ScanQuery(*probes, p);
         if (std::fabs(walked - scanned) > 1e-2F)
         {
-            std::printf("bench light-probes: results differ at (%g, %g, %g): %g against %g\n", p.x, p.y, p.z, walked, scanned);
+            PrintBenchFailure("light-probes", "results differ at (%g, %g, %g): %g against %g", p.x, p.y, p.z, walked, scanned);
             return 1;
         }
     }

@@ -2,6 +2,7 @@
 // colour, four-bone skin) from its level-1 compressed form, against zlib's
 // uncompress of the same plain bytes packed at level 6. Prints the comparison
 // line and the rebuild rate in MB/s of rebuilt vertex, index and weight bytes.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
@@ -92,8 +93,7 @@ int main()
     peer.run();
     MeasureBestOf(7, ours, peer);
     ReportBestTimes("mesh-decompress", ours, "zlib-uncompress", peer);
-    std::printf("bench mesh-decompress rate: %.1f MB/s of %zu rebuilt bytes\n", double(plain.size()) / (ours.bestMs * 1000.0),
-                plain.size());
+    PrintBenchFigure("mesh-decompress-rate", double(plain.size()) / (ours.bestMs * 1000.0), "MB/s");
 
     DestroySingleObject(target);
     DestroySingleObject(source);

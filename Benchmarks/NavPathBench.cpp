@@ -6,6 +6,7 @@
 //   norvo-bench-nav-path           the benchmark: 64 x 64 tiles, 1,000 pairs
 //   norvo-bench-nav-path oracle    16 x 16 tiles, 500 pairs: the answers must
 //                                  agree (see the check at the end)
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/NavPathScene.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
 #include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
         for (int tx = 0; tx < tiles; ++tx)
             if (holder.mesh == nullptr || dtStatusFailed(holder.Add(SceneTile(tx, ty))))
             {
-                std::printf("bench nav-path: FAILED (tile %d %d)\n", tx, ty);
+                PrintBenchFailure("nav-path", "tile %d %d", tx, ty);
                 return 1;
             }
     dtNavMeshQuery* query = dtAllocNavMeshQuery(holder.mesh, kMaxNodes);
@@ -126,12 +127,12 @@ int main(int argc, char** argv)
     double peerMs = 0.0;
     if (!RunPeer(tiles, pairCount, rounds, peer, peerMs))
     {
-        std::printf("bench nav-path: FAILED (the peer %s did not run)\n", NORVO_NAV_PATH_PEER);
+        PrintBenchFailure("nav-path", "the peer %s did not run", NORVO_NAV_PATH_PEER);
         return 1;
     }
     if (!oracle)
     {
-        std::printf("bench nav-path: %.2f (ours %.2f ms, detour %.2f ms)\n", peerMs / oursMs, oursMs, peerMs);
+        PrintBenchComparison("nav-path", BenchSense::kLowerIsBetter, "ms", oursMs, "detour", peerMs);
         return 0;
     }
     // Both searches follow the same A* over polygons, but place the search

@@ -3,6 +3,7 @@
 // random order, half for live objects and half for file objects that are not
 // loaded (positive IDs), as dereferencing references does. Prints
 //   bench object-table-lookup: <unordered_map time / ours> (ours <ns/op>, unordered_map <ns/op>)
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
@@ -72,7 +73,7 @@ int main()
     }
     if (oursHits != peerHits)
     {
-        std::printf("bench object-table-lookup: FAILED (ours %zu hits, unordered_map %zu hits)\n", oursHits, peerHits);
+        PrintBenchFailure("object-table-lookup", "ours %zu hits, unordered_map %zu hits", oursHits, peerHits);
         return 1;
     }
 
@@ -81,8 +82,7 @@ int main()
         std::unordered_map<int, Object*>::const_iterator found = peer.find(key);
         return found != peer.end() ? found->second : nullptr;
     });
-    std::printf("bench object-table-lookup: %.2f (ours %.1f ns/op, unordered_map %.1f ns/op)\n", unorderedMap / ours, ours,
-                unorderedMap);
+    PrintBenchComparison("object-table-lookup", BenchSense::kLowerIsBetter, "ns/op", ours, "unordered_map", unorderedMap);
 
     for (Object* object : objects)
         DestroySingleObject(object);

@@ -9,6 +9,7 @@
 // Prints:
 //   bench particle-frame: <tbb / ours> (ours <ms> ms, tbb <ms> ms)
 //   bench particle-integrate: <copy / ours> (ours <ms> ms, memcpy <ms> ms)
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -89,7 +90,7 @@ namespace
             total += system->GetParticleCount();
         if (total < size_t(kSystems) * kParticlesPerSystem * 9 / 10)
         {
-            std::printf("bench particle-frame: FAILED (%zu particles, the systems did not fill)\n", total);
+            PrintBenchFailure("particle-frame", "%zu particles, the systems did not fill", total);
             return false;
         }
         BenchCandidate ours{[] { SlotFrames(); }};
@@ -131,7 +132,7 @@ namespace
         MeasureBestOf(15, ours, floor);
         if (particles.array_size() != kIntegrateParticles || !(particles.position[0].y > 0.0F))
         {
-            std::printf("bench particle-integrate: FAILED (the step did not move the particles)\n");
+            PrintBenchFailure("particle-integrate", "the step did not move the particles");
             return false;
         }
         ReportBestTimes("particle-integrate", ours, "memcpy", floor);

@@ -4,6 +4,7 @@
 // (box2d-peer-bench: the library shares our symbol names) between our
 // rounds, so that load from other processes falls on both alike. Prints
 //   bench <name>: <peer / ours> (ours <ms> ms, box2d-2.4.1 <ms> ms)
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/Physics2DBenchScene.h"
 #include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
 #include "External/Box2D/Box2D/Dynamics/b2Body.h"
@@ -149,8 +150,9 @@ namespace
 
     void Physics2DReport(const char* kind, const char* scene, double ours, double peer)
     {
-        std::printf("bench physics2d-%s-%s: %.2f (ours %.2f ms, box2d-2.4.1 %.2f ms)\n", kind, scene, peer / ours, ours,
-                    peer);
+        char name[96];
+        std::snprintf(name, sizeof(name), "physics2d-%s-%s", kind, scene);
+        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ms", ours, "box2d-2.4.1", peer);
     }
 }
 
@@ -168,7 +170,7 @@ int main()
     }
     if (!peerRan)
     {
-        std::printf("bench physics2d: FAILED (the peer %s did not run)\n", NORVO_BOX2D_PEER_BENCH);
+        PrintBenchFailure("physics2d", "the peer %s did not run", NORVO_BOX2D_PEER_BENCH);
         return 1;
     }
 

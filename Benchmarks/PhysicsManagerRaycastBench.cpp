@@ -4,6 +4,7 @@
 // with a closest-hit callback on a plain Bullet world holding the same boxes.
 // Prints:
 //   bench physics-manager-raycast: <plain / ours> (ours <ms> ms, bullet <ms> ms)
+#include "Benchmarks/BenchLine.h"
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -43,7 +44,7 @@ int main()
     CreateGameManagerInContext(ManagerContext::kTimeManager);
     if (!CreatePhysicsServices() || CreateGameManagerInContext(ManagerContext::kPhysicsManager) == nullptr)
     {
-        std::printf("bench physics-manager-raycast: FAILED (no physics services)\n");
+        PrintBenchFailure("physics-manager-raycast", "no physics services");
         return 1;
     }
 
@@ -82,7 +83,7 @@ int main()
     MeasureBestOf(7, ours, plain);
     // Grazing rays on Bullet's approximate box cast may differ by a few.
     if (std::abs(g_OursHits - g_PlainHits) > kRays / 100)
-        std::fprintf(stderr, "physics-manager-raycast: the two sides disagree (%d and %d hits)\n", g_OursHits, g_PlainHits);
+        PrintBenchFailure("physics-manager-raycast", "the two sides disagree: %d and %d hits", g_OursHits, g_PlainHits);
     ReportBestTimes("physics-manager-raycast", ours, "bullet", plain);
 
     for (Norvo::GameObject* gameObject : objects)

@@ -7,6 +7,7 @@
 // off both simulate the very same trajectories (the pyramid holds, then gives
 // way and settles), so the times compare the same work. Prints:
 //   bench physics-pyramid: <plain / ours> (ours <ms> ms, bullet <ms> ms)
+#include "Benchmarks/BenchLine.h"
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -140,7 +141,7 @@ int main()
     CreateGameManagerInContext(ManagerContext::kTimeManager);
     if (!CreatePhysicsServices() || CreateGameManagerInContext(ManagerContext::kPhysicsManager) == nullptr)
     {
-        std::printf("bench physics-pyramid: FAILED (no physics services)\n");
+        PrintBenchFailure("physics-pyramid", "no physics services");
         return 1;
     }
     BenchCandidate ours{RunComponentPyramid};
@@ -148,7 +149,7 @@ int main()
     MeasureBestOf(5, ours, peer);
     // The same trajectories on both sides, or the times compare different work.
     if (std::fabs(g_ComponentTop - g_PlainTop) > 1e-3f)
-        std::fprintf(stderr, "physics-pyramid: the two sides simulated differently (top box at %.4f and %.4f)\n", g_ComponentTop, g_PlainTop);
+        PrintBenchFailure("physics-pyramid", "the two sides simulated differently: top box at %.4f and %.4f", g_ComponentTop, g_PlainTop);
     ReportBestTimes("physics-pyramid", ours, "bullet", peer);
     return 0;
 }

@@ -54,7 +54,7 @@ int main()
     // Bullet's default ray-versus-box cast is approximate on grazing rays, and
     // ours are clipped to the scene first: a few grazing hits differ.
     if (std::abs(g_OursHits - g_PlainHits) > kRays / 100)
-        std::fprintf(stderr, "physics-raycast: the two sides disagree (%d and %d hits)\n", g_OursHits, g_PlainHits);
+        PrintBenchFailure("physics-raycast", "the two sides disagree: %d and %d hits", g_OursHits, g_PlainHits);
     ReportBestTimes("physics-raycast", ours, "bullet", plain);
 
     for (auto* actor : actors)

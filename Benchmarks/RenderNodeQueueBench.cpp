@@ -3,6 +3,7 @@
 // references), and by building each node in place through a virtual call on
 // a mock renderer; both against the plain copy of one prepared node into
 // every slot. Prints the comparison lines and the cost per node.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
@@ -84,7 +85,7 @@ namespace
 
     void ReportPerNode(const char* name, const BenchCandidate& candidate)
     {
-        std::printf("bench %s: %.1f ns/node\n", name, candidate.bestMs * 1e6 / kRenderers);
+        PrintBenchFigure(name, candidate.bestMs * 1e6 / kRenderers, "ns/node");
     }
 }
 

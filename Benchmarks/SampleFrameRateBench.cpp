@@ -8,6 +8,7 @@
 //   bench sample-batch: <ours / raw fps> (ours <n> fps, raw-gl <n> fps)
 //   bench sample-window: <ours / raw fps> (ours <n> fps, raw-gl <n> fps)
 #define GL_GLEXT_PROTOTYPES 1
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -353,7 +354,7 @@ namespace
 
     void Report(const char* name, double ours, double raw)
     {
-        std::printf("bench %s: %.2f (ours %.0f fps, raw-gl %.0f fps)\n", name, raw > 0.0 ? ours / raw : 0.0, ours, raw);
+        PrintBenchComparison(name, BenchSense::kHigherIsBetter, "fps", ours, "raw-gl", raw);
     }
 
     int Measure(const std::string& work)
@@ -361,14 +362,14 @@ namespace
         SampleRuns runs(work);
         if (!runs.Build("batch", false) || !runs.Build("window", true))
         {
-            std::printf("bench sample-batch: FAILED (the sample could not be built; see %s)\n", work.c_str());
+            PrintBenchFailure("sample-batch", "the sample could not be built; see %s", work.c_str());
             return 1;
         }
         std::string problem;
         RawCubeLoop raw;
         if (!raw.Start(problem))
         {
-            std::printf("bench sample-batch: FAILED (the raw GL loop: %s)\n", problem.c_str());
+            PrintBenchFailure("sample-batch", "the raw GL loop: %s", problem.c_str());
             return 1;
         }
         // Best of the rounds, the runs taking turns.
@@ -378,13 +379,13 @@ namespace
             double rate = 0.0;
             if (!runs.Play("batch", {"-batchmode"}, rate))
             {
-                std::printf("bench sample-batch: FAILED (no frame rate; see %s)\n", runs.Log("batch").c_str());
+                PrintBenchFailure("sample-batch", "no frame rate; see %s", runs.Log("batch").c_str());
                 return 1;
             }
             batch = std::max(batch, rate);
             if (!runs.Play("window", {"-force-glcore"}, rate))
             {
-                std::printf("bench sample-window: FAILED (no frame rate; see %s)\n", runs.Log("window").c_str());
+                PrintBenchFailure("sample-window", "no frame rate; see %s", runs.Log("window").c_str());
                 return 1;
             }
             window = std::max(window, rate);
@@ -414,15 +415,15 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             execvp("xvfb-run", xvfb);
         }
-        std::printf("bench sample-batch: skipped (no display and no xvfb-run)\n");
-        std::printf("bench sample-window: skipped (no display and no xvfb-run)\n");
+        PrintBenchSkipped("sample-batch", "no display and no xvfb-run");
+        PrintBenchSkipped("sample-window", "no display and no xvfb-run");
         return 0;
     }
 
     std::string work = (std::filesystem::temp_directory_path() / "norvo-bench-sample-XXXXXX").string();
     if (mkdtemp(work.data()) == nullptr)
     {
-        std::printf("bench sample-batch: FAILED (no temporary folder)\n");
+        PrintBenchFailure("sample-batch", "no temporary folder");
         return 1;
     }
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();

@@ -3,11 +3,13 @@
 // load, against a raw read() of the same file into memory. The file is
 // written first and read once before timing, so both sides run on a warm
 // page cache. Each side is timed 10 times; the medians are printed:
-//   bench scene-load: <ours / read> (LoadScene <ms> ms = <us> us per object, read <ms> ms)
-//   bench scene-load-frames: <ours / read> (the same load driven by frames without pause)
-// Target: the load within 100 times the raw read. The synchronous load's
+//   bench scene-load: <read / ours> (ours <ms> ms, read <ms> ms)
+//   bench scene-load-frames: <read / ours>, the same load driven by frames without pause
+// with the time per object of each as a figure line. Target: the load within
+// 100 times the raw read, a ratio of at least 0.01. The synchronous load's
 // drain waits for the loading thread between its steps; the second line
 // drives the same load from frames that follow each other without pause.
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
@@ -140,7 +142,7 @@ int main()
     std::string folderTemplate = (std::filesystem::temp_directory_path() / "norvo-bench-scene-XXXXXX").string();
     if (mkdtemp(folderTemplate.data()) == nullptr)
     {
-        std::printf("bench scene-load: FAILED (no temporary folder)\n");
+        PrintBenchFailure("scene-load", "no temporary folder");
         return 1;
     }
     const std::string folder = folderTemplate;
@@ -169,13 +171,13 @@ int main()
     if (ok)
     {
         const double load = Median(loads), frameLoad = Median(frameLoads), raw = Median(reads);
-        std::printf("bench scene-load: %.1f (LoadScene %.2f ms = %.2f us per object, read %.3f ms)\n", load / raw, load,
-                    load * 1000.0 / objects, raw);
-        std::printf("bench scene-load-frames: %.1f (async load over back-to-back frames %.2f ms = %.2f us per object)\n",
-                    frameLoad / raw, frameLoad, frameLoad * 1000.0 / objects);
+        PrintBenchComparison("scene-load", BenchSense::kLowerIsBetter, "ms", load, "read", raw);
+        PrintBenchFigure("scene-load-per-object", load * 1000.0 / objects, "us");
+        PrintBenchComparison("scene-load-frames", BenchSense::kLowerIsBetter, "ms", frameLoad, "read", raw);
+        PrintBenchFigure("scene-load-frames-per-object", frameLoad * 1000.0 / objects, "us");
     }
     else
-        std::printf("bench scene-load: FAILED (the scene could not be written or loaded)\n");
+        PrintBenchFailure("scene-load", "the scene could not be written or loaded");
 
     std::remove(path.c_str());
     std::filesystem::remove_all(folder);

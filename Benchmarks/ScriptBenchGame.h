@@ -2,6 +2,7 @@
 // Start-up shared by the benchmarks that run scripts: the runtime, the object
 // model and the test script runtime, then the test game's assemblies loaded
 // into a script manager for as long as the bench runs.
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
@@ -17,7 +18,7 @@ inline bool StartScriptBenchRuntime(const char* benchName)
     InitializeObjectModel();
     if (scriptingtest::StartTestRuntime().domain != nullptr)
         return true;
-    printf("bench %s: the script runtime did not start\n", benchName);
+    PrintBenchFailure(benchName, "the script runtime did not start");
     return false;
 }
 

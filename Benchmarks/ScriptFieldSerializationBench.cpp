@@ -4,6 +4,7 @@
 // times; the medians are printed:
 //   bench script-fields: <serializer time / memcpy time> (serializer <n> fields/s, memcpy <n> fields/s)
 // Target: the serializer within 20 times the memcpy time.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -85,12 +86,11 @@ int main()
             memcpyTimes.push_back(SecondsSince(start));
         }
         if (stream.size() != bytes)
-            printf("bench script-fields: wrote %zu bytes, expected %zu\n", stream.size(), bytes);
+            PrintBenchFailure("script-fields", "wrote %zu bytes, expected %zu", stream.size(), bytes);
         const double fields = double(kObjects) * kFieldsPerObject;
         const double serializer = MedianOf(serializerTimes);
         const double copy = MedianOf(memcpyTimes);
-        printf("bench script-fields: %.2f (serializer %.0f fields/s, memcpy %.0f fields/s)\n", serializer / copy, fields / serializer,
-               fields / copy);
+        PrintBenchComparison("script-fields", BenchSense::kHigherIsBetter, "fields/s", fields / serializer, "memcpy", fields / copy);
 
         for (uint32_t handle : handles)
             mono_gchandle_free(handle);

@@ -4,6 +4,7 @@
 // times; the medians are printed:
 //   bench script-update: <manager / direct> (manager <n> calls/s, direct <n> calls/s)
 // Target: the manager at 0.75 times the direct loop's rate or better.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -67,8 +68,7 @@ int main()
         }
         const double managerRate = kBehaviours / MedianOf(managerTimes);
         const double directRate = kBehaviours / MedianOf(directTimes);
-        printf("bench script-update: %.2f (manager %.0f calls/s, direct %.0f calls/s)\n", managerRate / directRate, managerRate,
-               directRate);
+        PrintBenchComparison("script-update", BenchSense::kHigherIsBetter, "calls/s", managerRate, "direct", directRate);
 
         for (Norvo::GameObject* gameObject : gameObjects)
             DestroyObjectHighLevel(gameObject);

@@ -5,6 +5,7 @@
 // reader itself (header, metadata, object table, block reads and streamed
 // reads), not object creation. Prints
 //   bench serialized-file-load: <memcpy time / ours> (ours <objects/s>, memcpy <objects/s>)
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
@@ -77,10 +78,9 @@ int main()
     }
 
     if (ok)
-        std::printf("bench serialized-file-load: %.4f (ours %.0f objects/s, memcpy %.0f objects/s)\n", peer / ours,
-                    kObjectCount / ours, kObjectCount / peer);
+        PrintBenchComparison("serialized-file-load", BenchSense::kHigherIsBetter, "objects/s", kObjectCount / ours, "memcpy", kObjectCount / peer);
     else
-        std::printf("bench serialized-file-load: FAILED (the file could not be written or opened)\n");
+        PrintBenchFailure("serialized-file-load", "the file could not be written or opened");
 
     for (Object* object : objects)
         DestroySingleObject(object);

@@ -6,6 +6,7 @@
 // bone count:
 //   bench skinning-pass-<n>-bones-sse2: <scalar / SSE2>
 //   bench skinning-pass-<n>-bones-scalar: <loop / scalar>
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -209,7 +210,7 @@ int main()
     Scene scene(rand);
     if (SkinnedMeshRenderer::GetVisibleSkinnedMeshRendererCount() != kRenderers)
     {
-        std::printf("bench skinning-pass: FAILED (renderers not in the active list)\n");
+        PrintBenchFailure("skinning-pass", "renderers not in the active list");
         return 1;
     }
     for (int bones : {1, 2, 4})
@@ -220,7 +221,7 @@ int main()
         for (SkinMeshFunc kernel : {&SkinWithSSE2, &SkinMesh})
             if (expected.size() != size_t(kVertices) * kStride / sizeof(float) || !Agree(expected, scene.DeformedBy(kernel)))
             {
-                std::printf("bench skinning-pass: FAILED (kernels disagree with %d bones)\n", bones);
+                PrintBenchFailure("skinning-pass", "kernels disagree with %d bones", bones);
                 return 1;
             }
         BenchCandidate sse2 = PassWith(scene, &SkinWithSSE2);

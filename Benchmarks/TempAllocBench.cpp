@@ -1,3 +1,4 @@
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MemoryBenchmarks.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include <chrono>
@@ -55,5 +56,5 @@ void RunTempAllocBench()
                                                [&](void* block) { stack.Deallocate(block); });
     const double system = BestNanosecondsPerPair([](size_t size) { return std::malloc(size); },
                                                  [](void* block) { std::free(block); });
-    printf("bench tempalloc-lifo: %.2f (ours %.2f ns/op, malloc %.2f ns/op)\n", system / ours, ours, system);
+    PrintBenchComparison("tempalloc-lifo", BenchSense::kLowerIsBetter, "ns/op", ours, "malloc", system);
 }

@@ -3,6 +3,7 @@
 // an advance table (the floor any layout pays to emit its quads); and a text
 // mesh cache hit against the layout it saves. Targets: layout within 4x of
 // the plain loop (ratio >= 0.25), a cache hit at least 20x faster.
+#include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -110,7 +111,7 @@ int main()
         BenchCandidate layout{[&] { sink = sink + LayOut(*font, text, vertices); }};
         MeasureBestOf(9, hit, layout);
         const double hitMs = hit.bestMs / kHits;
-        std::printf("bench text-cache-hit: %.2f (ours %.4f ms, layout %.4f ms)\n", layout.bestMs / hitMs, hitMs, layout.bestMs);
+        PrintBenchComparison("text-cache-hit", BenchSense::kLowerIsBetter, "ms", hitMs, "layout", layout.bestMs);
 
         TextMeshGenerator::Flush();
         DestroySingleObject(font);

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Checks the benchmark line convention: the summary's counts, order and exit
+# status on small inputs, and that no benchmark source prints a "bench" or
+# "figure" line except through Benchmarks/BenchLine.h.
+set -u
+root=$1
+summarize="$root/scripts/summarize-benchmarks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# name | stdout lines | stderr lines | expected exit | expected text (grep -F, one per ';')
+check() {
+  local name=$1 out=$2 err=$3 want_status=$4 want_texts=$5
+  printf '%b' "$out" >"$work/lines"
+  printf '%b' "$err" >"$work/problems"
+  local got status
+  got=$("$summarize" "$work/lines" "$work/problems")
+  status=$?
+  [ "$status" -eq "$want_status" ] || fail "$name: exit status $status, expected $want_status"
+  local IFS=';'
+  for text in $want_texts; do
+    grep -q -F -- "$text" <<<"$got" || fail "$name: no \"$text\" in:"$'\n'"$got"
+  done
+}
+
+check counts \
+  'bench a: 0.50 (ours 2.00 ms, x 1.00 ms)\nbench b: 1.20 (ours 10 MB/s, y 8.3 MB/s)\nbench c: 1.00 (ours 1 ms, z 1 ms)\nfigure d: 3.1 ns/node\n' \
+  'noise from a benchmark\n' 0 \
+  'summary: 3 comparisons, 2 at or above 1; 1 figures; 0 failed; 0 skipped'
+# The lowest come first, numerically (2.00 before 10.5).
+printf 'bench big: 10.5 (ours 1 ms, p 10.5 ms)\nbench two: 2.00 (ours 1 ms, p 2 ms)\nbench mid: 0.50 (ours 2 ms, p 1 ms)\nbench tiny: 0.0012 (ours 1000 ms, p 1.2 ms)\n' >"$work/lines"
+: >"$work/problems"
+order=$("$summarize" "$work/lines" "$work/problems" | grep '^  bench' | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
+[ "$order" = "benchtiny benchmid benchtwo benchbig " ] || fail "lowest order: $order"
+check failure 'bench a: 1.50 (ours 1 ms, x 1.5 ms)\n' 'bench b: FAILED (the sides disagree)\n' 1 \
+  '1 failed;bench b: FAILED (the sides disagree)'
+check exit-status '' 'bench norvo-bench-x: exit status 3\n' 1 '1 failed'
+check skipped 'bench a: 1.50 (ours 1 ms, x 1.5 ms)\n' 'bench gl: skipped (no OpenGL context)\n' 0 \
+  '1 skipped;bench gl: skipped (no OpenGL context)'
+check old-slowdown-form 'bench scene-load: 151.9 (LoadScene 30.1 ms = 3.01 us per object, read 0.198 ms)\n' '' 1 \
+  'lines of neither form'
+check bare-rate 'bench mesh-decompress rate: 310.2 MB/s of 1 rebuilt bytes\n' '' 1 'lines of neither form'
+
+# Benchmarks print through the shared helpers only.
+stray=$(grep -n -E 'printf\(\s*"(bench|figure) ' "$root"/Benchmarks/*.cpp "$root"/Benchmarks/*.h | grep -v 'Benchmarks/BenchLine.h:')
+[ -z "$stray" ] || fail "benchmark lines printed outside BenchLine.h:"$'\n'"$stray"
+
+[ "$failed" -eq 0 ] && echo "benchmark line checks passed"
+exit "$failed"
