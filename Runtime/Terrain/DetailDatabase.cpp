@@ -92,6 +92,22 @@ void DetailDatabase::ResetDirtyDetails()
         patch.dirty = false;
 }
 
+template<class Visit>
+void DetailDatabase::ForEachTouchedPatch(int xBase, int yBase, int width, int height, Visit visit) const
+{
+    const int s = m_PatchSamples;
+    const int last = m_PatchCount - 1;
+    for (int py = std::clamp<int>(yBase / s, 0, last); py <= std::clamp<int>((yBase + height) / s, 0, last); ++py)
+    {
+        for (int px = std::clamp<int>(xBase / s, 0, last); px <= std::clamp<int>((xBase + width) / s, 0, last); ++px)
+        {
+            PatchRange range;
+            if (PatchRangeFor(xBase, yBase, width, height, px, py, range))
+                visit(px, py, range, size_t(px) + size_t(py) * m_PatchCount);
+        }
+    }
+}
+
 bool DetailDatabase::PatchRangeFor(int xBase, int yBase, int width, int height, int px, int py, PatchRange& range) const
 {
     const int s = m_PatchSamples;
@@ -109,25 +125,15 @@ int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int width, int heig
         ErrorStringObject(kZeroResolution, m_Owner);
         return 0;
     }
-    const int s = m_PatchSamples;
-    const int last = m_PatchCount - 1;
     const int prototypeCount = int(m_DetailPrototypes.size());
     dynamic_array<uint8_t> present(size_t(prototypeCount), uint8_t(0), kMemTempAlloc);
-    for (int py = std::clamp<int>(yBase / s, 0, last); py <= std::clamp<int>((yBase + height) / s, 0, last); ++py)
-    {
-        for (int px = std::clamp<int>(xBase / s, 0, last); px <= std::clamp<int>((xBase + width) / s, 0, last); ++px)
+    ForEachTouchedPatch(xBase, yBase, width, height, [&](int, int, const PatchRange&, size_t index) {
+        for (uint8_t layer : m_Patches[index].layerIndices)
         {
-            PatchRange range;
-            if (!PatchRangeFor(xBase, yBase, width, height, px, py, range))
-                continue;
-            const DetailPatch& patch = m_Patches[size_t(px) + size_t(py) * m_PatchCount];
-            for (uint8_t index : patch.layerIndices)
-            {
-                if (index < prototypeCount)
-                    present[index] = 1;
-            }
+            if (layer < prototypeCount)
+                present[layer] = 1;
         }
-    }
+    });
     int count = 0;
     for (int i = 0; i < prototypeCount; ++i)
     {
@@ -148,34 +154,26 @@ void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int d
         return;
     }
     const int s = m_PatchSamples;
-    const int last = m_PatchCount - 1;
-    for (int py = std::clamp<int>(yBase / s, 0, last); py <= std::clamp<int>((yBase + height) / s, 0, last); ++py)
-    {
-        for (int px = std::clamp<int>(xBase / s, 0, last); px <= std::clamp<int>((xBase + width) / s, 0, last); ++px)
+    ForEachTouchedPatch(xBase, yBase, width, height, [&](int px, int py, const PatchRange& range, size_t index) {
+        const DetailPatch& patch = m_Patches[index];
+        for (size_t k = 0; k < patch.layerIndices.size(); ++k)
         {
-            PatchRange range;
-            if (!PatchRangeFor(xBase, yBase, width, height, px, py, range))
+            if (patch.layerIndices[k] != detailIndex)
                 continue;
-            const DetailPatch& patch = m_Patches[size_t(px) + size_t(py) * m_PatchCount];
-            for (size_t k = 0; k < patch.layerIndices.size(); ++k)
+            for (int cy = range.y0; cy < range.y1; ++cy)
             {
-                if (patch.layerIndices[k] != detailIndex)
-                    continue;
-                for (int cy = range.y0; cy < range.y1; ++cy)
+                for (int cx = range.x0; cx < range.x1; ++cx)
                 {
-                    for (int cx = range.x0; cx < range.x1; ++cx)
-                    {
-                        const int i = px * s + cx - xBase;
-                        const int j = py * s + cy - yBase;
-                        // Only cells inside the caller's rectangle.
-                        if (i < 0 || j < 0 || i >= width || j >= height)
-                            continue;
-                        out[i + j * width] = patch.numberOfObjects[k * s * s + cy * s + cx];
-                    }
+                    const int i = px * s + cx - xBase;
+                    const int j = py * s + cy - yBase;
+                    // Only cells inside the caller's rectangle.
+                    if (i < 0 || j < 0 || i >= width || j >= height)
+                        continue;
+                    out[i + j * width] = patch.numberOfObjects[k * s * s + cy * s + cx];
                 }
             }
         }
-    }
+    });
 }
 
 int DetailDatabase::AddLayerIndex(int detailIndex, DetailPatch& patch)
@@ -215,40 +213,32 @@ void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int d
         return;
     }
     const int s = m_PatchSamples;
-    const int last = m_PatchCount - 1;
-    for (int py = std::clamp<int>(yBase / s, 0, last); py <= std::clamp<int>((yBase + height) / s, 0, last); ++py)
-    {
-        for (int px = std::clamp<int>(xBase / s, 0, last); px <= std::clamp<int>((xBase + width) / s, 0, last); ++px)
+    ForEachTouchedPatch(xBase, yBase, width, height, [&](int px, int py, const PatchRange& range, size_t index) {
+        DetailPatch& patch = m_Patches[index];
+        const int k = AddLayerIndex(detailIndex, patch);
+        uint8_t* layer = patch.numberOfObjects.data() + size_t(k) * s * s;
+        for (int cy = range.y0; cy < range.y1; ++cy)
         {
-            PatchRange range;
-            if (!PatchRangeFor(xBase, yBase, width, height, px, py, range))
-                continue;
-            DetailPatch& patch = m_Patches[size_t(px) + size_t(py) * m_PatchCount];
-            const int k = AddLayerIndex(detailIndex, patch);
-            uint8_t* layer = patch.numberOfObjects.data() + size_t(k) * s * s;
-            for (int cy = range.y0; cy < range.y1; ++cy)
+            for (int cx = range.x0; cx < range.x1; ++cx)
             {
-                for (int cx = range.x0; cx < range.x1; ++cx)
+                const int i = px * s + cx - xBase;
+                const int j = py * s + cy - yBase;
+                if (i < 0 || j < 0 || i >= width || j >= height)
+                    continue;
+                const uint8_t v = uint8_t(std::clamp<int>(values[i + j * width], 0, 255));
+                if (layer[cy * s + cx] != v)
                 {
-                    const int i = px * s + cx - xBase;
-                    const int j = py * s + cy - yBase;
-                    if (i < 0 || j < 0 || i >= width || j >= height)
-                        continue;
-                    const uint8_t v = uint8_t(std::clamp<int>(values[i + j * width], 0, 255));
-                    if (layer[cy * s + cx] != v)
-                    {
-                        layer[cy * s + cx] = v;
-                        patch.dirty = true;
-                    }
+                    layer[cy * s + cx] = v;
+                    patch.dirty = true;
                 }
             }
-            int sum = 0;
-            for (int c = 0; c < s * s; ++c)
-                sum += layer[c];
-            if (sum == 0)
-                RemoveLocalLayerIndex(k, patch);
         }
-    }
+        int sum = 0;
+        for (int c = 0; c < s * s; ++c)
+            sum += layer[c];
+        if (sum == 0)
+            RemoveLocalLayerIndex(k, patch);
+    });
     if (m_Owner != nullptr)
         m_Owner->NotifyUsers(TerrainData::kDetailLayerChanged);
     ResetDirtyDetails();

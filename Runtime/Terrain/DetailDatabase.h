@@ -134,6 +134,9 @@ public:
 private:
     struct PatchRange;
     bool PatchRangeFor(int xBase, int yBase, int width, int height, int px, int py, PatchRange& range) const;
+    // visit(px, py, range, patch index) for each patch the rectangle touches.
+    template<class Visit>
+    void ForEachTouchedPatch(int xBase, int yBase, int width, int height, Visit visit) const;
     int OwnerInstanceID() const;
 
     bool m_NeedsPrototypeRefresh = true;

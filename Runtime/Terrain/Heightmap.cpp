@@ -99,13 +99,23 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
     return h00 + fracX * (h11 - h01) + fracY * (h01 - h00);
 }
 
+namespace
+{
+    // The Sobel normal of sample (x, y) from a height reader h(x, y).
+    template<class HeightAt>
+    Vector3f SobelNormal(HeightAt h, int x, int y, const Vector3f& scale)
+    {
+        const float dX = (h(x + 1, y - 1) + 2.0f * h(x + 1, y) + h(x + 1, y + 1) - h(x - 1, y - 1) - 2.0f * h(x - 1, y) -
+                          h(x - 1, y + 1)) / scale.x;
+        const float dZ = (h(x - 1, y + 1) + 2.0f * h(x, y + 1) + h(x + 1, y + 1) - h(x - 1, y - 1) - 2.0f * h(x, y - 1) -
+                          h(x + 1, y - 1)) / scale.z;
+        return Normalize(Vector3f(-dX, 8.0f, -dZ));
+    }
+}
+
 Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
 {
-    const float dX = (GetHeight(x + 1, y - 1) + 2.0f * GetHeight(x + 1, y) + GetHeight(x + 1, y + 1) -
-                      GetHeight(x - 1, y - 1) - 2.0f * GetHeight(x - 1, y) - GetHeight(x - 1, y + 1)) / m_Scale.x;
-    const float dZ = (GetHeight(x - 1, y + 1) + 2.0f * GetHeight(x, y + 1) + GetHeight(x + 1, y + 1) -
-                      GetHeight(x - 1, y - 1) - 2.0f * GetHeight(x, y - 1) - GetHeight(x + 1, y - 1)) / m_Scale.z;
-    return Normalize(Vector3f(-dX, 8.0f, -dZ));
+    return SobelNormal([this](int sx, int sy) { return GetHeight(sx, sy); }, x, y, m_Scale);
 }
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
@@ -284,12 +294,7 @@ float Heightmap::GetHeightRespectingNeighbors(int x, int y, const HeightmapNeigh
 
 Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int x, int y, const HeightmapNeighbors& neighbors) const
 {
-    auto h = [&](int sx, int sy) { return GetHeightRespectingNeighbors(sx, sy, neighbors); };
-    const float dX = (h(x + 1, y - 1) + 2.0f * h(x + 1, y) + h(x + 1, y + 1) - h(x - 1, y - 1) - 2.0f * h(x - 1, y) -
-                      h(x - 1, y + 1)) / m_Scale.x;
-    const float dZ = (h(x - 1, y + 1) + 2.0f * h(x, y + 1) + h(x + 1, y + 1) - h(x - 1, y - 1) - 2.0f * h(x, y - 1) -
-                      h(x + 1, y - 1)) / m_Scale.z;
-    return Normalize(Vector3f(-dX, 8.0f, -dZ));
+    return SobelNormal([&](int sx, int sy) { return GetHeightRespectingNeighbors(sx, sy, neighbors); }, x, y, m_Scale);
 }
 
 void Heightmap::FillPatchVertices(Vector3f* positions, size_t positionStride, Vector3f* normals, size_t normalStride,

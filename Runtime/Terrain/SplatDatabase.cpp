@@ -335,6 +335,21 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out, bool onMainThread)
     }
 }
 
+Texture2D* SplatDatabase::AlphamapForRectangle(int index, int width, int height)
+{
+    Texture2D* alphamap = ResolveTexture(m_AlphaTextures[index].GetInstanceID(), false);
+    if (alphamap == nullptr)
+    {
+        DebugStringToFile(Format("splatdatabase alphamap %d is null", index).c_str(), 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
+        return nullptr;
+    }
+    // A rectangle larger than the texture cannot be read or written; nothing
+    // is allocated for it.
+    if (width > alphamap->GetDataWidth() || height > alphamap->GetDataHeight())
+        return nullptr;
+    return alphamap;
+}
+
 void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out)
 {
     const int n = int(m_Splats.size());
@@ -345,15 +360,8 @@ void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out
     dynamic_array<ColorRGBAf> texels(kMemTempAlloc);
     for (size_t j = 0; j < m_AlphaTextures.size() && int(4 * j) < n; ++j)
     {
-        Texture2D* alphamap = ResolveTexture(m_AlphaTextures[j].GetInstanceID(), false);
+        Texture2D* alphamap = AlphamapForRectangle(int(j), width, height);
         if (alphamap == nullptr)
-        {
-            DebugStringToFile(Format("splatdatabase alphamap %d is null", int(j)).c_str(), 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
-            continue;
-        }
-        // A rectangle larger than the texture cannot be read; nothing is
-        // allocated for it.
-        if (width > alphamap->GetDataWidth() || height > alphamap->GetDataHeight())
             continue;
         texels.resize_initialized(size_t(width) * height, ColorRGBAf(0, 0, 0, 0));
         if (!alphamap->GetPixels(x, y, width, height, 0, texels.data(), 0))
@@ -380,13 +388,8 @@ void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const floa
     dynamic_array<ColorRGBAf> texels(kMemTempAlloc);
     for (size_t j = 0; j < m_AlphaTextures.size(); ++j)
     {
-        Texture2D* alphamap = ResolveTexture(m_AlphaTextures[j].GetInstanceID(), false);
+        Texture2D* alphamap = AlphamapForRectangle(int(j), width, height);
         if (alphamap == nullptr)
-        {
-            DebugStringToFile(Format("splatdatabase alphamap %d is null", int(j)).c_str(), 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
-            continue;
-        }
-        if (width > alphamap->GetDataWidth() || height > alphamap->GetDataHeight())
             continue;
         texels.clear();
         texels.resize_initialized(size_t(width) * height, ColorRGBAf(0, 0, 0, 0));

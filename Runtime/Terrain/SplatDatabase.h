@@ -87,6 +87,9 @@ public:
 
 private:
     int OwnerInstanceID() const;
+    // The alpha map of an entry for a rectangle of weights, or null (logged
+    // when it does not resolve).
+    Texture2D* AlphamapForRectangle(int index, int width, int height);
     bool CreateOrResize(Texture2D*& texture, int size, bool onLoadingThread);
 
     dynamic_array<SplatPrototype> m_Splats;
