@@ -112,7 +112,16 @@ SplatDatabase::SplatDatabase(TerrainData* owner) : m_Splats(kMemTerrain), m_Alph
 {
 }
 
-SplatDatabase::~SplatDatabase() = default;
+SplatDatabase::~SplatDatabase()
+{
+    // Textures built on the loading thread and never registered are in no
+    // object table: nothing else could free them.
+    for (Texture2D** texture : {&m_BaseMap, &m_SpecularMetallicMap})
+    {
+        if (*texture != nullptr && (*texture)->GetInstanceID() == 0)
+            DestroyBuiltTexture(*texture);
+    }
+}
 
 int SplatDatabase::OwnerInstanceID() const
 {

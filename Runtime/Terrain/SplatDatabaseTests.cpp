@@ -268,4 +268,14 @@ SUITE(SplatDatabaseTests)
         CHECK_EQUAL(61, baseMap->GetHideFlags());
         CHECK(AllAre(Pixels(baseMap), ColorRGBA32(254, 254, 254, 254)));
     }
+
+    TEST(LoadingThreadTextures_NeverRegistered_GoWithTheDatabase)
+    {
+        // The leak checker of the sanitizer tree catches a texture left behind.
+        SplatDatabase splat(nullptr);
+        splat.Init(16, 16);
+        splat.AwakeFromLoadThreaded();
+        CHECK(splat.DidCreateOnLoadingThread());
+        CHECK(splat.GetSpecularMetallicMap() == nullptr);
+    }
 }
