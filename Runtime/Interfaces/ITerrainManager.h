@@ -5,6 +5,8 @@ class AABB;
 class AwakeFromLoadQueue;
 namespace Norvo { class Component; }
 class Camera;
+class Object;
+struct Vector3f;
 struct RemapLightmapIndex;
 struct CullResults;
 struct SceneCullingParameters;
@@ -34,6 +36,15 @@ public:
     virtual bool GetWorldAABB(const Norvo::Component& terrain, AABB& bounds)
     {
         (void)terrain, (void)bounds;
+        return false;
+    }
+    // The terrain's height under the position's x and z, for terrain data
+    // placed at terrainPosition; false when the object is no terrain data
+    // or the position lies outside it. Called from worker threads.
+    virtual bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition, const Vector3f& position,
+                                       float& height) const
+    {
+        (void)terrainData, (void)terrainPosition, (void)position, (void)height;
         return false;
     }
 };

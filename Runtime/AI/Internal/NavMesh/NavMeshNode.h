@@ -50,6 +50,10 @@ public:
     int getMaxNodes() const { return m_maxNodes; }
     int getNodeCount() const { return m_nodeCount; }
     int getHashSize() const { return m_hashSize; }
+    // Walking the hash chains: the first node index of a bucket and the next
+    // index in a chain, kNullNodeIndex at the end.
+    uint16_t getFirst(int bucket) const { return m_first[bucket]; }
+    uint16_t getNext(int index) const { return m_next[index]; }
 
 private:
     dtNode* m_nodes = nullptr;
