@@ -16,6 +16,27 @@ namespace
 struct DetailDatabase::PatchRange
 {
     int x0, x1, y0, y1; // local cells, end exclusive
+    int samples;        // cells along a patch side
+    int rectX, rectY;   // the caller's rectangle position of local cell (0, 0)
+    int rectWidth, rectHeight;
+
+    // cell(rectangleIndex, localCellIndex) for every local cell that lies
+    // inside the caller's rectangle.
+    template<class Cell>
+    void ForEachCell(Cell cell) const
+    {
+        for (int cy = y0; cy < y1; ++cy)
+        {
+            for (int cx = x0; cx < x1; ++cx)
+            {
+                const int i = rectX + cx;
+                const int j = rectY + cy;
+                if (i < 0 || j < 0 || i >= rectWidth || j >= rectHeight)
+                    continue;
+                cell(i + j * rectWidth, cy * samples + cx);
+            }
+        }
+    }
 };
 
 DetailDatabase::DetailDatabase(TerrainData* owner, TreeDatabase* trees)
@@ -103,7 +124,7 @@ void DetailDatabase::ForEachTouchedPatch(int xBase, int yBase, int width, int he
         {
             PatchRange range;
             if (PatchRangeFor(xBase, yBase, width, height, px, py, range))
-                visit(px, py, range, size_t(px) + size_t(py) * m_PatchCount);
+                visit(range, size_t(px) + size_t(py) * m_PatchCount);
         }
     }
 }
@@ -115,6 +136,11 @@ bool DetailDatabase::PatchRangeFor(int xBase, int yBase, int width, int height, 
     range.x1 = std::clamp<int>(xBase + width - px * s, 0, s);
     range.y0 = std::clamp<int>(yBase - py * s, 0, s - 1);
     range.y1 = std::clamp<int>(yBase + height - py * s, 0, s);
+    range.samples = s;
+    range.rectX = px * s - xBase;
+    range.rectY = py * s - yBase;
+    range.rectWidth = width;
+    range.rectHeight = height;
     return range.x0 < range.x1 && range.y0 < range.y1;
 }
 
@@ -127,7 +153,7 @@ int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int width, int heig
     }
     const int prototypeCount = int(m_DetailPrototypes.size());
     dynamic_array<uint8_t> present(size_t(prototypeCount), uint8_t(0), kMemTempAlloc);
-    ForEachTouchedPatch(xBase, yBase, width, height, [&](int, int, const PatchRange&, size_t index) {
+    ForEachTouchedPatch(xBase, yBase, width, height, [&](const PatchRange&, size_t index) {
         for (uint8_t layer : m_Patches[index].layerIndices)
         {
             if (layer < prototypeCount)
@@ -154,24 +180,14 @@ void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int d
         return;
     }
     const int s = m_PatchSamples;
-    ForEachTouchedPatch(xBase, yBase, width, height, [&](int px, int py, const PatchRange& range, size_t index) {
+    ForEachTouchedPatch(xBase, yBase, width, height, [&](const PatchRange& range, size_t index) {
         const DetailPatch& patch = m_Patches[index];
         for (size_t k = 0; k < patch.layerIndices.size(); ++k)
         {
             if (patch.layerIndices[k] != detailIndex)
                 continue;
-            for (int cy = range.y0; cy < range.y1; ++cy)
-            {
-                for (int cx = range.x0; cx < range.x1; ++cx)
-                {
-                    const int i = px * s + cx - xBase;
-                    const int j = py * s + cy - yBase;
-                    // Only cells inside the caller's rectangle.
-                    if (i < 0 || j < 0 || i >= width || j >= height)
-                        continue;
-                    out[i + j * width] = patch.numberOfObjects[k * s * s + cy * s + cx];
-                }
-            }
+            const uint8_t* layer = patch.numberOfObjects.data() + k * s * s;
+            range.ForEachCell([&](int rect, int cell) { out[rect] = layer[cell]; });
         }
     });
 }
@@ -213,26 +229,18 @@ void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int d
         return;
     }
     const int s = m_PatchSamples;
-    ForEachTouchedPatch(xBase, yBase, width, height, [&](int px, int py, const PatchRange& range, size_t index) {
+    ForEachTouchedPatch(xBase, yBase, width, height, [&](const PatchRange& range, size_t index) {
         DetailPatch& patch = m_Patches[index];
         const int k = AddLayerIndex(detailIndex, patch);
         uint8_t* layer = patch.numberOfObjects.data() + size_t(k) * s * s;
-        for (int cy = range.y0; cy < range.y1; ++cy)
-        {
-            for (int cx = range.x0; cx < range.x1; ++cx)
+        range.ForEachCell([&](int rect, int cell) {
+            const uint8_t v = uint8_t(std::clamp<int>(values[rect], 0, 255));
+            if (layer[cell] != v)
             {
-                const int i = px * s + cx - xBase;
-                const int j = py * s + cy - yBase;
-                if (i < 0 || j < 0 || i >= width || j >= height)
-                    continue;
-                const uint8_t v = uint8_t(std::clamp<int>(values[i + j * width], 0, 255));
-                if (layer[cy * s + cx] != v)
-                {
-                    layer[cy * s + cx] = v;
-                    patch.dirty = true;
-                }
+                layer[cell] = v;
+                patch.dirty = true;
             }
-        }
+        });
         int sum = 0;
         for (int c = 0; c < s * s; ++c)
             sum += layer[c];

@@ -134,7 +134,7 @@ public:
 private:
     struct PatchRange;
     bool PatchRangeFor(int xBase, int yBase, int width, int height, int px, int py, PatchRange& range) const;
-    // visit(px, py, range, patch index) for each patch the rectangle touches.
+    // visit(range, patch index) for each patch the rectangle touches.
     template<class Visit>
     void ForEachTouchedPatch(int xBase, int yBase, int width, int height, Visit visit) const;
     int OwnerInstanceID() const;

@@ -82,21 +82,36 @@ void Heightmap::GetHeights(int xBase, int yBase, int width, int height, float* o
     }
 }
 
+namespace
+{
+    // The sample cell that holds normalised position (u, v) and the
+    // position's fraction across it.
+    struct SampleCell
+    {
+        int x, y;
+        float fracX, fracY;
+    };
+
+    SampleCell CellAt(float u, float v, int width, int height)
+    {
+        const float fx = u * float(width - 1);
+        const float fy = v * float(height - 1);
+        const int ix = int(fx);
+        const int iy = int(fy);
+        return {ix, iy, fx - float(ix), fy - float(iy)};
+    }
+}
+
 float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
-    const float fx = u * float(m_Width - 1);
-    const float fy = v * float(m_Height - 1);
-    const int ix = int(fx);
-    const int iy = int(fy);
-    const float fracX = fx - float(ix);
-    const float fracY = fy - float(iy);
-    const float h00 = GetHeight(ix, iy);
-    const float h10 = GetHeight(ix + 1, iy);
-    const float h01 = GetHeight(ix, iy + 1);
-    const float h11 = GetHeight(ix + 1, iy + 1);
-    if (fracX > fracY)
-        return h00 + fracX * (h10 - h00) + fracY * (h11 - h10);
-    return h00 + fracX * (h11 - h01) + fracY * (h01 - h00);
+    const SampleCell c = CellAt(u, v, m_Width, m_Height);
+    const float h00 = GetHeight(c.x, c.y);
+    const float h10 = GetHeight(c.x + 1, c.y);
+    const float h01 = GetHeight(c.x, c.y + 1);
+    const float h11 = GetHeight(c.x + 1, c.y + 1);
+    if (c.fracX > c.fracY)
+        return h00 + c.fracX * (h10 - h00) + c.fracY * (h11 - h10);
+    return h00 + c.fracX * (h11 - h01) + c.fracY * (h01 - h00);
 }
 
 namespace
@@ -120,16 +135,13 @@ Vector3f Heightmap::CalculateNormalSobel(int x, int y) const
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float fx = u * float(m_Width - 1);
-    const float fy = v * float(m_Height - 1);
-    const int ix = int(fx);
-    const int iy = int(fy);
-    const float a = fx - float(ix);
-    const float b = fy - float(iy);
-    const Vector3f n00 = CalculateNormalSobel(ix, iy);
-    const Vector3f n10 = CalculateNormalSobel(ix + 1, iy);
-    const Vector3f n01 = CalculateNormalSobel(ix, iy + 1);
-    const Vector3f n11 = CalculateNormalSobel(ix + 1, iy + 1);
+    const SampleCell c = CellAt(u, v, m_Width, m_Height);
+    const float a = c.fracX;
+    const float b = c.fracY;
+    const Vector3f n00 = CalculateNormalSobel(c.x, c.y);
+    const Vector3f n10 = CalculateNormalSobel(c.x + 1, c.y);
+    const Vector3f n01 = CalculateNormalSobel(c.x, c.y + 1);
+    const Vector3f n11 = CalculateNormalSobel(c.x + 1, c.y + 1);
     const Vector3f blended = (n00 * (1.0f - a) + n10 * a) * (1.0f - b) + (n01 * (1.0f - a) + n11 * a) * b;
     const float length = Magnitude(blended);
     return length != 0.0f ? blended / length : blended;
