@@ -240,9 +240,15 @@ SUITE(ObjectTableTests)
         std::vector<int> byBucket = ids;
         std::sort(byBucket.begin(), byBucket.end(),
                   [&](int a, int b) { return HomeBucket(a, buckets) < HomeBucket(b, buckets); });
-        bool distinctBuckets = std::adjacent_find(byBucket.begin(), byBucket.end(), [&](int a, int b) {
-                                   return HomeBucket(a, buckets) == HomeBucket(b, buckets);
-                               }) == byBucket.end();
+        // Every object in the table, the host's included, may take a home
+        // bucket one of ours needs and push it along.
+        std::vector<int> everyBucket;
+        for (int id : ids)
+            everyBucket.push_back(int(HomeBucket(id, buckets)));
+        for (Object* other : before)
+            everyBucket.push_back(int(HomeBucket(other->GetInstanceID(), buckets)));
+        std::sort(everyBucket.begin(), everyBucket.end());
+        const bool distinctBuckets = std::adjacent_find(everyBucket.begin(), everyBucket.end()) == everyBucket.end();
         // Earlier tests may have shrunk the table until home buckets collide;
         // then probing decides the order and only the set can be checked.
         if (distinctBuckets && unsorted.size() == byBucket.size())
