@@ -27,7 +27,7 @@ struct ClassRegistrationContext;
     LANDED(TextRendering)                         \
     LANDED(Umbra)                                 \
     PENDING(VR)                                   \
-    PENDING(IMGUI)                                \
+    LANDED(IMGUI)                                 \
     PENDING(JSONSerialize)
 
 #define NORVO_STATIC_MODULES(X) NORVO_STATIC_MODULES_BY_KIND(X, X)
