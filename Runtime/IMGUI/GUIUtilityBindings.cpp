@@ -233,14 +233,14 @@ namespace
     }
 #undef NORVO_GUI_CHECK
 
-    struct Entry
+    struct GUIUtilityCall
     {
         const char* name;
         const void* function;
     };
 #define NORVO_GUI_ENTRY(name, function) {name, reinterpret_cast<const void*>(&function)}
 
-    const Entry s_GUIUtilityCalls[] = {
+    const GUIUtilityCall s_GUIUtilityCalls[] = {
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::Internal_GetPixelsPerPoint", GUIUtility_CUSTOM_Internal_GetPixelsPerPoint),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::GetControlID", GUIUtility_CUSTOM_GetControlID),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
@@ -285,6 +285,6 @@ namespace
 
 void ExportGUIUtilityBindings()
 {
-    for (const Entry& entry : s_GUIUtilityCalls)
+    for (const GUIUtilityCall& entry : s_GUIUtilityCalls)
         scripting_add_internal_call(entry.name, entry.function);
 }

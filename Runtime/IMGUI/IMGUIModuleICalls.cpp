@@ -6,5 +6,6 @@
 
 void RegisterModuleICalls_IMGUI()
 {
+    ExportEventBindings();
     ExportGUIUtilityBindings();
 }

@@ -167,3 +167,82 @@ public static class GuiUtilityProbe
         return seen;
     }
 }
+
+// Script events over their native events.
+public static class GuiEventProbe
+{
+    static string Try(Func<string> body)
+    {
+        try { return body(); }
+        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+    }
+
+    public static string RoundTrip()
+    {
+        Event e = new Event(3);
+        e.type = 4;
+        e.mousePosition = new Vector2(3, 4);
+        e.delta = new Vector2(-1, 2);
+        e.button = 2;
+        e.modifiers = 5;
+        e.pressure = 0.5f;
+        e.clickCount = 2;
+        e.character = 'x';
+        e.keyCode = 97;
+        e.commandName = "Copy";
+        string seen = e.rawType + " " + (int)e.mousePosition.x + " " + (int)e.mousePosition.y + " " + (int)e.delta.x + " " +
+                      (int)e.delta.y + " " + e.button + " " + e.modifiers + " " + (int)(e.pressure * 10) + " " + e.clickCount + " " +
+                      e.character + " " + e.keyCode + " " + e.commandName + " " + e.displayIndex;
+        Event copy = new Event(e);
+        e.Use();
+        e.commandName = "";
+        return seen + " | " + e.rawType + " [" + e.commandName + "] " + copy.rawType + " " + copy.commandName;
+    }
+
+    public static Event EmptyCommand()
+    {
+        Event e = new Event(0);
+        e.commandName = "";
+        return e;
+    }
+
+    public static string TypeOf(int display, int type)
+    {
+        Event e = new Event(display);
+        e.type = type;
+        return e.type + " " + e.rawType;
+    }
+
+    public static string Current()
+    {
+        Event e = Event.current;
+        return e == null ? "none" : e.rawType + " " + (int)e.mousePosition.x + " " + e.displayIndex;
+    }
+
+    // Frees the current master event's native event, as a reload would.
+    public static string FreeCurrent()
+    {
+        typeof(Event).GetMethod("Cleanup", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(Event.current, null);
+        return "freed";
+    }
+
+    public static string Drain()
+    {
+        Event e = new Event(0);
+        string seen = Event.GetEventCount().ToString();
+        while (Event.PopEvent(e))
+            seen += " " + e.rawType + "@" + (int)e.mousePosition.x;
+        return seen + " " + Event.GetEventCount();
+    }
+
+    public static string PopIntoNull() { return Try(() => Event.PopEvent(null).ToString()); }
+
+    public static string TypeOnWorker()
+    {
+        string seen = "not run";
+        System.Threading.Thread worker = new System.Threading.Thread(() => seen = Try(() => new Event(0).type.ToString()));
+        worker.Start();
+        worker.Join();
+        return seen;
+    }
+}
