@@ -35,9 +35,10 @@ namespace NorvoEngine
             InitPtr(ptr);
         }
 
+        // An event whose Init never ran (no native calls yet) frees nothing.
         ~Event()
         {
-            if (!m_Borrowed)
+            if (!m_Borrowed && m_Ptr != IntPtr.Zero)
                 Cleanup();
         }
 
