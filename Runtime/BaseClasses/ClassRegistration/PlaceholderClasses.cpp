@@ -31,8 +31,6 @@
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
-    X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
-    X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
