@@ -2,6 +2,7 @@
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBindings.h"
 #include "Runtime/Animation/HumanTrait.h"
@@ -16,7 +17,6 @@
 // Stand-ins of the class registration until their classes are built.
 void RegisterClass_Animator();
 void RegisterClass_Animation();
-void RegisterClass_AnimatorOverrideController();
 
 namespace
 {

@@ -3,6 +3,7 @@
 // that use it (told "OnDidModifyAnimatorController" when it goes stale) and
 // the list of clips it depends on (which tell it when they change).
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Animation/Director/AnimationClipOverride.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/UserList.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -21,6 +22,7 @@ class RuntimeAnimatorController : public NamedObject
 public:
     typedef dynamic_array<PPtr<AnimationClip>> AnimationClipVector;
     typedef dynamic_array<PPtr<MonoBehaviour>> BehaviourVector;
+    typedef dynamic_array<AnimationClipOverride> OverrideVector;
 
     RuntimeAnimatorController(MemLabelId label, ObjectCreationMode mode);
     ~RuntimeAnimatorController() override;
@@ -33,8 +35,8 @@ public:
     virtual NorvoStr StringFromID(unsigned int id) const = 0;
     virtual const BehaviourVector& GetBehaviours() const = 0;
     virtual const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const = 0;
-    // Only override controllers hold an override list; its element type is theirs.
-    virtual const void* GetAnimationClipOverrideVector() const { return nullptr; }
+    // Only override controllers hold an override list.
+    virtual const OverrideVector* GetAnimationClipOverrideVector() const { return nullptr; }
     virtual void RegisterAnimationClips();
     virtual AnimationClipVector GetAnimationClipsToRegister() const = 0;
 

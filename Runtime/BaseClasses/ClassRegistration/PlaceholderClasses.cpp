@@ -46,7 +46,6 @@
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
