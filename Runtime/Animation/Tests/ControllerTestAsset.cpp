@@ -131,21 +131,7 @@ namespace controllertest
 {
 void ReadObjectStream(Object& object, const std::vector<std::uint8_t>& stored, bool swap)
 {
-    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(stored.data(), stored.data() + stored.size());
-    MemoryCacheReader source(bytes);
-    if (swap)
-    {
-        StreamedBinaryRead<true> read;
-        read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-        object.VirtualRedirectTransfer(read);
-        read.GetCachedReader().End();
-        return;
-    }
-    StreamedBinaryRead<false> read;
-    read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-    object.VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
+    kinetratest::AssetTestStreamRead(object, stored, swap);
 }
 
 std::vector<std::uint8_t> WriteObjectStream(Object& object)
