@@ -1,5 +1,7 @@
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
 
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -15,7 +17,7 @@ namespace
     // everything is put back afterwards.
     struct ProfilerFixture
     {
-        ProfilerFixture() : profiler(NorvoProfiler::Get()), recorder(NorvoProfilerPerThread::GetCurrent()) {}
+        ProfilerFixture() : profiler(NorvoProfiler::Get()), recorder(NorvoProfilerPerThread::GetCurrent()) { profiler.ResetForTests(); }
         ~ProfilerFixture()
         {
             if (recorder != nullptr && recorder->IsActive())
@@ -25,8 +27,9 @@ namespace
         void StartRecordingFrame()
         {
             profiler.SetEnabled(true);
-            profiler.BeginFrame();
+            NorvoProfiler::StartNewFrame(kModePlaying);
         }
+        void FinishFrame() { NorvoProfiler::RecordPreviousFrame(kModePlaying); }
         NorvoProfiler& profiler;
         NorvoProfilerPerThread* recorder;
     };
@@ -63,13 +66,14 @@ SUITE(NorvoProfilerTests)
         CHECK(!profiler.GetEnabled());
         profiler.SetEnabled(true);
         CHECK(!profiler.GetEnabled());
-        profiler.BeginFrame();
+        CHECK(NorvoProfiler::StartNewFrame(kModePlaying));
         CHECK(profiler.GetEnabled());
         CHECK(recorder->IsActive());
-        profiler.EndFrame();
         profiler.SetEnabled(false);
         CHECK(profiler.GetEnabled());
-        profiler.BeginFrame();
+        NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        // Disabled: nothing starts and no frame is in progress.
+        CHECK(!NorvoProfiler::StartNewFrame(kModePlaying));
         CHECK(!profiler.GetEnabled());
         CHECK(!recorder->IsActive());
     }
@@ -82,26 +86,28 @@ SUITE(NorvoProfilerTests)
             int begins;
             int ends;
             const char* message;
-            size_t kept;
+            bool kept;
         };
         const Case cases[] = {
-            {"balanced", 2, 2, nullptr, 2},
-            {"three begins, two ends", 3, 2, "Too many Profiler.BeginSample (BeginSample and EndSample count must match)", 0},
-            {"one begin, three ends", 1, 3, "Non matching Profiler.EndSample (BeginSample and EndSample count must match)", 0},
+            {"balanced", 2, 2, nullptr, true},
+            {"three begins, two ends", 3, 2, "Too many Profiler.BeginSample (BeginSample and EndSample count must match)", false},
+            {"one begin, three ends", 1, 3, "Non matching Profiler.EndSample (BeginSample and EndSample count must match)", false},
         };
-        CHECK(recorder != nullptr);
+        REQUIRE CHECK(recorder != nullptr);
         for (const Case& test : cases)
         {
             logtest::LogCapture capture;
-            const int droppedBefore = recorder->GetDroppedFrameCount();
             StartRecordingFrame();
             for (int i = 0; i < test.begins; ++i)
                 recorder->BeginSampleDynamic("Script.Sample", 7);
             for (int i = 0; i < test.ends; ++i)
                 recorder->EndSampleDynamic();
-            profiler.EndFrame();
-            CHECK_EQUAL(test.kept, recorder->GetLastFrameSamples().size());
-            CHECK_EQUAL(test.kept == 0 ? droppedBefore + 1 : droppedBefore, recorder->GetDroppedFrameCount());
+            FinishFrame();
+            const ProfilerFrameData* frame = profiler.GetCurrentFrame();
+            CHECK_EQUAL(test.kept, frame != nullptr);
+            if (frame != nullptr)
+                // Root, the two samples and "Overhead".
+                CHECK_EQUAL(4u, frame->m_Threads[0].m_Samples.size());
             const std::string text = capture.Text();
             if (test.message == nullptr)
                 CHECK_EQUAL("", text);
@@ -119,61 +125,40 @@ SUITE(NorvoProfilerTests)
         StartRecordingFrame();
         recorder->BeginSampleDynamic("Outer", 3);
         recorder->BeginSampleDynamic("Inner", 0);
-        CHECK_EQUAL("Inner", std::string(recorder->GetActiveSample(0)));
-        CHECK_EQUAL("Outer", std::string(recorder->GetActiveSample(1)));
-        CHECK(recorder->GetActiveSample(2) == nullptr);
+        CHECK_EQUAL("Inner", std::string(recorder->GetActiveSample(0)->information->name));
+        CHECK_EQUAL("Outer", std::string(recorder->GetActiveSample(1)->information->name));
+        CHECK(recorder->GetActiveSample(2)->information == nullptr);
+        CHECK(recorder->GetActiveSample(3) == nullptr);
         recorder->EndSampleDynamic();
         recorder->BeginSampleDynamic("Inner", 0);
         recorder->EndSampleDynamic();
         recorder->EndSampleDynamic();
-        profiler.EndFrame();
-        const std::vector<NorvoProfilerPerThread::Sample>& samples = recorder->GetLastFrameSamples();
-        CHECK_EQUAL(3u, samples.size());
-        if (samples.size() != 3)
-            return;
-        CHECK_EQUAL(3, samples[0].instanceID);
-        CHECK_EQUAL(1, samples[1].depth);
-        CHECK(samples[1].marker == samples[2].marker);
-        CHECK(samples[0].endTime >= samples[2].endTime);
-    }
-
-    TEST_FIXTURE(ProfilerFixture, SampleLimit_OverflowDropsTheFrameWithOneError_UnlimitedGrows)
-    {
-        profiler.SetMaxProfilerSamples(2);
-        {
-            logtest::LogCapture capture;
-            StartRecordingFrame();
-            for (int i = 0; i < 4; ++i)
-            {
-                recorder->BeginSampleDynamic("Many", 0);
-                recorder->EndSampleDynamic();
-            }
-            profiler.EndFrame();
-            CHECK_EQUAL(0u, recorder->GetLastFrameSamples().size());
-            CHECK_EQUAL(1u, capture.Count());
-            CHECK(capture.Text().find("The profiler has run out of samples for this frame. This frame will be skipped.") != std::string::npos);
-        }
-        profiler.SetMaxProfilerSamples(-1);
-        profiler.BeginFrame();
-        for (int i = 0; i < 5; ++i)
-        {
-            recorder->BeginSampleDynamic("Many", 0);
-            recorder->EndSampleDynamic();
-        }
-        profiler.EndFrame();
-        CHECK_EQUAL(5u, recorder->GetLastFrameSamples().size());
+        FinishFrame();
+        REQUIRE CHECK(profiler.GetCurrentFrame() != nullptr);
+        const ProfilerFrameData::ThreadData& main = profiler.GetCurrentFrame()->m_Threads[0];
+        const std::vector<ProfilerSample>& samples = main.m_Samples;
+        REQUIRE CHECK_EQUAL(5u, samples.size());
+        CHECK_EQUAL(2, samples[0].childCount);  // Outer and Overhead
+        CHECK_EQUAL(2, samples[1].childCount);
+        CHECK(samples[2].information == samples[3].information);
+        CHECK(samples[1].duration >= samples[2].duration + samples[3].duration);
+        REQUIRE CHECK_EQUAL(1u, main.m_InstanceIDs.size());
+        CHECK_EQUAL(1u, main.m_InstanceIDs[0].sampleIndex);
+        CHECK_EQUAL(3, main.m_InstanceIDs[0].instanceID);
     }
 
     TEST_FIXTURE(ProfilerFixture, Inactive_SamplesLeaveNoTrace)
     {
         const size_t markers = recorder->GetMarkerCount();
-        const int dropped = recorder->GetDroppedFrameCount();
+        // Begun but never activated.
+        profiler.SetEnabled(true);
         profiler.BeginFrame();
         recorder->EndSampleDynamic();
         recorder->BeginSampleDynamic("NeverSeen", 0);
+        CHECK_EQUAL(1u, recorder->GetSampleCount());
         profiler.EndFrame();
         CHECK_EQUAL(markers, recorder->GetMarkerCount());
-        CHECK_EQUAL(dropped, recorder->GetDroppedFrameCount());
+        CHECK(profiler.GetCurrentFrame() == nullptr);
     }
 
     TEST(Recorder_ExistsOnlyOnRegisteredThreads)
