@@ -252,7 +252,8 @@ SUITE(BaseClassBindingsTests)
         REQUIRE CHECK_EQUAL(5u, main.m_Samples.size());
         CHECK_EQUAL("BaseClassProbe.Samples()", std::string(main.m_Samples[1].information->name));
         CHECK_EQUAL(1, main.m_Samples[1].information->flags);
-        CHECK_EQUAL(2, main.m_Samples[1].childCount);
+        CHECK_EQUAL(1, main.m_Samples[1].childCount);
+        CHECK_EQUAL(1, main.m_Samples[2].childCount);
         CHECK_EQUAL("Script.Sample0", std::string(main.m_Samples[2].information->name));
         CHECK_EQUAL("", std::string(main.m_Samples[3].information->name));
         CHECK_EQUAL("Overhead", std::string(main.m_Samples[4].information->name));
@@ -260,11 +261,14 @@ SUITE(BaseClassBindingsTests)
         CHECK_EQUAL(2u, main.m_InstanceIDs[0].sampleIndex);
         CHECK_EQUAL(target.GetInstanceID(), main.m_InstanceIDs[0].instanceID);
 
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Too many Profiler.BeginSample (BeginSample and EndSample count must match)");
+        // A sample the script leaves open is closed with the script call, so
+        // the frame stays balanced.
         NorvoProfiler::StartNewFrame(kModePlaying);
         CHECK_EQUAL("ok", Base("Samples", Int(3), Int(2), Obj(nullptr)));
+        CHECK_EQUAL(1u, NorvoProfilerPerThread::GetCurrent()->GetOpenDepth());
         NorvoProfiler::RecordPreviousFrame(kModePlaying);
-        CHECK(NorvoProfiler::Get().GetCurrentFrame() == nullptr);
+        REQUIRE CHECK(NorvoProfiler::Get().GetCurrentFrame() != nullptr);
+        CHECK_EQUAL(6u, NorvoProfiler::Get().GetCurrentFrame()->m_Threads[0].m_Samples.size());
         CHECK(NorvoProfiler::Get().GetPreviousFrame() == frame);
     }
 

@@ -41,10 +41,12 @@ namespace
 int mono_profiler_begin(MonoMethod* method, MonoClass* classContext, MonoObject*)
 {
     NorvoProfilerPerThread* recorder = MainThreadRecorder();
-    if (recorder == nullptr || method == nullptr)
+    if (recorder == nullptr)
         return -1;
     if (DeepScripts())
         return int(recorder->GetInnermostSampleIndex());
+    if (method == nullptr)
+        return -1;
     const ProfilerInformation* marker = recorder->FindMethodMarker(method);
     if (marker == nullptr)
     {
