@@ -23,7 +23,9 @@ namespace
 
     ProfilerInformation gFinalizeProfilingFrame("Profiler.FinalizeAndSendFrame", kGroupOverhead);
 
-    std::atomic<const ProfilerFrameHooks*> gFrameHooks(nullptr);
+    std::atomic<ProfilerStatsCollector> gStatsCollector(nullptr);
+    std::atomic<ProfilerFrameSender> gFrameSender(nullptr);
+    std::atomic<ProfilerRenderThreadControl> gRenderThreadControl(nullptr);
 
     enum RenderThreadControls
     {
@@ -130,7 +132,9 @@ NorvoProfiler::~NorvoProfiler()
 
 void NorvoProfiler::InstallHooks() { SetProfilerHooks(&kProfilerHooks); }
 
-void NorvoProfiler::SetFrameHooks(const ProfilerFrameHooks* hooks) { gFrameHooks.store(hooks); }
+void NorvoProfiler::SetStatsCollector(ProfilerStatsCollector collector) { gStatsCollector.store(collector); }
+void NorvoProfiler::SetFrameSender(ProfilerFrameSender sender) { gFrameSender.store(sender); }
+void NorvoProfiler::SetRenderThreadControl(ProfilerRenderThreadControl control) { gRenderThreadControl.store(control); }
 
 void NorvoProfiler::Initialize()
 {
@@ -214,9 +218,8 @@ void NorvoProfiler::RecordPreviousFrame(int mode)
 
 void NorvoProfiler::RenderThreadControl(int control, uint32_t parameter)
 {
-    const ProfilerFrameHooks* hooks = gFrameHooks.load();
-    if (hooks != nullptr && hooks->renderThreadControl != nullptr)
-        hooks->renderThreadControl(control, parameter);
+    if (ProfilerRenderThreadControl send = gRenderThreadControl.load())
+        send(control, parameter);
 }
 
 void NorvoProfiler::SetEnabled(bool enabled)
@@ -331,9 +334,8 @@ ProfilerFrameData* NorvoProfiler::SaveCurrentFrameRecording()
         frame = new ProfilerFrameData(threadCount, index);
     m_MainRecorder->SaveToFrameData(*frame);
     frame->m_AllStats.debugStats = debugStats;
-    const ProfilerFrameHooks* hooks = gFrameHooks.load();
-    if (hooks != nullptr && hooks->collectStats != nullptr)
-        hooks->collectStats(*frame);
+    if (ProfilerStatsCollector collect = gStatsCollector.load())
+        collect(*frame);
     RenderThreadControl(kRenderEndFrame, uint32_t(index));
     if (JobQueueCreated())
         GetJobQueue().EndProfilerFrame(unsigned(index));
@@ -354,9 +356,8 @@ void NorvoProfiler::FinalizeAndStoreFrame(ProfilerFrameData* frame)
         // Slots no thread filled for this frame would re-send older samples.
         frame->ClearUnfilledSlots();
         LogFrame(*frame);
-        const ProfilerFrameHooks* hooks = gFrameHooks.load();
-        if (hooks != nullptr && hooks->sendFrame != nullptr)
-            hooks->sendFrame(*frame);
+        if (ProfilerFrameSender send = gFrameSender.load())
+            send(*frame);
         ReturnFrameToPool(frame);
     }
     if (sampled)

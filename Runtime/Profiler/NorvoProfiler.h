@@ -17,15 +17,12 @@ struct AllProfilerStats;
 struct DebugStats;
 
 // Hooks that higher libraries install; a null hook is skipped.
-struct ProfilerFrameHooks
-{
-    // Fills the modules' parts of a new record's statistics and audio snapshot.
-    void (*collectStats)(ProfilerFrameData& frame);
-    // Hands a finalised record to the host link.
-    void (*sendFrame)(const ProfilerFrameData& frame);
-    // The render thread's frame control: 0 begin (mode), 1 end (frame index), 2 active (0/1).
-    void (*renderThreadControl)(int control, uint32_t parameter);
-};
+// Fills the modules' parts of a new record's statistics and audio snapshot.
+typedef void (*ProfilerStatsCollector)(ProfilerFrameData& frame);
+// Hands a finalised record to the host link.
+typedef void (*ProfilerFrameSender)(const ProfilerFrameData& frame);
+// The render thread's frame control: 0 begin (mode), 1 end (frame index), 2 active (0/1).
+typedef void (*ProfilerRenderThreadControl)(int control, uint32_t parameter);
 
 class NorvoProfiler
 {
@@ -46,7 +43,9 @@ public:
     static void Cleanup();
     static void CleanupGfx() {}
     static void InstallHooks();
-    static void SetFrameHooks(const ProfilerFrameHooks* hooks);
+    static void SetStatsCollector(ProfilerStatsCollector collector);
+    static void SetFrameSender(ProfilerFrameSender sender);
+    static void SetRenderThreadControl(ProfilerRenderThreadControl control);
     // The text log's rating of a frame rate.
     static const char* FramerateRating(float fps);
 

@@ -32,7 +32,6 @@ namespace
             sent.sampleCounts.push_back(thread.m_Samples.size());
         gSentFrames.push_back(sent);
     }
-    const ProfilerFrameHooks kSendingHooks = {nullptr, RecordSentFrame, nullptr};
 
     ProfilerInformation gFrameMarker("Tests.FrameWork", kGroupOther);
 
@@ -48,7 +47,7 @@ namespace
         ProfilerFixture() : profiler(NorvoProfiler::Get()), recorder(NorvoProfilerPerThread::GetCurrent()) { profiler.ResetForTests(); }
         ~ProfilerFixture()
         {
-            NorvoProfiler::SetFrameHooks(nullptr);
+            NorvoProfiler::SetFrameSender(nullptr);
             gSentFrames.clear();
             if (recorder != nullptr && recorder->IsActive())
                 profiler.EndFrame();
@@ -202,7 +201,7 @@ SUITE(NorvoProfilerTests)
 
     TEST_FIXTURE(ProfilerFixture, Records_FirstIndexIsTwo_AFrameIsFinalisedTwoFramesLater_RecordsArePooled)
     {
-        NorvoProfiler::SetFrameHooks(&kSendingHooks);
+        NorvoProfiler::SetFrameSender(RecordSentFrame);
         RunFrame();
         REQUIRE CHECK(profiler.GetCurrentFrame() != nullptr);
         CHECK_EQUAL(2, profiler.GetCurrentFrame()->m_FrameIndex);
@@ -226,7 +225,7 @@ SUITE(NorvoProfilerTests)
 
     TEST_FIXTURE(ProfilerFixture, Disabled_StartsNothing_WaitingRecordsStayUntilProfilingResumes)
     {
-        NorvoProfiler::SetFrameHooks(&kSendingHooks);
+        NorvoProfiler::SetFrameSender(RecordSentFrame);
         RunFrame();
         RunFrame();
         profiler.SetEnabled(false);
@@ -308,7 +307,7 @@ SUITE(NorvoProfilerTests)
 
     TEST_FIXTURE(ProfilerFixture, OtherThreads_SaveIntoTheRecordOfTheirIndex_ReusedRecordsGrow_UnfilledSlotsAreCleared)
     {
-        NorvoProfiler::SetFrameHooks(&kSendingHooks);
+        NorvoProfiler::SetFrameSender(RecordSentFrame);
         // Records made while only the main thread is registered.
         RunFrame();
         RunFrame();
