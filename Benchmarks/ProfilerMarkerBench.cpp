@@ -3,8 +3,8 @@
 // the clock reads an active pair cannot avoid. All measured in one run.
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
-#include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
 
 #include <atomic>
 #include <chrono>
@@ -101,6 +101,8 @@ int main()
         return Now() - start;
     });
     const double active = BestNanoseconds([] { return InFrame(true, [] { Pairs(kPairsPerFrame); }); });
+    // The active frames were kept (not overflowed) and so really recorded.
+    const bool recorded = profiler.GetCurrentFrame() != nullptr && profiler.GetCurrentFrame()->m_Threads[0].m_Samples.size() > size_t(kPairsPerFrame);
     const double inactive = BestNanoseconds([] { return InFrame(false, [] { Pairs(kPairsPerFrame); }); });
     double none = 0;
     std::thread bare([&] {
@@ -112,8 +114,7 @@ int main()
     });
     bare.join();
 
-    const NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
-    if (profiler.GetCurrentFrame() == nullptr || recorder == nullptr)
+    if (!recorded)
     {
         PrintBenchFailure("profiler-active-pair", "no frame was recorded");
         return 1;

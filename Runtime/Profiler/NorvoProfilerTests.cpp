@@ -2,6 +2,7 @@
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerObjectStats.h"
 
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -254,6 +255,19 @@ SUITE(NorvoProfilerTests)
         profiler.SetIsActive(false);
         CHECK(!recorder->IsActive());
         CHECK(profiler.GetActiveTimeNanoseconds() > 0u);
+    }
+
+    TEST_FIXTURE(ProfilerFixture, InstanceIDSamples_AreRecordedWithTheirID)
+    {
+        StartRecordingFrame();
+        profiler_begin_instance_id(&gFrameMarker, -42);
+        profiler_end();
+        FinishFrame();
+        REQUIRE CHECK(profiler.GetCurrentFrame() != nullptr);
+        const ProfilerFrameData::ThreadData& main = profiler.GetCurrentFrame()->m_Threads[0];
+        CHECK(main.m_Samples[1].information == &gFrameMarker);
+        REQUIRE CHECK_EQUAL(1u, main.m_InstanceIDs.size());
+        CHECK_EQUAL(-42, main.m_InstanceIDs[0].instanceID);
     }
 
     TEST(FramerateRating_Thresholds_AZeroRootDurationIsVeryGood)
