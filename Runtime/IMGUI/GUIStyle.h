@@ -16,7 +16,12 @@ namespace guistyle_detail
     template<class TransferFunction>
     void TransferReference(TransferFunction& transfer, int& instanceID, const char* name, const char* typeName)
     {
-        if constexpr (requires { transfer.RemapInstanceID(instanceID); })
+        if constexpr (requires { transfer.TransferTextReference(instanceID, name, typeName); })
+        {
+            // Text forms (JSON) store {"instanceID": id} under the name.
+            transfer.TransferTextReference(instanceID, name, typeName);
+        }
+        else if constexpr (requires { transfer.RemapInstanceID(instanceID); })
         {
             transfer.RemapInstanceID(instanceID);
         }

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemProcedural.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -38,8 +39,10 @@ namespace
 }
 
 ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
-    : Super(label, mode), m_ManagerIndex(-1), m_JobDeltaTime(1.0F), m_RayBudget(0), m_LastStepCount(0)
+    : Super(label, mode), m_ManagerIndex(-1), m_JobDeltaTime(1.0F), m_RayBudget(0), m_CollisionQualitySeen(0), m_RayFrameSkip(0),
+      m_RayFrameSkipCounter(0), m_LastStepCount(0)
 {
+    m_ShapeModule.SetMeshUser(this);
     m_ReadOnlyState = NORVO_NEW(ParticleSystemReadOnlyState, kMemParticles)();
     m_State = NORVO_NEW(ParticleSystemState, kMemParticles)();
     m_InitialModule = NORVO_NEW(InitialModule, kMemParticles)();
@@ -183,9 +186,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 
     if (transfer.IsReading())
     {
-        // Procedural simulation is decided with the simulation itself; until
-        // then every loaded system runs incrementally.
-        m_State->supportsProcedural = false;
+        m_State->supportsProcedural = DetermineSupportsProcedural(*this);
         m_State->invalidateProcedural = true;
         if (m_ReadOnlyState->scalingMode != oldScalingMode)
             m_State->transformChangedPending = true;
@@ -199,26 +200,6 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
-
-int SubModule::GetSubEmitterBirthCount() const
-{
-    int count = 0;
-    if ((ParticleSystem*)subEmitterBirth != nullptr)
-        ++count;
-    if ((ParticleSystem*)subEmitterBirth1 != nullptr)
-        ++count;
-    return count;
-}
-
-int SubModule::GetSubEmitterPtrs(ParticleSystemSubType type, ParticleSystem* targets[kSlotsPerType]) const
-{
-    const PPtr<ParticleSystem>* slots[3][kSlotsPerType] = {{&subEmitterBirth, &subEmitterBirth1},
-                                                           {&subEmitterCollision, &subEmitterCollision1},
-                                                           {&subEmitterDeath, &subEmitterDeath1}};
-    for (int i = 0; i < kSlotsPerType; ++i)
-        targets[i] = (ParticleSystem*)*slots[type][i];
-    return kSlotsPerType;
-}
 
 void ParticleSystem::SmartReset()
 {
@@ -490,7 +471,20 @@ void ParticleSystem::Simulate(float t, bool restart)
         }
     }
     if (m_CollisionModule->GetUsesCollisionMessages())
+    {
         m_Particles->collisionEvents.SwapCollisionEventArrays();
+        m_Particles->collisionEvents.SendCollisionEvents(*this);
+    }
+}
+
+int ParticleSystem::GetSafeCollisionEventSize() const
+{
+    return (int)std::min<size_t>(m_Particles->collisionEvents.GetCollisionEventCount(), INT32_MAX);
+}
+
+int ParticleSystem::GetCollisionEventsExternal(int gameObjectInstanceID, MonoParticleCollisionEvent* out, int maxCount) const
+{
+    return m_Particles->collisionEvents.GetCollisionEvents(gameObjectInstanceID, out, maxCount);
 }
 
 bool ParticleSystem::ComputePrewarmStartParameters(float& simulationTime, float t)
@@ -500,6 +494,8 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulationTime, float 
     const float length = m_ReadOnlyState->lengthInSec;
     if (!m_ReadOnlyState->looping && t > maxLifetime + length)
         return false;
+    if (m_SubModule->enabled)
+        maxLifetime = std::max(maxLifetime, CalculateSubEmitterMaximumLifeTime(maxLifetime));
 
     const float frac = std::fmod(t, fixedDt);
     float start = t - maxLifetime - frac;

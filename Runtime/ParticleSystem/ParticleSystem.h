@@ -133,6 +133,24 @@ public:
     static ParticleSystem* GetManagedSystem(int index);
     static bool GetJobsInFlight();
 
+    // Sub-emitters: this frame's target data in state, returning the number
+    // of targets; the estimate that sizes the command buffer; and the
+    // longest life of particles down the chain of targets.
+    static int SetupSubEmitters(ParticleSystem& system, ParticleSystemState& state);
+    static int CalculateMaximumSubEmitterEmitCount(ParticleSystem& system, ParticleSystemState& state, float dt,
+                                                   bool fixedTimeStep);
+    float CalculateSubEmitterMaximumLifeTime(float baseLifetime) const;
+
+    // World collision: the frame's rays shared among the listed systems.
+    static void AssignRayBudgets();
+    static bool SystemWannaRayCast(const ParticleSystem& system);
+    static bool SystemWillRayCast(const ParticleSystem& system);
+
+    // The frame's collision events: how many any one object can have, and
+    // those of one game object.
+    int GetSafeCollisionEventSize() const;
+    int GetCollisionEventsExternal(int gameObjectInstanceID, MonoParticleCollisionEvent* out, int maxCount) const;
+
     void AddToManager();
     void RemoveFromManager();
     int GetManagerIndex() const { return m_ManagerIndex; }
@@ -148,6 +166,8 @@ private:
     void StopAndClear();
     void EmptyStores();
     bool ComputePrewarmStartParameters(float& simulationTime, float t);
+    float CalculateSubEmitterMaximumLifeTime(float baseLifetime, const ParticleSystem** path, int depth,
+                                             int& visitsLeft) const;
     void ResetModuleSeeds();
 
     ParticleSystemReadOnlyState* m_ReadOnlyState;
@@ -176,6 +196,9 @@ private:
     int m_ManagerIndex;
     float m_JobDeltaTime;
     int m_RayBudget;
+    int m_CollisionQualitySeen;
+    int m_RayFrameSkip;
+    int m_RayFrameSkipCounter;
     int m_LastStepCount;
 
     friend struct ParticleSystemRenderModules;

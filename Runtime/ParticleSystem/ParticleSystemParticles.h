@@ -3,6 +3,7 @@
 // attributes exist only while their switch is on, so systems that never
 // rotate in 3D or feed sub-emitters pay nothing for them.
 #include "Runtime/Math/Color.h"
+#include "Runtime/ParticleSystem/ParticleSystemCollisionEvents.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <atomic>
@@ -27,42 +28,6 @@ struct ParticleSystemParticle
     float emitAccumulator[2];
 };
 static_assert(sizeof(ParticleSystemParticle) == 112, "the script side reads this layout");
-
-struct ParticleCollisionEvent
-{
-    Vector3f intersection;
-    Vector3f normal;
-    Vector3f velocity;
-    int colliderInstanceID;
-    int colliderComponentInstanceID;
-
-    ParticleCollisionEvent(const Vector3f& inIntersection, const Vector3f& inNormal, const Vector3f& inVelocity,
-                           int colliderID, int componentID)
-        : intersection(inIntersection), normal(inNormal), velocity(inVelocity), colliderInstanceID(colliderID),
-          colliderComponentInstanceID(componentID)
-    {
-    }
-};
-
-// The collisions recorded this frame and those of the frame before, which
-// the collision messages read.
-struct ParticleCollisionEvents
-{
-    dynamic_array<ParticleCollisionEvent> current;
-    dynamic_array<ParticleCollisionEvent> previous;
-
-    ParticleCollisionEvents() : current(kMemParticles), previous(kMemParticles) {}
-    void Clear()
-    {
-        current.clear_and_free();
-        previous.clear_and_free();
-    }
-    void SwapCollisionEventArrays()
-    {
-        current.swap(previous);
-        current.clear();
-    }
-};
 
 class ParticleSystemParticles
 {

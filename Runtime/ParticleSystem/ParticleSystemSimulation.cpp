@@ -3,13 +3,13 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemProcedural.h"
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    const uint32_t kStartSpeedSeedOffset = 1767223837u;
     const uint32_t kInheritVelocitySeedOffset = 3401255u;
     const size_t kParticleReserveGranule = 64;
 
@@ -99,13 +99,22 @@ void UpdateModulesPreSimulationIncremental(ParticleSystem& system, const Particl
     if (first == end)
         return;
     const bool rotating = system.GetRotationModule().enabled || system.GetRotationBySpeedModule().enabled;
-    system.GetInitialModule().Update(readOnlyState, state, particles, first, end, dt, rotating);
-    // Rotation, inherited velocity, wind and the speed limit join here, in
-    // that order around velocity and force, as their behaviour comes.
+    const InitialModule& initial = system.GetInitialModule();
+    initial.Update(readOnlyState, state, particles, first, end, dt, rotating);
+    if (system.GetRotationModule().enabled)
+        system.GetRotationModule().Update(particles, initial.randomizeRotationDirection, first, end);
     if (system.GetVelocityModule().enabled)
         system.GetVelocityModule().Update(readOnlyState, state, particles, first, end);
+    if (system.GetInheritVelocityModule().enabled)
+        system.GetInheritVelocityModule().Update(readOnlyState, state, particles, first, end);
     if (system.GetForceModule().enabled)
         system.GetForceModule().Update(readOnlyState, state, particles, first, end, dt);
+    if (system.GetExternalForcesModule().enabled)
+        system.GetExternalForcesModule().Update(readOnlyState, state, particles, first, end, dt);
+    if (system.GetClampVelocityModule().enabled)
+        system.GetClampVelocityModule().Update(readOnlyState, state, particles, first, end, dt);
+    if (system.GetRotationBySpeedModule().enabled)
+        system.GetRotationBySpeedModule().Update(particles, initial.randomizeRotationDirection, first, end);
 }
 
 void UpdateModulesIncremental(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
@@ -113,8 +122,17 @@ void UpdateModulesIncremental(ParticleSystem& system, const ParticleSystemReadOn
 {
     UpdateModulesPreSimulationIncremental(system, readOnlyState, state, particles, first, particles.array_size(), dt);
     SimulateParticles(readOnlyState, state, particles, first, dt);
-    // Birth sub-emitters and collisions follow the integration once those
-    // modules simulate.
+    UpdateModulesPostSimulationIncremental(system, readOnlyState, state, particles, first, dt);
+}
+
+void UpdateModulesPostSimulationIncremental(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
+                                            ParticleSystemState& state, ParticleSystemParticles& particles, size_t first,
+                                            float dt)
+{
+    if (system.GetSubModule().enabled)
+        system.GetSubModule().Update(readOnlyState, state, particles, first, particles.array_size(), dt);
+    if (system.GetCollisionModule().enabled)
+        system.GetCollisionModule().Update(readOnlyState, state, particles, first, dt);
 }
 
 void StartVelocity(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
@@ -171,6 +189,8 @@ void StartModules(ParticleSystem& system, const ParticleSystemReadOnlyState& rea
         particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * p;
         if (particles.usesRotationalSpeed)
             IntegrateRotation(particles, i, p);
+        if (system.GetSubModule().enabled)
+            system.GetSubModule().Update(readOnlyState, state, particles, i, i + 1, p);
         ++i;
     }
     particles.array_resize(count);
@@ -222,9 +242,13 @@ int Update1Incremental(ParticleSystem& system, const ParticleSystemReadOnlyState
             state.stopped = true;
             state.stopEmitting = true;
         }
-        // The closed-form path ages its emission record instead; it comes
-        // with procedural simulation.
-        if (!procedural)
+        // The closed-form path ages its emission record instead.
+        if (procedural)
+        {
+            for (ParticleSystemEmitReplay& replay : state.emitReplay)
+                replay.aliveTime += d;
+        }
+        else
             UpdateModulesIncremental(system, readOnlyState, state, particles, first, d);
 
         if (data.type != ParticleSystemEmissionData::kEmissionTypeDistance && !state.stopEmitting)
@@ -233,7 +257,9 @@ int Update1Incremental(ParticleSystem& system, const ParticleSystemReadOnlyState
             if (emission.enabled)
                 EmissionModule::Emit(state.emissionState, count, numContinuous, emission.GetRandom(), data,
                                      state.emitterVelocity, previous, now, d, readOnlyState.lengthInSec);
-            if (count > 0 && !procedural)
+            if (procedural)
+                StartParticlesProcedural(system, state, now, d, numContinuous, count);
+            else if (count > 0)
             {
                 const float timeOffset = std::max(0.0F, state.accumulatedDt / d - 1.0F);
                 const size_t at = AddNewParticles(particles, count, system.GetInitialModule().maxNumParticles);

@@ -11,6 +11,9 @@
 class ParticleSystem;
 class ParticleSystemParticles;
 
+// The start speed's random value is that of the particle's seed minus this.
+constexpr uint32_t kStartSpeedSeedOffset = 1767223837u;
+
 enum ParticleSystemEmitMode
 {
     kParticleSystemEmitIntoMain = 0,
@@ -28,6 +31,10 @@ void UpdateDistanceEmission(ParticleSystem& system, const ParticleSystemReadOnly
 // One simulation step of the particles from first to the end.
 void UpdateModulesIncremental(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
                               ParticleSystemState& state, ParticleSystemParticles& particles, size_t first, float dt);
+// Birth sub-emitters and collisions of one step, after the integration.
+void UpdateModulesPostSimulationIncremental(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
+                                            ParticleSystemState& state, ParticleSystemParticles& particles, size_t first,
+                                            float dt);
 // The module pass of one step over [first, end).
 void UpdateModulesPreSimulationIncremental(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
                                            ParticleSystemState& state, ParticleSystemParticles& particles, size_t first,

@@ -233,8 +233,10 @@ SUITE(ParticleSystemSimulationTests)
                                              Command(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 6)};
         commands[0].subEmitterType = kParticleSystemSubTypeBirth;
         commands[1].subEmitterType = ParticleSystemSubType(3);
+        // The only death target sits in slot 1; targets are counted
+        // without empty slots, so it has index 0.
         commands[2].subEmitterType = kParticleSystemSubTypeDeath;
-        commands[2].subEmitterIndex = 1;
+        commands[2].subEmitterIndex = 0;
         commands[3].subEmitterType = kParticleSystemSubTypeCollision; // empty slot
         commands[4].subEmitterType = kParticleSystemSubTypeBirth;
         commands[4].subEmitterIndex = 7;

@@ -45,13 +45,18 @@ ParticleSystemState::ParticleSystemState()
       emitterVelocity(0.0F, 0.0F, 0.0F), shapeScale(1.0F, 1.0F, 1.0F), emitterScale(1.0F, 1.0F, 1.0F),
       minMaxAABB(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 0.0F)), maxSize(0.0F), t(0.0F),
       subEmitterData{nullptr, nullptr, nullptr}, subEmitterCount{0, 0, 0}, subEmitterCommands(nullptr),
-      numSubEmitterCommands(0), maxSubEmitterCommands(0), emitReplay(kMemDynamicArray)
+      numSubEmitterCommands(0), maxSubEmitterCommands(0), externalForcesCache(nullptr), numCachedWindZones(0),
+      numAllocatedWindZones(0), collisionPlanes(nullptr), numCollisionPlanes(0), emitReplay(kMemDynamicArray)
 {
 }
 
 ParticleSystemState::~ParticleSystemState()
 {
     ClearSubEmitterCommandBuffer();
+    if (externalForcesCache != nullptr)
+        NORVO_FREE(kMemTempAlloc, externalForcesCache);
+    if (collisionPlanes != nullptr)
+        NORVO_FREE(kMemTempAlloc, collisionPlanes);
 }
 
 void ParticleSystemState::Tick(const ParticleSystemReadOnlyState& readOnlyState, float dt)

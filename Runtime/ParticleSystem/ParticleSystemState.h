@@ -103,7 +103,44 @@ struct ParticleSystemSubEmitterData
     float lengthInSec;
     ParticleSystem* emitter;
 
-    ParticleSystemSubEmitterData() : startLifetime(0.0F), startDelay(0.0F), lengthInSec(0.0F), emitter(nullptr) {}
+    ParticleSystemSubEmitterData()
+        : startLifetime(0.0F), startDelay(0.0F), lengthInSec(0.0F), emitter(nullptr), emitterInstanceID(0)
+    {
+    }
+    // Gives back the target's mesh data, unless the target is gone.
+    ~ParticleSystemSubEmitterData();
+    ParticleSystemSubEmitterData(const ParticleSystemSubEmitterData&) = delete;
+    ParticleSystemSubEmitterData& operator=(const ParticleSystemSubEmitterData&) = delete;
+
+    // Takes the target's emission settings for the frame and keeps it from
+    // emitting on its own.
+    void Init(ParticleSystem& target);
+
+private:
+    int emitterInstanceID;
+};
+
+// One wind zone as the external-forces module reads it for a frame.
+struct CachedWindZone
+{
+    Vector3f position;
+    Vector3f forward;
+    int mode;
+    float radius;
+    float strength;
+};
+
+struct Plane;
+
+// One past emission, kept while a system simulates in closed form.
+struct ParticleSystemEmitReplay
+{
+    float t;
+    float aliveTime;
+    float emissionAccumulator;
+    float emissionSpacing;
+    uint32_t numParticles;
+    uint32_t numContinuous;
 };
 
 struct ParticleSystemState
@@ -141,7 +178,16 @@ struct ParticleSystemState
     int numSubEmitterCommands;
     int maxSubEmitterCommands;
 
-    dynamic_array<uint8_t> emitReplay;
+    // Wind zones for the frame: allocated on the main thread, filled by the
+    // job (never more than allocated), freed after it.
+    CachedWindZone* externalForcesCache;
+    int numCachedWindZones;
+    int numAllocatedWindZones;
+    // The collision planes for the frame, in simulation space once cached.
+    Plane* collisionPlanes;
+    int numCollisionPlanes;
+
+    dynamic_array<ParticleSystemEmitReplay> emitReplay;
     ParticleSystemEmissionState emissionState;
 
     ParticleSystemState();

@@ -10,11 +10,13 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemProcedural.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulation.h"
 #include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -180,6 +182,80 @@ bool ParticleSystem::GetJobsInFlight()
 }
 
 // ---------------------------------------------------------------------------
+// Ray budgets of world collision.
+
+bool ParticleSystem::SystemWannaRayCast(const ParticleSystem& system)
+{
+    const CollisionModule& collision = *system.m_CollisionModule;
+    return collision.enabled && collision.type == CollisionModule::kTypeWorld && system.m_RayFrameSkipCounter == 0 &&
+           ParticleSystemLiveObject(const_cast<ParticleSystem*>(&system));
+}
+
+bool ParticleSystem::SystemWillRayCast(const ParticleSystem& system)
+{
+    const CollisionModule& collision = *system.m_CollisionModule;
+    return ParticleSystemLiveObject(const_cast<ParticleSystem*>(&system)) && collision.enabled &&
+           collision.type == CollisionModule::kTypeWorld && system.m_RayBudget > 0;
+}
+
+void ParticleSystem::AssignRayBudgets()
+{
+    ParticleSystemManager* manager = s_ParticleSystemManager;
+    if (manager == nullptr || manager->systems.empty())
+        return;
+    dynamic_array<ParticleSystem*>& systems = manager->systems;
+    const size_t bytes = sizeof(ParticleSystem*) * systems.size();
+    ParticleSystem* stackList[kParticleJobStackBytes / sizeof(ParticleSystem*)];
+    ParticleSystem** budgeted = bytes < 2000 ? stackList
+                                            : static_cast<ParticleSystem**>(NORVO_MALLOC(kMemTempAlloc, bytes));
+    int n = 0;
+    for (ParticleSystem* system : systems)
+    {
+        const int quality = system->m_CollisionModule->quality;
+        if (quality != system->m_CollisionQualitySeen)
+        {
+            system->m_RayFrameSkip = quality == 2 ? 4 : 0;
+            system->m_RayFrameSkipCounter = system->m_RayFrameSkip;
+            system->m_CollisionQualitySeen = quality;
+        }
+        system->m_RayBudget = 0;
+        if (SystemWannaRayCast(*system))
+        {
+            // Full tracing takes nothing from the shared budget.
+            if (quality <= 0)
+                system->m_RayBudget = (int)std::min<size_t>(system->GetParticleCount(), INT32_MAX);
+            else
+                budgeted[n++] = system;
+        }
+        if (system->m_RayFrameSkipCounter > 0)
+            --system->m_RayFrameSkipCounter;
+        else
+            system->m_RayFrameSkipCounter = system->m_RayFrameSkip;
+    }
+    if (n > 0)
+    {
+        const int budget = GetQualitySettings().GetCurrent().particleRaycastBudget;
+        const int share = std::max(0, budget / n);
+        int left = budget;
+        for (int i = 0; i < n; ++i)
+        {
+            const int particles = (int)std::min<size_t>(budgeted[i]->GetParticleCount(), INT32_MAX);
+            budgeted[i]->m_RayBudget = std::min(particles, share);
+            left = std::max(0, left - budgeted[i]->m_RayBudget);
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const int particles = (int)std::min<size_t>(budgeted[i]->GetParticleCount(), INT32_MAX);
+            const int extra = std::max(0, std::min(particles - budgeted[i]->m_RayBudget, left));
+            budgeted[i]->m_RayBudget += extra;
+            left -= extra;
+        }
+    }
+    if (budgeted != stackList)
+        NORVO_FREE(kMemTempAlloc, budgeted);
+}
+
+// ---------------------------------------------------------------------------
 // The frame.
 
 void ParticleSystem::BeginUpdateAll()
@@ -209,6 +285,7 @@ void ParticleSystem::BeginUpdateAll()
             system->RemoveFromManager();
     }
     manager->jobsInFlight = true;
+    AssignRayBudgets();
 
     const size_t count = systems.size();
     if (count == 0)
@@ -270,7 +347,10 @@ void ParticleSystem::EndUpdateAll()
     {
         ParticleSystem* system = systems[i];
         if (system->m_CollisionModule->GetUsesCollisionMessages() && ParticleSystemLiveObject(system))
+        {
             system->m_Particles->collisionEvents.SwapCollisionEventArrays();
+            system->m_Particles->collisionEvents.SendCollisionEvents(*system);
+        }
     }
     for (size_t i = 0; i < systems.size();)
     {
@@ -338,7 +418,7 @@ void ParticleSystem::UpdateFunction(void* data)
 // The stages.
 
 void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
-                             ParticleSystemState& state, float, bool)
+                             ParticleSystemState& state, float dt, bool fixedTimeStep)
 {
     state.oldPosition = state.localToWorld.GetPosition();
     Norvo::GameObject* gameObject = system.GetGameObjectPtr();
@@ -370,21 +450,29 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
     int targets = 0;
     if (system.m_SubModule->enabled)
     {
-        const int births = system.m_SubModule->GetSubEmitterBirthCount();
+        const int births = system.m_SubModule->GetSubEmitterTypeCount(kParticleSystemSubTypeBirth);
         if (births > 0)
         {
             particles.SetUsesEmitAccumulator(births);
             staging.SetUsesEmitAccumulator(births);
         }
+        targets = SetupSubEmitters(system, state);
     }
+    if (state.subEmitterCommands != nullptr)
+        NORVO_FREE(kMemTempAlloc, state.subEmitterCommands);
+    state.subEmitterCommands = nullptr;
     state.numSubEmitterCommands = 0;
     state.maxSubEmitterCommands = 0;
     if (state.recordSubEmits && targets > 0)
     {
-        const int capacity = std::min(targets, kParticleMaxSubEmitterCommands);
-        state.subEmitterCommands = static_cast<SubEmitterEmitCommand*>(
-            NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(SubEmitterEmitCommand) * capacity, 16));
-        state.maxSubEmitterCommands = capacity;
+        const long long wanted = (long long)targets * CalculateMaximumSubEmitterEmitCount(system, state, dt, fixedTimeStep);
+        const int capacity = (int)std::min<long long>(wanted, kParticleMaxSubEmitterCommands);
+        if (capacity > 0)
+        {
+            state.subEmitterCommands = static_cast<SubEmitterEmitCommand*>(
+                NORVO_MALLOC_ALIGNED(kMemTempAlloc, sizeof(SubEmitterEmitCommand) * capacity, 16));
+            state.maxSubEmitterCommands = capacity;
+        }
     }
 
     if (system.m_ExternalForcesModule->enabled)
@@ -396,7 +484,7 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
 }
 
 void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& particles, float dt, bool fixedTimeStep,
-                             bool, int rayBudget)
+                             bool procedural, int rayBudget)
 {
     PROFILER_AUTO(gParticleUpdateJobMarker);
     const ParticleSystemReadOnlyState& readOnlyState = *system.m_ReadOnlyState;
@@ -439,9 +527,9 @@ void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& pa
     {
         state.accumulatedDt += simDt;
         UpdateDistanceEmission(system, readOnlyState, state, particles, simDt);
-        // Every system steps its particles until the closed-form rebuild of
-        // the store exists.
-        system.m_LastStepCount = Update1Incremental(system, readOnlyState, state, particles, 0, step, false);
+        system.m_LastStepCount = Update1Incremental(system, readOnlyState, state, particles, 0, step, procedural);
+        if (procedural)
+            UpdateProcedural(system, readOnlyState, state, particles);
     }
     UpdateBounds(system, particles, state);
 }

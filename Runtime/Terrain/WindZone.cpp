@@ -1,10 +1,21 @@
 #include "Runtime/Terrain/WindZone.h"
 
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Terrain/WindManager.h"
 
-WindZone::WindZone(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+WindZone::WindZone(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), m_Node(this) {}
 
 WindZone::~WindZone() = default;
+
+void WindZone::AddToManager()
+{
+    WindManager::GetInstance().AddWindZone(m_Node);
+}
+
+void WindZone::RemoveFromManager()
+{
+    m_Node.RemoveFromList();
+}
 
 void WindZone::RegisterClass()
 {

@@ -5,6 +5,7 @@
 // directly. Class 182 still registers through the placeholder table, so
 // only tests register this class.
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include <cstdint>
 
 class WindZone : public Behaviour
@@ -22,8 +23,10 @@ public:
     ~WindZone() override;
     void ThreadedCleanup() {}
 
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
+    // The zone is in the wind manager's list while active and enabled.
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    bool IsInWindManager() const { return m_Node.IsInList(); }
 
     WindZoneMode m_Mode = kDirectional;
     float m_Radius = 20.0f;
@@ -31,4 +34,7 @@ public:
     float m_WindTurbulence = 1.0f;
     float m_WindPulseMagnitude = 0.5f;
     float m_WindPulseFrequency = 0.01f;
+
+private:
+    ListNode<WindZone> m_Node;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandQueueBuilder.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationScriptingClasses.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferKinds.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <algorithm>
@@ -30,13 +31,20 @@ namespace
     void AddBuiltInQueue(MonoClass* klass, const SerializationScriptingClasses& classes, CachedSerializationData& cache,
                          bool& depthLimitReported)
     {
-        SerializationCommandQueueBuilder builder;
-        builder.depthLimitReported = depthLimitReported;
-        BuildSerializationCommandQueueArgs args{klass, klass, &classes, 0, TransferKindTraits<TF>::kSignature};
-        BuildSerializationCommandQueueFor<TF>(args, builder, false);
-        cache.AddEntry(TransferKindTraits<TF>::kSignature, builder.commands);
-        depthLimitReported = depthLimitReported || builder.depthLimitReported;
+        AddSerializationQueueToCache(klass, classes, TransferKindTraits<TF>::kSignature, &BuildSerializationCommandQueueFor<TF>, cache,
+                                     depthLimitReported);
     }
+}
+
+void AddSerializationQueueToCache(MonoClass* klass, const SerializationScriptingClasses& classes, TransferRequestSignature signature,
+                                  SerializationQueueBuildFunction build, CachedSerializationData& cache, bool& depthLimitReported)
+{
+    SerializationCommandQueueBuilder builder;
+    builder.depthLimitReported = depthLimitReported;
+    BuildSerializationCommandQueueArgs args{klass, klass, &classes, 0, signature};
+    build(args, builder, false);
+    cache.AddEntry(signature, builder.commands);
+    depthLimitReported = depthLimitReported || builder.depthLimitReported;
 }
 
 CachedSerializationData::CachedSerializationData() : allowNameConversions(nullptr), entryCount(0) {}

@@ -29,6 +29,13 @@ struct CachedSerializationData
     bool AddEntry(TransferRequestSignature signature, const SerializationCommandArray& commands);
 };
 
+struct SerializationScriptingClasses;
+
+// Builds the class's queue with build and adds it to the cache under the
+// signature; the depth-limit report carries over from and to the flag.
+void AddSerializationQueueToCache(MonoClass* klass, const SerializationScriptingClasses& classes, TransferRequestSignature signature,
+                                  SerializationQueueBuildFunction build, CachedSerializationData& cache, bool& depthLimitReported);
+
 // Called after the built-in queues; appends its own entries.
 typedef void (*SerializationCacheBuilder)(MonoClass* klass, CachedSerializationData& cache, bool& depthLimitReported);
 

@@ -17,13 +17,6 @@ using namespace scriptfieldtest;
 
 namespace
 {
-    // The test's style class stands for the module's GUIStyle.
-    struct StyleModule : IIMGUI
-    {
-        MonoClass* GetGUIStyleScriptingClass() override { return styleClass; }
-        MonoClass* styleClass = nullptr;
-    };
-
     struct RecordingIDs : ReferenceRemapFunctor
     {
         int GenerateInstanceID(int instanceID, TransferMetaFlags) override
@@ -36,30 +29,10 @@ namespace
 
     struct StyleFixture : ScriptFieldFixture
     {
-        StyleFixture() : previous(GetIIMGUI())
-        {
-            mono_add_internal_call("RecordingStyle::Init", reinterpret_cast<const void*>(&InitGUIStyleWrapper));
-            mono_add_internal_call("RecordingStyle::Cleanup", reinterpret_cast<const void*>(&CleanupGUIStyleWrapper));
-            module.styleClass = Class("RecordingStyle");
-            SetIIMGUI(&module);
-        }
-        ~StyleFixture() { SetIIMGUI(previous); }
+        std::string TakeLog() { return styles.TakeLog(); }
+        MonoObject* NewStyle() { return New("RecordingStyle"); }
 
-        std::string TakeLog()
-        {
-            ScriptingInvocation take(Class("RecordingStyle"), "TakeLog");
-            MonoObject* log = take.Invoke();
-            return log != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(log)) : std::string("<none>");
-        }
-
-        MonoObject* NewStyle()
-        {
-            MonoObject* style = New("RecordingStyle");
-            return style;
-        }
-
-        StyleModule module;
-        IIMGUI* previous;
+        RecordingStyleScope styles{Class("RecordingStyle")};
     };
 
     GUIStyle* StyleOf(MonoObject* wrapper)

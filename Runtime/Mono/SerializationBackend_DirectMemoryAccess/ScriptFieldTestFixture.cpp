@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestFixture.h"
 
 #include "Runtime/Mono/ScriptClassIdentifier.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NativeValueWrappers.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -196,6 +197,25 @@ namespace scriptfieldtest
         cache.InitRead(source, 0, data.size());
         target.VirtualRedirectTransfer(reader);
         cache.End();
+    }
+
+    RecordingStyleScope::RecordingStyleScope(MonoClass* styleClass) : m_StyleClass(styleClass), m_Previous(GetIIMGUI())
+    {
+        mono_add_internal_call("RecordingStyle::Init", reinterpret_cast<const void*>(&InitGUIStyleWrapper));
+        mono_add_internal_call("RecordingStyle::Cleanup", reinterpret_cast<const void*>(&CleanupGUIStyleWrapper));
+        SetIIMGUI(this);
+    }
+
+    RecordingStyleScope::~RecordingStyleScope()
+    {
+        SetIIMGUI(m_Previous);
+    }
+
+    std::string RecordingStyleScope::TakeLog()
+    {
+        ScriptingInvocation take(m_StyleClass, "TakeLog");
+        MonoObject* log = take.Invoke();
+        return log != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(log)) : std::string("<none>");
     }
 
     MonoClassField* Field(MonoObject* instance, const char* name)

@@ -2,6 +2,7 @@
 // Test support: the test game's classes on a running script manager,
 // managed instances kept alive by handles, and each transfer kind run over
 // an instance's fields alone.
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -65,6 +66,25 @@ namespace scriptfieldtest
         void SafeReadObject(Object& target, Object& stored);
 
         std::vector<int> objects;
+    };
+
+    // While alive, the test game's RecordingStyle class stands for the GUI
+    // module's style class; its after-deserialize calls are recorded.
+    class RecordingStyleScope : public IIMGUI
+    {
+    public:
+        explicit RecordingStyleScope(MonoClass* styleClass);
+        ~RecordingStyleScope();
+        RecordingStyleScope(const RecordingStyleScope&) = delete;
+        RecordingStyleScope& operator=(const RecordingStyleScope&) = delete;
+
+        MonoClass* GetGUIStyleScriptingClass() override { return m_StyleClass; }
+        // The calls recorded so far ("after " each), then cleared.
+        std::string TakeLog();
+
+    private:
+        MonoClass* m_StyleClass;
+        IIMGUI* m_Previous;
     };
 
     MonoClassField* Field(MonoObject* instance, const char* name);

@@ -135,6 +135,11 @@ struct SerializationCommandQueueBuilder
     void Add(const SerializationCommandArray& more);
 };
 
+struct BuildSerializationCommandQueueArgs;
+// A kind's queue builder (BuildSerializationCommandQueueFor<Kind>).
+typedef void (*SerializationQueueBuildFunction)(const BuildSerializationCommandQueueArgs& args, SerializationCommandQueueBuilder& builder,
+                                                bool isBaseClassWalk);
+
 // False only for queues of numbers and math values, which touch nothing but
 // the instance's own memory and the stream.
 bool SerializationCommandsMayAllocate(const SerializationCommand* commands, int count);

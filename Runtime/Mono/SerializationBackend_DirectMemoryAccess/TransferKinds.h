@@ -43,6 +43,21 @@ struct TransferKindTraits<RemapPPtrTransfer>
     static constexpr TransferRequestSignature kSignature = {kTransferKindRemap, true};
 };
 
+// The JSON kinds live above this library; their commands and queue builder
+// are instantiated there.
+class JSONWrite;
+class JSONRead;
+template<>
+struct TransferKindTraits<JSONWrite>
+{
+    static constexpr TransferRequestSignature kSignature = {kTransferKindJSONWrite, false};
+};
+template<>
+struct TransferKindTraits<JSONRead>
+{
+    static constexpr TransferRequestSignature kSignature = {kTransferKindJSONRead, false};
+};
+
 template<class TransferFunction>
 inline constexpr bool kIsStreamedRead =
     std::is_same_v<TransferFunction, StreamedBinaryRead<false>> || std::is_same_v<TransferFunction, StreamedBinaryRead<true>>;
@@ -56,7 +71,8 @@ template<class TransferFunction>
 inline constexpr bool kIsRemapKind = std::is_same_v<TransferFunction, RemapPPtrTransfer>;
 
 // Calls f(transfer) for each kind: the instantiation lists of the kind
-// templates.
+// templates. The binary kinds are instantiated in this library, the JSON
+// kinds by the JSON library.
 #define NORVO_FOR_EACH_SCRIPT_TRANSFER_KIND(MACRO) \
     MACRO(StreamedBinaryRead<false>)               \
     MACRO(StreamedBinaryRead<true>)                \
@@ -64,3 +80,7 @@ inline constexpr bool kIsRemapKind = std::is_same_v<TransferFunction, RemapPPtrT
     MACRO(SafeBinaryRead)                          \
     MACRO(ProxyTransfer)                           \
     MACRO(RemapPPtrTransfer)
+
+#define NORVO_FOR_EACH_JSON_TRANSFER_KIND(MACRO) \
+    MACRO(JSONWrite)                             \
+    MACRO(JSONRead)

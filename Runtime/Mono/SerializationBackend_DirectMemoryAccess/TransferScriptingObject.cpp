@@ -31,29 +31,35 @@ namespace
     };
 }
 
-template<class TF>
-void TransferScriptingObject(TF& transfer, MonoObject* instance, MonoClass* klass, MonoScriptCache* scriptCache)
+void TransferScriptingObjectWith(void* transfer, MonoObject* instance, MonoClass* klass, MonoScriptCache* scriptCache,
+                                 TransferRequestSignature signature, SerializationQueueBuildFunction build)
 {
-    const TransferRequestSignature signature = TransferKindTraits<TF>::kSignature;
     bool depthLimitReported = false;
     const CachedSerializationEntry* entry = FindEntryInCache(scriptCache, signature, depthLimitReported);
 
     RuntimeSerializationCommandInfo info{};
     info.object = GeneralMonoObject{true, instance, klass};
-    info.transfer = &transfer;
+    info.transfer = transfer;
     if (entry != nullptr)
     {
         DomainAllocationRoot root(entry->mayAllocate);
         RunSerializationCommands(entry->commands.data(), int(entry->commands.size()), info);
         return;
     }
-    // Not cached (the swapped reader): built for this call only.
+    // Not cached (the swapped reader, uncached callers): built for this call only.
     DomainAllocationRoot root(true);
     SerializationCommandQueueBuilder temporary;
     const SerializationScriptingClasses classes = LookUpSerializationScriptingClasses();
     BuildSerializationCommandQueueArgs args{klass, klass, &classes, 0, signature};
-    BuildSerializationCommandQueueFor<TF>(args, temporary, false);
+    build(args, temporary, false);
     RunSerializationCommands(temporary.commands.data(), int(temporary.commands.size()), info);
+}
+
+template<class TF>
+void TransferScriptingObject(TF& transfer, MonoObject* instance, MonoClass* klass, MonoScriptCache* scriptCache)
+{
+    TransferScriptingObjectWith(&transfer, instance, klass, scriptCache, TransferKindTraits<TF>::kSignature,
+                                &BuildSerializationCommandQueueFor<TF>);
 }
 
 #define NORVO_INSTANTIATE_TRANSFER_SCRIPTING_OBJECT(Kind) \

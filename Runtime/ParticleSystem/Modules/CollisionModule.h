@@ -7,21 +7,36 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+
+class PlaneColliderCache_dense_hashmap;
+class ParticleSystemParticles;
+
+// Owns a plane cache on the heap; copies copy its contents.
+class OwnedPlaneColliderCache
+{
+public:
+    OwnedPlaneColliderCache();
+    OwnedPlaneColliderCache(const OwnedPlaneColliderCache& other);
+    OwnedPlaneColliderCache& operator=(const OwnedPlaneColliderCache& other);
+    ~OwnedPlaneColliderCache();
+
+    PlaneColliderCache_dense_hashmap* Get() const { return m_Cache; }
+
+private:
+    PlaneColliderCache_dense_hashmap* m_Cache;
+};
 
 class CollisionModule : public ParticleSystemModule
 {
 public:
     enum { kMaxNumPrimitives = 6 };
+    enum { kTypePlanes = 0, kTypeWorld = 1 };
+    enum { kCollisionMode3D = 0, kCollisionMode2D = 1 };
 
-    CollisionModule()
-        : ParticleSystemModule(false), type(0), collisionMode(0), minKillSpeed(0.0F), radiusScale(1.0F),
-          collidesWith(0xFFFFFFFFu), maxCollisionShapes(256), quality(0), voxelSize(0.5F), collisionMessages(false),
-          collidesWithDynamic(true), interiorCollisions(true)
-    {
-        m_Dampen.SetScalar(0.0F);
-        m_EnergyLossOnCollision.SetScalar(0.0F);
-    }
+    // Copies take the settings, the generator and a copy of the plane cache.
+    CollisionModule();
 
     static const char* GetTypeString() { return "CollisionModule"; }
 
@@ -73,10 +88,18 @@ public:
     void ResetSeed(const ParticleSystemReadOnlyState& readOnlyState) { SeedModuleRandom(m_Random, readOnlyState.randomSeed); }
     Rand& GetRandom() { return m_Random; }
 
-    // The per-frame collision data comes with the collision behaviour.
-    void Allocate(const ParticleSystemReadOnlyState&, ParticleSystemState&) {}
-    void Cache(const ParticleSystemReadOnlyState&, ParticleSystemState&) {}
-    static void FreeCache(ParticleSystemState&) {}
+    // Main thread: the planes of the live slots, in slot order, in world
+    // space (planes kind only).
+    void Allocate(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state) const;
+    // In the job: the planes in simulation space.
+    void Cache(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state) const;
+    static void FreeCache(ParticleSystemState& state);
+    // One step for the particles from first: find contact planes, bounce,
+    // record events and collision sub-emissions, kill.
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, float dt);
+
+    PlaneColliderCache_dense_hashmap& GetPlaneCache() { return *m_PlaneCache.Get(); }
 
     bool GetUsesCollisionMessages() const { return collisionMessages; }
 
@@ -98,4 +121,5 @@ public:
 
 private:
     Rand m_Random;
+    OwnedPlaneColliderCache m_PlaneCache;
 };

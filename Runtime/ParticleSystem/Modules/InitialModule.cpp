@@ -54,49 +54,17 @@ void InitialModule::Start(const ParticleSystemReadOnlyState& readOnlyState, cons
     const Vector3f direction = NormalizeSafe(emitterMatrix.MultiplyVector3(Vector3f(0.0F, 0.0F, 1.0F)));
     const Vector3f position = emitterMatrix.GetPosition();
     const size_t count = particles.array_size();
-    const bool with3D = particles.uses3DRotation;
     for (size_t i = first; i < count; ++i)
     {
-        const uint32_t d1 = m_Random.Get();
-        const uint32_t d2 = m_Random.Get();
-        const uint32_t d3 = m_Random.Get();
-        const uint32_t d4 = m_Random.Get();
-        const ColorRGBA32 color = startColor.Evaluate(u, RandomWordByte(d1));
-        const float size = PositiveOrZero(startSize.Evaluate(u, RandomWordFraction(d2)));
-        const float lifetime = startLifetime.Evaluate(u, RandomWordFraction(d3));
+        const StartDraws draws = DrawStartValues(u);
+        const float lifetime = draws.lifetime;
         const uint32_t seed = m_Random.Get();
-        const float sign = GenerateRandom(seed - kRotationSignSeedOffset) > randomizeRotationDirection ? 1.0F : -1.0F;
-        const float rotationFraction = RandomWordFraction(d4);
 
         particles.position[i] = position;
         particles.velocity[i] = direction;
-        particles.animatedVelocity[i] = Vector3f(0.0F, 0.0F, 0.0F);
         particles.agePercent[i] = 0.0F;
         particles.invStartLifetime[i] = lifetime > Vector3f::epsilon ? 1.0F / lifetime : 100000.0F;
-        particles.size[i] = size;
-        particles.rotation[2][i] = startRotation.Evaluate(u, rotationFraction) * sign;
-        if (with3D)
-        {
-            particles.rotation[0][i] = rotation3D ? startRotationX.Evaluate(u, rotationFraction) * sign : 0.0F;
-            particles.rotation[1][i] = rotation3D ? startRotationY.Evaluate(u, rotationFraction) * sign : 0.0F;
-        }
-        if (particles.usesRotationalSpeed)
-        {
-            particles.rotationalSpeed[2][i] = 0.0F;
-            if (with3D)
-            {
-                particles.rotationalSpeed[0][i] = 0.0F;
-                particles.rotationalSpeed[1][i] = 0.0F;
-            }
-        }
-        if (particles.usesInitialVelocity)
-            particles.initialVelocity[i] = state.emitterVelocity;
-        particles.color[i] = color;
-        particles.randomSeed[i] = seed;
-        if (particles.usesAxisOfRotation)
-            particles.axisOfRotation[i] = Vector3f(0.0F, 0.0F, 1.0F);
-        for (int a = 0; a < particles.numEmitAccumulators; ++a)
-            particles.emitAccumulator[a][i] = 0.0F;
+        WriteCommonStartValues(state, particles, i, u, draws.size, draws.color, seed, draws.rotationFraction, rotation3D);
     }
 }
 
@@ -117,4 +85,82 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& readOnlyState, con
     const int axes = particles.uses3DRotation ? 3 : 1;
     for (int axis = 3 - axes; axis < 3; ++axis)
         std::fill(particles.rotationalSpeed[axis].begin() + from, particles.rotationalSpeed[axis].begin() + to, 0.0F);
+}
+
+void InitialModule::GenerateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                                       ParticleSystemParticles& particles, const ParticleSystemEmitReplay& replay)
+{
+    const float u = replay.t / readOnlyState.lengthInSec;
+    const Matrix4x4f& emitterMatrix = readOnlyState.moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
+    const Vector3f direction = emitterMatrix.MultiplyVector3(Vector3f(0.0F, 0.0F, 1.0F));
+    const Vector3f position = emitterMatrix.GetPosition();
+    const size_t wanted = particles.array_size() + replay.numParticles;
+    particles.array_reserve((wanted + 63) / 64 * 64);
+    for (uint32_t k = 0; k < replay.numParticles; ++k)
+    {
+        const StartDraws draws = DrawStartValues(u);
+        const float lifetime = PositiveOrZero(draws.lifetime);
+        float remaining = lifetime - replay.aliveTime;
+        if (k < replay.numContinuous)
+            remaining -= (float(k) + replay.emissionAccumulator) * replay.emissionSpacing;
+        if (!(remaining > 0.0F))
+            continue;
+
+        const size_t i = particles.array_size();
+        particles.array_resize(i + 1);
+        const uint32_t seed = m_Random.Get();
+        particles.position[i] = position;
+        particles.velocity[i] = direction;
+        particles.agePercent[i] = (1.0F - remaining / lifetime) * 100.0F;
+        particles.invStartLifetime[i] = 1.0F / lifetime;
+        // Regenerated particles take both extra rotation axes whatever rotation3D holds.
+        WriteCommonStartValues(state, particles, i, u, draws.size, draws.color, seed, draws.rotationFraction, true);
+    }
+}
+
+InitialModule::StartDraws InitialModule::DrawStartValues(float u)
+{
+    const uint32_t d1 = m_Random.Get();
+    const uint32_t d2 = m_Random.Get();
+    const uint32_t d3 = m_Random.Get();
+    const uint32_t d4 = m_Random.Get();
+    StartDraws draws;
+    draws.color = startColor.Evaluate(u, RandomWordByte(d1));
+    draws.size = PositiveOrZero(startSize.Evaluate(u, RandomWordFraction(d2)));
+    draws.lifetime = startLifetime.Evaluate(u, RandomWordFraction(d3));
+    draws.rotationFraction = RandomWordFraction(d4);
+    return draws;
+}
+
+void InitialModule::WriteCommonStartValues(const ParticleSystemState& state, ParticleSystemParticles& particles, size_t i,
+                                           float u, float size, ColorRGBA32 color, uint32_t seed, float rotationFraction,
+                                           bool rotateXY) const
+{
+    const float sign = GenerateRandom(seed - kRotationSignSeedOffset) > randomizeRotationDirection ? 1.0F : -1.0F;
+    const bool with3D = particles.uses3DRotation;
+    particles.animatedVelocity[i] = Vector3f(0.0F, 0.0F, 0.0F);
+    particles.size[i] = size;
+    particles.rotation[2][i] = startRotation.Evaluate(u, rotationFraction) * sign;
+    if (with3D)
+    {
+        particles.rotation[0][i] = rotateXY ? startRotationX.Evaluate(u, rotationFraction) * sign : 0.0F;
+        particles.rotation[1][i] = rotateXY ? startRotationY.Evaluate(u, rotationFraction) * sign : 0.0F;
+    }
+    if (particles.usesRotationalSpeed)
+    {
+        particles.rotationalSpeed[2][i] = 0.0F;
+        if (with3D)
+        {
+            particles.rotationalSpeed[0][i] = 0.0F;
+            particles.rotationalSpeed[1][i] = 0.0F;
+        }
+    }
+    if (particles.usesInitialVelocity)
+        particles.initialVelocity[i] = state.emitterVelocity;
+    particles.color[i] = color;
+    particles.randomSeed[i] = seed;
+    if (particles.usesAxisOfRotation)
+        particles.axisOfRotation[i] = Vector3f(0.0F, 0.0F, 1.0F);
+    for (int a = 0; a < particles.numEmitAccumulators; ++a)
+        particles.emitAccumulator[a][i] = 0.0F;
 }

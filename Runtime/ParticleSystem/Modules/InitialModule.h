@@ -44,6 +44,10 @@ public:
     // emitted at cycle time t; five draws per particle.
     void Start(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
                ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix, size_t first, float t);
+    // Appends the particles of a past emission that are still alive, in
+    // emission order, aged by the time since.
+    void GenerateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                            ParticleSystemParticles& particles, const ParticleSystemEmitReplay& replay);
     // One step of gravity for [from, to), and the per-step channels cleared
     // for the modules that write them afterwards.
     void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
@@ -90,6 +94,23 @@ protected:
     }
 
 private:
+    // The four random words a new particle takes, in order, and what the
+    // first three choose: colour, size and lifetime.
+    struct StartDraws
+    {
+        ColorRGBA32 color;
+        float size;
+        float lifetime;
+        float rotationFraction;
+    };
+    StartDraws DrawStartValues(float u);
+
+    // What every way of starting a particle writes the same: the animated
+    // velocity cleared, size, signed start rotation, cleared speeds and
+    // accumulators, colour and seed.
+    void WriteCommonStartValues(const ParticleSystemState& state, ParticleSystemParticles& particles, size_t i, float u,
+                                float size, ColorRGBA32 color, uint32_t seed, float rotationFraction, bool rotateXY) const;
+
     Rand m_Random;
 };
 

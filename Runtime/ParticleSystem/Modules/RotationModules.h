@@ -5,6 +5,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
+#include <cstddef>
+
+class ParticleSystemParticles;
 
 // The angular-velocity curves both rotation modules store, in stored order.
 template<class TransferFunction>
@@ -31,6 +34,13 @@ public:
         TransferAngularVelocityCurves(transfer, x, y, curve, separateAxes);
     }
 
+    // Adds the angular velocity at each particle's age to its rotational
+    // speed, [from, to); a store without rotational speed is left alone.
+    void Update(ParticleSystemParticles& particles, float randomizeDirection, size_t from, size_t to) const;
+    // Closed form: the angle turned up to each particle's age, added to its
+    // rotation.
+    void UpdateProcedural(ParticleSystemParticles& particles, float randomizeDirection) const;
+
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve curve;
@@ -53,6 +63,10 @@ public:
     }
 
     void CheckConsistency() { range.y = std::max(range.y, range.x + 0.001F); }
+
+    // Adds the angular velocity at each particle's speed (range.x maps to
+    // curve time 0, range.y to 1), [from, to).
+    void Update(ParticleSystemParticles& particles, float randomizeDirection, size_t from, size_t to) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -1,4 +1,5 @@
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/Modules/ShapeParticleStore.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include <cmath>
 
@@ -47,37 +48,6 @@ namespace
         return degrees / 360.0F * 2.0F * kPi;
     }
 
-    struct ShapeContext
-    {
-        Rand& random;
-        const Vector3f& shapeScale;
-        const Matrix4x4f& emitterMatrix;
-        ParticleSystemParticles& particles;
-        bool setAxis;
-    };
-
-    void StoreShapedParticle(ShapeContext& context, size_t i, Vector3f position, Vector3f direction, bool randomDirection)
-    {
-        if (randomDirection)
-            direction = UnitSphereDraw(context.random);
-        direction = NormalizeSafe(direction);
-        position = Scale(position, context.shapeScale);
-        const Vector3f offset = context.emitterMatrix.MultiplyVector3(position);
-        ParticleSystemParticles& particles = context.particles;
-        particles.position[i] += offset;
-        const float speed = Magnitude(particles.velocity[i]);
-        particles.velocity[i] = context.emitterMatrix.MultiplyVector3(direction * speed);
-        if (!particles.usesAxisOfRotation || !context.setAxis)
-            return;
-        const Vector3f zAxis(0.0F, 0.0F, 1.0F);
-        Vector3f axis = Cross(zAxis, direction);
-        if (SqrMagnitude(axis) <= 0.01F)
-            axis = Cross(zAxis, offset);
-        if (SqrMagnitude(axis) <= 0.01F)
-            axis = Vector3f(0.0F, 1.0F, 0.0F);
-        particles.axisOfRotation[i] = Normalize(axis);
-    }
-
     // One loop per shape: draw (position, direction) for each particle and
     // store it.
     template<class Draw>
@@ -119,6 +89,28 @@ namespace
         const float phi = AngleDraw(random);
         return SafeNormalize2(Vector2f(std::cos(phi), std::sin(phi)));
     }
+}
+
+void StoreShapedParticle(ShapeContext& context, size_t i, Vector3f position, Vector3f direction, bool randomDirection)
+{
+    if (randomDirection)
+        direction = UnitSphereDraw(context.random);
+    direction = NormalizeSafe(direction);
+    position = Scale(position, context.shapeScale);
+    const Vector3f offset = context.emitterMatrix.MultiplyVector3(position);
+    ParticleSystemParticles& particles = context.particles;
+    particles.position[i] += offset;
+    const float speed = Magnitude(particles.velocity[i]);
+    particles.velocity[i] = context.emitterMatrix.MultiplyVector3(direction * speed);
+    if (!particles.usesAxisOfRotation || !context.setAxis)
+        return;
+    const Vector3f zAxis(0.0F, 0.0F, 1.0F);
+    Vector3f axis = Cross(zAxis, direction);
+    if (SqrMagnitude(axis) <= 0.01F)
+        axis = Cross(zAxis, offset);
+    if (SqrMagnitude(axis) <= 0.01F)
+        axis = Vector3f(0.0F, 1.0F, 0.0F);
+    particles.axisOfRotation[i] = Normalize(axis);
 }
 
 void ShapeModule::Start(const ParticleSystemReadOnlyState&, const ParticleSystemState& state,
@@ -219,9 +211,13 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState&, const ParticleSystem
                 d = Vector3f(0.0F, 1.0F, 0.0F);
             });
             break;
+        case kMesh:
+        case kMeshRenderer:
+        case kSkinnedMeshRenderer:
+            StartMesh(state, particles, emitterMatrix, firstIndex, setAxisOfRotation);
+            break;
         default:
-            // Mesh shapes emit once a mesh is cached; an unknown number emits
-            // from no shape at all.
+            // An unknown number emits from no shape at all.
             break;
     }
 }

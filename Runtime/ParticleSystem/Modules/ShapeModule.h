@@ -10,6 +10,16 @@
 #include <cstddef>
 
 class ParticleSystemParticles;
+class SharedMeshData;
+struct SkinMeshInfo;
+
+// One triangle a mesh shape emits from, with its sub-mesh's colour.
+struct MeshTriangleData
+{
+    ColorRGBA32 color;
+    float area;
+    uint16_t indices[3];
+};
 
 class ShapeModule : public ParticleSystemModule
 {
@@ -37,9 +47,11 @@ public:
     ShapeModule()
         : ParticleSystemModule(true), type(4), radius(1.0F), angle(25.0F), length(5.0F), boxX(1.0F), boxY(1.0F),
           boxZ(1.0F), arc(360.0F), placementMode(0), m_MeshMaterialIndex(0), m_MeshNormalOffset(0.0F),
-          randomDirection(false), m_UseMeshMaterialIndex(false), m_UseMeshColors(true)
+          randomDirection(false), m_UseMeshMaterialIndex(false), m_UseMeshColors(true), m_TotalArea(0.0F),
+          m_CachedMesh(nullptr), m_SharedMeshData(nullptr), m_Triangles(kMemParticles), m_SkinInfo(nullptr)
     {
     }
+    ~ShapeModule() override;
 
     // Settings only: the generator and the mesh bookkeeping stay.
     ShapeModule& operator=(const ShapeModule& other)
@@ -118,16 +130,29 @@ public:
     // along their start direction from the shape scaled by scale.
     void CalculateProceduralBounds(MinMaxAABB& bounds, const Vector3f& scale, const Vector2f& distanceRange) const;
 
-    void AwakeFromLoad(const ParticleSystemReadOnlyState& readOnlyState) { ResetSeed(readOnlyState); }
+    void AwakeFromLoad(const ParticleSystemReadOnlyState& readOnlyState)
+    {
+        ResetSeed(readOnlyState);
+        if (IsMeshShape())
+            UpdateCachedMesh();
+    }
     void ResetSeed(const ParticleSystemReadOnlyState& readOnlyState) { SeedModuleRandom(m_Random, readOnlyState.randomSeed); }
     Rand& GetRandom() { return m_Random; }
 
-    // Mesh shapes come later; until then there is no mesh data to hold.
-    void AcquireMeshData() {}
-    void ReleaseMeshData() {}
-    void MainThreadCleanup() {}
-    void DidDeleteMesh() {}
-    void DidModifyMeshData() {}
+    // Mesh shapes, main thread: which mesh to use (rebuilding the triangle
+    // table), and the mesh data a frame's job reads.
+    bool IsMeshShape() const { return type == kMesh || type == kMeshRenderer || type == kSkinnedMeshRenderer; }
+    void UpdateCachedMesh();
+    void DidModifyMeshData();
+    void DidDeleteMesh();
+    void AcquireMeshData();
+    void ReleaseMeshData();
+    void MainThreadCleanup();
+    // The object told about changes of the cached mesh.
+    void SetMeshUser(Object* owner) { m_MeshUserNode.SetData(owner); }
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    const dynamic_array<MeshTriangleData>& GetMeshTriangles() const { return m_Triangles; }
+    float GetMeshTotalArea() const { return m_TotalArea; }
 
     int type;
     float radius;
@@ -148,5 +173,16 @@ public:
     bool m_UseMeshColors;
 
 private:
+    // Mesh shapes in the job: from the data acquired for the frame.
+    void StartMesh(const ParticleSystemState& state, ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix,
+                   size_t firstIndex, bool setAxisOfRotation);
+    void ForgetCachedMesh();
+
     Rand m_Random;
+    float m_TotalArea;
+    Mesh* m_CachedMesh;
+    SharedMeshData* m_SharedMeshData;
+    dynamic_array<MeshTriangleData> m_Triangles;
+    Mesh::ObjectUserNode m_MeshUserNode;
+    SkinMeshInfo* m_SkinInfo;
 };

@@ -2,6 +2,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include <vector>
 
 namespace
 {

@@ -60,6 +60,11 @@ public:
         transfer.Transfer(m_Curve, "m_Curve");
     }
 
+    // Adds the inherited emitter velocity to animatedVelocity of [first,
+    // end); world-space systems only. Other modes than the two do nothing.
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end) const;
+
     int m_Mode;
     MinMaxCurve m_Curve;
 };
@@ -118,10 +123,15 @@ public:
         transfer.Transfer(multiplier, "multiplier");
     }
 
-    // The per-frame wind data comes with the wind behaviour.
-    void Allocate(const ParticleSystemReadOnlyState&, ParticleSystemState&) {}
-    void Cache(const ParticleSystemReadOnlyState&, ParticleSystemState&) {}
-    static void FreeCache(ParticleSystemState&) {}
+    // Main thread: room for every zone listed now.
+    static void Allocate(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state);
+    // In the job: the zones' values at the current time, at most as many as
+    // were allocated; the count becomes what was filled.
+    static void Cache(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state);
+    // Adds the cached zones' wind over deltaTime to velocity of [first, end).
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end, float deltaTime) const;
+    static void FreeCache(ParticleSystemState& state);
 
     float multiplier;
 };
@@ -146,6 +156,10 @@ public:
         transfer.Align();
         transfer.Transfer(dampen, "dampen");
     }
+
+    // Brings the total velocity of [first, end) towards its limit.
+    void Update(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end, float deltaTime) const;
 
     void CheckConsistency()
     {

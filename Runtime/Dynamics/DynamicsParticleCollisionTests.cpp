@@ -1,0 +1,100 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/ColliderTestFixture.h"
+#include "Runtime/Dynamics/DynamicsRaycast.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
+#include "Runtime/Modules/StaticModules.h"
+#include "Runtime/ParticleSystem/ParticleWorldCollisionTesting.h"
+#include <memory>
+#include <vector>
+
+using namespace particletest;
+
+namespace
+{
+    struct ParticleWorldFixture : ColliderTestFixture
+    {
+        ScopedParticleClock clock;
+        IRaycast* savedRaycast = GetRaycastInterface();
+        DynamicsRaycast raycast;
+
+        ParticleWorldFixture()
+        {
+            SetRaycastInterface(&raycast);
+            Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -0.5F, 0), nullptr, "BoxCollider", nullptr);
+            Get<BoxCollider>(ground).SetSize(Vector3f(200, 1, 200));
+        }
+        ~ParticleWorldFixture() override
+        {
+            DestroyParticles();
+            SetRaycastInterface(savedRaycast);
+        }
+
+        void DestroyParticles()
+        {
+            ParticleSystem::SyncJobs();
+            for (ParticleSystem* system : systems)
+                DestroyObjectHighLevel(system->GetGameObjectPtr(), true);
+            systems.clear();
+        }
+
+        std::vector<Vector3f> RunEightSystems(int workers)
+        {
+            JobSystemForTests jobs(workers);
+            for (int s = 0; s < 8; ++s)
+                systems.push_back(&FallingParticles(CollisionModule::kCollisionMode3D, s % 2, 20.0F * s, 0.2F, 200));
+            for (int frame = 0; frame < 4; ++frame)
+                ParticleFrame(0.05F);
+            std::vector<Vector3f> values = Snapshot(systems);
+            DestroyParticles();
+            return values;
+        }
+
+        std::vector<ParticleSystem*> systems;
+    };
+}
+
+SUITE(DynamicsParticleCollisionTests)
+{
+    TEST_FIXTURE(ParticleWorldFixture, EightCollisionSystemsOnFourWorkers_EqualAOneWorkerRun)
+    {
+        const std::vector<Vector3f> serial = RunEightSystems(1);
+        const std::vector<Vector3f> parallel = RunEightSystems(4);
+        REQUIRE CHECK_EQUAL(serial.size(), parallel.size());
+        CHECK(serial == parallel);
+        // The particles did hit the ground.
+        int upwards = 0;
+        for (size_t i = 1; i < serial.size(); i += 2)
+            upwards += serial[i].y > 0.0F;
+        CHECK(upwards > 800);
+    }
+
+    TEST_FIXTURE(ParticleWorldFixture, ColliderMovedBetweenTheSlots_WaitsForTheParticleJobs)
+    {
+        JobSystemForTests jobs(3);
+        // The physics module reaches the particles through their interface.
+        IParticleSystem* savedParticles = GetIParticleSystem();
+        InitializeModule_ParticleSystem();
+        Norvo::GameObject& wall = NewObject("Wall", Vector3f(50, 5, 0), nullptr, "BoxCollider", nullptr);
+        systems.push_back(&FallingParticles(CollisionModule::kCollisionMode3D, 0, 0.0F, 0.2F, 400));
+        // Systems without collision keep running in the normal group.
+        for (int s = 0; s < 4; ++s)
+        {
+            ParticleSystem& other = FallingParticles(CollisionModule::kCollisionMode3D, 0, 0.0F, 50.0F, 2000);
+            other.GetCollisionModule().enabled = false;
+            systems.push_back(&other);
+        }
+        TimeManager& time = GetTimeManager();
+        time.SetTime(time.GetCurTime() + 0.05F);
+        ParticleSystem::BeginUpdateAll();
+        // A late script moves a collider while the other jobs may still run.
+        wall.GetTransformPtr()->SetPosition(Vector3f(60, 5, 0));
+        Step(1);
+        CHECK(!ParticleSystem::GetJobsInFlight());
+        ParticleSystem::EndUpdateAll();
+        CHECK(Bounced(*systems[0]) > 300);
+        if (savedParticles == nullptr)
+            CleanupModule_ParticleSystem();
+    }
+}

@@ -1,0 +1,7 @@
+#include "Runtime/Terrain/WindManager.h"
+
+WindManager& WindManager::GetInstance()
+{
+    static WindManager instance;
+    return instance;
+}

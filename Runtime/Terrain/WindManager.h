@@ -1,0 +1,23 @@
+#pragma once
+// The scene's active wind zones in the order they became active and
+// enabled. Readers walk the list; only the main thread changes it.
+#include "Runtime/Utilities/LinkedList.h"
+
+class WindZone;
+
+class WindManager
+{
+public:
+    typedef List<ListNode<WindZone>> WindZoneList;
+
+    static WindManager& GetInstance();
+
+    WindZoneList& GetList() { return m_WindZones; }
+    const WindZoneList& GetList() const { return m_WindZones; }
+
+    // Appends the zone's node; a zone already listed moves to the end.
+    void AddWindZone(ListNode<WindZone>& node) { m_WindZones.push_back(node); }
+
+private:
+    WindZoneList m_WindZones;
+};
