@@ -4,6 +4,16 @@
 #include "Runtime/AssetBundles/AssetBundleUnloading.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+namespace
+{
+    void UnloadBundleJob(void* userData)
+    {
+        const int instanceID = int(reinterpret_cast<intptr_t>(userData));
+        if (AssetBundle* bundle = dynamic_cast<AssetBundle*>(Object::IDToPointer(instanceID)))
+            UnloadAssetBundle(*bundle, false);
+    }
+}
+
 DownloadHandlerAssetBundle::DownloadHandlerAssetBundle(const std::string& url, std::uint32_t crc)
 {
     CreateOperation(url, crc);
@@ -125,12 +135,10 @@ void DownloadHandlerAssetBundle::OnAbort()
         instanceID = m_AssetBundleInstanceID;
         m_AssetBundleInstanceID = 0;
     }
-    // Bundles are obtained, and so unloaded, on the main thread only.
+    // A handler reused by a later request that fails hears of it on the
+    // request's worker; bundles are unloaded on the main thread.
     if (instanceID != 0)
-    {
-        if (AssetBundle* bundle = dynamic_cast<AssetBundle*>(Object::IDToPointer(instanceID)))
-            UnloadAssetBundle(*bundle, false);
-    }
+        RunOnMainThread(&UnloadBundleJob, reinterpret_cast<void*>(intptr_t(instanceID)));
     ReleaseOperation();
 }
 

@@ -1,5 +1,5 @@
 #include "Runtime/AssetBundles/AssetBundleCreationTestFixture.h"
-#include "Runtime/AssetBundles/AssetBundleLoadFromMemoryAsyncOperation.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerAssetBundle.h"
@@ -7,14 +7,23 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <thread>
+
 using namespace bundletest;
 
 namespace
 {
     typedef DownloadHandlerAssetBundle Handler;
 
+    // A job system for main-thread jobs; it outlives the request manager's
+    // queue.
+    struct MainThreadJobsScope
+    {
+        JobSystemForTests jobs{1};
+    };
+
     // Bundles go after the requests that made them.
-    struct BundleDownloadFixture : CreationFixture, WebRequestLiveFixture
+    struct BundleDownloadFixture : CreationFixture, MainThreadJobsScope, WebRequestLiveFixture
     {
         BundleDownloadFixture()
         {
@@ -130,19 +139,31 @@ SUITE(DownloadHandlerAssetBundle)
         CHECK(Keep(handler->GetAssetBundle()) != nullptr);
     }
 
-    TEST_FIXTURE(BundleDownloadFixture, Abort_UnloadsAnObtainedBundleAndDropsTheLoad)
+    TEST_FIXTURE(BundleDownloadFixture, Abort_UnloadsAnObtainedBundleOnTheMainThreadAndDropsTheLoad)
     {
         const std::string url = Serve(archive);
-        Handler* handler = NORVO_NEW(Handler, kMemWebRequest)(url, 0u);
-        handler->Retain();
-        REQUIRE CHECK(Download(handler, url) != nullptr);
-        REQUIRE CHECK(handler->GetAssetBundle() != nullptr);
-        handler->OnAbort();
-        CHECK(GetAssetBundleManager().FindAssetBundleWithName("castle") == nullptr);
-        CHECK(handler->GetAssetBundle() == nullptr);
-        CHECK(handler->ShouldDiscardOperation());
-        CHECK_EQUAL(0u, handler->GetLength());
-        handler->Release();
+        for (bool onWorker : {false, true})
+        {
+            Handler* handler = NORVO_NEW(Handler, kMemWebRequest)(url, 0u);
+            handler->Retain();
+            REQUIRE CHECK(Download(handler, url) != nullptr);
+            REQUIRE CHECK(handler->GetAssetBundle() != nullptr);
+            if (onWorker)
+            {
+                std::thread([handler] { handler->OnAbort(); }).join();
+                CHECK(GetAssetBundleManager().FindAssetBundleWithName("castle") != nullptr);
+                while (ExecuteOneJobInMainThread())
+                {
+                }
+            }
+            else
+                handler->OnAbort();
+            CHECK(GetAssetBundleManager().FindAssetBundleWithName("castle") == nullptr);
+            CHECK(handler->GetAssetBundle() == nullptr);
+            CHECK(handler->ShouldDiscardOperation());
+            CHECK_EQUAL(0u, handler->GetLength());
+            handler->Release();
+        }
     }
 
     TEST_FIXTURE(BundleDownloadFixture, HandlerDroppedBeforeAnyTransfer_LeavesNothingBehind)

@@ -1,8 +1,6 @@
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerTexture.h"
 #include "Runtime/Graphics/LoadImageIntoTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Threads/CurrentThread.h"
 
 #include <vector>
 
@@ -52,16 +50,8 @@ Texture2D* DownloadHandlerTexture::GetTexture() const
 
 DownloadHandlerTexture::~DownloadHandlerTexture()
 {
-    if (m_TextureInstanceID == 0)
-        return;
     // Texture counts are not atomic: the last request may drop the handler
-    // on its worker, so the release goes to the main thread.
-    if (CurrentThread::IsMainThread())
-    {
-        ReleaseTextureJob(reinterpret_cast<void*>(intptr_t(m_TextureInstanceID)));
-        return;
-    }
-    JobFence fence;
-    ScheduleJobInternal(fence, &ReleaseTextureJob, reinterpret_cast<void*>(intptr_t(m_TextureInstanceID)), kMainThreadJobPriority);
-    ClearFenceWithoutSync(fence);
+    // on its worker.
+    if (m_TextureInstanceID != 0)
+        RunOnMainThread(&ReleaseTextureJob, reinterpret_cast<void*>(intptr_t(m_TextureInstanceID)));
 }
