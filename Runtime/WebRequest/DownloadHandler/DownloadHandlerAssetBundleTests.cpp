@@ -102,8 +102,13 @@ SUITE(DownloadHandlerAssetBundle)
             handler->Retain();
             NorvoWebRequest* request = Download(handler, url);
             REQUIRE CHECK(request != nullptr);
-            // The transfer itself went well; the archive is refused at its end.
-            CHECK_EQUAL(kNorvoWebRequestComplete, request->GetStatus());
+            // The converter runs on its own thread: it refuses the data while
+            // it still arrives (the transfer then fails with "Unable to write
+            // data") or at its end (the transfer completes).
+            if (request->GetStatus() == kNorvoWebRequestError)
+                CHECK_EQUAL(kWebErrorUnableToWriteData, request->GetErrorCode());
+            else
+                CHECK_EQUAL(kNorvoWebRequestComplete, request->GetStatus());
             CHECK_EQUAL(int(Handler::kStateFailed), int(handler->GetState()));
             CHECK(handler->GetAssetBundle() == nullptr);
             CHECK(handler->ShouldDiscardOperation());

@@ -9,7 +9,7 @@ namespace
     void ReleaseTextureJob(void* userData)
     {
         const int instanceID = int(reinterpret_cast<intptr_t>(userData));
-        if (Texture2D* texture = static_cast<Texture2D*>(Object::IDToPointer(instanceID)))
+        if (Texture2D* texture = dynamic_cast<Texture2D*>(Object::IDToPointer(instanceID)))
             texture->Release();
     }
 }
