@@ -31,6 +31,10 @@ packages=(
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev
   # the audio kit's Ogg Vorbis decoder (libvorbisfile) and the test encoder (libvorbisenc)
   libogg-dev libvorbis-dev
+  # movie textures: Theora pictures (decoder and the tests' encoder, libtheoraenc)
+  libtheora-dev
+  # webcam capture over Video4Linux2
+  libv4l-dev
   # dynamic fonts' glyph rasteriser, and the built-in font (metric-compatible with Arial)
   libfreetype-dev fonts-liberation2
   # scanner and parser generators of the shader text parser

@@ -55,6 +55,7 @@ namespace
         [](const MoviePlayback*) { return 2; },
         [](const MoviePlayback*) { return 2.0; },
         [](MoviePlayback*, AudioClip* clip) { s_ForgottenClip = clip; },
+        nullptr,
     };
 
     struct ClipStreamFixture : audiotest::AudioManagerFixture
@@ -242,6 +243,7 @@ SUITE(AudioClipStreamTests)
 
     TEST_FIXTURE(ClipStreamFixture, MovieClip_TheKitReadsTheQueueInWholeRequests)
     {
+        const MovieAudioHooks* installed = GetMovieAudioHooks();
         SetMovieAudioHooks(&kFakeMovie);
         s_ForgottenClip = nullptr;
         AudioClip& clip = NewClip();
@@ -269,7 +271,7 @@ SUITE(AudioClipStreamTests)
         clip.MainThreadCleanup();
         CHECK_EQUAL(&clip, s_ForgottenClip);
         CHECK(clip.GetMovie() == nullptr);
-        SetMovieAudioHooks(nullptr);
+        SetMovieAudioHooks(installed);
     }
 
     TEST_FIXTURE(ClipStreamFixture, QueueOnAClipWithoutBlock_LogsAndRefuses)

@@ -452,7 +452,7 @@ SUITE(AudioManagerTests)
         }
     }
 
-    TEST(ScriptingClasses_FoundInTheEngineAssembly_AndAMissingClassNull)
+    TEST(ScriptingClasses_FoundInTheEngineAssembly_WithTheWebCamDevice)
     {
         scriptingtest::StartTestRuntime();
         scriptingtest::EngineAssemblyScope engine;
@@ -460,7 +460,7 @@ SUITE(AudioManagerTests)
         CHECK(!classes.invokePCMReaderCallback.IsNull());
         CHECK(!classes.invokePCMSetPositionCallback.IsNull());
         CHECK(!classes.invokeOnAudioConfigurationChanged.IsNull());
-        CHECK(classes.webCamDevice == nullptr);
+        CHECK(classes.webCamDevice != nullptr);
         // Looked up once.
         CHECK_EQUAL(&classes, &GetAudioScriptingClasses());
         ForgetAudioScriptingClassesForTests();

@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioProfiler.h"
+#include "Runtime/Audio/VideoTextureHooks.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 
@@ -36,6 +37,56 @@ void AudioModule::Update()
         return;
     manager->Update();
     manager->UpdateSoundManager();
+}
+
+namespace
+{
+    const VideoTextureHooks* s_VideoTextureHooks = nullptr;
+}
+
+void SetVideoTextureHooks(const VideoTextureHooks* hooks)
+{
+    s_VideoTextureHooks = hooks;
+}
+
+const VideoTextureHooks* GetVideoTextureHooks()
+{
+    return s_VideoTextureHooks;
+}
+
+void AudioModule::StopVideoTextures()
+{
+    if (s_VideoTextureHooks != nullptr)
+        s_VideoTextureHooks->stopVideoTextures();
+}
+
+void AudioModule::UpdateVideoTextures()
+{
+    if (s_VideoTextureHooks != nullptr)
+        s_VideoTextureHooks->updateVideoTextures();
+}
+
+void AudioModule::PauseVideoTextures()
+{
+    if (s_VideoTextureHooks != nullptr)
+        s_VideoTextureHooks->pauseVideoTextures();
+}
+
+void AudioModule::SuspendVideoTextures()
+{
+    if (s_VideoTextureHooks != nullptr)
+        s_VideoTextureHooks->suspendVideoTextures();
+}
+
+void AudioModule::ResumeVideoTextures()
+{
+    if (s_VideoTextureHooks != nullptr)
+        s_VideoTextureHooks->resumeVideoTextures();
+}
+
+Object* AudioModule::CreateMovieTextureFromWWW(WWW& download)
+{
+    return s_VideoTextureHooks != nullptr ? s_VideoTextureHooks->createMovieTextureFromWWW(download) : nullptr;
 }
 
 Object* AudioModule::CreateAudioClipFromWWW(WWW& download, bool stream, bool compressed, int audioType)

@@ -11,12 +11,13 @@ public:
     void SetApplicationPause(bool paused) override;
     void FixedUpdate() override;
     void Update() override;
-    // Video textures come with their own module work; until then nothing plays.
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void PauseVideoTextures() override {}
-    void SuspendVideoTextures() override {}
-    void ResumeVideoTextures() override {}
+    // Forwarded to the video textures through their hooks.
+    void StopVideoTextures() override;
+    void UpdateVideoTextures() override;
+    void PauseVideoTextures() override;
+    void SuspendVideoTextures() override;
+    void ResumeVideoTextures() override;
+    Object* CreateMovieTextureFromWWW(WWW& download) override;
     // A clip that plays the download (flags: stream, keep compressed); null
     // when the clip cannot play it, and then no clip is left behind.
     Object* CreateAudioClipFromWWW(WWW& download, bool stream, bool compressed, int audioType) override;

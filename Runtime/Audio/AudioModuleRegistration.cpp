@@ -5,9 +5,9 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Video/VideoBindings.h"
 
-// Defined by the classes' owners; those not built yet are stand-ins of the
-// class registration.
+// Defined by the classes' owners (the video classes by the video library).
 void RegisterClass_AudioListener();
 void RegisterClass_AudioSource();
 void RegisterClass_AudioClip();
@@ -78,6 +78,8 @@ void RegisterModuleICalls_Audio()
     ExportAudioMixerBindings();
     ExportAudioMixerSnapshotBindings();
     ExportAudioMixerGroupBindings();
+    ExportNorvoEngineWebCamTextureBindings();
+    ExportMovieTextureBindings();
 }
 
 void InitializeModule_Audio() { InitializeAudioModule(); }

@@ -22,6 +22,8 @@ struct AudioMixerGroupReferenceName
     static constexpr const char* GetClassStringStatic() { return "AudioMixerGroup"; }
 };
 
+class MoviePlayback;
+
 class AudioSource : public AudioBehaviour
 {
     DECLARE_OBJECT_CLASS(AudioSource, AudioBehaviour, 82)
@@ -208,6 +210,7 @@ private:
     }
     void ReleaseMainChannel();
     void PlayFilterWithoutClip();
+    void PlayMovieClip(AudioClip& clip, MoviePlayback& movie);
     void ResumeOutputMixer() const;
     void UpdateParameters(const SoundChannel& channel, const Vector3f& position, const Vector3f& velocity);
     // The cutoff of a low-pass filter on the game object, from its curve at `distance`.

@@ -1,6 +1,7 @@
 // The source's transport: Play, Stop, Pause, the global pause, IsPlaying,
 // and the routing of its groups.
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/MovieAudioHooks.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -160,6 +161,10 @@ void AudioSource::Play(double time)
             PlayFilterWithoutClip();
     }
 
+    if (clip != nullptr)
+        if (MoviePlayback* movie = clip->GetMovie())
+            PlayMovieClip(*clip, *movie);
+
     if (SoundChannelInstance* channel = m_Channel.GetInstance())
     {
         channel->setChannelGroup(m_DryGroup);
@@ -170,6 +175,24 @@ void AudioSource::Play(double time)
         if (m_PlayingDSP == nullptr)
             channel->SetPositionPCM(m_SamplePosition);
         manager->ScheduleSource(this, time);
+    }
+}
+
+void AudioSource::PlayMovieClip(AudioClip& clip, MoviePlayback& movie)
+{
+    // A movie's sound starts on a fresh stream of its queue, and the movie's
+    // clock follows that channel.
+    ReleaseMainChannel();
+    SoundHandle sound = clip.CreateSound();
+    if (!sound.IsValid())
+        return;
+    m_Channel = sound.CreateChannel(m_IsPaused);
+    if (SoundChannelInstance* channel = m_Channel.GetInstance())
+    {
+        channel->m_AudioSource = this;
+        const MovieAudioHooks* hooks = GetMovieAudioHooks();
+        if (hooks != nullptr && hooks->setAudioChannel != nullptr)
+            hooks->setAudioChannel(&movie, m_Channel);
     }
 }
 

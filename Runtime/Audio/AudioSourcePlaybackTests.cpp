@@ -292,13 +292,7 @@ SUITE(AudioSourcePlaybackTests)
         MoveTo(source, Vector3f(0, 0, 10));
         for (int i = 0; i < 8; ++i)
             Frame(*manager);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
-        for (Norvo::GameObject* gameObject : objects)
-            DestroyObjectHighLevel(gameObject, true);
-        objects.clear();
-        for (AudioManager* loadedManager : loaded)
-            DestroySingleObject(loadedManager);
-        loaded.clear();
+        CloseKit();
 
         int channels = 0;
         int rate = 0;

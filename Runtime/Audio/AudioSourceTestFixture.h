@@ -49,6 +49,19 @@ namespace audiotest
             return Load(settings);
         }
 
+        // Destroys the objects and closes the managers' kits now, before the
+        // test reads what they wrote.
+        void CloseKit()
+        {
+            SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
+            for (Norvo::GameObject* gameObject : objects)
+                DestroyObjectHighLevel(gameObject, true);
+            objects.clear();
+            for (AudioManager* loadedManager : loaded)
+                DestroySingleObject(loadedManager);
+            loaded.clear();
+        }
+
         Norvo::GameObject& NewObject(const char* name, const char* component)
         {
             Norvo::GameObject& gameObject = CreateGameObject(name, "Transform", component, nullptr);

@@ -4,6 +4,7 @@
 // clip has no format (0 channels, rate 0).
 class AudioClip;
 class MoviePlayback;
+class SoundChannel;
 
 struct MovieAudioHooks
 {
@@ -13,6 +14,9 @@ struct MovieAudioHooks
     double (*getDuration)(const MoviePlayback* movie);
     // The clip goes away: the movie must stop queueing into it.
     void (*forgetAudioClip)(MoviePlayback* movie, AudioClip* clip);
+    // A source started playing the movie's clip on this channel; the
+    // movie's clock follows it from now. May be null.
+    void (*setAudioChannel)(MoviePlayback* movie, const SoundChannel& channel);
 };
 
 // Null uninstalls. The record must outlive its use.

@@ -19,7 +19,7 @@ namespace
 
     Renderer* BoundRendererOf(const BoundCurve& bound)
     {
-        return dynamic_cast<Renderer*>(bound.targetObject);
+        return dynamic_cast<Renderer*>(bound.owner);
     }
 
     // The slot as unsigned: an index from anywhere (a negative one
@@ -114,24 +114,24 @@ int RendererAnimationBinding::BindValue(Object& target, const GenericBinding& bi
 {
     if (dynamic_cast<Renderer*>(&target) == nullptr)
         return -1;
-    outBound.targetObject = &target;
-    outBound.attribute = binding.attribute;
+    outBound.owner = &target;
+    NorvoEngine::Animation::SetBoundCurveCustomValue(outBound, std::uint32_t(binding.attribute));
     return Norvo::Material::kClassID;
 }
 
 void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int instanceID) const
 {
     Renderer* renderer = BoundRendererOf(bound);
-    if (renderer != nullptr && IsBoundMaterialSlot(*renderer, bound.attribute))
-        renderer->SetMaterial(PPtr<Norvo::Material>(instanceID), int(bound.attribute));
+    if (renderer != nullptr && IsBoundMaterialSlot(*renderer, NorvoEngine::Animation::GetBoundCurveCustomValue(bound)))
+        renderer->SetMaterial(PPtr<Norvo::Material>(instanceID), int(NorvoEngine::Animation::GetBoundCurveCustomValue(bound)));
 }
 
 int RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
 {
     const Renderer* renderer = BoundRendererOf(bound);
-    if (renderer == nullptr || !IsBoundMaterialSlot(*renderer, bound.attribute))
+    if (renderer == nullptr || !IsBoundMaterialSlot(*renderer, NorvoEngine::Animation::GetBoundCurveCustomValue(bound)))
         return 0;
-    return renderer->GetMaterial(int(bound.attribute)).GetInstanceID();
+    return renderer->GetMaterial(int(NorvoEngine::Animation::GetBoundCurveCustomValue(bound))).GetInstanceID();
 }
 
 // Material properties ------------------------------------------------------
@@ -173,15 +173,15 @@ int RendererMaterialAnimationBinding::BindValue(Object& target, const GenericBin
     // built-in one would come back as another property.
     if (!name.IsValid() || uint32_t(name.index) > kPropertyMask)
         return -1;
-    outBound.targetObject = &target;
-    outBound.attribute = (binding.attribute & ~uint32_t(kPropertyMask)) | uint32_t(name.index);
-    return kBindFloat;
+    outBound.owner = &target;
+    NorvoEngine::Animation::SetBoundCurveCustomValue(outBound, std::uint32_t((binding.attribute & ~uint32_t(kPropertyMask)) | uint32_t(name.index)));
+    return kBindResultFloat;
 }
 
 float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
 {
     Renderer* renderer = BoundRendererOf(bound);
-    const uint32_t attribute = bound.attribute;
+    const uint32_t attribute = NorvoEngine::Animation::GetBoundCurveCustomValue(bound);
     const bool floatProperty = (attribute & kFloatPropertyBit) != 0;
     if (renderer == nullptr || (floatProperty && (attribute & kColorLetterBit) != 0))
         return 0.0F;
@@ -224,7 +224,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, fl
     Renderer* renderer = BoundRendererOf(bound);
     if (renderer == nullptr)
         return;
-    const uint32_t attribute = bound.attribute;
+    const uint32_t attribute = NorvoEngine::Animation::GetBoundCurveCustomValue(bound);
     const Prismal::FastPropertyName name = BoundPropertyNameOf(attribute);
     const int component = BoundComponentOf(attribute);
     ShaderPropertySheet& sheet = renderer->GetCustomPropertiesRememberToUpdateHash();

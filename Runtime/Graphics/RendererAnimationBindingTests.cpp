@@ -166,8 +166,8 @@ SUITE(MaterialBindingTests)
             CHECK_EQUAL(c.slot, generic.attribute);
             BoundCurve bound;
             CHECK_EQUAL(21, slots.BindValue(*renderer, generic, bound));
-            CHECK_EQUAL(c.slot, bound.attribute);
-            CHECK(bound.targetObject == renderer);
+            CHECK_EQUAL(c.slot, NorvoEngine::Animation::GetBoundCurveCustomValue(bound));
+            CHECK(bound.owner == renderer);
         }
     }
 
@@ -238,15 +238,15 @@ SUITE(MaterialBindingTests)
         MeshRenderer* renderer = NewRenderer(1);
         const Prismal::FastPropertyName color = BindingTestName("_Color");
         const BoundCurve alpha = Bind(properties, *renderer, "material._Color.a", false, 100002);
-        CHECK_EQUAL(0x70000000u | uint32_t(color.index), alpha.attribute);
-        CHECK(alpha.targetObject == renderer);
+        CHECK_EQUAL(0x70000000u | uint32_t(color.index), NorvoEngine::Animation::GetBoundCurveCustomValue(alpha));
+        CHECK(alpha.owner == renderer);
 
         // No registered name has the hash: the curve stays unbound.
         GenericBinding unknown;
         CHECK(properties.GenerateBinding("material._NoShaderDeclaresThisBindingProperty.x", false, unknown));
         BoundCurve unbound;
         CHECK_EQUAL(-1, properties.BindValue(*renderer, unknown, unbound));
-        CHECK(unbound.targetObject == nullptr);
+        CHECK(unbound.owner == nullptr);
     }
 
     TEST_FIXTURE(MaterialBindingFixture, PropertyReads_TakeTheBlockFirstThenTheFirstMaterialThatHasIt)

@@ -7,7 +7,19 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/NorvoStr.h"
+#include "Runtime/Math/Rect.h"
 #include <type_traits>
+
+class GUIState;
+struct GUIContent;
+class MonoBehaviour;
+class Texture;
+class UTF16String;
+namespace TextRenderingPrivate
+{
+    class Font;
+    class TextMeshGenerator;
+}
 
 namespace guistyle_detail
 {
@@ -83,6 +95,64 @@ struct GUIStyle
 
     static const char* GetTypeString() { return "GUIStyle"; }
 
+    // The state to draw; only states with a background are ever chosen.
+    const GUIStyleState& GetGUIStyleState(const GUIState& state, bool isHover, bool isActive, bool on,
+                                          bool hasKeyboardFocus) const;
+    // The style's font, else the default font, else the built-in one; null
+    // only when none can be had.
+    TextRenderingPrivate::Font* GetCurrentFont() const;
+    // Pixels of one text line; 0 without a font.
+    float GetLineHeight() const;
+    // The fixed sizes where they are set.
+    Rectf ClampRect(const Rectf& rect) const;
+
+    static void SetDefaultFont(TextRenderingPrivate::Font* font);
+    static TextRenderingPrivate::Font* GetDefaultFont();
+    static TextRenderingPrivate::Font* GetBuiltinFont();
+
+    // Measuring (sizes include the padding and honour the fixed sizes).
+    TextRenderingPrivate::TextMeshGenerator* GetGenerator(const Rectf& rect, GUIContent& content) const;
+    TextRenderingPrivate::TextMeshGenerator* GetGenerator(const Rectf& rect, GUIContent& content, ColorRGBA32 color) const;
+    Vector2f CalcSize(GUIContent& content) const;
+    Vector2f CalcSizeWithConstraints(GUIContent& content, const Vector2f& constraints) const;
+    float CalcHeight(GUIContent& content, float width) const;
+    // Nothing is written without a text renderer.
+    void CalcMinMaxWidth(GUIContent& content, float* minWidth, float* maxWidth) const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, GUIContent& content, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, GUIContent& content, const Vector2f& point) const;
+    int GetNumCharactersThatFitWithinWidth(const UTF16String& text, float width) const;
+    static void ComputeImageSizeBoundedWidth(Vector2f& imageSize, const Vector2f& constraints);
+    static void ComputeImageSizeBoundedWidth(Vector2f& imageSize, const Vector2f& constraints, const Vector2f& textSize);
+    static void ComputeImageSizeBoundedHeight(Vector2f& imageSize, const Vector2f& constraints);
+    static void ComputeImageSizeBoundedHeight(Vector2f& imageSize, const Vector2f& constraints, const Vector2f& textSize);
+
+    // Drawing, during repaint events, clipped by the current clip rect.
+    void Draw(GUIState& state, const Rectf& position, GUIContent& content, int controlID, bool on) const;
+    void Draw(GUIState& state, const Rectf& position, GUIContent& content, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus) const;
+    void DrawBackground(GUIState& state, const Rectf& rect, const GUIStyleState& styleState) const;
+    void DrawContent(GUIState& state, const Rectf& rect, GUIContent& content, const GUIStyleState& styleState) const;
+    // A text field: background, selection or cursor, then the content.
+    void DrawWithTextSelection(GUIState& state, const Rectf& position, GUIContent& content, bool isHover, bool isActive,
+                               bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition, int firstSelectedCharacter,
+                               int lastSelectedCharacter, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    // The text cursor alone; nothing while the GUI is disabled.
+    void DrawCursor(GUIState& state, const Rectf& position, GUIContent& content, int index, const ColorRGBAf& cursorColor) const;
+    void DrawTextSelection(GUIState& state, const Rectf& rect, GUIContent& content, int first, int last,
+                           const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    void DrawTextUnderline(GUIState& state, const Rectf& rect, GUIContent& content, int first, int last,
+                           const GUIStyleState& styleState) const;
+    // The rectangle Draw fills: the fixed sizes, edges snapped to whole pixels.
+    Rectf GetDrawRect(const Rectf& position) const;
+    static void CalcContentRects(const Rectf& contentRect, const Vector2f& imageSize, const Vector2f& textSize,
+                                 Rectf& imageRect, Rectf& textRect, float& width, float& height, int imagePosition,
+                                 int alignment, const Vector2f& contentOffset);
+    static void SetMouseTooltip(GUIState& state, const UTF16String& tooltip, const Rectf& rect);
+
+    // The clip rect the GUI shaders cut at, in GUI coordinates.
+    static void SetGUIClipRect(const Rectf& rect);
+    static const Rectf& GetGUIClipRect();
+
     // The stored order: the alignment after the font size and style.
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -114,3 +184,14 @@ struct GUIStyle
         transfer.Align();
     }
 };
+
+// The icon size that replaces every content image's when both are non-zero.
+extern float s_GUIStyleIconSizeX;
+extern float s_GUIStyleIconSizeY;
+
+// The built-in skin behaviour of slot 0, loaded once; slots 1 and 2 are
+// never filled in the player.
+MonoBehaviour* GetBuiltinSkin(int skin);
+MonoBehaviour* GetDefaultSkin(int skin);
+// Tests: forget the remembered fonts and skin.
+void ResetGUIStyleStaticsForTests();

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 class Object;
-class IAnimationBinding;
 
 namespace NorvoEngine
 {
@@ -50,23 +49,61 @@ inline bool IsMuscleBinding(const GenericBinding& binding) { return binding.clas
 } // namespace Animation
 } // namespace NorvoEngine
 
-using NorvoEngine::Animation::GenericBinding;
+class IAnimationBinding;
 
-struct BoundCurve
+namespace NorvoEngine
 {
-    Object* targetObject = nullptr;
-    IAnimationBinding* binding = nullptr;
-    int customBindingSlot = -1;
-    // What BindValue stored for the value's later reads and writes.
-    int customValue = 0;
-    uint32_t attribute = 0;
+namespace Animation
+{
+// What a bound curve writes to.
+enum BoundCurveTargetKind
+{
+    kTargetUnbound = 0,
+    kTargetPosition = 1,
+    kTargetRotation = 2,
+    kTargetScale = 3,
+    kTargetEulerRotation = 4,
+    kTargetFloat = 5,
+    kTargetBool = 6,
+    kTargetGameObjectActive = 7,
+    kTargetMuscle = 8, // a custom type, never a target
+    kTargetObjectReference = 9
 };
 
-// The engine's value type codes of plain bound values.
+// A curve paired with its live target. All zero is an unbound curve, which
+// writers skip.
+struct BoundCurve
+{
+    // The float, byte or managed field; custom bindings may keep a small
+    // number of their own here. Null for transform channels and active flags.
+    void* valueAddress = nullptr;
+    int targetKind = kTargetUnbound;
+    IAnimationBinding* customHandler = nullptr;
+    // The Transform, component or GameObject that holds the target.
+    Object* owner = nullptr;
+};
+
+// Custom bindings keep what they resolved while binding in valueAddress.
+inline void SetBoundCurveCustomValue(BoundCurve& curve, std::uint32_t value)
+{
+    curve.valueAddress = reinterpret_cast<void*>(std::uintptr_t(value));
+}
+inline std::uint32_t GetBoundCurveCustomValue(const BoundCurve& curve)
+{
+    return std::uint32_t(reinterpret_cast<std::uintptr_t>(curve.valueAddress));
+}
+} // namespace Animation
+} // namespace NorvoEngine
+
+using NorvoEngine::Animation::GenericBinding;
+using NorvoEngine::Animation::BoundCurve;
+
+// What a bind reports about the target's values: an on/off or a float
+// target; object-reference targets report the class they accept instead.
 enum
 {
-    kBindBool = 100001,
-    kBindFloat = 100002
+    kBindResultOnOff = 100001,
+    kBindResultFloat = 100002
 };
 
 class IAnimationBinding

@@ -7,7 +7,7 @@ struct ClassRegistrationContext;
 // Modules that define their own internal-call registration, initialisation
 // and clean-up are LANDED; the others are PENDING and get empty stand-ins.
 #define NORVO_STATIC_MODULES_BY_KIND(LANDED, PENDING) \
-    PENDING(UI)                                   \
+    LANDED(UI)                                    \
     PENDING(Lanvo)                                \
     PENDING(NScreen)                              \
     LANDED(NorvoWebRequest)                       \
@@ -27,7 +27,7 @@ struct ClassRegistrationContext;
     LANDED(TextRendering)                         \
     LANDED(Umbra)                                 \
     PENDING(VR)                                   \
-    PENDING(IMGUI)                                \
+    LANDED(IMGUI)                                 \
     PENDING(JSONSerialize)
 
 #define NORVO_STATIC_MODULES(X) NORVO_STATIC_MODULES_BY_KIND(X, X)

@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Mono/MonoBehaviourTransferHooks.h"
 #include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -29,6 +30,7 @@ using namespace ScriptingMethodFiltering;
 namespace
 {
     thread_local int s_MonoBehaviourInConstructorCounter = 0;
+    MonoBehaviourGUIStateHooks gGUIStateHooks;
     // Read only: the argument list of every parameterless plain call.
     ScriptingArguments s_NoArguments;
 
@@ -70,7 +72,30 @@ MonoBehaviour::~MonoBehaviour()
         coroutine.m_ListNode.RemoveFromList();
         coroutine.m_Behaviour = nullptr;
     }
+    if (m_GUIState != nullptr && gGUIStateHooks.destroy != nullptr)
+        gGUIStateHooks.destroy(m_GUIState);
+    m_GUIState = nullptr;
     ReleaseScriptCache();
+}
+
+void SetMonoBehaviourGUIStateHooks(const MonoBehaviourGUIStateHooks& hooks) { gGUIStateHooks = hooks; }
+
+ObjectGUIState* MonoBehaviour::GetObjectGUIState()
+{
+    if (m_GUIState == nullptr && gGUIStateHooks.create != nullptr)
+        m_GUIState = gGUIStateHooks.create();
+    return m_GUIState;
+}
+
+bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int display)
+{
+    IIMGUI* gui = GetIIMGUI();
+    if (gui == nullptr || GetInstance() == nullptr || !HasMethod(kGUI))
+        return false;
+    ObjectGUIState* state = GetObjectGUIState();
+    if (state == nullptr)
+        return false;
+    return gui->MonoBehaviourDoGUI(display, *state, layoutType, skinMode, m_Methods[kGUI], PPtr<MonoBehaviour>(this));
 }
 
 Object* MonoBehaviour::PRODUCE(MemLabelId label, ObjectCreationMode mode)
@@ -494,10 +519,20 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
         GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, order);
     if (HasMethod(kLateUpdate) && GetLateBehaviourManager() != nullptr)
         GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
-    // The render manager's list and the GUI module arrive with their
-    // subsystems; without the GUI module OnGUI is never called.
+    // The render manager's list arrives with its subsystem; without the GUI
+    // module OnGUI is never called.
     if (HasMethod(kGUI))
-        printf_console("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    {
+        if (IIMGUI* gui = GetIIMGUI())
+        {
+            m_GUITargetDisplay = gui->QueryGUIDisplayTarget(GetClass());
+            gui->AddGUIScript(m_GUINode);
+        }
+        else
+        {
+            printf_console("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+        }
+    }
 }
 
 void MonoBehaviour::AddExternalDependencyCallbacksToManagers()

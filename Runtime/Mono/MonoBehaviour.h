@@ -121,6 +121,14 @@ public:
 
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
+    // One OnGUI call through the GUI module; false without a script
+    // instance, an OnGUI method or the module.
+    virtual bool DoGUI(int layoutType, int skinMode, int display);
+    // Created empty on first use; null while no GUI module made the hooks.
+    ObjectGUIState* GetObjectGUIState();
+    // Bit n set: the behaviour's OnGUI receives display n's events.
+    int GetGUITargetDisplayMask() const { return m_GUITargetDisplay; }
+    ListNode<MonoBehaviour>& GetGUINode() { return m_GUINode; }
     bool HaveAudioCallback() const;
     // Null while no audio module is registered.
     void* GetOrCreateDSP();
@@ -176,6 +184,15 @@ struct MonoBehaviourImageFilterHooks
 };
 void SetMonoBehaviourImageFilterHooks(const MonoBehaviourImageFilterHooks& hooks);
 const MonoBehaviourImageFilterHooks& GetMonoBehaviourImageFilterHooks();
+
+// How a behaviour makes and frees its GUI control-ID state; the GUI module
+// installs it.
+struct MonoBehaviourGUIStateHooks
+{
+    ObjectGUIState* (*create)() = nullptr;
+    void (*destroy)(ObjectGUIState* state) = nullptr;
+};
+void SetMonoBehaviourGUIStateHooks(const MonoBehaviourGUIStateHooks& hooks);
 
 // Reset, SmartReset, then (awake) AwakeFromLoad with mode 4.
 void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour, bool awake);

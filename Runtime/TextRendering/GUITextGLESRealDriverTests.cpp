@@ -7,10 +7,9 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
 #include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/TestSupport/FreeTypeGlyphOracle.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/FileVFS.h"
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -26,37 +25,11 @@ namespace
 
     const char* const kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-    // FreeType's own grey bitmap of a glyph at a pixel size, unhinted.
-    struct OracleGlyph
-    {
-        int width = 0, rows = 0;
-        std::vector<std::uint8_t> coverage;
-    };
+    using freetypeoracle::OracleGlyph;
 
     bool RenderWithFreeType(unsigned int character, int size, OracleGlyph& glyph)
     {
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0)
-            return false;
-        FT_Face face = nullptr;
-        bool ok = FT_New_Face(library, kLiberationSans, 0, &face) == 0 &&
-                  FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) == 0 &&
-                  FT_Load_Char(face, character, FT_LOAD_NO_HINTING) == 0 &&
-                  FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
-        if (ok)
-        {
-            const FT_Bitmap& bitmap = face->glyph->bitmap;
-            glyph.width = int(bitmap.width);
-            glyph.rows = int(bitmap.rows);
-            glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.rows));
-            for (int y = 0; y < glyph.rows; ++y)
-                for (int x = 0; x < glyph.width; ++x)
-                    glyph.coverage[size_t(y) * glyph.width + x] = bitmap.buffer[y * bitmap.pitch + x];
-        }
-        if (face != nullptr)
-            FT_Done_Face(face);
-        FT_Done_FreeType(library);
-        return ok;
+        return freetypeoracle::RenderWithFreeType(kLiberationSans, character, size, glyph);
     }
 
     struct GUITextFrameFixture : cameratest::FrameFixture
@@ -91,17 +64,8 @@ SUITE(GUITextGLESRealDriver)
         REQUIRE CHECK(AddComponent(*camera->GetGameObjectPtr(), GUILayer::kClassID, nullptr, &error) != nullptr);
 
         Font* font = NewTestObject<Font>(true);
-        font->m_ConvertCase = Font::kDynamicFont;
-        font->m_FontSize = 16;
-        REQUIRE CHECK(ReadBufferFromFile(font->m_FontData, kLiberationSans));
-        font->SetupDynamicFont();
         Texture2D* atlas = NewTestObject<Texture2D>(true);
-        font->m_Texture = atlas;
-        REQUIRE CHECK(font->ResetCachedTexture());
-        // Texels one to one with pixels: nearest sampling reads each glyph
-        // texel as it was uploaded (bilinear reads here come out smeared by
-        // about half a texel on the software renderer).
-        atlas->SetFilterMode(kTexFilterNearest);
+        REQUIRE CHECK(freetypeoracle::SetupDynamicFontWithNearestAtlas(*font, *atlas, kLiberationSans, 16));
         Norvo::Material* material = kit.MakeMaterial(*kit.MakeShader(GetBuiltinFontShaderText(), {GetBuiltinFontShaderProgram()}));
         Prismal::FastPropertyName mainTex;
         mainTex.Init("_MainTex");

@@ -38,6 +38,19 @@ private:
     void FreeOwnedText();
 };
 
+// Equal lengths, and equal units when the right-hand string has any.
+inline bool operator==(const UTF16String& a, const UTF16String& b)
+{
+    if (a.length != b.length)
+        return false;
+    if (b.text == nullptr)
+        return true;
+    for (std::int32_t i = 0; i < b.length; ++i)
+        if (a.text == nullptr || a.text[i] != b.text[i])
+            return false;
+    return true;
+}
+
 // target holds a fresh owned conversion of utf8 (no units for an empty text).
 void UTF8ToUTF16String(const char* utf8, UTF16String& target);
 

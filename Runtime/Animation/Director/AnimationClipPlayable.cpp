@@ -31,12 +31,15 @@ namespace
     }
 
     // The clip's reference pose for additive playback, at the motion's place.
+    // An array shorter than the clip's curves is not read; without one the
+    // reference is the rest pose.
     void SubtractReferencePose(const ClipMuscleConstant& clip, MotionOutput& motion, human::HumanPose& pose)
     {
         human::HumanPose reference;
-        if (clip.m_ValueArrayReferencePoseCount > 0)
+        const std::uint32_t curves = GetClipCurveCount(clip);
+        if (clip.m_ValueArrayReferencePoseCount > 0 && clip.m_ValueArrayReferencePoseCount >= curves && !clip.m_ValueArrayReferencePose.IsNull())
             GetHumanPose(clip, clip.m_ValueArrayReferencePose.Get(), reference);
-        else
+        else if (clip.m_ValueArrayDeltaCount >= curves && !clip.m_ValueArrayDelta.IsNull())
             GetHumanPose(clip, clip.m_ValueArrayDelta.Get(), reference);
         if (clip.m_Mirror)
         {

@@ -8,7 +8,11 @@
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/MotionOutput.h"
+#include "Runtime/kinetra/animation/MuscleCurveTable.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
+#include "Runtime/kinetra/human/Human.h"
+#include "Runtime/kinetra/human/HumanPose.h"
+#include "Runtime/kinetra/statemachine/StateMachineMemory.h"
 #include "Runtime/kinetra/statemachine/StateMachineMessage.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -42,6 +46,20 @@ namespace
             DestroyValueArrayConstant(layout, allocator);
         }
 
+        // A humanoid graph: the output carries a motion, a human pose and a second pose.
+        void MakeHuman(bool hasLeftHand = true)
+        {
+            DestroyAnimationNodeState(output, allocator);
+            output = CreateAnimationNodeState(*layout, false, true, false, allocator);
+            constant.isHuman = true;
+            human.m_HasLeftHand = hasLeftHand;
+            human.m_HasRightHand = true;
+            avatar.m_Human = &human;
+            constant.avatarConstant = &avatar;
+        }
+        human::HumanPose& Pose() const { return *output->m_HumanPose; }
+        human::HumanPose& SecondPose() const { return *output->m_BaseLayerHumanPose; }
+
         void Evaluate(AnimationPlayable& root)
         {
             const AnimationPlayableEvaluationOutput out{output};
@@ -64,6 +82,32 @@ namespace
         AnimationNodeState* output = nullptr;
         AnimationPlayableEvaluationConstant constant;
         AnimationPlayableEvaluationInput input;
+        human::Human human{};
+        AvatarConstant avatar;
+    };
+
+    // Writes one humanoid pose: value v in the first muscle, the first left-hand
+    // muscle and the root's x, into both poses.
+    struct FixedPosePlayable : AnimationPlayable
+    {
+        explicit FixedPosePlayable(float v) : value(v) {}
+
+        void ProcessAnimation(const AnimationPlayableEvaluationConstant&, const AnimationPlayableEvaluationInput&,
+                              const AnimationPlayableEvaluationOutput& output) override
+        {
+            SetValueMask(output.nodeState->m_NodeValuesMask, false);
+            for (human::HumanPose* pose : {output.nodeState->m_HumanPose, output.nodeState->m_BaseLayerHumanPose})
+            {
+                if (pose == nullptr)
+                    continue;
+                human::HumanPoseClear(*pose);
+                pose->m_DoFArray[0] = value;
+                pose->m_LeftHandPose.m_DoFArray[0] = value;
+                pose->m_RootX.t = math::_float4(value, 0.0f, 0.0f, 0.0f);
+            }
+        }
+
+        float value;
     };
 
     // Writes fixed values; records the calls of the walks it takes part in.
@@ -409,5 +453,199 @@ SUITE(AnimationPlayableEvaluationTests)
         CHECK_EQUAL(0.0f, events[0].time);
         CHECK_EQUAL(1.5f, events[0].speed);
         CHECK_EQUAL(clip->GetInstanceID(), events[0].clipInstanceID);
+    }
+
+    TEST_FIXTURE(TimeCurveClip, ClipPlayable_LeavingALoopingState_ReportsEventsUpToTheEndOfTheTransition)
+    {
+        AnimationEvent event;
+        event.time = 0.5f;
+        event.functionName = "OnStep";
+        clip->AddRuntimeEvent(event);
+        struct Case
+        {
+            const char* name;
+            int message;
+            bool loop;
+            bool withMemory;
+            float previousSeconds, timeSeconds;
+            float transitionStart, transitionDuration;
+            float expectedPrevious, expectedTime;
+        };
+        // The 2 s clip plays 1:1, so seconds of playable time are seconds in the clip.
+        const Case cases[] = {
+            // 0.25 of the clip is 0.5 s, plus 0.3 s: time 0.8 and previous lowered to it.
+            {"lowered", statemachine::kStateExit, true, true, 1.6f, 1.8f, 0.25f, 0.3f, 0.8f, 0.8f},
+            {"previous below", statemachine::kStateExit, true, true, 0.2f, 0.4f, 0.25f, 0.3f, 0.2f, 0.8f},
+            // 1.8 s + 0.5 s runs past the stop time: left as played.
+            {"past the stop", statemachine::kStateExit, true, true, 1.6f, 1.8f, 0.9f, 0.5f, 1.6f, 1.8f},
+            // A negative start wraps into the cycle before: 0.75 of the clip, 1.5 s.
+            {"negative start", statemachine::kStateExit, true, true, 1.7f, 1.9f, -0.25f, 0.1f, 1.6f, 1.6f},
+            {"not looping", statemachine::kStateExit, false, true, 1.6f, 1.8f, 0.25f, 0.3f, 1.6f, 1.8f},
+            {"no memory", statemachine::kStateExit, true, false, 1.6f, 1.8f, 0.25f, 0.3f, 1.6f, 1.8f},
+            // Entering wins over leaving: the start is moved before 0, the exit rule skipped.
+            {"enter and exit", statemachine::kStateEnter | statemachine::kStateExit, true, true, 0.0f, 0.0f, 0.25f, 0.3f, -1e-6f, 0.0f},
+        };
+        for (const Case& test : cases)
+        {
+            clip->EnsureMuscleClip().m_LoopTime = test.loop;
+            statemachine::StateMachineMemory memory;
+            memory.m_TransitionStartTime = test.transitionStart;
+            memory.m_TransitionDuration = test.transitionDuration;
+            AnimationClipPlayable playable;
+            playable.SetClip(clip);
+            playable.SetTime(test.previousSeconds);
+            playable.SetTime(test.timeSeconds);
+            playable.m_StateMachineMemory = test.withMemory ? &memory : nullptr;
+            playable.SetStateMachineMessage(statemachine::StateMachineMessage(test.message));
+            std::vector<AnimationClipEventInfo> events;
+            playable.PrepareAnimationEvents(0.0f, events);
+            REQUIRE CHECK_EQUAL(1u, events.size());
+            if (std::fabs(test.expectedPrevious - events[0].previousTime) > 1e-5f || std::fabs(test.expectedTime - events[0].time) > 1e-5f)
+                CHECK_EQUAL(test.name, "");
+            CHECK_CLOSE(test.expectedPrevious, events[0].previousTime, 1e-5f);
+            CHECK_CLOSE(test.expectedTime, events[0].time, 1e-5f);
+        }
+    }
+
+    TEST_FIXTURE(TimeCurveClip, HumanoidClip_DrivesTheMuscleIntoBothPoses_AdditiveSubtractsTheReferencePose)
+    {
+        const int muscle = kMuscleDoFStart + 3;
+        ValueDelta delta[1] = {{0.25f, 1.75f}};
+        float referencePose[1] = {0.125f};
+        struct Case
+        {
+            const char* name;
+            bool additive;
+            std::uint32_t deltaCount;
+            std::uint32_t referenceCount;
+            float expected;
+        };
+        const Case cases[] = {
+            {"plain", false, 1, 0, 0.5f},
+            // The reference comes from the clip's start values...
+            {"additive on the start", true, 1, 0, 0.5f - 0.25f},
+            // ...or from its own reference pose when it has one.
+            {"additive on the reference pose", true, 1, 1, 0.5f - 0.125f},
+            // A clip without either keeps the pose as sampled instead of reading past them.
+            {"additive without references", true, 0, 0, 0.5f},
+        };
+        values.MakeHuman();
+        for (const Case& test : cases)
+        {
+            ClipMuscleConstant& constant = clip->EnsureMuscleClip();
+            constant.m_LoopTime = false;
+            constant.m_IndexArray[muscle] = 0;
+            constant.m_ValueArrayDeltaCount = test.deltaCount;
+            constant.m_ValueArrayDelta = test.deltaCount != 0 ? delta : nullptr;
+            constant.m_ValueArrayReferencePoseCount = test.referenceCount;
+            constant.m_ValueArrayReferencePose = test.referenceCount != 0 ? referencePose : nullptr;
+            AnimationClipPlayable playable;
+            playable.SetClip(clip);
+            playable.SetTime(0.5f);
+            playable.AnimationPlayableAllocate(values.constant);
+            values.input.additive = test.additive;
+            values.Evaluate(playable);
+            values.input.additive = false;
+            if (std::fabs(test.expected - values.Pose().m_DoFArray[3]) > 1e-5f)
+                CHECK_EQUAL(test.name, "");
+            CHECK_CLOSE(test.expected, values.Pose().m_DoFArray[3], 1e-5f);
+            CHECK_CLOSE(test.expected, values.SecondPose().m_DoFArray[3], 1e-5f);
+            if (test.additive)
+            {
+                for (const human::HumanGoal& goal : values.Pose().m_GoalArray)
+                    CHECK_EQUAL(0.0f, float(goal.m_X.t.x));
+            }
+            playable.DeallocateResources();
+            constant.m_ValueArrayDelta = static_cast<ValueDelta*>(nullptr);
+            constant.m_ValueArrayReferencePose = static_cast<float*>(nullptr);
+            constant.m_ValueArrayDeltaCount = 0;
+            constant.m_ValueArrayReferencePoseCount = 0;
+        }
+    }
+
+    TEST(HumanoidMixer_BlendsBothPosesByTheirWeights_ClearsThemWhenNoInputIsActive)
+    {
+        struct Case
+        {
+            float weightA, weightB;
+            float expected;
+        };
+        // a = 4, b = 8.
+        const Case cases[] = {
+            {0.25f, 0.25f, 0.25f * 4.0f + 0.25f * 8.0f},
+            {0.5f, 0.5f, 6.0f},
+            {1.0f, 0.0f, 4.0f},
+            {0.0f, 0.0f, 0.0f},
+        };
+        for (const Case& test : cases)
+        {
+            Values values;
+            values.MakeHuman();
+            AnimationMixerPlayable mixer;
+            FixedPosePlayable a(4.0f), b(8.0f);
+            Playable::Connect(&a, &mixer, -1, -1);
+            Playable::Connect(&b, &mixer, -1, -1);
+            mixer.SetInputWeight(0, test.weightA);
+            mixer.SetInputWeight(1, test.weightB);
+            values.Pose().m_DoFArray[0] = 77.0f;
+            values.SecondPose().m_DoFArray[0] = 77.0f;
+            values.Evaluate(mixer);
+            CHECK_CLOSE(test.expected, values.Pose().m_DoFArray[0], 1e-5f);
+            CHECK_CLOSE(test.expected, values.SecondPose().m_DoFArray[0], 1e-5f);
+            CHECK_CLOSE(test.expected, float(values.Pose().m_RootX.t.x), 1e-5f);
+        }
+    }
+
+    TEST(HumanoidLayerMixer_OverridesAndAddsPoses_AHandPartNeedsTheAvatarsHand)
+    {
+        struct Case
+        {
+            bool additive;
+            bool hasLeftHand;
+            float expectedMuscle;
+            float expectedLeftHand;
+        };
+        // Layer 0 writes 1 at full weight, layer 1 writes 3 at half weight.
+        const Case cases[] = {
+            {false, true, 2.0f, 2.0f},
+            {true, true, 2.5f, 2.5f},
+            // Without the left hand neither layer touches it.
+            {false, false, 2.0f, 0.0f},
+        };
+        for (const Case& test : cases)
+        {
+            Values values;
+            values.MakeHuman(test.hasLeftHand);
+            AnimationLayerMixerPlayable layers;
+            FixedPosePlayable base(1.0f), top(3.0f);
+            Playable::Connect(&base, &layers, -1, -1);
+            Playable::Connect(&top, &layers, -1, -1);
+            layers.GetParameters(1).additive = test.additive;
+            layers.SetInputWeight(1, 0.5f);
+            layers.AnimationPlayableAllocateRecursive(values.constant);
+            values.Evaluate(layers);
+            CHECK_CLOSE(test.expectedMuscle, values.Pose().m_DoFArray[0], 1e-5f);
+            CHECK_CLOSE(test.expectedMuscle, values.SecondPose().m_DoFArray[0], 1e-5f);
+            CHECK_CLOSE(test.expectedLeftHand, values.Pose().m_LeftHandPose.m_DoFArray[0], 1e-5f);
+            layers.DeallocateResourcesRecursive();
+        }
+    }
+
+    TEST(HumanoidSingleLayer_KeepsOnlyThePartsOfItsMask)
+    {
+        Values values;
+        values.MakeHuman();
+        AnimationLayerMixerPlayable layers;
+        FixedPosePlayable only(3.0f);
+        Playable::Connect(&only, &layers, -1, -1);
+        human::HumanPoseMask mask;
+        mask.set(human::kMaskDoFStartIndex, true);
+        layers.GetParameters(0).humanPoseMask = &mask;
+        layers.AnimationPlayableAllocateRecursive(values.constant);
+        values.Evaluate(layers);
+        CHECK_EQUAL(3.0f, values.Pose().m_DoFArray[0]);
+        CHECK_EQUAL(0.0f, values.Pose().m_LeftHandPose.m_DoFArray[0]);
+        CHECK_EQUAL(0.0f, float(values.Pose().m_RootX.t.x));
+        layers.DeallocateResourcesRecursive();
     }
 }

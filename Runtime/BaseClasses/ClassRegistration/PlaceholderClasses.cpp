@@ -37,11 +37,9 @@
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
-    X(MovieTexture, 152, 237, PlaceholderTexture, kClassConcrete) \
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
-    X(WebCamTexture, 158, 27, PlaceholderTexture, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
@@ -52,7 +50,6 @@
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
-    X(BaseVideoTexture, 237, 27, PlaceholderTexture, kClassAbstract) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
@@ -69,20 +66,6 @@ namespace
         PlaceholderBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
         void AddToManager() override {}
         void RemoveFromManager() override {}
-    };
-
-    // Texture stand-ins: everything that walks the textures may call them.
-    class PlaceholderTexture : public Texture
-    {
-    public:
-        PlaceholderTexture(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
-        TextureDimension GetDimension() const override { return kTexDim2D; }
-        int GetStorageMemorySize() const override { return 0; }
-        int GetDataWidth() const override { return 0; }
-        int GetDataHeight() const override { return 0; }
-        void UnloadFromGfxDevice(bool) override {}
-        void UploadToGfxDevice() override {}
-        bool ExtractImageImpl(ImageReference*, ImageReference::BlitMode, bool, int) const override { return false; }
     };
 
     template<ClassIDType kID, class BuiltBase>
@@ -198,11 +181,6 @@ NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_REGISTRATION)
 
 // Each module's class registration, in the modules' registration order.
 
-// The canvas classes live in the UI library, which registers them itself.
-void RegisterModuleClasses_UI(ClassRegistrationContext&)
-{
-}
-
 void RegisterModuleClasses_Lanvo(ClassRegistrationContext&)
 {
 }
@@ -286,10 +264,6 @@ void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
 }
 
 void RegisterModuleClasses_VR(ClassRegistrationContext&)
-{
-}
-
-void RegisterModuleClasses_IMGUI(ClassRegistrationContext&)
 {
 }
 

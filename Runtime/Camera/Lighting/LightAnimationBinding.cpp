@@ -13,7 +13,7 @@ namespace
 
     LightPropertyBinding* gBinding = nullptr;
 
-    Light* TargetLight(const BoundCurve& bind) { return dynamic_cast<Light*>(bind.targetObject); }
+    Light* TargetLight(const BoundCurve& bind) { return dynamic_cast<Light*>(bind.owner); }
 }
 
 uint32_t ComputeBindingPathHash(const char* path)
@@ -45,11 +45,11 @@ int LightPropertyBinding::BindValue(Object&, const GenericBinding& binding, Boun
 {
     if (binding.isPPtrCurve)
         return -1;
-    bound.attribute = binding.attribute;
+    NorvoEngine::Animation::SetBoundCurveCustomValue(bound, std::uint32_t(binding.attribute));
     const int attribute = FindAttribute(binding.attribute);
     if (attribute == -1)
         return -1;
-    return attribute == kDrawHalo ? kBindBool : kBindFloat;
+    return attribute == kDrawHalo ? kBindResultOnOff : kBindResultFloat;
 }
 
 float LightPropertyBinding::GetFloatValue(const BoundCurve& bind) const
@@ -58,7 +58,7 @@ float LightPropertyBinding::GetFloatValue(const BoundCurve& bind) const
     if (light == nullptr)
         return 0.0F;
     const SharedLightData& data = light->GetLightData();
-    switch (FindAttribute(bind.attribute))
+    switch (FindAttribute(NorvoEngine::Animation::GetBoundCurveCustomValue(bind)))
     {
         case kColorR: return data.m_Color.r;
         case kColorG: return data.m_Color.g;
@@ -81,7 +81,7 @@ void LightPropertyBinding::SetFloatValue(const BoundCurve& bind, float value) co
     Light* light = TargetLight(bind);
     if (light == nullptr)
         return;
-    const int attribute = FindAttribute(bind.attribute);
+    const int attribute = FindAttribute(NorvoEngine::Animation::GetBoundCurveCustomValue(bind));
     if (attribute >= kColorR && attribute <= kColorA)
     {
         ColorRGBAf color = light->GetColor();

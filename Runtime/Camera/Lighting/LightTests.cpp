@@ -163,7 +163,7 @@ namespace
         binding.GenerateBinding(path, false, generic);
         BoundCurve curve;
         binding.BindValue(light, generic, curve);
-        curve.targetObject = &light;
+        curve.owner = &light;
         return curve;
     }
 }
@@ -520,7 +520,7 @@ SUITE(LightTests)
             CHECK(binding.GenerateBinding(path, false, generic));
             BoundCurve curve;
             CHECK_EQUAL(100002, binding.BindValue(*light, generic, curve));
-            CHECK_EQUAL(generic.attribute, curve.attribute);
+            CHECK_EQUAL(generic.attribute, NorvoEngine::Animation::GetBoundCurveCustomValue(curve));
         }
         GenericBinding halo;
         CHECK(binding.GenerateBinding("m_DrawHalo", true, halo));
@@ -538,7 +538,7 @@ SUITE(LightTests)
         reference.isPPtrCurve = true;
         BoundCurve untouched;
         CHECK_EQUAL(-1, binding.BindValue(*light, reference, untouched));
-        CHECK_EQUAL(0u, untouched.attribute);
+        CHECK_EQUAL(0u, NorvoEngine::Animation::GetBoundCurveCustomValue(untouched));
     }
 
     TEST_FIXTURE(LightFixture, AnimatedValues_GoThroughTheLightsSetters)

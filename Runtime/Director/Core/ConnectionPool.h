@@ -4,16 +4,21 @@
 // during a frame, on any thread, without allocating in the common case. A
 // record that fills up is exchanged for one of the next bucket; the last
 // bucket grows in place. Once per frame the main thread refills dry buckets.
+// Each thread keeps a few free records of one pool in its own cache, so the
+// common take-and-give-back costs no atomic read-modify-write at all.
 #include "Runtime/Director/Core/ConnectionList.h"
 #include "Runtime/Threads/AtomicStack.h"
 
 #include <atomic>
 #include <cstdint>
 
+struct ThreadRecordCache;
+
 class DirectorConnectionPool
 {
 public:
     DirectorConnectionPool();
+    // Threads' caches bound to the pool give their records to its free lists.
     ~DirectorConnectionPool();
     DirectorConnectionPool(const DirectorConnectionPool&) = delete;
     DirectorConnectionPool& operator=(const DirectorConnectionPool&) = delete;
@@ -34,21 +39,27 @@ public:
 
     int NumInFlightConnections() const;
     int GetCreatedCount(int bucket) const { return m_CreatedCount[bucket].load(); }
-    int GetInFlightCount(int bucket) const { return m_InFlightCount[bucket].load(); }
+    // Exact once the threads that used the pool are quiescent.
+    int GetInFlightCount(int bucket) const;
     bool NeedsGrowth() const { return m_NeedsGrowth.load() != 0; }
-    // Records on the free list of the bucket (a snapshot; main thread).
+    // Free records of the bucket, cached ones included (a snapshot; main thread).
     int CountFree(int bucket) const;
 
     // Frees every free record; records in use stay. No other thread may use the pool.
     void ClearUnsafe();
 
 private:
+    friend struct ThreadRecordCache;
+
     ConnectionList* CreateItem(int bucket);
     ConnectionList* Take(int bucket);
+    void PushFree(ConnectionList* record);
 
     float m_GrowthFactor = 1.0f;
     std::atomic<std::int32_t> m_NeedsGrowth{0};
     std::atomic<std::int32_t> m_CreatedCount[kConnectionBucketCount];
     std::atomic<std::int32_t> m_InFlightCount[kConnectionBucketCount];
     AtomicStack m_FreeLists[kConnectionBucketCount];
+    // Caches of the threads bound to this pool; guarded by one process-wide lock.
+    ThreadRecordCache* m_Caches = nullptr;
 };

@@ -4,7 +4,9 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <latch>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,14 @@ namespace
         }
         std::vector<std::unique_ptr<Playable>> nodes;
     };
+
+    // A thread caches records for the first pool it uses; the test runner's
+    // thread already serves the process pool, so cache checks run on a new one.
+    template <typename Body> void OnFreshThread(Body body)
+    {
+        std::thread thread(body);
+        thread.join();
+    }
 }
 
 SUITE(ConnectionPoolTests)
@@ -170,5 +180,114 @@ SUITE(ConnectionPoolTests)
             CHECK_EQUAL(pool.GetCreatedCount(bucket), pool.CountFree(bucket));
         }
         pool.ClearUnsafe();
+    }
+
+    TEST(RecordsKeptByOneThread_CountAsFree_AndSpillToTheSharedListWhenTheCacheFills)
+    {
+        DirectorConnectionPool pool;
+        OnFreshThread(
+            [&pool]
+            {
+                struct Case
+                {
+                    int taken;
+                };
+                // Below, at and well past what one thread keeps for itself.
+                const Case cases[] = {{3}, {8}, {40}};
+                for (const Case& test : cases)
+                {
+                    std::vector<ConnectionList*> records;
+                    for (int i = 0; i < test.taken; ++i)
+                        records.push_back(pool.Allocate(0));
+                    CHECK_EQUAL(test.taken, pool.NumInFlightConnections());
+                    for (ConnectionList* record : records)
+                        pool.Free(record);
+                    CHECK_EQUAL(0, pool.NumInFlightConnections());
+                    CHECK_EQUAL(0, pool.GetInFlightCount(0));
+                    CHECK_EQUAL(pool.GetCreatedCount(0), pool.CountFree(0));
+                    // Taken again, every record is a distinct one of those made.
+                    std::set<ConnectionList*> again;
+                    for (int i = 0; i < test.taken; ++i)
+                        again.insert(pool.Allocate(0));
+                    CHECK_EQUAL(size_t(test.taken), again.size());
+                    CHECK_EQUAL(test.taken, pool.NumInFlightConnections());
+                    for (ConnectionList* record : again)
+                        pool.Free(record);
+                }
+                pool.ClearUnsafe();
+                CHECK_EQUAL(0, pool.CountFree(0));
+                CHECK_EQUAL(0, pool.NumInFlightConnections());
+            });
+    }
+
+    TEST(Growth_SeesRecordsAThreadKeeps_AndOnlyRefillsBucketsWithNoneAnywhere)
+    {
+        DirectorConnectionPool pool;
+        OnFreshThread(
+            [&pool]
+            {
+                ConnectionList* kept = pool.Allocate(0);
+                ConnectionList* held = pool.Allocate(1);
+                pool.Free(kept);
+                CHECK(pool.NeedsGrowth());
+                pool.GrowEmptyBuckets();
+                // Bucket 0 still has the record this thread keeps; bucket 1 ran dry.
+                CHECK_EQUAL(1, pool.CountFree(0));
+                CHECK_EQUAL(1, pool.GetCreatedCount(0));
+                CHECK_EQUAL(1, pool.CountFree(1));
+                CHECK_EQUAL(2, pool.GetCreatedCount(1));
+                CHECK_EQUAL(1, pool.NumInFlightConnections());
+                pool.Free(held);
+                pool.ClearUnsafe();
+            });
+    }
+
+    TEST(AThreadThatEnds_GivesItsRecordsBack_AndOneOutlivingItsPoolMovesToTheNext)
+    {
+        DirectorConnectionPool later;
+        std::unique_ptr<DirectorConnectionPool> first(new DirectorConnectionPool());
+        std::latch firstUsed(1), firstGone(1);
+        std::thread worker(
+            [&]
+            {
+                ConnectionList* a = first->Allocate(0);
+                ConnectionList* b = first->Allocate(2);
+                first->Free(a);
+                first->Free(b);
+                firstUsed.count_down();
+                firstGone.wait();
+                // Its cache served a pool that is gone; it now serves this one.
+                ConnectionList* c = later.Allocate(0);
+                ConnectionList* d = later.Allocate(0);
+                later.Free(c);
+                later.Free(d);
+            });
+        firstUsed.wait();
+        // The worker still runs and keeps both records.
+        CHECK_EQUAL(0, first->NumInFlightConnections());
+        CHECK_EQUAL(1, first->CountFree(0));
+        CHECK_EQUAL(1, first->CountFree(2));
+        first->ClearUnsafe();
+        CHECK_EQUAL(0, first->CountFree(0));
+        CHECK_EQUAL(0, first->CountFree(2));
+        first.reset();
+        firstGone.count_down();
+        worker.join();
+        CHECK_EQUAL(0, later.NumInFlightConnections());
+        CHECK_EQUAL(2, later.CountFree(0));
+        // The ended thread's records are on the shared list: another thread reuses
+        // them.
+        std::thread reuser(
+            [&later]
+            {
+                ConnectionList* c = later.Allocate(0);
+                ConnectionList* d = later.Allocate(0);
+                later.Free(c);
+                later.Free(d);
+            });
+        reuser.join();
+        CHECK_EQUAL(2, later.GetCreatedCount(0));
+        CHECK_EQUAL(0, later.NumInFlightConnections());
+        later.ClearUnsafe();
     }
 }

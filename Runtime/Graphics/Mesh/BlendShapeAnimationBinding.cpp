@@ -16,7 +16,7 @@ namespace
 
     SkinnedMeshRenderer* RendererOf(const BoundCurve& bound)
     {
-        return dynamic_cast<SkinnedMeshRenderer*>(bound.targetObject);
+        return dynamic_cast<SkinnedMeshRenderer*>(bound.owner);
     }
 
     bool StartsWith(const char* text, const char* prefix, size_t prefixLength)
@@ -28,13 +28,13 @@ namespace
 float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
     SkinnedMeshRenderer* renderer = RendererOf(bound);
-    return renderer != nullptr ? renderer->GetBlendShapeWeight(unsigned(bound.customValue)) : 0.0f;
+    return renderer != nullptr ? renderer->GetBlendShapeWeight(NorvoEngine::Animation::GetBoundCurveCustomValue(bound)) : 0.0f;
 }
 
 void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
     if (SkinnedMeshRenderer* renderer = RendererOf(bound))
-        renderer->SetBlendShapeWeight(unsigned(bound.customValue), value);
+        renderer->SetBlendShapeWeight(NorvoEngine::Animation::GetBoundCurveCustomValue(bound), value);
 }
 
 bool BlendshapePropertyBinding::GenerateBinding(const core::string& attribute, bool isObjectReference,
@@ -56,7 +56,7 @@ int BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& b
     const int channel = GetChannelIndex(mesh->GetBlendShapeData(), binding.attribute);
     if (channel == -1)
         return -1;
-    outBound.customValue = channel;
+    NorvoEngine::Animation::SetBoundCurveCustomValue(outBound, std::uint32_t(channel));
     return kFloatValueType;
 }
 
@@ -84,7 +84,7 @@ core::string BlendshapePropertyBinding::SerializedPropertyPathToCurveAttribute(O
 core::string BlendshapePropertyBinding::CurveAttributeToSerializedPath(const BoundCurve& bound) const
 {
     core::string path(kSerializedPathPrefix);
-    path += std::to_string(bound.customValue).c_str();
+    path += std::to_string(NorvoEngine::Animation::GetBoundCurveCustomValue(bound)).c_str();
     path += "]";
     return path;
 }

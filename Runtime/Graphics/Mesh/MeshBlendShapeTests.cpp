@@ -205,9 +205,9 @@ SUITE(MeshBlendShapeTests)
         CHECK_EQUAL(Crc("c"), generic.attribute);
 
         BoundCurve bound;
-        bound.targetObject = &renderer;
+        bound.owner = &renderer;
         CHECK_EQUAL(100002, binding->BindValue(renderer, generic, bound));
-        CHECK_EQUAL(2, bound.customValue);
+        CHECK_EQUAL(2u, NorvoEngine::Animation::GetBoundCurveCustomValue(bound));
         binding->SetFloatValue(bound, 30.0f);
         CHECK_EQUAL(30.0f, binding->GetFloatValue(bound));
         CHECK_EQUAL(30.0f, renderer.GetBlendShapeWeight(2));
@@ -220,7 +220,7 @@ SUITE(MeshBlendShapeTests)
                     binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[2]").c_str());
         CHECK_EQUAL(std::string(""),
                     binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[5]").c_str());
-        bound.customValue = 2;
+        NorvoEngine::Animation::SetBoundCurveCustomValue(bound, 2);
         CHECK_EQUAL(std::string("m_BlendShapeWeights.Array.data[2]"), binding->CurveAttributeToSerializedPath(bound).c_str());
         CleanupBlendShapeAnimationBindingInterface();
         CHECK(GetBlendShapeAnimationBinding() == nullptr);

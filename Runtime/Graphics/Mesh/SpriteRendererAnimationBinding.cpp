@@ -11,7 +11,7 @@ namespace
 
     SpriteRenderer* BoundSpriteRendererOf(const BoundCurve& bound)
     {
-        return dynamic_cast<SpriteRenderer*>(bound.targetObject);
+        return dynamic_cast<SpriteRenderer*>(bound.owner);
     }
 }
 
@@ -28,8 +28,8 @@ int SpriteRendererAnimationBinding::BindValue(Object& target, const GenericBindi
 {
     if (dynamic_cast<SpriteRenderer*>(&target) == nullptr)
         return -1;
-    outBound.targetObject = &target;
-    outBound.attribute = 0;
+    outBound.owner = &target;
+    NorvoEngine::Animation::SetBoundCurveCustomValue(outBound, std::uint32_t(0));
     return Sprite::kClassID;
 }
 

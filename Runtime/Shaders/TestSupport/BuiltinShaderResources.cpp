@@ -20,6 +20,10 @@ namespace
     const char* const kHaloShaderResource = "Internal-Halo.shader";
     const char* const kGUITextureShaderResource = "Internal-GUITexture.shader";
     const char* const kFontShaderResource = "Font.shader";
+    const char* const kGUIClipShaderResource = "Internal-GUITextureClip.shader";
+    const char* const kGUIClipTextShaderResource = "Internal-GUITextureClipText.shader";
+    const char* const kGUIBlitShaderResource = "Internal-GUITextureBlit.shader";
+    const char* const kUIDefaultShaderResource = "UI/UI-Default.shader";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
 
@@ -35,11 +39,11 @@ namespace
         return nullptr;
     }
 
-    // Both stages from one GLSL text, entry 0, after the pass's state commands.
-    std::string SingleProgramShaderText(const char* name, const char* passState = "")
+    // Both stages from one GLSL text, entry 0, after the pass's state commands;
+    // the properties block, if any, opens the shader.
+    std::string SingleProgramShaderText(const char* name, const char* passState = "", const char* properties = "")
     {
-        return std::string("Shader \"") + name +
-               "\" {\n"
+        return std::string("Shader \"") + name + "\" {\n" + properties +
                "  SubShader {\n"
                "    Pass {\n" +
                passState +
@@ -69,6 +73,35 @@ namespace
                            "#ifdef FRAGMENT\n"
                            "in vec4 xlv_COLOR;\n"
                            "in vec2 xlv_TEXCOORD0;\n"
+                           "out vec4 fragColor;\n") +
+               fragmentStage + "#endif\n";
+    }
+
+    // As ColouredTexturedGLSL, and the fragment stage also gets the GUI clip
+    // texture's alpha at the pixel's GUI position (model-view times the
+    // vertex, mapped by "_GUIClipTextureMatrix") as `clip`.
+    std::string GUIClippedGLSL(const char* fragmentStage)
+    {
+        return std::string("#version 150\n"
+                           "#ifdef VERTEX\n"
+                           "uniform mat4 glstate_matrix_mvp;\n"
+                           "uniform mat4 glstate_matrix_modelview0;\n"
+                           "uniform mat4 _GUIClipTextureMatrix;\n"
+                           "in vec4 in_POSITION0;\n"
+                           "in vec4 in_COLOR0;\n"
+                           "in vec2 in_TEXCOORD0;\n"
+                           "out vec4 xlv_COLOR;\n"
+                           "out vec2 xlv_TEXCOORD0;\n"
+                           "out vec2 xlv_CLIP;\n"
+                           "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; "
+                           "xlv_TEXCOORD0 = in_TEXCOORD0; "
+                           "xlv_CLIP = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * in_POSITION0)).xy; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\n"
+                           "uniform sampler2D _GUIClipTexture;\n"
+                           "in vec4 xlv_COLOR;\n"
+                           "in vec2 xlv_TEXCOORD0;\n"
+                           "in vec2 xlv_CLIP;\n"
                            "out vec4 fragColor;\n") +
                fragmentStage + "#endif\n";
     }
@@ -257,6 +290,79 @@ const std::vector<std::uint8_t>& GetBuiltinFontShaderProgram()
     return entry;
 }
 
+const std::string& GetBuiltinGUIClipShaderGLSL()
+{
+    static const std::string glsl = GUIClippedGLSL(
+        "uniform sampler2D _MainTex;\n"
+        "void main() {\n"
+        "  vec4 color = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;\n"
+        "  fragColor = vec4(color.rgb, color.a * texture(_GUIClipTexture, xlv_CLIP).a);\n"
+        "}\n");
+    return glsl;
+}
+
+const std::string& GetBuiltinGUIClipTextShaderGLSL()
+{
+    static const std::string glsl = GUIClippedGLSL(
+        "uniform sampler2D _MainTex;\n"
+        "uniform vec4 _Color;\n"
+        "void main() {\n"
+        "  float glyph = texture(_MainTex, xlv_TEXCOORD0).a;\n"
+        "  vec4 color = xlv_COLOR * _Color;\n"
+        "  fragColor = vec4(color.rgb, color.a * glyph * texture(_GUIClipTexture, xlv_CLIP).a);\n"
+        "}\n");
+    return glsl;
+}
+
+const std::string& GetBuiltinGUIBlitShaderGLSL()
+{
+    static const std::string glsl = ColouredTexturedGLSL(
+        "uniform sampler2D _MainTex;\n"
+        "void main() { fragColor = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR; }\n");
+    return glsl;
+}
+
+const std::string& GetBuiltinGUIClipShaderText(int which)
+{
+    // Blended over what is drawn, in drawing order, never into depth.
+    static const char* const kState = "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off ZTest Always Cull Off\n";
+    static const std::string texts[3] = {SingleProgramShaderText("Hidden/Internal-GUITextureClip", kState),
+                                         SingleProgramShaderText("Hidden/Internal-GUITextureClipText", kState),
+                                         SingleProgramShaderText("Hidden/Internal-GUITextureBlit", kState)};
+    return texts[which < 0 || which > 2 ? 0 : which];
+}
+
+const std::vector<std::uint8_t>& GetBuiltinGUIClipShaderProgram(int which)
+{
+    static const std::vector<std::uint8_t> programs[3] = {ColouredTexturedProgram(GetBuiltinGUIClipShaderGLSL()),
+                                                          ColouredTexturedProgram(GetBuiltinGUIClipTextShaderGLSL()),
+                                                          ColouredTexturedProgram(GetBuiltinGUIBlitShaderGLSL())};
+    return programs[which < 0 || which > 2 ? 0 : which];
+const std::string& GetBuiltinUIDefaultShaderGLSL()
+{
+    static const std::string glsl = ColouredTexturedGLSL(
+        "uniform sampler2D _MainTex;\n"
+        "uniform vec4 _Color;\n"
+        "uniform vec4 _TextureSampleAdd;\n"
+        "void main() { fragColor = (texture(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR * _Color; }\n");
+    return glsl;
+}
+
+// Canvases draw back to front in their own order, blended, never into depth.
+const std::string& GetBuiltinUIDefaultShaderText()
+{
+    static const std::string text =
+        SingleProgramShaderText("UI/Default", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
+                                "  Properties { _MainTex (\"T\", 2D) = \"white\" {} _Color (\"C\", Color) = (1,1,1,1) }\n");
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(GetBuiltinUIDefaultShaderGLSL());
+    return entry;
+}
+
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kErrorShaderResource))
@@ -286,6 +392,12 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         AddShader(writer, *row, GetBuiltinGUITextureShaderText(), GetBuiltinGUITextureShaderProgram());
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kFontShaderResource))
         AddShader(writer, *row, GetBuiltinFontShaderText(), GetBuiltinFontShaderProgram());
+    const char* const guiRows[3] = {kGUIClipShaderResource, kGUIClipTextShaderResource, kGUIBlitShaderResource};
+    for (int i = 0; i < 3; ++i)
+        if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, guiRows[i]))
+            AddShader(writer, *row, GetBuiltinGUIClipShaderText(i), GetBuiltinGUIClipShaderProgram(i));
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kUIDefaultShaderResource))
+        AddShader(writer, *row, GetBuiltinUIDefaultShaderText(), GetBuiltinUIDefaultShaderProgram());
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)

@@ -47,6 +47,24 @@ const std::string& GetBuiltinFontShaderGLSL();
 const std::string& GetBuiltinFontShaderText();
 const std::vector<std::uint8_t>& GetBuiltinFontShaderProgram();
 
+// The immediate-mode GUI's shaders: "Hidden/Internal-GUITextureClip"
+// ("_MainTex" times the vertex colour), "Hidden/Internal-GUITextureClipText"
+// (the vertex colour times "_Color", its alpha times the glyph atlas's),
+// both with their alpha times the GUI clip texture "_GUIClipTexture" at
+// "_GUIClipTextureMatrix" times the GUI position; and the unclipped
+// "Hidden/Internal-GUITextureBlit". Texts by index 0, 1, 2 in that order.
+const std::string& GetBuiltinGUIClipShaderGLSL();
+const std::string& GetBuiltinGUIClipTextShaderGLSL();
+const std::string& GetBuiltinGUIBlitShaderGLSL();
+const std::string& GetBuiltinGUIClipShaderText(int which);
+const std::vector<std::uint8_t>& GetBuiltinGUIClipShaderProgram(int which);
+// The canvas shader "UI/Default" of "UI/UI-Default.shader": "_MainTex"
+// (plus "_TextureSampleAdd") times the vertex colour times "_Color",
+// blended over what is drawn without depth writes or culling.
+const std::string& GetBuiltinUIDefaultShaderGLSL();
+const std::string& GetBuiltinUIDefaultShaderText();
+const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram();
+
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);
 // Supplies the stored materials: "Sprites-Default.mat" on the default

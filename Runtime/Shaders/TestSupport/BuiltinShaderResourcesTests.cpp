@@ -68,6 +68,10 @@ SUITE(BuiltinShaderResourcesTests)
             {"Internal-Flare.shader", "Hidden/Internal-Flare", GetBuiltinFlareShaderGLSL()},
             {"Internal-Halo.shader", "Hidden/Internal-Halo", GetBuiltinHaloShaderGLSL()},
             {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", GetBuiltinGUITextureShaderGLSL()},
+            {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", GetBuiltinGUIClipShaderGLSL()},
+            {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", GetBuiltinGUIClipTextShaderGLSL()},
+            {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", GetBuiltinGUIBlitShaderGLSL()},
+            {"UI/UI-Default.shader", "UI/Default", GetBuiltinUIDefaultShaderGLSL()},
         };
         for (const Case& c : cases)
         {

@@ -102,7 +102,7 @@ void StageFinalPose(const AvatarConstant* constant, skeleton::SkeletonPose* huma
 void EvaluateAvatarDX(const ControllerBindingConstant* binding, const AvatarInput* input, AvatarMemory* memory, AvatarWorkspace* workspace,
                       AvatarOutput* output)
 {
-    const AvatarConstant* constant = binding != nullptr ? binding->m_Avatar : nullptr;
+    const AvatarConstant* constant = binding != nullptr ? binding->m_AvatarConstant : nullptr;
     if (!AvatarIsHuman(constant) || output == nullptr || output->m_MotionOutput == nullptr || output->m_HumanPose == nullptr)
         return;
     MotionOutput* motion = output->m_MotionOutput;

@@ -4,17 +4,12 @@
 // the full-body IK pass and the final pose of the avatar's own skeleton.
 // Every stage but the commit returns at once for an avatar without a human.
 #include "Runtime/kinetra/animation/Avatar.h"
+#include "Runtime/kinetra/animation/ControllerBindingConstant.h"
 
 namespace kinetra
 {
 namespace animation
 {
-// The part of a controller's binding the avatar stages read: its avatar.
-struct ControllerBindingConstant
-{
-    const AvatarConstant* m_Avatar;
-};
-
 void EvaluateAvatarDX(const ControllerBindingConstant* binding, const AvatarInput* input, AvatarMemory* memory, AvatarWorkspace* workspace,
                       AvatarOutput* output);
 void EvaluateAvatarX(const AvatarConstant* constant, const AvatarInput* input, AvatarOutput* output, AvatarMemory* memory,

@@ -25,7 +25,7 @@ struct StageTestRig
     {
         constant = CreateAvatarConstant(body.skeleton, body.localPose, body.localPose, withHuman ? body.human : nullptr, nullptr, -1,
                                         math::trsIdentity(), body.allocator);
-        binding.m_Avatar = constant;
+        binding.m_AvatarConstant = constant;
         input = CreateAvatarInput(constant, body.allocator);
         memory = CreateAvatarMemory(constant, body.allocator);
         workspace = CreateAvatarWorkspace(constant, body.allocator);

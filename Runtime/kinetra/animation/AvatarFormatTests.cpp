@@ -1,6 +1,7 @@
 #include "Runtime/kinetra/animation/AvatarTransfer.h"
 #include "Runtime/kinetra/animation/Tests/AvatarConstantTestTree.h"
 #include "Runtime/kinetra/animation/Tests/AvatarConstantTestWriter.h"
+#include "Runtime/kinetra/animation/Tests/RecordStreamTestIO.h"
 #include "Runtime/kinetra/human/Tests/TestHumanoid.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/kinetra/skeleton/SkeletonTestUtilities.h"
@@ -24,82 +25,16 @@
 using namespace kinetra;
 using namespace kinetra::animation;
 using kinetratest::AvatarConstantTestWriter;
+using kinetratest::RecordTestRead;
+using kinetratest::RecordTestSafeRead;
+using kinetratest::RecordTestStream;
+using kinetratest::RecordTestTypeTree;
 using kinetratest::SkeletonTestNear;
 
 namespace
 {
 // Any target that is not 64-bit gives 4-byte offset pointers.
 const BuildTargetPlatform kAvatarTest32BitTarget = BuildTargetPlatform(5);
-
-template<class T>
-std::vector<std::uint8_t> AvatarTestStream(T& record, bool swap)
-{
-    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    if (swap)
-    {
-        StreamedBinaryWrite<true> write;
-        write.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
-        write.Transfer(record, "Base");
-        write.GetCachedWriter().CompleteWriting();
-    }
-    else
-    {
-        StreamedBinaryWrite<false> write;
-        write.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
-        write.Transfer(record, "Base");
-        write.GetCachedWriter().CompleteWriting();
-    }
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-
-// Reads into a record made in the allocator, as the avatar asset does; returns the bytes consumed.
-template<class T>
-unsigned long AvatarTestRead(const std::vector<std::uint8_t>& stored, bool swap, T& record, memory::ChainedAllocator& allocator)
-{
-    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(stored.data(), stored.data() + stored.size());
-    memory::BlobReadAllocator reader(allocator);
-    MemoryCacheReader source(bytes);
-    if (swap)
-    {
-        StreamedBinaryRead<true> read;
-        read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-        read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
-        read.Transfer(record, "Base");
-        return read.GetCachedReader().End();
-    }
-    StreamedBinaryRead<false> read;
-    read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-    read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
-    read.Transfer(record, "Base");
-    return read.GetCachedReader().End();
-}
-
-// The stored type tree of a record, as a file holds it beside the record's stream.
-template<class T>
-void AvatarTestTypeTree(T& record, TypeTree& tree)
-{
-    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
-    proxy.Transfer(record, "Base");
-}
-
-// Reads by name against the stored tree, into a record made in the allocator.
-template<class T>
-void AvatarTestSafeRead(const TypeTree& tree, const std::vector<std::uint8_t>& stored, bool swap, T& record,
-                        memory::ChainedAllocator& allocator)
-{
-    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(stored.data(), stored.data() + stored.size());
-    memory::BlobReadAllocator reader(allocator);
-    MemoryCacheReader source(bytes);
-    SafeBinaryRead read;
-    const TransferInstructionFlags flags = swap ? kInstrSwapBytes : kNoTransferInstructionFlags;
-    read.Init(tree.Root(), 0, bytes.size(), flags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-    read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
-    read.Transfer(record, "Base");
-    read.GetCachedReader().End();
-}
 
 // Axes as data from before joint limits were stored.
 struct AvatarTestAxesWithoutLimit
@@ -274,15 +209,15 @@ TEST(Stream_MatchesTheFieldByFieldWriterInBothByteOrders)
     AvatarFormatTestRig rig;
     for (int swap = 0; swap < 2; ++swap)
     {
-        const std::vector<std::uint8_t> ours = AvatarTestStream(*rig.constant, swap != 0);
+        const std::vector<std::uint8_t> ours = RecordTestStream(*rig.constant, swap != 0);
         AvatarConstantTestWriter writer(swap != 0, 3);
         CHECK(ours == writer.Write(*rig.constant));
         // A constant without anything still streams every record in full.
         AvatarConstant empty;
-        CHECK(AvatarTestStream(empty, swap != 0) == writer.Write(empty));
+        CHECK(RecordTestStream(empty, swap != 0) == writer.Write(empty));
     }
     skeleton::Skeleton emptySkeleton{};
-    const std::vector<std::uint8_t> skeletonStream = AvatarTestStream(emptySkeleton, false);
+    const std::vector<std::uint8_t> skeletonStream = RecordTestStream(emptySkeleton, false);
     CHECK(skeletonStream == std::vector<std::uint8_t>(12, 0));
 }
 
@@ -291,10 +226,10 @@ TEST(Stream_RoundTripsInBothByteOrders)
     AvatarFormatTestRig rig;
     for (int swap = 0; swap < 2; ++swap)
     {
-        const std::vector<std::uint8_t> bytes = AvatarTestStream(*rig.constant, swap != 0);
+        const std::vector<std::uint8_t> bytes = RecordTestStream(*rig.constant, swap != 0);
         memory::ChainedAllocator allocator(4096);
         AvatarConstant* copy = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
-        CHECK_EQUAL(bytes.size(), AvatarTestRead(bytes, swap != 0, *copy, allocator));
+        CHECK_EQUAL(bytes.size(), RecordTestRead(bytes, swap != 0, *copy, allocator));
         REQUIRE CHECK(IsValidAvatarConstant(*copy));
         REQUIRE CHECK(AvatarIsHuman(copy));
         AvatarTestCheckSameSkeleton(*rig.constant->m_AvatarSkeleton, *copy->m_AvatarSkeleton);
@@ -311,9 +246,9 @@ TEST(Stream_RoundTripsInBothByteOrders)
         CHECK_EQUAL(0x1004u, copy->m_SkeletonNameIDArray[4]);
         // Null pointees come back as empty records: a human-less constant reads with an empty human.
         AvatarConstant empty;
-        const std::vector<std::uint8_t> emptyBytes = AvatarTestStream(empty, swap != 0);
+        const std::vector<std::uint8_t> emptyBytes = RecordTestStream(empty, swap != 0);
         AvatarConstant* emptyCopy = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
-        AvatarTestRead(emptyBytes, swap != 0, *emptyCopy, allocator);
+        RecordTestRead(emptyBytes, swap != 0, *emptyCopy, allocator);
         CHECK(!emptyCopy->m_Human.IsNull());
         CHECK(!AvatarIsHuman(emptyCopy));
         CHECK(IsValidAvatarConstant(*emptyCopy));
@@ -325,15 +260,15 @@ TEST(SafeRead_OfAWholeAvatar_EqualsTheStreamedReadInBothByteOrders)
 {
     AvatarFormatTestRig rig;
     TypeTree tree(kMemTypeTree);
-    AvatarTestTypeTree(*rig.constant, tree);
+    RecordTestTypeTree(*rig.constant, tree);
     for (int swap = 0; swap < 2; ++swap)
     {
-        const std::vector<std::uint8_t> bytes = AvatarTestStream(*rig.constant, swap != 0);
+        const std::vector<std::uint8_t> bytes = RecordTestStream(*rig.constant, swap != 0);
         memory::ChainedAllocator allocator(4096);
         AvatarConstant* streamed = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
-        AvatarTestRead(bytes, swap != 0, *streamed, allocator);
+        RecordTestRead(bytes, swap != 0, *streamed, allocator);
         AvatarConstant* copy = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
-        AvatarTestSafeRead(tree, bytes, swap != 0, *copy, allocator);
+        RecordTestSafeRead(tree, bytes, swap != 0, *copy, allocator);
         REQUIRE CHECK(IsValidAvatarConstant(*copy));
         REQUIRE CHECK(AvatarIsHuman(copy));
         AvatarTestCheckSameSkeleton(*streamed->m_AvatarSkeleton, *copy->m_AvatarSkeleton);
@@ -393,7 +328,7 @@ TEST(SafeRead_OlderConstantsGetWhatTheirVersionLacked)
         {
             const std::vector<std::uint8_t> bytes = AvatarConstantTestWriter(swap != 0, c.version).Write(stored);
             read[swap] = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
-            AvatarTestSafeRead(tree, bytes, swap != 0, *read[swap], allocator);
+            RecordTestSafeRead(tree, bytes, swap != 0, *read[swap], allocator);
             const AvatarConstant& copy = *read[swap];
             REQUIRE CHECK(copy.m_AvatarSkeleton.Get() != nullptr);
             AvatarTestCheckSameSkeleton(*source.m_AvatarSkeleton, *copy.m_AvatarSkeleton);
@@ -448,13 +383,13 @@ TEST(SafeRead_AxesStoredWithoutLimitsKeepTheOpenLimit)
         stored.m_AxesArray.push_back(axes);
     }
     TypeTree tree(kMemTypeTree);
-    AvatarTestTypeTree(stored, tree);
+    RecordTestTypeTree(stored, tree);
     skeleton::Skeleton* read[2] = {};
     memory::ChainedAllocator allocator(4096);
     for (int swap = 0; swap < 2; ++swap)
     {
         read[swap] = new (allocator.Allocate(sizeof(skeleton::Skeleton), 4)) skeleton::Skeleton();
-        AvatarTestSafeRead(tree, AvatarTestStream(stored, swap != 0), swap != 0, *read[swap], allocator);
+        RecordTestSafeRead(tree, RecordTestStream(stored, swap != 0), swap != 0, *read[swap], allocator);
         const skeleton::Skeleton& s = *read[swap];
         REQUIRE CHECK_EQUAL(2u, s.m_Count);
         REQUIRE CHECK_EQUAL(2u, s.m_AxesCount);
@@ -501,7 +436,7 @@ TEST(Stream_FixedArraysTakeTheirLengthAndPassOverTheSurplus)
                 w.m_Bytes.push_back(0);
             memory::ChainedAllocator allocator(4096);
             human::Human* read = new (allocator.Allocate(sizeof(human::Human), 16)) human::Human();
-            CHECK_EQUAL(w.m_Bytes.size(), AvatarTestRead(w.m_Bytes, swap != 0, *read, allocator));
+            CHECK_EQUAL(w.m_Bytes.size(), RecordTestRead(w.m_Bytes, swap != 0, *read, allocator));
             for (int b = 0; b < human::kLastBone; ++b)
                 CHECK_EQUAL(b < n ? 100 + b : -1, read->m_HumanBoneIndex[b]);
             CHECK_EQUAL(2.0f, read->m_Scale);
@@ -520,7 +455,7 @@ TEST(Stream_StoredHandShorterOrLongerThanFifteen)
                 w.Int(i);
             memory::ChainedAllocator allocator(4096);
             hand::Hand* read = new (allocator.Allocate(sizeof(hand::Hand), 4)) hand::Hand();
-            CHECK_EQUAL(w.m_Bytes.size(), AvatarTestRead(w.m_Bytes, swap != 0, *read, allocator));
+            CHECK_EQUAL(w.m_Bytes.size(), RecordTestRead(w.m_Bytes, swap != 0, *read, allocator));
             for (int b = 0; b < hand::kLastBone; ++b)
                 CHECK_EQUAL(b < n ? b : -1, read->m_HandBoneIndex[b]);
         }
@@ -536,11 +471,11 @@ TEST(SafeRead_StoredHandShorterOrLongerThanFifteen)
             for (int i = 0; i < n; ++i)
                 hand.m_HandBoneIndex.push_back(i);
             TypeTree tree(kMemTypeTree);
-            AvatarTestTypeTree(hand, tree);
+            RecordTestTypeTree(hand, tree);
             tree.AssignTypeString(tree.Root().Children(), "staticvector");
             memory::ChainedAllocator allocator(4096);
             hand::Hand* read = new (allocator.Allocate(sizeof(hand::Hand), 4)) hand::Hand();
-            AvatarTestSafeRead(tree, AvatarTestStream(hand, swap != 0), swap != 0, *read, allocator);
+            RecordTestSafeRead(tree, RecordTestStream(hand, swap != 0), swap != 0, *read, allocator);
             for (int b = 0; b < hand::kLastBone; ++b)
                 CHECK_EQUAL(b < n ? b : -1, read->m_HandBoneIndex[b]);
         }
@@ -568,7 +503,7 @@ TEST(Stream_DamagedCountsStayInsideTheirArrays)
         w.Word(0);
         memory::ChainedAllocator allocator(4096);
         skeleton::Skeleton* read = new (allocator.Allocate(sizeof(skeleton::Skeleton), 4)) skeleton::Skeleton();
-        AvatarTestRead(w.m_Bytes, false, *read, allocator);
+        RecordTestRead(w.m_Bytes, false, *read, allocator);
         CHECK_EQUAL(c.expected, read->m_Count);
         CHECK_EQUAL(0x50u + c.expected - 1, read->m_ID[c.expected - 1]);
     }
@@ -580,7 +515,7 @@ TEST(Stream_DamagedCountsStayInsideTheirArrays)
     memory::ChainedAllocator allocator(4096);
     skeleton::Skeleton* read = new (allocator.Allocate(sizeof(skeleton::Skeleton), 4)) skeleton::Skeleton();
     ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted!");
-    AvatarTestRead(w.m_Bytes, false, *read, allocator);
+    RecordTestRead(w.m_Bytes, false, *read, allocator);
     CHECK_EQUAL(0u, read->m_Count);
     CHECK(read->m_Node.IsNull());
 }

@@ -1,0 +1,85 @@
+#pragma once
+// Sends queued input events and one repaint per display to every OnGUI
+// participant: non-layout behaviours in list order first, then the layout
+// behaviours sorted by the depth their OnGUI leaves, with the GUI windows
+// bracketed once among them; cycles keyboard focus on Tab.
+#include "Runtime/IMGUI/GUIKeyboardState.h"
+#include "Runtime/Misc/InputEvent.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include <vector>
+
+class MonoBehaviour;
+struct ObjectGUIState;
+
+class GUIManager
+{
+public:
+    // One participant of one dispatch. Objects are held by instance ID: a
+    // participant destroyed by an earlier call of the same dispatch is
+    // skipped.
+    struct GUIObjectWrapper
+    {
+        int instanceID = 0;
+        bool (*doGUI)(int instanceID, int layoutType, int skinMode, int display) = nullptr;
+        ObjectGUIState* (*getObjectGUIState)(int instanceID) = nullptr;
+    };
+    struct SortedScript
+    {
+        int depth;
+        GUIObjectWrapper wrapper;
+    };
+
+    static void InitGUIManager();
+    static void CleanupGUIManager();
+
+    void AddGUIScript(ListNode<MonoBehaviour>& node);
+    // Algorithm of one event; on return the event carries the type the
+    // dispatch left.
+    void DoGUIEvent(InputEvent& event, bool isInput);
+    static void SendQueuedEvents();
+    static void Repaint(int display);
+
+    void ProcessEventForCursorFlash(const InputEvent& event);
+    void ResetCursorFlash(int display);
+    float GetCursorFlashTime(int display) const;
+    bool GetDidGUIWindowsEatLastEvent(int display) const;
+    void SetDidGUIWindowsEatLastEvent(bool value, int display);
+    GUIKeyboardState& GetMasterGUIState(int display) { return m_MasterState[ClampDisplay(display)]; }
+    const InputEvent& GetLastEvent(int display) const { return m_LastEvents[ClampDisplay(display)]; }
+    bool GetMouseUsed() const { return m_MouseUsed; }
+    size_t GetGUIScriptUserCount() const;
+    const std::vector<SortedScript>& GetSortedScripts() const { return m_SortedScripts; }
+
+    // Participants outside the behaviour list (the developer console); the
+    // one installed joins every dispatch last.
+    void SetConsoleParticipant(const GUIObjectWrapper* wrapper, bool (*isVisible)());
+
+private:
+    static int ClampDisplay(int display) { return display >= 0 && display < 8 ? display : 0; }
+    void CollectParticipants(int display, std::vector<GUIObjectWrapper>& wrappers, bool& used);
+
+    List<ListNode<MonoBehaviour> > m_GUIScriptUsers;
+    bool m_MouseUsed = false;
+    bool m_DidGUIWindowsEatLastEvent[8] = {};
+    std::vector<SortedScript> m_SortedScripts;
+    float m_CursorFlashTimes[8] = {};
+    InputEvent m_LastEvents[8];
+    GUIKeyboardState m_MasterState[8];
+    GUIObjectWrapper m_Console;
+    bool m_HasConsole = false;
+    bool (*m_IsConsoleVisible)() = nullptr;
+};
+
+// Null outside module initialisation and clean-up.
+GUIManager* GetGUIManagerPtr();
+
+// The calls the dispatcher makes around the behaviours; the module installs
+// the scripted ones. Tests replace them to watch the order.
+struct GUIManagerScriptHooks
+{
+    // "SendMouseEvents.SetMouseMoved".
+    void (*setMouseMoved)() = nullptr;
+    // The behaviour allowed alone while a permission dialog shows, or 0.
+    int (*getAuthorizationDialog)() = nullptr;
+};
+GUIManagerScriptHooks& GetGUIManagerScriptHooks();

@@ -1,0 +1,64 @@
+#pragma once
+// FreeType's own grey bitmap of one glyph of a font file at a pixel size,
+// unhinted: what drawn text is compared against; and the dynamic font that
+// draws that text.
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <cstdint>
+#include <vector>
+
+namespace freetypeoracle
+{
+    struct OracleGlyph
+    {
+        int width = 0, rows = 0;
+        // Row 0 is the glyph's top.
+        std::vector<std::uint8_t> coverage;
+    };
+
+    inline bool RenderWithFreeType(const char* fontPath, unsigned int character, int size, OracleGlyph& glyph)
+    {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0)
+            return false;
+        FT_Face face = nullptr;
+        bool ok = FT_New_Face(library, fontPath, 0, &face) == 0 && FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) == 0 &&
+                  FT_Load_Char(face, character, FT_LOAD_NO_HINTING) == 0 &&
+                  FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+        if (ok)
+        {
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            glyph.width = int(bitmap.width);
+            glyph.rows = int(bitmap.rows);
+            glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.rows));
+            for (int y = 0; y < glyph.rows; ++y)
+                for (int x = 0; x < glyph.width; ++x)
+                    glyph.coverage[size_t(y) * glyph.width + x] = bitmap.buffer[y * bitmap.pitch + x];
+        }
+        if (face != nullptr)
+            FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return ok;
+    }
+
+    // Makes `font` a dynamic font over a font file at a size, its glyphs
+    // cached in `atlas`. Texels one to one with pixels: nearest sampling
+    // reads each glyph texel as it was uploaded (bilinear reads come out
+    // smeared by about half a texel on the software renderer).
+    inline bool SetupDynamicFontWithNearestAtlas(TextRenderingPrivate::Font& font, Texture2D& atlas, const char* fontPath, int size)
+    {
+        font.m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+        font.m_FontSize = size;
+        if (!ReadBufferFromFile(font.m_FontData, fontPath))
+            return false;
+        font.SetupDynamicFont();
+        font.m_Texture = &atlas;
+        if (!font.ResetCachedTexture())
+            return false;
+        atlas.SetFilterMode(kTexFilterNearest);
+        return true;
+    }
+}

@@ -1,0 +1,182 @@
+// Movies whose sound plays through an audio source on the kit's stepped
+// WAV writer: the movie decodes only what the channel takes, in whole
+// sample frames, and ends when its data is played.
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Runtime/Audio/AudioSourceTestFixture.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Video/MovieTexture.h"
+#include "Runtime/Video/Testing/MovieTestEncoder.h"
+#include "Runtime/Video/VideoModuleHooks.h"
+#include <cmath>
+
+namespace
+{
+    struct MovieAudioFixture : audiotest::AudioSourceFixture
+    {
+        MovieAudioFixture() : gfx(&device, &device) { InstallVideoModuleHooks(); }
+        ~MovieAudioFixture() override
+        {
+            for (MovieTexture* texture : movies)
+                DestroySingleObject(texture);
+        }
+
+        MovieTexture& NewMovie(const std::vector<std::uint8_t>& bytes, AudioClip*& clip)
+        {
+            MovieTexture* texture = NewTestObject<MovieTexture>(false);
+            movies.push_back(texture);
+            texture->SetMovieData(bytes.data(), bytes.size());
+            texture->AwakeFromLoad(kAwakeDefault);
+            clip = NewTestObject<AudioClip>(false);
+            clips.push_back(clip);
+            texture->SetMovieAudioClip(clip);
+            return *texture;
+        }
+
+        // Frames of the player: video textures, one mixed block, audio update.
+        int RunUntilTheMovieEnds(MovieTexture& texture, AudioManager& manager, int limit)
+        {
+            audiokit::System* system = manager.GetFMODSystem();
+            int frames = 0;
+            for (; frames < limit && texture.IsMoviePlaying(); ++frames)
+            {
+                BaseVideoTexture::UpdateVideoTextures();
+                system->stepOutput(1);
+                manager.Update();
+                manager.UpdateSoundManager();
+            }
+            return frames;
+        }
+
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests gfx;
+        std::vector<MovieTexture*> movies;
+    };
+}
+
+SUITE(MovieAudioTests)
+{
+    // 16384 bytes never hold a whole number of 6-channel frames: the block
+    // counts as full once no further frame fits, and the movie still ends.
+    TEST_FIXTURE(MovieAudioFixture, SixChannelSound_PlaysToItsEnd)
+    {
+        AudioManager* manager = StartKit(1024);
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        movietest::MoviePlan plan;
+        plan.width = 0;
+        plan.height = 0;
+        plan.channels = 6;
+        plan.rate = 48000;
+        plan.sampleFrames = 24000;
+        AudioClip* clip = nullptr;
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
+        REQUIRE CHECK(texture.IsLoaded());
+        CHECK_EQUAL(6, texture.GetMoviePlayback().GetMovieAudioChannelCount());
+        AudioSource& source = NewSource();
+        source.SetAudioClip(clip);
+        source.Play();
+        CHECK(texture.GetMoviePlayback().IsAudioChannelLive());
+        texture.Play();
+        const int frames = RunUntilTheMovieEnds(texture, *manager, 500);
+        CHECK(!texture.IsMoviePlaying());
+        CHECK(frames < 500);
+        // Blocks of 1365 whole frames reached the clip, then the last frames.
+        CHECK_EQUAL(24000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+    }
+
+    // The source's channel drives the movie's clock; Stop detaches it.
+    TEST_FIXTURE(MovieAudioFixture, StereoSound_ClockFollowsTheChannel_StopDetachesIt)
+    {
+        AudioManager* manager = StartKit(1024);
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        movietest::MoviePlan plan;
+        plan.width = 32;
+        plan.height = 32;
+        plan.frames = 10;
+        plan.fps = 10;
+        plan.channels = 2;
+        plan.rate = 48000;
+        AudioClip* clip = nullptr;
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
+        REQUIRE CHECK(texture.IsLoaded());
+        AudioSource& source = NewSource();
+        source.SetAudioClip(clip);
+        source.Play();
+        texture.Play();
+        const int frames = RunUntilTheMovieEnds(texture, *manager, 1000);
+        CHECK(frames < 1000);
+        CHECK(texture.GetMoviePlayback().IsPlaybackStarted());
+        CHECK_EQUAL(48000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+        texture.Stop();
+        CHECK(!texture.GetMoviePlayback().IsAudioChannelLive());
+        CHECK(!texture.GetMoviePlayback().IsPlaybackStarted());
+    }
+
+    // The sound heard is the sound encoded: a 2-D source passes the movie's
+    // stereo sine through unchanged, up to the codec's error.
+    TEST_FIXTURE(MovieAudioFixture, StereoSound_IsHeardAsEncoded)
+    {
+        AudioManager* manager = StartKit(1024, "movie.wav");
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        movietest::MoviePlan plan;
+        plan.width = 0;
+        plan.height = 0;
+        plan.channels = 2;
+        plan.rate = 48000;
+        plan.sampleFrames = 48000;
+        AudioClip* clip = nullptr;
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
+        REQUIRE CHECK(texture.IsLoaded());
+        AudioSource& source = NewSource();
+        source.SetAudioClip(clip);
+        source.SetSpatialBlendMix(0.0f);
+        source.Play();
+        texture.Play();
+        RunUntilTheMovieEnds(texture, *manager, 1000);
+        audiokit::System* system = manager->GetFMODSystem();
+        for (int i = 0; i < 40; ++i)
+        {
+            system->stepOutput(1);
+            manager->Update();
+            manager->UpdateSoundManager();
+        }
+        // Closing the kit finishes the file.
+        CloseKit();
+
+        int channels = 0, rate = 0;
+        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);
+        REQUIRE CHECK_EQUAL(2, channels);
+        const size_t compared = 24000;
+        REQUIRE CHECK(mixed.size() >= (compared + 20000) * 2);
+        auto expected = [](size_t frame, int channel) { return movietest::DefaultSample(int(frame), channel, 48000); };
+        size_t bestLag = 0;
+        double bestError = 1e30;
+        for (size_t lag = 0; lag < 20000; ++lag)
+        {
+            double error = 0.0;
+            for (size_t i = 0; i < 256 && error < bestError; ++i)
+                error += std::fabs(mixed[(lag + i * 7) * 2] - expected(i * 7, 0));
+            if (error < bestError)
+            {
+                bestError = error;
+                bestLag = lag;
+            }
+        }
+        // The stepped output may mix before the kit's streaming thread
+        // moved the next block over: such gaps are silence and are skipped.
+        double worst = 0.0;
+        size_t heard = 0;
+        for (size_t at = bestLag; at < mixed.size() / 2 && heard < compared; ++at)
+        {
+            if (mixed[at * 2] == 0.0f && mixed[at * 2 + 1] == 0.0f)
+                continue;
+            for (int c = 0; c < 2; ++c)
+                worst = std::max(worst, double(std::fabs(mixed[at * 2 + size_t(c)] - expected(heard, c))));
+            ++heard;
+        }
+        CHECK_EQUAL(compared, heard);
+        // The end of the movie is heard too: every frame was queued.
+        CHECK_EQUAL(48000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+        CHECK(worst < 0.02);
+    }
+}

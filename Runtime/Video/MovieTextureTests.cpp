@@ -1,0 +1,201 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/AssetBundles/WWW.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Video/MovieTexture.h"
+#include "Runtime/Video/Testing/MovieTestEncoder.h"
+#include "Runtime/Video/VideoTestFixture.h"
+#include <cmath>
+
+using videotest::VideoFixture;
+
+namespace
+{
+    // A download whose bytes, progress and remaining time the test sets.
+    class ArrivingMovie : public WWW
+    {
+    public:
+        explicit ArrivingMovie(std::vector<std::uint8_t> bytes) : WWW(Hash128(), 0), m_Bytes(std::move(bytes)) {}
+        void Arrive(size_t bytes, float progress, float eta, bool done = false)
+        {
+            m_Arrived = std::min(bytes, m_Bytes.size());
+            m_Progress = progress;
+            m_ETA = eta;
+            m_Done = done;
+        }
+        const std::uint8_t* GetData() override { return m_Bytes.data(); }
+        size_t GetSize() override { return m_Arrived; }
+        const std::uint8_t* GetPartialData() override { return m_Bytes.data(); }
+        size_t GetPartialSize() override { return m_Arrived; }
+        float GetETA() override { return m_ETA; }
+        void Cancel() override {}
+        float GetProgress() override { return m_Progress; }
+        const char* GetUrl() override { return "http://host/movie.ogv"; }
+        bool HasDownloadedOrMayBlock() override { return m_Done; }
+        void BlockUntilDone() override {}
+        bool IsDownloadingDone() override { return m_Done; }
+
+    private:
+        std::vector<std::uint8_t> m_Bytes;
+        size_t m_Arrived = 0;
+        float m_Progress = 0.0F;
+        float m_ETA = 0.0F;
+        bool m_Done = false;
+    };
+
+    // Three seconds of changing pictures and stereo sound: well above 20000 bytes.
+    std::vector<std::uint8_t> LongMovie(bool withDuration)
+    {
+        movietest::MoviePlan plan;
+        plan.width = 128;
+        plan.height = 96;
+        plan.frames = 30;
+        plan.bands = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {200, 100, 150}, {30, 200, 60}};
+        plan.bandRows = 2;
+        plan.bandsMoveEachFrame = true;
+        plan.channels = 2;
+        if (withDuration)
+            plan.vorbisComments = {{"DURATION", "2.0"}};
+        return movietest::EncodeMovie(plan);
+    }
+}
+
+SUITE(MovieTextureTests)
+{
+    // A streamed movie loads once 16384 bytes arrived, and is ready once the
+    // rest should arrive before the movie, with a tenth to spare, has played.
+    TEST_FIXTURE(VideoFixture, StreamedMovie_ReadyWhenTheRestArrivesInTime)
+    {
+        const std::vector<std::uint8_t> bytes = LongMovie(false);
+        REQUIRE CHECK(bytes.size() > 20000);
+        ArrivingMovie* download = new ArrivingMovie(bytes);
+        download->Retain();
+        AudioModule module;
+        MovieTexture* texture = static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
+        REQUIRE CHECK(texture != nullptr);
+        CHECK(texture->GetDownload() == download);
+        AudioClip* clip = texture->GetMovieAudioClip();
+        REQUIRE CHECK(clip != nullptr);
+        CHECK(clip->GetMovie() == &texture->GetMoviePlayback());
+        CHECK_EQUAL(0, texture->GetStorageMemorySize());
+
+        download->Arrive(16383, 0.3F, 1.0F);
+        CHECK(!texture->ReadyToPlay());
+        CHECK(!texture->IsLoaded());
+
+        // No progress: nothing to estimate with yet.
+        download->Arrive(20000, 0.0F, 1.0F);
+        CHECK(!texture->ReadyToPlay());
+        CHECK(texture->IsLoaded());
+        CHECK_EQUAL(128, texture->GetDataWidth());
+        CHECK(texture->GetMoviePlayback().GetMovieDuration() < 0.0F);
+
+        const float progress = 0.5F;
+        download->Arrive(20000, progress, 1.0e6F);
+        CHECK(!texture->ReadyToPlay());
+        const double total = std::trunc(double(20000.0F / progress));
+        const double expected = total / (double(texture->GetMoviePlayback().GetMovieBitrate()) * 0.125);
+        CHECK_CLOSE(float(expected), texture->GetMoviePlayback().GetMovieDuration(), 1e-5F);
+        download->Arrive(20000, progress, float(expected) * 1.09F);
+        CHECK(texture->ReadyToPlay());
+        download->Arrive(20000, progress, float(expected) * 1.11F);
+        CHECK(!texture->ReadyToPlay());
+
+        AudioClip* streamedClip = clip;
+        DestroySingleObject(texture);
+        DestroySingleObject(streamedClip);
+        download->Release();
+    }
+
+    TEST_FIXTURE(VideoFixture, StreamedMovie_KnownDurationIsUsedAsItIs)
+    {
+        ArrivingMovie* download = new ArrivingMovie(LongMovie(true));
+        MovieTexture* texture = NewTestObject<MovieTexture>(true);
+        texture->InitStream(download);
+        download->Arrive(20000, 0.5F, 2.1F);
+        CHECK(texture->ReadyToPlay());
+        CHECK_CLOSE(2.0F, texture->GetMoviePlayback().GetMovieDuration(), 1e-6F);
+        download->Arrive(20000, 0.5F, 2.3F);
+        CHECK(!texture->ReadyToPlay());
+        if (AudioClip* clip = texture->GetMovieAudioClip())
+            DestroySingleObject(clip);
+        texture->InitStream(nullptr);
+        CHECK(texture->GetMovieAudioClip() == nullptr);
+    }
+
+    // The stored loop flag reaches the playback on every transfer; the
+    // stored movie is the storage size.
+    TEST_FIXTURE(VideoFixture, StoredForm_LoopReachesThePlayback)
+    {
+        movietest::MoviePlan plan;
+        plan.frames = 2;
+        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
+        MovieTexture* written = NewTestObject<MovieTexture>(true);
+        written->SetMovieData(bytes.data(), bytes.size());
+        written->GetMoviePlayback().SetLoop(true);
+        dynamic_array<std::uint8_t> stored;
+        WriteObjectToVector(*written, &stored, kNoTransferInstructionFlags);
+
+        MovieTexture* read = NewTestObject<MovieTexture>(true);
+        CHECK(!read->GetMoviePlayback().GetLoop());
+        ReadObjectFromVector(read, stored, kNoTransferInstructionFlags);
+        CHECK(read->GetMoviePlayback().GetLoop());
+        CHECK_EQUAL(int(bytes.size()), read->GetStorageMemorySize());
+        CHECK(!read->IsLoaded());
+        read->AwakeFromLoad(kAwakeDefault);
+        CHECK(read->IsLoaded());
+        CHECK(read->ReadyToPlay());
+        CHECK_EQUAL(32, read->GetDataWidth());
+    }
+
+    TEST_FIXTURE(VideoFixture, UnloadedMovie_IgnoresPlayAndIsNotReady)
+    {
+        MovieTexture* texture = NewTestObject<MovieTexture>(true);
+        const std::vector<std::uint8_t> junk(20000, 7);
+        texture->SetMovieData(junk.data(), junk.size());
+        texture->AwakeFromLoad(kAwakeDefault);
+        texture->Play();
+        CHECK(!texture->IsPlaying());
+        CHECK(!texture->ReadyToPlay());
+        texture->Stop();
+        texture->Update();
+        CHECK(texture->GetImageBuffer() == nullptr);
+        texture->SetMovieAudioClip(nullptr);
+        CHECK(texture->GetMovieAudioClip() == nullptr);
+    }
+}
+
+SUITE(VideoModuleSlotsTests)
+{
+    // The audio module's video slots reach every listed texture.
+    TEST_FIXTURE(VideoFixture, AudioModuleSlots_UpdatePauseAndStopTheTextures)
+    {
+        movietest::MoviePlan plan;
+        plan.frames = 5;
+        const std::vector<std::uint8_t> bytes = movietest::EncodeMovie(plan);
+        MovieTexture* texture = NewTestObject<MovieTexture>(true);
+        texture->SetMovieData(bytes.data(), bytes.size());
+        texture->AwakeFromLoad(kAwakeDefault);
+        texture->Play();
+        AudioModule module;
+        device.ClearEntries();
+        module.UpdateVideoTextures();
+        CHECK_EQUAL(1u, device.CountOf("UploadTextureSubData2D"));
+        module.PauseVideoTextures();
+        CHECK(!texture->IsMoviePlaying());
+        module.UpdateVideoTextures();
+        CHECK_EQUAL(1u, device.CountOf("UploadTextureSubData2D"));
+        // Quitting recreates the device texture from the image.
+        module.StopVideoTextures();
+        CHECK(device.CountOf("DeleteTexture") >= 1u);
+        CHECK_EQUAL(1u, device.CountOf("UploadTexture2D"));
+        module.SuspendVideoTextures();
+        module.ResumeVideoTextures();
+
+        UninstallVideoModuleHooks();
+        module.UpdateVideoTextures();
+        CHECK_EQUAL(2u, device.CountOf("UploadTextureSubData2D"));
+        InstallVideoModuleHooks();
+    }
+}
