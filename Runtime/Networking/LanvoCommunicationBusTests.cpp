@@ -5,6 +5,18 @@
 
 using namespace Lanvo;
 
+namespace
+{
+    // Hands out a fixed number of queue nodes, then fails.
+    struct BusNodeBudget
+    {
+        static int budget;
+        static void* Allocate(size_t size) { return budget-- > 0 ? MessageQueueNodeAllocator::Allocate(size) : nullptr; }
+        static void Free(void* block) { MessageQueueNodeAllocator::Free(block); }
+    };
+    int BusNodeBudget::budget = 0;
+}
+
 SUITE(LanvoCommunicationBusTests)
 {
     TEST(SharedBuffer_ReturnsOnLastReleaseAndIsReused)
@@ -69,6 +81,23 @@ SUITE(LanvoCommunicationBusTests)
         bus.Discard(buffer);
         // The pool hands the freed block out first.
         CHECK_EQUAL(buffer, bus.Allocate());
+    }
+
+    TEST(FailedPush_LeavesElementToCallerAndUncounted)
+    {
+        BusNodeBudget::budget = 4;  // two nodes for each queue
+        InterThreadCommunicationBus<EventAllocatingBehaviour, BusNodeBudget> bus(int(sizeof(UserMessageEvent)), 8, "TestEvents");
+        UserMessageEvent* first = bus.Allocate();
+        UserMessageEvent* second = bus.Allocate();
+        REQUIRE CHECK(first != nullptr && second != nullptr);
+        CHECK(bus.Push(first));
+        CHECK(!bus.Push(second));
+        CHECK_EQUAL(1, bus.GetInUse());
+        bus.Discard(second);
+        CHECK_EQUAL(second, bus.Allocate());
+        CHECK_EQUAL(first, bus.Pop());
+        CHECK(bus.Pop() == nullptr);
+        CHECK_EQUAL(0, bus.GetInUse());
     }
 
     TEST(CommunicationBuses_SizedFromGlobalProfile)
