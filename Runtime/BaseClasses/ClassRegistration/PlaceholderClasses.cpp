@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <type_traits>
@@ -39,7 +40,6 @@
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
-    X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
