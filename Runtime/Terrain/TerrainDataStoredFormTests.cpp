@@ -427,19 +427,24 @@ SUITE(TerrainDataStoredFormTests)
         struct Case
         {
             bool withColorSpace, withMaterialFlags;
-            int colorSpace;
+            int storedColorSpace;
             bool requiresMetallic, requiresSmoothness;
-        } cases[] = {{false, false, -1, true, true}, {true, true, 0, false, false}};
+        } cases[] = {{false, false, 0, true, true}, {true, true, 1, false, false}};
         for (const Case& c : cases)
         {
             StoredTerrain stored;
             stored.splat.withColorSpace = c.withColorSpace;
+            stored.splat.colorSpace = c.storedColorSpace;
             stored.splat.withMaterialFlags = c.withMaterialFlags;
             TerrainData& data = NewData();
+            // Awaking the new asset builds its base map where textures can be
+            // made (after other suites started graphics), which records the
+            // active colour space; a missing field keeps whatever was there.
+            const int colorSpaceBefore = data.GetSplatDatabase().GetColorSpace();
             ReadStoredFormSafely(stored, "TerrainData", data);
             CHECK_EQUAL("Stored", std::string(data.GetName()));
             CHECK_EQUAL(256, data.GetSplatDatabase().GetAlphamapResolution());
-            CHECK_EQUAL(c.colorSpace, data.GetSplatDatabase().GetColorSpace());
+            CHECK_EQUAL(c.withColorSpace ? c.storedColorSpace : colorSpaceBefore, data.GetSplatDatabase().GetColorSpace());
             CHECK_EQUAL(c.requiresMetallic, data.GetSplatDatabase().GetMaterialRequiresMetallic());
             CHECK_EQUAL(c.requiresSmoothness, data.GetSplatDatabase().GetMaterialRequiresSmoothness());
             CHECK_EQUAL(512, data.GetSplatDatabase().GetBaseMapResolution());
