@@ -240,9 +240,16 @@ SUITE(ObjectTableTests)
         std::vector<int> byBucket = ids;
         std::sort(byBucket.begin(), byBucket.end(),
                   [&](int a, int b) { return HomeBucket(a, buckets) < HomeBucket(b, buckets); });
-        bool distinctBuckets = std::adjacent_find(byBucket.begin(), byBucket.end(), [&](int a, int b) {
+        // The host's objects take buckets too: one in an entry's home bucket
+        // pushes it along, past the next entry's.
+        std::vector<int> occupied = ids;
+        for (Object* other : before)
+            occupied.push_back(other->GetInstanceID());
+        std::sort(occupied.begin(), occupied.end(),
+                  [&](int a, int b) { return HomeBucket(a, buckets) < HomeBucket(b, buckets); });
+        bool distinctBuckets = std::adjacent_find(occupied.begin(), occupied.end(), [&](int a, int b) {
                                    return HomeBucket(a, buckets) == HomeBucket(b, buckets);
-                               }) == byBucket.end();
+                               }) == occupied.end();
         // Earlier tests may have shrunk the table until home buckets collide;
         // then probing decides the order and only the set can be checked.
         if (distinctBuckets && unsorted.size() == byBucket.size())

@@ -89,6 +89,11 @@ namespace cameratest
             hooks.clearIntermediateRenderers = [](Camera& camera, unsigned long) {
                 TheWorld().calls.push_back("clear:" + NameOf(camera));
             };
+            // A render manager of the scope's own, made with its hooks; the
+            // host's goes (with the host's hooks) for the while and is made
+            // again at the end.
+            hostHadRenderManager = GetRenderManagerPtr() != nullptr;
+            RenderManager::CleanupClass();
             SetCameraRenderingHooks(hooks);
             RenderManager::InitializeClass();
         }
@@ -96,6 +101,9 @@ namespace cameratest
         {
             RenderManager::CleanupClass();
             SetCameraRenderingHooks(savedHooks);
+            // The suites after find a render manager when the host had one.
+            if (hostHadRenderManager)
+                RenderManager::InitializeClass();
             SetCameraDisplaysForTests(nullptr);
             TheWorld() = World();
         }
@@ -113,6 +121,7 @@ namespace cameratest
         }
 
         CameraRenderingHooks savedHooks;
+        bool hostHadRenderManager = false;
         CameraDisplays displays;
         RecordingScreenManager screen;
     };

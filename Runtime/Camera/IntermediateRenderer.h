@@ -107,6 +107,9 @@ public:
                     int layer, ShadowCastingMode castShadows, bool receiveShadows);
     void AddSubBatch(const DrawBuffersRange& range, const ShaderPropertySheet* properties);
     size_t GetSubBatchCount() const { return m_SubBatches.size(); }
+    const SubBatch& GetSubBatch(size_t index) const { return m_SubBatches[index]; }
+    // Canvases order their batches by sorting layer and order.
+    void SetSortingKey(uint32_t key) { m_SortingKey = key; }
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int GetDistanceSortPriority() const override { return m_SortPriority; }

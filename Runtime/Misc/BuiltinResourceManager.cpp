@@ -48,6 +48,7 @@ namespace
         {"WarningSign.psd", 28, 10411},
         {"Sprites-Default.shader", 48, 10753},
         {"Sprites-Default.mat", 21, 10754},
+        {"UI/UI-Default.shader", 48, 10770},
         {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader", 48, 10755},
         {"PerformanceTools/FrameDebuggerRenderTargetDisplay.mat", 21, 10756},
         {"GameSkin/GameSkin.guiskin", 114, 11000},

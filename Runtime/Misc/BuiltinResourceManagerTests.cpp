@@ -31,11 +31,11 @@ namespace
 
 SUITE(BuiltinResourceManagerTests)
 {
-    TEST_FIXTURE(BuiltinFixture, Table_HoldsSixtyEightRowsSortedByNameBytesThenClass)
+    TEST_FIXTURE(BuiltinFixture, Table_HoldsItsSixtyNineRowsSortedByNameBytesThenClass)
     {
         resources.InitializeResources();
         const std::vector<BuiltinResourceManager::Resource>& rows = resources.GetResources();
-        CHECK_EQUAL(68u, rows.size());
+        CHECK_EQUAL(69u, rows.size());
         CHECK_EQUAL(std::string("Library/norvo default resources"), resources.GetResourcePath());
         CHECK(resources.GetAllowAnyName());
         for (size_t i = 1; i < rows.size(); ++i)
@@ -62,7 +62,8 @@ SUITE(BuiltinResourceManagerTests)
             {27, "Soft.psd", false},    // a base class finds no row
             {28, "Soft.psd", true},
             {43, "Cube.fbx", true},
-            {48, "UI/UI-Default.shader", false},  // allowed, but there is no row
+            {48, "UI/UI-Default.shader", true},
+            {48, "UI/UI-DefaultFont.shader", false},  // allowed, but there is no row
         };
         for (const Case& c : cases)
         {
@@ -104,7 +105,7 @@ SUITE(BuiltinResourceManagerTests)
     {
         resources.InitializeResources();
         const std::vector<Object*> all = resources.GetAllResources();
-        CHECK_EQUAL(68u, all.size());
+        CHECK_EQUAL(69u, all.size());
         std::set<int> loaded;
         for (Object* object : all)
         {

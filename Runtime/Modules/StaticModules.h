@@ -7,7 +7,7 @@ struct ClassRegistrationContext;
 // Modules that define their own internal-call registration, initialisation
 // and clean-up are LANDED; the others are PENDING and get empty stand-ins.
 #define NORVO_STATIC_MODULES_BY_KIND(LANDED, PENDING) \
-    PENDING(UI)                                   \
+    LANDED(UI)                                    \
     PENDING(Lanvo)                                \
     PENDING(NScreen)                              \
     LANDED(NorvoWebRequest)                       \

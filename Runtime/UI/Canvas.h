@@ -18,6 +18,7 @@
 #include <string>
 
 class Camera;
+class GfxBuffer;
 class Transform;
 struct MessageIdentifier;
 
@@ -134,6 +135,23 @@ namespace UI
         void RenderOverlays();
         void EmitWorldGeometry(Camera* camera, uint16_t& emitCounter, bool forCamera);
         void SetCachedMeshBoundsDirty();
+
+        // Drawing. The overlay projection covers the screen in pixels, times
+        // the root canvas's local-to-world matrix, unless one was set.
+        const Matrix4x4f& GetProjectionMatrix();
+        void SetProjectionMatrix(const Matrix4x4f& projection);
+        void SetupOverlayMatrices();
+        void DrawRawMesh(const Batch& batch, GfxBuffer* vertexBuffer, GfxBuffer* indexBuffer);
+        void DrawIntermediateRenderer(const Batch& batch, const Matrix4x4f& matrix, int layer, Camera* camera,
+                                      uint16_t index);
+        // Bounds of the own batch geometry, and of it with every nested
+        // canvas's, cached until a regeneration or re-parenting below.
+        const MinMaxAABB& GetCanvasMeshBounds() const { return m_Batches.bounds; }
+        const MinMaxAABB& EncapsulateChildrenMeshBounds();
+        const MinMaxAABB& GetRootCanvasMeshBounds() { return GetOrderOverrideCanvas().EncapsulateChildrenMeshBounds(); }
+        // The cameras' sort key of a batch: layer value and order, each
+        // moved by 32768 into 16 unsigned bits.
+        static uint32_t SortKeyFor(int sortingLayerValue, int sortingOrder);
 
     private:
         void SetCanvasDirtyAndParent();

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/UI/TestSupport/CanvasSceneHelpers.h"
 #include "Runtime/UI/TestSupport/CanvasTestFixture.h"
 #include <cmath>
 #include <limits>
@@ -28,8 +29,54 @@ namespace
     };
 }
 
+namespace UI
+{
+    // A canvas object with one renderer object below it.
+    struct CanvasFixture
+    {
+        ~CanvasFixture()
+        {
+            if (childGO != nullptr)
+                DestroyObjectHighLevel(childGO, false);
+            if (canvasGO != nullptr)
+                DestroyObjectHighLevel(canvasGO, false);
+        }
+
+        UI::Canvas* MakeCanvasWithChildRenderer()
+        {
+            canvasGO = &CreateGameObject("", "Transform", "Canvas", nullptr);
+            childGO = &CreateGameObject("", "Transform", "CanvasRenderer", nullptr);
+            canvastest::Parent(*childGO, canvasGO);
+            return canvastest::ComponentOf<UI::Canvas>(*canvasGO);
+        }
+
+        Norvo::GameObject* canvasGO = nullptr;
+        Norvo::GameObject* childGO = nullptr;
+    };
+}
+// The suite's other fixture of the same name comes in through a using.
+typedef UI::CanvasFixture CanvasWithChildFixture;
+
 SUITE(CanvasTests)
 {
+    TEST_FIXTURE(CanvasWithChildFixture, UpdateBatchOrder_OnNewCanvas_GeneratesCanvasData)
+    {
+        UI::Canvas* canvas = MakeCanvasWithChildRenderer();
+        CHECK_EQUAL(0u, canvas->GetCanvasData().renderers.size());
+        canvas->UpdateBatchOrder();
+        CHECK_EQUAL(1u, canvas->GetCanvasData().renderers.size());
+    }
+
+    TEST_FIXTURE(CanvasWithChildFixture, OnCanvasWithRendererChildObject_WhenChangingCanvasRendererActiveState_CanvasDataDoesNotChange)
+    {
+        UI::Canvas* canvas = MakeCanvasWithChildRenderer();
+        canvas->UpdateBatchOrder();
+        childGO->SetActiveRecursivelyDeprecated(false);
+        CHECK_EQUAL(1u, canvas->GetCanvasData().renderers.size());
+        childGO->SetActiveRecursivelyDeprecated(true);
+        CHECK_EQUAL(1u, canvas->GetCanvasData().renderers.size());
+    }
+
     TEST_FIXTURE(CameraCanvasFixture, CameraModeRoot_WithoutCamera_ReportsOverlay)
     {
         Canvas* root = MakeCanvas("Root");

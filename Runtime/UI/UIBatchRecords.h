@@ -40,7 +40,7 @@ namespace UI
         alignas(16) Vector4f minNegMax;
         alignas(16) Vector4f maxNegMin;
         MinMaxAABB worldBounds;
-        ColorRGBAf color;
+        ColorRGBAf color = ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F);
         float inheritedAlpha = 1.0F;
         Rectf clipRect;
         bool textureIsAlpha8 = false;

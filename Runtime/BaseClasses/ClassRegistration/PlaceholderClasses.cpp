@@ -181,11 +181,6 @@ NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_REGISTRATION)
 
 // Each module's class registration, in the modules' registration order.
 
-// The canvas classes live in the UI library, which registers them itself.
-void RegisterModuleClasses_UI(ClassRegistrationContext&)
-{
-}
-
 void RegisterModuleClasses_Lanvo(ClassRegistrationContext&)
 {
 }

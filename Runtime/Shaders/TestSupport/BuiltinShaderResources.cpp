@@ -23,6 +23,7 @@ namespace
     const char* const kGUIClipShaderResource = "Internal-GUITextureClip.shader";
     const char* const kGUIClipTextShaderResource = "Internal-GUITextureClipText.shader";
     const char* const kGUIBlitShaderResource = "Internal-GUITextureBlit.shader";
+    const char* const kUIDefaultShaderResource = "UI/UI-Default.shader";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
 
@@ -38,11 +39,11 @@ namespace
         return nullptr;
     }
 
-    // Both stages from one GLSL text, entry 0, after the pass's state commands.
-    std::string SingleProgramShaderText(const char* name, const char* passState = "")
+    // Both stages from one GLSL text, entry 0, after the pass's state commands;
+    // the properties block, if any, opens the shader.
+    std::string SingleProgramShaderText(const char* name, const char* passState = "", const char* properties = "")
     {
-        return std::string("Shader \"") + name +
-               "\" {\n"
+        return std::string("Shader \"") + name + "\" {\n" + properties +
                "  SubShader {\n"
                "    Pass {\n" +
                passState +
@@ -337,6 +338,29 @@ const std::vector<std::uint8_t>& GetBuiltinGUIClipShaderProgram(int which)
                                                           ColouredTexturedProgram(GetBuiltinGUIClipTextShaderGLSL()),
                                                           ColouredTexturedProgram(GetBuiltinGUIBlitShaderGLSL())};
     return programs[which < 0 || which > 2 ? 0 : which];
+const std::string& GetBuiltinUIDefaultShaderGLSL()
+{
+    static const std::string glsl = ColouredTexturedGLSL(
+        "uniform sampler2D _MainTex;\n"
+        "uniform vec4 _Color;\n"
+        "uniform vec4 _TextureSampleAdd;\n"
+        "void main() { fragColor = (texture(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR * _Color; }\n");
+    return glsl;
+}
+
+// Canvases draw back to front in their own order, blended, never into depth.
+const std::string& GetBuiltinUIDefaultShaderText()
+{
+    static const std::string text =
+        SingleProgramShaderText("UI/Default", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n",
+                                "  Properties { _MainTex (\"T\", 2D) = \"white\" {} _Color (\"C\", Color) = (1,1,1,1) }\n");
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(GetBuiltinUIDefaultShaderGLSL());
+    return entry;
 }
 
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
@@ -372,6 +396,8 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
     for (int i = 0; i < 3; ++i)
         if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, guiRows[i]))
             AddShader(writer, *row, GetBuiltinGUIClipShaderText(i), GetBuiltinGUIClipShaderProgram(i));
+    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kUIDefaultShaderResource))
+        AddShader(writer, *row, GetBuiltinUIDefaultShaderText(), GetBuiltinUIDefaultShaderProgram());
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)

@@ -58,6 +58,12 @@ const std::string& GetBuiltinGUIClipTextShaderGLSL();
 const std::string& GetBuiltinGUIBlitShaderGLSL();
 const std::string& GetBuiltinGUIClipShaderText(int which);
 const std::vector<std::uint8_t>& GetBuiltinGUIClipShaderProgram(int which);
+// The canvas shader "UI/Default" of "UI/UI-Default.shader": "_MainTex"
+// (plus "_TextureSampleAdd") times the vertex colour times "_Color",
+// blended over what is drawn without depth writes or culling.
+const std::string& GetBuiltinUIDefaultShaderGLSL();
+const std::string& GetBuiltinUIDefaultShaderText();
+const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram();
 
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);

@@ -71,6 +71,7 @@ SUITE(BuiltinShaderResourcesTests)
             {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", GetBuiltinGUIClipShaderGLSL()},
             {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", GetBuiltinGUIClipTextShaderGLSL()},
             {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", GetBuiltinGUIBlitShaderGLSL()},
+            {"UI/UI-Default.shader", "UI/Default", GetBuiltinUIDefaultShaderGLSL()},
         };
         for (const Case& c : cases)
         {

@@ -12,26 +12,29 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/UIDefaultMaterial.h"
 #include <string>
 #include <vector>
 
 namespace canvastest
 {
-    struct CanvasFixture : TestFixtureBase
+    // Game objects made the way scripts make them, destroyed newest first
+    // when the holder goes (or when DestroyMade is called sooner).
+    struct CanvasObjects
     {
-        CanvasFixture()
-        {
-            screen.width = 800;
-            screen.height = 600;
-        }
+        CanvasObjects() = default;
+        CanvasObjects(const CanvasObjects&) = delete;
+        CanvasObjects& operator=(const CanvasObjects&) = delete;
+        virtual ~CanvasObjects() { DestroyMade(); }
 
-        ~CanvasFixture() override
+        void DestroyMade()
         {
             for (auto id = made.rbegin(); id != made.rend(); ++id)
             {
                 if (Object* object = Object::IDToPointer(*id))
                     DestroyObjectHighLevel(object, true);
             }
+            made.clear();
         }
 
         // An active game object with a rect transform and the components.
@@ -67,9 +70,27 @@ namespace canvastest
             return static_cast<UI::RectTransform*>(TransformOf(component));
         }
 
+        std::vector<int> made;
+    };
+
+    struct CanvasFixture : TestFixtureBase, CanvasObjects
+    {
+        CanvasFixture()
+        {
+            screen.width = 800;
+            screen.height = 600;
+        }
+
+        // The objects go while the screen is still there; a default UI
+        // material a test asked for goes with them.
+        ~CanvasFixture() override
+        {
+            DestroyMade();
+            UI::DestroyDefaultUIMaterial();
+        }
+
         static UI::CanvasManager& Manager() { return *UI::GetCanvasManager(); }
 
         RecordingScreenManager screen;
-        std::vector<int> made;
     };
 }

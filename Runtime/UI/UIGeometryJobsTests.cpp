@@ -1,0 +1,309 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Jobs/BlockRangeJob.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/UI/CanvasData.h"
+#include "Runtime/UI/UIGeometryJobs.h"
+#include "Runtime/UI/UIVertex.h"
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace UI;
+
+namespace
+{
+    // Maps nothing, as a device that lost its buffers would.
+    class UnmappableDevice : public GfxDeviceRecording
+    {
+    public:
+        void* BeginBufferWrite(GfxBuffer*, size_t, size_t) override { return nullptr; }
+    };
+
+    template<class Device>
+    struct DeviceScope
+    {
+        ~DeviceScope() { GetMeshVertexFormatManager().ReleaseAll(); }
+        Device device;
+        ScopedGfxDeviceForTests scope{&device, &device};
+    };
+
+    struct ColorSpaceScope
+    {
+        explicit ColorSpaceScope(ColorSpace space) : saved(GetCachedActiveColorSpace()) { SetActiveColorSpaceForTests(space); }
+        ~ColorSpaceScope() { SetActiveColorSpaceForTests(saved); }
+        ColorSpace saved;
+    };
+
+    // A unit quad at the origin, a material, and instructions that draw it.
+    struct QuadScene
+    {
+        explicit QuadScene(bool withNormals = false)
+        {
+            mesh = CreateObjectFromCode<Mesh>();
+            const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)};
+            mesh->SetVertices(positions, 4);
+            if (withNormals)
+            {
+                const Vector3f normals[] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+                mesh->SetNormals(normals, 4);
+            }
+            mesh->SetSubMeshCount(1, true);
+            const uint32_t indices[] = {0, 1, 2, 2, 3, 0};
+            mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+            meshData = mesh->AcquireSharedMeshData();
+            material = CreateObjectFromCode<Norvo::Material>();
+        }
+        ~QuadScene()
+        {
+            for (UIInstruction& instruction : instructions)
+                instruction.ReleaseMeshData();
+            meshData->Release();
+            DestroySingleObject(mesh);
+            if (material != nullptr)
+                DestroySingleObject(material);
+        }
+
+        UIInstruction& Add(const Matrix4x4f& transform, float width = 1.0F)
+        {
+            instructions.emplace_back();
+            UIInstruction& u = instructions.back();
+            u.SetMeshData(meshData);
+            u.drawCount = 1;
+            u.materials[0] = material;
+            u.subMeshs[0] = mesh->GetSubMesh(0);
+            u.transform = transform;
+            u.minNegMax = Vector4f(0, 0, -width, -1);
+            u.maxNegMin = Vector4f(width, 1, -0.0F, -0.0F);
+            u.worldBounds = MinMaxAABB(Vector3f(0, 0, 0), Vector3f(width, 1, 0));
+            return u;
+        }
+
+        void Schedule(Batches& batches, float alpha = 1.0F, uint32_t vertexTotal = 0, uint32_t indexTotal = 0)
+        {
+            const uint32_t count = uint32_t(instructions.size());
+            ScheduleUIJobsForInstructions(batches, count, instructions.data(), alpha,
+                                          vertexTotal != 0 ? vertexTotal : 4 * count,
+                                          indexTotal != 0 ? indexTotal : 6 * count, true);
+        }
+
+        Mesh* mesh;
+        SharedMeshData* meshData;
+        Norvo::Material* material;
+        std::vector<UIInstruction> instructions;
+    };
+
+    const UIVertex* Vertices(GfxDevice& device, Batches& batches)
+    {
+        return static_cast<const UIVertex*>(device.BeginBufferWrite(batches.vertexBuffer, 0, batches.vertexBuffer->GetBufferSize()));
+    }
+    const uint16_t* Indices(GfxDevice& device, Batches& batches)
+    {
+        return static_cast<const uint16_t*>(device.BeginBufferWrite(batches.indexBuffer, 0, batches.indexBuffer->GetBufferSize()));
+    }
+
+    int CountValid(QuadScene& scene, bool reject)
+    {
+        std::vector<RenderableUIInstruction> slots(scene.instructions.size() * kMaxRenderablesPerInstruction);
+        UIJobSharedData shared = {0, slots.data(), nullptr, nullptr};
+        PreprocessUIInstructionsData data;
+        data.rangeCount = ConfigureBlockRanges(data.ranges, int(scene.instructions.size()), 1);
+        data.rejectEmptyRects = reject;
+        data.shared = &shared;
+        data.instructions = scene.instructions.data();
+        GenerateRenderableUIInstruction(&data, 0);
+        const int count = data.rangeCounts[0];
+        for (int i = 0; i < count; ++i)
+            if (slots[i].meshData != nullptr)
+                slots[i].meshData->Release();
+        return count;
+    }
+}
+
+SUITE(UIGeometryJobsTests)
+{
+    TEST(AlphaZeroCanvas_SchedulesNothing_ButMakesItsBuffers)
+    {
+        DeviceScope<GfxDeviceRecording> device;
+        QuadScene scene;
+        scene.Add(Matrix4x4f().SetIdentity());
+        Batches batches;
+        ScheduleUIJobsForInstructions(batches, 0, scene.instructions.data(), 0.0F, 4, 6, true);
+        CHECK(batches.vertexBuffer != nullptr && batches.indexBuffer != nullptr);
+        CHECK_EQUAL(240u, batches.vertexBuffer->GetBufferSize());
+        CHECK(batches.batches.empty());
+        CHECK_EQUAL(0u, batches.geometryJobFence.value);
+        CHECK_EQUAL(kUIVertexStride, int(batches.vertexStride));
+    }
+
+    TEST(Split_KeepsOnlyDrawableRenderables)
+    {
+        DeviceScope<GfxDeviceRecording> device;
+        struct Case
+        {
+            const char* name;
+            void (*change)(UIInstruction& u, QuadScene& scene);
+            bool reject;
+            int expected;
+        };
+        const Case cases[] = {
+            {"plain", [](UIInstruction&, QuadScene&) {}, true, 1},
+            {"three sub-meshes, two materials",
+             [](UIInstruction& u, QuadScene& s) { u.materials[1] = s.material; u.subMeshs[1] = u.subMeshs[2] = u.subMeshs[0]; u.drawCount = 2; },
+             true, 2},
+            {"no materials", [](UIInstruction& u, QuadScene&) { u.drawCount = 0; }, true, 0},
+            {"zero width on screen", [](UIInstruction& u, QuadScene&) { u.maxNegMin.x = 0.0F; u.minNegMax.z = -0.0F; }, true, 0},
+            {"zero width in world", [](UIInstruction& u, QuadScene&) { u.maxNegMin.x = 0.0F; u.minNegMax.z = -0.0F; }, false, 1},
+            {"culled", [](UIInstruction& u, QuadScene&) { u.cull = true; }, true, 0},
+            {"colour alpha 0", [](UIInstruction& u, QuadScene&) { u.color.a = 0.0F; }, true, 0},
+            {"inherited alpha 0", [](UIInstruction& u, QuadScene&) { u.inheritedAlpha = 0.0F; }, true, 0},
+            {"material destroyed",
+             [](UIInstruction&, QuadScene& s) { DestroySingleObject(s.material); s.material = nullptr; }, true, 0},
+            {"placeholder", [](UIInstruction& u, QuadScene&) { u.isCanvasInjectionIndex = true; u.drawCount = 0; }, true, 1},
+        };
+        for (const Case& c : cases)
+        {
+            QuadScene scene;
+            c.change(scene.Add(Matrix4x4f().SetIdentity()), scene);
+            const int references = scene.meshData->GetRefCount();
+            if (CountValid(scene, c.reject) != c.expected)
+                CHECK_EQUAL(c.name, "wrong renderable count");
+            // Dropped entries take no reference; kept ones gave theirs back.
+            CHECK_EQUAL(references, scene.meshData->GetRefCount());
+        }
+    }
+
+    TEST(SplitRanges_OnePerStarted1024Instructions)
+    {
+        BlockRange ranges[kMaxSplitRanges];
+        const int count = ConfigureBlockRanges(ranges, 2500, CalculateJobCountWithMinIndicesPerJob(2500, 1024, 8));
+        REQUIRE CHECK_EQUAL(3, count);
+        CHECK_EQUAL(834u, ranges[0].rangeSize);
+        CHECK_EQUAL(834u, ranges[1].rangeSize);
+        CHECK_EQUAL(832u, ranges[2].rangeSize);
+    }
+
+    TEST(VertexColour_Table)
+    {
+        struct Case
+        {
+            ColorRGBA32 source;
+            ColorRGBAf multiply;
+            bool linear, bgra;
+            ColorRGBA32 expected;
+        };
+        const Case cases[] = {
+            // Stored blue, green, red, alpha: red sits in byte 2.
+            {ColorRGBA32(0, 0, 255, 255), ColorRGBAf(0.5F, 1, 1, 1), false, true, ColorRGBA32(0, 0, 128, 255)},
+            {ColorRGBA32(255, 0, 0, 255), ColorRGBAf(0.5F, 1, 1, 1), false, false, ColorRGBA32(128, 0, 0, 255)},
+            // Linear space converts the colour bytes, never alpha.
+            {ColorRGBA32(128, 255, 0, 128), ColorRGBAf(1, 1, 1, 1), true, false, ColorRGBA32(55, 255, 0, 128)},
+            // Clamped to the byte range.
+            {ColorRGBA32(200, 200, 200, 200), ColorRGBAf(4, -1, 1, 2), false, false, ColorRGBA32(255, 0, 200, 255)},
+        };
+        for (const Case& c : cases)
+            CHECK(c.expected == MultiplyVertexColor(c.source, c.multiply, c.linear, c.bgra));
+    }
+
+    TEST(Chain_WritesTransformedVerticesAndSubBatchRelativeIndices)
+    {
+        ColorSpaceScope gamma(kColorSpaceGamma);
+        DeviceScope<GfxDeviceRecording> device;
+        QuadScene scene;
+        Matrix4x4f scaled;
+        scaled.SetScale(Vector3f(2, 2, 2));
+        scaled.Get(0, 3) = 10.0F;
+        scene.Add(Matrix4x4f().SetIdentity());
+        scene.Add(scaled).color = ColorRGBAf(0.5F, 1, 1, 1);
+        Batches batches;
+        scene.Schedule(batches);
+        WaitOnBatchGeneration(batches);
+
+        REQUIRE CHECK_EQUAL(1u, batches.batches.size());
+        CHECK_EQUAL(1, batches.batches[0].subBatchCount);
+        CHECK_EQUAL(8u, batches.subBatches[0].drawRange.vertexCount);
+        CHECK_EQUAL(12u, batches.subBatches[0].drawRange.indexCount);
+        const UIVertex* v = Vertices(device.device, batches);
+        const uint16_t* indices = Indices(device.device, batches);
+        REQUIRE CHECK(v != nullptr && indices != nullptr);
+        CHECK(v[2].position == Vector3f(1, 1, 0));
+        CHECK(v[6].position == Vector3f(12, 2, 0));
+        // Missing normals and tangents take their defaults through the
+        // matrix, kept at unit length under the scale.
+        CHECK(v[4].normal == Vector3f(0, 0, -1));
+        CHECK(v[4].tangent == Vector4f(1, 0, 0, -1));
+        CHECK(v[4].color == ColorRGBA32(128, 255, 255, 255));
+        CHECK(v[0].color == ColorRGBA32(255, 255, 255, 255));
+        const uint16_t expected[] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
+        CHECK_ARRAY_EQUAL(expected, indices, 12);
+        CHECK(batches.bounds.m_Max.x == 1.0F);
+    }
+
+    TEST(Chain_NormalsTransformedAndRenormalised)
+    {
+        DeviceScope<GfxDeviceRecording> device;
+        QuadScene scene(true);
+        Matrix4x4f scaled;
+        scaled.SetScale(Vector3f(2, 2, 2));
+        scene.Add(scaled);
+        Batches batches;
+        scene.Schedule(batches);
+        WaitOnBatchGeneration(batches);
+        const UIVertex* v = Vertices(device.device, batches);
+        REQUIRE CHECK(v != nullptr);
+        CHECK_CLOSE(1.0F, v[1].normal.y, 1e-6F);
+        CHECK_CLOSE(1.0F, Magnitude(v[1].normal), 1e-6F);
+    }
+
+    TEST(UnmappedBuffers_WriteNothing_ButReleaseEveryReference)
+    {
+        DeviceScope<UnmappableDevice> device;
+        QuadScene scene;
+        scene.Add(Matrix4x4f().SetIdentity());
+        scene.Add(Matrix4x4f().SetIdentity());
+        const int references = scene.meshData->GetRefCount();
+        Batches batches;
+        scene.Schedule(batches);
+        WaitOnBatchGeneration(batches);
+        CHECK_EQUAL(1u, batches.batches.size());
+        CHECK_EQUAL(references, scene.meshData->GetRefCount());
+    }
+
+    TEST(EntryPastTheMappedSizes_IsCut_NeverWrittenPastTheBuffer)
+    {
+        DeviceScope<GfxDeviceRecording> device;
+        QuadScene scene;
+        scene.Add(Matrix4x4f().SetIdentity());
+        scene.Add(Matrix4x4f().SetIdentity());
+        Batches batches;
+        // Totals too small for the second quad: room for 6 vertices, 9 indices.
+        scene.Schedule(batches, 1.0F, 6, 9);
+        WaitOnBatchGeneration(batches);
+        const uint16_t* indices = Indices(device.device, batches);
+        REQUIRE CHECK(indices != nullptr);
+        CHECK_EQUAL(18u, batches.indexBuffer->GetBufferSize());
+        const uint16_t firstQuad[] = {0, 1, 2, 2, 3, 0};
+        CHECK_ARRAY_EQUAL(firstQuad, indices, 6);
+    }
+
+    TEST(SecondWaitWithoutUpdate_WaitsOnNothing)
+    {
+        DeviceScope<GfxDeviceRecording> device;
+        QuadScene scene;
+        scene.Add(Matrix4x4f().SetIdentity());
+        Batches batches;
+        scene.Schedule(batches);
+        CHECK(batches.geometryJobFence.value != 0);
+        WaitOnBatchGeneration(batches);
+        CHECK_EQUAL(0u, batches.geometryJobFence.value);
+        CHECK(batches.fence.IsNull());
+        device.device.ClearEntries();
+        WaitOnBatchGeneration(batches);
+        CHECK_EQUAL(0u, device.device.CountOf("PutGeometryJobFence"));
+    }
+}
