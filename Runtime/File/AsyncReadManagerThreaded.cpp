@@ -12,6 +12,9 @@ namespace
     // waiter that spins about that long spares both threads the system calls
     // of going to sleep and of being woken, which cost as much again.
     const std::chrono::microseconds kSpinBeforeSleeping(200);
+    // The reader looks for its next wake-up this long before it sleeps: a
+    // requester that keeps commands in flight then wakes no sleeping thread.
+    const std::chrono::microseconds kReaderSpinBeforeSleeping(50);
 
     bool SpinUntilFinished(const AsyncReadCommand& command)
     {
@@ -22,6 +25,36 @@ namespace
                 return true;
             SpinPause();
             if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinBeforeSleeping)
+                return false;
+        }
+    }
+
+    // A waiter that carries out commands itself holds the execute lock for a
+    // read or so; the reader spins for it rather than sleep on it, so that
+    // neither side pays for a sleep and a wake-up per command.
+    void LockSpinningFirst(Mutex& mutex)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (unsigned spins = 1; !mutex.TryLock(); ++spins)
+        {
+            SpinPause();
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > kReaderSpinBeforeSleeping)
+            {
+                mutex.Lock();
+                return;
+            }
+        }
+    }
+
+    bool SpinForWakeup(PlatformSemaphore& wakeup)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (unsigned spins = 1;; ++spins)
+        {
+            if (wakeup.TryWaitForSignal())
+                return true;
+            SpinPause();
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > kReaderSpinBeforeSleeping)
                 return false;
         }
     }
@@ -182,9 +215,10 @@ void AsyncReadManagerThreaded::ThreadEntry()
     batch.reserve(kReservedCommands);
     for (;;)
     {
-        m_Wakeup.WaitForSignal();
+        if (!SpinForWakeup(m_Wakeup))
+            m_Wakeup.WaitForSignal();
         {
-            Mutex::AutoLock executing(m_ExecuteMutex);
+            LockSpinningFirst(m_ExecuteMutex);
             {
                 Mutex::AutoLock lock(m_Mutex);
                 batch.assign(m_Queue.begin(), m_Queue.end());
@@ -194,6 +228,7 @@ void AsyncReadManagerThreaded::ThreadEntry()
             // may have carried out the commands of this wake-up already.
             for (AsyncReadCommand* command : batch)
                 SetStatusInternal(*command, Execute(*command));
+            m_ExecuteMutex.Unlock();
         }
 
         // Commands requested during the batch have their wake-ups pending,
