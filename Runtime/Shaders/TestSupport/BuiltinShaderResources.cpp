@@ -338,6 +338,8 @@ const std::vector<std::uint8_t>& GetBuiltinGUIClipShaderProgram(int which)
                                                           ColouredTexturedProgram(GetBuiltinGUIClipTextShaderGLSL()),
                                                           ColouredTexturedProgram(GetBuiltinGUIBlitShaderGLSL())};
     return programs[which < 0 || which > 2 ? 0 : which];
+}
+
 const std::string& GetBuiltinUIDefaultShaderGLSL()
 {
     static const std::string glsl = ColouredTexturedGLSL(
