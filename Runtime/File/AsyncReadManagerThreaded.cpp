@@ -16,17 +16,25 @@ namespace
     // requester that keeps commands in flight then wakes no sleeping thread.
     const std::chrono::microseconds kReaderSpinBeforeSleeping(50);
 
-    bool SpinUntilFinished(const AsyncReadCommand& command)
+    // Spins until done() holds or the time is up; false when it is up.
+    template<class Done>
+    bool SpinFor(std::chrono::microseconds limit, Done done)
     {
         const auto start = std::chrono::steady_clock::now();
         for (unsigned spins = 1;; ++spins)
         {
-            if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress)
+            if (done())
                 return true;
             SpinPause();
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinBeforeSleeping)
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > limit)
                 return false;
         }
+    }
+
+    bool SpinUntilFinished(const AsyncReadCommand& command)
+    {
+        return SpinFor(kSpinBeforeSleeping,
+                       [&command] { return command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress; });
     }
 
     // A waiter that carries out commands itself holds the execute lock for a
@@ -34,29 +42,13 @@ namespace
     // neither side pays for a sleep and a wake-up per command.
     void LockSpinningFirst(Mutex& mutex)
     {
-        const auto start = std::chrono::steady_clock::now();
-        for (unsigned spins = 1; !mutex.TryLock(); ++spins)
-        {
-            SpinPause();
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > kReaderSpinBeforeSleeping)
-            {
-                mutex.Lock();
-                return;
-            }
-        }
+        if (!SpinFor(kReaderSpinBeforeSleeping, [&mutex] { return mutex.TryLock(); }))
+            mutex.Lock();
     }
 
     bool SpinForWakeup(PlatformSemaphore& wakeup)
     {
-        const auto start = std::chrono::steady_clock::now();
-        for (unsigned spins = 1;; ++spins)
-        {
-            if (wakeup.TryWaitForSignal())
-                return true;
-            SpinPause();
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > kReaderSpinBeforeSleeping)
-                return false;
-        }
+        return SpinFor(kReaderSpinBeforeSleeping, [&wakeup] { return wakeup.TryWaitForSignal(); });
     }
 }
 
