@@ -25,6 +25,13 @@ CREATED = {
     "CreateComputeProgram": "ComputeProgram",
 }
 
+# Operations that free a device object: (operation) -> its argument, whose
+# name is forgotten after the call.
+DELETED = {
+    "DeleteBuffer": "buffer", "DeleteGPUSkinPoseBuffer": "poseBuffer", "DestroyGpuProgram": "program",
+    "DestroyRenderSurface": "surface", "DeleteTimerQuery": "query", "DestroyComputeProgram": "program",
+}
+
 # Bulk arguments: (operation, pointer argument) -> byte count expression.
 BULK = {
     ("UpdateBuffer", "data"): "size",
@@ -105,6 +112,8 @@ def generate(ops):
                 if (name, n) in BULK:
                     out.append("        rec.Bulk(%s, %s);" % (n, BULK[(name, n)]))
             out.append("    }")
+        if name in DELETED and DELETED[name] in names:
+            out.append("    rec.Deleted(%s);" % DELETED[name])
         call = CUSTOM.get(name, "GfxDeviceNull::%s(%s)" % (name, ", ".join(names)))
         if result == "void":
             out.append("    %s;" % call)

@@ -1,6 +1,8 @@
 // The animation module's entries in the module lists.
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBindings.h"
 #include "Runtime/Animation/HumanTrait.h"
@@ -13,11 +15,8 @@
 #include "Runtime/kinetra/animation/MuscleCurveTable.h"
 
 // Stand-ins of the class registration until their classes are built.
-void RegisterClass_AnimatorController();
-void RegisterClass_RuntimeAnimatorController();
 void RegisterClass_Animator();
 void RegisterClass_Animation();
-void RegisterClass_AnimatorOverrideController();
 
 namespace
 {

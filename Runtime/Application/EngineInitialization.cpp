@@ -20,6 +20,7 @@
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Application/ProfilerStatsCollection.h"
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/RegisterAllClasses.h"
@@ -116,6 +117,7 @@ bool InitializeEngineNoGraphics()
     InstallPlayerConnectionLogging(true);
     InitializeMemoryProfilerStats();
     NorvoProfiler::Initialize();
+    InstallProfilerStatsCollection();
     ProfilerConnection::Initialize();
     FrameDebugger::Initialize();
     InitializeBatchDelete();

@@ -1,5 +1,6 @@
 #include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/Export/WWWCurl.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/BuildInfo.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -58,4 +59,56 @@ bool WWW::PlainDownloadMayBlock(bool finished)
     ErrorString("You are trying to load data from a www stream which has not completed the download yet.\n"
                 "You need to yield the download or wait until isDone returns true.");
     return false;
+}
+
+namespace
+{
+    struct WWWDelayCall
+    {
+        WWW* download;
+        WWW::DoneFunction* function;
+        void* userData;
+        WWW::UserDataCleanup* cleanup;
+    };
+
+    bool IsSameDelayCall(void* callbackUserData, void* matchUserData)
+    {
+        return callbackUserData == matchUserData;
+    }
+
+    void RunWhenDone(Object* object, void* userData)
+    {
+        WWWDelayCall* call = static_cast<WWWDelayCall*>(userData);
+        if (!call->download->IsDone())
+            return;
+        call->function(object, call->userData);
+        // Cancelling runs the clean-up, which frees the record.
+        if (DelayedCallManager* manager = GetDelayedCallManager())
+            manager->CancelCallDelayed(PPtr<Object>(object), &RunWhenDone, &IsSameDelayCall, call);
+    }
+
+    void CleanupDelayCall(void* userData)
+    {
+        WWWDelayCall* call = static_cast<WWWDelayCall*>(userData);
+        call->download->Release();
+        if (call->cleanup != nullptr)
+            call->cleanup(call->userData);
+        delete call;
+    }
+}
+
+void WWW::CallWhenDone(DoneFunction* function, Object* object, void* userData, UserDataCleanup* cleanup)
+{
+    Retain();
+    WWWDelayCall* call = new WWWDelayCall{this, function, userData, cleanup};
+    // Polled every frame from the next one on: repeating with a negative
+    // rate keeps the call due.
+    const int mode = DelayedCallManager::kDelayedRunInFrame | DelayedCallManager::kDelayedWaitForNextFrame;
+    if (GetDelayedCallManager() == nullptr)
+    {
+        ErrorString("WWW::CallWhenDone needs the delayed call manager");
+        CleanupDelayCall(call);
+        return;
+    }
+    CallDelayed(&RunWhenDone, PPtr<Object>(object), 0.0f, call, -1.0f, &CleanupDelayCall, mode);
 }

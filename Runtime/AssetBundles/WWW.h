@@ -14,6 +14,7 @@
 #include <string>
 
 class AudioClip;
+class Object;
 
 class WWW
 {
@@ -51,6 +52,14 @@ public:
         if (m_RefCount.fetch_sub(1) == 1)
             delete this;
     }
+
+    typedef void DoneFunction(Object* object, void* userData);
+    typedef void UserDataCleanup(void* userData);
+    // Main thread: function(object, userData) runs in the first frame update
+    // that finds the download done. The call holds a reference to the
+    // download; cleanup(userData), when given, runs once the call is
+    // over, cancelled or its object gone.
+    void CallWhenDone(DoneFunction* function, Object* object, void* userData, UserDataCleanup* cleanup);
 
     virtual const std::uint8_t* GetData() = 0;
     virtual size_t GetSize() = 0;

@@ -6,6 +6,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -233,29 +235,41 @@ SUITE(BaseClassBindingsTests)
         NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
         REQUIRE CHECK(recorder != nullptr);
         const size_t markers = recorder->GetMarkerCount();
-        const int dropped = recorder->GetDroppedFrameCount();
         // Off: unbalanced calls change nothing.
         CHECK_EQUAL("ok", Base("Samples", Int(1), Int(3), Obj(nullptr)));
         CHECK_EQUAL(markers, recorder->GetMarkerCount());
 
         Norvo::GameObject& target = Make("Sampled");
         NorvoProfiler::Get().SetEnabled(true);
-        NorvoProfiler::Get().BeginFrame();
+        NorvoProfiler::StartNewFrame(kModePlaying);
         CHECK_EQUAL("ok", Base("Samples", Int(2), Int(2), Obj(Scripting::ScriptingWrapperFor(&target))));
-        NorvoProfiler::Get().EndFrame();
-        const std::vector<NorvoProfilerPerThread::Sample>& kept = recorder->GetLastFrameSamples();
-        REQUIRE CHECK_EQUAL(2u, kept.size());
-        CHECK_EQUAL("Script.Sample0", kept[0].marker->name);
-        CHECK_EQUAL(target.GetInstanceID(), kept[0].instanceID);
-        CHECK_EQUAL("", kept[1].marker->name);
-        CHECK_EQUAL(0, kept[1].instanceID);
+        NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        const ProfilerFrameData* frame = NorvoProfiler::Get().GetCurrentFrame();
+        REQUIRE CHECK(frame != nullptr);
+        const ProfilerFrameData::ThreadData& main = frame->m_Threads[0];
+        // The root, the probe's own method sample around the two script
+        // samples, and the frame's "Overhead".
+        REQUIRE CHECK_EQUAL(5u, main.m_Samples.size());
+        CHECK_EQUAL("BaseClassProbe.Samples()", std::string(main.m_Samples[1].information->name));
+        CHECK_EQUAL(1, main.m_Samples[1].information->flags);
+        CHECK_EQUAL(1, main.m_Samples[1].childCount);
+        CHECK_EQUAL(1, main.m_Samples[2].childCount);
+        CHECK_EQUAL("Script.Sample0", std::string(main.m_Samples[2].information->name));
+        CHECK_EQUAL("", std::string(main.m_Samples[3].information->name));
+        CHECK_EQUAL("Overhead", std::string(main.m_Samples[4].information->name));
+        REQUIRE CHECK_EQUAL(1u, main.m_InstanceIDs.size());
+        CHECK_EQUAL(2u, main.m_InstanceIDs[0].sampleIndex);
+        CHECK_EQUAL(target.GetInstanceID(), main.m_InstanceIDs[0].instanceID);
 
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Too many Profiler.BeginSample (BeginSample and EndSample count must match)");
-        NorvoProfiler::Get().BeginFrame();
+        // A sample the script leaves open is closed with the script call, so
+        // the frame stays balanced.
+        NorvoProfiler::StartNewFrame(kModePlaying);
         CHECK_EQUAL("ok", Base("Samples", Int(3), Int(2), Obj(nullptr)));
-        NorvoProfiler::Get().EndFrame();
-        CHECK_EQUAL(0u, recorder->GetLastFrameSamples().size());
-        CHECK_EQUAL(dropped + 1, recorder->GetDroppedFrameCount());
+        CHECK_EQUAL(1u, NorvoProfilerPerThread::GetCurrent()->GetOpenDepth());
+        NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        REQUIRE CHECK(NorvoProfiler::Get().GetCurrentFrame() != nullptr);
+        CHECK_EQUAL(6u, NorvoProfiler::Get().GetCurrentFrame()->m_Threads[0].m_Samples.size());
+        CHECK(NorvoProfiler::Get().GetPreviousFrame() == frame);
     }
 
     TEST_FIXTURE(ScriptFrameFixture, MemoryFigures_AndRuntimeSizeOfANullObject)

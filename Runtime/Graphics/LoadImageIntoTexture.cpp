@@ -106,39 +106,50 @@ namespace
     }
 }
 
+namespace
+{
+    bool LoadImageBytes(Texture2D& texture, const void* data, size_t size, LoadImageCompression compression, bool markNonReadable,
+                        bool showErrorImage)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        if (!GetGraphicsCaps().supportsS3TCCompression)
+            compression = kLoadImageUncompressed;
+        texture.UnshareTextureData();
+
+        const bool compress = compression != kLoadImageUncompressed;
+        bool loaded = false;
+        if (data != nullptr && size != 0)
+        {
+            const uint8_t first = *static_cast<const uint8_t*>(data);
+            if (first == 0xFF)
+                loaded = LoadImageIntoTextureImpl<JpegDecoder>(texture, data, size, compress, kTexFormatRGB24, bytes);
+            else if (first == 0x89)
+                loaded = LoadImageIntoTextureImpl<PngDecoder>(texture, data, size, compress, kTexFormatARGB32, bytes);
+        }
+        if (!loaded)
+        {
+            if (!showErrorImage)
+                return false;
+            bytes.clear_and_free();
+            if (!texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, -1, 0))
+                return false;
+            CopyErrorImage(texture.GetTexData()->GetRawData());
+        }
+        if (IsDXTFormat(texture.GetDataFormat()))
+            CompressLoadedLevels(texture, bytes, compression);
+        if (markNonReadable)
+        {
+            texture.SetIsReadable(false);
+            texture.SetIsUnreloadable(true);
+        }
+        return true;
+    }
+}
+
 bool LoadMemoryBufferIntoTextureInternal(Texture2D& texture, const void* data, size_t size, LoadImageCompression compression,
                                          bool markNonReadable)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    if (!GetGraphicsCaps().supportsS3TCCompression)
-        compression = kLoadImageUncompressed;
-    texture.UnshareTextureData();
-
-    const bool compress = compression != kLoadImageUncompressed;
-    bool loaded = false;
-    if (data != nullptr && size != 0)
-    {
-        const uint8_t first = *static_cast<const uint8_t*>(data);
-        if (first == 0xFF)
-            loaded = LoadImageIntoTextureImpl<JpegDecoder>(texture, data, size, compress, kTexFormatRGB24, bytes);
-        else if (first == 0x89)
-            loaded = LoadImageIntoTextureImpl<PngDecoder>(texture, data, size, compress, kTexFormatARGB32, bytes);
-    }
-    if (!loaded)
-    {
-        bytes.clear_and_free();
-        if (!texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, -1, 0))
-            return false;
-        CopyErrorImage(texture.GetTexData()->GetRawData());
-    }
-    if (IsDXTFormat(texture.GetDataFormat()))
-        CompressLoadedLevels(texture, bytes, compression);
-    if (markNonReadable)
-    {
-        texture.SetIsReadable(false);
-        texture.SetIsUnreloadable(true);
-    }
-    return true;
+    return LoadImageBytes(texture, data, size, compression, markNonReadable, true);
 }
 
 namespace
@@ -175,26 +186,39 @@ namespace
     }
 }
 
-Texture2D* CreateTextureFromBufferOnBackgroundThread(const void* data, size_t size, bool markNonReadable)
+namespace
 {
-    Texture2D* texture = static_cast<Texture2D*>(ProduceObjectOfClass<Texture2D>(kMemBaseObject, kObjectCreationLoadingThread));
-    if (texture == nullptr)
-        return nullptr;
-    texture->Reset();
-    const LoadImageCompression compression = IsDXTFormat(texture->GetDataFormat()) ? kLoadImageDXTDithered : kLoadImageUncompressed;
-    if (!LoadMemoryBufferIntoTextureInternal(*texture, data, size, compression, markNonReadable))
+    Texture2D* CreateTextureOnBackgroundThread(const void* data, size_t size, bool markNonReadable, bool showErrorImage)
     {
-        delete_object_internal(texture);
-        return nullptr;
-    }
-    // A main-thread job waited for on the main thread would never run.
-    if (CurrentThread::IsMainThread())
-    {
-        UpdateTextureImageDataOnMainThread(*texture);
+        Texture2D* texture = static_cast<Texture2D*>(ProduceObjectOfClass<Texture2D>(kMemBaseObject, kObjectCreationLoadingThread));
+        if (texture == nullptr)
+            return nullptr;
+        texture->Reset();
+        const LoadImageCompression compression = IsDXTFormat(texture->GetDataFormat()) ? kLoadImageDXTDithered : kLoadImageUncompressed;
+        if (!LoadImageBytes(*texture, data, size, compression, markNonReadable, showErrorImage))
+        {
+            delete_object_internal(texture);
+            return nullptr;
+        }
+        // A main-thread job waited for on the main thread would never run.
+        if (CurrentThread::IsMainThread())
+        {
+            UpdateTextureImageDataOnMainThread(*texture);
+            return texture;
+        }
+        JobFence fence;
+        ScheduleJobInternal(fence, &UpdateTextureJob, texture, kMainThreadJobPriority);
+        SyncFence(fence);
         return texture;
     }
-    JobFence fence;
-    ScheduleJobInternal(fence, &UpdateTextureJob, texture, kMainThreadJobPriority);
-    SyncFence(fence);
-    return texture;
+}
+
+Texture2D* CreateTextureFromBufferOnBackgroundThread(const void* data, size_t size, bool markNonReadable)
+{
+    return CreateTextureOnBackgroundThread(data, size, markNonReadable, true);
+}
+
+Texture2D* CreateTextureFromImageOnBackgroundThread(const void* data, size_t size, bool markNonReadable)
+{
+    return CreateTextureOnBackgroundThread(data, size, markNonReadable, false);
 }

@@ -25,4 +25,6 @@ bool LoadMemoryBufferIntoTextureInternal(Texture2D& texture, const void* data, s
 // main thread then gives it its ID, uploads and awakes it, and the call
 // waits for that. Null when the texture could not be made.
 Texture2D* CreateTextureFromBufferOnBackgroundThread(const void* data, size_t size, bool markNonReadable);
+// The same without the error image: null for bytes that do not decode.
+Texture2D* CreateTextureFromImageOnBackgroundThread(const void* data, size_t size, bool markNonReadable);
 void UpdateTextureImageDataOnMainThread(Texture2D& texture);

@@ -53,6 +53,9 @@ namespace
             mono_add_internal_call("GuiProbe::ControlID", reinterpret_cast<const void*>(&ProbeControlID));
             mono_add_internal_call("GuiProbe::Note", reinterpret_cast<const void*>(&ProbeNote));
             mono_add_internal_call("LifecycleLog::DestroyImmediate", reinterpret_cast<const void*>(&DestroyImmediateCall));
+            // The scripts' master events live over native events.
+            RegisterModuleICalls_IMGUI();
+            scope.Reload();
             InitializeModule_IMGUI();
             IMGUI::GetGUIWindowHooks().beginWindows = &BeginWindows;
             IMGUI::GetGUIWindowHooks().endWindows = &EndWindows;

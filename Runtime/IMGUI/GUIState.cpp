@@ -120,6 +120,14 @@ void GUIState::Internal_SetManagedEvent(InputEvent* event)
     m_OwnsEvent = false;
 }
 
+void GUIState::ReleaseManagedEvent(const InputEvent* event)
+{
+    if (event == nullptr || m_CurrentEvent != event || m_OwnsEvent)
+        return;
+    m_CurrentEvent = NORVO_NEW(InputEvent, kMemEditorGui)(*event);
+    m_OwnsEvent = true;
+}
+
 void GUIState::BeginOnGUI(ObjectGUIState& objectState)
 {
     m_ObjectGUIState = &objectState.m_IDList;
@@ -321,6 +329,13 @@ void CleanupGUIState(int display)
 void CleanupGlobalGUIState() { DeleteOwned(gEternalGUIState); }
 
 bool HasGUIState(int display) { return display >= 0 && display < kGUIDisplayCount && gGUIState[display] != nullptr; }
+
+void ReleaseManagedGUIEvent(const InputEvent* event)
+{
+    for (int display = 0; display < kGUIDisplayCount; ++display)
+        if (gGUIState[display] != nullptr)
+            gGUIState[display]->ReleaseManagedEvent(event);
+}
 
 bool GUIStatePushDisplayIndex(int display)
 {

@@ -92,6 +92,8 @@ public:
     void SetEvent(const InputEvent& event);
     // Installs an event the scripts own; the owned one is freed.
     void Internal_SetManagedEvent(InputEvent* event);
+    // The scripts free that event: the state keeps a copy of its own.
+    void ReleaseManagedEvent(const InputEvent* event);
 
     void BeginOnGUI(ObjectGUIState& objectState);
     void EndOnGUI();
@@ -135,6 +137,8 @@ void CleanupGUIState(int display);
 void CleanupGlobalGUIState();
 EternalGUIState* GetEternalGUIState();
 bool HasGUIState(int display);
+// Every display state still showing a script-owned event takes its own copy.
+void ReleaseManagedGUIEvent(const InputEvent* event);
 
 // Pushes beyond the stack's 128 entries are refused (logged); false then,
 // and the caller must not pop.

@@ -50,7 +50,6 @@ namespace
 
 void RegisterModuleClasses_IMGUI(ClassRegistrationContext&) {}
 
-void RegisterModuleICalls_IMGUI() {}
 
 void InitializeModule_IMGUI()
 {

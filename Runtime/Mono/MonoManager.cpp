@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -201,6 +202,8 @@ int MonoManager::ReloadAssembly()
 int MonoManager::BeginReloadAssembly(DomainReloadingData& data)
 {
     printf_console("Begin MonoManager ReloadAssembly\n");
+    // Method handles die with the domain.
+    CleanupScriptMethodMarkers();
     if (PreloadManager* preload = GetPreloadManagerPtr())
     {
         preload->WaitForAllAsyncOperationsToComplete();

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -183,6 +184,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
     WatchScriptThreadStarts();
+    InstallScriptProfilerCallbacks();
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)
         return false;

@@ -1,10 +1,114 @@
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 
-int mono_profiler_begin(MonoMethod*, MonoClass*, MonoObject*)
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ScriptMethodMarkerName.h"
+#include "Runtime/Utilities/TimeTicks.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+#include <mono/metadata/profiler.h>
+
+namespace
 {
-    return -1;
+    NorvoProfilerPerThread* MainThreadRecorder()
+    {
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+        if (recorder == nullptr || !recorder->IsActive() || !profiler.IsMainThread())
+            return nullptr;
+        return recorder;
+    }
+
+    bool DeepScripts() { return (NorvoProfiler::Get().GetFrameMode() & kModeDeepScripts) != 0; }
+
+    void OnCollectionEvent(MonoProfiler*, MonoProfilerGCEvent event, uint32_t, mono_bool)
+    {
+        if (event == MONO_GC_EVENT_START)
+            ScriptProfilerCollectionStarted();
+        else if (event == MONO_GC_EVENT_END)
+            ScriptProfilerCollectionEnded();
+    }
+
+    void OnAllocation(MonoProfiler*, MonoObject* object)
+    {
+        if (object != nullptr && NorvoProfilerPerThread::GetCurrent() != nullptr)
+            ScriptProfilerAllocated(mono_object_get_size(object));
+    }
 }
 
-void mono_profiler_end(int)
+int mono_profiler_begin(MonoMethod* method, MonoClass* classContext, MonoObject*)
 {
+    NorvoProfilerPerThread* recorder = MainThreadRecorder();
+    if (recorder == nullptr)
+        return -1;
+    if (DeepScripts())
+        return int(recorder->GetInnermostSampleIndex());
+    if (method == nullptr)
+        return -1;
+    const ProfilerInformation* marker = recorder->FindMethodMarker(method);
+    if (marker == nullptr)
+    {
+        const std::string name = BuildScriptMethodMarkerName(mono_class_get_name(mono_method_get_class(method)), mono_method_get_name(method),
+                                                             classContext != nullptr ? mono_class_get_name(classContext) : nullptr);
+        marker = recorder->CreateMethodMarker(method, name.c_str());
+        if (marker == nullptr)
+            return -1;
+    }
+    return int(recorder->BeginSample(marker, 0));
+}
+
+void mono_profiler_end(int token)
+{
+    NorvoProfilerPerThread* recorder = MainThreadRecorder();
+    if (recorder == nullptr || token < 0)
+        return;
+    // Close what the call left open, never past the root.
+    while (recorder->GetOpenDepth() > 1 && recorder->GetInnermostSampleIndex() != uint32_t(token))
+        recorder->EndSampleNow();
+    if (!DeepScripts() && recorder->GetOpenDepth() > 1)
+        recorder->EndSampleNow();
+}
+
+void InstallScriptProfilerCallbacks()
+{
+    static MonoProfilerHandle handle = nullptr;
+    if (handle != nullptr)
+        return;
+    handle = mono_profiler_create(nullptr);
+    mono_profiler_set_gc_event_callback(handle, OnCollectionEvent);
+    if (mono_profiler_enable_allocations())
+        mono_profiler_set_gc_allocation_callback(handle, OnAllocation);
+}
+
+void CleanupScriptMethodMarkers()
+{
+    NorvoProfiler& profiler = NorvoProfiler::Get();
+    Mutex::AutoLock lock(profiler.GetThreadsLock());
+    if (NorvoProfilerPerThread* recorder = profiler.GetMainRecorder())
+        recorder->ClearMethodMarkers();
+}
+
+void ScriptProfilerCollectionStarted()
+{
+    if (NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent())
+        recorder->SetGCStartTicks(ProfilerTicksNow());
+}
+
+void ScriptProfilerCollectionEnded()
+{
+    NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+    if (recorder == nullptr)
+        return;
+    const uint64_t now = ProfilerTicksNow();
+    const uint64_t start = recorder->GetGCStartTicks();
+    if (now > start)
+        recorder->AddPendingGCTime(TimeToNanoseconds(now - start));
+}
+
+void ScriptProfilerAllocated(unsigned bytes)
+{
+    if (NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent())
+        recorder->AddGCAllocation(bytes);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Profiler/ProfilerObjectStats.h"
+#include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include <atomic>
 
 namespace
@@ -9,9 +10,12 @@ namespace
     std::atomic<long> gPersistencyChanges(0);
 }
 
-void profiler_begin_instance_id(ProfilerInformation*, int)
+void profiler_begin_instance_id(ProfilerInformation* information, int instanceID)
 {
     gInstanceIDSamples.fetch_add(1, std::memory_order_relaxed);
+    NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+    if (recorder != nullptr && recorder->IsActive())
+        recorder->BeginSample(information, instanceID);
 }
 
 void profiler_register_object(Object*)

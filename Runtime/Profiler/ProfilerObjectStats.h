@@ -1,7 +1,8 @@
 #pragma once
 // The object model's feed of the profiler: samples tagged with an instance
-// ID and the memory profiler's per-class object statistics. Until a profiler
-// takes them over they only count, so tests can see that they were called.
+// ID (recorded by the calling thread's active recorder) and the memory
+// profiler's per-class object statistics, which only count for now. Every
+// call counts, so tests can see that it was made.
 #include "Runtime/Profiler/ProfilerInformation.h"
 
 class Object;

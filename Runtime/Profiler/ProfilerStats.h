@@ -2,6 +2,9 @@
 // The modules' records in the profiler's per-frame statistics. Each record
 // is a fixed count of 32-bit words: its own fields first, the rest zero.
 #include <cstdint>
+#include <vector>
+
+class ProfilerStreamReader;
 // 13 words: the five world counts, the rest 0.
 struct PhysicsStats
 {
@@ -105,3 +108,61 @@ struct AudioProfilerInfo
     float frequencyOrPitch = 0.0f;
 };
 static_assert(sizeof(AudioProfilerInfo) == 64, "a snapshot record is 64 bytes");
+
+// The frame's memory figures. Byte totals travel in kibibytes; class counts
+// as (class ID, count) pairs.
+struct MemoryStats
+{
+    enum
+    {
+        kByteTotalWords = 15,
+        kCountWords = 14,
+        kMemoryManagerWords = 16,
+        // Class IDs below this; a longer class table in a stream is refused.
+        kClassCountLimit = 327
+    };
+    uint32_t byteTotals[kByteTotalWords] = {};  // used / reserved per area, virtual, two words left 0
+    uint32_t counts[kCountWords] = {};  // textures ... total objects
+    uint32_t gcAllocationCount = 0;  // not streamed
+    uint32_t gcAllocationBytes = 0;  // not streamed
+    uint32_t memoryManagerCounters[kMemoryManagerWords] = {};
+    std::vector<int32_t> classCount;
+
+    void Serialize(std::vector<int32_t>& stream) const;
+    bool Deserialize(ProfilerStreamReader& reader);
+};
+
+// 47 words: rendering counts of the frame (set-pass calls first).
+struct DrawStats
+{
+    int32_t words[47] = {};
+};
+
+// Three words: word 1 is the bytes the recorders' method-name allocators handed out.
+struct DebugStats
+{
+    int32_t reservedWord0 = 0;
+    int32_t profilerMethodMemory = 0;
+    int32_t reservedWord2 = 0;
+};
+static_assert(sizeof(DebugStats) == 3 * 4, "the record streams as 3 words");
+
+// Everything a frame record carries besides its samples. A new record starts
+// zeroed; a part whose module is missing keeps what it held.
+struct AllProfilerStats
+{
+    MemoryStats memoryStats;
+    DrawStats drawStats;
+    PhysicsStats physicsStats;
+    Physics2DStats physics2DStats;
+    // The networking module's two records (19 and 20 words) until it provides them.
+    int32_t networkOperationWords[19] = {};
+    int32_t networkMessageWords[20] = {};
+    DebugStats debugStats;
+    AudioStats audioStats;
+    int32_t reservedBlock0[15] = {};
+    int32_t reservedBlock1[15] = {};
+
+    void Serialize(std::vector<int32_t>& stream) const;
+    bool Deserialize(ProfilerStreamReader& reader);
+};

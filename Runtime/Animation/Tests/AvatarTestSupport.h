@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/Tests/AvatarConstantTestWriter.h"
+#include "Runtime/kinetra/animation/Tests/RecordStreamTestIO.h"
 #include "Runtime/kinetra/human/Tests/TestHumanoid.h"
 
 #include <cstdint>
@@ -120,21 +121,7 @@ inline std::vector<std::uint8_t> WriteAvatar(Avatar& avatar, bool swap)
 
 inline void ReadAvatar(Avatar& avatar, const std::vector<std::uint8_t>& stored, bool swap)
 {
-    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(stored.data(), stored.data() + stored.size());
-    MemoryCacheReader source(bytes);
-    if (swap)
-    {
-        StreamedBinaryRead<true> read;
-        read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-        avatar.VirtualRedirectTransfer(read);
-        read.GetCachedReader().End();
-        return;
-    }
-    StreamedBinaryRead<false> read;
-    read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-    avatar.VirtualRedirectTransfer(read);
-    read.GetCachedReader().End();
+    kinetratest::AssetTestStreamRead(avatar, stored, swap);
 }
 
 inline void AvatarTypeTree(Avatar& avatar, TypeTree& tree)

@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <type_traits>
@@ -31,15 +32,12 @@
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
-    X(AnimatorController, 91, 93, NamedObject, kClassConcrete) \
-    X(RuntimeAnimatorController, 93, 130, NamedObject, kClassAbstract) \
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
-    X(TerrainData, 156, 130, NamedObject, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
@@ -48,7 +46,6 @@
     X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(AnimatorOverrideController, 221, 93, NamedObject, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \

@@ -23,6 +23,14 @@ namespace NorvoEngine.Experimental.Networking
 
         [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalCreateString();
         [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalCreateScript();
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalCreateTexture(bool readable);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalCreateWebStream(string url, uint crc);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_InternalCreateWebStream(DownloadHandler self, string url, ref Hash128 hash, uint crc);
+        internal void InternalCreateWebStream(string url, Hash128 hash, uint crc)
+        {
+            INTERNAL_CALL_InternalCreateWebStream(this, url, ref hash, crc);
+        }
         [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalDestroy();
 
         public extern bool isDone { [MethodImpl(MethodImplOptions.InternalCall)] get; }

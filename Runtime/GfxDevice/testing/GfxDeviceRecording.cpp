@@ -87,6 +87,12 @@ void GfxDeviceRecording::Name(const void* object, const char* kind) const
     m_Names[object] = std::string(kind) + "#" + std::to_string(++m_KindCounts[kind]);
 }
 
+void GfxDeviceRecording::Forget(const void* object) const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Names.erase(object);
+}
+
 GfxDeviceRecording::Recorder::Recorder(const GfxDeviceRecording& device, const char* operation)
     : m_Device(const_cast<GfxDeviceRecording&>(device)), m_Detailed(!device.m_CountOnly), m_Writes(true)
 {
@@ -110,6 +116,8 @@ GfxDeviceRecording::Recorder::Recorder(const GfxDeviceRecording& device)
 
 GfxDeviceRecording::Recorder::~Recorder()
 {
+    if (m_Deleted != nullptr)
+        m_Device.Forget(m_Deleted);
     if (!m_Writes || !m_Detailed)
         return;
     --t_RecordDepth;

@@ -113,6 +113,15 @@ public:
                 m_Device.Name(ObjectAddress(object), kind);
             Result(object);
         }
+        // The object's name is forgotten once the call returns, so an object
+        // made later at the same address gets a name of its own: names follow
+        // the order of creation, not the allocator's reuse of addresses (which
+        // differs when a render thread frees later).
+        template<typename T>
+        void Deleted(const T& object)
+        {
+            m_Deleted = ObjectAddress(object);
+        }
 
     private:
         // A formatter only: writes no entry.
@@ -133,12 +142,14 @@ public:
         size_t m_Index = 0;
         std::string m_Text;
         uint64_t m_Hash = 0;
+        const void* m_Deleted = nullptr;
     };
 
 #include "Runtime/GfxDevice/testing/GfxDeviceRecordingOverrides.inc"
 
 private:
     void Name(const void* object, const char* kind) const;
+    void Forget(const void* object) const;
 
     mutable Mutex m_Mutex;
     mutable std::vector<Entry> m_Entries;

@@ -50,6 +50,29 @@ SUITE(GfxDeviceRecordingTests)
         CHECK_EQUAL(1u, device.CountOf("UpdateBuffer"));
     }
 
+    TEST(AnObjectMadeAfterADeletion_GetsANameOfItsOwn_WhereverTheAllocatorPutsIt)
+    {
+        // Names follow the order of creation: a buffer made after another was
+        // deleted is #2 whether or not it took the freed address, so a client
+        // whose render thread frees later names objects as a direct device does.
+        GfxDeviceRecording device;
+        GfxBuffer* first = device.CreateVertexBuffer();
+        device.DeleteBuffer(first);
+        GfxBuffer* second = device.CreateVertexBuffer();
+        GfxBuffer* third = device.CreateVertexBuffer();
+        device.DeleteBuffer(second);
+        device.DeleteBuffer(third);
+        const std::vector<std::string> expected = {
+            "CreateVertexBuffer() -> VertexBuffer#1", "DeleteBuffer(VertexBuffer#1)",
+            "CreateVertexBuffer() -> VertexBuffer#2", "CreateVertexBuffer() -> VertexBuffer#3",
+            "DeleteBuffer(VertexBuffer#2)",           "DeleteBuffer(VertexBuffer#3)",
+        };
+        const std::vector<std::string> lines = device.GetLines();
+        CHECK_EQUAL(expected.size(), lines.size());
+        for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
+            CHECK_EQUAL(expected[i], lines[i]);
+    }
+
     TEST(TwoRuns_CompareEqual_AndBulkBytesAreHashed)
     {
         GfxDeviceRecording first;

@@ -10,8 +10,14 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/WebRequest/DownloadHandler/DownloadHandlerAssetBundle.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerBuffer.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerScript.h"
+#include "Runtime/WebRequest/DownloadHandler/DownloadHandlerTexture.h"
 
 #include <mono/metadata/class.h>
 #include <mono/metadata/appdomain.h>
@@ -175,6 +181,25 @@ namespace
         handler->Bind(new MonoDownloadReceiver(self, handler->GetScriptingObjectHandle()));
     }
 
+    void DownloadHandler_CUSTOM_InternalCreateTexture(MonoObject* self, MonoBoolean readable)
+    {
+        CheckMainThread("InternalCreateTexture");
+        Bind(self, NORVO_NEW(DownloadHandlerTexture, kMemWebRequest)(readable == 0));
+    }
+
+    void DownloadHandler_CUSTOM_InternalCreateWebStream(MonoObject* self, MonoString* url, unsigned int crc)
+    {
+        CheckMainThread("InternalCreateWebStream");
+        Bind(self, NORVO_NEW(DownloadHandlerAssetBundle, kMemWebRequest)(url != nullptr ? scripting_cpp_string_for(url) : std::string(), crc));
+    }
+
+    void DownloadHandler_CUSTOM_INTERNAL_CALL_InternalCreateWebStream(MonoObject* self, MonoString* url, Hash128* hash, unsigned int crc)
+    {
+        CheckMainThread("INTERNAL_CALL_InternalCreateWebStream");
+        const Hash128 version = hash != nullptr ? *hash : Hash128();
+        Bind(self, NORVO_NEW(DownloadHandlerAssetBundle, kMemWebRequest)(url != nullptr ? scripting_cpp_string_for(url) : std::string(), version, crc));
+    }
+
     void DownloadHandler_CUSTOM_InternalDestroy(MonoObject* self)
     {
         webrequestbindings::DestroyHandlerObject<DownloadHandler>(self);
@@ -217,6 +242,29 @@ namespace
             receiver->SetPreallocatedBuffer(buffer);
     }
 
+    MonoObject* DownloadHandlerTexture_CUSTOM_InternalGetTexture(MonoObject* self)
+    {
+        CheckMainThread("InternalGetTexture");
+        DownloadHandlerTexture& handler = static_cast<DownloadHandlerTexture&>(
+            HandlerOrRaise(self, "DownloadHandlerTexture has already been destroyed"));
+        if (!handler.IsDone())
+            Scripting::RaiseInvalidOperationException("%s", "Texture has not yet finished downloading");
+        return Scripting::ScriptingWrapperFor(handler.GetTexture());
+    }
+
+    MonoArray* DownloadHandlerTexture_CUSTOM_InternalGetData(MonoObject* self)
+    {
+        CheckMainThread("InternalGetData");
+        return CopyOfBytes(static_cast<DownloadHandlerTexture&>(HandlerOrRaise(self, "DownloadHandlerTexture has already been destroyed")));
+    }
+
+    MonoObject* DownloadHandlerAssetBundle_Get_Custom_PropAssetBundle(MonoObject* self)
+    {
+        CheckMainThread("get_assetBundle");
+        DownloadHandlerAssetBundle& handler = static_cast<DownloadHandlerAssetBundle&>(
+            HandlerOrRaise(self, "DownloadHandlerAssetBundle has already been destroyed"));
+        return Scripting::ScriptingWrapperFor(handler.GetAssetBundle());
+    }
 }
 
 DownloadHandler* webrequestbindings::DownloadHandlerOf(MonoObject* object)
@@ -250,10 +298,20 @@ void ExportDownloadHandlerBindings()
 {
     webrequestbindings::AddCall("DownloadHandler::InternalCreateString", reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateString));
     webrequestbindings::AddCall("DownloadHandler::InternalCreateScript", reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateScript));
+    webrequestbindings::AddCall("DownloadHandler::InternalCreateTexture", reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateTexture));
+    webrequestbindings::AddCall("DownloadHandler::InternalCreateWebStream",
+        reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateWebStream));
+    webrequestbindings::AddCall("DownloadHandler::INTERNAL_CALL_InternalCreateWebStream",
+        reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_INTERNAL_CALL_InternalCreateWebStream));
     webrequestbindings::AddCall("DownloadHandler::InternalDestroy", reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalDestroy));
     webrequestbindings::AddCall("DownloadHandler::get_isDone", reinterpret_cast<const void*>(&DownloadHandler_Get_Custom_PropIsDone));
     webrequestbindings::AddCall("DownloadHandlerBuffer::InternalGetData", reinterpret_cast<const void*>(&DownloadHandlerBuffer_CUSTOM_InternalGetData));
     webrequestbindings::AddCall("DownloadHandlerBuffer::InternalGetText", reinterpret_cast<const void*>(&DownloadHandlerBuffer_CUSTOM_InternalGetText));
     webrequestbindings::AddCall("DownloadHandlerScript::InternalSetPreallocatedBuffer",
         reinterpret_cast<const void*>(&DownloadHandlerScript_CUSTOM_InternalSetPreallocatedBuffer));
+    webrequestbindings::AddCall("DownloadHandlerTexture::InternalGetTexture",
+        reinterpret_cast<const void*>(&DownloadHandlerTexture_CUSTOM_InternalGetTexture));
+    webrequestbindings::AddCall("DownloadHandlerTexture::InternalGetData", reinterpret_cast<const void*>(&DownloadHandlerTexture_CUSTOM_InternalGetData));
+    webrequestbindings::AddCall("DownloadHandlerAssetBundle::get_assetBundle",
+        reinterpret_cast<const void*>(&DownloadHandlerAssetBundle_Get_Custom_PropAssetBundle));
 }

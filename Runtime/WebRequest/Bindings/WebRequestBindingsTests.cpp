@@ -1,6 +1,8 @@
 // The web request calls from script: their checks, messages and results
 // against the local test server.
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Graphics/ImageFixtureBuilder.h"
+#include "Runtime/Graphics/TextureTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Bindings/WebRequestBindings.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
@@ -157,5 +159,47 @@ SUITE(WebRequestBindingsTests)
         CHECK(WebRequestLiveFixture::WaitForJobs());
         CHECK_EQUAL("100, 11 Unable to write data", Web("ScriptedResult"));
         CHECK_EQUAL("done", Web("Finish"));
+    }
+
+    // The device first: the texture goes before it does.
+    struct TextureBindingsFixture : TextureDeviceScope, WebRequestBindingsFixture
+    {
+    };
+
+    TEST_FIXTURE(TextureBindingsFixture, TextureHandler_RefusesBeforeCompletion_ThenGivesTheTexture)
+    {
+        PngFixture png;
+        png.width = 3;
+        png.height = 2;
+        png.rows.assign(3 * 2 * 3, 50);
+        const std::vector<uint8_t> bytes = BuildPng(png);
+        LocalHttpServer server;
+        LocalHttpServer::Response image;
+        image.body.assign(bytes.begin(), bytes.end());
+        server.SetResponse("/image", image);
+        LocalHttpServer::Response text;
+        text.body = "no image";
+        server.SetResponse("/text", text);
+
+        CHECK_EQUAL("System.InvalidOperationException: Texture has not yet finished downloading",
+                    Web("StartTexture", Str(server.Url("/image").c_str()), Bool(true)));
+        CHECK(WebRequestLiveFixture::WaitForJobs());
+        CHECK_EQUAL("True " + std::to_string(bytes.size()) + " 3x2", Web("TextureResult"));
+        CHECK_EQUAL("done", Web("Finish"));
+
+        Web("StartTexture", Str(server.Url("/text").c_str()), Bool(false));
+        CHECK(WebRequestLiveFixture::WaitForJobs());
+        CHECK_EQUAL("True 8 null", Web("TextureResult"));
+        CHECK_EQUAL("done", Web("Finish"));
+    }
+
+    TEST_FIXTURE(WebRequestBindingsFixture, TextureAndBundleHandlers_RaiseTheirMessagesOnceDestroyed)
+    {
+        CHECK_EQUAL("System.NullReferenceException: DownloadHandlerTexture has already been destroyed", Web("DestroyedHandlers", Str("texture")));
+        CHECK_EQUAL("System.NullReferenceException: DownloadHandlerTexture has already been destroyed",
+                    Web("DestroyedHandlers", Str("texture data")));
+        CHECK_EQUAL("System.NullReferenceException: DownloadHandlerAssetBundle has already been destroyed",
+                    Web("DestroyedHandlers", Str("bundle")));
+        CHECK_EQUAL("null null False", Web("BundleBeforeTransfer"));
     }
 }

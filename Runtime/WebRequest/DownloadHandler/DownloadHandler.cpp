@@ -1,5 +1,7 @@
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandler.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 void DownloadHandler::Release()
 {
@@ -10,4 +12,16 @@ void DownloadHandler::Release()
         this->~DownloadHandler();
         free_alloc_internal(block, kMemWebRequest);
     }
+}
+
+void DownloadHandler::RunOnMainThread(void (*function)(void*), void* userData)
+{
+    if (CurrentThread::IsMainThread())
+    {
+        function(userData);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobInternal(fence, function, userData, kMainThreadJobPriority);
+    ClearFenceWithoutSync(fence);
 }

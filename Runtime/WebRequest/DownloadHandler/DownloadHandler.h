@@ -49,6 +49,10 @@ public:
 protected:
     virtual ~DownloadHandler() = default;
 
+    // Engine objects a handler holds are let go on the main thread: at once
+    // there, else as a main-thread job nobody waits for.
+    static void RunOnMainThread(void (*function)(void*), void* userData);
+
     void SetDone() { m_Done.store(true); }
     void AddBytesReceived(size_t count) { m_BytesReceived.fetch_add(count); }
 

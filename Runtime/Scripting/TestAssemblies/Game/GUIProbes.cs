@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using System.Runtime.CompilerServices;
 using NorvoEngine;
 
@@ -64,4 +65,184 @@ public class GuiSecondDisplay : GuiProbeBehaviour
 public class GuiMouseProbe : GuiProbeBehaviour
 {
     void OnGUI() { GuiProbe.Note("mouse " + (int)GuiProbe.MouseX()); }
+}
+
+// The GUI utility and clip calls as a script sees them (the engine-only
+// members through reflection); rects and points as whole numbers.
+public static class GuiUtilityProbe
+{
+    const BindingFlags kStatic = BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
+
+    static Type Engine(string name) { return typeof(GUIUtility).Assembly.GetType("NorvoEngine." + name); }
+
+    static object Call(string type, string method, params object[] args)
+    {
+        Type[] types = new Type[args.Length];
+        for (int i = 0; i < args.Length; ++i)
+            types[i] = args[i].GetType();
+        try { return Engine(type).GetMethod(method, kStatic, null, types, null).Invoke(null, args); }
+        catch (TargetInvocationException e) { throw e.InnerException; }
+    }
+
+    static object Get(string type, string property) { return Engine(type).GetProperty(property, kStatic).GetValue(null, null); }
+    static void Set(string type, string property, object value) { Engine(type).GetProperty(property, kStatic).SetValue(null, value, null); }
+
+    static string R(object o) { Rect r = (Rect)o; return (int)r.x + " " + (int)r.y + " " + (int)r.width + " " + (int)r.height; }
+    static string V(object o) { Vector2 v = (Vector2)o; return (int)v.x + " " + (int)v.y; }
+
+    static string Try(Func<string> body)
+    {
+        try { return body(); }
+        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+    }
+
+    // Pushes one scrolled area, reads it back through every query, pops it.
+    public static string ScrolledArea()
+    {
+        Vector2 zero = new Vector2(0, 0);
+        Call("GUIClip", "Push", new Rect(10, 10, 100, 50), new Vector2(0, -20), zero, false);
+        string seen = R(Get("GUIClip", "topmostRect")) + " | " + R(Get("GUIClip", "visibleRect")) + " | " +
+                      V(Call("GUIClip", "Clip", new Vector2(15, 15))) + " | " + V(Call("GUIClip", "Unclip", new Vector2(5, 25))) +
+                      " | " + R(Call("GUIClip", "Unclip", new Rect(0, 20, 10, 10))) + " | " +
+                      R(Call("GUIClip", "Clip", new Rect(10, 10, 10, 10))) + " | " + R(Call("GUIClip", "GetTopRect")) + " | " +
+                      V(Call("GUIClip", "GetAbsoluteMousePosition")) + " | " + Get("GUIClip", "enabled");
+        Call("GUIClip", "Pop");
+        return seen;
+    }
+
+    // A matrix that flattens z has no inverse: refused, the old one stays.
+    public static string FlatMatrix()
+    {
+        Matrix4x4 flat = new Matrix4x4();
+        flat.m00 = 2;
+        flat.m11 = 1;
+        flat.m33 = 1;
+        Call("GUIClip", "SetMatrix", flat);
+        Matrix4x4 kept = (Matrix4x4)Call("GUIClip", "GetMatrix");
+        Matrix4x4 doubled = flat;
+        doubled.m22 = 1;
+        Call("GUIClip", "SetMatrix", doubled);
+        Matrix4x4 taken = (Matrix4x4)Call("GUIClip", "GetMatrix");
+        return (int)kept.m00 + " " + (int)kept.m22 + " " + (int)taken.m00 + " " + (int)taken.m22;
+    }
+
+    public static string Ids()
+    {
+        int a = GUIUtility.GetControlID(7, 1);
+        int b = GUIUtility.GetControlID(7, 1);
+        int c = GUIUtility.GetControlID(7, 1, new Rect(0, 0, 1, 1));
+        int p = GUIUtility.GetPermanentControlID();
+        int q = GUIUtility.GetPermanentControlID();
+        return (b > a) + " " + (c > b) + " " + (q > p);
+    }
+
+    public static string SetState(int hot, int keyboard, bool mouseUsed)
+    {
+        GUIUtility.hotControl = hot;
+        GUIUtility.keyboardControl = keyboard;
+        Set("GUIUtility", "mouseUsed", mouseUsed);
+        Call("GUIUtility", "SetDidGUIWindowsEatLastEvent", true);
+        return GUIUtility.hotControl + " " + GUIUtility.keyboardControl + " " + Get("GUIUtility", "mouseUsed") + " " +
+               Call("GUIUtility", "Internal_GetGUIDepth") + " " + GUIUtility.hasModalWindow + " " + (int)GUIUtility.pixelsPerPoint;
+    }
+
+    public static string Skins()
+    {
+        return (Call("GUIUtility", "Internal_GetBuiltinSkin", 1) == null) + " " + (Call("GUIUtility", "Internal_GetBuiltinSkin", 2) == null);
+    }
+
+    public static string ExitGUI() { return Try(() => { GUIUtility.ExitGUI(); return "returned"; }); }
+
+    public static string OnWorker(int which)
+    {
+        string seen = "not run";
+        System.Threading.Thread worker = new System.Threading.Thread(() => seen = Try(() => {
+            if (which == 0)
+                return GUIUtility.GetControlID(1, 0).ToString();
+            Call("GUIClip", "Push", new Rect(0, 0, 1, 1), new Vector2(0, 0), new Vector2(0, 0), false);
+            return "pushed";
+        }));
+        worker.Start();
+        worker.Join();
+        return seen;
+    }
+}
+
+// Script events over their native events.
+public static class GuiEventProbe
+{
+    static string Try(Func<string> body)
+    {
+        try { return body(); }
+        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+    }
+
+    public static string RoundTrip()
+    {
+        Event e = new Event(3);
+        e.type = 4;
+        e.mousePosition = new Vector2(3, 4);
+        e.delta = new Vector2(-1, 2);
+        e.button = 2;
+        e.modifiers = 5;
+        e.pressure = 0.5f;
+        e.clickCount = 2;
+        e.character = 'x';
+        e.keyCode = 97;
+        e.commandName = "Copy";
+        string seen = e.rawType + " " + (int)e.mousePosition.x + " " + (int)e.mousePosition.y + " " + (int)e.delta.x + " " +
+                      (int)e.delta.y + " " + e.button + " " + e.modifiers + " " + (int)(e.pressure * 10) + " " + e.clickCount + " " +
+                      e.character + " " + e.keyCode + " " + e.commandName + " " + e.displayIndex;
+        Event copy = new Event(e);
+        e.Use();
+        e.commandName = "";
+        return seen + " | " + e.rawType + " [" + e.commandName + "] " + copy.rawType + " " + copy.commandName;
+    }
+
+    public static Event EmptyCommand()
+    {
+        Event e = new Event(0);
+        e.commandName = "";
+        return e;
+    }
+
+    public static string TypeOf(int display, int type)
+    {
+        Event e = new Event(display);
+        e.type = type;
+        return e.type + " " + e.rawType;
+    }
+
+    public static string Current()
+    {
+        Event e = Event.current;
+        return e == null ? "none" : e.rawType + " " + (int)e.mousePosition.x + " " + e.displayIndex;
+    }
+
+    // Frees the current master event's native event, as a reload would.
+    public static string FreeCurrent()
+    {
+        typeof(Event).GetMethod("Cleanup", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(Event.current, null);
+        return "freed";
+    }
+
+    public static string Drain()
+    {
+        Event e = new Event(0);
+        string seen = Event.GetEventCount().ToString();
+        while (Event.PopEvent(e))
+            seen += " " + e.rawType + "@" + (int)e.mousePosition.x;
+        return seen + " " + Event.GetEventCount();
+    }
+
+    public static string PopIntoNull() { return Try(() => Event.PopEvent(null).ToString()); }
+
+    public static string TypeOnWorker()
+    {
+        string seen = "not run";
+        System.Threading.Thread worker = new System.Threading.Thread(() => seen = Try(() => new Event(0).type.ToString()));
+        worker.Start();
+        worker.Join();
+        return seen;
+    }
 }

@@ -157,4 +157,78 @@ public static class WebRequestBindingProbe
     {
         return ProbeCall.Try(() => s_Counting.log + " " + s_Request.errorCode + " " + (s_Request.error == null ? "null" : s_Request.error));
     }
+
+    static DownloadHandlerTexture s_Texture;
+
+    // The texture handler refuses its texture before completion.
+    public static string StartTexture(string url, bool readable)
+    {
+        return ProbeCall.Try(() => {
+            s_Texture = new DownloadHandlerTexture(readable);
+            string before;
+            try
+            {
+                before = s_Texture.texture == null ? "null" : "texture";
+            }
+            catch (Exception e)
+            {
+                before = e.GetType().FullName + ": " + e.Message;
+            }
+            s_Request = new NorvoWebRequest(url, "GET", s_Texture, null);
+            s_Operation = s_Request.Send();
+            return before;
+        });
+    }
+
+    public static string TextureResult()
+    {
+        return ProbeCall.Try(() => {
+            Texture2D texture = DownloadHandlerTexture.GetContent(s_Request);
+            string seen = s_Texture.isDone + " " + s_Texture.data.Length + " " +
+                          (texture == null ? "null" : texture.width + "x" + texture.height);
+            s_Texture = null;
+            return seen;
+        });
+    }
+
+    public static string DestroyedHandlers(string kind)
+    {
+        return ProbeCall.Try(() => {
+            switch (kind)
+            {
+                case "texture":
+                {
+                    DownloadHandlerTexture handler = new DownloadHandlerTexture();
+                    handler.Dispose();
+                    return handler.texture == null ? "null" : "texture";
+                }
+                case "texture data":
+                {
+                    DownloadHandlerTexture handler = new DownloadHandlerTexture();
+                    handler.Dispose();
+                    return handler.data.Length.ToString();
+                }
+                default:
+                {
+                    DownloadHandlerAssetBundle handler = new DownloadHandlerAssetBundle("http://127.0.0.1:1/b", 0);
+                    handler.Dispose();
+                    return handler.assetBundle == null ? "null" : "bundle";
+                }
+            }
+        });
+    }
+
+    // Before any transfer there is no bundle, with or without a version.
+    public static string BundleBeforeTransfer()
+    {
+        return ProbeCall.Try(() => {
+            DownloadHandlerAssetBundle plain = new DownloadHandlerAssetBundle("http://127.0.0.1:1/b", 0);
+            DownloadHandlerAssetBundle versioned = new DownloadHandlerAssetBundle("http://127.0.0.1:1/b", 3, 0);
+            string seen = (plain.assetBundle == null ? "null" : "bundle") + " " + (versioned.assetBundle == null ? "null" : "bundle") +
+                          " " + plain.isDone;
+            plain.Dispose();
+            versioned.Dispose();
+            return seen;
+        });
+    }
 }

@@ -87,4 +87,24 @@ void RecordTestSafeRead(const TypeTree& tree, const std::vector<std::uint8_t>& s
     read.Transfer(record, "Base");
     read.GetCachedReader().End();
 }
+// An asset's own streamed read (Object's redirect), over stored bytes.
+template<class Asset>
+void AssetTestStreamRead(Asset& asset, const std::vector<std::uint8_t>& stored, bool swap)
+{
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(stored.data(), stored.data() + stored.size());
+    MemoryCacheReader source(bytes);
+    if (swap)
+    {
+        StreamedBinaryRead<true> read;
+        read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+        asset.VirtualRedirectTransfer(read);
+        read.GetCachedReader().End();
+        return;
+    }
+    StreamedBinaryRead<false> read;
+    read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+    asset.VirtualRedirectTransfer(read);
+    read.GetCachedReader().End();
+}
 } // namespace kinetratest

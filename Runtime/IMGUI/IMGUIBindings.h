@@ -1,0 +1,5 @@
+#pragma once
+// The immediate-mode GUI's internal-call registrations, in the order the
+// module registers them.
+void ExportEventBindings();
+void ExportGUIUtilityBindings();

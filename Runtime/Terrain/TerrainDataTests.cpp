@@ -1,0 +1,236 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/MessageTestSupport.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <string>
+#include <vector>
+
+namespace
+{
+    typedef messagetest::TestComponent<ClassIDType(TerrainData::kTerrainClassID)> TerrainStandIn;
+    typedef messagetest::TestComponent<ClassIDType(33)> OtherComponent;
+
+    struct HookCall
+    {
+        char kind; // 'C' changed, 'T' tree updated, 'L' lightmap index
+        int gameObjectID;
+        int value;
+        bool specularMapAlive;
+    };
+
+    std::vector<HookCall>& HookLog()
+    {
+        static std::vector<HookCall> log;
+        return log;
+    }
+
+    TerrainData* gWatched = nullptr;
+
+    bool SpecularMapAlive()
+    {
+        return gWatched != nullptr && gWatched->GetSplatDatabase().GetSpecularMetallicMap() != nullptr;
+    }
+
+    void OnChanged(Norvo::Component& terrain, int flags)
+    {
+        HookLog().push_back({'C', terrain.GetGameObjectPtr()->GetInstanceID(), flags, SpecularMapAlive()});
+    }
+    void OnTreeUpdated(Norvo::Component& terrain, int index)
+    {
+        HookLog().push_back({'T', terrain.GetGameObjectPtr()->GetInstanceID(), index, SpecularMapAlive()});
+    }
+    void OnLightmapIndex(Norvo::Component& terrain, int index, int type)
+    {
+        HookLog().push_back({'L', terrain.GetGameObjectPtr()->GetInstanceID(), index * 10 + type, SpecularMapAlive()});
+    }
+
+    struct TerrainDataFixture : TestFixtureBase
+    {
+        TerrainDataFixture() : saved(TerrainData::GetTerrainUserHooks())
+        {
+            TerrainUserHooks hooks;
+            hooks.onTerrainChanged = &OnChanged;
+            hooks.onTreeUpdated = &OnTreeUpdated;
+            hooks.setLightmapIndex = &OnLightmapIndex;
+            TerrainData::SetTerrainUserHooks(hooks);
+            HookLog().clear();
+            handler.Register(ClassIDType(TerrainData::kTerrainClassID), kTerrainChanged, &messagetest::Record<'M'>, kMessageParamInt);
+            handler.Register(ClassIDType(33), kTerrainChanged, &messagetest::Record<'O'>, kMessageParamInt);
+            handler.Build();
+            data = NewTestObject<TerrainData>(true);
+        }
+        ~TerrainDataFixture() override
+        {
+            TerrainData::SetTerrainUserHooks(saved);
+            gWatched = nullptr;
+        }
+
+        // A game object with a terrain stand-in (or another component).
+        Norvo::GameObject& User(bool withTerrain)
+        {
+            Norvo::GameObject& gameObject = *NewTestObject<Norvo::GameObject>(true);
+            Norvo::Component* component = withTerrain ? static_cast<Norvo::Component*>(NewTestObject<TerrainStandIn>(true))
+                                                      : static_cast<Norvo::Component*>(NewTestObject<OtherComponent>(true));
+            Norvo::GameObject::AddComponentInternal(gameObject, *component);
+            return gameObject;
+        }
+
+        std::vector<int> MessageValues() const
+        {
+            std::vector<int> values;
+            for (const messagetest::Received& received : messagetest::Log())
+            {
+                if (received.messageID == kTerrainChanged.messageID)
+                    values.push_back(int(received.data.data));
+            }
+            return values;
+        }
+
+        TerrainUserHooks saved;
+        messagetest::ScopedMessageHandler handler;
+        TerrainData* data;
+    };
+}
+
+SUITE(TerrainDataTests)
+{
+    TEST_FIXTURE(TerrainDataFixture, Users_AreASortedSetAndNotifiedInAscendingOrder)
+    {
+        Norvo::GameObject& a = User(true);
+        Norvo::GameObject& b = User(true);
+        Norvo::GameObject& low = a.GetInstanceID() < b.GetInstanceID() ? a : b;
+        Norvo::GameObject& high = a.GetInstanceID() < b.GetInstanceID() ? b : a;
+        data->AddUser(&high);
+        data->AddUser(&low);
+        data->AddUser(&high);
+        REQUIRE CHECK_EQUAL(2u, data->GetUsers().size());
+        CHECK_EQUAL(low.GetInstanceID(), data->GetUsers()[0]);
+        CHECK_EQUAL(high.GetInstanceID(), data->GetUsers()[1]);
+
+        data->NotifyUsers(TerrainData::kHeightmapChanged);
+        REQUIRE CHECK_EQUAL(2u, HookLog().size());
+        CHECK_EQUAL(low.GetInstanceID(), HookLog()[0].gameObjectID);
+        CHECK_EQUAL(high.GetInstanceID(), HookLog()[1].gameObjectID);
+        CHECK(MessageValues() == std::vector<int>({1, 1}));
+
+        data->RemoveUser(&low);
+        data->RemoveUser(&low);
+        CHECK(!data->HasUser(&low));
+        CHECK(data->HasUser(&high));
+        CHECK_EQUAL(1u, data->GetUsers().size());
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, NullUser_IsKeptButSkippedByNotifications)
+    {
+        CHECK(!data->HasUser(nullptr));
+        data->AddUser(nullptr);
+        CHECK(data->HasUser(nullptr));
+        data->NotifyUsers(TerrainData::kPrototypesChanged);
+        CHECK(HookLog().empty());
+        CHECK(messagetest::Log().empty());
+        data->RemoveUser(nullptr);
+        CHECK(!data->HasUser(nullptr));
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, Notifications_ReachTerrainsAndOtherUsersAsTheyShould)
+    {
+        Norvo::GameObject& terrainUser = User(true);
+        Norvo::GameObject& plainUser = User(false);
+        data->AddUser(&terrainUser);
+        data->AddUser(&plainUser);
+
+        data->NotifyUsers(TerrainData::kPrototypesChanged);
+        // Only the terrain is told; both hear the message with the value.
+        REQUIRE CHECK_EQUAL(1u, HookLog().size());
+        CHECK_EQUAL('C', HookLog()[0].kind);
+        CHECK_EQUAL(8, HookLog()[0].value);
+        CHECK_EQUAL(terrainUser.GetInstanceID(), HookLog()[0].gameObjectID);
+        CHECK(MessageValues() == std::vector<int>({8, 8}));
+        CHECK_EQUAL("M", messagetest::CallbacksOf(*terrainUser.QueryComponentImplementation(TerrainData::kTerrainClassID)));
+
+        HookLog().clear();
+        messagetest::Log().clear();
+        data->NotifyUsersOnTreeUpdated(5);
+        REQUIRE CHECK_EQUAL(1u, HookLog().size());
+        CHECK_EQUAL('T', HookLog()[0].kind);
+        CHECK_EQUAL(5, HookLog()[0].value);
+        CHECK(MessageValues() == std::vector<int>({2, 2}));
+
+        HookLog().clear();
+        messagetest::Log().clear();
+        data->SetLightmapIndexOnUsers(3);
+        REQUIRE CHECK_EQUAL(1u, HookLog().size());
+        CHECK_EQUAL(30, HookLog()[0].value);
+        CHECK(messagetest::Log().empty());
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, HeightmapChanges_NotifyTheirFlags)
+    {
+        data->AddUser(&User(true));
+        Heightmap& map = data->GetHeightmap();
+        map.SetResolution(33);
+        const float value = 0.5f;
+        map.SetHeights(1, 1, 1, 1, &value, true);
+        map.SetHeights(1, 1, 1, 1, &value, false);
+        map.SetThickness(2.0f);
+        std::vector<int> flags;
+        for (const HookCall& call : HookLog())
+            flags.push_back(call.value);
+        CHECK(flags == std::vector<int>({1, 4, 1, 1}));
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, MainThreadCleanup_NotifiesBeforeTheBuiltTexturesGo)
+    {
+        data->AddUser(&User(true));
+        data->GetHeightmap().SetResolution(33);
+        data->GetSplatDatabase().RecalculateBasemap(false);
+        REQUIRE CHECK(data->GetSplatDatabase().GetSpecularMetallicMap() != nullptr);
+        HookLog().clear();
+        gWatched = data;
+        data->MainThreadCleanup();
+        REQUIRE CHECK_EQUAL(1u, HookLog().size());
+        CHECK_EQUAL(256, HookLog()[0].value);
+        CHECK(HookLog()[0].specularMapAlive);
+        CHECK(data->GetSplatDatabase().GetSpecularMetallicMap() == nullptr);
+        CHECK(data->GetSplatDatabase().GetBasemap() == nullptr || data->GetSplatDatabase().DidCreateOnLoadingThread());
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, CreatedByCode_BuildsItsBaseMapOnAwakeAndTellsPrototypeChange)
+    {
+        TerrainData* made = CreateObjectFromCode<TerrainData>(kAwakeCreatedByCode, kMemBaseObject,
+                                                              [](TerrainData& d) { d.GetHeightmap().SetResolution(0); });
+        REQUIRE CHECK(made != nullptr);
+        Texture2D* baseMap = made->GetSplatDatabase().GetBasemap();
+        REQUIRE CHECK(baseMap != nullptr);
+        CHECK(baseMap->GetInstanceID() != 0);
+        CHECK_EQUAL(61, baseMap->GetHideFlags());
+        CHECK_EQUAL(512, baseMap->GetDataWidth());
+        CHECK(!made->GetSplatDatabase().IsBasemapDirty());
+        CHECK(made->GetDetailDatabase().NeedsPrototypeRefresh());
+        DestroySingleObject(made);
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, CheckConsistency_ValidatesTreesAndDetails)
+    {
+        TreeDatabase& trees = data->GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(1);
+        TreeInstance kept;
+        kept.position = Vector3f(-0.5f, 0.25f, 3.0f);
+        TreeInstance dropped;
+        dropped.index = 4;
+        trees.GetInstances().push_back(kept);
+        trees.GetInstances().push_back(dropped);
+        trees.GetInstances().push_back(dropped);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Tree removed: invalid prototype 4");
+        data->CheckConsistency();
+        REQUIRE CHECK_EQUAL(1u, trees.GetInstances().size());
+        CHECK_EQUAL(0.0f, trees.GetInstances()[0].position.x);
+        CHECK_EQUAL(0.25f, trees.GetInstances()[0].position.y);
+        CHECK_EQUAL(1.0f, trees.GetInstances()[0].position.z);
+    }
+}
