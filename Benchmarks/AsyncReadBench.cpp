@@ -3,8 +3,9 @@
 // commands in flight. Two commands in flight need two buffers, so the pread
 // loop fills the same two buffers in turn: both sides move the same bytes
 // through the same memory, and the ratio is the manager's own cost. Prints
-// one line per command size:
+// per command size:
 //   bench <name>: <ours / pread> (ours <MB/s>, pread <MB/s>)
+//   figure <name>-cost-per-command: <microseconds ours spends beyond pread per command>
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -117,6 +118,14 @@ namespace
             return false;
         }
         PrintBenchComparison(name, BenchSense::kHigherIsBetter, "MB/s", ours.best, "pread", peer.best);
+        // What a command costs beyond its read: the hand-off to the reader
+        // thread and back, and the reader's seek before it reads.
+        if (ours.best > 0 && peer.best > 0)
+        {
+            const double extraMicroseconds = double(chunk) / 1e6 * (1e6 / ours.best - 1e6 / peer.best);
+            const std::string figure = std::string(name) + "-cost-per-command";
+            PrintBenchFigure(figure.c_str(), extraMicroseconds, "us");
+        }
         return true;
     }
 }

@@ -1,9 +1,11 @@
 // ALLOC_DEFAULT through the engine's entry point against the C library, on
 // small blocks: each thread repeatedly allocates a batch, touches it and
-// frees it in allocation order.
+// frees it in allocation order. Each case prints its throughput and its
+// allocation latency at the 99.9th percentile.
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MemoryBenchmarks.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -47,36 +49,89 @@ namespace
         }
     }
 
-    // Nanoseconds per allocate-and-free pair on each thread, best of a few runs.
+    // Nanoseconds per allocate-and-free pair on each thread, for one run.
     template<class Heap>
-    double MeasureNanosecondsPerOperation(size_t size, int threadCount)
+    double MeasureOnce(size_t size, int threadCount)
     {
-        double best = 0;
+        std::atomic<int> ready(0);
+        std::atomic<bool> go(false);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
+        {
+            threads.emplace_back([&ready, &go, size] {
+                Workload<Heap>(size, kRounds / 20);  // warm the caches and the free lists
+                ready.fetch_add(1);
+                while (!go.load())
+                    std::this_thread::yield();
+                Workload<Heap>(size, kRounds);
+            });
+        }
+        while (ready.load() < threadCount)
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        go = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        return elapsed / (double(kRounds) * kBatch);
+    }
+
+    // Each thread times every allocation of a shorter workload; the slowest
+    // one in a thousand over all threads, in nanoseconds.
+    template<class Heap>
+    double MeasureAllocationP999(size_t size, int threadCount)
+    {
+        const int rounds = kRounds / 8;
+        std::vector<std::vector<float>> perThread(threadCount);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
+        {
+            threads.emplace_back([&perThread, t, size, rounds] {
+                Workload<Heap>(size, rounds / 4);
+                std::vector<float>& samples = perThread[t];
+                samples.reserve(size_t(rounds) * kBatch);
+                void* blocks[kBatch];
+                for (int round = 0; round < rounds; ++round)
+                {
+                    for (int i = 0; i < kBatch; ++i)
+                    {
+                        const auto start = std::chrono::steady_clock::now();
+                        blocks[i] = Heap::Allocate(size);
+                        const auto stop = std::chrono::steady_clock::now();
+                        static_cast<volatile char*>(blocks[i])[0] = char(i);
+                        samples.push_back(float(std::chrono::duration<double, std::nano>(stop - start).count()));
+                    }
+                    for (int i = 0; i < kBatch; ++i)
+                        Heap::Free(blocks[i]);
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        std::vector<float> all;
+        for (const std::vector<float>& samples : perThread)
+            all.insert(all.end(), samples.begin(), samples.end());
+        const size_t rank = all.size() - 1 - all.size() / 1000;
+        std::nth_element(all.begin(), all.begin() + rank, all.end());
+        return all[rank];
+    }
+
+    struct PairedTimes
+    {
+        double ours = 1e30;
+        double theirs = 1e30;
+    };
+
+    // Ours and the C library take turns, so that load from other processes
+    // falls on both alike; each keeps its best run (or lowest tail).
+    template<class Measure>
+    PairedTimes Alternate(Measure measure)
+    {
+        PairedTimes best;
         for (int repeat = 0; repeat < kRepeats; ++repeat)
         {
-            std::atomic<int> ready(0);
-            std::atomic<bool> go(false);
-            std::vector<std::thread> threads;
-            for (int t = 0; t < threadCount; ++t)
-            {
-                threads.emplace_back([&ready, &go, size] {
-                    Workload<Heap>(size, kRounds / 20);  // warm the caches and the free lists
-                    ready.fetch_add(1);
-                    while (!go.load())
-                        std::this_thread::yield();
-                    Workload<Heap>(size, kRounds);
-                });
-            }
-            while (ready.load() < threadCount)
-                std::this_thread::yield();
-            const auto start = std::chrono::steady_clock::now();
-            go = true;
-            for (std::thread& thread : threads)
-                thread.join();
-            const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            const double perOperation = elapsed / (double(kRounds) * kBatch);
-            if (repeat == 0 || perOperation < best)
-                best = perOperation;
+            best.ours = std::min(best.ours, measure(EngineDefault()));
+            best.theirs = std::min(best.theirs, measure(CLibrary()));
         }
         return best;
     }
@@ -88,12 +143,13 @@ void RunDefaultAllocatorBench()
     {
         for (size_t size : kSizes)
         {
-            const double ours = MeasureNanosecondsPerOperation<EngineDefault>(size, threadCount);
-            const double theirs = MeasureNanosecondsPerOperation<CLibrary>(size, threadCount);
+            const PairedTimes perOperation = Alternate([&](auto heap) { return MeasureOnce<decltype(heap)>(size, threadCount); });
+            const PairedTimes tail = Alternate([&](auto heap) { return MeasureAllocationP999<decltype(heap)>(size, threadCount); });
             char name[64];
             std::snprintf(name, sizeof(name), "alloc-default-%zu-%dt", size, threadCount);
-            PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns/op", ours, "malloc", theirs);
-            fflush(stdout);
+            PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns/op", perOperation.ours, "malloc", perOperation.theirs);
+            std::snprintf(name, sizeof(name), "alloc-default-%zu-%dt-p99.9", size, threadCount);
+            PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns", tail.ours, "malloc", tail.theirs);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "Benchmarks/MemoryBenchmarks.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -44,13 +45,18 @@ namespace
         return operations;
     }
 
-    // Replaces one slot's block per operation; returns ns per operation.
+    // One side of the comparison: its slots stay filled between rounds, so
+    // that every round after the first runs on a churned heap.
     template<class Allocate, class Free>
-    double Measure(const std::vector<Operation>& operations, Allocate allocate, Free release)
+    struct Churn
     {
-        std::vector<void*> slots(kSlots, nullptr);
+        Allocate allocate;
+        Free release;
+        std::vector<void*> slots = std::vector<void*>(kSlots, nullptr);
         double best = 1e30;
-        for (int round = 0; round < kRounds; ++round)
+
+        // Replaces one slot's block per operation; keeps the best ns per operation.
+        void Round(const std::vector<Operation>& operations)
         {
             auto start = std::chrono::steady_clock::now();
             for (const Operation& operation : operations)
@@ -62,17 +68,24 @@ namespace
                 *static_cast<volatile char*>(slot) = 1;
             }
             auto stop = std::chrono::steady_clock::now();
-            double ns = std::chrono::duration<double, std::nano>(stop - start).count() / operations.size();
-            if (ns < best)
-                best = ns;
+            best = std::min(best, std::chrono::duration<double, std::nano>(stop - start).count() / operations.size());
         }
-        for (void*& slot : slots)
+
+        void ReleaseAll()
         {
-            if (slot != nullptr)
-                release(slot);
-            slot = nullptr;
+            for (void*& slot : slots)
+            {
+                if (slot != nullptr)
+                    release(slot);
+                slot = nullptr;
+            }
         }
-        return best;
+    };
+
+    template<class Allocate, class Free>
+    Churn<Allocate, Free> MakeChurn(Allocate allocate, Free release)
+    {
+        return Churn<Allocate, Free>{allocate, release};
     }
 }
 
@@ -81,8 +94,15 @@ void RunDynamicHeapBench()
     std::vector<Operation> operations = MakeWorkload();
     DynamicHeapAllocator<LowLevelAllocator> heap(4 * 1024 * 1024, 1024, false, nullptr, "ALLOC_DEFAULT_MAIN");
 
-    double ours = Measure(operations, [&heap](size_t size) { return heap.Allocate(size, 16); },
-                          [&heap](void* block) { heap.Deallocate(block); });
-    double system = Measure(operations, [](size_t size) { return malloc(size); }, [](void* block) { free(block); });
-    PrintBenchComparison("tlsf-heap-mix", BenchSense::kLowerIsBetter, "ns/op", ours, "malloc", system);
+    auto ours = MakeChurn([&heap](size_t size) { return heap.Allocate(size, 16); }, [&heap](void* block) { heap.Deallocate(block); });
+    auto system = MakeChurn([](size_t size) { return malloc(size); }, [](void* block) { free(block); });
+    // The two take turns, so that load from other processes falls on both alike.
+    for (int round = 0; round < kRounds; ++round)
+    {
+        ours.Round(operations);
+        system.Round(operations);
+    }
+    ours.ReleaseAll();
+    system.ReleaseAll();
+    PrintBenchComparison("tlsf-heap-mix", BenchSense::kLowerIsBetter, "ns/op", ours.best, "malloc", system.best);
 }

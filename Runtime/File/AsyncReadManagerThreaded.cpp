@@ -12,18 +12,43 @@ namespace
     // waiter that spins about that long spares both threads the system calls
     // of going to sleep and of being woken, which cost as much again.
     const std::chrono::microseconds kSpinBeforeSleeping(200);
+    // The reader looks for its next wake-up this long before it sleeps: a
+    // requester that keeps commands in flight then wakes no sleeping thread.
+    const std::chrono::microseconds kReaderSpinBeforeSleeping(50);
 
-    bool SpinUntilFinished(const AsyncReadCommand& command)
+    // Spins until done() holds or the time is up; false when it is up.
+    template<class Done>
+    bool SpinFor(std::chrono::microseconds limit, Done done)
     {
         const auto start = std::chrono::steady_clock::now();
         for (unsigned spins = 1;; ++spins)
         {
-            if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress)
+            if (done())
                 return true;
             SpinPause();
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > kSpinBeforeSleeping)
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start > limit)
                 return false;
         }
+    }
+
+    bool SpinUntilFinished(const AsyncReadCommand& command)
+    {
+        return SpinFor(kSpinBeforeSleeping,
+                       [&command] { return command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress; });
+    }
+
+    // A waiter that carries out commands itself holds the execute lock for a
+    // read or so; the reader spins for it rather than sleep on it, so that
+    // neither side pays for a sleep and a wake-up per command.
+    void LockSpinningFirst(Mutex& mutex)
+    {
+        if (!SpinFor(kReaderSpinBeforeSleeping, [&mutex] { return mutex.TryLock(); }))
+            mutex.Lock();
+    }
+
+    bool SpinForWakeup(PlatformSemaphore& wakeup)
+    {
+        return SpinFor(kReaderSpinBeforeSleeping, [&wakeup] { return wakeup.TryWaitForSignal(); });
     }
 }
 
@@ -182,9 +207,10 @@ void AsyncReadManagerThreaded::ThreadEntry()
     batch.reserve(kReservedCommands);
     for (;;)
     {
-        m_Wakeup.WaitForSignal();
+        if (!SpinForWakeup(m_Wakeup))
+            m_Wakeup.WaitForSignal();
         {
-            Mutex::AutoLock executing(m_ExecuteMutex);
+            LockSpinningFirst(m_ExecuteMutex);
             {
                 Mutex::AutoLock lock(m_Mutex);
                 batch.assign(m_Queue.begin(), m_Queue.end());
@@ -194,6 +220,7 @@ void AsyncReadManagerThreaded::ThreadEntry()
             // may have carried out the commands of this wake-up already.
             for (AsyncReadCommand* command : batch)
                 SetStatusInternal(*command, Execute(*command));
+            m_ExecuteMutex.Unlock();
         }
 
         // Commands requested during the batch have their wake-ups pending,
