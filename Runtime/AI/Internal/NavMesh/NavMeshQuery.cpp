@@ -65,54 +65,22 @@ namespace
 
     // The position itself when it lies inside the polygon in x and z, else
     // the nearest point of the nearest edge (the first of equally near ones).
-    // The search asks this of every polygon it discovers, so it runs in one
-    // pass over the tile's vertices; the arithmetic is that of
-    // dtDistancePtPolyEdgesSqr and dtDistancePtSegSqr2D, term for term, so the
-    // answers are the same to the bit.
     void ClosestBoundaryPoint(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* closest)
     {
-        dtVcopy(closest, pos);
+        float verts[kMaxVertsPerPoly * 3];
+        float edgeDist[kMaxVertsPerPoly];
+        float edgeT[kMaxVertsPerPoly];
         const int nv = poly->vertCount;
-        if (nv == 0)
+        for (int i = 0; i < nv; ++i)
+            dtVcopy(&verts[i * 3], &tile->verts[poly->vertexIndices[i] * 3]);
+        dtVcopy(closest, pos);
+        if (nv == 0 || dtDistancePtPolyEdgesSqr(pos, verts, nv, edgeDist, edgeT))
             return;
-        const float* verts = tile->verts;
-        const uint16_t* index = poly->vertexIndices;
-        bool inside = false;
-        float bestDist = 0.0F, bestT = 0.0F;
-        int best = -1;
-        for (int i = 0, j = nv - 1; i < nv; j = i++)
-        {
-            const float* vi = &verts[index[i] * 3];
-            const float* vj = &verts[index[j] * 3];
-            if (((vi[2] > pos[2]) != (vj[2] > pos[2])) && (pos[0] < (vj[0] - vi[0]) * (pos[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-                inside = !inside;
-        }
-        if (inside)
-            return;
-        for (int e = 0; e < nv; ++e)
-        {
-            const float* p = &verts[index[e] * 3];
-            const float* q = &verts[index[e + 1 < nv ? e + 1 : 0] * 3];
-            const float pqx = q[0] - p[0], pqz = q[2] - p[2];
-            float dx = pos[0] - p[0], dz = pos[2] - p[2];
-            const float d = pqx * pqx + pqz * pqz;
-            float t = pqx * dx + pqz * dz;
-            if (d > 0.0F)
-                t /= d;
-            else
-                t = 0.0F;
-            t = dtClamp(t, 0.0F, 1.0F);
-            dx = p[0] + t * pqx - pos[0];
-            dz = p[2] + t * pqz - pos[2];
-            const float dist = dx * dx + dz * dz;
-            if (best < 0 || dist < bestDist)
-            {
-                best = e;
-                bestDist = dist;
-                bestT = t;
-            }
-        }
-        dtVlerp(closest, &verts[index[best] * 3], &verts[index[best + 1 < nv ? best + 1 : 0] * 3], bestT);
+        int best = 0;
+        for (int i = 1; i < nv; ++i)
+            if (edgeDist[i] < edgeDist[best])
+                best = i;
+        dtVlerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], edgeT[best]);
     }
 
     // Detail triangle vertex: the polygon's own below vertCount, else extra.
