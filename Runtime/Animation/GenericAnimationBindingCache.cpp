@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/kinetra/animation/MuscleCurveTable.h"
+#include "Runtime/kinetra/generic/Crc32.h"
 
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
@@ -184,7 +185,7 @@ std::uint32_t AppendPropertyToHash(std::uint32_t state, const char* name)
 
 std::uint32_t ComputePathHash(const char* path)
 {
-    return CRCDone(CRCFeed(CRCBegin(), path, std::strlen(path)));
+    return kinetra::processCRC32(path);
 }
 
 void CreateTransformBinding(const core::string& path, int channel, GenericBinding& out)
