@@ -115,12 +115,7 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
         m_PendingSound = nullptr;
         return;
     }
-    if (IsAudioDisabledForClips())
-        return;
-    m_Sound.Release();
-    m_Sound = CreateSound();
-    if (m_Sound.IsValid() && m_LegacyData != nullptr)
-        m_LegacyData->m_OpenState = LegacyData::kSoundOpen;
+    LoadSound();
 }
 
 void AudioClip::MainThreadCleanup()

@@ -356,10 +356,8 @@ bool AudioClip::ReadyToPlay()
     if ((data.m_WWW == nullptr && data.m_MovieSource == nullptr) || data.m_IsUserSound ||
         data.m_OpenState == LegacyData::kSoundOpen)
         return true;
-    m_Sound.Release();
-    m_Sound = CreateSound();
-    data.m_OpenState = m_Sound.IsValid() ? LegacyData::kSoundOpen : LegacyData::kSoundNotOpen;
-    return m_Sound.IsValid();
+    // Not open yet: a failed load leaves it not open.
+    return LoadSound();
 }
 
 bool AudioClip::QueueAudioData(const void* bytes, std::uint32_t count)
