@@ -89,9 +89,7 @@ Playable::~Playable()
 {
     // Neighbours would otherwise keep this address and walk freed memory.
     DetachFromNeighbours();
-    if (m_GCHandle != 0)
-        scripting_gchandle_free(m_GCHandle);
-    m_GCHandle = 0;
+    Playable::DeallocateResources();
     Pool().Free(m_Connections);
     m_Connections = nullptr;
 }
