@@ -207,7 +207,8 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
     const int dialog =
         GetGUIManagerScriptHooks().getAuthorizationDialog != nullptr ? GetGUIManagerScriptHooks().getAuthorizationDialog() : 0;
     const bool consoleVisible = m_HasConsole && m_IsConsoleVisible != nullptr && m_IsConsoleVisible();
-    if (dialog == 0 && GetGUIScriptUserCount() == 0 && !consoleVisible)
+    const size_t userCount = GetGUIScriptUserCount();
+    if (dialog == 0 && userCount == 0 && !consoleVisible)
     {
         master.SaveFromGUIState(state);
         master.EndFrame();
@@ -226,7 +227,7 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
 
     bool used = false;
     std::vector<GUIObjectWrapper> wrappers;
-    wrappers.reserve(GetGUIScriptUserCount() + 1);
+    wrappers.reserve(userCount + 1);
     if (dialog != 0)
         wrappers.push_back(BehaviourWrapper(dialog));
     else
