@@ -333,7 +333,5 @@ void JSONWrite::OutputToCachedWriter(CachedWriter* writer)
         return;
     JSONTextBuffer buffer(&JSONAllocator::Shared());
     PrintInto(*m_Document, false, buffer);
-    const char* text = buffer.GetString();
-    for (size_t i = 0, size = buffer.GetSize(); i < size; ++i)
-        writer->Write(text[i]);
+    writer->Write(buffer.GetString(), buffer.GetSize());
 }
