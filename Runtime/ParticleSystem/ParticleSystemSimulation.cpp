@@ -10,7 +10,6 @@
 
 namespace
 {
-    const uint32_t kInheritVelocitySeedOffset = 3401255u;
     const size_t kParticleReserveGranule = 64;
 
     Matrix4x4f EmitterMatrix(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state)

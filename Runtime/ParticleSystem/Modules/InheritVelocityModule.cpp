@@ -3,9 +3,6 @@
 
 namespace
 {
-    // The same factor as the birth contribution's.
-    const uint32_t kInheritedVelocityFactorSeedOffset = 3401255u;
-
     template<ParticleSystemCurveEvalMode Mode, class Source>
     void AddInherited(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t first, size_t end, Source source)
     {
@@ -13,7 +10,7 @@ namespace
         {
             float r = 0.0F;
             if constexpr (CurveEvalModeUsesRandom(Mode))
-                r = GenerateRandom(particles.randomSeed[i] + kInheritedVelocityFactorSeedOffset);
+                r = GenerateRandom(particles.randomSeed[i] + kInheritVelocitySeedOffset);
             particles.animatedVelocity[i] += source(i) * EvaluateInMode<Mode>(curve, particles.agePercent[i] * 0.01F, r);
         }
     }

@@ -43,6 +43,10 @@ public:
     bool inWorldSpace;
 };
 
+// The inherited-velocity factor's random value is that of the particle's seed
+// plus this, both at birth and in the per-frame module, so the two agree.
+constexpr uint32_t kInheritVelocitySeedOffset = 3401255u;
+
 class InheritVelocityModule : public ParticleSystemModule
 {
 public:
