@@ -199,8 +199,7 @@ bool NorvoProfiler::StartNewFrame(int mode)
     if ((profiler.m_FrameMode & kEnabledBit) == 0)
         return profiler.m_FrameInProgress;
     profiler.BeginFrame();
-    if ((mode & profiler.m_FrameMode) != 0)
-        profiler.SetIsActive(true);
+    profiler.StartProfilingMode(mode);
     profiler.m_FrameInProgress = true;
     return true;
 }
@@ -210,8 +209,7 @@ void NorvoProfiler::RecordPreviousFrame(int mode)
     NorvoProfiler& profiler = Get();
     if (!profiler.m_FrameInProgress)
         return;
-    if ((mode & profiler.m_FrameMode) != 0)
-        profiler.SetIsActive(false);
+    profiler.EndProfilingMode(mode);
     profiler.EndFrame();
     profiler.m_FrameInProgress = false;
 }
