@@ -527,27 +527,13 @@ void* Heightmap::BuildPhysicsHeightField()
     IPhysics* physics = GetIPhysics();
     if (physics == nullptr || m_Heights.empty())
         return nullptr;
-    const long long bytes = (long long)m_Width * (long long)m_Height * (long long)sizeof(int16_t);
-    int16_t* samples = static_cast<int16_t*>(NORVO_MALLOC_NULL(kMemTempAlloc, size_t(bytes)));
-    if (samples == nullptr)
-    {
-        DebugStringToFile(Format("Insufficient memory for allocating terrain physics data of %lld bytes", bytes).c_str(), 0,
-                          __FILE__, __LINE__, kLogModeError, m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
-        return nullptr;
-    }
-    // Row x of the field is sample column x: the storage order already.
-    for (int x = 0; x < m_Width; ++x)
-    {
-        for (int y = 0; y < m_Height; ++y)
-            samples[size_t(x) * m_Height + y] = m_Heights[size_t(y) + size_t(x) * m_Height];
-    }
+    // Row x of the field is sample column x: the heights' own storage order,
+    // so the field reads them in place (it copies them while it is made).
     physicssdk::HeightFieldDesc desc;
     desc.rows = uint32_t(m_Width);
     desc.columns = uint32_t(m_Height);
-    desc.samples = samples;
-    void* field = physics->CreateNxHeightField(&desc);
-    NORVO_FREE(kMemTempAlloc, samples);
-    return field;
+    desc.samples = m_Heights.data();
+    return physics->CreateNxHeightField(&desc);
 }
 
 void Heightmap::ReleasePhysicsHeightField()
