@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Tests/ControllerTestAsset.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
@@ -226,5 +227,71 @@ TEST_FIXTURE(ControllerAssetFixture, ClipChange_ReachesEachUserExactlyOnce)
     CHECK_EQUAL("CC", messagetest::CallbacksOf(first));
     // Nothing is rebuilt on either message.
     CHECK(controller.GetAsset() != nullptr);
+}
+
+TEST_FIXTURE(ControllerAssetFixture, OlderRecords_ReadByNameWithLeafInfoClipIndicesAndNodeThresholds)
+{
+    kinetra::animation::ControllerConstant::InitializeClass();
+    kinetra::statemachine::StateConstant::InitializeClass();
+    const std::uint32_t A = 0xA1u, B = 0xB2u, C = 0xC3u;
+    OlderControllerAsset older;
+    older.name = "Veteran";
+    older.tos = TestControllerNames();
+    for (int i = 0; i < 4; ++i)
+        older.clips.push_back(NewTestObject<AnimationClip>(true)->GetInstanceID());
+    // Two motion sets; a leaf named nowhere keeps its id.
+    older.states.push_back({kBlendState, {0, 0}, {{{A, B}, 0}, {{C}, 2}}, {C, B, A, 3}, {0.0f, 1.0f, 2.0f, 3.0f}, 0.25f});
+    // One motion set: the second leaf info (which would name clip 3) is past it.
+    older.states.push_back({kIdleState, {0}, {{{2}, 0}, {{0}, 3}}, {2, 0}, {-1.0f, 1.0f}, 0.0f});
+    // No leaf infos: nothing is remapped.
+    older.states.push_back({kEmptyState, {0}, {}, {1}, {0.5f}, 0.0f});
+    const struct
+    {
+        std::uint32_t leaves[4];
+        std::uint32_t leafCount;
+        std::uint32_t motionSets;
+    } expected[] = {{{2, 1, 0, 3}, 4, 2}, {{0, 0}, 2, 1}, {{1}, 1, 1}};
+
+    for (bool swap : {false, true})
+    {
+        TypeTree tree(kMemTypeTree);
+        std::vector<std::uint8_t> bytes;
+        WriteOlderControllerAsset(older, swap, tree, bytes);
+        AnimatorController& controller = *NewTestObject<AnimatorController>(true);
+        ReadObjectByName(controller, tree, bytes, swap);
+        REQUIRE CHECK(controller.GetAsset() != nullptr);
+        CHECK_EQUAL("Veteran", controller.GetName());
+        CHECK_EQUAL("Blend", controller.StringFromID(kBlendState).c_str());
+        CHECK_EQUAL(4u, controller.GetAnimationClips().size());
+        const kinetra::animation::ControllerConstant& constant = *controller.GetAsset();
+        REQUIRE CHECK_EQUAL(1u, constant.m_LayerCount);
+        CHECK_EQUAL(kBaseLayer, constant.m_LayerArray[0]->m_Binding);
+        REQUIRE CHECK_EQUAL(1u, constant.m_StateMachineCount);
+        const kinetra::statemachine::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
+        REQUIRE CHECK_EQUAL(3u, machine.m_StateConstantCount);
+        for (std::uint32_t s = 0; s < 3; ++s)
+        {
+            const kinetra::statemachine::StateConstant& state = *machine.m_StateConstantArray[s];
+            CHECK_EQUAL(older.states[s].nameID, state.m_PathID);
+            CHECK_EQUAL(older.states[s].cycleOffset, state.m_CycleOffset);
+            CHECK_EQUAL(expected[s].motionSets, state.m_BlendTreeConstantIndexCount);
+            REQUIRE CHECK_EQUAL(1u, state.m_BlendTreeConstantCount);
+            const kinetra::animation::BlendTreeConstant& blendTree = *state.m_BlendTreeConstantArray[0];
+            REQUIRE CHECK_EQUAL(expected[s].leafCount + 1, blendTree.m_NodeCount);
+            const kinetra::animation::BlendTreeNodeConstant& root = *blendTree.m_NodeArray[0];
+            CHECK_EQUAL(kinetra::animation::kBlendTreeNoClip, root.m_ClipID);
+            REQUIRE CHECK(!root.m_Blend1dData.IsNull());
+            REQUIRE CHECK_EQUAL(std::uint32_t(older.states[s].thresholds.size()), root.m_Blend1dData->m_ChildThresholdCount);
+            for (std::uint32_t i = 0; i < root.m_Blend1dData->m_ChildThresholdCount; ++i)
+                CHECK_EQUAL(older.states[s].thresholds[i], root.m_Blend1dData->m_ChildThresholdArray[i]);
+            for (std::uint32_t n = 0; n < expected[s].leafCount; ++n)
+            {
+                const kinetra::animation::BlendTreeNodeConstant& leaf = *blendTree.m_NodeArray[n + 1];
+                CHECK_EQUAL(expected[s].leaves[n], leaf.m_ClipID);
+                // Leaves get 1D data too, without thresholds.
+                CHECK(!leaf.m_Blend1dData.IsNull() && leaf.m_Blend1dData->m_ChildThresholdCount == 0);
+            }
+        }
+    }
 }
 }
