@@ -5,6 +5,9 @@
 #include "Runtime/Animation/Tests/ControllerTestAsset.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -47,6 +50,41 @@ struct ControllerAssetFixture : TestFixtureBase
     TestControllerConstant source;
     AnimationClip* clips[2] = {};
     ControllerAssetLists lists;
+};
+
+// A controller whose behaviour list holds script components of the test
+// game, made as a file would reference them.
+struct ControllerBehaviourFixture : ControllerAssetFixture
+{
+    ControllerBehaviourFixture() : folder(scriptmanagertest::kValidGameAssembly), scope(scriptmanagertest::StandardAssemblyNames())
+    {
+        scope.Reload();
+    }
+
+    MonoBehaviour& Behaviour(const char* className)
+    {
+        MonoBehaviour* behaviour = NewTestObject<MonoBehaviour>(true);
+        if (className != nullptr)
+            behaviour->SetClass(scriptmanagertest::GameClass("", className));
+        return *behaviour;
+    }
+
+    MonoScript& Script(const char* className)
+    {
+        MonoScript* script = NewTestObject<MonoScript>(true);
+        script->InitializeAndRegisterScript(NorvoStr(), NorvoStr(className), NorvoStr(""), NorvoStr("Assembly-CSharp.dll"), false);
+        script->AwakeFromLoad(kAwakeCreatedByCode);
+        return *script;
+    }
+
+    AnimatorController& WithBehaviours(const std::vector<int>& behaviours)
+    {
+        lists.behaviours = behaviours;
+        return *Load(Asset(false), false);
+    }
+
+    scriptmanagertest::DataFolder folder;
+    scriptmanagertest::ManagerScope scope;
 };
 
 kinetra::animation::BlendTreeNodeConstant& BlendLeaf(kinetra::animation::ControllerConstant& constant)
@@ -293,5 +331,75 @@ TEST_FIXTURE(ControllerAssetFixture, OlderRecords_ReadByNameWithLeafInfoClipIndi
             }
         }
     }
+}
+
+TEST_FIXTURE(ControllerBehaviourFixture, GetBehaviours_OfAClassGivesItsOwnAndDerivedBehavioursInStoredOrder)
+{
+    const int plain = Behaviour("StateBehaviour").GetInstanceID();
+    const int shared = Behaviour("SharedStateBehaviour").GetInstanceID();
+    const int derived = Behaviour("DerivedStateBehaviour").GetInstanceID();
+    const int classless = Behaviour(nullptr).GetInstanceID();
+    const int missing = 0x7FFFFF00;
+    AnimatorController& controller = WithBehaviours({derived, 0, shared, missing, classless, plain});
+    // A null name stands for the engine's base class itself.
+    const struct
+    {
+        const char* className;
+        std::vector<int> expected;
+    } cases[] = {
+        {nullptr, {derived, shared, plain}},
+        {"StateBehaviour", {derived, plain}},
+        {"SharedStateBehaviour", {shared}},
+        {"DerivedStateBehaviour", {derived}},
+    };
+    for (const auto& c : cases)
+    {
+        MonoClass* klass = c.className != nullptr ? scriptmanagertest::GameClass("", c.className)
+                                                  : GetCoreScriptingClassesPtr()->stateMachineBehaviour;
+        REQUIRE CHECK(klass != nullptr);
+        logtest::LogCapture capture;
+        const RuntimeAnimatorController::BehaviourVector found = controller.GetBehaviours(klass);
+        CHECK_EQUAL(0u, capture.Count());
+        REQUIRE CHECK_EQUAL(c.expected.size(), found.size());
+        for (std::size_t i = 0; i < found.size(); ++i)
+            CHECK_EQUAL(c.expected[i], found[i].GetInstanceID());
+    }
+    // The stored list is left as it was.
+    CHECK_EQUAL(6u, controller.GetBehaviours().size());
+}
+
+TEST_FIXTURE(ControllerBehaviourFixture, GetBehaviours_OfAClassThatIsNoStateMachineBehaviourLogsAndGivesNothing)
+{
+    AnimatorController& controller = WithBehaviours({Behaviour("StateBehaviour").GetInstanceID()});
+    logtest::LogCapture capture;
+    CHECK_EQUAL(0u, controller.GetBehaviours(scriptmanagertest::GameClass("", "GameSettingsAsset")).size());
+    CHECK_EQUAL(1u, capture.Count());
+    CHECK(capture.Text().find("'GameSettingsAsset' is not a sub class of 'StateMachineBehaviour'") != std::string::npos);
+}
+
+TEST_FIXTURE(ControllerBehaviourFixture, InvalidBehaviourPredicate_NeedsALiveBehaviourWithALiveScript)
+{
+    MonoBehaviour& scripted = Behaviour(nullptr);
+    scripted.SetScript(&Script("StateBehaviour"));
+    MonoBehaviour& scriptless = Behaviour(nullptr);
+    MonoBehaviour& scriptGone = Behaviour(nullptr);
+    {
+        // The behaviour warns that its script is missing.
+        logtest::LogCapture capture;
+        scriptGone.SetScript(PPtr<MonoScript>(0x7FFFFF01));
+    }
+    const struct
+    {
+        int instanceID;
+        bool invalid;
+    } cases[] = {
+        {0, true},
+        {0x7FFFFF02, true},
+        {scriptless.GetInstanceID(), true},
+        {scriptGone.GetInstanceID(), true},
+        {scripted.GetInstanceID(), false},
+    };
+    for (const auto& c : cases)
+        CHECK_EQUAL(c.invalid, HasInvalidBehaviourPredicate(PPtr<MonoBehaviour>(c.instanceID)));
 }
 }
