@@ -11,12 +11,10 @@
 #include "Runtime/kinetra/human/HumanPose.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
-using namespace kinetra;
-
-animation::ControllerConstant* RuntimeAnimatorController::BuildCustomController(const AnimationClip& clip,
-                                                                                const animation::ControllerConstant* controller,
-                                                                                memory::Allocator& allocator)
+kinetra::animation::ControllerConstant* RuntimeAnimatorController::BuildCustomController(
+    const AnimationClip& clip, const kinetra::animation::ControllerConstant* controller, kinetra::memory::Allocator& allocator)
 {
+    using namespace kinetra;
     if (controller == nullptr)
         return nullptr;
     const std::uint32_t stateID = processCRC32(clip.GetName());
@@ -42,8 +40,9 @@ animation::ControllerConstant* RuntimeAnimatorController::BuildCustomController(
     return animation::CreateControllerConstant(1, &layer, 1, &machine, values, defaults, allocator);
 }
 
-void RuntimeAnimatorController::DestroyCustomController(animation::ControllerConstant* constant, memory::Allocator& allocator)
+void RuntimeAnimatorController::DestroyCustomController(kinetra::animation::ControllerConstant* constant, kinetra::memory::Allocator& allocator)
 {
+    using namespace kinetra;
     if (constant == nullptr)
         return;
     for (std::uint32_t m = 0; m < constant->m_StateMachineCount; ++m)

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 class AnimationMixerPlayable;
-class StateMachineBehaviourPlayer;
+class IStateMachineBehaviourPlayer;
 #include "Runtime/Animation/Director/AnimationClipOverride.h"
 
 namespace kinetra
@@ -164,7 +164,7 @@ struct StateMachineInput
     const float* m_MotionSetWeights = nullptr;
     animation::GotoStateInfo* m_GotoStateInfo = nullptr;
     std::int32_t m_FirstEval = 0;
-    StateMachineBehaviourPlayer* m_BehaviourPlayer = nullptr;
+    IStateMachineBehaviourPlayer* m_BehaviourPlayer = nullptr;
     std::int32_t m_LayerIndex = 0;
     memory::Allocator* m_Allocator = nullptr;
 };
