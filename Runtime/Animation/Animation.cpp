@@ -916,12 +916,15 @@ void Animation::Deactivate(Norvo::DeactivateOperation operation)
 void Animation::MainThreadCleanup()
 {
     RemoveFromManager();
+    // The states sit in their clips' lists and the renderers hold this
+    // component's visibility callback, both shared with the main thread; a
+    // batch delete runs the destructor on its worker, so they go here.
+    ReleaseSharedLinks();
     Behaviour::MainThreadCleanup();
 }
 
-void Animation::ThreadedCleanup()
+void Animation::ReleaseSharedLinks()
 {
-    m_AnimationManagerNode.RemoveFromList();
     ClearContainedRenderers();
     m_Queued.clear();
     const int depth = m_UpdateDepth;
@@ -931,5 +934,11 @@ void Animation::ThreadedCleanup()
         delete state;
     m_DeferredDeletes.clear();
     m_UpdateDepth = depth;
+}
+
+void Animation::ThreadedCleanup()
+{
+    m_AnimationManagerNode.RemoveFromList();
+    ReleaseSharedLinks();
     CleanupBoundCurves();
 }

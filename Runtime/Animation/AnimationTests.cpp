@@ -162,6 +162,29 @@ SUITE(AnimationComponentTests)
         }
     }
 
+    // A batch delete runs the destructor on its worker while the main thread
+    // goes on with the clips; the clips' state lists are left by then.
+    TEST_FIXTURE(AnimationFixture, FirstDestructionStep_UnlinksEveryStateFromItsClip)
+    {
+        AnimationClip* walk = NewClip("walk");
+        AnimationClip* run = NewClip("run");
+        Attach({walk, run});
+        animation->Play(NorvoStr("walk"), 0);
+        // A queued clone is one more state in the run clip's list.
+        REQUIRE CHECK(animation->QueueCrossFade(NorvoStr("run"), 0.3f, 0, 0) != nullptr);
+        CHECK_EQUAL(1u, walk->GetAnimationStateList().size_slow());
+        CHECK_EQUAL(2u, run->GetAnimationStateList().size_slow());
+
+        Norvo::GameObject& rig = *animation->GetGameObjectPtr();
+        rig.RemoveComponentAtIndex(rig.GetComponentIndex(animation));
+        delete_object_internal_step1(animation);
+        CHECK(walk->GetAnimationStateList().empty());
+        CHECK(run->GetAnimationStateList().empty());
+        CHECK_EQUAL(0, animation->GetStateCount());
+        delete_object_internal_step2(animation);
+        animation = nullptr;
+    }
+
     TEST_FIXTURE(AnimationFixture, StatesAreBuiltFromLegacyClipsOnly_WithAWarningForOthers)
     {
         AnimationClip* walk = NewClip("walk");
