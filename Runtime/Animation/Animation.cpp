@@ -916,15 +916,17 @@ void Animation::Deactivate(Norvo::DeactivateOperation operation)
 void Animation::MainThreadCleanup()
 {
     RemoveFromManager();
-    // The states sit in their clips' lists and the renderers hold this
-    // component's visibility callback, both shared with the main thread; a
-    // batch delete runs the destructor on its worker, so they go here.
-    ReleaseSharedLinks();
+    // The destructor may run on the batch-delete thread: states unlink from
+    // their clips' lists and renderers are other objects, so both go here.
+    ThreadedCleanup();
     Behaviour::MainThreadCleanup();
 }
 
-void Animation::ReleaseSharedLinks()
+// Runs again in the destructor, where after the main-thread clean-up it finds
+// nothing left to release.
+void Animation::ThreadedCleanup()
 {
+    m_AnimationManagerNode.RemoveFromList();
     ClearContainedRenderers();
     m_Queued.clear();
     const int depth = m_UpdateDepth;
@@ -934,11 +936,5 @@ void Animation::ReleaseSharedLinks()
         delete state;
     m_DeferredDeletes.clear();
     m_UpdateDepth = depth;
-}
-
-void Animation::ThreadedCleanup()
-{
-    m_AnimationManagerNode.RemoveFromList();
-    ReleaseSharedLinks();
     CleanupBoundCurves();
 }

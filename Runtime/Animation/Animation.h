@@ -158,8 +158,6 @@ private:
     // Destroys the state at index and drops every queue entry that names it;
     // during an update the memory is freed when the update ends.
     void DestroyStateAt(size_t index);
-    // Frees every state (deferred ones too) and drops the renderer callbacks.
-    void ReleaseSharedLinks();
     void RecomputeContainedRenderersRecurse(Transform& transform);
     void CatchUpAfterVisibilityChange();
     bool IsStateOfThis(const AnimationState* state) const;

@@ -162,29 +162,6 @@ SUITE(AnimationComponentTests)
         }
     }
 
-    // A batch delete runs the destructor on its worker while the main thread
-    // goes on with the clips; the clips' state lists are left by then.
-    TEST_FIXTURE(AnimationFixture, FirstDestructionStep_UnlinksEveryStateFromItsClip)
-    {
-        AnimationClip* walk = NewClip("walk");
-        AnimationClip* run = NewClip("run");
-        Attach({walk, run});
-        animation->Play(NorvoStr("walk"), 0);
-        // A queued clone is one more state in the run clip's list.
-        REQUIRE CHECK(animation->QueueCrossFade(NorvoStr("run"), 0.3f, 0, 0) != nullptr);
-        CHECK_EQUAL(1u, walk->GetAnimationStateList().size_slow());
-        CHECK_EQUAL(2u, run->GetAnimationStateList().size_slow());
-
-        Norvo::GameObject& rig = *animation->GetGameObjectPtr();
-        rig.RemoveComponentAtIndex(rig.GetComponentIndex(animation));
-        delete_object_internal_step1(animation);
-        CHECK(walk->GetAnimationStateList().empty());
-        CHECK(run->GetAnimationStateList().empty());
-        CHECK_EQUAL(0, animation->GetStateCount());
-        delete_object_internal_step2(animation);
-        animation = nullptr;
-    }
-
     TEST_FIXTURE(AnimationFixture, StatesAreBuiltFromLegacyClipsOnly_WithAWarningForOthers)
     {
         AnimationClip* walk = NewClip("walk");
@@ -364,6 +341,23 @@ SUITE(AnimationComponentTests)
         REQUIRE CHECK_EQUAL(1u, animation->GetBoundCurves().size());
         CHECK_EQUAL(0u, animation->GetBoundCurves()[0].GetType());
         CHECK(armTransform->GetLocalRotation() == Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+
+    // A destroyed game object's components are freed later on the batch-delete
+    // thread; their states must leave the clips' lists before, on this thread,
+    // or that thread unlinks them while clips are read or destroyed here.
+    TEST_FIXTURE(AnimationFixture, DestroyedGameObject_ItsStatesLeaveTheClipsAtOnce)
+    {
+        AnimationClip* walk = NewClip("walk");
+        AnimationClip* run = NewClip("run");
+        Attach({walk, run});
+        animation->Play(NorvoStr("walk"), 0);
+        REQUIRE CHECK(animation->QueueCrossFade(NorvoStr("run"), 0.3f, 0, 0) != nullptr);
+        REQUIRE CHECK(!walk->GetAnimationStateList().empty());
+        REQUIRE CHECK(!run->GetAnimationStateList().empty());
+        DestroyObjectHighLevel(Object::IDToPointer(gameObjects[0]), true);
+        CHECK(walk->GetAnimationStateList().empty());
+        CHECK(run->GetAnimationStateList().empty());
     }
 
     TEST_FIXTURE(AnimationFixture, OnceClipAtItsEnd_GetsOneLastSampleAfterStopping)
