@@ -5,15 +5,20 @@
 // (they wire the state playables under the per-layer mixers) and turns the
 // results into layer weights. Its behaviours are cloned (or shared) per
 // playable and fired through its behaviour player.
+#include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Director/IStateMachineBehaviourSender.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourPlayer.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
+#include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class AnimationLayerMixerPlayable;
+class AnimatorControllerParameter;
 class AnimationMixerPlayable;
 class AnimatorOverrideController;
 class MonoBehaviour;
@@ -105,8 +110,47 @@ public:
     MonoBehaviour* GetBehaviour(MonoClass* klass) const;
     dynamic_array<int> GetBehaviours(MonoClass* klass) const;
 
+    // Parameters, named by the hash of their name. Each answers a
+    // GetSetValueResult; the getters write 0 (false) on every failure and
+    // read a curve-driven parameter's last copied value. Booleans and
+    // triggers share one array, so either kind accepts the other's calls.
+    virtual int SetFloat(int id, const float& value);
+    virtual int SetInteger(int id, const int& value);
+    virtual int SetBool(int id, const bool& value);
+    virtual int GetFloat(int id, float& value) const;
+    virtual int GetInteger(int id, int& value) const;
+    virtual int GetBool(int id, bool& value) const;
+    virtual int SetTrigger(int id);
+    virtual int ResetTrigger(int id);
+    int ParameterControlledByCurve(int id) const;
+    bool HasParameter(int id) const;
+    // One record per controller value, in order, with the constant's
+    // defaults; empty before the memory is built.
+    std::vector<AnimatorControllerParameter> GetParameters() const;
+    NorvoStr ResolveHash(int hash) const;
+    // One warning per set bit of result: type, missing, not initialized,
+    // curve-driven; the id form names the parameter "Hash <id>".
+    void ValidateParameterString(int result, const std::string& name) const;
+    void ValidateParameterID(int result, int id) const;
+
+    // Layers, by index. An index outside the layers warns once the memory
+    // exists; before, every layer query is silently neutral.
+    bool ValidateLayerIndex(int layer) const;
+    int GetLayerCount() const;
+    NorvoStr GetLayerName(int layer) const;
+    // Compares the hash of the name's first 127 bytes.
+    int GetLayerIndex(const std::string& name) const;
+    // An invalid index answers 1 for layer 0 and 0 otherwise.
+    float GetLayerWeight(int layer) const;
+    // Applied by the next UpdateGraph.
+    void SetLayerWeight(int layer, float weight);
+
 private:
     void BuildControllerState();
+    // The parameter's position in the controller's values, or -1.
+    int FindParameter(int id) const;
+    bool IsControlledByCurve(int index) const;
+    int ContextInstanceID() const;
     void FreeMixerTable();
 
     RuntimeAnimatorController* m_AnimatorController;
