@@ -145,12 +145,35 @@ public:
     // Applied by the next UpdateGraph.
     void SetLayerWeight(int layer, float weight);
 
+    // States of a layer. Every call that takes a layer validates it first
+    // and answers false (or empty) for an invalid one; a call that answers
+    // false leaves its record untouched.
+    bool IsInTransition(int layer) const;
+    // Without validation.
+    bool IsInTransitionInternal(int layer) const;
+    bool GetAnimatorStateInfo(int layer, StateInfoIndex which, AnimatorStateInfo& info) const;
+    // Without layer validation; false for a state index past the states.
+    bool GetAnimatorStateInfoFromStateIndex(int layer, int stateIndex, AnimatorStateInfo& info) const;
+    bool GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info) const;
+    // By full path, path or name hash.
+    bool HasState(int layer, int id) const;
+    NorvoStr GetAnimatorStateName(int layer, bool current) const;
+    // Requests for the next evaluation. Layer -1 takes the first
+    // unsynchronized layer that has the state; a normalized time of minus
+    // infinity keeps the state running when it is already current.
+    void GotoState(int layer, int stateID, float normalizedTime, float transitionDuration, float transitionTime);
+    void GotoStateInFixedTime(int layer, int stateID, float fixedTime, float transitionDuration, float transitionTime);
+    // The first unsynchronized layer that has the state, and its index there.
+    static bool GetLayerAndStateIndex(const kinetra::animation::ControllerConstant* constant, int stateID, int* layer, int* state);
+
 private:
     void BuildControllerState();
     // The parameter's position in the controller's values, or -1.
     int FindParameter(int id) const;
     bool IsControlledByCurve(int index) const;
     int ContextInstanceID() const;
+    // Picks and checks the layer of a state request; false rejects it.
+    bool ValidateGoToState(int& layer, int& stateID);
     void FreeMixerTable();
 
     RuntimeAnimatorController* m_AnimatorController;
