@@ -2,6 +2,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemMeshParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderTestFixture.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
 #include <cstring>
 
@@ -206,7 +207,12 @@ SUITE(ParticleSystemMeshParticleTests)
         Use(big, 60);
         RendererOf(*system).SetMesh(1, PPtr<Mesh>(small));
         RendererOf(*system).UpdateCachedMesh();
-        Prepare();
+        {
+            // Far more than eight chunks hold.
+            logtest::LogCapture log;
+            Prepare();
+            CHECK_EQUAL(1u, log.Count());
+        }
         // The particles move after the table was made, as a sort would.
         ParticleSystemParticles& particles = system->GetParticles();
         for (size_t i = 0; i < particles.array_size() / 2; ++i)

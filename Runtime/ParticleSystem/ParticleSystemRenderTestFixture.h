@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/SpriteDrawDevice.h"
 #include "Runtime/Math/Vector2.h"
@@ -56,6 +57,8 @@ public:
     {
         GetGraphicsCaps().swizzleVertexColors = false;
         GetGraphicsCaps().supportsNativeQuads = false;
+        // Cameras measure their far plane across the screen.
+        screen.width = screen.height = 100;
         channels.Bind(kShaderChannelVertex, kVertexCompVertex);
         channels.Bind(kShaderChannelColor, kVertexCompColor);
         channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
@@ -132,6 +135,7 @@ public:
         ParticleSystemGeometryJob::ScheduleJobs(renderers.data(), renderers.size(), &camera);
     }
 
+    RecordingScreenManager screen;
     ParticleDrawDevice device;
     ScopedGfxDeviceForTests scope{&device, &device};
     ChannelAssigns channels;

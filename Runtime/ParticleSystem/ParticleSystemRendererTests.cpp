@@ -62,6 +62,8 @@ namespace
                 REQUIRE CHECK(GetParticleSystemRenderer(*childSystem) == nullptr);
             }
             child.GetTransformPtr()->SetParent(parent.GetGameObjectPtr()->GetTransformPtr());
+            // It goes with its parent at tear-down.
+            m_GameObjects.pop_back();
             return child;
         }
 
