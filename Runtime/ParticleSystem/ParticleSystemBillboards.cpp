@@ -62,6 +62,15 @@ namespace
         return m;
     }
 
+    // Where a particle is drawn and how large: world position, raw size,
+    // bounded half size.
+    struct ParticlePlace
+    {
+        Vector3f world;
+        float size;
+        float half;
+    };
+
     // What every writer needs; the loop-invariant part of one call.
     struct Common
     {
@@ -82,6 +91,17 @@ namespace
             if (hi >= 0.0F)
                 h = std::min(0.5F * hi, h);
             return h;
+        }
+
+        ParticlePlace Place(size_t i) const
+        {
+            const Vector3f& local = particles.position[i];
+            const Matrix4x4f& toCamera = temp.localToCamera;
+            // Camera-space depth, negative in front.
+            const float z = toCamera.Get(2, 0) * local.x + toCamera.Get(2, 1) * local.y + toCamera.Get(2, 2) * local.z +
+                            toCamera.Get(2, 3);
+            const float size = values.size[i];
+            return {temp.localToWorld.MultiplyPoint3(local), size, HalfSize(z, size)};
         }
 
         SheetFrame Sheet(size_t i) const
@@ -180,12 +200,10 @@ namespace
         const size_t count = particles.array_size();
         for (size_t i = 0; i < count; ++i, out += 4)
         {
-            const Vector3f& local = particles.position[i];
-            const Vector3f p = temp.localToWorld.MultiplyPoint3(local);
-            const float z = temp.localToCamera.Get(2, 0) * local.x + temp.localToCamera.Get(2, 1) * local.y +
-                            temp.localToCamera.Get(2, 2) * local.z + temp.localToCamera.Get(2, 3);
-            const float s = c.values.size[i];
-            const float h = c.HalfSize(z, s);
+            const ParticlePlace place = c.Place(i);
+            const Vector3f& p = place.world;
+            const float s = place.size;
+            const float h = place.half;
             Matrix3x3f m = shared;
             if (kRotation == kRotation2D)
                 m = Multiply(r0, ClockwiseAboutZ(particles.rotation[2][i]));
@@ -228,12 +246,10 @@ namespace
         const size_t count = particles.array_size();
         for (size_t i = 0; i < count; ++i, out += 4)
         {
-            const Vector3f& local = particles.position[i];
-            const Vector3f p = temp.localToWorld.MultiplyPoint3(local);
-            const float z = temp.localToCamera.Get(2, 0) * local.x + temp.localToCamera.Get(2, 1) * local.y +
-                            temp.localToCamera.Get(2, 2) * local.z + temp.localToCamera.Get(2, 3);
-            const float s = c.values.size[i];
-            const float h = c.HalfSize(z, s);
+            const ParticlePlace place = c.Place(i);
+            const Vector3f& p = place.world;
+            const float s = place.size;
+            const float h = place.half;
             const Vector3f v = temp.localToCamera.MultiplyVector3(particles.velocity[i] + particles.animatedVelocity[i]) - cameraVelocity;
             const float speedSquared = SqrMagnitude(v);
             const float inv = speedSquared > 1e-5F ? 1.0F / sqrtf(speedSquared) : 0.0F;
@@ -280,12 +296,10 @@ namespace
         const size_t count = particles.array_size();
         for (size_t i = 0; i < count; ++i, out += 4)
         {
-            const Vector3f& local = particles.position[i];
-            const Vector3f p = temp.localToWorld.MultiplyPoint3(local);
-            const float z = temp.localToCamera.Get(2, 0) * local.x + temp.localToCamera.Get(2, 1) * local.y +
-                            temp.localToCamera.Get(2, 2) * local.z + temp.localToCamera.Get(2, 3);
-            const float s = c.values.size[i];
-            const float h = c.HalfSize(z, s);
+            const ParticlePlace place = c.Place(i);
+            const Vector3f& p = place.world;
+            const float s = place.size;
+            const float h = place.half;
             Vector3f offsets[4];
             if (!kPivot)
             {

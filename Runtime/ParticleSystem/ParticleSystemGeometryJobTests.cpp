@@ -227,13 +227,7 @@ SUITE(ParticleSystemGeometryJobTests)
         CHECK_EQUAL(3u, RendererOf(b).GetGeometry().particleCount);
 
         // Both draw their own part of the chunk with the shared indices.
-        BatchInstanceData items[2];
-        items[0].renderer = &RendererOf(a);
-        items[1].renderer = &RendererOf(b);
-        RenderMultipleMeshData batch;
-        batch.instances = items;
-        batch.instanceCount = 2;
-        RendererOf(a).RenderMultiple(batch, channels);
+        DrawBatch({&RendererOf(a), &RendererOf(b)});
         REQUIRE CHECK_EQUAL(2u, device.draws.size());
         CHECK_EQUAL(12u, device.draws[1].range.vertexCount);
         CHECK_EQUAL(18u, device.draws[1].range.indexCount);
@@ -339,14 +333,7 @@ SUITE(ParticleSystemGeometryJobTests)
         CHECK_EQUAL(6u, RendererOf(b).GetGeometry().indexByteOffset);
         CHECK_EQUAL(0, RendererOf(none).GetGeometry().meshDataCopy.meshCount);
 
-        BatchInstanceData items[3];
-        items[0].renderer = &RendererOf(a);
-        items[1].renderer = &RendererOf(b);
-        items[2].renderer = &RendererOf(none);
-        RenderMultipleMeshData batch;
-        batch.instances = items;
-        batch.instanceCount = 3;
-        RendererOf(a).RenderMultiple(batch, channels);
+        DrawBatch({&RendererOf(a), &RendererOf(b), &RendererOf(none)});
         REQUIRE CHECK_EQUAL(2u, device.draws.size());
         CHECK_EQUAL(6u, device.draws[1].range.vertexCount);
         CHECK_EQUAL(6u, device.draws[1].range.indexCount);
@@ -368,6 +355,7 @@ SUITE(ParticleSystemGeometryJobTests)
             device.lists.clear();
             device.draws.clear();
             std::vector<BaseRenderer*> renderers;
+            std::vector<ParticleSystemRenderer*> drawn;
             for (int s = 0; s < 6; ++s)
             {
                 ParticleSystem& system = MakeQuadSystem(300 + s, "Worker");
@@ -375,15 +363,10 @@ SUITE(ParticleSystemGeometryJobTests)
                 for (size_t i = 0; i < system.GetParticleCount(); ++i)
                     system.GetParticles().position[i].z = -1.0F - float((i * 7919) % 300);
                 renderers.push_back(&RendererOf(system));
+                drawn.push_back(&RendererOf(system));
             }
             Schedule(renderers, *MakeCamera());
-            BatchInstanceData items[6];
-            for (int s = 0; s < 6; ++s)
-                items[s].renderer = renderers[s];
-            RenderMultipleMeshData batch;
-            batch.instances = items;
-            batch.instanceCount = 6;
-            static_cast<ParticleSystemRenderer*>(renderers[0])->RenderMultiple(batch, channels);
+            DrawBatch(drawn);
             REQUIRE CHECK(!device.draws.empty());
             results.push_back(device.draws[0].vertexBytes);
             // Sorted farthest first within each system.

@@ -136,6 +136,19 @@ public:
     }
 
     RecordingScreenManager screen;
+    // Draws the renderers as one batch, as the render loop does.
+    void DrawBatch(const std::vector<ParticleSystemRenderer*>& renderers)
+    {
+        std::vector<BatchInstanceData> items(renderers.size());
+        for (size_t i = 0; i < renderers.size(); ++i)
+            items[i].renderer = renderers[i];
+        RenderMultipleMeshData batch;
+        batch.instances = items.data();
+        batch.instanceCount = items.size();
+        if (!renderers.empty())
+            renderers[0]->RenderMultiple(batch, channels);
+    }
+
     ParticleDrawDevice device;
     ScopedGfxDeviceForTests scope{&device, &device};
     ChannelAssigns channels;

@@ -38,6 +38,22 @@ namespace
         return static_cast<ParticleSystem*>(gameObject->QueryComponentExactTypeImplementation(ParticleSystem::kClassID));
     }
 
+    // The systems on the game objects of the transform's children.
+    template<class Visit>
+    void ForEachChildSystem(const ParticleSystem& system, Visit&& visit)
+    {
+        const Norvo::GameObject* gameObject = system.GetGameObjectPtr();
+        const Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+        if (transform == nullptr)
+            return;
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Transform* child = transform->GetChild(i);
+            if (ParticleSystem* childSystem = child != nullptr ? SystemOf(child->GetGameObjectPtr()) : nullptr)
+                visit(*childSystem);
+        }
+    }
+
     ParticleSystemRendererData DefaultSettings()
     {
         ParticleSystemRendererData data{};
@@ -104,16 +120,7 @@ namespace
         else
             result = MinMaxAABB(Min(result.GetMin(), minMax.GetMin()), Max(result.GetMax(), minMax.GetMax()));
 
-        const Norvo::GameObject* gameObject = system.GetGameObjectPtr();
-        const Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
-        if (transform == nullptr)
-            return;
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            Transform* child = transform->GetChild(i);
-            if (ParticleSystem* childSystem = child != nullptr ? SystemOf(child->GetGameObjectPtr()) : nullptr)
-                CombineBounds(*childSystem, result, false, rootFrame);
-        }
+        ForEachChildSystem(system, [&](ParticleSystem& child) { CombineBounds(child, result, false, rootFrame); });
     }
 }
 
@@ -299,16 +306,7 @@ void ParticleSystemRenderer::SetUsesAxisOfRotationRec(ParticleSystem& system, bo
         system.GetParticles().SetUsesAxisOfRotation();
     if (!system.GetStagingBuffer().usesAxisOfRotation)
         system.GetStagingBuffer().SetUsesAxisOfRotation();
-    const Norvo::GameObject* gameObject = system.GetGameObjectPtr();
-    const Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        Transform* child = transform->GetChild(i);
-        if (ParticleSystem* childSystem = child != nullptr ? SystemOf(child->GetGameObjectPtr()) : nullptr)
-            SetUsesAxisOfRotationRec(*childSystem, false);
-    }
+    ForEachChildSystem(system, [](ParticleSystem& child) { SetUsesAxisOfRotationRec(child, false); });
 }
 
 const ParticleSystemRenderer* GetParticleSystemRenderer(const ParticleSystem& system)
