@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -241,6 +242,27 @@ SUITE(ParticleSystemGeometryJobTests)
         // B's first particle sits at x = 0 after A's ten.
         CHECK(VectorsClose(Vector3f(-0.5F, 0.5F, -10.0F), v[40].position));
         CHECK(VectorsClose(Vector3f(8.5F, 0.5F, -10.0F), v[36].position));
+    }
+
+    TEST_FIXTURE(GeometryJobFixture, RenderAlone_BuildsForTheCurrentCameraThroughTheCullingCallback)
+    {
+        ParticleSystem& system = MakeQuadSystem(2);
+        ParticleSystemRenderer& renderer = RendererOf(system);
+        // Without a current camera there is nothing to build for.
+        renderer.Render(0, channels);
+        CHECK(device.lists.empty());
+        CHECK(device.draws.empty());
+
+        Camera* camera = MakeCamera();
+        REQUIRE CHECK(GetRenderManagerPtr() != nullptr);
+        GetRenderManager().SetCurrentCamera(camera);
+        renderer.Render(0, channels);
+        GetRenderManager().SetCurrentCamera(nullptr);
+        REQUIRE CHECK_EQUAL(1u, device.lists.size());
+        REQUIRE CHECK_EQUAL(1u, device.draws.size());
+        CHECK_EQUAL(8u, device.draws[0].range.vertexCount);
+        CHECK_EQUAL(12u, device.draws[0].range.indexCount);
+        CHECK_EQUAL(camera->GetInstanceID(), renderer.GetGeometry().lastCameraInstanceID);
     }
 
     TEST_FIXTURE(GeometryJobFixture, IndexJob_AtMostTheQuadsOneDrawTakes_NoneWithNativeQuads)
