@@ -80,6 +80,8 @@ namespace
         const ParticleSystemParticlesTempData& values;
         bool hasSheet;
         int tilesX;
+        // The camera's axes, scaled: the frame of stretched and span quads.
+        Matrix3x3f cameraFrame;
 
         float HalfSize(float z, float size) const
         {
@@ -237,7 +239,7 @@ namespace
     {
         const ParticleSystemTempData& temp = c.temp;
         const ParticleSystemParticles& particles = c.particles;
-        const Matrix3x3f r0 = ScaledFrame(temp.cameraToWorld, temp.emitterScale);
+        const Matrix3x3f& r0 = c.cameraFrame;
         Matrix4x4f worldToCamera;
         InvertMatrix4x4_General3D(temp.cameraToWorld.GetPtr(), worldToCamera.GetPtr());
         const float lengthScale = c.settings.lengthScale;
@@ -291,7 +293,7 @@ namespace
     {
         const ParticleSystemTempData& temp = c.temp;
         const ParticleSystemParticles& particles = c.particles;
-        const Matrix3x3f r0 = ScaledFrame(temp.cameraToWorld, temp.emitterScale);
+        const Matrix3x3f& r0 = c.cameraFrame;
         const Vector3f cameraZ(0.0F, 0.0F, 1.0F);
         const size_t count = particles.array_size();
         for (size_t i = 0; i < count; ++i, out += 4)
@@ -352,7 +354,8 @@ void DrawParticles(const ParticleSystemTempData& tempData, const ParticleSystemR
         return;
     const int tilesX = std::max<int>(1, tempData.tilesX);
     const bool hasSheet = tempData.HasSheetFrames() && particlesTempData.sheetIndex != nullptr;
-    const Common common = {tempData, rendererData, particles, particlesTempData, hasSheet, tilesX};
+    const Common common = {tempData, rendererData, particles, particlesTempData, hasSheet, tilesX,
+                           ScaledFrame(tempData.cameraToWorld, tempData.emitterScale)};
     const bool pivot = SqrMagnitude(rendererData.pivot) > 1e-5F;
     switch (rendererData.renderMode)
     {
