@@ -168,9 +168,6 @@ public:
 
 private:
     void BuildControllerState();
-    // The parameter's position in the controller's values, or -1.
-    int FindParameter(int id) const;
-    bool IsControlledByCurve(int index) const;
     int ContextInstanceID() const;
     // Picks and checks the layer of a state request; false rejects it.
     bool ValidateGoToState(int& layer, int& stateID);

@@ -14,192 +14,165 @@
 
 #include <algorithm>
 
-namespace
-{
-bool IsFloatType(std::uint32_t type)
-{
-    return type == AnimatorControllerParameterTypeFloat;
-}
-
-bool IsIntType(std::uint32_t type)
-{
-    return type == AnimatorControllerParameterTypeInt;
-}
-
-bool IsBoolType(std::uint32_t type)
-{
-    return type == AnimatorControllerParameterTypeBool || type == AnimatorControllerParameterTypeTrigger;
-}
-
-// The typed slot of a parameter, null when the memory's array is too short.
-template<typename T>
-T* Slot(const OffsetPtr<T>& values, std::uint32_t count, std::uint32_t index)
-{
-    return index < count ? values.Get() + index : nullptr;
-}
-} // namespace
-
 int AnimatorControllerPlayable::ContextInstanceID() const
 {
     return m_AnimatorController != nullptr ? m_AnimatorController->GetInstanceID() : 0;
 }
 
-int AnimatorControllerPlayable::FindParameter(int id) const
+namespace
 {
-    if (m_Memory.m_ControllerConstant == nullptr)
+// The parameter's position in the controller's values, or -1.
+int ParameterIndex(const AnimatorControllerPlayable::Memory& memory, int id)
+{
+    if (memory.m_ControllerConstant == nullptr)
         return -1;
-    return kinetra::FindValueIndex(m_Memory.m_ControllerConstant->m_Values.Get(), std::uint32_t(id));
+    return kinetra::FindValueIndex(memory.m_ControllerConstant->m_Values.Get(), std::uint32_t(id));
 }
 
-bool AnimatorControllerPlayable::IsControlledByCurve(int index) const
+bool IsCurveDriven(RuntimeAnimatorController* controller, int index)
 {
-    if (m_AnimatorController == nullptr || index < 0)
+    if (controller == nullptr || index < 0)
         return false;
-    const NorvoEngine::Animation::AnimationSetBindings* bindings = m_AnimatorController->GetAnimationSetBindings();
+    const NorvoEngine::Animation::AnimationSetBindings* bindings = controller->GetAnimationSetBindings();
     if (bindings == nullptr || bindings->set == nullptr || bindings->set->m_ParameterCurveIndexArray == nullptr ||
         std::uint32_t(index) >= bindings->set->m_ParameterCount)
         return false;
     return bindings->set->m_ParameterCurveIndexArray[index] != -1;
 }
 
-// ---- parameters
+template<typename T>
+bool TypeMatches(std::uint32_t type);
+template<>
+bool TypeMatches<float>(std::uint32_t type)
+{
+    return type == AnimatorControllerParameterTypeFloat;
+}
+template<>
+bool TypeMatches<int>(std::uint32_t type)
+{
+    return type == AnimatorControllerParameterTypeInt;
+}
+template<>
+bool TypeMatches<bool>(std::uint32_t type)
+{
+    return type == AnimatorControllerParameterTypeBool || type == AnimatorControllerParameterTypeTrigger;
+}
 
-namespace
+// The typed slot of a parameter, null when the memory's array is too short.
+template<typename T>
+T* SlotOf(kinetra::ValueArray& values, std::uint32_t index);
+template<>
+float* SlotOf<float>(kinetra::ValueArray& values, std::uint32_t index)
 {
-// The setters' checks, in their order.
-int CheckWrite(bool initialized, int index, bool curveDriven, bool typeMatches)
+    return index < values.m_FloatCount ? values.m_FloatValues.Get() + index : nullptr;
+}
+template<>
+int* SlotOf<int>(kinetra::ValueArray& values, std::uint32_t index)
 {
-    if (!initialized)
+    return index < values.m_IntCount ? values.m_IntValues.Get() + index : nullptr;
+}
+template<>
+bool* SlotOf<bool>(kinetra::ValueArray& values, std::uint32_t index)
+{
+    return index < values.m_BoolCount ? values.m_BoolValues.Get() + index : nullptr;
+}
+
+// Checks in this order: initialized, present, (for writes) not driven by a
+// curve, type. Getters read a curve-driven parameter's last copied value.
+template<typename T>
+int Check(const AnimatorControllerPlayable& playable, int id, bool write, T*& slot)
+{
+    slot = nullptr;
+    if (!playable.IsInitialized())
         return kGetSetNotInitialized;
+    const AnimatorControllerPlayable::Memory& memory = playable.GetMemory();
+    const int index = ParameterIndex(memory, id);
     if (index < 0)
         return kGetSetParameterNotFound;
-    if (curveDriven)
+    if (write && IsCurveDriven(playable.GetAnimatorController(), index))
         return kGetSetControlledByCurve;
-    if (!typeMatches)
+    const kinetra::ValueConstant& parameter = memory.m_ControllerConstant->m_Values->m_ValueArray[index];
+    if (!TypeMatches<T>(parameter.m_Type))
         return kGetSetTypeMismatch;
+    slot = SlotOf<T>(*memory.m_ControllerMemory->m_Values, parameter.m_Index);
     return kGetSetSuccess;
+}
+
+template<typename T>
+int Write(const AnimatorControllerPlayable& playable, int id, T value)
+{
+    T* slot;
+    const int result = Check(playable, id, true, slot);
+    if (slot != nullptr)
+        *slot = value;
+    return result;
+}
+
+template<typename T>
+int Read(const AnimatorControllerPlayable& playable, int id, T& value)
+{
+    T* slot;
+    const int result = Check(playable, id, false, slot);
+    value = slot != nullptr ? *slot : T();
+    return result;
 }
 } // namespace
 
+// ---- parameters
+
 int AnimatorControllerPlayable::SetFloat(int id, const float& value)
 {
-    const int index = FindParameter(id);
-    const kinetra::ValueConstant* parameter = index >= 0 ? &m_Memory.m_ControllerConstant->m_Values->m_ValueArray[index] : nullptr;
-    const int result = CheckWrite(IsInitialized(), index, IsControlledByCurve(index), parameter != nullptr && IsFloatType(parameter->m_Type));
-    if (result != kGetSetSuccess)
-        return result;
-    kinetra::ValueArray& values = *m_Memory.m_ControllerMemory->m_Values;
-    if (float* slot = Slot(values.m_FloatValues, values.m_FloatCount, parameter->m_Index))
-        *slot = value;
-    return kGetSetSuccess;
+    return Write(*this, id, value);
 }
 
 int AnimatorControllerPlayable::SetInteger(int id, const int& value)
 {
-    const int index = FindParameter(id);
-    const kinetra::ValueConstant* parameter = index >= 0 ? &m_Memory.m_ControllerConstant->m_Values->m_ValueArray[index] : nullptr;
-    const int result = CheckWrite(IsInitialized(), index, IsControlledByCurve(index), parameter != nullptr && IsIntType(parameter->m_Type));
-    if (result != kGetSetSuccess)
-        return result;
-    kinetra::ValueArray& values = *m_Memory.m_ControllerMemory->m_Values;
-    if (std::int32_t* slot = Slot(values.m_IntValues, values.m_IntCount, parameter->m_Index))
-        *slot = value;
-    return kGetSetSuccess;
+    return Write(*this, id, value);
 }
 
 int AnimatorControllerPlayable::SetBool(int id, const bool& value)
 {
-    const int index = FindParameter(id);
-    const kinetra::ValueConstant* parameter = index >= 0 ? &m_Memory.m_ControllerConstant->m_Values->m_ValueArray[index] : nullptr;
-    const int result = CheckWrite(IsInitialized(), index, IsControlledByCurve(index), parameter != nullptr && IsBoolType(parameter->m_Type));
-    if (result != kGetSetSuccess)
-        return result;
-    kinetra::ValueArray& values = *m_Memory.m_ControllerMemory->m_Values;
-    if (bool* slot = Slot(values.m_BoolValues, values.m_BoolCount, parameter->m_Index))
-        *slot = value;
-    return kGetSetSuccess;
+    return Write(*this, id, value);
 }
 
 int AnimatorControllerPlayable::SetTrigger(int id)
 {
-    return SetBool(id, true);
+    return Write(*this, id, true);
 }
 
 int AnimatorControllerPlayable::ResetTrigger(int id)
 {
-    return SetBool(id, false);
+    return Write(*this, id, false);
 }
-
-namespace
-{
-// The getters' checks: a curve-driven parameter reads like any other.
-int CheckRead(bool initialized, int index, bool typeMatches)
-{
-    if (!initialized)
-        return kGetSetNotInitialized;
-    if (index < 0)
-        return kGetSetParameterNotFound;
-    if (!typeMatches)
-        return kGetSetTypeMismatch;
-    return kGetSetSuccess;
-}
-} // namespace
 
 int AnimatorControllerPlayable::GetFloat(int id, float& value) const
 {
-    value = 0.0f;
-    const int index = FindParameter(id);
-    const kinetra::ValueConstant* parameter = index >= 0 ? &m_Memory.m_ControllerConstant->m_Values->m_ValueArray[index] : nullptr;
-    const int result = CheckRead(IsInitialized(), index, parameter != nullptr && IsFloatType(parameter->m_Type));
-    if (result != kGetSetSuccess)
-        return result;
-    const kinetra::ValueArray& values = *m_Memory.m_ControllerMemory->m_Values;
-    if (const float* slot = Slot(values.m_FloatValues, values.m_FloatCount, parameter->m_Index))
-        value = *slot;
-    return kGetSetSuccess;
+    return Read(*this, id, value);
 }
 
 int AnimatorControllerPlayable::GetInteger(int id, int& value) const
 {
-    value = 0;
-    const int index = FindParameter(id);
-    const kinetra::ValueConstant* parameter = index >= 0 ? &m_Memory.m_ControllerConstant->m_Values->m_ValueArray[index] : nullptr;
-    const int result = CheckRead(IsInitialized(), index, parameter != nullptr && IsIntType(parameter->m_Type));
-    if (result != kGetSetSuccess)
-        return result;
-    const kinetra::ValueArray& values = *m_Memory.m_ControllerMemory->m_Values;
-    if (const std::int32_t* slot = Slot(values.m_IntValues, values.m_IntCount, parameter->m_Index))
-        value = *slot;
-    return kGetSetSuccess;
+    return Read(*this, id, value);
 }
 
 int AnimatorControllerPlayable::GetBool(int id, bool& value) const
 {
-    value = false;
-    const int index = FindParameter(id);
-    const kinetra::ValueConstant* parameter = index >= 0 ? &m_Memory.m_ControllerConstant->m_Values->m_ValueArray[index] : nullptr;
-    const int result = CheckRead(IsInitialized(), index, parameter != nullptr && IsBoolType(parameter->m_Type));
-    if (result != kGetSetSuccess)
-        return result;
-    const kinetra::ValueArray& values = *m_Memory.m_ControllerMemory->m_Values;
-    if (const bool* slot = Slot(values.m_BoolValues, values.m_BoolCount, parameter->m_Index))
-        value = *slot;
-    return kGetSetSuccess;
+    return Read(*this, id, value);
 }
 
 int AnimatorControllerPlayable::ParameterControlledByCurve(int id) const
 {
     if (!IsInitialized())
         return kGetSetNotInitialized;
-    const int index = FindParameter(id);
+    const int index = ParameterIndex(m_Memory, id);
     if (index < 0)
         return kGetSetParameterNotFound;
-    return IsControlledByCurve(index) ? kGetSetControlledByCurve : kGetSetSuccess;
+    return IsCurveDriven(m_AnimatorController, index) ? kGetSetControlledByCurve : kGetSetSuccess;
 }
 
 bool AnimatorControllerPlayable::HasParameter(int id) const
 {
-    return IsInitialized() && FindParameter(id) >= 0;
+    return IsInitialized() && ParameterIndex(m_Memory, id) >= 0;
 }
 
 std::vector<AnimatorControllerParameter> AnimatorControllerPlayable::GetParameters() const
