@@ -211,8 +211,16 @@ SUITE(TerrainDataTests)
         CHECK_EQUAL(61, baseMap->GetHideFlags());
         CHECK_EQUAL(512, baseMap->GetDataWidth());
         CHECK(!made->GetSplatDatabase().IsBasemapDirty());
-        CHECK(made->GetDetailDatabase().NeedsPrototypeRefresh());
+        // The detail atlas too, registered and clamped.
+        Texture2D* atlas = made->GetDetailDatabase().GetDetailAtlas();
+        REQUIRE CHECK(atlas != nullptr);
+        CHECK(atlas->GetInstanceID() != 0);
+        CHECK_EQUAL(61, atlas->GetHideFlags());
+        CHECK_EQUAL(1, atlas->GetSettings().m_WrapMode);
+        CHECK(!made->GetDetailDatabase().NeedsPrototypeRefresh());
+        const int atlasID = atlas->GetInstanceID();
         DestroySingleObject(made);
+        CHECK(InstanceIDToObject(atlasID) == nullptr);
     }
 
     TEST_FIXTURE(TerrainDataFixture, CheckConsistency_ValidatesTreesAndDetails)
