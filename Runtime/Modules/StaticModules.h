@@ -14,7 +14,7 @@ struct ClassRegistrationContext;
     LANDED(Animation)                             \
     LANDED(ParticleSystem)                        \
     PENDING(ParticlesLegacy)                      \
-    PENDING(Terrain)                              \
+    LANDED(Terrain)                               \
     PENDING(AI)                                   \
     PENDING(TerrainPhysics)                       \
     LANDED(Physics)                               \

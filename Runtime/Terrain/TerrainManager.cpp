@@ -19,8 +19,6 @@ namespace
     ProfilerInformation gFlushDirtyMarker("Terrain.FlushDirty", kGroupRender);
     ProfilerInformation gTreesOnWillRenderMarker("Terrain.Trees.OnWillRender", kGroupRender);
 
-    TerrainManager* gInstalled = nullptr;
-
     const uint32_t kNoLightmap = 0xFFFF, kNoLightmapYet = 0xFFFE, kLastLightmap = 0xFFFD;
 
     // Indices past the last real one would read as "none": shifts stop there.
@@ -64,13 +62,11 @@ TerrainManager::~TerrainManager()
     // entry of the same function with it.
     if (m_RegisteredCallback)
         GlobalCallbacks::Get().afterCullingOutputReady.Unregister(&TerrainManager::AfterCullingOutputReady);
-    if (gInstalled == this)
-        gInstalled = nullptr;
 }
 
 TerrainManager* TerrainManager::GetInstalled()
 {
-    return gInstalled != nullptr && GetITerrainManager() == gInstalled ? gInstalled : nullptr;
+    return dynamic_cast<TerrainManager*>(GetITerrainManager());
 }
 
 void TerrainManager::AfterCullingOutputReady(const IndexList*, const RendererCullData*)
@@ -203,23 +199,5 @@ void TerrainManager::ReconnectTerrainData()
             continue;
         terrain->RemoveFromManager();
         terrain->AddToManager();
-    }
-}
-
-void InitializeModule_Terrain()
-{
-    Terrain::InstallTerrainUserHooks();
-    gInstalled = NORVO_NEW_AS_ROOT(TerrainManager, kMemTerrain, "TerrainModuleInterface", "");
-    SetITerrainManager(gInstalled);
-}
-
-void CleanupModule_Terrain()
-{
-    ITerrainManager* installed = GetITerrainManager();
-    if (installed != nullptr && installed == gInstalled)
-    {
-        SetITerrainManager(nullptr);
-        NORVO_DELETE(gInstalled, kMemTerrain);
-        gInstalled = nullptr;
     }
 }

@@ -53,7 +53,3 @@ private:
     dynamic_array<bool> m_TreeVisibility;
     bool m_RegisteredCallback = false;
 };
-
-// Module callbacks: the manager's creation and installation, and its end.
-void InitializeModule_Terrain();
-void CleanupModule_Terrain();

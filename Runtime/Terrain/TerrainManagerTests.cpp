@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Terrain/Terrain.h"
@@ -21,9 +22,9 @@ namespace
     {
         TerrainManagerFixture() : previous(GetITerrainManager()), hooks(TerrainData::GetTerrainUserHooks())
         {
-            SetITerrainManager(nullptr);
-            InitializeModule_Terrain();
-            manager = TerrainManager::GetInstalled();
+            Terrain::InstallTerrainUserHooks();
+            manager = new TerrainManager();
+            SetITerrainManager(manager);
             data = NewTestObject<TerrainData>(true);
             data->GetHeightmap().SetResolution(33);
             data->GetHeightmap().SetSize(Vector3f(100.0f, 20.0f, 50.0f));
@@ -32,8 +33,8 @@ namespace
         {
             for (Norvo::GameObject* gameObject : gameObjects)
                 DestroyObjectHighLevel(gameObject, true);
-            CleanupModule_Terrain();
             SetITerrainManager(previous);
+            delete manager;
             TerrainData::SetTerrainUserHooks(hooks);
         }
 
@@ -84,10 +85,23 @@ namespace
 
 SUITE(TerrainManagerTests)
 {
+    TEST(Module_InstallsTheManagerAndRemovesItAgain)
+    {
+        // A host that started the modules has the module's manager already.
+        if (GetITerrainManager() != nullptr)
+        {
+            CHECK(TerrainManager::GetInstalled() != nullptr);
+            return;
+        }
+        InitializeModule_Terrain();
+        CHECK(TerrainManager::GetInstalled() != nullptr);
+        CleanupModule_Terrain();
+        CHECK(GetITerrainManager() == nullptr);
+    }
+
     TEST_FIXTURE(TerrainManagerFixture, Installed_ListsTerrainsOnceInTheOrderTheyCame)
     {
-        REQUIRE CHECK(manager != nullptr);
-        CHECK(GetITerrainManager() == manager);
+        CHECK(TerrainManager::GetInstalled() == manager);
         CHECK(manager->GetActiveTerrain() == nullptr);
         Terrain& first = MakeTerrain();
         Terrain& second = MakeTerrain();
