@@ -16,7 +16,7 @@ struct ClassRegistrationContext;
     PENDING(ParticlesLegacy)                      \
     LANDED(Terrain)                               \
     PENDING(AI)                                   \
-    PENDING(TerrainPhysics)                       \
+    LANDED(TerrainPhysics)                        \
     LANDED(Physics)                               \
     LANDED(Physics2D)                             \
     PENDING(NorvoConnect)                         \
