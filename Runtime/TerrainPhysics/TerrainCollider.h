@@ -2,9 +2,18 @@
 // The collider of a terrain: one height-field shape on the terrain data's
 // physics height field, placed at the game object's world position (its
 // rotation and scale are ignored). Rebuilt when the height map's field
-// changes; released when the data goes. Tree colliders join later.
+// changes; released when the data goes. While the world plays, the trees'
+// box, sphere and capsule colliders stand on static actors, one per cell of
+// a grid of about 64 trees a cell.
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+namespace physicssdk
+{
+    class RigidStatic;
+}
 
 class TerrainData;
 
@@ -39,14 +48,24 @@ public:
 
     // How many times the shape was built, for tests of needless rebuilds.
     int GetCreateCount() const { return m_CreateCount; }
+    void CleanupTreeColliders();
+    const dynamic_array<physicssdk::RigidStatic*>& GetTreeActors() const { return m_TreeActors; }
+
+    // Cells a side for that many trees: the ceiling of sqrt(count / 64).
+    static int TreeGridSize(size_t treeCount);
+    // The cell of a normalised position; x = 1 is the next row's first
+    // cell, (1, 1) the last; NaN counts as 0, anything else is clamped.
+    static int TreeCell(const Vector3f& position, int gridSize);
 
 private:
     void Unlink();
+    void CreateTrees();
 
     PPtr<TerrainData> m_TerrainData;
     bool m_EnableTreeColliders = true;
     HeightmapColliderNode m_HeightmapNode;
     int m_CreateCount = 0;
+    dynamic_array<physicssdk::RigidStatic*> m_TreeActors;
 };
 
 void RegisterClass_TerrainCollider();

@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -146,5 +147,75 @@ SUITE(TerrainColliderTests)
         CHECK(Get<TerrainCollider>(without).GetShape() == nullptr);
         CleanupModule_TerrainPhysics();
         CHECK(GetITerrainPhysics() == nullptr);
+    }
+
+    TEST(TreeGrid_HoldsAbout64TreesACellAndClampsEveryPosition)
+    {
+        struct GridCase
+        {
+            size_t trees;
+            int grid;
+        } grids[] = {{0, 0}, {1, 1}, {64, 1}, {65, 2}, {256, 2}, {257, 3}};
+        for (const GridCase& c : grids)
+            CHECK_EQUAL(c.grid, TerrainCollider::TreeGridSize(c.trees));
+
+        const float nan = std::nanf("");
+        struct CellCase
+        {
+            Vector3f position;
+            int cell;
+        } cells[] = {{Vector3f(0, 0, 0), 0},        {Vector3f(0.6f, 0, 0.2f), 1}, {Vector3f(1, 0, 0), 2},
+                     {Vector3f(1, 0, 1), 3},        {Vector3f(nan, 0, nan), 0},   {Vector3f(-0.5f, 0, 0.7f), 2},
+                     {Vector3f(1e30f, 0, 1e30f), 3}, {Vector3f(nan, 0, 0.9f), 2}};
+        for (const CellCase& c : cells)
+            CHECK_EQUAL(c.cell, TerrainCollider::TreeCell(c.position, 2));
+    }
+
+    TEST_FIXTURE(TerrainColliderFixture, Trees_StandOnOneActorPerOccupiedCellWhileTheWorldPlays)
+    {
+        const bool wasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(true);
+        Norvo::GameObject& spherePrefab = NewObject("Tree", Vector3f(0, -1000, 0), nullptr, "SphereCollider", nullptr);
+        Norvo::GameObject& meshPrefab = NewObject("MeshTree", Vector3f(0, -2000, 0), nullptr, "MeshCollider", nullptr);
+        TreeDatabase& trees = data.GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(2);
+        trees.GetTreePrototypes()[0].prefab = &spherePrefab;
+        trees.GetTreePrototypes()[1].prefab = &meshPrefab;
+
+        struct Case
+        {
+            int count;
+            size_t actors;
+        } cases[] = {{0, 0}, {64, 1}, {65, 4}};
+        Norvo::GameObject& terrain = NewObject("Terrain", Vector3f(0, 0, 0), nullptr, "TerrainCollider", nullptr);
+        TerrainCollider& collider = Get<TerrainCollider>(terrain);
+        for (const Case& c : cases)
+        {
+            trees.GetInstances().clear();
+            for (int i = 0; i < c.count; ++i)
+            {
+                // Spread over all four quarters, one tree of the mesh prototype.
+                TreeInstance tree;
+                tree.position = Vector3f((i % 8) / 8.0f + 0.01f, 0.1f, (i / 8 % 8) / 8.0f + 0.01f);
+                tree.widthScale = tree.heightScale = 1.0f;
+                tree.index = i == 0 ? 1 : 0;
+                trees.GetInstances().push_back(tree);
+            }
+            ExpectLogMessageTriggeredByTest(LogType_Warning, "TerrainCollider: MeshCollider is not supported on terrain at the moment.");
+            collider.SetTerrainData(PPtr<TerrainData>());
+            collider.SetTerrainData(PPtr<TerrainData>(&data));
+            size_t actors = 0;
+            for (physicssdk::RigidStatic* actor : collider.GetTreeActors())
+                actors += actor != nullptr ? 1 : 0;
+            CHECK_EQUAL(c.actors, actors);
+        }
+
+        // With only the mesh collider's prototype left there is no actor at all.
+        trees.GetTreePrototypes()[0].prefab = PPtr<Norvo::GameObject>();
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "TerrainCollider: MeshCollider is not supported on terrain at the moment.");
+        collider.SetTerrainData(PPtr<TerrainData>());
+        collider.SetTerrainData(PPtr<TerrainData>(&data));
+        CHECK(collider.GetTreeActors().empty());
+        SetIsWorldPlaying(wasPlaying);
     }
 }
