@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
+#include "Runtime/Profiler/MemoryProfilerStats.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -20,6 +21,7 @@
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Application/ProfilerRenderThreadControl.h"
 #include "Runtime/Application/ProfilerStatsCollection.h"
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -118,6 +120,7 @@ bool InitializeEngineNoGraphics()
     InitializeMemoryProfilerStats();
     NorvoProfiler::Initialize();
     InstallProfilerStatsCollection();
+    InstallProfilerRenderThreadControl();
     ProfilerConnection::Initialize();
     FrameDebugger::Initialize();
     InitializeBatchDelete();

@@ -8,8 +8,6 @@ namespace ProfilerConnection
     void Cleanup() {}
 }
 void InstallPlayerConnectionLogging(bool) {}
-void InitializeMemoryProfilerStats() {}
-void CleanupMemoryProfilerStats() {}
 void gpu_time_sample() {}
 namespace FrameDebugger
 {

@@ -1,9 +1,8 @@
 #pragma once
 // Empty stand-ins for the services that the start-up, the frame and the
 // clean-up call and that the engine does not have: the profiler's
-// connection to the tools and its logging hook, the memory profiler's
-// statistics, GPU time samples, the frame debugger, web streams and
-// procedural materials. Each namespace or function carries its owner's
+// connection to the tools and its logging hook, GPU time samples, the frame
+// debugger, web streams and procedural materials. Each namespace or function carries its owner's
 // name, so an owner's real unit clashes with it at build time and its lines
 // here go; the call sites stay as they are. Beside them: the display
 // notification after the device starts and the message to every game object.
@@ -14,8 +13,6 @@ namespace ProfilerConnection
     void Cleanup();
 }
 void InstallPlayerConnectionLogging(bool install);
-void InitializeMemoryProfilerStats();
-void CleanupMemoryProfilerStats();
 void gpu_time_sample();
 
 namespace FrameDebugger

@@ -378,11 +378,11 @@ SUITE(MemoryProfilerOwnerTests)
         const size_t id = 0x5EED0001;
         profiler.RegisterMemoryToID(id, 100);
         profiler.RegisterMemoryToID(id, 50);
-        CHECK_EQUAL(150u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(150u, profiler.GetRelatedIDMemorySize(id));
         profiler.UnregisterMemoryToID(id, 50);
-        CHECK_EQUAL(100u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(100u, profiler.GetRelatedIDMemorySize(id));
         profiler.UnregisterMemoryToID(id, 100);
-        CHECK_EQUAL(0u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(0u, profiler.GetRelatedIDMemorySize(id));
 
         {
             ScopedLogCapture log;
@@ -393,9 +393,55 @@ SUITE(MemoryProfilerOwnerTests)
         // Taking off more than was registered empties the entry, no wrap.
         profiler.RegisterMemoryToID(id, 10);
         profiler.UnregisterMemoryToID(id, 30);
-        CHECK_EQUAL(0u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(0u, profiler.GetRelatedIDMemorySize(id));
         ScopedLogCapture log;
         profiler.UnregisterMemoryToID(id, 1);
         CHECK_EQUAL(1, log.CountOf("Id not found in map"));
+    }
+
+    TEST_FIXTURE(OwnerFixture, RelatedMemorySize_IsTheRootsSize_ZeroForUntrackedAndForeignPointers)
+    {
+        OwnedBlock root("Sized", 48);
+        void* charged = NORVO_MALLOC(kMemDefault, 100);
+        REQUIRE CHECK(charged != nullptr);
+        set_root_reference(charged, 100, kMemDefault, root.owner);
+        CHECK_EQUAL(root.owner->GetSize(), profiler.GetRelatedMemorySize(root.block));
+        CHECK_EQUAL(root.owner->GetSize(), profiler.GetRelatedMemorySize(charged));
+        CHECK(root.owner->GetSize() >= 148u);
+
+        int onTheStack = 0;
+        void* unowned = NORVO_MALLOC(kMemTempAlloc, 16);
+        const void* untracked[] = {nullptr, &onTheStack, unowned};
+        for (const void* pointer : untracked)
+            CHECK_EQUAL(0u, profiler.GetRelatedMemorySize(pointer));
+        NORVO_FREE(kMemTempAlloc, unowned);
+        NORVO_FREE(kMemDefault, charged);
+    }
+
+    TEST_FIXTURE(OwnerFixture, RootInfos_CopyTheNames_RenamingReachesOnlyALiveRoot)
+    {
+        std::vector<MemoryProfiler::RootAllocationInfo> infos;
+        {
+            OwnedBlock root("BeforeRename", 40);
+            profiler.SetRootAllocationObjectName(root.block, kMemDefault, "AfterRename");
+            CHECK_EQUAL("AfterRename", root.owner->GetObjectName().c_str());
+            profiler.SetRootAllocationObjectName(root.block, kMemDefault, nullptr);
+            CHECK_EQUAL("", root.owner->GetObjectName().c_str());
+            profiler.SetRootAllocationObjectName(root.block, kMemDefault, "Listed");
+            profiler.GetRootAllocationInfos(infos);
+        }
+        // The root is gone; its copied entry still reads.
+        size_t found = 0;
+        for (const MemoryProfiler::RootAllocationInfo& info : infos)
+            if (info.objectName == "Listed")
+            {
+                ++found;
+                CHECK_EQUAL("Tests", info.areaName);
+                CHECK(info.memorySize >= 40u);
+            }
+        CHECK_EQUAL(1u, found);
+        CHECK_EQUAL(rootsBefore + 1, infos.size());
+        CHECK_EQUAL("", profiler.GetOverview());
+        CHECK_EQUAL("", profiler.GetUnrootedAllocationsOverview());
     }
 }
