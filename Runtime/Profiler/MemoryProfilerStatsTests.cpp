@@ -1,6 +1,9 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Profiler/MemoryProfilerStats.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerStats.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <thread>
@@ -29,6 +32,8 @@ namespace
         }
         MemoryProfilerStats* stats;
     };
+
+    ProfilerInformation gObjectSample("Tests.ObjectSample", kGroupOther);
 
     int32_t ClassCount(MemoryProfilerStats& stats, int classID)
     {
@@ -170,5 +175,26 @@ SUITE(MemoryProfilerStatsTests)
         CHECK_EQUAL(uint32_t(stats->GetNonPersistentObjectCount()), collected.counts[11]);
         CHECK(collected.counts[13] >= 1u);
         CHECK(collected.classCount == stats->GetClassCounts());
+    }
+
+    TEST_FIXTURE(TestFixtureBase, SamplesOpenedWithAnObject_CarryItsInstanceID)
+    {
+        Object* object = NewTestObject<EditorExtension>(true);
+        REQUIRE CHECK(object != nullptr);
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        profiler.SetEnabled(true);
+        NorvoProfiler::StartNewFrame(kModePlaying);
+        profiler_begin_object(&gObjectSample, object);
+        profiler_end();
+        profiler_begin_object(&gObjectSample, nullptr);
+        profiler_end();
+        NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        const ProfilerFrameData* frame = profiler.GetCurrentFrame();
+        REQUIRE CHECK(frame != nullptr && !frame->m_Threads.empty());
+        const std::vector<ProfilerData::InstanceID>& ids = frame->m_Threads[0].m_InstanceIDs;
+        REQUIRE CHECK_EQUAL(1u, ids.size());
+        CHECK_EQUAL(object->GetInstanceID(), ids[0].instanceID);
+        profiler.ResetForTests();
     }
 }
