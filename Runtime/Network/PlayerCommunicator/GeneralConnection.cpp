@@ -1,6 +1,7 @@
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Random/Rand.h"
+#include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -18,12 +19,6 @@ namespace
 {
     const uint64_t kPollBudgetNs = 20000000;
 
-    uint64_t MonotonicNanoseconds()
-    {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
-    }
 }
 
 // ---- Connection
@@ -204,7 +199,7 @@ std::string GeneralConnection::GetFirstLocalIPv4()
 
 GeneralConnection::GeneralConnection() : m_LocalIP(GetFirstLocalIPv4()), m_LogEnabled(true)
 {
-    Rand random{uint32_t(MonotonicNanoseconds())};
+    Rand random{uint32_t(streamsocket::MonotonicNanoseconds())};
     m_LocalGuid = random.Get();
     if (m_LocalGuid == 0)
         m_LocalGuid = 1;
@@ -293,13 +288,13 @@ void GeneralConnection::SendMessage(unsigned guid, MessageID id, const void* dat
 
 void GeneralConnection::Poll()
 {
-    const uint64_t start = MonotonicNanoseconds();
+    const uint64_t start = streamsocket::MonotonicNanoseconds();
     std::vector<unsigned> gone;
     for (const auto& entry : CopyConnections())
     {
         Connection& connection = *entry.second;
         NetworkMessage header;
-        while (MonotonicNanoseconds() - start < kPollBudgetNs)
+        while (streamsocket::MonotonicNanoseconds() - start < kPollBudgetNs)
         {
             const void* payload = connection.ReceiveMessage(&header);
             if (payload == nullptr)

@@ -25,6 +25,13 @@ namespace
 
 namespace streamsocket
 {
+    uint64_t MonotonicNanoseconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+    }
+
     bool WaitForSocket(int handle, bool forWriting, long ms)
     {
         if (handle < 0)

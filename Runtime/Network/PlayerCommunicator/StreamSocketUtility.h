@@ -4,6 +4,7 @@
 // connect with a time-out. Errors go to the log as "Socket: <what>, error:
 // <text>(<errno>)".
 #include <cstddef>
+#include <cstdint>
 #include <sys/types.h>
 
 struct sockaddr;
@@ -30,4 +31,7 @@ namespace streamsocket
     int PollAsyncConnection(int handle, long ms);
     // CRC of the address and port bytes; 0 for none. Tags connect errors.
     int ComputeIdentifier(const sockaddr* address);
+
+    // The monotonic clock the link times its periods with.
+    uint64_t MonotonicNanoseconds();
 }

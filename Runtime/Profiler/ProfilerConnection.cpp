@@ -1,0 +1,94 @@
+#include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerWordStream.h"
+#include <cstring>
+
+namespace
+{
+    ProfilerConnection* s_Instance = nullptr;
+
+    void SendFrame(const ProfilerFrameData& frame)
+    {
+        if (s_Instance != nullptr)
+            s_Instance->SendFrameDataToEditor(frame);
+    }
+}
+
+ProfilerConnection* ProfilerConnection::Get() { return s_Instance; }
+
+void ProfilerConnection::Initialize()
+{
+    if (s_Instance != nullptr || !PlayerConnection::IsInitialized())
+        return;
+    s_Instance = NORVO_NEW(ProfilerConnection, kMemProfiler)();
+    s_Instance->PrepareConnections();
+    NorvoProfiler::SetFrameSender(SendFrame);
+}
+
+void ProfilerConnection::Cleanup()
+{
+    if (s_Instance == nullptr)
+        return;
+    NorvoProfiler::SetFrameSender(nullptr);
+    s_Instance->RemoveConnections();
+    NORVO_DELETE(s_Instance, kMemProfiler);
+    s_Instance = nullptr;
+}
+
+void ProfilerConnection::PrepareConnections()
+{
+    if (!PlayerConnection::IsInitialized())
+        return;
+    PlayerConnection& connection = PlayerConnection::Get();
+    connection.RegisterConnectionHandler(HandleConnectionMessage);
+    connection.RegisterMessageHandler(GeneralConnection::kEnableProfilerMessage, EnableProfilerMessage);
+    connection.RegisterMessageHandler(GeneralConnection::kCaptureHeapshotMessage, HandleCaptureHeapshotMessage);
+}
+
+void ProfilerConnection::RemoveConnections()
+{
+    if (!PlayerConnection::IsInitialized())
+        return;
+    PlayerConnection& connection = PlayerConnection::Get();
+    connection.UnregisterConnectionHandler(HandleConnectionMessage);
+    connection.UnregisterMessageHandler(GeneralConnection::kEnableProfilerMessage, EnableProfilerMessage);
+    connection.UnregisterMessageHandler(GeneralConnection::kCaptureHeapshotMessage, HandleCaptureHeapshotMessage);
+}
+
+void ProfilerConnection::HandleConnectionMessage(unsigned guid)
+{
+    if (s_Instance != nullptr)
+        s_Instance->m_Target = guid;
+}
+
+void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, unsigned guid)
+{
+    // Shorter than its word: nothing to read.
+    if (s_Instance == nullptr || data == nullptr || size < sizeof(uint32_t))
+        return;
+    uint32_t mode = 0;
+    std::memcpy(&mode, data, sizeof(mode));
+    const bool enable = (mode & 1u) != 0;
+    if (enable)
+        s_Instance->m_Target = guid;
+    else if (guid != s_Instance->m_Target)
+        return;
+    NorvoProfiler& profiler = NorvoProfiler::Get();
+    profiler.SetModeFlags(int(mode));
+    profiler.SetEnabled(enable);
+}
+
+void ProfilerConnection::HandleCaptureHeapshotMessage(const void*, unsigned, unsigned) {}
+
+void ProfilerConnection::SendFrameDataToEditor(const ProfilerFrameData& frame)
+{
+    if (!PlayerConnection::IsInitialized() || !PlayerConnection::Get().HasConnections())
+        return;
+    ProfilerWordStream words;
+    SerializeFrameData(frame, words);
+    PlayerConnection::Get().SendMessage(m_Target, GeneralConnection::kProfilerFrameDataMessage, words.data(),
+                                        unsigned(words.size() * sizeof(int32_t)));
+}

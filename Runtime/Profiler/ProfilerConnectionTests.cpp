@@ -1,0 +1,129 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/testing/TestHost.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace
+{
+    // A listening player connection with the profiler wired to it.
+    struct ProfilerLinkFixture
+    {
+        ProfilerLinkFixture() : savedModeFlags(NorvoProfiler::Get().GetModeFlags())
+        {
+            PlayerConnection::Cleanup();
+            PlayerConnection::Initialize(folder.Path(), false);
+            ProfilerConnection::Initialize();
+        }
+        ~ProfilerLinkFixture()
+        {
+            ProfilerConnection::Cleanup();
+            PlayerConnection::Cleanup();
+            NorvoProfiler::Get().SetModeFlags(savedModeFlags);
+        }
+
+        template<class Condition>
+        bool PollUntil(Condition condition)
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testhost::kWaitMs);
+            for (;;)
+            {
+                PlayerConnection::Poll();
+                if (condition())
+                    return true;
+                if (std::chrono::steady_clock::now() > end)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        bool ConnectHost(testhost::TcpPeer& host)
+        {
+            const size_t before = PlayerConnection::Get().GetConnectionCount();
+            return host.Connect(PlayerConnection::Get().GetListenPort()) &&
+                   PollUntil([&] { return PlayerConnection::Get().GetConnectionCount() == before + 1; });
+        }
+        // The host's next message is a frame.
+        static bool ReceivesFrame(testhost::TcpPeer& host, long ms)
+        {
+            testhost::Message message;
+            return host.ReceiveMessage(message, ms) && message.id == GeneralConnection::kProfilerFrameDataMessage && !message.payload.empty();
+        }
+
+        logtest::TemporaryFolder folder;
+        int savedModeFlags;
+    };
+
+    ProfilerInformation gLinkedFrame("Tests.LinkedFrame", kGroupOther);
+
+    void SendEnable(testhost::TcpPeer& host, uint32_t mode) { host.SendMessage(GeneralConnection::kEnableProfilerMessage, &mode, 4); }
+}
+
+SUITE(ProfilerConnectionTests)
+{
+    TEST_FIXTURE(ProfilerLinkFixture, Target_NewestHostThenTheOneSwitchingOn_SwitchingOffOnlyFromTheTarget)
+    {
+        ProfilerConnection* link = ProfilerConnection::Get();
+        REQUIRE CHECK(link != nullptr);
+        CHECK_EQUAL(ProfilerConnection::kNoTarget, link->GetTarget());
+        testhost::TcpPeer first, second;
+        REQUIRE CHECK(ConnectHost(first));
+        const unsigned firstGuid = link->GetTarget();
+        REQUIRE CHECK(ConnectHost(second));
+        const unsigned secondGuid = link->GetTarget();
+        CHECK(firstGuid != secondGuid);
+
+        ProfilerFrameData frame(1, 7);
+        link->SendFrameDataToEditor(frame);
+        CHECK(ReceivesFrame(second, testhost::kWaitMs));
+        CHECK(first.StaysQuiet(50));
+
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        SendEnable(first, 1);
+        CHECK(PollUntil([&] { return link->GetTarget() == firstGuid; }));
+        CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
+
+        // Off from a host that is not the target, and a payload shorter
+        // than its word: both ignored.
+        SendEnable(second, 0);
+        const uint8_t half[2] = {0, 0};
+        first.SendMessage(GeneralConnection::kEnableProfilerMessage, half, 2);
+        for (int i = 0; i < 20; ++i)
+            PlayerConnection::Poll();
+        CHECK_EQUAL(firstGuid, link->GetTarget());
+        CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
+
+        link->SendFrameDataToEditor(frame);
+        CHECK(ReceivesFrame(first, testhost::kWaitMs));
+        CHECK(second.StaysQuiet(50));
+
+        SendEnable(first, 0);
+        CHECK(PollUntil([&] { return (profiler.GetModeFlags() & 1) == 0; }));
+    }
+
+    TEST_FIXTURE(ProfilerLinkFixture, FinishedFrames_ReachTheTargetThroughTheProfilersSender)
+    {
+        testhost::TcpPeer host;
+        REQUIRE CHECK(ConnectHost(host));
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        profiler.SetEnabled(true);
+        // A record is finalised and sent two frames after it was made.
+        for (int i = 0; i < 4; ++i)
+        {
+            NorvoProfiler::StartNewFrame(kModePlaying);
+            {
+                PROFILER_AUTO(gLinkedFrame);
+            }
+            NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        }
+        profiler.SetEnabled(false);
+        CHECK(ReceivesFrame(host, testhost::kWaitMs));
+        profiler.ResetForTests();
+    }
+}
