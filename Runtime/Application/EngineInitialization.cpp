@@ -10,7 +10,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
 #include "Runtime/Profiler/MemoryProfilerStats.h"
+#include "Runtime/Profiler/MemorySnapshots.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/ObjectMemoryProfiler.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -123,6 +125,7 @@ bool InitializeEngineNoGraphics()
     InstallProfilerStatsCollection();
     InstallProfilerRenderThreadControl();
     ProfilerConnection::Initialize();
+    ProfilerConnection::SetMemoryReportProviders(MemorySnapshots::CaptureMemorySnapshot, ObjectMemoryProfiler::TakeMemorySnapshot);
     FrameDebugger::Initialize();
     InitializeBatchDelete();
     RegisterAllClasses();

@@ -9,6 +9,8 @@
 namespace
 {
     ProfilerConnection* s_Instance = nullptr;
+    ProfilerConnection::MemorySnapshotCapture s_SnapshotCapture = nullptr;
+    ProfilerConnection::ObjectMemoryReport s_ObjectReport = nullptr;
 
     void SendFrame(const ProfilerFrameData& frame)
     {
@@ -18,6 +20,12 @@ namespace
 }
 
 ProfilerConnection* ProfilerConnection::Get() { return s_Instance; }
+
+void ProfilerConnection::SetMemoryReportProviders(MemorySnapshotCapture snapshot, ObjectMemoryReport report)
+{
+    s_SnapshotCapture = snapshot;
+    s_ObjectReport = report;
+}
 
 void ProfilerConnection::Initialize()
 {
@@ -45,6 +53,8 @@ void ProfilerConnection::PrepareConnections()
     PlayerConnection& connection = PlayerConnection::Get();
     connection.RegisterConnectionHandler(HandleConnectionMessage);
     connection.RegisterMessageHandler(GeneralConnection::kEnableProfilerMessage, EnableProfilerMessage);
+    connection.RegisterMessageHandler(GeneralConnection::kGetMemorySnapshotMessage, GetMemorySnapshot);
+    connection.RegisterMessageHandler(GeneralConnection::kGetObjectMemoryProfileMessage, GetObjectMemoryProfile);
     connection.RegisterMessageHandler(GeneralConnection::kCaptureHeapshotMessage, HandleCaptureHeapshotMessage);
 }
 
@@ -55,6 +65,8 @@ void ProfilerConnection::RemoveConnections()
     PlayerConnection& connection = PlayerConnection::Get();
     connection.UnregisterConnectionHandler(HandleConnectionMessage);
     connection.UnregisterMessageHandler(GeneralConnection::kEnableProfilerMessage, EnableProfilerMessage);
+    connection.UnregisterMessageHandler(GeneralConnection::kGetMemorySnapshotMessage, GetMemorySnapshot);
+    connection.UnregisterMessageHandler(GeneralConnection::kGetObjectMemoryProfileMessage, GetObjectMemoryProfile);
     connection.UnregisterMessageHandler(GeneralConnection::kCaptureHeapshotMessage, HandleCaptureHeapshotMessage);
 }
 
@@ -82,6 +94,25 @@ void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, 
 }
 
 void ProfilerConnection::HandleCaptureHeapshotMessage(const void*, unsigned, unsigned) {}
+
+void ProfilerConnection::GetMemorySnapshot(const void*, unsigned, unsigned guid)
+{
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_SnapshotCapture == nullptr)
+        return;
+    std::vector<unsigned char> bytes;
+    s_SnapshotCapture(bytes);
+    PlayerConnection::Get().SendMessage(guid, GeneralConnection::kMemorySnapshotDataMessage, bytes.data(), unsigned(bytes.size()));
+}
+
+void ProfilerConnection::GetObjectMemoryProfile(const void*, unsigned, unsigned guid)
+{
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_ObjectReport == nullptr)
+        return;
+    std::vector<int32_t> words;
+    s_ObjectReport(words);
+    PlayerConnection::Get().SendMessage(guid, GeneralConnection::kObjectMemoryProfileDataMessage, words.data(),
+                                        unsigned(words.size() * sizeof(int32_t)));
+}
 
 void ProfilerConnection::SendFrameDataToEditor(const ProfilerFrameData& frame)
 {

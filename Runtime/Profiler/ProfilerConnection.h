@@ -5,6 +5,7 @@
 // profiling on.
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
 #include <cstdint>
+#include <vector>
 
 struct ProfilerFrameData;
 
@@ -13,6 +14,12 @@ class ProfilerConnection
 public:
     // No host has this GUID: nothing is addressed until one connects.
     static constexpr unsigned kNoTarget = 0xFFFFFFFFu;
+
+    // The memory snapshot (bytes) and the object memory report (words) come
+    // from above the profiler; without them the requests go unanswered.
+    typedef void (*MemorySnapshotCapture)(std::vector<unsigned char>& out);
+    typedef void (*ObjectMemoryReport)(std::vector<int32_t>& out);
+    static void SetMemoryReportProviders(MemorySnapshotCapture snapshot, ObjectMemoryReport report);
 
     // Needs the player connection; without one there is nothing to wire.
     static void Initialize();
@@ -27,6 +34,8 @@ public:
     static void HandleConnectionMessage(unsigned guid);
     static void EnableProfilerMessage(const void* data, unsigned size, unsigned guid);
     static void HandleCaptureHeapshotMessage(const void* data, unsigned size, unsigned guid);
+    static void GetMemorySnapshot(const void* data, unsigned size, unsigned guid);
+    static void GetObjectMemoryProfile(const void* data, unsigned size, unsigned guid);
 
 private:
     ProfilerConnection() = default;

@@ -59,6 +59,9 @@ namespace
         int savedModeFlags;
     };
 
+    void FakeSnapshot(std::vector<unsigned char>& out) { out.assign({1, 2, 3}); }
+    void FakeReport(std::vector<int32_t>& out) { out.assign({1, 2, 0}); }
+
     ProfilerInformation gLinkedFrame("Tests.LinkedFrame", kGroupOther);
 
     void SendEnable(testhost::TcpPeer& host, uint32_t mode) { host.SendMessage(GeneralConnection::kEnableProfilerMessage, &mode, 4); }
@@ -125,5 +128,43 @@ SUITE(ProfilerConnectionTests)
         profiler.SetEnabled(false);
         CHECK(ReceivesFrame(host, testhost::kWaitMs));
         profiler.ResetForTests();
+    }
+
+    TEST_FIXTURE(ProfilerLinkFixture, MemoryRequests_AnsweredOnceAndOnlyForTheTarget)
+    {
+        ProfilerConnection::SetMemoryReportProviders(FakeSnapshot, FakeReport);
+        testhost::TcpPeer first, second;
+        REQUIRE CHECK(ConnectHost(first));
+        REQUIRE CHECK(ConnectHost(second));
+        // The second host is the target.
+        struct Case
+        {
+            uint16_t request;
+            uint16_t reply;
+            size_t replyBytes;
+        };
+        const Case cases[] = {{GeneralConnection::kGetMemorySnapshotMessage, GeneralConnection::kMemorySnapshotDataMessage, 3},
+                              {GeneralConnection::kGetObjectMemoryProfileMessage, GeneralConnection::kObjectMemoryProfileDataMessage, 12}};
+        for (const Case& c : cases)
+        {
+            first.SendMessage(c.request, nullptr, 0);
+            second.SendMessage(c.request, nullptr, 0);
+            testhost::Message reply;
+            bool answered = false;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testhost::kWaitMs);
+            while (!answered && std::chrono::steady_clock::now() < end)
+            {
+                PlayerConnection::Poll();
+                answered = !second.StaysQuiet(5) && second.ReceiveMessage(reply);
+            }
+            REQUIRE CHECK(answered);
+            CHECK_EQUAL(c.reply, reply.id);
+            CHECK_EQUAL(c.replyBytes, reply.payload.size());
+            for (int i = 0; i < 10; ++i)
+                PlayerConnection::Poll();
+            CHECK(second.StaysQuiet(50));
+            CHECK(first.StaysQuiet(50));
+        }
+        ProfilerConnection::SetMemoryReportProviders(nullptr, nullptr);
     }
 }

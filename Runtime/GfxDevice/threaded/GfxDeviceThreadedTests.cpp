@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -323,7 +324,19 @@ SUITE(GfxDeviceThreadedTests)
         gRenderRecorderState.store(recorder == nullptr ? -2 : recorder->IsActive() ? 1 : 0);
     }
 
-    TEST_FIXTURE(ClientFixture, ProfileControl_DrivesTheRenderThreadsRecorderInCommandOrder_TheRealDeviceNeverSeesIt)
+    // The profiler's hooks are in place before the render thread starts, so
+    // it registers a recorder; whatever an earlier test installed comes back.
+    struct ProfilerHooksInstalled
+    {
+        ProfilerHooksInstalled() : saved(GetProfilerHooks()) { NorvoProfiler::InstallHooks(); }
+        ~ProfilerHooksInstalled() { SetProfilerHooks(saved); }
+        const ProfilerHooks* saved;
+    };
+    struct ProfiledClientFixture : ProfilerHooksInstalled, ClientFixture
+    {
+    };
+
+    TEST_FIXTURE(ProfiledClientFixture, ProfileControl_DrivesTheRenderThreadsRecorderInCommandOrder_TheRealDeviceNeverSeesIt)
     {
         const int kEnabledMode = 1;
         struct Step
