@@ -11,6 +11,21 @@ namespace
     ProfilerConnection* s_Instance = nullptr;
     ProfilerConnection::MemorySnapshotCapture s_SnapshotCapture = nullptr;
     ProfilerConnection::ObjectMemoryReport s_ObjectReport = nullptr;
+    ProfilerConnection::InstrumentationProviders s_Instrumentation;
+
+    // A function name ended by a zero byte inside the payload, else null.
+    const char* NameInPayload(const void* data, unsigned size)
+    {
+        const char* text = static_cast<const char*>(data);
+        return text != nullptr && size > 0 && std::memchr(text, 0, size) != nullptr ? text : nullptr;
+    }
+
+    void SendFunctionList(const std::vector<int32_t>& words)
+    {
+        ProfilerConnection* link = ProfilerConnection::Get();
+        PlayerConnection::Get().SendMessage(link->GetTarget(), GeneralConnection::kInstrumentationFunctionListMessage, words.data(),
+                                            unsigned(words.size() * sizeof(int32_t)));
+    }
 
     void SendFrame(const ProfilerFrameData& frame)
     {
@@ -20,6 +35,8 @@ namespace
 }
 
 ProfilerConnection* ProfilerConnection::Get() { return s_Instance; }
+
+void ProfilerConnection::SetInstrumentationProviders(const InstrumentationProviders& providers) { s_Instrumentation = providers; }
 
 void ProfilerConnection::SetMemoryReportProviders(MemorySnapshotCapture snapshot, ObjectMemoryReport report)
 {
@@ -56,6 +73,11 @@ void ProfilerConnection::PrepareConnections()
     connection.RegisterMessageHandler(GeneralConnection::kGetMemorySnapshotMessage, GetMemorySnapshot);
     connection.RegisterMessageHandler(GeneralConnection::kGetObjectMemoryProfileMessage, GetObjectMemoryProfile);
     connection.RegisterMessageHandler(GeneralConnection::kCaptureHeapshotMessage, HandleCaptureHeapshotMessage);
+    connection.RegisterMessageHandler(GeneralConnection::kQueryInstrumentableFunctionsMessage, HandleQueryInstrumentableFunctionsMessage);
+    connection.RegisterMessageHandler(GeneralConnection::kQueryFunctionCalleesMessage, HandleQueryFunctionCalleesMessage);
+    connection.RegisterMessageHandler(GeneralConnection::kBeginInstrumentFunctionMessage, HandleBeginInstrumentFunctionMessage);
+    connection.RegisterMessageHandler(GeneralConnection::kEndInstrumentFunctionMessage, HandleEndInstrumentFunctionMessage);
+    connection.RegisterMessageHandler(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, HandleSetAutoInstrumentedAssembliesMessage);
 }
 
 void ProfilerConnection::RemoveConnections()
@@ -68,6 +90,11 @@ void ProfilerConnection::RemoveConnections()
     connection.UnregisterMessageHandler(GeneralConnection::kGetMemorySnapshotMessage, GetMemorySnapshot);
     connection.UnregisterMessageHandler(GeneralConnection::kGetObjectMemoryProfileMessage, GetObjectMemoryProfile);
     connection.UnregisterMessageHandler(GeneralConnection::kCaptureHeapshotMessage, HandleCaptureHeapshotMessage);
+    connection.UnregisterMessageHandler(GeneralConnection::kQueryInstrumentableFunctionsMessage, HandleQueryInstrumentableFunctionsMessage);
+    connection.UnregisterMessageHandler(GeneralConnection::kQueryFunctionCalleesMessage, HandleQueryFunctionCalleesMessage);
+    connection.UnregisterMessageHandler(GeneralConnection::kBeginInstrumentFunctionMessage, HandleBeginInstrumentFunctionMessage);
+    connection.UnregisterMessageHandler(GeneralConnection::kEndInstrumentFunctionMessage, HandleEndInstrumentFunctionMessage);
+    connection.UnregisterMessageHandler(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, HandleSetAutoInstrumentedAssembliesMessage);
 }
 
 void ProfilerConnection::HandleConnectionMessage(unsigned guid)
@@ -112,6 +139,49 @@ void ProfilerConnection::GetObjectMemoryProfile(const void*, unsigned, unsigned 
     s_ObjectReport(words);
     PlayerConnection::Get().SendMessage(guid, GeneralConnection::kObjectMemoryProfileDataMessage, words.data(),
                                         unsigned(words.size() * sizeof(int32_t)));
+}
+
+void ProfilerConnection::HandleQueryInstrumentableFunctionsMessage(const void*, unsigned, unsigned guid)
+{
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_Instrumentation.getSerializedProfilerFunctions == nullptr)
+        return;
+    std::vector<int32_t> words;
+    s_Instrumentation.getSerializedProfilerFunctions(words);
+    SendFunctionList(words);
+}
+
+void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, unsigned size, unsigned)
+{
+    const char* name = NameInPayload(data, size);
+    if (s_Instance == nullptr || name == nullptr || s_Instrumentation.getSerializedCalleeFunctions == nullptr)
+        return;
+    std::vector<int32_t> words;
+    s_Instrumentation.getSerializedCalleeFunctions(name, words);
+    // Answered to the target, whoever asked.
+    SendFunctionList(words);
+}
+
+void ProfilerConnection::HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned)
+{
+    const char* name = NameInPayload(data, size);
+    if (name != nullptr && s_Instrumentation.beginInstrumentFunction != nullptr)
+        s_Instrumentation.beginInstrumentFunction(name);
+}
+
+void ProfilerConnection::HandleEndInstrumentFunctionMessage(const void* data, unsigned size, unsigned)
+{
+    const char* name = NameInPayload(data, size);
+    if (name != nullptr && s_Instrumentation.endInstrumentFunction != nullptr)
+        s_Instrumentation.endInstrumentFunction(name);
+}
+
+void ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage(const void* data, unsigned size, unsigned)
+{
+    if (data == nullptr || size < sizeof(int32_t) || s_Instrumentation.setAutoInstrumentedAssemblies == nullptr)
+        return;
+    int32_t assemblyTypes = 0;
+    std::memcpy(&assemblyTypes, data, sizeof(assemblyTypes));
+    s_Instrumentation.setAutoInstrumentedAssemblies(assemblyTypes);
 }
 
 void ProfilerConnection::SendFrameDataToEditor(const ProfilerFrameData& frame)

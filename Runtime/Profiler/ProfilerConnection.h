@@ -21,6 +21,18 @@ public:
     typedef void (*ObjectMemoryReport)(std::vector<int32_t>& out);
     static void SetMemoryReportProviders(MemorySnapshotCapture snapshot, ObjectMemoryReport report);
 
+    // What the script instrumentation offers the host; a missing entry
+    // leaves its requests unanswered.
+    struct InstrumentationProviders
+    {
+        void (*getSerializedProfilerFunctions)(std::vector<int32_t>& out) = nullptr;
+        void (*getSerializedCalleeFunctions)(const char* name, std::vector<int32_t>& out) = nullptr;
+        void (*beginInstrumentFunction)(const char* name) = nullptr;
+        void (*endInstrumentFunction)(const char* name) = nullptr;
+        void (*setAutoInstrumentedAssemblies)(int32_t assemblyTypes) = nullptr;
+    };
+    static void SetInstrumentationProviders(const InstrumentationProviders& providers);
+
     // Needs the player connection; without one there is nothing to wire.
     static void Initialize();
     static void Cleanup();
@@ -36,6 +48,11 @@ public:
     static void HandleCaptureHeapshotMessage(const void* data, unsigned size, unsigned guid);
     static void GetMemorySnapshot(const void* data, unsigned size, unsigned guid);
     static void GetObjectMemoryProfile(const void* data, unsigned size, unsigned guid);
+    static void HandleQueryInstrumentableFunctionsMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleQueryFunctionCalleesMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleEndInstrumentFunctionMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleSetAutoInstrumentedAssembliesMessage(const void* data, unsigned size, unsigned guid);
 
 private:
     ProfilerConnection() = default;

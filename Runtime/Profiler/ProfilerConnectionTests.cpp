@@ -8,7 +8,9 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -61,6 +63,17 @@ namespace
 
     void FakeSnapshot(std::vector<unsigned char>& out) { out.assign({1, 2, 3}); }
     void FakeReport(std::vector<int32_t>& out) { out.assign({1, 2, 0}); }
+
+    std::vector<std::string> gInstrumentationCalls;
+    void FakeFunctions(std::vector<int32_t>& out) { out.assign({50}); }
+    void FakeCallees(const char* name, std::vector<int32_t>& out)
+    {
+        gInstrumentationCalls.push_back(std::string("callees ") + name);
+        out.assign({51, 51});
+    }
+    void FakeBegin(const char* name) { gInstrumentationCalls.push_back(std::string("begin ") + name); }
+    void FakeEnd(const char* name) { gInstrumentationCalls.push_back(std::string("end ") + name); }
+    void FakeAssemblies(int32_t types) { gInstrumentationCalls.push_back("assemblies " + std::to_string(types)); }
 
     ProfilerInformation gLinkedFrame("Tests.LinkedFrame", kGroupOther);
 
@@ -166,5 +179,44 @@ SUITE(ProfilerConnectionTests)
             CHECK(first.StaysQuiet(50));
         }
         ProfilerConnection::SetMemoryReportProviders(nullptr, nullptr);
+    }
+
+    TEST_FIXTURE(ProfilerLinkFixture, Instrumentation_RepliesGoToTheTarget_PayloadsWithoutTheirDataAreIgnored)
+    {
+        ProfilerConnection::InstrumentationProviders providers;
+        providers.getSerializedProfilerFunctions = FakeFunctions;
+        providers.getSerializedCalleeFunctions = FakeCallees;
+        providers.beginInstrumentFunction = FakeBegin;
+        providers.endInstrumentFunction = FakeEnd;
+        providers.setAutoInstrumentedAssemblies = FakeAssemblies;
+        ProfilerConnection::SetInstrumentationProviders(providers);
+        gInstrumentationCalls.clear();
+        testhost::TcpPeer asker, target;
+        REQUIRE CHECK(ConnectHost(asker));
+        REQUIRE CHECK(ConnectHost(target));
+
+        const char name[] = "Door.Open";
+        const char unterminated[4] = {'D', 'o', 'o', 'r'};
+        const int32_t assemblies = 3;
+        asker.SendMessage(GeneralConnection::kQueryInstrumentableFunctionsMessage, nullptr, 0);  // not the target: no reply
+        asker.SendMessage(GeneralConnection::kQueryFunctionCalleesMessage, name, sizeof(name));
+        asker.SendMessage(GeneralConnection::kBeginInstrumentFunctionMessage, unterminated, sizeof(unterminated));
+        asker.SendMessage(GeneralConnection::kBeginInstrumentFunctionMessage, name, sizeof(name));
+        asker.SendMessage(GeneralConnection::kEndInstrumentFunctionMessage, name, sizeof(name));
+        asker.SendMessage(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, &assemblies, 2);
+        asker.SendMessage(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, &assemblies, 4);
+        CHECK(PollUntil([] { return gInstrumentationCalls.size() >= 4; }));
+        for (int i = 0; i < 10; ++i)
+            PlayerConnection::Poll();
+        const std::vector<std::string> expected = {"callees Door.Open", "begin Door.Open", "end Door.Open", "assemblies 3"};
+        CHECK(gInstrumentationCalls == expected);
+
+        testhost::Message reply;
+        REQUIRE CHECK(target.ReceiveMessage(reply));
+        CHECK_EQUAL(uint16_t(GeneralConnection::kInstrumentationFunctionListMessage), reply.id);
+        CHECK_EQUAL(8u, reply.payload.size());
+        CHECK(target.StaysQuiet(50));
+        CHECK(asker.StaysQuiet(50));
+        ProfilerConnection::SetInstrumentationProviders(ProfilerConnection::InstrumentationProviders());
     }
 }

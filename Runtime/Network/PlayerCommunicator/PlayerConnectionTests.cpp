@@ -231,4 +231,43 @@ SUITE(PlayerConnectionTests)
         const std::string prefixed = MakeFileTransferRecord("b", data, 2, "PP", 2);
         CHECK_EQUAL(std::string("\x01\0\0\0b\x04\0\0\0PP01", 13), prefixed);
     }
+
+    TEST_FIXTURE(ConfigFixture, WaitOnStartup_AnnouncesEvery10msUntilAHostConnects)
+    {
+        unsigned short port = 0;
+        {
+            testhost::TcpListener probe;
+            port = probe.GetPort();
+        }
+        PlayerConnection::Ports ports;
+        ports.listenPort = port;
+        ports.announcePort = AnnouncePort();
+        PlayerConnection::SetPortsForTests(ports);
+        testhost::MulticastListener listener("225.0.0.222", AnnouncePort());
+        WriteConfig("listen 42 1 1");
+        testhost::TcpPeer host;
+        std::thread connector([&] {
+            // Late enough for several short-period announcements.
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            for (int attempt = 0; attempt < 100 && !host.Connect(port); ++attempt)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        const auto start = std::chrono::steady_clock::now();
+        PlayerConnection::Initialize(folder.Path(), false);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        connector.join();
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        PlayerConnection& connection = PlayerConnection::Get();
+        CHECK(connection.WaitOnStartup());
+        CHECK_EQUAL(1u, connection.GetConnectionCount());
+        CHECK(waited < std::chrono::seconds(4));
+        CHECK_EQUAL("3", FieldOf(connection.GetAnnounceText(), "Flags"));
+        CHECK_EQUAL("42", FieldOf(connection.GetAnnounceText(), "EditorId"));
+        int announcements = 0;
+        std::string text;
+        while (listener.IsJoined() && listener.Receive(text, 20))
+            ++announcements;
+        if (listener.IsJoined())
+            CHECK(announcements >= 3);
+    }
 }
