@@ -44,6 +44,17 @@ namespace
             SetIPhysics2D(saved2D);
             SetIPhysics(saved3D);
         }
+        // One profiled frame with a sample; its record, collected.
+        const ProfilerFrameData* RecordOneFrame()
+        {
+            NorvoProfiler::Get().SetEnabled(true);
+            NorvoProfiler::StartNewFrame(kModePlaying);
+            {
+                PROFILER_AUTO(gCollectedFrame);
+            }
+            NorvoProfiler::RecordPreviousFrame(kModePlaying);
+            return NorvoProfiler::Get().GetCurrentFrame();
+        }
         Counting2DPhysics physics2D;
         IPhysics2D* saved2D;
         IPhysics* saved3D;
@@ -54,13 +65,7 @@ SUITE(ProfilerStatsCollectionTests)
 {
     TEST_FIXTURE(ModuleStatsFixture, ARecord_CarriesThePresentModulesStats_AMissingModulesPartStaysZero)
     {
-        NorvoProfiler::Get().SetEnabled(true);
-        NorvoProfiler::StartNewFrame(kModePlaying);
-        {
-            PROFILER_AUTO(gCollectedFrame);
-        }
-        NorvoProfiler::RecordPreviousFrame(kModePlaying);
-        const ProfilerFrameData* frame = NorvoProfiler::Get().GetCurrentFrame();
+        const ProfilerFrameData* frame = RecordOneFrame();
         REQUIRE CHECK(frame != nullptr);
         CHECK_EQUAL(12, frame->m_AllStats.physics2DStats.totalBodyCount);
         CHECK_EQUAL(3, frame->m_AllStats.physics2DStats.staticShapeCount);
@@ -94,13 +99,7 @@ SUITE(ProfilerStatsCollectionTests)
     {
         profiler_reset_gc_allocations();
         profiler_register_gc_allocation(24);
-        NorvoProfiler::Get().SetEnabled(true);
-        NorvoProfiler::StartNewFrame(kModePlaying);
-        {
-            PROFILER_AUTO(gCollectedFrame);
-        }
-        NorvoProfiler::RecordPreviousFrame(kModePlaying);
-        const ProfilerFrameData* frame = NorvoProfiler::Get().GetCurrentFrame();
+        const ProfilerFrameData* frame = RecordOneFrame();
         REQUIRE CHECK(frame != nullptr);
         CHECK_EQUAL(0u, frame->m_AllStats.memoryStats.gcAllocationCount);
         CHECK_EQUAL(0u, frame->m_AllStats.memoryStats.gcAllocationBytes);

@@ -63,21 +63,34 @@ void ProfilerConnection::Cleanup()
     s_Instance = nullptr;
 }
 
+namespace
+{
+    struct MessageRoute
+    {
+        GeneralConnection::MessageID id;
+        GeneralConnection::MessageHandler handler;
+    };
+    const MessageRoute kRoutes[] = {
+        {GeneralConnection::kEnableProfilerMessage, ProfilerConnection::EnableProfilerMessage},
+        {GeneralConnection::kGetMemorySnapshotMessage, ProfilerConnection::GetMemorySnapshot},
+        {GeneralConnection::kGetObjectMemoryProfileMessage, ProfilerConnection::GetObjectMemoryProfile},
+        {GeneralConnection::kCaptureHeapshotMessage, ProfilerConnection::HandleCaptureHeapshotMessage},
+        {GeneralConnection::kQueryInstrumentableFunctionsMessage, ProfilerConnection::HandleQueryInstrumentableFunctionsMessage},
+        {GeneralConnection::kQueryFunctionCalleesMessage, ProfilerConnection::HandleQueryFunctionCalleesMessage},
+        {GeneralConnection::kBeginInstrumentFunctionMessage, ProfilerConnection::HandleBeginInstrumentFunctionMessage},
+        {GeneralConnection::kEndInstrumentFunctionMessage, ProfilerConnection::HandleEndInstrumentFunctionMessage},
+        {GeneralConnection::kSetAutoInstrumentedAssembliesMessage, ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage},
+    };
+}
+
 void ProfilerConnection::PrepareConnections()
 {
     if (!PlayerConnection::IsInitialized())
         return;
     PlayerConnection& connection = PlayerConnection::Get();
     connection.RegisterConnectionHandler(HandleConnectionMessage);
-    connection.RegisterMessageHandler(GeneralConnection::kEnableProfilerMessage, EnableProfilerMessage);
-    connection.RegisterMessageHandler(GeneralConnection::kGetMemorySnapshotMessage, GetMemorySnapshot);
-    connection.RegisterMessageHandler(GeneralConnection::kGetObjectMemoryProfileMessage, GetObjectMemoryProfile);
-    connection.RegisterMessageHandler(GeneralConnection::kCaptureHeapshotMessage, HandleCaptureHeapshotMessage);
-    connection.RegisterMessageHandler(GeneralConnection::kQueryInstrumentableFunctionsMessage, HandleQueryInstrumentableFunctionsMessage);
-    connection.RegisterMessageHandler(GeneralConnection::kQueryFunctionCalleesMessage, HandleQueryFunctionCalleesMessage);
-    connection.RegisterMessageHandler(GeneralConnection::kBeginInstrumentFunctionMessage, HandleBeginInstrumentFunctionMessage);
-    connection.RegisterMessageHandler(GeneralConnection::kEndInstrumentFunctionMessage, HandleEndInstrumentFunctionMessage);
-    connection.RegisterMessageHandler(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, HandleSetAutoInstrumentedAssembliesMessage);
+    for (const MessageRoute& route : kRoutes)
+        connection.RegisterMessageHandler(route.id, route.handler);
 }
 
 void ProfilerConnection::RemoveConnections()
@@ -86,15 +99,8 @@ void ProfilerConnection::RemoveConnections()
         return;
     PlayerConnection& connection = PlayerConnection::Get();
     connection.UnregisterConnectionHandler(HandleConnectionMessage);
-    connection.UnregisterMessageHandler(GeneralConnection::kEnableProfilerMessage, EnableProfilerMessage);
-    connection.UnregisterMessageHandler(GeneralConnection::kGetMemorySnapshotMessage, GetMemorySnapshot);
-    connection.UnregisterMessageHandler(GeneralConnection::kGetObjectMemoryProfileMessage, GetObjectMemoryProfile);
-    connection.UnregisterMessageHandler(GeneralConnection::kCaptureHeapshotMessage, HandleCaptureHeapshotMessage);
-    connection.UnregisterMessageHandler(GeneralConnection::kQueryInstrumentableFunctionsMessage, HandleQueryInstrumentableFunctionsMessage);
-    connection.UnregisterMessageHandler(GeneralConnection::kQueryFunctionCalleesMessage, HandleQueryFunctionCalleesMessage);
-    connection.UnregisterMessageHandler(GeneralConnection::kBeginInstrumentFunctionMessage, HandleBeginInstrumentFunctionMessage);
-    connection.UnregisterMessageHandler(GeneralConnection::kEndInstrumentFunctionMessage, HandleEndInstrumentFunctionMessage);
-    connection.UnregisterMessageHandler(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, HandleSetAutoInstrumentedAssembliesMessage);
+    for (const MessageRoute& route : kRoutes)
+        connection.UnregisterMessageHandler(route.id, route.handler);
 }
 
 void ProfilerConnection::HandleConnectionMessage(unsigned guid)

@@ -33,16 +33,7 @@ namespace
         template<class Condition>
         bool PollUntil(Condition condition)
         {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testhost::kWaitMs);
-            for (;;)
-            {
-                PlayerConnection::Poll();
-                if (condition())
-                    return true;
-                if (std::chrono::steady_clock::now() > end)
-                    return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            return testhost::PollUntil([] { PlayerConnection::Poll(); }, condition);
         }
         bool ConnectHost(testhost::TcpPeer& host)
         {

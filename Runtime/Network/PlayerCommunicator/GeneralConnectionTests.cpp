@@ -51,20 +51,10 @@ namespace
                 connection.RegisterConnection(1, handle);
         }
 
-        // Polls until the condition holds, for at most two seconds.
         template<class Condition>
         bool PollUntil(Condition condition)
         {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testhost::kWaitMs);
-            for (;;)
-            {
-                connection.Poll();
-                if (condition())
-                    return true;
-                if (std::chrono::steady_clock::now() > end)
-                    return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            return testhost::PollUntil([this] { this->connection.Poll(); }, condition);
         }
 
         testhost::TcpPeer host;

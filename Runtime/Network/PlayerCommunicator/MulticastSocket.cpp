@@ -10,9 +10,7 @@ MulticastSocket::MulticastSocket() : m_Handle(socket(AF_INET, SOCK_DGRAM, IPPROT
     std::memset(&m_Group, 0, sizeof(m_Group));
     if (streamsocket::CheckError(m_Handle, "unable to create socket"))
         return;
-    const int on = 1;
-    if (!streamsocket::CheckError(setsockopt(m_Handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)), "set reusable addr failed"))
-        streamsocket::CheckError(setsockopt(m_Handle, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)), "set reusable port failed");
+    streamsocket::SetReuseAddress(m_Handle);
 }
 
 MulticastSocket::~MulticastSocket()

@@ -12,9 +12,7 @@ ServerSocket::ServerSocket() : m_Handle(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP
 {
     if (streamsocket::CheckError(m_Handle, "unable to create socket"))
         return;
-    const int on = 1;
-    if (!streamsocket::CheckError(setsockopt(m_Handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)), "set reusable addr failed"))
-        streamsocket::CheckError(setsockopt(m_Handle, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)), "set reusable port failed");
+    streamsocket::SetReuseAddress(m_Handle);
 }
 
 ServerSocket::~ServerSocket()

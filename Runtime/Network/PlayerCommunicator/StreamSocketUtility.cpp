@@ -67,6 +67,13 @@ namespace streamsocket
         return fcntl(handle, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK)) == 0;
     }
 
+    bool SetReuseAddress(int handle)
+    {
+        const int on = 1;
+        return !CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)), "set reusable addr failed") &&
+               !CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)), "set reusable port failed");
+    }
+
     bool CheckError(int result, const char* message, int ignoredErrno, int identifier)
     {
         if (result >= 0)

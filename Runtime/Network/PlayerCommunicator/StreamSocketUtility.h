@@ -19,6 +19,8 @@ namespace streamsocket
     ssize_t Send(int handle, const void* data, size_t size);
     ssize_t Recv(int handle, void* buffer, size_t size);
     bool SetBlocking(int handle, bool blocking);
+    // SO_REUSEADDR, then SO_REUSEPORT; logs the first that fails.
+    bool SetReuseAddress(int handle);
     // A negative result whose errno is not the ignored one is a failure,
     // logged with the message when one is given. Success clears errno.
     bool CheckError(int result, const char* message, int ignoredErrno = 0, int identifier = 0);

@@ -3,13 +3,31 @@
 // connects or listens, sends raw bytes or whole messages and reads them
 // back, and a multicast listener. Every wait is bounded; the sockets close
 // with the objects.
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testhost
 {
     const long kWaitMs = 2000;
+
+    // Calls poll() until condition() holds, for at most kWaitMs.
+    template<class Poll, class Condition>
+    bool PollUntil(Poll poll, Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        for (;;)
+        {
+            poll();
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
     struct Message
     {
