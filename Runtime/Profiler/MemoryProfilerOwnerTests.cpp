@@ -5,7 +5,9 @@
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
 #include <cstring>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -443,5 +445,33 @@ SUITE(MemoryProfilerOwnerTests)
         CHECK_EQUAL(rootsBefore + 1, infos.size());
         CHECK_EQUAL("", profiler.GetOverview());
         CHECK_EQUAL("", profiler.GetUnrootedAllocationsOverview());
+    }
+
+    TEST(StaticDestroy_WithLiveRoots_KeepsTheirRecordsUntilTheLastBlockGoes)
+    {
+        // In a child process: the test process keeps its profiler.
+        const pid_t child = fork();
+        REQUIRE CHECK(child >= 0);
+        if (child == 0)
+        {
+            void* root = NORVO_MALLOC(kMemDefault, 64);
+            assign_allocation_root(root, 64, kMemDefault, "Tests", "Survivor");
+            const bool pushed = push_allocation_root(root, nullptr, false);
+            void* charged = NORVO_MALLOC(kMemDefault, 100);
+            if (pushed)
+                pop_allocation_root();
+            MemoryProfiler::StaticDestroy();
+            bool ok = MemoryProfiler::s_MemoryProfiler == nullptr;
+            // Frees charged to the retired profiler's roots release them there.
+            NORVO_FREE(kMemDefault, charged);
+            NORVO_FREE(kMemDefault, root);
+            MemoryProfiler::StaticInitialize();
+            ok = ok && MemoryProfiler::s_MemoryProfiler != nullptr && MemoryProfiler::s_MemoryProfiler->GetRootCount() == 0;
+            _exit(ok ? 0 : 3);
+        }
+        int status = 0;
+        REQUIRE CHECK_EQUAL(child, waitpid(child, &status, 0));
+        CHECK(WIFEXITED(status));
+        CHECK_EQUAL(0, WEXITSTATUS(status));
     }
 }
