@@ -15,7 +15,7 @@ struct ClassRegistrationContext;
     LANDED(ParticleSystem)                        \
     PENDING(ParticlesLegacy)                      \
     PENDING(Terrain)                              \
-    PENDING(AI)                                   \
+    LANDED(AI)                                    \
     PENDING(TerrainPhysics)                       \
     LANDED(Physics)                               \
     LANDED(Physics2D)                             \
