@@ -3,6 +3,7 @@
 // that the Spinner script turns. Writes the scene file and its shared
 // assets into a data folder.
 #include <string>
+#include <vector>
 
 class Mesh;
 
@@ -23,8 +24,22 @@ struct SpinningCubeSources
     std::string shaderGLSL;
 };
 
-// Writes "level0" and "sharedassets0.assets" into the folder.
-bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner);
+// Baked navigation for the scene: tile blobs and the bake parameters they
+// were made for. Without tiles the scene has none.
+struct SampleNavigation
+{
+    std::vector<std::vector<unsigned char>> tiles;
+    float tileSize = 10.0f;
+    float walkableHeight = 2.0f;
+    float walkableRadius = 0.5f;
+    float walkableClimb = 0.5f;
+    float cellSize = 0.2f;
+};
+
+// Writes "level0" and "sharedassets0.assets" into the folder; with
+// navigation, the scene's settings name a data asset in the shared assets.
+bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner,
+                            const SampleNavigation& navigation = SampleNavigation());
 
 // The sample's cube mesh, made by code (the caller destroys it): what the
 // benchmark's plain GL loop draws beside the sample.

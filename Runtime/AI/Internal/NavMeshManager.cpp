@@ -17,6 +17,7 @@
 namespace
 {
     NavMeshManager* gManager = nullptr;
+    NavMeshManager::LayerLoadedHook gLayerLoadedHook = nullptr;
 
     const float kDefaultAvoidancePredictionTime = 2.0F;
     const int kDefaultPathfindingIterations = 100;
@@ -60,6 +61,11 @@ NavMeshManager::~NavMeshManager()
 void NavMeshManager::SetQueryAllocator(QueryAllocator allocator)
 {
     m_QueryAllocator = allocator != nullptr ? allocator : &dtAllocNavMeshQuery;
+}
+
+void NavMeshManager::SetLayerLoadedHook(LayerLoadedHook hook)
+{
+    gLayerLoadedHook = hook;
 }
 
 void NavMeshManager::ApplyCarveResults()
@@ -269,7 +275,10 @@ int NavMeshManager::LoadDataInternal(const NavMeshData& data)
             layer.connections.push_back(ref);
     }
 
+    const int tileCount = (int)layer.tiles.size();
     m_Layers[layerID] = std::move(layer);
+    if (gLayerLoadedHook != nullptr)
+        gLayerLoadedHook(layerID, tileCount);
     return layerID;
 }
 

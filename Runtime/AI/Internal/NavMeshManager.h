@@ -56,6 +56,8 @@ public:
 
     typedef std::map<int, LayerData> LayerMap;
     typedef dtNavMeshQuery* (*QueryAllocator)(const dtNavMesh* mesh, int maxNodes);
+    // Told of every layer added: its ID and the tiles it brought.
+    typedef void (*LayerLoadedHook)(int layerID, int tileCount);
 
     enum
     {
@@ -127,6 +129,8 @@ public:
 
     // How the query object is made; tests replace it to make it fail.
     void SetQueryAllocator(QueryAllocator allocator);
+    // For checks of whole runs; null for none.
+    static void SetLayerLoadedHook(LayerLoadedHook hook);
 
 private:
     void InitializeNavMeshSystems(const NavMeshData& data);
