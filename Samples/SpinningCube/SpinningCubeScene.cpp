@@ -207,13 +207,7 @@ namespace
     {
         NavMeshData* data = Make<NavMeshData>();
         data->SetName("SampleNavigation");
-        NavMeshParams params;
-        params.tileSize = navigation.tileSize;
-        params.walkableHeight = navigation.walkableHeight;
-        params.walkableRadius = navigation.walkableRadius;
-        params.walkableClimb = navigation.walkableClimb;
-        params.cellSize = navigation.cellSize;
-        data->SetNavMeshParams(params);
+        data->SetNavMeshParams(navigation.params);
         NavMeshData::TileArray& tiles = data->EditNavMeshTiles();
         tiles.resize_initialized(navigation.tiles.size());
         for (size_t i = 0; i < navigation.tiles.size(); ++i)

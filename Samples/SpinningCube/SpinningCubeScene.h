@@ -2,6 +2,8 @@
 // The spinning-cube sample: a camera, a directional light and a lit cube
 // that the Spinner script turns. Writes the scene file and its shared
 // assets into a data folder.
+#include "Runtime/AI/Internal/NavMeshParams.h"
+
 #include <string>
 #include <vector>
 
@@ -29,11 +31,8 @@ struct SpinningCubeSources
 struct SampleNavigation
 {
     std::vector<std::vector<unsigned char>> tiles;
-    float tileSize = 10.0f;
-    float walkableHeight = 2.0f;
-    float walkableRadius = 0.5f;
-    float walkableClimb = 0.5f;
-    float cellSize = 0.2f;
+    // Tiles 10 wide for agents of radius 0.5, height 2 and climb 0.5.
+    NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
 };
 
 // Writes "level0" and "sharedassets0.assets" into the folder; with

@@ -193,7 +193,7 @@ namespace
         SampleNavigation navigation;
         for (int x = 0; x < tileCount; ++x)
         {
-            NavTileBuilder tile(x, 0, navigation.tileSize);
+            NavTileBuilder tile(x, 0, navigation.params.tileSize);
             tile.AddGrid(4, false);
             tile.ConnectPolygons(true);
             navigation.tiles.push_back(tile.Build());

@@ -16,14 +16,7 @@ namespace navtest
     // Tiles 10 units wide for agents of radius 0.5, height 2, climb 0.5.
     inline NavMeshParams Params(float tileSize = 10.0F, float walkableRadius = 0.5F)
     {
-        const dtNavMeshParams mesh = NavTestParams(tileSize, 0.2F, walkableRadius, 0.5F);
-        NavMeshParams params;
-        params.tileSize = mesh.tileSize;
-        params.walkableHeight = mesh.walkableHeight;
-        params.walkableRadius = mesh.walkableRadius;
-        params.walkableClimb = mesh.walkableClimb;
-        params.cellSize = mesh.cellSize;
-        return params;
+        return NavMeshParams{tileSize, 2.0F, walkableRadius, 0.5F, 0.2F};
     }
 
     // A flat tile of cells x cells squares at grid (x, y), portals on its

@@ -111,6 +111,27 @@ SUITE(NavMeshQueryTests)
         CHECK(!manager.SamplePosition(hit, Vector3f(4, 0.01F, 4), filter, 0.0F));
     }
 
+    TEST_FIXTURE(QueryFixture, SamplePosition_HeightRefinedPointKeepsTheDistanceFound)
+    {
+        NavMeshData* data = MakeData({GridTile(0, 0)});
+        HeightMeshData mesh;
+        const Vector3f vertices[] = {Vector3f(0, 0.3F, 0), Vector3f(0, 0.3F, 10), Vector3f(10, 0.3F, 10), Vector3f(10, 0.3F, 0)};
+        mesh.m_Vertices.assign(vertices, vertices + 4);
+        const int32_t indices[] = {0, 1, 2, 0, 2, 3};
+        mesh.m_Indices.assign(indices, indices + 6);
+        mesh.m_Bounds = AABB(Vector3f(5, 0.3F, 5), Vector3f(5, 0, 5));
+        data->EditHeightMeshes().push_back(mesh);
+        REQUIRE CHECK(manager.LoadData(data));
+
+        NavMeshHit hit;
+        CHECK(manager.SamplePosition(hit, Vector3f(4, 0.5F, 4), filter, 1.0F));
+        CHECK_CLOSE(0.3F, hit.position.y, 1e-4F);
+        CHECK_CLOSE(0.5F, hit.distance, 1e-5F);
+        // A ray's end takes the refined height too.
+        CHECK(!manager.Raycast(hit, Vector3f(1, 0, 1), Vector3f(6, 0, 6), filter));
+        CHECK_CLOSE(0.3F, hit.position.y, 1e-4F);
+    }
+
     TEST_FIXTURE(QueryFixture, DistanceToEdge_FindsTheNearestBorder)
     {
         LoadTiles();
