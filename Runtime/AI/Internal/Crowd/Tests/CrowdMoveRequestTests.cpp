@@ -20,6 +20,16 @@ namespace
             const dtPathCorridor& corridor = Agent(handle).corridor;
             return std::vector<dtRef>(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
         }
+        // An agent in cell (0, 0) whose search to the far corner is left
+        // running: a budget of one iteration does not finish it.
+        dtCrowdHandle StartSlowSearch()
+        {
+            const dtCrowdHandle agent = Add(0.5F, 0, 0.5F);
+            crowd.pathfindingIterationsPerFrame = 1;
+            Request(agent, 18.5F, 18.5F);
+            crowd.UpdateMoveRequest();
+            return agent;
+        }
         // The cells (0, 0) to (0, n - 1), a row along z.
         std::vector<dtRef> Row(int n) const
         {
@@ -68,10 +78,7 @@ SUITE(CrowdMoveRequestTests)
     TEST_FIXTURE(MoveFixture, ReRequestingTheSearchedPolygon_DoesNotRestartTheSearch)
     {
         REQUIRE CHECK(initialised);
-        const dtCrowdHandle agent = Add(0.5F, 0, 0.5F);
-        crowd.pathfindingIterationsPerFrame = 1;
-        CHECK(Request(agent, 18.5F, 18.5F));
-        crowd.UpdateMoveRequest();
+        const dtCrowdHandle agent = StartSlowSearch();
         REQUIRE CHECK_EQUAL(int(kTargetWaitingForPath), int(Agent(agent).targetState));
         const uint32_t running = crowd.getPathQueue().getHeldRequest();
         REQUIRE CHECK(running != 0);
@@ -110,10 +117,7 @@ SUITE(CrowdMoveRequestTests)
     TEST_FIXTURE(MoveFixture, ResultNoLongerJoiningTheCorridor_IsDiscarded)
     {
         REQUIRE CHECK(initialised);
-        const dtCrowdHandle agent = Add(0.5F, 0, 0.5F);
-        crowd.pathfindingIterationsPerFrame = 1;
-        CHECK(Request(agent, 18.5F, 18.5F));
-        crowd.UpdateMoveRequest();
+        const dtCrowdHandle agent = StartSlowSearch();
         REQUIRE CHECK_EQUAL(int(kTargetWaitingForPath), int(Agent(agent).targetState));
 
         // The agent was moved on meanwhile: the search began elsewhere.
