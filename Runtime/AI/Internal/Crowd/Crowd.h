@@ -201,6 +201,7 @@ public:
     int getActiveAgentCount() const { return m_activeAgentCount; }
     int getActiveObstacleCount() const { return m_activeObstacleCount; }
     const int* getActiveAgentIDs() const { return m_activeAgents; }
+    const int* getActiveObstacleIDs() const { return m_activeObstacles; }
 
     bool AddObstacle(dtCrowdHandle& out);
     void RemoveObstacle(dtCrowdHandle& handle);
@@ -229,6 +230,8 @@ public:
     void resetAgentPath(const dtCrowdHandle& handle);
     // Shortens the one long path that waited longest (over half a second).
     void UpdateTopologyOptimization(float dt);
+    // Refills the proximity grid from the active lists, which must be current.
+    void UpdateProximityGrid();
 
     void setObstacleAvoidanceParams(int index, const dtObstacleAvoidanceParams* params);
     const dtObstacleAvoidanceParams* getObstacleAvoidanceParams(int index) const;
