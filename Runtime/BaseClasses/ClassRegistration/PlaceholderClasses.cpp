@@ -38,13 +38,11 @@
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
-    X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
@@ -228,12 +226,6 @@ void RegisterModuleClasses_AI(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 208, "NavMeshObstacle");
     RegisterClass_NavMeshData();
     ValidateRegisteredClassID(context, 238, "NavMeshData");
-}
-
-void RegisterModuleClasses_TerrainPhysics(ClassRegistrationContext& context)
-{
-    RegisterClass_TerrainCollider();
-    ValidateRegisteredClassID(context, 154, "TerrainCollider");
 }
 
 void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)
