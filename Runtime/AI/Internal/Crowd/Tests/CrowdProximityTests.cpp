@@ -10,6 +10,8 @@
 
 namespace
 {
+    const float kIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
     struct ProximityFixture : crowdtest::CrowdFixture
     {
         dtCrowdHandle AddAgent(float x, float y, float z, uint8_t priority = 0)
@@ -24,6 +26,20 @@ namespace
         }
 
         dtCrowdAgent& Agent(const dtCrowdHandle& handle) { return *crowd.getAgent(handle); }
+
+        // An unrotated box obstacle; returns its world extents.
+        const float* AddBox(float ex, float ey, float ez, float x, float z, float vz)
+        {
+            dtCrowdHandle obstacle;
+            if (!crowd.AddObstacle(obstacle))
+                return nullptr;
+            const float extents[3] = {ex, ey, ez};
+            crowd.SetObstacleBox(obstacle, extents, kIdentity[0], kIdentity[1], kIdentity[2]);
+            const float centre[3] = {x, 0.0F, z};
+            const float velocity[3] = {0.0F, 0.0F, vz};
+            crowd.SetObstaclePositionAndVelocity(obstacle, centre, velocity);
+            return crowd.GetObstacle(obstacle)->worldExtents;
+        }
 
         // Rebuilds the lists and the grid as the update does before the
         // neighbour phase, and returns what that phase reads.
@@ -55,7 +71,6 @@ namespace
         }
     };
 
-    const float kIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 }
 
 SUITE(CrowdProximityTests)
@@ -92,14 +107,8 @@ SUITE(CrowdProximityTests)
         const dtCrowdHandle b = AddAgent(12.5F, 0, 12.5F);
         dtVset(Agent(a).velocity, 2.0F, 0.0F, 0.0F);
         dtVset(Agent(b).velocity, 0.0F, 0.0F, -3.0F);
-        dtCrowdHandle obstacle;
-        REQUIRE CHECK(crowd.AddObstacle(obstacle));
-        const float extents[3] = {1.5F, 1.0F, 2.5F};
-        crowd.SetObstacleBox(obstacle, extents, kIdentity[0], kIdentity[1], kIdentity[2]);
-        const float centre[3] = {8.0F, 0.0F, 16.0F};
-        const float still[3] = {0.0F, 0.0F, 0.0F};
-        crowd.SetObstaclePositionAndVelocity(obstacle, centre, still);
-        const float* world = crowd.GetObstacle(obstacle)->worldExtents;
+        const float* world = AddBox(1.5F, 1.0F, 2.5F, 8.0F, 16.0F, 0.0F);
+        REQUIRE CHECK(world != nullptr);
         Prepare();
         // Prediction time 2: agent widths 1 + 4 and 1 along x, 1 and 1 + 6
         // along z, and the obstacle's full extents.
@@ -210,14 +219,8 @@ SUITE(CrowdProximityTests)
         REQUIRE CHECK(initialised);
         const dtCrowdHandle agent = AddAgent(5.0F, 0.0F, 5.0F);
         AddAgent(15.0F, 0.0F, 15.0F);
-        dtCrowdHandle obstacle;
-        REQUIRE CHECK(crowd.AddObstacle(obstacle));
-        const float extents[3] = {0.3F, 1.0F, 0.4F};
-        crowd.SetObstacleBox(obstacle, extents, kIdentity[0], kIdentity[1], kIdentity[2]);
-        const float centre[3] = {8.0F, 0.0F, 5.0F};
-        const float moving[3] = {0.0F, 0.0F, 1.5F};
-        crowd.SetObstaclePositionAndVelocity(obstacle, centre, moving);
-        const float* world = crowd.GetObstacle(obstacle)->worldExtents;
+        const float* world = AddBox(0.3F, 1.0F, 0.4F, 8.0F, 5.0F, 1.5F);
+        REQUIRE CHECK(world != nullptr);
         const float radius = std::sqrt(world[0] * world[0] + world[2] * world[2]);
         const ReadonlyCrowdInfo info = Prepare();
         CollectNeighbourObstacles(Agent(agent), info);
