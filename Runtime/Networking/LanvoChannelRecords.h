@@ -10,6 +10,7 @@
 namespace Lanvo
 {
     struct UserMessageEvent;
+    struct FragmentedMessageContext;
 
     struct UsrChannel
     {
@@ -17,6 +18,8 @@ namespace Lanvo
         std::atomic<UserMessageEvent*> receivedStateSlot{nullptr};
         std::atomic<UserMessageEvent*> outgoingStateSlot{nullptr};
         const QosRow* qos = nullptr;
+        // Fragmented kinds only; owned by the user host.
+        FragmentedMessageContext* fragments = nullptr;
     };
 
     struct ReorderBuffer

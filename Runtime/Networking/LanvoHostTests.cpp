@@ -1,0 +1,537 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Networking/LanvoByteOrder.h"
+#include "Runtime/Networking/LanvoTestPeers.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <string>
+
+using namespace lanvotest;
+
+namespace lanvohosttests
+{
+    bool LoggedText(logtest::LogCapture& capture, const std::string& text)
+    {
+        return capture.Text().find(text) != std::string::npos;
+    }
+
+    LanvoConnectionConfig ConfigWith(std::initializer_list<LanvoQosType> kinds)
+    {
+        LanvoConnectionConfig config = QuickConfig();
+        for (LanvoQosType kind : kinds)
+            config.AddChannel(kind);
+        return config;
+    }
+
+    // A hand-played peer connected to host: the host's connection id and
+    // session, and the raw side's own session.
+    struct RawConnection
+    {
+        uint16_t hostId = 0;
+        uint16_t hostSession = 0;
+        uint16_t rawSession = 0x1235;
+        uint16_t rawId = 1;
+        uint16_t nextPacketId = 2;
+    };
+
+    bool RawHandshake(RawPeer& raw, Peer& host, RawConnection& link)
+    {
+        const Lanvo::ConnectionConfig& config = host.User().GetTopology().defaultConfig;
+        raw.SendTo(host.Port(), ConnectRequestBytes(link.rawId, link.rawSession, config.checksum));
+        std::vector<uint8_t> ping = raw.Receive(1000, {&host});
+        Lanvo::PingPacket parsed;
+        if (!Lanvo::ReadPing(ping.data(), ping.size(), parsed) || parsed.echoedSession != link.rawSession)
+            return false;
+        link.hostId = parsed.header.senderConnectionId;
+        link.hostSession = parsed.header.session;
+        Lanvo::PingPacket reply;
+        reply.header.type = Lanvo::kPing;
+        reply.header.packetId = link.nextPacketId++;
+        reply.header.session = link.rawSession;
+        reply.header.senderConnectionId = link.rawId;
+        reply.header.receiverConnectionId = link.hostId;
+        reply.sentTime = 1;
+        reply.echoedSession = link.hostSession;
+        std::vector<uint8_t> bytes(Lanvo::kPingSize);
+        Lanvo::WritePing(bytes.data(), bytes.size(), reply);
+        raw.SendTo(host.Port(), bytes);
+        PoppedEvent event = PumpUntilEvent(host, {&host});
+        return event.kind == Lanvo::kRecConnect && event.connection == link.hostId;
+    }
+
+    // A user packet of a connection without acknowledgements.
+    std::vector<uint8_t> UserPacket(RawConnection& link, const std::vector<uint8_t>& messages)
+    {
+        std::vector<uint8_t> bytes(6);
+        Lanvo::WriteBE16(bytes.data(), link.hostId);
+        Lanvo::WriteBE16(bytes.data() + 2, link.nextPacketId++);
+        Lanvo::WriteBE16(bytes.data() + 4, link.rawSession);
+        bytes.insert(bytes.end(), messages.begin(), messages.end());
+        return bytes;
+    }
+
+    std::vector<uint8_t> Message(uint32_t flags, const Lanvo::MessageHeader& header, const std::vector<uint8_t>& payload)
+    {
+        std::vector<uint8_t> bytes(Lanvo::MessageHeaderSize(flags) + payload.size());
+        Lanvo::WriteMessage(bytes.data(), bytes.size(), flags, header, payload.data(), payload.size());
+        return bytes;
+    }
+
+    std::vector<uint8_t> Bytes(size_t count, uint8_t first = 0)
+    {
+        std::vector<uint8_t> bytes(count);
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = uint8_t(first + i);
+        return bytes;
+    }
+}
+
+using namespace lanvohosttests;
+
+SUITE(LanvoHostTests)
+{
+    TEST(Handshake_StatesGoFromConnectingAndAcceptedToReported)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Reliable});
+        Peer a(config, 2), b(config, 2);
+        REQUIRE CHECK(a.IsOpen() && b.IsOpen());
+        uint8_t error = 0;
+        uint16_t id = a.User().Connect("127.0.0.1", b.Port(), 0, error);
+        REQUIRE CHECK_EQUAL(1, int(id));
+        CHECK_EQUAL(int(Lanvo::kConnectionConnecting), a.User().ConnectionState(id));
+        a.Pump();
+        CHECK(PumpUntil({&b}, [&] { return b.User().ConnectionState(1) == Lanvo::kConnectionAccepted; }));
+        CHECK(PumpUntil({&a}, [&] { return a.User().ConnectionState(id) == Lanvo::kConnectionConnected; }));
+        CHECK(PumpUntil({&b}, [&] { return b.User().ConnectionState(1) == Lanvo::kConnectionConnected; }));
+        PoppedEvent fromA = a.Pop();
+        PoppedEvent fromB = b.Pop();
+        CHECK_EQUAL(int(Lanvo::kRecConnect), int(fromA.kind));
+        CHECK_EQUAL(int(Lanvo::kRecConnect), int(fromB.kind));
+        CHECK_EQUAL(1, int(fromB.connection));
+        CHECK_EQUAL(int(Lanvo::kConnectionReported), a.User().ConnectionState(id));
+        CHECK_EQUAL(int(Lanvo::kConnectionReported), b.User().ConnectionState(1));
+    }
+
+    TEST(ChecksumMismatch_RequesterLogsAndPopsErrorTen)
+    {
+        Peer a(ConfigWith({LanvoQosType::Reliable, LanvoQosType::Unreliable}), 2);
+        Peer b(ConfigWith({LanvoQosType::Unreliable, LanvoQosType::Reliable}), 2);
+        uint8_t error = 0;
+        uint16_t id = a.User().Connect("127.0.0.1", b.Port(), 0, error);
+        logtest::LogCapture capture;
+        PoppedEvent event = PumpUntilEvent(a, {&a, &b});
+        CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
+        CHECK_EQUAL(int(id), int(event.connection));
+        CHECK_EQUAL(int(Lanvo::kNetErrConfigMismatch), int(event.error));
+        CHECK(LoggedText(capture, "Log: Channel configuration mismatch\n"));
+        CHECK_EQUAL(int(Lanvo::kConnectionFree), a.User().ConnectionState(id));
+        CHECK_EQUAL(int(Lanvo::kConnectionFree), b.User().ConnectionState(1));
+    }
+
+    TEST(EveryKind_DeliversItsMessagesOnceAndInOrder)
+    {
+        struct Case { LanvoQosType kind; bool ordered; };
+        const Case cases[] = {
+            {LanvoQosType::Unreliable, true},        {LanvoQosType::UnreliableFragmented, true},
+            {LanvoQosType::UnreliableSequenced, true}, {LanvoQosType::Reliable, true},
+            {LanvoQosType::ReliableFragmented, true}, {LanvoQosType::ReliableSequenced, true},
+            {LanvoQosType::AllCostDelivery, true},
+        };
+        for (const Case& c : cases)
+        {
+            LanvoConnectionConfig config = ConfigWith({c.kind});
+            Peer a(config, 2), b(config, 2);
+            std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+            REQUIRE CHECK(ids.first != 0);
+            const int count = 20;
+            for (int i = 0; i < count; ++i)
+            {
+                std::vector<uint8_t> payload = Bytes(size_t(10 + i), uint8_t(i));
+                uint8_t error = 0;
+                CHECK(a.User().Send(ids.first, 0, payload.data(), uint16_t(payload.size()), error));
+                CHECK_EQUAL(0, int(error));
+            }
+            int received = 0;
+            bool inOrder = true;
+            PumpUntil({&a, &b}, [&] {
+                for (PoppedEvent event = b.Pop(); event.kind != Lanvo::kRecNothing; event = b.Pop())
+                {
+                    if (event.kind != Lanvo::kRecData)
+                        continue;
+                    inOrder = inOrder && event.data == Bytes(size_t(10 + received), uint8_t(received));
+                    ++received;
+                }
+                return received >= count;
+            });
+            CHECK_EQUAL(count, received);
+            CHECK(inOrder);
+        }
+    }
+
+    TEST(ThreeReliableMessages_LeaveAsOneCombinedMessageOfLength53)
+    {
+        struct Case { uint16_t maxCount; std::vector<int> elementsPerMessage; };
+        const Case cases[] = {{10, {3}}, {2, {3, 2}}};
+        for (const Case& c : cases)
+        {
+            LanvoConnectionConfig config = ConfigWith({LanvoQosType::Reliable});
+            config.MaxCombinedReliableMessageCount = c.maxCount;
+            Peer a(config, 2);
+            RawPeer raw;
+            RawConnection link;
+            // The raw side plays the accepting peer: it answers the request with a ping.
+            uint8_t error = 0;
+            uint16_t id = a.User().Connect("127.0.0.1", raw.Port(), 0, error);
+            std::vector<uint8_t> request = raw.Receive(1000, {&a});
+            Lanvo::ConnectRequest parsed;
+            REQUIRE CHECK(Lanvo::ReadConnectRequest(request.data(), request.size(), parsed));
+            Lanvo::PingPacket ping;
+            ping.header.type = Lanvo::kPing;
+            ping.header.packetId = 9;
+            ping.header.session = link.rawSession;
+            ping.header.senderConnectionId = 5;
+            ping.header.receiverConnectionId = id;
+            ping.echoedSession = parsed.header.session;
+            std::vector<uint8_t> bytes(Lanvo::kPingSize);
+            Lanvo::WritePing(bytes.data(), bytes.size(), ping);
+            raw.SendTo(a.Port(), bytes);
+            REQUIRE CHECK_EQUAL(int(Lanvo::kRecConnect), int(PumpUntilEvent(a, {&a}).kind));
+
+            int total = 0;
+            for (int n : c.elementsPerMessage)
+                total += n;
+            for (int i = 0; i < total; ++i)
+            {
+                std::vector<uint8_t> payload = Bytes(15, uint8_t(i * 16));
+                CHECK(a.User().Send(id, 0, payload.data(), 15, error));
+            }
+            std::vector<int> seen;
+            uint32_t start = Lanvo::GetCurrentTimeStamp();
+            while (seen.size() < c.elementsPerMessage.size() && Lanvo::GetCurrentTimeStamp() - start < 1000)
+            {
+                std::vector<uint8_t> packet = raw.Receive(200, {&a});
+                if (packet.size() < 12 + 3 || Lanvo::ReadBE16(packet.data()) != 5)
+                    continue;
+                // Header of ack kind 1 is 12 bytes; then channel, length, reliable id.
+                for (size_t at = 12; at + 5 <= packet.size();)
+                {
+                    uint16_t field = Lanvo::ReadBE16(packet.data() + at + 1);
+                    uint16_t length = field & 0x7FFF;
+                    if (length < 5)
+                        break;
+                    CHECK(field & 0x8000);
+                    seen.push_back(int(length - 5) / 16);
+                    CHECK_EQUAL(0, int(length - 5) % 16);
+                    at += length;
+                }
+            }
+            CHECK(seen == c.elementsPerMessage);
+            if (c.maxCount == 10)
+                CHECK(!seen.empty() && 5 + 3 * 16 == 53);
+        }
+    }
+
+    TEST(StateUpdateChannel_ThreeSendsBeforeAPop_DeliverOnlyTheThird)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::StateUpdate});
+        Peer a(config, 2), b(config, 2);
+        std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+        REQUIRE CHECK(ids.first != 0);
+        for (uint8_t i = 1; i <= 3; ++i)
+        {
+            std::vector<uint8_t> payload(8, i);
+            uint8_t error = 0;
+            CHECK(a.User().Send(ids.first, 0, payload.data(), 8, error));
+        }
+        PoppedEvent event = PumpUntilEvent(b, {&a, &b});
+        CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+        CHECK(event.data == std::vector<uint8_t>(8, 3));
+        // Nothing older follows.
+        PumpUntil({&a, &b}, [] { return false; }, 60);
+        CHECK_EQUAL(int(Lanvo::kRecNothing), int(b.Pop().kind));
+    }
+
+    TEST(MessageLimits_ByChannelKind)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Unreliable, LanvoQosType::ReliableFragmented});
+        config.FragmentSize = 500;
+        Peer a(config, 2), b(config, 2);
+        std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+        REQUIRE CHECK(ids.first != 0);
+        std::vector<uint8_t> big = Bytes(64000);
+        struct Case { uint8_t channel; uint16_t length; bool accepted; uint8_t error; const char* message; };
+        const Case cases[] = {
+            {0, 1472, true, 0, nullptr},
+            {0, 1473, false, Lanvo::kNetErrMessageTooLong, "does not support fragmented messages; MTU: {1500}, message length: {1473}, max length {1472}"},
+            {1, 500 * 128, true, 0, nullptr},
+            {1, 500 * 128 + 1, false, Lanvo::kNetErrNoResources, "no free events for long message"},
+        };
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture capture;
+            uint8_t error = 0;
+            CHECK_EQUAL(c.accepted, a.User().Send(ids.first, c.channel, big.data(), c.length, error));
+            CHECK_EQUAL(int(c.error), int(error));
+            if (c.message)
+                CHECK(LoggedText(capture, c.message));
+        }
+        uint8_t error = 0;
+        CHECK(!a.User().Send(ids.first, 2, big.data(), 10, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrBadChannel), int(error));
+        CHECK(!a.User().Send(0, 0, big.data(), 10, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrBadConnection), int(error));
+    }
+
+    TEST(FragmentedMessage_ArrivesJoined_AlsoWhenFragmentsComeOutOfOrder)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::UnreliableFragmented});
+        config.FragmentSize = 500;
+        {
+            Peer a(config, 2), b(config, 2);
+            std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+            REQUIRE CHECK(ids.first != 0);
+            std::vector<uint8_t> message = Bytes(1201, 7);
+            uint8_t error = 0;
+            REQUIRE CHECK(a.User().Send(ids.first, 0, message.data(), 1201, error));
+            PoppedEvent event = PumpUntilEvent(b, {&a, &b});
+            CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+            CHECK(event.data == message);
+        }
+        Peer host(config, 2);
+        RawPeer raw;
+        RawConnection link;
+        REQUIRE CHECK(RawHandshake(raw, host, link));
+        std::vector<uint8_t> message = Bytes(1201, 3);
+        const uint32_t flags = Lanvo::kQosFragmented;
+        std::vector<uint8_t> messages;
+        for (uint8_t index : {2, 0, 1})
+        {
+            Lanvo::MessageHeader header;
+            header.fragmentId = 40;
+            header.fragmentIndex = index;
+            header.fragmentCount = 3;
+            size_t offset = size_t(index) * 500;
+            std::vector<uint8_t> part(message.begin() + long(offset), message.begin() + long(std::min<size_t>(offset + 500, 1201)));
+            std::vector<uint8_t> bytes = Message(flags, header, part);
+            messages.insert(messages.end(), bytes.begin(), bytes.end());
+        }
+        raw.SendTo(host.Port(), UserPacket(link, messages));
+        PoppedEvent event = PumpUntilEvent(host, {&host});
+        CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+        CHECK(event.data == message);
+    }
+
+    TEST(HostileFragments_AreDroppedWithoutTouchingTheMessageBeingJoined)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::UnreliableFragmented});
+        Peer host(config, 2);
+        RawPeer raw;
+        RawConnection link;
+        REQUIRE CHECK(RawHandshake(raw, host, link));
+        struct Fragment { uint8_t id, index, count; };
+        // Index past the count, count 0 and above 128, a count that differs
+        // from the stored one, then the two real halves.
+        const Fragment fragments[] = {{9, 0, 2}, {9, 5, 2}, {9, 1, 0}, {9, 200, 201}, {9, 1, 3}, {9, 1, 2}};
+        std::vector<uint8_t> messages;
+        for (const Fragment& f : fragments)
+        {
+            Lanvo::MessageHeader header;
+            header.fragmentId = f.id;
+            header.fragmentIndex = f.index;
+            header.fragmentCount = f.count;
+            std::vector<uint8_t> bytes = Message(Lanvo::kQosFragmented, header, std::vector<uint8_t>(4, uint8_t(f.index + 1)));
+            messages.insert(messages.end(), bytes.begin(), bytes.end());
+        }
+        raw.SendTo(host.Port(), UserPacket(link, messages));
+        PoppedEvent event = PumpUntilEvent(host, {&host});
+        CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+        std::vector<uint8_t> expected(4, 1);
+        expected.insert(expected.end(), 4, 2);
+        CHECK(event.data == expected);
+        CHECK_EQUAL(int(Lanvo::kConnectionReported), host.User().ConnectionState(link.hostId));
+    }
+
+    TEST(TooSmallBuffer_GivesErrorSevenAndKeepsTheMessage)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Reliable});
+        Peer a(config, 2), b(config, 2);
+        std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+        REQUIRE CHECK(ids.first != 0);
+        std::vector<uint8_t> message = Bytes(300);
+        uint8_t error = 0;
+        REQUIRE CHECK(a.User().Send(ids.first, 0, message.data(), 300, error));
+        PoppedEvent small = PumpUntilEvent(b, {&a, &b}, 1500, 200);
+        CHECK_EQUAL(int(Lanvo::kRecData), int(small.kind));
+        CHECK_EQUAL(int(Lanvo::kNetErrMessageTooLong), int(small.error));
+        CHECK_EQUAL(300, int(small.size));
+        PoppedEvent whole = b.Pop(300);
+        CHECK_EQUAL(int(Lanvo::kRecData), int(whole.kind));
+        CHECK_EQUAL(0, int(whole.error));
+        CHECK(whole.data == message);
+    }
+
+    TEST(Slots_SpecialsAreReserved_DefaultsRunOut)
+    {
+        LanvoConnectionConfig config = QuickConfig();
+        LanvoHostTopology topology(config, 5);
+        topology.AddSpecialConnectionConfig(config);
+        topology.AddSpecialConnectionConfig(config);
+        Peer host(topology);
+        REQUIRE CHECK(host.IsOpen());
+        for (uint16_t expected = 3; expected <= 7; ++expected)
+        {
+            uint8_t error = 0;
+            CHECK_EQUAL(int(expected), int(host.User().Connect("127.0.0.1", 9, 0, error)));
+        }
+        logtest::LogCapture capture;
+        uint8_t error = 0;
+        CHECK_EQUAL(0, int(host.User().Connect("127.0.0.1", 9, 0, error)));
+        CHECK_EQUAL(int(Lanvo::kNetErrNoResources), int(error));
+        CHECK(LoggedText(capture, "No free connection"));
+        capture.Clear();
+        CHECK_EQUAL(2, int(host.User().Connect("127.0.0.1", 9, 2, error)));
+        CHECK_EQUAL(0, int(host.User().Connect("127.0.0.1", 9, 2, error)));
+        CHECK(LoggedText(capture, " Connection {2} has been already in use"));
+        CHECK_EQUAL(0, int(host.User().Connect("127.0.0.1", 9, 3, error)));
+        CHECK(LoggedText(capture, "connection Id {3} greater then registered amount of connection exceptions"));
+        CHECK_EQUAL(0, int(host.User().Connect("", 9, 0, error)));
+        CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+        CHECK_EQUAL(0, int(host.User().Connect("not-an-address", 9, 1, error)));
+        CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+        CHECK_EQUAL(int(Lanvo::kConnectionFree), host.User().ConnectionState(1));
+    }
+
+    TEST(PeerGoesAway_TimesOutWithErrorSix_AndANewPeerOnThePortConnectsAgain)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Reliable});
+        Peer a(config, 2);
+        std::unique_ptr<Peer> b(new Peer(config, 2));
+        uint16_t port = b->Port();
+        std::pair<uint16_t, uint16_t> ids = Handshake(a, *b);
+        REQUIRE CHECK_EQUAL(1, int(ids.first));
+        b.reset();
+        logtest::LogCapture capture;
+        PoppedEvent event = PumpUntilEvent(a, {&a}, 1500);
+        CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
+        CHECK_EQUAL(int(Lanvo::kNetErrTimeout), int(event.error));
+        CHECK(LoggedText(capture, "Log: connection {1} has been disconnected by timeout; address {127.0.0.1:" + std::to_string(port) + "}\n"));
+
+        b.reset(new Peer(config, 2, port));
+        REQUIRE CHECK(b->IsOpen());
+        ids = Handshake(a, *b);
+        CHECK_EQUAL(1, int(ids.first));
+        CHECK_EQUAL(1, int(ids.second));
+    }
+
+    TEST(Disconnect_ReachesThePeerWithReasonZero)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Reliable});
+        Peer a(config, 2), b(config, 2);
+        std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+        REQUIRE CHECK(ids.first != 0);
+        uint8_t error = 0;
+        CHECK(a.User().Disconnect(ids.first, error));
+        CHECK(!a.User().Disconnect(ids.first, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrBadConnection), int(error));
+        PoppedEvent own = PumpUntilEvent(a, {&a, &b});
+        CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(own.kind));
+        PoppedEvent peer = PumpUntilEvent(b, {&a, &b});
+        CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(peer.kind));
+        CHECK_EQUAL(0, int(peer.error));
+    }
+
+    TEST(FiftyOneConnectRequestsInOnePass_TheLastIsDropped)
+    {
+        Peer host(QuickConfig(), 60);
+        RawPeer raw;
+        uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+        for (uint16_t i = 1; i <= 51; ++i)
+            raw.SendTo(host.Port(), ConnectRequestBytes(i, uint16_t(2 * i + 1), checksum, i));
+        // Every request is waiting before the one receive pass.
+        usleep(50000);
+        int budget = 64;
+        host.Net().UpdateReceive(budget);
+        int accepted = 0;
+        for (uint16_t slot = 1; slot < host.User().ConnectionCount(); ++slot)
+            accepted += host.User().ConnectionState(slot) == Lanvo::kConnectionAccepted ? 1 : 0;
+        CHECK_EQUAL(50, accepted);
+    }
+
+    TEST(HostilePeer_EachFaultLogsItsWarning_UserPacketFaultsCloseOnlyThatConnection)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Unreliable, LanvoQosType::Reliable});
+        struct Case { const char* warning; bool closes; std::function<std::vector<uint8_t>(RawConnection&)> packet; };
+        const Case cases[] = {
+            {"Warning: Received packet has size less than Packet header, possible hack attack\n", false,
+             [](RawConnection&) { return std::vector<uint8_t>(5, 1); }},
+            {"Warning: this packet is not well formed. Possible hack attack, connection will be closed. Connection {", true,
+             [](RawConnection& link) {
+                 std::vector<uint8_t> ack(6, 0);
+                 std::vector<uint8_t> messages = ack;
+                 messages.insert(messages.end(), {0, 0, 0, 1, 2});  // length field 0
+                 return UserPacket(link, messages);
+             }},
+            {"Warning: this packet is not well formed. Possible hack attack, connection will be closed. Connection {", true,
+             [](RawConnection& link) {
+                 std::vector<uint8_t> messages(6, 0);
+                 messages.insert(messages.end(), {1, 0, 4, 0, 1, 9});  // reliable, length 4 < 5 header bytes
+                 return UserPacket(link, messages);
+             }},
+            {"Warning: Received packet contains message for non-existing channel. Possible hack attack, connection will be closed. Connection {", true,
+             [](RawConnection& link) {
+                 std::vector<uint8_t> messages(6, 0);
+                 messages.insert(messages.end(), {2, 0, 4, 7});
+                 return UserPacket(link, messages);
+             }},
+            {"Warning: received packet too short to hold regular acks, connection {", true,
+             [](RawConnection& link) { return UserPacket(link, {0, 0, 0}); }},
+            {"Warning: not well formed packet received; connection. Possible hack attack, connection will be closed. Connection {", true,
+             [](RawConnection& link) {
+                 std::vector<uint8_t> messages(6, 0);
+                 messages.insert(messages.end(), {0, 0, 4, 7, 0, 0});  // a 2-byte tail
+                 return UserPacket(link, messages);
+             }},
+            {"Warning: received system packet has size less than system message header, possible hack attack\n", false,
+             [](RawConnection&) {
+                 std::vector<uint8_t> request = ConnectRequestBytes(1, 3, 0);
+                 request.resize(15);
+                 return request;
+             }},
+        };
+        for (const Case& c : cases)
+        {
+            Peer host(config, 3), friendly(config, 2);
+            RawPeer raw;
+            RawConnection link;
+            REQUIRE CHECK(RawHandshake(raw, host, link));
+            std::pair<uint16_t, uint16_t> ids = Handshake(friendly, host);
+            REQUIRE CHECK(ids.first != 0);
+            logtest::LogCapture capture;
+            raw.SendTo(host.Port(), c.packet(link));
+            PoppedEvent event;
+            PumpUntil({&host, &friendly}, [&] { return LoggedText(capture, c.warning); }, 500);
+            CHECK(LoggedText(capture, c.warning));
+            if (c.closes)
+            {
+                event = PumpUntilEvent(host, {&host, &friendly});
+                CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
+                CHECK_EQUAL(int(link.hostId), int(event.connection));
+                CHECK_EQUAL(int(Lanvo::kNetErrBadMessage), int(event.error));
+            }
+            else
+                CHECK_EQUAL(int(Lanvo::kConnectionReported), host.User().ConnectionState(link.hostId));
+            // The other connection is still served.
+            uint8_t error = 0;
+            const uint8_t hello[] = {1, 2, 3};
+            CHECK(friendly.User().Send(ids.first, 1, hello, 3, error));
+            PoppedEvent data = PumpUntilEvent(host, {&host, &friendly});
+            CHECK_EQUAL(int(Lanvo::kRecData), int(data.kind));
+            CHECK_EQUAL(int(ids.second), int(data.connection));
+        }
+        UdpSocket socket;
+        REQUIRE CHECK(socket.Open("127.0.0.1", 0));
+        std::vector<uint8_t> huge(70000, 1);
+        sockaddr_in to = Loopback(GetSocketPort(socket.GetHandle()));
+        logtest::LogCapture capture;
+        CHECK(!socket.Send(huge.data(), huge.size(), reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+        CHECK(LoggedText(capture, "Socket: Cannot send, error: Message too long(90)"));
+    }
+}

@@ -1,0 +1,655 @@
+#include "Runtime/Networking/LanvoVirtualUserHost.h"
+#include "Runtime/Network/SocketAddress.h"
+#include "Runtime/Networking/LanvoByteOrder.h"
+#include "Runtime/Networking/LanvoChannelRecords.h"
+#include "Runtime/Networking/LanvoCommunicationBuses.h"
+#include "Runtime/Networking/LanvoHost.h"
+#include "Runtime/Networking/LanvoUtilities.h"
+#include "Runtime/Networking/LanvoWireFormat.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include <cstring>
+
+namespace Lanvo
+{
+    namespace
+    {
+        constexpr uint32_t kSentQueueSpareNodes = 255;
+    }
+
+    VirtualUserHost::VirtualUserHost(const LanvoHostTopology& topology, CommunicationBuses& buses)
+        : m_Topology(topology), m_Buses(buses), m_HostStamp(GetRand()), m_RelayHost(&buses)
+    {
+    }
+
+    VirtualUserHost::~VirtualUserHost()
+    {
+        // The network half goes first: it gives back what it holds.
+        m_Host.reset();
+        if (m_CurrentEvent)
+            ReleaseReceivedEvent(m_CurrentEvent);
+        m_CurrentEvent = nullptr;
+        if (m_UsrChannels)
+            for (uint32_t i = 0; i < m_Topology.channelCount; ++i)
+            {
+                UsrChannel& channel = m_UsrChannels[i];
+                if (UserMessageEvent* waiting = channel.receivedStateSlot.exchange(nullptr))
+                    ReleaseReceivedEvent(waiting);
+                if (channel.fragments)
+                {
+                    ReleaseFragments(*channel.fragments);
+                    delete channel.fragments;
+                }
+            }
+    }
+
+    bool VirtualUserHost::Init(const char* address, uint16_t port)
+    {
+        if (!m_Topology.IsValid() || !BuildStructures())
+            return false;
+        m_Host.reset(new Host(*this, &m_RelayHost, address, port, m_Topology, *m_ReceivedEvents, m_Buses));
+        m_Host->AssignConnections(m_NetConnections.get(), m_Topology.connectionCount);
+        return m_Host->IsOpen();
+    }
+
+    bool VirtualUserHost::BuildStructures()
+    {
+        const uint16_t slots = m_Topology.connectionCount;
+        if (slots == 0)
+            return false;
+        m_ReceivedEvents.reset(new EventBus(int(sizeof(UserMessageEvent)), m_Topology.ReceivedPoolSize, "ReceivedEventBus"));
+        m_SentEvents.reset(new EventBus(int(sizeof(UserMessageEvent)), m_Topology.SentMessagePoolSize, "SentEventBus"));
+        m_UsrConnections.reset(new UsrConnection[slots]);
+        m_NetConnections.reset(new NetConnection[slots]);
+        m_UsrChannels.reset(new UsrChannel[m_Topology.channelCount]);
+        m_NetChannels.reset(new NetChannel[m_Topology.channelCount]);
+        m_SentQueues.reset(new std::unique_ptr<SentQueue>[slots]);
+        m_ChannelBase.reset(new uint32_t[slots]);
+        uint32_t nextChannel = 0;
+        uint32_t now = GetCurrentTimeStamp();
+        for (uint16_t slot = 0; slot < slots; ++slot)
+        {
+            const ConnectionConfig& config = slot >= 1 && slot <= m_Topology.specialCount
+                ? m_Topology.specialConfigs[slot - 1] : m_Topology.defaultConfig;
+            UsrConnection& user = m_UsrConnections[slot];
+            NetConnection& net = m_NetConnections[slot];
+            user.id = slot;
+            net.id = slot;
+            user.config = &config;
+            net.config = &config;
+            net.state = &user.state;
+            net.error = &user.error;
+            m_ChannelBase[slot] = nextChannel;
+            user.channels = &m_UsrChannels[nextChannel];
+            net.channels = &m_NetChannels[nextChannel];
+            net.channelCount = config.channelCount;
+            net.lastChannel = config.channelCount == 0 ? 0 : uint8_t(config.channelCount - 1);
+            for (uint8_t i = 0; i < config.channelCount; ++i)
+            {
+                UsrChannel& userChannel = user.channels[i];
+                NetChannel& netChannel = net.channels[i];
+                netChannel.Bind(i, userChannel, config.channels[i]);
+                if (netChannel.qos->flags & kQosFragmented)
+                    userChannel.fragments = new FragmentedMessageContext();
+                if ((netChannel.qos->flags & kQosSequenced) && !netChannel.InitSequencedAbility())
+                    return false;
+            }
+            nextChannel += config.channelCount;
+            m_SentQueues[slot].reset(new SentQueue(kSentQueueSpareNodes));
+            user.AssignSentQueue(m_SentQueues[slot].get(), m_SentEvents.get());
+            net.sendQueue = m_SentQueues[slot].get();
+            net.sentEventBus = m_SentEvents.get();
+            net.sentMessagesBus = &m_Buses.sentMessagesBus;
+            net.Reset(now);
+        }
+        return nextChannel <= m_Topology.channelCount;
+    }
+
+    int32_t VirtualUserHost::ConnectionState(uint16_t connectionId) const
+    {
+        return connectionId < m_Topology.connectionCount ? m_UsrConnections[connectionId].State() : -1;
+    }
+
+    uint16_t VirtualUserHost::FindFreeSlot(uint16_t exceptionConnectionId)
+    {
+        if (exceptionConnectionId != 0)
+        {
+            if (exceptionConnectionId > m_Topology.specialCount)
+            {
+                ErrorString(Format("connection Id {%d} greater then registered amount of connection exceptions", int(exceptionConnectionId)));
+                return 0;
+            }
+            int32_t expected = kConnectionFree;
+            if (m_UsrConnections[exceptionConnectionId].state.compare_exchange_strong(expected, kConnectionPreparing))
+                return exceptionConnectionId;
+            ErrorString(Format(" Connection {%d} has been already in use", int(exceptionConnectionId)));
+            return 0;
+        }
+        for (uint32_t slot = uint32_t(m_Topology.specialCount) + 1; slot < m_Topology.connectionCount; ++slot)
+        {
+            int32_t expected = kConnectionFree;
+            if (m_UsrConnections[slot].state.compare_exchange_strong(expected, kConnectionPreparing))
+                return uint16_t(slot);
+        }
+        return 0;
+    }
+
+    uint16_t VirtualUserHost::Connect(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error)
+    {
+        error = kNetErrOk;
+        if (!address || !*address)
+        {
+            ErrorString(Format("Wrong ip address {} or port {%d}", int(port)));
+            error = kNetErrWrongOperation;
+            return 0;
+        }
+        if (!m_Host)
+        {
+            error = kNetErrBadHost;
+            return 0;
+        }
+        uint16_t id = FindFreeSlot(exceptionConnectionId);
+        if (id == 0)
+        {
+            WarningString("No free connection");
+            error = kNetErrNoResources;
+            return 0;
+        }
+        NetConnection& net = m_NetConnections[id];
+        int family = m_Host->GetSocketFamily();
+        int length = PrepareUDPAddress(address, port, reinterpret_cast<sockaddr*>(&net.address), sizeof(net.address), family);
+        if (length <= 0)
+        {
+            net.addressLength = 0;
+            m_UsrConnections[id].SetState(kConnectionFree);
+            ErrorString(Format("Wrong ip address {%s} or port {%d}", address, int(port)));
+            error = kNetErrWrongOperation;
+            return 0;
+        }
+        net.addressLength = uint32_t(length);
+        net.maxOverhead = uint16_t(net.maxOverhead + (family == AF_INET ? 20 : 40));
+        m_UsrConnections[id].SetState(kConnectionConnecting);
+        return id;
+    }
+
+    bool VirtualUserHost::Disconnect(uint16_t connectionId, uint8_t& error)
+    {
+        error = kNetErrOk;
+        if (connectionId == 0 || connectionId >= m_Topology.connectionCount
+            || m_UsrConnections[connectionId].State() != kConnectionReported)
+        {
+            error = kNetErrBadConnection;
+            return false;
+        }
+        m_UsrConnections[connectionId].SetState(kConnectionDisconnectRequested);
+        return true;
+    }
+
+    bool VirtualUserHost::Send(uint16_t connectionId, uint8_t channelId, const void* data, uint16_t length, uint8_t& error)
+    {
+        error = kNetErrOk;
+        if (!data)
+        {
+            ErrorString("Data buffer is not initialized");
+            error = kNetErrWrongOperation;
+            return false;
+        }
+        if (connectionId == 0 || connectionId >= m_Topology.connectionCount)
+        {
+            error = kNetErrBadConnection;
+            return false;
+        }
+        UsrConnection& connection = m_UsrConnections[connectionId];
+        if (channelId >= connection.config->channelCount)
+        {
+            ErrorString(Format("Wrong channelId {%d} for connectionId {%d}", int(channelId), int(connectionId)));
+            error = kNetErrBadChannel;
+            return false;
+        }
+        return SendInt(connection, channelId, static_cast<const uint8_t*>(data), length, error);
+    }
+
+    UserMessageEvent* VirtualUserHost::NewSentEvent(UsrConnection& connection, uint8_t channelId, LanvoMemoryBuffer* buffer)
+    {
+        UserMessageEvent* event = m_SentEvents->Allocate();
+        if (!event)
+            return nullptr;
+        event->buffer = buffer;
+        event->data = buffer ? buffer->Data() : nullptr;
+        event->length = buffer ? buffer->length : 0;
+        event->hostStamp = m_HostStamp;
+        event->hostId = m_Id;
+        event->connectionId = connection.id;
+        event->channelId = channelId;
+        return event;
+    }
+
+    bool VirtualUserHost::SendInt(UsrConnection& connection, uint8_t channelId, const uint8_t* data, uint16_t length, uint8_t& error)
+    {
+        if (connection.State() != kConnectionReported)
+        {
+            WarningString(Format("Attempt to send to not connected connection {%d}", int(connection.id)));
+            error = kNetErrBadConnection;
+            return false;
+        }
+        const ConnectionConfig& config = *connection.config;
+        int freeEvents = int(config.MaxSentMessageQueueSize) - connection.sendQueue->GetSize();
+        if (freeEvents <= 0)
+        {
+            WarningString("no free events for message");
+            error = kNetErrNoResources;
+            return false;
+        }
+        UsrChannel& channel = connection.channels[channelId];
+        const uint32_t headerBytes = channel.qos->headerBytes;
+        if (channel.qos->flags & kQosFragmented)
+            return SendFragmented(connection, channel, data, length, freeEvents, error);
+        int maxLength = int(config.PacketSize) - int(kMaxHeaderSize);
+        if (int(length) > maxLength || length >= 32768)
+        {
+            WarningString(Format("Channel {%d} for connection {%d} does not support fragmented messages; MTU: {%d}, message length: {%d}, max length {%d} ",
+                                 int(channelId), int(connection.id), int(config.PacketSize), int(length), maxLength));
+            error = kNetErrMessageTooLong;
+            return false;
+        }
+        LanvoMemoryBuffer* buffer = m_Buses.sentMessagesBus.Allocate();
+        if (!buffer || buffer->capacity < length + headerBytes)
+        {
+            if (buffer)
+                m_Buses.sentMessagesBus.Discard(buffer);
+            ErrorString(Format("No memory to allocate message with len {%d} ", int(length)));
+            error = kNetErrNoResources;
+            return false;
+        }
+        buffer->length = uint16_t(length + headerBytes);
+        memcpy(buffer->Data() + headerBytes, data, length);
+        UserMessageEvent* event = NewSentEvent(connection, channelId, buffer);
+        if (!event)
+        {
+            LogString(Format("No free outgoing events for connectionId {%d}, channelId {%d}", int(connection.id), int(channelId)));
+            m_Buses.sentMessagesBus.Discard(buffer);
+            error = kNetErrNoResources;
+            return false;
+        }
+        if (channel.qos->flags & kQosStateUpdate)
+        {
+            UserMessageEvent* older = channel.outgoingStateSlot.exchange(event);
+            if (older)
+            {
+                // Only the newest state leaves; the network half has not taken
+                // the older one yet.
+                m_Buses.sentMessagesBus.Discard(older->buffer);
+                older->buffer = nullptr;
+                m_SentEvents->Discard(older);
+                return true;
+            }
+            UserMessageEvent* marker = NewSentEvent(connection, channelId, nullptr);
+            if (!marker)
+                return true;
+            if (!connection.sendQueue->ProducerPushBack(marker))
+                m_SentEvents->Discard(marker);
+            return true;
+        }
+        if (!connection.sendQueue->ProducerPushBack(event))
+        {
+            m_Buses.sentMessagesBus.Discard(buffer);
+            m_SentEvents->Discard(event);
+            error = kNetErrNoResources;
+            return false;
+        }
+        return true;
+    }
+
+    bool VirtualUserHost::SendFragmented(UsrConnection& connection, UsrChannel& channel, const uint8_t* data,
+                                         uint16_t length, int freeEvents, uint8_t& error)
+    {
+        const ConnectionConfig& config = *connection.config;
+        const uint32_t headerBytes = channel.qos->headerBytes;
+        const uint32_t fragmentSize = config.FragmentSize == 0 ? 1 : config.FragmentSize;
+        uint32_t count = (uint32_t(length) + fragmentSize - 1) / fragmentSize;
+        if (count == 0)
+            count = 1;
+        int spareEvents = m_SentEvents->GetLimit() - m_SentEvents->GetInUse();
+        if (count > uint32_t(FragmentedMessageContext::kMaxFragments) || int(count) > freeEvents || int(count) > spareEvents)
+        {
+            WarningString("no free events for long message");
+            error = kNetErrNoResources;
+            return false;
+        }
+        LanvoMemoryBuffer* buffers[FragmentedMessageContext::kMaxFragments];
+        UserMessageEvent* events[FragmentedMessageContext::kMaxFragments];
+        uint32_t taken = 0;
+        bool ok = true;
+        for (; taken < count; ++taken)
+        {
+            uint32_t offset = taken * fragmentSize;
+            uint32_t size = std::min<uint32_t>(fragmentSize, uint32_t(length) - std::min<uint32_t>(offset, length));
+            buffers[taken] = m_Buses.sentMessagesBus.Allocate();
+            if (!buffers[taken] || buffers[taken]->capacity < headerBytes + size)
+            {
+                if (buffers[taken])
+                    m_Buses.sentMessagesBus.Discard(buffers[taken]);
+                ok = false;
+                break;
+            }
+            buffers[taken]->length = uint16_t(headerBytes + size);
+            memcpy(buffers[taken]->Data() + headerBytes, data + offset, size);
+            events[taken] = NewSentEvent(connection, channel.index, buffers[taken]);
+            if (!events[taken])
+            {
+                m_Buses.sentMessagesBus.Discard(buffers[taken]);
+                ok = false;
+                break;
+            }
+        }
+        if (!ok)
+        {
+            for (uint32_t i = 0; i < taken; ++i)
+            {
+                m_Buses.sentMessagesBus.Discard(buffers[i]);
+                m_SentEvents->Discard(events[i]);
+            }
+            WarningString("no free memory for long message");
+            error = kNetErrNoResources;
+            return false;
+        }
+        uint8_t fragmentId = channel.fragments->NextSendId();
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            events[k]->fragmentId = fragmentId;
+            events[k]->fragmentCount = uint8_t(count);
+            events[k]->fragmentIndex = uint8_t(k);
+            if (!connection.sendQueue->ProducerPushBack(events[k]))
+            {
+                m_Buses.sentMessagesBus.Discard(buffers[k]);
+                m_SentEvents->Discard(events[k]);
+            }
+        }
+        return true;
+    }
+
+    // ---- receiving ------------------------------------------------------
+
+    UsrChannel& VirtualUserHost::ChannelOf(const UserMessageEvent& event)
+    {
+        return m_UsrConnections[event.connectionId].channels[event.channelId];
+    }
+
+    void VirtualUserHost::ReleaseReceivedEvent(UserMessageEvent* event)
+    {
+        if (event->buffer)
+            m_Buses.receivedMessagesBus.Release(event->buffer);
+        event->buffer = nullptr;
+        m_ReceivedEvents->Release(event);
+    }
+
+    void VirtualUserHost::ReleaseFragments(FragmentedMessageContext& context)
+    {
+        for (FragmentEntry& entry : context.entries)
+        {
+            if (entry.buffer)
+                m_Buses.receivedMessagesBus.Release(entry.buffer);
+            entry = FragmentEntry{nullptr, nullptr, 0};
+        }
+        context.receivedCount = 0;
+        context.fragmentCount = 0;
+    }
+
+    RecEventType VirtualUserHost::PopData(uint16_t& connectionId, uint8_t& channelId, void* buffer, uint16_t bufferSize,
+                                          uint16_t& receivedSize, uint8_t& error)
+    {
+        if (error != kNetErrOk)
+        {
+            WarningString("Before call Receive function, error should be set to OK");
+            error = kNetErrOk;
+        }
+        receivedSize = 0;
+        if (!m_ReceivedEvents)
+            return kRecNothing;
+        if (UserMessageEvent* current = m_CurrentEvent)
+        {
+            bool valid = current->hostStamp == m_HostStamp && current->connectionId != 0
+                      && current->connectionId < m_Topology.connectionCount;
+            if (!valid)
+            {
+                ReleaseReceivedEvent(current);
+                m_CurrentEvent = nullptr;
+            }
+            else
+            {
+                UsrChannel& channel = ChannelOf(*current);
+                if (channel.qos->flags & kQosStateUpdate)
+                    if (UserMessageEvent* newer = channel.receivedStateSlot.exchange(nullptr))
+                    {
+                        ReleaseReceivedEvent(current);
+                        m_CurrentEvent = current = newer;
+                    }
+                if (current->combined)
+                {
+                    RecEventType result = DeliverArrayElement(connectionId, channelId, buffer, bufferSize, receivedSize, error);
+                    if (result != kRecNothing)
+                        return result;
+                }
+                else if (channel.fragments && channel.fragments->fragmentCount != 0
+                         && channel.fragments->receivedCount == channel.fragments->fragmentCount)
+                    return DeliverFragmentedMessage(connectionId, channelId, buffer, bufferSize, receivedSize, error);
+                else
+                    return DeliverLongMessage(connectionId, channelId, buffer, bufferSize, receivedSize, error);
+            }
+        }
+        for (;;)
+        {
+            UserMessageEvent* event = m_ReceivedEvents->Pop();
+            m_CurrentEvent = event;
+            if (!event)
+                return kRecNothing;
+            if (event->hostStamp != m_HostStamp || event->connectionId >= m_Topology.connectionCount)
+            {
+                ReleaseReceivedEvent(event);
+                continue;
+            }
+            if (event->connectionId == 0)
+            {
+                // Discovery is read through the library manager; nothing here
+                // reads it.
+                ReleaseReceivedEvent(event);
+                continue;
+            }
+            UsrConnection& user = m_UsrConnections[event->connectionId];
+            if (event->channelId == kConnectionStateChannel)
+            {
+                int32_t state = user.State();
+                ReleaseReceivedEvent(event);
+                m_CurrentEvent = nullptr;
+                if (state == kConnectionClosed)
+                {
+                    CleanupConnection(user);
+                    connectionId = user.id;
+                    channelId = 0;
+                    error = user.error;
+                    user.error = 0;
+                    user.SetState(kConnectionFree);
+                    return kRecDisconnect;
+                }
+                if (state == kConnectionConnected)
+                {
+                    connectionId = user.id;
+                    channelId = 0;
+                    user.SetState(kConnectionReported);
+                    return kRecConnect;
+                }
+                continue;
+            }
+            if (event->channelId >= user.config->channelCount)
+            {
+                ReleaseReceivedEvent(event);
+                continue;
+            }
+            UsrChannel& channel = user.channels[event->channelId];
+            if (!event->buffer)
+            {
+                UserMessageEvent* newest = channel.receivedStateSlot.exchange(nullptr);
+                ReleaseReceivedEvent(event);
+                m_CurrentEvent = newest;
+                if (!newest)
+                    continue;
+                event = newest;
+            }
+            if (event->combined)
+            {
+                RecEventType result = DeliverArrayElement(connectionId, channelId, buffer, bufferSize, receivedSize, error);
+                if (result != kRecNothing)
+                    return result;
+                continue;
+            }
+            if (!channel.fragments)
+                return DeliverLongMessage(connectionId, channelId, buffer, bufferSize, receivedSize, error);
+            if (ChannelAddReceivedFragment(channel) == 0)
+                return DeliverFragmentedMessage(connectionId, channelId, buffer, bufferSize, receivedSize, error);
+            ReleaseReceivedEvent(event);
+            m_CurrentEvent = nullptr;
+        }
+    }
+
+    RecEventType VirtualUserHost::DeliverLongMessage(uint16_t& connectionId, uint8_t& channelId, void* buffer,
+                                                     uint16_t bufferSize, uint16_t& receivedSize, uint8_t& error)
+    {
+        UserMessageEvent* event = m_CurrentEvent;
+        receivedSize = event->length;
+        if (bufferSize < event->length || (!buffer && event->length != 0))
+        {
+            error = kNetErrMessageTooLong;
+            return kRecData;
+        }
+        connectionId = event->connectionId;
+        channelId = event->channelId;
+        if (event->length != 0)
+            memcpy(buffer, event->data, event->length);
+        ReleaseReceivedEvent(event);
+        m_CurrentEvent = nullptr;
+        return kRecData;
+    }
+
+    RecEventType VirtualUserHost::DeliverArrayElement(uint16_t& connectionId, uint8_t& channelId, void* buffer,
+                                                      uint16_t bufferSize, uint16_t& receivedSize, uint8_t& error)
+    {
+        UserMessageEvent* event = m_CurrentEvent;
+        const UsrConnection& user = m_UsrConnections[event->connectionId];
+        const uint32_t width = uint32_t(CombinedElementLengthBytes(user.config->MaxCombinedReliableMessageSize));
+        const UsrChannel& channel = ChannelOf(*event);
+        for (;;)
+        {
+            if (event->length < width)
+                break;
+            uint32_t size = width == 2 ? ReadBE16(event->data) : event->data[0];
+            uint32_t element = size + width;
+            if (element > event->length)
+                break;
+            // Only the newest state of a state-update channel counts.
+            if ((channel.qos->flags & kQosStateUpdate) && element < event->length)
+            {
+                event->data += element;
+                event->length = uint16_t(event->length - element);
+                continue;
+            }
+            receivedSize = uint16_t(size);
+            if (bufferSize < size || (!buffer && size != 0))
+            {
+                error = kNetErrMessageTooLong;
+                return kRecData;
+            }
+            connectionId = event->connectionId;
+            channelId = event->channelId;
+            memcpy(buffer, event->data + width, size);
+            event->data += element;
+            event->length = uint16_t(event->length - element);
+            if (event->length == 0)
+            {
+                ReleaseReceivedEvent(event);
+                m_CurrentEvent = nullptr;
+            }
+            return kRecData;
+        }
+        ReleaseReceivedEvent(event);
+        m_CurrentEvent = nullptr;
+        return kRecNothing;
+    }
+
+    int VirtualUserHost::ChannelAddReceivedFragment(UsrChannel& channel)
+    {
+        UserMessageEvent* event = m_CurrentEvent;
+        FragmentedMessageContext& context = *channel.fragments;
+        uint8_t index = event->fragmentIndex;
+        uint8_t count = event->fragmentCount;
+        // A fragment that would index past the message, or whose count
+        // disagrees with the message it belongs to, is dropped.
+        bool wellFormed = count != 0 && count <= FragmentedMessageContext::kMaxFragments && index < count;
+        uint8_t id = event->fragmentId;
+        if (!wellFormed || id == 0)
+            return 3;
+        uint8_t current = context.receiveFragmentId;
+        if (current == 0 || LanvoGtrThen8(id, current))
+        {
+            if (current != 0)
+                ReleaseFragments(context);
+            context.receiveFragmentId = id;
+            context.fragmentCount = count;
+            context.entries[index] = FragmentEntry{event->buffer, event->data, event->length};
+            event->buffer = nullptr;
+            context.receivedCount = 1;
+            return count == 1 ? 0 : 3;
+        }
+        if (id != current || count != context.fragmentCount || context.entries[index].buffer)
+            return 3;
+        context.entries[index] = FragmentEntry{event->buffer, event->data, event->length};
+        event->buffer = nullptr;
+        ++context.receivedCount;
+        return context.receivedCount == context.fragmentCount ? 0 : 3;
+    }
+
+    RecEventType VirtualUserHost::DeliverFragmentedMessage(uint16_t& connectionId, uint8_t& channelId, void* buffer,
+                                                           uint16_t bufferSize, uint16_t& receivedSize, uint8_t& error)
+    {
+        UserMessageEvent* event = m_CurrentEvent;
+        UsrChannel& channel = ChannelOf(*event);
+        FragmentedMessageContext& context = *channel.fragments;
+        uint32_t total = 0;
+        for (uint32_t i = 0; i < context.fragmentCount; ++i)
+            total += context.entries[i].length;
+        receivedSize = uint16_t(std::min<uint32_t>(total, 0xFFFF));
+        if (total > bufferSize || (!buffer && total != 0))
+        {
+            error = kNetErrMessageTooLong;
+            return kRecData;
+        }
+        connectionId = event->connectionId;
+        channelId = event->channelId;
+        uint8_t* out = static_cast<uint8_t*>(buffer);
+        for (uint32_t i = 0; i < context.fragmentCount; ++i)
+        {
+            memcpy(out, context.entries[i].data, context.entries[i].length);
+            out += context.entries[i].length;
+        }
+        ReleaseFragments(context);
+        context.receiveFragmentId = 0;
+        ReleaseReceivedEvent(event);
+        m_CurrentEvent = nullptr;
+        return kRecData;
+    }
+
+    void VirtualUserHost::CleanupConnection(UsrConnection& connection)
+    {
+        for (uint32_t i = 0; i < connection.config->channelCount; ++i)
+        {
+            UsrChannel& channel = connection.channels[i];
+            if (UserMessageEvent* waiting = channel.receivedStateSlot.exchange(nullptr))
+                ReleaseReceivedEvent(waiting);
+            if (channel.fragments)
+            {
+                ReleaseFragments(*channel.fragments);
+                channel.fragments->receiveFragmentId = 0;
+                channel.fragments->sendFragmentId = uint8_t(GetRandNotZero());
+            }
+        }
+    }
+}

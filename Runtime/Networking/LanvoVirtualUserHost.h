@@ -1,0 +1,91 @@
+#pragma once
+// The main-thread half of one transport host: builds every connection and
+// channel from the topology, hands out connection slots, connects and
+// disconnects, queues messages (whole, fragmented, state update) and pops the
+// events the network half delivers.
+#include "Runtime/Networking/LanvoCommunicationBus.h"
+#include "Runtime/Networking/LanvoConnections.h"
+#include "Runtime/Networking/LanvoErrors.h"
+#include "Runtime/Networking/LanvoInternalConfig.h"
+#include <cstdint>
+#include <memory>
+
+namespace Lanvo
+{
+    struct CommunicationBuses;
+    struct UsrChannel;
+    class NetChannel;
+    class Host;
+
+    class VirtualUserHost
+    {
+    public:
+        VirtualUserHost(const LanvoHostTopology& topology, CommunicationBuses& buses);
+        ~VirtualUserHost();
+        VirtualUserHost(const VirtualUserHost&) = delete;
+        VirtualUserHost& operator=(const VirtualUserHost&) = delete;
+
+        // Null address: every interface. False when the topology is refused,
+        // a structure cannot be built or the socket does not open.
+        bool Init(const char* address, uint16_t port);
+
+        // A claimed slot id, or 0.
+        uint16_t FindFreeSlot(uint16_t exceptionConnectionId);
+        uint16_t Connect(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error);
+        bool Disconnect(uint16_t connectionId, uint8_t& error);
+        bool Send(uint16_t connectionId, uint8_t channelId, const void* data, uint16_t length, uint8_t& error);
+
+        // One event per call; receivedSize is the message length, also when
+        // the buffer was too small (error 7, the message stays for the next
+        // call).
+        RecEventType PopData(uint16_t& connectionId, uint8_t& channelId, void* buffer, uint16_t bufferSize,
+                             uint16_t& receivedSize, uint8_t& error);
+
+        Host* GetHost() { return m_Host.get(); }
+        int GetId() const { return m_Id; }
+        void SetId(int id) { m_Id = id; }
+        uint32_t GetHostStamp() const { return m_HostStamp; }
+        const HostTopology& GetTopology() const { return m_Topology; }
+        uint16_t ConnectionCount() const { return m_Topology.connectionCount; }
+        int32_t ConnectionState(uint16_t connectionId) const;
+        NetConnection& GetNetConnection(uint16_t connectionId) { return m_NetConnections[connectionId]; }
+        EventBus& SentEvents() { return *m_SentEvents; }
+
+    private:
+        bool BuildStructures();
+        bool SendInt(UsrConnection& connection, uint8_t channelId, const uint8_t* data, uint16_t length, uint8_t& error);
+        bool SendFragmented(UsrConnection& connection, UsrChannel& channel, const uint8_t* data, uint16_t length,
+                            int freeEvents, uint8_t& error);
+        UserMessageEvent* NewSentEvent(UsrConnection& connection, uint8_t channelId, LanvoMemoryBuffer* buffer);
+
+        RecEventType DeliverLongMessage(uint16_t& connectionId, uint8_t& channelId, void* buffer, uint16_t bufferSize,
+                                        uint16_t& receivedSize, uint8_t& error);
+        RecEventType DeliverArrayElement(uint16_t& connectionId, uint8_t& channelId, void* buffer, uint16_t bufferSize,
+                                         uint16_t& receivedSize, uint8_t& error);
+        RecEventType DeliverFragmentedMessage(uint16_t& connectionId, uint8_t& channelId, void* buffer,
+                                              uint16_t bufferSize, uint16_t& receivedSize, uint8_t& error);
+        // 0 when the message is complete, 3 otherwise.
+        int ChannelAddReceivedFragment(UsrChannel& channel);
+        void CleanupConnection(UsrConnection& connection);
+        void ReleaseReceivedEvent(UserMessageEvent* event);
+        void ReleaseFragments(FragmentedMessageContext& context);
+        UsrChannel& ChannelOf(const UserMessageEvent& event);
+
+        HostTopology m_Topology;
+        CommunicationBuses& m_Buses;
+        uint32_t m_HostStamp;
+        int m_Id = -1;
+        std::unique_ptr<UsrConnection[]> m_UsrConnections;
+        std::unique_ptr<NetConnection[]> m_NetConnections;
+        std::unique_ptr<UsrChannel[]> m_UsrChannels;
+        std::unique_ptr<NetChannel[]> m_NetChannels;
+        std::unique_ptr<std::unique_ptr<SentQueue>[]> m_SentQueues;
+        // First channel of each slot.
+        std::unique_ptr<uint32_t[]> m_ChannelBase;
+        std::unique_ptr<EventBus> m_ReceivedEvents;
+        std::unique_ptr<EventBus> m_SentEvents;
+        RelayNetworkHost m_RelayHost;
+        UserMessageEvent* m_CurrentEvent = nullptr;
+        std::unique_ptr<Host> m_Host;
+    };
+}
