@@ -257,6 +257,7 @@ SUITE(LanvoHostTests)
         std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
         REQUIRE CHECK(ids.first != 0);
         std::vector<uint8_t> big = Bytes(64000);
+        logtest::LogCapture outer;
         struct Case { uint8_t channel; uint16_t length; bool accepted; uint8_t error; const char* message; };
         const Case cases[] = {
             {0, 1472, true, 0, nullptr},
@@ -511,7 +512,10 @@ SUITE(LanvoHostTests)
             CHECK(LoggedText(capture, c.warning));
             if (c.closes)
             {
-                event = PumpUntilEvent(host, {&host, &friendly});
+                // Messages before the fault are still delivered.
+                do
+                    event = PumpUntilEvent(host, {&host, &friendly});
+                while (event.kind == Lanvo::kRecData);
                 CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
                 CHECK_EQUAL(int(link.hostId), int(event.connection));
                 CHECK_EQUAL(int(Lanvo::kNetErrBadMessage), int(event.error));
