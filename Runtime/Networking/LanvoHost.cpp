@@ -6,6 +6,7 @@
 #include "Runtime/Networking/LanvoCommunicationBuses.h"
 #include "Runtime/Networking/LanvoErrors.h"
 #include "Runtime/Networking/LanvoInternalConfig.h"
+#include "Runtime/Networking/LanvoNetworkSimulator.h"
 #include "Runtime/Networking/LanvoUtilities.h"
 #include "Runtime/Networking/LanvoVirtualUserHost.h"
 #include "Runtime/Networking/LanvoWireFormat.h"
@@ -55,6 +56,7 @@ namespace Lanvo
         drain(m_ConnectRequests, m_ConnectRequestCount);
         drain(m_DisconnectRequests, m_DisconnectRequestCount);
         drain(m_Pings, m_PingCount);
+        m_Simulator.reset();
         CloseSocket();
         if (m_SpareBuffer)
             m_Buses.receivedMessagesBus.Discard(m_SpareBuffer);
@@ -118,6 +120,13 @@ namespace Lanvo
     {
         if (!m_Socket)
             return;
+        ReadDatagrams(budget);
+        if (m_Simulator)
+            HandleSimulatorDelayedPackets();
+    }
+
+    void Host::ReadDatagrams(int& budget)
+    {
         while (budget > 0)
         {
             --budget;
@@ -166,7 +175,88 @@ namespace Lanvo
             printf_console("Warning: wrong connectionId in received user packet\n");
             return;
         }
-        DeliverUserPacket(m_Connections[kind], buffer);
+        NetConnection& connection = m_Connections[kind];
+        if (m_Simulator && m_Simulator->AddReceivePacket(connection, buffer->Data(), buffer->length, buffer->address, buffer->addressLength))
+            return;
+        DeliverUserPacket(connection, buffer);
+    }
+
+    void Host::SetNetworkSimulator(uint32_t minTimeout, uint32_t maxTimeout, const HostTopology& topology)
+    {
+        uint32_t update = std::max<uint32_t>(topology.minUpdateTimeout, 1);
+        m_Simulator.reset(new NetworkSimulator(topology.maxPacketSize, maxTimeout * topology.connectionCount / update,
+                                               minTimeout, maxTimeout));
+    }
+
+    LanvoMemoryBuffer* Host::CopyToReceivedBuffer(const uint8_t* bytes, uint32_t length, const sockaddr_storage& from, uint32_t fromLength)
+    {
+        LanvoMemoryBuffer* buffer = m_Buses.receivedMessagesBus.Allocate();
+        if (!buffer)
+            return nullptr;
+        if (length > buffer->capacity)
+        {
+            DropBufferReference(buffer);
+            return nullptr;
+        }
+        memcpy(buffer->Data(), bytes, length);
+        buffer->length = uint16_t(length);
+        buffer->address = from;
+        buffer->addressLength = fromLength;
+        return buffer;
+    }
+
+    void Host::HandleSimulatorDelayedPackets()
+    {
+        uint32_t now = GetCurrentTimeStamp();
+        while (SimulationPackets* slot = m_Simulator->GetPingPackets(now))
+        {
+            for (SimulatedPacket* packet = slot->First(); packet; packet = slot->Next(packet))
+            {
+                if (packet->connectionId >= m_ConnectionCount)
+                    continue;
+                NetConnection& connection = m_Connections[packet->connectionId];
+                if (IsOutOfService(connection.State()))
+                    continue;
+                if (LanvoMemoryBuffer* buffer = CopyToReceivedBuffer(packet->Bytes(), packet->packetLength, packet->address, packet->addressLength))
+                {
+                    PresortPingPacket(connection, buffer);
+                    DropBufferReference(buffer);
+                }
+            }
+            m_Simulator->ReleasePackets(*slot);
+        }
+        while (SimulationPackets* slot = m_Simulator->GetReceivePackets(now))
+        {
+            for (SimulatedPacket* packet = slot->First(); packet; packet = slot->Next(packet))
+            {
+                if (packet->connectionId >= m_ConnectionCount)
+                    continue;
+                if (LanvoMemoryBuffer* buffer = CopyToReceivedBuffer(packet->Bytes(), packet->packetLength, packet->address, packet->addressLength))
+                {
+                    DeliverUserPacket(m_Connections[packet->connectionId], buffer);
+                    DropBufferReference(buffer);
+                }
+            }
+            m_Simulator->ReleasePackets(*slot);
+        }
+    }
+
+    void Host::SendSimulatorDelayedPackets()
+    {
+        uint32_t now = GetCurrentTimeStamp();
+        while (SimulationPackets* slot = m_Simulator->GetSendPackets(now))
+        {
+            for (SimulatedPacket* packet = slot->First(); packet; packet = slot->Next(packet))
+                Send(packet->address, packet->addressLength, packet->Bytes(), packet->packetLength);
+            m_Simulator->ReleasePackets(*slot);
+        }
+    }
+
+    bool Host::Send(NetConnection& connection, const uint8_t* data, size_t length)
+    {
+        if (m_Simulator && length >= 7 && m_Simulator->AddSendPacket(connection, data, uint32_t(length)))
+            return true;
+        return Send(connection.address, connection.addressLength, data, length);
     }
 
     void Host::PresortSystemPacket(LanvoMemoryBuffer* buffer)
@@ -222,8 +312,11 @@ namespace Lanvo
         switch (type)
         {
             case kPing:
-                if (connection)
-                    PresortPingPacket(*connection, buffer);
+                if (!connection)
+                    return;
+                if (m_Simulator && m_Simulator->AddPingPacket(*connection, data, uint32_t(length), buffer->address, buffer->addressLength))
+                    return;
+                PresortPingPacket(*connection, buffer);
                 return;
             case kDisconnect:
                 if (connection && m_DisconnectRequestCount < kMaxDisconnectRequests)
@@ -761,6 +854,8 @@ namespace Lanvo
     {
         HandleTimers();
         SendUpdate();
+        if (m_Simulator)
+            SendSimulatorDelayedPackets();
     }
 
     bool Host::Send(const sockaddr_storage& address, uint32_t addressLength, const uint8_t* data, size_t length)
@@ -1047,7 +1142,7 @@ namespace Lanvo
             header.ackMask &= 0xFFFFFFFFull;
         WriteUserHeader(packet->Data() + connection.headerOffset, connection.headerSize, ackKind, header);
         ++connection.stats.sentPackets;
-        bool sent = Send(connection.address, connection.addressLength, packet->Data(), packet->length);
+        bool sent = Send(connection, packet->Data(), packet->length);
         if (!sent)
             printf_console("Error: sent failed\n");
         m_Buses.sentPacketBus.Discard(packet);
@@ -1080,7 +1175,7 @@ namespace Lanvo
         stats.receivedPackets = 0;
         stats.sentPackets = 0;
         size_t length = WritePing(buffer->Data(), buffer->capacity, ping);
-        Send(connection.address, connection.addressLength, buffer->Data(), length);
+        Send(connection, buffer->Data(), length);
         m_Buses.sentPacketBus.Discard(buffer);
     }
 
@@ -1105,7 +1200,7 @@ namespace Lanvo
             request.header.receiverConnectionId = connection.remoteId;
             request.checksum = connection.config->checksum;
             size_t length = WriteConnectRequest(buffer->Data(), buffer->capacity, request);
-            Send(connection.address, connection.addressLength, buffer->Data(), length);
+            Send(connection, buffer->Data(), length);
             m_Buses.sentPacketBus.Discard(buffer);
         }
         m_Timer->AddConnectingTimer(connection, connection.config->ConnectTimeout, GetCurrentTimeStamp());

@@ -17,6 +17,7 @@ namespace Lanvo
     struct CommunicationBuses;
     struct HostTopology;
     class VirtualUserHost;
+    class NetworkSimulator;
 
     class Host
     {
@@ -45,6 +46,10 @@ namespace Lanvo
         void UpdateSend();
 
         void HandleIncomingPacket(LanvoMemoryBuffer* buffer);
+        // Delays and drops the packets of connections that carry simulator
+        // parameters, within these bounds.
+        void SetNetworkSimulator(uint32_t minTimeout, uint32_t maxTimeout, const HostTopology& topology);
+        NetworkSimulator* GetSimulator() { return m_Simulator.get(); }
         void CloseConnection(NetConnection& connection);
 
         // Messages that reached the user; stands in for the library manager's
@@ -60,6 +65,7 @@ namespace Lanvo
         };
 
         void Receive(int& budget);
+        void ReadDatagrams(int& budget);
         void PresortSystemPacket(LanvoMemoryBuffer* buffer);
         void PresortPingPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
         void HandleConnectionMessage(const PresortedMessage& entry);
@@ -88,6 +94,11 @@ namespace Lanvo
         void SendDisconnect(const sockaddr_storage& address, uint32_t addressLength, uint16_t senderId,
                             uint16_t receiverId, uint16_t session, uint8_t reason);
         bool Send(const sockaddr_storage& address, uint32_t addressLength, const uint8_t* data, size_t length);
+        // Through the simulator when it takes the packet.
+        bool Send(NetConnection& connection, const uint8_t* data, size_t length);
+        void HandleSimulatorDelayedPackets();
+        void SendSimulatorDelayedPackets();
+        LanvoMemoryBuffer* CopyToReceivedBuffer(const uint8_t* bytes, uint32_t length, const sockaddr_storage& from, uint32_t fromLength);
         uint32_t ResendTimeout(const NetConnection& connection, const NetChannel& channel) const;
 
         void CleanupConnectionInternalEvents(NetConnection& connection);
@@ -105,6 +116,7 @@ namespace Lanvo
         int32_t m_MaxPacketSize;
         std::unique_ptr<UdpSocket> m_Socket;
         std::unique_ptr<Timer> m_Timer;
+        std::unique_ptr<NetworkSimulator> m_Simulator;
         LanvoMemoryBuffer* m_SpareBuffer = nullptr;
         PresortedMessage m_ConnectRequests[kMaxConnectRequests];
         int m_ConnectRequestCount = 0;

@@ -4,6 +4,7 @@
 #include "Runtime/Networking/LanvoChannelRecords.h"
 #include "Runtime/Networking/LanvoCommunicationBuses.h"
 #include "Runtime/Networking/LanvoHost.h"
+#include "Runtime/Networking/LanvoNetworkSimulator.h"
 #include "Runtime/Networking/LanvoUtilities.h"
 #include "Runtime/Networking/LanvoWireFormat.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -136,6 +137,14 @@ namespace Lanvo
 
     uint16_t VirtualUserHost::Connect(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error)
     {
+        uint16_t id = ClaimAndAddress(address, port, exceptionConnectionId, error);
+        if (id != 0)
+            m_UsrConnections[id].SetState(kConnectionConnecting);
+        return id;
+    }
+
+    uint16_t VirtualUserHost::ClaimAndAddress(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error)
+    {
         error = kNetErrOk;
         if (!address || !*address)
         {
@@ -168,6 +177,60 @@ namespace Lanvo
         }
         net.addressLength = uint32_t(length);
         net.maxOverhead = uint16_t(net.maxOverhead + (family == AF_INET ? 20 : 40));
+        return id;
+    }
+
+    void VirtualUserHost::SetNetworkSimulator(uint32_t minTimeout, uint32_t maxTimeout)
+    {
+        if (m_Host)
+            m_Host->SetNetworkSimulator(minTimeout, maxTimeout, m_Topology);
+    }
+
+    uint16_t VirtualUserHost::ConnectWithSimulator(const char* address, uint16_t port, uint16_t exceptionConnectionId,
+                                                   uint8_t& error, ConnectionSimulatorParams* params)
+    {
+        std::unique_ptr<ConnectionSimulatorParams> owned(params);
+        NetworkSimulator* simulator = m_Host ? m_Host->GetSimulator() : nullptr;
+        if (!simulator)
+        {
+            ErrorString("This host isn't configured to use simulator");
+            error = kNetErrWrongOperation;
+            return 0;
+        }
+        if (!params)
+        {
+            error = kNetErrWrongOperation;
+            return 0;
+        }
+        const int32_t delays[] = {params->outMinDelay, params->outAvgDelay, params->inMinDelay, params->inAvgDelay};
+        for (int32_t delay : delays)
+            if (delay < 0 || uint32_t(delay) < simulator->MinTimeout())
+            {
+                ErrorString("minimal delay timeout for this host greater that one of timeout parameters for this connection");
+                error = kNetErrWrongOperation;
+                return 0;
+            }
+        for (int32_t delay : delays)
+            if (uint32_t(delay) > simulator->MaxTimeout())
+            {
+                ErrorString("maximum delay timeout for this host less that one of timeout parameters for this connection");
+                error = kNetErrWrongOperation;
+                return 0;
+            }
+        // Both pairs: an outgoing average below its minimum would drive every
+        // delay to the maximum.
+        if (params->inMinDelay > params->inAvgDelay || params->outMinDelay > params->outAvgDelay)
+        {
+            ErrorString("minimum delay timeout should be less than average timeout");
+            error = kNetErrWrongOperation;
+            return 0;
+        }
+        uint16_t id = ClaimAndAddress(address, port, exceptionConnectionId, error);
+        if (id == 0)
+            return 0;
+        NetConnection& net = m_NetConnections[id];
+        delete net.simulatorParams;
+        net.simulatorParams = owned.release();
         m_UsrConnections[id].SetState(kConnectionConnecting);
         return id;
     }

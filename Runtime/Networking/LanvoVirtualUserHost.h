@@ -32,6 +32,10 @@ namespace Lanvo
         // A claimed slot id, or 0.
         uint16_t FindFreeSlot(uint16_t exceptionConnectionId);
         uint16_t Connect(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error);
+        // Takes params; freed when the connect fails.
+        uint16_t ConnectWithSimulator(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error,
+                                      ConnectionSimulatorParams* params);
+        void SetNetworkSimulator(uint32_t minTimeout, uint32_t maxTimeout);
         bool Disconnect(uint16_t connectionId, uint8_t& error);
         bool Send(uint16_t connectionId, uint8_t channelId, const void* data, uint16_t length, uint8_t& error);
 
@@ -53,6 +57,8 @@ namespace Lanvo
 
     private:
         bool BuildStructures();
+        // A claimed slot (state 0) with the peer's address, or 0.
+        uint16_t ClaimAndAddress(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error);
         bool SendInt(UsrConnection& connection, uint8_t channelId, const uint8_t* data, uint16_t length, uint8_t& error);
         bool SendFragmented(UsrConnection& connection, UsrChannel& channel, const uint8_t* data, uint16_t length,
                             int freeEvents, uint8_t& error);
