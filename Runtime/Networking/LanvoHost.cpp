@@ -30,7 +30,8 @@ namespace Lanvo
     Host::Host(VirtualUserHost& userHost, RelayNetworkHost* relayHost, const char* address, uint16_t port,
                const HostTopology& topology, EventBus& receivedEvents, CommunicationBuses& buses)
         : m_UserHost(userHost), m_Buses(buses), m_ReceivedEvents(receivedEvents), m_RelayHost(relayHost),
-          m_MaxPacketSize(topology.maxPacketSize)
+          m_MaxPacketSize(topology.maxPacketSize), m_RelayConnectTimeout(topology.defaultConfig.RelayConnectTimeout),
+          m_RelayPingTimeout(topology.defaultConfig.RelayPingTimeout)
     {
         m_Timer.reset(new Timer(topology.minUpdateTimeout, topology.maxTimeout, GetCurrentTimeStamp()));
         int family = AF_INET;
@@ -267,7 +268,10 @@ namespace Lanvo
         if (type == kBroadcastDiscovery)
             return;  // Discovery is served by the library manager's listener.
         if (type == kRelayDisconnect && length == kRelayDisconnectReplySize)
-            return;  // Relay traffic is only accepted from a registered relay.
+        {
+            HandleDisconnectionRelayMessage(buffer);
+            return;
+        }
         if (length <= kSystemHeaderSize && length != kRelayConnectReplySize)
         {
             printf_console("Warning: received system packet has size less than system message header, possible hack attack\n");
@@ -279,7 +283,10 @@ namespace Lanvo
             return;
         }
         if (type == kRelayConnect)
+        {
+            HandleConnectionRelayMessage(buffer);
             return;
+        }
         SystemHeader header;
         if (!ReadSystemHeader(data, length, header))
             return;
@@ -389,10 +396,19 @@ namespace Lanvo
             reason = kDisconnectVersionMismatch;
         if (request.checksum != connection.config->checksum)
             reason = kDisconnectConfigMismatch;
+        RelayNetworkUser relay;
+        if (request.header.type == kRelayedConnectRequest)
+        {
+            relay.peerNodeId = request.ownNodeId;
+            relay.ownNodeId = request.peerNodeId;
+            relay.networkId = request.networkId;
+            relay.state = kRelayReported;
+        }
         if (reason != kDisconnectNormal)
         {
             connection.SetState(kConnectionFree);
-            SendDisconnect(buffer->address, buffer->addressLength, 0, request.header.senderConnectionId, 0, reason);
+            SendDisconnect(buffer->address, buffer->addressLength, relay.IsConnected() ? &relay : nullptr, 0,
+                           request.header.senderConnectionId, 0, reason);
             DropBufferReference(buffer);
             return;
         }
@@ -400,6 +416,13 @@ namespace Lanvo
         connection.lastReceiveTime = GetCurrentTimeStamp();
         connection.address = buffer->address;
         connection.addressLength = buffer->addressLength;
+        if (relay.IsConnected())
+        {
+            connection.relay.peerNodeId = relay.peerNodeId;
+            connection.relay.ownNodeId = relay.ownNodeId;
+            connection.relay.networkId = relay.networkId;
+            connection.relay.state = kRelayReported;
+        }
         connection.remoteId = request.header.senderConnectionId;
         connection.remoteSession = request.header.session;
         DropBufferReference(buffer);
@@ -498,6 +521,12 @@ namespace Lanvo
 
     void Host::NotifyIncommingConnection(NetConnection& connection, uint16_t packetId)
     {
+        if (connection.relay.IsConnected())
+        {
+            connection.headerSize = uint16_t(connection.headerSize + kRelayPrefixSize);
+            connection.headerOffset = uint16_t(kRelayPrefixSize);
+            connection.maxOverhead = uint16_t(connection.maxOverhead + kRelayPrefixSize);
+        }
         connection.replayProtector.InitPacketId(packetId);
         connection.SetState(kConnectionConnected);
         PushConnectionStateEvent(connection);
@@ -853,6 +882,7 @@ namespace Lanvo
     void Host::UpdateSend()
     {
         HandleTimers();
+        RelayHostUpdate();
         SendUpdate();
         if (m_Simulator)
             SendSimulatorDelayedPackets();
@@ -884,7 +914,7 @@ namespace Lanvo
             {
                 NetConnection& connection = static_cast<NetConnection&>(*due);
                 if (connection.State() == kConnectionConnecting)
-                    SendConnectToPeer(connection);
+                    DoConnect(connection);
             }
             while (TimedConnection* due = slot->PopPing())
             {
@@ -954,12 +984,13 @@ namespace Lanvo
                     if (!connection.IsInTimerList())
                     {
                         CleanupConnectionInterthreadEvents(connection);
-                        SendConnectToPeer(connection);
+                        DoConnect(connection);
                     }
                     break;
                 case kConnectionDisconnectRequested:
-                    SendDisconnect(connection.address, connection.addressLength, connection.id, connection.remoteId,
-                                   connection.session, kDisconnectNormal);
+                    SendDisconnect(connection.address, connection.addressLength,
+                                   connection.relay.IsConnected() ? &connection.relay : nullptr, connection.id,
+                                   connection.remoteId, connection.session, kDisconnectNormal);
                     CloseConnection(connection);
                     break;
                 default:
@@ -1140,6 +1171,7 @@ namespace Lanvo
         uint32_t ackKind = connection.config->AckKind;
         if (ackKind == 1)
             header.ackMask &= 0xFFFFFFFFull;
+        WritePrefix(connection, packet->Data());
         WriteUserHeader(packet->Data() + connection.headerOffset, connection.headerSize, ackKind, header);
         ++connection.stats.sentPackets;
         bool sent = Send(connection, packet->Data(), packet->length);
@@ -1174,7 +1206,8 @@ namespace Lanvo
         stats.sentPacketsLastInterval = stats.sentPackets;
         stats.receivedPackets = 0;
         stats.sentPackets = 0;
-        size_t length = WritePing(buffer->Data(), buffer->capacity, ping);
+        size_t prefix = WritePrefix(connection, buffer->Data());
+        size_t length = prefix + WritePing(buffer->Data() + prefix, buffer->capacity - prefix, ping);
         Send(connection, buffer->Data(), length);
         m_Buses.sentPacketBus.Discard(buffer);
     }
@@ -1193,21 +1226,26 @@ namespace Lanvo
         if (buffer)
         {
             ConnectRequest request;
-            request.header.type = kConnectRequest;
+            bool relayed = connection.relay.IsConnected();
+            request.header.type = relayed ? kRelayedConnectRequest : kConnectRequest;
+            request.peerNodeId = connection.relay.peerNodeId;
+            request.ownNodeId = connection.relay.ownNodeId;
+            request.networkId = connection.relay.networkId;
             request.header.packetId = ++connection.packetId;
             request.header.session = connection.session;
             request.header.senderConnectionId = connection.id;
             request.header.receiverConnectionId = connection.remoteId;
             request.checksum = connection.config->checksum;
-            size_t length = WriteConnectRequest(buffer->Data(), buffer->capacity, request);
+            size_t prefix = WritePrefix(connection, buffer->Data());
+            size_t length = prefix + WriteConnectRequest(buffer->Data() + prefix, buffer->capacity - prefix, request);
             Send(connection, buffer->Data(), length);
             m_Buses.sentPacketBus.Discard(buffer);
         }
         m_Timer->AddConnectingTimer(connection, connection.config->ConnectTimeout, GetCurrentTimeStamp());
     }
 
-    void Host::SendDisconnect(const sockaddr_storage& address, uint32_t addressLength, uint16_t senderId,
-                              uint16_t receiverId, uint16_t session, uint8_t reason)
+    void Host::SendDisconnect(const sockaddr_storage& address, uint32_t addressLength, const RelayNetworkUser* relay,
+                              uint16_t senderId, uint16_t receiverId, uint16_t session, uint8_t reason)
     {
         LanvoMemoryBuffer* buffer = m_Buses.sentPacketBus.Allocate();
         if (!buffer)
@@ -1219,8 +1257,179 @@ namespace Lanvo
         packet.header.senderConnectionId = senderId;
         packet.header.receiverConnectionId = receiverId;
         packet.reason = reason;
-        size_t length = WriteDisconnect(buffer->Data(), buffer->capacity, packet);
+        size_t prefix = relay ? WriteRelayPrefix(buffer->Data(), buffer->capacity, RelayPrefix{relay->peerNodeId, relay->ownNodeId}) : 0;
+        size_t length = prefix + WriteDisconnect(buffer->Data() + prefix, buffer->capacity - prefix, packet);
         Send(address, addressLength, buffer->Data(), length);
         m_Buses.sentPacketBus.Discard(buffer);
+    }
+
+    size_t Host::WritePrefix(const NetConnection& connection, uint8_t* out) const
+    {
+        if (!connection.relay.IsConnected())
+            return 0;
+        return WriteRelayPrefix(out, kRelayPrefixSize, RelayPrefix{connection.relay.peerNodeId, connection.relay.ownNodeId});
+    }
+
+    void Host::DoConnect(NetConnection& connection)
+    {
+        if (connection.relay.state == kRelayConnecting)
+            SendConnectToRelay(connection);
+        else
+            SendConnectToPeer(connection);
+    }
+
+    // ---- relay ----------------------------------------------------------
+
+    void Host::RelayHostUpdate()
+    {
+        if (!m_RelayHost)
+            return;
+        RelayNetworkHost& relay = *m_RelayHost;
+        uint32_t now = GetCurrentTimeStamp();
+        int32_t state = relay.state.load(std::memory_order_seq_cst);
+        if (state == kRelayConnecting)
+        {
+            if (now - relay.lastSendTime <= m_RelayConnectTimeout)
+                return;
+            if (relay.attemptsLeft == 0 || --relay.attemptsLeft == 0)
+            {
+                relay.state.store(kRelayDisconnected, std::memory_order_seq_cst);
+                return;
+            }
+            relay.lastSendTime = now;
+            uint8_t request[kRelayConnectRequestSize];
+            RelayConnectRequest fields;
+            fields.networkId = relay.networkId;
+            fields.sourceId = relay.sourceId;
+            fields.nodeId = relay.nodeId;
+            fields.connectionId = 0;
+            size_t length = WriteRelayConnectRequest(request, sizeof(request), fields);
+            Send(relay.address, relay.addressLength, request, length);
+        }
+        else if (state == kRelayConnected || state == kRelayReported)
+        {
+            if (now - relay.lastSendTime <= m_RelayPingTimeout)
+                return;
+            relay.lastSendTime = now;
+            uint8_t ping[kRelayHostPacketSize];
+            size_t length = WriteRelayHostPacket(ping, sizeof(ping), kRelayPing, relay.hostNodeId);
+            if (m_Socket)
+                m_Socket->Send(ping, length, reinterpret_cast<const sockaddr*>(&relay.address), relay.addressLength);
+        }
+        else if (state == kRelayDisconnectRequested)
+        {
+            if (relay.hostNodeId != 0 && m_Socket)
+            {
+                uint8_t packet[kRelayHostPacketSize];
+                size_t length = WriteRelayHostPacket(packet, sizeof(packet), kRelayDisconnect, relay.hostNodeId);
+                m_Socket->Send(packet, length, reinterpret_cast<const sockaddr*>(&relay.address), relay.addressLength);
+            }
+            relay.state.store(kRelayDisconnected, std::memory_order_seq_cst);
+        }
+    }
+
+    void Host::SendConnectToRelay(NetConnection& connection)
+    {
+        RelayNetworkUser& relay = connection.relay;
+        if (relay.attemptsLeft == 0 || --relay.attemptsLeft == 0)
+        {
+            printf_console("Log: cannot connect to relay server after %d attempt to address {%s}\n",
+                           int(connection.config->MaxConnectionAttempt), AddressText(connection).c_str());
+            connection.SetError(kNetErrTimeout);
+            CloseConnection(connection);
+            return;
+        }
+        uint8_t request[kRelayConnectRequestSize];
+        RelayConnectRequest fields;
+        fields.networkId = relay.networkId;
+        fields.sourceId = relay.sourceId;
+        fields.nodeId = relay.nodeId;
+        fields.connectionId = connection.id;
+        size_t length = WriteRelayConnectRequest(request, sizeof(request), fields);
+        Send(connection, request, length);
+        m_Timer->AddConnectingTimer(connection, connection.config->RelayConnectTimeout, GetCurrentTimeStamp());
+    }
+
+    void Host::HandleConnectionRelayMessage(LanvoMemoryBuffer* buffer)
+    {
+        RelayConnectReply reply;
+        if (!ReadRelayConnectReply(buffer->Data(), buffer->length, reply))
+        {
+            printf_console("Log: malformed connection packet from relay come in\n");
+            return;
+        }
+        if (reply.connectionId == 0)
+        {
+            if (!m_RelayHost || m_RelayHost->state.load(std::memory_order_seq_cst) != kRelayConnecting)
+                return;
+            if (reply.error != 0)
+            {
+                printf_console("Error: host connection request failed with error code {%d}\n", int(reply.error));
+                m_RelayHost->state.store(kRelayDisconnected, std::memory_order_seq_cst);
+            }
+            else if (reply.nodeA != reply.nodeB)
+            {
+                printf_console("Error: host connection request failed host nodeid assignment\n");
+                m_RelayHost->state.store(kRelayDisconnected, std::memory_order_seq_cst);
+            }
+            else
+            {
+                m_RelayHost->hostNodeId = reply.nodeA;
+                m_RelayHost->state.store(kRelayConnected, std::memory_order_seq_cst);
+            }
+            return;
+        }
+        if (reply.connectionId >= m_ConnectionCount)
+        {
+            printf_console("Log: malformed connection packet from relay come in, connection id is not in the allowed range\n");
+            return;
+        }
+        NetConnection& connection = m_Connections[reply.connectionId];
+        if (reply.error != 0)
+        {
+            printf_console("Error: relay connection request for connection {%d} failed with error code {%d}\n",
+                           int(reply.connectionId), int(reply.error));
+            if (!IsOutOfService(connection.State()))
+                CloseConnection(connection);
+            return;
+        }
+        RelayNetworkUser& relay = connection.relay;
+        if (relay.state == kRelayReported)
+            return;
+        if (relay.state != kRelayConnecting)
+        {
+            printf_console("Error: receive relay packet for connection {%d} which in the wrong state {%d}\n",
+                           int(reply.connectionId), int(relay.state));
+            return;
+        }
+        relay.peerNodeId = reply.nodeB;
+        if (relay.ownNodeId == 0)
+            relay.ownNodeId = reply.nodeA;
+        relay.state = kRelayReported;
+    }
+
+    void Host::HandleDisconnectionRelayMessage(LanvoMemoryBuffer* buffer)
+    {
+        uint64_t networkId = 0;
+        if (!ReadRelayDisconnectReply(buffer->Data(), buffer->length, networkId))
+        {
+            printf_console("Log: malformed disconnection packet from relay come in\n");
+            return;
+        }
+        if (!m_RelayHost)
+            return;
+        int32_t state = m_RelayHost->state.load(std::memory_order_seq_cst);
+        if (state != kRelayConnected && state != kRelayReported)
+        {
+            printf_console("Log: host has been already disconnected\n");
+            return;
+        }
+        if (networkId != m_RelayHost->networkId)
+        {
+            printf_console("Log: disconnection packet for network {%llX} doesn't match host network {%llX}\n",
+                           (unsigned long long)networkId, (unsigned long long)m_RelayHost->networkId);
+            return;
+        }
+        m_RelayHost->state.store(kRelayDisconnected, std::memory_order_seq_cst);
     }
 }

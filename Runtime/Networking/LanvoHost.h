@@ -91,8 +91,17 @@ namespace Lanvo
         bool SendRegularPacket(NetConnection& connection);
         void SendPing(NetConnection& connection);
         void SendConnectToPeer(NetConnection& connection);
-        void SendDisconnect(const sockaddr_storage& address, uint32_t addressLength, uint16_t senderId,
-                            uint16_t receiverId, uint16_t session, uint8_t reason);
+        void DoConnect(NetConnection& connection);
+        // Relay registration of the host and of connections.
+        void RelayHostUpdate();
+        void SendConnectToRelay(NetConnection& connection);
+        void HandleConnectionRelayMessage(LanvoMemoryBuffer* buffer);
+        void HandleDisconnectionRelayMessage(LanvoMemoryBuffer* buffer);
+        // The relay prefix, when the connection goes through the relay; the
+        // bytes written (0 or 4).
+        size_t WritePrefix(const NetConnection& connection, uint8_t* out) const;
+        void SendDisconnect(const sockaddr_storage& address, uint32_t addressLength, const RelayNetworkUser* relay,
+                            uint16_t senderId, uint16_t receiverId, uint16_t session, uint8_t reason);
         bool Send(const sockaddr_storage& address, uint32_t addressLength, const uint8_t* data, size_t length);
         // Through the simulator when it takes the packet.
         bool Send(NetConnection& connection, const uint8_t* data, size_t length);
@@ -125,6 +134,8 @@ namespace Lanvo
         PresortedMessage m_Pings[kMaxPings];
         int m_PingCount = 0;
         uint16_t m_SendCursor = 0;
+        uint32_t m_RelayConnectTimeout;
+        uint32_t m_RelayPingTimeout;
         uint64_t m_IncomingMessages = 0;
     };
 }

@@ -235,6 +235,85 @@ namespace Lanvo
         return id;
     }
 
+    void VirtualUserHost::ConnectAsNetworkHost(const char* relayAddress, uint16_t relayPort, uint64_t networkId,
+                                               uint64_t sourceId, uint16_t nodeId, uint8_t& error)
+    {
+        error = kNetErrOk;
+        int32_t state = m_RelayHost.state.load(std::memory_order_seq_cst);
+        if (state != kRelayIdle)
+        {
+            WarningString(Format("Network host has been already existed state={%d}", int(state)));
+            error = kNetErrNoResources;
+            return;
+        }
+        int family = m_Host ? m_Host->GetSocketFamily() : AF_INET;
+        int length = relayAddress ? PrepareUDPAddress(relayAddress, relayPort, reinterpret_cast<sockaddr*>(&m_RelayHost.address),
+                                                      sizeof(m_RelayHost.address), family)
+                                  : -1;
+        if (length <= 0)
+        {
+            m_RelayHost.addressLength = 0;
+            error = kNetErrWrongOperation;
+            return;
+        }
+        const ConnectionConfig& config = m_Topology.defaultConfig;
+        m_RelayHost.addressLength = uint32_t(length);
+        m_RelayHost.networkId = networkId;
+        m_RelayHost.sourceId = sourceId;
+        m_RelayHost.nodeId = nodeId;
+        // The first request leaves on the next pass.
+        m_RelayHost.lastSendTime = GetCurrentTimeStamp() - config.RelayConnectTimeout - 1;
+        m_RelayHost.attemptsLeft = config.MaxConnectionAttempt;
+        m_RelayHost.state.store(kRelayConnecting, std::memory_order_seq_cst);
+    }
+
+    uint16_t VirtualUserHost::ConnectToNetworkPeer(const char* relayAddress, uint16_t relayPort, uint16_t exceptionConnectionId,
+                                                   uint16_t relaySlotId, uint64_t networkId, uint64_t sourceId, uint16_t nodeId,
+                                                   uint32_t bytesPerSecond, float bucketSizeFactor, uint8_t& error)
+    {
+        uint16_t id = ClaimAndAddress(relayAddress, relayPort, exceptionConnectionId, error);
+        if (id == 0)
+            return 0;
+        NetConnection& net = m_NetConnections[id];
+        net.bandwidth.Set(GetCurrentTimeStamp(), bytesPerSecond, bucketSizeFactor);
+        net.relay.networkId = networkId;
+        net.relay.sourceId = sourceId;
+        net.relay.nodeId = nodeId;
+        net.relay.ownNodeId = relaySlotId;
+        net.relay.state = kRelayConnecting;
+        m_UsrConnections[id].SetState(kConnectionConnecting);
+        return id;
+    }
+
+    void VirtualUserHost::DisconnectNetworkHost(uint8_t& error)
+    {
+        error = kNetErrOk;
+        int32_t state = m_RelayHost.state.load(std::memory_order_seq_cst);
+        if (state != kRelayReported)
+        {
+            WarningString(Format("Host in the wrong state {%d}", int(state)));
+            error = kNetErrWrongOperation;
+        }
+        m_RelayHost.state.store(kRelayDisconnectRequested, std::memory_order_seq_cst);
+    }
+
+    int VirtualUserHost::PopRelayHostData(uint8_t& error)
+    {
+        error = kNetErrOk;
+        int32_t state = m_RelayHost.state.load(std::memory_order_seq_cst);
+        if (state == kRelayConnected)
+        {
+            m_RelayHost.state.store(kRelayReported, std::memory_order_seq_cst);
+            return 1;
+        }
+        if (state == kRelayDisconnected)
+        {
+            m_RelayHost.Reset(m_Topology.defaultConfig.MaxConnectionAttempt);
+            return 2;
+        }
+        return 3;
+    }
+
     bool VirtualUserHost::Disconnect(uint16_t connectionId, uint8_t& error)
     {
         error = kNetErrOk;

@@ -37,6 +37,18 @@ namespace Lanvo
                                       ConnectionSimulatorParams* params);
         void SetNetworkSimulator(uint32_t minTimeout, uint32_t maxTimeout);
         bool Disconnect(uint16_t connectionId, uint8_t& error);
+
+        // Registration of this host at a relay server, and connections
+        // through it.
+        void ConnectAsNetworkHost(const char* relayAddress, uint16_t relayPort, uint64_t networkId, uint64_t sourceId,
+                                  uint16_t nodeId, uint8_t& error);
+        uint16_t ConnectToNetworkPeer(const char* relayAddress, uint16_t relayPort, uint16_t exceptionConnectionId,
+                                      uint16_t relaySlotId, uint64_t networkId, uint64_t sourceId, uint16_t nodeId,
+                                      uint32_t bytesPerSecond, float bucketSizeFactor, uint8_t& error);
+        void DisconnectNetworkHost(uint8_t& error);
+        // 1 registered, 2 registration ended, 3 nothing new.
+        int PopRelayHostData(uint8_t& error);
+        const RelayNetworkHost& GetRelayHost() const { return m_RelayHost; }
         bool Send(uint16_t connectionId, uint8_t channelId, const void* data, uint16_t length, uint8_t& error);
 
         // One event per call; receivedSize is the message length, also when
