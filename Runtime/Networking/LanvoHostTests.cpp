@@ -57,6 +57,26 @@ namespace lanvohosttests
         return event.kind == Lanvo::kRecConnect && event.connection == link.hostId;
     }
 
+    void SendRawPing(RawPeer& raw, Peer& host, RawConnection& link, uint32_t echoedTime, uint32_t echoDelay,
+                     uint8_t overflowRate, uint8_t networkRate)
+    {
+        Lanvo::PingPacket ping;
+        ping.header.type = Lanvo::kPing;
+        ping.header.packetId = link.nextPacketId++;
+        ping.header.session = link.rawSession;
+        ping.header.senderConnectionId = link.rawId;
+        ping.header.receiverConnectionId = link.hostId;
+        ping.sentTime = 77;
+        ping.echoedTime = echoedTime;
+        ping.echoDelay = echoDelay;
+        ping.overflowDropRate = overflowRate;
+        ping.networkDropRate = networkRate;
+        ping.echoedSession = link.hostSession;
+        std::vector<uint8_t> bytes(Lanvo::kPingSize);
+        Lanvo::WritePing(bytes.data(), bytes.size(), ping);
+        raw.SendTo(host.Port(), bytes);
+    }
+
     // A user packet of a connection without acknowledgements.
     std::vector<uint8_t> UserPacket(RawConnection& link, const std::vector<uint8_t>& messages)
     {
@@ -437,6 +457,51 @@ SUITE(LanvoHostTests)
         PoppedEvent peer = PumpUntilEvent(b, {&a, &b});
         CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(peer.kind));
         CHECK_EQUAL(0, int(peer.error));
+    }
+
+    TEST(PingSample_SmoothsTheRoundTripTime)
+    {
+        Peer host(ConfigWith({LanvoQosType::Unreliable}), 2);
+        RawPeer raw;
+        RawConnection link;
+        REQUIRE CHECK(RawHandshake(raw, host, link));
+        Lanvo::ConnectionStats& stats = host.User().GetNetConnection(link.hostId).stats;
+        stats.rtt = 100;
+        // 50 ms since the echoed stamp, 10 of them spent at the peer.
+        SendRawPing(raw, host, link, Lanvo::GetCurrentTimeStamp() - 50, 10, 0, 0);
+        CHECK(PumpUntil({&host}, [&] { return stats.remoteTime == 77; }, 500));
+        CHECK_EQUAL(92u, stats.rtt);
+        CHECK(stats.minRtt >= 40u && stats.minRtt <= 42u);
+    }
+
+    TEST(SendInterval_FollowsThePeersDropRates)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Unreliable});
+        config.MinUpdateTimeout = 10;
+        struct Case { uint32_t interval; uint8_t overflow, network; uint32_t expected; bool closes; };
+        const Case cases[] = {
+            {10, 6, 0, 11, false}, {1, 6, 0, 2, false}, {10, 0, 6, 11, false},
+            {11, 0, 0, 10, false}, {10, 0, 0, 10, false}, {200, 6, 0, 0, true},
+        };
+        for (const Case& c : cases)
+        {
+            Peer host(config, 2);
+            RawPeer raw;
+            RawConnection link;
+            REQUIRE CHECK(RawHandshake(raw, host, link));
+            Lanvo::ConnectionStats& stats = host.User().GetNetConnection(link.hostId).stats;
+            stats.sendInterval = c.interval;
+            SendRawPing(raw, host, link, 0, 0, c.overflow, c.network);
+            if (c.closes)
+            {
+                PoppedEvent event = PumpUntilEvent(host, {&host});
+                CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
+                CHECK_EQUAL(int(Lanvo::kNetErrTimeout), int(event.error));
+                continue;
+            }
+            CHECK(PumpUntil({&host}, [&] { return stats.remoteTime == 77; }, 500));
+            CHECK_EQUAL(c.expected, stats.sendInterval);
+        }
     }
 
     TEST(FiftyOneConnectRequestsInOnePass_TheLastIsDropped)
