@@ -504,6 +504,114 @@ SUITE(LanvoHostTests)
         }
     }
 
+    TEST(Multicast_ReachesEveryConnection_FragmentedOrWhole)
+    {
+        for (LanvoQosType kind : {LanvoQosType::Reliable, LanvoQosType::ReliableFragmented})
+        {
+            LanvoConnectionConfig config = ConfigWith({kind});
+            config.FragmentSize = 100;
+            Peer a(config, 3), b(config, 2), c(config, 2);
+            std::pair<uint16_t, uint16_t> toB = Handshake(a, b);
+            std::pair<uint16_t, uint16_t> toC = Handshake(a, c);
+            REQUIRE CHECK(toB.first != 0 && toC.first != 0);
+            std::vector<uint8_t> message = Bytes(kind == LanvoQosType::Reliable ? 300 : 950, 5);
+            uint8_t error = 0;
+            REQUIRE CHECK(a.User().StartSendMulticast(0, message.data(), uint16_t(message.size()), error));
+            CHECK(a.User().SendMulticast(toB.first, error));
+            CHECK(a.User().SendMulticast(toC.first, error));
+            // Single sends and pops wait for the multicast to finish.
+            logtest::LogCapture capture;
+            CHECK(!a.User().Send(toB.first, 0, message.data(), 4, error));
+            CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+            error = 0;
+            CHECK_EQUAL(int(Lanvo::kRecNothing), int(a.Pop().kind));
+            CHECK(LoggedText(capture, "Previous multicast sending has not finished yet"));
+            CHECK(a.User().FinishSendMulticast(error));
+            CHECK(!a.User().FinishSendMulticast(error));
+            CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+            PoppedEvent atB = PumpUntilEvent(b, {&a, &b, &c});
+            PoppedEvent atC = PumpUntilEvent(c, {&a, &b, &c});
+            CHECK(atB.data == message);
+            CHECK(atC.data == message);
+        }
+    }
+
+    TEST(ReliableMulticastsQueuedTogether_ArriveIntactAtEveryConnection)
+    {
+        // The first connection combines the queued messages; the second must
+        // still send the messages as they were.
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Reliable});
+        Peer a(config, 3), b(config, 2), c(config, 2);
+        std::pair<uint16_t, uint16_t> toB = Handshake(a, b);
+        std::pair<uint16_t, uint16_t> toC = Handshake(a, c);
+        REQUIRE CHECK(toB.first != 0 && toC.first != 0);
+        for (uint8_t i = 0; i < 3; ++i)
+        {
+            std::vector<uint8_t> message = Bytes(15, uint8_t(40 * i));
+            uint8_t error = 0;
+            REQUIRE CHECK(a.User().StartSendMulticast(0, message.data(), 15, error));
+            CHECK(a.User().SendMulticast(toB.first, error));
+            CHECK(a.User().SendMulticast(toC.first, error));
+            CHECK(a.User().FinishSendMulticast(error));
+        }
+        for (Peer* receiver : {&b, &c})
+            for (uint8_t i = 0; i < 3; ++i)
+            {
+                PoppedEvent event = PumpUntilEvent(*receiver, {&a, &b, &c});
+                CHECK(event.data == Bytes(15, uint8_t(40 * i)));
+            }
+    }
+
+    TEST(Multicast_Refusals)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Unreliable});
+        config.MaxSentMessageQueueSize = 1;
+        LanvoHostTopology topology(config, 2);
+        topology.AddSpecialConnectionConfig(config);
+        Peer a(topology), b(config, 2);
+        std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+        REQUIRE CHECK_EQUAL(2, int(ids.first));
+        uint8_t error = 0;
+        logtest::LogCapture capture;
+        CHECK(!a.User().SendMulticast(ids.first, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+        const uint8_t bytes[1500] = {};
+        CHECK(!a.User().StartSendMulticast(0, bytes, 1473, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrMessageTooLong), int(error));
+        CHECK(!a.User().StartSendMulticast(1, bytes, 10, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrBadChannel), int(error));
+        REQUIRE CHECK(a.User().StartSendMulticast(0, bytes, 10, error));
+        CHECK(!a.User().StartSendMulticast(0, bytes, 10, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+        CHECK(!a.User().SendMulticast(1, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrBadConnection), int(error));
+        CHECK(LoggedText(capture, "Only default connection can be used for multicast or broadcast sending"));
+        // The connection's queue is full: refused like a single send.
+        CHECK(a.User().SendMulticast(ids.first, error));
+        CHECK(!a.User().SendMulticast(ids.first, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrNoResources), int(error));
+        CHECK(LoggedText(capture, "no free events for message"));
+        CHECK(a.User().FinishSendMulticast(error));
+    }
+
+    TEST(Statistics_OnlyForReportedConnections)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Unreliable});
+        config.PingTimeout = 500;
+        Peer a(config, 2), b(config, 2);
+        std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+        REQUIRE CHECK(ids.first != 0);
+        a.User().GetNetConnection(ids.first).stats.sentPacketsLastInterval = 25;
+        uint8_t error = 0;
+        CHECK_EQUAL(50, a.User().GetPacketSentRate(ids.first, error));
+        CHECK_EQUAL(50, a.User().GetRemotePacketReceivedRate(ids.first, error));
+        CHECK_EQUAL(0, int(error));
+        CHECK_EQUAL(0u, a.User().GetCurrentRtt(0, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrBadConnection), int(error));
+        CHECK_EQUAL(0, a.User().GetPacketReceivedRate(2, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrBadConnection), int(error));
+    }
+
     TEST(FiftyOneConnectRequestsInOnePass_TheLastIsDropped)
     {
         Peer host(QuickConfig(), 60);

@@ -30,6 +30,7 @@ namespace Lanvo
         if (m_CurrentEvent)
             ReleaseReceivedEvent(m_CurrentEvent);
         m_CurrentEvent = nullptr;
+        CleanupMulticastMessages();
         if (m_UsrChannels)
             for (uint32_t i = 0; i < m_Topology.channelCount; ++i)
             {
@@ -348,6 +349,12 @@ namespace Lanvo
             error = kNetErrBadChannel;
             return false;
         }
+        if (IsMulticastPending())
+        {
+            ErrorString("Broadcast or group sending have not finished yet");
+            error = kNetErrWrongOperation;
+            return false;
+        }
         return SendInt(connection, channelId, static_cast<const uint8_t*>(data), length, error);
     }
 
@@ -413,6 +420,16 @@ namespace Lanvo
             error = kNetErrNoResources;
             return false;
         }
+        if (!QueueOrExchange(connection, channel, event))
+        {
+            error = kNetErrNoResources;
+            return false;
+        }
+        return true;
+    }
+
+    bool VirtualUserHost::QueueOrExchange(UsrConnection& connection, UsrChannel& channel, UserMessageEvent* event)
+    {
         if (channel.qos->flags & kQosStateUpdate)
         {
             UserMessageEvent* older = channel.outgoingStateSlot.exchange(event);
@@ -425,21 +442,247 @@ namespace Lanvo
                 m_SentEvents->Discard(older);
                 return true;
             }
-            UserMessageEvent* marker = NewSentEvent(connection, channelId, nullptr);
-            if (!marker)
-                return true;
-            if (!connection.sendQueue->ProducerPushBack(marker))
+            UserMessageEvent* marker = NewSentEvent(connection, channel.index, nullptr);
+            if (marker && !connection.sendQueue->ProducerPushBack(marker))
                 m_SentEvents->Discard(marker);
             return true;
         }
-        if (!connection.sendQueue->ProducerPushBack(event))
+        if (connection.sendQueue->ProducerPushBack(event))
+            return true;
+        m_Buses.sentMessagesBus.Discard(event->buffer);
+        event->buffer = nullptr;
+        m_SentEvents->Discard(event);
+        return false;
+    }
+
+    bool VirtualUserHost::StartSendMulticast(uint8_t channelId, const void* data, uint16_t length, uint8_t& error)
+    {
+        error = kNetErrOk;
+        const ConnectionConfig& config = m_Topology.defaultConfig;
+        if (IsMulticastPending())
         {
-            m_Buses.sentMessagesBus.Discard(buffer);
-            m_SentEvents->Discard(event);
+            ErrorString("Previous multicast sending has not finished yet");
+            error = kNetErrWrongOperation;
+            return false;
+        }
+        if (channelId >= config.channelCount)
+        {
+            ErrorString("Channel not exist");
+            error = kNetErrBadChannel;
+            return false;
+        }
+        if (!data)
+        {
+            ErrorString("Data buffer is not initialized");
+            error = kNetErrWrongOperation;
+            return false;
+        }
+        const int maxLength = int(config.PacketSize) - int(kMaxHeaderSize);
+        const QosRow& qos = convert_qos(config.channels[channelId]);
+        const uint32_t headerBytes = qos.headerBytes;
+        const uint32_t fragmentSize = config.FragmentSize == 0 ? 1 : config.FragmentSize;
+        uint32_t count = (qos.flags & kQosFragmented) ? std::max<uint32_t>(1, (uint32_t(length) + fragmentSize - 1) / fragmentSize) : 1;
+        if ((!(qos.flags & kQosFragmented) && int(length) > maxLength) || count > uint32_t(kMaxMulticastBuffers))
+        {
+            ErrorString(Format("Multicast message is too long, maximum message length should be less then {%d}", maxLength));
+            error = kNetErrMessageTooLong;
+            return false;
+        }
+        const uint32_t pieceSize = (qos.flags & kQosFragmented) ? fragmentSize : uint32_t(length);
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            uint32_t offset = k * pieceSize;
+            uint32_t size = std::min<uint32_t>(pieceSize, uint32_t(length) - std::min<uint32_t>(offset, length));
+            LanvoMemoryBuffer* buffer = m_Buses.sentMessagesBus.Allocate();
+            if (!buffer || buffer->capacity < headerBytes + size)
+            {
+                if (buffer)
+                    m_Buses.sentMessagesBus.Discard(buffer);
+                m_MulticastCount = uint8_t(k);
+                CleanupMulticastMessages();
+                if (qos.flags & kQosFragmented)
+                    WarningString("no free memory for long message");
+                else
+                    WarningString(Format("No memory to allocate message with len {%d} ", int(length)));
+                error = kNetErrNoResources;
+                return false;
+            }
+            buffer->length = uint16_t(headerBytes + size);
+            memcpy(buffer->Data() + headerBytes, bytes + offset, size);
+            m_MulticastBuffers[k] = buffer;
+        }
+        m_MulticastCount = uint8_t(count);
+        m_MulticastChannel = channelId;
+        return true;
+    }
+
+    bool VirtualUserHost::SendMulticast(uint16_t connectionId, uint8_t& error)
+    {
+        error = kNetErrOk;
+        if (connectionId <= m_Topology.specialCount)
+        {
+            WarningString("Only default connection can be used for multicast or broadcast sending");
+            error = kNetErrBadConnection;
+            return false;
+        }
+        if (connectionId >= m_Topology.connectionCount)
+        {
+            WarningString("Connection Id is too large");
+            error = kNetErrBadConnection;
+            return false;
+        }
+        if (!IsMulticastPending())
+        {
+            ErrorString("No multicast/brodacst messages were initialized");
+            error = kNetErrWrongOperation;
+            return false;
+        }
+        UsrConnection& connection = m_UsrConnections[connectionId];
+        if (connection.State() != kConnectionReported)
+        {
+            WarningString("Attempt to send to not connected connection");
+            error = kNetErrBadConnection;
+            return false;
+        }
+        UsrChannel& channel = connection.channels[m_MulticastChannel];
+        // The queue's room is checked on every path, as for single sends.
+        int freeQueue = int(connection.config->MaxSentMessageQueueSize) - connection.sendQueue->GetSize();
+        int freeEvents = m_SentEvents->GetLimit() - m_SentEvents->GetInUse();
+        if (channel.fragments)
+        {
+            if (m_MulticastCount > FragmentedMessageContext::kMaxFragments || int(m_MulticastCount) > freeQueue
+                || int(m_MulticastCount) > freeEvents)
+            {
+                LogString("no free events for long message");
+                error = kNetErrNoResources;
+                return false;
+            }
+            uint8_t fragmentId = channel.fragments->NextSendId();
+            for (uint8_t k = 0; k < m_MulticastCount; ++k)
+            {
+                LanvoMemoryBuffer* buffer = BufferForConnection(channel, m_MulticastBuffers[k]);
+                UserMessageEvent* event = buffer ? NewSentEvent(connection, m_MulticastChannel, buffer) : nullptr;
+                if (!event)
+                {
+                    if (buffer)
+                        m_Buses.sentMessagesBus.Discard(buffer);
+                    LogString("no free events for long message");
+                    error = kNetErrNoResources;
+                    return false;
+                }
+                event->fragmentId = fragmentId;
+                event->fragmentCount = m_MulticastCount;
+                event->fragmentIndex = k;
+                QueueOrExchange(connection, channel, event);
+            }
+            return true;
+        }
+        LanvoMemoryBuffer* buffer = freeQueue > 0 ? BufferForConnection(channel, m_MulticastBuffers[0]) : nullptr;
+        UserMessageEvent* event = buffer ? NewSentEvent(connection, m_MulticastChannel, buffer) : nullptr;
+        if (!event)
+        {
+            if (buffer)
+                m_Buses.sentMessagesBus.Discard(buffer);
+            LogString("no free events for message");
             error = kNetErrNoResources;
             return false;
         }
+        QueueOrExchange(connection, channel, event);
         return true;
+    }
+
+    LanvoMemoryBuffer* VirtualUserHost::BufferForConnection(const UsrChannel& channel, LanvoMemoryBuffer* prepared)
+    {
+        // The network half writes each connection's header into the message
+        // bytes, and a reliable message is resent from them (and may be
+        // combined in place): such a channel gets its own copy per connection.
+        if (!(channel.qos->flags & kQosReliable))
+        {
+            prepared->refCount.fetch_add(1, std::memory_order_seq_cst);
+            return prepared;
+        }
+        LanvoMemoryBuffer* copy = m_Buses.sentMessagesBus.Allocate();
+        if (!copy)
+            return nullptr;
+        if (copy->capacity < prepared->length)
+        {
+            m_Buses.sentMessagesBus.Discard(copy);
+            return nullptr;
+        }
+        memcpy(copy->Data(), prepared->Data(), prepared->length);
+        copy->length = prepared->length;
+        return copy;
+    }
+
+    bool VirtualUserHost::FinishSendMulticast(uint8_t& error)
+    {
+        error = kNetErrOk;
+        if (!IsMulticastPending())
+        {
+            ErrorString("No Multicast operation was invoked");
+            error = kNetErrWrongOperation;
+            return false;
+        }
+        CleanupMulticastMessages();
+        return true;
+    }
+
+    void VirtualUserHost::CleanupMulticastMessages()
+    {
+        for (int k = 0; k < m_MulticastCount; ++k)
+        {
+            // The queued events keep the buffers alive.
+            m_Buses.sentMessagesBus.Discard(m_MulticastBuffers[k]);
+            m_MulticastBuffers[k] = nullptr;
+        }
+        m_MulticastCount = 0;
+        m_MulticastChannel = 0;
+    }
+
+    NetConnection* VirtualUserHost::ReportedConnection(uint16_t connectionId, uint8_t& error)
+    {
+        error = kNetErrOk;
+        if (connectionId == 0 || connectionId >= m_Topology.connectionCount
+            || m_UsrConnections[connectionId].State() != kConnectionReported)
+        {
+            error = kNetErrBadConnection;
+            return nullptr;
+        }
+        return &m_NetConnections[connectionId];
+    }
+
+    uint32_t VirtualUserHost::GetCurrentRtt(uint16_t connectionId, uint8_t& error)
+    {
+        NetConnection* net = ReportedConnection(connectionId, error);
+        return net ? net->stats.rtt : 0;
+    }
+
+    int32_t VirtualUserHost::GetNetworkLostPacketNum(uint16_t connectionId, uint8_t& error)
+    {
+        NetConnection* net = ReportedConnection(connectionId, error);
+        return net ? net->stats.lostPacketsTotal : 0;
+    }
+
+    int32_t VirtualUserHost::GetPacketSentRate(uint16_t connectionId, uint8_t& error)
+    {
+        NetConnection* net = ReportedConnection(connectionId, error);
+        if (!net || net->config->PingTimeout == 0)
+            return 0;
+        return int32_t(double(net->stats.sentPacketsLastInterval) * 1000.0 / net->config->PingTimeout);
+    }
+
+    int32_t VirtualUserHost::GetPacketReceivedRate(uint16_t connectionId, uint8_t& error)
+    {
+        NetConnection* net = ReportedConnection(connectionId, error);
+        if (!net || net->config->PingTimeout == 0)
+            return 0;
+        return int32_t(double(net->stats.receivedPacketsLastInterval) * 1000.0 / net->config->PingTimeout);
+    }
+
+    int32_t VirtualUserHost::GetRemotePacketReceivedRate(uint16_t connectionId, uint8_t& error)
+    {
+        return GetPacketSentRate(connectionId, error);
     }
 
     bool VirtualUserHost::SendFragmented(UsrConnection& connection, UsrChannel& channel, const uint8_t* data,
@@ -546,6 +789,12 @@ namespace Lanvo
             error = kNetErrOk;
         }
         receivedSize = 0;
+        if (IsMulticastPending())
+        {
+            ErrorString("Previous multicast sending has not finished yet");
+            error = kNetErrWrongOperation;
+            return kRecNothing;
+        }
         if (!m_ReceivedEvents)
             return kRecNothing;
         if (UserMessageEvent* current = m_CurrentEvent)

@@ -38,6 +38,20 @@ namespace Lanvo
         void SetNetworkSimulator(uint32_t minTimeout, uint32_t maxTimeout);
         bool Disconnect(uint16_t connectionId, uint8_t& error);
 
+        // One message queued to several default connections, prepared once.
+        bool StartSendMulticast(uint8_t channelId, const void* data, uint16_t length, uint8_t& error);
+        bool SendMulticast(uint16_t connectionId, uint8_t& error);
+        bool FinishSendMulticast(uint8_t& error);
+        void CleanupMulticastMessages();
+        bool IsMulticastPending() const { return m_MulticastCount != 0; }
+
+        // Statistics of a reported connection; error 2 and 0 otherwise.
+        uint32_t GetCurrentRtt(uint16_t connectionId, uint8_t& error);
+        int32_t GetNetworkLostPacketNum(uint16_t connectionId, uint8_t& error);
+        int32_t GetPacketSentRate(uint16_t connectionId, uint8_t& error);
+        int32_t GetPacketReceivedRate(uint16_t connectionId, uint8_t& error);
+        int32_t GetRemotePacketReceivedRate(uint16_t connectionId, uint8_t& error);
+
         // Registration of this host at a relay server, and connections
         // through it.
         void ConnectAsNetworkHost(const char* relayAddress, uint16_t relayPort, uint64_t networkId, uint64_t sourceId,
@@ -88,6 +102,10 @@ namespace Lanvo
         void ReleaseReceivedEvent(UserMessageEvent* event);
         void ReleaseFragments(FragmentedMessageContext& context);
         UsrChannel& ChannelOf(const UserMessageEvent& event);
+        // The net connection when the id names a reported connection.
+        NetConnection* ReportedConnection(uint16_t connectionId, uint8_t& error);
+        LanvoMemoryBuffer* BufferForConnection(const UsrChannel& channel, LanvoMemoryBuffer* prepared);
+        bool QueueOrExchange(UsrConnection& connection, UsrChannel& channel, UserMessageEvent* event);
 
         HostTopology m_Topology;
         CommunicationBuses& m_Buses;
@@ -104,6 +122,10 @@ namespace Lanvo
         std::unique_ptr<EventBus> m_SentEvents;
         RelayNetworkHost m_RelayHost;
         UserMessageEvent* m_CurrentEvent = nullptr;
+        static constexpr int kMaxMulticastBuffers = 32;
+        LanvoMemoryBuffer* m_MulticastBuffers[kMaxMulticastBuffers] = {};
+        uint8_t m_MulticastCount = 0;
+        uint8_t m_MulticastChannel = 0;
         std::unique_ptr<Host> m_Host;
     };
 }
