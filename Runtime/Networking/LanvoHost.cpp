@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <algorithm>
+#include <netinet/in.h>
 #include <cstring>
 
 namespace Lanvo
@@ -266,7 +267,10 @@ namespace Lanvo
         size_t length = buffer->length;
         uint8_t type = data[2];
         if (type == kBroadcastDiscovery)
-            return;  // Discovery is served by the library manager's listener.
+        {
+            HandleBroadcastPacket(buffer);
+            return;
+        }
         if (type == kRelayDisconnect && length == kRelayDisconnectReplySize)
         {
             HandleDisconnectionRelayMessage(buffer);
@@ -343,6 +347,37 @@ namespace Lanvo
             default:
                 printf_console("Warning: received unknown type of system request\n");
         }
+    }
+
+    void Host::HandleBroadcastPacket(LanvoMemoryBuffer* buffer)
+    {
+        if (buffer->length < kDiscoveryHeaderSize)
+            return;
+        uint8_t* data = buffer->Data();
+        if (memcmp(data + 5, m_UserHost.Credentials(), VirtualUserHost::kCredentialSize) != 0)
+        {
+            printf_console("incoming broadcast packet has wrong credentials\n");
+            return;
+        }
+        // The announced port, not the one the announcement left from.
+        uint16_t port = ReadBE16(data + 3);
+        if (buffer->address.ss_family == AF_INET)
+            reinterpret_cast<sockaddr_in*>(&buffer->address)->sin_port = htons(port);
+        else if (buffer->address.ss_family == AF_INET6)
+            reinterpret_cast<sockaddr_in6*>(&buffer->address)->sin6_port = htons(port);
+        UserMessageEvent* event = m_ReceivedEvents.Allocate();
+        if (!event)
+            return;
+        buffer->refCount.fetch_add(1, std::memory_order_seq_cst);
+        event->buffer = buffer;
+        event->data = data + kDiscoveryHeaderSize;
+        event->length = uint16_t(buffer->length - kDiscoveryHeaderSize);
+        event->hostStamp = m_UserHost.GetHostStamp();
+        event->hostId = m_UserHost.GetId();
+        event->connectionId = 0;
+        event->channelId = kConnectionStateChannel;
+        if (!m_ReceivedEvents.Push(event))
+            FreeReceivedEvent(event);
     }
 
     void Host::PresortPingPacket(NetConnection& connection, LanvoMemoryBuffer* buffer)

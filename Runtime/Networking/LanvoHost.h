@@ -67,6 +67,7 @@ namespace Lanvo
         void Receive(int& budget);
         void ReadDatagrams(int& budget);
         void PresortSystemPacket(LanvoMemoryBuffer* buffer);
+        void HandleBroadcastPacket(LanvoMemoryBuffer* buffer);
         void PresortPingPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
         void HandleConnectionMessage(const PresortedMessage& entry);
         void HandleDisconnectionMessages();

@@ -2,6 +2,7 @@
 #include "Runtime/Networking/LanvoByteOrder.h"
 #include "Runtime/Networking/LanvoTestPeers.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
 #include <string>
 
 using namespace lanvotest;
@@ -610,6 +611,67 @@ SUITE(LanvoHostTests)
         CHECK_EQUAL(int(Lanvo::kNetErrBadConnection), int(error));
         CHECK_EQUAL(0, a.User().GetPacketReceivedRate(2, error));
         CHECK_EQUAL(int(Lanvo::kNetErrBadConnection), int(error));
+    }
+
+    TEST(BroadcastDiscovery_ReportedOnlyWithMatchingCredentials)
+    {
+        Peer host(ConfigWith({LanvoQosType::Unreliable}), 2);
+        host.User().SetBroadcastCredentials(1, 2, 3);
+        std::vector<uint8_t> credentials(host.User().Credentials(), host.User().Credentials() + 44);
+        std::vector<uint8_t> expected(44, 0);
+        expected[3] = 1;
+        expected[39] = 2;
+        expected[43] = 3;
+        CHECK(credentials == expected);
+
+        RawPeer raw;
+        const uint8_t hello[] = {'h', 'e', 'l', 'l', 'o'};
+        struct Case { uint32_t key; size_t messageLength; bool reported; };
+        const Case cases[] = {{9, 5, false}, {1, 5, true}, {1, 0, true}};
+        for (const Case& c : cases)
+        {
+            Lanvo::DiscoveryPacket packet;
+            packet.port = 4444;
+            packet.key = c.key;
+            packet.version = 2;
+            packet.subversion = 3;
+            packet.message = hello;
+            packet.messageLength = c.messageLength;
+            std::vector<uint8_t> bytes(Lanvo::kDiscoveryHeaderSize + c.messageLength);
+            Lanvo::WriteDiscovery(bytes.data(), bytes.size(), packet);
+            logtest::LogCapture capture;
+            raw.SendTo(host.Port(), bytes);
+            if (!c.reported)
+            {
+                CHECK(PumpUntil({&host}, [&] { return LoggedText(capture, "incoming broadcast packet has wrong credentials"); }, 500));
+                CHECK_EQUAL(int(Lanvo::kRecNothing), int(host.Pop().kind));
+                continue;
+            }
+            PoppedEvent event = PumpUntilEvent(host, {&host});
+            CHECK_EQUAL(int(Lanvo::kRecBroadcast), int(event.kind));
+            char address[64] = {};
+            int port = 0;
+            uint8_t error = 0;
+            CHECK(host.User().GetBroadcastConnectionInfo(address, sizeof(address), port, error));
+            CHECK_EQUAL(std::string("127.0.0.1"), std::string(address));
+            CHECK_EQUAL(4444, port);
+            uint8_t message[16];
+            uint16_t size = 0;
+            CHECK(host.User().GetBroadcastConnectionMessage(message, sizeof(message), size, error));
+            CHECK_EQUAL(int(c.messageLength), int(size));
+            CHECK(std::equal(hello, hello + c.messageLength, message));
+        }
+        // Too short to be an announcement: dropped without a word.
+        logtest::LogCapture capture;
+        raw.SendTo(host.Port(), std::vector<uint8_t>{0, 0, 9, 0, 1, 0, 0, 0, 1});
+        PumpUntil({&host}, [] { return false; }, 30);
+        CHECK_EQUAL(int(Lanvo::kRecNothing), int(host.Pop().kind));
+        uint8_t error = 0;
+        int port = 0;
+        char address[64];
+        CHECK(!host.User().GetBroadcastConnectionInfo(address, sizeof(address), port, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+        CHECK(LoggedText(capture, "No diecovery message received"));
     }
 
     TEST(FiftyOneConnectRequestsInOnePass_TheLastIsDropped)

@@ -640,6 +640,46 @@ namespace Lanvo
         m_MulticastChannel = 0;
     }
 
+    void VirtualUserHost::SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion)
+    {
+        memset(m_Credentials, 0, sizeof(m_Credentials));
+        WriteBE32(m_Credentials, key);
+        WriteBE32(m_Credentials + 36, version);
+        WriteBE32(m_Credentials + 40, subversion);
+    }
+
+    bool VirtualUserHost::GetBroadcastConnectionInfo(char* address, int addressSize, int& port, uint8_t& error)
+    {
+        if (!m_CurrentEvent || m_CurrentEvent->connectionId != 0 || !m_CurrentEvent->buffer)
+        {
+            ErrorString("No diecovery message received");
+            error = kNetErrWrongOperation;
+            return false;
+        }
+        const LanvoMemoryBuffer& buffer = *m_CurrentEvent->buffer;
+        ExtractAddress(reinterpret_cast<const sockaddr*>(&buffer.address), buffer.addressLength, address, addressSize, &port);
+        return port >= 0;
+    }
+
+    bool VirtualUserHost::GetBroadcastConnectionMessage(void* buffer, uint16_t bufferSize, uint16_t& receivedSize, uint8_t& error)
+    {
+        if (!m_CurrentEvent || m_CurrentEvent->connectionId != 0)
+        {
+            ErrorString("No diecovery message received");
+            error = kNetErrWrongOperation;
+            return false;
+        }
+        receivedSize = m_CurrentEvent->length;
+        if (bufferSize < m_CurrentEvent->length || (!buffer && m_CurrentEvent->length != 0))
+        {
+            error = kNetErrMessageTooLong;
+            return false;
+        }
+        if (m_CurrentEvent->length != 0)
+            memcpy(buffer, m_CurrentEvent->data, m_CurrentEvent->length);
+        return true;
+    }
+
     NetConnection* VirtualUserHost::ReportedConnection(uint16_t connectionId, uint8_t& error)
     {
         error = kNetErrOk;
@@ -840,12 +880,7 @@ namespace Lanvo
                 continue;
             }
             if (event->connectionId == 0)
-            {
-                // Discovery is read through the library manager; nothing here
-                // reads it.
-                ReleaseReceivedEvent(event);
-                continue;
-            }
+                return kRecBroadcast;  // Stays current for the broadcast getters.
             UsrConnection& user = m_UsrConnections[event->connectionId];
             if (event->channelId == kConnectionStateChannel)
             {

@@ -45,6 +45,16 @@ namespace Lanvo
         void CleanupMulticastMessages();
         bool IsMulticastPending() const { return m_MulticastCount != 0; }
 
+        // What a discovery packet must carry to be reported: key, 32 zero
+        // bytes, version and subversion, all big-endian.
+        void SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion);
+        static constexpr size_t kCredentialSize = 44;
+        const uint8_t* Credentials() const { return m_Credentials; }
+        // The announcing host and its message, after a pop that answered
+        // kRecBroadcast.
+        bool GetBroadcastConnectionInfo(char* address, int addressSize, int& port, uint8_t& error);
+        bool GetBroadcastConnectionMessage(void* buffer, uint16_t bufferSize, uint16_t& receivedSize, uint8_t& error);
+
         // Statistics of a reported connection; error 2 and 0 otherwise.
         uint32_t GetCurrentRtt(uint16_t connectionId, uint8_t& error);
         int32_t GetNetworkLostPacketNum(uint16_t connectionId, uint8_t& error);
@@ -126,6 +136,7 @@ namespace Lanvo
         LanvoMemoryBuffer* m_MulticastBuffers[kMaxMulticastBuffers] = {};
         uint8_t m_MulticastCount = 0;
         uint8_t m_MulticastChannel = 0;
+        uint8_t m_Credentials[kCredentialSize] = {};
         std::unique_ptr<Host> m_Host;
     };
 }
