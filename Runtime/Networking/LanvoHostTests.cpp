@@ -371,6 +371,67 @@ SUITE(LanvoHostTests)
         CHECK_EQUAL(int(Lanvo::kConnectionReported), host.User().ConnectionState(link.hostId));
     }
 
+    TEST(FragmentIdsWrapFrom255To1_TheNewMessageWins)
+    {
+        Peer host(ConfigWith({LanvoQosType::UnreliableFragmented}), 2);
+        RawPeer raw;
+        RawConnection link;
+        REQUIRE CHECK(RawHandshake(raw, host, link));
+        std::vector<uint8_t> messages;
+        struct Fragment { uint8_t id, index, count, fill; };
+        for (const Fragment& f : {Fragment{255, 0, 2, 0xAA}, Fragment{1, 0, 1, 0xBB}})
+        {
+            Lanvo::MessageHeader header;
+            header.fragmentId = f.id;
+            header.fragmentIndex = f.index;
+            header.fragmentCount = f.count;
+            std::vector<uint8_t> bytes = Message(Lanvo::kQosFragmented, header, std::vector<uint8_t>(6, f.fill));
+            messages.insert(messages.end(), bytes.begin(), bytes.end());
+        }
+        raw.SendTo(host.Port(), UserPacket(link, messages));
+        PoppedEvent event = PumpUntilEvent(host, {&host});
+        CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+        CHECK(event.data == std::vector<uint8_t>(6, 0xBB));
+    }
+
+    TEST(NearlyFullPacket_CombiningKeepsEveryMessage)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Unreliable, LanvoQosType::Reliable});
+        Peer a(config, 2), b(config, 2);
+        std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+        REQUIRE CHECK(ids.first != 0);
+        uint8_t error = 0;
+        for (uint16_t big : {1400, 1440, 1460})
+        {
+            std::vector<uint8_t> filler = Bytes(big, 1);
+            REQUIRE CHECK(a.User().Send(ids.first, 0, filler.data(), big, error));
+            for (uint8_t i = 0; i < 8; ++i)
+            {
+                std::vector<uint8_t> payload = Bytes(15, uint8_t(i * 20));
+                CHECK(a.User().Send(ids.first, 1, payload.data(), 15, error));
+            }
+            int reliable = 0;
+            bool fillerSeen = false;
+            bool intact = true;
+            PumpUntil({&a, &b}, [&] {
+                for (PoppedEvent event = b.Pop(); event.kind == Lanvo::kRecData; event = b.Pop())
+                {
+                    if (event.channel == 0)
+                        fillerSeen = event.data == filler;
+                    else
+                    {
+                        intact = intact && event.data == Bytes(15, uint8_t(reliable * 20));
+                        ++reliable;
+                    }
+                }
+                return fillerSeen && reliable == 8;
+            });
+            CHECK(fillerSeen);
+            CHECK_EQUAL(8, reliable);
+            CHECK(intact);
+        }
+    }
+
     TEST(TooSmallBuffer_GivesErrorSevenAndKeepsTheMessage)
     {
         LanvoConnectionConfig config = ConfigWith({LanvoQosType::Reliable});
