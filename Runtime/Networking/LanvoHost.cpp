@@ -58,6 +58,13 @@ namespace Lanvo
         drain(m_ConnectRequests, m_ConnectRequestCount);
         drain(m_DisconnectRequests, m_DisconnectRequestCount);
         drain(m_Pings, m_PingCount);
+        // What the connections still hold goes back to the buses, which
+        // outlive this host.
+        for (uint16_t i = 0; i < m_ConnectionCount; ++i)
+        {
+            CleanupConnectionInternalEvents(m_Connections[i]);
+            CleanupConnectionInterthreadEvents(m_Connections[i]);
+        }
         m_Simulator.reset();
         CloseSocket();
         if (m_SpareBuffer)

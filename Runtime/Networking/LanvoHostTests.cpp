@@ -735,6 +735,39 @@ SUITE(LanvoHostTests)
         CHECK(LoggedText(capture, "No diecovery message received"));
     }
 
+    TEST(RemovedHost_GivesItsInFlightBuffersBackToTheSharedBuses)
+    {
+        // The library's buses outlive the hosts built on them.
+        Lanvo::GlobalConfig global{LanvoGlobalProfile()};
+        Lanvo::CommunicationBuses buses(global);
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::ReliableSequenced});
+        config.ResendTimeout = 5000;
+        std::unique_ptr<Lanvo::VirtualUserHost> host(new Lanvo::VirtualUserHost(LanvoHostTopology(config, 2), buses));
+        REQUIRE CHECK(host->Init("127.0.0.1", 0));
+        uint16_t port = host->GetHost()->GetPort();
+        RawPeer raw;
+        raw.SendTo(port, ConnectRequestBytes(1, 0x1235, host->GetTopology().defaultConfig.checksum));
+        // The raw side never acknowledges: every reliable message stays in flight.
+        uint32_t start = Lanvo::GetCurrentTimeStamp();
+        while (host->ConnectionState(1) != Lanvo::kConnectionAccepted && Lanvo::GetCurrentTimeStamp() - start < 1000)
+        {
+            int budget = 8;
+            host->GetHost()->UpdateReceive(budget);
+        }
+        REQUIRE CHECK_EQUAL(int(Lanvo::kConnectionAccepted), host->ConnectionState(1));
+        host->GetNetConnection(1).SetState(Lanvo::kConnectionReported);
+        const uint8_t payload[10] = {};
+        uint8_t error = 0;
+        for (int i = 0; i < 5; ++i)
+            REQUIRE CHECK(host->Send(1, 0, payload, 10, error));
+        usleep(2000);
+        host->GetHost()->UpdateSend();
+        CHECK_EQUAL(5, int(host->GetNetConnection(1).sendWindow.Count()));
+        int before = buses.sentMessagesBus.ReleaseQueue().GetSize();
+        host.reset();
+        CHECK_EQUAL(before + 5, buses.sentMessagesBus.ReleaseQueue().GetSize());
+    }
+
     TEST(FiftyOneConnectRequestsInOnePass_TheLastIsDropped)
     {
         Peer host(QuickConfig(), 60);

@@ -12,7 +12,9 @@ namespace Lanvo
 {
     namespace
     {
-        int BlockSize(uint32_t maxPacketSize) { return int(sizeof(SimulatedPacket) + maxPacketSize); }
+        // Blocks sit back to back in the pool: whole multiples of 16 keep
+        // every record aligned.
+        int BlockSize(uint32_t maxPacketSize) { return int((sizeof(SimulatedPacket) + maxPacketSize + 15) / 16 * 16); }
 
         int BubbleSize(uint32_t maxPacketSize, uint32_t expectedPackets)
         {

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <netinet/in.h>
+#include <unistd.h>
 #include <vector>
 
 namespace lanvotest

@@ -30,6 +30,9 @@ namespace Lanvo
         if (m_CurrentEvent)
             ReleaseReceivedEvent(m_CurrentEvent);
         m_CurrentEvent = nullptr;
+        if (m_ReceivedEvents)
+            while (UserMessageEvent* undelivered = m_ReceivedEvents->Pop())
+                ReleaseReceivedEvent(undelivered);
         CleanupMulticastMessages();
         if (m_UsrChannels)
             for (uint32_t i = 0; i < m_Topology.channelCount; ++i)
