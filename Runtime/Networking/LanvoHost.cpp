@@ -738,12 +738,11 @@ namespace Lanvo
         if ((flags & kQosSequenced) && (flags & kQosReliable) && channel.reorderBuffer)
         {
             ReorderBuffer& reorder = *channel.reorderBuffer;
-            if (reorder.expected == 0)
+            if (!reorder.started)
             {
-                reorder.expected = sequence;
-                reorder.slots[reorder.head] = event;
+                reorder.started = true;
+                reorder.expected = 1;
             }
-            else
             {
                 uint8_t ahead = uint8_t(sequence - reorder.expected);
                 uint8_t position = uint8_t((reorder.head + ahead) % ReorderBuffer::kWindowSize);

@@ -371,6 +371,32 @@ SUITE(LanvoHostTests)
         CHECK_EQUAL(int(Lanvo::kConnectionReported), host.User().ConnectionState(link.hostId));
     }
 
+    TEST(ReliableSequenced_AMessageThatOvertookLostOnesWaitsForThem)
+    {
+        Peer host(ConfigWith({LanvoQosType::ReliableSequenced}), 2);
+        RawPeer raw;
+        RawConnection link;
+        REQUIRE CHECK(RawHandshake(raw, host, link));
+        const uint32_t flags = Lanvo::kQosReliable | Lanvo::kQosSequenced;
+        // Message 3 arrives first: 1 and 2 were lost on the way and resent.
+        for (uint8_t number : {3, 1, 2})
+        {
+            Lanvo::MessageHeader header;
+            header.reliableId = number;
+            header.sequence = number;
+            std::vector<uint8_t> messages(6, 0);
+            std::vector<uint8_t> bytes = Message(flags, header, std::vector<uint8_t>(4, number));
+            messages.insert(messages.end(), bytes.begin(), bytes.end());
+            raw.SendTo(host.Port(), UserPacket(link, messages));
+        }
+        for (uint8_t number : {1, 2, 3})
+        {
+            PoppedEvent event = PumpUntilEvent(host, {&host}, 500);
+            CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+            CHECK(event.data == std::vector<uint8_t>(4, number));
+        }
+    }
+
     TEST(FragmentIdsWrapFrom255To1_TheNewMessageWins)
     {
         Peer host(ConfigWith({LanvoQosType::UnreliableFragmented}), 2);
@@ -396,7 +422,8 @@ SUITE(LanvoHostTests)
 
     TEST(NearlyFullPacket_CombiningKeepsEveryMessage)
     {
-        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Unreliable, LanvoQosType::Reliable});
+        // The filler is reliable too, so that nothing may go missing.
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::ReliableSequenced, LanvoQosType::Reliable});
         Peer a(config, 2), b(config, 2);
         std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
         REQUIRE CHECK(ids.first != 0);
@@ -417,7 +444,7 @@ SUITE(LanvoHostTests)
                 for (PoppedEvent event = b.Pop(); event.kind == Lanvo::kRecData; event = b.Pop())
                 {
                     if (event.channel == 0)
-                        fillerSeen = event.data == filler;
+                        fillerSeen = fillerSeen || event.data == filler;
                     else
                     {
                         intact = intact && event.data == Bytes(15, uint8_t(reliable * 20));

@@ -114,7 +114,11 @@ namespace Lanvo
         packet->packetLength = length;
         packet->connectionId = connection.id;
         memcpy(packet->Bytes(), bytes, length);
-        uint32_t ticks = std::max<uint32_t>(1, delay / wheel.tick);
+        // The slot comes from the deadline against the wheel's own time, not
+        // from the delay: a wheel collected late would otherwise put a later
+        // deadline in an earlier slot.
+        int32_t ahead = int32_t(lastDeadline - wheel.nextTickTime);
+        uint32_t ticks = ahead <= 0 ? 1 : std::max<uint32_t>(1, (uint32_t(ahead) + wheel.tick - 1) / wheel.tick);
         uint32_t index = ticks < wheel.slotCount ? (wheel.cursor + ticks) % wheel.slotCount
                                                  : (wheel.cursor + wheel.slotCount - 1) % wheel.slotCount;
         SimulatedPacket& head = wheel.slots[index].head;
