@@ -695,6 +695,25 @@ SUITE(LanvoHostTests)
         CHECK_EQUAL(50, a.User().GetPacketSentRate(ids.first, error));
         CHECK_EQUAL(50, a.User().GetRemotePacketReceivedRate(ids.first, error));
         CHECK_EQUAL(0, int(error));
+        char address[64] = {};
+        int port = 0;
+        uint64_t networkId = 0;
+        uint16_t nodeId = 7;
+        CHECK(a.User().GetConnectionInfo(ids.first, address, sizeof(address), port, networkId, nodeId, error));
+        CHECK_EQUAL(std::string("127.0.0.1"), std::string(address));
+        CHECK_EQUAL(int(b.Port()), port);
+        CHECK(networkId == ~uint64_t(0));
+        CHECK_EQUAL(0, int(nodeId));
+        // A peer stamp 30 ms old by the measured offset.
+        Lanvo::ConnectionStats& stats = a.User().GetNetConnection(ids.first).stats;
+        stats.minRtt = 0xFFFFFFFFu;
+        CHECK_EQUAL(0, a.User().GetRemoteDelayTimeMS(ids.first, 0, error));
+        CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+        stats.minRtt = 4;
+        stats.remoteTimeOffset = 1000;
+        int32_t delay = a.User().GetRemoteDelayTimeMS(ids.first, Lanvo::GetCurrentTimeStamp() - 1030, error);
+        CHECK_EQUAL(0, int(error));
+        CHECK(delay >= 30 && delay <= 32);
         CHECK_EQUAL(0u, a.User().GetCurrentRtt(0, error));
         CHECK_EQUAL(int(Lanvo::kNetErrBadConnection), int(error));
         CHECK_EQUAL(0, a.User().GetPacketReceivedRate(2, error));

@@ -728,6 +728,34 @@ namespace Lanvo
         return GetPacketSentRate(connectionId, error);
     }
 
+    int32_t VirtualUserHost::GetRemoteDelayTimeMS(uint16_t connectionId, uint32_t remoteTime, uint8_t& error)
+    {
+        NetConnection* net = ReportedConnection(connectionId, error);
+        if (!net)
+            return 0;
+        // No round trip measured yet: no offset to go by.
+        if (net->stats.minRtt == 0xFFFFFFFFu)
+        {
+            error = kNetErrWrongOperation;
+            return 0;
+        }
+        uint32_t now = GetCurrentTimeStamp();
+        uint32_t local = remoteTime + uint32_t(net->stats.remoteTimeOffset);
+        return LanvoGtrThen32(now, local) ? int32_t(now - local) : 0;
+    }
+
+    bool VirtualUserHost::GetConnectionInfo(uint16_t connectionId, char* address, int addressSize, int& port,
+                                            uint64_t& networkId, uint16_t& nodeId, uint8_t& error)
+    {
+        NetConnection* net = ReportedConnection(connectionId, error);
+        if (!net)
+            return false;
+        ExtractAddress(reinterpret_cast<const sockaddr*>(&net->address), net->addressLength, address, addressSize, &port);
+        networkId = net->relay.networkId;
+        nodeId = net->relay.nodeId;
+        return port >= 0;
+    }
+
     bool VirtualUserHost::SendFragmented(UsrConnection& connection, UsrChannel& channel, const uint8_t* data,
                                          uint16_t length, int freeEvents, uint8_t& error)
     {

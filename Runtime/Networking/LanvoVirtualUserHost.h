@@ -61,6 +61,11 @@ namespace Lanvo
         int32_t GetPacketSentRate(uint16_t connectionId, uint8_t& error);
         int32_t GetPacketReceivedRate(uint16_t connectionId, uint8_t& error);
         int32_t GetRemotePacketReceivedRate(uint16_t connectionId, uint8_t& error);
+        // Milliseconds since the peer stamped remoteTime, by the measured
+        // clock offset; error 8 before any estimate.
+        int32_t GetRemoteDelayTimeMS(uint16_t connectionId, uint32_t remoteTime, uint8_t& error);
+        bool GetConnectionInfo(uint16_t connectionId, char* address, int addressSize, int& port, uint64_t& networkId,
+                               uint16_t& nodeId, uint8_t& error);
 
         // Registration of this host at a relay server, and connections
         // through it.
