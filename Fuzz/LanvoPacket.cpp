@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     size_t length = size < buffer->capacity ? size : buffer->capacity;
     if (length > 0xFFFF)
         length = 0xFFFF;
-    memcpy(buffer->Data(), data, length);
+    if (length != 0)
+        memcpy(buffer->Data(), data, length);
     buffer->length = uint16_t(length);
     sockaddr_in from = {};
     from.sin_family = AF_INET;

@@ -252,22 +252,25 @@ SUITE(LanvoHostTests)
 
     TEST(StateUpdateChannel_ThreeSendsBeforeAPop_DeliverOnlyTheThird)
     {
-        LanvoConnectionConfig config = ConfigWith({LanvoQosType::StateUpdate});
-        Peer a(config, 2), b(config, 2);
-        std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
-        REQUIRE CHECK(ids.first != 0);
-        for (uint8_t i = 1; i <= 3; ++i)
+        for (LanvoQosType kind : {LanvoQosType::StateUpdate, LanvoQosType::ReliableStateUpdate})
         {
-            std::vector<uint8_t> payload(8, i);
-            uint8_t error = 0;
-            CHECK(a.User().Send(ids.first, 0, payload.data(), 8, error));
+            LanvoConnectionConfig config = ConfigWith({kind});
+            Peer a(config, 2), b(config, 2);
+            std::pair<uint16_t, uint16_t> ids = Handshake(a, b);
+            REQUIRE CHECK(ids.first != 0);
+            for (uint8_t i = 1; i <= 3; ++i)
+            {
+                std::vector<uint8_t> payload(8, i);
+                uint8_t error = 0;
+                CHECK(a.User().Send(ids.first, 0, payload.data(), 8, error));
+            }
+            PoppedEvent event = PumpUntilEvent(b, {&a, &b});
+            CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+            CHECK(event.data == std::vector<uint8_t>(8, 3));
+            // Nothing older follows.
+            PumpUntil({&a, &b}, [] { return false; }, 60);
+            CHECK_EQUAL(int(Lanvo::kRecNothing), int(b.Pop().kind));
         }
-        PoppedEvent event = PumpUntilEvent(b, {&a, &b});
-        CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
-        CHECK(event.data == std::vector<uint8_t>(8, 3));
-        // Nothing older follows.
-        PumpUntil({&a, &b}, [] { return false; }, 60);
-        CHECK_EQUAL(int(Lanvo::kRecNothing), int(b.Pop().kind));
     }
 
     TEST(MessageLimits_ByChannelKind)
