@@ -316,9 +316,12 @@ SUITE(LanvoHostTests)
             std::vector<uint8_t> message = Bytes(1201, 7);
             uint8_t error = 0;
             REQUIRE CHECK(a.User().Send(ids.first, 0, message.data(), 1201, error));
+            CHECK_EQUAL(1u, unsigned(a.User().OutgoingMessageCount()));
             PoppedEvent event = PumpUntilEvent(b, {&a, &b});
             CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
             CHECK(event.data == message);
+            // Each fragment counts as a message that came in.
+            CHECK_EQUAL(3u, unsigned(b.Net().IncomingMessageCount()));
         }
         Peer host(config, 2);
         RawPeer raw;

@@ -358,7 +358,11 @@ namespace Lanvo
             error = kNetErrWrongOperation;
             return false;
         }
-        return SendInt(connection, channelId, static_cast<const uint8_t*>(data), length, error);
+        if (!SendInt(connection, channelId, static_cast<const uint8_t*>(data), length, error))
+            return false;
+        // One message, also when it leaves in fragments.
+        ++m_OutgoingMessages;
+        return true;
     }
 
     UserMessageEvent* VirtualUserHost::NewSentEvent(UsrConnection& connection, uint8_t channelId, LanvoMemoryBuffer* buffer)

@@ -95,6 +95,11 @@ namespace Lanvo
         int32_t ConnectionState(uint16_t connectionId) const;
         NetConnection& GetNetConnection(uint16_t connectionId) { return m_NetConnections[connectionId]; }
         EventBus& SentEvents() { return *m_SentEvents; }
+        // Events queued and not yet given back by the network half.
+        int GetOutGoingMessages() const { return m_SentEvents ? m_SentEvents->GetInUse() : 0; }
+        // Messages accepted by Send; stands in for the library manager's
+        // counter.
+        uint64_t OutgoingMessageCount() const { return m_OutgoingMessages; }
 
     private:
         bool BuildStructures();
@@ -142,6 +147,7 @@ namespace Lanvo
         uint8_t m_MulticastCount = 0;
         uint8_t m_MulticastChannel = 0;
         uint8_t m_Credentials[kCredentialSize] = {};
+        uint64_t m_OutgoingMessages = 0;
         std::unique_ptr<Host> m_Host;
     };
 }
