@@ -125,6 +125,13 @@ namespace Lanvo
         HandlePingMessages();
     }
 
+    void Host::Update(int& budget, uint32_t awakeTimeout)
+    {
+        if (m_Socket && m_Socket->WaitForAvailableRecvData(long(awakeTimeout)))
+            UpdateReceive(budget);
+        UpdateSend();
+    }
+
     void Host::Receive(int& budget)
     {
         if (!m_Socket)

@@ -44,6 +44,8 @@ namespace Lanvo
         void UpdateReceive(int& budget);
         // Timers, the send pass.
         void UpdateSend();
+        // Both halves, receiving only when a datagram came within the wait.
+        void Update(int& budget, uint32_t awakeTimeout);
 
         void HandleIncomingPacket(LanvoMemoryBuffer* buffer);
         // Delays and drops the packets of connections that carry simulator

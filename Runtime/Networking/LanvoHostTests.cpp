@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
 #include <string>
+#include <sys/un.h>
 
 using namespace lanvotest;
 
@@ -513,6 +514,49 @@ SUITE(LanvoHostTests)
         CHECK_EQUAL(0, int(host.User().Connect("not-an-address", 9, 1, error)));
         CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
         CHECK_EQUAL(int(Lanvo::kConnectionFree), host.User().ConnectionState(1));
+    }
+
+    TEST(ConnectSockAddr_TakesAnAddressRecord_AndRefusesOtherFamilies)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::Reliable});
+        Peer a(config, 2), b(config, 2);
+        sockaddr_in to = Loopback(b.Port());
+        uint8_t error = 0;
+        logtest::LogCapture capture;
+        sockaddr_un local = {};
+        local.sun_family = AF_UNIX;
+        CHECK_EQUAL(0, int(a.User().ConnectSockAddr(reinterpret_cast<sockaddr*>(&local), sizeof(local), 0, error)));
+        CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+        CHECK_EQUAL(0, int(a.User().ConnectSockAddr(reinterpret_cast<sockaddr*>(&to), 0, 0, error)));
+        CHECK(LoggedText(capture, "Invalid sockaddr object"));
+        uint16_t id = a.User().ConnectSockAddr(reinterpret_cast<sockaddr*>(&to), sizeof(to), 0, error);
+        REQUIRE CHECK_EQUAL(1, int(id));
+        PoppedEvent event = PumpUntilEvent(a, {&a, &b});
+        CHECK_EQUAL(int(Lanvo::kRecConnect), int(event.kind));
+    }
+
+    TEST(HostOnAnOccupiedPort_FailsToInitWithItsMessage)
+    {
+        RawPeer holder;
+        logtest::LogCapture capture;
+        Peer host(QuickConfig(), 2, holder.Port());
+        CHECK(!host.IsOpen());
+        CHECK(LoggedText(capture, "Cannot open socket on ip {127.0.0.1} and port {" + std::to_string(holder.Port())
+                                      + "}; check please your network, most probably port has been already occupied"));
+    }
+
+    TEST(Update_WaitsForADatagramThenServesBothHalves)
+    {
+        Peer host(QuickConfig(), 2);
+        RawPeer raw;
+        raw.SendTo(host.Port(), ConnectRequestBytes(1, 0x1235, host.User().GetTopology().defaultConfig.checksum));
+        int budget = 8;
+        host.Net().Update(budget, 1000);
+        CHECK_EQUAL(int(Lanvo::kConnectionAccepted), host.User().ConnectionState(1));
+        // Two reads: the request and the one that found nothing more.
+        CHECK_EQUAL(6, budget);
+        // The accepted peer got its first ping.
+        CHECK(!raw.Receive(500, {}).empty());
     }
 
     TEST(PeerGoesAway_TimesOutWithErrorSix_AndANewPeerOnThePortConnectsAgain)

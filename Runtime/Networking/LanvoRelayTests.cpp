@@ -156,6 +156,41 @@ SUITE(LanvoRelayTests)
         logtest::LogCapture capture;
         raw.SendTo(host.Port(), disconnect);
         CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, "Log: host has been already disconnected\n"); }, 500));
+        // An idle relay host refuses to disconnect, yet asks for it.
+        uint8_t error = 0;
+        host.User().DisconnectNetworkHost(error);
+        CHECK_EQUAL(int(Lanvo::kNetErrWrongOperation), int(error));
+        CHECK_EQUAL(int(Lanvo::kRelayDisconnectRequested), int(host.User().GetRelayHost().state.load()));
+    }
+
+    TEST(RelayServerDisconnect_OnlyForTheRegisteredNetwork)
+    {
+        FakeRelay relay;
+        Peer host(RelayConfig(), 2);
+        uint8_t error = 0;
+        host.User().ConnectAsNetworkHost("127.0.0.1", relay.Port(), 0xABCD, 1, 0, error);
+        REQUIRE CHECK(PumpUntil({&host}, [&] { return host.User().GetRelayHost().state.load() == Lanvo::kRelayConnected; }, 1000,
+                                [&] { relay.Serve(); }));
+        CHECK_EQUAL(1, host.User().PopRelayHostData(error));
+        RawPeer raw;
+        struct Case { uint64_t network; int32_t state; const char* message; };
+        const Case cases[] = {
+            {0x1234, Lanvo::kRelayReported, "Log: disconnection packet for network {1234} doesn't match host network {ABCD}\n"},
+            {0xABCD, Lanvo::kRelayDisconnected, nullptr},
+        };
+        for (const Case& c : cases)
+        {
+            std::vector<uint8_t> disconnect(Lanvo::kRelayDisconnectReplySize);
+            Lanvo::WriteRelayDisconnectReply(disconnect.data(), disconnect.size(), c.network);
+            logtest::LogCapture capture;
+            raw.SendTo(host.Port(), disconnect);
+            if (c.message)
+                CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, c.message); }, 500));
+            else
+                CHECK(PumpUntil({&host}, [&] { return host.User().GetRelayHost().state.load() == c.state; }, 500));
+            CHECK_EQUAL(int(c.state), int(host.User().GetRelayHost().state.load()));
+        }
+        CHECK_EQUAL(2, host.User().PopRelayHostData(error));
     }
 
     TEST(ConnectionThroughTheRelay_HandshakesAndCarriesThePrefixOnEveryPacket)

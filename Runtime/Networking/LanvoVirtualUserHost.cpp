@@ -147,6 +147,36 @@ namespace Lanvo
         return id;
     }
 
+    uint16_t VirtualUserHost::ConnectSockAddr(const sockaddr* address, socklen_t length, uint16_t exceptionConnectionId, uint8_t& error)
+    {
+        error = kNetErrOk;
+        if (!address || length == 0 || length > socklen_t(sizeof(sockaddr_storage))
+            || (address->sa_family != AF_INET && address->sa_family != AF_INET6))
+        {
+            WarningString("Invalid sockaddr object");
+            error = kNetErrWrongOperation;
+            return 0;
+        }
+        if (!m_Host)
+        {
+            error = kNetErrBadHost;
+            return 0;
+        }
+        uint16_t id = FindFreeSlot(exceptionConnectionId);
+        if (id == 0)
+        {
+            WarningString("No free connection");
+            error = kNetErrNoResources;
+            return 0;
+        }
+        NetConnection& net = m_NetConnections[id];
+        memset(&net.address, 0, sizeof(net.address));
+        memcpy(&net.address, address, length);
+        net.addressLength = uint32_t(length);
+        m_UsrConnections[id].SetState(kConnectionConnecting);
+        return id;
+    }
+
     uint16_t VirtualUserHost::ClaimAndAddress(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error)
     {
         error = kNetErrOk;

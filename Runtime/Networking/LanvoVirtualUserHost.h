@@ -32,6 +32,7 @@ namespace Lanvo
         // A claimed slot id, or 0.
         uint16_t FindFreeSlot(uint16_t exceptionConnectionId);
         uint16_t Connect(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error);
+        uint16_t ConnectSockAddr(const sockaddr* address, socklen_t length, uint16_t exceptionConnectionId, uint8_t& error);
         // Takes params; freed when the connect fails.
         uint16_t ConnectWithSimulator(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error,
                                       ConnectionSimulatorParams* params);
