@@ -1,4 +1,5 @@
 #include "Runtime/Networking/LanvoConnections.h"
+#include "Runtime/Network/SocketAddress.h"
 #include "Runtime/Networking/LanvoInternalConfig.h"
 #include "Runtime/Networking/LanvoUtilities.h"
 #include "Runtime/Networking/LanvoWireFormat.h"
@@ -50,6 +51,11 @@ namespace Lanvo
     {
         sendFragmentId = sendFragmentId == 255 ? 1 : uint8_t(sendFragmentId + 1);
         return sendFragmentId;
+    }
+
+    std::string NetConnection::AddressText() const
+    {
+        return ConvertAddressToString(reinterpret_cast<const sockaddr*>(&address), addressLength);
     }
 
     NetConnection::~NetConnection()

@@ -7,6 +7,7 @@
 #include "Runtime/Networking/LanvoTimer.h"
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <sys/socket.h>
 
 namespace Lanvo
@@ -121,6 +122,8 @@ namespace Lanvo
         int32_t State() const { return state->load(std::memory_order_seq_cst); }
         void SetState(int32_t value) { state->store(value, std::memory_order_seq_cst); }
         void SetError(uint8_t value) { *error = value; }
+        // The peer's address as "host:port", for the log.
+        std::string AddressText() const;
 
         std::atomic<int32_t>* state = nullptr;
         uint8_t* error = nullptr;
