@@ -13,16 +13,26 @@
 #include <unistd.h>
 #include <vector>
 
+namespace
+{
+    // Datagram addresses of host and port; the port goes as decimal text.
+    int ResolveDatagram(const char* host, unsigned short port, int flags, int family, addrinfo** results)
+    {
+        char service[8];
+        snprintf(service, sizeof(service), "%hu", port);
+        addrinfo hints = {};
+        hints.ai_flags = flags;
+        hints.ai_family = family;
+        hints.ai_socktype = SOCK_DGRAM;
+        *results = nullptr;
+        return getaddrinfo(host, service, &hints, results);
+    }
+}
+
 int CreateUdpSocket(const char* host, unsigned short port, int& family)
 {
-    char service[8];
-    snprintf(service, sizeof(service), "%hu", port);
-    addrinfo hints = {};
-    hints.ai_flags = AI_PASSIVE;
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
     addrinfo* results = nullptr;
-    int status = getaddrinfo(host, service, &hints, &results);
+    int status = ResolveDatagram(host, port, AI_PASSIVE, AF_UNSPEC, &results);
     if (status != 0)
     {
         printf_console("getaddrinfo: %s\n", gai_strerror(status));
@@ -71,26 +81,20 @@ int PrepareUDPAddress(const char* host, unsigned short port, sockaddr* out, sock
 {
     if (!host || !out)
         return -1;
-    char service[8];
-    snprintf(service, sizeof(service), "%hu", port);
-    addrinfo hints = {};
-    hints.ai_flags = AI_NUMERICHOST;
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_family = family;
     addrinfo* results = nullptr;
     int status;
     if (family == AF_INET6)
     {
-        status = getaddrinfo(host, service, &hints, &results);
+        status = ResolveDatagram(host, port, AI_NUMERICHOST, family, &results);
         if (status != 0)
         {
             char mapped[64];
             snprintf(mapped, sizeof(mapped), "::FFFF:%.45s", host);
-            status = getaddrinfo(mapped, service, &hints, &results);
+            status = ResolveDatagram(mapped, port, AI_NUMERICHOST, family, &results);
         }
     }
     else if (family == AF_INET)
-        status = getaddrinfo(host, service, &hints, &results);
+        status = ResolveDatagram(host, port, AI_NUMERICHOST, family, &results);
     else
     {
         printf_console("invalid address {%s} or port {%d}\n", host, int(port));

@@ -147,16 +147,8 @@ namespace Lanvo
         return id;
     }
 
-    uint16_t VirtualUserHost::ConnectSockAddr(const sockaddr* address, socklen_t length, uint16_t exceptionConnectionId, uint8_t& error)
+    uint16_t VirtualUserHost::ClaimSlot(uint16_t exceptionConnectionId, uint8_t& error)
     {
-        error = kNetErrOk;
-        if (!address || length == 0 || length > socklen_t(sizeof(sockaddr_storage))
-            || (address->sa_family != AF_INET && address->sa_family != AF_INET6))
-        {
-            WarningString("Invalid sockaddr object");
-            error = kNetErrWrongOperation;
-            return 0;
-        }
         if (!m_Host)
         {
             error = kNetErrBadHost;
@@ -167,8 +159,23 @@ namespace Lanvo
         {
             WarningString("No free connection");
             error = kNetErrNoResources;
+        }
+        return id;
+    }
+
+    uint16_t VirtualUserHost::ConnectSockAddr(const sockaddr* address, socklen_t length, uint16_t exceptionConnectionId, uint8_t& error)
+    {
+        error = kNetErrOk;
+        if (!address || length == 0 || length > socklen_t(sizeof(sockaddr_storage))
+            || (address->sa_family != AF_INET && address->sa_family != AF_INET6))
+        {
+            WarningString("Invalid sockaddr object");
+            error = kNetErrWrongOperation;
             return 0;
         }
+        uint16_t id = ClaimSlot(exceptionConnectionId, error);
+        if (id == 0)
+            return 0;
         NetConnection& net = m_NetConnections[id];
         memset(&net.address, 0, sizeof(net.address));
         memcpy(&net.address, address, length);
@@ -186,18 +193,9 @@ namespace Lanvo
             error = kNetErrWrongOperation;
             return 0;
         }
-        if (!m_Host)
-        {
-            error = kNetErrBadHost;
-            return 0;
-        }
-        uint16_t id = FindFreeSlot(exceptionConnectionId);
+        uint16_t id = ClaimSlot(exceptionConnectionId, error);
         if (id == 0)
-        {
-            WarningString("No free connection");
-            error = kNetErrNoResources;
             return 0;
-        }
         NetConnection& net = m_NetConnections[id];
         int family = m_Host->GetSocketFamily();
         int length = PrepareUDPAddress(address, port, reinterpret_cast<sockaddr*>(&net.address), sizeof(net.address), family);

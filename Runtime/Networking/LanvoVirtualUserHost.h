@@ -104,6 +104,8 @@ namespace Lanvo
 
     private:
         bool BuildStructures();
+        // A claimed slot (state 0), or 0 after logging.
+        uint16_t ClaimSlot(uint16_t exceptionConnectionId, uint8_t& error);
         // A claimed slot (state 0) with the peer's address, or 0.
         uint16_t ClaimAndAddress(const char* address, uint16_t port, uint16_t exceptionConnectionId, uint8_t& error);
         bool SendInt(UsrConnection& connection, uint8_t channelId, const uint8_t* data, uint16_t length, uint8_t& error);
