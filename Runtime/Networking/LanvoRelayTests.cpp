@@ -14,7 +14,7 @@ namespace lanvorelaytests
     class FakeRelay
     {
     public:
-        enum Mode { kAnswer, kSilent, kMismatchedNodes };
+        enum Mode { kAnswer, kSilent, kMismatchedNodes, kRefuseConnections };
 
         explicit FakeRelay(Mode mode = kAnswer) : m_Mode(mode) { m_Socket.Open("127.0.0.1", 0); }
 
@@ -40,6 +40,8 @@ namespace lanvorelaytests
                     uint16_t own = NodeOf(sender);
                     Lanvo::RelayConnectReply reply;
                     reply.connectionId = request.connectionId;
+                    if (m_Mode == kRefuseConnections && request.connectionId != 0)
+                        reply.error = 3;
                     reply.nodeA = own;
                     reply.nodeB = request.connectionId == 0 ? (m_Mode == kMismatchedNodes ? uint16_t(own + 1) : own) : request.nodeId;
                     uint8_t out[Lanvo::kRelayConnectReplySize];
@@ -191,6 +193,34 @@ SUITE(LanvoRelayTests)
             CHECK_EQUAL(int(c.state), int(host.User().GetRelayHost().state.load()));
         }
         CHECK_EQUAL(2, host.User().PopRelayHostData(error));
+    }
+
+    TEST(ConnectionRegistration_RefusedOrUnanswered_ClosesTheConnection)
+    {
+        struct Case { FakeRelay::Mode mode; uint8_t error; const char* message; int requests; };
+        const Case cases[] = {
+            {FakeRelay::kRefuseConnections, Lanvo::kNetErrOk, "Error: relay connection request for connection {1} failed with error code {3}\n", 1},
+            {FakeRelay::kSilent, Lanvo::kNetErrTimeout, "Log: cannot connect to relay server after 10 attempt to address {127.0.0.1:", 9},
+        };
+        for (const Case& c : cases)
+        {
+            FakeRelay relay(c.mode);
+            Peer a(RelayConfig(), 2);
+            uint8_t error = 0;
+            logtest::LogCapture capture;
+            uint16_t id = a.User().ConnectToNetworkPeer("127.0.0.1", relay.Port(), 0, 0, 99, 2, 8, 0, 1.0f, error);
+            REQUIRE CHECK_EQUAL(1, int(id));
+            PoppedEvent event;
+            PumpUntil({&a}, [&] {
+                event = a.Pop();
+                return event.kind != Lanvo::kRecNothing;
+            }, 1500, [&] { relay.Serve(); });
+            CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
+            CHECK_EQUAL(int(c.error), int(event.error));
+            CHECK(LoggedRelay(capture, c.message));
+            CHECK_EQUAL(c.requests, relay.registrations);
+            CHECK_EQUAL(int(Lanvo::kConnectionFree), a.User().ConnectionState(id));
+        }
     }
 
     TEST(ConnectionThroughTheRelay_HandshakesAndCarriesThePrefixOnEveryPacket)
