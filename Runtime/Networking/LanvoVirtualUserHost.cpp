@@ -16,6 +16,22 @@ namespace Lanvo
     namespace
     {
         constexpr uint32_t kSentQueueSpareNodes = 255;
+
+        // A refused call: the message is logged, the error code set; always
+        // false (0 for the calls that answer an id).
+        bool RefuseWithError(const std::string& message, uint8_t code, uint8_t& error)
+        {
+            ErrorString(message);
+            error = code;
+            return false;
+        }
+
+        bool RefuseWithWarning(const std::string& message, uint8_t code, uint8_t& error)
+        {
+            WarningString(message);
+            error = code;
+            return false;
+        }
     }
 
     VirtualUserHost::VirtualUserHost(const LanvoHostTopology& topology, CommunicationBuses& buses)
@@ -168,11 +184,7 @@ namespace Lanvo
         error = kNetErrOk;
         if (!address || length == 0 || length > socklen_t(sizeof(sockaddr_storage))
             || (address->sa_family != AF_INET && address->sa_family != AF_INET6))
-        {
-            WarningString("Invalid sockaddr object");
-            error = kNetErrWrongOperation;
-            return 0;
-        }
+            return RefuseWithWarning("Invalid sockaddr object", kNetErrWrongOperation, error);
         uint16_t id = ClaimSlot(exceptionConnectionId, error);
         if (id == 0)
             return 0;
@@ -188,11 +200,7 @@ namespace Lanvo
     {
         error = kNetErrOk;
         if (!address || !*address)
-        {
-            ErrorString(Format("Wrong ip address {} or port {%d}", int(port)));
-            error = kNetErrWrongOperation;
-            return 0;
-        }
+            return RefuseWithError(Format("Wrong ip address {} or port {%d}", int(port)), kNetErrWrongOperation, error);
         uint16_t id = ClaimSlot(exceptionConnectionId, error);
         if (id == 0)
             return 0;
@@ -224,11 +232,7 @@ namespace Lanvo
         std::unique_ptr<ConnectionSimulatorParams> owned(params);
         NetworkSimulator* simulator = m_Host ? m_Host->GetSimulator() : nullptr;
         if (!simulator)
-        {
-            ErrorString("This host isn't configured to use simulator");
-            error = kNetErrWrongOperation;
-            return 0;
-        }
+            return RefuseWithError("This host isn't configured to use simulator", kNetErrWrongOperation, error);
         if (!params)
         {
             error = kNetErrWrongOperation;
@@ -237,26 +241,16 @@ namespace Lanvo
         const int32_t delays[] = {params->outMinDelay, params->outAvgDelay, params->inMinDelay, params->inAvgDelay};
         for (int32_t delay : delays)
             if (delay < 0 || uint32_t(delay) < simulator->MinTimeout())
-            {
-                ErrorString("minimal delay timeout for this host greater that one of timeout parameters for this connection");
-                error = kNetErrWrongOperation;
-                return 0;
-            }
+                return RefuseWithError("minimal delay timeout for this host greater that one of timeout parameters for this connection",
+                                       kNetErrWrongOperation, error);
         for (int32_t delay : delays)
             if (uint32_t(delay) > simulator->MaxTimeout())
-            {
-                ErrorString("maximum delay timeout for this host less that one of timeout parameters for this connection");
-                error = kNetErrWrongOperation;
-                return 0;
-            }
+                return RefuseWithError("maximum delay timeout for this host less that one of timeout parameters for this connection",
+                                       kNetErrWrongOperation, error);
         // Both pairs: an outgoing average below its minimum would drive every
         // delay to the maximum.
         if (params->inMinDelay > params->inAvgDelay || params->outMinDelay > params->outAvgDelay)
-        {
-            ErrorString("minimum delay timeout should be less than average timeout");
-            error = kNetErrWrongOperation;
-            return 0;
-        }
+            return RefuseWithError("minimum delay timeout should be less than average timeout", kNetErrWrongOperation, error);
         uint16_t id = ClaimAndAddress(address, port, exceptionConnectionId, error);
         if (id == 0)
             return 0;
@@ -363,11 +357,7 @@ namespace Lanvo
     {
         error = kNetErrOk;
         if (!data)
-        {
-            ErrorString("Data buffer is not initialized");
-            error = kNetErrWrongOperation;
-            return false;
-        }
+            return RefuseWithError("Data buffer is not initialized", kNetErrWrongOperation, error);
         if (connectionId == 0 || connectionId >= m_Topology.connectionCount)
         {
             error = kNetErrBadConnection;
@@ -375,17 +365,10 @@ namespace Lanvo
         }
         UsrConnection& connection = m_UsrConnections[connectionId];
         if (channelId >= connection.config->channelCount)
-        {
-            ErrorString(Format("Wrong channelId {%d} for connectionId {%d}", int(channelId), int(connectionId)));
-            error = kNetErrBadChannel;
-            return false;
-        }
+            return RefuseWithError(Format("Wrong channelId {%d} for connectionId {%d}", int(channelId), int(connectionId)),
+                                   kNetErrBadChannel, error);
         if (IsMulticastPending())
-        {
-            ErrorString("Broadcast or group sending have not finished yet");
-            error = kNetErrWrongOperation;
-            return false;
-        }
+            return RefuseWithError("Broadcast or group sending have not finished yet", kNetErrWrongOperation, error);
         if (!SendInt(connection, channelId, static_cast<const uint8_t*>(data), length, error))
             return false;
         // One message, also when it leaves in fragments.
@@ -411,19 +394,12 @@ namespace Lanvo
     bool VirtualUserHost::SendInt(UsrConnection& connection, uint8_t channelId, const uint8_t* data, uint16_t length, uint8_t& error)
     {
         if (connection.State() != kConnectionReported)
-        {
-            WarningString(Format("Attempt to send to not connected connection {%d}", int(connection.id)));
-            error = kNetErrBadConnection;
-            return false;
-        }
+            return RefuseWithWarning(Format("Attempt to send to not connected connection {%d}", int(connection.id)),
+                                     kNetErrBadConnection, error);
         const ConnectionConfig& config = *connection.config;
         int freeEvents = int(config.MaxSentMessageQueueSize) - connection.sendQueue->GetSize();
         if (freeEvents <= 0)
-        {
-            WarningString("no free events for message");
-            error = kNetErrNoResources;
-            return false;
-        }
+            return RefuseWithWarning("no free events for message", kNetErrNoResources, error);
         UsrChannel& channel = connection.channels[channelId];
         const uint32_t headerBytes = channel.qos->headerBytes;
         if (channel.qos->flags & kQosFragmented)
@@ -495,34 +471,19 @@ namespace Lanvo
         error = kNetErrOk;
         const ConnectionConfig& config = m_Topology.defaultConfig;
         if (IsMulticastPending())
-        {
-            ErrorString("Previous multicast sending has not finished yet");
-            error = kNetErrWrongOperation;
-            return false;
-        }
+            return RefuseWithError("Previous multicast sending has not finished yet", kNetErrWrongOperation, error);
         if (channelId >= config.channelCount)
-        {
-            ErrorString("Channel not exist");
-            error = kNetErrBadChannel;
-            return false;
-        }
+            return RefuseWithError("Channel not exist", kNetErrBadChannel, error);
         if (!data)
-        {
-            ErrorString("Data buffer is not initialized");
-            error = kNetErrWrongOperation;
-            return false;
-        }
+            return RefuseWithError("Data buffer is not initialized", kNetErrWrongOperation, error);
         const int maxLength = int(config.PacketSize) - int(kMaxHeaderSize);
         const QosRow& qos = convert_qos(config.channels[channelId]);
         const uint32_t headerBytes = qos.headerBytes;
         const uint32_t fragmentSize = config.FragmentSize == 0 ? 1 : config.FragmentSize;
         uint32_t count = (qos.flags & kQosFragmented) ? std::max<uint32_t>(1, (uint32_t(length) + fragmentSize - 1) / fragmentSize) : 1;
         if ((!(qos.flags & kQosFragmented) && int(length) > maxLength) || count > uint32_t(kMaxMulticastBuffers))
-        {
-            ErrorString(Format("Multicast message is too long, maximum message length should be less then {%d}", maxLength));
-            error = kNetErrMessageTooLong;
-            return false;
-        }
+            return RefuseWithError(Format("Multicast message is too long, maximum message length should be less then {%d}", maxLength),
+                                   kNetErrMessageTooLong, error);
         const uint32_t pieceSize = (qos.flags & kQosFragmented) ? fragmentSize : uint32_t(length);
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         for (uint32_t k = 0; k < count; ++k)
@@ -556,30 +517,15 @@ namespace Lanvo
     {
         error = kNetErrOk;
         if (connectionId <= m_Topology.specialCount)
-        {
-            WarningString("Only default connection can be used for multicast or broadcast sending");
-            error = kNetErrBadConnection;
-            return false;
-        }
+            return RefuseWithWarning("Only default connection can be used for multicast or broadcast sending",
+                                     kNetErrBadConnection, error);
         if (connectionId >= m_Topology.connectionCount)
-        {
-            WarningString("Connection Id is too large");
-            error = kNetErrBadConnection;
-            return false;
-        }
+            return RefuseWithWarning("Connection Id is too large", kNetErrBadConnection, error);
         if (!IsMulticastPending())
-        {
-            ErrorString("No multicast/brodacst messages were initialized");
-            error = kNetErrWrongOperation;
-            return false;
-        }
+            return RefuseWithError("No multicast/brodacst messages were initialized", kNetErrWrongOperation, error);
         UsrConnection& connection = m_UsrConnections[connectionId];
         if (connection.State() != kConnectionReported)
-        {
-            WarningString("Attempt to send to not connected connection");
-            error = kNetErrBadConnection;
-            return false;
-        }
+            return RefuseWithWarning("Attempt to send to not connected connection", kNetErrBadConnection, error);
         UsrChannel& channel = connection.channels[m_MulticastChannel];
         // The queue's room is checked on every path, as for single sends.
         int freeQueue = int(connection.config->MaxSentMessageQueueSize) - connection.sendQueue->GetSize();
@@ -654,11 +600,7 @@ namespace Lanvo
     {
         error = kNetErrOk;
         if (!IsMulticastPending())
-        {
-            ErrorString("No Multicast operation was invoked");
-            error = kNetErrWrongOperation;
-            return false;
-        }
+            return RefuseWithError("No Multicast operation was invoked", kNetErrWrongOperation, error);
         CleanupMulticastMessages();
         return true;
     }
@@ -686,11 +628,7 @@ namespace Lanvo
     bool VirtualUserHost::GetBroadcastConnectionInfo(char* address, int addressSize, int& port, uint8_t& error)
     {
         if (!m_CurrentEvent || m_CurrentEvent->connectionId != 0 || !m_CurrentEvent->buffer)
-        {
-            ErrorString("No diecovery message received");
-            error = kNetErrWrongOperation;
-            return false;
-        }
+            return RefuseWithError("No diecovery message received", kNetErrWrongOperation, error);
         const LanvoMemoryBuffer& buffer = *m_CurrentEvent->buffer;
         ExtractAddress(reinterpret_cast<const sockaddr*>(&buffer.address), buffer.addressLength, address, addressSize, &port);
         return port >= 0;
@@ -699,11 +637,7 @@ namespace Lanvo
     bool VirtualUserHost::GetBroadcastConnectionMessage(void* buffer, uint16_t bufferSize, uint16_t& receivedSize, uint8_t& error)
     {
         if (!m_CurrentEvent || m_CurrentEvent->connectionId != 0)
-        {
-            ErrorString("No diecovery message received");
-            error = kNetErrWrongOperation;
-            return false;
-        }
+            return RefuseWithError("No diecovery message received", kNetErrWrongOperation, error);
         receivedSize = m_CurrentEvent->length;
         if (bufferSize < m_CurrentEvent->length || (!buffer && m_CurrentEvent->length != 0))
         {
@@ -799,11 +733,7 @@ namespace Lanvo
             count = 1;
         int spareEvents = m_SentEvents->GetLimit() - m_SentEvents->GetInUse();
         if (count > uint32_t(FragmentedMessageContext::kMaxFragments) || int(count) > freeEvents || int(count) > spareEvents)
-        {
-            WarningString("no free events for long message");
-            error = kNetErrNoResources;
-            return false;
-        }
+            return RefuseWithWarning("no free events for long message", kNetErrNoResources, error);
         LanvoMemoryBuffer* buffers[FragmentedMessageContext::kMaxFragments];
         UserMessageEvent* events[FragmentedMessageContext::kMaxFragments];
         uint32_t taken = 0;
