@@ -190,3 +190,39 @@ unsigned short GetSocketPort(int handle)
         return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
     return 0xFFFF;
 }
+
+namespace
+{
+    // Family, port and the 16 address bytes, IPv4 in its mapped form.
+    bool CanonicalEndpoint(const sockaddr* address, socklen_t length, unsigned short& port, unsigned char (&bytes)[16])
+    {
+        if (address == nullptr)
+            return false;
+        if (address->sa_family == AF_INET && length >= socklen_t(sizeof(sockaddr_in)))
+        {
+            const sockaddr_in* v4 = reinterpret_cast<const sockaddr_in*>(address);
+            std::memset(bytes, 0, 10);
+            bytes[10] = bytes[11] = 0xFF;
+            std::memcpy(bytes + 12, &v4->sin_addr, 4);
+            port = v4->sin_port;
+            return true;
+        }
+        if (address->sa_family == AF_INET6 && length >= socklen_t(sizeof(sockaddr_in6)))
+        {
+            const sockaddr_in6* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+            std::memcpy(bytes, &v6->sin6_addr, 16);
+            port = v6->sin6_port;
+            return true;
+        }
+        return false;
+    }
+}
+
+bool SameSocketAddress(const sockaddr* a, socklen_t aLength, const sockaddr* b, socklen_t bLength)
+{
+    unsigned short aPort = 0, bPort = 0;
+    unsigned char aBytes[16], bBytes[16];
+    if (!CanonicalEndpoint(a, aLength, aPort, aBytes) || !CanonicalEndpoint(b, bLength, bPort, bBytes))
+        return false;
+    return aPort == bPort && std::memcmp(aBytes, bBytes, 16) == 0;
+}

@@ -19,5 +19,8 @@ void ExtractAddress(const sockaddr* address, socklen_t length, char* host, int h
 // The directed broadcast addresses of the interfaces that are up, without
 // loopback and point-to-point links, ascending, no repeats; -1 on failure.
 int GetHostBroadcastAddresses(in_addr* out, int maxCount);
+// Whether both name the same host and port; an IPv4 address and its IPv4-mapped
+// IPv6 form are the same.
+bool SameSocketAddress(const sockaddr* a, socklen_t aLength, const sockaddr* b, socklen_t bLength);
 // 0xFFFF when the handle has no readable local address.
 unsigned short GetSocketPort(int handle);

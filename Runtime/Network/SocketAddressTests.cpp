@@ -78,6 +78,35 @@ SUITE(SocketAddressTests)
         CHECK_EQUAL(count > 0 ? 1 : 0, GetHostBroadcastAddresses(one, 1));
     }
 
+    TEST(SameSocketAddress_HostAndPort_MappedFormsAreOne)
+    {
+        struct Case { const char* a; int aFamily; unsigned short aPort; const char* b; int bFamily; unsigned short bPort; bool same; };
+        const Case cases[] = {
+            {"127.0.0.1", AF_INET, 9000, "127.0.0.1", AF_INET, 9000, true},
+            {"127.0.0.1", AF_INET, 9000, "127.0.0.1", AF_INET6, 9000, true},
+            {"::1", AF_INET6, 9000, "::1", AF_INET6, 9000, true},
+            {"127.0.0.1", AF_INET, 9000, "127.0.0.1", AF_INET, 9001, false},
+            {"127.0.0.1", AF_INET, 9000, "127.0.0.2", AF_INET, 9000, false},
+            {"127.0.0.1", AF_INET6, 9000, "::1", AF_INET6, 9000, false},
+        };
+        for (const Case& c : cases)
+        {
+            sockaddr_storage a = {}, b = {};
+            const int aLength = PrepareUDPAddress(c.a, c.aPort, reinterpret_cast<sockaddr*>(&a), sizeof(a), c.aFamily);
+            const int bLength = PrepareUDPAddress(c.b, c.bPort, reinterpret_cast<sockaddr*>(&b), sizeof(b), c.bFamily);
+            REQUIRE CHECK(aLength > 0 && bLength > 0);
+            CHECK_EQUAL(c.same, SameSocketAddress(reinterpret_cast<sockaddr*>(&a), socklen_t(aLength),
+                                                  reinterpret_cast<sockaddr*>(&b), socklen_t(bLength)));
+        }
+        // An empty record or one cut short names nobody, not even itself.
+        sockaddr_storage empty = {};
+        CHECK(!SameSocketAddress(reinterpret_cast<sockaddr*>(&empty), sizeof(empty), reinterpret_cast<sockaddr*>(&empty), sizeof(empty)));
+        sockaddr_storage v4 = {};
+        PrepareUDPAddress("127.0.0.1", 9000, reinterpret_cast<sockaddr*>(&v4), sizeof(v4), AF_INET);
+        CHECK(!SameSocketAddress(reinterpret_cast<sockaddr*>(&v4), 4, reinterpret_cast<sockaddr*>(&v4), 4));
+        CHECK(!SameSocketAddress(nullptr, 0, reinterpret_cast<sockaddr*>(&v4), sizeof(sockaddr_in)));
+    }
+
     TEST(GetSocketPort_OfNoSocketIsFFFF)
     {
         CHECK_EQUAL(0xFFFF, int(GetSocketPort(-1)));

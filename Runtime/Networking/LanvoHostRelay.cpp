@@ -1,6 +1,7 @@
 // The relay client of the network half: host registration with its pings
 // and disconnect, connection registration and the relay's replies.
 #include "Runtime/Networking/LanvoHost.h"
+#include "Runtime/Network/SocketAddress.h"
 #include "Runtime/Network/UdpSocket.h"
 #include "Runtime/Networking/LanvoErrors.h"
 #include "Runtime/Networking/LanvoInternalConfig.h"
@@ -80,6 +81,22 @@ namespace Lanvo
         m_Timer->AddConnectingTimer(connection, connection.config->RelayConnectTimeout, GetCurrentTimeStamp());
     }
 
+    namespace
+    {
+        // Relay replies carry no session: only the relay server's own address
+        // may register, refuse or drop a connection.
+        bool FromRelayServer(const LanvoMemoryBuffer& buffer, const sockaddr_storage& relay, uint32_t relayLength)
+        {
+            if (SameSocketAddress(reinterpret_cast<const sockaddr*>(&buffer.address), socklen_t(buffer.addressLength),
+                                  reinterpret_cast<const sockaddr*>(&relay), socklen_t(relayLength)))
+                return true;
+            printf_console("Warning: relay packet from {%s}, which is not the relay server, dropped\n",
+                           ConvertAddressToString(reinterpret_cast<const sockaddr*>(&buffer.address),
+                                                  socklen_t(buffer.addressLength)).c_str());
+            return false;
+        }
+    }
+
     void Host::HandleConnectionRelayMessage(LanvoMemoryBuffer* buffer)
     {
         RelayConnectReply reply;
@@ -91,6 +108,8 @@ namespace Lanvo
         if (reply.connectionId == 0)
         {
             if (!m_RelayHost || m_RelayHost->state.load(std::memory_order_seq_cst) != kRelayConnecting)
+                return;
+            if (!FromRelayServer(*buffer, m_RelayHost->address, m_RelayHost->addressLength))
                 return;
             if (reply.error != 0)
             {
@@ -115,6 +134,9 @@ namespace Lanvo
             return;
         }
         NetConnection& connection = m_Connections[reply.connectionId];
+        // A relayed connection's address is its relay server's.
+        if (!FromRelayServer(*buffer, connection.address, connection.addressLength))
+            return;
         if (reply.error != 0)
         {
             printf_console("Error: relay connection request for connection {%d} failed with error code {%d}\n",
@@ -154,6 +176,8 @@ namespace Lanvo
             printf_console("Log: host has been already disconnected\n");
             return;
         }
+        if (!FromRelayServer(*buffer, m_RelayHost->address, m_RelayHost->addressLength))
+            return;
         if (networkId != m_RelayHost->networkId)
         {
             printf_console("Log: disconnection packet for network {%llX} doesn't match host network {%llX}\n",

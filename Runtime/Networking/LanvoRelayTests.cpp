@@ -20,6 +20,12 @@ namespace lanvorelaytests
 
         uint16_t Port() { return GetSocketPort(m_Socket.GetHandle()); }
 
+        void SendTo(uint16_t port, const std::vector<uint8_t>& bytes)
+        {
+            sockaddr_in to = Loopback(port);
+            m_Socket.Send(bytes.data(), bytes.size(), reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        }
+
         void Serve()
         {
             uint8_t bytes[4096];
@@ -142,7 +148,7 @@ SUITE(LanvoRelayTests)
         struct Case { Lanvo::RelayConnectReply reply; size_t length; const char* message; };
         const Case cases[] = {
             {{0, 0xFFFF, 1, 2}, Lanvo::kRelayConnectReplySize, "Log: malformed connection packet from relay come in, connection id is not in the allowed range\n"},
-            {{0, 1, 1, 2}, Lanvo::kRelayConnectReplySize, "Error: receive relay packet for connection {1} which in the wrong state {1}\n"},
+            {{0, 1, 1, 2}, Lanvo::kRelayConnectReplySize, "Warning: relay packet from {127.0.0.1:"},
             {{0, 1, 1, 2}, 11, "Warning: received system packet has size less than system message header, possible hack attack\n"},
         };
         for (const Case& c : cases)
@@ -175,17 +181,22 @@ SUITE(LanvoRelayTests)
                                 [&] { relay.Serve(); }));
         CHECK_EQUAL(1, host.User().PopRelayHostData(error));
         RawPeer raw;
-        struct Case { uint64_t network; int32_t state; const char* message; };
+        // Anyone who learns the network id could otherwise drop the host.
+        struct Case { bool fromRelay; uint64_t network; int32_t state; const char* message; };
         const Case cases[] = {
-            {0x1234, Lanvo::kRelayReported, "Log: disconnection packet for network {1234} doesn't match host network {ABCD}\n"},
-            {0xABCD, Lanvo::kRelayDisconnected, nullptr},
+            {false, 0xABCD, Lanvo::kRelayReported, "which is not the relay server, dropped\n"},
+            {true, 0x1234, Lanvo::kRelayReported, "Log: disconnection packet for network {1234} doesn't match host network {ABCD}\n"},
+            {true, 0xABCD, Lanvo::kRelayDisconnected, nullptr},
         };
         for (const Case& c : cases)
         {
             std::vector<uint8_t> disconnect(Lanvo::kRelayDisconnectReplySize);
             Lanvo::WriteRelayDisconnectReply(disconnect.data(), disconnect.size(), c.network);
             logtest::LogCapture capture;
-            raw.SendTo(host.Port(), disconnect);
+            if (c.fromRelay)
+                relay.SendTo(host.Port(), disconnect);
+            else
+                raw.SendTo(host.Port(), disconnect);
             if (c.message)
                 CHECK(PumpUntil({&host}, [&] { return LoggedRelay(capture, c.message); }, 500));
             else
