@@ -3,3 +3,5 @@
 // module registers them.
 void ExportEventBindings();
 void ExportGUIUtilityBindings();
+void ExportGUIStyleBindings();
+void ExportGUISkinBindings();

@@ -8,4 +8,6 @@ void RegisterModuleICalls_IMGUI()
 {
     ExportEventBindings();
     ExportGUIUtilityBindings();
+    ExportGUIStyleBindings();
+    ExportGUISkinBindings();
 }
