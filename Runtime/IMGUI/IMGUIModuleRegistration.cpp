@@ -4,6 +4,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindow.h"
+#include "Runtime/IMGUI/GUIWindowHooks.h"
 #include "Runtime/IMGUI/IDList.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
@@ -64,12 +66,14 @@ void InitializeModule_IMGUI()
     SetMakeMasterEventCurrentHook(&MakeMasterEventCurrent);
     GetGUIManagerScriptHooks().setMouseMoved = &SetMouseMoved;
     GetGUIManagerScriptHooks().getAuthorizationDialog = &GetAuthorizationDialogID;
+    IMGUI::InstallGUIWindowHooks();
     GUIManager::InitGUIManager();
 }
 
 void CleanupModule_IMGUI()
 {
     GUIManager::CleanupGUIManager();
+    IMGUI::GetGUIWindowHooks() = IMGUI::GUIWindowHooks();
     CleanupIMGUIScriptingClasses();
     SetMakeMasterEventCurrentHook(nullptr);
     GetGUIManagerScriptHooks() = GUIManagerScriptHooks();
