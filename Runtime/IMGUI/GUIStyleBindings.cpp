@@ -49,6 +49,14 @@ namespace
     }
 #define NORVO_STATE(member) State(self, member, __LINE__)
 
+    // A released script style hands over no pointer: refused, not followed.
+    const GUIStyle& Target(const GUIStyle* style)
+    {
+        if (style == nullptr)
+            Scripting::RaiseNullException("GetRef");
+        return *style;
+    }
+
     // In the stored order: normal, hover, active, focused, then the on-states.
     GUIStyleState* StateAt(GUIStyle& style, int index)
     {
@@ -249,7 +257,8 @@ namespace
     float GUIStyle_CUSTOM_Internal_GetLineHeight(GUIStyle* target)
     {
         NORVO_STYLE_CHECK("Internal_GetLineHeight");
-        return target->GetLineHeight();
+        const GUIStyle& checked = Target(target);
+        return checked.GetLineHeight();
     }
 
     void GUIStyle_CUSTOM_SetDefaultFont(MonoObject* font)
@@ -263,8 +272,9 @@ namespace
     void GUIStyle_CUSTOM_Internal_Draw(MonoObject* content, const DrawArguments* arguments)
     {
         NORVO_STYLE_CHECK("Internal_Draw");
+        const GUIStyle& checked = Target(arguments->style);
         GUIContent& native = MonoGUIContentToTempNative(content);
-        arguments->style->Draw(GetGUIState(), arguments->position, native, arguments->isHover != 0, arguments->isActive != 0,
+        checked.Draw(GetGUIState(), arguments->position, native, arguments->isHover != 0, arguments->isActive != 0,
                                arguments->on != 0, arguments->hasKeyboardFocus != 0);
     }
 
@@ -272,15 +282,17 @@ namespace
                                                        int controlID, unsigned char on)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_Draw2");
-        style->Draw(GetGUIState(), *position, MonoGUIContentToTempNative(content), controlID, on != 0);
+        const GUIStyle& checked = Target(style);
+        checked.Draw(GetGUIState(), *position, MonoGUIContentToTempNative(content), controlID, on != 0);
     }
 
     void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawPrefixLabel(GUIStyle* style, const Rectf* position, MonoObject* content,
                                                                  int controlID, unsigned char on)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_DrawPrefixLabel");
+        const GUIStyle& checked = Target(style);
         MonoGUIContentToNative(content, s_TempPrefixLabelGUIContent);
-        style->Draw(GetGUIState(), *position, s_TempPrefixLabelGUIContent, controlID, on != 0);
+        checked.Draw(GetGUIState(), *position, s_TempPrefixLabelGUIContent, controlID, on != 0);
         // The text borrowed the script strings: nothing is kept past the call.
         s_TempPrefixLabelGUIContent = GUIContent();
     }
@@ -289,14 +301,16 @@ namespace
                                                             int index, const ColorRGBAf* cursorColor)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_DrawCursor");
-        style->DrawCursor(GetGUIState(), *position, MonoGUIContentToTempNative(content), index, *cursorColor);
+        const GUIStyle& checked = Target(style);
+        checked.DrawCursor(GetGUIState(), *position, MonoGUIContentToTempNative(content), index, *cursorColor);
     }
 
     void GUIStyle_CUSTOM_Internal_DrawWithTextSelection(MonoObject* content, const DrawWithTextSelectionArguments* arguments)
     {
         NORVO_STYLE_CHECK("Internal_DrawWithTextSelection");
         const DrawWithTextSelectionArguments& a = *arguments;
-        a.style->DrawWithTextSelection(GetGUIState(), a.position, MonoGUIContentToTempNative(content), a.isHover != 0,
+        const GUIStyle& checked = Target(a.style);
+        checked.DrawWithTextSelection(GetGUIState(), a.position, MonoGUIContentToTempNative(content), a.isHover != 0,
                                        a.isActive != 0, a.on != 0, a.hasKeyboardFocus != 0, a.drawSelectionAsComposition != 0,
                                        a.firstPos, a.lastPos, a.cursorColor, a.selectionColor);
     }
@@ -314,45 +328,52 @@ namespace
                                                                         MonoObject* content, int index, Vector2f* result)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_GetCursorPixelPosition");
-        *result = style->GetCursorPixelPosition(*position, MonoGUIContentToTempNative(content), index);
+        const GUIStyle& checked = Target(style);
+        *result = checked.GetCursorPixelPosition(*position, MonoGUIContentToTempNative(content), index);
     }
 
     int GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorStringIndex(GUIStyle* style, const Rectf* position,
                                                                      MonoObject* content, const Vector2f* point)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_GetCursorStringIndex");
-        return style->GetCursorStringIndex(*position, MonoGUIContentToTempNative(content), *point);
+        const GUIStyle& checked = Target(style);
+        return checked.GetCursorStringIndex(*position, MonoGUIContentToTempNative(content), *point);
     }
 
     int GUIStyle_CUSTOM_Internal_GetNumCharactersThatFitWithinWidth(GUIStyle* style, MonoString* text, float width)
     {
         NORVO_STYLE_CHECK("Internal_GetNumCharactersThatFitWithinWidth");
-        return style->GetNumCharactersThatFitWithinWidth(UTF16String(text), width);
+        const GUIStyle& checked = Target(style);
+        return checked.GetNumCharactersThatFitWithinWidth(UTF16String(text), width);
     }
 
     void GUIStyle_CUSTOM_Internal_CalcSize(GUIStyle* style, MonoObject* content, Vector2f* result)
     {
         NORVO_STYLE_CHECK("Internal_CalcSize");
-        *result = style->CalcSize(MonoGUIContentToTempNative(content));
+        const GUIStyle& checked = Target(style);
+        *result = checked.CalcSize(MonoGUIContentToTempNative(content));
     }
 
     void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_CalcSizeWithConstraints(GUIStyle* style, MonoObject* content,
                                                                          const Vector2f* constraints, Vector2f* result)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_CalcSizeWithConstraints");
-        *result = style->CalcSizeWithConstraints(MonoGUIContentToTempNative(content), *constraints);
+        const GUIStyle& checked = Target(style);
+        *result = checked.CalcSizeWithConstraints(MonoGUIContentToTempNative(content), *constraints);
     }
 
     float GUIStyle_CUSTOM_Internal_CalcHeight(GUIStyle* style, MonoObject* content, float width)
     {
         NORVO_STYLE_CHECK("Internal_CalcHeight");
-        return style->CalcHeight(MonoGUIContentToTempNative(content), width);
+        const GUIStyle& checked = Target(style);
+        return checked.CalcHeight(MonoGUIContentToTempNative(content), width);
     }
 
     void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(GUIStyle* style, MonoObject* content, float* minWidth, float* maxWidth)
     {
         NORVO_STYLE_CHECK("Internal_CalcMinMaxWidth");
-        style->CalcMinMaxWidth(MonoGUIContentToTempNative(content), minWidth, maxWidth);
+        const GUIStyle& checked = Target(style);
+        checked.CalcMinMaxWidth(MonoGUIContentToTempNative(content), minWidth, maxWidth);
     }
 
     // GUISettings.

@@ -5,3 +5,5 @@ void ExportEventBindings();
 void ExportGUIUtilityBindings();
 void ExportGUIStyleBindings();
 void ExportGUISkinBindings();
+void ExportGUIBindings();
+void ExportGUILayoutUtilityBindings();

@@ -10,4 +10,6 @@ void RegisterModuleICalls_IMGUI()
     ExportGUIUtilityBindings();
     ExportGUIStyleBindings();
     ExportGUISkinBindings();
+    ExportGUIBindings();
+    ExportGUILayoutUtilityBindings();
 }

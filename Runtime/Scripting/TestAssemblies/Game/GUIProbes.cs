@@ -371,3 +371,88 @@ public static class GuiStyleProbe
         return seen;
     }
 }
+
+// GUI state, controls and windows through the script GUI class.
+public static class GuiControlProbe
+{
+    static string Try(Func<string> body)
+    {
+        try { return body(); }
+        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+    }
+
+    static GUIStyle s_Style = new GUIStyle();
+    static string s_WindowCalls = "";
+
+    public static string StateRoundTrip()
+    {
+        GUI.color = new Color(0.5f, 0, 0, 1);
+        GUI.backgroundColor = new Color(0, 0.5f, 0, 1);
+        GUI.contentColor = new Color(0, 0, 0.5f, 1);
+        GUI.changed = true;
+        GUI.enabled = false;
+        GUI.depth = -4;
+        return (int)(GUI.color.r * 10) + " " + (int)(GUI.backgroundColor.g * 10) + " " + (int)(GUI.contentColor.b * 10) + " " +
+               GUI.changed + " " + GUI.enabled + " " + GUI.depth;
+    }
+
+    public static string Tooltip() { return "[" + GUI.tooltip + "]"; }
+
+    public static string SetTooltip(string text)
+    {
+        GUI.tooltip = text;
+        return GUI.tooltip;
+    }
+
+    public static string Button(float x, float y)
+    {
+        return GUI.Button(new Rect(x, y, 20, 20), new GUIContent("OK"), s_Style).ToString();
+    }
+
+    public static string ButtonWithReleasedStyle()
+    {
+        GUIStyle style = new GUIStyle();
+        typeof(GUIStyle).GetMethod("Cleanup", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(style, null);
+        return Try(() => GUI.Button(new Rect(0, 0, 20, 20), new GUIContent("OK"), style).ToString());
+    }
+
+    public static string Unfocus(int other)
+    {
+        GUI.UnfocusWindow();
+        GUI.FocusWindow(other);
+        return "done";
+    }
+
+    static void Record(int id)
+    {
+        s_WindowCalls += id + " ";
+    }
+
+    public static string DeclareWindow(int id)
+    {
+        Rect r = GUI.Window(id, new Rect(10, 20, 30, 40), Record, new GUIContent("Title"), s_Style, null, false);
+        return (int)r.x + " " + (int)r.y + " " + (int)r.width + " " + (int)r.height;
+    }
+
+    public static string WindowCalls()
+    {
+        string seen = s_WindowCalls;
+        s_WindowCalls = "";
+        return seen;
+    }
+
+    public static string Bounds()
+    {
+        Rect bounds = (Rect)typeof(GUILayoutUtility).GetMethod("GetWindowsBounds", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null);
+        return (int)bounds.x + " " + (int)bounds.y + " " + (int)bounds.width + " " + (int)bounds.height;
+    }
+
+    public static string ChangedOnWorker()
+    {
+        string seen = "not run";
+        System.Threading.Thread worker = new System.Threading.Thread(() => seen = Try(() => GUI.changed.ToString()));
+        worker.Start();
+        worker.Join();
+        return seen;
+    }
+}
