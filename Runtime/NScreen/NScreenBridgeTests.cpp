@@ -9,6 +9,7 @@
 #include "Runtime/Input/SimulatedInputEvents.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/NScreen/NScreenSharedMem.h"
+#include "Runtime/Utilities/Argv.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -175,6 +176,29 @@ SUITE(NScreenBridgeTests)
         CHECK(GetNScreenBridge() == nullptr);
         CHECK(gPlayerLoopCallbacks.NScreenUpdate == nullptr);
         CleanupModule_NScreen();
+    }
+
+    TEST_FIXTURE(BridgeFixture, WithTheOption_TheModuleAttaches_AndABridgeDestroyedFirstIsLeftAlone)
+    {
+        REQUIRE CHECK(host.Ask("create") == "ok");
+        const int savedArgc = GetArgc();
+        const char** savedArgv = GetArgv();
+        const std::string number = std::to_string(client);
+        const char* commandLine[] = {"norvo-player", "-nscreenid", number.c_str()};
+        SetupArgv(3, commandLine);
+        InitializeModule_NScreen();
+        SetupArgv(savedArgc, savedArgv);
+        NScreenBridge* made = GetNScreenBridge();
+        REQUIRE CHECK(made != nullptr);
+        CHECK_EQUAL(client, made->GetClientNumber());
+        CHECK(gPlayerLoopCallbacks.NScreenUpdate != nullptr);
+        // The engine's shutdown may destroy every object before the modules
+        // are cleaned up.
+        DestroySingleObject(made);
+        CHECK(GetNScreenBridge() == nullptr);
+        gPlayerLoopCallbacks.NScreenUpdate();
+        CleanupModule_NScreen();
+        CHECK(gPlayerLoopCallbacks.NScreenUpdate == nullptr);
     }
 
     TEST(SegmentName_IsTheClientNumberAfterTheFixedPrefix)

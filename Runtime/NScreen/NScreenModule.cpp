@@ -12,26 +12,33 @@
 
 namespace
 {
-    NScreenBridge* g_NScreenBridge = nullptr;
+    // By instance ID: the engine's shutdown may destroy the bridge before
+    // the module is cleaned up.
+    int g_NScreenBridgeID = 0;
 
     const std::uint32_t kBridgeHideFlags = 61;
 
+    NScreenBridge* LiveBridge()
+    {
+        return g_NScreenBridgeID == 0 ? nullptr : static_cast<NScreenBridge*>(Object::IDToPointer(g_NScreenBridgeID));
+    }
+
     void UpdateForward()
     {
-        if (g_NScreenBridge != nullptr)
-            g_NScreenBridge->Update();
+        if (NScreenBridge* bridge = LiveBridge())
+            bridge->Update();
     }
 
     void PlayerQuitForward()
     {
-        if (g_NScreenBridge != nullptr)
-            g_NScreenBridge->Shutdown();
+        if (NScreenBridge* bridge = LiveBridge())
+            bridge->Shutdown();
     }
 }
 
 NScreenBridge* GetNScreenBridge()
 {
-    return g_NScreenBridge;
+    return LiveBridge();
 }
 
 void RegisterModuleClasses_NScreen(ClassRegistrationContext& context)
@@ -44,23 +51,24 @@ void RegisterModuleICalls_NScreen() {}
 
 void InitializeModule_NScreen()
 {
-    if (!HasARGV("nscreenid") || g_NScreenBridge != nullptr)
+    if (!HasARGV("nscreenid") || LiveBridge() != nullptr)
         return;
     const int clientNumber = StringToInt(GetFirstValueForARGV("nscreenid"));
-    g_NScreenBridge = CreateObjectFromCode<NScreenBridge>(AwakeFromLoadMode(4), kMemBaseObject);
-    g_NScreenBridge->SetHideFlags(kBridgeHideFlags);
-    g_NScreenBridge->InitClient(clientNumber);
+    NScreenBridge* bridge = CreateObjectFromCode<NScreenBridge>(AwakeFromLoadMode(4), kMemBaseObject);
+    bridge->SetHideFlags(kBridgeHideFlags);
+    bridge->InitClient(clientNumber);
+    g_NScreenBridgeID = bridge->GetInstanceID();
     gPlayerLoopCallbacks.NScreenUpdate = &UpdateForward;
     GlobalCallbacks::Get().playerShutdown.Register(&PlayerQuitForward);
 }
 
 void CleanupModule_NScreen()
 {
-    if (g_NScreenBridge == nullptr)
+    if (g_NScreenBridgeID == 0)
         return;
     GlobalCallbacks::Get().playerShutdown.Unregister(&PlayerQuitForward);
     gPlayerLoopCallbacks.NScreenUpdate = nullptr;
-    g_NScreenBridge->Shutdown();
-    DestroySingleObject(g_NScreenBridge);
-    g_NScreenBridge = nullptr;
+    if (NScreenBridge* bridge = LiveBridge())
+        DestroySingleObject(bridge);
+    g_NScreenBridgeID = 0;
 }
