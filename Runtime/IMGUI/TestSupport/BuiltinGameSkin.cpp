@@ -12,7 +12,6 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -20,18 +19,6 @@ namespace
 {
     const char* const kSkinRow = "GameSkin/GameSkin.guiskin";
     const char* const kSkinScriptRow = "GUISkin";
-
-    const BuiltinResourceManager::TableRow* FindRow(int classID, const char* name)
-    {
-        size_t rowCount = 0;
-        const BuiltinResourceManager::TableRow* rows = BuiltinResourceManager::GetBuiltinTable(rowCount);
-        for (size_t i = 0; i < rowCount; ++i)
-        {
-            if (rows[i].classID == classID && std::strcmp(rows[i].name, name) == 0)
-                return &rows[i];
-        }
-        return nullptr;
-    }
 
     // Each image: its fill, a darker one-pixel rim and cut-off corners.
     struct SkinImage
@@ -187,8 +174,8 @@ BuiltinGameSkinResources::~BuiltinGameSkinResources()
 
 bool BuiltinGameSkinResources::Supply(BuiltinResourceWriter& writer)
 {
-    const BuiltinResourceManager::TableRow* skinRow = FindRow(MonoBehaviour::kClassID, kSkinRow);
-    const BuiltinResourceManager::TableRow* scriptRow = FindRow(MonoScript::kClassID, kSkinScriptRow);
+    const BuiltinResourceManager::TableRow* skinRow = BuiltinResourceManager::FindBuiltinTableRow(MonoBehaviour::kClassID, kSkinRow);
+    const BuiltinResourceManager::TableRow* scriptRow = BuiltinResourceManager::FindBuiltinTableRow(MonoScript::kClassID, kSkinScriptRow);
     if (m_Script != nullptr || skinRow == nullptr || scriptRow == nullptr)
         return false;
 
@@ -196,7 +183,7 @@ bool BuiltinGameSkinResources::Supply(BuiltinResourceWriter& writer)
     for (const SkinImage& image : kImages)
     {
         const std::string rowName = std::string("GameSkin/") + image.name;
-        const BuiltinResourceManager::TableRow* row = FindRow(Texture2D::kClassID, rowName.c_str());
+        const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(Texture2D::kClassID, rowName.c_str());
         if (row == nullptr)
             continue;
         Texture2D* texture = CreateObjectFromCode<Texture2D>();
