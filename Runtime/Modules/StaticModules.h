@@ -14,9 +14,9 @@ struct ClassRegistrationContext;
     LANDED(Animation)                             \
     LANDED(ParticleSystem)                        \
     PENDING(ParticlesLegacy)                      \
-    PENDING(Terrain)                              \
+    LANDED(Terrain)                               \
     PENDING(AI)                                   \
-    PENDING(TerrainPhysics)                       \
+    LANDED(TerrainPhysics)                        \
     LANDED(Physics)                               \
     LANDED(Physics2D)                             \
     PENDING(NorvoConnect)                         \

@@ -36,7 +36,6 @@
     X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
-    X(TerrainCollider, 154, 56, Norvo::Component, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
@@ -220,12 +219,6 @@ void RegisterModuleClasses_AI(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 208, "NavMeshObstacle");
     RegisterClass_NavMeshData();
     ValidateRegisteredClassID(context, 238, "NavMeshData");
-}
-
-void RegisterModuleClasses_TerrainPhysics(ClassRegistrationContext& context)
-{
-    RegisterClass_TerrainCollider();
-    ValidateRegisteredClassID(context, 154, "TerrainCollider");
 }
 
 void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)
