@@ -10,36 +10,10 @@ using namespace instrumentationtests;
 
 namespace
 {
-    std::vector<std::string> gSampleEvents;
-
-    void RecordBegin(ProfilerInformation* information, const Object*)
-    {
-        // Clobbers what a C++ call may: the trampoline has to keep the arguments.
-        volatile double scratch = 1.5;
-        scratch = scratch * 3.25;
-        gSampleEvents.push_back(std::string("begin ") + information->name);
-    }
-    void RecordEnd() { gSampleEvents.push_back("end"); }
-    void Ignore(const char*, const char*) {}
-    void IgnoreNothing() {}
-    void IgnoreBool(bool) {}
-    void IgnoreMode(ProfilerMode) {}
-    void IgnoreFrame(int) {}
-    const ProfilerHooks kRecordingHooks = {RecordBegin, RecordEnd, Ignore, IgnoreNothing, IgnoreBool, IgnoreMode, IgnoreFrame};
-
     struct SampleRecordingFixture
     {
-        SampleRecordingFixture() : previous(GetProfilerHooks())
-        {
-            gSampleEvents.clear();
-            SetProfilerHooks(&kRecordingHooks);
-        }
-        ~SampleRecordingFixture()
-        {
-            hooks.UnpatchAll();
-            SetProfilerHooks(previous);
-        }
-        const ProfilerHooks* previous;
+        ~SampleRecordingFixture() { hooks.UnpatchAll(); }
+        ScopedSampleRecording recording;
         profiler::InstrumentationHooksManager hooks;
         ExecutablePage page;
     };
@@ -60,13 +34,13 @@ SUITE(InstrumentationHooksManagerTests)
         SumArgumentsFunction sum = reinterpret_cast<SumArgumentsFunction>(code);
         CHECK_EQUAL(1 + 2 + 3 + 4 + 5 + 6 + 7 + 8, sum(1, 2, 3, 4, 5, 6, 7.9, 8.2));
         const std::vector<std::string> expected = {"begin Game.Sum(long)", "end"};
-        CHECK(gSampleEvents == expected);
+        CHECK(RecordedSamples() == expected);
 
         hooks.UnpatchFunction("Game.Sum(long)");
         CHECK(!hooks.IsFunctionPatched("Game.Sum(long)"));
         CHECK(std::memcmp(code, kSumArguments, sizeof(kSumArguments)) == 0);
         CHECK_EQUAL(21 + 15, sum(1, 2, 3, 4, 5, 6, 7.0, 8.0));
-        CHECK_EQUAL(2u, unsigned(gSampleEvents.size()));  // unpatched: no more samples
+        CHECK_EQUAL(2u, unsigned(RecordedSamples().size()));  // unpatched: no more samples
     }
 
     TEST_FIXTURE(SampleRecordingFixture, CompiledFunction_PatchedRunsThroughTheTrampoline)
@@ -75,10 +49,10 @@ SUITE(InstrumentationHooksManagerTests)
         REQUIRE CHECK(hooks.PatchFunction("Tests.MixValues", reinterpret_cast<void*>(mix), 64));
         CHECK_EQUAL(2.5 * 4.0 + 3.0, mix(2.5, 4.0, 3));
         const std::vector<std::string> expected = {"begin Tests.MixValues", "end"};
-        CHECK(gSampleEvents == expected);
+        CHECK(RecordedSamples() == expected);
         hooks.UnpatchAll();
         CHECK_EQUAL(7.0, mix(2.0, 2.0, 3));
-        CHECK_EQUAL(2u, unsigned(gSampleEvents.size()));
+        CHECK_EQUAL(2u, unsigned(RecordedSamples().size()));
     }
 
     TEST_FIXTURE(SampleRecordingFixture, DeepRecursion_GrowsTheReturnStackAndUnwindsEveryCall)
@@ -87,9 +61,9 @@ SUITE(InstrumentationHooksManagerTests)
         REQUIRE CHECK(hooks.PatchFunction("Game.Depth", code, sizeof(kRecursiveDepth)));
         const long depth = 3000;  // well past the first block of return slots
         CHECK_EQUAL(depth, reinterpret_cast<DepthFunction>(code)(depth));
-        REQUIRE CHECK_EQUAL(size_t(2 * (depth + 1)), gSampleEvents.size());
-        CHECK_EQUAL("begin Game.Depth", gSampleEvents[size_t(depth)]);
-        CHECK_EQUAL("end", gSampleEvents[size_t(depth + 1)]);
+        REQUIRE CHECK_EQUAL(size_t(2 * (depth + 1)), RecordedSamples().size());
+        CHECK_EQUAL("begin Game.Depth", RecordedSamples()[size_t(depth)]);
+        CHECK_EQUAL("end", RecordedSamples()[size_t(depth + 1)]);
         CHECK_EQUAL(depth, reinterpret_cast<DepthFunction>(code)(depth));  // the stack is balanced again
     }
 
@@ -115,7 +89,7 @@ SUITE(InstrumentationHooksManagerTests)
         CHECK(hook->site == body);
         CHECK_EQUAL(0xEB, int(page.At(120)[0]));  // the thunk itself is untouched
         CHECK_EQUAL(36, reinterpret_cast<SumArgumentsFunction>(page.At(120))(1, 2, 3, 4, 5, 6, 7.0, 8.0));
-        CHECK_EQUAL(2u, unsigned(gSampleEvents.size()));
+        CHECK_EQUAL(2u, unsigned(RecordedSamples().size()));
     }
 
     TEST_FIXTURE(SampleRecordingFixture, UnmovableFirstInstructions_AreRefusedAndLeftUnchanged)

@@ -1,10 +1,13 @@
 #pragma once
 // Hand-assembled x86-64 functions in a page of their own, for the tests
-// that patch code and run it.
+// that patch code and run it, and a recorder of the samples they open.
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Profiler/Profiler.h"
 #include <cstring>
+#include <string>
 #include <sys/mman.h>
+#include <vector>
 
 namespace instrumentationtests
 {
@@ -63,5 +66,46 @@ namespace instrumentationtests
 
     private:
         unsigned char* m_Base;
+    };
+    // Profiler hooks that note every sample opened and closed.
+    inline std::vector<std::string>& RecordedSamples()
+    {
+        static std::vector<std::string> samples;
+        return samples;
+    }
+    inline void RecordBegin(ProfilerInformation* information, const Object*)
+    {
+        // Clobbers what a C++ call may: the trampoline has to keep the arguments.
+        volatile double scratch = 1.5;
+        scratch = scratch * 3.25;
+        RecordedSamples().push_back(std::string("begin ") + information->name);
+    }
+    inline void RecordEnd() { RecordedSamples().push_back("end"); }
+    inline void IgnoreThread(const char*, const char*) {}
+    inline void IgnoreNothing() {}
+    inline void IgnoreBool(bool) {}
+    inline void IgnoreMode(ProfilerMode) {}
+    inline void IgnoreFrame(int) {}
+    inline const ProfilerHooks* SampleRecordingHooks()
+    {
+        static const ProfilerHooks hooks = {RecordBegin, RecordEnd, IgnoreThread, IgnoreNothing, IgnoreBool, IgnoreMode, IgnoreFrame};
+        return &hooks;
+    }
+
+    // Records samples for the scope, restoring the hooks before it.
+    class ScopedSampleRecording
+    {
+    public:
+        ScopedSampleRecording() : m_Previous(GetProfilerHooks())
+        {
+            RecordedSamples().clear();
+            SetProfilerHooks(SampleRecordingHooks());
+        }
+        ~ScopedSampleRecording() { SetProfilerHooks(m_Previous); }
+        ScopedSampleRecording(const ScopedSampleRecording&) = delete;
+        ScopedSampleRecording& operator=(const ScopedSampleRecording&) = delete;
+
+    private:
+        const ProfilerHooks* m_Previous;
     };
 }
