@@ -2,6 +2,7 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/Dynamics/DynamicsRaycast.h"
+#include "Runtime/GameCode/BehaviourTestFixture.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Modules/StaticModules.h"
@@ -93,6 +94,62 @@ SUITE(DynamicsParticleCollisionTests)
         Step(1);
         CHECK(!ParticleSystem::GetJobsInFlight());
         ParticleSystem::EndUpdateAll();
+        CHECK(Bounced(*systems[0]) > 300);
+        if (savedParticles == nullptr)
+            CleanupModule_ParticleSystem();
+    }
+
+    // The player loop's order: the begin slot, the late scripts, the end
+    // slot. The script moves one collider and creates others while the jobs
+    // of the systems without collision may still run; under the race
+    // checker this must stay silent.
+    TEST_FIXTURE(ParticleWorldFixture, LateScriptMovesAndCreatesColliders_WhileParticleJobsRun)
+    {
+        JobSystemForTests jobs(3);
+        IParticleSystem* savedParticles = GetIParticleSystem();
+        InitializeModule_ParticleSystem();
+        Norvo::GameObject& wall = NewObject("Wall", Vector3f(50, 5, 0), nullptr, "BoxCollider", nullptr);
+        systems.push_back(&FallingParticles(CollisionModule::kCollisionMode3D, 0, 0.0F, 0.2F, 400));
+        for (int s = 0; s < 4; ++s)
+        {
+            ParticleSystem& other = FallingParticles(CollisionModule::kCollisionMode3D, 0, 0.0F, 50.0F, 2000);
+            other.GetCollisionModule().enabled = false;
+            systems.push_back(&other);
+        }
+
+        behaviourtest::TestBehaviour& script = *NewTestObject<behaviourtest::TestBehaviour>(true);
+        script.name = "mover";
+        script.manager = GetLateBehaviourManager();
+        REQUIRE CHECK(script.manager != nullptr);
+        script.AddToManager();
+        const int kFrames = 6;
+        int frame = 0;
+        int inFlightBefore = 0;
+        int inFlightAfter = 0;
+        script.onCall = [&] {
+            inFlightBefore += ParticleSystem::GetJobsInFlight();
+            if (frame % 2 == 0)
+                wall.GetTransformPtr()->SetPosition(Vector3f(60.0F + float(frame), 5, 0));
+            else
+                NewObject("Crate", Vector3f(-40.0F - float(frame), 1, 0), nullptr, "BoxCollider", nullptr);
+            inFlightAfter += ParticleSystem::GetJobsInFlight();
+        };
+        for (; frame < kFrames; ++frame)
+        {
+            TimeManager& time = GetTimeManager();
+            time.SetTime(time.GetCurTime() + 0.05F);
+            ParticleSystem::BeginUpdateAll();
+            GetLateBehaviourManager()->Update();
+            ParticleSystem::EndUpdateAll();
+        }
+        script.RemoveFromManager();
+
+        CHECK_EQUAL(size_t(kFrames), behaviourtest::Calls().size());
+        // Each frame's world write waited for the particle jobs of that frame.
+        CHECK_EQUAL(kFrames, inFlightBefore);
+        CHECK_EQUAL(0, inFlightAfter);
+        // The world saw the last move, and the particles their ground.
+        CHECK_CLOSE(64.0F, Get<BoxCollider>(wall).GetBounds().GetCenter().x, 1e-3F);
         CHECK(Bounced(*systems[0]) > 300);
         if (savedParticles == nullptr)
             CleanupModule_ParticleSystem();
