@@ -53,7 +53,7 @@ bool JobQueue::HasJobGroupCompleted(JobGroupID id) const
 void JobQueue::PushReadyJobs(AtomicNode* first, AtomicNode* last, unsigned count)
 {
     m_HighPriorityStack->PushAll(first, last);
-    Wake(count);
+    WakeForWork(count);
 }
 
 void JobQueue::PushReadyChain(AtomicNode* first, AtomicNode* last)
@@ -292,6 +292,7 @@ bool JobQueue::ExecuteJobFromQueue()
     JobGroup* group = DequeueGroup(m_NormalQueue);
     if (group == nullptr)
         return false;
+    PassWakeOn();
     // Counted only with a group in hand: were every probe of an empty queue
     // counted, idle workers would see each other's probes and never sleep.
     // Pushing the jobs wakes sleepers anyway; the count spares them that.
@@ -317,6 +318,7 @@ bool JobQueue::ExecuteJobFromHighPriorityStack()
     JobInfo* job = Pop(JobGroupID());
     if (job == nullptr)
         return false;
+    PassWakeOn();
     // Every job on the stack belongs to a running group.
     Exec(job, job->group->jobs.Tag() + 1, 1);
     return true;

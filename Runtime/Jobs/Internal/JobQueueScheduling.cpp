@@ -130,7 +130,7 @@ JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
         return id;
     }
     m_NormalQueue->Enqueue(group->node);
-    Wake(count);
+    WakeForWork(count);
     return id;
 }
 
@@ -153,7 +153,7 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last)
 unsigned JobQueue::EnqueueAll(JobGroup* first, JobGroup* last)
 {
     const unsigned count = EnqueueAllInternal(first, last, m_NormalQueue, nullptr);
-    Wake(count);
+    WakeForWork(count);
     return count;
 }
 
