@@ -124,7 +124,7 @@ private:
     // Workers the scheduling thread wakes itself; each worker that takes work
     // and sees more wakes as many again, so a frame's wake-up calls are spread over
     // the workers instead of queuing on the scheduler.
-    static const unsigned kWakeFanOut = 2;
+    static constexpr unsigned kWakeFanOut = 2;
 
     static void* WorkLoop(void* queue);
     void ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen);
