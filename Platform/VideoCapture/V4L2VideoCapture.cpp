@@ -192,7 +192,10 @@ namespace
         void Read(DispatchSerialQueue& queue, const VideoCaptureFrameHandler& handler, int width, int height, std::uint32_t rowBytes)
         {
             std::vector<std::uint8_t> raw(size_t(rowBytes) * size_t(height));
+            // One frame in flight at a time: the converted buffer is reused
+            // once the handler has let go of it.
             auto pending = std::make_shared<std::atomic<bool>>(false);
+            auto bgra = std::make_shared<std::vector<std::uint8_t>>(size_t(width) * size_t(height) * 4);
             while (!m_Quit)
             {
                 pollfd waiting{m_Fd, POLLIN, 0};
@@ -207,7 +210,6 @@ namespace
                 }
                 if (size_t(got) < raw.size() || pending->load())
                     continue;
-                auto bgra = std::make_shared<std::vector<std::uint8_t>>(size_t(width) * size_t(height) * 4);
                 for (int y = 0; y < height; ++y)
                 {
                     const std::uint8_t* from = raw.data() + size_t(y) * rowBytes;

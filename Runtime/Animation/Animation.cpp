@@ -916,9 +916,14 @@ void Animation::Deactivate(Norvo::DeactivateOperation operation)
 void Animation::MainThreadCleanup()
 {
     RemoveFromManager();
+    // The destructor may run on the batch-delete thread: states unlink from
+    // their clips' lists and renderers are other objects, so both go here.
+    ThreadedCleanup();
     Behaviour::MainThreadCleanup();
 }
 
+// Runs again in the destructor, where after the main-thread clean-up it finds
+// nothing left to release.
 void Animation::ThreadedCleanup()
 {
     m_AnimationManagerNode.RemoveFromList();

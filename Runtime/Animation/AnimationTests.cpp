@@ -343,6 +343,23 @@ SUITE(AnimationComponentTests)
         CHECK(armTransform->GetLocalRotation() == Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
     }
 
+    // A destroyed game object's components are freed later on the batch-delete
+    // thread; their states must leave the clips' lists before, on this thread,
+    // or that thread unlinks them while clips are read or destroyed here.
+    TEST_FIXTURE(AnimationFixture, DestroyedGameObject_ItsStatesLeaveTheClipsAtOnce)
+    {
+        AnimationClip* walk = NewClip("walk");
+        AnimationClip* run = NewClip("run");
+        Attach({walk, run});
+        animation->Play(NorvoStr("walk"), 0);
+        REQUIRE CHECK(animation->QueueCrossFade(NorvoStr("run"), 0.3f, 0, 0) != nullptr);
+        REQUIRE CHECK(!walk->GetAnimationStateList().empty());
+        REQUIRE CHECK(!run->GetAnimationStateList().empty());
+        DestroyObjectHighLevel(Object::IDToPointer(gameObjects[0]), true);
+        CHECK(walk->GetAnimationStateList().empty());
+        CHECK(run->GetAnimationStateList().empty());
+    }
+
     TEST_FIXTURE(AnimationFixture, OnceClipAtItsEnd_GetsOneLastSampleAfterStopping)
     {
         Attach({NewClip("walk", 1.0f, 2.0f, 1)});

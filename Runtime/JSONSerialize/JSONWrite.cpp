@@ -2,8 +2,8 @@
 
 #include "Runtime/JSONSerialize/JSONDocument.h"
 #include "Runtime/Serialize/SerializationCaching/CachedWriter.h"
-#include "Runtime/Utilities/HexDigits.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -278,13 +278,8 @@ void JSONWrite::WriteCurrent(unsigned long value)
 
 void JSONWrite::WriteHexBytes(const void* value)
 {
-    const unsigned char* bytes = static_cast<const unsigned char*>(value);
     char text[16];
-    for (int i = 0; i < 8; ++i)
-    {
-        text[2 * i] = LowercaseHexDigit(bytes[i] >> 4);
-        text[2 * i + 1] = LowercaseHexDigit(bytes[i]);
-    }
+    BytesToHexString(value, 8, text);
     TransferStringToCurrentNode(text, sizeof(text));
 }
 

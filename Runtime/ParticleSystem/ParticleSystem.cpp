@@ -10,7 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
-#include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -27,8 +27,8 @@ namespace
 
     int ParticleRendererRenderMode(const ParticleSystem& system)
     {
-        const ParticleSystemRendererHooks& hooks = GetParticleSystemRendererHooks();
-        return hooks.getRenderMode != nullptr ? hooks.getRenderMode(system) : -1;
+        const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system);
+        return renderer != nullptr ? renderer->GetRenderMode() : -1;
     }
 
     bool ParticleGameObjectActive(const ParticleSystem& system)
@@ -640,11 +640,7 @@ void ParticleSystem::AllocateParticleArrays(ParticleSystem& system)
 {
     ParticleSystemParticles* stores[2] = {system.m_Particles, &system.m_StagingBuffer};
     if (ParticleRendererRenderMode(system) == kParticleRenderModeMesh)
-    {
-        const ParticleSystemRendererHooks& hooks = GetParticleSystemRendererHooks();
-        if (hooks.setUsesAxisOfRotationRec != nullptr)
-            hooks.setUsesAxisOfRotationRec(system, true);
-    }
+        ParticleSystemRenderer::SetUsesAxisOfRotationRec(system, true);
     const bool rotationOn = system.m_RotationModule->enabled;
     const bool rotationBySpeedOn = system.m_RotationBySpeedModule->enabled;
     const bool want3D = (system.m_InitialModule->enabled && system.m_InitialModule->rotation3D) ||

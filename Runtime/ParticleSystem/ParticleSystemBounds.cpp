@@ -1,7 +1,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -11,11 +11,27 @@ namespace
     const int kRenderModeStretched = 1;
     const int kRenderModeMesh = 4;
 
+    // The renderer settings the bounds depend on.
+    struct ParticleRendererBoundsSettings
+    {
+        int renderMode;
+        float velocityScale;
+        float lengthScale;
+        Vector3f pivot;
+        // Largest extent of the renderer's meshes, 0 without one.
+        float maxMeshExtent;
+    };
+
     bool GetRendererSettings(const ParticleSystem& system, ParticleRendererBoundsSettings& settings)
     {
         settings = ParticleRendererBoundsSettings{-1, 0.0F, 0.0F, Vector3f(0.0F, 0.0F, 0.0F), 0.0F};
-        const ParticleSystemRendererHooks& hooks = GetParticleSystemRendererHooks();
-        return hooks.getBoundsSettings != nullptr && hooks.getBoundsSettings(system, settings);
+        const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system);
+        if (renderer == nullptr)
+            return false;
+        const ParticleSystemRendererData& data = renderer->GetData();
+        settings = ParticleRendererBoundsSettings{data.renderMode, data.velocityScale, data.lengthScale, data.pivot,
+                                                  data.maxMeshExtent};
+        return true;
     }
 
     MinMaxAABB LiveParticleBounds(const ParticleSystemParticles& particles, const ParticleRendererBoundsSettings& renderer)

@@ -2,38 +2,24 @@
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
-#include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include <bit>
 
 namespace
 {
-    ParticleRendererBoundsSettings* s_BoundsRenderer = nullptr;
-
-    bool TestRendererSettings(const ParticleSystem&, ParticleRendererBoundsSettings& settings)
+    // The settings of the system's own renderer that the bounds read.
+    void SetRendererSettings(ParticleSystem& system, int renderMode, float velocityScale, float lengthScale,
+                             const Vector3f& pivot)
     {
-        if (s_BoundsRenderer == nullptr)
-            return false;
-        settings = *s_BoundsRenderer;
-        return true;
+        ParticleSystemRenderer* renderer = const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(system));
+        REQUIRE CHECK(renderer != nullptr);
+        renderer->SetRenderMode(renderMode);
+        renderer->SetVelocityScale(velocityScale);
+        renderer->SetLengthScale(lengthScale);
+        renderer->SetPivot(pivot);
     }
-
-    // Installs a renderer with the given settings for the test's length.
-    struct BoundsRendererScope
-    {
-        ParticleSystemRendererHooks hooks{};
-        explicit BoundsRendererScope(ParticleRendererBoundsSettings* settings)
-        {
-            s_BoundsRenderer = settings;
-            hooks.getBoundsSettings = &TestRendererSettings;
-            SetParticleSystemRendererHooks(&hooks);
-        }
-        ~BoundsRendererScope()
-        {
-            SetParticleSystemRendererHooks(nullptr);
-            s_BoundsRenderer = nullptr;
-        }
-    };
 
     void OneParticle(ParticleSystem& system, const Vector3f& position, const Vector3f& velocity)
     {
@@ -79,9 +65,8 @@ SUITE(ParticleSystemBoundsTests)
 
     TEST_FIXTURE(ParticleSystemFixture, Stretched_AMovingParticleAddsItsTailOneAtRestNone)
     {
-        ParticleRendererBoundsSettings renderer = {1, 0.5F, 2.0F, Vector3f(0, 0, 0), 0.0F};
-        BoundsRendererScope scope(&renderer);
         ParticleSystem& system = MakeSystem();
+        SetRendererSettings(system, 1, 0.5F, 2.0F, Vector3f(0, 0, 0));
         system.GetInitialModule().startSize.SetScalar(0.0F);
         // Stretched systems always use the live particles.
         system.GetState().supportsProcedural = true;
@@ -129,9 +114,8 @@ SUITE(ParticleSystemBoundsTests)
 
     TEST_FIXTURE(ParticleSystemFixture, Pivot_AddsItsLargestComponentOnEverySide)
     {
-        ParticleRendererBoundsSettings renderer = {0, 0.0F, 0.0F, Vector3f(0, -2, 0.5F), 0.0F};
-        BoundsRendererScope scope(&renderer);
         ParticleSystem& system = MakeSystem();
+        SetRendererSettings(system, 0, 0.0F, 0.0F, Vector3f(0, -2, 0.5F));
         LiveParticlesOnly(system);
         system.GetInitialModule().startSize.SetScalar(0.0F);
         OneParticle(system, Vector3f(1, 1, 1), Vector3f(0, 0, 0));
@@ -140,7 +124,14 @@ SUITE(ParticleSystemBoundsTests)
         CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(3, 3, 3)));
 
         // Mesh particles scale the size margin by the mesh extent.
-        renderer = {4, 0.0F, 0.0F, Vector3f(0, 0, 0), 3.0F};
+        Mesh* mesh = NewTestObject<Mesh>(true);
+        const Vector3f ends[2] = {Vector3f(-3, 0, 0), Vector3f(3, 0, 0)};
+        mesh->SetVertices(ends, 2);
+        ParticleSystemRenderer* owner = const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(system));
+        owner->SetMesh(0, PPtr<Mesh>(mesh));
+        owner->UpdateCachedMesh();
+        REQUIRE CHECK_CLOSE(3.0F, owner->GetData().maxMeshExtent, 1e-5F);
+        SetRendererSettings(system, 4, 0.0F, 0.0F, Vector3f(0, 0, 0));
         system.GetInitialModule().startSize.SetScalar(1.0F);
         UpdateBounds(system, system.GetParticles(), system.GetState());
         CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(1 + 2.13F, 1 + 2.13F, 1 + 2.13F)));

@@ -5,9 +5,7 @@
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-
-// Defined by the renderer's stand-in until the renderer is built.
-void RegisterClass_ParticleSystemRenderer();
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
 namespace
 {

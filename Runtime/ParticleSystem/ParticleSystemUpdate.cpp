@@ -18,7 +18,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemProcedural.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulation.h"
-#include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Profiler/Profiler.h"
 #include <algorithm>
 #include <cmath>
@@ -403,9 +404,8 @@ void ParticleSystem::OnGeometryJobsScheduled(uint32_t fence)
 void ParticleSystem::RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera)
 {
     SyncJobs();
-    const ParticleSystemRendererHooks& hooks = GetParticleSystemRendererHooks();
-    if (hooks.scheduleGeometryJobs != nullptr)
-        hooks.scheduleGeometryJobs(renderers, count, camera);
+    if (count > 0)
+        ParticleSystemGeometryJob::ScheduleJobs(renderers, (unsigned long)count, camera);
 }
 
 void ParticleSystem::UpdateFunction(void* data)
@@ -545,12 +545,11 @@ void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnl
 
     AddStagingBuffer(system);
 
-    const ParticleSystemRendererHooks& hooks = GetParticleSystemRendererHooks();
-    if (system.HasParticleSystemRenderer() && hooks.combineBoundsRec != nullptr && hooks.updateBounds != nullptr)
+    if (ParticleSystemRenderer* renderer = const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(system)))
     {
         MinMaxAABB box;
-        hooks.combineBoundsRec(system, box, true);
-        hooks.updateBounds(system, AABB(box.GetCenter(), box.GetExtent()));
+        ParticleSystemRenderer::CombineBoundsRec(system, box, true);
+        renderer->Update(AABB(box.GetCenter(), box.GetExtent()));
     }
 
     if (state.transformChangedPending)

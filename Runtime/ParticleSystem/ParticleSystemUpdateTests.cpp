@@ -7,49 +7,13 @@
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/ParticleSystemRendererHooks.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
 #include <vector>
 
 namespace
 {
-    struct ParticleRendererHookCalls
-    {
-        int combined = 0;
-        int updated = 0;
-        int axisSwitched = 0;
-        int renderMode = -1;
-        AABB bounds;
-    };
-    ParticleRendererHookCalls* s_ParticleRendererHookCalls = nullptr;
-
-    void CountingCombineBounds(ParticleSystem&, MinMaxAABB& box, bool isRoot)
-    {
-        ++s_ParticleRendererHookCalls->combined;
-        if (isRoot)
-        {
-            box.Encapsulate(Vector3f(-1, 0, 2));
-            box.Encapsulate(Vector3f(3, 4, 6));
-        }
-    }
-
-    void CountingUpdateBounds(ParticleSystem&, const AABB& bounds)
-    {
-        ++s_ParticleRendererHookCalls->updated;
-        s_ParticleRendererHookCalls->bounds = bounds;
-    }
-
-    void CountingAxisOfRotation(ParticleSystem& system, bool)
-    {
-        ++s_ParticleRendererHookCalls->axisSwitched;
-        system.GetParticles().SetUsesAxisOfRotation();
-    }
-
-    int FixedRenderMode(const ParticleSystem&)
-    {
-        return s_ParticleRendererHookCalls->renderMode;
-    }
-
     void ReleaseHeldParticleStore(void* data)
     {
         ParticleSystemRenderModules& held = *static_cast<ParticleSystemRenderModules*>(data);
@@ -215,37 +179,36 @@ SUITE(ParticleSystemUpdateTests)
         CHECK_EQUAL(2u, system.GetParticleCount());
     }
 
-    TEST_FIXTURE(ParticleSystemFixture, RendererHooks_GetTheCombinedBoundsAndTheRenderModeDecides)
+    TEST_FIXTURE(ParticleSystemFixture, Renderer_GetsTheCombinedBoundsAndItsRenderModeDecides)
     {
-        ParticleRendererHookCalls calls;
-        s_ParticleRendererHookCalls = &calls;
-        const ParticleSystemRendererHooks hooks = {&CountingCombineBounds, &CountingUpdateBounds, &CountingAxisOfRotation,
-                                                   &FixedRenderMode, nullptr, nullptr};
-        SetParticleSystemRendererHooks(&hooks);
-
         ParticleSystem& system = MakeSystem();
-        REQUIRE CHECK(system.HasParticleSystemRenderer());
+        ParticleSystemRenderer* renderer = const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(system));
+        REQUIRE CHECK(renderer != nullptr);
         system.Play();
+        AddParticles(system, 2, 5.0F);
+        system.GetParticles().position[0] = Vector3f(-1, 0, 2);
+        system.GetParticles().position[1] = Vector3f(3, 4, 6);
         RunFrame(0.05F);
-        CHECK_EQUAL(1, calls.combined);
-        CHECK_EQUAL(1, calls.updated);
-        CHECK(calls.bounds.GetCenter() == Vector3f(1, 2, 4));
-        CHECK(calls.bounds.GetExtent() == Vector3f(2, 2, 2));
-        CHECK_EQUAL(0, calls.axisSwitched);
+        // The system sits at the origin unrotated: its box is the renderer's.
+        const MinMaxAABB& box = system.GetState().minMaxAABB;
+        AABB bounds;
+        renderer->GetLocalAABB(bounds);
+        CHECK(VectorsClose(bounds.GetCenter(), box.GetCenter()));
+        CHECK(VectorsClose(bounds.GetExtent(), box.GetExtent()));
+        CHECK(bounds.GetExtent().x > 1.9F);
+        CHECK(!system.GetParticles().usesAxisOfRotation);
 
-        calls.renderMode = 4;
+        renderer->SetRenderMode(4);
         RunFrame(0.05F);
-        CHECK_EQUAL(1, calls.axisSwitched);
+        ParticleSystem::AllocateParticleArrays(system);
         CHECK(system.GetParticles().usesAxisOfRotation);
 
         system.GetState().invalidateProcedural = false;
         system.GetState().supportsProcedural = true;
+        renderer->SetRenderMode(0);
         CHECK(ParticleSystem::CheckSupportsProcedural(system));
-        calls.renderMode = 1;
+        renderer->SetRenderMode(1);
         CHECK(!ParticleSystem::CheckSupportsProcedural(system));
-
-        SetParticleSystemRendererHooks(nullptr);
-        s_ParticleRendererHookCalls = nullptr;
     }
 
     TEST_FIXTURE(ParticleSystemFixture, JobHoldingTheStore_FreesItAfterTheComponentIsGone)

@@ -64,6 +64,14 @@ void Joint2D::InitializeClass()
     RegisterAllowNameConversionInDerivedTypes(GetClassStringStatic(), "m_CollideConnected", "m_EnableCollision");
 }
 
+// The destructor may run on the batch-delete thread while the fixed step
+// walks the break list here: the joint leaves that list first.
+void Joint2D::MainThreadCleanup()
+{
+    m_JointBreakNode.RemoveFromList();
+    Super::MainThreadCleanup();
+}
+
 void Joint2D::ThreadedCleanup() { m_JointBreakNode.RemoveFromList(); }
 
 void Joint2D::Reset()

@@ -30,6 +30,7 @@ public:
     void Deactivate(Norvo::DeactivateOperation operation) override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    void MainThreadCleanup() override;
     void ThreadedCleanup();
 
     // Builds the definition of the concrete joint and ends in

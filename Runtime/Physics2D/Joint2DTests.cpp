@@ -2,6 +2,7 @@
 #include "External/Box2D/Box2D/Dynamics/Joints/b2RevoluteJoint.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Physics2D/HingeJoint2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Joint2DTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
@@ -102,6 +103,18 @@ SUITE(Joint2DTests)
             Step(3);
             CHECK_EQUAL(c.breaks, Object::IDToPointer(jointID) == nullptr);
         }
+    }
+
+    // The destructor runs later on the batch-delete thread: the list must not
+    // hold the joint until then.
+    TEST_FIXTURE(JointFixture, BreakList_LeftAtOnceWhenTheGameObjectIsDestroyed)
+    {
+        Norvo::GameObject& door = Place("Door", 1.0F, 0.0F, {Rigidbody2D::kClassID, HingeJoint2D::kClassID});
+        Get<HingeJoint2D>(door).SetBreakTorque(3.0F);
+        REQUIRE CHECK(!GetPhysicsManager2D()->GetJointBreakList().empty());
+        DestroyObjectHighLevel(&door);
+        CHECK(GetPhysicsManager2D()->GetJointBreakList().empty());
+        Step(1);
     }
 
     TEST_FIXTURE(JointFixture, BreakList_FollowsTheLimits_NegativeStoresZero_NaNIsIgnored)

@@ -113,6 +113,7 @@ public:
     void RemoveEffectorUpdates(Effector2D* effector);
     void AddJointBreakLimitUpdates(Joint2D* joint);
     void RemoveJointBreakLimitUpdates(Joint2D* joint);
+    const JointList& GetJointBreakList() const { return m_JointBreakList; }
 
     // Collision records (CollisionListener2D).
     bool IsTouching(Collider2D* a, Collider2D* b);

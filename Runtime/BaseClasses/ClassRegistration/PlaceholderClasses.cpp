@@ -43,7 +43,6 @@
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
-    X(ParticleSystemRenderer, 199, 25, Renderer, kClassSealed) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \

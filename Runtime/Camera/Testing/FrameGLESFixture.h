@@ -1,6 +1,7 @@
 #pragma once
 // Whole camera frames (cull, render loop, passes) on the core device over
-// the software renderer into a 64 x 64 framebuffer with depth, read back for
+// the software renderer into a square framebuffer with depth (64 x 64 unless
+// a test needs finer pixels), read back for
 // comparison with what the test shaders' formulas give. Render settings
 // (flat black ambient unless asked) and quality settings (four pixel
 // lights) are the fixture's own; scene objects go with the fixture.
@@ -26,11 +27,12 @@
 
 namespace cameratest
 {
-    struct FrameFixture : SceneGLESFixture
+    template<int kSizeInPixels>
+    struct SizedFrameFixture : SceneGLESFixture
     {
-        static constexpr int kSize = 64;
+        static constexpr int kSize = kSizeInPixels;
 
-        FrameFixture()
+        SizedFrameFixture()
             : SceneGLESFixture(kSize, true),
               savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings)),
               savedQuality(GetManagerPtrFromContext(ManagerContext::kQualitySettings))
@@ -62,7 +64,7 @@ namespace cameratest
             quality->SetPixelLightCount(4);
         }
 
-        ~FrameFixture() override
+        ~SizedFrameFixture() override
         {
             DestroySceneObjects();
             SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
@@ -149,6 +151,8 @@ namespace cameratest
         std::vector<int> sceneObjects;
         std::vector<uint8_t> pixels;
     };
+
+    typedef SizedFrameFixture<64> FrameFixture;
 
     inline uint8_t Byte(float value) { return uint8_t(std::lround(std::clamp(value, 0.0F, 1.0F) * 255.0F)); }
 

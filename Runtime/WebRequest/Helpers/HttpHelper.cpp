@@ -1,5 +1,7 @@
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
 
+#include "Runtime/Utilities/Word.h"
+
 #include <cstring>
 
 const char HttpHelper::kSeparatorChars[] = "()<>@,;:\\\"/[]?={}";
@@ -7,21 +9,13 @@ const char* const HttpHelper::kResponseHeadersWithComments[] = {"User-Agent"};
 const size_t HttpHelper::kResponseHeadersWithCommentsLen =
     sizeof(HttpHelper::kResponseHeadersWithComments) / sizeof(HttpHelper::kResponseHeadersWithComments[0]);
 
-namespace
-{
-    unsigned char FoldAscii(unsigned char c)
-    {
-        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-    }
-}
-
 int CompareHeaderNames(const std::string& a, const std::string& b)
 {
     const size_t common = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < common; ++i)
     {
-        const unsigned char ca = FoldAscii(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = FoldAscii(static_cast<unsigned char>(b[i]));
+        const unsigned char ca = static_cast<unsigned char>(ToLower(a[i]));
+        const unsigned char cb = static_cast<unsigned char>(ToLower(b[i]));
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
