@@ -249,14 +249,16 @@ namespace physicssdk::detail
         public:
             HeightFieldImpl(const HeightFieldDesc& desc) : m_Rows(desc.rows), m_Columns(desc.columns)
             {
-                // Bullet walks x fastest: sample (row, column) goes to column * rows + row.
+                // Bullet's grid is turned a quarter about y (see the shape): its x
+                // runs down the columns and its z along the rows, so sample
+                // (row, column) goes to row * columns + (columns - 1 - column).
                 m_Samples.resize((int)(m_Rows * m_Columns));
                 m_Lowest = m_Highest = desc.samples[0];
                 for (uint32_t r = 0; r < m_Rows; ++r)
                     for (uint32_t c = 0; c < m_Columns; ++c)
                     {
                         int16_t h = desc.samples[(size_t)r * m_Columns + c];
-                        m_Samples[(int)(c * m_Rows + r)] = h;
+                        m_Samples[(int)index(r, c)] = h;
                         m_Lowest = std::min(m_Lowest, h);
                         m_Highest = std::max(m_Highest, h);
                     }
@@ -266,8 +268,9 @@ namespace physicssdk::detail
             uint32_t getNbColumns() const override { return m_Columns; }
             int16_t getHeight(uint32_t row, uint32_t column) const override
             {
-                return row < m_Rows && column < m_Columns ? m_Samples[(int)(column * m_Rows + row)] : 0;
+                return row < m_Rows && column < m_Columns ? m_Samples[(int)index(row, column)] : 0;
             }
+            size_t index(uint32_t row, uint32_t column) const { return (size_t)row * m_Columns + (m_Columns - 1 - column); }
             void hold() { ++m_References; }
             void drop()
             {
@@ -321,19 +324,23 @@ namespace physicssdk::detail
         };
 
         // Bullet centres a height field on its box; the compound puts sample
-        // (0, 0) at the shape's origin.
+        // (0, 0) at the shape's origin. Bullet splits each cell along the
+        // other diagonal than the height field promises, (r, c)-(r + 1, c + 1);
+        // its flipped split winds the ray walk's triangles downwards, so the
+        // grid is turned a quarter about y instead: Bullet's x runs along -z
+        // (columns, mirrored in the samples) and its z along x (rows).
         class LayerHeightFieldShape final : public btCompoundShape
         {
         public:
             LayerHeightFieldShape(HeightFieldImpl& field, const HeightFieldGeometry& g) : btCompoundShape(false, 1), m_Field(field)
             {
                 field.hold();
-                m_Terrain = new btHeightfieldTerrainShape((int)field.getNbRows(), (int)field.getNbColumns(), field.samples(), 1.0f,
+                m_Terrain = new btHeightfieldTerrainShape((int)field.getNbColumns(), (int)field.getNbRows(), field.samples(), 1.0f,
                                                           field.lowest(), field.highest(), 1, false);
-                m_Terrain->setLocalScaling(btVector3(g.rowScale, g.heightScale, g.columnScale));
+                m_Terrain->setLocalScaling(btVector3(g.columnScale, g.heightScale, g.rowScale));
                 btVector3 centre(g.rowScale * (field.getNbRows() - 1) * 0.5f, g.heightScale * (field.lowest() + field.highest()) * 0.5f,
                                  g.columnScale * (field.getNbColumns() - 1) * 0.5f);
-                addChildShape(btTransform(btQuaternion::getIdentity(), centre), m_Terrain);
+                addChildShape(btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), centre), m_Terrain);
             }
             ~LayerHeightFieldShape() override
             {

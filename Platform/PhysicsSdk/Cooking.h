@@ -71,7 +71,9 @@ namespace physicssdk
     // 16-bit samples, row-major: sample (r, c) is at `samples[r * columns + c]`
     // and stands at x = r, z = c of the shape's frame (before the geometry's
     // row and column scales), height y = sample x the geometry's height scale.
-    // Rows and columns: 2..4096 each.
+    // Each cell is two triangles split along the diagonal from (r, c) to
+    // (r + 1, c + 1). The shape's origin is sample (0, 0). Rows and columns:
+    // 2..4096 each.
     struct HeightFieldDesc
     {
         uint32_t rows = 0;

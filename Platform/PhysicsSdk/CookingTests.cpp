@@ -323,6 +323,49 @@ SUITE(PhysicsCookingTests)
         CHECK_CLOSE(0.5f, body->getGlobalPose().p.y, 0.05f);
     }
 
+    TEST_FIXTURE(CookingFixture, HeightField_SplitsEachCellFromItsFirstToItsLastCorner)
+    {
+        // One raised corner per cell: the split decides the height between
+        // the other two. Sample (r, c) = 40 where r and c are both odd.
+        const uint32_t rows = 5, columns = 4;
+        std::vector<int16_t> samples(rows * columns, 0);
+        for (uint32_t r = 1; r < rows; r += 2)
+            for (uint32_t c = 1; c < columns; c += 2)
+                samples[r * columns + c] = 40;
+        HeightFieldDesc desc;
+        desc.rows = rows;
+        desc.columns = columns;
+        desc.samples = samples.data();
+        HeightField* field = sdk->createHeightField(&desc);
+        REQUIRE CHECK(field != nullptr);
+        const float heightScale = 0.025f, rowScale = 2.0f, columnScale = 3.0f;
+        const Vec3 origin(10, -1, 20);
+        StaticWith(HeightFieldGeometry(field, heightScale, rowScale, columnScale), origin);
+        field->release();
+
+        auto expected = [&](float x, float z) {
+            // Sample (0, 0) sits at the actor's origin; triangles (00, 10, 11)
+            // when the x fraction is the larger, else (00, 01, 11).
+            const float fx = x / rowScale, fz = z / columnScale;
+            const int r = int(fx), c = int(fz);
+            const float u = fx - r, v = fz - c;
+            auto h = [&](int rr, int cc) { return heightScale * samples[size_t(rr) * columns + size_t(cc)]; };
+            if (u > v)
+                return h(r, c) + u * (h(r + 1, c) - h(r, c)) + v * (h(r + 1, c + 1) - h(r + 1, c));
+            return h(r, c) + u * (h(r + 1, c + 1) - h(r, c + 1)) + v * (h(r, c + 1) - h(r, c));
+        };
+        struct Case
+        {
+            float x, z;
+        } cases[] = {{0.5f, 2.5f}, {1.5f, 0.5f}, {2.5f, 4.0f}, {3.9f, 5.9f}, {5.0f, 7.5f}, {7.9f, 8.9f}};
+        for (const Case& c : cases)
+        {
+            RaycastBuffer hits;
+            REQUIRE CHECK(scene->raycast(Vec3(origin.x + c.x, 10, origin.z + c.z), Vec3(0, -1, 0), 30, hits));
+            CHECK_CLOSE(origin.y + expected(c.x, c.z), hits.block.position.y, 1e-4f);
+        }
+    }
+
     TEST_FIXTURE(CookingFixture, HeightField_CarriesASphere_AndStopsRays)
     {
         // 17 x 17 samples of a slope rising by 0.1 per row, at height scale 0.5.

@@ -28,8 +28,8 @@ namespace
     {
         kColliderID = 56,
         kWorldParticleColliderID = 76,
-        // A collider still standing in by ID: its tree holds only the owner link.
-        kTerrainColliderID = 154,
+        // A component still standing in by ID: its tree holds only the owner link.
+        kTreeID = 193,
         kRectTransformID = 224
     };
 
@@ -490,7 +490,7 @@ SUITE(GameObjectTests)
         };
         const Case cases[] = {{Component::kClassID, "Component"},
                               {kWorldParticleColliderID, "WorldParticleCollider"},
-                              {kTerrainColliderID, "TerrainCollider"}};
+                              {kTreeID, "Tree"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

@@ -8,8 +8,6 @@
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Geometry/TextureAtlas.h"
-#include "Runtime/Geometry/TextureAtlasAccess.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
@@ -22,6 +20,7 @@
 #include "Runtime/Graphics/SparseTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DAtlasPacking.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/Rect.h"
@@ -431,108 +430,6 @@ namespace
         texture.ReadPixels(0, int(source->x), int(source->y), int(source->width), int(source->height), destX, destY, flipped, rebuildMips != 0);
     }
 
-    // The atlas packer sees textures only through its own interface; this
-    // lends it a Texture2D.
-    class Texture2DAtlasSide final : public AtlasTexture
-    {
-    public:
-        explicit Texture2DAtlasSide(Texture2D& texture) : m_Texture(texture) {}
-
-        const char* GetName() const override { return m_Texture.GetName(); }
-        int GetDataWidth() const override { return m_Texture.GetDataWidth(); }
-        int GetDataHeight() const override { return m_Texture.GetDataHeight(); }
-        int CountDataMipmaps() const override { return m_Texture.CountDataMipmaps(); }
-        bool HasMipMap() const override { return m_Texture.HasMipMap(); }
-        bool HasImageData() const override { return m_Texture.GetTexData() != nullptr; }
-        int GetImageDataFormat() const override { return HasImageData() ? m_Texture.GetTexData()->GetFormat() : m_Texture.GetTextureFormat(); }
-        int GetStoredTextureFormat() const override { return m_Texture.GetDataFormat(); }
-        bool InitTexture(int width, int height, int format, int flags, int imageCount, int mipCount, intptr_t nativeTexture) override
-        {
-            const uint32_t textureFlags = (flags & kAtlasTextureMipmapFlag) ? uint32_t(Texture2D::kMipMapFlag) : 0u;
-            return m_Texture.InitTexture(width, height, format, textureFlags, imageCount, mipCount, nativeTexture);
-        }
-        void UnshareTextureData() override { m_Texture.UnshareTextureData(); }
-        uint8_t* GetImageData() override
-        {
-            SharedTextureData* data = m_Texture.GetTexData();
-            return data != nullptr ? data->GetRawData() : nullptr;
-        }
-        size_t GetImageDataSize() const override
-        {
-            const SharedTextureData* data = m_Texture.GetTexData();
-            return data != nullptr ? data->GetRawDataSize() : 0;
-        }
-        bool GetWriteImageReference(AtlasImageView* reference, int imageIndex, int mipLevel) override
-        {
-            ImageReference image;
-            if (!m_Texture.GetWriteImageReference(&image, imageIndex, mipLevel))
-                return false;
-            *reference = AtlasViewOf(image);
-            return true;
-        }
-        bool ExtractImageImpl(AtlasImageView* image, int blitMode, int imageIndex) override
-        {
-            ImageReference target = ImageOf(*image);
-            return m_Texture.ExtractImageImpl(&target, ImageReference::BlitMode(blitMode), false, imageIndex);
-        }
-        void RebuildMipMap() override { m_Texture.RebuildMipMap(); }
-        void SetIsReadable(bool readable) override { m_Texture.SetIsReadable(readable); }
-        void AwakeFromLoad(int awakeMode) override { m_Texture.AwakeFromLoad(AwakeFromLoadMode(awakeMode)); }
-
-        static AtlasImageView AtlasViewOf(const ImageReference& image)
-        {
-            AtlasImageView view;
-            view.format = image.GetFormat();
-            view.width = image.GetWidth();
-            view.height = image.GetHeight();
-            view.rowBytes = image.GetRowBytes();
-            view.data = image.GetImageData();
-            return view;
-        }
-        static ImageReference ImageOf(const AtlasImageView& view)
-        {
-            return ImageReference(view.width, view.height, view.rowBytes, view.format, view.data);
-        }
-
-    private:
-        Texture2D& m_Texture;
-    };
-
-    // The device caps and image blitters, for the packer.
-    class TextureAtlasImageServices final : public AtlasImageServices
-    {
-    public:
-        int GetMaxTextureSize() const override { return GetGraphicsCaps().maxTextureSize; }
-        bool IsFormatSupported(int format) const override
-        {
-            return format >= 0 && size_t(format) < sizeof(GraphicsCaps::supportsTextureFormat) && GetGraphicsCaps().supportsTextureFormat[format];
-        }
-        size_t CalculateImageSize(int width, int height, int format) const override
-        {
-            const int size = ::CalculateImageSize(width, height, format);
-            return size > 0 ? size_t(size) : 0;
-        }
-        AtlasImageView ClipImage(const AtlasImageView& image, int x, int y, int width, int height) const override
-        {
-            return Texture2DAtlasSide::AtlasViewOf(Texture2DAtlasSide::ImageOf(image).ClipImage(x, y, width, height));
-        }
-        void BlitImage(const AtlasImageView& destination, const AtlasImageView& source, int blitMode) const override
-        {
-            ImageReference target = Texture2DAtlasSide::ImageOf(destination);
-            target.BlitImage(Texture2DAtlasSide::ImageOf(source), ImageReference::BlitMode(blitMode));
-        }
-        void BlitCopyCompressedImage(int format, const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination,
-                                     int destinationWidth, int destinationHeight) const override
-        {
-            ::BlitCopyCompressedImage(format, source, sourceWidth, sourceHeight, destination, destinationWidth, destinationHeight, false);
-        }
-        void BlitCopyCompressedDXT1ToDXT5(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination,
-                                          int destinationWidth, int destinationHeight) const override
-        {
-            ::BlitCopyCompressedDXT1ToDXT5(source, sourceWidth, sourceHeight, destination, destinationWidth, destinationHeight);
-        }
-    };
-
     // Unreadable and missing textures reach the packer as nulls; self is
     // checked only after their messages.
     MonoArray* Texture2D_CUSTOM_PackTextures(MonoObject* self, MonoArray* textures, int padding, int maxSize, unsigned char makeUnreadable)
@@ -552,24 +449,11 @@ namespace
         MonoArray* rects = scripting_array_new(GetCoreScriptingClasses().rect, sizeof(Rectf), uint32_t(count));
         // Resolved before anything native is allocated: the raise does not unwind.
         Texture2D& target = InstanceOrRaise<Texture2D>(self);
-        // Reserved up front: sources point into it.
-        std::vector<Texture2DAtlasSide> sides;
-        sides.reserve(size_t(count));
-        std::vector<AtlasTexture*> sources(size_t(count), nullptr);
+        std::vector<Texture2D*> sources(size_t(count), nullptr);
         for (int i = 0; i < count; ++i)
-        {
-            if (Texture2D* texture = readableAt(i))
-            {
-                sides.push_back(Texture2DAtlasSide(*texture));
-                sources[size_t(i)] = &sides.back();
-            }
-        }
-        Texture2DAtlasSide atlas(target);
-        static TextureAtlasImageServices s_TextureAtlasServices;
-        if (GetAtlasImageServices() == nullptr)
-            SetAtlasImageServices(&s_TextureAtlasServices);
-        const bool packed = PackTextureAtlasSimple(&atlas, maxSize, count, sources.data(), TextureArrayData<Rectf>(rects), padding, true,
-                                                   makeUnreadable != 0);
+            sources[size_t(i)] = readableAt(i);
+        const bool packed = PackTexture2DAtlasSimple(target, maxSize, count, sources.data(), TextureArrayData<Rectf>(rects),
+                                                     padding, true, makeUnreadable != 0);
         return packed ? rects : nullptr;
     }
 

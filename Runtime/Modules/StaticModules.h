@@ -14,9 +14,9 @@ struct ClassRegistrationContext;
     LANDED(Animation)                             \
     LANDED(ParticleSystem)                        \
     PENDING(ParticlesLegacy)                      \
-    PENDING(Terrain)                              \
-    PENDING(AI)                                   \
-    PENDING(TerrainPhysics)                       \
+    LANDED(Terrain)                               \
+    LANDED(AI)                                    \
+    LANDED(TerrainPhysics)                        \
     LANDED(Physics)                               \
     LANDED(Physics2D)                             \
     PENDING(NorvoConnect)                         \

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainTextures.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <algorithm>
@@ -17,7 +18,7 @@ struct DetailDatabase::PatchRange
 {
     int x0, x1, y0, y1; // local cells, end exclusive
     int samples;        // cells along a patch side
-    int rectX, rectY;   // the caller's rectangle position of local cell (0, 0)
+    int64_t rectX, rectY; // the caller's rectangle position of local cell (0, 0)
     int rectWidth, rectHeight;
 
     // cell(rectangleIndex, localCellIndex) for every local cell that lies
@@ -29,11 +30,11 @@ struct DetailDatabase::PatchRange
         {
             for (int cx = x0; cx < x1; ++cx)
             {
-                const int i = rectX + cx;
-                const int j = rectY + cy;
+                const int64_t i = rectX + cx;
+                const int64_t j = rectY + cy;
                 if (i < 0 || j < 0 || i >= rectWidth || j >= rectHeight)
                     continue;
-                cell(i + j * rectWidth, cy * samples + cx);
+                cell(size_t(i + j * rectWidth), cy * samples + cx);
             }
         }
     }
@@ -41,44 +42,21 @@ struct DetailDatabase::PatchRange
 
 DetailDatabase::DetailDatabase(TerrainData* owner, TreeDatabase* trees)
     : m_Patches(kMemTerrain), m_DetailPrototypes(kMemTerrain), m_Owner(owner), m_TreeDatabase(trees),
-      m_RandomRotations(kMemTerrain), m_PreloadTextureAtlasData(kMemTerrain)
+      m_RandomRotations(kMemTerrain), m_PreloadTextureAtlasData(kMemTerrain), m_AtlasRectsFromLoad(kMemTerrain)
 {
 }
 
-DetailDatabase::~DetailDatabase() = default;
+DetailDatabase::~DetailDatabase()
+{
+    // An atlas packed on the loading thread and never registered is in no
+    // object table: nothing else could free it.
+    if (m_DetailAtlas != nullptr && m_DetailAtlas->GetInstanceID() == 0)
+        TerrainTextures::DestroyBuilt(m_DetailAtlas);
+}
 
 int DetailDatabase::OwnerInstanceID() const
 {
     return m_Owner != nullptr ? m_Owner->GetInstanceID() : 0;
-}
-
-void DetailDatabase::AwakeFromLoadThreaded()
-{
-    m_NeedsPrototypeRefresh = true;
-}
-
-void DetailDatabase::AwakeFromLoad(int /*mode*/)
-{
-    // The prepared meshes and the atlas come with detail drawing; until
-    // then the prototypes stay marked for their refresh.
-    m_NeedsPrototypeRefresh = true;
-}
-
-void DetailDatabase::MainThreadCleanup()
-{
-    if (m_DetailAtlas != nullptr)
-    {
-        DestroySingleObject(m_DetailAtlas);
-        m_DetailAtlas = nullptr;
-    }
-}
-
-void DetailDatabase::SetDetailPrototypes(const dynamic_array<DetailPrototype>& prototypes)
-{
-    m_DetailPrototypes = prototypes;
-    m_NeedsPrototypeRefresh = true;
-    if (m_Owner != nullptr)
-        m_Owner->NotifyUsers(TerrainData::kPrototypesChanged);
 }
 
 void DetailDatabase::SetDetailResolution(int detailResolution, int resolutionPerPatch)
@@ -88,6 +66,16 @@ void DetailDatabase::SetDetailResolution(int detailResolution, int resolutionPer
     m_PatchCount = std::clamp<int>(count, 0, kMaxPatchCount);
     m_PatchSamples = std::clamp<int>(resolutionPerPatch, kMinPatchSamples, kMaxPatchSamples);
     m_Patches.clear();
+    const int64_t patches = int64_t(m_PatchCount) * m_PatchCount;
+    if (patches > kMaxTotalPatches)
+    {
+        DebugStringToFile(Format("Detail resolution %d at %d per patch needs %lld patches, more than %lld; the terrain "
+                                 "keeps no detail patches",
+                                 detailResolution, resolutionPerPatch, (long long)patches,
+                                 (long long)kMaxTotalPatches).c_str(),
+                          0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
+        m_PatchCount = 0;
+    }
     m_Patches.resize_initialized(size_t(m_PatchCount) * size_t(m_PatchCount));
 }
 
@@ -116,11 +104,14 @@ void DetailDatabase::ResetDirtyDetails()
 template<class Visit>
 void DetailDatabase::ForEachTouchedPatch(int xBase, int yBase, int width, int height, Visit visit) const
 {
-    const int s = m_PatchSamples;
-    const int last = m_PatchCount - 1;
-    for (int py = std::clamp<int>(yBase / s, 0, last); py <= std::clamp<int>((yBase + height) / s, 0, last); ++py)
+    // Sums in 64 bits: a script's rectangle may reach past the int range.
+    const int64_t s = m_PatchSamples;
+    const int64_t last = m_PatchCount - 1;
+    const int pyEnd = int(std::clamp<int64_t>((int64_t(yBase) + height) / s, 0, last));
+    const int pxEnd = int(std::clamp<int64_t>((int64_t(xBase) + width) / s, 0, last));
+    for (int py = int(std::clamp<int64_t>(yBase / s, 0, last)); py <= pyEnd; ++py)
     {
-        for (int px = std::clamp<int>(xBase / s, 0, last); px <= std::clamp<int>((xBase + width) / s, 0, last); ++px)
+        for (int px = int(std::clamp<int64_t>(xBase / s, 0, last)); px <= pxEnd; ++px)
         {
             PatchRange range;
             if (PatchRangeFor(xBase, yBase, width, height, px, py, range))
@@ -132,13 +123,14 @@ void DetailDatabase::ForEachTouchedPatch(int xBase, int yBase, int width, int he
 bool DetailDatabase::PatchRangeFor(int xBase, int yBase, int width, int height, int px, int py, PatchRange& range) const
 {
     const int s = m_PatchSamples;
-    range.x0 = std::clamp<int>(xBase - px * s, 0, s - 1);
-    range.x1 = std::clamp<int>(xBase + width - px * s, 0, s);
-    range.y0 = std::clamp<int>(yBase - py * s, 0, s - 1);
-    range.y1 = std::clamp<int>(yBase + height - py * s, 0, s);
+    const int64_t left = int64_t(px) * s, top = int64_t(py) * s;
+    range.x0 = int(std::clamp<int64_t>(xBase - left, 0, s - 1));
+    range.x1 = int(std::clamp<int64_t>(int64_t(xBase) + width - left, 0, s));
+    range.y0 = int(std::clamp<int64_t>(yBase - top, 0, s - 1));
+    range.y1 = int(std::clamp<int64_t>(int64_t(yBase) + height - top, 0, s));
     range.samples = s;
-    range.rectX = px * s - xBase;
-    range.rectY = py * s - yBase;
+    range.rectX = left - xBase;
+    range.rectY = top - yBase;
     range.rectWidth = width;
     range.rectHeight = height;
     return range.x0 < range.x1 && range.y0 < range.y1;
@@ -187,7 +179,7 @@ void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int d
             if (patch.layerIndices[k] != detailIndex)
                 continue;
             const uint8_t* layer = patch.numberOfObjects.data() + k * s * s;
-            range.ForEachCell([&](int rect, int cell) { out[rect] = layer[cell]; });
+            range.ForEachCell([&](size_t rect, int cell) { out[rect] = layer[cell]; });
         }
     });
 }
@@ -233,7 +225,7 @@ void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int d
         DetailPatch& patch = m_Patches[index];
         const int k = AddLayerIndex(detailIndex, patch);
         uint8_t* layer = patch.numberOfObjects.data() + size_t(k) * s * s;
-        range.ForEachCell([&](int rect, int cell) {
+        range.ForEachCell([&](size_t rect, int cell) {
             const uint8_t v = uint8_t(std::clamp<int>(values[rect], 0, 255));
             if (layer[cell] != v)
             {

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -74,6 +75,9 @@ public:
         kMinPatchSamples = 8,
         kMaxPatchSamples = 1000,
     };
+    // The most patches one map may hold (1024 per side): the per-side limit
+    // alone would allow 10^8 patch records, gigabytes before any coverage.
+    static const int64_t kMaxTotalPatches = int64_t(1) << 20;
 
     DetailDatabase(TerrainData* owner, TreeDatabase* trees);
     ~DetailDatabase();
@@ -82,7 +86,9 @@ public:
 
     DECLARE_SERIALIZE(DetailDatabase)
 
-    // Life cycle, called by the asset.
+    // Life cycle, called by the asset. The loading-thread half may pack the
+    // atlas image from the stored source textures; the main-thread half
+    // prepares the prototypes and completes or builds the atlas.
     void AwakeFromLoadThreaded();
     void AwakeFromLoad(int mode);
     void MainThreadCleanup();
@@ -90,7 +96,8 @@ public:
     void ValidateDetails();
 
     // Resolution and patches; all coverage is lost, nothing is notified.
-    // A resolution per patch of 0 or less gives no patches.
+    // A resolution per patch of 0 or less gives no patches; so does one
+    // needing more than kMaxTotalPatches (logged).
     void SetDetailResolution(int detailResolution, int resolutionPerPatch);
     int GetPatchCount() const { return m_PatchCount; }
     int GetPatchSamples() const { return m_PatchSamples; }
@@ -110,11 +117,21 @@ public:
     int AddLayerIndex(int detailIndex, DetailPatch& patch);
     void RemoveLocalLayerIndex(int position, DetailPatch& patch);
 
-    // Prototypes.
+    // Prototypes. Setting them prepares them and tells the users (8);
+    // coverage naming removed prototypes stays.
     const dynamic_array<DetailPrototype>& GetDetailPrototypes() const { return m_DetailPrototypes; }
     void SetDetailPrototypes(const dynamic_array<DetailPrototype>& prototypes);
+    void RemoveDetailPrototype(int index);
     bool NeedsPrototypeRefresh() const { return m_NeedsPrototypeRefresh; }
+    void SetDetailPrototypesDirty() { m_NeedsPrototypeRefresh = true; }
+    void UpdateDetailPrototypesIfDirty();
+    // Rebuilds every prototype's prepared mesh (a grass quad for a texture,
+    // the prefab's mesh otherwise; emptied when neither can be had) and
+    // packs their textures into the atlas, remapping their uvs into it.
+    void RefreshPrototypes();
     Texture2D* GetDetailAtlas() const { return m_DetailAtlas; }
+    // The atlas was packed on the loading thread and is not registered yet.
+    bool DidThreadedLoadCreateTextureAtlas() const;
 
     // Waving grass.
     const ColorRGBAf& GetWavingGrassTint() const { return m_WavingGrassTint; }
@@ -126,6 +143,7 @@ public:
     void SetWavingGrassAmount(float value) { m_WavingGrassAmount = value; }
     void SetWavingGrassSpeed(float value) { m_WavingGrassSpeed = value; }
     const dynamic_array<PPtr<Texture2D> >& GetPreloadTextureAtlasData() const { return m_PreloadTextureAtlasData; }
+    dynamic_array<PPtr<Texture2D> >& GetPreloadTextureAtlasData() { return m_PreloadTextureAtlasData; }
 
     // After a read: patches that do not agree with the patch count and
     // samples lose their layers (logged).
@@ -133,6 +151,11 @@ public:
 
 private:
     struct PatchRange;
+    // textures[i]: what prototype i draws with, or null.
+    void RefreshPrototypesStep1(Texture2D** textures);
+    void CreateTextureAtlas(Texture2D** textures, Rectf* rects, int count, bool upload);
+    void RelocateProtoUVFromRects(const Rectf* rects, size_t rectCount);
+    void GenerateTextureAtlasThreaded();
     bool PatchRangeFor(int xBase, int yBase, int width, int height, int px, int py, PatchRange& range) const;
     // visit(range, patch index) for each patch the rectangle touches.
     template<class Visit>
@@ -153,4 +176,7 @@ private:
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
     dynamic_array<PPtr<Texture2D> > m_PreloadTextureAtlasData;
+    // One rectangle per preload entry from the loading-thread atlas build,
+    // consumed by the next refresh; empty otherwise.
+    dynamic_array<Rectf> m_AtlasRectsFromLoad;
 };

@@ -57,6 +57,46 @@ SUITE(DetailDatabaseTests)
         }
     }
 
+    TEST_FIXTURE(DetailFixture, SetDetailResolution_LargestMapIsAcceptedAndOneMorePatchRowIsRefused)
+    {
+        // 1024 patches a side is the most; the per-side limit of 10000 alone
+        // would ask for 10^8 patch records.
+        details.SetDetailResolution(1024 * 8, 8);
+        REQUIRE CHECK_EQUAL(1024, details.GetPatchCount());
+        CHECK_EQUAL(size_t(1024) * 1024, details.GetPatches().size());
+        CHECK_EQUAL(8192, details.GetWidth());
+        Prototypes(1);
+        Set(8191, 8191, 0, 9);
+        CHECK_EQUAL(9, Get(8191, 8191, 0));
+        CHECK(!details.IsPatchEmpty(1023, 1023));
+
+        struct Case
+        {
+            int resolution, perPatch;
+        } refused[] = {{1025 * 8, 8}, {10000 * 16, 16}, {2147483647, 8}};
+        for (const Case& c : refused)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "more than 1048576; the terrain keeps no detail patches");
+            details.SetDetailResolution(c.resolution, c.perPatch);
+            CHECK_EQUAL(0, details.GetPatchCount());
+            CHECK(details.GetPatches().empty());
+            CHECK_EQUAL(0, details.GetWidth());
+        }
+    }
+
+    TEST_FIXTURE(DetailFixture, Rectangles_ReachingPastTheIntRangeTouchOnlyTheMap)
+    {
+        Prototypes(1);
+        details.SetDetailResolution(16, 8);
+        Set(15, 0, 0, 6);
+        // xBase + width overflows a 32-bit sum; only in-map cells count.
+        CHECK(Supported(15, 0, 2147483647, 1) == std::vector<int>({0}));
+        CHECK(Supported(-2147483647, 0, 2147483647, 1).empty());
+        int cell = -1;
+        details.GetLayer(-2147483647, 0, 1, 1, 0, &cell);
+        CHECK_EQUAL(-1, cell);
+    }
+
     TEST_FIXTURE(DetailFixture, ZeroResolution_EveryCoverageCallReportsIt)
     {
         Prototypes(1);

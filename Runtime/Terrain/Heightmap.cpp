@@ -575,11 +575,16 @@ void* Heightmap::GetPxHeightField()
 
 void Heightmap::RecreateShapes()
 {
+    // A collider leaves the list and joins it again while it rebuilds, so
+    // the walk goes over a copy.
+    dynamic_array<HeightmapCollider*> colliders(kMemTempAlloc);
     for (HeightmapColliderNode& node : m_Colliders)
     {
         if (node.GetData() != nullptr)
-            node->RecreateShapeFromHeightmap();
+            colliders.push_back(node.GetData());
     }
+    for (HeightmapCollider* collider : colliders)
+        collider->RecreateShapeFromHeightmap();
 }
 
 void Heightmap::AwakeFromLoad()

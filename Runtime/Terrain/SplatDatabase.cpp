@@ -6,6 +6,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainTextures.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace
     // Textures built or read here stay within this side; larger stored
     // settings are refused rather than allocated.
     const int kMaxSplatTextureSide = 4096;
-    const int kHideAndDontSave = 61;
+    using TerrainTextures::kHideAndDontSave;
 
 
     // Truncation towards zero that stays defined for NaN and huge values.
@@ -45,38 +46,6 @@ namespace
         if (v > 1.0f)
             return 255;
         return uint8_t(TruncToInt(std::max(v, 0.0f) * 255.0f + 0.5f));
-    }
-
-    Texture2D* ResolveTexture(int instanceID, bool threaded)
-    {
-        if (instanceID == 0)
-            return nullptr;
-        Object* object = threaded ? InstanceIDToObjectPartiallyLoadedThreadSafe(instanceID, true) : InstanceIDToObject(instanceID);
-        return dynamic_cast<Texture2D*>(object);
-    }
-
-    Texture2D* NewUnregisteredTexture(bool onLoadingThread)
-    {
-        void* storage = operator new(sizeof(Texture2D), kMemBaseObject, 16, "Objects", nullptr, __FILE__, __LINE__);
-        Texture2D* texture = storage != nullptr ? new (storage) Texture2D(kMemBaseObject, onLoadingThread ? kObjectCreationLoadingThread : kObjectCreationMainThread) : nullptr;
-        pop_allocation_root();
-        if (texture != nullptr)
-        {
-            Object::CalculateCachedClassID(texture);
-            texture->Reset();
-        }
-        return texture;
-    }
-
-    void DestroyBuiltTexture(Texture2D*& texture)
-    {
-        if (texture == nullptr)
-            return;
-        if (texture->GetInstanceID() != 0)
-            DestroySingleObject(texture);
-        else
-            delete_object_internal_step2(texture);
-        texture = nullptr;
     }
 
     // One layer's point sampler over its texture, in 16.16 fixed point.
@@ -119,7 +88,7 @@ SplatDatabase::~SplatDatabase()
     for (Texture2D** texture : {&m_BaseMap, &m_SpecularMetallicMap})
     {
         if (*texture != nullptr && (*texture)->GetInstanceID() == 0)
-            DestroyBuiltTexture(*texture);
+            TerrainTextures::DestroyBuilt(*texture);
     }
 }
 
@@ -149,8 +118,8 @@ bool SplatDatabase::DidCreateOnLoadingThread() const
 
 void SplatDatabase::MainThreadCleanup()
 {
-    DestroyBuiltTexture(m_BaseMap);
-    DestroyBuiltTexture(m_SpecularMetallicMap);
+    TerrainTextures::DestroyBuilt(m_BaseMap);
+    TerrainTextures::DestroyBuilt(m_SpecularMetallicMap);
 }
 
 void SplatDatabase::CheckConsistency()
@@ -265,14 +234,14 @@ Texture2D* SplatDatabase::GetAlphaTexture(int index)
 {
     if (index < 0 || size_t(index) >= m_AlphaTextures.size())
         return nullptr;
-    return ResolveTexture(m_AlphaTextures[index].GetInstanceID(), false);
+    return TerrainTextures::Resolve(m_AlphaTextures[index].GetInstanceID(), false);
 }
 
 bool SplatDatabase::CheckAlphamaps(bool onMainThread)
 {
     for (const PPtr<Texture2D>& alphamap : m_AlphaTextures)
     {
-        if (ResolveTexture(alphamap.GetInstanceID(), !onMainThread) == nullptr)
+        if (TerrainTextures::Resolve(alphamap.GetInstanceID(), !onMainThread) == nullptr)
             return false;
     }
     return true;
@@ -282,7 +251,7 @@ bool SplatDatabase::CheckResourcesAvailable()
 {
     for (const SplatPrototype& layer : m_Splats)
     {
-        if (ResolveTexture(layer.texture.GetInstanceID(), true) == nullptr)
+        if (TerrainTextures::Resolve(layer.texture.GetInstanceID(), true) == nullptr)
             return false;
     }
     return CheckAlphamaps(false);
@@ -293,7 +262,7 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out, bool onMainThread)
     const int n = int(m_Splats.size());
     for (size_t j = 0; j < m_AlphaTextures.size(); ++j)
     {
-        Texture2D* alphamap = ResolveTexture(m_AlphaTextures[j].GetInstanceID(), !onMainThread);
+        Texture2D* alphamap = TerrainTextures::Resolve(m_AlphaTextures[j].GetInstanceID(), !onMainThread);
         if (alphamap == nullptr)
         {
             DebugStringToFile(Format("splatdatabase alphamap %d is null", int(j)).c_str(), 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
@@ -323,7 +292,7 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out, bool onMainThread)
     dynamic_array<ColorRGBA32> texels(kMemTempAlloc);
     for (size_t j = 0; j < m_AlphaTextures.size() && int(4 * j) < n; ++j)
     {
-        Texture2D* alphamap = ResolveTexture(m_AlphaTextures[j].GetInstanceID(), !onMainThread);
+        Texture2D* alphamap = TerrainTextures::Resolve(m_AlphaTextures[j].GetInstanceID(), !onMainThread);
         if (alphamap == nullptr || alphamap->GetDataWidth() != a || alphamap->GetDataHeight() != a)
         {
             DebugStringToFile(Format("splatdatabase alphamap %d is invalid", int(j)).c_str(), 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
@@ -346,7 +315,7 @@ void SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& out, bool onMainThread)
 
 Texture2D* SplatDatabase::AlphamapForRectangle(int index, int width, int height)
 {
-    Texture2D* alphamap = ResolveTexture(m_AlphaTextures[index].GetInstanceID(), false);
+    Texture2D* alphamap = TerrainTextures::Resolve(m_AlphaTextures[index].GetInstanceID(), false);
     if (alphamap == nullptr)
     {
         DebugStringToFile(Format("splatdatabase alphamap %d is null", index).c_str(), 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
@@ -422,7 +391,7 @@ bool SplatDatabase::CreateOrResize(Texture2D*& texture, int size, bool onLoading
 {
     if (texture == nullptr)
     {
-        texture = NewUnregisteredTexture(onLoadingThread);
+        texture = TerrainTextures::NewUnregistered(onLoadingThread);
         if (texture == nullptr || !texture->InitTexture(size, size, kTexFormatRGBA32, Texture2D::kMipMapFlag, 1, -1))
             return false;
         return true;
@@ -462,7 +431,7 @@ void SplatDatabase::RecalculateBasemap(bool onLoadingThread)
     {
         const SplatPrototype& layer = m_Splats[i];
         LayerSampler& sampler = samplers[i];
-        Texture2D* texture = ResolveTexture(layer.texture.GetInstanceID(), onLoadingThread);
+        Texture2D* texture = TerrainTextures::Resolve(layer.texture.GetInstanceID(), onLoadingThread);
         if (texture == nullptr)
         {
             DebugStringToFile(Format("TerrainData is missing splat texture %d.", i).c_str(), 0, __FILE__, __LINE__, kLogModeError,

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -48,8 +49,14 @@ namespace
         void TerrainShaders(bool metallic = true, bool withDiffuse = true)
         {
             const std::string sub = "SubShader { " + shadertest::PassWith("") + " }";
-            Register(Make(shadertest::ShaderText(kDiffuseNames[0], PassShaderProperties(metallic) + " " + sub)), kDiffuseNames[0]);
-            Register(Make(shadertest::ShaderText(kDiffuseNames[1], PassShaderProperties(metallic) + " " + sub)), kDiffuseNames[1]);
+            for (int i = 0; i < 2; ++i)
+            {
+                // The built-in splat shaders declare the metallic properties;
+                // shaders without them are the test's own.
+                Shader* shader = metallic ? Make(GetBuiltinTerrainShaderText(i), true, {GetBuiltinTerrainShaderProgram(i)})
+                                          : Make(shadertest::ShaderText(kDiffuseNames[i], PassShaderProperties(false) + " " + sub));
+                Register(shader, kDiffuseNames[i]);
+            }
             if (withDiffuse)
                 Register(Make(shadertest::ShaderText("Diffuse", "Properties { _MainTex (\"\", 2D) = \"\" {} _SpecularTex (\"\", 2D) = \"\" {} "
                                                                  "_MetallicTex (\"\", 2D) = \"\" {} _Shininess (\"\", Float) = 0 } " + sub)),

@@ -4,9 +4,12 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,8 +214,146 @@ SUITE(TerrainDataTests)
         CHECK_EQUAL(61, baseMap->GetHideFlags());
         CHECK_EQUAL(512, baseMap->GetDataWidth());
         CHECK(!made->GetSplatDatabase().IsBasemapDirty());
-        CHECK(made->GetDetailDatabase().NeedsPrototypeRefresh());
+        // The detail atlas too, registered and clamped.
+        Texture2D* atlas = made->GetDetailDatabase().GetDetailAtlas();
+        REQUIRE CHECK(atlas != nullptr);
+        CHECK(atlas->GetInstanceID() != 0);
+        CHECK_EQUAL(61, atlas->GetHideFlags());
+        CHECK_EQUAL(1, atlas->GetSettings().m_WrapMode);
+        CHECK(!made->GetDetailDatabase().NeedsPrototypeRefresh());
+        const int atlasID = atlas->GetInstanceID();
         DestroySingleObject(made);
+        CHECK(InstanceIDToObject(atlasID) == nullptr);
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, ValidateTrees_ClampsPositionsAndReportsEachBadIndexOnceInOrder)
+    {
+        TreeDatabase& trees = data->GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(2);
+        struct Case
+        {
+            Vector3f stored, validated;
+        } cases[] = {{Vector3f(-0.5f, 2.0f, 0.3f), Vector3f(0.0f, 1.0f, 0.3f)},
+                     {Vector3f(std::nanf(""), 0.5f, -std::numeric_limits<float>::infinity()), Vector3f(0.0f, 0.5f, 0.0f)}};
+        for (const Case& c : cases)
+        {
+            TreeInstance tree;
+            tree.position = c.stored;
+            tree.index = 1;
+            trees.GetInstances().push_back(tree);
+        }
+        for (int bad : {7, 3, 7})
+        {
+            TreeInstance tree;
+            tree.index = bad;
+            trees.GetInstances().push_back(tree);
+        }
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Tree removed: invalid prototype 3");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Tree removed: invalid prototype 7");
+        trees.ValidateTrees();
+        REQUIRE CHECK_EQUAL(2u, trees.GetInstances().size());
+        for (size_t i = 0; i < 2; ++i)
+            CHECK(trees.GetInstances()[i].position == cases[i].validated);
+        CHECK(HookLog().empty());
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, TreeEditing_PlacesOnTheGroundAndTellsTheUsers)
+    {
+        data->AddUser(&User(true));
+        Heightmap& map = data->GetHeightmap();
+        map.SetResolution(33);
+        map.SetSize(Vector3f(100.0f, 40.0f, 100.0f));
+        dynamic_array<float> half(size_t(33 * 33), 0.5f, kMemTempAlloc);
+        map.SetHeights(0, 0, 33, 33, half.data(), false);
+        TreeDatabase& trees = data->GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(2);
+        HookLog().clear();
+
+        TreeInstance tree;
+        tree.position = Vector3f(0.25f, 0.9f, 0.75f);
+        tree.index = 1;
+        CHECK(trees.AddTree(tree));
+        REQUIRE CHECK_EQUAL(1u, trees.GetInstances().size());
+        CHECK_CLOSE(0.5f, trees.GetInstances()[0].position.y, 1e-4f);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Cannot add tree instance: invalid prototype index 2");
+        tree.index = 2;
+        CHECK(!trees.AddTree(tree));
+        tree.index = 0;
+        CHECK(trees.AddTree(tree));
+
+        // Radius 0 takes exactly the trees at the point, of any prototype or
+        // of the one named; nothing within reach tells nobody.
+        std::vector<int> flags;
+        for (const HookCall& call : HookLog())
+            flags.push_back(call.value);
+        CHECK(flags == std::vector<int>({2, 2}));
+        HookLog().clear();
+        CHECK_EQUAL(0, trees.RemoveTrees(Vector2f(0.5f, 0.5f), 0.1f, -1));
+        CHECK(HookLog().empty());
+        CHECK_EQUAL(1, trees.RemoveTrees(Vector2f(0.25f, 0.75f), 0.0f, 1));
+        CHECK_EQUAL(0, trees.GetInstances()[0].index);
+        CHECK_EQUAL(1, trees.RemoveTrees(Vector2f(0.25f, 0.75f), 0.0f, -1));
+        REQUIRE CHECK_EQUAL(2u, HookLog().size());
+        CHECK_EQUAL(2, HookLog()[1].value);
+
+        // Overwriting one tree tells about that tree only.
+        CHECK(trees.AddTree(tree));
+        HookLog().clear();
+        tree.widthScale = 3.0f;
+        trees.SetTree(0, tree);
+        REQUIRE CHECK_EQUAL(1u, HookLog().size());
+        CHECK_EQUAL('T', HookLog()[0].kind);
+        CHECK_EQUAL(0, HookLog()[0].value);
+        CHECK_EQUAL(3.0f, trees.GetInstances()[0].widthScale);
+    }
+
+    TEST_FIXTURE(TerrainDataFixture, TreePrototypes_MissingPrefabAndFewerPrototypes)
+    {
+        data->AddUser(&User(true));
+        TreeDatabase& trees = data->GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(3);
+        TreeInstance tree;
+        tree.index = 2;
+        trees.GetInstances().push_back(tree);
+        tree.index = 0;
+        trees.GetInstances().push_back(tree);
+        HookLog().clear();
+
+        dynamic_array<TreePrototype> fewer(kMemTempAlloc);
+        fewer.resize_initialized(1);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Tree removed: invalid prototype 2");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "A tree couldn't be loaded because the prefab is missing.");
+        trees.SetTreePrototypes(fewer);
+        REQUIRE CHECK_EQUAL(1u, trees.GetInstances().size());
+        REQUIRE CHECK_EQUAL(1u, trees.GetPrototypes().size());
+        CHECK_EQUAL(int(kTreeTypeNone), trees.GetPrototypes()[0].type);
+        REQUIRE CHECK_EQUAL(1u, HookLog().size());
+        CHECK_EQUAL(8, HookLog()[0].value);
+
+        ExpectLogMessageTriggeredByTest(LogType_Error, "only implemented in editor");
+        trees.RemoveTreePrototype(0);
+        CHECK_EQUAL(1u, trees.GetTreePrototypes().size());
+    }
+
+    TEST(TreeInstanceMatrix_TurnsOnlyLODGroupTrees)
+    {
+        TreeDatabase::Prototype record;
+        record.scale = Vector3f(2.0f, 3.0f, 4.0f);
+        TreeInstance tree;
+        tree.widthScale = 0.5f;
+        tree.heightScale = 2.0f;
+        tree.rotation = 1.5707964f;
+        const Vector3f at(10.0f, 1.0f, -2.0f);
+        Matrix4x4f m;
+        record.type = kTreeTypeMesh;
+        record.GetTreeInstanceMatrix(m, at, tree);
+        CHECK(m.MultiplyPoint3(Vector3f(1.0f, 1.0f, 1.0f)) == Vector3f(11.0f, 7.0f, 0.0f));
+        record.type = kTreeTypeLODGroup;
+        record.GetTreeInstanceMatrix(m, at, tree);
+        // A quarter turn about y takes the scaled +x (1, 0, 0) to -z.
+        const Vector3f turned = m.MultiplyPoint3(Vector3f(1.0f, 0.0f, 0.0f));
+        CHECK_CLOSE(10.0f, turned.x, 1e-5f);
+        CHECK_CLOSE(-3.0f, turned.z, 1e-5f);
     }
 
     TEST_FIXTURE(TerrainDataFixture, CheckConsistency_ValidatesTreesAndDetails)

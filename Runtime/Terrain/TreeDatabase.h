@@ -1,18 +1,25 @@
 #pragma once
-// The trees of one terrain asset: the placed instances and the prototypes
-// they are made from. Only what loading, saving and the asset's life cycle
-// need lives here so far; the prepared per-prototype records and the editing
-// operations join this unit later.
+// The trees of one terrain asset: the placed instances, the prototypes they
+// are made from and one prepared record per prototype. Keeps instances
+// consistent with the prototypes and on the height map, and tells the
+// asset's users what changed. Main thread, but for the stored fields.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class BillboardRenderer;
+class LODGroup;
+class Matrix4x4f;
+class Mesh;
 class TerrainData;
 namespace Norvo
 {
     class GameObject;
+    class Material;
 }
 
 // One placed tree, 40 bytes, the layout scripts share.
@@ -40,10 +47,53 @@ struct TreePrototype
     float bendFactor = 1.0f;
 };
 
+enum TreeType
+{
+    kTreeTypeNone = 0,
+    kTreeTypeMesh = 1,
+    kTreeTypeLODGroup = 2,
+};
+
 class TreeDatabase
 {
 public:
+    // What the renderers and the collider read of one prototype. The four
+    // material arrays have one entry per material slot; the record owns
+    // the material copies (copying a record copies the pointers).
+    struct Prototype
+    {
+        PPtr<Norvo::GameObject> prefab;
+        int type = kTreeTypeNone;
+        PPtr<LODGroup> lodGroup;
+        PPtr<BillboardRenderer> billboardRenderer;
+        PPtr<Mesh> mesh;
+        AABB bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        Vector3f scale = Vector3f(1.0f, 1.0f, 1.0f);
+        dynamic_array<float> halfOverCutoff;
+        dynamic_array<Norvo::Material*> materials;
+        dynamic_array<ColorRGBAf> colors;
+        dynamic_array<Norvo::Material*> billboardMaterials;
+        float boundsHeight = 1.0f;
+        float topHeight = 1.0f;
+        float billboardWidth = 1.0f;
+        float widthToHeight = 1.0f;
+        float bendFactor = 0.0f;
+
+        // The instance's transform at world position: scaled by the record's
+        // scale times the instance's, turned about y for LOD-group trees only.
+        void GetTreeInstanceMatrix(Matrix4x4f& out, const Vector3f& worldPosition, const TreeInstance& instance) const;
+        void DestroyMaterials();
+    };
+
+    // Prepares a record from a resolved prefab (the tree renderer's half
+    // installs it); without one the record keeps only the prefab and bend
+    // factor and stays kTreeTypeNone.
+    typedef void (*PreparePrototypeFunc)(Prototype& record, Norvo::GameObject& prefab, float bendFactor,
+                                         bool ignorePrefabScale);
+    static void SetPreparePrototype(PreparePrototypeFunc prepare);
+
     explicit TreeDatabase(TerrainData& owner);
+    ~TreeDatabase();
     TreeDatabase(const TreeDatabase&) = delete;
     TreeDatabase& operator=(const TreeDatabase&) = delete;
 
@@ -51,13 +101,36 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // Clamps every position into [0, 1] and removes instances whose
-    // prototype index is out of range (logged once per index).
+    // Clamps every position into [0, 1] (NaN becomes 0) and removes
+    // instances whose prototype index is out of range (logged once per
+    // index). Every reader of the instances reads them validated.
     void ValidateTrees();
-    // Rebuilds the prototypes' run-time data; tells the users (8).
+    // Rebuilds the records; tells the users (8).
     void RefreshPrototypes();
-    // Destroys what the prototypes' run-time data created.
+    // Destroys the records' material copies.
     void MainThreadCleanup();
+
+    // Editing; each validates and tells the users (2) unless said otherwise.
+    // Every instance stands on the height map.
+    void RecalculateTreePositions();
+    // After the instance list was replaced.
+    void UpdateTreeInstances();
+    // Appended at terrain height; false (logged) for a bad prototype index.
+    bool AddTree(const TreeInstance& instance);
+    // Instances of that prototype (-1: any) within radius of the normalised
+    // point; the number removed. Nothing removed: nothing told.
+    int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
+    // Overwrites one instance (the caller checks the index) and tells the
+    // users about that tree only.
+    void SetTree(int index, const TreeInstance& instance);
+    // Replaces the prototypes, drops instances of removed ones, refreshes.
+    void SetTreePrototypes(const dynamic_array<TreePrototype>& prototypes);
+    void RemoveTreePrototype(int index);
+    // Old data (the flag set) holding a prototype whose prefab is scaled;
+    // only reported.
+    bool HasScaledPrototypeToUpgrade() const;
+
+    const dynamic_array<Prototype>& GetPrototypes() const { return m_Prototypes; }
 
     dynamic_array<TreeInstance>& GetInstances() { return m_TreeInstances; }
     const dynamic_array<TreeInstance>& GetInstances() const { return m_TreeInstances; }
@@ -67,8 +140,11 @@ public:
     void SetNeedsUpgradeScaledPrototypes(bool value) { m_NeedUpgradeScaledPrototypes = value; }
 
 private:
+    float HeightAt(const Vector3f& position) const;
+
     TerrainData& m_TerrainData;
     dynamic_array<TreePrototype> m_TreePrototypes;
     dynamic_array<TreeInstance> m_TreeInstances;
+    dynamic_array<Prototype> m_Prototypes;
     bool m_NeedUpgradeScaledPrototypes = false;
 };

@@ -365,6 +365,82 @@ const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram()
     return entry;
 }
 
+namespace
+{
+    int TerrainShaderIndex(int which)
+    {
+        return which < 0 || which > 2 ? 0 : which;
+    }
+
+    std::string SplatProperties()
+    {
+        std::string properties = "  Properties {\n    _Control (\"Control\", 2D) = \"red\" {}\n    _MainTex (\"Base\", 2D) = \"white\" {}\n"
+                                 "    _Color (\"Color\", Color) = (1,1,1,1)\n    _Shininess (\"Shininess\", Float) = 0.078125\n";
+        for (int k = 0; k < 4; ++k)
+        {
+            const std::string i = std::to_string(k);
+            properties += "    _Splat" + i + " (\"Layer " + i + "\", 2D) = \"white\" {}\n" + "    _Normal" + i + " (\"Normal " + i +
+                          "\", 2D) = \"bump\" {}\n" + "    _Specular" + i + " (\"Specular " + i + "\", Color) = (1,1,1,1)\n" +
+                          "    _Metallic" + i + " (\"Metallic " + i + "\", Float) = 0\n" + "    _Smoothness" + i +
+                          " (\"Smoothness " + i + "\", Float) = 0\n";
+        }
+        return properties + "  }\n";
+    }
+
+    // The control map spans the terrain once; each layer tiles by its own
+    // scale and offset.
+    const char* const kSplatFragment =
+        "uniform sampler2D _Control;\n"
+        "uniform sampler2D _Splat0;\n"
+        "uniform sampler2D _Splat1;\n"
+        "uniform sampler2D _Splat2;\n"
+        "uniform sampler2D _Splat3;\n"
+        "uniform vec4 _Splat0_ST;\n"
+        "uniform vec4 _Splat1_ST;\n"
+        "uniform vec4 _Splat2_ST;\n"
+        "uniform vec4 _Splat3_ST;\n"
+        "void main() {\n"
+        "  vec4 w = texture(_Control, xlv_TEXCOORD0);\n"
+        "  vec3 c = w.r * texture(_Splat0, xlv_TEXCOORD0 * _Splat0_ST.xy + _Splat0_ST.zw).rgb;\n"
+        "  c += w.g * texture(_Splat1, xlv_TEXCOORD0 * _Splat1_ST.xy + _Splat1_ST.zw).rgb;\n"
+        "  c += w.b * texture(_Splat2, xlv_TEXCOORD0 * _Splat2_ST.xy + _Splat2_ST.zw).rgb;\n"
+        "  c += w.a * texture(_Splat3, xlv_TEXCOORD0 * _Splat3_ST.xy + _Splat3_ST.zw).rgb;\n"
+        "  fragColor = vec4(c * xlv_COLOR.rgb, 1.0);\n"
+        "}\n";
+}
+
+const std::string& GetBuiltinTerrainShaderGLSL(int which)
+{
+    static const std::string glsl[3] = {
+        ColouredTexturedGLSL(kSplatFragment), ColouredTexturedGLSL(kSplatFragment),
+        ColouredTexturedGLSL("uniform sampler2D _MainTex;\n"
+                             "uniform vec4 _Color;\n"
+                             "void main() { fragColor = texture(_MainTex, xlv_TEXCOORD0) * _Color * xlv_COLOR; }\n")};
+    return glsl[TerrainShaderIndex(which)];
+}
+
+const std::string& GetBuiltinTerrainShaderText(int which)
+{
+    // No dependencies: the terrain finds the add pass and base-map shader
+    // by their names. Further passes add their four layers over the first.
+    static const std::string texts[3] = {
+        SingleProgramShaderText("Nature/Terrain/Diffuse", "", SplatProperties().c_str()),
+        SingleProgramShaderText("Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", "      Blend One One ZWrite Off ZTest LEqual\n",
+                                SplatProperties().c_str()),
+        SingleProgramShaderText("Diffuse", "",
+                                "  Properties {\n    _Color (\"Color\", Color) = (1,1,1,1)\n"
+                                "    _MainTex (\"Base\", 2D) = \"white\" {}\n  }\n")};
+    return texts[TerrainShaderIndex(which)];
+}
+
+const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which)
+{
+    static const std::vector<std::uint8_t> programs[3] = {ColouredTexturedProgram(GetBuiltinTerrainShaderGLSL(0)),
+                                                          ColouredTexturedProgram(GetBuiltinTerrainShaderGLSL(1)),
+                                                          ColouredTexturedProgram(GetBuiltinTerrainShaderGLSL(2))};
+    return programs[TerrainShaderIndex(which)];
+}
+
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kErrorShaderResource))

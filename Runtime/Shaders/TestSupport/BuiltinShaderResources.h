@@ -65,6 +65,18 @@ const std::string& GetBuiltinUIDefaultShaderGLSL();
 const std::string& GetBuiltinUIDefaultShaderText();
 const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram();
 
+// The terrain's splat shaders, which a game includes by name (they have no
+// row of the built-in table): 0 the first pass "Nature/Terrain/Diffuse",
+// four layers of "_Splat0".."_Splat3" weighed by the channels of
+// "_Control"; 1 its add pass "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass",
+// the same added over the first; 2 the base-map shader "Diffuse",
+// "_MainTex" times "_Color". The splat texts declare every per-layer
+// property the terrain sets ("_NormalN", "_SpecularN", "_MetallicN",
+// "_SmoothnessN"). Out-of-range indices give entry 0.
+const std::string& GetBuiltinTerrainShaderGLSL(int which);
+const std::string& GetBuiltinTerrainShaderText(int which);
+const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which);
+
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);
 // Supplies the stored materials: "Sprites-Default.mat" on the default

@@ -1,0 +1,55 @@
+#pragma once
+// The terrain module's side of ITerrainManager: the active terrains, their
+// part of each camera's cull, lightmap index upkeep and small queries.
+// One instance, installed by the module's initialisation. Main thread but
+// for GetInterpolatedHeight.
+#include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstdint>
+
+class Terrain;
+class TerrainData;
+struct IndexList;
+struct RendererCullData;
+namespace Norvo
+{
+    class GameObject;
+}
+
+class TerrainManager : public ITerrainManager
+{
+public:
+    TerrainManager();
+    ~TerrainManager() override;
+
+    // The installed manager when it is this class, else null.
+    static TerrainManager* GetInstalled();
+
+    void CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters) override;
+    // No tree renderers yet: nothing is appended.
+    void CollectTreeRenderers(const Camera& camera, CullResults& results) override;
+    void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int bakedOffset, int realtimeOffset) override;
+    void OffsetLightmapIndices(const RemapLightmapIndex& baked, const RemapLightmapIndex& realtime) override;
+    bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition, const Vector3f& position,
+                               float& height) const override;
+
+    // Every terrain not bound to a file loses its lightmaps.
+    void ClearLightmapsOnAllTerrains();
+    // In the order added, without duplicates.
+    void AddTerrain(Terrain* terrain);
+    void RemoveTerrain(Terrain* terrain);
+    Terrain* GetActiveTerrain() const { return m_ActiveTerrains.empty() ? nullptr : m_ActiveTerrains[0]; }
+    const dynamic_array<Terrain*>& GetActiveTerrains() const { return m_ActiveTerrains; }
+    // A static game object "Terrain" with a transform and a terrain on the
+    // data (null gives none).
+    Norvo::GameObject* CreateTerrainGameObject(TerrainData* data);
+    // Terrains whose data lost them as users join it again.
+    void ReconnectTerrainData();
+
+    static void AfterCullingOutputReady(const IndexList* visible, const RendererCullData* cullData);
+
+private:
+    dynamic_array<Terrain*> m_ActiveTerrains;
+    dynamic_array<bool> m_TreeVisibility;
+    bool m_RegisteredCallback = false;
+};

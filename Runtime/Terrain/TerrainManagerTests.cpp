@@ -1,0 +1,242 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <utility>
+#include <vector>
+
+namespace
+{
+    struct TerrainManagerFixture : TestFixtureBase
+    {
+        TerrainManagerFixture() : previous(GetITerrainManager()), hooks(TerrainData::GetTerrainUserHooks())
+        {
+            Terrain::InstallTerrainUserHooks();
+            manager = new TerrainManager();
+            SetITerrainManager(manager);
+            data = NewTestObject<TerrainData>(true);
+            data->GetHeightmap().SetResolution(33);
+            data->GetHeightmap().SetSize(Vector3f(100.0f, 20.0f, 50.0f));
+        }
+        ~TerrainManagerFixture() override
+        {
+            for (Norvo::GameObject* gameObject : gameObjects)
+                DestroyObjectHighLevel(gameObject, true);
+            SetITerrainManager(previous);
+            delete manager;
+            TerrainData::SetTerrainUserHooks(hooks);
+        }
+
+        // A terrain on the fixture's data, on an active game object.
+        Terrain& MakeTerrain(int layer = 0)
+        {
+            Norvo::GameObject& gameObject = CreateGameObject("Terrain", "Transform", nullptr);
+            gameObjects.push_back(&gameObject);
+            gameObject.Deactivate(Norvo::kDeactivateNormal);
+            gameObject.SetLayer(layer);
+            Terrain* terrain = NewTestObject<Terrain>(false);
+            terrain->m_TerrainData = data;
+            gameObject.AddComponentInternal(terrain);
+            gameObject.Activate();
+            return *terrain;
+        }
+
+        Camera& MakeCamera(uint32_t mask)
+        {
+            Camera* camera = NewTestObject<Camera>(true);
+            camera->SetCullingMask(mask);
+            return *camera;
+        }
+
+        void Cull(const Camera& camera, uint32_t mask)
+        {
+            SceneCullingParameters parameters;
+            parameters.cullingMask = mask;
+            manager->CullAllTerrains(camera, parameters);
+        }
+
+        ITerrainManager* previous;
+        TerrainUserHooks hooks;
+        TerrainManager* manager = nullptr;
+        TerrainData* data = nullptr;
+        std::vector<Norvo::GameObject*> gameObjects;
+    };
+
+    template<int N>
+    void Filler(const IndexList*, const RendererCullData*) {}
+
+    template<int... N>
+    std::vector<GlobalCallbacks::CullingOutputReadyCallback> Fillers(std::integer_sequence<int, N...>)
+    {
+        return {&Filler<N>...};
+    }
+}
+
+SUITE(TerrainManagerTests)
+{
+    TEST(Module_InstallsTheManagerAndRemovesItAgain)
+    {
+        // A host that started the modules has the module's manager already.
+        if (GetITerrainManager() != nullptr)
+        {
+            CHECK(TerrainManager::GetInstalled() != nullptr);
+            return;
+        }
+        InitializeModule_Terrain();
+        CHECK(TerrainManager::GetInstalled() != nullptr);
+        CleanupModule_Terrain();
+        CHECK(GetITerrainManager() == nullptr);
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, Installed_ListsTerrainsOnceInTheOrderTheyCame)
+    {
+        CHECK(TerrainManager::GetInstalled() == manager);
+        CHECK(manager->GetActiveTerrain() == nullptr);
+        Terrain& first = MakeTerrain();
+        Terrain& second = MakeTerrain();
+        manager->AddTerrain(&first);
+        REQUIRE CHECK_EQUAL(2u, manager->GetActiveTerrains().size());
+        CHECK(manager->GetActiveTerrain() == &first);
+        CHECK(data->HasUser(first.GetGameObjectPtr()));
+        manager->RemoveTerrain(&first);
+        manager->RemoveTerrain(&first);
+        CHECK_EQUAL(1u, manager->GetActiveTerrains().size());
+        CHECK(manager->GetActiveTerrain() == &second);
+        second.GetGameObjectPtr()->Deactivate(Norvo::kDeactivateNormal);
+        CHECK(manager->GetActiveTerrains().empty());
+        CHECK(!data->HasUser(second.GetGameObjectPtr()));
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, CreateTerrainGameObject_WithoutDataIsSafe)
+    {
+        Norvo::GameObject* made = manager->CreateTerrainGameObject(nullptr);
+        REQUIRE CHECK(made != nullptr);
+        gameObjects.push_back(made);
+        CHECK_EQUAL(std::string("Terrain"), std::string(made->GetName()));
+        CHECK(made->GetTransformPtr() != nullptr);
+        CHECK(made->QueryComponentImplementation(ClassIDType(Terrain::kClassID)) != nullptr);
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, Cull_MakesSetsOnlyForCulledLayersAndRebuildsMovedTerrains)
+    {
+        Terrain& shown = MakeTerrain(0);
+        Terrain& hidden = MakeTerrain(3);
+        Camera& a = MakeCamera(~0u);
+        Camera& b = MakeCamera(~0u);
+        Cull(a, ~0u & ~(1u << 3));
+        CHECK_EQUAL(1u, shown.GetRendererSetCount());
+        CHECK_EQUAL(0u, hidden.GetRendererSetCount());
+        // The camera's own mask counts too.
+        Camera& noLayer3 = MakeCamera(~(1u << 3));
+        Cull(noLayer3, ~0u);
+        CHECK_EQUAL(0u, hidden.GetRendererSetCount());
+
+        Cull(b, ~0u);
+        CHECK_EQUAL(3u, shown.GetRendererSetCount());
+        shown.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Cull(a, ~0u);
+        CHECK_EQUAL(1u, shown.GetRendererSetCount());
+        CHECK(shown.GetRenderer(a, false) != nullptr);
+        CHECK(shown.GetRenderer(b, false) == nullptr);
+
+        // New prototypes drop every set.
+        data->NotifyUsers(TerrainData::kPrototypesChanged);
+        CHECK_EQUAL(0u, shown.GetRendererSetCount());
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, LightmapIndices_ShiftUnlessTheyNameNoLightmap)
+    {
+        Terrain& loaded = MakeTerrain();
+        struct Case
+        {
+            uint32_t baked, realtime, bakedAfter, realtimeAfter;
+        } cases[] = {{0xFFFF, 3, 0xFFFF, 5}, {1, 0xFFFE, 6, 0xFFFE}, {0xFFFC, 0, 0xFFFD, 2}};
+        for (const Case& c : cases)
+        {
+            loaded.SetLightmapIndices(c.baked | (c.realtime << 16));
+            AwakeFromLoadQueue queue(kMemTempAlloc);
+            queue.Add(loaded);
+            manager->OffsetLightmapIndices(queue, 5, 2);
+            CHECK_EQUAL(c.bakedAfter, loaded.GetLightmapIndices() & 0xFFFFu);
+            CHECK_EQUAL(c.realtimeAfter, loaded.GetLightmapIndices() >> 16);
+        }
+
+        // After an unload: only indices from the first removed one move.
+        RemapLightmapIndex baked, realtime;
+        baked.first = 4;
+        baked.offset = -2;
+        realtime.first = 0;
+        realtime.offset = -1;
+        loaded.SetLightmapIndices(3 | (7u << 16));
+        manager->OffsetLightmapIndices(baked, realtime);
+        CHECK_EQUAL(3u, loaded.GetLightmapIndices() & 0xFFFFu);
+        CHECK_EQUAL(6u, loaded.GetLightmapIndices() >> 16);
+        loaded.SetLightmapIndices(6 | (0xFFFFu << 16));
+        manager->OffsetLightmapIndices(baked, realtime);
+        CHECK_EQUAL(4u, loaded.GetLightmapIndices() & 0xFFFFu);
+        CHECK_EQUAL(0xFFFFu, loaded.GetLightmapIndices() >> 16);
+
+        loaded.SetLightmapScaleOffset(1, Vector4f(2.0f, 2.0f, 0.5f, 0.5f));
+        manager->ClearLightmapsOnAllTerrains();
+        CHECK_EQUAL(0xFFFFFFFFu, loaded.GetLightmapIndices());
+        CHECK(loaded.GetLightmapScaleOffset(1) == Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, GetInterpolatedHeight_InsideTheRectangleOnly)
+    {
+        dynamic_array<float> half(size_t(33 * 33), 0.5f, kMemTempAlloc);
+        data->GetHeightmap().SetHeights(0, 0, 33, 33, half.data(), false);
+        const Vector3f at(10.0f, 2.0f, -5.0f);
+        struct Case
+        {
+            float u, v;
+            bool inside;
+        } cases[] = {{0.0f, 0.0f, true}, {1.0f, 1.0f, true}, {0.5f, 1.0f, true}, {1.0001f, 0.5f, false},
+                     {0.5f, -0.0001f, false}};
+        for (const Case& c : cases)
+        {
+            float height = -1.0f;
+            const Vector3f position(at.x + c.u * 100.0f, 0.0f, at.z + c.v * 50.0f);
+            CHECK_EQUAL(c.inside, manager->GetInterpolatedHeight(data, at, position, height));
+            if (c.inside)
+                CHECK_CLOSE(12.0f, height, 1e-3f);
+        }
+        float height = 0.0f;
+        CHECK(!manager->GetInterpolatedHeight(nullptr, at, at, height));
+        CHECK(!manager->GetInterpolatedHeight(MakeTerrain().GetGameObjectPtr(), at, at, height));
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, FullAfterCullingList_IsReported)
+    {
+        CallbackArray<GlobalCallbacks::CullingOutputReadyCallback>& list = GlobalCallbacks::Get().afterCullingOutputReady;
+        CHECK(list.IsRegistered(&TerrainManager::AfterCullingOutputReady));
+        const std::vector<GlobalCallbacks::CullingOutputReadyCallback> fillers = Fillers(std::make_integer_sequence<int, 64>());
+        std::vector<GlobalCallbacks::CullingOutputReadyCallback> added;
+        for (auto filler : fillers)
+        {
+            if (list.GetNumRegistered() >= 64)
+                break;
+            list.Register(filler);
+            added.push_back(filler);
+        }
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Callback registration failed. Increase kMaxCallback.");
+        {
+            TerrainManager extra;
+        }
+        for (auto filler : added)
+            list.Unregister(filler);
+        // The installed manager's entry is still there.
+        CHECK(list.IsRegistered(&TerrainManager::AfterCullingOutputReady));
+    }
+}

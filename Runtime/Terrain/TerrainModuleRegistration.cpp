@@ -1,0 +1,34 @@
+// The terrain module's entries in the module lists: start-up installs the
+// terrain manager and the terrain's reactions to its data's notices;
+// clean-up removes the manager again.
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainManager.h"
+
+namespace
+{
+    TerrainManager* gModuleManager = nullptr;
+}
+
+// The terrain data's script calls join with its bindings.
+void RegisterModuleICalls_Terrain() {}
+
+void InitializeModule_Terrain()
+{
+    Terrain::InstallTerrainUserHooks();
+    if (gModuleManager != nullptr)
+        return;
+    gModuleManager = NORVO_NEW_AS_ROOT(TerrainManager, kMemTerrain, "TerrainModuleInterface", "");
+    SetITerrainManager(gModuleManager);
+}
+
+void CleanupModule_Terrain()
+{
+    if (gModuleManager == nullptr)
+        return;
+    if (GetITerrainManager() == gModuleManager)
+        SetITerrainManager(nullptr);
+    NORVO_DELETE(gModuleManager, kMemTerrain);
+    gModuleManager = nullptr;
+}
