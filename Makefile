@@ -2,6 +2,9 @@
 BUILD_DIR := build
 TEST_DIR  := build-test
 FUZZ_DIR  := build-fuzz
+TSAN_DIR  := build-tsan
+# Libraries whose suites the ThreadSanitizer host runs (without norvo_).
+TSAN_SUITES ?= particlesystem dynamics
 # Seconds each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 2
@@ -23,7 +26,7 @@ CACHE_SIZE := if command -v ccache >/dev/null && ccache -p | grep -q '^(default)
 # builds the sample builder).
 RUN_TARGETS := norvo-player norvo_sample_data
 
-.PHONY: all deps build build-test test fuzz fuzz-smoke run bench build-cost clean
+.PHONY: all deps build build-test test tsan-test fuzz fuzz-smoke run bench build-cost clean
 
 all: build
 
@@ -44,6 +47,17 @@ build-test: deps $(TEST_DIR)/build.ninja
 
 test: build-test
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf|pending'
+
+# Races: a ThreadSanitizer tree whose test host carries only the suites of
+# TSAN_SUITES; never part of `make test`.
+empty :=
+space := $(empty) $(empty)
+tsan-test: deps
+	@cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DNORVO_TSAN=ON \
+	  "-DNORVO_TSAN_SUITES=$(subst $(space),;,$(foreach s,$(TSAN_SUITES),norvo_$(s)_tests))" >/dev/null
+	@$(CACHE_SIZE) cmake --build $(TSAN_DIR) -j $(JOBS) --target norvo-native-tests -- --quiet
+	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf|pending' \
+	  -L '^($(subst $(space),|,$(TSAN_SUITES)))$$'
 
 # A separate clang tree, so the fuzz build never slows `make test`.
 $(FUZZ_DIR)/build.ninja:
@@ -71,4 +85,4 @@ build-cost: deps
 	@scripts/build-cost.sh $(COST_JOBS)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR)
+	@rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(TSAN_DIR)

@@ -1,8 +1,9 @@
 // Two measures of the particle update:
 //   particle-frame: 64 systems of 5,000 particles each (velocity, force,
 //     colour and size on) for 300 frames through the two player-loop slots
-//     on our job system, against the same per-system update fanned out by
-//     tbb::parallel_for;
+//     on our job system, against the same frame with its per-system update
+//     fanned out by tbb::parallel_for (both sides run the serial stages
+//     before and after it, so only the fan-out differs);
 //   particle-integrate: one ageing and integration step over 1,000,000
 //     particles against memcpy of the channels that step reads: the copy
 //     floor, since the step streams memory.
@@ -74,7 +75,12 @@ namespace
         for (int frame = 0; frame < kFrames; ++frame)
         {
             AdvanceClock();
+            const float dt = GetTimeManager().GetDeltaTime();
+            for (ParticleSystem* system : systems)
+                ParticleSystem::Update0(*system, system->GetReadOnlyState(), system->GetState(), dt, false);
             tbb::parallel_for(size_t(0), systems.size(), [&systems](size_t i) { ParticleSystem::UpdateFunction(systems[i]); });
+            for (ParticleSystem* system : systems)
+                ParticleSystem::Update2(*system, nullptr, system->GetState(), false);
         }
     }
 

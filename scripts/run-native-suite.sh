@@ -22,6 +22,8 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Read by the ThreadSanitizer tree only: the first race fails the entry.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=7:die_after_fork=0:suppressions=$here/tsan-suppressions.txt${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 if [ "$listing" -eq 1 ]; then
   # Listing only feeds discovery; leaks at exit are the suites' business.
   export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"

@@ -11,11 +11,14 @@ struct AtomicNode
     AtomicNode* Next() const { return __atomic_load_n(&_next, __ATOMIC_ACQUIRE); }
     void SetNext(AtomicNode* next) { __atomic_store_n(&_next, next, __ATOMIC_RELEASE); }
 
-    // Sets the next pointer and returns the previous one; not atomic.
+    // Sets the next pointer and returns the previous one; not one atomic
+    // step. The word itself is read and written atomically (relaxed, a plain
+    // move): a container may still read a stale node's link while its new
+    // owner sets it up.
     AtomicNode* Link(AtomicNode* next)
     {
-        AtomicNode* previous = _next;
-        _next = next;
+        AtomicNode* previous = __atomic_load_n(&_next, __ATOMIC_RELAXED);
+        __atomic_store_n(&_next, next, __ATOMIC_RELAXED);
         return previous;
     }
 };

@@ -182,7 +182,7 @@ namespace
                 // Compare-exchange loop: add 2 the hard way.
                 int seen;
                 do
-                    seen = m_Swapped;
+                    seen = __atomic_load_n(&m_Swapped, __ATOMIC_RELAXED);
                 while (!AtomicCompareExchange(&m_Swapped, seen, seen + 2));
                 atomic_fetch_add(&m_Extended, 1, memory_order_relaxed);
                 atomic_retain(&m_References);

@@ -6,6 +6,9 @@
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/SpinPause.h"
 #include <cstdint>
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 struct TaggedNode
 {
@@ -45,11 +48,17 @@ public:
     {
         TaggedNode value;
         value.tag = __atomic_load_n(&m_Tag, __ATOMIC_ACQUIRE);
+        AcquireTagForRaceChecker();
         value.node = __atomic_load_n(&m_Node, __ATOMIC_ACQUIRE);
         return value;
     }
     AtomicNode* LoadNode() const { return __atomic_load_n(&m_Node, __ATOMIC_ACQUIRE); }
-    uint64_t LoadTag() const { return __atomic_load_n(&m_Tag, __ATOMIC_ACQUIRE); }
+    uint64_t LoadTag() const
+    {
+        const uint64_t tag = __atomic_load_n(&m_Tag, __ATOMIC_ACQUIRE);
+        AcquireTagForRaceChecker();
+        return tag;
+    }
 
     // Full barrier. On failure expected receives the pair found, read as one.
     bool CompareExchange(TaggedNode& expected, TaggedNode desired)
@@ -71,6 +80,17 @@ public:
 
 private:
     typedef unsigned __int128 Pair;
+
+    // ThreadSanitizer keys synchronisation by address: the swap releases at
+    // the pair's address, the tag sits 8 bytes further, so a read of the tag
+    // alone (a waiter polling a job group's version) would not see the
+    // swap's release and reports the work done before it as a race.
+    void AcquireTagForRaceChecker() const
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(const_cast<AtomicNode**>(&m_Node));
+#endif
+    }
 
     // Little-endian: the pointer is the low half of the pair.
     static Pair Pack(TaggedNode value) { return (Pair(value.tag) << 64) | Pair(reinterpret_cast<uintptr_t>(value.node)); }

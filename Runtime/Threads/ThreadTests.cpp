@@ -261,6 +261,9 @@ SUITE(Thread)
         CHECK(probe.finished.load());
     }
 
+    // ThreadSanitizer's runtime loses track of a thread that joined itself
+    // and stops the process at the second join: that tree leaves this out.
+#if !defined(__SANITIZE_THREAD__)
     TEST(Join_FromTheThreadItself_LogsBothErrors_AndForgetsTheThread)
     {
         LogCapture log;
@@ -283,6 +286,7 @@ SUITE(Thread)
         probe.thread.WaitForExit(false);   // nothing left to join
         CHECK_EQUAL(lines, log.Count());
     }
+#endif
 
     TEST(Run_WhileStarted_IsRefusedWithAnError)
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/LogConsole.h"
 #include "Runtime/Utilities/Stacktrace.h"
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <cstring>
 #include <vector>
@@ -17,7 +18,9 @@ namespace
 {
     typedef std::vector<LogEntryHandler, stl_allocator<LogEntryHandler, kMemUtilityId>> CleanLogHandlerList;
 
-    LogEntryHandler gCurrentLogEntryHandler = nullptr;
+    // Any thread logs through it while the main thread swaps it: read once
+    // per entry, so the check and the call see the same handler.
+    std::atomic<LogEntryHandler> gCurrentLogEntryHandler{nullptr};
     CleanLogHandlerList* gCleanLogEntryHandlers = nullptr;
     FILE* gCleanedLogFile = nullptr;
     LogToConsoleFunc gLogToConsoleFunc = nullptr;
@@ -220,11 +223,11 @@ void printf_consolev(LogType type, const char* format, va_list args)
 {
     if (format == nullptr)
         return;
-    if (gCurrentLogEntryHandler != nullptr)
+    if (const LogEntryHandler handler = gCurrentLogEntryHandler.load(std::memory_order_acquire))
     {
         va_list copy;
         va_copy(copy, args);
-        bool keep = gCurrentLogEntryHandler(type, format, copy);
+        bool keep = handler(type, format, copy);
         va_end(copy);
         if (!keep)
             return;
@@ -257,8 +260,8 @@ DEFINE_CONSOLE_ROUTINE(InternalAssertConsole, LogType_Assert)
 DEFINE_CONSOLE_ROUTINE(InternalErrorConsole, LogType_Error)
 #undef DEFINE_CONSOLE_ROUTINE
 
-void SetLogEntryHandler(LogEntryHandler handler) { gCurrentLogEntryHandler = handler; }
-LogEntryHandler GetLogEntryHandler() { return gCurrentLogEntryHandler; }
+void SetLogEntryHandler(LogEntryHandler handler) { gCurrentLogEntryHandler.store(handler, std::memory_order_release); }
+LogEntryHandler GetLogEntryHandler() { return gCurrentLogEntryHandler.load(std::memory_order_acquire); }
 
 void AddCleanLogEntryHandler(LogEntryHandler handler)
 {

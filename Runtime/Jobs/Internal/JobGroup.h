@@ -59,7 +59,12 @@ struct alignas(16) JobGroup
     // so this changes whenever the group is dequeued.
     AtomicNode* node;
     JobGroupID dependency;
-    int priority;
+    // Atomic because a waiter holding an old ID may read it while the group,
+    // recycled, is set up again by another thread.
+    std::atomic<int> priority;
+
+    int Priority() const { return priority.load(std::memory_order_relaxed); }
+    void SetPriority(int value) { priority.store(value, std::memory_order_relaxed); }
 
     JobInfo* FirstJob() const { return static_cast<JobInfo*>(jobs.Peek()); }
     JobInfo* LastJob() const { return lastJob; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <sched.h>
 
 namespace
 {
@@ -161,6 +162,21 @@ void JobQueue::Wake(unsigned count)
         WakeOne();
 }
 
+void JobQueue::WakeForWork(unsigned count)
+{
+    Wake(std::min(count, kWakeFanOut));
+}
+
+void JobQueue::PassWakeOn()
+{
+    // Only while someone sleeps: with every worker up, the shared counter is
+    // left alone.
+    if (m_WakeCounter.load() >= 0)
+        return;
+    if (!m_HighPriorityStack->IsEmpty() || !m_NormalQueue->IsEmpty())
+        WakeForWork(kWakeFanOut);
+}
+
 void JobQueue::WakeOne()
 {
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -244,12 +260,23 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen)
 bool JobQueue::SpinWhileIdle()
 {
     // Work tends to come in bursts (a frame's parallel-fors one after the
-    // other): a short spin spares the next burst the system calls of waking
-    // sleeping workers.
+    // other, the main thread's serial work in between): staying up a little
+    // spares the next burst the system calls and latency of waking sleeping
+    // workers. The second phase yields, so a busy machine's other threads
+    // (the main thread among them) get the processor.
+    const auto workArrived = [this] {
+        return !m_HighPriorityStack->IsEmpty() || !m_NormalQueue->IsEmpty() || m_ShutdownMode.load() != kShutdownRunning;
+    };
     for (int i = 0; i < kIdleSpinsBeforeSleep; ++i)
     {
         SpinPause();
-        if (!m_HighPriorityStack->IsEmpty() || !m_NormalQueue->IsEmpty() || m_ShutdownMode.load() != kShutdownRunning)
+        if (workArrived())
+            return true;
+    }
+    for (int i = 0; i < kIdleYieldsBeforeSleep; ++i)
+    {
+        sched_yield();
+        if (workArrived())
             return true;
     }
     return false;

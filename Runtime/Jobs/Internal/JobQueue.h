@@ -120,6 +120,11 @@ public:
 
 private:
     static const int kIdleSpinsBeforeSleep = 1000;
+    static const int kIdleYieldsBeforeSleep = 200;
+    // Workers the scheduling thread wakes itself; each worker that takes work
+    // and sees more wakes as many again, so a frame's wake-up calls are spread over
+    // the workers instead of queuing on the scheduler.
+    static constexpr unsigned kWakeFanOut = 2;
 
     static void* WorkLoop(void* queue);
     void ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen);
@@ -127,6 +132,8 @@ private:
     bool SpinWhileIdle();
     void SleepUntilWoken();
     void WakeOne();
+    void WakeForWork(unsigned count);
+    void PassWakeOn();
 
     unsigned EnqueueAllInternal(JobGroup* first, JobGroup* last, AtomicQueue* queue, int* priority);
 

@@ -53,7 +53,7 @@ bool JobQueue::HasJobGroupCompleted(JobGroupID id) const
 void JobQueue::PushReadyJobs(AtomicNode* first, AtomicNode* last, unsigned count)
 {
     m_HighPriorityStack->PushAll(first, last);
-    Wake(count);
+    WakeForWork(count);
 }
 
 void JobQueue::PushReadyChain(AtomicNode* first, AtomicNode* last)
@@ -158,7 +158,7 @@ void JobQueue::ScheduleDependencies(JobGroup* group, JobInfo* first, JobInfo* la
         {
             // A main-thread group's job must stay where only the main thread
             // takes it; the chain's jobs wait for it when they run.
-            if (target->priority == kMainThreadQueuePriority)
+            if (target->Priority() == kMainThreadQueuePriority)
             {
                 PushReadyChain(chainFirst, chainLast);
                 return;
@@ -192,7 +192,7 @@ void JobQueue::ResolveDependency(JobGroup* group)
     JobGroup* target = dependency.group;
     int tag = 0;
     JobInfo* first = static_cast<JobInfo*>(target->jobs.Load(tag));
-    if (tag == dependency.version - 2 && first != nullptr && target->priority != kMainThreadQueuePriority)
+    if (tag == dependency.version - 2 && first != nullptr && target->Priority() != kMainThreadQueuePriority)
     {
         bool moreJobs = false;
         if (JobInfo* job = TakePendingJobs(target, first, tag, &moreJobs))
@@ -211,7 +211,7 @@ void JobQueue::ResolveDependency(JobGroup* group)
 
 void JobQueue::HelpWhileUnfinished(JobGroupID id, bool runMainThreadJobs, bool* waitSampleOpen)
 {
-    const bool mainThreadGroup = id.group->priority == kMainThreadQueuePriority;
+    const bool mainThreadGroup = id.group->Priority() == kMainThreadQueuePriority;
     const bool onMainThread = CurrentThread::IsMainThread();
     IdleSpin spin;
     while (IsPendingOrRunning(id))
@@ -246,7 +246,7 @@ void JobQueue::WaitForJobGroup(JobGroupID id, bool runMainThreadJobs)
     int tag = 0;
     JobInfo* first = static_cast<JobInfo*>(group->jobs.Load(tag));
     bool finished = !IsPendingOrRunning(id);
-    if (!finished && tag == id.version - 2 && first != nullptr && group->priority != kMainThreadQueuePriority)
+    if (!finished && tag == id.version - 2 && first != nullptr && group->Priority() != kMainThreadQueuePriority)
     {
         bool moreJobs = false;
         if (JobInfo* job = TakePendingJobs(group, first, tag, &moreJobs))
@@ -292,6 +292,7 @@ bool JobQueue::ExecuteJobFromQueue()
     JobGroup* group = DequeueGroup(m_NormalQueue);
     if (group == nullptr)
         return false;
+    PassWakeOn();
     // Counted only with a group in hand: were every probe of an empty queue
     // counted, idle workers would see each other's probes and never sleep.
     // Pushing the jobs wakes sleepers anyway; the count spares them that.
@@ -317,6 +318,7 @@ bool JobQueue::ExecuteJobFromHighPriorityStack()
     JobInfo* job = Pop(JobGroupID());
     if (job == nullptr)
         return false;
+    PassWakeOn();
     // Every job on the stack belongs to a running group.
     Exec(job, job->group->jobs.Tag() + 1, 1);
     return true;

@@ -10,7 +10,7 @@ JobGroup* JobQueue::CreateGroup(unsigned count, JobGroupID dependency)
     group->completion = nullptr;
     group->completionUserData = nullptr;
     group->dependency = dependency;
-    group->priority = kNormalQueuePriority;
+    group->SetPriority(kNormalQueuePriority);
 
     JobInfo* first = nullptr;
     JobInfo* last = nullptr;
@@ -110,7 +110,7 @@ JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
     const JobGroupID id{group, tag + 2};
     const unsigned count = group->remaining.load();
 
-    group->priority = priority;
+    group->SetPriority(priority);
     if (priority == kHighQueuePriority)
     {
         if (group->jobs.Clear(first, tag))
@@ -130,7 +130,7 @@ JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
         return id;
     }
     m_NormalQueue->Enqueue(group->node);
-    Wake(count);
+    WakeForWork(count);
     return id;
 }
 
@@ -153,7 +153,7 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last)
 unsigned JobQueue::EnqueueAll(JobGroup* first, JobGroup* last)
 {
     const unsigned count = EnqueueAllInternal(first, last, m_NormalQueue, nullptr);
-    Wake(count);
+    WakeForWork(count);
     return count;
 }
 
@@ -163,7 +163,7 @@ unsigned JobQueue::EnqueueAllInternal(JobGroup* first, JobGroup* last, AtomicQue
     for (JobGroup* group = first;; group = static_cast<JobGroup*>(group->node->Next()->data[0]))
     {
         if (priority != nullptr)
-            group->priority = *priority;
+            group->SetPriority(*priority);
         count += CountGroup(group);
         if (group == last)
             break;

@@ -395,6 +395,45 @@ SUITE(JobQueueTests)
         queue.Shutdown(JobQueue::kShutdownImmediate);
     }
 
+    // Jobs that each hold their worker until every one of them runs: they
+    // finish only when the wake-ups reach every sleeping worker.
+    struct RendezvousRecord
+    {
+        std::atomic<int> arrived{0};
+        std::atomic<int> finished{0};
+        std::atomic<int> timedOut{0};
+        int expected = 0;
+    };
+
+    void RendezvousJob(void* userData, unsigned)
+    {
+        RendezvousRecord& record = *static_cast<RendezvousRecord*>(userData);
+        record.arrived.fetch_add(1);
+        if (!SpinUntil([&record] { return record.arrived.load() >= record.expected; }))
+            record.timedOut.fetch_add(1);
+        record.finished.fetch_add(1);
+    }
+
+    TEST(SleepingWorkers_AllWakeForAGroupAsWideAsTheQueue)
+    {
+        const unsigned kWorkers = 6;
+        JobQueue queue(kWorkers, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");
+        const JobQueue::JobQueuePriority priorities[] = {JobQueue::kNormalQueuePriority, JobQueue::kHighQueuePriority};
+        for (int round = 0; round < 6; ++round)
+        {
+            REQUIRE CHECK(SpinUntil([&queue] { return queue.GetSleepingWorkerCount() == kWorkers; }));
+            RendezvousRecord record;
+            record.expected = int(kWorkers);
+            // The scheduling thread never joins in: only the workers can meet.
+            const JobGroupID id = queue.ScheduleJobsForEach(RendezvousJob, &record, kWorkers, nullptr, JobGroupID(),
+                                                            priorities[round % 2]);
+            CHECK(SpinUntil([&record] { return record.finished.load() == int(kWorkers); }));
+            CHECK_EQUAL(0, record.timedOut.load());
+            queue.WaitForJobGroup(id, false);
+        }
+        queue.Shutdown(JobQueue::kShutdownImmediate);
+    }
+
     TEST(EmptyGroups_GiveTheNullIDWhichReadsCompleted)
     {
         JobQueue queue(0, -1, JobQueue::kJobQueueNoFlags, "Test", "Worker");
