@@ -3,6 +3,7 @@
 # seconds, from loose files and from the data archive alone, it must start
 # its script once and end cleanly; with a damaged scene file or a flipped
 # byte in the archive's block it must fail with its own lines, never crash.
+# Built with baked navigation, its data must become one navigation layer.
 #   check-sample-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                         <Assembly-CSharp.dll> <framework folder> <scratch folder>
 . "$(dirname "$0")/sample-check-common.sh" sample-batch "$@"
@@ -139,6 +140,25 @@ if read -r first middle < <(damage_points "$work/sample/data.norvo3d"); then
   done
 else
   fail "no damage points in the archive"
+fi
+
+# Baked with navigation: the first scene's data set becomes the one layer of
+# the live mesh. The line that tells so is written only when asked for.
+layer_lines() { grep -c "^Navigation layer" "$log"; }
+if build_sample "$work/navigation" -quit-after 2 -navigation-tiles 2; then
+  NORVO_LOG_NAVIGATION_LAYERS=1 run_player navigation
+  if [ "$status" -ne 0 ] || ! sanitizer_clean; then
+    fail "navigation: exit code $status or a sanitizer report" "$log"
+  elif [ "$(grep -c "^Navigation layer 1 loaded with 2 tiles$" "$log")" -ne 1 ] || [ "$(layer_lines)" -ne 1 ]; then
+    fail "navigation: not one layer of two tiles" "$log"
+  else
+    echo "ok   navigation"
+  fi
+  run_player navigation
+  [ "$status" -eq 0 ] && [ "$(layer_lines)" -eq 0 ] && echo "ok   navigation unlogged" ||
+    fail "navigation unlogged: exit code $status or a layer line" "$log"
+else
+  fail "making the navigation sample"
 fi
 
 [ "$failures" -eq 0 ]

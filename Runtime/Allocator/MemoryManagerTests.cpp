@@ -637,11 +637,11 @@ SUITE(MemoryManager)
         ExpectLogMessageTriggeredByTest(LogType_Error, "already registered @ First.cpp:l1 size 100; now calling from Second.cpp:l2 size 100?");
         register_external_gfx_allocation(&texture, 100, 0, "Second.cpp", 2);
         CHECK_EQUAL(before + 200, manager.GetRegisteredGfxDriverMemory());
-        CHECK_EQUAL(200u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(200u, profiler.GetRelatedIDMemorySize(id));
 
         register_external_gfx_deallocation(&texture, __FILE__, __LINE__);
         CHECK_EQUAL(before + 100, manager.GetRegisteredGfxDriverMemory());
-        CHECK_EQUAL(100u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(100u, profiler.GetRelatedIDMemorySize(id));
         register_external_gfx_deallocation(&texture, __FILE__, __LINE__);
         register_external_gfx_deallocation(nullptr, __FILE__, __LINE__);
         CHECK_EQUAL(before + 100, manager.GetRegisteredGfxDriverMemory());
@@ -649,9 +649,9 @@ SUITE(MemoryManager)
 
         static char buffer;
         register_external_gfx_allocation(&buffer, 64, 77, __FILE__, __LINE__);
-        CHECK_EQUAL(64u, profiler.GetMemoryForID(77));
+        CHECK_EQUAL(64u, profiler.GetRelatedIDMemorySize(77));
         register_external_gfx_deallocation(&buffer, __FILE__, __LINE__);
-        CHECK_EQUAL(0u, profiler.GetMemoryForID(77));
+        CHECK_EQUAL(0u, profiler.GetRelatedIDMemorySize(77));
         CHECK_EQUAL(before + 100, manager.GetRegisteredGfxDriverMemory());
     }
 

@@ -5,9 +5,16 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
 #include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
+
+#include <string>
 
 namespace
 {
@@ -41,6 +48,12 @@ bool LeavesNameListedClips(const kinetra::animation::ControllerConstant& constan
     }
     return true;
 }
+bool IsClassOrDerived(MonoClass* klass, MonoClass* base)
+{
+    return klass != nullptr && base != nullptr && (klass == base || scripting_class_is_subclass_of(klass, base));
+}
+
+const char* ScriptClassName(MonoClass* klass) { return klass != nullptr ? scripting_class_get_name(klass) : "<null>"; }
 } // namespace
 
 AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode)
@@ -146,4 +159,38 @@ void AnimatorController::InvalidateAnimatorController(bool)
 void AnimatorController::OnInvalidateAnimatorControllerAndRebuildDependencies()
 {
     NotifyObjectUsers(kDidModifyAnimatorController);
+}
+
+RuntimeAnimatorController::BehaviourVector AnimatorController::GetBehaviours(MonoClass* klass) const
+{
+    BehaviourVector found(kMemDynamicArray);
+    const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
+    MonoClass* stateMachineBehaviour = core != nullptr ? core->stateMachineBehaviour : nullptr;
+    if (!IsClassOrDerived(klass, stateMachineBehaviour))
+    {
+        ErrorStringObject(std::string("'") + ScriptClassName(klass) + "' is not a sub class of '" +
+                              ScriptClassName(stateMachineBehaviour) + "'",
+                          this);
+        return found;
+    }
+    for (const PPtr<MonoBehaviour>& reference : m_StateMachineBehaviours)
+    {
+        MonoBehaviour* behaviour = reference;
+        if (behaviour != nullptr && IsClassOrDerived(behaviour->GetClass(), klass))
+            found.push_back(reference);
+    }
+    return found;
+}
+
+bool HasInvalidBehaviourPredicate(const PPtr<MonoBehaviour>& reference)
+{
+    if (reference.GetInstanceID() == 0)
+        return true;
+    MonoBehaviour* behaviour = reference;
+    if (behaviour == nullptr)
+        return true;
+    const PPtr<MonoScript> script = behaviour->GetScript();
+    if (script.GetInstanceID() == 0)
+        return true;
+    return static_cast<MonoScript*>(script) == nullptr;
 }

@@ -4,6 +4,7 @@
 // bindings of those clips (built once, on awake), the table of strings behind
 // its name hashes and the behaviours of its states.
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 
 #include <cstdint>
@@ -37,6 +38,10 @@ public:
         return m_StateMachineBehaviourVectorDescription;
     }
     AnimationClipVector GetAnimationClipsToRegister() const override;
+    // The behaviours whose script class is klass or derives from it, in
+    // stored order; a class that is no state machine behaviour gets an error
+    // and nothing.
+    BehaviourVector GetBehaviours(MonoClass* klass) const;
 
     // Releases the constant, its bindings and every list; the stored size stays.
     void ClearAsset();
@@ -63,5 +68,9 @@ private:
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
     BehaviourVector m_StateMachineBehaviours;
 };
+
+// True when the reference or its behaviour's script reference names nothing
+// that is loaded or can be loaded.
+bool HasInvalidBehaviourPredicate(const PPtr<MonoBehaviour>& behaviour);
 
 void RegisterClass_AnimatorController();

@@ -5,6 +5,10 @@
 #include "Runtime/Animation/Tests/ControllerTestAsset.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
@@ -46,6 +50,41 @@ struct ControllerAssetFixture : TestFixtureBase
     TestControllerConstant source;
     AnimationClip* clips[2] = {};
     ControllerAssetLists lists;
+};
+
+// A controller whose behaviour list holds script components of the test
+// game, made as a file would reference them.
+struct ControllerBehaviourFixture : ControllerAssetFixture
+{
+    ControllerBehaviourFixture() : folder(scriptmanagertest::kValidGameAssembly), scope(scriptmanagertest::StandardAssemblyNames())
+    {
+        scope.Reload();
+    }
+
+    MonoBehaviour& Behaviour(const char* className)
+    {
+        MonoBehaviour* behaviour = NewTestObject<MonoBehaviour>(true);
+        if (className != nullptr)
+            behaviour->SetClass(scriptmanagertest::GameClass("", className));
+        return *behaviour;
+    }
+
+    MonoScript& Script(const char* className)
+    {
+        MonoScript* script = NewTestObject<MonoScript>(true);
+        script->InitializeAndRegisterScript(NorvoStr(), NorvoStr(className), NorvoStr(""), NorvoStr("Assembly-CSharp.dll"), false);
+        script->AwakeFromLoad(kAwakeCreatedByCode);
+        return *script;
+    }
+
+    AnimatorController& WithBehaviours(const std::vector<int>& behaviours)
+    {
+        lists.behaviours = behaviours;
+        return *Load(Asset(false), false);
+    }
+
+    scriptmanagertest::DataFolder folder;
+    scriptmanagertest::ManagerScope scope;
 };
 
 kinetra::animation::BlendTreeNodeConstant& BlendLeaf(kinetra::animation::ControllerConstant& constant)
@@ -226,5 +265,141 @@ TEST_FIXTURE(ControllerAssetFixture, ClipChange_ReachesEachUserExactlyOnce)
     CHECK_EQUAL("CC", messagetest::CallbacksOf(first));
     // Nothing is rebuilt on either message.
     CHECK(controller.GetAsset() != nullptr);
+}
+
+TEST_FIXTURE(ControllerAssetFixture, OlderRecords_ReadByNameWithLeafInfoClipIndicesAndNodeThresholds)
+{
+    kinetra::animation::ControllerConstant::InitializeClass();
+    kinetra::statemachine::StateConstant::InitializeClass();
+    const std::uint32_t A = 0xA1u, B = 0xB2u, C = 0xC3u;
+    OlderControllerAsset older;
+    older.name = "Veteran";
+    older.tos = TestControllerNames();
+    for (int i = 0; i < 4; ++i)
+        older.clips.push_back(NewTestObject<AnimationClip>(true)->GetInstanceID());
+    // Two motion sets; a leaf named nowhere keeps its id.
+    older.states.push_back({kBlendState, {0, 0}, {{{A, B}, 0}, {{C}, 2}}, {C, B, A, 3}, {0.0f, 1.0f, 2.0f, 3.0f}, 0.25f});
+    // One motion set: the second leaf info (which would name clip 3) is past it.
+    older.states.push_back({kIdleState, {0}, {{{2}, 0}, {{0}, 3}}, {2, 0}, {-1.0f, 1.0f}, 0.0f});
+    // No leaf infos: nothing is remapped.
+    older.states.push_back({kEmptyState, {0}, {}, {1}, {0.5f}, 0.0f});
+    const struct
+    {
+        std::uint32_t leaves[4];
+        std::uint32_t leafCount;
+        std::uint32_t motionSets;
+    } expected[] = {{{2, 1, 0, 3}, 4, 2}, {{0, 0}, 2, 1}, {{1}, 1, 1}};
+
+    for (bool swap : {false, true})
+    {
+        TypeTree tree(kMemTypeTree);
+        std::vector<std::uint8_t> bytes;
+        WriteOlderControllerAsset(older, swap, tree, bytes);
+        AnimatorController& controller = *NewTestObject<AnimatorController>(true);
+        ReadObjectByName(controller, tree, bytes, swap);
+        REQUIRE CHECK(controller.GetAsset() != nullptr);
+        CHECK_EQUAL("Veteran", controller.GetName());
+        CHECK_EQUAL("Blend", controller.StringFromID(kBlendState).c_str());
+        CHECK_EQUAL(4u, controller.GetAnimationClips().size());
+        const kinetra::animation::ControllerConstant& constant = *controller.GetAsset();
+        REQUIRE CHECK_EQUAL(1u, constant.m_LayerCount);
+        CHECK_EQUAL(kBaseLayer, constant.m_LayerArray[0]->m_Binding);
+        REQUIRE CHECK_EQUAL(1u, constant.m_StateMachineCount);
+        const kinetra::statemachine::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
+        REQUIRE CHECK_EQUAL(3u, machine.m_StateConstantCount);
+        for (std::uint32_t s = 0; s < 3; ++s)
+        {
+            const kinetra::statemachine::StateConstant& state = *machine.m_StateConstantArray[s];
+            CHECK_EQUAL(older.states[s].nameID, state.m_PathID);
+            CHECK_EQUAL(older.states[s].cycleOffset, state.m_CycleOffset);
+            CHECK_EQUAL(expected[s].motionSets, state.m_BlendTreeConstantIndexCount);
+            REQUIRE CHECK_EQUAL(1u, state.m_BlendTreeConstantCount);
+            const kinetra::animation::BlendTreeConstant& blendTree = *state.m_BlendTreeConstantArray[0];
+            REQUIRE CHECK_EQUAL(expected[s].leafCount + 1, blendTree.m_NodeCount);
+            const kinetra::animation::BlendTreeNodeConstant& root = *blendTree.m_NodeArray[0];
+            CHECK_EQUAL(kinetra::animation::kBlendTreeNoClip, root.m_ClipID);
+            REQUIRE CHECK(!root.m_Blend1dData.IsNull());
+            REQUIRE CHECK_EQUAL(std::uint32_t(older.states[s].thresholds.size()), root.m_Blend1dData->m_ChildThresholdCount);
+            for (std::uint32_t i = 0; i < root.m_Blend1dData->m_ChildThresholdCount; ++i)
+                CHECK_EQUAL(older.states[s].thresholds[i], root.m_Blend1dData->m_ChildThresholdArray[i]);
+            for (std::uint32_t n = 0; n < expected[s].leafCount; ++n)
+            {
+                const kinetra::animation::BlendTreeNodeConstant& leaf = *blendTree.m_NodeArray[n + 1];
+                CHECK_EQUAL(expected[s].leaves[n], leaf.m_ClipID);
+                // Leaves get 1D data too, without thresholds.
+                CHECK(!leaf.m_Blend1dData.IsNull() && leaf.m_Blend1dData->m_ChildThresholdCount == 0);
+            }
+        }
+    }
+}
+
+TEST_FIXTURE(ControllerBehaviourFixture, GetBehaviours_OfAClassGivesItsOwnAndDerivedBehavioursInStoredOrder)
+{
+    const int plain = Behaviour("StateBehaviour").GetInstanceID();
+    const int shared = Behaviour("SharedStateBehaviour").GetInstanceID();
+    const int derived = Behaviour("DerivedStateBehaviour").GetInstanceID();
+    const int classless = Behaviour(nullptr).GetInstanceID();
+    const int missing = 0x7FFFFF00;
+    AnimatorController& controller = WithBehaviours({derived, 0, shared, missing, classless, plain});
+    // A null name stands for the engine's base class itself.
+    const struct
+    {
+        const char* className;
+        std::vector<int> expected;
+    } cases[] = {
+        {nullptr, {derived, shared, plain}},
+        {"StateBehaviour", {derived, plain}},
+        {"SharedStateBehaviour", {shared}},
+        {"DerivedStateBehaviour", {derived}},
+    };
+    for (const auto& c : cases)
+    {
+        MonoClass* klass = c.className != nullptr ? scriptmanagertest::GameClass("", c.className)
+                                                  : GetCoreScriptingClassesPtr()->stateMachineBehaviour;
+        REQUIRE CHECK(klass != nullptr);
+        logtest::LogCapture capture;
+        const RuntimeAnimatorController::BehaviourVector found = controller.GetBehaviours(klass);
+        CHECK_EQUAL(0u, capture.Count());
+        REQUIRE CHECK_EQUAL(c.expected.size(), found.size());
+        for (std::size_t i = 0; i < found.size(); ++i)
+            CHECK_EQUAL(c.expected[i], found[i].GetInstanceID());
+    }
+    // The stored list is left as it was.
+    CHECK_EQUAL(6u, controller.GetBehaviours().size());
+}
+
+TEST_FIXTURE(ControllerBehaviourFixture, GetBehaviours_OfAClassThatIsNoStateMachineBehaviourLogsAndGivesNothing)
+{
+    AnimatorController& controller = WithBehaviours({Behaviour("StateBehaviour").GetInstanceID()});
+    logtest::LogCapture capture;
+    CHECK_EQUAL(0u, controller.GetBehaviours(scriptmanagertest::GameClass("", "GameSettingsAsset")).size());
+    CHECK_EQUAL(1u, capture.Count());
+    CHECK(capture.Text().find("'GameSettingsAsset' is not a sub class of 'StateMachineBehaviour'") != std::string::npos);
+}
+
+TEST_FIXTURE(ControllerBehaviourFixture, InvalidBehaviourPredicate_NeedsALiveBehaviourWithALiveScript)
+{
+    MonoBehaviour& scripted = Behaviour(nullptr);
+    scripted.SetScript(&Script("StateBehaviour"));
+    MonoBehaviour& scriptless = Behaviour(nullptr);
+    MonoBehaviour& scriptGone = Behaviour(nullptr);
+    {
+        // The behaviour warns that its script is missing.
+        logtest::LogCapture capture;
+        scriptGone.SetScript(PPtr<MonoScript>(0x7FFFFF01));
+    }
+    const struct
+    {
+        int instanceID;
+        bool invalid;
+    } cases[] = {
+        {0, true},
+        {0x7FFFFF02, true},
+        {scriptless.GetInstanceID(), true},
+        {scriptGone.GetInstanceID(), true},
+        {scripted.GetInstanceID(), false},
+    };
+    for (const auto& c : cases)
+        CHECK_EQUAL(c.invalid, HasInvalidBehaviourPredicate(PPtr<MonoBehaviour>(c.instanceID)));
 }
 }

@@ -1,9 +1,11 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
+#include "Runtime/Animation/EditorCurveBinding.h"
 #include "Runtime/Animation/MonoBehaviourPropertyBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformPaths.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -412,6 +414,45 @@ core::string GenericAnimationBindingCache::SerializedPropertyPathToCurveAttribut
             return attribute;
     }
     return core::string();
+}
+
+namespace
+{
+Transform* FindCurveTransform(Norvo::GameObject& root, const EditorCurveBinding& binding)
+{
+    Transform* rootTransform = root.GetTransformPtr();
+    return rootTransform != nullptr ? FindRelativeTransformWithPath(*rootTransform, binding.path.c_str(), false) : nullptr;
+}
+} // namespace
+
+core::string GenericAnimationBindingCache::CurveAttributeToSerializedPath(Norvo::GameObject& root, const EditorCurveBinding& binding) const
+{
+    Transform* transform = FindCurveTransform(root, binding);
+    if (transform == nullptr)
+        return core::string();
+    GenericBinding key;
+    CreateGenericBinding(binding.path, binding.classID, PPtr<MonoScript>(binding.script), binding.attribute, binding.isPPtrCurve, key);
+    if (key.customType == 0)
+        return core::string();
+    BoundCurve curve;
+    if (BindCustom(key, *transform, curve) == kBindFailed || curve.customHandler == nullptr)
+        return core::string();
+    return curve.customHandler->CurveAttributeToSerializedPath(curve);
+}
+
+Object* FindAnimatedObject(Norvo::GameObject& root, const EditorCurveBinding& binding)
+{
+    Transform* transform = FindCurveTransform(root, binding);
+    if (transform == nullptr)
+        return nullptr;
+    if (binding.classID == kGameObjectClassID)
+        return transform->GetGameObjectPtr();
+    if (binding.classID < 0 || binding.classID > 0xFFFF)
+        return nullptr;
+    GenericBinding key;
+    key.classID = std::uint16_t(binding.classID);
+    key.script = PPtr<Object>(binding.script != nullptr ? binding.script->GetInstanceID() : 0);
+    return FindTargetComponent(key, *transform);
 }
 
 GenericAnimationBindingCache* GetGenericAnimationBindingCache()

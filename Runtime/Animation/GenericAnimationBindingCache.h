@@ -10,6 +10,8 @@
 
 class MonoScript;
 class Transform;
+struct EditorCurveBinding;
+namespace Norvo { class GameObject; }
 class TypeTree;
 class TypeTreeIterator;
 typedef struct _MonoClass MonoClass;
@@ -73,6 +75,9 @@ public:
     IAnimationBinding* GetCustomHandler(int customType) const;
 
     core::string SerializedPropertyPathToCurveAttribute(Object& object, const char* path) const;
+    // The serialized property a custom binding writes for a curve below
+    // root; empty for curves no custom binding takes.
+    core::string CurveAttributeToSerializedPath(Norvo::GameObject& root, const EditorCurveBinding& binding) const;
 
     // Script classes and their field offsets may have changed.
     void DidReloadDomain();
@@ -123,6 +128,11 @@ std::uint32_t AppendPropertyToHash(std::uint32_t state, const char* name);
 std::uint32_t ComputePathHash(const char* path);
 
 void CreateTransformBinding(const core::string& path, int channel, GenericBinding& out);
+
+// The object a curve below root animates: the game object for class 1, the
+// component running the binding's script for class 114, else the first
+// component of (or derived from) the class; null when there is none.
+Object* FindAnimatedObject(Norvo::GameObject& root, const EditorCurveBinding& binding);
 
 float GetBoundCurveFloatValue(const BoundCurve& curve);
 // True when the owner must be woken (a field changed in memory).

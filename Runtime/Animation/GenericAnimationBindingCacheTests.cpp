@@ -1,5 +1,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
+#include "Runtime/Animation/EditorCurveBinding.h"
+
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -63,6 +65,36 @@ struct CacheFixture : scriptframetest::ScriptFrameFixture
 
     bool ownsCache;
     GenericAnimationBindingCache* cache;
+};
+
+// Takes "probe.*" curves on Transforms; "probe.refuse" binds nowhere. Names
+// the property after the slot it bound and the object it found.
+class ProbeBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetPPtrValue(const BoundCurve&, int) const override {}
+    int GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool, GenericBinding& binding) const override
+    {
+        if (attribute.find("probe.") != 0)
+            return false;
+        binding.attribute = attribute == "probe.refuse" ? 0u : 7u;
+        return true;
+    }
+    int BindValue(Object&, const GenericBinding& binding, BoundCurve& curve) const override
+    {
+        if (binding.attribute == 0)
+            return -1;
+        SetBoundCurveCustomValue(curve, binding.attribute);
+        return kBindResultFloat;
+    }
+    core::string CurveAttributeToSerializedPath(const BoundCurve& curve) const override
+    {
+        return core::string("m_Probe[") + core::string(std::to_string(GetBoundCurveCustomValue(curve)).c_str()) + "] of " +
+               curve.owner->GetName();
+    }
 };
 
 // A tree of one object with the given fields under its root, offsets 0, 4, 8, ...
@@ -333,5 +365,73 @@ SUITE(GenericAnimationBindingCacheTests)
         CHECK_EQUAL(1u, cache->GetScriptTableCount());
         SetBoundCurveFloatValue(curve, 4.0f);
         CHECK_EQUAL(4.0f, Field<float>(behaviour, "speed"));
+    }
+
+    TEST_FIXTURE(CacheFixture, CurveAttributeToSerializedPath_AsksTheCustomBindingOfTheCurve)
+    {
+        ProbeBinding probe;
+        GenericAnimationBindingCache local;
+        REQUIRE CHECK(local.RegisterIAnimationBinding(4, 21, &probe));
+        Norvo::GameObject& root = Make("Root");
+        Make("Child", true, &root);
+        struct Case
+        {
+            const char* path;
+            const char* attribute;
+            int classID;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {"Child", "probe.x", 4, "m_Probe[7] of Child"},
+            {"", "probe.y", 4, "m_Probe[7] of Root"},
+            {"Missing", "probe.x", 4, ""},
+            {"Child", "probe.refuse", 4, ""},
+            // No custom binding takes these.
+            {"Child", "m_LocalPosition.x", 4, ""},
+            {"Child", "probe.x", 108, ""},
+        };
+        for (const Case& c : cases)
+        {
+            EditorCurveBinding binding;
+            binding.path = c.path;
+            binding.attribute = c.attribute;
+            binding.classID = c.classID;
+            CHECK_EQUAL(c.expected, local.CurveAttributeToSerializedPath(root, binding).c_str());
+        }
+    }
+
+    TEST_FIXTURE(CacheFixture, FindAnimatedObject_FindsTheObjectOfTheCurvesClassAtItsPath)
+    {
+        Norvo::GameObject& root = Make("Root");
+        Norvo::GameObject& child = Make("Child", true, &root);
+        MonoBehaviour& behaviour = AddScript(child, "AnimatedFields");
+        MonoScript& script = Script("AnimatedFields");
+        MonoScript& otherScript = Script("DerivedAnimatedFields");
+        struct Case
+        {
+            const char* path;
+            int classID;
+            MonoScript* script;
+            Object* expected;
+        };
+        const Case cases[] = {
+            {"Child", 1, nullptr, &child},
+            {"", 1, nullptr, &root},
+            {"Child", 4, nullptr, child.GetTransformPtr()},
+            {"Child", 114, &script, &behaviour},
+            {"Child", 114, &otherScript, nullptr},
+            {"Child", 114, nullptr, nullptr},
+            {"Child", 108, nullptr, nullptr},
+            {"Missing", 1, nullptr, nullptr},
+            {"Child", 70000, nullptr, nullptr},
+        };
+        for (const Case& c : cases)
+        {
+            EditorCurveBinding binding;
+            binding.path = c.path;
+            binding.classID = c.classID;
+            binding.script = c.script;
+            CHECK(FindAnimatedObject(root, binding) == c.expected);
+        }
     }
 }

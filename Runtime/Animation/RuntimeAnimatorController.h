@@ -13,7 +13,11 @@
 class AnimationClip;
 class MonoBehaviour;
 namespace NorvoEngine { namespace Animation { struct AnimationSetBindings; } }
-namespace kinetra { namespace animation { struct ControllerConstant; } }
+namespace kinetra
+{
+namespace animation { struct ControllerConstant; }
+namespace memory { class Allocator; }
+}
 
 class RuntimeAnimatorController : public NamedObject
 {
@@ -39,6 +43,14 @@ public:
     virtual const OverrideVector* GetAnimationClipOverrideVector() const { return nullptr; }
     virtual void RegisterAnimationClips();
     virtual AnimationClipVector GetAnimationClipsToRegister() const = 0;
+
+    // A one-layer, one-state controller that loops clip index 0, with the
+    // parameters and defaults of controller; every block from allocator, and
+    // DestroyCustomController gives them all back. Null without a controller.
+    static kinetra::animation::ControllerConstant* BuildCustomController(const AnimationClip& clip,
+                                                                         const kinetra::animation::ControllerConstant* controller,
+                                                                         kinetra::memory::Allocator& allocator);
+    static void DestroyCustomController(kinetra::animation::ControllerConstant* constant, kinetra::memory::Allocator& allocator);
 
     void NotifyObjectUsers(const MessageIdentifier& message) { m_Users.SendMessage(message); }
     UserList& GetUsers() { return m_Users; }

@@ -4,12 +4,16 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
+#include "Runtime/Profiler/MemoryProfilerStats.h"
+#include "Runtime/Profiler/MemorySnapshots.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/ObjectMemoryProfiler.h"
+#include "Runtime/Profiler/ProfilerConnection.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -20,6 +24,7 @@
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Application/ProfilerRenderThreadControl.h"
 #include "Runtime/Application/ProfilerStatsCollection.h"
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -118,7 +123,9 @@ bool InitializeEngineNoGraphics()
     InitializeMemoryProfilerStats();
     NorvoProfiler::Initialize();
     InstallProfilerStatsCollection();
+    InstallProfilerRenderThreadControl();
     ProfilerConnection::Initialize();
+    ProfilerConnection::SetMemoryReportProviders(MemorySnapshots::CaptureMemorySnapshot, ObjectMemoryProfiler::TakeMemorySnapshot);
     FrameDebugger::Initialize();
     InitializeBatchDelete();
     RegisterAllClasses();

@@ -2,14 +2,6 @@
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-namespace ProfilerConnection
-{
-    void Initialize() {}
-    void Cleanup() {}
-}
-void InstallPlayerConnectionLogging(bool) {}
-void InitializeMemoryProfilerStats() {}
-void CleanupMemoryProfilerStats() {}
 void gpu_time_sample() {}
 namespace FrameDebugger
 {

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"

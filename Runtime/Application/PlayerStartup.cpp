@@ -1,6 +1,6 @@
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"

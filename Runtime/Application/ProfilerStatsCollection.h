@@ -1,5 +1,13 @@
 #pragma once
-// The modules' parts of each profiler frame record: the audio, 3D and 2D
-// physics statistics and the audio snapshot. The profiler sits below the
-// modules, so the player core installs this at start-up.
+// Everything a profiler frame record carries besides its samples: memory,
+// rendering, the modules' statistics and the audio snapshot. The profiler
+// sits below all their owners, so the player core installs this at start-up.
+struct MemoryStats;
+struct DrawStats;
+struct AllProfilerStats;
+
 void InstallProfilerStatsCollection();
+
+void CollectMemoryAllocationStats(MemoryStats& stats);
+void CollectDrawStats(DrawStats& stats);
+void CollectProfilerStats(AllProfilerStats& stats);

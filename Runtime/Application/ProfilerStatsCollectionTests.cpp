@@ -1,10 +1,14 @@
 #include "Runtime/Application/ProfilerStatsCollection.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Profiler/MemoryProfilerStats.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerObjectStats.h"
+#include "Runtime/Profiler/ProfilerStats.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -40,6 +44,17 @@ namespace
             SetIPhysics2D(saved2D);
             SetIPhysics(saved3D);
         }
+        // One profiled frame with a sample; its record, collected.
+        const ProfilerFrameData* RecordOneFrame()
+        {
+            NorvoProfiler::Get().SetEnabled(true);
+            NorvoProfiler::StartNewFrame(kModePlaying);
+            {
+                PROFILER_AUTO(gCollectedFrame);
+            }
+            NorvoProfiler::RecordPreviousFrame(kModePlaying);
+            return NorvoProfiler::Get().GetCurrentFrame();
+        }
         Counting2DPhysics physics2D;
         IPhysics2D* saved2D;
         IPhysics* saved3D;
@@ -50,16 +65,43 @@ SUITE(ProfilerStatsCollectionTests)
 {
     TEST_FIXTURE(ModuleStatsFixture, ARecord_CarriesThePresentModulesStats_AMissingModulesPartStaysZero)
     {
-        NorvoProfiler::Get().SetEnabled(true);
-        NorvoProfiler::StartNewFrame(kModePlaying);
-        {
-            PROFILER_AUTO(gCollectedFrame);
-        }
-        NorvoProfiler::RecordPreviousFrame(kModePlaying);
-        const ProfilerFrameData* frame = NorvoProfiler::Get().GetCurrentFrame();
+        const ProfilerFrameData* frame = RecordOneFrame();
         REQUIRE CHECK(frame != nullptr);
         CHECK_EQUAL(12, frame->m_AllStats.physics2DStats.totalBodyCount);
         CHECK_EQUAL(3, frame->m_AllStats.physics2DStats.staticShapeCount);
         CHECK_EQUAL(0, frame->m_AllStats.physicsStats.activeRigidbodies);
+    }
+
+    TEST(MemoryPart_NativeBytesLeaveOutAudioLabels_TotalsAddUp_ObjectWordsFromTheStats)
+    {
+        InitializeMemoryProfilerStats();
+        MemoryStats before;
+        CollectMemoryAllocationStats(before);
+        const size_t kAudioBytes = 4 << 20;
+        void* audio = NORVO_MALLOC(kMemFMODSample, kAudioBytes);
+        REQUIRE CHECK(audio != nullptr);
+        MemoryStats after;
+        CollectMemoryAllocationStats(after);
+        NORVO_FREE(kMemFMODSample, audio);
+
+        // Words: used total 0, native 1, scripting 2, gfx 3, audio 4, profiler 5.
+        CHECK(after.byteTotals[4] >= before.byteTotals[4] + kAudioBytes);
+        const int64_t nativeGrowth = int64_t(after.byteTotals[1]) - int64_t(before.byteTotals[1]);
+        CHECK(nativeGrowth < int64_t(kAudioBytes / 2));
+        CHECK_EQUAL(after.byteTotals[0], after.byteTotals[1] + after.byteTotals[2] + after.byteTotals[3] + after.byteTotals[5]);
+        CHECK_EQUAL(after.byteTotals[6], after.byteTotals[7] + after.byteTotals[8] + after.byteTotals[9] + after.byteTotals[11]);
+        CHECK_EQUAL(uint32_t(GetMemoryProfilerStats()->GetNonPersistentObjectCount()), after.counts[11]);
+        CHECK_EQUAL(0u, after.byteTotals[13]);
+        CHECK_EQUAL(0u, after.byteTotals[14]);
+    }
+
+    TEST_FIXTURE(ModuleStatsFixture, AFrameWithoutManagedAllocations_CollectsZeroForThem)
+    {
+        profiler_reset_gc_allocations();
+        profiler_register_gc_allocation(24);
+        const ProfilerFrameData* frame = RecordOneFrame();
+        REQUIRE CHECK(frame != nullptr);
+        CHECK_EQUAL(0u, frame->m_AllStats.memoryStats.gcAllocationCount);
+        CHECK_EQUAL(0u, frame->m_AllStats.memoryStats.gcAllocationBytes);
     }
 }

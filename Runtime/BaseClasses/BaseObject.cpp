@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
-#include "Runtime/Profiler/ProfilerObjectStats.h"
+#include "Runtime/Profiler/MemoryProfilerStats.h"
 
 // Instance ID and flags word stay 32-bit each; pointers take 8 bytes here.
 static_assert(sizeof(ClassIDType) == 4 && sizeof(ScriptingGCHandle) == 4, "identity fields keep their sizes");

@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 #include "Runtime/BaseClasses/PersistentObjectSeam.h"
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Profiler/ProfilerObjectStats.h"
+#include "Runtime/Profiler/MemoryProfilerStats.h"
 
 namespace
 {
@@ -25,9 +25,22 @@ bool GetDisableImmediateDestruction()
     return gDisableImmediateDestruction;
 }
 
+namespace
+{
+    bool IsInObjectTable(const Object* object, int instanceID)
+    {
+        if (Object::ms_IDToPointer == nullptr || !IsInstanceIDTableKey(instanceID))
+            return false;
+        InstanceIdToObjectPtrHashMap::const_iterator found = Object::ms_IDToPointer->find(instanceID);
+        return found != Object::ms_IDToPointer->end() && found->second == object;
+    }
+}
+
 void delete_object_internal_step1(Object* object)
 {
-    profiler_unregister_object(object);
+    // Only objects that entered the table were counted.
+    if (IsInObjectTable(object, object->m_InstanceID))
+        profiler_unregister_object(object);
 
     if (object->m_EventList != nullptr)
     {

@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 #include "Runtime/BaseClasses/PersistentObjectSeam.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Profiler/ProfilerObjectStats.h"
+#include "Runtime/Profiler/MemoryProfilerStats.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -85,8 +85,12 @@ bool Object::InsertObjectInMap(Object* object)
         ErrorString(Format("Instance ID %d cannot be entered into the object table", instanceID));
         return false;
     }
-    (*ms_IDToPointer)[instanceID] = object;
-    profiler_register_object(object);
+    Object*& entry = (*ms_IDToPointer)[instanceID];
+    // Entering the same object again must not count it twice.
+    const bool alreadyEntered = entry == object;
+    entry = object;
+    if (!alreadyEntered)
+        profiler_register_object(object);
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 #include "Runtime/BaseClasses/RecordingPersistentObjectSeam.h"
 #include "Runtime/BaseClasses/ScriptingObjectSeam.h"
+#include "Runtime/Profiler/MemoryProfilerStats.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Profiler/ProfilerObjectStats.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Threads/Thread.h"
@@ -386,7 +386,10 @@ SUITE(ObjectTableTests)
 
     TEST_FIXTURE(TestFixtureBase, ObjectFields_FlagsLabelAndProfilerFeed)
     {
-        ProfilerObjectCounters before = GetProfilerObjectCounters();
+        InitializeMemoryProfilerStats();
+        MemoryProfilerStats& stats = *GetMemoryProfilerStats();
+        const int32_t dynamicBefore = stats.GetNonPersistentObjectCount();
+        const int32_t persistentBefore = stats.GetPersistentObjectCount();
         EditorExtension* object = NewTestObject<EditorExtension>(false);
         CHECK_EQUAL(0, object->GetHideFlags());
         CHECK(!object->GetTemporaryFlag());
@@ -410,13 +413,14 @@ SUITE(ObjectTableTests)
             CHECK(object->GetRuntimeMemorySize() >= sizeof(EditorExtension));
         }
 
+        CHECK_EQUAL(dynamicBefore + 1, stats.GetNonPersistentObjectCount());
         object->SetIsPersistent(true);
+        CHECK_EQUAL(dynamicBefore, stats.GetNonPersistentObjectCount());
+        CHECK_EQUAL(persistentBefore + 1, stats.GetPersistentObjectCount());
         object->SetIsPersistent(false);
         DestroySingleObject(object);
-        ProfilerObjectCounters after = GetProfilerObjectCounters();
-        CHECK_EQUAL(before.registeredObjects + 1, after.registeredObjects);
-        CHECK_EQUAL(before.unregisteredObjects + 1, after.unregisteredObjects);
-        CHECK_EQUAL(before.persistencyChanges + 2, after.persistencyChanges);
+        CHECK_EQUAL(dynamicBefore, stats.GetNonPersistentObjectCount());
+        CHECK_EQUAL(persistentBefore, stats.GetPersistentObjectCount());
     }
 
     TEST_FIXTURE(TestFixtureBase, ScriptWrapper_HandlesFollowAttachDetachAndDestruction)

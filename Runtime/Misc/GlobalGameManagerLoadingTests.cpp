@@ -18,7 +18,7 @@
 namespace
 {
     const int kFirstStageSlots[] = {0, 1, 10, 6, 11, 19};
-    const ClassIDType kNamedAssetClassID = 238; // a placeholder asset: its stored form is its name only
+    const ClassIDType kNamedAssetClassID = 228; // a placeholder asset: its stored form is its name only
     const ClassIDType kTextAssetClassID = 49;
     const ClassIDType kPreloadDataClassID = 150;
 

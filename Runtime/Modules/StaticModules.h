@@ -15,7 +15,7 @@ struct ClassRegistrationContext;
     LANDED(ParticleSystem)                        \
     PENDING(ParticlesLegacy)                      \
     LANDED(Terrain)                               \
-    PENDING(AI)                                   \
+    LANDED(AI)                                    \
     LANDED(TerrainPhysics)                        \
     LANDED(Physics)                               \
     LANDED(Physics2D)                             \

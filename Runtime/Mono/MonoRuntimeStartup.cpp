@@ -8,7 +8,7 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Utilities/LogAssert.h"

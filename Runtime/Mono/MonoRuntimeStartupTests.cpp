@@ -1,10 +1,11 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Testing/TestDataPaths.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -47,24 +48,31 @@ SUITE(MonoRuntimeStartupTests)
             bool connectionStarted;
         };
         const std::string agent = "--debugger-agent=transport=dt_socket,embedding=1,defer=y";
+        // The debugger port follows the connection's own GUID, which a host
+        // reads from the announcement; the listen line's first number is the
+        // host's identifier.
+        const char* const kAgentForTheGuid = "agent for the connection's GUID";
         const Case cases[] = {
             {"--soft-breakpoints --trace=N:Foo", "listen 1234567 1 0", true, "--soft-breakpoints --trace=N:Foo", false},
-            {nullptr, "listen 1234567 1 0", false, agent + ",address=0.0.0.0:56567", true},
-            {"", "listen 4294967295 1 0", false, agent + ",address=0.0.0.0:56295", true},
+            {nullptr, "listen 1234567 1 0", false, kAgentForTheGuid, true},
+            {"", "listen 4294967295 1 0", false, kAgentForTheGuid, true},
             {nullptr, "listen 1234567 0 0", true, "", true},
             {nullptr, nullptr, false, "", true},
-            {nullptr, "malformed", true, agent, true},  // prefix only: the GUID is the connection's own
+            {nullptr, "malformed", true, kAgentForTheGuid, true},
         };
         for (const Case& c : cases)
         {
             std::remove((data / "PlayerConnectionConfigFile").c_str());
             if (c.configFile != nullptr)
                 std::ofstream(data / "PlayerConnectionConfigFile") << c.configFile;
+            if (c.configFile != nullptr && std::string(c.configFile) == "malformed" && c.connectionStarted)
+                ExpectLogMessageTriggeredByTest(LogType_Error, "PlayerConnection config should be in the format");
             std::string options = ChooseMonoOptions(c.monoArguments, data.Path(), c.enableDebugging);
             CHECK_EQUAL(c.connectionStarted, PlayerConnection::IsInitialized());
+            const uint32_t guid = PlayerConnection::IsInitialized() ? PlayerConnection::Get().GetLocalGuid() : 0;
             PlayerConnection::Cleanup();
-            if (c.configFile != nullptr && std::string(c.configFile) == "malformed")
-                CHECK_EQUAL(0u, options.find(c.expected + ",address=0.0.0.0:56"));
+            if (c.expected == kAgentForTheGuid)
+                CHECK_EQUAL(agent + Format(",address=0.0.0.0:%u", 56000u + guid % 1000u), options);
             else
                 CHECK_EQUAL(c.expected, options);
         }

@@ -30,6 +30,18 @@ void AllocationRootPool::Release(void* record)
     --m_LiveCount;
 }
 
+bool AllocationRootPool::HoldsLive(const void* record) const
+{
+    for (size_t chunk = 0; chunk < m_ChunkCount; ++chunk)
+    {
+        const uintptr_t first = reinterpret_cast<uintptr_t>(m_Chunks[chunk]->slots);
+        const uintptr_t address = reinterpret_cast<uintptr_t>(record);
+        if (address >= first && address < first + sizeof(Chunk))
+            return (address - first) % sizeof(Slot) == 0 && reinterpret_cast<const Slot*>(address)->live;
+    }
+    return false;
+}
+
 bool AllocationRootPool::AddChunk()
 {
     if (m_ChunkCount == m_ChunkCapacity)

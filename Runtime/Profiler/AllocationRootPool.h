@@ -25,6 +25,8 @@ public:
     void Release(void* record);
 
     size_t GetLiveCount() const { return m_LiveCount; }
+    // Whether the address is a live record of this pool.
+    bool HoldsLive(const void* record) const;
     size_t GetChunkCount() const { return m_ChunkCount; }
 
     // Calls visit(AllocationRootReference*) for every live record, lowest

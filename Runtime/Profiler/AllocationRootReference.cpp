@@ -36,6 +36,10 @@ void AllocationRootReference::Release()
 
 void AllocationRootReference::Destroy()
 {
-    // Records come only from the profiler, which lives to the process end.
-    MemoryProfiler::s_MemoryProfiler->DestroyRoot(this);
+    MemoryProfiler::OwnerOf(this)->DestroyRoot(this);
+}
+
+void AllocationRootReference::SetObjectName(const char* name)
+{
+    m_ObjectName = name ? name : "";
 }

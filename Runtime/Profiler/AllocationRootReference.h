@@ -28,6 +28,8 @@ struct AllocationRootReference
     size_t GetSize() const { return m_Size.load(std::memory_order_relaxed); }
     const char* GetAreaName() const { return m_AreaName; }
     const MemoryProfilerString& GetObjectName() const { return m_ObjectName; }
+    // Null stores the empty name. The profiler calls it under its lock.
+    void SetObjectName(const char* name);
 
 private:
     friend class MemoryProfiler;

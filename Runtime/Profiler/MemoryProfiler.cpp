@@ -5,6 +5,7 @@
 #include <new>
 
 MemoryProfiler* MemoryProfiler::s_MemoryProfiler = nullptr;
+MemoryProfiler* MemoryProfiler::s_RetiredProfiler = nullptr;
 __thread AllocationRootReference* MemoryProfiler::s_ThreadCurrentRoot = nullptr;
 
 namespace
@@ -94,6 +95,47 @@ void MemoryProfiler::StaticInitialize()
     s_MemoryProfiler = new (memory) MemoryProfiler();
 }
 
+void MemoryProfiler::StaticDestroy()
+{
+    MemoryProfiler* profiler = s_MemoryProfiler;
+    if (profiler == nullptr)
+        return;
+    FreeRootStack();
+    s_MemoryProfiler = nullptr;
+    bool rootsAlive;
+    {
+        Mutex::AutoLock lock(profiler->m_Mutex);
+        profiler->m_MemoryToID.clear();
+        rootsAlive = profiler->m_Roots.GetLiveCount() != 0;
+    }
+    if (rootsAlive)
+    {
+        // Freeing the records now would leave blocks naming freed roots; the
+        // last root's end frees a profiler retired earlier in its place.
+        if (s_RetiredProfiler == nullptr)
+        {
+            s_RetiredProfiler = profiler;
+            return;
+        }
+        AssertString("Memory profiler destroyed twice while allocation roots were alive");
+        return;
+    }
+    profiler->~MemoryProfiler();
+    MemoryManager::LowLevelFree(profiler, sizeof(MemoryProfiler));
+}
+
+MemoryProfiler* MemoryProfiler::OwnerOf(AllocationRootReference* root)
+{
+    MemoryProfiler* retired = s_RetiredProfiler;
+    if (retired != nullptr)
+    {
+        Mutex::AutoLock lock(retired->m_Mutex);
+        if (retired->m_Roots.HoldsLive(root))
+            return retired;
+    }
+    return s_MemoryProfiler;
+}
+
 bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* allocator, bool force)
 {
     if (block != nullptr && allocator == nullptr)
@@ -143,9 +185,19 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
 
 void MemoryProfiler::DestroyRoot(AllocationRootReference* root)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    root->~AllocationRootReference();
-    m_Roots.Release(root);
+    bool lastOfRetired;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        root->~AllocationRootReference();
+        m_Roots.Release(root);
+        lastOfRetired = this == s_RetiredProfiler && m_Roots.GetLiveCount() == 0;
+    }
+    if (lastOfRetired)
+    {
+        s_RetiredProfiler = nullptr;
+        this->~MemoryProfiler();
+        MemoryManager::LowLevelFree(this, sizeof(MemoryProfiler));
+    }
 }
 
 void MemoryProfiler::RegisterAllocation(void* block, const MemLabelId& label, const char*, int, size_t size)
@@ -192,11 +244,42 @@ void MemoryProfiler::UnregisterMemoryToID(size_t id, size_t size)
         it->second -= size;
 }
 
-size_t MemoryProfiler::GetMemoryForID(size_t id)
+size_t MemoryProfiler::GetRelatedIDMemorySize(size_t id)
 {
     Mutex::AutoLock lock(m_Mutex);
     IDSizeMap::const_iterator it = m_MemoryToID.find(id);
     return it == m_MemoryToID.end() ? 0 : it->second;
+}
+
+size_t MemoryProfiler::GetRelatedMemorySize(const void* block)
+{
+    if (block == nullptr)
+        return 0;
+    ProfilerAllocationHeader* header = HeaderOf(block, GetMemoryManager().GetAllocatorContainingPtr(block));
+    AllocationRootReference* root = header ? header->rootReference : nullptr;
+    return root ? root->GetSize() : 0;
+}
+
+void MemoryProfiler::SetRootAllocationObjectName(void* block, const MemLabelId& label, const char* name)
+{
+    ProfilerAllocationHeader* header = HeaderOf(block, GetMemoryManager().GetAllocator(label));
+    AllocationRootReference* root = header ? header->rootReference : nullptr;
+    if (root == nullptr)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    // A root already gone from the set must not be touched.
+    if (m_Roots.HoldsLive(root))
+        root->SetObjectName(name);
+}
+
+void MemoryProfiler::GetRootAllocationInfos(std::vector<RootAllocationInfo>& out)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    out.reserve(out.size() + m_Roots.GetLiveCount());
+    // Names are copied here: another thread may end a root right after.
+    m_Roots.ForEachLive([&out](AllocationRootReference* root) {
+        out.push_back(RootAllocationInfo{root->GetAreaName(), std::string(root->GetObjectName().c_str()), root->GetSize()});
+    });
 }
 
 size_t MemoryProfiler::GetRootCount()

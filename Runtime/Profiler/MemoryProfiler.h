@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 class BaseAllocator;
 
@@ -23,6 +25,12 @@ public:
 
     // Creates the profiler on the system heap; later calls do nothing.
     static void StaticInitialize();
+    // Stops tracking and frees the profiler with the calling thread's root
+    // stack. Roots that blocks still reference keep their storage until the
+    // last of them goes.
+    static void StaticDestroy();
+    // Nothing to give back: the root records are pooled for reuse.
+    void ShrinkMemoryUsage() {}
 
     // Makes the owner of block (none for a null block) the calling thread's
     // current root when force is set or it differs from the current one.
@@ -70,7 +78,26 @@ public:
     // Sizes of memory kept outside the engine's heaps, grouped by identifier.
     void RegisterMemoryToID(size_t id, size_t size);
     void UnregisterMemoryToID(size_t id, size_t size);
-    size_t GetMemoryForID(size_t id);
+    size_t GetRelatedIDMemorySize(size_t id);
+
+    // The size of the owner block's root; 0 for a block no root holds or no
+    // allocator contains.
+    size_t GetRelatedMemorySize(const void* block);
+    // Renames the root whose root block this is, if that root is still alive.
+    void SetRootAllocationObjectName(void* block, const MemLabelId& label, const char* name);
+
+    // One root as listed: copies, so the entry outlives the root.
+    struct RootAllocationInfo
+    {
+        std::string areaName;
+        std::string objectName;
+        size_t memorySize;
+    };
+    // Appends an entry per live root, in the root set's order.
+    void GetRootAllocationInfos(std::vector<RootAllocationInfo>& out);
+    // No text overviews in the player.
+    std::string GetOverview() const { return std::string(); }
+    std::string GetUnrootedAllocationsOverview() const { return std::string(); }
 
     size_t GetRootCount();
     // Calls visit(AllocationRootReference*) for every root, in ascending
@@ -83,10 +110,16 @@ public:
     }
 
 private:
+    friend struct AllocationRootReference;
     typedef std::pair<const size_t, size_t> IDSize;
     typedef std::map<size_t, size_t, std::less<size_t>, stl_allocator<IDSize, kMemMemoryProfilerId> > IDSizeMap;
 
     MemoryProfiler() = default;
+    ~MemoryProfiler() = default;
+    // The profiler a root's record came from: the current one, or one
+    // destroyed while roots were alive.
+    static MemoryProfiler* OwnerOf(AllocationRootReference* root);
+    static MemoryProfiler* s_RetiredProfiler;
 
     Mutex m_Mutex;
     // The root set: every root made here and not yet destroyed.

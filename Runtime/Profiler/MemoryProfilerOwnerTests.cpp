@@ -5,7 +5,9 @@
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
 #include <cstring>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -378,11 +380,11 @@ SUITE(MemoryProfilerOwnerTests)
         const size_t id = 0x5EED0001;
         profiler.RegisterMemoryToID(id, 100);
         profiler.RegisterMemoryToID(id, 50);
-        CHECK_EQUAL(150u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(150u, profiler.GetRelatedIDMemorySize(id));
         profiler.UnregisterMemoryToID(id, 50);
-        CHECK_EQUAL(100u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(100u, profiler.GetRelatedIDMemorySize(id));
         profiler.UnregisterMemoryToID(id, 100);
-        CHECK_EQUAL(0u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(0u, profiler.GetRelatedIDMemorySize(id));
 
         {
             ScopedLogCapture log;
@@ -393,9 +395,83 @@ SUITE(MemoryProfilerOwnerTests)
         // Taking off more than was registered empties the entry, no wrap.
         profiler.RegisterMemoryToID(id, 10);
         profiler.UnregisterMemoryToID(id, 30);
-        CHECK_EQUAL(0u, profiler.GetMemoryForID(id));
+        CHECK_EQUAL(0u, profiler.GetRelatedIDMemorySize(id));
         ScopedLogCapture log;
         profiler.UnregisterMemoryToID(id, 1);
         CHECK_EQUAL(1, log.CountOf("Id not found in map"));
+    }
+
+    TEST_FIXTURE(OwnerFixture, RelatedMemorySize_IsTheRootsSize_ZeroForUntrackedAndForeignPointers)
+    {
+        OwnedBlock root("Sized", 48);
+        void* charged = NORVO_MALLOC(kMemDefault, 100);
+        REQUIRE CHECK(charged != nullptr);
+        set_root_reference(charged, 100, kMemDefault, root.owner);
+        CHECK_EQUAL(root.owner->GetSize(), profiler.GetRelatedMemorySize(root.block));
+        CHECK_EQUAL(root.owner->GetSize(), profiler.GetRelatedMemorySize(charged));
+        CHECK(root.owner->GetSize() >= 148u);
+
+        int onTheStack = 0;
+        void* unowned = NORVO_MALLOC(kMemTempAlloc, 16);
+        const void* untracked[] = {nullptr, &onTheStack, unowned};
+        for (const void* pointer : untracked)
+            CHECK_EQUAL(0u, profiler.GetRelatedMemorySize(pointer));
+        NORVO_FREE(kMemTempAlloc, unowned);
+        NORVO_FREE(kMemDefault, charged);
+    }
+
+    TEST_FIXTURE(OwnerFixture, RootInfos_CopyTheNames_RenamingReachesOnlyALiveRoot)
+    {
+        std::vector<MemoryProfiler::RootAllocationInfo> infos;
+        {
+            OwnedBlock root("BeforeRename", 40);
+            profiler.SetRootAllocationObjectName(root.block, kMemDefault, "AfterRename");
+            CHECK_EQUAL("AfterRename", root.owner->GetObjectName().c_str());
+            profiler.SetRootAllocationObjectName(root.block, kMemDefault, nullptr);
+            CHECK_EQUAL("", root.owner->GetObjectName().c_str());
+            profiler.SetRootAllocationObjectName(root.block, kMemDefault, "Listed");
+            profiler.GetRootAllocationInfos(infos);
+        }
+        // The root is gone; its copied entry still reads.
+        size_t found = 0;
+        for (const MemoryProfiler::RootAllocationInfo& info : infos)
+            if (info.objectName == "Listed")
+            {
+                ++found;
+                CHECK_EQUAL("Tests", info.areaName);
+                CHECK(info.memorySize >= 40u);
+            }
+        CHECK_EQUAL(1u, found);
+        CHECK_EQUAL(rootsBefore + 1, infos.size());
+        CHECK_EQUAL("", profiler.GetOverview());
+        CHECK_EQUAL("", profiler.GetUnrootedAllocationsOverview());
+    }
+
+    TEST(StaticDestroy_WithLiveRoots_KeepsTheirRecordsUntilTheLastBlockGoes)
+    {
+        // In a child process: the test process keeps its profiler.
+        const pid_t child = fork();
+        REQUIRE CHECK(child >= 0);
+        if (child == 0)
+        {
+            void* root = NORVO_MALLOC(kMemDefault, 64);
+            assign_allocation_root(root, 64, kMemDefault, "Tests", "Survivor");
+            const bool pushed = push_allocation_root(root, nullptr, false);
+            void* charged = NORVO_MALLOC(kMemDefault, 100);
+            if (pushed)
+                pop_allocation_root();
+            MemoryProfiler::StaticDestroy();
+            bool ok = MemoryProfiler::s_MemoryProfiler == nullptr;
+            // Frees charged to the retired profiler's roots release them there.
+            NORVO_FREE(kMemDefault, charged);
+            NORVO_FREE(kMemDefault, root);
+            MemoryProfiler::StaticInitialize();
+            ok = ok && MemoryProfiler::s_MemoryProfiler != nullptr && MemoryProfiler::s_MemoryProfiler->GetRootCount() == 0;
+            _exit(ok ? 0 : 3);
+        }
+        int status = 0;
+        REQUIRE CHECK_EQUAL(child, waitpid(child, &status, 0));
+        CHECK(WIFEXITED(status));
+        CHECK_EQUAL(0, WEXITSTATUS(status));
     }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerObjectStats.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/TimeTicks.h"
@@ -27,13 +28,6 @@ namespace
     std::atomic<ProfilerFrameSender> gFrameSender(nullptr);
     std::atomic<ProfilerRenderThreadControl> gRenderThreadControl(nullptr);
 
-    enum RenderThreadControls
-    {
-        kRenderBeginFrame = 0,
-        kRenderEndFrame = 1,
-        kRenderSetActive = 2
-    };
-
     FILE* OpenLog(const std::string& path, const char* opening)
     {
         FILE* file = std::fopen(path.c_str(), "wb");
@@ -51,11 +45,11 @@ namespace
     }
 
     // The free-form calls other threads (and any thread's samples) make.
-    void HookBeginObject(ProfilerInformation* information, const Object*)
+    void HookBeginObject(ProfilerInformation* information, const Object* object)
     {
         NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
         if (recorder != nullptr && recorder->IsActive())
-            recorder->BeginSample(information, 0);
+            recorder->BeginSample(information, GetProfilerObjectInstanceID(object));
     }
 
     void HookEnd()
@@ -230,16 +224,18 @@ void NorvoProfiler::SetEnabled(bool enabled)
 
 void NorvoProfiler::BeginFrame()
 {
-    RenderThreadControl(kRenderSetActive, 0);
+    RenderThreadControl(kProfilerRenderSetActive, 0);
     m_FrameMode = m_ModeFlags;
     m_EnabledThisFrame = (m_FrameMode & kEnabledBit) != 0;
+    // The managed allocation counters cover the main thread's frame.
+    profiler_reset_gc_allocations();
     m_IsActive = false;
     m_ActiveCount = 0;
     if (m_MainRecorder != nullptr)
         m_MainRecorder->SetIsActive(false);
     if (!m_EnabledThisFrame)
         return;
-    RenderThreadControl(kRenderBeginFrame, uint32_t(m_FrameMode));
+    RenderThreadControl(kProfilerRenderBeginFrame, uint32_t(m_FrameMode));
     if (m_MainRecorder != nullptr)
         m_MainRecorder->BeginFrame(m_MaxSamples, m_AllowSampleGrowth, m_FrameMode);
     m_FrameStartTime = ProfilerTicksNow();
@@ -258,7 +254,7 @@ void NorvoProfiler::SetIsActive(bool active)
         m_IsActive = true;
         if (m_MainRecorder != nullptr)
             m_MainRecorder->SetIsActive(true);
-        RenderThreadControl(kRenderSetActive, 1);
+        RenderThreadControl(kProfilerRenderSetActive, 1);
         m_ActiveStartTime = ProfilerTicksNow();
     }
     else if (!active && m_ActiveCount == 0)
@@ -272,7 +268,7 @@ void NorvoProfiler::SetIsActive(bool active)
         m_IsActive = false;
         if (m_MainRecorder != nullptr)
             m_MainRecorder->SetIsActive(false);
-        RenderThreadControl(kRenderSetActive, 0);
+        RenderThreadControl(kProfilerRenderSetActive, 0);
     }
     else if (m_ActiveCount < 0)
         m_ActiveCount = 0;
@@ -334,7 +330,7 @@ ProfilerFrameData* NorvoProfiler::SaveCurrentFrameRecording()
     frame->m_AllStats.debugStats = debugStats;
     if (ProfilerStatsCollector collect = gStatsCollector.load())
         collect(*frame);
-    RenderThreadControl(kRenderEndFrame, uint32_t(index));
+    RenderThreadControl(kProfilerRenderEndFrame, uint32_t(index));
     if (JobQueueCreated())
         GetJobQueue().EndProfilerFrame(unsigned(index));
     frame->m_StartTime = TimeToNanoseconds(m_FrameStartTime) / 1000;

@@ -64,6 +64,7 @@ public:
     bool GetEnabled() const { return (m_FrameMode & kEnabledBit) != 0; }
     bool GetEnabledThisFrame() const { return m_EnabledThisFrame; }
     void SetModeFlags(int flags) { m_ModeFlags = flags; }
+    int GetModeFlags() const { return m_ModeFlags; }
     int GetFrameMode() const { return m_FrameMode; }
 
     // Begins the main thread's recorder frame (inactive until activated).

@@ -4,6 +4,7 @@
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerObjectStats.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/TimeTicks.h"
 
@@ -212,8 +213,10 @@ void NorvoProfilerPerThread::InjectGCCollectSample()
 
 void NorvoProfilerPerThread::AddGCAllocation(uint32_t bytes)
 {
-    if (m_Active)
-        m_GCAllocations.push_back(ProfilerData::AllocatedGCMemory{GetInnermostSampleIndex(), bytes});
+    if (!m_Active)
+        return;
+    m_GCAllocations.push_back(ProfilerData::AllocatedGCMemory{GetInnermostSampleIndex(), bytes});
+    profiler_register_gc_allocation(bytes);
 }
 
 void NorvoProfilerPerThread::BeginSampleDynamic(const std::string& name, int instanceID)

@@ -36,6 +36,16 @@ void profiler_end();
 void profiler_initialize_thread(const char* groupName, const char* threadName);
 void profiler_cleanup_thread();
 void profiler_set_active_separate_thread(bool active);
+
+// What the profiler asks the render thread to do, through the graphics
+// device's profile control, and the parameter each takes.
+enum ProfilerRenderThreadCommand
+{
+    kProfilerRenderBeginFrame = 0,  // the frame mode
+    kProfilerRenderEndFrame = 1,  // the record's frame index
+    kProfilerRenderSetActive = 2  // 1 or 0
+};
+
 void profiler_begin_frame_separate_thread(ProfilerMode mode);
 void profiler_end_frame_separate_thread(int frameIndex);
 

@@ -4,38 +4,37 @@
 
 namespace
 {
-    std::atomic<long> gInstanceIDSamples(0);
-    std::atomic<long> gRegisteredObjects(0);
-    std::atomic<long> gUnregisteredObjects(0);
-    std::atomic<long> gPersistencyChanges(0);
+    std::atomic<ProfilerObjectInstanceIDReader> gInstanceIDReader(nullptr);
+    std::atomic<uint32_t> gGCAllocationCount(0);
+    std::atomic<uint32_t> gGCAllocationBytes(0);
 }
 
 void profiler_begin_instance_id(ProfilerInformation* information, int instanceID)
 {
-    gInstanceIDSamples.fetch_add(1, std::memory_order_relaxed);
     NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
     if (recorder != nullptr && recorder->IsActive())
         recorder->BeginSample(information, instanceID);
 }
 
-void profiler_register_object(Object*)
+void SetProfilerObjectInstanceIDReader(ProfilerObjectInstanceIDReader reader) { gInstanceIDReader.store(reader); }
+
+int GetProfilerObjectInstanceID(const Object* object)
 {
-    gRegisteredObjects.fetch_add(1, std::memory_order_relaxed);
+    ProfilerObjectInstanceIDReader reader = gInstanceIDReader.load(std::memory_order_relaxed);
+    return object != nullptr && reader != nullptr ? reader(object) : 0;
 }
 
-void profiler_unregister_object(Object*)
+void profiler_register_gc_allocation(uint32_t bytes)
 {
-    gUnregisteredObjects.fetch_add(1, std::memory_order_relaxed);
+    gGCAllocationCount.fetch_add(1);
+    gGCAllocationBytes.fetch_add(bytes);
 }
 
-void profiler_change_persistancy(int, bool, bool)
+void profiler_reset_gc_allocations()
 {
-    gPersistencyChanges.fetch_add(1, std::memory_order_relaxed);
+    gGCAllocationCount.store(0);
+    gGCAllocationBytes.store(0);
 }
 
-ProfilerObjectCounters GetProfilerObjectCounters()
-{
-    return ProfilerObjectCounters{gInstanceIDSamples.load(std::memory_order_relaxed), gRegisteredObjects.load(std::memory_order_relaxed),
-                                  gUnregisteredObjects.load(std::memory_order_relaxed),
-                                  gPersistencyChanges.load(std::memory_order_relaxed)};
-}
+uint32_t GetProfilerGCAllocationCount() { return gGCAllocationCount.load(); }
+uint32_t GetProfilerGCAllocationBytes() { return gGCAllocationBytes.load(); }

@@ -1,24 +1,22 @@
 #pragma once
-// The object model's feed of the profiler: samples tagged with an instance
-// ID (recorded by the calling thread's active recorder) and the memory
-// profiler's per-class object statistics, which only count for now. Every
-// call counts, so tests can see that it was made.
+// What the profiler takes from the object model, which sits above it:
+// samples tagged with an instance ID, the reader of an object's instance ID
+// the object model installs, and the frame's managed allocation counters.
 #include "Runtime/Profiler/ProfilerInformation.h"
+#include <cstdint>
 
 class Object;
 
 void profiler_begin_instance_id(ProfilerInformation* information, int instanceID);
-void profiler_register_object(Object* object);
-void profiler_unregister_object(Object* object);
-void profiler_change_persistancy(int instanceID, bool oldValue, bool newValue);
 
-struct ProfilerObjectCounters
-{
-    long instanceIDSamples;
-    long registeredObjects;
-    long unregisteredObjects;
-    long persistencyChanges;
-};
+typedef int (*ProfilerObjectInstanceIDReader)(const Object* object);
+void SetProfilerObjectInstanceIDReader(ProfilerObjectInstanceIDReader reader);
+// 0 for null or before the object model installed its reader.
+int GetProfilerObjectInstanceID(const Object* object);
 
-// Totals since process start, from any thread.
-ProfilerObjectCounters GetProfilerObjectCounters();
+// Managed allocations the active recorders sampled since the main thread's
+// frame began.
+void profiler_register_gc_allocation(uint32_t bytes);
+void profiler_reset_gc_allocations();
+uint32_t GetProfilerGCAllocationCount();
+uint32_t GetProfilerGCAllocationBytes();

@@ -71,6 +71,10 @@ namespace loadtest
             return 0;
         }
 
+        // The file is written in big-endian order, each object swapped by its
+        // type tree.
+        void SetBigEndian(bool bigEndian) { m_Builder.bigEndian = bigEndian; }
+
         SerializedFileBuilder& Build()
         {
             m_Writer.Write();

@@ -3,7 +3,7 @@
 #include "Runtime/Export/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Testing/TestDataPaths.h"

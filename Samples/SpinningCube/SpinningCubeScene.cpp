@@ -1,4 +1,6 @@
 #include "Samples/SpinningCube/SpinningCubeScene.h"
+#include "Runtime/AI/Internal/NavMeshData.h"
+#include "Runtime/AI/Internal/NavMeshSettings.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -34,9 +36,11 @@ namespace
     const std::int64_t kMaterialID = 2;
     const std::int64_t kMeshID = 3;
     const std::int64_t kScriptID = 4;
+    const std::int64_t kNavMeshDataID = 5;
 
     // Path IDs in the scene file, one block of ten per game object.
     const std::int64_t kRenderSettingsID = 1;
+    const std::int64_t kNavMeshSettingsID = 2;
     const std::int64_t kCameraObjectID = 10;
     const std::int64_t kLightObjectID = 20;
     const std::int64_t kCubeObjectID = 30;
@@ -199,8 +203,21 @@ namespace
         return stored.bytes;
     }
 
-    bool WriteSharedAssets(const std::string& path, const SpinningCubeSources& sources, SceneObjects& scene,
-                           Norvo::Material*& material, Mesh*& mesh, MonoScript*& script)
+    NavMeshData* MakeNavMeshData(const SampleNavigation& navigation)
+    {
+        NavMeshData* data = Make<NavMeshData>();
+        data->SetName("SampleNavigation");
+        data->SetNavMeshParams(navigation.params);
+        NavMeshData::TileArray& tiles = data->EditNavMeshTiles();
+        tiles.resize_initialized(navigation.tiles.size());
+        for (size_t i = 0; i < navigation.tiles.size(); ++i)
+            tiles[i].m_MeshData.assign(navigation.tiles[i].data(), navigation.tiles[i].data() + navigation.tiles[i].size());
+        return data;
+    }
+
+    bool WriteSharedAssets(const std::string& path, const SpinningCubeSources& sources, const SampleNavigation& navigation,
+                           SceneObjects& scene, Norvo::Material*& material, Mesh*& mesh, MonoScript*& script,
+                           NavMeshData*& navMeshData)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
@@ -227,6 +244,12 @@ namespace
         script->InitializeAndRegisterScript(NorvoStr(), "Spinner", "", "Assembly-CSharp.dll", false);
         scene.assets.push_back(script);
         writer.Add(kScriptID, *script);
+        if (!navigation.tiles.empty())
+        {
+            navMeshData = MakeNavMeshData(navigation);
+            scene.assets.push_back(navMeshData);
+            writer.Add(kNavMeshDataID, *navMeshData);
+        }
         writer.Write();
         if (builder.GetObjects().empty())
             return false;
@@ -246,7 +269,7 @@ namespace
     }
 
     bool WriteScene(const std::string& path, const SpinnerSettings& spinner, SceneObjects& scene, Norvo::Material& material,
-                    Mesh& mesh, MonoScript& script)
+                    Mesh& mesh, MonoScript& script, NavMeshData* navMeshData)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
@@ -259,6 +282,14 @@ namespace
         renderSettings->SetAmbientSkyColor(ColorRGBAf(0.2f, 0.2f, 0.25f, 1.0f));
         scene.assets.push_back(renderSettings);
         writer.Add(kRenderSettingsID, *renderSettings);
+        if (navMeshData != nullptr)
+        {
+            writer.MapToExternal(*navMeshData, kSharedAssetsFile, kNavMeshDataID);
+            NavMeshSettings* navigation = Make<NavMeshSettings>();
+            navigation->SetNavMeshData(navMeshData);
+            scene.assets.push_back(navigation);
+            writer.Add(kNavMeshSettingsID, *navigation);
+        }
 
         Norvo::GameObject& cameraObject =
             AddGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 1.2f, -3.5f), Vector3f(15, 0, 0));
@@ -307,14 +338,17 @@ namespace
     }
 }
 
-bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner)
+bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner,
+                            const SampleNavigation& navigation)
 {
     SceneObjects scene;
     Norvo::Material* material = nullptr;
     Mesh* mesh = nullptr;
     MonoScript* script = nullptr;
-    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, material, mesh, script) &&
-           WriteScene(AppendPathName(dataFolder, kSceneFile), spinner, scene, *material, *mesh, *script);
+    NavMeshData* navMeshData = nullptr;
+    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, navigation, scene, material, mesh, script,
+                             navMeshData) &&
+           WriteScene(AppendPathName(dataFolder, kSceneFile), spinner, scene, *material, *mesh, *script, navMeshData);
 }
 
 Mesh* MakeSpinningCubeMesh()

@@ -2,7 +2,10 @@
 // The spinning-cube sample: a camera, a directional light and a lit cube
 // that the Spinner script turns. Writes the scene file and its shared
 // assets into a data folder.
+#include "Runtime/AI/Internal/NavMeshParams.h"
+
 #include <string>
+#include <vector>
 
 class Mesh;
 
@@ -23,8 +26,19 @@ struct SpinningCubeSources
     std::string shaderGLSL;
 };
 
-// Writes "level0" and "sharedassets0.assets" into the folder.
-bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner);
+// Baked navigation for the scene: tile blobs and the bake parameters they
+// were made for. Without tiles the scene has none.
+struct SampleNavigation
+{
+    std::vector<std::vector<unsigned char>> tiles;
+    // Tiles 10 wide for agents of radius 0.5, height 2 and climb 0.5.
+    NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
+};
+
+// Writes "level0" and "sharedassets0.assets" into the folder; with
+// navigation, the scene's settings name a data asset in the shared assets.
+bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner,
+                            const SampleNavigation& navigation = SampleNavigation());
 
 // The sample's cube mesh, made by code (the caller destroys it): what the
 // benchmark's plain GL loop draws beside the sample.

@@ -64,6 +64,7 @@ public:
     static void DisconnectNoTopologyChange(Playable* destination, int port);
 
     bool NeedsBindingRebuild() const { return m_NeedsBindingRebuild; }
+    void ClearNeedsBindingRebuild() { m_NeedsBindingRebuild = false; }
     bool ResourcesAllocated() const { return m_ResourcesAllocated; }
 
 protected:

@@ -72,8 +72,46 @@ inline std::size_t ControllerSizeOffset(const std::string& name) { return 4 + (n
 } // namespace controllertest
 
 class Object;
+class TypeTree;
 namespace controllertest
 {
+// One state as builds of the older record versions stored it: a state of
+// version 2 that names its clips through leaf infos, over one 1D blend tree
+// of version 1 (a root holding its thresholds itself, then one leaf per
+// stored clip id).
+struct OlderLeafInfo
+{
+    std::vector<std::uint32_t> clipIDs;
+    std::uint32_t indexOffset;
+};
+
+struct OlderState
+{
+    std::uint32_t nameID;
+    std::vector<std::int32_t> treeIndices;
+    std::vector<OlderLeafInfo> leafInfos;
+    std::vector<std::uint32_t> leafClipIDs;
+    std::vector<float> thresholds;
+    float cycleOffset;
+};
+
+// A whole controller asset in the older form: one layer (stored under the
+// human-layer name) over one machine of the given states, one float
+// parameter (kBlendParam) driving every tree, and the state paths under
+// their older name "m_ID". Gives the type tree the file keeps and the
+// stream, in either byte order.
+struct OlderControllerAsset
+{
+    std::string name;
+    std::vector<OlderState> states;
+    std::vector<int> clips;
+    TOSEntries tos;
+};
+
+void WriteOlderControllerAsset(const OlderControllerAsset& asset, bool swap, TypeTree& tree, std::vector<std::uint8_t>& bytes);
+// The object's read by name against a stored type tree.
+void ReadObjectByName(Object& object, const TypeTree& tree, const std::vector<std::uint8_t>& stored, bool swap);
+
 // The object's own streamed read and (native order) write.
 void ReadObjectStream(Object& object, const std::vector<std::uint8_t>& stored, bool swap);
 std::vector<std::uint8_t> WriteObjectStream(Object& object);

@@ -5,9 +5,10 @@
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
-//       [-vsync-count <n>]
+//       [-vsync-count <n>] [-navigation-tiles <n>]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/TestSupport/BuiltinLightMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -43,6 +44,8 @@ namespace
         SpinnerSettings spinner;
         // The quality level's vertical sync; -1 keeps the default level's.
         int vSyncCount = -1;
+        // Flat navigation tiles in a row from the origin; 0 bakes none.
+        int navigationTiles = 0;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -97,6 +100,14 @@ namespace
                 if (end == value || *end != '\0' || count < 0 || count > 2)
                     return false;
                 options.vSyncCount = int(count);
+            }
+            else if (name == "-navigation-tiles")
+            {
+                char* end = nullptr;
+                const long count = std::strtol(value, &end, 10);
+                if (end == value || *end != '\0' || count < 0 || count > 16)
+                    return false;
+                options.navigationTiles = int(count);
             }
             else
                 return false;
@@ -177,6 +188,19 @@ namespace
         return true;
     }
 
+    SampleNavigation BakeNavigation(int tileCount)
+    {
+        SampleNavigation navigation;
+        for (int x = 0; x < tileCount; ++x)
+        {
+            NavTileBuilder tile(x, 0, navigation.params.tileSize);
+            tile.AddGrid(4, false);
+            tile.ConnectPolygons(true);
+            navigation.tiles.push_back(tile.Build());
+        }
+        return navigation;
+    }
+
     bool WriteDataFolder(const Options& options)
     {
         SpinningCubeSources sources;
@@ -190,7 +214,7 @@ namespace
                WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1,
                                    [&options](int, Object& manager) { ConfigureManagers(options.vSyncCount, manager); }) &&
                globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
-               WriteSpinningCubeScene(folder, sources, options.spinner) &&
+               WriteSpinningCubeScene(folder, sources, options.spinner, BakeNavigation(options.navigationTiles)) &&
                PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0", "sharedassets0.assets"},
                                    false) &&
                WriteBuiltinResources(folder) && CopyAssemblies(options);
@@ -205,7 +229,7 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
                 " -framework <folder with mscorlib.dll> [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-vsync-count <n>]\n",
+                " [-screenshot-after <s>] [-vsync-count <n>] [-navigation-tiles <n>]\n",
                 argv[0]);
         return 2;
     }

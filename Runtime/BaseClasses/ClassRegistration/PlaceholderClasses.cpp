@@ -3,6 +3,9 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. A subsystem that registers its own classes has no
 // rows here (nor its module's function below).
+#include "Runtime/AI/Internal/NavMeshAreas.h"
+#include "Runtime/AI/Internal/NavMeshData.h"
+#include "Runtime/AI/Internal/NavMeshSettings.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -33,7 +36,6 @@
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
     X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
-    X(NavMeshAreas, 126, 6, GlobalGameManager, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
@@ -41,11 +43,9 @@
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(NavMeshSettings, 196, 3, LevelGameManager, kClassConcrete) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
-    X(NavMeshData, 238, 130, NamedObject, kClassConcrete) \
     X(NScreenBridge, 280, 0, Object, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \

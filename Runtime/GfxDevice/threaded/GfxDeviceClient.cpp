@@ -1373,6 +1373,12 @@ void GfxDeviceClient::InsertCustomMarker(int eventId)
         m_RealDevice->InsertCustomMarker(eventId);
 }
 
+void GfxDeviceClient::ProfileControl(GfxProfileControl control, uint32_t param)
+{
+    if (m_Threaded && m_Serialize)
+        WriteCommand(kGfxCmd_ProfileControl, gfxcmd::ProfileControl{control, param});
+}
+
 GfxTimerQuery* GfxDeviceClient::CreateTimerQuery()
 {
     return NORVO_NEW(ThreadedTimerQuery, kMemGfxThread)(*this);

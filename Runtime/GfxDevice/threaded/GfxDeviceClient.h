@@ -168,6 +168,9 @@ public:
     void BeginProfileEvent(const char* name) override;
     void EndProfileEvent() override;
     void InsertCustomMarker(int eventId) override;
+    // Queued in order to the render thread's recorder; without a render
+    // thread the main thread's recorder needs no command.
+    void ProfileControl(GfxProfileControl control, uint32_t param) override;
     void WakeRenderThread() override;
     DynamicVBO* CreateDynamicVBO() override;
     GfxTimerQuery* CreateTimerQuery() override;

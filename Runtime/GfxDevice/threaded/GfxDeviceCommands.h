@@ -241,4 +241,5 @@ namespace gfxcmd
     };
     struct TimerQueryElapsed { ClientDeviceTimerQuery* record; uint32_t flags; };
     struct CallOnRenderThread { void (*call)(void* context); void* context; };
+    struct ProfileControl { GfxProfileControl control; uint32_t param; };
 }

@@ -5,11 +5,15 @@
 #include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/LogUtility.h"
 #include <UnitTest++/UnitTest++.h>
+#include <atomic>
 #include <memory>
 #include <regex>
 #include <string>
@@ -310,6 +314,56 @@ SUITE(GfxDeviceThreadedTests)
         if (!entries.empty())
             CHECK_EQUAL(0, pthread_getname_np(entries[0].thread, name, sizeof(name)));
         CHECK_EQUAL("NorvoGfxDeviceW", std::string(name));
+    }
+
+    // -2: the render thread has no recorder; else whether it records.
+    std::atomic<int> gRenderRecorderState(-1);
+    void ReadRenderRecorderState(int)
+    {
+        NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+        gRenderRecorderState.store(recorder == nullptr ? -2 : recorder->IsActive() ? 1 : 0);
+    }
+
+    // The profiler's hooks are in place before the render thread starts, so
+    // it registers a recorder; whatever an earlier test installed comes back.
+    struct ProfilerHooksInstalled
+    {
+        ProfilerHooksInstalled() : saved(GetProfilerHooks()) { NorvoProfiler::InstallHooks(); }
+        ~ProfilerHooksInstalled() { SetProfilerHooks(saved); }
+        const ProfilerHooks* saved;
+    };
+    struct ProfiledClientFixture : ProfilerHooksInstalled, ClientFixture
+    {
+    };
+
+    TEST_FIXTURE(ProfiledClientFixture, ProfileControl_DrivesTheRenderThreadsRecorderInCommandOrder_TheRealDeviceNeverSeesIt)
+    {
+        const int kEnabledMode = 1;
+        struct Step
+        {
+            int command;
+            uint32_t parameter;
+            int expectedState;
+        };
+        const Step steps[] = {
+            {kProfilerRenderBeginFrame, uint32_t(kEnabledMode), 0},
+            {kProfilerRenderSetActive, 1, 1},
+            {kProfilerRenderSetActive, 0, 0},
+            {kProfilerRenderSetActive, 1, 1},
+        };
+        for (const Step& step : steps)
+        {
+            gRenderRecorderState.store(-1);
+            client->ProfileControl(GfxProfileControl(step.command), step.parameter);
+            // Runs on the render thread after the command, and waits for it.
+            client->InsertCustomMarkerCallback(&ReadRenderRecorderState, 0);
+            CHECK_EQUAL(step.expectedState, gRenderRecorderState.load());
+        }
+        client->ProfileControl(GfxProfileControl(kProfilerRenderSetActive), 0);
+        client->SetViewport(RectT<int>(0, 0, 4, 4));
+        Flush();
+        CHECK_EQUAL(0u, recording.CountOf("ProfileControl"));
+        CHECK_EQUAL(1u, recording.CountOf("SetViewport"));
     }
 
     TEST(CPUFences_CountOnlyWithARenderThread)

@@ -812,6 +812,19 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             device.InsertCustomMarker(eventId);
             return kCommandRun;
         }
+        case kGfxCmd_ProfileControl:
+        {
+            gfxcmd::ProfileControl a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            if (a.control == kProfilerRenderBeginFrame)
+                profiler_begin_frame_separate_thread(ProfilerMode(a.param));
+            else if (a.control == kProfilerRenderEndFrame)
+                profiler_end_frame_separate_thread(int(a.param));
+            else if (a.control == kProfilerRenderSetActive)
+                profiler_set_active_separate_thread(a.param != 0);
+            return kCommandRun;
+        }
         case kGfxCmd_BeginTimerQueries:
             device.BeginTimerQueries();
             PollTimerQueries();

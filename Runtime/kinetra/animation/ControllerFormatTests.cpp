@@ -50,6 +50,53 @@ struct ControllerFormatStateWithoutCycleOffset
     }
 };
 
+// A record stored behind a pointer.
+template<class T>
+struct ControllerFormatPointee
+{
+    T record;
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.Transfer(record, "data"); }
+};
+
+// A condition, a transition and a state as stored with most of their fields
+// missing: what the data lacks keeps the values of a new record.
+struct ControllerFormatBareCondition
+{
+    std::uint32_t m_EventID = 0x44;
+    static const char* GetTypeString() { return "ConditionConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { TRANSFER(m_EventID); }
+};
+
+struct ControllerFormatBareTransition
+{
+    dynamic_array<ControllerFormatPointee<ControllerFormatBareCondition>> m_ConditionConstantArray{kMemTempAlloc};
+    std::uint32_t m_DestinationState = 2;
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_ConditionConstantArray);
+        TRANSFER(m_DestinationState);
+    }
+};
+
+struct ControllerFormatBareState
+{
+    dynamic_array<ControllerFormatPointee<ControllerFormatBareTransition>> m_TransitionConstantArray{kMemTempAlloc};
+    std::uint32_t m_NameID = 0x61;
+    static const char* GetTypeString() { return "StateConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        TRANSFER(m_TransitionConstantArray);
+        TRANSFER(m_NameID);
+    }
+};
+
 // A controller as stored when its layers were named after the human ones; the
 // records are the given constant's.
 struct ControllerFormatWithHumanLayerNames
@@ -319,5 +366,29 @@ SUITE(ControllerFormat)
             RecordTestSafeRead(olderTree, RecordTestStream(older, swap), swap, read, readAlloc);
             CheckSameController(*controller, read);
         }
+    }
+
+    TEST(FieldsTheDataLacks_KeepTheValuesOfANewRecord)
+    {
+        ControllerFormatBareState older;
+        older.m_TransitionConstantArray.resize_initialized(1);
+        older.m_TransitionConstantArray[0].record.m_ConditionConstantArray.resize_initialized(1);
+        TypeTree olderTree(kMemTypeTree);
+        RecordTestTypeTree(older, olderTree);
+        memory::ChainedAllocator readAlloc(4096);
+        statemachine::StateConstant read;
+        RecordTestSafeRead(olderTree, RecordTestStream(older, false), false, read, readAlloc);
+        CHECK_EQUAL(0x61u, read.m_NameID);
+        CHECK_EQUAL(1.0f, read.m_Speed);
+        CHECK(read.m_IKOnFeet && read.m_WriteDefaultValues && !read.m_Loop);
+        REQUIRE CHECK_EQUAL(1u, read.m_TransitionConstantCount);
+        const statemachine::TransitionConstant& transition = *read.m_TransitionConstantArray[0];
+        CHECK_EQUAL(2u, transition.m_DestinationState);
+        CHECK_EQUAL(0.9f, transition.m_ExitTime);
+        CHECK(transition.m_OrderedInterruption && !transition.m_HasExitTime && !transition.m_CanTransitionToSelf);
+        REQUIRE CHECK_EQUAL(1u, transition.m_ConditionConstantCount);
+        const statemachine::ConditionConstant& condition = *transition.m_ConditionConstantArray[0];
+        CHECK_EQUAL(0x44u, condition.m_EventID);
+        CHECK_EQUAL(std::uint32_t(statemachine::kConditionIf), condition.m_ConditionMode);
     }
 }

@@ -11,6 +11,32 @@
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
+#include <algorithm>
+#include <type_traits>
+
+class SafeBinaryRead;
+
+namespace kinetra
+{
+// Only the reader by name meets data of older record versions.
+template<class TransferFunction>
+struct ReadsOlderRecords : std::is_same<TransferFunction, SafeBinaryRead>
+{
+};
+
+namespace statemachine
+{
+// Older states named each motion set's clips by id: per motion set the ids,
+// and where that set's clips begin in the clip list.
+struct LeafInfoConstant
+{
+    std::uint32_t m_IDCount = 0;
+    OffsetPtr<std::uint32_t> m_IDArray;
+    std::uint32_t m_IndexOffset = 0;
+};
+} // namespace statemachine
+} // namespace kinetra
+
 // A record's pointer array (record.field) with its count (record.count).
 #define KINETRA_CONTROLLER_ARRAY(record, field, count)                                                 \
     do                                                                                                 \
@@ -116,6 +142,70 @@ KINETRA_CONTROLLER_RECORD(kinetra::animation::BlendDirectDataConstant, "BlendDir
                           KINETRA_CONTROLLER_FIELD(data, m_NormalizedBlendValues);
                           transfer.Align();)
 
+namespace kinetra
+{
+namespace animation
+{
+// Version 1 kept a node's 1D thresholds in the node itself.
+template<class TransferFunction>
+void ReadNodeLevelThresholds(BlendTreeNodeConstant& node, TransferFunction& transfer)
+{
+    if (node.m_Blend1dData.IsNull())
+        node.m_Blend1dData = offsetptr_detail::AllocateForRead<Blend1dDataConstant>(transfer.GetUserData(), 1);
+    if (node.m_Blend1dData.IsNull())
+        return;
+    Blend1dDataConstant& data = *node.m_Blend1dData;
+    OffsetPtrArrayTransfer<float> thresholds(data.m_ChildThresholdArray, data.m_ChildThresholdCount);
+    transfer.Transfer(thresholds, "m_ChildThresholdArray");
+}
+} // namespace animation
+
+namespace statemachine
+{
+// Each node's clip id becomes the clip's place in the list: the offset of the
+// leaf info naming it plus the id's position there; the last match wins and a
+// node named nowhere keeps its id.
+inline void RemapLeafClipIDs(StateConstant& state, const LeafInfoConstant* leafInfos, std::uint32_t leafInfoCount)
+{
+    for (std::uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
+    {
+        animation::BlendTreeConstant* tree = state.m_BlendTreeConstantArray[t].Get();
+        for (std::uint32_t n = 0; tree != nullptr && n < tree->m_NodeCount; ++n)
+        {
+            animation::BlendTreeNodeConstant* node = tree->m_NodeArray[n].Get();
+            if (node == nullptr)
+                continue;
+            const std::uint32_t storedID = node->m_ClipID;
+            for (std::uint32_t i = 0; i < leafInfoCount; ++i)
+                for (std::uint32_t k = 0; k < leafInfos[i].m_IDCount; ++k)
+                    if (leafInfos[i].m_IDArray[k] == storedID)
+                        node->m_ClipID = leafInfos[i].m_IndexOffset + k;
+        }
+    }
+}
+
+// Versions 2 and older: the state's leaf infos map clip ids to list indices.
+template<class TransferFunction>
+void ConvertLeafInfoClipIDs(StateConstant& state, TransferFunction& transfer)
+{
+    OffsetPtr<LeafInfoConstant> leafInfos;
+    std::uint32_t leafInfoCount = 0;
+    OffsetPtrArrayTransfer<LeafInfoConstant> leafTransfer(leafInfos, leafInfoCount);
+    transfer.Transfer(leafTransfer, "m_LeafInfoArray");
+    if (leafInfoCount == 0)
+        return;
+    // Both arrays hold one entry per motion set; neither is read past its end.
+    const std::uint32_t motionSets = std::min(leafInfoCount, state.m_BlendTreeConstantIndexCount);
+    state.m_BlendTreeConstantIndexCount = motionSets;
+    RemapLeafClipIDs(state, leafInfos.Get(), motionSets);
+}
+} // namespace statemachine
+} // namespace kinetra
+
+KINETRA_CONTROLLER_RECORD(kinetra::statemachine::LeafInfoConstant, "LeafInfoConstant", 1,
+                          KINETRA_CONTROLLER_ARRAY(data, m_IDArray, m_IDCount);
+                          KINETRA_CONTROLLER_FIELD(data, m_IndexOffset);)
+
 KINETRA_CONTROLLER_RECORD(kinetra::animation::BlendTreeNodeConstant, "BlendTreeNodeConstant", 2,
                           KINETRA_CONTROLLER_FIELD(data, m_BlendType);
                           KINETRA_CONTROLLER_FIELD(data, m_BlendEventID);
@@ -128,7 +218,11 @@ KINETRA_CONTROLLER_RECORD(kinetra::animation::BlendTreeNodeConstant, "BlendTreeN
                           KINETRA_CONTROLLER_FIELD(data, m_Duration);
                           KINETRA_CONTROLLER_FIELD(data, m_CycleOffset);
                           KINETRA_CONTROLLER_FIELD(data, m_Mirror);
-                          transfer.Align();)
+                          transfer.Align();
+                          if constexpr (kinetra::ReadsOlderRecords<TransferFunction>::value) {
+                              if (transfer.IsVersionSmallerOrEqual(1))
+                                  kinetra::animation::ReadNodeLevelThresholds(data, transfer);
+                          })
 
 KINETRA_CONTROLLER_RECORD(kinetra::animation::BlendTreeConstant, "BlendTreeConstant", 1,
                           KINETRA_CONTROLLER_ARRAY(data, m_NodeArray, m_NodeCount);)
@@ -152,7 +246,11 @@ KINETRA_CONTROLLER_RECORD(kinetra::statemachine::StateConstant, "StateConstant",
                           KINETRA_CONTROLLER_FIELD(data, m_Mirror);
                           transfer.Align();
                           // Before the cycle offset was stored it was always 0.
-                          if (transfer.IsVersionSmallerOrEqual(1)) data.m_CycleOffset = 0.0f;)
+                          if (transfer.IsVersionSmallerOrEqual(1)) data.m_CycleOffset = 0.0f;
+                          if constexpr (kinetra::ReadsOlderRecords<TransferFunction>::value) {
+                              if (transfer.IsVersionSmallerOrEqual(2))
+                                  kinetra::statemachine::ConvertLeafInfoClipIDs(data, transfer);
+                          })
 
 KINETRA_CONTROLLER_RECORD(kinetra::statemachine::StateMachineConstant, "StateMachineConstant", 1,
                           KINETRA_CONTROLLER_ARRAY(data, m_StateConstantArray, m_StateConstantCount);

@@ -1,5 +1,5 @@
 #include "Runtime/kinetra/statemachine/StateMachine.h"
-#include "Runtime/Animation/Director/StateMachineBehaviourPlayer.h"
+#include "Runtime/kinetra/statemachine/IStateMachineBehaviourPlayer.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/kinetra/animation/ControllerAllocation.h"
 

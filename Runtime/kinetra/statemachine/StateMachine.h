@@ -16,7 +16,7 @@
 #include <cstdint>
 
 class AnimationMixerPlayable;
-class StateMachineBehaviourPlayer;
+class IStateMachineBehaviourPlayer;
 #include "Runtime/Animation/Director/AnimationClipOverride.h"
 
 namespace kinetra
@@ -76,7 +76,8 @@ const std::uint32_t kSelectorStateEncoding = 30000;
 
 struct ConditionConstant
 {
-    std::uint32_t m_ConditionMode = kConditionModeNone;
+    // Records new to a reader hold what the stored form gives absent fields.
+    std::uint32_t m_ConditionMode = kConditionIf;
     std::uint32_t m_EventID = 0;
     float m_EventThreshold = 0.0f;
     float m_ExitTime = 0.0f;
@@ -92,11 +93,11 @@ struct TransitionConstant
     std::uint32_t m_UserID = 0;
     float m_TransitionDuration = 0.0f;
     float m_TransitionOffset = 0.0f;
-    float m_ExitTime = 0.0f;
+    float m_ExitTime = 0.9f;
     bool m_HasExitTime = false;
     bool m_HasFixedDuration = false;
     std::int32_t m_InterruptionSource = kInterruptionNone;
-    bool m_OrderedInterruption = false;
+    bool m_OrderedInterruption = true;
     bool m_CanTransitionToSelf = false;
 };
 
@@ -132,7 +133,7 @@ struct StateConstant
     std::uint32_t m_CycleOffsetParamID = 0;
     float m_Speed = 1.0f;
     float m_CycleOffset = 0.0f;
-    bool m_IKOnFeet = false;
+    bool m_IKOnFeet = true;
     bool m_WriteDefaultValues = true;
     bool m_Loop = false;
     bool m_Mirror = false;
@@ -163,7 +164,7 @@ struct StateMachineInput
     const float* m_MotionSetWeights = nullptr;
     animation::GotoStateInfo* m_GotoStateInfo = nullptr;
     std::int32_t m_FirstEval = 0;
-    StateMachineBehaviourPlayer* m_BehaviourPlayer = nullptr;
+    IStateMachineBehaviourPlayer* m_BehaviourPlayer = nullptr;
     std::int32_t m_LayerIndex = 0;
     memory::Allocator* m_Allocator = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationPosePlayable.h"
-#include "Runtime/Animation/Director/StateMachineBehaviourPlayer.h"
+#include "Runtime/kinetra/statemachine/IStateMachineBehaviourPlayer.h"
 #include "Runtime/kinetra/animation/AnimationSet.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Director/StateMachineBehaviourPlayer.h"
+#include "Runtime/kinetra/statemachine/IStateMachineBehaviourPlayer.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
 #include <cmath>

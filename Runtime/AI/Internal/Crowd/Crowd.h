@@ -201,6 +201,7 @@ public:
     int getActiveAgentCount() const { return m_activeAgentCount; }
     int getActiveObstacleCount() const { return m_activeObstacleCount; }
     const int* getActiveAgentIDs() const { return m_activeAgents; }
+    const int* getActiveObstacleIDs() const { return m_activeObstacles; }
 
     bool AddObstacle(dtCrowdHandle& out);
     void RemoveObstacle(dtCrowdHandle& handle);
@@ -214,6 +215,23 @@ public:
     bool IsRefOccupied(dtRef ref) const { return m_occupiedOffMeshRefs.count(ref) != 0; }
     void OccupyRef(dtRef ref) { m_occupiedOffMeshRefs.insert(ref); }
     void completeOffMeshLink(int agent, bool teleport);
+
+    // Destinations: false when no polygon lies near the position. The form
+    // with a reference takes a point on that polygon.
+    bool requestMoveTarget(const dtCrowdHandle& handle, const float* position);
+    bool requestMoveTarget(int agent, const float* position);
+    void requestMoveTarget(int agent, dtRef ref, const float* position);
+    // Runs the queued searches under the per-update iteration budget.
+    void UpdateMoveRequest();
+    // A path found elsewhere; one that leaves the agent's areas or does not
+    // reach it leaves the agent idle with an invalid path.
+    void setAgentPath(const dtCrowdHandle& handle, const float* startPosition, const float* endPosition, const dtRef* path,
+                      int count, bool partial);
+    void resetAgentPath(const dtCrowdHandle& handle);
+    // Shortens the one long path that waited longest (over half a second).
+    void UpdateTopologyOptimization(float dt);
+    // Refills the proximity grid from the active lists, which must be current.
+    void UpdateProximityGrid();
 
     void setObstacleAvoidanceParams(int index, const dtObstacleAvoidanceParams* params);
     const dtObstacleAvoidanceParams* getObstacleAvoidanceParams(int index) const;
@@ -245,6 +263,12 @@ private:
     dtCrowdObstacle* setObstacleShape(const dtCrowdHandle& handle, int32_t shape, const float* extents, const float* xAxis,
                                       const float* yAxis, const float* zAxis);
     void freeAgents();
+    void removeMoveRequest(int agent);
+    void dropMoveRequestAt(int position);
+    bool growPathResult(int count);
+    bool applyPathResult(int agent);
+    void resetCorridorInvalid(int agent, dtRef ref);
+    void walkInstalledPath(int agent, const float* endPosition);
 
     int m_maxAgents;
     int m_agentFreeListHead;

@@ -238,7 +238,14 @@ bool HeightMeshQuery::GetTerrainHeight(const float* probe, float* height) const
         for (size_t k = 0; k < entry.second.heightmapCount; ++k)
         {
             const HeightmapData& record = entry.second.heightmaps[k];
-            const Object* terrainData = Object::IDToPointer(record.terrainData.GetInstanceID());
+            // Workers look terrain data up while other threads may enter
+            // objects into the table, which moves its buckets; entries go in
+            // only under the creation lock.
+            const Object* terrainData;
+            {
+                ObjectCreationLock lock;
+                terrainData = Object::IDToPointer(record.terrainData.GetInstanceID());
+            }
             if (terrainData == nullptr)
                 continue;
             float h = 0.0F;

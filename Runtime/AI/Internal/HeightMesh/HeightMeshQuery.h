@@ -1,7 +1,8 @@
 #pragma once
 // Snaps heights to the walkable surface: the highest baked height-mesh
 // triangle or registered terrain a little above and below a position.
-// Queries are const and lock-free; registering data must not overlap them.
+// Queries are const and may run on workers (terrain data is looked up under
+// the object-creation lock); registering data must not overlap them.
 #include "Runtime/AI/Internal/HeightMesh/HeightMeshData.h"
 
 #include <map>

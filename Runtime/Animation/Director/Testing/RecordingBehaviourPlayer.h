@@ -2,11 +2,11 @@
 // A behaviour player for tests: records every message it is asked to fire
 // and can disable its sender after a given number of them, as a script that
 // disables its animator from a behaviour would.
-#include "Runtime/Animation/Director/StateMachineBehaviourPlayer.h"
+#include "Runtime/kinetra/statemachine/IStateMachineBehaviourPlayer.h"
 
 #include <vector>
 
-class RecordingBehaviourPlayer : public StateMachineBehaviourPlayer
+class RecordingBehaviourPlayer : public IStateMachineBehaviourPlayer
 {
 public:
     struct Message

@@ -235,8 +235,9 @@ void scripting_gchandle_free(ScriptingGCHandle handle) { mono_gchandle_free(hand
 MonoObject* scripting_gchandle_get_target(ScriptingGCHandle handle) { return mono_gchandle_get_target(handle); }
 int scripting_gc_maxgeneration() { return mono_gc_max_generation(); }
 void scripting_gc_collect(int generation) { mono_gc_collect(generation); }
-int64_t scripting_gc_get_used_size() { return mono_gc_get_used_size(); }
-int64_t scripting_gc_get_heap_size() { return mono_gc_get_heap_size(); }
+// 0 before the runtime starts: the profiler's statistics ask every frame.
+int64_t scripting_gc_get_used_size() { return mono_get_root_domain() != nullptr ? mono_gc_get_used_size() : 0; }
+int64_t scripting_gc_get_heap_size() { return mono_get_root_domain() != nullptr ? mono_gc_get_heap_size() : 0; }
 
 void scripting_gc_wbarrier_set_field(MonoObject* owner, void* fieldAddress, MonoObject* value)
 {

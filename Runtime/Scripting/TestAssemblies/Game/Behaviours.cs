@@ -93,6 +93,10 @@ public class SharedStateBehaviour : StateMachineBehaviour
 {
 }
 
+public class DerivedStateBehaviour : StateBehaviour
+{
+}
+
 namespace Game
 {
     public class Outer

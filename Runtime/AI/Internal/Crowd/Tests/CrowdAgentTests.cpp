@@ -1,5 +1,6 @@
 #include "Runtime/AI/Internal/Crowd/Crowd.h"
 #include "Runtime/AI/Internal/Crowd/ProximityGrid.h"
+#include "Runtime/AI/Internal/Crowd/Tests/CrowdTestFixture.h"
 #include "Runtime/AI/Internal/HeightMesh/HeightMeshQuery.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
@@ -30,50 +31,8 @@ struct dtCrowdTestAccess
 
 namespace
 {
-    dtCrowdAgentParams AgentParams()
-    {
-        dtCrowdAgentParams p = {};
-        p.radius = 0.5F;
-        p.height = 2.0F;
-        p.maxAcceleration = 8.0F;
-        p.maxSpeed = 3.5F;
-        p.stoppingDistance = 0.0F;
-        p.areaMask = 0xFFFFFFFFu;
-        p.updateFlags = kUpdateObstacleAvoidance;
-        return p;
-    }
-
-    // A 20-unit flat tile of 20 x 20 cells and a crowd over it with scale 1:
-    // query extents (2, 1.5, 2).
-    struct CrowdFixture
-    {
-        CrowdFixture() : holder(NavTestParams(20.0F))
-        {
-            NavTileBuilder builder(0, 0, 20.0F);
-            builder.AddGrid(20, false);
-            builder.ConnectPolygons(true);
-            holder.Add(builder, 0, &tile);
-            heights.Init(0.5F, 0.2F);
-            initialised = crowd.init(4) && crowd.setNavMesh(holder.mesh, &heights, 1.0F, 4096);
-        }
-
-        dtCrowdHandle Add(float x, float y, float z)
-        {
-            const float position[3] = {x, y, z};
-            dtCrowdHandle handle;
-            const dtCrowdAgentParams params = AgentParams();
-            crowd.addAgent(handle, position, &params);
-            return handle;
-        }
-
-        dtRef Cell(int i, int j) const { return tile + (dtRef)(i * 20 + j); }
-
-        NavTestMesh holder;
-        dtRef tile = 0;
-        HeightMeshQuery heights;
-        dtCrowd crowd;
-        bool initialised = false;
-    };
+    using crowdtest::AgentParams;
+    using crowdtest::CrowdFixture;
 
     int sAllocationsLeft = INT_MAX;
     void* CountedAlloc(int size)

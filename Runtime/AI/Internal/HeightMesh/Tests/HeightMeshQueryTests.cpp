@@ -7,11 +7,17 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace
 {
+    // A text asset: an object any thread can make.
+    const ClassIDType kPlainAssetClassID = 49;
+
     // Two triangles over [x0, x1] x [z0, z1]; heights rise along x when a slope is given.
     HeightMeshData Square(float y, float x0 = 0, float z0 = 0, float x1 = 4, float z1 = 4, float slope = 0)
     {
@@ -257,6 +263,38 @@ SUITE(HeightMeshQueryTests)
         float position[3] = {1, 1.5F, 1};
         CHECK(!query.SetPositionHeight(position));
         CHECK_EQUAL(1.5F, position[1]);
+    }
+
+    TEST_FIXTURE(TerrainFixture, TerrainLookups_OnWorkersWhileAnotherThreadEntersObjects)
+    {
+        query.AddHeightData(5, nullptr, &heightmaps);
+        // Objects entering the table grow it, which moves its buckets; the
+        // workers' lookups must not read the old ones.
+        std::atomic<bool> done{false};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 3; ++w)
+            workers.emplace_back([&] {
+                const float probe[3] = {1, 2, 1};
+                while (!done.load())
+                {
+                    float height = 0.0F;
+                    if (!query.GetTerrainHeight(probe, &height) || height != 1.0F)
+                        ++wrong;
+                }
+            });
+        std::vector<Object*> made;
+        std::thread loader([&] {
+            for (int i = 0; i < 40000; ++i)
+                made.push_back(Object::Produce(kPlainAssetClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        });
+        loader.join();
+        done = true;
+        for (std::thread& worker : workers)
+            worker.join();
+        for (Object* object : made)
+            DestroySingleObject(object);
+        CHECK_EQUAL(0, wrong.load());
     }
 
     TEST(Records_TransferTheirFields)

@@ -1,0 +1,66 @@
+// The navigation module's start-up: every allocation of the navigation core
+// is labelled as navigation memory, temporary ones from the thread's
+// temporary allocator. With NORVO_LOG_NAVIGATION_LAYERS set, each layer the
+// manager adds is logged, for checks of whole player runs.
+#include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
+#include "Runtime/AI/Internal/NavMeshManager.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdlib>
+
+namespace
+{
+    void* NorvoDetourAlloc(int size)
+    {
+        return malloc_internal((size_t)size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    }
+
+    void NorvoDetourFree(void* memory)
+    {
+        if (memory != nullptr)
+            free_alloc_internal(memory, kMemAI);
+    }
+
+    void* NorvoDetourAllocTemp(int size)
+    {
+        return malloc_internal((size_t)size, 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                               __LINE__);
+    }
+
+    void NorvoDetourFreeTemp(void* memory)
+    {
+        if (memory != nullptr)
+            free_alloc_internal(memory, kMemTempAlloc);
+    }
+
+    void LogLayerLoaded(int layerID, int tileCount)
+    {
+        printf_console("Navigation layer %d loaded with %d tiles\n", layerID, tileCount);
+    }
+
+    void* NorvoDetourRealloc(void* memory, int size)
+    {
+        return realloc_internal(memory, (size_t)size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                                __LINE__);
+    }
+}
+
+void RegisterModuleICalls_AI()
+{
+}
+
+void InitializeModule_AI()
+{
+    dtAllocSetCustom(&NorvoDetourAlloc, &NorvoDetourFree, &NorvoDetourAllocTemp, &NorvoDetourFreeTemp,
+                     &NorvoDetourRealloc);
+    if (std::getenv("NORVO_LOG_NAVIGATION_LAYERS") != nullptr)
+        NavMeshManager::SetLayerLoadedHook(&LogLayerLoaded);
+}
+
+void CleanupModule_AI()
+{
+    NavMeshManager::SetLayerLoadedHook(nullptr);
+    dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,369 @@
+#include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Math/Random/Rand.h"
+#include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <time.h>
+
+namespace
+{
+    const uint64_t kPollBudgetNs = 20000000;
+
+}
+
+// ---- Connection
+
+GeneralConnection::Connection::Connection(int socketHandle)
+    : m_PendingHeader()
+    , m_PendingData(nullptr)
+    , m_DataIsCopy(false)
+    , m_HasHeader(false)
+    , m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
+{
+}
+
+GeneralConnection::Connection::~Connection()
+{
+    ReleaseReceivedMessage();
+    m_Stream->Shutdown();
+}
+
+bool GeneralConnection::Connection::IsConnected() const { return m_Stream->IsConnected(); }
+bool GeneralConnection::Connection::HasBytesToSend() const { return m_Stream->GetSendBuffer().GetUsed() != 0; }
+
+void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const void* data)
+{
+    std::lock_guard<std::mutex> lock(m_SendLock);
+    const uint32_t size = header.GetDataSize();
+    if (header.GetID() == kProfilerFrameDataMessage && !m_Stream->CanSendNonblocking(size + uint32_t(sizeof(NetworkMessage))))
+    {
+        WarningString("Skipping profile frame. Reciever can not keep up with the amount of data sent");
+        return;
+    }
+    if (!m_Stream->SendAll(&header, sizeof(header), 0))
+    {
+        WarningString("Sending message header failed");
+        return;
+    }
+    if (size != 0 && !m_Stream->SendAll(data, size, 0))
+        WarningString("Sending message data failed");
+}
+
+const void* GeneralConnection::Connection::ReceiveMessage(NetworkMessage* out)
+{
+    std::lock_guard<std::mutex> lock(m_ReceiveLock);
+    GrowingRingbuffer& received = m_Stream->GetRecvBuffer();
+    if (!m_HasHeader)
+    {
+        if (received.GetUsed() < sizeof(NetworkMessage) || !m_Stream->RecvAll(&m_PendingHeader, sizeof(NetworkMessage), 0))
+            return nullptr;
+        // Anything else is skipped a header's length at a time.
+        m_HasHeader = m_PendingHeader.CheckMessageValidity();
+        if (!m_HasHeader)
+            return nullptr;
+        if (m_PendingHeader.GetDataSize() > kMaxReceivedPayloadSize)
+        {
+            ErrorString(Format("Dropping the host connection: a message of %u bytes is larger than %u", m_PendingHeader.GetDataSize(),
+                               unsigned(kMaxReceivedPayloadSize)));
+            m_HasHeader = false;
+            m_Stream->Shutdown();
+            return nullptr;
+        }
+    }
+
+    const uint32_t size = m_PendingHeader.GetDataSize();
+    uint32_t span = 0;
+    const void* inPlace = received.GetReadPtr(span);
+    if (span >= size && inPlace != nullptr)
+    {
+        m_PendingData = const_cast<void*>(inPlace);
+        m_DataIsCopy = false;
+    }
+    else
+    {
+        void* copy = NORVO_MALLOC_NULL(kMemNetwork, size);
+        if (copy == nullptr)
+        {
+            ErrorString(Format("Dropping the host connection: no memory for a message of %u bytes", size));
+            m_HasHeader = false;
+            m_Stream->Shutdown();
+            return nullptr;
+        }
+        if (!m_Stream->RecvAll(copy, size, 0))
+        {
+            // The peer went mid-message: a part of a message is no message.
+            free_alloc_internal(copy, kMemNetwork);
+            m_HasHeader = false;
+            return nullptr;
+        }
+        m_PendingData = copy;
+        m_DataIsCopy = true;
+    }
+    *out = m_PendingHeader;
+    m_HasHeader = false;
+    return m_PendingData;
+}
+
+void GeneralConnection::Connection::ReleaseReceivedMessage()
+{
+    std::lock_guard<std::mutex> lock(m_ReceiveLock);
+    if (m_PendingData == nullptr)
+        return;
+    if (m_DataIsCopy)
+        free_alloc_internal(m_PendingData, kMemNetwork);
+    else
+        m_Stream->GetRecvBuffer().ReadPtrUpdate(m_PendingHeader.GetDataSize());
+    m_PendingData = nullptr;
+    m_DataIsCopy = false;
+}
+
+// ---- Announcements
+
+bool GeneralConnection::MulticastInfo::Parse(const char* text, const sockaddr_in* sender)
+{
+    char ip[256] = {};
+    char identifier[256] = {};
+    unsigned port = 0, flags = 0, guid = 0, editorGuid = 0;
+    int version = 0, debug = 0;
+    // Width-limited: a longer token stops the scan instead of overrunning.
+    const int fields = text == nullptr ? 0
+                                       : std::sscanf(text, "[IP] %255s [Port] %u [Flags] %u [Guid] %u [EditorId] %u [Version] %d [Id] %255s [Debug] %d",
+                                                     ip, &port, &flags, &guid, &editorGuid, &version, identifier, &debug);
+    if (fields != 8)
+    {
+        Clear();
+        return false;
+    }
+    if (sender != nullptr)
+    {
+        char dotted[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &sender->sin_addr, dotted, sizeof(dotted));
+        m_IP = dotted;
+    }
+    else
+        m_IP = ip;
+    m_Port = port;
+    m_Flags = flags;
+    m_Guid = guid;
+    m_EditorGuid = editorGuid;
+    m_Identifier = identifier;
+    m_IsCorrectVersion = version == kVersion;
+    SetLocalhostFlag();
+    return true;
+}
+
+void GeneralConnection::MulticastInfo::SetLocalhostFlag()
+{
+    m_IsLocalhost = m_IP == "0.0.0.0" || m_IP == "127.0.0.1" || m_IP == GeneralConnection::GetFirstLocalIPv4();
+}
+
+void GeneralConnection::MulticastInfo::Clear()
+{
+    m_Port = m_Flags = m_Guid = m_EditorGuid = 0;
+    m_IsCorrectVersion = m_IsLocalhost = false;
+}
+
+// ---- GeneralConnection
+
+std::string GeneralConnection::GetFirstLocalIPv4()
+{
+    std::string found = "0.0.0.0";
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+        return found;
+    for (ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next)
+    {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        char dotted[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(entry->ifa_addr)->sin_addr, dotted, sizeof(dotted));
+        if (std::strcmp(dotted, "127.0.0.1") != 0)
+        {
+            found = dotted;
+            break;
+        }
+    }
+    freeifaddrs(interfaces);
+    return found;
+}
+
+GeneralConnection::GeneralConnection() : m_LocalIP(GetFirstLocalIPv4()), m_LogEnabled(true)
+{
+    Rand random{uint32_t(streamsocket::MonotonicNanoseconds())};
+    m_LocalGuid = random.Get();
+    if (m_LocalGuid == 0)
+        m_LocalGuid = 1;
+}
+
+GeneralConnection::~GeneralConnection() { DisconnectAll(); }
+
+std::vector<std::pair<unsigned, std::shared_ptr<GeneralConnection::Connection> > > GeneralConnection::CopyConnections()
+{
+    std::lock_guard<std::mutex> lock(m_ConnectionsLock);
+    return std::vector<std::pair<unsigned, std::shared_ptr<Connection> > >(m_Connections.begin(), m_Connections.end());
+}
+
+void GeneralConnection::RegisterConnection(unsigned guid, int socketHandle)
+{
+    if (GetConnection(guid) != nullptr)
+        Disconnect(guid);
+    std::shared_ptr<Connection> connection = std::make_shared<Connection>(socketHandle);
+    {
+        std::lock_guard<std::mutex> lock(m_ConnectionsLock);
+        m_Connections[guid] = connection;
+    }
+    const std::vector<ConnectionHandler> handlers = m_ConnectionHandlers;
+    for (ConnectionHandler handler : handlers)
+        handler(guid);
+}
+
+void GeneralConnection::Disconnect(unsigned guid)
+{
+    if (GetConnection(guid) == nullptr)
+        return;
+    OnDisconnected(guid);
+    const std::vector<ConnectionHandler> handlers = m_DisconnectionHandlers;
+    for (ConnectionHandler handler : handlers)
+        handler(guid);
+    std::shared_ptr<Connection> removed;
+    {
+        std::lock_guard<std::mutex> lock(m_ConnectionsLock);
+        ConnectionMap::iterator found = m_Connections.find(guid);
+        if (found == m_Connections.end())
+            return;
+        removed = found->second;
+        m_Connections.erase(found);
+    }
+    // A sender still holding it finishes first; the last holder joins the
+    // stream's threads.
+}
+
+void GeneralConnection::DisconnectAll()
+{
+    for (const auto& entry : CopyConnections())
+        Disconnect(entry.first);
+}
+
+std::shared_ptr<GeneralConnection::Connection> GeneralConnection::GetConnection(unsigned guid)
+{
+    std::lock_guard<std::mutex> lock(m_ConnectionsLock);
+    ConnectionMap::iterator found = m_Connections.find(guid);
+    return found == m_Connections.end() ? nullptr : found->second;
+}
+
+size_t GeneralConnection::GetConnectionCount()
+{
+    std::lock_guard<std::mutex> lock(m_ConnectionsLock);
+    return m_Connections.size();
+}
+
+void GeneralConnection::SendMessage(unsigned guid, MessageID id, const void* data, unsigned size)
+{
+    NetworkMessage header;
+    header.InitializeMessage();
+    header.SetID(uint16_t(id));
+    header.SetDataSize(size);
+    // What is logged while sending must not be forwarded again.
+    const bool logEnabled = IsLogEnabled();
+    SetLogEnabled(false);
+    if (guid == 0)
+    {
+        for (const auto& entry : CopyConnections())
+            entry.second->SendMessage(header, data);
+    }
+    else if (std::shared_ptr<Connection> connection = GetConnection(guid))
+        connection->SendMessage(header, data);
+    SetLogEnabled(logEnabled);
+}
+
+void GeneralConnection::Poll()
+{
+    const uint64_t start = streamsocket::MonotonicNanoseconds();
+    std::vector<unsigned> gone;
+    for (const auto& entry : CopyConnections())
+    {
+        Connection& connection = *entry.second;
+        NetworkMessage header;
+        while (streamsocket::MonotonicNanoseconds() - start < kPollBudgetNs)
+        {
+            const void* payload = connection.ReceiveMessage(&header);
+            if (payload == nullptr)
+                break;
+            std::map<unsigned, MessageHandler>::const_iterator handler = m_MessageHandlers.find(header.GetID());
+            if (handler != m_MessageHandlers.end())
+                handler->second(payload, header.GetDataSize(), entry.first);
+            connection.ReleaseReceivedMessage();
+        }
+        if (!connection.IsConnected())
+            gone.push_back(entry.first);
+    }
+    for (unsigned guid : gone)
+        Disconnect(guid);
+}
+
+bool GeneralConnection::HasBytesToSend()
+{
+    for (const auto& entry : CopyConnections())
+        if (entry.second->HasBytesToSend())
+            return true;
+    return false;
+}
+
+void GeneralConnection::WaitForFinish()
+{
+    for (int pass = 0; HasBytesToSend(); ++pass)
+    {
+        if (pass % 61 == 0)
+            printf_console("Waiting for finish\n");
+        Poll();
+        Thread::Sleep(0.05);
+    }
+}
+
+void GeneralConnection::RegisterMessageHandler(MessageID id, MessageHandler handler)
+{
+    if (m_MessageHandlers.count(id) != 0)
+        ErrorString("MessageHandler already registered");
+    m_MessageHandlers[id] = handler;
+}
+
+void GeneralConnection::UnregisterMessageHandler(MessageID id, MessageHandler)
+{
+    if (m_MessageHandlers.erase(id) == 0)
+        ErrorString("MessageHandler not registered");
+}
+
+void GeneralConnection::RegisterConnectionHandler(ConnectionHandler handler)
+{
+    m_ConnectionHandlers.push_back(handler);
+    for (const auto& entry : CopyConnections())
+        handler(entry.first);
+}
+
+void GeneralConnection::UnregisterConnectionHandler(ConnectionHandler handler)
+{
+    std::vector<ConnectionHandler>::iterator found = std::find(m_ConnectionHandlers.begin(), m_ConnectionHandlers.end(), handler);
+    if (found != m_ConnectionHandlers.end())
+        m_ConnectionHandlers.erase(found);
+}
+
+void GeneralConnection::RegisterDisconnectionHandler(ConnectionHandler handler) { m_DisconnectionHandlers.push_back(handler); }
+
+void GeneralConnection::UnregisterDisconnectionHandler(ConnectionHandler handler)
+{
+    for (const auto& entry : CopyConnections())
+        handler(entry.first);
+    std::vector<ConnectionHandler>::iterator found = std::find(m_DisconnectionHandlers.begin(), m_DisconnectionHandlers.end(), handler);
+    if (found != m_DisconnectionHandlers.end())
+        m_DisconnectionHandlers.erase(found);
+}

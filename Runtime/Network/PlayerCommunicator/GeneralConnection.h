@@ -1,0 +1,173 @@
+#pragma once
+// The message transport between this process and its development hosts.
+// Each host (peer) is a TCP connection with a threaded socket stream, known
+// by a 32-bit GUID. Messages are an 8-byte header and a payload; received
+// ones reach one handler per message ID on the thread that polls.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ThreadedSocketStream;
+struct sockaddr_in;
+
+class GeneralConnection
+{
+public:
+    enum MessageID
+    {
+        kProfilerFrameDataMessage = 32,
+        kEnableProfilerMessage = 33,
+        kGetObjectMemoryProfileMessage = 40,
+        kObjectMemoryProfileDataMessage = 41,
+        kGetMemorySnapshotMessage = 42,
+        kMemorySnapshotDataMessage = 43,
+        kQueryInstrumentableFunctionsMessage = 50,
+        kQueryFunctionCalleesMessage = 51,
+        kInstrumentationFunctionListMessage = 52,
+        kBeginInstrumentFunctionMessage = 53,
+        kEndInstrumentFunctionMessage = 54,
+        kSetAutoInstrumentedAssembliesMessage = 55,
+        kLogMessage = 100,
+        kCleanLogMessage = 101,
+        kFileTransferMessage = 200,
+        kCaptureHeapshotMessage = 202,
+        kFrameDebuggerHostToPlayerMessage = 203,
+        kFrameDebuggerPlayerToHostMessage = 204,
+        kPlayerQuitMessage = 301
+    };
+
+    enum
+    {
+        kMessageMagic = 0x4E8F,
+        kVersion = 1048832,
+        kStreamBufferSize = 8 * 1024 * 1024,
+        // Larger announced payloads drop the peer: nothing the player takes
+        // from a host comes near it.
+        kMaxReceivedPayloadSize = 16 * 1024 * 1024
+    };
+
+#pragma pack(push, 1)
+    struct NetworkMessage
+    {
+        uint16_t m_Magic;
+        uint16_t m_ID;
+        uint32_t m_DataSize;
+
+        void InitializeMessage() { m_Magic = kMessageMagic; }
+        void SetID(uint16_t id) { m_ID = id; }
+        void SetDataSize(uint32_t size) { m_DataSize = size; }
+        uint16_t GetID() const { return m_ID; }
+        uint32_t GetDataSize() const { return m_DataSize; }
+        bool CheckMessageValidity() const { return m_Magic == kMessageMagic; }
+    };
+#pragma pack(pop)
+    static_assert(sizeof(NetworkMessage) == 8, "the header is 8 bytes on the wire");
+
+    typedef void (*MessageHandler)(const void* data, unsigned size, unsigned guid);
+    typedef void (*ConnectionHandler)(unsigned guid);
+
+    class Connection
+    {
+    public:
+        explicit Connection(int socketHandle);
+        ~Connection();
+
+        void SendMessage(NetworkMessage& header, const void* data);
+        // The next whole message, or null; its payload stays valid until
+        // ReleaseReceivedMessage.
+        const void* ReceiveMessage(NetworkMessage* out);
+        void ReleaseReceivedMessage();
+        bool IsConnected() const;
+        bool HasBytesToSend() const;
+        ThreadedSocketStream& GetStream() { return *m_Stream; }
+
+    private:
+        std::mutex m_SendLock;
+        std::mutex m_ReceiveLock;
+        NetworkMessage m_PendingHeader;
+        void* m_PendingData;
+        bool m_DataIsCopy;
+        bool m_HasHeader;
+        std::unique_ptr<ThreadedSocketStream> m_Stream;
+    };
+
+    struct MulticastInfo
+    {
+        std::string m_IP;
+        uint32_t m_Port = 0;
+        uint32_t m_Flags = 0;
+        uint32_t m_Guid = 0;
+        uint32_t m_EditorGuid = 0;
+        std::string m_Identifier;
+        bool m_IsCorrectVersion = false;
+        bool m_IsLocalhost = false;
+
+        // An announcement; the sender's address, when given, wins over the
+        // announced one. False when a field is missing.
+        bool Parse(const char* text, const sockaddr_in* sender);
+        void SetLocalhostFlag();
+        void Clear();
+    };
+
+    GeneralConnection();
+    virtual ~GeneralConnection();
+    GeneralConnection(const GeneralConnection&) = delete;
+    GeneralConnection& operator=(const GeneralConnection&) = delete;
+
+    static void Initialize() {}
+    static void Cleanup() {}
+    // This machine's first IPv4 address other than loopback, or "0.0.0.0".
+    static std::string GetFirstLocalIPv4();
+
+    unsigned GetLocalGuid() const { return m_LocalGuid; }
+    const std::string& GetLocalIP() const { return m_LocalIP; }
+
+    void RegisterConnection(unsigned guid, int socketHandle);
+    void Disconnect(unsigned guid);
+    void DisconnectAll();
+    // Null for an unknown GUID; shared so a sender on another thread keeps
+    // it alive while the main thread removes the peer.
+    std::shared_ptr<Connection> GetConnection(unsigned guid);
+    size_t GetConnectionCount();
+    bool HasConnections() { return GetConnectionCount() != 0; }
+
+    // guid 0 sends to every peer. Any thread.
+    void SendMessage(unsigned guid, MessageID id, const void* data, unsigned size);
+    // Dispatches received messages for up to 20 ms, then drops peers that
+    // are gone. Main thread.
+    void Poll();
+    virtual void WaitForFinish();
+    bool HasBytesToSend();
+    virtual bool IsServer() const = 0;
+    virtual void OnDisconnected(unsigned) {}
+
+    void RegisterMessageHandler(MessageID id, MessageHandler handler);
+    void UnregisterMessageHandler(MessageID id, MessageHandler handler);
+    void RegisterConnectionHandler(ConnectionHandler handler);
+    void UnregisterConnectionHandler(ConnectionHandler handler);
+    void RegisterDisconnectionHandler(ConnectionHandler handler);
+    void UnregisterDisconnectionHandler(ConnectionHandler handler);
+
+    bool IsLogEnabled() const { return m_LogEnabled.load(std::memory_order_relaxed); }
+    void SetLogEnabled(bool enabled) { m_LogEnabled.store(enabled, std::memory_order_relaxed); }
+
+protected:
+    std::string m_LocalIP;
+
+private:
+    typedef std::map<unsigned, std::shared_ptr<Connection> > ConnectionMap;
+    std::vector<std::pair<unsigned, std::shared_ptr<Connection> > > CopyConnections();
+
+    std::mutex m_ConnectionsLock;
+    ConnectionMap m_Connections;
+    std::map<unsigned, MessageHandler> m_MessageHandlers;
+    std::vector<ConnectionHandler> m_ConnectionHandlers;
+    std::vector<ConnectionHandler> m_DisconnectionHandlers;
+    unsigned m_LocalGuid;
+    // Keeps what is logged while sending from being sent again; no lock.
+    std::atomic<bool> m_LogEnabled;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// The player's one connection to development hosts. Listen mode (the
+// default) opens a TCP port, announces it by multicast and accepts every
+// host; connect mode, named in "PlayerConnectionConfigFile" of the data
+// folder, connects out to a host. Log entries go to every host; the script
+// runtime's debugger port follows from the local GUID.
+#include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
+#include "Runtime/Network/PlayerCommunicator/MulticastSocket.h"
+#include "Runtime/Network/PlayerCommunicator/ServerSocket.h"
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+class PlayerConnection : public GeneralConnection
+{
+public:
+    enum Mode
+    {
+        kListenMode = 0,
+        kConnectMode = 1
+    };
+    enum
+    {
+        kAnnouncePort = 54997,
+        kHostPort = 54999,
+        kListenPortBase = 55000,
+        kMaxConnectAddresses = 10,
+        kProtocolVersion = 1048832
+    };
+
+    // Ports the tests move so parallel runs do not collide; a listen port of
+    // -1 is the random one of 55000 to 55511, 0 one the system picks.
+    struct Ports
+    {
+        int listenPort = -1;
+        unsigned short hostPort = kHostPort;
+        unsigned short announcePort = kAnnouncePort;
+    };
+    static void SetPortsForTests(const Ports& ports);
+
+    // The first call creates the connection (it may wait for a host, or end
+    // the process in connect mode without one); later calls only say where
+    // it listens or connects.
+    static void Initialize(const std::string& dataFolder, bool allowDebugging);
+    static void Cleanup();
+    static bool IsInitialized();
+    static PlayerConnection& Get();
+
+    // Message dispatch, then accepting and announcing, or reconnecting.
+    // Nothing without a connection.
+    static void Poll();
+    // Tells every host the player quits, waits for the send rings to empty
+    // and disconnects.
+    static void SendQuitAndDisconnectAll();
+    // Script debugging keeps the player running while unfocused.
+    static bool GetRunInBackground();
+
+    bool IsServer() const override { return true; }
+    bool AllowDebugging() const { return m_AllowDebugging != 0; }
+    bool WaitOnStartup() const { return m_WaitOnStartup; }
+    Mode GetMode() const { return m_Mode; }
+    unsigned short GetListenPort() const { return m_ListenPort; }
+    uint32_t GetEditorId() const { return m_EditorId; }
+    const std::string& GetAnnounceText() const { return m_AnnounceText; }
+    const std::string& GetConnectAddress() const { return m_ConnectAddress; }
+    int GetConnectAddressCount() const { return m_ConnectAddressCount; }
+    const char* GetConnectAddressAt(int index) const { return m_ConnectAddresses[index]; }
+
+    // The log entry handler and the clean-log handler that forward to hosts.
+    void LogToPlayerConnectionMessage(MessageID id, const char* format, va_list args);
+
+    // The announcement of these values.
+    static std::string MakeAnnounceText(const std::string& ip, unsigned port, unsigned flags, unsigned guid, unsigned editorId,
+                                        const std::string& hostName, int allowDebugging);
+
+private:
+    PlayerConnection(const std::string& dataFolder, bool allowDebugging);
+    bool ReadConfigFile(const std::string& dataFolder);
+    void StartListenMode();
+    void StartConnectMode();
+    void PollOnce();
+    void PollListenMode();
+    void PollConnectMode();
+    void InitializeMulticastAddress(unsigned short port);
+
+    bool m_Enabled = false;
+    Mode m_Mode = kListenMode;
+    bool m_WaitOnStartup = false;
+    unsigned short m_ListenPort = 0;
+    std::string m_HostName;
+    std::string m_AnnounceText;
+    ServerSocket m_ListenSocket;
+    MulticastSocket m_AnnounceSocket;
+    uint32_t m_EditorId = 0xFFFFFFFFu;
+    int m_AllowDebugging = 0;
+    int m_ConnectAddressCount = 0;
+    std::string m_ConnectAddress;
+    char m_ConnectAddresses[kMaxConnectAddresses][16] = {};
+    uint64_t m_LastAnnounceTime = 0;
+};
+
+void InstallPlayerConnectionLogging(bool install);
+// Sends a file record (name, then prefix and data as its content) to every
+// host; in connect mode it waits until the bytes are out.
+void TransferFileOverPlayerConnection(const std::string& name, const void* data, unsigned size, const void* prefix, unsigned prefixSize);
+// The record as it travels.
+std::string MakeFileTransferRecord(const std::string& name, const void* data, unsigned size, const void* prefix, unsigned prefixSize);

@@ -1,0 +1,263 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/ScopedLogCapture.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/testing/TestHost.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/Word.h"
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+namespace
+{
+    // Every connection this test process makes listens where the system
+    // says and announces on a port of its own, so parallel runs never meet.
+    unsigned short AnnouncePort() { return uint16_t(30000 + getpid() % 10000); }
+    struct TestPortsInstaller
+    {
+        TestPortsInstaller()
+        {
+            PlayerConnection::Ports ports;
+            ports.listenPort = 0;
+            ports.announcePort = AnnouncePort();
+            PlayerConnection::SetPortsForTests(ports);
+        }
+    } gTestPortsInstaller;
+
+    struct ConfigFixture
+    {
+        ConfigFixture() { PlayerConnection::Cleanup(); }
+        ~ConfigFixture()
+        {
+            PlayerConnection::Cleanup();
+            TestPortsInstaller restore;
+        }
+        void WriteConfig(const char* text)
+        {
+            std::remove((folder / "PlayerConnectionConfigFile").c_str());
+            if (text != nullptr)
+                std::ofstream(folder / "PlayerConnectionConfigFile") << text;
+        }
+        template<class Condition>
+        bool PollUntil(Condition condition)
+        {
+            return testhost::PollUntil([] { PlayerConnection::Poll(); }, condition);
+        }
+        logtest::TemporaryFolder folder;
+    };
+
+    std::vector<unsigned> gAcceptedGuids;
+    void RecordAcceptedGuid(unsigned guid) { gAcceptedGuids.push_back(guid); }
+
+    std::string FieldOf(const std::string& announcement, const std::string& name)
+    {
+        const std::string key = "[" + name + "] ";
+        const size_t at = announcement.find(key);
+        if (at == std::string::npos)
+            return "";
+        const size_t start = at + key.size();
+        return announcement.substr(start, announcement.find(' ', start) - start);
+    }
+}
+
+SUITE(PlayerConnectionTests)
+{
+    TEST_FIXTURE(ConfigFixture, Configuration_ModesAndAnnouncedFields)
+    {
+        struct Case
+        {
+            const char* config;
+            bool allowDebugging;
+            const char* flags;
+            const char* editorId;
+            const char* debug;
+            bool formatError;
+        };
+        const Case cases[] = {
+            {nullptr, true, "2", "4294967295", "1", false},
+            {"listen 42 1 0", false, "2", "42", "1", false},
+            {"listen 42 0 0 trailing words", true, "2", "42", "0", false},
+            // Neither a listen line nor a connect line.
+            {"listen 42 1", true, "2", "4294967295", "1", true},
+            {"listen 42 1", false, "2", "4294967295", "0", true},
+            {"connect 10.0.0.1.2.3.4.5.6.7.8.9", false, "2", "4294967295", "0", true},
+        };
+        for (const Case& c : cases)
+        {
+            WriteConfig(c.config);
+            ScopedLogCapture log;
+            PlayerConnection::Initialize(folder.Path(), c.allowDebugging);
+            REQUIRE CHECK(PlayerConnection::IsInitialized());
+            PlayerConnection& connection = PlayerConnection::Get();
+            CHECK_EQUAL(int(PlayerConnection::kListenMode), int(connection.GetMode()));
+            const std::string& text = connection.GetAnnounceText();
+            CHECK_EQUAL(c.flags, FieldOf(text, "Flags"));
+            CHECK_EQUAL(c.editorId, FieldOf(text, "EditorId"));
+            CHECK_EQUAL(c.debug, FieldOf(text, "Debug"));
+            CHECK_EQUAL("1048832", FieldOf(text, "Version"));
+            CHECK_EQUAL(std::to_string(connection.GetLocalGuid()), FieldOf(text, "Guid"));
+            CHECK_EQUAL(std::to_string(connection.GetListenPort()), FieldOf(text, "Port"));
+            CHECK_EQUAL(c.formatError ? 1 : 0, log.CountOf("PlayerConnection config should be in the format"));
+            PlayerConnection::Cleanup();
+        }
+    }
+
+    TEST(AnnounceText_FormatAndHostNameSpaces)
+    {
+        const std::string text = PlayerConnection::MakeAnnounceText("10.0.0.5", 55012, 3, 77, 42, "my_box", 1);
+        CHECK_EQUAL("[IP] 10.0.0.5 [Port] 55012 [Flags] 3 [Guid] 77 [EditorId] 42 [Version] 1048832 [Id] ZEZIvover(my_box) [Debug] 1", text);
+        GeneralConnection::MulticastInfo info;
+        CHECK(info.Parse(text.c_str(), nullptr));
+        CHECK(info.m_IsCorrectVersion);
+        CHECK_EQUAL("ZEZIvover(my_box)", info.m_Identifier);
+    }
+
+    TEST_FIXTURE(ConfigFixture, ListenMode_AcceptsHostsWithGUIDsInConnectOrder_ForwardsLogAndQuits)
+    {
+        WriteConfig(nullptr);
+        PlayerConnection::Initialize(folder.Path(), false);
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        PlayerConnection& connection = PlayerConnection::Get();
+        REQUIRE CHECK(connection.GetListenPort() != 0);
+        {
+            // A second start changes nothing.
+            const unsigned guid = connection.GetLocalGuid();
+            PlayerConnection::Initialize(folder.Path(), true);
+            CHECK_EQUAL(guid, PlayerConnection::Get().GetLocalGuid());
+            CHECK(!PlayerConnection::Get().AllowDebugging());
+        }
+
+        gAcceptedGuids.clear();
+        connection.RegisterConnectionHandler(RecordAcceptedGuid);
+        testhost::TcpPeer first, second;
+        REQUIRE CHECK(first.Connect(connection.GetListenPort()));
+        CHECK(PollUntil([&] { return connection.GetConnectionCount() == 1; }));
+        REQUIRE CHECK(second.Connect(connection.GetListenPort()));
+        // With a host connected, accepting waits for the once-a-second turn.
+        CHECK(PollUntil([&] { return connection.GetConnectionCount() == 2; }));
+        connection.UnregisterConnectionHandler(RecordAcceptedGuid);
+        REQUIRE CHECK_EQUAL(2u, gAcceptedGuids.size());
+        CHECK(gAcceptedGuids[0] != 0u);
+        CHECK_EQUAL(gAcceptedGuids[0] + 1, gAcceptedGuids[1]);
+
+        InstallPlayerConnectionLogging(true);
+        ExpectLogMessageTriggeredByTest(LogType_Log, "forwarded line 7");
+        LogString(Format("forwarded line %d", 7));
+        InstallPlayerConnectionLogging(false);
+        for (testhost::TcpPeer* host : {&first, &second})
+        {
+            bool sawLine = false;
+            testhost::Message message;
+            while (!sawLine && host->ReceiveMessage(message))
+                sawLine = message.id == GeneralConnection::kLogMessage &&
+                          std::string(message.payload.begin(), message.payload.end()).find("forwarded line 7") != std::string::npos;
+            CHECK(sawLine);
+        }
+
+        PlayerConnection::SendQuitAndDisconnectAll();
+        CHECK_EQUAL(0u, connection.GetConnectionCount());
+        bool sawQuit = false;
+        testhost::Message message;
+        while (!sawQuit && first.ReceiveMessage(message))
+            sawQuit = message.id == GeneralConnection::kPlayerQuitMessage && message.payload.empty();
+        CHECK(sawQuit);
+    }
+
+    TEST_FIXTURE(ConfigFixture, ListenMode_AnnouncesOnTheMulticastGroup)
+    {
+        testhost::MulticastListener listener("225.0.0.222", AnnouncePort());
+        WriteConfig("listen 42 1 0");
+        PlayerConnection::Initialize(folder.Path(), false);
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        PlayerConnection::Poll();
+        std::string received;
+        if (listener.IsJoined() && listener.Receive(received))
+        {
+            CHECK_EQUAL(PlayerConnection::Get().GetAnnounceText(), std::string(received.c_str()));
+            // The terminating zero travels with the text.
+            CHECK_EQUAL(PlayerConnection::Get().GetAnnounceText().size() + 1, received.size());
+        }
+        else
+        {
+            // No multicast in this container: the bounded wait ends.
+            CHECK(!listener.Receive(received, 50));
+        }
+    }
+
+    TEST_FIXTURE(ConfigFixture, ConnectMode_ConnectsToTheFirstHostThatAnswers)
+    {
+        testhost::TcpListener host;
+        PlayerConnection::Ports ports;
+        ports.listenPort = 0;
+        ports.hostPort = host.GetPort();
+        ports.announcePort = AnnouncePort();
+        PlayerConnection::SetPortsForTests(ports);
+        WriteConfig("connect 127.0.0.1");
+        std::thread accepter([&] {
+            const int handle = host.Accept();
+            if (handle >= 0)
+                close(handle);
+        });
+        PlayerConnection::Initialize(folder.Path(), false);
+        accepter.join();
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        CHECK_EQUAL(int(PlayerConnection::kConnectMode), int(PlayerConnection::Get().GetMode()));
+        CHECK_EQUAL(1, PlayerConnection::Get().GetConnectAddressCount());
+        CHECK_EQUAL("127.0.0.1", PlayerConnection::Get().GetConnectAddress());
+        CHECK_EQUAL(1u, PlayerConnection::Get().GetConnectionCount());
+    }
+
+    TEST(FileRecord_NameThenContentLengthThenPrefixAndData)
+    {
+        const char data[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+        const std::string record = MakeFileTransferRecord("a.png", data, 10, nullptr, 0);
+        REQUIRE CHECK_EQUAL(23u, record.size());
+        CHECK_EQUAL(std::string("\x05\0\0\0a.png\x0a\0\0\0", 13), record.substr(0, 13));
+        CHECK_EQUAL(std::string(data, 10), record.substr(13));
+        const std::string prefixed = MakeFileTransferRecord("b", data, 2, "PP", 2);
+        CHECK_EQUAL(std::string("\x01\0\0\0b\x04\0\0\0PP01", 13), prefixed);
+    }
+
+    TEST_FIXTURE(ConfigFixture, WaitOnStartup_AnnouncesEvery10msUntilAHostConnects)
+    {
+        unsigned short port = 0;
+        {
+            testhost::TcpListener probe;
+            port = probe.GetPort();
+        }
+        PlayerConnection::Ports ports;
+        ports.listenPort = port;
+        ports.announcePort = AnnouncePort();
+        PlayerConnection::SetPortsForTests(ports);
+        testhost::MulticastListener listener("225.0.0.222", AnnouncePort());
+        WriteConfig("listen 42 1 1");
+        testhost::TcpPeer host;
+        std::thread connector([&] {
+            // Late enough for several short-period announcements.
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            for (int attempt = 0; attempt < 100 && !host.Connect(port); ++attempt)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        const auto start = std::chrono::steady_clock::now();
+        PlayerConnection::Initialize(folder.Path(), false);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        connector.join();
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        PlayerConnection& connection = PlayerConnection::Get();
+        CHECK(connection.WaitOnStartup());
+        CHECK_EQUAL(1u, connection.GetConnectionCount());
+        CHECK(waited < std::chrono::seconds(4));
+        CHECK_EQUAL("3", FieldOf(connection.GetAnnounceText(), "Flags"));
+        CHECK_EQUAL("42", FieldOf(connection.GetAnnounceText(), "EditorId"));
+        int announcements = 0;
+        std::string text;
+        while (listener.IsJoined() && listener.Receive(text, 20))
+            ++announcements;
+        if (listener.IsJoined())
+            CHECK(announcements >= 3);
+    }
+}

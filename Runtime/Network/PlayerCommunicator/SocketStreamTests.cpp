@@ -1,0 +1,113 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Network/PlayerCommunicator/BufferedSocketStream.h"
+#include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
+#include "Runtime/Network/testing/TestHost.h"
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    // Polls the condition for up to two seconds.
+    template<class Condition>
+    bool Eventually(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testhost::kWaitMs);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+}
+
+SUITE(SocketStreamTests)
+{
+    TEST(PeerClosesAfter100Bytes_StreamStaysConnectedUntilTheyAreRead)
+    {
+        testhost::TcpPeer host;
+        int handle = -1;
+        REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
+        ThreadedSocketStream stream(handle, 1 << 20, 1 << 20);
+        std::vector<uint8_t> sent(100);
+        for (size_t i = 0; i < sent.size(); ++i)
+            sent[i] = uint8_t(i);
+        REQUIRE CHECK(host.SendBytes(sent.data(), sent.size()));
+        host.Close();
+
+        CHECK(Eventually([&] { return stream.IsArtificiallyConnected(); }));
+        CHECK(stream.IsConnected());
+        std::vector<uint8_t> received(100);
+        CHECK(stream.RecvAll(received.data(), 100, 0));
+        CHECK(received == sent);
+        uint8_t extra = 0;
+        CHECK_EQUAL(0, stream.Recv(&extra, 1));
+        CHECK(!stream.IsConnected());
+    }
+
+    TEST(ThreadedStream_CarriesBytesBothWays_ZeroLengthTransfersNeedNoSocket)
+    {
+        testhost::TcpPeer host;
+        int handle = -1;
+        REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
+        ThreadedSocketStream stream(handle, 1 << 20, 1 << 20);
+        CHECK(stream.SendAll(nullptr, 0, 0));
+        CHECK(stream.RecvAll(nullptr, 0, 0));
+
+        std::vector<uint8_t> outgoing(300000);
+        for (size_t i = 0; i < outgoing.size(); ++i)
+            outgoing[i] = uint8_t(i * 7);
+        CHECK(stream.SendAll(outgoing.data(), uint32_t(outgoing.size()), 0));
+        std::vector<uint8_t> atHost(outgoing.size());
+        CHECK(host.ReceiveBytes(atHost.data(), atHost.size()));
+        CHECK(atHost == outgoing);
+
+        const char reply[] = "reply";
+        REQUIRE CHECK(host.SendBytes(reply, sizeof(reply)));
+        char back[sizeof(reply)] = {};
+        CHECK(stream.RecvAll(back, sizeof(back), 0));
+        CHECK_EQUAL(std::string(reply), std::string(back));
+    }
+
+    TEST(DestroyingAThreadedStreamWithAnIdleWriter_ReturnsPromptly)
+    {
+        testhost::TcpPeer host;
+        int handle = -1;
+        REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
+        std::unique_ptr<ThreadedSocketStream> stream(new ThreadedSocketStream(handle, 1 << 20, 1 << 20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto start = std::chrono::steady_clock::now();
+        stream.reset();
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500));
+        // The host sees the end of the stream.
+        uint8_t byte = 0;
+        CHECK(!host.ReceiveBytes(&byte, 1, 500));
+    }
+
+    TEST(BufferedStream_FullSendRingTakesNothing_CanSendNonblockingSaysSo)
+    {
+        testhost::TcpPeer host;
+        int handle = -1;
+        REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
+        const uint32_t kRing = 4096;
+        BufferedSocketStream stream(handle, kRing, kRing);
+        std::vector<uint8_t> bytes(kRing, 3);
+        uint32_t queued = 0;
+        while (queued < kRing)
+        {
+            const int taken = stream.Send(bytes.data(), kRing - queued);
+            REQUIRE CHECK(taken > 0);
+            queued += uint32_t(taken);
+        }
+        CHECK(!stream.CanSendNonblocking(1));
+        CHECK_EQUAL(0, stream.Send(bytes.data(), 1));
+        // Pumping moves the ring onto the socket.
+        CHECK(stream.Poll(50));
+        CHECK(stream.CanSendNonblocking(kRing));
+        std::vector<uint8_t> atHost(kRing);
+        CHECK(host.ReceiveBytes(atHost.data(), atHost.size()));
+    }
+}

@@ -1,0 +1,154 @@
+#include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Utilities/CRC.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace
+{
+    long MillisecondsSince(const timespec& start)
+    {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return long((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+    }
+}
+
+namespace streamsocket
+{
+    uint64_t MonotonicNanoseconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+    }
+
+    bool WaitForSocket(int handle, bool forWriting, long ms)
+    {
+        if (handle < 0)
+            return false;
+        timespec start;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        long remaining = ms < 0 ? 0 : ms;
+        for (;;)
+        {
+            pollfd entry = {handle, short(forWriting ? POLLOUT : POLLIN), 0};
+            const int result = poll(&entry, 1, int(remaining));
+            if (result >= 0)
+                return result == 1 && (entry.revents & (forWriting ? POLLOUT : POLLIN | POLLHUP | POLLERR)) != 0;
+            if (errno != EINTR)
+                return false;
+            remaining = ms - MillisecondsSince(start);
+            if (remaining < 0)
+                remaining = 0;
+        }
+    }
+
+    bool WouldBlockError() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS || errno == EINTR; }
+
+    // No SO_NOSIGPIPE here: every send asks for no signal instead.
+    ssize_t Send(int handle, const void* data, size_t size) { return send(handle, data, size, MSG_NOSIGNAL); }
+    ssize_t Recv(int handle, void* buffer, size_t size) { return recv(handle, buffer, size, 0); }
+
+    bool SetBlocking(int handle, bool blocking)
+    {
+        const int flags = fcntl(handle, F_GETFL, 0);
+        if (flags < 0)
+            return false;
+        return fcntl(handle, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK)) == 0;
+    }
+
+    bool SetReuseAddress(int handle)
+    {
+        const int on = 1;
+        return !CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)), "set reusable addr failed") &&
+               !CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)), "set reusable port failed");
+    }
+
+    bool CheckError(int result, const char* message, int ignoredErrno, int identifier)
+    {
+        if (result >= 0)
+        {
+            errno = 0;
+            return false;
+        }
+        const int error = errno;
+        if (ignoredErrno != 0 && error == ignoredErrno)
+            return false;
+        if (message != nullptr)
+            DebugStringToFile(Format("Socket: %s, error: %s(%d)", message, strerror(error), error), 0, __FILE__, __LINE__, kLogModeError, 0,
+                              identifier);
+        errno = error;
+        return true;
+    }
+
+    int ComputeIdentifier(const sockaddr* address)
+    {
+        if (address == nullptr)
+            return 0;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(address);
+        return int(CRCDone(CRCFeed(CRCFeed(CRCBegin(), bytes + 4, 4), bytes + 2, 2)));
+    }
+
+    int PollAsyncConnection(int handle, long ms)
+    {
+        pollfd entry = {handle, POLLOUT, 0};
+        // A zero wait still gives the connect a moment.
+        const int result = poll(&entry, 1, ms <= 0 ? 0 : int(ms));
+        if (result == 0)
+        {
+            errno = EINPROGRESS;
+            return -1;
+        }
+        if (result != 1)
+            return -1;
+        int error = 0;
+        socklen_t length = sizeof(error);
+        if (getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            return -1;
+        errno = error;
+        return error == 0 ? 0 : -1;
+    }
+
+    int Connect(const char* ip, unsigned short port, long timeoutMs, bool silent, bool verbose)
+    {
+        sockaddr_in address;
+        std::memset(&address, 0, sizeof(address));
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = ip != nullptr ? inet_addr(ip) : INADDR_NONE;
+        return Connect(reinterpret_cast<const sockaddr*>(&address), sizeof(address), timeoutMs, silent, verbose);
+    }
+
+    int Connect(const sockaddr* address, unsigned length, long timeoutMs, bool silent, bool verbose)
+    {
+        const int identifier = ComputeIdentifier(address);
+        const int handle = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (CheckError(handle, silent ? nullptr : "failed to create socket"))
+            return -1;
+        if (!SetBlocking(handle, false) && !silent)
+            ErrorString("unable to set blocking mode");
+        const char* message = verbose && !silent ? "connect failed" : nullptr;
+        bool failed = CheckError(connect(handle, address, socklen_t(length)), message, EINPROGRESS, identifier);
+        if (!failed && timeoutMs != -1)
+            failed = CheckError(PollAsyncConnection(handle, timeoutMs), message, 0, identifier);
+        if (failed)
+        {
+            if (!silent && !verbose)
+                DebugStringToFile("connect failed", 0, __FILE__, __LINE__, kLogModeError, 0, identifier);
+            close(handle);
+            return -1;
+        }
+        RemoveErrorWithIdentifierFromConsole(identifier);
+        return handle;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Handle-level TCP helpers of the host link: waits bounded by a time-out
+// (poll, so any handle number works), sends that raise no SIGPIPE, and a
+// connect with a time-out. Errors go to the log as "Socket: <what>, error:
+// <text>(<errno>)".
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+struct sockaddr;
+
+namespace streamsocket
+{
+    // True when the handle is ready within ms milliseconds; an interrupted
+    // wait goes on with the time that is left.
+    bool WaitForSocket(int handle, bool forWriting, long ms);
+    // errno is EAGAIN, EWOULDBLOCK, EINPROGRESS or EINTR.
+    bool WouldBlockError();
+    ssize_t Send(int handle, const void* data, size_t size);
+    ssize_t Recv(int handle, void* buffer, size_t size);
+    bool SetBlocking(int handle, bool blocking);
+    // SO_REUSEADDR, then SO_REUSEPORT; logs the first that fails.
+    bool SetReuseAddress(int handle);
+    // A negative result whose errno is not the ignored one is a failure,
+    // logged with the message when one is given. Success clears errno.
+    bool CheckError(int result, const char* message, int ignoredErrno = 0, int identifier = 0);
+
+    // A non-blocking connect on an IPv4 stream socket, waited for up to
+    // timeoutMs (-1: not waited for). The handle, non-blocking, or -1.
+    int Connect(const char* ip, unsigned short port, long timeoutMs, bool silent, bool verbose);
+    int Connect(const sockaddr* address, unsigned length, long timeoutMs, bool silent, bool verbose);
+    // 0 once a pending connect finished well, else -1 (EINPROGRESS: still going).
+    int PollAsyncConnection(int handle, long ms);
+    // CRC of the address and port bytes; 0 for none. Tags connect errors.
+    int ComputeIdentifier(const sockaddr* address);
+
+    // The monotonic clock the link times its periods with.
+    uint64_t MonotonicNanoseconds();
+}

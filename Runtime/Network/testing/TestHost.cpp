@@ -1,0 +1,183 @@
+#include "Runtime/Network/testing/TestHost.h"
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testhost
+{
+    namespace
+    {
+        bool WaitReadable(int handle, long ms)
+        {
+            pollfd entry = {handle, POLLIN, 0};
+            return poll(&entry, 1, int(ms)) == 1;
+        }
+
+        sockaddr_in Loopback(unsigned short port)
+        {
+            sockaddr_in address;
+            std::memset(&address, 0, sizeof(address));
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            return address;
+        }
+    }
+
+    bool TcpPeer::Connect(unsigned short port)
+    {
+        Close();
+        m_Handle = socket(AF_INET, SOCK_STREAM, 0);
+        if (m_Handle < 0)
+            return false;
+        sockaddr_in address = Loopback(port);
+        if (connect(m_Handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        {
+            Close();
+            return false;
+        }
+        return true;
+    }
+
+    void TcpPeer::Close()
+    {
+        if (m_Handle >= 0)
+            close(m_Handle);
+        m_Handle = -1;
+    }
+
+    bool TcpPeer::SendBytes(const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        while (size > 0)
+        {
+            const ssize_t sent = send(m_Handle, bytes, size, MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            bytes += sent;
+            size -= size_t(sent);
+        }
+        return true;
+    }
+
+    bool TcpPeer::SendMessage(uint16_t id, const void* data, uint32_t size, uint16_t magic)
+    {
+        uint8_t header[8] = {uint8_t(magic), uint8_t(magic >> 8), uint8_t(id), uint8_t(id >> 8),
+                             uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+        return SendBytes(header, sizeof(header)) && (size == 0 || SendBytes(data, size));
+    }
+
+    bool TcpPeer::ReceiveBytes(void* buffer, size_t size, long ms)
+    {
+        uint8_t* bytes = static_cast<uint8_t*>(buffer);
+        while (size > 0)
+        {
+            if (!WaitReadable(m_Handle, ms))
+                return false;
+            const ssize_t received = recv(m_Handle, bytes, size, 0);
+            if (received <= 0)
+                return false;
+            bytes += received;
+            size -= size_t(received);
+        }
+        return true;
+    }
+
+    bool TcpPeer::ReceiveMessage(Message& out, long ms)
+    {
+        uint8_t header[8];
+        if (!ReceiveBytes(header, sizeof(header), ms))
+            return false;
+        if (header[0] != 0x8F || header[1] != 0x4E)
+            return false;
+        out.id = uint16_t(header[2] | header[3] << 8);
+        const uint32_t size = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
+        out.payload.resize(size);
+        return size == 0 || ReceiveBytes(out.payload.data(), size, ms);
+    }
+
+    bool TcpPeer::StaysQuiet(long ms) { return !WaitReadable(m_Handle, ms); }
+
+    TcpListener::TcpListener()
+    {
+        m_Handle = socket(AF_INET, SOCK_STREAM, 0);
+        if (m_Handle < 0)
+            return;
+        sockaddr_in address = Loopback(0);
+        socklen_t length = sizeof(address);
+        if (bind(m_Handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_Handle, 5) != 0 ||
+            getsockname(m_Handle, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        {
+            close(m_Handle);
+            m_Handle = -1;
+            return;
+        }
+        m_Port = ntohs(address.sin_port);
+    }
+
+    TcpListener::~TcpListener()
+    {
+        if (m_Handle >= 0)
+            close(m_Handle);
+    }
+
+    int TcpListener::Accept(long ms)
+    {
+        if (m_Handle < 0 || !WaitReadable(m_Handle, ms))
+            return -1;
+        return accept(m_Handle, nullptr, nullptr);
+    }
+
+    bool MakeConnectedPair(TcpPeer& hostSide, int& playerHandle)
+    {
+        TcpListener listener;
+        playerHandle = -1;
+        if (listener.GetPort() == 0 || !hostSide.Connect(listener.GetPort()))
+            return false;
+        playerHandle = listener.Accept();
+        return playerHandle >= 0;
+    }
+
+    MulticastListener::MulticastListener(const char* group, unsigned short port)
+    {
+        m_Handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        if (m_Handle < 0)
+            return;
+        const int on = 1;
+        setsockopt(m_Handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        setsockopt(m_Handle, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on));
+        sockaddr_in address;
+        std::memset(&address, 0, sizeof(address));
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        ip_mreq request;
+        request.imr_multiaddr.s_addr = inet_addr(group);
+        request.imr_interface.s_addr = htonl(INADDR_ANY);
+        m_Joined = bind(m_Handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                   setsockopt(m_Handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof(request)) == 0;
+        setsockopt(m_Handle, IPPROTO_IP, IP_MULTICAST_LOOP, &on, sizeof(on));
+    }
+
+    MulticastListener::~MulticastListener()
+    {
+        if (m_Handle >= 0)
+            close(m_Handle);
+    }
+
+    bool MulticastListener::Receive(std::string& text, long ms)
+    {
+        if (!m_Joined || !WaitReadable(m_Handle, ms))
+            return false;
+        char buffer[2048];
+        const ssize_t received = recv(m_Handle, buffer, sizeof(buffer), 0);
+        if (received <= 0)
+            return false;
+        text.assign(buffer, size_t(received));
+        return true;
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The development host's side for tests over 127.0.0.1: a TCP peer that
+// connects or listens, sends raw bytes or whole messages and reads them
+// back, and a multicast listener. Every wait is bounded; the sockets close
+// with the objects.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testhost
+{
+    const long kWaitMs = 2000;
+
+    // Calls poll() until condition() holds, for at most kWaitMs.
+    template<class Poll, class Condition>
+    bool PollUntil(Poll poll, Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        for (;;)
+        {
+            poll();
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    struct Message
+    {
+        uint16_t id = 0;
+        std::vector<uint8_t> payload;
+    };
+
+    class TcpPeer
+    {
+    public:
+        TcpPeer() = default;
+        explicit TcpPeer(int handle) : m_Handle(handle) {}
+        ~TcpPeer() { Close(); }
+        TcpPeer(const TcpPeer&) = delete;
+        TcpPeer& operator=(const TcpPeer&) = delete;
+
+        bool Connect(unsigned short port);
+        void Close();
+        bool IsOpen() const { return m_Handle >= 0; }
+        int GetHandle() const { return m_Handle; }
+
+        bool SendBytes(const void* data, size_t size);
+        bool SendMessage(uint16_t id, const void* data, uint32_t size, uint16_t magic = 0x4E8F);
+        // Whole message within the bounded wait; false on time-out or close.
+        bool ReceiveMessage(Message& out, long ms = kWaitMs);
+        bool ReceiveBytes(void* buffer, size_t size, long ms = kWaitMs);
+        // True when nothing arrives within ms.
+        bool StaysQuiet(long ms);
+
+    private:
+        int m_Handle = -1;
+    };
+
+    // Listens on 127.0.0.1 at a port the system picks.
+    class TcpListener
+    {
+    public:
+        TcpListener();
+        ~TcpListener();
+        unsigned short GetPort() const { return m_Port; }
+        // A connected handle within the bounded wait, or -1.
+        int Accept(long ms = kWaitMs);
+
+    private:
+        int m_Handle = -1;
+        unsigned short m_Port = 0;
+    };
+
+    // A connected pair: the peer side for the test, the handle for the code.
+    bool MakeConnectedPair(TcpPeer& hostSide, int& playerHandle);
+
+    class MulticastListener
+    {
+    public:
+        MulticastListener(const char* group, unsigned short port);
+        ~MulticastListener();
+        // False when the container refuses the socket or the membership.
+        bool IsJoined() const { return m_Joined; }
+        // One datagram within the bounded wait, as text.
+        bool Receive(std::string& text, long ms = kWaitMs);
+
+    private:
+        int m_Handle = -1;
+        bool m_Joined = false;
+    };
+}

@@ -1,0 +1,201 @@
+#include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerWordStream.h"
+#include <cstring>
+
+namespace
+{
+    ProfilerConnection* s_Instance = nullptr;
+    ProfilerConnection::MemorySnapshotCapture s_SnapshotCapture = nullptr;
+    ProfilerConnection::ObjectMemoryReport s_ObjectReport = nullptr;
+    ProfilerConnection::InstrumentationProviders s_Instrumentation;
+
+    // A function name ended by a zero byte inside the payload, else null.
+    const char* NameInPayload(const void* data, unsigned size)
+    {
+        const char* text = static_cast<const char*>(data);
+        return text != nullptr && size > 0 && std::memchr(text, 0, size) != nullptr ? text : nullptr;
+    }
+
+    void SendFunctionList(const std::vector<int32_t>& words)
+    {
+        ProfilerConnection* link = ProfilerConnection::Get();
+        PlayerConnection::Get().SendMessage(link->GetTarget(), GeneralConnection::kInstrumentationFunctionListMessage, words.data(),
+                                            unsigned(words.size() * sizeof(int32_t)));
+    }
+
+    void SendFrame(const ProfilerFrameData& frame)
+    {
+        if (s_Instance != nullptr)
+            s_Instance->SendFrameDataToEditor(frame);
+    }
+}
+
+ProfilerConnection* ProfilerConnection::Get() { return s_Instance; }
+
+void ProfilerConnection::SetInstrumentationProviders(const InstrumentationProviders& providers) { s_Instrumentation = providers; }
+
+void ProfilerConnection::SetMemoryReportProviders(MemorySnapshotCapture snapshot, ObjectMemoryReport report)
+{
+    s_SnapshotCapture = snapshot;
+    s_ObjectReport = report;
+}
+
+void ProfilerConnection::Initialize()
+{
+    if (s_Instance != nullptr || !PlayerConnection::IsInitialized())
+        return;
+    s_Instance = NORVO_NEW(ProfilerConnection, kMemProfiler)();
+    s_Instance->PrepareConnections();
+    NorvoProfiler::SetFrameSender(SendFrame);
+}
+
+void ProfilerConnection::Cleanup()
+{
+    if (s_Instance == nullptr)
+        return;
+    NorvoProfiler::SetFrameSender(nullptr);
+    s_Instance->RemoveConnections();
+    NORVO_DELETE(s_Instance, kMemProfiler);
+    s_Instance = nullptr;
+}
+
+namespace
+{
+    struct MessageRoute
+    {
+        GeneralConnection::MessageID id;
+        GeneralConnection::MessageHandler handler;
+    };
+    const MessageRoute kRoutes[] = {
+        {GeneralConnection::kEnableProfilerMessage, ProfilerConnection::EnableProfilerMessage},
+        {GeneralConnection::kGetMemorySnapshotMessage, ProfilerConnection::GetMemorySnapshot},
+        {GeneralConnection::kGetObjectMemoryProfileMessage, ProfilerConnection::GetObjectMemoryProfile},
+        {GeneralConnection::kCaptureHeapshotMessage, ProfilerConnection::HandleCaptureHeapshotMessage},
+        {GeneralConnection::kQueryInstrumentableFunctionsMessage, ProfilerConnection::HandleQueryInstrumentableFunctionsMessage},
+        {GeneralConnection::kQueryFunctionCalleesMessage, ProfilerConnection::HandleQueryFunctionCalleesMessage},
+        {GeneralConnection::kBeginInstrumentFunctionMessage, ProfilerConnection::HandleBeginInstrumentFunctionMessage},
+        {GeneralConnection::kEndInstrumentFunctionMessage, ProfilerConnection::HandleEndInstrumentFunctionMessage},
+        {GeneralConnection::kSetAutoInstrumentedAssembliesMessage, ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage},
+    };
+}
+
+void ProfilerConnection::PrepareConnections()
+{
+    if (!PlayerConnection::IsInitialized())
+        return;
+    PlayerConnection& connection = PlayerConnection::Get();
+    connection.RegisterConnectionHandler(HandleConnectionMessage);
+    for (const MessageRoute& route : kRoutes)
+        connection.RegisterMessageHandler(route.id, route.handler);
+}
+
+void ProfilerConnection::RemoveConnections()
+{
+    if (!PlayerConnection::IsInitialized())
+        return;
+    PlayerConnection& connection = PlayerConnection::Get();
+    connection.UnregisterConnectionHandler(HandleConnectionMessage);
+    for (const MessageRoute& route : kRoutes)
+        connection.UnregisterMessageHandler(route.id, route.handler);
+}
+
+void ProfilerConnection::HandleConnectionMessage(unsigned guid)
+{
+    if (s_Instance != nullptr)
+        s_Instance->m_Target = guid;
+}
+
+void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, unsigned guid)
+{
+    // Shorter than its word: nothing to read.
+    if (s_Instance == nullptr || data == nullptr || size < sizeof(uint32_t))
+        return;
+    uint32_t mode = 0;
+    std::memcpy(&mode, data, sizeof(mode));
+    const bool enable = (mode & 1u) != 0;
+    if (enable)
+        s_Instance->m_Target = guid;
+    else if (guid != s_Instance->m_Target)
+        return;
+    NorvoProfiler& profiler = NorvoProfiler::Get();
+    profiler.SetModeFlags(int(mode));
+    profiler.SetEnabled(enable);
+}
+
+void ProfilerConnection::HandleCaptureHeapshotMessage(const void*, unsigned, unsigned) {}
+
+void ProfilerConnection::GetMemorySnapshot(const void*, unsigned, unsigned guid)
+{
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_SnapshotCapture == nullptr)
+        return;
+    std::vector<unsigned char> bytes;
+    s_SnapshotCapture(bytes);
+    PlayerConnection::Get().SendMessage(guid, GeneralConnection::kMemorySnapshotDataMessage, bytes.data(), unsigned(bytes.size()));
+}
+
+void ProfilerConnection::GetObjectMemoryProfile(const void*, unsigned, unsigned guid)
+{
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_ObjectReport == nullptr)
+        return;
+    std::vector<int32_t> words;
+    s_ObjectReport(words);
+    PlayerConnection::Get().SendMessage(guid, GeneralConnection::kObjectMemoryProfileDataMessage, words.data(),
+                                        unsigned(words.size() * sizeof(int32_t)));
+}
+
+void ProfilerConnection::HandleQueryInstrumentableFunctionsMessage(const void*, unsigned, unsigned guid)
+{
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_Instrumentation.getSerializedProfilerFunctions == nullptr)
+        return;
+    std::vector<int32_t> words;
+    s_Instrumentation.getSerializedProfilerFunctions(words);
+    SendFunctionList(words);
+}
+
+void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, unsigned size, unsigned)
+{
+    const char* name = NameInPayload(data, size);
+    if (s_Instance == nullptr || name == nullptr || s_Instrumentation.getSerializedCalleeFunctions == nullptr)
+        return;
+    std::vector<int32_t> words;
+    s_Instrumentation.getSerializedCalleeFunctions(name, words);
+    // Answered to the target, whoever asked.
+    SendFunctionList(words);
+}
+
+void ProfilerConnection::HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned)
+{
+    const char* name = NameInPayload(data, size);
+    if (name != nullptr && s_Instrumentation.beginInstrumentFunction != nullptr)
+        s_Instrumentation.beginInstrumentFunction(name);
+}
+
+void ProfilerConnection::HandleEndInstrumentFunctionMessage(const void* data, unsigned size, unsigned)
+{
+    const char* name = NameInPayload(data, size);
+    if (name != nullptr && s_Instrumentation.endInstrumentFunction != nullptr)
+        s_Instrumentation.endInstrumentFunction(name);
+}
+
+void ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage(const void* data, unsigned size, unsigned)
+{
+    if (data == nullptr || size < sizeof(int32_t) || s_Instrumentation.setAutoInstrumentedAssemblies == nullptr)
+        return;
+    int32_t assemblyTypes = 0;
+    std::memcpy(&assemblyTypes, data, sizeof(assemblyTypes));
+    s_Instrumentation.setAutoInstrumentedAssemblies(assemblyTypes);
+}
+
+void ProfilerConnection::SendFrameDataToEditor(const ProfilerFrameData& frame)
+{
+    if (!PlayerConnection::IsInitialized() || !PlayerConnection::Get().HasConnections())
+        return;
+    ProfilerWordStream words;
+    SerializeFrameData(frame, words);
+    PlayerConnection::Get().SendMessage(m_Target, GeneralConnection::kProfilerFrameDataMessage, words.data(),
+                                        unsigned(words.size() * sizeof(int32_t)));
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Wires the profiler to the player connection: one host is the profiler's
+// target; it switches profiling on and off and receives every finished
+// frame. The newest host becomes the target, as does one that switches
+// profiling on.
+#include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
+#include <cstdint>
+#include <vector>
+
+struct ProfilerFrameData;
+
+class ProfilerConnection
+{
+public:
+    // No host has this GUID: nothing is addressed until one connects.
+    static constexpr unsigned kNoTarget = 0xFFFFFFFFu;
+
+    // The memory snapshot (bytes) and the object memory report (words) come
+    // from above the profiler; without them the requests go unanswered.
+    typedef void (*MemorySnapshotCapture)(std::vector<unsigned char>& out);
+    typedef void (*ObjectMemoryReport)(std::vector<int32_t>& out);
+    static void SetMemoryReportProviders(MemorySnapshotCapture snapshot, ObjectMemoryReport report);
+
+    // What the script instrumentation offers the host; a missing entry
+    // leaves its requests unanswered.
+    struct InstrumentationProviders
+    {
+        void (*getSerializedProfilerFunctions)(std::vector<int32_t>& out) = nullptr;
+        void (*getSerializedCalleeFunctions)(const char* name, std::vector<int32_t>& out) = nullptr;
+        void (*beginInstrumentFunction)(const char* name) = nullptr;
+        void (*endInstrumentFunction)(const char* name) = nullptr;
+        void (*setAutoInstrumentedAssemblies)(int32_t assemblyTypes) = nullptr;
+    };
+    static void SetInstrumentationProviders(const InstrumentationProviders& providers);
+
+    // Needs the player connection; without one there is nothing to wire.
+    static void Initialize();
+    static void Cleanup();
+    static ProfilerConnection* Get();
+
+    unsigned GetTarget() const { return m_Target; }
+    // Serialises the frame and sends it to the target; nothing without hosts.
+    void SendFrameDataToEditor(const ProfilerFrameData& frame);
+
+    // The handlers, public for the tests' sake.
+    static void HandleConnectionMessage(unsigned guid);
+    static void EnableProfilerMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleCaptureHeapshotMessage(const void* data, unsigned size, unsigned guid);
+    static void GetMemorySnapshot(const void* data, unsigned size, unsigned guid);
+    static void GetObjectMemoryProfile(const void* data, unsigned size, unsigned guid);
+    static void HandleQueryInstrumentableFunctionsMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleQueryFunctionCalleesMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleEndInstrumentFunctionMessage(const void* data, unsigned size, unsigned guid);
+    static void HandleSetAutoInstrumentedAssembliesMessage(const void* data, unsigned size, unsigned guid);
+
+private:
+    ProfilerConnection() = default;
+    void PrepareConnections();
+    void RemoveConnections();
+
+    unsigned m_Target = kNoTarget;
+};

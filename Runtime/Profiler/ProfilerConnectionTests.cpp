@@ -1,0 +1,213 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/testing/TestHost.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    // A listening player connection with the profiler wired to it.
+    struct ProfilerLinkFixture
+    {
+        ProfilerLinkFixture() : savedModeFlags(NorvoProfiler::Get().GetModeFlags())
+        {
+            PlayerConnection::Cleanup();
+            PlayerConnection::Initialize(folder.Path(), false);
+            ProfilerConnection::Initialize();
+        }
+        ~ProfilerLinkFixture()
+        {
+            ProfilerConnection::Cleanup();
+            PlayerConnection::Cleanup();
+            NorvoProfiler::Get().SetModeFlags(savedModeFlags);
+        }
+
+        template<class Condition>
+        bool PollUntil(Condition condition)
+        {
+            return testhost::PollUntil([] { PlayerConnection::Poll(); }, condition);
+        }
+        bool ConnectHost(testhost::TcpPeer& host)
+        {
+            const size_t before = PlayerConnection::Get().GetConnectionCount();
+            return host.Connect(PlayerConnection::Get().GetListenPort()) &&
+                   PollUntil([&] { return PlayerConnection::Get().GetConnectionCount() == before + 1; });
+        }
+        // The host's next message is a frame.
+        static bool ReceivesFrame(testhost::TcpPeer& host, long ms)
+        {
+            testhost::Message message;
+            return host.ReceiveMessage(message, ms) && message.id == GeneralConnection::kProfilerFrameDataMessage && !message.payload.empty();
+        }
+
+        logtest::TemporaryFolder folder;
+        int savedModeFlags;
+    };
+
+    void FakeSnapshot(std::vector<unsigned char>& out) { out.assign({1, 2, 3}); }
+    void FakeReport(std::vector<int32_t>& out) { out.assign({1, 2, 0}); }
+
+    std::vector<std::string> gInstrumentationCalls;
+    void FakeFunctions(std::vector<int32_t>& out) { out.assign({50}); }
+    void FakeCallees(const char* name, std::vector<int32_t>& out)
+    {
+        gInstrumentationCalls.push_back(std::string("callees ") + name);
+        out.assign({51, 51});
+    }
+    void FakeBegin(const char* name) { gInstrumentationCalls.push_back(std::string("begin ") + name); }
+    void FakeEnd(const char* name) { gInstrumentationCalls.push_back(std::string("end ") + name); }
+    void FakeAssemblies(int32_t types) { gInstrumentationCalls.push_back("assemblies " + std::to_string(types)); }
+
+    ProfilerInformation gLinkedFrame("Tests.LinkedFrame", kGroupOther);
+
+    void SendEnable(testhost::TcpPeer& host, uint32_t mode) { host.SendMessage(GeneralConnection::kEnableProfilerMessage, &mode, 4); }
+}
+
+SUITE(ProfilerConnectionTests)
+{
+    TEST_FIXTURE(ProfilerLinkFixture, Target_NewestHostThenTheOneSwitchingOn_SwitchingOffOnlyFromTheTarget)
+    {
+        ProfilerConnection* link = ProfilerConnection::Get();
+        REQUIRE CHECK(link != nullptr);
+        CHECK_EQUAL(ProfilerConnection::kNoTarget, link->GetTarget());
+        testhost::TcpPeer first, second;
+        REQUIRE CHECK(ConnectHost(first));
+        const unsigned firstGuid = link->GetTarget();
+        REQUIRE CHECK(ConnectHost(second));
+        const unsigned secondGuid = link->GetTarget();
+        CHECK(firstGuid != secondGuid);
+
+        ProfilerFrameData frame(1, 7);
+        link->SendFrameDataToEditor(frame);
+        CHECK(ReceivesFrame(second, testhost::kWaitMs));
+        CHECK(first.StaysQuiet(50));
+
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        SendEnable(first, 1);
+        CHECK(PollUntil([&] { return link->GetTarget() == firstGuid; }));
+        CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
+
+        // Off from a host that is not the target, and a payload shorter
+        // than its word: both ignored.
+        SendEnable(second, 0);
+        const uint8_t half[2] = {0, 0};
+        first.SendMessage(GeneralConnection::kEnableProfilerMessage, half, 2);
+        for (int i = 0; i < 20; ++i)
+            PlayerConnection::Poll();
+        CHECK_EQUAL(firstGuid, link->GetTarget());
+        CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
+
+        link->SendFrameDataToEditor(frame);
+        CHECK(ReceivesFrame(first, testhost::kWaitMs));
+        CHECK(second.StaysQuiet(50));
+
+        SendEnable(first, 0);
+        CHECK(PollUntil([&] { return (profiler.GetModeFlags() & 1) == 0; }));
+    }
+
+    TEST_FIXTURE(ProfilerLinkFixture, FinishedFrames_ReachTheTargetThroughTheProfilersSender)
+    {
+        testhost::TcpPeer host;
+        REQUIRE CHECK(ConnectHost(host));
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        profiler.SetEnabled(true);
+        // A record is finalised and sent two frames after it was made.
+        for (int i = 0; i < 4; ++i)
+        {
+            NorvoProfiler::StartNewFrame(kModePlaying);
+            {
+                PROFILER_AUTO(gLinkedFrame);
+            }
+            NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        }
+        profiler.SetEnabled(false);
+        CHECK(ReceivesFrame(host, testhost::kWaitMs));
+        profiler.ResetForTests();
+    }
+
+    TEST_FIXTURE(ProfilerLinkFixture, MemoryRequests_AnsweredOnceAndOnlyForTheTarget)
+    {
+        ProfilerConnection::SetMemoryReportProviders(FakeSnapshot, FakeReport);
+        testhost::TcpPeer first, second;
+        REQUIRE CHECK(ConnectHost(first));
+        REQUIRE CHECK(ConnectHost(second));
+        // The second host is the target.
+        struct Case
+        {
+            uint16_t request;
+            uint16_t reply;
+            size_t replyBytes;
+        };
+        const Case cases[] = {{GeneralConnection::kGetMemorySnapshotMessage, GeneralConnection::kMemorySnapshotDataMessage, 3},
+                              {GeneralConnection::kGetObjectMemoryProfileMessage, GeneralConnection::kObjectMemoryProfileDataMessage, 12}};
+        for (const Case& c : cases)
+        {
+            first.SendMessage(c.request, nullptr, 0);
+            second.SendMessage(c.request, nullptr, 0);
+            testhost::Message reply;
+            bool answered = false;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testhost::kWaitMs);
+            while (!answered && std::chrono::steady_clock::now() < end)
+            {
+                PlayerConnection::Poll();
+                answered = !second.StaysQuiet(5) && second.ReceiveMessage(reply);
+            }
+            REQUIRE CHECK(answered);
+            CHECK_EQUAL(c.reply, reply.id);
+            CHECK_EQUAL(c.replyBytes, reply.payload.size());
+            for (int i = 0; i < 10; ++i)
+                PlayerConnection::Poll();
+            CHECK(second.StaysQuiet(50));
+            CHECK(first.StaysQuiet(50));
+        }
+        ProfilerConnection::SetMemoryReportProviders(nullptr, nullptr);
+    }
+
+    TEST_FIXTURE(ProfilerLinkFixture, Instrumentation_RepliesGoToTheTarget_PayloadsWithoutTheirDataAreIgnored)
+    {
+        ProfilerConnection::InstrumentationProviders providers;
+        providers.getSerializedProfilerFunctions = FakeFunctions;
+        providers.getSerializedCalleeFunctions = FakeCallees;
+        providers.beginInstrumentFunction = FakeBegin;
+        providers.endInstrumentFunction = FakeEnd;
+        providers.setAutoInstrumentedAssemblies = FakeAssemblies;
+        ProfilerConnection::SetInstrumentationProviders(providers);
+        gInstrumentationCalls.clear();
+        testhost::TcpPeer asker, target;
+        REQUIRE CHECK(ConnectHost(asker));
+        REQUIRE CHECK(ConnectHost(target));
+
+        const char name[] = "Door.Open";
+        const char unterminated[4] = {'D', 'o', 'o', 'r'};
+        const int32_t assemblies = 3;
+        asker.SendMessage(GeneralConnection::kQueryInstrumentableFunctionsMessage, nullptr, 0);  // not the target: no reply
+        asker.SendMessage(GeneralConnection::kQueryFunctionCalleesMessage, name, sizeof(name));
+        asker.SendMessage(GeneralConnection::kBeginInstrumentFunctionMessage, unterminated, sizeof(unterminated));
+        asker.SendMessage(GeneralConnection::kBeginInstrumentFunctionMessage, name, sizeof(name));
+        asker.SendMessage(GeneralConnection::kEndInstrumentFunctionMessage, name, sizeof(name));
+        asker.SendMessage(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, &assemblies, 2);
+        asker.SendMessage(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, &assemblies, 4);
+        CHECK(PollUntil([] { return gInstrumentationCalls.size() >= 4; }));
+        for (int i = 0; i < 10; ++i)
+            PlayerConnection::Poll();
+        const std::vector<std::string> expected = {"callees Door.Open", "begin Door.Open", "end Door.Open", "assemblies 3"};
+        CHECK(gInstrumentationCalls == expected);
+
+        testhost::Message reply;
+        REQUIRE CHECK(target.ReceiveMessage(reply));
+        CHECK_EQUAL(uint16_t(GeneralConnection::kInstrumentationFunctionListMessage), reply.id);
+        CHECK_EQUAL(8u, reply.payload.size());
+        CHECK(target.StaysQuiet(50));
+        CHECK(asker.StaysQuiet(50));
+        ProfilerConnection::SetInstrumentationProviders(ProfilerConnection::InstrumentationProviders());
+    }
+}
