@@ -32,6 +32,19 @@ namespace
     BindingSite TerrainSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Terrain"), line}; }
 
 #define TERRAIN_MAIN_THREAD(member) CheckMainThread(member, TerrainSite(__LINE__))
+// The calls that read or store one value.
+#define TERRAIN_READ(Type, Function, member, expression) \
+    Type TerrainData_##Function(MonoObject* self)          \
+    {                                                      \
+        TERRAIN_MAIN_THREAD(member);                       \
+        return expression;                                 \
+    }
+#define TERRAIN_WRITE(Type, Function, member, statement)         \
+    void TerrainData_##Function(MonoObject* self, Type value)    \
+    {                                                            \
+        TERRAIN_MAIN_THREAD(member);                             \
+        statement;                                               \
+    }
 
     const char kHeightsOutOfBounds[] = "Trying to access out-of-bounds terrain height information.";
 
@@ -236,29 +249,10 @@ namespace
     }
 
     // 5-21: the height map
-    int TerrainData_Get_Custom_PropHeightmapWidth(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_heightmapWidth");
-        return HeightmapOf(self).GetWidth();
-    }
-
-    int TerrainData_Get_Custom_PropHeightmapHeight(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_heightmapHeight");
-        return HeightmapOf(self).GetHeight();
-    }
-
-    int TerrainData_Get_Custom_PropHeightmapResolution(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_heightmapResolution");
-        return HeightmapOf(self).GetWidth();
-    }
-
-    void TerrainData_Set_Custom_PropHeightmapResolution(MonoObject* self, int value)
-    {
-        TERRAIN_MAIN_THREAD("set_heightmapResolution");
-        HeightmapOf(self).SetResolution(value);
-    }
+    TERRAIN_READ(int, Get_Custom_PropHeightmapWidth, "get_heightmapWidth", HeightmapOf(self).GetWidth())
+    TERRAIN_READ(int, Get_Custom_PropHeightmapHeight, "get_heightmapHeight", HeightmapOf(self).GetHeight())
+    TERRAIN_READ(int, Get_Custom_PropHeightmapResolution, "get_heightmapResolution", HeightmapOf(self).GetWidth())
+    TERRAIN_WRITE(int, Set_Custom_PropHeightmapResolution, "set_heightmapResolution", HeightmapOf(self).SetResolution(value))
 
     void TerrainData_CUSTOM_INTERNAL_get_heightmapScale(MonoObject* self, Vector3f* value)
     {
@@ -278,17 +272,8 @@ namespace
         HeightmapOf(self).SetSize(*value);
     }
 
-    float TerrainData_Get_Custom_PropThickness(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_thickness");
-        return HeightmapOf(self).GetThickness();
-    }
-
-    void TerrainData_Set_Custom_PropThickness(MonoObject* self, float value)
-    {
-        TERRAIN_MAIN_THREAD("set_thickness");
-        HeightmapOf(self).SetThickness(value);
-    }
+    TERRAIN_READ(float, Get_Custom_PropThickness, "get_thickness", HeightmapOf(self).GetThickness())
+    TERRAIN_WRITE(float, Set_Custom_PropThickness, "set_thickness", HeightmapOf(self).SetThickness(value))
 
     float TerrainData_CUSTOM_GetHeight(MonoObject* self, int x, int y)
     {
@@ -364,21 +349,12 @@ namespace
     }
 
     // 22-29: waving grass, stored as given
-#define TERRAIN_GRASS_FLOAT(Prop, prop, Getter, Setter)                      \
-    float TerrainData_Get_Custom_Prop##Prop(MonoObject* self)                \
-    {                                                                        \
-        TERRAIN_MAIN_THREAD("get_" #prop);                                   \
-        return DetailsOf(self).Getter();                                     \
-    }                                                                        \
-    void TerrainData_Set_Custom_Prop##Prop(MonoObject* self, float value)    \
-    {                                                                        \
-        TERRAIN_MAIN_THREAD("set_" #prop);                                   \
-        DetailsOf(self).Setter(value);                                       \
-    }
-    TERRAIN_GRASS_FLOAT(WavingGrassStrength, wavingGrassStrength, GetWavingGrassStrength, SetWavingGrassStrength)
-    TERRAIN_GRASS_FLOAT(WavingGrassAmount, wavingGrassAmount, GetWavingGrassAmount, SetWavingGrassAmount)
-    TERRAIN_GRASS_FLOAT(WavingGrassSpeed, wavingGrassSpeed, GetWavingGrassSpeed, SetWavingGrassSpeed)
-#undef TERRAIN_GRASS_FLOAT
+    TERRAIN_READ(float, Get_Custom_PropWavingGrassStrength, "get_wavingGrassStrength", DetailsOf(self).GetWavingGrassStrength())
+    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassStrength, "set_wavingGrassStrength", DetailsOf(self).SetWavingGrassStrength(value))
+    TERRAIN_READ(float, Get_Custom_PropWavingGrassAmount, "get_wavingGrassAmount", DetailsOf(self).GetWavingGrassAmount())
+    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassAmount, "set_wavingGrassAmount", DetailsOf(self).SetWavingGrassAmount(value))
+    TERRAIN_READ(float, Get_Custom_PropWavingGrassSpeed, "get_wavingGrassSpeed", DetailsOf(self).GetWavingGrassSpeed())
+    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassSpeed, "set_wavingGrassSpeed", DetailsOf(self).SetWavingGrassSpeed(value))
 
     void TerrainData_CUSTOM_INTERNAL_get_wavingGrassTint(MonoObject* self, ColorRGBAf* value)
     {
@@ -393,17 +369,8 @@ namespace
     }
 
     // 30-41: detail layers
-    int TerrainData_Get_Custom_PropDetailWidth(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_detailWidth");
-        return DetailsOf(self).GetWidth();
-    }
-
-    int TerrainData_Get_Custom_PropDetailHeight(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_detailHeight");
-        return DetailsOf(self).GetHeight();
-    }
+    TERRAIN_READ(int, Get_Custom_PropDetailWidth, "get_detailWidth", DetailsOf(self).GetWidth())
+    TERRAIN_READ(int, Get_Custom_PropDetailHeight, "get_detailHeight", DetailsOf(self).GetHeight())
 
     void TerrainData_CUSTOM_SetDetailResolution(MonoObject* self, int detailResolution, int resolutionPerPatch)
     {
@@ -411,17 +378,8 @@ namespace
         DetailsOf(self).SetDetailResolution(detailResolution, resolutionPerPatch);
     }
 
-    int TerrainData_Get_Custom_PropDetailResolution(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_detailResolution");
-        return DetailsOf(self).GetWidth();
-    }
-
-    int TerrainData_Get_Custom_PropDetailResolutionPerPatch(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_detailResolutionPerPatch");
-        return DetailsOf(self).GetPatchSamples();
-    }
+    TERRAIN_READ(int, Get_Custom_PropDetailResolution, "get_detailResolution", DetailsOf(self).GetWidth())
+    TERRAIN_READ(int, Get_Custom_PropDetailResolutionPerPatch, "get_detailResolutionPerPatch", DetailsOf(self).GetPatchSamples())
 
     void TerrainData_CUSTOM_ResetDirtyDetails(MonoObject* self)
     {
@@ -545,11 +503,7 @@ namespace
         trees.SetTree(index, *value);
     }
 
-    int TerrainData_Get_Custom_PropTreeInstanceCount(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_treeInstanceCount");
-        return int(TreesOf(self).GetInstances().size());
-    }
+    TERRAIN_READ(int, Get_Custom_PropTreeInstanceCount, "get_treeInstanceCount", int(TreesOf(self).GetInstances().size()))
 
     MonoArray* TerrainData_Get_Custom_PropTreePrototypes(MonoObject* self)
     {
@@ -598,11 +552,7 @@ namespace
     }
 
     // 54-68: splat maps
-    int TerrainData_Get_Custom_PropAlphamapLayers(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_alphamapLayers");
-        return SplatsOf(self).GetDepth();
-    }
+    TERRAIN_READ(int, Get_Custom_PropAlphamapLayers, "get_alphamapLayers", SplatsOf(self).GetDepth())
 
     MonoArray* TerrainData_CUSTOM_GetAlphamaps(MonoObject* self, int x, int y, int width, int height)
     {
@@ -619,41 +569,12 @@ namespace
         return array;
     }
 
-    int TerrainData_Get_Custom_PropAlphamapResolution(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_alphamapResolution");
-        return SplatsOf(self).GetAlphamapResolution();
-    }
-
-    void TerrainData_Set_Custom_PropAlphamapResolution(MonoObject* self, int value)
-    {
-        TERRAIN_MAIN_THREAD("set_alphamapResolution");
-        SplatsOf(self).SetAlphamapResolution(value);
-    }
-
-    int TerrainData_Get_Custom_PropAlphamapWidth(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_alphamapWidth");
-        return SplatsOf(self).GetAlphamapResolution();
-    }
-
-    int TerrainData_Get_Custom_PropAlphamapHeight(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_alphamapHeight");
-        return SplatsOf(self).GetAlphamapResolution();
-    }
-
-    int TerrainData_Get_Custom_PropBaseMapResolution(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_baseMapResolution");
-        return SplatsOf(self).GetBaseMapResolution();
-    }
-
-    void TerrainData_Set_Custom_PropBaseMapResolution(MonoObject* self, int value)
-    {
-        TERRAIN_MAIN_THREAD("set_baseMapResolution");
-        SplatsOf(self).SetBaseMapResolution(value);
-    }
+    TERRAIN_READ(int, Get_Custom_PropAlphamapResolution, "get_alphamapResolution", SplatsOf(self).GetAlphamapResolution())
+    TERRAIN_WRITE(int, Set_Custom_PropAlphamapResolution, "set_alphamapResolution", SplatsOf(self).SetAlphamapResolution(value))
+    TERRAIN_READ(int, Get_Custom_PropAlphamapWidth, "get_alphamapWidth", SplatsOf(self).GetAlphamapResolution())
+    TERRAIN_READ(int, Get_Custom_PropAlphamapHeight, "get_alphamapHeight", SplatsOf(self).GetAlphamapResolution())
+    TERRAIN_READ(int, Get_Custom_PropBaseMapResolution, "get_baseMapResolution", SplatsOf(self).GetBaseMapResolution())
+    TERRAIN_WRITE(int, Set_Custom_PropBaseMapResolution, "set_baseMapResolution", SplatsOf(self).SetBaseMapResolution(value))
 
     void TerrainData_CUSTOM_Internal_SetAlphamaps(MonoObject* self, int x, int y, int width, int height, MonoArray* map)
     {
@@ -685,11 +606,7 @@ namespace
         return Scripting::ScriptingWrapperFor(SplatsOf(self).GetAlphaTexture(index));
     }
 
-    int TerrainData_Get_Custom_PropAlphamapTextureCount(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_alphamapTextureCount");
-        return SplatsOf(self).GetAlphaTextureCount();
-    }
+    TERRAIN_READ(int, Get_Custom_PropAlphamapTextureCount, "get_alphamapTextureCount", SplatsOf(self).GetAlphaTextureCount())
 
     MonoArray* TerrainData_Get_Custom_PropSplatPrototypes(MonoObject* self)
     {
@@ -721,6 +638,8 @@ namespace
         return TreesOf(self).RemoveTrees(copied, radius, prototypeIndex);
     }
 
+#undef TERRAIN_WRITE
+#undef TERRAIN_READ
 #undef TERRAIN_MAIN_THREAD
 
 #define TERRAIN_CALL(name, function) NORVO_ICALL("NorvoEngine.TerrainData::" name, function)

@@ -57,6 +57,18 @@ namespace
     };
 }
 
+namespace
+{
+    // One renderer on a 65-sample map, with a device that counts what is made.
+    struct PatchBufferFixture : TerrainRendererFixture
+    {
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests scope{&device, &device};
+        TerrainData& data = Data(false);
+        TerrainRenderer renderer{0, PPtr<TerrainData>(&data), Vector3f(0.0f, 0.0f, 0.0f)};
+    };
+}
+
 SUITE(TerrainRendererTests)
 {
     TEST_FIXTURE(TerrainRendererFixture, MaximumLOD_BoundsTheCutOfPendingErrors)
@@ -162,14 +174,9 @@ SUITE(TerrainRendererTests)
         CHECK(a.GetNode(0, 0, -1) == nullptr);
     }
 
-    // Drawing a node, hiding it and drawing it again, with a device that
-    // counts what is made.
-    TEST_FIXTURE(TerrainRendererFixture, PatchBuffers_ArePooledAndIndexListsSharedPerMask)
+    // Drawing a node, hiding it and drawing it again.
+    TEST_FIXTURE(PatchBufferFixture, PatchBuffers_ArePooledAndIndexListsSharedPerMask)
     {
-        GfxDeviceRecording device;
-        ScopedGfxDeviceForTests scope(&device, &device);
-        TerrainData& data = Data(false);
-        TerrainRenderer renderer(0, PPtr<TerrainData>(&data), Vector3f(0.0f, 0.0f, 0.0f));
         QuadTreeNode* node = renderer.GetNode(1, 2, 0);
         REQUIRE CHECK(node != nullptr);
 
@@ -213,12 +220,8 @@ SUITE(TerrainRendererTests)
         CHECK_EQUAL(0, node->flags & (QuadTreeNode::kVerticesDirty | QuadTreeNode::kIndicesDirty));
     }
 
-    TEST_FIXTURE(TerrainRendererFixture, UnloadFromGfxDevice_EmptiesThePoolAndDrawingRefillsIt)
+    TEST_FIXTURE(PatchBufferFixture, UnloadFromGfxDevice_EmptiesThePoolAndDrawingRefillsIt)
     {
-        GfxDeviceRecording device;
-        ScopedGfxDeviceForTests scope(&device, &device);
-        TerrainData& data = Data(false);
-        TerrainRenderer renderer(0, PPtr<TerrainData>(&data), Vector3f(0.0f, 0.0f, 0.0f));
         QuadTreeNode* drawn = renderer.GetNode(0, 0, 0);
         QuadTreeNode* hidden = renderer.GetNode(3, 3, 0);
         REQUIRE CHECK(drawn != nullptr && hidden != nullptr);
