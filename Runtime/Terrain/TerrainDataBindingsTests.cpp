@@ -3,7 +3,9 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Terrain/DetailDatabase.h"
+#include "Runtime/Terrain/SplatDatabase.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainDataBindings.h"
@@ -47,10 +49,17 @@ namespace
             return data;
         }
 
+        // The alpha maps are objects of their own, as they are in a file.
         ~TerrainDataBindingsFixture() override
         {
             for (int id : created)
+            {
+                if (TerrainData* data = dynamic_cast<TerrainData*>(Object::IDToPointer(id)))
+                    for (const PPtr<Texture2D>& alphamap : data->GetSplatDatabase().GetAlphaTextures())
+                        if (Texture2D* texture = alphamap)
+                            DestroySingleObject(texture);
                 DestroyObjectHighLevel(Object::IDToPointer(id));
+            }
         }
 
         std::vector<int> created;
