@@ -218,6 +218,26 @@ namespace
         return array;
     }
 
+    // A prototype list crosses whole: fresh script objects out, a converted
+    // list in (a null element refuses the whole list).
+#define TERRAIN_PROTOTYPES(Kind, prop, DatabaseOf, scriptClass, Getter, Setter, references)                                  \
+    MonoArray* TerrainData_Get_Custom_Prop##Kind##Prototypes(MonoObject* self)                                               \
+    {                                                                                                                        \
+        TERRAIN_MAIN_THREAD("get_" prop);                                                                                    \
+        return PrototypesToScript<Kind##Prototype, Mono##Kind##Prototype>(GetTerrainScriptingClasses().scriptClass,          \
+                                                                          DatabaseOf(self).Getter(), &Kind##PrototypeToMono, \
+                                                                          references);                                       \
+    }                                                                                                                        \
+    void TerrainData_Set_Custom_Prop##Kind##Prototypes(MonoObject* self, MonoArray* prototypes)                              \
+    {                                                                                                                        \
+        TERRAIN_MAIN_THREAD("set_" prop);                                                                                    \
+        auto& database = DatabaseOf(self);                                                                                   \
+        dynamic_array<Kind##Prototype> converted(kMemTempAlloc);                                                             \
+        ScriptingClassArrayToDynamicArray<Kind##Prototype, Mono##Kind##Prototype>(prototypes, converted,                     \
+                                                                                  &Kind##PrototypeToCpp);                    \
+        database.Setter(converted);                                                                                          \
+    }
+
     // 1-4: creation and users
     void TerrainData_CUSTOM_Internal_Create(MonoObject* mono)
     {
@@ -395,21 +415,7 @@ namespace
         data.GetTreeDatabase().RefreshPrototypes();
     }
 
-    MonoArray* TerrainData_Get_Custom_PropDetailPrototypes(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_detailPrototypes");
-        return PrototypesToScript<DetailPrototype, MonoDetailPrototype>(
-            GetTerrainScriptingClasses().detailPrototype, DetailsOf(self).GetDetailPrototypes(), &DetailPrototypeToMono, 2);
-    }
-
-    void TerrainData_Set_Custom_PropDetailPrototypes(MonoObject* self, MonoArray* prototypes)
-    {
-        TERRAIN_MAIN_THREAD("set_detailPrototypes");
-        DetailDatabase& details = DetailsOf(self);
-        dynamic_array<DetailPrototype> converted(kMemTempAlloc);
-        ScriptingClassArrayToDynamicArray<DetailPrototype, MonoDetailPrototype>(prototypes, converted, &DetailPrototypeToCpp);
-        details.SetDetailPrototypes(converted);
-    }
+    TERRAIN_PROTOTYPES(Detail, "detailPrototypes", DetailsOf, detailPrototype, GetDetailPrototypes, SetDetailPrototypes, 2)
 
     MonoArray* TerrainData_CUSTOM_GetSupportedLayers(MonoObject* self, int xBase, int yBase, int totalWidth, int totalHeight)
     {
@@ -505,21 +511,7 @@ namespace
 
     TERRAIN_READ(int, Get_Custom_PropTreeInstanceCount, "get_treeInstanceCount", int(TreesOf(self).GetInstances().size()))
 
-    MonoArray* TerrainData_Get_Custom_PropTreePrototypes(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_treePrototypes");
-        return PrototypesToScript<TreePrototype, MonoTreePrototype>(GetTerrainScriptingClasses().treePrototype,
-                                                                    TreesOf(self).GetTreePrototypes(), &TreePrototypeToMono, 1);
-    }
-
-    void TerrainData_Set_Custom_PropTreePrototypes(MonoObject* self, MonoArray* prototypes)
-    {
-        TERRAIN_MAIN_THREAD("set_treePrototypes");
-        TreeDatabase& trees = TreesOf(self);
-        dynamic_array<TreePrototype> converted(kMemTempAlloc);
-        ScriptingClassArrayToDynamicArray<TreePrototype, MonoTreePrototype>(prototypes, converted, &TreePrototypeToCpp);
-        trees.SetTreePrototypes(converted);
-    }
+    TERRAIN_PROTOTYPES(Tree, "treePrototypes", TreesOf, treePrototype, GetTreePrototypes, SetTreePrototypes, 1)
 
     void TerrainData_CUSTOM_RemoveTreePrototype(MonoObject* self, int index)
     {
@@ -608,21 +600,7 @@ namespace
 
     TERRAIN_READ(int, Get_Custom_PropAlphamapTextureCount, "get_alphamapTextureCount", SplatsOf(self).GetAlphaTextureCount())
 
-    MonoArray* TerrainData_Get_Custom_PropSplatPrototypes(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("get_splatPrototypes");
-        return PrototypesToScript<SplatPrototype, MonoSplatPrototype>(GetTerrainScriptingClasses().splatPrototype,
-                                                                      SplatsOf(self).GetSplatPrototypes(), &SplatPrototypeToMono, 2);
-    }
-
-    void TerrainData_Set_Custom_PropSplatPrototypes(MonoObject* self, MonoArray* prototypes)
-    {
-        TERRAIN_MAIN_THREAD("set_splatPrototypes");
-        SplatDatabase& splats = SplatsOf(self);
-        dynamic_array<SplatPrototype> converted(kMemTempAlloc);
-        ScriptingClassArrayToDynamicArray<SplatPrototype, MonoSplatPrototype>(prototypes, converted, &SplatPrototypeToCpp);
-        splats.SetSplatPrototypes(converted);
-    }
+    TERRAIN_PROTOTYPES(Splat, "splatPrototypes", SplatsOf, splatPrototype, GetSplatPrototypes, SetSplatPrototypes, 2)
 
     // 69-70: tree editing
     unsigned char TerrainData_CUSTOM_AddTree(MonoObject* self, const TreeInstance* instance)
@@ -638,6 +616,7 @@ namespace
         return TreesOf(self).RemoveTrees(copied, radius, prototypeIndex);
     }
 
+#undef TERRAIN_PROTOTYPES
 #undef TERRAIN_WRITE
 #undef TERRAIN_READ
 #undef TERRAIN_MAIN_THREAD
