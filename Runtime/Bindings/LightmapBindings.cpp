@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/GraphicsBindingsGroups.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Bindings/ScriptingClassArrayConversion.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -31,31 +32,6 @@ void LightmapDataToCpp(LightmapDataMono& source, LightmapData& destination)
     Texture2D* indirect = NativeOf<Texture2D>(source.indirectLightmap);
     destination.m_Lightmap = PPtr<Texture2D>(lightmap != nullptr ? lightmap->GetInstanceID() : 0);
     destination.m_IndirectLightmap = PPtr<Texture2D>(indirect != nullptr ? indirect->GetInstanceID() : 0);
-}
-
-// Converts a managed array of class objects element by element; a null
-// element frees the destination before the exception leaves, since raising
-// skips this frame's destructors.
-template<class Native, class Mirror, class Destination>
-void ScriptingClassArrayToDynamicArray(MonoArray* source, Destination& destination, void (*convert)(Mirror&, Native&))
-{
-    destination.clear_and_free();
-    if (source == nullptr)
-        return;
-    const uint32_t length = scripting_array_length(source);
-    destination.resize_initialized(length, Native());
-    for (uint32_t i = 0; i < length; ++i)
-    {
-        MonoObject* element = *static_cast<MonoObject**>(scripting_array_element_ptr(source, i, sizeof(MonoObject*)));
-        if (element == nullptr)
-        {
-            destination.clear_and_free();
-            Scripting::RaiseNullException("Element %d is null", int(i));
-        }
-        Mirror mirror;
-        std::memcpy(&mirror, reinterpret_cast<char*>(element) + Scripting::kScriptingObjectHeaderSize, sizeof(Mirror));
-        convert(mirror, destination[i]);
-    }
 }
 
 namespace

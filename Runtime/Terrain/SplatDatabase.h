@@ -57,6 +57,8 @@ public:
     bool GetMaterialRequiresMetallic() const { return m_MaterialRequiresMetallic; }
     bool GetMaterialRequiresSmoothness() const { return m_MaterialRequiresSmoothness; }
     bool IsBasemapDirty() const { return m_BaseMapDirty; }
+    // The flag alone; the next RecalculateBasemapIfDirty acts on it.
+    void SetBasemapDirty(bool dirty) { m_BaseMapDirty = dirty; }
 
     void SetSplatPrototypes(const dynamic_array<SplatPrototype>& layers);
     const dynamic_array<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }

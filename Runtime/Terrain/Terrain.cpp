@@ -72,6 +72,16 @@ Vector3f Terrain::GetPosition() const
     return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
+AABB Terrain::GetWorldAABB() const
+{
+    TerrainData* data = GetTerrainData();
+    const Vector3f position = GetPosition();
+    if (data == nullptr)
+        return AABB(position, Vector3f(0.0f, 0.0f, 0.0f));
+    const AABB local = data->GetHeightmap().GetBounds();
+    return AABB(local.GetCenter() + position, local.GetExtent());
+}
+
 void Terrain::AddToManager()
 {
     if (TerrainManager* manager = TerrainManager::GetInstalled())

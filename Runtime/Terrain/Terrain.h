@@ -4,6 +4,7 @@
 // renderer set per camera. Drawing the sets fills in later; class 218 still
 // registers through the placeholder table, so only tests register it.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -53,6 +54,9 @@ public:
     TerrainData* GetTerrainData() const;
     void SetTerrainData(PPtr<TerrainData> data);
     Vector3f GetPosition() const;
+    // The height map's bounds at the terrain's position; empty at the
+    // position without data.
+    AABB GetWorldAABB() const;
 
     // The camera's renderer set; made when create is set and there is
     // terrain data and the camera draws the terrain's layer, else null.

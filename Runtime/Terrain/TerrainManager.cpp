@@ -132,6 +132,15 @@ void TerrainManager::OffsetLightmapIndices(const RemapLightmapIndex& baked, cons
     }
 }
 
+bool TerrainManager::GetWorldAABB(const Norvo::Component& component, AABB& bounds)
+{
+    const Terrain* terrain = dynamic_cast<const Terrain*>(&component);
+    if (terrain == nullptr)
+        return false;
+    bounds = terrain->GetWorldAABB();
+    return true;
+}
+
 bool TerrainManager::GetInterpolatedHeight(const Object* object, const Vector3f& terrainPosition, const Vector3f& position,
                                            float& height) const
 {

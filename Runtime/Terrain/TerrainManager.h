@@ -30,6 +30,8 @@ public:
     void CollectTreeRenderers(const Camera& camera, CullResults& results) override;
     void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int bakedOffset, int realtimeOffset) override;
     void OffsetLightmapIndices(const RemapLightmapIndex& baked, const RemapLightmapIndex& realtime) override;
+    // Taken for a terrain when it is one; false otherwise.
+    bool GetWorldAABB(const Norvo::Component& terrain, AABB& bounds) override;
     bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition, const Vector3f& position,
                                float& height) const override;
 

@@ -217,6 +217,24 @@ SUITE(TerrainManagerTests)
         CHECK(!manager->GetInterpolatedHeight(MakeTerrain().GetGameObjectPtr(), at, at, height));
     }
 
+    TEST_FIXTURE(TerrainManagerFixture, GetWorldAABB_IsTheMapAtTheTerrainAndNothingForOtherComponents)
+    {
+        dynamic_array<float> heights(size_t(33 * 33), 0.25f, kMemTempAlloc);
+        heights[0] = 0.75f;
+        data->GetHeightmap().SetHeights(0, 0, 33, 33, heights.data(), false);
+        Terrain& terrain = MakeTerrain();
+        terrain.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(10.0f, 2.0f, -5.0f));
+        AABB bounds;
+        REQUIRE CHECK(manager->GetWorldAABB(terrain, bounds));
+        CHECK_CLOSE(10.0f, bounds.GetMin().x, 1e-3f);
+        CHECK_CLOSE(110.0f, bounds.GetMax().x, 1e-3f);
+        CHECK_CLOSE(2.0f + 5.0f, bounds.GetMin().y, 1e-2f);
+        CHECK_CLOSE(2.0f + 15.0f, bounds.GetMax().y, 1e-2f);
+        CHECK_CLOSE(-5.0f, bounds.GetMin().z, 1e-3f);
+        CHECK_CLOSE(45.0f, bounds.GetMax().z, 1e-3f);
+        CHECK(!manager->GetWorldAABB(*terrain.GetGameObjectPtr()->GetTransformPtr(), bounds));
+    }
+
     TEST_FIXTURE(TerrainManagerFixture, FullAfterCullingList_IsReported)
     {
         CallbackArray<GlobalCallbacks::CullingOutputReadyCallback>& list = GlobalCallbacks::Get().afterCullingOutputReady;

@@ -11,9 +11,6 @@ namespace
     TerrainManager* gModuleManager = nullptr;
 }
 
-// The terrain data's script calls join with its bindings.
-void RegisterModuleICalls_Terrain() {}
-
 void InitializeModule_Terrain()
 {
     Terrain::InstallTerrainUserHooks();

@@ -14,7 +14,7 @@ namespace
 }
 
 TerrainRenderer::TerrainRenderer(int, PPtr<TerrainData> terrainData, const Vector3f& position)
-    : m_Nodes(kMemTerrain), m_Position(position), m_TerrainData(terrainData)
+    : m_PatchBufferPool(kMemTerrain), m_Nodes(kMemTerrain), m_Position(position), m_TerrainData(terrainData)
 {
     if (TerrainData* data = GetTerrainData())
         m_Levels = std::clamp(data->GetHeightmap().GetLevels(), 0, kMaxLevels);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Camera;
+class GfxBuffer;
 class TerrainData;
 
 struct QuadTreeNode
@@ -36,6 +37,13 @@ struct QuadTreeNode
     int x = 0, y = 0, level = 0;
     AABB worldBounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     uint8_t flags = 0;
+    // Lent by the renderer while the node is drawn; the index buffer is
+    // shared by every node of its edge mask. Drawn from vertex and index 0.
+    GfxBuffer* indexBuffer = nullptr;
+    GfxBuffer* vertexBuffer = nullptr;
+    uint32_t vertexStride = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
 };
 
 class TerrainRenderer
@@ -50,6 +58,34 @@ public:
     };
 
     TerrainRenderer(int terrainInstanceID, PPtr<TerrainData> terrainData, const Vector3f& position);
+    ~TerrainRenderer();
+    TerrainRenderer(const TerrainRenderer&) = delete;
+    TerrainRenderer& operator=(const TerrainRenderer&) = delete;
+
+    // Patch geometry: 17 x 17 vertices of position, normal and one texture
+    // coordinate, 32 bytes each, in vertex buffers lent from a pool; one
+    // shared 16-bit triangle list per edge mask.
+    enum
+    {
+        kPatchVertexCount = 289,
+        kPatchVertexStride = 32,
+    };
+    // A pooled (or new) buffer filled with the patch; vertexCount (when
+    // given) receives 289. Null without a device.
+    GfxBuffer* GetPatchVertexStream(int x, int y, int level, unsigned int* vertexCount);
+    void ReclaimPatchVertexBuffer(GfxBuffer* buffer);
+    // The mask's list, made on first use; indexCount (when given) receives
+    // its length.
+    GfxBuffer* GetPatchIndexBuffer(int edgeMask, unsigned int* indexCount);
+    // What drawing a node needs first: its vertices refilled when dirty or
+    // missing, its mask's list when that changed or is missing.
+    void PrepareNodeBuffers(QuadTreeNode& node);
+    // The node's vertex buffer back to the pool; both dirty flags cleared.
+    void RemoveMesh(QuadTreeNode& node);
+    // Every buffer deleted; every node marked dirty, rebuilt on next draw.
+    void UnloadFromGfxDevice();
+    void ReloadToGfxDevice() {}
+    size_t GetPooledVertexBufferCount() const { return m_PatchBufferPool.size(); }
 
     void SetNeighbors(TerrainRenderer* left, TerrainRenderer* top, TerrainRenderer* right, TerrainRenderer* bottom);
 
@@ -91,7 +127,18 @@ private:
     void EnforceLodTransitions(QuadTreeNode& node);
     void ForceSplitParent(QuadTreeNode& node);
 
+    void DeleteBuffers();
+    int NeighborDataID(int direction) const;
+
+    struct PatchIndexBuffer
+    {
+        unsigned int count = 0;
+        GfxBuffer* buffer = nullptr;
+    };
+
     TerrainRenderer* m_Neighbors[4] = {nullptr, nullptr, nullptr, nullptr}; // by Direction
+    dynamic_array<GfxBuffer*> m_PatchBufferPool;
+    PatchIndexBuffer m_IndexBuffers[16];
     dynamic_array<QuadTreeNode> m_Nodes;
     int m_Levels = 0;
     Vector3f m_Position;

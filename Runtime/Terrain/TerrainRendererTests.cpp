@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -53,6 +54,18 @@ namespace
             }
             return steep;
         }
+    };
+}
+
+namespace
+{
+    // One renderer on a 65-sample map, with a device that counts what is made.
+    struct PatchBufferFixture : TerrainRendererFixture
+    {
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests scope{&device, &device};
+        TerrainData& data = Data(false);
+        TerrainRenderer renderer{0, PPtr<TerrainData>(&data), Vector3f(0.0f, 0.0f, 0.0f)};
     };
 }
 
@@ -159,5 +172,90 @@ SUITE(TerrainRendererTests)
         CHECK(a.GetNode(-1, 2, 0) == nullptr);
         CHECK(a.GetNode(0, 0, 3) == nullptr);
         CHECK(a.GetNode(0, 0, -1) == nullptr);
+    }
+
+    // Drawing a node, hiding it and drawing it again.
+    TEST_FIXTURE(PatchBufferFixture, PatchBuffers_ArePooledAndIndexListsSharedPerMask)
+    {
+        QuadTreeNode* node = renderer.GetNode(1, 2, 0);
+        REQUIRE CHECK(node != nullptr);
+
+        node->edgeMask = 15;
+        renderer.PrepareNodeBuffers(*node);
+        CHECK(node->vertexBuffer != nullptr);
+        CHECK_EQUAL(289u, node->vertexCount);
+        CHECK_EQUAL(32u, node->vertexStride);
+        CHECK_EQUAL(1536u, node->indexCount);
+        GfxBuffer* vertices = node->vertexBuffer;
+        GfxBuffer* fullEdges = node->indexBuffer;
+
+        // Hidden, then drawn again: the pooled buffer comes back, refilled.
+        renderer.RemoveMesh(*node);
+        CHECK(node->vertexBuffer == nullptr);
+        CHECK_EQUAL(1u, renderer.GetPooledVertexBufferCount());
+        renderer.PrepareNodeBuffers(*node);
+        CHECK(node->vertexBuffer == vertices);
+        CHECK_EQUAL(0u, renderer.GetPooledVertexBufferCount());
+        CHECK_EQUAL(1u, device.CountOf("CreateVertexBuffer"));
+        // Vertices twice, the shared list once.
+        CHECK_EQUAL(3u, device.CountOf("UpdateBuffer"));
+
+        // A new mask swaps the shared list only.
+        node->edgeMask = 0;
+        node->flags |= QuadTreeNode::kIndicesDirty;
+        renderer.PrepareNodeBuffers(*node);
+        CHECK(node->vertexBuffer == vertices);
+        CHECK(node->indexBuffer != fullEdges);
+        CHECK_EQUAL(1440u, node->indexCount);
+        unsigned int count = 0;
+        CHECK(renderer.GetPatchIndexBuffer(15, &count) == fullEdges);
+        CHECK_EQUAL(1536u, count);
+        CHECK_EQUAL(2u, device.CountOf("CreateIndexBuffer"));
+
+        // Dirty vertices give the buffer back and take one again.
+        node->flags |= QuadTreeNode::kVerticesDirty;
+        renderer.PrepareNodeBuffers(*node);
+        CHECK(node->vertexBuffer == vertices);
+        CHECK_EQUAL(1u, device.CountOf("CreateVertexBuffer"));
+        CHECK_EQUAL(0, node->flags & (QuadTreeNode::kVerticesDirty | QuadTreeNode::kIndicesDirty));
+    }
+
+    TEST_FIXTURE(PatchBufferFixture, UnloadFromGfxDevice_EmptiesThePoolAndDrawingRefillsIt)
+    {
+        QuadTreeNode* drawn = renderer.GetNode(0, 0, 0);
+        QuadTreeNode* hidden = renderer.GetNode(3, 3, 0);
+        REQUIRE CHECK(drawn != nullptr && hidden != nullptr);
+        drawn->edgeMask = 15;
+        hidden->edgeMask = 15;
+        renderer.PrepareNodeBuffers(*drawn);
+        renderer.PrepareNodeBuffers(*hidden);
+        renderer.RemoveMesh(*hidden);
+        REQUIRE CHECK_EQUAL(1u, renderer.GetPooledVertexBufferCount());
+
+        renderer.UnloadFromGfxDevice();
+        CHECK_EQUAL(0u, renderer.GetPooledVertexBufferCount());
+        CHECK_EQUAL(3u, device.CountOf("DeleteBuffer"));
+        for (const QuadTreeNode& node : renderer.GetNodes())
+        {
+            CHECK(node.vertexBuffer == nullptr && node.indexBuffer == nullptr);
+            CHECK_EQUAL(QuadTreeNode::kVerticesDirty | QuadTreeNode::kIndicesDirty, int(node.flags & 6));
+        }
+
+        renderer.PrepareNodeBuffers(*drawn);
+        CHECK(drawn->vertexBuffer != nullptr && drawn->indexBuffer != nullptr);
+        CHECK_EQUAL(3u, device.CountOf("CreateVertexBuffer"));
+        CHECK_EQUAL(2u, device.CountOf("CreateIndexBuffer"));
+    }
+
+    TEST_FIXTURE(TerrainRendererFixture, RemoveMesh_WithoutAVertexBufferOnlyClearsTheDirtyFlags)
+    {
+        TerrainData& data = Data(false);
+        TerrainRenderer renderer(0, PPtr<TerrainData>(&data), Vector3f(0.0f, 0.0f, 0.0f));
+        QuadTreeNode* node = renderer.GetNode(0, 0, 0);
+        REQUIRE CHECK(node != nullptr);
+        node->flags = QuadTreeNode::kNear | QuadTreeNode::kVerticesDirty | QuadTreeNode::kIndicesDirty;
+        renderer.RemoveMesh(*node);
+        CHECK_EQUAL(int(QuadTreeNode::kNear), int(node->flags));
+        CHECK_EQUAL(0u, renderer.GetPooledVertexBufferCount());
     }
 }

@@ -31,9 +31,6 @@ void RegisterModuleClasses_TerrainPhysics(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 154, "TerrainCollider");
 }
 
-// The collider's script calls join with the terrain bindings.
-void RegisterModuleICalls_TerrainPhysics() {}
-
 void InitializeModule_TerrainPhysics()
 {
     if (gModule != nullptr)

@@ -1,0 +1,705 @@
+// The internal calls of NorvoEngine.TerrainData: the height map, the detail,
+// splat and tree databases of one terrain asset. Every call checks the
+// thread, then its leading arguments, then the object. Bulk data goes
+// straight between the managed array's storage and the database, so every
+// region and array is checked against the map before anything is touched.
+#include "Runtime/Terrain/TerrainDataBindings.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Bindings/ScriptingClassArrayConversion.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Terrain/DetailDatabase.h"
+#include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/SplatDatabase.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainScriptingClasses.h"
+#include "Runtime/Terrain/TreeDatabase.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace bindings;
+
+namespace
+{
+    BindingSite TerrainSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Terrain"), line}; }
+
+#define TERRAIN_MAIN_THREAD(member) CheckMainThread(member, TerrainSite(__LINE__))
+// The calls that read or store one value.
+#define TERRAIN_READ(Type, Function, member, expression) \
+    Type TerrainData_##Function(MonoObject* self)          \
+    {                                                      \
+        TERRAIN_MAIN_THREAD(member);                       \
+        return expression;                                 \
+    }
+#define TERRAIN_WRITE(Type, Function, member, statement)         \
+    void TerrainData_##Function(MonoObject* self, Type value)    \
+    {                                                            \
+        TERRAIN_MAIN_THREAD(member);                             \
+        statement;                                               \
+    }
+
+    const char kHeightsOutOfBounds[] = "Trying to access out-of-bounds terrain height information.";
+
+    // Larger regions than any map holds are refused before allocating.
+    const int64_t kMaxRegionElements = int64_t(1) << 28;
+
+    TerrainData& DataOf(MonoObject* self) { return InstanceOrRaise<TerrainData>(self); }
+    Heightmap& HeightmapOf(MonoObject* self) { return DataOf(self).GetHeightmap(); }
+    DetailDatabase& DetailsOf(MonoObject* self) { return DataOf(self).GetDetailDatabase(); }
+    SplatDatabase& SplatsOf(MonoObject* self) { return DataOf(self).GetSplatDatabase(); }
+    TreeDatabase& TreesOf(MonoObject* self) { return DataOf(self).GetTreeDatabase(); }
+
+    int InstanceIDOf(MonoObject* object)
+    {
+        Object* native = NativeOf<Object>(object);
+        return native != nullptr ? native->GetInstanceID() : 0;
+    }
+
+    // True when [base, base + size) lies inside [0, limit).
+    bool SpanInside(int base, int size, int limit) { return base >= 0 && size >= 0 && int64_t(base) + size <= limit; }
+
+    // A region's elements, refused when negative or beyond any map.
+    uint32_t RegionElements(int width, int height, int layers, const char* message)
+    {
+        const int64_t count = int64_t(width) * height * layers;
+        if (width < 0 || height < 0 || layers < 0 || count > kMaxRegionElements)
+            Scripting::RaiseArgumentException("%s", message);
+        return uint32_t(count);
+    }
+
+    // The first element of a script array that must cover count elements:
+    // null raises NullReferenceException, a short one ArgumentException.
+    template<class T>
+    const T* CoveringElements(MonoArray* array, uint32_t count, const char* message)
+    {
+        Scripting::RaiseIfNull(reinterpret_cast<MonoObject*>(array));
+        if (scripting_array_length(array) < count)
+            Scripting::RaiseArgumentException("%s", message);
+        return count != 0 ? static_cast<const T*>(scripting_array_element_ptr(array, 0, sizeof(T))) : nullptr;
+    }
+
+    template<class T>
+    T* ElementsOf(MonoArray* array, uint32_t count)
+    {
+        return count != 0 ? static_cast<T*>(scripting_array_element_ptr(array, 0, sizeof(T))) : nullptr;
+    }
+
+    // Managed prototype records: the fields after the object header.
+    struct MonoDetailPrototype
+    {
+        MonoObject* prototype;
+        MonoObject* prototypeTexture;
+        ColorRGBAf healthyColor;
+        ColorRGBAf dryColor;
+        float minWidth;
+        float maxWidth;
+        float minHeight;
+        float maxHeight;
+        float noiseSpread;
+        float bendFactor;
+        int renderMode;
+        int usePrototypeMesh;
+    };
+    static_assert(sizeof(MonoDetailPrototype) == 2 * sizeof(void*) + 64, "a managed DetailPrototype is two references and 64 bytes");
+
+    struct MonoSplatPrototype
+    {
+        MonoObject* texture;
+        MonoObject* normalMap;
+        Vector2f tileSize;
+        Vector2f tileOffset;
+        Vector4f specularMetallic;
+        float smoothness;
+    };
+
+    struct MonoTreePrototype
+    {
+        MonoObject* prefab;
+        float bendFactor;
+    };
+
+    void DetailPrototypeToMono(const DetailPrototype& source, MonoDetailPrototype& destination)
+    {
+        destination.prototype = Scripting::ScriptingWrapperFor(static_cast<Norvo::GameObject*>(source.prototype));
+        destination.prototypeTexture = Scripting::ScriptingWrapperFor(static_cast<Texture2D*>(source.prototypeTexture));
+        destination.healthyColor = source.healthyColor;
+        destination.dryColor = source.dryColor;
+        destination.minWidth = source.minWidth;
+        destination.maxWidth = source.maxWidth;
+        destination.minHeight = source.minHeight;
+        destination.maxHeight = source.maxHeight;
+        destination.noiseSpread = source.noiseSpread;
+        destination.bendFactor = source.bendFactor;
+        destination.renderMode = source.renderMode;
+        destination.usePrototypeMesh = source.usePrototypeMesh;
+    }
+
+    void DetailPrototypeToCpp(MonoDetailPrototype& source, DetailPrototype& destination)
+    {
+        destination.prototype = PPtr<Norvo::GameObject>(InstanceIDOf(source.prototype));
+        destination.prototypeTexture = PPtr<Texture2D>(InstanceIDOf(source.prototypeTexture));
+        destination.healthyColor = source.healthyColor;
+        destination.dryColor = source.dryColor;
+        destination.minWidth = source.minWidth;
+        destination.maxWidth = source.maxWidth;
+        destination.minHeight = source.minHeight;
+        destination.maxHeight = source.maxHeight;
+        destination.noiseSpread = source.noiseSpread;
+        destination.bendFactor = source.bendFactor;
+        destination.renderMode = source.renderMode;
+        destination.usePrototypeMesh = source.usePrototypeMesh;
+    }
+
+    void SplatPrototypeToMono(const SplatPrototype& source, MonoSplatPrototype& destination)
+    {
+        destination.texture = Scripting::ScriptingWrapperFor(static_cast<Texture2D*>(source.texture));
+        destination.normalMap = Scripting::ScriptingWrapperFor(static_cast<Texture2D*>(source.normalMap));
+        destination.tileSize = source.tileSize;
+        destination.tileOffset = source.tileOffset;
+        destination.specularMetallic = source.specularMetallic;
+        destination.smoothness = source.smoothness;
+    }
+
+    void SplatPrototypeToCpp(MonoSplatPrototype& source, SplatPrototype& destination)
+    {
+        destination.texture = PPtr<Texture2D>(InstanceIDOf(source.texture));
+        destination.normalMap = PPtr<Texture2D>(InstanceIDOf(source.normalMap));
+        destination.tileSize = source.tileSize;
+        destination.tileOffset = source.tileOffset;
+        destination.specularMetallic = source.specularMetallic;
+        destination.smoothness = source.smoothness;
+    }
+
+    void TreePrototypeToMono(const TreePrototype& source, MonoTreePrototype& destination)
+    {
+        destination.prefab = Scripting::ScriptingWrapperFor(static_cast<Norvo::GameObject*>(source.prefab));
+        destination.bendFactor = source.bendFactor;
+    }
+
+    void TreePrototypeToCpp(MonoTreePrototype& source, TreePrototype& destination)
+    {
+        destination.prefab = PPtr<Norvo::GameObject>(InstanceIDOf(source.prefab));
+        destination.bendFactor = source.bendFactor;
+    }
+
+    // Fresh objects every call, built without a constructor. The
+    // references go through the collector's write barrier, the rest as one
+    // block.
+    template<class Native, class Mirror>
+    MonoArray* PrototypesToScript(MonoClass* klass, const dynamic_array<Native>& prototypes,
+                                  void (*convert)(const Native&, Mirror&), int referenceCount)
+    {
+        const uint32_t count = uint32_t(prototypes.size());
+        MonoArray* array = scripting_array_new(klass, sizeof(MonoObject*), count);
+        // The record's tail padding may lie past the managed fields.
+        const size_t instanceFields = size_t(scripting_class_instance_size(klass)) - Scripting::kScriptingObjectHeaderSize;
+        const size_t fieldBytes = std::min(sizeof(Mirror), instanceFields);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            Mirror mirror;
+            convert(prototypes[i], mirror);
+            MonoObject* object = scripting_object_new(klass);
+            char* fields = reinterpret_cast<char*>(object) + Scripting::kScriptingObjectHeaderSize;
+            MonoObject** references = reinterpret_cast<MonoObject**>(&mirror);
+            const size_t referenceBytes = size_t(referenceCount) * sizeof(MonoObject*);
+            std::memcpy(fields + referenceBytes, reinterpret_cast<char*>(&mirror) + referenceBytes, fieldBytes - referenceBytes);
+            for (int r = 0; r < referenceCount; ++r)
+                scripting_gc_wbarrier_set_field(object, fields + r * sizeof(MonoObject*), references[r]);
+            Scripting::SetScriptingArrayObjectElementImpl(array, i, object);
+        }
+        return array;
+    }
+
+    // A prototype list crosses whole: fresh script objects out, a converted
+    // list in (a null element refuses the whole list).
+#define TERRAIN_PROTOTYPES(Kind, prop, DatabaseOf, scriptClass, Getter, Setter, references)                                  \
+    MonoArray* TerrainData_Get_Custom_Prop##Kind##Prototypes(MonoObject* self)                                               \
+    {                                                                                                                        \
+        TERRAIN_MAIN_THREAD("get_" prop);                                                                                    \
+        return PrototypesToScript<Kind##Prototype, Mono##Kind##Prototype>(GetTerrainScriptingClasses().scriptClass,          \
+                                                                          DatabaseOf(self).Getter(), &Kind##PrototypeToMono, \
+                                                                          references);                                       \
+    }                                                                                                                        \
+    void TerrainData_Set_Custom_Prop##Kind##Prototypes(MonoObject* self, MonoArray* prototypes)                              \
+    {                                                                                                                        \
+        TERRAIN_MAIN_THREAD("set_" prop);                                                                                    \
+        auto& database = DatabaseOf(self);                                                                                   \
+        dynamic_array<Kind##Prototype> converted(kMemTempAlloc);                                                             \
+        ScriptingClassArrayToDynamicArray<Kind##Prototype, Mono##Kind##Prototype>(prototypes, converted,                     \
+                                                                                  &Kind##PrototypeToCpp);                    \
+        database.Setter(converted);                                                                                          \
+    }
+
+    // 1-4: creation and users
+    void TerrainData_CUSTOM_Internal_Create(MonoObject* mono)
+    {
+        TERRAIN_MAIN_THREAD("Internal_Create");
+        TerrainData* data = static_cast<TerrainData*>(ProduceObjectOfClass<TerrainData>(kMemBaseObject, kObjectCreationMainThread));
+        Object::AllocateAndAssignInstanceID(data);
+        data->Reset();
+        data->GetHeightmap().SetResolution(0);
+        Scripting::ConnectScriptingWrapperToObject(mono, data);
+        data->AwakeFromLoad(kAwakeCreatedByCode);
+    }
+
+    unsigned char TerrainData_CUSTOM_HasUser(MonoObject* self, MonoObject* user)
+    {
+        TERRAIN_MAIN_THREAD("HasUser");
+        return ToBool(DataOf(self).HasUser(NativeOf<Norvo::GameObject>(user)));
+    }
+
+    void TerrainData_CUSTOM_AddUser(MonoObject* self, MonoObject* user)
+    {
+        TERRAIN_MAIN_THREAD("AddUser");
+        DataOf(self).AddUser(NativeOf<Norvo::GameObject>(user));
+    }
+
+    void TerrainData_CUSTOM_RemoveUser(MonoObject* self, MonoObject* user)
+    {
+        TERRAIN_MAIN_THREAD("RemoveUser");
+        DataOf(self).RemoveUser(NativeOf<Norvo::GameObject>(user));
+    }
+
+    // 5-21: the height map
+    TERRAIN_READ(int, Get_Custom_PropHeightmapWidth, "get_heightmapWidth", HeightmapOf(self).GetWidth())
+    TERRAIN_READ(int, Get_Custom_PropHeightmapHeight, "get_heightmapHeight", HeightmapOf(self).GetHeight())
+    TERRAIN_READ(int, Get_Custom_PropHeightmapResolution, "get_heightmapResolution", HeightmapOf(self).GetWidth())
+    TERRAIN_WRITE(int, Set_Custom_PropHeightmapResolution, "set_heightmapResolution", HeightmapOf(self).SetResolution(value))
+
+    void TerrainData_CUSTOM_INTERNAL_get_heightmapScale(MonoObject* self, Vector3f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_get_heightmapScale");
+        *value = HeightmapOf(self).GetScale();
+    }
+
+    void TerrainData_CUSTOM_INTERNAL_get_size(MonoObject* self, Vector3f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_get_size");
+        *value = HeightmapOf(self).GetSize();
+    }
+
+    void TerrainData_CUSTOM_INTERNAL_set_size(MonoObject* self, const Vector3f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_set_size");
+        HeightmapOf(self).SetSize(*value);
+    }
+
+    TERRAIN_READ(float, Get_Custom_PropThickness, "get_thickness", HeightmapOf(self).GetThickness())
+    TERRAIN_WRITE(float, Set_Custom_PropThickness, "set_thickness", HeightmapOf(self).SetThickness(value))
+
+    float TerrainData_CUSTOM_GetHeight(MonoObject* self, int x, int y)
+    {
+        TERRAIN_MAIN_THREAD("GetHeight");
+        return HeightmapOf(self).GetHeight(x, y);
+    }
+
+    float TerrainData_CUSTOM_GetInterpolatedHeight(MonoObject* self, float x, float y)
+    {
+        TERRAIN_MAIN_THREAD("GetInterpolatedHeight");
+        return HeightmapOf(self).GetInterpolatedHeight(x, y);
+    }
+
+    // The region must lie on the map, its size counted too.
+    void CheckHeightRegion(const Heightmap& heightmap, int xBase, int yBase, int width, int height)
+    {
+        if (!SpanInside(xBase, width, heightmap.GetWidth()) || !SpanInside(yBase, height, heightmap.GetHeight()))
+            Scripting::RaiseArgumentException(kHeightsOutOfBounds);
+    }
+
+    MonoArray* TerrainData_CUSTOM_GetHeights(MonoObject* self, int xBase, int yBase, int width, int height)
+    {
+        TERRAIN_MAIN_THREAD("GetHeights");
+        if (xBase < 0 || yBase < 0 || int64_t(xBase) + width < 0 || int64_t(yBase) + height < 0)
+            Scripting::RaiseArgumentException(kHeightsOutOfBounds);
+        const Heightmap& heightmap = HeightmapOf(self);
+        CheckHeightRegion(heightmap, xBase, yBase, width, height);
+        MonoArray* array = scripting_array_new_2d(GetScriptingManager().GetCommonClasses().singleClass, sizeof(float), uint32_t(height), uint32_t(width));
+        heightmap.GetHeights(xBase, yBase, width, height, ElementsOf<float>(array, uint32_t(width) * uint32_t(height)));
+        return array;
+    }
+
+    void SetHeightsChecked(MonoObject* self, int xBase, int yBase, int width, int height, MonoArray* heights, bool delayLOD)
+    {
+        TerrainData& data = DataOf(self);
+        Heightmap& heightmap = data.GetHeightmap();
+        CheckHeightRegion(heightmap, xBase, yBase, width, height);
+        const float* values = CoveringElements<float>(heights, uint32_t(width) * uint32_t(height), kHeightsOutOfBounds);
+        heightmap.SetHeights(xBase, yBase, width, height, values, delayLOD);
+        if (!delayLOD)
+            data.GetTreeDatabase().RecalculateTreePositions();
+    }
+
+    void TerrainData_CUSTOM_Internal_SetHeights(MonoObject* self, int xBase, int yBase, int width, int height, MonoArray* heights)
+    {
+        TERRAIN_MAIN_THREAD("Internal_SetHeights");
+        SetHeightsChecked(self, xBase, yBase, width, height, heights, false);
+    }
+
+    void TerrainData_CUSTOM_Internal_SetHeightsDelayLOD(MonoObject* self, int xBase, int yBase, int width, int height, MonoArray* heights)
+    {
+        TERRAIN_MAIN_THREAD("Internal_SetHeightsDelayLOD");
+        SetHeightsChecked(self, xBase, yBase, width, height, heights, true);
+    }
+
+    float TerrainData_CUSTOM_GetSteepness(MonoObject* self, float x, float y)
+    {
+        TERRAIN_MAIN_THREAD("GetSteepness");
+        return HeightmapOf(self).GetSteepness(x, y);
+    }
+
+    void TerrainData_CUSTOM_INTERNAL_CALL_GetInterpolatedNormal(MonoObject* self, float x, float y, Vector3f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_CALL_GetInterpolatedNormal");
+        *value = HeightmapOf(self).GetInterpolatedNormal(x, y);
+    }
+
+    int TerrainData_CUSTOM_GetAdjustedSize(MonoObject* self, int size)
+    {
+        TERRAIN_MAIN_THREAD("GetAdjustedSize");
+        DataOf(self);
+        return Heightmap::GetAdjustedSize(size);
+    }
+
+    // 22-29: waving grass, stored as given
+    TERRAIN_READ(float, Get_Custom_PropWavingGrassStrength, "get_wavingGrassStrength", DetailsOf(self).GetWavingGrassStrength())
+    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassStrength, "set_wavingGrassStrength", DetailsOf(self).SetWavingGrassStrength(value))
+    TERRAIN_READ(float, Get_Custom_PropWavingGrassAmount, "get_wavingGrassAmount", DetailsOf(self).GetWavingGrassAmount())
+    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassAmount, "set_wavingGrassAmount", DetailsOf(self).SetWavingGrassAmount(value))
+    TERRAIN_READ(float, Get_Custom_PropWavingGrassSpeed, "get_wavingGrassSpeed", DetailsOf(self).GetWavingGrassSpeed())
+    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassSpeed, "set_wavingGrassSpeed", DetailsOf(self).SetWavingGrassSpeed(value))
+
+    void TerrainData_CUSTOM_INTERNAL_get_wavingGrassTint(MonoObject* self, ColorRGBAf* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_get_wavingGrassTint");
+        *value = DetailsOf(self).GetWavingGrassTint();
+    }
+
+    void TerrainData_CUSTOM_INTERNAL_set_wavingGrassTint(MonoObject* self, const ColorRGBAf* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_set_wavingGrassTint");
+        DetailsOf(self).SetWavingGrassTint(*value);
+    }
+
+    // 30-41: detail layers
+    TERRAIN_READ(int, Get_Custom_PropDetailWidth, "get_detailWidth", DetailsOf(self).GetWidth())
+    TERRAIN_READ(int, Get_Custom_PropDetailHeight, "get_detailHeight", DetailsOf(self).GetHeight())
+
+    void TerrainData_CUSTOM_SetDetailResolution(MonoObject* self, int detailResolution, int resolutionPerPatch)
+    {
+        TERRAIN_MAIN_THREAD("SetDetailResolution");
+        DetailsOf(self).SetDetailResolution(detailResolution, resolutionPerPatch);
+    }
+
+    TERRAIN_READ(int, Get_Custom_PropDetailResolution, "get_detailResolution", DetailsOf(self).GetWidth())
+    TERRAIN_READ(int, Get_Custom_PropDetailResolutionPerPatch, "get_detailResolutionPerPatch", DetailsOf(self).GetPatchSamples())
+
+    void TerrainData_CUSTOM_ResetDirtyDetails(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("ResetDirtyDetails");
+        DetailsOf(self).ResetDirtyDetails();
+    }
+
+    void TerrainData_CUSTOM_RefreshPrototypes(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("RefreshPrototypes");
+        TerrainData& data = DataOf(self);
+        data.GetDetailDatabase().RefreshPrototypes();
+        data.GetTreeDatabase().RefreshPrototypes();
+    }
+
+    TERRAIN_PROTOTYPES(Detail, "detailPrototypes", DetailsOf, detailPrototype, GetDetailPrototypes, SetDetailPrototypes, 2)
+
+    MonoArray* TerrainData_CUSTOM_GetSupportedLayers(MonoObject* self, int xBase, int yBase, int totalWidth, int totalHeight)
+    {
+        TERRAIN_MAIN_THREAD("GetSupportedLayers");
+        const int count = std::max(DetailsOf(self).GetSupportedLayers(xBase, yBase, totalWidth, totalHeight, nullptr), 0);
+        MonoArray* array = scripting_array_new(GetScriptingManager().GetCommonClasses().int32Class, sizeof(int), uint32_t(count));
+        DetailDatabase& details = DetailsOf(self);
+        if (count != 0)
+            details.GetSupportedLayers(xBase, yBase, totalWidth, totalHeight, ElementsOf<int>(array, uint32_t(count)));
+        return array;
+    }
+
+    // Detail regions lie inside the detail resolution.
+    void CheckDetailRegion(const DetailDatabase& details, int xBase, int yBase, int width, int height, const char* message)
+    {
+        if (!SpanInside(xBase, width, details.GetWidth()) || !SpanInside(yBase, height, details.GetHeight()))
+            Scripting::RaiseArgumentException("%s", message);
+    }
+
+    MonoArray* TerrainData_CUSTOM_GetDetailLayer(MonoObject* self, int xBase, int yBase, int width, int height, int layer)
+    {
+        TERRAIN_MAIN_THREAD("GetDetailLayer");
+        const uint32_t count = RegionElements(width, height, 1, "Invalid argument for GetDetailLayer");
+        MonoArray* array = scripting_array_new_2d(GetScriptingManager().GetCommonClasses().int32Class, sizeof(int), uint32_t(height), uint32_t(width));
+        const DetailDatabase& details = DetailsOf(self);
+        CheckDetailRegion(details, xBase, yBase, width, height, "Invalid argument for GetDetailLayer");
+        details.GetLayer(xBase, yBase, width, height, layer, ElementsOf<int>(array, count));
+        return array;
+    }
+
+    void TerrainData_CUSTOM_Internal_SetDetailLayer(MonoObject* self, int xBase, int yBase, int width, int height, int layer, MonoArray* values)
+    {
+        TERRAIN_MAIN_THREAD("Internal_SetDetailLayer");
+        DetailDatabase& details = DetailsOf(self);
+        const char* message = "Invalid argument for SetDetailLayer";
+        CheckDetailRegion(details, xBase, yBase, width, height, message);
+        const int* elements = CoveringElements<int>(values, uint32_t(width) * uint32_t(height), message);
+        details.SetLayer(xBase, yBase, width, height, layer, elements);
+    }
+
+    // 42-53: trees
+    MonoArray* TerrainData_Get_Custom_PropTreeInstances(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_treeInstances");
+        const dynamic_array<TreeInstance>& instances = TreesOf(self).GetInstances();
+        const uint32_t count = uint32_t(instances.size());
+        MonoArray* array = scripting_array_new(GetTerrainScriptingClasses().treeInstance, sizeof(TreeInstance), count);
+        if (count != 0)
+            std::memcpy(ElementsOf<TreeInstance>(array, count), instances.data(), count * sizeof(TreeInstance));
+        return array;
+    }
+
+    void TerrainData_Set_Custom_PropTreeInstances(MonoObject* self, MonoArray* instances)
+    {
+        TERRAIN_MAIN_THREAD("set_treeInstances");
+        Scripting::RaiseIfNull(reinterpret_cast<MonoObject*>(instances));
+        TreeDatabase& trees = TreesOf(self);
+        const uint32_t count = scripting_array_length(instances);
+        dynamic_array<TreeInstance>& stored = trees.GetInstances();
+        stored.resize_uninitialized(count);
+        if (count != 0)
+            std::memcpy(stored.data(), ElementsOf<TreeInstance>(instances, count), count * sizeof(TreeInstance));
+        trees.UpdateTreeInstances();
+    }
+
+    void CheckTreeIndex(const TreeDatabase& trees, int index)
+    {
+        if (index < 0 || size_t(index) >= trees.GetInstances().size())
+            Scripting::RaiseOutOfRangeException("index");
+    }
+
+    void TerrainData_CUSTOM_INTERNAL_CALL_GetTreeInstance(MonoObject* self, int index, TreeInstance* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_CALL_GetTreeInstance");
+        const TreeDatabase& trees = TreesOf(self);
+        CheckTreeIndex(trees, index);
+        *value = trees.GetInstances()[index];
+    }
+
+    void TerrainData_CUSTOM_INTERNAL_CALL_SetTreeInstance(MonoObject* self, int index, const TreeInstance* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_CALL_SetTreeInstance");
+        TreeDatabase& trees = TreesOf(self);
+        CheckTreeIndex(trees, index);
+        const TreeInstance& stored = trees.GetInstances()[index];
+        if (value->index != stored.index)
+            Scripting::RaiseArgumentException("Cannot change the tree prototype.");
+        // Float equality on purpose: a NaN never matches.
+        if (!(value->position.x == stored.position.x && value->position.y == stored.position.y && value->position.z == stored.position.z))
+            Scripting::RaiseArgumentException("Cannot change the tree position.");
+        trees.SetTree(index, *value);
+    }
+
+    TERRAIN_READ(int, Get_Custom_PropTreeInstanceCount, "get_treeInstanceCount", int(TreesOf(self).GetInstances().size()))
+
+    TERRAIN_PROTOTYPES(Tree, "treePrototypes", TreesOf, treePrototype, GetTreePrototypes, SetTreePrototypes, 1)
+
+    void TerrainData_CUSTOM_RemoveTreePrototype(MonoObject* self, int index)
+    {
+        TERRAIN_MAIN_THREAD("RemoveTreePrototype");
+        TreesOf(self).RemoveTreePrototype(index);
+    }
+
+    void TerrainData_CUSTOM_RecalculateTreePositions(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("RecalculateTreePositions");
+        TreesOf(self).RecalculateTreePositions();
+    }
+
+    void TerrainData_CUSTOM_RemoveDetailPrototype(MonoObject* self, int index)
+    {
+        TERRAIN_MAIN_THREAD("RemoveDetailPrototype");
+        DetailsOf(self).RemoveDetailPrototype(index);
+    }
+
+    unsigned char TerrainData_CUSTOM_NeedUpgradeScaledTreePrototypes(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("NeedUpgradeScaledTreePrototypes");
+        return ToBool(TreesOf(self).HasScaledPrototypeToUpgrade());
+    }
+
+    void TerrainData_CUSTOM_UpgradeScaledTreePrototype(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("UpgradeScaledTreePrototype");
+        TreesOf(self).SetNeedsUpgradeScaledPrototypes(false);
+    }
+
+    // 54-68: splat maps
+    TERRAIN_READ(int, Get_Custom_PropAlphamapLayers, "get_alphamapLayers", SplatsOf(self).GetDepth())
+
+    MonoArray* TerrainData_CUSTOM_GetAlphamaps(MonoObject* self, int x, int y, int width, int height)
+    {
+        TERRAIN_MAIN_THREAD("GetAlphamaps");
+        const char* message = "Invalid argument for GetAlphaMaps";
+        if (x < 0 || y < 0 || width < 0 || height < 0)
+            Scripting::RaiseArgumentException("%s", message);
+        SplatDatabase& splats = SplatsOf(self);
+        const int layers = splats.GetDepth();
+        const uint32_t count = RegionElements(width, height, layers, message);
+        MonoArray* array = scripting_array_new_3d(GetScriptingManager().GetCommonClasses().singleClass, sizeof(float), uint32_t(height), uint32_t(width),
+                                                  uint32_t(layers));
+        splats.GetAlphamaps(x, y, width, height, ElementsOf<float>(array, count));
+        return array;
+    }
+
+    TERRAIN_READ(int, Get_Custom_PropAlphamapResolution, "get_alphamapResolution", SplatsOf(self).GetAlphamapResolution())
+    TERRAIN_WRITE(int, Set_Custom_PropAlphamapResolution, "set_alphamapResolution", SplatsOf(self).SetAlphamapResolution(value))
+    TERRAIN_READ(int, Get_Custom_PropAlphamapWidth, "get_alphamapWidth", SplatsOf(self).GetAlphamapResolution())
+    TERRAIN_READ(int, Get_Custom_PropAlphamapHeight, "get_alphamapHeight", SplatsOf(self).GetAlphamapResolution())
+    TERRAIN_READ(int, Get_Custom_PropBaseMapResolution, "get_baseMapResolution", SplatsOf(self).GetBaseMapResolution())
+    TERRAIN_WRITE(int, Set_Custom_PropBaseMapResolution, "set_baseMapResolution", SplatsOf(self).SetBaseMapResolution(value))
+
+    void TerrainData_CUSTOM_Internal_SetAlphamaps(MonoObject* self, int x, int y, int width, int height, MonoArray* map)
+    {
+        TERRAIN_MAIN_THREAD("Internal_SetAlphamaps");
+        SplatDatabase& splats = SplatsOf(self);
+        const char* message = "Invalid argument for SetAlphaMaps";
+        const int resolution = splats.GetAlphamapResolution();
+        if (!SpanInside(x, width, resolution) || !SpanInside(y, height, resolution))
+            Scripting::RaiseArgumentException("%s", message);
+        const uint32_t count = RegionElements(width, height, splats.GetDepth(), message);
+        splats.SetAlphamaps(x, y, width, height, CoveringElements<float>(map, count, message));
+    }
+
+    void TerrainData_CUSTOM_RecalculateBasemapIfDirty(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("RecalculateBasemapIfDirty");
+        SplatsOf(self).RecalculateBasemapIfDirty();
+    }
+
+    void TerrainData_CUSTOM_SetBasemapDirty(MonoObject* self, unsigned char dirty)
+    {
+        TERRAIN_MAIN_THREAD("SetBasemapDirty");
+        SplatsOf(self).SetBasemapDirty(dirty != 0);
+    }
+
+    MonoObject* TerrainData_CUSTOM_GetAlphamapTexture(MonoObject* self, int index)
+    {
+        TERRAIN_MAIN_THREAD("GetAlphamapTexture");
+        return Scripting::ScriptingWrapperFor(SplatsOf(self).GetAlphaTexture(index));
+    }
+
+    TERRAIN_READ(int, Get_Custom_PropAlphamapTextureCount, "get_alphamapTextureCount", SplatsOf(self).GetAlphaTextureCount())
+
+    TERRAIN_PROTOTYPES(Splat, "splatPrototypes", SplatsOf, splatPrototype, GetSplatPrototypes, SetSplatPrototypes, 2)
+
+    // 69-70: tree editing
+    unsigned char TerrainData_CUSTOM_AddTree(MonoObject* self, const TreeInstance* instance)
+    {
+        TERRAIN_MAIN_THREAD("AddTree");
+        return ToBool(TreesOf(self).AddTree(*instance));
+    }
+
+    int TerrainData_CUSTOM_INTERNAL_CALL_RemoveTrees(MonoObject* self, const Vector2f* position, float radius, int prototypeIndex)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_CALL_RemoveTrees");
+        const Vector2f copied = *position;
+        return TreesOf(self).RemoveTrees(copied, radius, prototypeIndex);
+    }
+
+#undef TERRAIN_PROTOTYPES
+#undef TERRAIN_WRITE
+#undef TERRAIN_READ
+#undef TERRAIN_MAIN_THREAD
+
+#define TERRAIN_CALL(name, function) NORVO_ICALL("NorvoEngine.TerrainData::" name, function)
+    const ICallEntry kTerrainDataCalls[] = {
+        TERRAIN_CALL("Internal_Create", TerrainData_CUSTOM_Internal_Create),
+        TERRAIN_CALL("HasUser", TerrainData_CUSTOM_HasUser),
+        TERRAIN_CALL("AddUser", TerrainData_CUSTOM_AddUser),
+        TERRAIN_CALL("RemoveUser", TerrainData_CUSTOM_RemoveUser),
+        TERRAIN_CALL("get_heightmapWidth", TerrainData_Get_Custom_PropHeightmapWidth),
+        TERRAIN_CALL("get_heightmapHeight", TerrainData_Get_Custom_PropHeightmapHeight),
+        TERRAIN_CALL("get_heightmapResolution", TerrainData_Get_Custom_PropHeightmapResolution),
+        TERRAIN_CALL("set_heightmapResolution", TerrainData_Set_Custom_PropHeightmapResolution),
+        TERRAIN_CALL("INTERNAL_get_heightmapScale", TerrainData_CUSTOM_INTERNAL_get_heightmapScale),
+        TERRAIN_CALL("INTERNAL_get_size", TerrainData_CUSTOM_INTERNAL_get_size),
+        TERRAIN_CALL("INTERNAL_set_size", TerrainData_CUSTOM_INTERNAL_set_size),
+        TERRAIN_CALL("get_thickness", TerrainData_Get_Custom_PropThickness),
+        TERRAIN_CALL("set_thickness", TerrainData_Set_Custom_PropThickness),
+        TERRAIN_CALL("GetHeight", TerrainData_CUSTOM_GetHeight),
+        TERRAIN_CALL("GetInterpolatedHeight", TerrainData_CUSTOM_GetInterpolatedHeight),
+        TERRAIN_CALL("GetHeights", TerrainData_CUSTOM_GetHeights),
+        TERRAIN_CALL("Internal_SetHeights", TerrainData_CUSTOM_Internal_SetHeights),
+        TERRAIN_CALL("Internal_SetHeightsDelayLOD", TerrainData_CUSTOM_Internal_SetHeightsDelayLOD),
+        TERRAIN_CALL("GetSteepness", TerrainData_CUSTOM_GetSteepness),
+        TERRAIN_CALL("INTERNAL_CALL_GetInterpolatedNormal", TerrainData_CUSTOM_INTERNAL_CALL_GetInterpolatedNormal),
+        TERRAIN_CALL("GetAdjustedSize", TerrainData_CUSTOM_GetAdjustedSize),
+        TERRAIN_CALL("get_wavingGrassStrength", TerrainData_Get_Custom_PropWavingGrassStrength),
+        TERRAIN_CALL("set_wavingGrassStrength", TerrainData_Set_Custom_PropWavingGrassStrength),
+        TERRAIN_CALL("get_wavingGrassAmount", TerrainData_Get_Custom_PropWavingGrassAmount),
+        TERRAIN_CALL("set_wavingGrassAmount", TerrainData_Set_Custom_PropWavingGrassAmount),
+        TERRAIN_CALL("get_wavingGrassSpeed", TerrainData_Get_Custom_PropWavingGrassSpeed),
+        TERRAIN_CALL("set_wavingGrassSpeed", TerrainData_Set_Custom_PropWavingGrassSpeed),
+        TERRAIN_CALL("INTERNAL_get_wavingGrassTint", TerrainData_CUSTOM_INTERNAL_get_wavingGrassTint),
+        TERRAIN_CALL("INTERNAL_set_wavingGrassTint", TerrainData_CUSTOM_INTERNAL_set_wavingGrassTint),
+        TERRAIN_CALL("get_detailWidth", TerrainData_Get_Custom_PropDetailWidth),
+        TERRAIN_CALL("get_detailHeight", TerrainData_Get_Custom_PropDetailHeight),
+        TERRAIN_CALL("SetDetailResolution", TerrainData_CUSTOM_SetDetailResolution),
+        TERRAIN_CALL("get_detailResolution", TerrainData_Get_Custom_PropDetailResolution),
+        TERRAIN_CALL("get_detailResolutionPerPatch", TerrainData_Get_Custom_PropDetailResolutionPerPatch),
+        TERRAIN_CALL("ResetDirtyDetails", TerrainData_CUSTOM_ResetDirtyDetails),
+        TERRAIN_CALL("RefreshPrototypes", TerrainData_CUSTOM_RefreshPrototypes),
+        TERRAIN_CALL("get_detailPrototypes", TerrainData_Get_Custom_PropDetailPrototypes),
+        TERRAIN_CALL("set_detailPrototypes", TerrainData_Set_Custom_PropDetailPrototypes),
+        TERRAIN_CALL("GetSupportedLayers", TerrainData_CUSTOM_GetSupportedLayers),
+        TERRAIN_CALL("GetDetailLayer", TerrainData_CUSTOM_GetDetailLayer),
+        TERRAIN_CALL("Internal_SetDetailLayer", TerrainData_CUSTOM_Internal_SetDetailLayer),
+        TERRAIN_CALL("get_treeInstances", TerrainData_Get_Custom_PropTreeInstances),
+        TERRAIN_CALL("set_treeInstances", TerrainData_Set_Custom_PropTreeInstances),
+        TERRAIN_CALL("INTERNAL_CALL_GetTreeInstance", TerrainData_CUSTOM_INTERNAL_CALL_GetTreeInstance),
+        TERRAIN_CALL("INTERNAL_CALL_SetTreeInstance", TerrainData_CUSTOM_INTERNAL_CALL_SetTreeInstance),
+        TERRAIN_CALL("get_treeInstanceCount", TerrainData_Get_Custom_PropTreeInstanceCount),
+        TERRAIN_CALL("get_treePrototypes", TerrainData_Get_Custom_PropTreePrototypes),
+        TERRAIN_CALL("set_treePrototypes", TerrainData_Set_Custom_PropTreePrototypes),
+        TERRAIN_CALL("RemoveTreePrototype", TerrainData_CUSTOM_RemoveTreePrototype),
+        TERRAIN_CALL("RecalculateTreePositions", TerrainData_CUSTOM_RecalculateTreePositions),
+        TERRAIN_CALL("RemoveDetailPrototype", TerrainData_CUSTOM_RemoveDetailPrototype),
+        TERRAIN_CALL("NeedUpgradeScaledTreePrototypes", TerrainData_CUSTOM_NeedUpgradeScaledTreePrototypes),
+        TERRAIN_CALL("UpgradeScaledTreePrototype", TerrainData_CUSTOM_UpgradeScaledTreePrototype),
+        TERRAIN_CALL("get_alphamapLayers", TerrainData_Get_Custom_PropAlphamapLayers),
+        TERRAIN_CALL("GetAlphamaps", TerrainData_CUSTOM_GetAlphamaps),
+        TERRAIN_CALL("get_alphamapResolution", TerrainData_Get_Custom_PropAlphamapResolution),
+        TERRAIN_CALL("set_alphamapResolution", TerrainData_Set_Custom_PropAlphamapResolution),
+        TERRAIN_CALL("get_alphamapWidth", TerrainData_Get_Custom_PropAlphamapWidth),
+        TERRAIN_CALL("get_alphamapHeight", TerrainData_Get_Custom_PropAlphamapHeight),
+        TERRAIN_CALL("get_baseMapResolution", TerrainData_Get_Custom_PropBaseMapResolution),
+        TERRAIN_CALL("set_baseMapResolution", TerrainData_Set_Custom_PropBaseMapResolution),
+        TERRAIN_CALL("Internal_SetAlphamaps", TerrainData_CUSTOM_Internal_SetAlphamaps),
+        TERRAIN_CALL("RecalculateBasemapIfDirty", TerrainData_CUSTOM_RecalculateBasemapIfDirty),
+        TERRAIN_CALL("SetBasemapDirty", TerrainData_CUSTOM_SetBasemapDirty),
+        TERRAIN_CALL("GetAlphamapTexture", TerrainData_CUSTOM_GetAlphamapTexture),
+        TERRAIN_CALL("get_alphamapTextureCount", TerrainData_Get_Custom_PropAlphamapTextureCount),
+        TERRAIN_CALL("get_splatPrototypes", TerrainData_Get_Custom_PropSplatPrototypes),
+        TERRAIN_CALL("set_splatPrototypes", TerrainData_Set_Custom_PropSplatPrototypes),
+        TERRAIN_CALL("AddTree", TerrainData_CUSTOM_AddTree),
+        TERRAIN_CALL("INTERNAL_CALL_RemoveTrees", TerrainData_CUSTOM_INTERNAL_CALL_RemoveTrees),
+    };
+#undef TERRAIN_CALL
+    static_assert(sizeof(kTerrainDataCalls) / sizeof(kTerrainDataCalls[0]) == 70, "the terrain data has 70 calls");
+}
+
+void ExportTerrainDataBindings()
+{
+    for (const ICallEntry& entry : kTerrainDataCalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}

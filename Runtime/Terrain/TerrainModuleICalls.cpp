@@ -1,0 +1,15 @@
+// The internal calls of the terrain and terrain physics modules, registered
+// when the script runtime asks the modules for theirs.
+#include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Terrain/TerrainDataBindings.h"
+#include "Runtime/TerrainPhysics/TerrainColliderBindings.h"
+
+void RegisterModuleICalls_Terrain()
+{
+    ExportTerrainDataBindings();
+}
+
+void RegisterModuleICalls_TerrainPhysics()
+{
+    ExportTerrainColliderBindings();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the internal calls of NorvoEngine.TerrainCollider.
+void ExportTerrainColliderBindings();
