@@ -164,6 +164,8 @@ public:
     dtCrowd& operator=(const dtCrowd&) = delete;
 
     bool init(int capacity);
+    // Advances every active agent by dt; the phases run as jobs.
+    void update(float dt);
     bool setNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heightQuery, float scale, int maxNodes);
     void purge();
 
@@ -259,6 +261,7 @@ public:
     const int* getMoveRequestQueue() const { return m_moveRequestQueue; }
     const dtQueryFilter& getDefaultFilter() const { return m_defaultFilter; }
     const dtNavMeshQuery* getNavMeshQuery() const { return m_navQuery; }
+    const HeightMeshQuery* getHeightMeshQuery() const { return m_heightMeshQuery; }
 
     float avoidancePredictionTime;
     int pathfindingIterationsPerFrame;
