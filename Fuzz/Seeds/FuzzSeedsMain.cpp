@@ -51,6 +51,7 @@ int main(int argc, char** argv)
         {"audio_sound_open", WriteAudioSoundSeeds},
         {"audio_manager_stored_read", WriteAudioManagerSeeds},
         {"nav_tile_add", WriteNavTileSeeds},
+        {"lanvo_packet", WriteLanvoPacketSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

@@ -61,3 +61,4 @@ void WriteOcclusionTomeSeeds(SeedSet& seeds);
 void WriteAudioSoundSeeds(SeedSet& seeds);
 void WriteAudioManagerSeeds(SeedSet& seeds);
 void WriteNavTileSeeds(SeedSet& seeds);
+void WriteLanvoPacketSeeds(SeedSet& seeds);

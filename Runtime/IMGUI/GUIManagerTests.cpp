@@ -57,6 +57,9 @@ namespace
             RegisterModuleICalls_IMGUI();
             scope.Reload();
             InitializeModule_IMGUI();
+            // The errors these scripts log would open the developer console,
+            // which has its own suite: here it takes no part.
+            GetGUIManagerPtr()->SetConsoleParticipant(nullptr, nullptr);
             IMGUI::GetGUIWindowHooks().beginWindows = &BeginWindows;
             IMGUI::GetGUIWindowHooks().endWindows = &EndWindows;
             GetGUIEventManager().ClearEvents();

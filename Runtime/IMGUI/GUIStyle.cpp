@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/GUIStyleResolve.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -130,11 +131,19 @@ Rectf GUIStyle::ClampRect(const Rectf& rect) const
     return result;
 }
 
+MonoBehaviour* LoadBuiltinSkinResource(BuiltinResourceManager& resources)
+{
+    // The skin binds to its script asset while it is read: that must be in
+    // memory first, or the skin's fields find no class to go into.
+    resources.GetResource(MonoScript::kClassID, "GUISkin");
+    return dynamic_cast<MonoBehaviour*>(resources.GetResource(MonoBehaviour::kClassID, "GameSkin/GameSkin.guiskin"));
+}
+
 MonoBehaviour* GetBuiltinSkin(int skin)
 {
     if (s_SkinObject[0] == 0 || Object::IDToPointer(s_SkinObject[0]) == nullptr)
     {
-        Object* resource = GetBuiltinResourceManager().GetResource(MonoBehaviour::kClassID, "GameSkin/GameSkin.guiskin");
+        MonoBehaviour* resource = LoadBuiltinSkinResource(GetBuiltinResourceManager());
         s_SkinObject[0] = resource != nullptr ? resource->GetInstanceID() : 0;
     }
     if (skin < 0 || skin > 2 || s_SkinObject[skin] == 0)

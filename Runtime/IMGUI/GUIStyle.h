@@ -10,6 +10,7 @@
 #include "Runtime/Math/Rect.h"
 #include <type_traits>
 
+class BuiltinResourceManager;
 class GUIState;
 struct GUIContent;
 class MonoBehaviour;
@@ -192,6 +193,8 @@ extern float s_GUIStyleIconSizeY;
 // The built-in skin behaviour of slot 0, loaded once; slots 1 and 2 are
 // never filled in the player.
 MonoBehaviour* GetBuiltinSkin(int skin);
+// The skin row of the given built-in resources, its script asset loaded first.
+MonoBehaviour* LoadBuiltinSkinResource(BuiltinResourceManager& resources);
 MonoBehaviour* GetDefaultSkin(int skin);
 // Tests: forget the remembered fonts and skin.
 void ResetGUIStyleStaticsForTests();

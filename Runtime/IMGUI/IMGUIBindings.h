@@ -3,3 +3,7 @@
 // module registers them.
 void ExportEventBindings();
 void ExportGUIUtilityBindings();
+void ExportGUIStyleBindings();
+void ExportGUISkinBindings();
+void ExportGUIBindings();
+void ExportGUILayoutUtilityBindings();

@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 
+#include "Runtime/IMGUI/DeveloperConsole.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IDList.h"
@@ -27,6 +28,24 @@ MonoClass* IMGUIModule::GetGUIStyleScriptingClass()
 {
     const IMGUIScriptingClasses* classes = GetIMGUIScriptingClasses();
     return classes != nullptr ? classes->guiStyle : nullptr;
+}
+
+void IMGUIModule::ClearDeveloperConsole()
+{
+    if (DeveloperConsole* console = GetDeveloperConsolePtr())
+        console->Clear();
+}
+
+void IMGUIModule::SetDeveloperConsoleVisible(bool visible)
+{
+    if (DeveloperConsole* console = GetDeveloperConsolePtr())
+        console->SetOpen(visible);
+}
+
+bool IMGUIModule::IsDeveloperConsoleVisible()
+{
+    DeveloperConsole* console = GetDeveloperConsolePtr();
+    return console != nullptr && console->IsVisible();
 }
 
 int IMGUIModule::QueryGUIDisplayTarget(MonoClass* klass)

@@ -9,9 +9,9 @@ public:
                             const ScriptingMethodMono& method, const PPtr<MonoBehaviour>& behaviour) override;
     void AddGUIScript(ListNode<MonoBehaviour>& node) override;
     MonoClass* GetGUIStyleScriptingClass() override;
-    void ClearDeveloperConsole() override {}
-    void SetDeveloperConsoleVisible(bool) override {}
-    bool IsDeveloperConsoleVisible() override { return false; }
+    void ClearDeveloperConsole() override;
+    void SetDeveloperConsoleVisible(bool visible) override;
+    bool IsDeveloperConsoleVisible() override;
     int QueryGUIDisplayTarget(MonoClass* klass) override;
 };
 

@@ -8,4 +8,8 @@ void RegisterModuleICalls_IMGUI()
 {
     ExportEventBindings();
     ExportGUIUtilityBindings();
+    ExportGUIStyleBindings();
+    ExportGUISkinBindings();
+    ExportGUIBindings();
+    ExportGUILayoutUtilityBindings();
 }

@@ -2,8 +2,11 @@
 // interface and the manager with the eight display states; clean-up undoes
 // it in reverse.
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/IMGUI/DeveloperConsole.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindow.h"
+#include "Runtime/IMGUI/GUIWindowHooks.h"
 #include "Runtime/IMGUI/IDList.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
@@ -41,6 +44,25 @@ namespace
         invocation.Invoke(&ignored);
     }
 
+    // The console takes part in every dispatch after the behaviours.
+    bool ConsoleDoGUI(int, int, int, int)
+    {
+        DeveloperConsole* console = GetDeveloperConsolePtr();
+        return console != nullptr && console->DoGUI();
+    }
+
+    ObjectGUIState* ConsoleObjectGUIState(int)
+    {
+        DeveloperConsole* console = GetDeveloperConsolePtr();
+        return console != nullptr ? &console->GetObjectGUIState() : nullptr;
+    }
+
+    bool IsConsoleVisible()
+    {
+        DeveloperConsole* console = GetDeveloperConsolePtr();
+        return console != nullptr && console->IsVisible();
+    }
+
     int GetAuthorizationDialogID()
     {
         Norvo::Component* dialog = GetUserAuthorizationManager().GetAuthorizationDialog();
@@ -55,6 +77,7 @@ void InitializeModule_IMGUI()
 {
     if (gIMGUIModule != nullptr)
         return;
+    InitializeDeveloperConsole();
     gIMGUIModule = NORVO_NEW(IMGUIModule, kMemEditorGui)();
     SetIIMGUI(gIMGUIModule);
     MonoBehaviourGUIStateHooks stateHooks;
@@ -64,16 +87,26 @@ void InitializeModule_IMGUI()
     SetMakeMasterEventCurrentHook(&MakeMasterEventCurrent);
     GetGUIManagerScriptHooks().setMouseMoved = &SetMouseMoved;
     GetGUIManagerScriptHooks().getAuthorizationDialog = &GetAuthorizationDialogID;
+    IMGUI::InstallGUIWindowHooks();
     GUIManager::InitGUIManager();
+    if (GUIManager* manager = GetGUIManagerPtr())
+    {
+        GUIManager::GUIObjectWrapper console;
+        console.doGUI = &ConsoleDoGUI;
+        console.getObjectGUIState = &ConsoleObjectGUIState;
+        manager->SetConsoleParticipant(&console, &IsConsoleVisible);
+    }
 }
 
 void CleanupModule_IMGUI()
 {
     GUIManager::CleanupGUIManager();
+    IMGUI::GetGUIWindowHooks() = IMGUI::GUIWindowHooks();
     CleanupIMGUIScriptingClasses();
     SetMakeMasterEventCurrentHook(nullptr);
     GetGUIManagerScriptHooks() = GUIManagerScriptHooks();
     if (gIMGUIModule != nullptr)
         NORVO_DELETE(gIMGUIModule, kMemEditorGui);
     SetIIMGUI(nullptr);
+    CleanupDeveloperConsole();
 }

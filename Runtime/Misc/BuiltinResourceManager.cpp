@@ -108,6 +108,16 @@ const BuiltinResourceManager::TableRow* BuiltinResourceManager::GetBuiltinTable(
     return kBuiltinTable;
 }
 
+const BuiltinResourceManager::TableRow* BuiltinResourceManager::FindBuiltinTableRow(int classID, const char* name)
+{
+    for (const TableRow& row : kBuiltinTable)
+    {
+        if (row.classID == classID && std::strcmp(row.name, name) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+
 void BuiltinResourceManager::StaticInitialize(void*)
 {
     if (gManager != nullptr)

@@ -62,6 +62,8 @@ public:
     bool GetAllowAnyName() const { return m_AllowAnyName; }
 
     static const TableRow* GetBuiltinTable(size_t& rowCount);
+    // The table's row of that class and name, or null.
+    static const TableRow* FindBuiltinTableRow(int classID, const char* name);
 
     // Test overrides, asked before the table: a registered object (instance
     // ID 0 forgets it), else the installed lookup (null removes it).

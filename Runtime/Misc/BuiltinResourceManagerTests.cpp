@@ -45,6 +45,15 @@ SUITE(BuiltinResourceManagerTests)
         }
     }
 
+    TEST(FindBuiltinTableRow_NeedsBothClassAndName)
+    {
+        const BuiltinResourceManager::TableRow* skin = BuiltinResourceManager::FindBuiltinTableRow(114, "GameSkin/GameSkin.guiskin");
+        REQUIRE CHECK(skin != nullptr);
+        CHECK_EQUAL(11000, skin->fileID);
+        CHECK(BuiltinResourceManager::FindBuiltinTableRow(115, "GameSkin/GameSkin.guiskin") == nullptr);
+        CHECK(BuiltinResourceManager::FindBuiltinTableRow(114, "GameSkin/GameSkin") == nullptr);
+    }
+
     TEST_FIXTURE(BuiltinFixture, GetResource_FindsExactlyTheRowOfClassAndName)
     {
         resources.InitializeResources();

@@ -9,7 +9,7 @@ struct ClassRegistrationContext;
 #define NORVO_STATIC_MODULES_BY_KIND(LANDED, PENDING) \
     LANDED(UI)                                    \
     PENDING(Lanvo)                                \
-    PENDING(NScreen)                              \
+    LANDED(NScreen)                               \
     LANDED(NorvoWebRequest)                       \
     LANDED(Animation)                             \
     LANDED(ParticleSystem)                        \

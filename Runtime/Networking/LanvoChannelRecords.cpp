@@ -34,6 +34,7 @@ namespace Lanvo
             return;
         reorderBuffer->head = 0;
         reorderBuffer->expected = 0;
+        reorderBuffer->started = false;
         for (UserMessageEvent*& slot : reorderBuffer->slots)
             slot = nullptr;
     }

@@ -10,6 +10,7 @@
 namespace Lanvo
 {
     struct UserMessageEvent;
+    struct FragmentedMessageContext;
 
     struct UsrChannel
     {
@@ -17,6 +18,8 @@ namespace Lanvo
         std::atomic<UserMessageEvent*> receivedStateSlot{nullptr};
         std::atomic<UserMessageEvent*> outgoingStateSlot{nullptr};
         const QosRow* qos = nullptr;
+        // Fragmented kinds only; owned by the user host.
+        FragmentedMessageContext* fragments = nullptr;
     };
 
     struct ReorderBuffer
@@ -25,6 +28,9 @@ namespace Lanvo
         uint8_t head = 0;
         // 0 while nothing has been received.
         uint8_t expected = 0;
+        // Set by the first message: the sender numbers from 1, and a message
+        // that overtook lost ones must not move the start past them.
+        bool started = false;
         uint8_t windowSize = kWindowSize;
         UserMessageEvent* slots[kWindowSize] = {};
     };

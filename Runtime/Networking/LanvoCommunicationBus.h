@@ -12,14 +12,15 @@
 
 namespace Lanvo
 {
-    // Events are zeroed whole and counted against the bus limit.
+    // Events are zeroed whole, also when reused, and counted against the bus
+    // limit: a reused event must not carry its last message's flags.
     struct EventAllocatingBehaviour
     {
         typedef UserMessageEvent Element;
         static constexpr bool kCounted = true;
         static size_t BlockSize(int elementSize) { return size_t(elementSize); }
         static void Clear(UserMessageEvent* event) { memset(static_cast<void*>(event), 0, sizeof(UserMessageEvent)); }
-        static void Prepare(UserMessageEvent*, int) {}
+        static void Prepare(UserMessageEvent* event, int) { Clear(event); }
         // True when the last holder let go.
         static bool Release(UserMessageEvent*) { return true; }
     };

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <ctime>
 
+#include <string>
+
 struct sockaddr_in;
+class GameObject;
 
 namespace Lanvo
 {
@@ -33,6 +36,12 @@ namespace Lanvo
 
     // ip and port already in network order.
     void InitInetAddress(sockaddr_in& address, uint32_t ip, uint16_t port);
+
+    // The player keeps no asset ids for network objects.
+    struct LanvoAsset
+    {
+        static std::string GetAssetId(const GameObject*) { return std::string(); }
+    };
 
     template<class T>
     T* LanvoAtomicExchangePointer(std::atomic<T*>& slot, T* value)

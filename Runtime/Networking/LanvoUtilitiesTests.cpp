@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include <cstring>
 #include "Runtime/Networking/LanvoUtilities.h"
 #include <netinet/in.h>
 #include <thread>

@@ -357,6 +357,13 @@ namespace Lanvo
         return total;
     }
 
+    size_t WriteMessageHeader(uint8_t* out, uint32_t qosFlags, const MessageHeader& header)
+    {
+        out[0] = header.channel;
+        WriteBE16(out + 1, uint16_t(header.length & kMessageLengthMask) | (header.combined ? kCombinedFlag : 0));
+        return WriteMessageHeaderTail(out, qosFlags, header);
+    }
+
     bool PeekMessageChannel(const uint8_t* in, size_t length, uint8_t& channel)
     {
         if (length < 3)

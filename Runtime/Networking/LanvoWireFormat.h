@@ -180,6 +180,9 @@ namespace Lanvo
     // Header and payload; 0 when it does not fit or is longer than 15 bits.
     size_t WriteMessage(uint8_t* out, size_t capacity, uint32_t qosFlags, const MessageHeader& header,
                         const uint8_t* payload, size_t payloadLength);
+    // Only the header, over the first bytes of a message already in place;
+    // header.length is the whole message's length.
+    size_t WriteMessageHeader(uint8_t* out, uint32_t qosFlags, const MessageHeader& header);
     // The channel byte of the message at in, so that the caller can look its
     // kind up before ReadMessage.
     bool PeekMessageChannel(const uint8_t* in, size_t length, uint8_t& channel);

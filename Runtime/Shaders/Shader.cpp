@@ -113,14 +113,20 @@ Shader::Shader(MemLabelId label, ObjectCreationMode mode) : TextAsset(label, mod
 Shader::~Shader()
 {
     ThreadedCleanup();
-    if (s_ClearShader == this)
-        s_ClearShader = nullptr;
 }
 
+// Also in the destructor, for shaders freed without the main-thread clean-up.
 void Shader::ThreadedCleanup()
+{
+    ForgetAsDefault();
+}
+
+void Shader::ForgetAsDefault()
 {
     if (gDefaultShader == this)
         gDefaultShader = nullptr;
+    if (s_ClearShader == this)
+        s_ClearShader = nullptr;
 }
 
 void Shader::RegisterClass()
@@ -179,8 +185,11 @@ const char* Shader::GetNameForMessages() const
     return objectName[0] != '\0' ? objectName : GetName();
 }
 
+// Unloading frees the shader later on the batch-delete thread: until then
+// materials here must not be handed it as the default or the clear shader.
 void Shader::MainThreadCleanup()
 {
+    ForgetAsDefault();
     ForgetScriptingCurrentShader(*this);
     DestroyOwnRuntimeShader();
     m_Shader = nullptr;

@@ -98,6 +98,8 @@ private:
     void FindShadowCasterPass();
     void ClearShadowCasterPass();
     void DestroyOwnRuntimeShader();
+    // Stops being handed out as the default or the clear shader.
+    void ForgetAsDefault();
 
     Prismal::IntShader* m_Shader;
     Prismal::Pass* m_ShadowCasterPass = nullptr;

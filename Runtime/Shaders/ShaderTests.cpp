@@ -1,4 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
@@ -163,6 +165,35 @@ SUITE(ShaderTests)
         CHECK(shader->IsSupported());
         CHECK_EQUAL("Loaded", shader->GetName());
         CHECK(shader->GetSubProgramBlob().empty());
+    }
+
+    // Unloading frees a shader later on the batch-delete thread: an unloaded
+    // built-in must stop being handed out here at once, not once it is freed.
+    TEST_FIXTURE(ShaderAssetFixture, UnloadedBuiltinShader_IsNoLongerHandedOutAtOnce)
+    {
+        struct Case
+        {
+            const char* resource;
+            Shader* (*handOut)();
+        };
+        const Case cases[] = {{"Internal-ErrorShader.shader", &Shader::GetDefault},
+                              {"Internal-Clear.shader", &Shader::GetScreenClearShader}};
+        for (const Case& c : cases)
+        {
+            Shader* shader = Make(ShaderText("Hidden/Unloaded", "SubShader { " + PassWith("") + " }"));
+            shaders.pop_back();
+            GetBuiltinResourceManager().RegisterResource(Shader::kClassID, c.resource, shader->GetInstanceID());
+            REQUIRE CHECK(c.handOut() == shader);
+            // As the error shader leaves: its parsed form is the shared default one.
+            if (c.handOut == &Shader::GetDefault)
+                Shader::DeleteDefaultPrismalShader();
+            GetBuiltinResourceManager().RegisterResource(Shader::kClassID, c.resource, 0);
+            const int instanceID = shader->GetInstanceID();
+            BatchDeleteObjectInternal(&instanceID, 1);
+            CHECK(c.handOut() != shader);
+            if (BatchDeleteWorker* worker = GetBatchDeleteWorker())
+                worker->WaitForCommittedBatches();
+        }
     }
 
     TEST_FIXTURE(ShaderAssetFixture, SetScript_UnusableTextFallsToTheErrorShaderWithOneConsoleLine)

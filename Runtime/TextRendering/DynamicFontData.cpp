@@ -226,11 +226,17 @@ namespace TextRenderingPrivate
 
     DynamicFontData::~DynamicFontData()
     {
+        CloseFaces();
+    }
+
+    void DynamicFontData::CloseFaces()
+    {
         for (auto& entry : m_Faces)
         {
             if (entry.second != nullptr)
                 FT_Done_Face(entry.second);
         }
+        m_Faces.clear();
     }
 
     void DynamicFontData::LoadEmbeddedFaces(const std::uint8_t* data, size_t size, FontNames& names)

@@ -61,6 +61,8 @@ namespace TextRenderingPrivate
         // Loads face 0 of an embedded font file; fills in the font's names.
         void LoadEmbeddedFaces(const std::uint8_t* data, size_t size, FontNames& names);
         bool HasFaces() const { return !m_Faces.empty(); }
+        // Hands every face back to the process's FreeType library.
+        void CloseFaces();
 
     private:
         // An entry without a face remembers a failed load; it is not retried.

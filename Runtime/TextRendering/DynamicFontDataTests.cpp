@@ -44,6 +44,24 @@ SUITE(DynamicFontDataTests)
         CHECK(data.GetFaceForFontRef(FontRef("Liberation Sans", kFontStyleItalic), dynamicFont->m_FallbackFonts) == nullptr);
     }
 
+    // A batch destroys a font in two steps: this thread's clean-up, then the
+    // destructor on the batch-delete thread. FreeType allows no two threads in
+    // one library at once, so the faces close in the first step.
+    TEST_FIXTURE(FreeTypeFontFixture, BatchDestroyedFont_ClosesItsFacesOnTheMainThreadStep)
+    {
+        TextRenderingPrivate::Font* unloaded = NewTestObject<TextRenderingPrivate::Font>(false);
+        unloaded->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
+        unloaded->m_FontSize = 16;
+        Embed(*unloaded, kRegularPath);
+        REQUIRE CHECK(unloaded->m_DynamicFontData->HasFaces());
+        {
+            ObjectCreationLock lock;
+            delete_object_internal_step1(unloaded);
+        }
+        CHECK(!unloaded->m_DynamicFontData->HasFaces());
+        delete_object_internal_step2(unloaded);
+    }
+
     TEST_FIXTURE(FreeTypeFontFixture, BadEmbeddedData_LogsAndLoadsNoFace)
     {
         const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -86,6 +86,16 @@ namespace TextRenderingPrivate
 
     Font::~Font() = default;
 
+    // Unloading frees the font later on the batch-delete thread, while fonts
+    // here open faces in the same FreeType library, which allows no two
+    // threads in it at once: the faces close here. Other fonts that fall
+    // back on this one stop finding its faces at the same time.
+    void Font::MainThreadCleanup()
+    {
+        m_DynamicFontData->CloseFaces();
+        Super::MainThreadCleanup();
+    }
+
     Object* Font::PRODUCE(MemLabelId label, ObjectCreationMode mode)
     {
         return ProduceObjectOfClass<Font>(label, mode);

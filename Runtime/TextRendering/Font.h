@@ -65,6 +65,7 @@ namespace TextRenderingPrivate
 
         void Reset() override;
         void AwakeFromLoad(AwakeFromLoadMode mode) override;
+        void MainThreadCleanup() override;
         void ThreadedCleanup() {}
 
         bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }

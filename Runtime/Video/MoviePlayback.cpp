@@ -91,8 +91,7 @@ MoviePlayback::MoviePlayback() : m_Codecs(new Codecs())
 MoviePlayback::~MoviePlayback()
 {
     Cleanup();
-    if (m_Clip != nullptr && m_Clip->GetMovie() == this)
-        m_Clip->SetMoviePlayback(nullptr);
+    DetachFromAudioClip();
     NORVO_FREE(kMemAudioData, m_AudioBuffer);
     ogg_sync_clear(&m_Codecs->sync);
     HoldDownload(m_Download, nullptr);
@@ -664,6 +663,13 @@ void MoviePlayback::ForgetAudioClip(AudioClip* clip)
 {
     if (m_Clip == clip)
         m_Clip = nullptr;
+}
+
+void MoviePlayback::DetachFromAudioClip()
+{
+    if (m_Clip != nullptr && m_Clip->GetMovie() == this)
+        m_Clip->SetMoviePlayback(nullptr);
+    m_Clip = nullptr;
 }
 
 int MoviePlayback::GetMovieBitrate() const

@@ -75,6 +75,8 @@ public:
     AudioClip* GetMovieAudioClip() const { return m_Clip; }
     // The clip goes away.
     void ForgetAudioClip(AudioClip* clip);
+    // The clip stops reading from this playback and the link goes.
+    void DetachFromAudioClip();
 
     bool IsPlaybackStarted() const { return m_PlaybackStarted; }
     // Sample frames the clip accepted since the movie was loaded.

@@ -48,6 +48,15 @@ void MovieTexture::LoadMovie()
         m_MoviePlayback.LoadMovieData(m_MovieData.data(), long(m_MovieData.size()));
 }
 
+// Unloading frees the texture later on the batch-delete thread: the clip,
+// another object in use here, must not keep reading from the playback until
+// then, nor be changed from that thread.
+void MovieTexture::MainThreadCleanup()
+{
+    m_MoviePlayback.DetachFromAudioClip();
+    Super::MainThreadCleanup();
+}
+
 void MovieTexture::AwakeFromLoad(AwakeFromLoadMode)
 {
     if (AudioClip* clip = m_AudioClip)

@@ -20,6 +20,7 @@ public:
     ~MovieTexture() override;
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
     // Its references count for the unused-asset tracking.
     bool ShouldIgnoreInGarbageDependencyTracking() override { return false; }
     int GetStorageMemorySize() const override { return int(m_MovieData.size()); }

@@ -2,6 +2,7 @@
 #include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/Testing/MovieTestEncoder.h"
@@ -147,6 +148,23 @@ SUITE(MovieTextureTests)
         CHECK(read->IsLoaded());
         CHECK(read->ReadyToPlay());
         CHECK_EQUAL(32, read->GetDataWidth());
+    }
+
+    // Unloading frees the texture later on the batch-delete thread: the clip
+    // that stays must let go of the texture's playback at once, here.
+    TEST_FIXTURE(VideoFixture, UnloadedTexture_ItsKeptClipLetsGoOfThePlaybackAtOnce)
+    {
+        AudioClip* clip = NewTestObject<AudioClip>(true);
+        MovieTexture* texture = NewTestObject<MovieTexture>(false);
+        REQUIRE CHECK(texture != nullptr && clip != nullptr);
+        texture->SetMovieAudioClip(clip);
+        REQUIRE CHECK(clip->GetMovie() == &texture->GetMoviePlayback());
+        const int textureID = texture->GetInstanceID();
+        BatchDeleteObjectInternal(&textureID, 1);
+        CHECK(clip->GetMovie() == nullptr);
+        if (BatchDeleteWorker* worker = GetBatchDeleteWorker())
+            worker->WaitForCommittedBatches();
+        CHECK(clip->GetMovie() == nullptr);
     }
 
     TEST_FIXTURE(VideoFixture, UnloadedMovie_IgnoresPlayAndIsNotReady)

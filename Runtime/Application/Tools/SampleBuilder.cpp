@@ -12,6 +12,7 @@
 #include "Runtime/Application/Tools/DataFolderWriter.h"
 #include "Runtime/Camera/TestSupport/BuiltinLightMeshes.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/IMGUI/TestSupport/BuiltinGameSkin.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -156,6 +157,8 @@ namespace
         AddBuiltinShaders(writer);
         AddBuiltinMaterials(writer);
         AddBuiltinLightMeshes(writer);
+        BuiltinGameSkinResources skin;
+        skin.Supply(writer);
         BuiltinFontResources fonts;
         if (!fonts.Supply(writer))
             fprintf(stderr, "norvo-sample-builder: no built-in font (%s missing)\n", GetBuiltinFontSourcePath());

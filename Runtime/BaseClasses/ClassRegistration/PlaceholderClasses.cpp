@@ -46,7 +46,6 @@
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
-    X(NScreenBridge, 280, 0, Object, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
@@ -178,12 +177,6 @@ NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_REGISTRATION)
 
 void RegisterModuleClasses_Lanvo(ClassRegistrationContext&)
 {
-}
-
-void RegisterModuleClasses_NScreen(ClassRegistrationContext& context)
-{
-    RegisterClass_NScreenBridge();
-    ValidateRegisteredClassID(context, 280, "NScreenBridge");
 }
 
 void RegisterModuleClasses_ParticlesLegacy(ClassRegistrationContext& context)

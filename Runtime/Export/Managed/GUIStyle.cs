@@ -12,6 +12,8 @@ namespace NorvoEngine
 
         public GUIStyle() { Init(); }
 
+        public GUIStyle(GUIStyle other) { InitCopy(other); }
+
         // Called after the style's serialized fields were read.
         internal void InternalOnAfterDeserialize()
         {
@@ -19,9 +21,292 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Init();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void InitCopy(GUIStyle other);
         ~GUIStyle() { Cleanup(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
+
+        public static GUIStyle none { get { return new GUIStyle(); } }
+
+        public extern string name
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // States and offsets point into this style, which they keep alive.
+        public GUIStyleState normal { get { return State(0); } set { AssignStyleState(0, value.m_Ptr); } }
+        public GUIStyleState hover { get { return State(1); } set { AssignStyleState(1, value.m_Ptr); } }
+        public GUIStyleState active { get { return State(2); } set { AssignStyleState(2, value.m_Ptr); } }
+        public GUIStyleState focused { get { return State(3); } set { AssignStyleState(3, value.m_Ptr); } }
+        public GUIStyleState onNormal { get { return State(4); } set { AssignStyleState(4, value.m_Ptr); } }
+        public GUIStyleState onHover { get { return State(5); } set { AssignStyleState(5, value.m_Ptr); } }
+        public GUIStyleState onActive { get { return State(6); } set { AssignStyleState(6, value.m_Ptr); } }
+        public GUIStyleState onFocused { get { return State(7); } set { AssignStyleState(7, value.m_Ptr); } }
+
+        public RectOffset border { get { return Offset(0); } set { AssignRectOffset(0, value.m_Ptr); } }
+        public RectOffset margin { get { return Offset(1); } set { AssignRectOffset(1, value.m_Ptr); } }
+        public RectOffset padding { get { return Offset(2); } set { AssignRectOffset(2, value.m_Ptr); } }
+        public RectOffset overflow { get { return Offset(3); } set { AssignRectOffset(3, value.m_Ptr); } }
+
+        GUIStyleState State(int index) { return new GUIStyleState(this, GetStyleStatePtr(index)); }
+        RectOffset Offset(int index) { return new RectOffset(this, GetRectOffsetPtr(index)); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern IntPtr GetStyleStatePtr(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void AssignStyleState(int index, IntPtr source);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern IntPtr GetRectOffsetPtr(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void AssignRectOffset(int index, IntPtr source);
+
+        public extern int imagePosition
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern TextAnchor alignment
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool wordWrap
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern int clipping
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public Vector2 contentOffset
+        {
+            get { Vector2 value; INTERNAL_get_contentOffset(out value); return value; }
+            set { INTERNAL_set_contentOffset(ref value); }
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_contentOffset(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_contentOffset(ref Vector2 value);
+
+        internal Vector2 Internal_clipOffset
+        {
+            get { Vector2 value; INTERNAL_get_Internal_clipOffset(out value); return value; }
+            set { INTERNAL_set_Internal_clipOffset(ref value); }
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_Internal_clipOffset(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_Internal_clipOffset(ref Vector2 value);
+
+        public extern float fixedWidth
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern float fixedHeight
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool stretchWidth
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool stretchHeight
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern int fontSize
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern FontStyle fontStyle
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool richText
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public Font font
+        {
+            get { return GetFontInternal(); }
+            set { SetFontInternal(value); }
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFontInternal(Font value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern Font GetFontInternal();
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern Font GetFontInternalDuringLoadingThread();
+
+        public float lineHeight { get { return Internal_GetLineHeight(m_Ptr); } }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_GetLineHeight(IntPtr target);
+
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void SetDefaultFont(Font font);
+
+        // Laid out as the native side reads them.
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Internal_DrawArguments
+        {
+            public IntPtr target;
+            public Rect position;
+            public int isHover;
+            public int isActive;
+            public int on;
+            public int hasKeyboardFocus;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Internal_DrawWithTextSelectionArguments
+        {
+            public IntPtr target;
+            public Rect position;
+            public int firstPos;
+            public int lastPos;
+            public Color cursorColor;
+            public Color selectionColor;
+            public int isHover;
+            public int isActive;
+            public int on;
+            public int hasKeyboardFocus;
+            public int drawSelectionAsComposition;
+        }
+
+        public void Draw(Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Internal_DrawArguments arguments = new Internal_DrawArguments();
+            arguments.target = m_Ptr;
+            arguments.position = position;
+            arguments.isHover = isHover ? 1 : 0;
+            arguments.isActive = isActive ? 1 : 0;
+            arguments.on = on ? 1 : 0;
+            arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+            Internal_Draw(content, ref arguments);
+        }
+
+        public void Draw(Rect position, GUIContent content, int controlID, bool on)
+        {
+            INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
+        }
+
+        public void Draw(Rect position, GUIContent content, int controlID)
+        {
+            Draw(position, content, controlID, false);
+        }
+
+        internal void DrawPrefixLabel(Rect position, GUIContent content, int controlID)
+        {
+            INTERNAL_CALL_Internal_DrawPrefixLabel(m_Ptr, ref position, content, controlID, false);
+        }
+
+        public void DrawCursor(Rect position, GUIContent content, int controlID, int character)
+        {
+            Event current = Event.current;
+            if (current != null && current.type == 7 && GUIUtility.keyboardControl == controlID)
+            {
+                Color cursorColor = new Color(0, 0, 0, 1);
+                INTERNAL_CALL_Internal_DrawCursor(m_Ptr, ref position, content, character, ref cursorColor);
+            }
+        }
+
+        internal void DrawWithTextSelection(Rect position, GUIContent content, bool isActive, bool hasKeyboardFocus,
+                                            int firstSelectedCharacter, int lastSelectedCharacter,
+                                            bool drawSelectionAsComposition)
+        {
+            Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
+            arguments.target = m_Ptr;
+            arguments.position = position;
+            arguments.firstPos = firstSelectedCharacter;
+            arguments.lastPos = lastSelectedCharacter;
+            arguments.cursorColor = new Color(0, 0, 0, 1);
+            arguments.selectionColor = new Color(0.5f, 0.5f, 1, 1);
+            arguments.isHover = 0;
+            arguments.isActive = isActive ? 1 : 0;
+            arguments.on = 0;
+            arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+            arguments.drawSelectionAsComposition = drawSelectionAsComposition ? 1 : 0;
+            Internal_DrawWithTextSelection(content, ref arguments);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_Draw(GUIContent content, ref Internal_DrawArguments arguments);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_Draw2(IntPtr style, ref Rect position, GUIContent content, int controlID, bool on);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawPrefixLabel(IntPtr style, ref Rect position, GUIContent content, int controlID, bool on);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content, int pos, ref Color cursorColor);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_DrawWithTextSelection(GUIContent content, ref Internal_DrawWithTextSelectionArguments arguments);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern float Internal_GetCursorFlashOffset();
+
+        public Vector2 GetCursorPixelPosition(Rect position, GUIContent content, int cursorStringIndex)
+        {
+            Vector2 result;
+            INTERNAL_CALL_Internal_GetCursorPixelPosition(m_Ptr, ref position, content, cursorStringIndex, out result);
+            return result;
+        }
+
+        public int GetCursorStringIndex(Rect position, GUIContent content, Vector2 cursorPixelPosition)
+        {
+            return INTERNAL_CALL_Internal_GetCursorStringIndex(m_Ptr, ref position, content, ref cursorPixelPosition);
+        }
+
+        internal int GetNumCharactersThatFitWithinWidth(string text, float width)
+        {
+            return Internal_GetNumCharactersThatFitWithinWidth(m_Ptr, text, width);
+        }
+
+        public Vector2 CalcSize(GUIContent content)
+        {
+            Vector2 result;
+            Internal_CalcSize(m_Ptr, content, out result);
+            return result;
+        }
+
+        internal Vector2 CalcSizeWithConstraints(GUIContent content, Vector2 constraints)
+        {
+            Vector2 result;
+            INTERNAL_CALL_Internal_CalcSizeWithConstraints(m_Ptr, content, ref constraints, out result);
+            return result;
+        }
+
+        public float CalcHeight(GUIContent content, float width) { return Internal_CalcHeight(m_Ptr, content, width); }
+
+        public void CalcMinMaxWidth(GUIContent content, out float minWidth, out float maxWidth)
+        {
+            Internal_CalcMinMaxWidth(m_Ptr, content, out minWidth, out maxWidth);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_GetCursorPixelPosition(IntPtr target, ref Rect position, GUIContent content, int cursorStringIndex, out Vector2 result);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_Internal_GetCursorStringIndex(IntPtr target, ref Rect position, GUIContent content, ref Vector2 cursorPixelPosition);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int Internal_GetNumCharactersThatFitWithinWidth(IntPtr target, string text, float width);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_CalcSize(IntPtr target, GUIContent content, out Vector2 result);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_CalcSizeWithConstraints(IntPtr target, GUIContent content, ref Vector2 maxSize, out Vector2 result);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float Internal_CalcHeight(IntPtr target, GUIContent content, float width);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_CalcMinMaxWidth(IntPtr target, GUIContent content, out float minWidth, out float maxWidth);
     }
 }

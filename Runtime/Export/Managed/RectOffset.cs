@@ -6,10 +6,18 @@ namespace NorvoEngine
 {
     // The first field holds the native offsets, made by the constructor; the
     // native side takes and clears it on release, so a second frees nothing.
+    // Offsets handed out by a style point into it and keep it alive instead.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class RectOffset
     {
         internal IntPtr m_Ptr;
+        readonly GUIStyle m_SourceStyle;
+
+        internal RectOffset(GUIStyle sourceStyle, IntPtr source)
+        {
+            m_SourceStyle = sourceStyle;
+            m_Ptr = source;
+        }
 
         public RectOffset() { Init(); }
 
@@ -24,7 +32,11 @@ namespace NorvoEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Init();
-        ~RectOffset() { Cleanup(); }
+        ~RectOffset()
+        {
+            if (m_SourceStyle == null)
+                Cleanup();
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();

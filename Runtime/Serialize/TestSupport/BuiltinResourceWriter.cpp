@@ -20,6 +20,14 @@ void BuiltinResourceWriter::Write(SerializedFileBuilder& builder)
             builder.AddObject(rows[i].fileID, bytes->second.first, bytes->second.second.data(), bytes->second.second.size());
             continue;
         }
+        auto scripted = m_ScriptObjects.find(rows[i].fileID);
+        if (scripted != m_ScriptObjects.end())
+        {
+            const std::int16_t scriptType = std::int16_t(builder.GetScriptTypeCount());
+            builder.AddScriptType(0, scripted->second.first);
+            writer.AddStored(rows[i].fileID, std::int16_t(rows[i].classID), scriptType, scripted->second.second);
+            continue;
+        }
         auto supplied = m_Supplied.find(rows[i].fileID);
         if (supplied != m_Supplied.end())
         {

@@ -3,6 +3,7 @@
 // built-in table, of the row's class and named after the row, unless the
 // caller supplies its own object for that file ID. Used by tests and by the
 // sample-game tool; later subsystems supply their real built-ins here.
+#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include <cstdint>
 #include <map>
@@ -23,6 +24,14 @@ public:
         m_SuppliedBytes[fileID] = std::make_pair(classID, std::move(bytes));
     }
 
+    // A script object written at fileID from the caller's stored form,
+    // bound to the script asset at scriptFileID; references in it to the
+    // objects written point at their rows.
+    void SetScriptObject(std::int64_t fileID, std::int64_t scriptFileID, ObjectFileWriter::StoredFormWriter write)
+    {
+        m_ScriptObjects[fileID] = std::make_pair(scriptFileID, std::move(write));
+    }
+
     // References to the object, from the objects written, point at the row
     // at fileID: a stand-in for a row supplied as stored bytes.
     void MapObjectToRow(const Object& object, std::int64_t fileID) { m_MappedToRows.emplace_back(&object, fileID); }
@@ -36,4 +45,5 @@ private:
     std::map<std::int64_t, Object*> m_Supplied;
     std::vector<std::pair<const Object*, std::int64_t> > m_MappedToRows;
     std::map<std::int64_t, std::pair<std::int16_t, std::vector<std::uint8_t> > > m_SuppliedBytes;
+    std::map<std::int64_t, std::pair<std::int64_t, ObjectFileWriter::StoredFormWriter> > m_ScriptObjects;
 };

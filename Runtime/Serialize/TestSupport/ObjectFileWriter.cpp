@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/PersistentObjectSeam.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 
 namespace
 {
@@ -47,6 +48,18 @@ namespace
         PersistentObjectSeam* m_Next;
         const std::unordered_map<int, std::pair<std::int32_t, std::int64_t> >& m_References;
     };
+
+    struct StoredFormAdapter
+    {
+        const ObjectFileWriter::StoredFormWriter& write;
+        void Transfer(StreamedBinaryWrite<false>& transfer) { write(transfer); }
+    };
+}
+
+void ObjectFileWriter::AddStored(std::int64_t pathID, std::int16_t classID, std::int16_t scriptTypeIndex,
+                                 StoredFormWriter write)
+{
+    m_Stored.push_back(StoredEntry{pathID, classID, scriptTypeIndex, std::move(write)});
 }
 
 void ObjectFileWriter::Add(std::int64_t pathID, Object& object)
@@ -84,5 +97,11 @@ void ObjectFileWriter::Write()
     SetPersistentObjectSeam(&seam);
     for (const auto& entry : m_Objects)
         m_Builder.AddObject(entry.first, *entry.second);
+    for (const StoredEntry& entry : m_Stored)
+    {
+        StoredFormAdapter adapter{entry.write};
+        const dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(adapter, kInstrFileReferences);
+        m_Builder.AddObject(entry.pathID, entry.classID, bytes.data(), bytes.size()).scriptTypeIndex = entry.scriptTypeIndex;
+    }
     SetPersistentObjectSeam(previous);
 }

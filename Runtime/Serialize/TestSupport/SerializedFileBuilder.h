@@ -104,6 +104,7 @@ public:
     ObjectEntry& AddObject(std::int64_t pathID, Object& object,
                            TransferInstructionFlags flags = kNoTransferInstructionFlags);
     void AddScriptType(std::int32_t fileIndex, std::int64_t localID);
+    size_t GetScriptTypeCount() const { return m_ScriptTypes.size(); }
     void AddExternal(const std::string& pathName, const NorvoGUID& guid = NorvoGUID(), std::int32_t type = 0,
                      const std::string& leadingText = std::string());
 

@@ -14,14 +14,14 @@
 // object has no swapped-order writer (the player never writes that order), so
 // swapped bytes come from a stored struct of the test's own.
 template<bool kSwap, class T>
-dynamic_array<std::uint8_t> WriteStoredForm(T& value)
+dynamic_array<std::uint8_t> WriteStoredForm(T& value, TransferInstructionFlags extraFlags = kNoTransferInstructionFlags)
 {
     static_assert(!(kSwap && std::is_base_of_v<Object, T>),
                   "objects write nothing in swapped order; write a stored struct instead");
     dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
     MemoryCacheWriter sink(bytes);
     StreamedBinaryWrite<kSwap> writer;
-    CachedWriter& cache = writer.Init(kSwap ? kInstrSwapBytes : kNoTransferInstructionFlags, BuildTargetSelection::NoTarget());
+    CachedWriter& cache = writer.Init((kSwap ? kInstrSwapBytes : kNoTransferInstructionFlags) | extraFlags, BuildTargetSelection::NoTarget());
     cache.InitWrite(sink);
     if constexpr (std::is_base_of_v<Object, T>)
         value.VirtualRedirectTransfer(writer);

@@ -8,7 +8,6 @@
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include <cstring>
 #include <vector>
 
 namespace
@@ -26,18 +25,6 @@ namespace
     const char* const kUIDefaultShaderResource = "UI/UI-Default.shader";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
-
-    const BuiltinResourceManager::TableRow* FindRow(int classID, const char* name)
-    {
-        size_t rowCount = 0;
-        const BuiltinResourceManager::TableRow* rows = BuiltinResourceManager::GetBuiltinTable(rowCount);
-        for (size_t i = 0; i < rowCount; ++i)
-        {
-            if (rows[i].classID == classID && std::strcmp(rows[i].name, name) == 0)
-                return &rows[i];
-        }
-        return nullptr;
-    }
 
     // Both stages from one GLSL text, entry 0, after the pass's state commands;
     // the properties block, if any, opens the shader.
@@ -443,7 +430,7 @@ const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which)
 
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
-    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kErrorShaderResource))
+    if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kErrorShaderResource))
     {
         GpuProgramEntryBuilder program;
         program.code = GetBuiltinErrorShaderGLSL();
@@ -452,7 +439,7 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}};
         AddShader(writer, *row, GetBuiltinErrorShaderText(), program);
     }
-    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kSpriteShaderResource))
+    if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kSpriteShaderResource))
     {
         GpuProgramEntryBuilder program;
         program.code = GetBuiltinSpriteShaderGLSL();
@@ -462,26 +449,26 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
         AddShader(writer, *row, SingleProgramShaderText("Sprites/Default"), program);
     }
-    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kFlareShaderResource))
+    if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kFlareShaderResource))
         AddShader(writer, *row, GetBuiltinFlareShaderText(), GetBuiltinFlareShaderProgram());
-    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kHaloShaderResource))
+    if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kHaloShaderResource))
         AddShader(writer, *row, GetBuiltinHaloShaderText(), GetBuiltinHaloShaderProgram());
-    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kGUITextureShaderResource))
+    if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kGUITextureShaderResource))
         AddShader(writer, *row, GetBuiltinGUITextureShaderText(), GetBuiltinGUITextureShaderProgram());
-    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kFontShaderResource))
+    if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kFontShaderResource))
         AddShader(writer, *row, GetBuiltinFontShaderText(), GetBuiltinFontShaderProgram());
     const char* const guiRows[3] = {kGUIClipShaderResource, kGUIClipTextShaderResource, kGUIBlitShaderResource};
     for (int i = 0; i < 3; ++i)
-        if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, guiRows[i]))
+        if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, guiRows[i]))
             AddShader(writer, *row, GetBuiltinGUIClipShaderText(i), GetBuiltinGUIClipShaderProgram(i));
-    if (const BuiltinResourceManager::TableRow* row = FindRow(kShaderClassID, kUIDefaultShaderResource))
+    if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kUIDefaultShaderResource))
         AddShader(writer, *row, GetBuiltinUIDefaultShaderText(), GetBuiltinUIDefaultShaderProgram());
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)
 {
-    const BuiltinResourceManager::TableRow* shader = FindRow(kShaderClassID, kSpriteShaderResource);
-    const BuiltinResourceManager::TableRow* row = FindRow(kMaterialClassID, kSpriteMaterialResource);
+    const BuiltinResourceManager::TableRow* shader = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kSpriteShaderResource);
+    const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kMaterialClassID, kSpriteMaterialResource);
     if (shader == nullptr || row == nullptr)
         return;
     // The material's own stored form, its shader reference then pointed at

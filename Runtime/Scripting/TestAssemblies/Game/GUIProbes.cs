@@ -246,3 +246,213 @@ public static class GuiEventProbe
         return seen;
     }
 }
+
+// Script styles and states over their native values.
+public static class GuiStyleProbe
+{
+    static string Try(Func<string> body)
+    {
+        try { return body(); }
+        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+    }
+
+    static void Release(object wrapper)
+    {
+        wrapper.GetType().GetMethod("Cleanup", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(wrapper, null);
+    }
+
+    static string Text(Color c) { return (int)(c.r * 10) + "," + (int)(c.g * 10) + "," + (int)(c.b * 10) + "," + (int)(c.a * 10); }
+
+    static PropertyInfo ClipOffset()
+    {
+        return typeof(GUIStyle).GetProperty("Internal_clipOffset", BindingFlags.Instance | BindingFlags.NonPublic);
+    }
+
+    static bool Unbound(object wrapper)
+    {
+        FieldInfo field = wrapper.GetType().GetField("m_Ptr", BindingFlags.Instance | BindingFlags.NonPublic);
+        return (IntPtr)field.GetValue(wrapper) == IntPtr.Zero;
+    }
+
+    public static GUIStyle Fields()
+    {
+        GUIStyle style = new GUIStyle();
+        style.name = "grün";
+        style.imagePosition = 2;
+        style.alignment = TextAnchor.LowerRight;
+        style.wordWrap = true;
+        style.clipping = 1;
+        style.contentOffset = new Vector2(3, -4);
+        ClipOffset().SetValue(style, new Vector2(5, 6), null);
+        style.fixedWidth = 40;
+        style.fixedHeight = 20;
+        style.stretchWidth = false;
+        style.stretchHeight = true;
+        style.fontSize = 13;
+        style.fontStyle = FontStyle.Bold;
+        style.richText = false;
+        style.padding = new RectOffset(1, 2, 3, 4);
+        style.margin.left = 9;
+        style.hover.textColor = new Color(0.5f, 0.5f, 0, 1);
+        return style;
+    }
+
+    public static string ReadBack(GUIStyle style)
+    {
+        return style.name + " " + style.imagePosition + " " + (int)style.alignment + " " + style.wordWrap + " " + style.clipping +
+               " " + (int)style.contentOffset.x + "," + (int)style.contentOffset.y + " " + (int)((Vector2)ClipOffset().GetValue(style, null)).x +
+               " " + (int)style.fixedWidth + " " + (int)style.fixedHeight + " " + style.stretchWidth + " " + style.stretchHeight + " " + style.fontSize + " " +
+               (int)style.fontStyle + " " + style.richText + " " + style.padding.left + style.padding.right + style.padding.top +
+               style.padding.bottom + " " + style.margin.left + " " + Text(style.hover.textColor);
+    }
+
+    public static string Copy(GUIStyle style)
+    {
+        GUIStyle copy = new GUIStyle(style);
+        copy.name = "copy";
+        return style.name + " " + ReadBack(copy);
+    }
+
+    public static string States()
+    {
+        GUIStyle style = new GUIStyle();
+        GUIStyleState red = new GUIStyleState();
+        red.textColor = new Color(1, 0, 0, 1);
+        style.onNormal = red;
+        red.textColor = new Color(0, 1, 0, 1);
+        return Text(style.normal.textColor) + " " + Text(style.onNormal.textColor) + " " + Text(red.textColor);
+    }
+
+    public static string Released()
+    {
+        GUIStyle style = new GUIStyle();
+        Release(style);
+        Release(style);
+        string name = Try(() => style.name);
+        string copy = Try(() => { new GUIStyle(style); return "copied"; });
+        GUIStyleState state = new GUIStyleState();
+        Release(state);
+        string color = Try(() => Text(state.textColor));
+        return name + " | " + copy + " | " + color;
+    }
+
+    public static string CopyOfReleased()
+    {
+        GUIStyle source = new GUIStyle();
+        Release(source);
+        GUIStyle target = (GUIStyle)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(GUIStyle));
+        string seen = Try(() => { typeof(GUIStyle).GetMethod("InitCopy", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(target, new object[] { source }); return "copied"; });
+        return seen + " " + Unbound(target);
+    }
+
+    public static void SetDefaultFont(Font font)
+    {
+        typeof(GUIStyle).GetMethod("SetDefaultFont", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, new object[] { font });
+    }
+
+    public static string Measure(GUIStyle style, string text)
+    {
+        GUIContent content = new GUIContent(text);
+        Vector2 size = style.CalcSize(content);
+        float min, max;
+        style.CalcMinMaxWidth(content, out min, out max);
+        return (int)size.x + "," + (int)size.y + " " + (int)style.CalcHeight(content, 100) + " " + (int)min + "," + (int)max + " " +
+               (int)style.lineHeight;
+    }
+
+    public static string FlashSpeed() { return ((int)(new GUISettings().cursorFlashSpeed * 100)).ToString(); }
+
+    public static string NameOnWorker(GUIStyle style)
+    {
+        string seen = "not run";
+        System.Threading.Thread worker = new System.Threading.Thread(() => seen = Try(() => style.name));
+        worker.Start();
+        worker.Join();
+        return seen;
+    }
+}
+
+// GUI state, controls and windows through the script GUI class.
+public static class GuiControlProbe
+{
+    static string Try(Func<string> body)
+    {
+        try { return body(); }
+        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+    }
+
+    static GUIStyle s_Style = new GUIStyle();
+    static string s_WindowCalls = "";
+
+    public static string StateRoundTrip()
+    {
+        GUI.color = new Color(0.5f, 0, 0, 1);
+        GUI.backgroundColor = new Color(0, 0.5f, 0, 1);
+        GUI.contentColor = new Color(0, 0, 0.5f, 1);
+        GUI.changed = true;
+        GUI.enabled = false;
+        GUI.depth = -4;
+        return (int)(GUI.color.r * 10) + " " + (int)(GUI.backgroundColor.g * 10) + " " + (int)(GUI.contentColor.b * 10) + " " +
+               GUI.changed + " " + GUI.enabled + " " + GUI.depth;
+    }
+
+    public static string Tooltip() { return "[" + GUI.tooltip + "]"; }
+
+    public static string SetTooltip(string text)
+    {
+        GUI.tooltip = text;
+        return GUI.tooltip;
+    }
+
+    public static string Button(float x, float y)
+    {
+        return GUI.Button(new Rect(x, y, 20, 20), new GUIContent("OK"), s_Style).ToString();
+    }
+
+    public static string ButtonWithReleasedStyle()
+    {
+        GUIStyle style = new GUIStyle();
+        typeof(GUIStyle).GetMethod("Cleanup", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(style, null);
+        return Try(() => GUI.Button(new Rect(0, 0, 20, 20), new GUIContent("OK"), style).ToString());
+    }
+
+    public static string Unfocus(int other)
+    {
+        GUI.UnfocusWindow();
+        GUI.FocusWindow(other);
+        return "done";
+    }
+
+    static void Record(int id)
+    {
+        s_WindowCalls += id + " ";
+    }
+
+    public static string DeclareWindow(int id)
+    {
+        Rect r = GUI.Window(id, new Rect(10, 20, 30, 40), Record, new GUIContent("Title"), s_Style, null, false);
+        return (int)r.x + " " + (int)r.y + " " + (int)r.width + " " + (int)r.height;
+    }
+
+    public static string WindowCalls()
+    {
+        string seen = s_WindowCalls;
+        s_WindowCalls = "";
+        return seen;
+    }
+
+    public static string Bounds()
+    {
+        Rect bounds = (Rect)typeof(GUILayoutUtility).GetMethod("GetWindowsBounds", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null);
+        return (int)bounds.x + " " + (int)bounds.y + " " + (int)bounds.width + " " + (int)bounds.height;
+    }
+
+    public static string ChangedOnWorker()
+    {
+        string seen = "not run";
+        System.Threading.Thread worker = new System.Threading.Thread(() => seen = Try(() => GUI.changed.ToString()));
+        worker.Start();
+        worker.Join();
+        return seen;
+    }
+}

@@ -1,0 +1,686 @@
+// The receive path of the network half: datagrams sorted into system and
+// user packets, the handshake, disconnects, pings, acknowledgements and the
+// delivery of messages as events.
+#include "Runtime/Networking/LanvoHost.h"
+#include "Runtime/Network/SocketAddress.h"
+#include "Runtime/Network/UdpSocket.h"
+#include "Runtime/Networking/LanvoByteOrder.h"
+#include "Runtime/Networking/LanvoChannelRecords.h"
+#include "Runtime/Networking/LanvoCommunicationBuses.h"
+#include "Runtime/Networking/LanvoErrors.h"
+#include "Runtime/Networking/LanvoInternalConfig.h"
+#include "Runtime/Networking/LanvoNetworkSimulator.h"
+#include "Runtime/Networking/LanvoUtilities.h"
+#include "Runtime/Networking/LanvoVirtualUserHost.h"
+#include "Runtime/Networking/LanvoWireFormat.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include <algorithm>
+#include <netinet/in.h>
+#include <cstring>
+
+namespace Lanvo
+{
+    namespace
+    {
+        uint32_t AckWindowWidth(uint32_t ackKind) { return ackKind == 2 ? 64 : 32; }
+    }
+
+    void Host::Receive(int& budget)
+    {
+        if (!m_Socket)
+            return;
+        ReadDatagrams(budget);
+        if (m_Simulator)
+            HandleSimulatorDelayedPackets();
+    }
+
+    void Host::ReadDatagrams(int& budget)
+    {
+        while (budget > 0)
+        {
+            --budget;
+            LanvoMemoryBuffer* buffer = m_Buses.receivedMessagesBus.Allocate();
+            bool spare = buffer == nullptr;
+            if (spare)
+            {
+                printf_console("Error: insufficient buffers number for received messages\n");
+                buffer = m_SpareBuffer;
+                if (!buffer)
+                    return;
+            }
+            socklen_t addressLength = sizeof(buffer->address);
+            size_t room = std::min<size_t>(size_t(m_MaxPacketSize), buffer->capacity);
+            int read = m_Socket->Recv(buffer->Data(), room, reinterpret_cast<sockaddr*>(&buffer->address), &addressLength);
+            if (read <= 0 || spare)
+            {
+                if (!spare)
+                    DropBufferReference(buffer);
+                if (read <= 0)
+                    return;
+                continue;
+            }
+            buffer->addressLength = addressLength;
+            buffer->length = uint16_t(read);
+            HandleIncomingPacket(buffer);
+            DropBufferReference(buffer);
+        }
+    }
+
+    void Host::HandleIncomingPacket(LanvoMemoryBuffer* buffer)
+    {
+        if (buffer->length <= 5)
+        {
+            printf_console("Warning: Received packet has size less than Packet header, possible hack attack\n");
+            return;
+        }
+        uint16_t kind = ReadBE16(buffer->Data());
+        if (kind == 0)
+        {
+            PresortSystemPacket(buffer);
+            return;
+        }
+        if (kind >= m_ConnectionCount)
+        {
+            printf_console("Warning: wrong connectionId in received user packet\n");
+            return;
+        }
+        NetConnection& connection = m_Connections[kind];
+        if (m_Simulator && m_Simulator->AddReceivePacket(connection, buffer->Data(), buffer->length, buffer->address, buffer->addressLength))
+            return;
+        DeliverUserPacket(connection, buffer);
+    }
+
+    void Host::PresortSystemPacket(LanvoMemoryBuffer* buffer)
+    {
+        const uint8_t* data = buffer->Data();
+        size_t length = buffer->length;
+        uint8_t type = data[2];
+        if (type == kBroadcastDiscovery)
+        {
+            HandleBroadcastPacket(buffer);
+            return;
+        }
+        if (type == kRelayDisconnect && length == kRelayDisconnectReplySize)
+        {
+            HandleDisconnectionRelayMessage(buffer);
+            return;
+        }
+        if (length <= kSystemHeaderSize && length != kRelayConnectReplySize)
+        {
+            printf_console("Warning: received system packet has size less than system message header, possible hack attack\n");
+            return;
+        }
+        if (type == kRelayDisconnect)
+        {
+            printf_console("Log: malformed disconnection packet from relay come in\n");
+            return;
+        }
+        if (type == kRelayConnect)
+        {
+            HandleConnectionRelayMessage(buffer);
+            return;
+        }
+        SystemHeader header;
+        if (!ReadSystemHeader(data, length, header))
+            return;
+        // A request shorter than its kind would be read past its end.
+        size_t needed = type == kConnectRequest ? kConnectRequestSize
+                      : type == kRelayedConnectRequest ? kRelayedConnectRequestSize
+                      : type == kDisconnect ? kDisconnectSize : 0;
+        if (length < needed)
+        {
+            printf_console("Warning: received system packet has size less than system message header, possible hack attack\n");
+            return;
+        }
+        if (header.receiverConnectionId >= m_ConnectionCount)
+        {
+            printf_console("Warning: received system packet has wrong connection id\n");
+            return;
+        }
+        NetConnection* connection = nullptr;
+        if (header.receiverConnectionId != 0)
+        {
+            connection = &m_Connections[header.receiverConnectionId];
+            if (IsOutOfService(connection->State()))
+                return;
+            if (connection->remoteSession != 0 && connection->remoteSession != header.session)
+            {
+                printf_console("Warning: received system packet belongs to wrong session\n");
+                return;
+            }
+        }
+        switch (type)
+        {
+            case kPing:
+                if (!connection)
+                    return;
+                if (m_Simulator && m_Simulator->AddPingPacket(*connection, data, uint32_t(length), buffer->address, buffer->addressLength))
+                    return;
+                PresortPingPacket(*connection, buffer);
+                return;
+            case kDisconnect:
+                if (connection && m_DisconnectRequestCount < kMaxDisconnectRequests)
+                {
+                    buffer->refCount.fetch_add(1, std::memory_order_seq_cst);
+                    m_DisconnectRequests[m_DisconnectRequestCount++] = {connection, buffer};
+                }
+                return;
+            case kConnectRequest:
+            case kRelayedConnectRequest:
+                if (m_ConnectRequestCount < kMaxConnectRequests)
+                {
+                    buffer->refCount.fetch_add(1, std::memory_order_seq_cst);
+                    m_ConnectRequests[m_ConnectRequestCount++] = {nullptr, buffer};
+                }
+                return;
+            default:
+                printf_console("Warning: received unknown type of system request\n");
+        }
+    }
+
+    void Host::HandleBroadcastPacket(LanvoMemoryBuffer* buffer)
+    {
+        if (buffer->length < kDiscoveryHeaderSize)
+            return;
+        uint8_t* data = buffer->Data();
+        if (memcmp(data + 5, m_UserHost.Credentials(), VirtualUserHost::kCredentialSize) != 0)
+        {
+            printf_console("incoming broadcast packet has wrong credentials\n");
+            return;
+        }
+        // The announced port, not the one the announcement left from.
+        uint16_t port = ReadBE16(data + 3);
+        if (buffer->address.ss_family == AF_INET)
+            reinterpret_cast<sockaddr_in*>(&buffer->address)->sin_port = htons(port);
+        else if (buffer->address.ss_family == AF_INET6)
+            reinterpret_cast<sockaddr_in6*>(&buffer->address)->sin6_port = htons(port);
+        UserMessageEvent* event = m_ReceivedEvents.Allocate();
+        if (!event)
+            return;
+        buffer->refCount.fetch_add(1, std::memory_order_seq_cst);
+        event->buffer = buffer;
+        event->data = data + kDiscoveryHeaderSize;
+        event->length = uint16_t(buffer->length - kDiscoveryHeaderSize);
+        event->hostStamp = m_UserHost.GetHostStamp();
+        event->hostId = m_UserHost.GetId();
+        event->connectionId = 0;
+        event->channelId = kConnectionStateChannel;
+        if (!m_ReceivedEvents.Push(event))
+            FreeReceivedEvent(event);
+    }
+
+    void Host::PresortPingPacket(NetConnection& connection, LanvoMemoryBuffer* buffer)
+    {
+        SystemHeader header;
+        ReadSystemHeader(buffer->Data(), buffer->length, header);
+        int32_t lost = 0;
+        if (connection.replayProtector.IsPacketReplayed(header.packetId, lost))
+        {
+            printf_console("Warning: Packet has been already received, connection {%d}\n", int(connection.id));
+            return;
+        }
+        lost = std::max(lost, 0);
+        connection.stats.expectedPackets += uint32_t(lost + 1);
+        connection.stats.lostPackets += lost;
+        connection.lastReceiveTime = GetCurrentTimeStamp();
+        if (buffer->length != kPingSize)
+        {
+            printf_console("Warning: malformed ping received\n");
+            return;
+        }
+        if (m_PingCount >= kMaxPings || buffer->capacity < kPingSize + 4)
+            return;
+        // The local receive time rides behind the ping until it is handled.
+        WriteBE32(buffer->Data() + kPingSize, GetCurrentTimeStamp());
+        buffer->length = kPingSize + 4;
+        buffer->refCount.fetch_add(1, std::memory_order_seq_cst);
+        m_Pings[m_PingCount++] = {&connection, buffer};
+    }
+
+    void Host::HandleConnectionMessage(const PresortedMessage& entry)
+    {
+        LanvoMemoryBuffer* buffer = entry.buffer;
+        ConnectRequest request;
+        if (!ReadConnectRequest(buffer->Data(), buffer->length, request))
+        {
+            printf_console("Warning: received system packet has size less than system message header, possible hack attack\n");
+            DropBufferReference(buffer);
+            return;
+        }
+        uint16_t slot = m_UserHost.FindFreeSlot(0);
+        if (slot == 0)
+        {
+            printf_console("Warning: no free slot for incoming connection\n");
+            DropBufferReference(buffer);
+            return;
+        }
+        NetConnection& connection = m_Connections[slot];
+        uint8_t reason = kDisconnectNormal;
+        if (request.libVersion != kLibVersion)
+            reason = kDisconnectVersionMismatch;
+        if (request.checksum != connection.config->checksum)
+            reason = kDisconnectConfigMismatch;
+        RelayNetworkUser relay;
+        if (request.header.type == kRelayedConnectRequest)
+        {
+            relay.peerNodeId = request.ownNodeId;
+            relay.ownNodeId = request.peerNodeId;
+            relay.networkId = request.networkId;
+            relay.state = kRelayReported;
+        }
+        if (reason != kDisconnectNormal)
+        {
+            connection.SetState(kConnectionFree);
+            SendDisconnect(buffer->address, buffer->addressLength, relay.IsConnected() ? &relay : nullptr, 0,
+                           request.header.senderConnectionId, 0, reason);
+            DropBufferReference(buffer);
+            return;
+        }
+        CleanupConnectionInterthreadEvents(connection);
+        connection.lastReceiveTime = GetCurrentTimeStamp();
+        connection.address = buffer->address;
+        connection.addressLength = buffer->addressLength;
+        if (relay.IsConnected())
+        {
+            connection.relay.peerNodeId = relay.peerNodeId;
+            connection.relay.ownNodeId = relay.ownNodeId;
+            connection.relay.networkId = relay.networkId;
+            connection.relay.state = kRelayReported;
+        }
+        connection.remoteId = request.header.senderConnectionId;
+        connection.remoteSession = request.header.session;
+        DropBufferReference(buffer);
+        SendPing(connection);
+        if (!connection.IsInTimerList())
+            m_Timer->AddPingTimer(connection, connection.config->MinUpdateTimeout, GetCurrentTimeStamp());
+        connection.SetState(kConnectionAccepted);
+    }
+
+    void Host::HandleDisconnectionMessages()
+    {
+        for (int i = 0; i < m_DisconnectRequestCount; ++i)
+        {
+            NetConnection& connection = *m_DisconnectRequests[i].connection;
+            DisconnectPacket packet;
+            bool parsed = ReadDisconnect(m_DisconnectRequests[i].buffer->Data(), m_DisconnectRequests[i].buffer->length, packet);
+            DropBufferReference(m_DisconnectRequests[i].buffer);
+            uint8_t error = kNetErrOk;
+            switch (parsed ? packet.reason : 0xFF)
+            {
+                case kDisconnectNormal: break;
+                case kDisconnectNoResources: printf_console("Log: Connected peer has not got free resources\n"); error = kNetErrNoResources; break;
+                case kDisconnectVersionMismatch: printf_console("Log: Library version mismatch\n"); error = kNetErrVersionMismatch; break;
+                case kDisconnectConfigMismatch: printf_console("Log: Channel configuration mismatch\n"); error = kNetErrConfigMismatch; break;
+                default: printf_console("Error: Hack attack in disconnect packet\n"); error = kNetErrBadMessage; break;
+            }
+            if (IsOutOfService(connection.State()))
+                continue;
+            connection.SetError(error);
+            CloseConnection(connection);
+        }
+        m_DisconnectRequestCount = 0;
+    }
+
+    void Host::HandlePingMessages()
+    {
+        for (int i = 0; i < m_PingCount; ++i)
+        {
+            NetConnection& connection = *m_Pings[i].connection;
+            LanvoMemoryBuffer* buffer = m_Pings[i].buffer;
+            PingPacket ping;
+            bool parsed = ReadPing(buffer->Data(), kPingSize, ping);
+            uint32_t received = ReadBE32(buffer->Data() + kPingSize);
+            DropBufferReference(buffer);
+            if (!parsed || ping.echoedSession != connection.session || IsOutOfService(connection.State()))
+                continue;
+            const ConnectionConfig& config = *connection.config;
+            int32_t state = connection.State();
+            if (state == kConnectionConnecting || state == kConnectionAccepted)
+            {
+                connection.LeaveTimerList();
+                if (connection.remoteId == 0)
+                {
+                    connection.remoteId = ping.header.senderConnectionId;
+                    connection.remoteSession = ping.header.session;
+                }
+                SendPing(connection);
+                m_Timer->AddPingTimer(connection, config.ReducedPingTimeout, GetCurrentTimeStamp());
+                NotifyIncommingConnection(connection, ping.header.packetId);
+            }
+            ConnectionStats& stats = connection.stats;
+            stats.remoteTime = ping.sentTime;
+            stats.remoteTimeReceivedAt = received;
+            if (ping.echoedTime != 0)
+            {
+                uint32_t elapsed = received - ping.echoedTime;
+                uint32_t sample = elapsed > ping.echoDelay ? elapsed - ping.echoDelay : 0;
+                stats.rtt = uint32_t(0.125 * sample + 0.875 * stats.rtt);
+                if (sample <= stats.minRtt)
+                {
+                    stats.remoteTimeOffset = int32_t(received - sample / 2 - stats.remoteTime);
+                    stats.minRtt = sample;
+                }
+            }
+            stats.remoteOverflowDropRate = ping.overflowDropRate;
+            stats.remoteNetworkDropRate = ping.networkDropRate;
+            uint32_t interval = stats.sendInterval;
+            uint32_t next;
+            if (ping.overflowDropRate > config.OverflowDropThreshold || ping.networkDropRate > config.NetworkDropThreshold)
+            {
+                next = uint32_t(interval * 1.125);
+                if (next == interval)
+                    next = interval * 2;
+            }
+            else
+                next = std::max<uint32_t>(uint32_t(interval * 0.875), config.MinUpdateTimeout);
+            stats.sendInterval = next;
+            if (next > config.DisconnectTimeout)
+            {
+                connection.SetError(kNetErrTimeout);
+                CloseConnection(connection);
+            }
+        }
+        m_PingCount = 0;
+    }
+
+    void Host::NotifyIncommingConnection(NetConnection& connection, uint16_t packetId)
+    {
+        if (connection.relay.IsConnected())
+        {
+            connection.headerSize = uint16_t(connection.headerSize + kRelayPrefixSize);
+            connection.headerOffset = uint16_t(kRelayPrefixSize);
+            connection.maxOverhead = uint16_t(connection.maxOverhead + kRelayPrefixSize);
+        }
+        connection.replayProtector.InitPacketId(packetId);
+        connection.SetState(kConnectionConnected);
+        PushConnectionStateEvent(connection);
+    }
+
+    void Host::PushConnectionStateEvent(NetConnection& connection)
+    {
+        UserMessageEvent* event = m_ReceivedEvents.Allocate();
+        if (!event)
+        {
+            printf_console("Error: no free events for connection {%d} state\n", int(connection.id));
+            return;
+        }
+        event->hostStamp = m_UserHost.GetHostStamp();
+        event->hostId = m_UserHost.GetId();
+        event->connectionId = connection.id;
+        event->channelId = kConnectionStateChannel;
+        if (!m_ReceivedEvents.Push(event))
+            m_ReceivedEvents.Discard(event);
+    }
+
+    void Host::CloseForMalformed(NetConnection& connection)
+    {
+        connection.SetError(kNetErrBadMessage);
+        CloseConnection(connection);
+    }
+
+    void Host::DeliverUserPacket(NetConnection& connection, LanvoMemoryBuffer* buffer)
+    {
+        const uint8_t* data = buffer->Data();
+        size_t length = buffer->length;
+        uint16_t packetId = ReadBE16(data + 2);
+        int32_t state = connection.State();
+        if (!AcceptsUserPackets(state))
+            return;
+        if (state == kConnectionAccepted)
+            NotifyIncommingConnection(connection, uint16_t(packetId - 1));
+        if (ReadBE16(data + 4) != connection.remoteSession)
+        {
+            printf_console("Warning: received user packet belongs to wrong session\n");
+            return;
+        }
+        int32_t lost = 0;
+        if (connection.replayProtector.IsPacketReplayed(packetId, lost))
+        {
+            printf_console("Warning: Packet has been already received, connection {%d}\n", int(connection.id));
+            return;
+        }
+        lost = std::max(lost, 0);
+        ConnectionStats& stats = connection.stats;
+        stats.expectedPackets += uint32_t(lost + 1);
+        stats.lostPackets += lost;
+        stats.lostPacketsTotal += lost;
+        connection.lastReceiveTime = GetCurrentTimeStamp();
+        ++stats.receivedPackets;
+
+        size_t body = length - 6;
+        uint32_t ackKind = connection.config->AckKind;
+        if (body > size_t(m_MaxPacketSize))
+        {
+            printf_console("Warning: received not well-formed packet, connection {%d} will be closed\n", int(connection.id));
+            CloseForMalformed(connection);
+            return;
+        }
+        if ((ackKind == 2 && body < 10) || (ackKind == 1 && body < 6))
+        {
+            printf_console("Warning: received packet too short to hold regular acks, connection {%d} will be closed\n", int(connection.id));
+            CloseForMalformed(connection);
+            return;
+        }
+        UserPacketHeader header;
+        if (!ReadUserHeader(data, length, ackKind, header))
+            return;
+        if (ackKind != 0)
+            UpdateConnectionAcks(connection, header.ackId, header.ackMask);
+        DeliverMessages(connection, buffer, UserHeaderSize(ackKind));
+    }
+
+    bool Host::DeliverMessages(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset)
+    {
+        const uint8_t* data = buffer->Data();
+        size_t length = buffer->length;
+        uint32_t delivered = 0;
+        while (offset < length)
+        {
+            size_t remaining = length - offset;
+            if (remaining < 3)
+            {
+                printf_console("Warning: not well formed packet received; connection. Possible hack attack, connection will be closed. Connection {%d}\n", int(connection.id));
+                m_IncomingMessages += delivered;
+                CloseForMalformed(connection);
+                return false;
+            }
+            uint8_t channelIndex = data[offset];
+            if (connection.channelCount == 0 || channelIndex > connection.lastChannel)
+            {
+                printf_console("Warning: Received packet contains message for non-existing channel. Possible hack attack, connection will be closed. Connection {%d}, channel {%d}\n",
+                               int(connection.id), int(channelIndex));
+                m_IncomingMessages += delivered;
+                CloseForMalformed(connection);
+                return false;
+            }
+            NetChannel& channel = connection.channels[channelIndex];
+            uint32_t flags = channel.qos->flags;
+            MessageHeader message;
+            const uint8_t* payload = nullptr;
+            size_t payloadLength = 0;
+            // A length below the kind's header bytes or past the datagram is
+            // refused before anything is read from it.
+            if (!ReadMessage(data + offset, remaining, flags, message, payload, payloadLength))
+            {
+                printf_console("Warning: this packet is not well formed. Possible hack attack, connection will be closed. Connection {%d}\n", int(connection.id));
+                m_IncomingMessages += delivered;
+                CloseForMalformed(connection);
+                return false;
+            }
+            offset += message.length;
+            UserMessageEvent* event = m_ReceivedEvents.Allocate();
+            if (!event)
+            {
+                connection.stats.receivedBytes += message.length;
+                connection.stats.droppedBytes += message.length;
+                continue;
+            }
+            connection.stats.receivedBytes += message.length;
+            buffer->refCount.fetch_add(1, std::memory_order_seq_cst);
+            event->buffer = buffer;
+            event->data = const_cast<uint8_t*>(payload);
+            event->length = uint16_t(payloadLength);
+            event->combined = message.combined ? 1 : 0;
+            event->hostStamp = m_UserHost.GetHostStamp();
+            event->hostId = m_UserHost.GetId();
+            event->connectionId = connection.id;
+            event->channelId = channelIndex;
+            if ((flags & kQosReliable) && !AcceptReliable(connection, message.reliableId))
+            {
+                FreeReceivedEvent(event);
+                continue;
+            }
+            ++delivered;
+            if (flags & kQosFragmented)
+            {
+                event->fragmentId = message.fragmentId;
+                event->fragmentIndex = message.fragmentIndex;
+                event->fragmentCount = message.fragmentCount;
+            }
+            DeliverEvent(connection, channel, event, message.sequence);
+        }
+        m_IncomingMessages += delivered;
+        return true;
+    }
+
+    void Host::DeliverEvent(NetConnection& connection, NetChannel& channel, UserMessageEvent* event, uint8_t sequence)
+    {
+        uint32_t flags = channel.qos->flags;
+        if (flags & kQosStateUpdate)
+        {
+            if (!LanvoGtrThen8(sequence, channel.lastReceivedSequence))
+            {
+                FreeReceivedEvent(event);
+                return;
+            }
+            channel.lastReceivedSequence = sequence;
+            DeliverStateUpdateEvent(event, connection, channel);
+            return;
+        }
+        if ((flags & kQosSequenced) && (flags & kQosReliable) && channel.reorderBuffer)
+        {
+            ReorderBuffer& reorder = *channel.reorderBuffer;
+            if (!reorder.started)
+            {
+                reorder.started = true;
+                reorder.expected = 1;
+            }
+            {
+                uint8_t ahead = uint8_t(sequence - reorder.expected);
+                uint8_t position = uint8_t((reorder.head + ahead) % ReorderBuffer::kWindowSize);
+                if (ahead >= ReorderBuffer::kWindowSize || reorder.slots[position])
+                {
+                    FreeReceivedEvent(event);
+                    return;
+                }
+                reorder.slots[position] = event;
+            }
+            while (UserMessageEvent* ready = reorder.slots[reorder.head])
+            {
+                reorder.slots[reorder.head] = nullptr;
+                ++reorder.expected;
+                reorder.head = uint8_t((reorder.head + 1) % ReorderBuffer::kWindowSize);
+                if (!m_ReceivedEvents.Push(ready))
+                    FreeReceivedEvent(ready);
+            }
+            return;
+        }
+        if (flags & kQosSequenced)
+        {
+            if (!LanvoGtrThen8(sequence, channel.lastReceivedSequence))
+            {
+                FreeReceivedEvent(event);
+                return;
+            }
+            channel.lastReceivedSequence = sequence;
+        }
+        if (!m_ReceivedEvents.Push(event))
+            FreeReceivedEvent(event);
+    }
+
+    void Host::DeliverStateUpdateEvent(UserMessageEvent* event, NetConnection& connection, NetChannel& channel)
+    {
+        UserMessageEvent* older = LanvoAtomicExchangePointer(*channel.receivedStateSlot, event);
+        if (older)
+        {
+            FreeReceivedEvent(older);
+            return;
+        }
+        UserMessageEvent* notice = m_ReceivedEvents.Allocate();
+        if (!notice)
+            return;
+        notice->hostStamp = m_UserHost.GetHostStamp();
+        notice->hostId = m_UserHost.GetId();
+        notice->connectionId = connection.id;
+        notice->channelId = channel.index;
+        if (!m_ReceivedEvents.Push(notice))
+            m_ReceivedEvents.Discard(notice);
+    }
+
+    bool Host::AcceptReliable(NetConnection& connection, uint16_t reliableId)
+    {
+        uint32_t width = AckWindowWidth(connection.config->AckKind);
+        uint64_t windowMask = width == 64 ? ~uint64_t(0) : 0xFFFFFFFFull;
+        uint16_t last = connection.lastReliableReceived;
+        uint16_t behind = uint16_t(last - reliableId);
+        if (behind <= 32766)
+        {
+            if (behind >= width)
+            {
+                printf_console("Warning: receive reliable message older then window size\n");
+                return false;
+            }
+            connection.ackPacing.ResetSendAckCounter();
+            uint64_t bit = uint64_t(1) << behind;
+            if (connection.receiveMask & bit)
+                return false;
+            connection.receiveMask |= bit;
+            return true;
+        }
+        uint16_t ahead = uint16_t(reliableId - last);
+        if (ahead >= width)
+        {
+            printf_console("Warning: receive reliable message younger than window size last was {%d} incoming is {%d}\n",
+                           int(last), int(reliableId));
+            return false;
+        }
+        connection.ackPacing.ResetSendAckCounter();
+        // The ids that would leave the window must all have arrived.
+        uint64_t leaving = (windowMask >> (width - ahead)) << (width - ahead) & windowMask;
+        if ((connection.receiveMask & leaving) != leaving)
+        {
+            printf_console("Warning: not all old messages was acknowledged\n");
+            return false;
+        }
+        connection.receiveMask = ((connection.receiveMask << ahead) | 1) & windowMask;
+        connection.lastReliableReceived = reliableId;
+        return true;
+    }
+
+    void Host::UpdateConnectionAcks(NetConnection& connection, uint16_t ackId, uint64_t mask)
+    {
+        uint16_t distance = uint16_t(connection.lastReliableSent - ackId);
+        if (distance > 512)
+        {
+            printf_console("Warning: Incoming message has out of window acknowledged id; connection {%d} ack Id {%d} out Id {%d}\n",
+                           int(connection.id), int(ackId), int(connection.lastReliableSent));
+            return;
+        }
+        if (connection.config->AckKind == 1)
+            mask &= 0xFFFFFFFFull;
+        for (uint32_t j = 0; mask != 0 && distance + j < connection.sendWindow.Count(); ++j, mask >>= 1)
+        {
+            if (!(mask & 1))
+                continue;
+            if (UserMessageEvent* acknowledged = connection.sendWindow.AcknowledgeElem(distance + j))
+            {
+                LeaveResendList(*acknowledged);
+                connection.sentMessagesBus->Release(acknowledged->buffer);
+                acknowledged->buffer = nullptr;
+            }
+        }
+        while (UserMessageEvent* done = connection.sendWindow.AdjustSize())
+            connection.sentEventBus->Release(done);
+    }
+}

@@ -1,0 +1,192 @@
+#pragma once
+// Test-only: transport hosts on 127.0.0.1 pumped from the test thread, a raw
+// datagram peer that speaks the wire format by hand, and bounded polling.
+#include "Runtime/Network/SocketAddress.h"
+#include "Runtime/Network/UdpSocket.h"
+#include "Runtime/Networking/LanvoCommunicationBuses.h"
+#include "Runtime/Networking/LanvoHost.h"
+#include "Runtime/Networking/LanvoInternalConfig.h"
+#include "Runtime/Networking/LanvoUtilities.h"
+#include "Runtime/Networking/LanvoVirtualUserHost.h"
+#include "Runtime/Networking/LanvoWireFormat.h"
+#include <arpa/inet.h>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <netinet/in.h>
+#include <unistd.h>
+#include <vector>
+
+namespace lanvotest
+{
+    // Short time-outs so that every wait stays well under two seconds.
+    inline LanvoConnectionConfig QuickConfig()
+    {
+        LanvoConnectionConfig config;
+        config.MinUpdateTimeout = 1;
+        config.DisconnectTimeout = 200;
+        config.ConnectTimeout = 40;
+        config.PingTimeout = 40;
+        config.ReducedPingTimeout = 10;
+        config.ResendTimeout = 60;
+        config.AckDelay = 5;
+        return config;
+    }
+
+    struct PoppedEvent
+    {
+        Lanvo::RecEventType kind = Lanvo::kRecNothing;
+        uint16_t connection = 0;
+        uint8_t channel = 0;
+        uint8_t error = 0;
+        uint16_t size = 0;
+        std::vector<uint8_t> data;
+    };
+
+    class Peer
+    {
+    public:
+        explicit Peer(const LanvoHostTopology& topology, uint16_t port = 0)
+            : m_Global(LanvoGlobalProfile()), m_Buses(m_Global), m_Host(new Lanvo::VirtualUserHost(topology, m_Buses))
+        {
+            m_Open = m_Host->Init("127.0.0.1", port);
+        }
+        Peer(const LanvoConnectionConfig& config, uint16_t connections, uint16_t port = 0)
+            : Peer(LanvoHostTopology(config, connections), port)
+        {
+        }
+
+        bool IsOpen() const { return m_Open; }
+        Lanvo::VirtualUserHost& User() { return *m_Host; }
+        Lanvo::Host& Net() { return *m_Host->GetHost(); }
+        uint16_t Port() { return Net().GetPort(); }
+        void Pump()
+        {
+            int budget = 64;
+            Net().UpdateReceive(budget);
+            Net().UpdateSend();
+        }
+        PoppedEvent Pop(uint16_t bufferSize = 4000)
+        {
+            PoppedEvent event;
+            event.data.resize(bufferSize);
+            event.kind = m_Host->PopData(event.connection, event.channel, event.data.data(), bufferSize, event.size, event.error);
+            event.data.resize(event.kind == Lanvo::kRecData && event.error == 0 ? event.size : 0);
+            return event;
+        }
+
+    private:
+        Lanvo::GlobalConfig m_Global;
+        Lanvo::CommunicationBuses m_Buses;
+        std::unique_ptr<Lanvo::VirtualUserHost> m_Host;
+        bool m_Open = false;
+    };
+
+    // Pumps every peer (and the extra step, when given) until done answers
+    // true or the time is up; false on time-out.
+    inline bool PumpUntil(std::initializer_list<Peer*> peers, const std::function<bool()>& done, uint32_t milliseconds = 1500,
+                          const std::function<void()>& extra = nullptr)
+    {
+        uint32_t start = Lanvo::GetCurrentTimeStamp();
+        while (Lanvo::GetCurrentTimeStamp() - start < milliseconds)
+        {
+            for (Peer* peer : peers)
+                peer->Pump();
+            if (extra)
+                extra();
+            if (done())
+                return true;
+            usleep(200);
+        }
+        return done();
+    }
+
+    // Pumps until who pops something other than "nothing".
+    inline PoppedEvent PumpUntilEvent(Peer& who, std::initializer_list<Peer*> peers, uint32_t milliseconds = 1500,
+                                      uint16_t bufferSize = 4000)
+    {
+        PoppedEvent event;
+        PumpUntil(peers, [&] {
+            event = who.Pop(bufferSize);
+            return event.kind != Lanvo::kRecNothing;
+        }, milliseconds);
+        return event;
+    }
+
+    // Connects a to b; the two connection ids, 0 on failure.
+    inline std::pair<uint16_t, uint16_t> Handshake(Peer& a, Peer& b)
+    {
+        uint8_t error = 0;
+        uint16_t id = a.User().Connect("127.0.0.1", b.Port(), 0, error);
+        if (id == 0)
+            return {0, 0};
+        uint16_t accepted = 0;
+        bool connected = false;
+        PumpUntil({&a, &b}, [&] {
+            PoppedEvent fromA = a.Pop();
+            PoppedEvent fromB = b.Pop();
+            connected = connected || fromA.kind == Lanvo::kRecConnect;
+            if (fromB.kind == Lanvo::kRecConnect)
+                accepted = fromB.connection;
+            return connected && accepted != 0;
+        });
+        return connected && accepted ? std::make_pair(id, accepted) : std::make_pair(uint16_t(0), uint16_t(0));
+    }
+
+    inline sockaddr_in Loopback(uint16_t port)
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+
+    // A datagram socket that plays a transport peer by hand.
+    class RawPeer
+    {
+    public:
+        RawPeer() { m_Socket.Open("127.0.0.1", 0); }
+
+        uint16_t Port() { return GetSocketPort(m_Socket.GetHandle()); }
+        void SendTo(uint16_t port, const std::vector<uint8_t>& bytes)
+        {
+            sockaddr_in to = Loopback(port);
+            m_Socket.Send(bytes.data(), bytes.size(), reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        }
+        // One datagram, or empty when none came in time; the sender's port
+        // goes to fromPort.
+        std::vector<uint8_t> Receive(uint32_t milliseconds, std::initializer_list<Peer*> pumped, uint16_t* fromPort = nullptr)
+        {
+            std::vector<uint8_t> bytes(70000);
+            int read = 0;
+            sockaddr_storage from;
+            PumpUntil(pumped, [&] {
+                socklen_t length = sizeof(from);
+                read = m_Socket.Recv(bytes.data(), bytes.size(), reinterpret_cast<sockaddr*>(&from), &length);
+                return read > 0;
+            }, milliseconds);
+            bytes.resize(size_t(read > 0 ? read : 0));
+            if (fromPort && read > 0)
+                *fromPort = ntohs(reinterpret_cast<sockaddr_in*>(&from)->sin_port);
+            return bytes;
+        }
+        UdpSocket& Socket() { return m_Socket; }
+
+    private:
+        UdpSocket m_Socket;
+    };
+
+    inline std::vector<uint8_t> ConnectRequestBytes(uint16_t senderId, uint16_t session, uint32_t checksum, uint16_t packetId = 1)
+    {
+        Lanvo::ConnectRequest request;
+        request.header.type = Lanvo::kConnectRequest;
+        request.header.packetId = packetId;
+        request.header.session = session;
+        request.header.senderConnectionId = senderId;
+        request.checksum = checksum;
+        std::vector<uint8_t> bytes(Lanvo::kConnectRequestSize);
+        Lanvo::WriteConnectRequest(bytes.data(), bytes.size(), request);
+        return bytes;
+    }
+}
