@@ -15,18 +15,7 @@ namespace
     {
         LinkFixture() : holder(NavTestParams(20.0F, 0.2F, 1.0F, 0.5F))
         {
-            NavTileBuilder builder(0, 0, 20.0F);
-            builder.AddSquare(0, 0, 4, 4);
-            builder.AddSquare(10, 0, 14, 4);
-            builder.ConnectPolygons(false);
-            holder.Add(builder, 0, &tile);
-            dtOffMeshConnectionParams p = {};
-            dtVset(p.startPos, 3.5F, 0.0F, 2.0F);
-            dtVset(p.endPos, 10.5F, 0.0F, 2.0F);
-            p.radius = 0.5F;
-            p.costModifier = -1.0F;
-            p.flags = 1;
-            link = holder.mesh->addOffMeshConnection(p);
+            link = crowdtest::AddLinkedIslands(holder, &tile);
             heights.Init(0.5F, 0.2F);
             initialised = link != 0 && crowd.init(4) && crowd.setNavMesh(holder.mesh, &heights, 1.0F, 4096);
         }
@@ -50,11 +39,7 @@ namespace
         void Trigger(float dt)
         {
             crowd.UpdateActiveAgentIDs();
-            UpdateCrowdInfo all;
-            all.agents = crowd.getAgent(dtCrowdHandle(0));
-            all.activeAgents = crowd.getActiveAgentIDs();
-            all.activeAgentCount = crowd.getActiveAgentCount();
-            UpdateAgentCorners(all, crowd.getAgentFilter(0), gMTNavMeshQuery[0]);
+            UpdateAgentCorners(crowdtest::AllAgents(crowd), crowd.getAgentFilter(0), gMTNavMeshQuery[0]);
             crowd.TriggerOffMeshLinks(dt);
         }
 

@@ -32,25 +32,10 @@ namespace
         {
             crowd.UpdateActiveAgentIDs();
             crowd.UpdateActiveObstacleIDs();
-            UpdateCrowdInfo all;
-            all.agents = crowd.getAgent(dtCrowdHandle(0));
-            all.activeAgents = crowd.getActiveAgentIDs();
-            all.activeAgentCount = crowd.getActiveAgentCount();
-            return all;
+            return crowdtest::AllAgents(crowd);
         }
 
-        ReadonlyCrowdInfo Readonly()
-        {
-            ReadonlyCrowdInfo info;
-            info.agents = crowd.getAgent(dtCrowdHandle(0));
-            info.activeAgents = crowd.getActiveAgentIDs();
-            info.activeAgentCount = crowd.getActiveAgentCount();
-            info.activeObstacles = crowd.getActiveObstacleIDs();
-            info.activeObstacleCount = crowd.getActiveObstacleCount();
-            info.filters = crowd.getAgentFilter(0);
-            info.avoidancePredictionTime = crowd.avoidancePredictionTime;
-            return info;
-        }
+        ReadonlyCrowdInfo Readonly() { return crowdtest::ReadonlyView(crowd); }
 
         void Steer(float dt)
         {
