@@ -53,7 +53,10 @@ enum dtCrowdAgentFlags : uint8_t
     kAgentRequestPending = 4,
     kAgentStopped = 8,
     kAgentHasTarget = 0x10,
-    kAgentNeedsRepath = 0x20
+    kAgentNeedsRepath = 0x20,
+    // Set by steering on arrival; integration moves the agent onto the end,
+    // so jobs steering other slices never see the position change.
+    kAgentArrived = 0x40
 };
 
 enum dtCrowdObstacleShape : int32_t
@@ -161,6 +164,8 @@ public:
     dtCrowd& operator=(const dtCrowd&) = delete;
 
     bool init(int capacity);
+    // Advances every active agent by dt; the phases run as jobs.
+    void update(float dt);
     bool setNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heightQuery, float scale, int maxNodes);
     void purge();
 
@@ -215,6 +220,12 @@ public:
     bool IsRefOccupied(dtRef ref) const { return m_occupiedOffMeshRefs.count(ref) != 0; }
     void OccupyRef(dtRef ref) { m_occupiedOffMeshRefs.insert(ref); }
     void completeOffMeshLink(int agent, bool teleport);
+    // Main-thread phases over the active agents in active order: overlapping
+    // agents and obstacles pushed apart, agents at a free link start put on
+    // it, and automatic traversal along the links being crossed.
+    void HandleCollisions();
+    void TriggerOffMeshLinks(float dt);
+    void UpdateOffMeshLinkMovement(float dt);
 
     // Destinations: false when no polygon lies near the position. The form
     // with a reference takes a point on that polygon.
@@ -250,6 +261,7 @@ public:
     const int* getMoveRequestQueue() const { return m_moveRequestQueue; }
     const dtQueryFilter& getDefaultFilter() const { return m_defaultFilter; }
     const dtNavMeshQuery* getNavMeshQuery() const { return m_navQuery; }
+    const HeightMeshQuery* getHeightMeshQuery() const { return m_heightMeshQuery; }
 
     float avoidancePredictionTime;
     int pathfindingIterationsPerFrame;

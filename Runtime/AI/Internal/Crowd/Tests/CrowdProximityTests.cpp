@@ -48,27 +48,10 @@ namespace
             crowd.UpdateActiveAgentIDs();
             crowd.UpdateActiveObstacleIDs();
             crowd.UpdateProximityGrid();
-            ReadonlyCrowdInfo info;
-            info.grid = crowd.getGrid();
-            info.filters = crowd.getAgentFilter(0);
-            info.agents = crowd.getAgent(dtCrowdHandle(0));
-            info.obstacles = crowd.GetObstacle(dtCrowdHandle(0));
-            info.activeAgents = crowd.getActiveAgentIDs();
-            info.activeObstacles = crowd.getActiveObstacleIDs();
-            info.activeAgentCount = crowd.getActiveAgentCount();
-            info.activeObstacleCount = crowd.getActiveObstacleCount();
-            info.avoidancePredictionTime = crowd.avoidancePredictionTime;
-            return info;
+            return crowdtest::ReadonlyView(crowd);
         }
 
-        UpdateCrowdInfo All()
-        {
-            UpdateCrowdInfo all;
-            all.agents = crowd.getAgent(dtCrowdHandle(0));
-            all.activeAgents = crowd.getActiveAgentIDs();
-            all.activeAgentCount = crowd.getActiveAgentCount();
-            return all;
-        }
+        UpdateCrowdInfo All() { return crowdtest::AllAgents(crowd); }
     };
 
 }

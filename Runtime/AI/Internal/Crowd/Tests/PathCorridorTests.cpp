@@ -1,4 +1,5 @@
 #include "Runtime/AI/Internal/Crowd/PathCorridor.h"
+#include "Runtime/AI/Internal/Crowd/Tests/CrowdTestFixture.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
@@ -84,19 +85,7 @@ namespace
     {
         IslandFixture() : holder(NavTestParams(20.0F, 0.2F, 1.0F, 0.5F))
         {
-            NavTileBuilder builder(0, 0, 20.0F);
-            builder.AddSquare(0, 0, 4, 4);
-            builder.AddSquare(10, 0, 14, 4);
-            builder.ConnectPolygons(false);
-            holder.Add(builder, 0, &tile);
-            dtOffMeshConnectionParams p = {};
-            const float start[3] = {3.5F, 0, 2}, end[3] = {10.5F, 0, 2};
-            dtVcopy(p.startPos, start);
-            dtVcopy(p.endPos, end);
-            p.radius = 0.5F;
-            p.costModifier = -1.0F;
-            p.flags = 1;
-            connection = holder.mesh->addOffMeshConnection(p);
+            connection = crowdtest::AddLinkedIslands(holder, &tile);
             query = dtAllocNavMeshQuery(holder.mesh, 128);
             corridor.init(holder.mesh, 32);
         }
