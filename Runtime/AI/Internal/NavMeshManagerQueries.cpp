@@ -11,25 +11,6 @@
 
 static_assert(sizeof(Vector3f) == 3 * sizeof(float), "positions are handed to the query as float triples");
 
-namespace
-{
-    const float* Floats(const Vector3f& v)
-    {
-        return &v.x;
-    }
-
-    float* Floats(Vector3f& v)
-    {
-        return &v.x;
-    }
-
-    float Distance(const Vector3f& a, const Vector3f& b)
-    {
-        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-}
-
 bool NavMeshManager::Raycast(NavMeshHit& hit, const Vector3f& source, const Vector3f& target, const dtQueryFilter& filter)
 {
     if (m_NavMeshQuery == nullptr)
@@ -39,7 +20,7 @@ bool NavMeshManager::Raycast(NavMeshHit& hit, const Vector3f& source, const Vect
     }
     dtRef start = 0;
     Vector3f nearest;
-    m_NavMeshQuery->findNearestPoly(Floats(source), Floats(m_QueryExtents), &filter, &start, Floats(nearest));
+    m_NavMeshQuery->findNearestPoly(source.GetPtr(), m_QueryExtents.GetPtr(), &filter, &start, nearest.GetPtr());
     if (start == 0)
     {
         InvalidateNavMeshHit(hit);
@@ -47,7 +28,7 @@ bool NavMeshManager::Raycast(NavMeshHit& hit, const Vector3f& source, const Vect
     }
     dtRaycastResult ray;
     int visited = 0;
-    if (dtStatusFailed(m_NavMeshQuery->raycast(start, Floats(nearest), Floats(target), &filter, &ray, nullptr, &visited, 0)))
+    if (dtStatusFailed(m_NavMeshQuery->raycast(start, nearest.GetPtr(), target.GetPtr(), &filter, &ray, nullptr, &visited, 0)))
     {
         InvalidateNavMeshHit(hit);
         return false;
@@ -57,13 +38,13 @@ bool NavMeshManager::Raycast(NavMeshHit& hit, const Vector3f& source, const Vect
     Vector3f position(nearest.x * (1.0F - t) + target.x * t, nearest.y * (1.0F - t) + target.y * t,
                       nearest.z * (1.0F - t) + target.z * t);
     float height = 0.0F;
-    if (dtStatusSucceed(m_NavMeshQuery->getPolyHeight(ray.lastPoly, Floats(position), &height)))
+    if (dtStatusSucceed(m_NavMeshQuery->getPolyHeight(ray.lastPoly, position.GetPtr(), &height)))
         position.y = height;
-    m_HeightMeshQuery->SetPositionHeight(Floats(position));
+    m_HeightMeshQuery->SetPositionHeight(position.GetPtr());
 
     hit.position = position;
     hit.normal = Vector3f(ray.hitNormalX, 0.0F, ray.hitNormalZ);
-    hit.distance = Distance(source, position);
+    hit.distance = Magnitude(source - position);
     hit.mask = ray.hitPoly != 0 ? m_NavMesh->getPolyFlags(ray.hitPoly) : 0;
     hit.hit = t < 1.0F ? 1 : 0;
     return hit.hit != 0;
@@ -75,15 +56,15 @@ bool NavMeshManager::SamplePosition(NavMeshHit& hit, const Vector3f& position, c
     Vector3f nearest;
     const Vector3f extents(maxDistance, maxDistance, maxDistance);
     if (m_NavMeshQuery != nullptr)
-        m_NavMeshQuery->findNearestPoly(Floats(position), Floats(extents), &filter, &polygon, Floats(nearest));
+        m_NavMeshQuery->findNearestPoly(position.GetPtr(), extents.GetPtr(), &filter, &polygon, nearest.GetPtr());
     // Written so that a NaN distance fails too.
-    const float distance = polygon != 0 ? Distance(position, nearest) : 0.0F;
+    const float distance = polygon != 0 ? Magnitude(position - nearest) : 0.0F;
     if (polygon == 0 || !(distance <= maxDistance))
     {
         InvalidateNavMeshHit(hit);
         return false;
     }
-    m_HeightMeshQuery->SetPositionHeight(Floats(nearest));
+    m_HeightMeshQuery->SetPositionHeight(nearest.GetPtr());
     hit.position = nearest;
     hit.normal = Vector3f::zero;
     hit.distance = distance;
@@ -97,15 +78,15 @@ bool NavMeshManager::DistanceToEdge(NavMeshHit& hit, const Vector3f& position, c
     dtRef polygon = 0;
     Vector3f nearest;
     if (m_NavMeshQuery != nullptr)
-        m_NavMeshQuery->findNearestPoly(Floats(position), Floats(m_QueryExtents), &filter, &polygon, Floats(nearest));
+        m_NavMeshQuery->findNearestPoly(position.GetPtr(), m_QueryExtents.GetPtr(), &filter, &polygon, nearest.GetPtr());
     if (polygon == 0)
     {
         InvalidateNavMeshHit(hit);
         return false;
     }
     NavMeshHit found;
-    if (dtStatusFailed(m_NavMeshQuery->findDistanceToWall(polygon, Floats(nearest), &filter, &found.distance,
-                                                          Floats(found.position), Floats(found.normal), &found.mask)))
+    if (dtStatusFailed(m_NavMeshQuery->findDistanceToWall(polygon, nearest.GetPtr(), &filter, &found.distance,
+                                                          found.position.GetPtr(), found.normal.GetPtr(), &found.mask)))
     {
         InvalidateNavMeshHit(hit);
         return false;
@@ -121,7 +102,7 @@ bool NavMeshManager::MapPosition(dtRef& reference, Vector3f& nearest, const Vect
     reference = 0;
     if (m_NavMeshQuery == nullptr)
         return false;
-    m_NavMeshQuery->findNearestPoly(Floats(position), Floats(extents), &filter, &reference, Floats(nearest));
+    m_NavMeshQuery->findNearestPoly(position.GetPtr(), extents.GetPtr(), &filter, &reference, nearest.GetPtr());
     return reference != 0;
 }
 
@@ -132,16 +113,16 @@ int NavMeshManager::CalculatePolygonPath(NavMeshPath& path, const Vector3f& sour
         return 0;
     dtRef targetPolygon = 0, sourcePolygon = 0;
     Vector3f targetPoint, sourcePoint;
-    m_NavMeshQuery->findNearestPoly(Floats(target), Floats(m_QueryExtents), &filter, &targetPolygon, Floats(targetPoint));
+    m_NavMeshQuery->findNearestPoly(target.GetPtr(), m_QueryExtents.GetPtr(), &filter, &targetPolygon, targetPoint.GetPtr());
     if (targetPolygon == 0)
         return 0;
-    m_NavMeshQuery->findNearestPoly(Floats(source), Floats(m_QueryExtents), &filter, &sourcePolygon, Floats(sourcePoint));
+    m_NavMeshQuery->findNearestPoly(source.GetPtr(), m_QueryExtents.GetPtr(), &filter, &sourcePolygon, sourcePoint.GetPtr());
     if (sourcePolygon == 0)
         return 0;
 
     int count = 0;
-    dtStatusCode status = m_NavMeshQuery->initSlicedFindPath(sourcePolygon, targetPolygon, Floats(sourcePoint),
-                                                             Floats(targetPoint), &filter);
+    dtStatusCode status = m_NavMeshQuery->initSlicedFindPath(sourcePolygon, targetPolygon, sourcePoint.GetPtr(),
+                                                             targetPoint.GetPtr(), &filter);
     if (!dtStatusFailed(status))
         status = m_NavMeshQuery->updateSlicedFindPath(kPathSearchIterations, nullptr);
     if (!dtStatusFailed(status))
@@ -176,8 +157,8 @@ int NavMeshManager::CalculatePolygonPath(NavMeshPath& path, const Vector3f& sour
         return count;
     }
     Vector3f closest;
-    if (dtStatusFailed(m_NavMeshQuery->closestPointOnPoly(path.GetPolygonPath()[count - 1], Floats(targetPoint),
-                                                          Floats(closest))))
+    if (dtStatusFailed(m_NavMeshQuery->closestPointOnPoly(path.GetPolygonPath()[count - 1], targetPoint.GetPtr(),
+                                                          closest.GetPtr())))
     {
         path.SetStatus(kPathInvalid);
         return 0;
@@ -193,8 +174,8 @@ int NavMeshManager::CalculatePathCorners(Vector3f* corners, int capacity, const 
         return 0;
     int written = 0;
     const dtStatusCode status =
-        m_NavMeshQuery->findStraightPath(Floats(path.GetSourcePosition()), Floats(path.GetTargetPosition()),
-                                         path.GetPolygonPath(), path.GetPolygonCount(), Floats(corners[0]), nullptr,
+        m_NavMeshQuery->findStraightPath(path.GetSourcePosition().GetPtr(), path.GetTargetPosition().GetPtr(),
+                                         path.GetPolygonPath(), path.GetPolygonCount(), corners[0].GetPtr(), nullptr,
                                          nullptr, &written, capacity);
     if (dtStatusFailed(status))
         return 0;
@@ -240,7 +221,7 @@ void NavMeshManager::Triangulate(Triangulation& triangulation) const
                     const float* source = &tile->verts[index * 3];
                     Vector3f position(source[0], source[1], source[2]);
                     float height = 0.0F;
-                    if (dtStatusSucceed(m_NavMeshQuery->getPolyHeight(base | (dtRef)p, Floats(position), &height)))
+                    if (dtStatusSucceed(m_NavMeshQuery->getPolyHeight(base | (dtRef)p, position.GetPtr(), &height)))
                         position.y = height;
                     tileVertex[mapped] = index;
                     outputVertex[mapped] = (int32_t)triangulation.vertices.size();

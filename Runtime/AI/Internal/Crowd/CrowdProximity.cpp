@@ -20,7 +20,7 @@ namespace
 
     float Length(const float* v)
     {
-        return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return std::sqrt(dtVdot(v, v));
     }
 
     // Keeps list sorted by time, at most kCrowdMaxNeighbours long.
