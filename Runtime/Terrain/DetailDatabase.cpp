@@ -50,7 +50,7 @@ DetailDatabase::~DetailDatabase()
 {
     // An atlas packed on the loading thread and never registered is in no
     // object table: nothing else could free it.
-    if (m_DetailAtlas != nullptr && m_DetailAtlas->GetInstanceID() == 0)
+    if (DidThreadedLoadCreateTextureAtlas())
         TerrainTextures::DestroyBuilt(m_DetailAtlas);
 }
 

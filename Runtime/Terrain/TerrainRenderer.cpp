@@ -16,9 +16,7 @@ namespace
 TerrainRenderer::TerrainRenderer(int, PPtr<TerrainData> terrainData, const Vector3f& position)
     : m_PatchBufferPool(kMemTerrain), m_Nodes(kMemTerrain), m_Position(position), m_TerrainData(terrainData)
 {
-    if (TerrainData* data = GetTerrainData())
-        m_Levels = std::clamp(data->GetHeightmap().GetLevels(), 0, kMaxLevels);
-    RebuildNodes();
+    ReloadAll();
 }
 
 TerrainData* TerrainRenderer::GetTerrainData() const
@@ -164,8 +162,7 @@ void TerrainRenderer::RenderStep1(const Camera& camera, int maxLOD, float pixelE
     const float t = tanf(camera.GetFov() * 0.5f / 360.0f * 2.0f * 3.1415927f);
     const float height = camera.GetCameraRect().height;
     const float factor = nearClip / std::fabs(t * nearClip) / ((2.0f * pixelError) / height);
-    Transform* transform = camera.GetGameObjectPtr() != nullptr ? camera.GetGameObjectPtr()->GetTransformPtr() : nullptr;
-    SelectLevels(transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f), factor, maxLOD, baseMapDistance);
+    SelectLevels(camera.GetPosition(), factor, maxLOD, baseMapDistance);
 }
 
 void TerrainRenderer::SelectLevels(const Vector3f& cameraPosition, float lodFactor, int maxLOD, float baseMapDistance)

@@ -27,8 +27,6 @@
 
 namespace
 {
-    const int kBoxColliderClassID = 65, kSphereColliderClassID = 135, kCapsuleColliderClassID = 136;
-
     struct TreePrototypeCollider
     {
         int type;
@@ -113,7 +111,7 @@ void TerrainCollider::CreateTrees()
             if (!collider->GetEnabled() || owner == nullptr || !owner->IsActiveIgnoreImplicitPrefab())
                 continue;
             const int type = collider->GetClassID();
-            if (type != kBoxColliderClassID && type != kSphereColliderClassID && type != kCapsuleColliderClassID)
+            if (type != BoxCollider::kClassID && type != SphereCollider::kClassID && type != CapsuleCollider::kClassID)
             {
                 DebugStringToFile(Format("TerrainCollider: %s is not supported on terrain at the moment.",
                                          collider->GetClassName()).c_str(),
@@ -133,7 +131,7 @@ void TerrainCollider::CreateTrees()
     const dynamic_array<TreeInstance>& instances = trees.GetInstances();
     const int grid = TreeGridSize(instances.size());
     m_TreeActors.resize_initialized(size_t(grid) * grid, nullptr);
-    const physicssdk::Pose pose = ToSdkPose(GetComponentTransform().GetPosition(), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    const physicssdk::Pose pose = ToSdkPose(GetComponentTransform().GetPosition(), Quaternionf::identity());
     physicssdk::Material* material = GetPxMaterial();
     if (material == nullptr)
         sdk->getMaterials(&material, 1, 0);
@@ -173,10 +171,10 @@ void TerrainCollider::CreateTrees()
             placed.Get(1, 3) = t.y * instance.heightScale + tree.y;
             placed.Get(2, 3) = t.z * instance.widthScale + tree.z;
             physicssdk::Shape* shape = nullptr;
-            if (record.type == kSphereColliderClassID)
+            if (record.type == SphereCollider::kClassID)
                 shape = actor->createShape(
                     physicssdk::SphereGeometry(static_cast<SphereCollider*>(record.collider)->GetScaledRadius(scale)), *material, 11);
-            else if (record.type == kCapsuleColliderClassID)
+            else if (record.type == CapsuleCollider::kClassID)
             {
                 const Vector2f extents = static_cast<CapsuleCollider*>(record.collider)->GetGlobalExtents(scale);
                 shape = actor->createShape(physicssdk::CapsuleGeometry(extents.x, extents.y * 0.5f), *material, 11);
@@ -299,7 +297,7 @@ void TerrainCollider::FetchPoseFromTransform()
     if (m_Shape == nullptr || m_Shape->getActor() == nullptr)
         return;
     const Vector3f position = GetComponentTransform().GetPosition();
-    const physicssdk::Pose pose = ToSdkPose(position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    const physicssdk::Pose pose = ToSdkPose(position, Quaternionf::identity());
     m_Shape->getActor()->setGlobalPose(pose, true);
     for (physicssdk::RigidStatic* actor : m_TreeActors)
     {
