@@ -47,6 +47,8 @@ packages=(
   libbox2d-dev
   # rigid-body simulation under the physics layer
   libbullet-dev
+  # x86-64 instruction decoding for the profiler's script function instrumentation
+  libzydis-dev
   # the particle frame benchmark's peer (tbb::parallel_for); never linked into the player
   libtbb-dev
   # `make fuzz`: clang and its libFuzzer

@@ -14,6 +14,7 @@
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/ObjectMemoryProfiler.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationSetup.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -126,6 +127,7 @@ bool InitializeEngineNoGraphics()
     InstallProfilerRenderThreadControl();
     ProfilerConnection::Initialize();
     ProfilerConnection::SetMemoryReportProviders(MemorySnapshots::CaptureMemorySnapshot, ObjectMemoryProfiler::TakeMemorySnapshot);
+    profiler::InitializeProfilerInstrumentation();
     FrameDebugger::Initialize();
     InitializeBatchDelete();
     RegisterAllClasses();

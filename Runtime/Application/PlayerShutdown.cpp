@@ -16,6 +16,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationSetup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Argv.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
@@ -70,6 +71,7 @@ bool PlayerCleanup(bool force)
     CleanupMono();
     InputShutdown();
     CleanupPersistentManager();
+    profiler::CleanupProfilerInstrumentation();
     ProfilerConnection::Cleanup();
     PlayerConnection::SendQuitAndDisconnectAll();
     PlayerConnection::Cleanup();

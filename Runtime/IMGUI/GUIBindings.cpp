@@ -26,14 +26,6 @@ namespace
 
     OnGUIState& Current() { return GetGUIState().m_OnGUIState; }
 
-    // A released script style hands over no pointer: refused, not followed.
-    const GUIStyle& StyleOrRaise(const GUIStyle* style)
-    {
-        if (style == nullptr)
-            Scripting::RaiseNullException("GetRef");
-        return *style;
-    }
-
     MonoString* TooltipString(const UTF16String* tooltip) { return tooltip != nullptr ? tooltip->GetScriptingString() : nullptr; }
 
 #define NORVO_GUI_COLOR(prop, field)                                                                                   \
@@ -112,14 +104,14 @@ namespace
     void GUI_CUSTOM_INTERNAL_CALL_DoLabel(const Rectf* position, MonoObject* content, const GUIStyle* style)
     {
         NORVO_GUI_CALL_CHECK("INTERNAL_CALL_DoLabel");
-        const GUIStyle& checked = StyleOrRaise(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         IMGUI::GUILabel(GetGUIState(), *position, MonoGUIContentToTempNative(content), checked);
     }
 
     unsigned char GUI_CUSTOM_INTERNAL_CALL_DoButton(const Rectf* position, MonoObject* content, const GUIStyle* style)
     {
         NORVO_GUI_CALL_CHECK("INTERNAL_CALL_DoButton");
-        const GUIStyle& checked = StyleOrRaise(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         return ToBool(IMGUI::GUIButton(GetGUIState(), *position, MonoGUIContentToTempNative(content), checked));
     }
 
@@ -127,7 +119,7 @@ namespace
                                                     const GUIStyle* style)
     {
         NORVO_GUI_CALL_CHECK("INTERNAL_CALL_DoToggle");
-        const GUIStyle& checked = StyleOrRaise(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         return ToBool(IMGUI::GUIToggle(GetGUIState(), *position, value != 0, MonoGUIContentToTempNative(content), checked,
                                        controlID));
     }
@@ -173,7 +165,7 @@ namespace
     {
         NORVO_GUI_CALL_CHECK("get_usePageScrollbars");
         bool jumpToClick = false;
-        const PreferencesStore global("Apple Global Domain");
+        const PreferencesStore global(kGUIGlobalPreferencesDomain);
         if (!global.GetBoolean("AppleScrollerPagingBehavior", jumpToClick))
             jumpToClick = false;
         return ToBool(!jumpToClick);

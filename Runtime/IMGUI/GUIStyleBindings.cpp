@@ -23,13 +23,21 @@
 
 using namespace bindings;
 
+const char* const kGUIGlobalPreferencesDomain = "Apple Global Domain";
+
+const GUIStyle& GUIStyleOrRaise(const GUIStyle* style)
+{
+    if (style == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return *style;
+}
+
 namespace
 {
     BindingSite StyleSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("GUIStyle"), line}; }
 #define NORVO_STYLE_CHECK(member) CheckMainThread(member, StyleSite(__LINE__))
 
     // The desktop's own settings, shared by every application.
-    const char* const kGlobalPreferencesDomain = "Apple Global Domain";
     const char* const kCaretBlinkTicksKey = "NorvoCaretBlinkTicks";
 
     // Only the reference-to-script conversion of the loading thread.
@@ -48,14 +56,6 @@ namespace
         return IntPtrFieldOrRaise<GUIStyleState>(self);
     }
 #define NORVO_STATE(member) State(self, member, __LINE__)
-
-    // A released script style hands over no pointer: refused, not followed.
-    const GUIStyle& Target(const GUIStyle* style)
-    {
-        if (style == nullptr)
-            Scripting::RaiseNullException("GetRef");
-        return *style;
-    }
 
     // In the stored order: normal, hover, active, focused, then the on-states.
     GUIStyleState* StateAt(GUIStyle& style, int index)
@@ -147,10 +147,6 @@ namespace
     }
 
     // GUIStyle: the value itself.
-
-    void GUIStyle_CUSTOM_Init(MonoObject* self) { InitGUIStyleWrapper(self); }
-
-    void GUIStyle_CUSTOM_Cleanup(MonoObject* self) { CleanupGUIStyleWrapper(self); }
 
     void GUIStyle_CUSTOM_InitCopy(MonoObject* self, MonoObject* other)
     {
@@ -257,7 +253,7 @@ namespace
     float GUIStyle_CUSTOM_Internal_GetLineHeight(GUIStyle* target)
     {
         NORVO_STYLE_CHECK("Internal_GetLineHeight");
-        const GUIStyle& checked = Target(target);
+        const GUIStyle& checked = GUIStyleOrRaise(target);
         return checked.GetLineHeight();
     }
 
@@ -272,7 +268,7 @@ namespace
     void GUIStyle_CUSTOM_Internal_Draw(MonoObject* content, const DrawArguments* arguments)
     {
         NORVO_STYLE_CHECK("Internal_Draw");
-        const GUIStyle& checked = Target(arguments->style);
+        const GUIStyle& checked = GUIStyleOrRaise(arguments->style);
         GUIContent& native = MonoGUIContentToTempNative(content);
         checked.Draw(GetGUIState(), arguments->position, native, arguments->isHover != 0, arguments->isActive != 0,
                                arguments->on != 0, arguments->hasKeyboardFocus != 0);
@@ -282,7 +278,7 @@ namespace
                                                        int controlID, unsigned char on)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_Draw2");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         checked.Draw(GetGUIState(), *position, MonoGUIContentToTempNative(content), controlID, on != 0);
     }
 
@@ -290,7 +286,7 @@ namespace
                                                                  int controlID, unsigned char on)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_DrawPrefixLabel");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         MonoGUIContentToNative(content, s_TempPrefixLabelGUIContent);
         checked.Draw(GetGUIState(), *position, s_TempPrefixLabelGUIContent, controlID, on != 0);
         // The text borrowed the script strings: nothing is kept past the call.
@@ -301,7 +297,7 @@ namespace
                                                             int index, const ColorRGBAf* cursorColor)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_DrawCursor");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         checked.DrawCursor(GetGUIState(), *position, MonoGUIContentToTempNative(content), index, *cursorColor);
     }
 
@@ -309,7 +305,7 @@ namespace
     {
         NORVO_STYLE_CHECK("Internal_DrawWithTextSelection");
         const DrawWithTextSelectionArguments& a = *arguments;
-        const GUIStyle& checked = Target(a.style);
+        const GUIStyle& checked = GUIStyleOrRaise(a.style);
         checked.DrawWithTextSelection(GetGUIState(), a.position, MonoGUIContentToTempNative(content), a.isHover != 0,
                                        a.isActive != 0, a.on != 0, a.hasKeyboardFocus != 0, a.drawSelectionAsComposition != 0,
                                        a.firstPos, a.lastPos, a.cursorColor, a.selectionColor);
@@ -328,7 +324,7 @@ namespace
                                                                         MonoObject* content, int index, Vector2f* result)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_GetCursorPixelPosition");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         *result = checked.GetCursorPixelPosition(*position, MonoGUIContentToTempNative(content), index);
     }
 
@@ -336,21 +332,21 @@ namespace
                                                                      MonoObject* content, const Vector2f* point)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_GetCursorStringIndex");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         return checked.GetCursorStringIndex(*position, MonoGUIContentToTempNative(content), *point);
     }
 
     int GUIStyle_CUSTOM_Internal_GetNumCharactersThatFitWithinWidth(GUIStyle* style, MonoString* text, float width)
     {
         NORVO_STYLE_CHECK("Internal_GetNumCharactersThatFitWithinWidth");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         return checked.GetNumCharactersThatFitWithinWidth(UTF16String(text), width);
     }
 
     void GUIStyle_CUSTOM_Internal_CalcSize(GUIStyle* style, MonoObject* content, Vector2f* result)
     {
         NORVO_STYLE_CHECK("Internal_CalcSize");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         *result = checked.CalcSize(MonoGUIContentToTempNative(content));
     }
 
@@ -358,21 +354,21 @@ namespace
                                                                          const Vector2f* constraints, Vector2f* result)
     {
         NORVO_STYLE_CHECK("INTERNAL_CALL_Internal_CalcSizeWithConstraints");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         *result = checked.CalcSizeWithConstraints(MonoGUIContentToTempNative(content), *constraints);
     }
 
     float GUIStyle_CUSTOM_Internal_CalcHeight(GUIStyle* style, MonoObject* content, float width)
     {
         NORVO_STYLE_CHECK("Internal_CalcHeight");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         return checked.CalcHeight(MonoGUIContentToTempNative(content), width);
     }
 
     void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(GUIStyle* style, MonoObject* content, float* minWidth, float* maxWidth)
     {
         NORVO_STYLE_CHECK("Internal_CalcMinMaxWidth");
-        const GUIStyle& checked = Target(style);
+        const GUIStyle& checked = GUIStyleOrRaise(style);
         checked.CalcMinMaxWidth(MonoGUIContentToTempNative(content), minWidth, maxWidth);
     }
 
@@ -384,7 +380,7 @@ namespace
     {
         NORVO_STYLE_CHECK("Internal_GetCursorFlashSpeed");
         long long ticks = 30;
-        const PreferencesStore global(kGlobalPreferencesDomain);
+        const PreferencesStore global(kGUIGlobalPreferencesDomain);
         if (!global.GetInteger(kCaretBlinkTicksKey, ticks) || ticks <= 0 || ticks > 6000)
             ticks = 30;
         return 60.0F / float(ticks);
@@ -412,9 +408,9 @@ namespace
         NORVO_STATE_ENTRY("GetBackgroundInternalFromDeserialization", GUIStyleState_CUSTOM_GetBackgroundInternalFromDeserialization),
         NORVO_STATE_ENTRY("INTERNAL_get_textColor", GUIStyleState_CUSTOM_INTERNAL_get_textColor),
         NORVO_STATE_ENTRY("INTERNAL_set_textColor", GUIStyleState_CUSTOM_INTERNAL_set_textColor),
-        NORVO_STYLE_ENTRY("Init", GUIStyle_CUSTOM_Init),
+        NORVO_STYLE_ENTRY("Init", InitGUIStyleWrapper),
         NORVO_STYLE_ENTRY("InitCopy", GUIStyle_CUSTOM_InitCopy),
-        NORVO_STYLE_ENTRY("Cleanup", GUIStyle_CUSTOM_Cleanup),
+        NORVO_STYLE_ENTRY("Cleanup", CleanupGUIStyleWrapper),
         NORVO_STYLE_ENTRY("get_name", GUIStyle_Get_Custom_PropName),
         NORVO_STYLE_ENTRY("set_name", GUIStyle_Set_Custom_PropName),
         NORVO_STYLE_ENTRY("GetStyleStatePtr", GUIStyle_CUSTOM_GetStyleStatePtr),

@@ -336,10 +336,7 @@ namespace IMGUI
             GUIWindowState* windows = Windows(state);
             if (windows == nullptr || (windows->m_ModalWindow != nullptr && windows->m_ModalWindow->m_ID == id))
                 return nullptr;
-            for (GUIWindow* window : windows->m_Windows)
-                if (window->m_ID == id)
-                    return window;
-            return nullptr;
+            return windows->GetWindow(id);
         }
     }
 
@@ -375,8 +372,7 @@ namespace IMGUI
         GUIWindow* window = windows != nullptr ? windows->GetWindow(id) : nullptr;
         if (window == nullptr)
             return;
-        const Rectf& current = window->m_Position;
-        if (current.x != rect.x || current.y != rect.y || current.width != rect.width || current.height != rect.height)
+        if (window->m_Position != rect)
         {
             window->m_Position = rect;
             window->m_Moved = true;

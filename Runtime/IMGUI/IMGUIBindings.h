@@ -7,3 +7,10 @@ void ExportGUIStyleBindings();
 void ExportGUISkinBindings();
 void ExportGUIBindings();
 void ExportGUILayoutUtilityBindings();
+
+class GUIStyle;
+// A released script style hands over no pointer: refused with a
+// NullReferenceException, not followed.
+const GUIStyle& GUIStyleOrRaise(const GUIStyle* style);
+// Where the caret blink and scroller settings are read from.
+extern const char* const kGUIGlobalPreferencesDomain;

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TouchPhaseEmulation.h"
 #include "Runtime/Misc/InputEvent.h"
 
@@ -12,8 +13,6 @@
 
 namespace
 {
-    const int kMouseKeys[3] = {323, 324, 325};
-
     // Shared by every display for the life of the process.
     bool s_LastMouseB0 = false;
     bool s_LastMouseB1 = false;
@@ -22,7 +21,7 @@ namespace
 
     bool MouseKeyActive(const InputManager& input, int button)
     {
-        return input.GetKey(kMouseKeys[button]) || input.GetKeyDown(kMouseKeys[button]);
+        return input.GetKey(kFirstMouseButtonKey + button) || input.GetKeyDown(kFirstMouseButtonKey + button);
     }
 }
 
@@ -106,22 +105,23 @@ void SimulateInputEvents(int displayIndex, const bool* buttons)
 void SimulateMouseInput(int)
 {
     InputManager& input = GetInputManager();
+    const unsigned active = unsigned(GetActiveTouchCount());
     if (input.GetSimulateMouseWithTouches())
     {
         for (int i = 0; i < 3; ++i)
         {
             const unsigned needed = unsigned(i + 1);
-            if (unsigned(GetActiveTouchCount()) >= needed)
-                input.SetKeyState(kMouseKeys[i], true);
+            if (active >= needed)
+                input.SetKeyState(kFirstMouseButtonKey + i, true);
             else if (s_PrevTouchPointCount >= needed)
-                input.SetKeyState(kMouseKeys[i], false);
+                input.SetKeyState(kFirstMouseButtonKey + i, false);
         }
     }
-    s_PrevTouchPointCount = unsigned(GetActiveTouchCount());
+    s_PrevTouchPointCount = active;
 
     const int count = GetTouchCount();
     Vector2f sum(0, 0);
-    for (int i = 0; i < GetTouchCount(); ++i)
+    for (int i = 0; i < count; ++i)
     {
         Touch touch;
         if (GetTouch(i, touch) && touch.phase != 1)
@@ -140,7 +140,7 @@ void RestoreMouseState(const Vector2f& position, const bool* buttons)
     InputManager& input = GetInputManager();
     input.SetMousePosition(position);
     for (int i = 0; i < 3; ++i)
-        input.SetKeyState(kMouseKeys[i], buttons[i]);
+        input.SetKeyState(kFirstMouseButtonKey + i, buttons[i]);
 }
 
 int GetActiveTouchCount()

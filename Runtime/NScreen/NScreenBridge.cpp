@@ -12,7 +12,6 @@
 
 namespace
 {
-    const int kFirstMouseKey = 323;
     const int kMouseButtonCount = 3;
 }
 
@@ -94,7 +93,7 @@ void NScreenBridge::UpdateClient()
     const std::int32_t button = memory.ReadInt(nscreen::kMouseButton);
     const std::int32_t buttonState = memory.ReadInt(nscreen::kMouseButtonState);
     if (button >= 0 && button < kMouseButtonCount && (buttonState == 0 || buttonState == 1))
-        input.SetKeyState(kFirstMouseKey + button, buttonState == 0);
+        input.SetKeyState(kFirstMouseButtonKey + button, buttonState == 0);
 
     std::int32_t count = memory.ReadInt(nscreen::kKeyEventCount);
     if (count < 0 || count > nscreen::kMaxKeyEvents)

@@ -7,8 +7,6 @@
 
 namespace
 {
-    const int kSnapshotClassIDLimit = 327;
-
     void PutWord(std::vector<unsigned char>& out, uint32_t value)
     {
         out.push_back(uint8_t(value));
@@ -115,7 +113,7 @@ namespace MemorySnapshots
         }
 
         std::vector<NativeType> types;
-        for (int classID = 0; classID < kSnapshotClassIDLimit; ++classID)
+        for (int classID = 0; classID < kClassIDCount; ++classID)
             if (const Object::RTTI* type = Object::ClassIDToRTTI(ClassIDType(classID)))
                 types.push_back(NativeType{classID, type->base != nullptr ? int32_t(type->base->classID) : -1,
                                            type->className != nullptr ? type->className : ""});

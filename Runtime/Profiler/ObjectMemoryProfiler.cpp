@@ -14,7 +14,6 @@ namespace
     const int32_t kEndMarker = int32_t(0xAFAFAFAFu);
     const int kReportGameObjectClassID = 1;
     const int kReportComponentClassID = 2;
-    const int kScriptClassID = 114;
     const int kHideAndDontSaveBit = 32;
 
     int32_t Saturated(int64_t value) { return value < 0 ? 0 : value > INT32_MAX ? INT32_MAX : int32_t(value); }
@@ -85,7 +84,7 @@ namespace ObjectMemoryProfiler
         for (size_t i = 0; i < live.size(); ++i)
         {
             Object* object = live[i];
-            const bool isScript = int(object->GetClassID()) == kScriptClassID;
+            const bool isScript = int(object->GetClassID()) == kMonoBehaviourClassID;
             entries.push_back(Entry{object->GetInstanceID(), Saturated(int64_t(object->GetRuntimeMemorySize())),
                                     int32_t(i < counts.size() ? counts[i] : 0), GetLoadedObjectReason(object),
                                     isScript ? static_cast<MonoBehaviour*>(object)->GetScriptFullClassName() : std::string(object->GetName()),

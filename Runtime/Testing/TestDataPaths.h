@@ -13,6 +13,7 @@ namespace TestDataPaths
     std::string ProbeAssembly();
     std::string ProbeSourceFolder();    // ends with a slash
     std::string CullingGroupRecorderAssembly();
+    std::string InstrumentationProbeAssembly();
     std::string SpinningCubeSourceFolder();
     std::string RecorderPluginA();      // the plug-in suites' shared objects
     std::string RecorderPluginB();

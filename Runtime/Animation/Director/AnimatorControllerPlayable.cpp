@@ -53,16 +53,11 @@ const kinetra::animation::LayerConstant* LayerAt(const kinetra::animation::Contr
 void AnimatorControllerPlayable::Memory::Reset(kinetra::memory::Allocator& allocator)
 {
     kinetra::animation::DestroyControllerInput(m_ControllerInput, allocator);
-    if (m_ControllerMemorySize != 0)
-        allocator.Deallocate(m_ControllerMemory);
-    else
-        kinetra::animation::DestroyControllerMemory(m_ControllerMemory, allocator);
+    ReleaseControllerMemory(allocator);
     kinetra::animation::DestroyControllerWorkspace(m_ControllerWorkspace, allocator);
     m_ControllerConstant = nullptr;
     m_ControllerInput = nullptr;
-    m_ControllerMemory = nullptr;
     m_ControllerWorkspace = nullptr;
-    m_ControllerMemorySize = 0;
 }
 
 AnimatorControllerPlayable::AnimatorControllerPlayable(MonoObject* scriptObject)

@@ -48,6 +48,8 @@ public:
         virtual ~Memory() = default;
         // Releases the input, memory and workspace and forgets the constant.
         void Reset(kinetra::memory::Allocator& allocator);
+        // Frees the memory, a block through the allocator that made it.
+        void ReleaseControllerMemory(kinetra::memory::Allocator& allocator);
 
         kinetra::animation::ControllerConstant* m_ControllerConstant = nullptr;
         kinetra::animation::ControllerInput* m_ControllerInput = nullptr;
@@ -55,6 +57,8 @@ public:
         kinetra::animation::ControllerWorkspace* m_ControllerWorkspace = nullptr;
         // 0 while the memory is the core's structured one, else its blob size.
         std::uint32_t m_ControllerMemorySize = 0;
+        // Where the block came from; null for this playable's own allocator.
+        kinetra::memory::Allocator* m_BlobAllocator = nullptr;
     };
 
     // One mixer per motion set of a state machine; null where no layer plays it.
@@ -76,6 +80,13 @@ public:
     void GenerateGraph();
     void UpdateGraph(float deltaTime);
     void ClearFirstEvaluationFlag();
+
+    // Recording: the memory becomes one block read in place, and a recorded
+    // memory replaces it (flagged as playing back, so frames stop evaluating)
+    // and drops the state playables. Blocks come from the given allocator.
+    void PrepareForPlayback(kinetra::memory::Allocator& allocator);
+    void SetRecorderData(const kinetra::animation::ControllerMemory* recorded, kinetra::memory::Allocator& allocator);
+    const kinetra::animation::ControllerMemory* GetRecorderData() const { return m_Memory.m_ControllerMemory; }
 
     RuntimeAnimatorController* GetAnimatorController() const { return m_AnimatorController; }
     AnimationLayerMixerPlayable* GetLayerMixer() const;
@@ -158,6 +169,10 @@ public:
     // By full path, path or name hash.
     bool HasState(int layer, int id) const;
     NorvoStr GetAnimatorStateName(int layer, bool current) const;
+    // Appends the clips of the layer's current (or next) state with their
+    // effective weights; clips of weight 0 and other assets are left out.
+    // False when the layer has no such state.
+    bool GetAnimatorClipInfo(int layer, bool current, dynamic_array<AnimatorClipInfo>& clips) const;
     // Requests for the next evaluation. Layer -1 takes the first
     // unsynchronized layer that has the state; a normalized time of minus
     // infinity keeps the state running when it is already current.

@@ -2,6 +2,8 @@
 // a layer jump or cross-fade to a state at its next evaluation.
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/kinetra/animation/Controller.h"
@@ -234,4 +236,48 @@ void AnimatorControllerPlayable::GotoState(int layer, int stateID, float normali
     request.m_TransitionTime = transitionTime;
     request.m_FixedTime = 0.0f;
     request.m_FixedTransition = false;
+}
+
+bool AnimatorControllerPlayable::GetAnimatorClipInfo(int layer, bool current, dynamic_array<AnimatorClipInfo>& clips) const
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const kinetra::animation::ControllerConstant& constant = *m_Memory.m_ControllerConstant;
+    if (MachineOf(constant, std::uint32_t(layer)) == nullptr)
+        return false;
+    const std::uint32_t machine = constant.m_LayerArray[std::uint32_t(layer)]->m_StateMachineIndex;
+    const kinetra::animation::ControllerWorkspace* workspace = m_Memory.m_ControllerWorkspace;
+    if (workspace == nullptr || machine >= workspace->m_StateMachineCount || machine >= m_StateMachineMixerCount)
+        return false;
+    AnimationMixerPlayable* mixer = GetStateMachineMixer(layer);
+    if (mixer == nullptr)
+        return false;
+
+    // While the state in input 0 is being left, the one still playing sits in input 1.
+    const kinetra::statemachine::StateMachineOutput* output = workspace->m_StateMachineOutputs[machine];
+    const bool leaving = output != nullptr && (output->m_CurrentStateMessage & kinetra::statemachine::kStateExit) != 0;
+    const int side = !current || leaving ? 1 : 0;
+    if (side >= int(mixer->GetInputs().size()))
+        return false;
+    const float firstWeight = mixer->GetInputWeight(0);
+    const float stateWeight = side == 0 ? firstWeight : 1.0f - firstWeight;
+    const Playable* state = GetAnimationInput(mixer, side);
+    if (state == nullptr)
+        return false;
+
+    const int inputCount = int(state->GetInputs().size());
+    clips.reserve(clips.size() + std::size_t(inputCount));
+    for (int i = 0; i < inputCount; ++i)
+    {
+        const AnimationPlayable* input = dynamic_cast<const AnimationPlayable*>(GetAnimationInput(state, i));
+        AnimationClip* clip = input != nullptr ? dynamic_cast<AnimationClip*>(input->GetAsset()) : nullptr;
+        const float weight = state->GetInputWeight(i);
+        if (clip == nullptr || weight == 0.0f)
+            continue;
+        AnimatorClipInfo info;
+        info.m_ClipInstanceID = clip->GetInstanceID();
+        info.m_Weight = weight * stateWeight;
+        clips.push_back(info);
+    }
+    return true;
 }

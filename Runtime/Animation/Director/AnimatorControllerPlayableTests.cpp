@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
 #include "Runtime/kinetra/animation/Controller.h"
@@ -19,13 +20,40 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cstdlib>
+#include <set>
 #include <vector>
 
 namespace
 {
+// Hands out its own blocks and knows which it still owns.
+struct TrackingAllocator : kinetra::memory::Allocator
+{
+    ~TrackingAllocator()
+    {
+        for (void* block : live)
+            std::free(block);
+    }
+    void* Allocate(std::size_t size, std::size_t align) override
+    {
+        void* block = std::aligned_alloc(align, (size + align - 1) / align * align);
+        live.insert(block);
+        return block;
+    }
+    void Deallocate(void* pointer) override
+    {
+        if (pointer == nullptr)
+            return;
+        CHECK(live.erase(pointer) == 1);
+        std::free(pointer);
+    }
+    std::set<void*> live;
+};
+
 const std::uint32_t kGoTrigger = 0x4001u;
 const std::uint32_t kUnusedTrigger = 0x4002u;
 const std::uint32_t kSpeedParam = 0x4003u;
+const int kSpeedId = int(kSpeedParam);
 
 // Two layers on two state machines: the first goes from Idle to Run on the
 // trigger kGoTrigger and has stored weight 0; the second plays clip 0 and is
@@ -257,5 +285,164 @@ TEST_FIXTURE(BehaviourPlayableFixture, Behaviours_AreClonedPerPlayableUnlessShar
     CHECK(static_cast<MonoBehaviour*>(PPtr<MonoBehaviour>(firstClone)) == nullptr);
     CHECK(static_cast<MonoBehaviour*>(PPtr<MonoBehaviour>(shared)) != nullptr);
     CHECK(static_cast<MonoBehaviour*>(PPtr<MonoBehaviour>(secondClone)) != nullptr);
+}
+
+TEST_FIXTURE(PlayableFixture, ClipInfo_ReportsTheStateClipsWeighedByTheirSide)
+{
+    AnimatorControllerPlayable& playable = Playable(&Controller());
+    playable.UpdateGraph(0.1f);
+    AnimationMixerPlayable& mixer = *playable.GetStateMachineMixer(1);
+    REQUIRE CHECK(GetAnimationInput(&mixer, 0) != nullptr);
+    ::Playable& state = *GetAnimationInput(&mixer, 0);
+    const int clip = lists.clips[0];
+    mixer.SetInputWeight(0, 0.6f);
+
+    struct Case
+    {
+        int layer;
+        bool current;
+        float clipWeight;
+        bool answered;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {
+        {1, true, 1.0f, true, {0.6f}},
+        // A clip of weight 0 is left out, the state still answers.
+        {1, true, 0.0f, true, {}},
+        // Nothing plays on the next side.
+        {1, false, 1.0f, false, {}},
+        // States without clips.
+        {0, true, 1.0f, true, {}},
+        {2, true, 1.0f, false, {}},
+        {-1, true, 1.0f, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        state.SetInputWeight(0, c.clipWeight);
+        dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
+        logtest::LogCapture capture;
+        CHECK_EQUAL(c.answered, playable.GetAnimatorClipInfo(c.layer, c.current, clips));
+        const bool invalidLayer = c.layer < 0 || c.layer > 1;
+        CHECK_EQUAL(invalidLayer, capture.Text().find("Invalid Layer Index") != std::string::npos);
+        REQUIRE CHECK_EQUAL(c.weights.size(), clips.size());
+        for (std::size_t i = 0; i < clips.size(); ++i)
+        {
+            CHECK_EQUAL(clip, clips[i].m_ClipInstanceID);
+            CHECK_CLOSE(c.weights[i], clips[i].m_Weight, 1e-6f);
+        }
+    }
+}
+
+TEST_FIXTURE(PlayableFixture, ClipInfo_OfALeftStateComesFromTheSecondSide)
+{
+    AnimatorControllerPlayable& playable = Playable(&Controller());
+    playable.UpdateGraph(0.1f);
+    AnimationMixerPlayable& mixer = *playable.GetStateMachineMixer(1);
+    REQUIRE CHECK(GetAnimationInput(&mixer, 0) != nullptr);
+    // The side being left moves to input 1, weighed by what input 0 leaves.
+    ::Playable* leaving = GetAnimationInput(&mixer, 0);
+    ::Playable::Disconnect(&mixer, 0);
+    REQUIRE CHECK(::Playable::Connect(leaving, &mixer, 0, 1));
+    mixer.SetInputWeight(0, 0.25f);
+    playable.GetMemory().m_ControllerWorkspace->m_StateMachineOutputs[1]->m_CurrentStateMessage = kinetra::statemachine::kStateExitMessage;
+    dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
+    CHECK(playable.GetAnimatorClipInfo(1, true, clips));
+    REQUIRE CHECK_EQUAL(1u, clips.size());
+    CHECK_CLOSE(0.75f, clips[0].m_Weight, 1e-6f);
+}
+
+TEST_FIXTURE(PlayableFixture, ClipInfo_WithoutControllerAnswersFalse)
+{
+    AnimatorControllerPlayable& playable = Playable(nullptr);
+    dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
+    CHECK(!playable.GetAnimatorClipInfo(0, true, clips));
+    CHECK(clips.empty());
+}
+
+TEST_FIXTURE(PlayableFixture, PrepareForPlayback_TurnsTheMemoryIntoOneBlockKeepingItsValues)
+{
+    TrackingAllocator allocator;
+    AnimatorControllerPlayable& playable = Playable(&Controller());
+    CHECK_EQUAL(0, playable.SetFloat(kSpeedId, 2.5f) & ~1);
+    SetTrigger(playable, kGoTrigger);
+    playable.PrepareForPlayback(allocator);
+    const kinetra::animation::ControllerMemory* block = playable.GetRecorderData();
+    REQUIRE CHECK(block != nullptr);
+    CHECK(playable.GetMemory().m_ControllerMemorySize != 0);
+    CHECK_EQUAL(1u, allocator.live.size());
+    CHECK(allocator.live.count(const_cast<kinetra::animation::ControllerMemory*>(block)) == 1);
+    float speed = 0.0f;
+    CHECK_EQUAL(1, playable.GetFloat(kSpeedId, speed));
+    CHECK_EQUAL(2.5f, speed);
+    CHECK(Trigger(playable, kGoTrigger));
+
+    // The block is live state: the machines run on it.
+    playable.UpdateGraph(0.1f);
+    CHECK(!Trigger(playable, kGoTrigger));
+    CHECK_EQUAL(1u, playable.GetStateMachineMemory(0)->m_CurrentStateIndex);
+
+    playable.PrepareForPlayback(allocator);
+    CHECK(playable.GetRecorderData() == block);
+    // Released through the allocator that made it.
+    playable.SetAnimatorController(nullptr);
+    CHECK(allocator.live.empty());
+}
+
+TEST_FIXTURE(PlayableFixture, SetRecorderData_PlaysTheRecordedMemoryBack)
+{
+    AnimatorController& controller = Controller();
+    AnimatorControllerPlayable& recorded = Playable(&controller);
+    recorded.SetFloat(kSpeedId, 4.0f);
+    SetTrigger(recorded, kGoTrigger);
+    recorded.UpdateGraph(0.1f);
+
+    // Played back over structured memory, then over a block.
+    for (bool overBlock : {false, true})
+    {
+        TrackingAllocator allocator;
+        AnimatorControllerPlayable& playable = Playable(&controller);
+        playable.UpdateGraph(0.1f);
+        if (overBlock)
+            playable.PrepareForPlayback(allocator);
+        const kinetra::animation::ControllerMemory* before = playable.GetRecorderData();
+        playable.SetRecorderData(recorded.GetRecorderData(), allocator);
+
+        const kinetra::animation::ControllerMemory* now = playable.GetRecorderData();
+        REQUIRE CHECK(now != nullptr);
+        CHECK(now != recorded.GetRecorderData());
+        // A block that fits is reused.
+        CHECK_EQUAL(overBlock, now == before);
+        CHECK_EQUAL(1u, allocator.live.size());
+        CHECK(now->m_InPlayback);
+        CHECK(!recorded.GetRecorderData()->m_InPlayback);
+        float speed = 0.0f;
+        CHECK_EQUAL(1, playable.GetFloat(kSpeedId, speed));
+        CHECK_EQUAL(4.0f, speed);
+        CHECK_EQUAL(1u, playable.GetStateMachineMemory(0)->m_CurrentStateIndex);
+        for (int layer = 0; layer < 2; ++layer)
+        {
+            CHECK(GetAnimationInput(playable.GetStateMachineMixer(layer), 0) == nullptr);
+            CHECK(GetAnimationInput(playable.GetStateMachineMixer(layer), 1) == nullptr);
+        }
+
+        // Frames no longer evaluate.
+        SetTrigger(playable, kUnusedTrigger);
+        playable.PrepareFrame(Frame(0.1, 0.2), nullptr);
+        CHECK(Trigger(playable, kUnusedTrigger));
+        CHECK(GetAnimationInput(playable.GetStateMachineMixer(1), 0) == nullptr);
+        playable.SetAnimatorController(nullptr);
+        CHECK(allocator.live.empty());
+    }
+}
+
+TEST_FIXTURE(PlayableFixture, SetRecorderData_WithoutARecordingChangesNothing)
+{
+    TrackingAllocator allocator;
+    AnimatorControllerPlayable& playable = Playable(&Controller());
+    const kinetra::animation::ControllerMemory* before = playable.GetRecorderData();
+    playable.SetRecorderData(nullptr, allocator);
+    CHECK(playable.GetRecorderData() == before);
+    CHECK(!before->m_InPlayback);
+    CHECK(allocator.live.empty());
 }
 }

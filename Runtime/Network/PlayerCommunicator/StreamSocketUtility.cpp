@@ -1,6 +1,7 @@
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/TimeTicks.h"
 #include "Runtime/Utilities/Word.h"
 #include <arpa/inet.h>
 #include <cerrno>
@@ -25,12 +26,7 @@ namespace
 
 namespace streamsocket
 {
-    uint64_t MonotonicNanoseconds()
-    {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
-    }
+    uint64_t MonotonicNanoseconds() { return TimeToNanoseconds(GetHighResolutionTicks()); }
 
     bool WaitForSocket(int handle, bool forWriting, long ms)
     {

@@ -34,6 +34,7 @@ namespace streamsocket
     // CRC of the address and port bytes; 0 for none. Tags connect errors.
     int ComputeIdentifier(const sockaddr* address);
 
-    // The monotonic clock the link times its periods with.
+    // The engine's high-resolution clock in nanoseconds: the link times its
+    // periods with it.
     uint64_t MonotonicNanoseconds();
 }

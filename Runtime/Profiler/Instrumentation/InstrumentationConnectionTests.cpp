@@ -1,0 +1,91 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/testing/TestHost.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationManager.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationSetup.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationTestCode.h"
+#include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
+#include <vector>
+
+using namespace instrumentationtests;
+using profiler::InstrumentationManager;
+
+namespace
+{
+    struct InstrumentationLinkFixture
+    {
+        InstrumentationLinkFixture()
+        {
+            PlayerConnection::Cleanup();
+            PlayerConnection::Initialize(folder.Path(), false);
+            ProfilerConnection::Initialize();
+            InstrumentationManager::CreateInstance();
+            profiler::InstallInstrumentationConnectionProviders();
+        }
+        ~InstrumentationLinkFixture()
+        {
+            ProfilerConnection::SetInstrumentationProviders(ProfilerConnection::InstrumentationProviders());
+            InstrumentationManager::DestroyInstance();
+            ProfilerConnection::Cleanup();
+            PlayerConnection::Cleanup();
+        }
+        bool ConnectHost()
+        {
+            const size_t before = PlayerConnection::Get().GetConnectionCount();
+            return host.Connect(PlayerConnection::Get().GetListenPort()) &&
+                   testhost::PollUntil([] { PlayerConnection::Poll(); },
+                                       [&] { return PlayerConnection::Get().GetConnectionCount() == before + 1; });
+        }
+        bool Receive(testhost::Message& reply)
+        {
+            bool received = false;
+            for (int i = 0; i < 200 && !received; ++i)
+            {
+                PlayerConnection::Poll();
+                received = !host.StaysQuiet(5) && host.ReceiveMessage(reply);
+            }
+            return received;
+        }
+        template<class Condition>
+        bool PollUntil(Condition condition)
+        {
+            return testhost::PollUntil([] { PlayerConnection::Poll(); }, condition);
+        }
+
+        logtest::TemporaryFolder folder;
+        testhost::TcpPeer host;
+        ExecutablePage page;
+    };
+}
+
+SUITE(InstrumentationConnectionTests)
+{
+    TEST_FIXTURE(InstrumentationLinkFixture, HostMessages_ReachTheManagerAndListsComeBack)
+    {
+        REQUIRE CHECK(ConnectHost());
+        testhost::Message reply;
+        host.SendMessage(GeneralConnection::kQueryInstrumentableFunctionsMessage, nullptr, 0);
+        REQUIRE CHECK(Receive(reply));
+        CHECK_EQUAL(uint16_t(GeneralConnection::kInstrumentationFunctionListMessage), reply.id);
+        const int32_t empty[4] = {1, 2, 0, 0};
+        REQUIRE CHECK_EQUAL(sizeof(empty), reply.payload.size());
+        CHECK(std::memcmp(reply.payload.data(), empty, sizeof(empty)) == 0);
+
+        InstrumentationManager& manager = *InstrumentationManager::Get();
+        unsigned char* code = page.Put(0, kSumArguments, sizeof(kSumArguments));
+        manager.RegisterCompiledMethod("Game.Door:Open ()", code, sizeof(kSumArguments), profiler::kAssemblyTypeUser);
+        const char name[] = "Game.Door.Open()";
+        host.SendMessage(GeneralConnection::kBeginInstrumentFunctionMessage, name, sizeof(name));
+        CHECK(PollUntil([&] { return manager.IsFunctionInstrumented(name); }));
+        CHECK_EQUAL(0xE9, int(code[0]));
+        host.SendMessage(GeneralConnection::kEndInstrumentFunctionMessage, name, sizeof(name));
+        CHECK(PollUntil([&] { return !manager.IsFunctionInstrumented(name); }));
+        CHECK(std::memcmp(code, kSumArguments, sizeof(kSumArguments)) == 0);
+
+        const int32_t mask = profiler::kAssemblyTypeUser;
+        host.SendMessage(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, &mask, sizeof(mask));
+        CHECK(PollUntil([&] { return manager.GetAutoInstrumentedAssemblies() == profiler::kAssemblyTypeUser; }));
+    }
+}

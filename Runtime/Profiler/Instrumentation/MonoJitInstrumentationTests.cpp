@@ -1,0 +1,95 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Profiler/Instrumentation/InstrumentationManager.h"
+#include "Runtime/Profiler/Instrumentation/InstrumentationTestCode.h"
+#include "Runtime/Profiler/Instrumentation/MonoInstrumentationCallbacks.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
+#include "Runtime/Testing/TestDataPaths.h"
+#include <mono/jit/jit.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace instrumentationtests;
+using profiler::InstrumentationManager;
+
+namespace
+{
+    const char kCalls[] = "NorvoTests.InstrumentationProbe.Calls(int)";
+    const char kTwice[] = "NorvoTests.InstrumentationProbe.Twice(int)";
+
+    struct JitFixture
+    {
+        JitFixture()
+        {
+            const scriptingtest::TestRuntime& runtime = scriptingtest::StartTestRuntime();
+            MonoAssembly* assembly = mono_domain_assembly_open(runtime.domain, TestDataPaths::InstrumentationProbeAssembly().c_str());
+            probe = assembly != nullptr ? mono_class_from_name(mono_assembly_get_image(assembly), "NorvoTests", "InstrumentationProbe") : nullptr;
+            InstrumentationManager::CreateInstance();
+            profiler::InitializeMonoJitCallbacks();
+        }
+        ~JitFixture()
+        {
+            profiler::RemoveMonoJitCallbacks();
+            InstrumentationManager::DestroyInstance();
+        }
+        int Invoke(const char* method, int value)
+        {
+            void* arguments[1] = {&value};
+            MonoObject* exception = nullptr;
+            MonoObject* result = mono_runtime_invoke(mono_class_get_method_from_name(probe, method, 1), nullptr, arguments, &exception);
+            return exception == nullptr && result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
+        }
+
+        scriptingtest::EngineAssemblyScope engine;
+        MonoClass* probe = nullptr;
+    };
+}
+
+SUITE(MonoJitInstrumentationTests)
+{
+    TEST_FIXTURE(JitFixture, CompiledMethods_AreRegisteredAndSampleEveryCallOnceInstrumented)
+    {
+        REQUIRE CHECK(probe != nullptr);
+        InstrumentationManager& manager = *InstrumentationManager::Get();
+        manager.SetAutoInstrumentedAssemblies(~0u);
+        CHECK_EQUAL(5 * 2 + 6 * 2, Invoke("Calls", 5));
+        for (const char* name : {kCalls, kTwice})
+        {
+            const InstrumentationManager::FunctionInfo* info = manager.GetFunctionInfo(name);
+            REQUIRE CHECK(info != nullptr);
+            CHECK(info->codeStart != nullptr && info->codeSize > 0);
+            // Without a script manager no kind is known, so no mask matches.
+            CHECK_EQUAL(profiler::kAssemblyTypeNone, info->assemblyType);
+            CHECK(!info->instrumented);
+        }
+        std::vector<std::string> names;
+        manager.GetInstrumentableFunctions(names);
+        for (const std::string& name : names)
+            CHECK(name.empty() || name[0] != '(');
+
+        std::set<std::string> callees;
+        manager.GetFunctionCallees(kCalls, callees);
+        CHECK(callees.count(kTwice) == 1);
+
+        REQUIRE CHECK(manager.BeginInstrumentFunction(kCalls));
+        REQUIRE CHECK(manager.BeginInstrumentFunction(kTwice));
+        {
+            ScopedSampleRecording recording;
+            CHECK_EQUAL(3 * 2 + 4 * 2, Invoke("Calls", 3));
+            const std::vector<std::string> expected = {std::string("begin ") + kCalls, std::string("begin ") + kTwice, "end",
+                                                       std::string("begin ") + kTwice, "end", "end"};
+            CHECK(RecordedSamples() == expected);
+        }
+
+        // Released, the method runs unsampled.
+        manager.EndInstrumentFunction(kTwice);
+        manager.EndInstrumentFunction(kCalls);
+        ScopedSampleRecording recording;
+        CHECK_EQUAL(14, Invoke("Twice", 7));
+        CHECK(RecordedSamples().empty());
+    }
+}
