@@ -104,6 +104,9 @@ SUITE(WebRequestBindingsTests)
         LocalHttpServer::Response answer;
         answer.body = "answered";
         answer.headers.emplace_back("X-Answer", "42");
+        // Held until the in-flight checks are done: a loopback answer can
+        // otherwise land before the script reads the request back.
+        answer.held = true;
         server.SetResponse("/q", answer);
         CHECK_EQUAL("False -1", Web("Start", Str(server.Url("/q").c_str()), Str("POST"), Obj(Bytes("body"))));
         const char* changes[][2] = {
@@ -119,6 +122,7 @@ SUITE(WebRequestBindingsTests)
         };
         for (const auto& change : changes)
             CHECK_EQUAL(std::string("System.InvalidOperationException: ") + change[1], Web("AfterSend", Str(change[0])));
+        server.ReleaseHeld();
         CHECK(WebRequestLiveFixture::WaitForJobs());
         CHECK_EQUAL("True True False 200 null answered 8 42", Web("Result"));
         REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
@@ -129,8 +133,11 @@ SUITE(WebRequestBindingsTests)
     TEST_FIXTURE(WebRequestBindingsFixture, FailedRequest_ReportsTheErrorText)
     {
         LocalHttpServer server;
-        server.SetResponse("/nowhere", LocalHttpServer::Redirect(302, ""));
+        LocalHttpServer::Response redirect = LocalHttpServer::Redirect(302, "");
+        redirect.held = true;
+        server.SetResponse("/nowhere", redirect);
         CHECK_EQUAL("False -1", Web("Start", Str(server.Url("/nowhere").c_str()), Str("GET"), Obj(nullptr)));
+        server.ReleaseHeld();
         CHECK(WebRequestLiveFixture::WaitForJobs());
         CHECK_EQUAL("True True True 302 Encountered invalid redirect (missing Location header?)  0 ", Web("Result"));
         CHECK_EQUAL("done", Web("Finish"));

@@ -274,6 +274,26 @@ bool LocalHttpServer::WaitForRequests(size_t count)
            m_Requests.size() >= count;
 }
 
+void LocalHttpServer::ReleaseHeld()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_HeldReleased = true;
+    m_Changed.notify_all();
+}
+
+// Bounded: the watchdog sets the stop flag without the mutex, so its
+// notification may come before this waits. False when never released.
+bool LocalHttpServer::WaitUntilReleased()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(m_WatchdogSeconds));
+    while (!m_HeldReleased && !m_Stopping.load() && std::chrono::steady_clock::now() < deadline)
+        m_Changed.wait_for(lock, std::chrono::milliseconds(50));
+    return m_HeldReleased;
+}
+
 void LocalHttpServer::Stop()
 {
     if (m_Stopping.exchange(true))
@@ -414,7 +434,7 @@ void LocalHttpServer::Handle(Connection& connection)
             response.body = "not found";
         }
     }
-    if (complete)
+    if (complete && (!response.held || WaitUntilReleased()))
         SendResponse(connection, response);
 }
 

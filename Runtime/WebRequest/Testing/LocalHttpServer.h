@@ -44,6 +44,10 @@ public:
         // Headers only, then the connection stays open without a body until
         // the client gives up or the server stops.
         bool stall = false;
+        // Read and recorded, then answered only once ReleaseHeld is called
+        // (never when the server stops first): a request stays in flight
+        // for as long as a test looks at it.
+        bool held = false;
         // Sent as "Content-Length" instead of the body's length.
         std::string contentLengthOverride;
     };
@@ -76,6 +80,8 @@ public:
     size_t GetRequestCount();
     // Waits up to the watchdog's time for count requests.
     bool WaitForRequests(size_t count);
+    // Lets held responses go, now and from then on.
+    void ReleaseHeld();
 
     bool WatchdogFired() const { return m_WatchdogFired.load(); }
     void Stop();
@@ -87,6 +93,7 @@ private:
     void Handle(Connection& connection);
     bool ReadRequest(Connection& connection, RecordedRequest& request);
     void SendResponse(Connection& connection, const Response& response);
+    bool WaitUntilReleased();
     void Watch(double seconds);
     bool SetUpTls();
 
@@ -101,6 +108,7 @@ private:
     std::condition_variable m_Changed;
     std::map<std::string, Response> m_Responses;
     std::vector<RecordedRequest> m_Requests;
+    bool m_HeldReleased = false;
     std::atomic<bool> m_Stopping{false};
     std::atomic<bool> m_WatchdogFired{false};
     double m_WatchdogSeconds;
