@@ -19,8 +19,7 @@ namespace
     ProfilerInformation gScheduleGeometryJobsMarker("ParticleSystem.ScheduleGeometryJobs", kGroupParticles);
     ProfilerInformation gGeometryJobMarker("ParticleSystem.GeometryJob", kGroupParticles);
 
-    const uint32_t kQuadVertexStride = sizeof(ParticleSystemVertex);
-    const uint64_t kQuadBytesPerParticle = 4 * kQuadVertexStride;
+    const uint64_t kQuadBytesPerParticle = 4 * kParticleQuadVertexStride;
 
     void RunGeometryJob(GeometryJobData* data)
     {
@@ -174,7 +173,7 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, unsigned 
         else
         {
             maxParticles = std::max(maxParticles, uint32_t(particleCount));
-            quadInstructions[quadCount] = MakeInstruction(quadFence, job, kQuadVertexStride, uint32_t(4 * particleCount), 0);
+            quadInstructions[quadCount] = MakeInstruction(quadFence, job, kParticleQuadVertexStride, uint32_t(4 * particleCount), 0);
             geometry.vertexByteOffset = uint32_t(quadVertexOffset);
             geometry.indexByteOffset = 0;
             geometry.drawMatrix = job->tempData.localToWorld;

@@ -269,7 +269,7 @@ size_t WriteMeshParticles(const ParticleSystemTempData& tempData, const Particle
     size_t drawn = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const int choice = meshCount == 1 ? 0 : ChooseParticleMesh(particles.randomSeed[i], meshCount);
+        const int choice = ChooseParticleMesh(particles.randomSeed[i], meshCount);
         if (choice < 0)
             continue;
         const MeshSource& mesh = sources[choice];

@@ -30,8 +30,7 @@ namespace
     const char* const kTooManyMeshVertices = "Mesh particle system has too many vertices - some particles will be ignored";
     // Position, normal, colour, first texture coordinate, tangent.
     const uint32_t kBillboardChannelMask = 143;
-    const uint32_t kBillboardVertexStride = 52;
-    const uint32_t kBillboardBytesPerParticle = 4 * kBillboardVertexStride;
+    const uint32_t kBillboardBytesPerParticle = 4 * kParticleQuadVertexStride;
 
     Vector3f AxisUnit(const Vector3f& v)
     {
@@ -207,7 +206,7 @@ void ParticleSystemRenderer::PrepareForMeshRender(ParticleSystemTempMeshData& me
         bool stopped = false;
         for (size_t p = 0; p < count; ++p)
         {
-            const int choice = meshData.meshCount == 1 ? 0 : ChooseParticleMesh(particles.randomSeed[p], meshData.meshCount);
+            const int choice = ChooseParticleMesh(particles.randomSeed[p], meshData.meshCount);
             if (choice < 0)
                 continue;
             const uint64_t vertexCount = meshData.meshes[choice].sharedData->m_VertexData.GetVertexCount();
@@ -327,7 +326,7 @@ void ParticleSystemRenderer::RenderMultiple(const RenderMultipleMeshData& batch,
         {
             const uint32_t n = std::min<uint32_t>(geometry.particleCount - drawn, kParticleMaxQuadsPerDraw);
             DynamicVBO::DrawParams params;
-            params.stride = kBillboardVertexStride;
+            params.stride = kParticleQuadVertexStride;
             params.firstVertex = geometry.vertexByteOffset + drawn * kBillboardBytesPerParticle;
             params.vertexCount = 4 * n;
             params.firstIndex = 0;

@@ -114,11 +114,10 @@ namespace
             InverseTransformAABB(box, rootFrame->GetPosition(), rootFrame->GetRotation(), local);
             box = local;
         }
-        const MinMaxAABB minMax(box.GetMin(), box.GetMax());
         if (isRoot)
-            result = minMax;
+            result = MinMaxAABB(box.GetMin(), box.GetMax());
         else
-            result = MinMaxAABB(Min(result.GetMin(), minMax.GetMin()), Max(result.GetMax(), minMax.GetMax()));
+            result.Encapsulate(box);
 
         ForEachChildSystem(system, [&](ParticleSystem& child) { CombineBounds(child, result, false, rootFrame); });
     }

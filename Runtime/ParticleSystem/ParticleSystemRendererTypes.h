@@ -121,3 +121,5 @@ struct ParticleSystemVertex
     float tangent[4];
 };
 static_assert(sizeof(ParticleSystemVertex) == 52, "quads are drawn with a 52-byte stride");
+// The quads' stride, for the jobs that write them and the draws that read them.
+inline constexpr uint32_t kParticleQuadVertexStride = sizeof(ParticleSystemVertex);
