@@ -26,9 +26,7 @@ kinetra::animation::ControllerConstant* RuntimeAnimatorController::BuildCustomCo
         statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, nullptr, 0, 1, allocator);
 
     animation::LayerConstant* layer = animation::CreateLayerConstant(0, 0, allocator);
-    const human::HumanPoseMask fullBody = human::FullBodyMask();
-    for (std::size_t w = 0; w < 3; ++w)
-        layer->m_BodyMask.setWord(w, fullBody.word(w));
+    layer->m_BodyMask = human::FullBodyMask();
     layer->m_SkeletonMask.Reset();
 
     const ValueArrayConstant* sourceValues = controller->m_Values.Get();

@@ -91,9 +91,7 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     if (controller == m_AnimatorController)
         return;
     m_AnimatorController = controller;
-    ClearMemory();
-    BuildControllerState();
-    GenerateGraph();
+    RebuildMemory();
 }
 
 void AnimatorControllerPlayable::SetOverrideController(AnimatorOverrideController* controller)
