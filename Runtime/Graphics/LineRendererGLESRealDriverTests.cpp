@@ -14,15 +14,8 @@ namespace
         // Unlit, painting the interpolated vertex colour on both faces.
         Norvo::Material* VertexColorMaterial()
         {
-            GpuProgramEntryBuilder entry;
-            entry.programType = kShaderGpuProgramGLCore32;
-            entry.code = "#version 150\n" +
-                         scenekit::VertexStage("in vec4 in_COLOR0;\nout vec4 color;\n", "color = in_COLOR0;") +
-                         scenekit::FragmentStage("in vec4 color;\n", "color");
-            entry.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-            entry.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelColor, kVertexCompColor}};
             Shader* shader = kit.MakeShader("Shader \"Test/VertexColor\" { SubShader { " + scenekit::PassUsing(0, "Cull Off") + " } }",
-                                            {entry.Build()});
+                                            {scenekit::VertexColorProgramEntry()});
             return kit.MakeMaterial(*shader);
         }
 

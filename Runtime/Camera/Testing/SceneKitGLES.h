@@ -63,6 +63,18 @@ namespace scenekit
         return entry.Build();
     }
 
+    // One GL core program painting the interpolated vertex colour.
+    inline std::vector<uint8_t> VertexColorProgramEntry()
+    {
+        GpuProgramEntryBuilder entry;
+        entry.programType = kShaderGpuProgramGLCore32;
+        entry.code = "#version 150\n" + VertexStage("in vec4 in_COLOR0;\nout vec4 color;\n", "color = in_COLOR0;") +
+                     FragmentStage("in vec4 color;\n", "color");
+        entry.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+        entry.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelColor, kVertexCompColor}};
+        return entry.Build();
+    }
+
     // The vertex stage of the lit programs: world position and normal (the
     // objects are scaled uniformly) and the eye depth, for fog.
     inline std::string LitVertexStage()
