@@ -240,6 +240,10 @@ void GfxDeviceClient::ReportHaltOnce()
     if (m_HaltReported)
         return;
     m_HaltReported = true;
+    // The default handler quits: exit's clean-up must not race the render
+    // thread's own last steps (its profiler records, for one).
+    if (m_DeviceWorker != nullptr)
+        m_DeviceWorker->WaitForHaltedThreadToEnd();
     gHaltHandler.load()();
 }
 

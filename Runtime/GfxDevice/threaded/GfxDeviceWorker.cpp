@@ -139,6 +139,12 @@ GfxDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool threaded, b
     return device;
 }
 
+void GfxDeviceWorker::WaitForHaltedThreadToEnd()
+{
+    if (m_Halted.load() && m_Thread != nullptr)
+        m_Thread->WaitForExit(false);
+}
+
 void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
 {
     GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);

@@ -94,6 +94,10 @@ public:
     // A command the worker could not read stops it for good: it reads
     // nothing more, every wait returns and the client refuses commands.
     bool IsHalted() const { return m_Halted.load(); }
+    // A halted worker's thread ends on its own: this waits until it has, so
+    // a player that quits on the halt does not free what that thread's last
+    // steps still touch.
+    void WaitForHaltedThreadToEnd();
     bool IsRenderThreadRunning() const { return m_Thread != nullptr; }
     bool OwnsRealDevice() const { return m_OwnsDevice.load(); }
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
