@@ -40,11 +40,8 @@ namespace
 
     Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
     {
-        Matrix3x3f m;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                m.Get(row, column) = a.Get(row, 0) * b.Get(0, column) + a.Get(row, 1) * b.Get(1, column) +
-                                     a.Get(row, 2) * b.Get(2, column);
+        Matrix3x3f m = a;
+        m *= b;
         return m;
     }
 
