@@ -6,7 +6,6 @@
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace
@@ -115,14 +114,10 @@ void AddBuiltinLightMeshes(BuiltinResourceWriter& writer)
 {
     const std::pair<const char*, LightMeshGeometry> meshes[] = {
         {"icosahedron.fbx", IcosahedronLightMesh()}, {"icosphere.fbx", IcosphereLightMesh()}, {"pyramid.fbx", PyramidLightMesh()}};
-    size_t rowCount = 0;
-    const BuiltinResourceManager::TableRow* rows = BuiltinResourceManager::GetBuiltinTable(rowCount);
     for (const auto& entry : meshes)
     {
-        const BuiltinResourceManager::TableRow* row = std::find_if(rows, rows + rowCount, [&](const auto& candidate) {
-            return candidate.classID == Mesh::kClassID && std::strcmp(candidate.name, entry.first) == 0;
-        });
-        if (row == rows + rowCount)
+        const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(Mesh::kClassID, entry.first);
+        if (row == nullptr)
             continue;
         Mesh* mesh = CreateObjectFromCode<Mesh>();
         mesh->SetName(entry.first);

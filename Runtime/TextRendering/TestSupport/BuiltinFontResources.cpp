@@ -10,20 +10,13 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
     std::int64_t BuiltinFontRowFileID(int classID, const char* name)
     {
-        size_t rowCount = 0;
-        const BuiltinResourceManager::TableRow* rows = BuiltinResourceManager::GetBuiltinTable(rowCount);
-        for (size_t i = 0; i < rowCount; ++i)
-        {
-            if (rows[i].classID == classID && std::strcmp(rows[i].name, name) == 0)
-                return rows[i].fileID;
-        }
-        return 0;
+        const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(classID, name);
+        return row != nullptr ? row->fileID : 0;
     }
 }
 
