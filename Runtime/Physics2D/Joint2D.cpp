@@ -72,8 +72,6 @@ void Joint2D::MainThreadCleanup()
     Super::MainThreadCleanup();
 }
 
-void Joint2D::ThreadedCleanup() { m_JointBreakNode.RemoveFromList(); }
-
 void Joint2D::Reset()
 {
     Super::Reset();

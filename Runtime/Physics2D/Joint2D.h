@@ -31,7 +31,7 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
     void MainThreadCleanup() override;
-    void ThreadedCleanup();
+    void ThreadedCleanup() {}
 
     // Builds the definition of the concrete joint and ends in
     // FinalizeCreateJoint; the base creates nothing.
