@@ -84,7 +84,7 @@ function(norvo_add_tests lib)
     norvo_add_library(${name} SOURCES ${ARG_SOURCES} DEPS ${lib} norvo_testing_support ${ARG_DEPS}
                       EXTERNAL PkgConfig::UNITTESTPP)
     set_property(GLOBAL APPEND PROPERTY NORVO_TEST_LIBRARIES ${name})
-    if(NORVO_SANITIZE OR NORVO_TSAN)
+    if(norvo_instrumented)
       # Suites are thin callers of the optimised code: unoptimised, they build in half the time.
       target_compile_options(${name} PRIVATE -O0)
     endif()
