@@ -14,18 +14,7 @@ public static class TerrainDataProbe
 
     static string Try(Func<string> body)
     {
-        try
-        {
-            return body();
-        }
-        catch (TargetInvocationException e)
-        {
-            return e.InnerException.GetType().FullName + ": " + e.InnerException.Message;
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
+        return ProbeCall.Try(body);
     }
 
     // The engine-side entry points, past the managed wrappers' shaping.
