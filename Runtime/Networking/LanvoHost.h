@@ -37,6 +37,8 @@ namespace Lanvo
         // 0xFFFF without a socket.
         unsigned short GetPort() const;
         int GetSocketFamily() const;
+        // -1 without a socket.
+        int GetSocketHandle() const;
         void AssignConnections(NetConnection* connections, uint16_t count);
 
         // Reads up to budget datagrams (budget drops by the reads made), then
