@@ -107,17 +107,19 @@ namespace Lanvo
 
     uint16_t WsConnectionIdHolder::GetId()
     {
-        if (m_Read == m_Write)
+        uint16_t read = m_Read.load(std::memory_order_relaxed);
+        if (read == m_Write.load(std::memory_order_acquire))
             return 0;
-        uint16_t id = m_Ids[m_Read];
-        m_Read = uint16_t((m_Read + 1) % m_Size);
+        uint16_t id = m_Ids[read];
+        m_Read.store(uint16_t((read + 1) % m_Size), std::memory_order_release);
         return id;
     }
 
     void WsConnectionIdHolder::ReturnId(uint16_t id)
     {
-        m_Write = uint16_t((m_Write + 1) % m_Size);
-        m_Ids[m_Write] = id;
+        uint16_t write = uint16_t((m_Write.load(std::memory_order_relaxed) + 1) % m_Size);
+        m_Ids[write] = id;
+        m_Write.store(write, std::memory_order_release);
     }
 
     VirtualWsUserHost::VirtualWsUserHost(const LanvoHostTopology& topology, CommunicationBuses& buses)

@@ -67,7 +67,8 @@ namespace Lanvo
     };
 
     // Connection ids handed out in a ring; one place stays empty, so at most
-    // size - 1 ids are out at once.
+    // size - 1 ids are out at once. The reactor takes ids, the main thread
+    // gives them back.
     class WsConnectionIdHolder
     {
     public:
@@ -79,8 +80,8 @@ namespace Lanvo
     private:
         std::unique_ptr<uint16_t[]> m_Ids;
         uint16_t m_Size;
-        uint16_t m_Read = 0;
-        uint16_t m_Write;
+        std::atomic<uint16_t> m_Read{0};
+        std::atomic<uint16_t> m_Write;
     };
 
     class VirtualWsUserHost
