@@ -57,6 +57,8 @@ packages=(
   librecast-dev
   # the transport's WebSocket host (libwebsockets 4.1)
   libwebsockets-dev
+  # ENet: the transport benchmark's peer (never linked into the player)
+  libenet-dev
 )
 
 missing=()
