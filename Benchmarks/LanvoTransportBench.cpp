@@ -90,13 +90,18 @@ namespace
             });
         }
 
-        // Floods A to B; messages B received per second.
+        // Keeps A's queue a few packets deep towards B; messages B received
+        // per second. Sends are held back rather than refused, so that the
+        // queue never overflows.
         double Throughput(size_t payload)
         {
             std::vector<char> message(payload, 'm');
             std::vector<char> buffer(65536);
-            uint64_t received = 0;
+            const uint64_t perPacket = std::max<uint64_t>(1, uint64_t(Ceiling(payload) * MinUpdateTimeout() / 1000.0));
+            const uint64_t depth = 4 * perPacket;
+            uint64_t sent = 0, received = 0, counted = 0;
             Clock::time_point start = Clock::now();
+            Clock::time_point progress = start;
             bool counting = false;
             Clock::time_point countFrom = start;
             while (Seconds(start) < kThroughputSeconds + 0.2)
@@ -105,17 +110,25 @@ namespace
                 {
                     counting = true;
                     countFrom = Clock::now();
-                    received = 0;
+                    counted = 0;
                 }
                 uint8_t error = 0;
-                // Keep a few intervals' worth queued, no more.
-                for (int i = 0; i < 64 && m_Manager->GetUserHost(m_A)->GetOutGoingMessages() < 256; ++i)
-                    if (!m_Manager->Send(m_A, m_Connection, 0, message.data(), int(payload), error))
-                        break;
+                while (sent - received < depth && m_Manager->Send(m_A, m_Connection, 0, message.data(), int(payload), error))
+                    ++sent;
                 m_Manager->Update();
-                received += Drain(buffer);
+                uint64_t drained = Drain(buffer);
+                received += drained;
+                counted += drained;
+                if (drained)
+                    progress = Clock::now();
+                else if (Seconds(progress) > 0.1)
+                {
+                    // Messages lost on the way no longer count as queued.
+                    received = sent;
+                    progress = Clock::now();
+                }
             }
-            return double(received) / Seconds(countFrom);
+            return double(counted) / Seconds(countFrom);
         }
 
         // A sends, B echoes, A receives; milliseconds per round.
@@ -322,6 +335,7 @@ namespace
             const bool reliable = kind == LanvoQosType::Reliable;
             const std::string name = std::string("lanvo-") + (reliable ? "reliable-" : "unreliable-") + size;
             LanvoPair lanvo(kind);
+            LanvoPair lanvoTrips(kind);
             EnetPair enet;
             if (!lanvo.Connect())
             {
@@ -343,7 +357,13 @@ namespace
                 PrintBenchFigure((name + "-of-ceiling").c_str(), ceiling > 0 ? ours / ceiling : 0, "x (target >= 0.9)");
                 continue;
             }
-            std::vector<double> ourTrips = lanvo.RoundTrips(payload);
+            // A fresh connection: the flood's queue must not delay the round trips.
+            if (!lanvoTrips.Connect())
+            {
+                PrintBenchFailure(name.c_str(), "the Lanvo hosts did not connect on loopback");
+                continue;
+            }
+            std::vector<double> ourTrips = lanvoTrips.RoundTrips(payload);
             std::vector<double> peerTrips = enet.RoundTrips(payload);
             if (ourTrips.size() < size_t(kRoundTrips) || peerTrips.size() < size_t(kRoundTrips))
             {

@@ -19,23 +19,16 @@ namespace Lanvo
 {
     namespace
     {
-        NetLibraryManager::NullReferenceRaiser g_NullReferenceRaiser = nullptr;
-
-        // False after raising (or, without a raiser, logging).
         bool TopologyDefined(const LanvoHostTopology* topology)
         {
             if (topology != nullptr)
                 return true;
-            if (g_NullReferenceRaiser)
-                g_NullReferenceRaiser("topology is not defined");
             ErrorString("topology is not defined");
             return false;
         }
 
         uint16_t ClampBufferSize(int size) { return uint16_t(std::clamp(size, 0, 0xFFFF)); }
     }
-
-    void NetLibraryManager::SetNullReferenceRaiser(NullReferenceRaiser raiser) { g_NullReferenceRaiser = raiser; }
 
     NetLibraryManager::NetLibraryManager(const LanvoGlobalProfile* profile)
         : m_Config(profile ? *profile : LanvoGlobalProfile()), m_Buses(m_Config), m_Reactor(new Reactor(m_Config))

@@ -34,12 +34,6 @@ namespace Lanvo
         static constexpr int kStatCount = 255;
         static constexpr int kMaxBroadcastAddresses = 16;
 
-        // Raises a script null-reference exception with the text; installed
-        // by the script API. Without one the text is logged and the call
-        // returns -1.
-        typedef void (*NullReferenceRaiser)(const char* message);
-        static void SetNullReferenceRaiser(NullReferenceRaiser raiser);
-
         // Null profile: the defaults.
         explicit NetLibraryManager(const LanvoGlobalProfile* profile);
         ~NetLibraryManager();
@@ -49,6 +43,8 @@ namespace Lanvo
         const GlobalConfig& GetConfig() const { return m_Config; }
         bool IsInitialized() const { return m_Initialized != 0; }
 
+        // A null topology is logged and gives -1; the script API raises for
+        // it before calling.
         int AddHost(const LanvoHostTopology* topology, const char* address, int port, uint32_t minTimeout, uint32_t maxTimeout);
         int AddWsHost(const LanvoHostTopology* topology, const char* address, int port);
         bool RemoveHost(int hostId);

@@ -87,7 +87,7 @@ SUITE(LanvoBindingsTests)
         logtest::LogCapture capture;
         std::string seen = Probe("Channels");
         CHECK_EQUAL("0 2 6 0 System.IndexOutOfRangeException: requested channel greater than channel size | "
-                    "System.IndexOutOfRangeException: PacketSize is too small",
+                    "System.IndexOutOfRangeException: PacketSize is too small | 0",
                     seen);
     }
 

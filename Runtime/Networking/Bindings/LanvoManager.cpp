@@ -5,8 +5,6 @@
 namespace
 {
     LanvoManager* g_LanvoManager = nullptr;
-
-    void RaiseNull(const char* message) { Scripting::RaiseNullException("%s", message); }
 }
 
 LanvoManager::LanvoManager(const LanvoGlobalProfile* profile) : manager(profile) {}
@@ -16,7 +14,6 @@ void LanvoManager::InitializeClass(const LanvoGlobalProfile* profile)
     if (g_LanvoManager)
         return;
     g_LanvoManager = new LanvoManager(profile);
-    Lanvo::NetLibraryManager::SetNullReferenceRaiser(&RaiseNull);
     Lanvo::ScriptingUpdater::Get().Init();
     SetINetwork(g_LanvoManager);
 }

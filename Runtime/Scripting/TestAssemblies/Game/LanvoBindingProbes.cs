@@ -62,6 +62,9 @@ public static class LanvoBindingProbe
         seen += " " + config.ChannelSize + " " + config.GetChannel(1) + " " + config.GetChannel(2);
         seen += " " + ProbeCall.Try(() => config.GetChannel(3).ToString());
         seen += " | " + ProbeCall.Try(() => { config.InitPacketSize(4); return "stored"; });
+        // A second constructor step replaces (and frees) the configuration.
+        config.InitWrapper();
+        seen += " | " + config.ChannelSize;
         config.Dispose();
         return seen;
     }
