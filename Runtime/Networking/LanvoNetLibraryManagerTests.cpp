@@ -88,18 +88,34 @@ namespace lanvomanagertests
 
     int LocalPort(NetLibraryManager& manager, int id) { return manager.GetUserHost(id)->GetHost()->GetPort(); }
 
+    // A library in the main-thread reactor model, so that the test runs the
+    // passes, and one topology for its hosts.
+    struct PollManager
+    {
+        PollManager() : profile(Profile(Lanvo::kPollReactor)), manager(&profile), topology(Topology()) {}
+
+        // Discovery goes to loopback's broadcast address.
+        void UseLoopbackBroadcast()
+        {
+            in_addr loopbackBroadcast;
+            inet_pton(AF_INET, "127.255.255.255", &loopbackBroadcast);
+            manager.SetBroadcastAddressesForTests(&loopbackBroadcast, 1);
+        }
+
+        LanvoGlobalProfile profile;
+        NetLibraryManager manager;
+        LanvoHostTopology topology;
+    };
+
 SUITE(LanvoNetLibraryManagerTests)
 {
-    TEST(AddHost_RefusesMissingTopologyAndBadSimulatorTimeouts)
+    TEST_FIXTURE(PollManager, AddHost_RefusesMissingTopologyAndBadSimulatorTimeouts)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
         {
             logtest::LogCapture capture;
             CHECK_EQUAL(-1, manager.AddHost(nullptr, "127.0.0.1", 0, 0, 0));
             CHECK(Logged(capture, "topology is not defined"));
         }
-        LanvoHostTopology topology = Topology();
         const struct { uint32_t min, max; bool accepted; } cases[] = {
             {0, 0, true}, {5, 5, true}, {1, 9, true}, {0, 10, false}, {10, 5, false}};
         for (const auto& c : cases)
@@ -114,29 +130,25 @@ SUITE(LanvoNetLibraryManagerTests)
         }
     }
 
-    TEST(AddHost_TopologyTheHostRefusesGivesMinusOne)
+    TEST_FIXTURE(PollManager, AddHost_TopologyTheHostRefusesGivesMinusOne)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
         LanvoConnectionConfig config = lanvotest::QuickConfig();
         config.AddChannel(LanvoQosType::Reliable);
         // Slot 0 and the defaults together overflow 16-bit connection ids.
-        LanvoHostTopology topology(config, 65535);
+        LanvoHostTopology oversized(config, 65535);
         logtest::LogCapture capture;
-        CHECK_EQUAL(-1, manager.AddHost(&topology, "127.0.0.1", 0, 0, 0));
+        CHECK_EQUAL(-1, manager.AddHost(&oversized, "127.0.0.1", 0, 0, 0));
         CHECK_EQUAL(0u, manager.HostTableSize());
     }
 
-    TEST(HostTable_ReusesFreedSlotsAndRefusesASeventeenth)
+    TEST_FIXTURE(PollManager, HostTable_ReusesFreedSlotsAndRefusesASeventeenth)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
-        LanvoHostTopology topology = Topology(1);
+        LanvoHostTopology small = Topology(1);
         for (int i = 0; i < NetLibraryManager::kMaxHosts; ++i)
-            REQUIRE CHECK_EQUAL(i, manager.AddHost(&topology, "127.0.0.1", 0, 0, 0));
+            REQUIRE CHECK_EQUAL(i, manager.AddHost(&small, "127.0.0.1", 0, 0, 0));
         {
             logtest::LogCapture capture;
-            CHECK_EQUAL(-1, manager.AddHost(&topology, "127.0.0.1", 0, 0, 0));
+            CHECK_EQUAL(-1, manager.AddHost(&small, "127.0.0.1", 0, 0, 0));
             CHECK(Logged(capture, "maximum hosts cannot exceed {16}"));
         }
         REQUIRE CHECK(PumpUntil(manager, [&] { manager.DispatchHosts(); return HostActive(manager, 0) && HostActive(manager, 15); }));
@@ -146,16 +158,13 @@ SUITE(LanvoNetLibraryManagerTests)
             REQUIRE CHECK(manager.RemoveHost(id));
             REQUIRE CHECK(PumpUntil(manager, [&] { manager.DispatchHosts(); return manager.GetUserHost(id) == nullptr; }));
         }
-        CHECK_EQUAL(0, manager.AddHost(&topology, "127.0.0.1", 0, 0, 0));
-        CHECK_EQUAL(7, manager.AddHost(&topology, "127.0.0.1", 0, 0, 0));
+        CHECK_EQUAL(0, manager.AddHost(&small, "127.0.0.1", 0, 0, 0));
+        CHECK_EQUAL(7, manager.AddHost(&small, "127.0.0.1", 0, 0, 0));
         CHECK_EQUAL(size_t(NetLibraryManager::kMaxHosts), manager.HostTableSize());
     }
 
-    TEST(RemoveHost_DuringAddSucceedsAndASecondRemovalWarns)
+    TEST_FIXTURE(PollManager, RemoveHost_DuringAddSucceedsAndASecondRemovalWarns)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
-        LanvoHostTopology topology = Topology();
         int id = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         REQUIRE CHECK_EQUAL(0, id);
         CHECK_EQUAL(int(Lanvo::kHostAdding), manager.GetUserHost(id)->GetOrderState());
@@ -181,11 +190,8 @@ SUITE(LanvoNetLibraryManagerTests)
         }
     }
 
-    TEST(SendAndConnect_CheckSizesAndHostIdsBeforeForwarding)
+    TEST_FIXTURE(PollManager, SendAndConnect_CheckSizesAndHostIdsBeforeForwarding)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
-        LanvoHostTopology topology = Topology();
         int id = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         REQUIRE CHECK_EQUAL(0, id);
         std::vector<uint8_t> payload(70000, 1);
@@ -216,11 +222,8 @@ SUITE(LanvoNetLibraryManagerTests)
         }
     }
 
-    TEST(ConnectSockAddr_BoundsTheScriptsLengthAndFamily)
+    TEST_FIXTURE(PollManager, ConnectSockAddr_BoundsTheScriptsLengthAndFamily)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
-        LanvoHostTopology topology = Topology();
         int id = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         sockaddr_storage storage = {};
         sockaddr_in& address = reinterpret_cast<sockaddr_in&>(storage);
@@ -252,11 +255,8 @@ SUITE(LanvoNetLibraryManagerTests)
         CHECK(Logged(capture, "bad configuration parameters"));
     }
 
-    TEST(TwoHosts_ConnectExchangeAndPopInTurn)
+    TEST_FIXTURE(PollManager, TwoHosts_ConnectExchangeAndPopInTurn)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
-        LanvoHostTopology topology = Topology();
         int a = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         int b = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         REQUIRE CHECK(PumpUntil(manager, [&] { manager.DispatchHosts(); return HostActive(manager, a) && HostActive(manager, b); }));
@@ -310,10 +310,8 @@ SUITE(LanvoNetLibraryManagerTests)
         CHECK(Lanvo::GetCurrentTimeStamp() - before < 1000);
     }
 
-    TEST(PacketStatistics_FillTheProfilerRecords)
+    TEST_FIXTURE(PollManager, PacketStatistics_FillTheProfilerRecords)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
         manager.SetPacketStat(1, 28, 7, 1234);
         manager.SetPacketStat(0, 3, 4, 0);
         manager.SetPacketStat(1, 3, 5, 0);
@@ -335,14 +333,9 @@ SUITE(LanvoNetLibraryManagerTests)
         CHECK_EQUAL(0, manager.GetCurrentPacketCountOutgoing(28));
     }
 
-    TEST(BroadcastDiscovery_ChecksItsArgumentsAndRestartsAfterAStop)
+    TEST_FIXTURE(PollManager, BroadcastDiscovery_ChecksItsArgumentsAndRestartsAfterAStop)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
-        in_addr loopbackBroadcast;
-        inet_pton(AF_INET, "127.255.255.255", &loopbackBroadcast);
-        manager.SetBroadcastAddressesForTests(&loopbackBroadcast, 1);
-        LanvoHostTopology topology = Topology();
+        UseLoopbackBroadcast();
         int id = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         const char message[] = "hi";
         const struct { int port, key; int size; int error; } refused[] = {
@@ -375,14 +368,9 @@ SUITE(LanvoNetLibraryManagerTests)
         CHECK(manager.IsBroadcastDiscoveryRunning());
     }
 
-    TEST(BroadcastDiscovery_AnotherHostHearsTheAnnouncement)
+    TEST_FIXTURE(PollManager, BroadcastDiscovery_AnotherHostHearsTheAnnouncement)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kPollReactor);
-        NetLibraryManager manager(&profile);
-        in_addr loopbackBroadcast;
-        inet_pton(AF_INET, "127.255.255.255", &loopbackBroadcast);
-        manager.SetBroadcastAddressesForTests(&loopbackBroadcast, 1);
-        LanvoHostTopology topology = Topology();
+        UseLoopbackBroadcast();
         int announcer = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
         // Broadcasts reach sockets bound to every interface only.
         int listener = manager.AddHost(&topology, nullptr, 0, 0, 0);
