@@ -219,6 +219,15 @@ SUITE(LanvoNetLibraryManagerTests)
             uint8_t error = 0;
             CHECK_EQUAL(0, manager.Connect(host, "127.0.0.1", 9, 0, error));
             CHECK_EQUAL(int(Lanvo::kNetErrBadHost), int(error));
+            error = 0;
+            manager.ConnectAsNetworkHost(host, "127.0.0.1", 9, 1, 2, 3, error);
+            CHECK_EQUAL(int(Lanvo::kNetErrBadHost), int(error));
+            CHECK(Logged(capture, "Host doesn't exist"));
+            error = 0;
+            int connection = 0, channel = 0, received = 0;
+            CHECK_EQUAL(int(Lanvo::kRecNothing),
+                        int(manager.PopDataFromHost(host, connection, channel, payload.data(), 10, received, error)));
+            CHECK_EQUAL(int(Lanvo::kNetErrBadHost), int(error));
         }
     }
 
@@ -288,26 +297,36 @@ SUITE(LanvoNetLibraryManagerTests)
         CHECK_EQUAL("hello", data.data);
     }
 
-    TEST(WaitingModel_ThreadServesTwoHostsAndJoinsOnDestruction)
+    TEST(ThreadModels_ServeTwoHostsAndTheWebSocketHostAndJoinOnDestruction)
     {
-        LanvoGlobalProfile profile = Profile(Lanvo::kSelectReactor);
-        std::unique_ptr<NetLibraryManager> manager(new NetLibraryManager(&profile));
-        LanvoHostTopology topology = Topology();
-        int a = manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
-        int b = manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
-        auto wait = [&](const std::function<bool()>& done) {
-            for (int i = 0; i < 1500 && !done(); ++i)
-                usleep(1000);
-            return done();
-        };
-        REQUIRE CHECK(wait([&] { manager->DispatchHosts(); return HostActive(*manager, a) && HostActive(*manager, b); }));
-        uint8_t error = 0;
-        REQUIRE CHECK(manager->Connect(a, "127.0.0.1", LocalPort(*manager, b), 0, error) != 0);
-        int connected = 0;
-        CHECK(wait([&] { connected += Pop(*manager).kind == Lanvo::kRecConnect; return connected == 2; }));
-        uint32_t before = Lanvo::GetCurrentTimeStamp();
-        manager.reset();
-        CHECK(Lanvo::GetCurrentTimeStamp() - before < 1000);
+        const uint8_t models[] = {Lanvo::kSelectReactor, Lanvo::kFixRateReactor};
+        for (uint8_t model : models)
+        {
+            LanvoGlobalProfile profile = Profile(model);
+            std::unique_ptr<NetLibraryManager> manager(new NetLibraryManager(&profile));
+            LanvoHostTopology topology = Topology();
+            int a = manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
+            int b = manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
+            auto wait = [&](const std::function<bool()>& done) {
+                for (int i = 0; i < 1500 && !done(); ++i)
+                    usleep(1000);
+                return done();
+            };
+            // The reactor must not be suspended while the adds are unanswered.
+            REQUIRE CHECK(wait([&] { manager->DispatchHosts(); return HostActive(*manager, a) && HostActive(*manager, b); }));
+            uint8_t error = 0;
+            REQUIRE CHECK(manager->Connect(a, "127.0.0.1", LocalPort(*manager, b), 0, error) != 0);
+            int connected = 0;
+            CHECK(wait([&] { connected += Pop(*manager).kind == Lanvo::kRecConnect; return connected == 2; }));
+
+            // The WebSocket host leaves through the handshake with the thread.
+            REQUIRE CHECK_EQUAL(NetLibraryManager::kWsHostId, manager->AddWsHost(&topology, "127.0.0.1", 0));
+            uint32_t before = Lanvo::GetCurrentTimeStamp();
+            CHECK(manager->RemoveHost(NetLibraryManager::kWsHostId));
+            CHECK(manager->GetWsHost() == nullptr);
+            manager.reset();
+            CHECK(Lanvo::GetCurrentTimeStamp() - before < 1000);
+        }
     }
 
     TEST_FIXTURE(PollManager, PacketStatistics_FillTheProfilerRecords)
