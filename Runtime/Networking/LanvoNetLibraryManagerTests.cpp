@@ -262,6 +262,18 @@ SUITE(LanvoNetLibraryManagerTests)
         uint8_t error = 0;
         CHECK_EQUAL(0, manager.ConnectWithSimulator(id, "127.0.0.1", 9, 0, error, nullptr));
         CHECK(Logged(capture, "bad configuration parameters"));
+        // A refused connect frees the parameters made for it (the leak check
+        // of the test tree watches).
+        int simulated = manager.AddHost(&topology, "127.0.0.1", 0, 1, 50);
+        LanvoConnectionSimulatorConfig simulator(1, 5, 1, 5, 0.0f);
+        const struct { int host; const char* address; bool accepted; } connects[] = {
+            {id, "127.0.0.1", false}, {simulated, "not an address", false}, {simulated, "127.0.0.1", true}};
+        for (const auto& c : connects)
+        {
+            error = 0;
+            CHECK_EQUAL(c.accepted, manager.ConnectWithSimulator(c.host, c.address, 9, 0, error, &simulator) != 0);
+            CHECK_EQUAL(c.accepted, error == 0);
+        }
     }
 
     TEST_FIXTURE(PollManager, TwoHosts_ConnectExchangeAndPopInTurn)
