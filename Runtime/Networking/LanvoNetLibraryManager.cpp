@@ -138,6 +138,7 @@ namespace Lanvo
         }
         VirtualUserHost* added = host.release();
         added->SetId(id);
+        added->GetHost()->SetIncomingMessageCounter(&m_IncomingMessageAmount);
         if (PostAdd(added))
         {
             if (m_Active.empty())

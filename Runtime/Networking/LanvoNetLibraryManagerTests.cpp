@@ -307,6 +307,10 @@ SUITE(LanvoNetLibraryManagerTests)
         Popped data = PumpUntilEvent(manager, Lanvo::kRecData);
         CHECK_EQUAL(b, data.host);
         CHECK_EQUAL("hello", data.data);
+        CHECK_EQUAL(1, manager.GetCurrentIncomingMessageAmount());
+        manager.ResetStatistic();
+        CHECK_EQUAL(0, manager.GetCurrentIncomingMessageAmount());
+        CHECK_EQUAL(0, manager.GetCurrentOutgoingMessageAmount());
     }
 
     TEST(ThreadModels_ServeTwoHostsAndTheWebSocketHostAndJoinOnDestruction)
