@@ -25,6 +25,7 @@
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Application/ProfilerGPUTimerDevice.h"
 #include "Runtime/Application/ProfilerRenderThreadControl.h"
 #include "Runtime/Application/ProfilerStatsCollection.h"
 #include "Runtime/Application/Screenshot.h"
@@ -125,6 +126,7 @@ bool InitializeEngineNoGraphics()
     NorvoProfiler::Initialize();
     InstallProfilerStatsCollection();
     InstallProfilerRenderThreadControl();
+    InstallProfilerGPUTimerDevice();
     ProfilerConnection::Initialize();
     ProfilerConnection::SetMemoryReportProviders(MemorySnapshots::CaptureMemorySnapshot, ObjectMemoryProfiler::TakeMemorySnapshot);
     profiler::InitializeProfilerInstrumentation();

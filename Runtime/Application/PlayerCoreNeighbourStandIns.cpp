@@ -2,7 +2,6 @@
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-void gpu_time_sample() {}
 namespace FrameDebugger
 {
     void Initialize() {}
