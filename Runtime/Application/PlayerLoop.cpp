@@ -6,6 +6,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Director/Core/DirectorManager.h"

@@ -237,6 +237,8 @@ private:
 
     dynamic_array<uint8_t> m_ParameterBuffer;
     bool m_ShaderActive[kShaderTypeCount] = {};
+    // The frame debugger dropped the immediate-mode draw begun last.
+    bool m_ImmediateDropped = false;
     unsigned m_CreationFlags;
     bool m_Threaded;
     bool m_Serialize;
