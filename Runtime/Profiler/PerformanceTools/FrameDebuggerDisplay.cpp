@@ -40,10 +40,8 @@ namespace FrameDebugger
             Object* object = s_TextureMaterial != 0 ? InstanceIDToObject(s_TextureMaterial) : nullptr;
             if (object == nullptr)
             {
-                s_TextureMaterial = BuiltinResourceManager::AreResourcesInitialized()
-                                        ? GetBuiltinResourceManager().GetResourceInstanceID(kMaterialClassID, kDisplayMaterial)
-                                        : 0;
-                object = s_TextureMaterial != 0 ? InstanceIDToObject(s_TextureMaterial) : nullptr;
+                object = GetBuiltinResourceManager().GetResource(kMaterialClassID, kDisplayMaterial);
+                s_TextureMaterial = object != nullptr ? object->GetInstanceID() : 0;
             }
             return dynamic_cast<Norvo::Material*>(object);
         }
@@ -126,12 +124,15 @@ namespace FrameDebugger
         device.SetSRGBWrite(plan.sRGB && GetActiveColorSpace() == kColorSpaceLinear);
         const Matrix4x4f savedView = device.GetViewMatrix();
         const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+        // The quad is in viewport pixels: no model transform of an earlier draw applies.
+        const Matrix4x4f savedWorld = device.GetWorldMatrix();
         Matrix4x4f projection;
         projection.SetOrtho(0.0f, float(viewport.width), 0.0f, float(viewport.height), -1.0f, 100.0f);
         Matrix4x4f identity;
         identity.SetIdentity();
         device.SetProjectionMatrix(projection);
         device.SetViewMatrix(identity);
+        device.SetWorldMatrix(identity);
         if (texture != nullptr)
             texture->SetShadowSamplingMode(ShadowSamplingMode(1));
 
@@ -161,6 +162,7 @@ namespace FrameDebugger
             device.SetScissorRect(scissorRect);
         else
             device.DisableScissor();
+        device.SetWorldMatrix(savedWorld);
         device.SetViewMatrix(savedView);
         device.SetProjectionMatrix(savedProjection);
     }

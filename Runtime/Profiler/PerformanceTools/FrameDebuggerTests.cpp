@@ -10,6 +10,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -270,5 +271,88 @@ SUITE(FrameDebugger)
         // Faces outside 0..5 are clamped.
         CHECK_EQUAL(1, FrameDebugger::CubeFaceUVs(9)[1][1]);
         CHECK_EQUAL(1, FrameDebugger::CubeFaceUVs(-3)[0][0]);
+    }
+}
+
+namespace
+{
+    GfxDevice* gRecordingForClient = nullptr;
+    GfxDevice* HandOutRecordingDevice(GfxDeviceRenderer, bool) { return gRecordingForClient; }
+    void KeepRecordingDevice(GfxDevice*) {}
+
+    // The client device with a render thread over a recording device, the
+    // frame debugger installed on it; both go back afterwards.
+    struct ClientDeviceFixture : FrameDebuggerFixture
+    {
+        ClientDeviceFixture() : scope(&recording, &recording)
+        {
+            gRecordingForClient = &recording;
+            RealGfxDeviceFactory factory;
+            factory.create = &HandOutRecordingDevice;
+            factory.destroy = &KeepRecordingDevice;
+            client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, 1u, factory));
+            installed.reset(new ScopedGfxDeviceForTests(client, &recording));
+            FrameDebugger::Initialize();
+            recording.ClearEntries();
+        }
+        ~ClientDeviceFixture()
+        {
+            FrameDebugger::Cleanup();
+            installed.reset();
+            NORVO_DELETE(client, kMemGfxDevice);
+        }
+        size_t ClearsRun()
+        {
+            client->FinishRendering();
+            return recording.CountOf("Clear");
+        }
+        // A frame of three clears inside one profiler event of the device.
+        void ClearFrame()
+        {
+            FrameDebugger::EnterGameViewRendering();
+            client->BeginProfileEvent("Camera.Render");
+            for (uint32_t flags : {1u, 7u, 2u})
+                client->Clear(flags, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            client->EndProfileEvent();
+            FrameDebugger::LeaveGameViewRendering();
+        }
+
+        GfxDeviceRecording recording;
+        ScopedGfxDeviceForTests scope;
+        GfxDeviceClient* client = nullptr;
+        std::unique_ptr<ScopedGfxDeviceForTests> installed;
+    };
+}
+
+SUITE(FrameDebuggerClientDevice)
+{
+    TEST_FIXTURE(ClientDeviceFixture, Clears_BecomeEvents_OnlyThoseUpToTheLimitRun)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        CHECK(FrameDebugger::IsSupported());
+        // Off: every command runs, nothing is recorded.
+        ClearFrame();
+        CHECK_EQUAL(3u, ClearsRun());
+        CHECK(data.finishedEvents.empty());
+
+        FrameDebugger::SetEnabled(true, 3);
+        recording.ClearEntries();
+        ClearFrame();
+        CHECK_EQUAL(3u, ClearsRun());
+        REQUIRE CHECK_EQUAL(3u, data.finishedEvents.size());
+        CHECK_EQUAL(7, data.finishedEvents[1].type);
+        CHECK_EQUAL(2, data.finishedEvents[2].type);
+        CHECK_EQUAL("Camera.Render", data.finishedEvents[0].name);
+
+        FrameDebugger::SetDrawCallLimit(2);
+        recording.ClearEntries();
+        ClearFrame();
+        CHECK_EQUAL(2u, ClearsRun());
+        CHECK_EQUAL(1, data.finishedEventData.eventIndex);
+        // Outside the game's rendering nothing is recorded or dropped.
+        recording.ClearEntries();
+        client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        CHECK_EQUAL(1u, ClearsRun());
+        CHECK_EQUAL(0, FrameDebugger::GetCurrentDrawCallCount());
     }
 }
