@@ -1427,6 +1427,8 @@ void GfxDeviceClient::EndProfileEvent()
 
 void GfxDeviceClient::InsertCustomMarker(int eventId)
 {
+    if (!FrameDebuggerAllowsEvent(20, 0, 0))
+        return;
     if (m_Serialize)
         WriteCommand(kGfxCmd_InsertCustomMarker, int32_t(eventId));
     else

@@ -355,4 +355,30 @@ SUITE(FrameDebuggerClientDevice)
         CHECK_EQUAL(1u, ClearsRun());
         CHECK_EQUAL(0, FrameDebugger::GetCurrentDrawCallCount());
     }
+
+    TEST_FIXTURE(ClientDeviceFixture, OtherCommandKinds_AreEventsOfTheirOwnKind_AndDroppedPastTheLimit)
+    {
+        REQUIRE CHECK(client != nullptr);
+        auto frame = [this] {
+            FrameDebugger::EnterGameViewRendering();
+            client->DrawNullGeometry(kPrimitiveTriangles, 6, 1);
+            client->GrabIntoRenderTexture(RenderSurfaceHandle(), RenderSurfaceHandle(), 0, 0, 4, 4);
+            client->InsertCustomMarker(5);
+            FrameDebugger::LeaveGameViewRendering();
+            client->FinishRendering();
+        };
+        FrameDebugger::SetEnabled(true, 3);
+        frame();
+        REQUIRE CHECK_EQUAL(3u, data.finishedEvents.size());
+        CHECK_EQUAL(18, data.finishedEvents[0].type);
+        CHECK_EQUAL(11, data.finishedEvents[1].type);
+        CHECK_EQUAL(20, data.finishedEvents[2].type);
+        FrameDebugger::SetDrawCallLimit(1);
+        recording.ClearEntries();
+        frame();
+        CHECK_EQUAL(1u, recording.CountOf("DrawNullGeometry"));
+        CHECK_EQUAL(0u, recording.CountOf("GrabIntoRenderTexture"));
+        CHECK_EQUAL(0u, recording.CountOf("InsertCustomMarker"));
+        CHECK_EQUAL(6, data.finishedEventData.vertexCount);
+    }
 }
