@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class Vector4f;
+struct Vector4f;
 class ShaderKeywordSet;
 
 namespace FrameDebugger

@@ -492,25 +492,22 @@ const std::string& GetBuiltinFrameDebuggerDisplayShaderText()
     return text;
 }
 
+namespace
+{
+    std::vector<std::uint8_t> DisplayProgram(int pass)
+    {
+        GpuProgramEntryBuilder program;
+        program.programType = kShaderGpuProgramGLCore32;
+        program.code = GetBuiltinFrameDebuggerDisplayShaderGLSL(pass);
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+        return program.Build();
+    }
+}
+
 const std::vector<std::uint8_t>& GetBuiltinFrameDebuggerDisplayShaderProgram(int pass)
 {
-    static const std::vector<std::uint8_t> entries[2] = {
-        [] {
-            GpuProgramEntryBuilder program;
-            program.programType = kShaderGpuProgramGLCore32;
-            program.code = GetBuiltinFrameDebuggerDisplayShaderGLSL(0);
-            program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-            program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-            return program.Build();
-        }(),
-        [] {
-            GpuProgramEntryBuilder program;
-            program.programType = kShaderGpuProgramGLCore32;
-            program.code = GetBuiltinFrameDebuggerDisplayShaderGLSL(1);
-            program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-            program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-            return program.Build();
-        }()};
+    static const std::vector<std::uint8_t> entries[2] = {DisplayProgram(0), DisplayProgram(1)};
     return entries[pass == 1 ? 1 : 0];
 }
 
