@@ -275,8 +275,16 @@ SUITE(LanvoWsHostTests)
         CHECK_EQUAL(int(Lanvo::kRecData), int(whole.kind));
         CHECK_EQUAL(7, whole.channel);
         CHECK(whole.data == payload);
+        uint8_t error = 0;
+        REQUIRE CHECK(fixture.manager->Send(0xFFFE, 1, 9, payload.data(), int(payload.size()), error));
+        REQUIRE CHECK(fixture.PumpUntil({&client}, [&] { return !client.Received().empty(); }));
+        CHECK(client.Received()[0] == "\x09" + payload);
 
         logtest::LogCapture capture;
+        // More than a packet buffer holds is refused before anything is queued.
+        std::string tooLong(12000, 'q');
+        CHECK(!fixture.manager->Send(0xFFFE, 1, 9, tooLong.data(), int(tooLong.size()), error));
+        CHECK_EQUAL(int(Lanvo::kNetErrMessageTooLong), int(error));
         client.Send("\x07" + std::string(12001, 'z'));
         Popped closed = fixture.PumpUntilEvent({&client});
         CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(closed.kind));
