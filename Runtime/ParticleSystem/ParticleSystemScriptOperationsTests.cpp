@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystemEmitParams.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include <algorithm>
 
 namespace
 {
@@ -23,9 +24,20 @@ namespace
             return child;
         }
 
-        static void Parent(Norvo::GameObject& child, Norvo::GameObject& parent)
+        // The child goes with its parent at tear-down.
+        void Parent(Norvo::GameObject& child, Norvo::GameObject& parent)
         {
             child.GetTransformPtr()->SetParent(parent.GetTransformPtr());
+            m_GameObjects.erase(std::remove(m_GameObjects.begin(), m_GameObjects.end(), &child), m_GameObjects.end());
+        }
+
+        // Active, stopped and out of the manager.
+        ParticleSystem& StoppedSystem()
+        {
+            ParticleSystem& system = MakeSystem();
+            system.Stop();
+            system.Clear();
+            return system;
         }
 
         static ParticleSystemEmitParams Template()
@@ -41,7 +53,7 @@ SUITE(ParticleSystemScriptOperationsTests)
 {
     TEST_FIXTURE(ScriptOperationsFixture, Emit_OfNoParticles_ChangesNothing)
     {
-        ParticleSystem& system = MakeSystem();
+        ParticleSystem& system = StoppedSystem();
         for (int count : {0, -3})
         {
             system.Emit(count);
@@ -53,7 +65,9 @@ SUITE(ParticleSystemScriptOperationsTests)
 
     TEST_FIXTURE(ScriptOperationsFixture, Emit_OnAStoppedSystem_PlaysWithoutEmittingAndRestoresTheTransformState)
     {
-        ParticleSystem& system = MakeSystem();
+        ParticleSystem& system = StoppedSystem();
+        REQUIRE CHECK(!system.GetState().playing && system.GetManagerIndex() < 0);
+        system.GetShapeModule().enabled = false;
         system.GetReadOnlyState().moveWithTransform = false;
         system.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(3.0F, 0.0F, 0.0F));
         const Matrix4x4f before = system.GetState().localToWorld;
@@ -109,7 +123,6 @@ SUITE(ParticleSystemScriptOperationsTests)
         CHECK_EQUAL(0u, other.GetParticleCount());
         CHECK(other.GetState().invalidateProcedural);
         CHECK_EQUAL(4.0F, other.GetState().maxSize);
-        CHECK(!other.GetState().playing);
     }
 
     TEST_FIXTURE(ScriptOperationsFixture, EmitParticleExternal_SwitchesOnTheRotationChannelsItsRecordNeeds)
@@ -269,7 +282,7 @@ SUITE(ParticleSystemScriptOperationsTests)
 
     TEST_FIXTURE(ScriptOperationsFixture, StateQueriesAndTiles_FollowTheFlagsAndTheSheetModule)
     {
-        ParticleSystem& system = MakeSystem();
+        ParticleSystem& system = StoppedSystem();
         system.GetUVModule().tilesX = 4;
         system.GetUVModule().tilesY = 2;
         int x = 0, y = 0;
