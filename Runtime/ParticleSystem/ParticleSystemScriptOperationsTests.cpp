@@ -3,6 +3,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemEmitParams.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -196,6 +197,42 @@ SUITE(ParticleSystemScriptOperationsTests)
         given.GetParticlesExternal(&one, 1);
         CHECK(one.velocity == Vector3f(0, 1, 0));
         CHECK_CLOSE(2.5F, one.lifetime, 1e-5F);
+    }
+
+    TEST_FIXTURE(ScriptOperationsFixture, EmitParticlesExternal_TheShapePlacesAndAimsUnlessThePositionIsGiven)
+    {
+        struct Case
+        {
+            bool velocitySet;
+            float expectedSpeed;
+        };
+        // The start speed 3 applies only to a velocity the script left open;
+        // a given one keeps its speed of 5 but takes the shape's direction.
+        const Case cases[] = {{false, 3.0F}, {true, 5.0F}};
+        for (const Case& test : cases)
+        {
+            ParticleSystem& system = MakeSystem();
+            system.GetReadOnlyState().moveWithTransform = true;
+            ShapeModule& shape = system.GetShapeModule();
+            shape.enabled = true;
+            shape.type = ShapeModule::kSphere;
+            shape.radius = 2.0F;
+            system.GetInitialModule().startSpeed.SetScalar(3.0F);
+            ParticleSystemEmitParams params = Template();
+            params.particle.velocity = Vector3f(0, 0, 5);
+            params.velocitySet = test.velocitySet;
+            system.EmitParticlesExternal(params, 20);
+            REQUIRE CHECK_EQUAL(20u, system.GetParticleCount());
+            const ParticleSystemParticles& particles = system.GetParticles();
+            bool aimedElsewhere = false;
+            for (size_t i = 0; i < 20; ++i)
+            {
+                CHECK(Magnitude(particles.position[i]) <= 2.0F + 1e-4F);
+                CHECK_CLOSE(test.expectedSpeed, Magnitude(particles.velocity[i]), 1e-3F);
+                aimedElsewhere |= std::fabs(particles.velocity[i].z - test.expectedSpeed) > 1e-3F;
+            }
+            CHECK(aimedElsewhere);
+        }
     }
 
     TEST_FIXTURE(ScriptOperationsFixture, SetParticlesExternal_KeepsExactlyFullAgeAndDropsOlder)

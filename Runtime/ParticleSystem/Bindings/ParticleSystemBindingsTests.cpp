@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindingSupport.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindings.h"
+#include "Runtime/ParticleSystem/Bindings/ParticleSystemScriptingClasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Scripting/Backend/InternalCallRecorder.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -613,5 +614,19 @@ SUITE(ParticleSystemBindingsTests)
         MonoObject* gone = Scripting::ScriptingWrapperFor(&Renderer(doomed));
         DestroyObjectHighLevel(&Renderer(doomed));
         CHECK_EQUAL("System.NullReferenceException: ", Probe("RendererGone", Obj(gone)));
+    }
+
+    TEST_FIXTURE(ParticleBindingsFixture, ScriptingClasses_OneRecordUntilCleared)
+    {
+        ParticleSystemScriptingClasses* first = GetParticleSystemScriptingClassesPtr();
+        REQUIRE CHECK(first != nullptr);
+        CHECK(first == GetParticleSystemScriptingClassesPtr());
+        CHECK(&GetParticleSystemScriptingClasses() == first);
+        // The particle type is nested in ParticleSystem: no top-level class of that name.
+        CHECK(first->particle == nullptr);
+        CleanupParticleSystemScriptingClasses();
+        CHECK(GetParticleSystemScriptingClassesPtr() != nullptr);
+        InitializeParticleSystemScriptingClasses();
+        CHECK(GetParticleSystemScriptingClassesPtr() != nullptr);
     }
 }

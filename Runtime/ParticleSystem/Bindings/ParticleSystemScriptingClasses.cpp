@@ -6,6 +6,9 @@
 namespace
 {
     ParticleSystemScriptingClasses* gParticleSystemScriptingClasses = nullptr;
+    // The fill and clear callbacks go in once, however often the record is
+    // cleared and asked for again.
+    bool gCallbacksRegistered = false;
 
     ParticleSystemScriptingClasses* NewParticleSystemScriptingClasses()
     {
@@ -22,7 +25,11 @@ ParticleSystemScriptingClasses* GetParticleSystemScriptingClassesPtr()
     if (gParticleSystemScriptingClasses != nullptr)
         return gParticleSystemScriptingClasses;
     gParticleSystemScriptingClasses = NewParticleSystemScriptingClasses();
-    SetupModuleScriptingClasses(&InitializeParticleSystemScriptingClasses, &CleanupParticleSystemScriptingClasses);
+    if (!gCallbacksRegistered)
+    {
+        SetupModuleScriptingClasses(&InitializeParticleSystemScriptingClasses, &CleanupParticleSystemScriptingClasses);
+        gCallbacksRegistered = true;
+    }
     return gParticleSystemScriptingClasses;
 }
 
