@@ -4,6 +4,7 @@
 #include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Modules/StaticModules.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindingSupport.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindings.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemScriptingClasses.h"
@@ -132,8 +133,9 @@ SUITE(ParticleSystemBindingsTests)
 {
     TEST_FIXTURE(ParticleBindingsFixture, Registration_270DistinctNamesInTableOrder)
     {
+        // What the module's hook registers when the script runtime asks for it.
         RegistrationRecording recording;
-        ExportParticleSystemBindings();
+        RegisterModuleICalls_ParticleSystem();
         REQUIRE CHECK_EQUAL(int(particlebindings::kInternalCallCount), int(recording.names.size()));
         CHECK_EQUAL(0, recording.nullFunctions);
         CHECK_EQUAL(recording.names.size(), std::set<std::string>(recording.names.begin(), recording.names.end()).size());
@@ -502,6 +504,26 @@ SUITE(ParticleSystemBindingsTests)
         Entry<void (*)(MonoObject*, unsigned char)>("NorvoEngine.ParticleSystem/LimitVelocityOverLifetimeModule::SetSeparateAxes")(script, 7);
         CHECK(system->GetClampVelocityModule().separateAxis);
         CHECK(!system->GetClampVelocityModule().inWorldSpace);
+    }
+
+    TEST_FIXTURE(ParticleBindingsFixture, ShapeMesh_StoresTheInstanceIDAndReadsAGoneMeshAsNull)
+    {
+        auto setMesh = Entry<void (*)(MonoObject*, MonoObject*)>("NorvoEngine.ParticleSystem/ShapeModule::SetMesh");
+        auto getMesh = Entry<MonoObject* (*)(MonoObject*)>("NorvoEngine.ParticleSystem/ShapeModule::GetMesh");
+        Mesh* mesh = NewTestObject<Mesh>(false);
+        MonoObject* wrapper = Scripting::ScriptingWrapperFor(mesh);
+        setMesh(script, wrapper);
+        CHECK_EQUAL(mesh->GetInstanceID(), system->GetShapeModule().m_Mesh.GetInstanceID());
+        CHECK(getMesh(script) == wrapper);
+        setMesh(script, nullptr);
+        CHECK_EQUAL(0, system->GetShapeModule().m_Mesh.GetInstanceID());
+        CHECK(getMesh(script) == nullptr);
+
+        setMesh(script, wrapper);
+        const int id = mesh->GetInstanceID();
+        DestroySingleObject(mesh);
+        CHECK_EQUAL(id, system->GetShapeModule().m_Mesh.GetInstanceID());
+        CHECK(getMesh(script) == nullptr);
     }
 
     TEST_FIXTURE(ParticleBindingsFixture, Planes_ClampTheirIndexAndStoreInstanceIDs)
