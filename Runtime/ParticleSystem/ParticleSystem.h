@@ -133,6 +133,8 @@ public:
     void SetUsesEmitAccumulator(int count);
 
     Matrix4x4f CalculateLocalToWorldMatrix(const Transform& transform) const;
+    // localToWorld and the emitter and shape scales of the scaling mode.
+    void UpdateEmitterTransform(const Transform& transform, ParticleSystemState& state) const;
     int CalculateMaxActiveParticles() const;
     int LimitParticleCount(int n) const { return std::min(m_InitialModule->maxNumParticles, n); }
     static bool CheckSupportsProcedural(const ParticleSystem& system);

@@ -224,22 +224,7 @@ void ParticleSystem::Emit(int count)
     const Vector3f savedEmitterScale = state.emitterScale;
     if (Transform* transform = TransformOf(*this))
     {
-        state.localToWorld = CalculateLocalToWorldMatrix(*transform);
-        switch (m_ReadOnlyState->scalingMode)
-        {
-            case 0:
-                state.emitterScale = transform->GetWorldScaleLossy();
-                state.shapeScale = Vector3f(1.0F, 1.0F, 1.0F);
-                break;
-            case 1:
-                state.emitterScale = transform->GetLocalScale();
-                state.shapeScale = Vector3f(1.0F, 1.0F, 1.0F);
-                break;
-            default:
-                state.emitterScale = Vector3f(1.0F, 1.0F, 1.0F);
-                state.shapeScale = transform->GetWorldScaleLossy();
-                break;
-        }
+        UpdateEmitterTransform(*transform, state);
         InvertMatrix4x4_General3D(state.localToWorld.GetPtr(), state.worldToLocal.GetPtr());
     }
 
