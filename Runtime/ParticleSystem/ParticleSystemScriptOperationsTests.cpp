@@ -2,7 +2,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystemEmitParams.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -103,6 +105,25 @@ SUITE(ParticleSystemScriptOperationsTests)
             // The setter stores what it is given.
             CHECK_EQUAL(test.limit, system.GetMaxNumParticles());
         }
+    }
+
+    // A count no store could hold is refused with an error instead of an
+    // allocation that cannot succeed.
+    TEST_FIXTURE(ScriptOperationsFixture, Emit_OfMoreThanAStoreCouldHold_IsRefusedWithAnError)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.SetMaxNumParticles(INT_MAX);
+        {
+            logtest::LogCapture log;
+            system.Emit(INT_MAX);
+            CHECK(log.Text().find("too many particles") != std::string::npos);
+        }
+        {
+            logtest::LogCapture log;
+            system.EmitParticlesExternal(Template(), INT_MAX);
+            CHECK(log.Text().find("too many particles") != std::string::npos);
+        }
+        CHECK_EQUAL(0u, system.GetParticleCount());
     }
 
     TEST_FIXTURE(ScriptOperationsFixture, EmitParticleExternal_ShortensTheLifeAndAddsNothingWithoutOne)
