@@ -306,6 +306,13 @@ SUITE(ParticleSystemBindingsTests)
         CHECK_EQUAL(7.0F, renderer.GetData().lengthScale);
     }
 
+    TEST_FIXTURE(ParticleBindingsFixture, WorkerThread_EveryCallNamesItsOwnMember)
+    {
+        logtest::LogCapture capture;
+        MonoObject* renderer = Scripting::ScriptingWrapperFor(&Renderer(*system));
+        CHECK_EQUAL("270", Probe("EveryCallFromWorker", Obj(script), Obj(renderer)));
+    }
+
     TEST_FIXTURE(ParticleBindingsFixture, MissingSystem_ModuleCallsStopSilentlyWhileSlotAndComponentCallsRaise)
     {
         MonoObject* gone = GoneSystem();

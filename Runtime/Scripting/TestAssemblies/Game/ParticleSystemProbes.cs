@@ -1,4 +1,6 @@
 using System;
+using System.Collections.Generic;
+using System.Reflection;
 using System.Threading;
 using NorvoEngine;
 
@@ -213,5 +215,43 @@ public static class ParticleSystemProbe
         Color32 c = particle.GetCurrentColor(system);
         string text = F(particle.GetCurrentSize(system)) + " " + c.r + " " + c.g + " " + c.b + " " + c.a;
         return text + " " + ProbeCall.Try(() => F(particle.GetCurrentSize(null)));
+    }
+
+    // Every internal call of the particle classes, made on a worker thread
+    // with default arguments: how many there were, then each one whose error
+    // does not start with its own name.
+    public static string EveryCallFromWorker(ParticleSystem system, ParticleSystemRenderer renderer)
+    {
+        List<Type> types = new List<Type>();
+        types.Add(typeof(ParticleSystem));
+        types.AddRange(typeof(ParticleSystem).GetNestedTypes(BindingFlags.Public | BindingFlags.NonPublic));
+        types.Add(typeof(ParticleSystemRenderer));
+        types.Add(typeof(ParticleCollisionEvent));
+        types.Add(typeof(ParticlePhysicsExtensions).Assembly.GetType("NorvoEngine.ParticleSystemExtensionsImpl"));
+        int count = 0;
+        string wrong = "";
+        const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance | BindingFlags.DeclaredOnly;
+        foreach (Type type in types)
+            foreach (MethodInfo method in type.GetMethods(all))
+            {
+                if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) == 0)
+                    continue;
+                ++count;
+                ParameterInfo[] parameters = method.GetParameters();
+                object[] arguments = new object[parameters.Length];
+                for (int i = 0; i < parameters.Length; ++i)
+                {
+                    Type t = parameters[i].ParameterType.IsByRef ? parameters[i].ParameterType.GetElementType() : parameters[i].ParameterType;
+                    arguments[i] = t.IsValueType ? Activator.CreateInstance(t) : null;
+                }
+                object target = method.IsStatic ? null : (type == typeof(ParticleSystemRenderer) ? (object)renderer : system);
+                string seen = "not run";
+                Thread worker = new Thread(() => { seen = ProbeCall.Try(() => { method.Invoke(target, arguments); return "returned"; }); });
+                worker.Start();
+                worker.Join();
+                if (!seen.StartsWith("System.ArgumentException: " + method.Name + " can only be called from the main thread."))
+                    wrong += " " + type.Name + "." + method.Name;
+            }
+        return count + wrong;
     }
 }
