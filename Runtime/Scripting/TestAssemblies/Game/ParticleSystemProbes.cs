@@ -217,7 +217,7 @@ public static class ParticleSystemProbe
         return text + " " + ProbeCall.Try(() => F(particle.GetCurrentSize(null)));
     }
 
-    // Every internal call of the particle classes, made on a worker thread
+    // Every internal call of the particle classes, made on one worker thread
     // with default arguments: how many there were, then each one whose error
     // does not start with its own name.
     public static string EveryCallFromWorker(ParticleSystem system, ParticleSystemRenderer renderer)
@@ -231,27 +231,28 @@ public static class ParticleSystemProbe
         int count = 0;
         string wrong = "";
         const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance | BindingFlags.DeclaredOnly;
-        foreach (Type type in types)
-            foreach (MethodInfo method in type.GetMethods(all))
-            {
-                if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) == 0)
-                    continue;
-                ++count;
-                ParameterInfo[] parameters = method.GetParameters();
-                object[] arguments = new object[parameters.Length];
-                for (int i = 0; i < parameters.Length; ++i)
+        Thread worker = new Thread(() => {
+            foreach (Type type in types)
+                foreach (MethodInfo method in type.GetMethods(all))
                 {
-                    Type t = parameters[i].ParameterType.IsByRef ? parameters[i].ParameterType.GetElementType() : parameters[i].ParameterType;
-                    arguments[i] = t.IsValueType ? Activator.CreateInstance(t) : null;
+                    if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) == 0)
+                        continue;
+                    ++count;
+                    ParameterInfo[] parameters = method.GetParameters();
+                    object[] arguments = new object[parameters.Length];
+                    for (int i = 0; i < parameters.Length; ++i)
+                    {
+                        Type t = parameters[i].ParameterType.IsByRef ? parameters[i].ParameterType.GetElementType() : parameters[i].ParameterType;
+                        arguments[i] = t.IsValueType ? Activator.CreateInstance(t) : null;
+                    }
+                    object target = method.IsStatic ? null : (type == typeof(ParticleSystemRenderer) ? (object)renderer : system);
+                    string seen = ProbeCall.Try(() => { method.Invoke(target, arguments); return "returned"; });
+                    if (!seen.StartsWith("System.ArgumentException: " + method.Name + " can only be called from the main thread."))
+                        wrong += " " + type.Name + "." + method.Name;
                 }
-                object target = method.IsStatic ? null : (type == typeof(ParticleSystemRenderer) ? (object)renderer : system);
-                string seen = "not run";
-                Thread worker = new Thread(() => { seen = ProbeCall.Try(() => { method.Invoke(target, arguments); return "returned"; }); });
-                worker.Start();
-                worker.Join();
-                if (!seen.StartsWith("System.ArgumentException: " + method.Name + " can only be called from the main thread."))
-                    wrong += " " + type.Name + "." + method.Name;
-            }
+        });
+        worker.Start();
+        worker.Join();
         return count + wrong;
     }
 }
