@@ -38,6 +38,10 @@ public:
         (void)terrain, (void)bounds;
         return false;
     }
+    // Device loss: the terrains drop their graphics buffers, and remake
+    // them on demand after the reload.
+    virtual void UnloadTerrainsFromGfxDevice() {}
+    virtual void ReloadTerrainsToGfxDevice() {}
     // The terrain's height under the position's x and z, for terrain data
     // placed at terrainPosition; false when the object is no terrain data
     // or the position lies outside it. Called from worker threads.

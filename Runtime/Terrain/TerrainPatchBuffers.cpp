@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/TriStripper.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -21,6 +22,21 @@ TerrainRenderer::~TerrainRenderer()
     for (QuadTreeNode& node : m_Nodes)
         RemoveMesh(node);
     DeleteBuffers();
+    UnregisterLive(m_Serial);
+}
+
+MeshVertexFormat* TerrainRenderer::GetPatchMeshVertexFormat()
+{
+    if (m_PatchVertexFormat != nullptr)
+        return m_PatchVertexFormat;
+    // Position, normal and one texture coordinate, read as both sets.
+    VertexChannelsInfo channels;
+    channels.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    channels.channels[kShaderChannelNormal] = ChannelInfo{0, uint8_t(kNormalOffset), kChannelFormatFloat, 3};
+    channels.channels[kShaderChannelTexCoord0] = ChannelInfo{0, uint8_t(kUVOffset), kChannelFormatFloat, 2};
+    channels.channels[kShaderChannelTexCoord1] = ChannelInfo{0, uint8_t(kUVOffset), kChannelFormatFloat, 2};
+    m_PatchVertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(channels);
+    return m_PatchVertexFormat;
 }
 
 int TerrainRenderer::NeighborDataID(int direction) const
@@ -150,4 +166,5 @@ void TerrainRenderer::UnloadFromGfxDevice()
         node.flags |= kBufferFlags;
     }
     DeleteBuffers();
+    m_PatchVertexFormat = nullptr;
 }
