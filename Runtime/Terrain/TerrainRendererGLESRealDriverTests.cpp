@@ -1,4 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Testing/FrameGLESFixture.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -66,6 +68,14 @@ namespace
             return *terrain;
         }
 
+        // One player frame: the loop empties the scene-wide list of one-frame
+        // renderers, where the patches are queued, at the end of each.
+        void Frame(Camera& camera)
+        {
+            Render(camera);
+            GetSceneIntermediateRenderers().Clear();
+        }
+
         // The box of the pixels whose channel is lit, and how many there are.
         struct LitBox
         {
@@ -112,7 +122,7 @@ SUITE(TerrainRendererGLESRealDriver)
 
         // x from -1 to 4, z from -3 to 2: columns 25.6..57.6, rows 12.8..44.8.
         Terrain& terrain = NewTerrain(Vector3f(-1, 0, -3), 5.0F);
-        Render(*camera);
+        Frame(*camera);
         const LitBox green = Lit(1);
         CHECK(std::abs(green.minX - 26) <= 1 && std::abs(green.maxX - 57) <= 1);
         CHECK(std::abs(green.minY - 13) <= 1 && std::abs(green.maxY - 44) <= 1);
@@ -123,7 +133,7 @@ SUITE(TerrainRendererGLESRealDriver)
 
         // Beyond the base-map distance the same patch draws with the base map.
         terrain.m_SplatMapDistance = 1.0F;
-        Render(*camera);
+        Frame(*camera);
         const LitBox red = Lit(0);
         CHECK_EQUAL(green.count, red.count);
         CHECK_EQUAL(green.minX, red.minX);
