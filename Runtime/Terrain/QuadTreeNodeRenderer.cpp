@@ -25,6 +25,17 @@ namespace
     };
 
     NodeRendererPool* gPool = nullptr;
+    // Blocks handed out; a pool asked to go while some are still queued
+    // goes with the last of them.
+    size_t gLiveBlocks = 0;
+    bool gDestroyWhenEmpty = false;
+
+    void FreePool()
+    {
+        NORVO_DELETE(gPool, kMemTerrain);
+        gPool = nullptr;
+        gDestroyWhenEmpty = false;
+    }
 
     void InitializePool(void*) { QuadTreeNodeRenderer::StaticInitialize(); }
     void DestroyPool(void*) { QuadTreeNodeRenderer::StaticDestroy(); }
@@ -33,6 +44,7 @@ namespace
 
 void QuadTreeNodeRenderer::StaticInitialize()
 {
+    gDestroyWhenEmpty = false;
     if (gPool == nullptr)
         gPool = NORVO_NEW_AS_ROOT(NodeRendererPool, kMemTerrain, "QuadTreeRenderers", "");
 }
@@ -41,24 +53,41 @@ void QuadTreeNodeRenderer::StaticDestroy()
 {
     if (gPool == nullptr)
         return;
-    NORVO_DELETE(gPool, kMemTerrain);
-    gPool = nullptr;
+    if (gLiveBlocks != 0)
+    {
+        gDestroyWhenEmpty = true;
+        return;
+    }
+    FreePool();
 }
 
 void* QuadTreeNodeRenderer::operator new(size_t) noexcept
 {
-    if (gPool == nullptr)
+    if (gPool == nullptr || gDestroyWhenEmpty)
         return nullptr;
     Mutex::AutoLock lock(gPool->mutex);
-    return gPool->pool.Allocate();
+    void* block = gPool->pool.Allocate();
+    gLiveBlocks += block != nullptr ? 1 : 0;
+    return block;
 }
 
 void QuadTreeNodeRenderer::operator delete(void* memory)
 {
     if (gPool == nullptr || memory == nullptr)
         return;
-    Mutex::AutoLock lock(gPool->mutex);
-    gPool->pool.Deallocate(memory);
+    bool last = false;
+    {
+        Mutex::AutoLock lock(gPool->mutex);
+        gPool->pool.Deallocate(memory);
+        last = --gLiveBlocks == 0;
+    }
+    if (last && gDestroyWhenEmpty)
+        FreePool();
+}
+
+size_t QuadTreeNodeRenderer::GetLiveCount()
+{
+    return gLiveBlocks;
 }
 
 void QuadTreeNodeRenderer::Setup(TerrainRenderer* terrainRenderer, QuadTreeNode* node, int reflectionProbeUsage,

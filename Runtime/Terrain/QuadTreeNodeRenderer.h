@@ -19,9 +19,11 @@ public:
     // From the class's pool; null without one.
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* memory);
-    // The pool, made at start-up and freed at shut-down.
+    // The pool, made at start-up and freed at shut-down (once the last
+    // queued renderer is gone).
     static void StaticInitialize();
     static void StaticDestroy();
+    static size_t GetLiveCount();
 
     QuadTreeNodeRenderer() = default;
 

@@ -1,9 +1,11 @@
 #include "Runtime/Terrain/Terrain.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
@@ -107,12 +109,45 @@ void Terrain::Reset()
 {
     Super::Reset();
     SetDefaults();
+    DestroyProxyMesh();
 }
 
 void Terrain::SmartReset()
 {
     Super::SmartReset();
     SetDefaults();
+    DestroyProxyMesh();
+}
+
+void Terrain::MainThreadCleanup()
+{
+    DestroyProxyMesh();
+    Super::MainThreadCleanup();
+}
+
+void Terrain::DestroyProxyMesh()
+{
+    if (Object* mesh = m_ProxyMesh != 0 ? Object::IDToPointer(m_ProxyMesh) : nullptr)
+        DestroySingleObject(mesh);
+    m_ProxyMesh = 0;
+}
+
+Mesh* Terrain::GetEnlightenProxyMesh()
+{
+    if (Mesh* existing = m_ProxyMesh != 0 ? dynamic_cast<Mesh*>(Object::IDToPointer(m_ProxyMesh)) : nullptr)
+        return existing;
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kAwakeCreatedByCode, kMemBaseObject);
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->SetHideFlags(61);
+    const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1)};
+    const Vector2f uvs[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1)};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    mesh->SetVertices(positions, 4);
+    mesh->SetUv(0, uvs, 4);
+    mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, Mesh::kIndicesFrom16Bit);
+    m_ProxyMesh = mesh->GetInstanceID();
+    return mesh;
 }
 
 TerrainData* Terrain::GetTerrainData() const

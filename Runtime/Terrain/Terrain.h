@@ -15,6 +15,7 @@
 
 class Camera;
 class DetailRenderer;
+class Mesh;
 class SplatMaterials;
 class TerrainData;
 class TerrainRenderer;
@@ -66,6 +67,7 @@ public:
     void ThreadedCleanup() {}
     void Reset() override;
     void SmartReset() override;
+    void MainThreadCleanup() override;
 
     // In the manager's active list and among its data's users while enabled
     // on an active game object.
@@ -136,6 +138,8 @@ public:
     float SampleHeight(const Vector3f& worldPosition) const;
     // Recomputes patches left pending by delayed height edits.
     void ApplyDelayedHeightmapModification();
+    // The unit quad that stands for the terrain in realtime GI; made once.
+    Mesh* GetEnlightenProxyMesh();
     bool AddTreeInstance(const TreeInstance& instance);
     int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
 
@@ -175,6 +179,7 @@ private:
     void CopyLightmapSTToSets(int type);
     void DestroySet(TerrainRendererSet& set);
     void RemoveUserFrom(TerrainData* data);
+    void DestroyProxyMesh();
 
     Vector4f m_LightmapTilingOffset = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     Vector4f m_LightmapTilingOffsetDynamic = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
@@ -185,6 +190,8 @@ private:
     // Instance IDs, 0 for none; left, right, bottom, top.
     int m_Neighbors[4] = {0, 0, 0, 0};
     int m_PendingChanges = 0;
+    // By instance ID: the mesh may be destroyed behind our back.
+    int m_ProxyMesh = 0;
     dynamic_array<TerrainRendererSet> m_Renderers;
 };
 

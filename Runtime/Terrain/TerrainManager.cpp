@@ -176,6 +176,12 @@ void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameter
     }
 }
 
+Mesh* TerrainManager::GetEnlightenProxyMesh(Norvo::Component& component)
+{
+    Terrain* terrain = dynamic_cast<Terrain*>(&component);
+    return terrain != nullptr ? terrain->GetEnlightenProxyMesh() : nullptr;
+}
+
 void TerrainManager::UnloadTerrainsFromGfxDevice()
 {
     for (Terrain* terrain : m_ActiveTerrains)

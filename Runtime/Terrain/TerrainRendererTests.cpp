@@ -220,6 +220,23 @@ SUITE(TerrainRendererTests)
         CHECK_EQUAL(1u, pending.GetPooledVertexBufferCount());
     }
 
+    TEST(NodeRendererPool_OutlivesItsLastQueuedRenderer)
+    {
+        QuadTreeNodeRenderer* queued = new QuadTreeNodeRenderer();
+        REQUIRE CHECK(queued != nullptr);
+        const size_t live = QuadTreeNodeRenderer::GetLiveCount();
+        // Shut-down while a renderer is still queued: no new ones, and the
+        // queued one is still freed into live memory.
+        QuadTreeNodeRenderer::StaticDestroy();
+        CHECK(new QuadTreeNodeRenderer() == nullptr);
+        delete queued;
+        CHECK_EQUAL(live - 1, QuadTreeNodeRenderer::GetLiveCount());
+        QuadTreeNodeRenderer::StaticInitialize();
+        QuadTreeNodeRenderer* next = new QuadTreeNodeRenderer();
+        CHECK(next != nullptr);
+        delete next;
+    }
+
     TEST_FIXTURE(NodeRendererFixture, NodeRenderer_OfADestroyedTerrainRendererDrawsNothing)
     {
         std::unique_ptr<TerrainRenderer> gone(new TerrainRenderer(0, PPtr<TerrainData>(&data), Vector3f(0, 0, 0)));

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
@@ -258,6 +259,27 @@ SUITE(TerrainTests)
             ReadStoredFormSafely(stored, "Terrain", *read);
             CHECK_EQUAL(c.type, read->GetMaterialType());
         }
+    }
+
+    TEST_FIXTURE(TerrainFixture, ProxyMesh_IsOneHiddenUnitQuadMadeOnce)
+    {
+        Mesh* mesh = terrain->GetEnlightenProxyMesh();
+        REQUIRE CHECK(mesh != nullptr);
+        CHECK(terrain->GetEnlightenProxyMesh() == mesh);
+        CHECK_EQUAL(61, mesh->GetHideFlags());
+        CHECK_EQUAL(4u, mesh->GetVertexCount());
+        dynamic_array<uint32_t> indices(kMemTempAlloc);
+        mesh->GetIndices(indices, 0);
+        CHECK(std::vector<uint32_t>(indices.begin(), indices.end()) == std::vector<uint32_t>({0, 1, 2, 2, 1, 3}));
+        const int id = mesh->GetInstanceID();
+        // Reset lets it go; the next call makes a new one.
+        terrain->Reset();
+        CHECK(Object::IDToPointer(id) == nullptr);
+        Mesh* again = terrain->GetEnlightenProxyMesh();
+        REQUIRE CHECK(again != nullptr);
+        const int againID = again->GetInstanceID();
+        terrain->MainThreadCleanup();
+        CHECK(Object::IDToPointer(againID) == nullptr);
     }
 
     TEST(DefaultShaderNames_FollowTheMaterialType)
