@@ -8,6 +8,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -63,6 +64,63 @@ namespace
         TerrainData* data = nullptr;
         Norvo::GameObject* gameObject = nullptr;
         Terrain* terrain = nullptr;
+    };
+
+    // The stored form, field by field, with values off the defaults.
+    struct StoredTerrain
+    {
+        PPtr<Object> gameObject;
+        uint8_t enabled = 1;
+        PPtr<Object> terrainData;
+        float treeDistance = 400.0f, treeBillboardDistance = 40.0f, treeCrossFadeLength = 4.0f;
+        int treeMaximumFullLODCount = 9;
+        float detailObjectDistance = 60.0f, detailObjectDensity = 0.5f, heightmapPixelError = 2.0f, splatMapDistance = 300.0f;
+        int heightmapMaximumLOD = 1;
+        bool castShadows = false, drawHeightmap = true, drawTreesAndFoliage = false;
+        int reflectionProbeUsage = 2, materialType = 2;
+        ColorRGBA32 legacySpecular = ColorRGBA32(10, 20, 30, 40);
+        float legacyShininess = 0.5f;
+        PPtr<Object> materialTemplate;
+        uint16_t lightmapIndex = 3, lightmapIndexDynamic = 0xFFFF;
+        Vector4f lightmapST{2, 2, 0.5f, 0.25f}, lightmapSTDynamic{1, 1, 0.125f, 0};
+        bool bakeLightProbesForTrees = false;
+        Vector4f dynamicUVST{0.5f, 0.5f, 0.25f, 0.25f}, chunkDynamicUVST{1, 1, 0, 0};
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(3);
+            transfer.Transfer(gameObject, "m_GameObject");
+            transfer.Transfer(enabled, "m_Enabled");
+            transfer.Align();
+            transfer.Transfer(terrainData, "m_TerrainData");
+            transfer.Transfer(treeDistance, "m_TreeDistance");
+            transfer.Transfer(treeBillboardDistance, "m_TreeBillboardDistance");
+            transfer.Transfer(treeCrossFadeLength, "m_TreeCrossFadeLength");
+            transfer.Transfer(treeMaximumFullLODCount, "m_TreeMaximumFullLODCount");
+            transfer.Transfer(detailObjectDistance, "m_DetailObjectDistance");
+            transfer.Transfer(detailObjectDensity, "m_DetailObjectDensity");
+            transfer.Transfer(heightmapPixelError, "m_HeightmapPixelError");
+            transfer.Transfer(splatMapDistance, "m_SplatMapDistance");
+            transfer.Transfer(heightmapMaximumLOD, "m_HeightmapMaximumLOD");
+            transfer.Transfer(castShadows, "m_CastShadows");
+            transfer.Transfer(drawHeightmap, "m_DrawHeightmap");
+            transfer.Transfer(drawTreesAndFoliage, "m_DrawTreesAndFoliage");
+            transfer.Align();
+            transfer.Transfer(reflectionProbeUsage, "m_ReflectionProbeUsage");
+            transfer.Transfer(materialType, "m_MaterialType");
+            transfer.Transfer(legacySpecular, "m_LegacySpecular");
+            transfer.Transfer(legacyShininess, "m_LegacyShininess");
+            transfer.Transfer(materialTemplate, "m_MaterialTemplate");
+            transfer.Transfer(lightmapIndex, "m_LightmapIndex");
+            transfer.Transfer(lightmapIndexDynamic, "m_LightmapIndexDynamic");
+            transfer.Transfer(lightmapST, "m_LightmapTilingOffset");
+            transfer.Transfer(lightmapSTDynamic, "m_LightmapTilingOffsetDynamic");
+            transfer.Transfer(bakeLightProbesForTrees, "m_BakeLightProbesForTrees");
+            transfer.Align();
+            transfer.Transfer(dynamicUVST, "m_DynamicUVST");
+            transfer.Transfer(chunkDynamicUVST, "m_ChunkDynamicUVST");
+        }
     };
 
     // Data written before the material type was stored: the template alone
@@ -240,6 +298,37 @@ SUITE(TerrainTests)
         CHECK(terrain->GetNeighbor(TerrainRenderer::kLeft) == nullptr);
         CHECK(terrain->GetTerrainData() == data);
         CHECK_EQUAL(0xFFFFFFFFu, terrain->GetLightmapIndices());
+    }
+
+    TEST_FIXTURE(TerrainFixture, StoredForm_IsReadByEveryReaderAndWrittenBackByteForByte)
+    {
+        StoredTerrain stored;
+        stored.terrainData = PPtr<Object>(data);
+        const dynamic_array<uint8_t> expected = WriteStoredForm<false>(stored);
+        for (int reader = 0; reader < 2; ++reader)
+        {
+            Terrain* read = NewTestObject<Terrain>(true);
+            if (reader == 0)
+                CHECK_EQUAL(expected.size(), ReadStoredFormStreamed<false>(stored, *read));
+            else
+                ReadStoredFormSafely(stored, "Terrain", *read);
+            CHECK(read->GetTerrainData() == data);
+            CHECK_EQUAL(400.0f, read->m_TreeDistance);
+            CHECK_EQUAL(9, read->m_TreeMaximumFullLODCount);
+            CHECK_EQUAL(300.0f, read->m_SplatMapDistance);
+            CHECK_EQUAL(1, read->m_HeightmapMaximumLOD);
+            CHECK(!read->m_CastShadows && read->m_DrawHeightmap && !read->m_DrawTreesAndFoliage);
+            CHECK_EQUAL(2, read->m_ReflectionProbeUsage);
+            CHECK_EQUAL(2, read->GetMaterialType());
+            CHECK(read->m_LegacySpecular == ColorRGBA32(10, 20, 30, 40));
+            CHECK_EQUAL(0xFFFF0003u, read->GetLightmapIndices());
+            CHECK(read->GetLightmapScaleOffset(0) == Vector4f(2, 2, 0.5f, 0.25f));
+            CHECK(!read->m_BakeLightProbesForTrees);
+            CHECK(read->m_ChunkDynamicUVST == Vector4f(1, 1, 0, 0));
+            CHECK(read->GetLightmapSTConsideringDynamicUVRect(1) == Vector4f(0.5f, 0.5f, 0.375f, 0.25f));
+            const dynamic_array<uint8_t> written = WriteStoredForm<false>(*read);
+            CHECK(std::vector<uint8_t>(written.begin(), written.end()) == std::vector<uint8_t>(expected.begin(), expected.end()));
+        }
     }
 
     TEST_FIXTURE(TerrainFixture, OldData_ChoosesTheMaterialTypeByItsTemplate)
