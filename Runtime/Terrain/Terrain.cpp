@@ -174,6 +174,8 @@ void Terrain::SetTerrainData(PPtr<TerrainData> data)
             m_SplatMaterials->SetTerrainData(data);
     }
     m_TerrainData = data;
+    if (m_Registered && GetTerrainData() != nullptr)
+        CreateSplatMaterials();
     Flush();
 }
 
@@ -209,14 +211,22 @@ void Terrain::AddToManager()
     if (TerrainManager* manager = TerrainManager::GetInstalled())
         manager->AddTerrain(this);
     m_Registered = true;
-    if (m_SplatMaterials == nullptr)
-    {
-        const PPtr<Norvo::Material> chosen = m_MaterialType == kCustom ? m_MaterialTemplate : PPtr<Norvo::Material>();
-        m_SplatMaterials = new SplatMaterials(m_TerrainData, chosen, GetDefaultShaderNames(m_MaterialType), m_LegacySpecular,
-                                              m_LegacyShininess);
-    }
     if (TerrainData* data = GetTerrainData())
+    {
+        CreateSplatMaterials();
         data->AddUser(GetGameObjectPtr());
+    }
+}
+
+void Terrain::CreateSplatMaterials()
+{
+    // Made once there is data: a terrain without any draws nothing and
+    // looks up no shaders.
+    if (m_SplatMaterials != nullptr)
+        return;
+    const PPtr<Norvo::Material> chosen = m_MaterialType == kCustom ? m_MaterialTemplate : PPtr<Norvo::Material>();
+    m_SplatMaterials = new SplatMaterials(m_TerrainData, chosen, GetDefaultShaderNames(m_MaterialType), m_LegacySpecular,
+                                          m_LegacyShininess);
 }
 
 void Terrain::RemoveFromManager()

@@ -175,6 +175,7 @@ public:
 private:
     void SetDefaults();
     void ApplyMaterialChoice();
+    void CreateSplatMaterials();
     void CopyLightmapIndicesToSets();
     void CopyLightmapSTToSets(int type);
     void DestroySet(TerrainRendererSet& set);

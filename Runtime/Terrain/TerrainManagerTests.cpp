@@ -155,7 +155,18 @@ SUITE(TerrainManagerTests)
         gameObjects.push_back(made);
         CHECK_EQUAL(std::string("Terrain"), std::string(made->GetName()));
         CHECK(made->GetTransformPtr() != nullptr);
-        CHECK(made->QueryComponentImplementation(ClassIDType(Terrain::kClassID)) != nullptr);
+        Terrain* terrain = dynamic_cast<Terrain*>(made->QueryComponentImplementation(ClassIDType(Terrain::kClassID)));
+        REQUIRE CHECK(terrain != nullptr);
+        CHECK(terrain->GetTerrainData() == nullptr);
+        // Registered, but without data it has no materials to make yet.
+        CHECK(manager->GetActiveTerrain() == terrain);
+        CHECK(terrain->GetSplatMaterials() == nullptr);
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+        REQUIRE CHECK(terrain->GetSplatMaterials() != nullptr);
+        CHECK(data->HasUser(made));
+        dynamic_array<Norvo::Material*> materials(kMemTempAlloc);
+        terrain->GetMaterials(materials);
+        CHECK_EQUAL(1u, materials.size());
     }
 
     TEST_FIXTURE(TerrainManagerFixture, Cull_MakesSetsOnlyForCulledLayersAndRebuildsMovedTerrains)
