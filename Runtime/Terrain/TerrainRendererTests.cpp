@@ -3,6 +3,7 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -218,6 +219,25 @@ SUITE(TerrainRendererTests)
         Submit(pending, 2, 0.0f);
         CHECK(pending.GetNode(0, 0, 1)->vertexBuffer == nullptr);
         CHECK_EQUAL(1u, pending.GetPooledVertexBufferCount());
+    }
+
+    TEST_FIXTURE(NodeRendererFixture, NodeRenderer_ASecondaryMeshAddsItsStreamsAfterThePatch)
+    {
+        Mesh* colors = NewTestObject<Mesh>(true);
+        std::vector<Vector3f> positions(289, Vector3f(0, 0, 0));
+        std::vector<ColorRGBA32> tints(289, ColorRGBA32(255, 0, 0, 255));
+        colors->SetVertices(positions.data(), positions.size());
+        colors->SetColors(tints.data(), tints.size());
+        Submit(renderer, 2, 0.0f);
+        REQUIRE CHECK_EQUAL(1u, Queued().size());
+        ChannelAssigns withColor = channels;
+        withColor.Bind(kShaderChannelColor, kVertexCompColor);
+        Queued()[0]->RenderWithSecondaryMesh(withColor, colors);
+        Queued()[0]->RenderWithSecondaryMesh(withColor, nullptr);
+        // Without the mesh, the colour comes from the device's default stream.
+        CHECK(DrawnStreamCounts() == std::vector<int>({2, 2}));
+        Queued()[0]->Render(0, channels);
+        CHECK(DrawnStreamCounts() == std::vector<int>({2, 2, 1}));
     }
 
     TEST(NodeRendererPool_OutlivesItsLastQueuedRenderer)
