@@ -41,8 +41,11 @@ MeshVertexFormat* TerrainRenderer::GetPatchMeshVertexFormat()
 
 int TerrainRenderer::NeighborDataID(int direction) const
 {
+    // A neighbour dropped since it was handed over reads as the border.
     const TerrainRenderer* neighbor = m_Neighbors[direction];
-    return neighbor != nullptr ? neighbor->m_TerrainData.GetInstanceID() : 0;
+    if (neighbor == nullptr || FindLive(m_NeighborSerials[direction]) != neighbor)
+        return 0;
+    return neighbor->m_TerrainData.GetInstanceID();
 }
 
 GfxBuffer* TerrainRenderer::GetPatchVertexStream(int x, int y, int level, unsigned int* vertexCount)

@@ -56,6 +56,8 @@ void TerrainRenderer::SetNeighbors(TerrainRenderer* left, TerrainRenderer* top, 
     m_Neighbors[kTop] = top;
     m_Neighbors[kRight] = right;
     m_Neighbors[kBottom] = bottom;
+    for (int d = 0; d < 4; ++d)
+        m_NeighborSerials[d] = m_Neighbors[d] != nullptr ? m_Neighbors[d]->m_Serial : 0;
 }
 
 size_t TerrainRenderer::IndexOf(int x, int y, int level) const

@@ -187,6 +187,7 @@ private:
     };
 
     TerrainRenderer* m_Neighbors[4] = {nullptr, nullptr, nullptr, nullptr}; // by Direction
+    uint32_t m_NeighborSerials[4] = {0, 0, 0, 0};
     dynamic_array<GfxBuffer*> m_PatchBufferPool;
     PatchIndexBuffer m_IndexBuffers[16];
     dynamic_array<QuadTreeNode> m_Nodes;

@@ -240,6 +240,18 @@ SUITE(TerrainRendererTests)
         CHECK(DrawnStreamCounts() == std::vector<int>({2, 2, 1}));
     }
 
+    TEST_FIXTURE(NodeRendererFixture, PatchVertices_BesideANeighbourDroppedSinceTheCullReadTheBorder)
+    {
+        std::unique_ptr<TerrainRenderer> right(new TerrainRenderer(0, PPtr<TerrainData>(&data), Vector3f(64, 0, 0)));
+        renderer.SetNeighbors(nullptr, nullptr, right.get(), nullptr);
+        Submit(renderer, 2, 0.0f);
+        REQUIRE CHECK_EQUAL(1u, Queued().size());
+        right.reset();
+        Queued()[0]->Render(0, channels);
+        CHECK(renderer.Root().vertexBuffer != nullptr);
+        CHECK_EQUAL(1u, device.CountOf("DrawBuffers"));
+    }
+
     TEST(NodeRendererPool_OutlivesItsLastQueuedRenderer)
     {
         QuadTreeNodeRenderer* queued = new QuadTreeNodeRenderer();
