@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -167,4 +168,5 @@ void QuadTreeNodeRenderer::RenderWithSecondaryMesh(const ChannelAssigns& channel
     AddDefaultStreamsToMeshBuffers(*device, buffers, range, wanted, available);
     device->DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, int(buffers.vertexStreamCount), &range, 1,
                         buffers.vertexDecl, channels);
+    gpu_time_sample();
 }
