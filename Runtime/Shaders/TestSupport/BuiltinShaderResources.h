@@ -77,6 +77,17 @@ const std::string& GetBuiltinTerrainShaderGLSL(int which);
 const std::string& GetBuiltinTerrainShaderText(int which);
 const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which);
 
+// The terrain's detail shaders, included by name like the splat shaders:
+// 0 "Hidden/TerrainEngine/Details/BillboardWavingDoublePass" (corners
+// spread by the tangent along "_CameraRight" and "_CameraUp"), 1
+// ".../Vertexlit" (still), 2 ".../WavingDoublePass"; the waving ones sway
+// the vertices by their colour's alpha with "_WaveAndDistance". Each draws
+// "_MainTex" times the vertex colour, cut below "_Cutoff". Out-of-range
+// indices give entry 2.
+const std::string& GetBuiltinDetailShaderGLSL(int which);
+const std::string& GetBuiltinDetailShaderText(int which);
+const std::vector<std::uint8_t>& GetBuiltinDetailShaderProgram(int which);
+
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);
 // Supplies the stored materials: "Sprites-Default.mat" on the default
