@@ -9,6 +9,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -18,37 +19,16 @@
 
 namespace
 {
-    const float kTerrainSide = 64.0f;
-
-    struct DetailMeshFixture : shadertest::ShaderAssetFixture
+    struct DetailMeshFixture : detailtest::DetailTestFixture
     {
-        DetailMeshFixture() : data(*NewTestObject<TerrainData>(true)), details(data.GetDetailDatabase())
-        {
-            data.GetHeightmap().SetResolution(33);
-            data.GetHeightmap().SetSize(Vector3f(kTerrainSide, 10.0f, kTerrainSide));
-            // Two patches a side of 16 x 16 cells.
-            details.SetDetailResolution(32, 16);
-        }
+        // Two patches a side of 16 x 16 cells.
+        DetailMeshFixture() : DetailTestFixture(32, 16), details(database) {}
         ~DetailMeshFixture() override
         {
             for (Mesh* mesh : meshes)
                 DestroySingleObject(mesh);
             for (Norvo::GameObject* gameObject : gameObjects)
                 DestroyObjectHighLevel(gameObject);
-            data.MainThreadCleanup();
-            for (Object* object : owned)
-                DestroySingleObject(object);
-        }
-
-        DetailPrototype Grass(int mode)
-        {
-            Texture2D* texture = CreateObjectFromCode<Texture2D>();
-            texture->InitTexture(4, 4, kTexFormatARGB32, 0, 1, 1);
-            owned.push_back(texture);
-            DetailPrototype prototype;
-            prototype.prototypeTexture = texture;
-            prototype.renderMode = mode;
-            return prototype;
         }
 
         // A prefab whose mesh has the given vertex and index counts (a fan
@@ -88,16 +68,6 @@ namespace
             return prototype;
         }
 
-        void Set(const std::vector<DetailPrototype>& prototypes)
-        {
-            dynamic_array<DetailPrototype> list(kMemTempAlloc);
-            for (const DetailPrototype& prototype : prototypes)
-                list.push_back(prototype);
-            details.SetDetailPrototypes(list);
-        }
-
-        void Cover(int x, int y, int layer, int value) { details.SetLayer(x, y, 1, 1, layer, &value); }
-
         // Every cell of patch (0, 0).
         void CoverPatch(int layer, int value)
         {
@@ -134,10 +104,8 @@ namespace
             return indices.size();
         }
 
-        TerrainData& data;
         DetailDatabase& details;
         std::vector<Norvo::GameObject*> gameObjects;
-        std::vector<Object*> owned;
         std::vector<Mesh*> meshes;
     };
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -31,14 +32,10 @@ namespace
 
     // A 64 x 64 terrain of 8 x 8 patches (8 cells, 8 units each), a camera
     // above it looking straight down, and the detail shaders registered.
-    struct DetailRendererFixture : shadertest::ShaderAssetFixture
+    struct DetailRendererFixture : detailtest::DetailTestFixture
     {
-        DetailRendererFixture()
-            : data(*NewTestObject<TerrainData>(true)), database(data.GetDetailDatabase()), wasPlaying(IsWorldPlaying())
+        DetailRendererFixture() : DetailTestFixture(64, 8), wasPlaying(IsWorldPlaying())
         {
-            data.GetHeightmap().SetResolution(33);
-            data.GetHeightmap().SetSize(Vector3f(64.0f, 10.0f, 64.0f));
-            database.SetDetailResolution(64, 8);
             cameraObject = &CreateGameObject("DetailCamera", "Transform", "Camera", nullptr);
             camera = static_cast<Camera*>(cameraObject->QueryComponentImplementation(Camera::kClassID));
             camera->SetAspect(1.0f);
@@ -49,13 +46,8 @@ namespace
         ~DetailRendererFixture() override
         {
             renderer.reset();
-            GetSceneIntermediateRenderers().Clear();
-            if (IntermediateRenderers* list = GetCameraIntermediateRenderers(*camera))
-                list->Clear();
+            ClearDraws();
             DestroyObjectHighLevel(cameraObject);
-            data.MainThreadCleanup();
-            for (Object* object : owned)
-                DestroySingleObject(object);
             SetIsWorldPlaying(wasPlaying);
         }
 
@@ -64,27 +56,6 @@ namespace
             for (int i = 0; i < 3; ++i)
                 Register(Make(GetBuiltinDetailShaderText(i), true, {GetBuiltinDetailShaderProgram(i)}), kDetailShaderNames[i]);
         }
-
-        DetailPrototype Grass(int mode)
-        {
-            Texture2D* texture = CreateObjectFromCode<Texture2D>();
-            texture->InitTexture(4, 4, kTexFormatARGB32, 0, 1, 1);
-            owned.push_back(texture);
-            DetailPrototype prototype;
-            prototype.prototypeTexture = texture;
-            prototype.renderMode = mode;
-            return prototype;
-        }
-
-        void Set(const std::vector<DetailPrototype>& prototypes)
-        {
-            dynamic_array<DetailPrototype> list(kMemTempAlloc);
-            for (const DetailPrototype& prototype : prototypes)
-                list.push_back(prototype);
-            database.SetDetailPrototypes(list);
-        }
-
-        void Cover(int x, int y, int layer, int value) { database.SetLayer(x, y, 1, 1, layer, &value); }
 
         DetailRenderer& NewRenderer()
         {
@@ -125,13 +96,10 @@ namespace
             return offset < 0 ? Vector4f(-999.0f, -999.0f, -999.0f, -999.0f) : sheet->GetVectorValue(offset);
         }
 
-        TerrainData& data;
-        DetailDatabase& database;
         bool wasPlaying;
         Norvo::GameObject* cameraObject = nullptr;
         Camera* camera = nullptr;
         std::unique_ptr<DetailRenderer> renderer;
-        std::vector<Object*> owned;
     };
 
     DetailRenderer* gReloadingRenderer = nullptr;
