@@ -1,6 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
@@ -46,8 +48,9 @@ namespace
                 DestroySingleObject(grassTexture);
         }
 
-        // Opaque green, two units wide and one high, untinted.
-        void GreenGrass(int coverage)
+        // Opaque green, two units wide and one high, untinted, over the
+        // cells of the given rectangle.
+        void GreenGrass(int coverage, int mode = kDetailMeshGrass, int x = 0, int y = 0, int width = 16, int height = 16)
         {
             grassTexture = CreateObjectFromCode<Texture2D>();
             grassTexture->InitTexture(4, 4, kTexFormatARGB32, 0, 1, 1);
@@ -55,7 +58,7 @@ namespace
             grassTexture->SetPixels32(0, green.data(), 16);
             DetailPrototype grass;
             grass.prototypeTexture = grassTexture;
-            grass.renderMode = kDetailMeshGrass;
+            grass.renderMode = mode;
             grass.minWidth = grass.maxWidth = 2.0f;
             grass.minHeight = grass.maxHeight = 1.0f;
             grass.healthyColor = grass.dryColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
@@ -63,8 +66,19 @@ namespace
             prototypes.push_back(grass);
             DetailDatabase& details = data.GetDetailDatabase();
             details.SetDetailPrototypes(prototypes);
-            std::vector<int> values(16 * 16, coverage);
-            details.SetLayer(0, 0, 16, 16, 0, values.data());
+            std::vector<int> values(size_t(width * height), coverage);
+            details.SetLayer(x, y, width, height, 0, values.data());
+        }
+
+        // The details' draws in one frame of the camera; they last that frame.
+        void DrawFrame(Camera& camera)
+        {
+            renderer.reset(new DetailRenderer(PPtr<TerrainData>(&data), Vector3f(0.0f, 0.0f, 0.0f)));
+            renderer->Render(camera, 200.0f, 0, 1.0f, true);
+            Render(camera);
+            if (IntermediateRenderers* list = GetCameraIntermediateRenderers(camera))
+                list->Clear();
+            GetSceneIntermediateRenderers().Clear();
         }
 
         TerrainData& data;
@@ -94,9 +108,7 @@ SUITE(DetailRendererGLESRealDriver)
         transform->SetRotation(EulerToQuaternion(Vector3f(0.78539816f, 0.0f, 0.0f)));
         transform->SetPosition(Vector3f(8.0f, 0.0f, 8.0f) - transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)) * 50.0f);
 
-        renderer.reset(new DetailRenderer(PPtr<TerrainData>(&data), Vector3f(0.0f, 0.0f, 0.0f)));
-        renderer->Render(*camera, 200.0f, 0, 1.0f, true);
-        Render(*camera);
+        DrawFrame(*camera);
 
         // The ground spans x 0..16 (pixels 6.4..57.6) and, foreshortened by
         // cos 45, z 0..16 (pixels 13.9..50.1). Quads reach one unit past the
@@ -119,6 +131,42 @@ SUITE(DetailRendererGLESRealDriver)
         CHECK(greenInside * 100 >= inside * 95);
         CHECK_EQUAL(0, strayOutside);
         CHECK(IsGreen(At(32, 32)));
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(DetailFrameFixture, Billboard_FacesTheCameraAtItsFullWidthAndHeight)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        GreenGrass(1, kDetailBillboard, 8, 8, 1, 1);
+        // Orthographic along +z, 4 units across 64 pixels, level with the
+        // quad's middle.
+        Camera* camera = NewFrameCamera(true);
+        camera->SetOrthographicSize(2.0f);
+        camera->GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(8.5f, 0.5f, -10.0f));
+
+        DrawFrame(*camera);
+
+        // Spread along the camera's right and up: 2 x 1 units, 32 x 16
+        // pixels, whatever way the instance would have turned.
+        int lit = 0, minX = kSize, maxX = -1, minY = kSize, maxY = -1;
+        for (int y = 0; y < kSize; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                if (!IsGreen(At(x, y)))
+                    continue;
+                ++lit;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        CHECK(std::abs(maxX - minX + 1 - 32) <= 1);
+        CHECK(std::abs(maxY - minY + 1 - 16) <= 1);
+        CHECK(std::abs(minY - 24) <= 1);
+        CHECK_EQUAL((maxX - minX + 1) * (maxY - minY + 1), lit);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 }
