@@ -283,7 +283,9 @@ void Animator::SetTarget(int targetIndex, float targetNormalizedTime)
 void Animator::MatchTarget(const Vector3f& matchPosition, const Quaternionf& matchRotation, int targetIndex, const MatchTargetWeightMask& weightMask,
                            float startNormalizedTime, float targetNormalizedTime)
 {
+    // Matching bends a humanoid's root delta; other avatars have no parts to match.
     if (!ValidateTargetIndex(targetIndex) || IsMatchingTarget() || !m_AvatarDataSet.m_IsInitialized ||
+        !kinetra::animation::AvatarIsHuman(m_AvatarDataSet.m_AvatarConstant) ||
         m_BindingsDataSet.m_GenericBindingConstant == nullptr || m_ControllerPlayable == nullptr ||
         m_ControllerPlayable->IsInTransitionInternal(0))
         return;
