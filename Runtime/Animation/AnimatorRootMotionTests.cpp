@@ -166,6 +166,27 @@ SUITE(AnimatorRootMotionTests)
         CHECK(human->GetDeltaRotation() == Quaternionf::identity());
     }
 
+    TEST_FIXTURE(HumanoidFixture, TargetMatch_AStepPastTheTargetTimeCorrectsTheWeightedErrorAndEnds)
+    {
+        REQUIRE CHECK(human->IsInitialized());
+        Animator::AvatarDataSet& set = human->GetAvatarDataSet();
+        kinetra::animation::MotionOutput& motion = *set.m_AvatarOutput->m_MotionOutput;
+        kinetra::animation::MotionOutputClear(&motion);
+        motion.m_DeltaTime = 0.5f;
+        set.m_AvatarMemory->m_AvatarX = math::trsIdentity();
+        set.m_AvatarInput->m_DeltaTime = 0.5f;
+        // Only the horizontal error, no rotation; the state is already past the target time.
+        human->MatchTarget(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 1.0f, 0.0f, 0.0f), 0,
+                           MatchTargetWeightMask(Vector3f(1.0f, 0.0f, 1.0f), 0.0f), 0.0f, 0.0f);
+        REQUIRE CHECK(human->IsMatchingTarget());
+        human->ResetRootMotionValues();
+        human->ComputeRootMotionValues();
+        CHECK(Near(Vector3f(1.0f, 0.0f, 3.0f), human->GetDeltaPosition()));
+        CHECK(human->GetDeltaRotation() == Quaternionf::identity());
+        CHECK(!human->IsMatchingTarget());
+        CHECK(!human->GetCompleteMatchTarget());
+    }
+
     TEST_FIXTURE(AnimatorFixture, BuiltinRootMotion_AReceiverThatHandlesItKeepsTheTransform)
     {
         animator->SetRuntimeAnimatorController(&TestController());
