@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimatorSampleHook.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
@@ -176,11 +177,18 @@ void Animator::InitializeClass()
     kinetra::statemachine::StateConstant::InitializeClass();
     kinetra::animation::InitializeMuscleClipTables();
     HumanTrait::InitializeClass();
+    SetAnimatorSampleHook(&SampleWithAnimator);
 }
 
 void Animator::CleanupClass()
 {
     HumanTrait::CleanupClass();
+}
+
+bool Animator::SampleWithAnimator(Norvo::GameObject& gameObject, AnimationClip& clip, float time)
+{
+    Animator* animator = static_cast<Animator*>(gameObject.QueryComponentImplementation(kClassID));
+    return animator != nullptr && animator->Sample(clip, time);
 }
 
 void RegisterClass_Animator()

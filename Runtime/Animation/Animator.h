@@ -350,6 +350,8 @@ public:
 
     // One clip onto the hierarchy through a private one-clip controller.
     bool Sample(AnimationClip& clip, float time);
+    // The game object's Animator samples the clip; false without one.
+    static bool SampleWithAnimator(Norvo::GameObject& gameObject, AnimationClip& clip, float time);
 
     // The data sets, for the update passes and the hierarchy tools.
     AvatarDataSet& GetAvatarDataSet() { return m_AvatarDataSet; }

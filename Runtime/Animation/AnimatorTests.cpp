@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
@@ -26,6 +28,7 @@
 #include <string>
 
 using animatortest::AnimatorFixture;
+using animatortest::TransformKey;
 using controllertest::kSpeedParam;
 
 namespace
@@ -419,5 +422,62 @@ SUITE(AnimatorTests)
         const std::string stats = animator->GetStats();
         CHECK(stats.find("Clip Count: 2\n") == 0);
         CHECK(animator->GetPerformanceHints().find("Instance memory: ") == 0);
+    }
+
+    TEST_FIXTURE(AnimatorFixture, Sample_RefusesLegacyClipsClipsWithoutCurvesAndAnimatorsWithoutController)
+    {
+        AnimationClip* pose = Clip("pose", {TransformKey("Hip", 1)}, 0, {1.0f, 2.0f, 3.0f});
+        AnimationClip* legacy = Clip("legacy", {TransformKey("Hip", 1)}, 0, {1.0f, 2.0f, 3.0f});
+        legacy->SetLegacy(true);
+        AnimationClip* empty = NewTestObject<AnimationClip>(true);
+        hip->SetLocalPosition(Vector3f(7.0f, 7.0f, 7.0f));
+
+        CHECK(!animator->Sample(*pose, 0.0f));
+        animator->SetRuntimeAnimatorController(&TestController());
+        CHECK(!animator->Sample(*legacy, 0.0f));
+        CHECK(!animator->Sample(*empty, 0.0f));
+        CHECK(hip->GetLocalPosition() == Vector3f(7.0f, 7.0f, 7.0f));
+
+        const kinetra::animation::AvatarMemory* live = animator->GetAvatarDataSet().m_AvatarMemory;
+        REQUIRE CHECK(animator->Sample(*pose, 0.0f));
+        CHECK(hip->GetLocalPosition() == Vector3f(1.0f, 2.0f, 3.0f));
+        // The live data stay as they were.
+        CHECK(animator->IsInitialized());
+        CHECK(animator->GetAvatarDataSet().m_AvatarMemory == live);
+        CHECK(animator->GetSampleDataSet().m_ControllerConstant != nullptr);
+        CHECK(animator->GetSampleDataSet().m_ControllerConstant != animator->GetControllerConstant());
+    }
+
+    TEST_FIXTURE(AnimatorFixture, SampleAnimation_GoesThroughTheAnimatorWhenItCanSample)
+    {
+        // The run-time curves put the hip at (1, 2, 3); the editor curve at (9, 9, 9).
+        AnimationClip* pose = Clip("pose", {TransformKey("Hip", 1)}, 0, {1.0f, 2.0f, 3.0f});
+        AnimationCurveTpl<Vector3f> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(9.0f, 9.0f, 9.0f)));
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(9.0f, 9.0f, 9.0f)));
+        pose->AddPositionCurve(curve, "Hip");
+        pose->ClearCachedRange();
+
+        SampleAnimation(GameObjectOf(*root), *pose, 0.5f, 0);
+        CHECK(hip->GetLocalPosition() == Vector3f(9.0f, 9.0f, 9.0f));
+        animator->SetRuntimeAnimatorController(&TestController());
+        SampleAnimation(GameObjectOf(*root), *pose, 0.5f, 0);
+        CHECK(hip->GetLocalPosition() == Vector3f(1.0f, 2.0f, 3.0f));
+    }
+
+    TEST_FIXTURE(AnimatorFixture, SampleAnimation_WithoutAnimatorWritesAZeroLengthRotationAsIdentity)
+    {
+        Transform& arm = Add("Arm");
+        arm.SetLocalRotation(Quaternionf(0.0f, 0.7071068f, 0.0f, 0.7071068f));
+        AnimationClip* clip = NewTestObject<AnimationClip>(true);
+        clip->SetLegacy(true);
+        AnimationCurveTpl<Quaternionf> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 0.0f)));
+        curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, 0.0f, 0.0f, 0.0f)));
+        clip->AddQuaternionCurve(curve, "Arm");
+        clip->ClearCachedRange();
+        DestroyObjectHighLevel(animator, true);
+        SampleAnimation(GameObjectOf(*root), *clip, 0.5f, 0);
+        CHECK(arm.GetLocalRotation() == Quaternionf::identity());
     }
 }

@@ -55,12 +55,13 @@ AnimatorFixture::AnimatorFixture()
     walk = Clip("walk", {TransformKey("Hip", 1)}, 3);
     run = Clip("run", {TransformKey("Hip", 1), TransformKey("Hip", 3)}, 6);
     animator = static_cast<Animator*>(AddComponent(GameObjectOf(*root), "Animator", nullptr));
+    m_AnimatorID = animator->GetInstanceID();
 }
 
 AnimatorFixture::~AnimatorFixture()
 {
     SetIsWorldPlaying(m_WasWorldPlaying);
-    if (Object* object = Object::IDToPointer(animator->GetInstanceID()))
+    if (Object* object = Object::IDToPointer(m_AnimatorID))
         DestroyObjectHighLevel(object, true);
     for (std::size_t i = m_Assets.size(); i-- > 0;)
         if (Object* object = Object::IDToPointer(m_Assets[i]))

@@ -48,6 +48,7 @@ struct AnimatorFixture : AnimatorTestScene
 private:
     AnimatorController& Load(kinetra::animation::ControllerConstant* constant, const controllertest::TOSEntries& names);
 
+    int m_AnimatorID = 0;
     bool m_OwnsBindingCache;
     bool m_WasWorldPlaying;
     controllertest::TestControllerConstant m_TestConstant;
