@@ -193,7 +193,7 @@ bool Animator::SampleWithAnimator(Norvo::GameObject& gameObject, AnimationClip& 
 
 void RegisterClass_Animator()
 {
-    RegisterInitializeClassCallback(Animator::kClassID, &Animator::RegisterClass, &Animator::InitializeClass, &Animator::CleanupClass, nullptr);
+    RegisterInitializeClassCallback(Animator::kClassID, &Animator::RegisterClass, &Animator::InitializeClass, nullptr, &Animator::CleanupClass);
 }
 
 template<class TransferFunction>
