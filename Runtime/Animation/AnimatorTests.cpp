@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -78,6 +79,18 @@ SUITE(AnimatorTests)
         REQUIRE CHECK(produced != nullptr);
         CHECK(dynamic_cast<Animator*>(produced) != nullptr);
         DestroySingleObject(produced);
+    }
+
+    TEST(StartUp_PostInitialisation_KeepsTheHumanNameTables)
+    {
+        HumanTrait::InitializeClass();
+        const std::vector<NorvoStr> bones = HumanTrait::GetBoneName();
+        const std::vector<NorvoStr> muscles = HumanTrait::GetMuscleName();
+        REQUIRE CHECK_EQUAL(int(HumanTrait::kBoneCount), int(bones.size()));
+        REQUIRE CHECK_EQUAL(int(HumanTrait::kMuscleCount), int(muscles.size()));
+        Object::CallPostInitializeClass();
+        CHECK(HumanTrait::GetBoneName() == bones);
+        CHECK(HumanTrait::GetMuscleName() == muscles);
     }
 
     TEST_FIXTURE(AnimatorFixture, Controller_BuildsTheDataSetsAndPlaysOnTheFrameStages)
