@@ -1,6 +1,7 @@
 // The animation module's entries in the module lists.
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
@@ -39,6 +40,7 @@ void RegisterModuleICalls_Animation()
     ExportAvatarBindings();
     ExportHumanPoseHandlerBindings();
     ExportAvatarBuilderBindings();
+    ExportAnimatorBindings();
 }
 
 void InitializeModule_Animation()
