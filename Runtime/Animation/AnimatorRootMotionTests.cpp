@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
@@ -247,5 +248,34 @@ SUITE(AnimatorRootMotionTests)
         animator->SetTarget(2, 0.5f);
         animator->MatchTarget(Vector3f::zero, Quaternionf::identity(), 0, MatchTargetWeightMask(), 0.0f, 1.0f);
         CHECK(!animator->IsMatchingTarget());
+    }
+
+    TEST_FIXTURE(HumanoidFixture, Sample_HumanoidClipWithoutCurves_PosesTheNeutralMusclesWhateverTheStart)
+    {
+        REQUIRE CHECK_EQUAL("", built);
+        REQUIRE CHECK(human->IsInitialized());
+        Transform* forearm = nullptr;
+        for (const HumanBone& bone : rig.Description().m_Human)
+            if (bone.m_HumanName == "LeftLowerArm")
+                forearm = rig.Find(bone.m_BoneName.c_str());
+        REQUIRE CHECK(forearm != nullptr);
+        AnimationClip* empty = NewTestObject<AnimationClip>(true);
+
+        // Two bends far apart end in one pose: the sample wrote it.
+        const Quaternionf bends[] = {Quaternionf(0.0f, 0.0f, 0.7071068f, 0.7071068f), Quaternionf(0.5f, 0.5f, -0.5f, 0.5f)};
+        Quaternionf posed[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            forearm->SetLocalRotation(bends[i]);
+            // No curves to play: refused, yet the pose is taken.
+            CHECK(!human->Sample(*empty, 0.0f));
+            posed[i] = forearm->GetLocalRotation();
+        }
+        const float agreement = std::fabs(Dot(posed[0], posed[1]));
+        CHECK_CLOSE(1.0f, agreement, 1e-4f);
+        CHECK(std::fabs(Dot(posed[0], bends[0])) < 0.999f || std::fabs(Dot(posed[1], bends[1])) < 0.999f);
+        // The live controller is left as it was.
+        CHECK(human->IsInitialized());
+        CHECK(human->GetControllerPlayable() != nullptr);
     }
 }
