@@ -431,14 +431,7 @@ void Animator::ClearObject()
     m_AvatarDataSet.Reset();
     m_ClipCache.clear_and_free();
     m_BindingsDataSet.Reset();
-    if (m_ControllerPlayable != nullptr)
-    {
-        m_ControllerPlayable->DeallocateResources();
-        m_ControllerPlayable->SetAnimatorController(nullptr);
-    }
-    if (m_BoundPlayable != nullptr)
-        m_BoundPlayable->ClearBindings();
-    std::vector<AnimatorControllerPlayable*>().swap(m_ControllerPlayableCache);
+    ClearPlayableMemory();
     if (m_BoundPlayable != nullptr)
         m_BoundPlayable->CleanupStateMachineBehaviours();
     if (!IsAddedToManager())

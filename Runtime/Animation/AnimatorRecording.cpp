@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
-#include "Runtime/Serialize/Blobification/BlobWrite.h"
+#include "Runtime/Animation/LiveMemoryBlob.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/AvatarTransfer.h"
@@ -14,15 +14,7 @@
 
 namespace
 {
-// The running program's own layout, read in place.
-const BuildTargetPlatform kLiveBlobTarget = BuildTargetPlatform(-2);
-const std::uintptr_t kBlobAlignment = 16;
-
-void WriteAvatarMemoryBlob(const kinetra::animation::AvatarMemory& memory, BlobBytes& blob)
-{
-    BlobWrite write(blob, kNoTransferInstructionFlags, kLiveBlobTarget);
-    write.Transfer(const_cast<kinetra::animation::AvatarMemory&>(memory), "Base");
-}
+const std::uintptr_t kBlobAlignment = livememoryblob::kAlignment;
 } // namespace
 
 void Animator::StartRecording(int frameCount)
@@ -91,7 +83,7 @@ void Animator::PrepareForPlayback()
     if (set.m_AvatarMemory != nullptr && set.m_AvatarMemorySize == 0)
     {
         BlobBytes blob(kMemTempAlloc);
-        WriteAvatarMemoryBlob(*set.m_AvatarMemory, blob);
+        livememoryblob::Write(*set.m_AvatarMemory, blob);
         void* block = set.m_Allocator.Allocate(blob.size(), kBlobAlignment);
         if (block == nullptr)
         {
@@ -124,7 +116,7 @@ void Animator::SetPlaybackTimeInternal(float time)
     if (set.m_IsInitialized && set.m_AvatarMemory != nullptr)
     {
         BlobBytes blob(kMemTempAlloc);
-        WriteAvatarMemoryBlob(*recordedAvatar, blob);
+        livememoryblob::Write(*recordedAvatar, blob);
         const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(set.m_AvatarMemory);
         const std::uintptr_t aligned = (start + kBlobAlignment - 1) / kBlobAlignment * kBlobAlignment;
         if (set.m_AvatarMemorySize != 0 && aligned + blob.size() <= start + set.m_AvatarMemorySize)
