@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include <algorithm>
 
 namespace
@@ -469,6 +470,7 @@ void ImageFilters::SetCurrentRenderTarget(RenderTexture* texture, unsigned flags
 void ImageFilters::DrawQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipped, float u, float v)
 {
     GraphicsHelper::DrawQuad(device, channels, flipped, u, v);
+    gpu_time_sample();
 }
 
 void ImageFilters::Blit(Texture* source, RenderTexture* dest, Norvo::Material* material, int pass, bool setRT,
@@ -581,6 +583,7 @@ void ImageFilters::BlitMultiTap(Texture* source, RenderTexture* dest, Norvo::Mat
                 device.ImmediateVertex(corner[0], corner[1], 0.1F);
             }
             device.ImmediateEnd();
+            gpu_time_sample();
         }
     }
     if (mainTexSet)

@@ -14,6 +14,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include <atomic>
 
 namespace
@@ -273,6 +274,7 @@ void CanvasBatchIntermediateRenderer::Render(int, const ChannelAssigns& channels
         stream.buffer = m_VertexBuffer;
         stream.stride = m_Stride;
         device.DrawBuffers(m_IndexBuffer, &stream, 1, &batch.range, 1, m_VertexDeclaration, channels);
+        gpu_time_sample();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -52,6 +53,7 @@ namespace
         params.vertexCount = state.vertexCount;
         vbo.DrawChunk(state.chunk, channels, kLineChannelMask,
                       format != nullptr ? format->GetVertexDeclaration(kLineChannelMask, nullptr) : nullptr, &params);
+        gpu_time_sample();
     }
 
     bool IsLineBuiltFor(DynamicVBO& vbo, const LineChunkState& state, int cameraID)

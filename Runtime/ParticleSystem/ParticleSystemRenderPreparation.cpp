@@ -19,6 +19,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemSort.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -335,4 +336,5 @@ void ParticleSystemRenderer::RenderMultiple(const RenderMultipleMeshData& batch,
             drawn += n;
         }
     }
+    gpu_time_sample();
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include <algorithm>
 #include <cstring>
 
@@ -427,6 +428,7 @@ void ComputeShader::DispatchComputeShader(unsigned kernel, int groupsX, int grou
                                    runtime.inBindPoints, runtime.inCounters, runtime.outBufferCount, runtime.outBuffers,
                                    runtime.outTextures, runtime.outTextureDims, runtime.outBindPoints, runtime.outCounters);
     device->DispatchComputeProgram(runtime.program, uint32_t(groupsX), uint32_t(groupsY), uint32_t(groupsZ));
+    gpu_time_sample();
     // Buffers this kernel does not bind were not sent and stay dirty.
     for (uint32_t i = 0; i < cbCount; ++i)
         if (runtime.cbBindPoints[i] >= 0)

@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include <cmath>
 #include <cstring>
 
@@ -127,6 +128,7 @@ namespace
         MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(gGUI2DVertexFormat);
         vbo.DrawChunk(chunk, channels, gGUI2DVertexFormat,
                       format != nullptr ? format->GetVertexDeclaration(gGUI2DVertexFormat, nullptr) : nullptr, nullptr);
+        gpu_time_sample();
     }
 
     uint32_t GUITexturePackedColor(ColorRGBA32 color)

@@ -1,11 +1,15 @@
+#include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Mesh/VertexBufferData.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerData.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerDisplay.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerShaderProps.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -380,5 +384,180 @@ SUITE(FrameDebuggerClientDevice)
         CHECK_EQUAL(0u, recording.CountOf("GrabIntoRenderTexture"));
         CHECK_EQUAL(0u, recording.CountOf("InsertCustomMarker"));
         CHECK_EQUAL(6, data.finishedEventData.vertexCount);
+    }
+
+    TEST_FIXTURE(ClientDeviceFixture, DynamicBatchAndSkinning_AreOneEventEach_TheSelectedSkinIsTheFramesLast)
+    {
+        REQUIRE CHECK(client != nullptr);
+        const VertexBufferData vertices;
+        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+        auto frame = [&] {
+            FrameDebugger::EnterGameViewRendering();
+            // More vertices than a batch can hold: the real device opens no chunk.
+            client->BeginDynamicBatching(ChannelAssigns(), 1, 12, nullptr, size_t(1) << 33, 12, kPrimitiveTriangles);
+            for (int mesh = 0; mesh < 2; ++mesh)
+                client->DynamicBatchMesh(Matrix4x4f::identity, vertices, 0, 4, indices, 6, GfxTransformVerticesFlags(0));
+            client->EndDynamicBatching(kTransformNoScale);
+            client->SkinOnGPU(VertexStreamSource(), nullptr, nullptr, nullptr, 10, 2, 1, false);
+            client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            FrameDebugger::LeaveGameViewRendering();
+            client->FinishRendering();
+        };
+        auto lastSkinFlag = [&] {
+            for (const std::string& line : recording.GetLines())
+                if (line.rfind("SkinOnGPU(", 0) == 0)
+                    return line.find("true)") != std::string::npos ? 1 : 0;
+            return -1;
+        };
+        FrameDebugger::SetEnabled(true, 3);
+        frame();
+        // The batch's meshes and end continue its event rather than adding their own.
+        REQUIRE CHECK_EQUAL(3u, data.finishedEvents.size());
+        CHECK_EQUAL(13, data.finishedEvents[0].type);
+        CHECK_EQUAL(17, data.finishedEvents[1].type);
+        CHECK_EQUAL(1, data.finishedEvents[2].type);
+        CHECK_EQUAL(0, lastSkinFlag());
+
+        struct Case
+        {
+            int limit;
+            size_t meshes, ends, skins, clears;
+            int vertices, indices, lastSkin;
+        };
+        const Case cases[] = {
+            {1, 2, 1, 0, 0, 8, 12, -1},   // the batch selected: its meshes' counts add up
+            {2, 2, 1, 1, 0, 10, 0, 1},    // the skinning selected: marked the frame's last
+            {0, 0, 0, 0, 0, 0, 0, -1},    // nothing runs, so no mesh of the batch either
+        };
+        for (const Case& c : cases)
+        {
+            FrameDebugger::SetDrawCallLimit(c.limit);
+            recording.ClearEntries();
+            frame();
+            CHECK_EQUAL(c.meshes, recording.CountOf("DynamicBatchMesh"));
+            CHECK_EQUAL(c.ends, recording.CountOf("EndDynamicBatching"));
+            CHECK_EQUAL(c.skins, recording.CountOf("SkinOnGPU"));
+            CHECK_EQUAL(c.clears, recording.CountOf("Clear"));
+            CHECK_EQUAL(c.vertices, data.finishedEventData.vertexCount);
+            CHECK_EQUAL(c.indices, data.finishedEventData.indexCount);
+            CHECK_EQUAL(c.lastSkin, lastSkinFlag());
+        }
+    }
+
+    TEST_FIXTURE(ClientDeviceFixture, PassAndDrawInfo_ReachTheFrameDebugger_NeverTheRealDevice)
+    {
+        REQUIRE CHECK(client != nullptr);
+        Prismal::SubProgram* vertexProgram = Prismal::SubProgram::CreateForTests();
+        ShaderKeywordSet keywords;
+        keywords.Enable(3);
+        keywords.Enable(70);
+        vertexProgram->SetKeywords(keywords);
+        Prismal::SubProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = vertexProgram;
+        ShaderPropertySheet sheet(kMemShader);
+        // Two clears; each is told which pass and component it belongs to.
+        auto frame = [&] {
+            FrameDebugger::EnterGameViewRendering();
+            client->SetNextShaderInfo(987654, 2);
+            client->SetShadersMainThread(programs, &sheet, &sheet);
+            client->SetNextDrawCallInfo(41, 42, 1);
+            client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            client->SetNextShaderInfo(0, 5);
+            client->SetNextDrawCallInfo(51, 52, 0);
+            client->Clear(2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            FrameDebugger::LeaveGameViewRendering();
+            client->FinishRendering();
+        };
+        FrameDebugger::SetEnabled(true, 3);
+        frame();
+        REQUIRE CHECK_EQUAL(2u, data.finishedEvents.size());
+        CHECK_EQUAL(41, data.finishedEvents[0].componentInstanceID);
+        CHECK_EQUAL(51, data.finishedEvents[1].componentInstanceID);
+
+        struct Case
+        {
+            int limit;
+            const char* shaderName;
+            int shaderID, pass, component, mesh, subMesh;
+            bool keywords;
+        };
+        const Case cases[] = {
+            {1, "<Unknown Shader>", 987654, 2, 41, 42, 1, true},
+            {2, "<Unknown Shader>", 0, 5, 51, 52, 0, true},
+        };
+        for (const Case& c : cases)
+        {
+            FrameDebugger::SetDrawCallLimit(c.limit);
+            recording.ClearEntries();
+            frame();
+            const FrameDebugger::FrameDebuggerEventData& captured = data.finishedEventData;
+            CHECK_EQUAL(c.shaderName, captured.shaderName);
+            CHECK_EQUAL(c.shaderID, captured.shaderInstanceID);
+            CHECK_EQUAL(c.pass, captured.shaderPassIndex);
+            CHECK_EQUAL(c.component, captured.componentInstanceID);
+            CHECK_EQUAL(c.mesh, captured.meshInstanceID);
+            CHECK_EQUAL(c.subMesh, captured.meshSubset);
+            CHECK_EQUAL(c.keywords, captured.shaderKeywords == keywords);
+            CHECK_EQUAL(0u, recording.CountOf("SetNextShaderInfo") + recording.CountOf("SetNextDrawCallInfo"));
+        }
+        // Off, they go nowhere either.
+        FrameDebugger::SetEnabled(false, 3);
+        recording.ClearEntries();
+        frame();
+        CHECK_EQUAL(2u, recording.CountOf("Clear"));
+        CHECK_EQUAL(0u, recording.CountOf("SetNextShaderInfo") + recording.CountOf("SetNextDrawCallInfo"));
+        NORVO_DELETE(vertexProgram, kMemShader);
+    }
+
+    TEST_FIXTURE(ClientDeviceFixture, CachedPassReplay_ShowsItsKeywordsAndStates_ToTheSelectedEvent)
+    {
+        REQUIRE CHECK(client != nullptr);
+        Prismal::SubProgram* vertexProgram = Prismal::SubProgram::CreateForTests();
+        ShaderKeywordSet keywords;
+        keywords.Enable(9);
+        vertexProgram->SetKeywords(keywords);
+        Prismal::SubProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = vertexProgram;
+        GfxBlendState blend;
+        blend.srcBlend = 5;
+        blend.dstBlend = 10;
+        GfxRasterState raster;
+        raster.cullMode = kCullFront;
+        raster.depthBias = 3;
+        GfxDepthState depth;
+        depth.depthWrite = false;
+        depth.depthFunc = 7;
+        ShaderPropertySheet sheet(kMemShader);
+
+        // Recorded outside the game's rendering, as a pass cache fills.
+        REQUIRE CHECK(client->BeginRecording());
+        client->SetShadersMainThread(programs, &sheet, &sheet);
+        client->SetBlendState(client->CreateBlendState(blend));
+        client->SetRasterState(client->CreateRasterState(raster));
+        client->SetDepthState(client->CreateDepthState(depth));
+        GfxDisplayList* list = nullptr;
+        REQUIRE CHECK(client->EndRecording(&list, sheet));
+        REQUIRE CHECK(list != nullptr);
+
+        FrameDebugger::SetEnabled(true, 3);
+        FrameDebugger::EnterGameViewRendering();
+        client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        FrameDebugger::LeaveGameViewRendering();
+        FrameDebugger::SetDrawCallLimit(2);
+        // Only the replay says what the second clear ran with.
+        FrameDebugger::EnterGameViewRendering();
+        client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        list->Call(sheet);
+        client->Clear(2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        FrameDebugger::LeaveGameViewRendering();
+        client->FinishRendering();
+        const FrameDebugger::FrameDebuggerEventData& captured = data.finishedEventData;
+        CHECK_EQUAL(1, captured.eventIndex);
+        CHECK(captured.shaderKeywords == keywords);
+        CHECK(captured.blendState == blend);
+        CHECK(captured.rasterState == raster);
+        CHECK(captured.depthState == depth);
+        list->Release();
+        NORVO_DELETE(vertexProgram, kMemShader);
     }
 }
