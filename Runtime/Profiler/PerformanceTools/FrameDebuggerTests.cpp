@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -288,7 +289,8 @@ namespace
     // frame debugger installed on it; both go back afterwards.
     struct ClientDeviceFixture : FrameDebuggerFixture
     {
-        ClientDeviceFixture() : scope(&recording, &recording)
+        explicit ClientDeviceFixture(GfxDeviceRenderer renderer = kGfxRendererNull, int level = 0)
+            : recording(renderer, level), scope(&recording, &recording)
         {
             gRecordingForClient = &recording;
             RealGfxDeviceFactory factory;
@@ -325,6 +327,29 @@ namespace
         ScopedGfxDeviceForTests scope;
         GfxDeviceClient* client = nullptr;
         std::unique_ptr<ScopedGfxDeviceForTests> installed;
+    };
+
+    // A GPU program whose only value is the float "_ReplayFloat".
+    class ReplayProgram : public GpuProgram
+    {
+    public:
+        explicit ReplayProgram(ShaderGpuProgramType type) { m_GpuProgramType = type; }
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    };
+    GpuProgram* MakeReplayProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>&, CreateGpuProgramOutput& output)
+    {
+        output.CreateParams().AddVectorParam(0, kShaderParamFloat, 1, "_ReplayFloat", -1, nullptr);
+        return NORVO_NEW(ReplayProgram, kMemShader)(type);
+    }
+
+    // The client over a core-profile recording device, so programs are made.
+    struct ProgramClientDeviceFixture : ClientDeviceFixture
+    {
+        ProgramClientDeviceFixture() : ClientDeviceFixture(kGfxRendererOpenGLCore, 9)
+        {
+            SetGpuProgramMaker(kGpuProgramFamilyGLES, &MakeReplayProgram);
+        }
+        ~ProgramClientDeviceFixture() { SetGpuProgramMaker(kGpuProgramFamilyGLES, nullptr); }
     };
 }
 
@@ -557,6 +582,44 @@ SUITE(FrameDebuggerClientDevice)
         CHECK(captured.blendState == blend);
         CHECK(captured.rasterState == raster);
         CHECK(captured.depthState == depth);
+        list->Release();
+        NORVO_DELETE(vertexProgram, kMemShader);
+    }
+
+    TEST_FIXTURE(ProgramClientDeviceFixture, CachedPassReplay_ShowsTheValuesOfTheCallsSheet)
+    {
+        REQUIRE CHECK(client != nullptr);
+        Prismal::SubProgram* vertexProgram =
+            NORVO_NEW(Prismal::SubProgram, kMemShader)(kShaderGpuProgramGLCore41, dynamic_array<uint8_t>(), nullptr);
+        vertexProgram->EnsureCompiled();
+        REQUIRE CHECK(vertexProgram->GetGpuProgram() != nullptr);
+        Prismal::SubProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = vertexProgram;
+        // Recorded without the value: the list takes it from each call's sheet.
+        ShaderPropertySheet empty(kMemShader), callSheet(kMemShader);
+        Prismal::FastPropertyName name;
+        name.Init("_ReplayFloat");
+        callSheet.SetFloat(name, 0.75f);
+        REQUIRE CHECK(client->BeginRecording());
+        client->SetShadersMainThread(programs, &empty, &empty);
+        GfxDisplayList* list = nullptr;
+        REQUIRE CHECK(client->EndRecording(&list, empty));
+        REQUIRE CHECK(list != nullptr);
+
+        FrameDebugger::SetEnabled(true, 3);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            FrameDebugger::EnterGameViewRendering();
+            list->Call(callSheet);
+            client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            FrameDebugger::LeaveGameViewRendering();
+        }
+        client->FinishRendering();
+        const FrameDebugger::ShaderProperties& props = data.finishedEventData.shaderProperties;
+        REQUIRE CHECK_EQUAL(1u, props.floats.size());
+        CHECK_EQUAL(std::string("_ReplayFloat"), props.floats[0].name.GetName());
+        CHECK_EQUAL(0.75f, props.floats[0].value);
+        CHECK_EQUAL(1u << kShaderVertex, props.floats[0].stages);
         list->Release();
         NORVO_DELETE(vertexProgram, kMemShader);
     }
