@@ -14,11 +14,11 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ScriptingCurrentPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 
 #include <cstdint>
 

@@ -8,13 +8,13 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 #include <atomic>
 
 namespace

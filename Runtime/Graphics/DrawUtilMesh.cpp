@@ -5,8 +5,8 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
 #include <cstring>
-#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/GPUProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
 
 namespace
 {

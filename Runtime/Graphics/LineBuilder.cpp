@@ -10,11 +10,11 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 #include <algorithm>
 #include <cmath>
 #include <new>

@@ -30,9 +30,9 @@
 #include "Runtime/Graphics/Mesh/TransformVertex.h"
 #include "Runtime/Graphics/Mesh/VertexBufferData.h"
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 
 template <class Source>
 class MeshBatchWalker

@@ -5,10 +5,10 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogUtility.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 #include <algorithm>
 #include <cmath>
 

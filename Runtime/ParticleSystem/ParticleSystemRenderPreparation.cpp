@@ -17,9 +17,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderEvaluation.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemSort.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -4,11 +4,11 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 #include <algorithm>
 #include <cstring>
 

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -25,7 +26,6 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 #include <cmath>
 #include <cstring>
 

@@ -8,9 +8,9 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Profiler/GPUProfiler.h"
 #include <cmath>
 
 namespace
