@@ -257,6 +257,7 @@ void ImageFilters::DoRender(RenderTexture* finalRT, bool forceIntoRT, bool opaqu
     if (!RenderTexturesUsable())
         return;
     PROFILER_AUTO(gImageEffectsMarker);
+    ScopedGPUSection section(6);
     GfxDevice& device = *GetGfxDevice();
     device.BeginProfileEvent(kImageEffectsEvent);
 

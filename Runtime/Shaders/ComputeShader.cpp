@@ -418,6 +418,7 @@ void ComputeShader::DispatchComputeShader(unsigned kernel, int groupsX, int grou
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
+    ScopedGPUSection section(0);
     PROFILER_AUTO(gDispatchProfile);
     KernelRuntime& runtime = m_RuntimeKernels[kernel];
     const uint32_t cbCount = m_CBCount;
