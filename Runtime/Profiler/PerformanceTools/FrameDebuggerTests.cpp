@@ -312,6 +312,23 @@ namespace
             client->FinishRendering();
             return recording.CountOf("Clear");
         }
+        // One game-view frame of draws, run through to the real device.
+        template<typename Draws>
+        void DrawFrame(Draws&& draws)
+        {
+            FrameDebugger::EnterGameViewRendering();
+            draws();
+            FrameDebugger::LeaveGameViewRendering();
+            client->FinishRendering();
+        }
+        // The kinds of the last finished frame's events, in order.
+        std::vector<int32_t> FinishedKinds() const
+        {
+            std::vector<int32_t> kinds;
+            for (const FrameDebugger::FrameDebuggerEvent& event : data.finishedEvents)
+                kinds.push_back(event.type);
+            return kinds;
+        }
         // A frame of three clears inside one profiler event of the device.
         void ClearFrame()
         {
@@ -416,8 +433,7 @@ SUITE(FrameDebuggerClientDevice)
         REQUIRE CHECK(client != nullptr);
         const VertexBufferData vertices;
         const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-        auto frame = [&] {
-            FrameDebugger::EnterGameViewRendering();
+        auto frame = [&] { DrawFrame([&] {
             // More vertices than a batch can hold: the real device opens no chunk.
             client->BeginDynamicBatching(ChannelAssigns(), 1, 12, nullptr, size_t(1) << 33, 12, kPrimitiveTriangles);
             for (int mesh = 0; mesh < 2; ++mesh)
@@ -425,9 +441,7 @@ SUITE(FrameDebuggerClientDevice)
             client->EndDynamicBatching(kTransformNoScale);
             client->SkinOnGPU(VertexStreamSource(), nullptr, nullptr, nullptr, 10, 2, 1, false);
             client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-            FrameDebugger::LeaveGameViewRendering();
-            client->FinishRendering();
-        };
+        }); };
         auto lastSkinFlag = [&] {
             for (const std::string& line : recording.GetLines())
                 if (line.rfind("SkinOnGPU(", 0) == 0)
@@ -437,10 +451,7 @@ SUITE(FrameDebuggerClientDevice)
         FrameDebugger::SetEnabled(true, 3);
         frame();
         // The batch's meshes and end continue its event rather than adding their own.
-        REQUIRE CHECK_EQUAL(3u, data.finishedEvents.size());
-        CHECK_EQUAL(13, data.finishedEvents[0].type);
-        CHECK_EQUAL(17, data.finishedEvents[1].type);
-        CHECK_EQUAL(1, data.finishedEvents[2].type);
+        CHECK((std::vector<int32_t>{13, 17, 1}) == FinishedKinds());
         CHECK_EQUAL(0, lastSkinFlag());
 
         struct Case
@@ -481,8 +492,7 @@ SUITE(FrameDebuggerClientDevice)
         programs[kShaderVertex] = vertexProgram;
         ShaderPropertySheet sheet(kMemShader);
         // Two clears; each is told which pass and component it belongs to.
-        auto frame = [&] {
-            FrameDebugger::EnterGameViewRendering();
+        auto frame = [&] { DrawFrame([&] {
             client->SetNextShaderInfo(987654, 2);
             client->SetShadersMainThread(programs, &sheet, &sheet);
             client->SetNextDrawCallInfo(41, 42, 1);
@@ -490,9 +500,7 @@ SUITE(FrameDebuggerClientDevice)
             client->SetNextShaderInfo(0, 5);
             client->SetNextDrawCallInfo(51, 52, 0);
             client->Clear(2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-            FrameDebugger::LeaveGameViewRendering();
-            client->FinishRendering();
-        };
+        }); };
         FrameDebugger::SetEnabled(true, 3);
         frame();
         REQUIRE CHECK_EQUAL(2u, data.finishedEvents.size());
