@@ -1,5 +1,6 @@
 #include "Platform/LegacyNetKit/KitPeer.h"
 #include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitHandshake.h"
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -14,7 +15,6 @@ namespace legacynet
 namespace
 {
 enum { kChannelOrdered = 0, kChannelReliable = 1, kChannelKit = 2, kChannelCount = 3 };
-enum : unsigned char { kHello = 'H', kWelcome = 'W', kKitVersion = 1 };
 const unsigned char kPingMagic[4] = {'N', 'K', 'P', 'I'};
 const unsigned char kPongMagic[4] = {'N', 'K', 'P', 'O'};
 enum { kPingDatagramSize = 12 };
@@ -112,8 +112,10 @@ struct KitPeer::Impl
         return nullptr;
     }
 
-    void SendKit(ENetPeer* peer, const BitStream& stream)
+    void SendHandshake(ENetPeer* peer, const KitHandshake& message)
     {
+        BitStream stream;
+        WriteKitHandshake(stream, message);
         ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
         if (enet_peer_send(peer, kChannelKit, packet) != 0)
             enet_packet_destroy(packet);
@@ -129,50 +131,33 @@ struct KitPeer::Impl
             return;
         }
         records[peer] = {PeerState::Connecting, 0};
-        BitStream hello;
-        hello.Write(uint8_t(kHello));
-        hello.Write(uint8_t(kKitVersion));
-        hello.Write(ownGuid);
-        WriteWireString(hello, pending->second);
+        SendHandshake(peer, {kKitHello, ownGuid, pending->second});
         pendingPasswords.erase(pending);
-        SendKit(peer, hello);
     }
 
     void OnKitPacket(ENetPeer* peer, PeerRecord& record, const unsigned char* data, size_t length)
     {
-        BitStream stream(data, length);
-        uint8_t kind = 0, version = 0;
-        uint64_t guid = 0;
-        if (!stream.Read(kind) || !stream.Read(version) || !stream.Read(guid) || version != kKitVersion)
+        KitHandshake message;
+        if (!ParseKitHandshake(data, length, message))
         {
             LogString("Dropped a damaged kit packet from " + ToSystemAddress(peer->address).ToString());
             return;
         }
-        if (kind == kHello && record.state == PeerState::AwaitingHello)
+        if (message.kind == kKitHello && record.state == PeerState::AwaitingHello)
         {
-            std::string password;
-            if (!ReadWireString(stream, password) || stream.GetNumberOfUnreadBits() >= 8)
-            {
-                LogString("Dropped a damaged kit packet from " + ToSystemAddress(peer->address).ToString());
-                return;
-            }
-            if (password != incomingPassword)
+            if (message.password != incomingPassword)
                 return Refuse(peer, record, ID_INVALID_PASSWORD);
             if (WelcomedCount() >= maxIncoming)
                 return Refuse(peer, record, ID_NO_FREE_INCOMING_CONNECTIONS);
-            record = {PeerState::Welcomed, guid};
-            BitStream welcome;
-            welcome.Write(uint8_t(kWelcome));
-            welcome.Write(uint8_t(kKitVersion));
-            welcome.Write(ownGuid);
-            SendKit(peer, welcome);
-            Deliver(peer, ID_NEW_INCOMING_CONNECTION, guid);
+            record = {PeerState::Welcomed, message.guid};
+            SendHandshake(peer, {kKitWelcome, ownGuid, std::string()});
+            Deliver(peer, ID_NEW_INCOMING_CONNECTION, message.guid);
             return;
         }
-        if (kind == kWelcome && record.state == PeerState::Connecting && stream.GetNumberOfUnreadBits() < 8)
+        if (message.kind == kKitWelcome && record.state == PeerState::Connecting)
         {
-            record = {PeerState::Welcomed, guid};
-            Deliver(peer, ID_CONNECTION_REQUEST_ACCEPTED, guid);
+            record = {PeerState::Welcomed, message.guid};
+            Deliver(peer, ID_CONNECTION_REQUEST_ACCEPTED, message.guid);
             return;
         }
         LogString("Dropped an unexpected kit packet from " + ToSystemAddress(peer->address).ToString());
