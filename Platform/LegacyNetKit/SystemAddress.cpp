@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
+#include <netdb.h>
+#include <sys/socket.h>
 
 namespace legacynet
 {
@@ -53,6 +55,24 @@ bool SystemAddress::Read(BitStream& stream)
     std::memcpy(&binaryAddress, octets, 4);
     port = readPort;
     return true;
+}
+
+bool DomainNameToIP(const char* name, std::string& dotted)
+{
+    if (name == nullptr || *name == '\0')
+        return false;
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    char text[INET_ADDRSTRLEN] = {};
+    const bool ok = inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof(text)) != nullptr;
+    freeaddrinfo(found);
+    if (ok)
+        dotted = text;
+    return ok;
 }
 
 void WriteWireString(BitStream& stream, const std::string& text)

@@ -31,6 +31,10 @@ struct SystemAddress
     }
 };
 
+// Resolves a host name to its first IPv4 address as dotted text; false when
+// it does not resolve.
+bool DomainNameToIP(const char* name, std::string& dotted);
+
 // Strings travel as a 16-bit byte count of at most kMaxWireStringLength, then
 // the bytes; a longer string is cut there on writing and refused on reading.
 enum { kMaxWireStringLength = 4095 };
