@@ -2,7 +2,9 @@
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitHandshake.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
+#include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/NetworkViewIDAllocator.h"
 
 namespace
 {
@@ -35,6 +37,14 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     legacynet::WriteWireString(mixed, "OnServerInitialized");
     seeds.AddValid("view-ids-address-string", Bytes(mixed));
 
+    legacynet::BitStream init;
+    NetworkViewIDAllocator allocator;
+    allocator.Clear(50, 100, 0, -1);
+    WriteClientInit(init, 0, 1, 100, allocator);
+    seeds.AddValid("client-init", Bytes(init));
+    seeds.AddValid("relayed-stamped-state", {135, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 27, 0, 0, 0, 0, 0, 0, 0, 1, 127, 0x40, 0x01});
+
+    seeds.AddHostile("client-init-huge-count", {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF});
     seeds.AddHostile("string-count-past-the-end", {0x00, 0x00, 0x0F, 0xFF, 'a'});
     seeds.AddHostile("wide-view-id", {0xE0, 0xFF, 0xFF});
 }
