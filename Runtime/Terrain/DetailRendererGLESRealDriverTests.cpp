@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include <memory>
 #include <vector>
@@ -16,10 +17,6 @@
 // one-frame draw, and the detail shader paints the atlas.
 namespace
 {
-    const char* kDetailShaderNames[3] = {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
-                                         "Hidden/TerrainEngine/Details/Vertexlit",
-                                         "Hidden/TerrainEngine/Details/WavingDoublePass"};
-
     struct DetailFrameFixture : cameratest::SizedFrameFixture<64>
     {
         DetailFrameFixture() : data(*NewTestObject<TerrainData>(true))
@@ -27,7 +24,7 @@ namespace
             for (int i = 0; i < 3; ++i)
             {
                 Shader* shader = kit.MakeShader(GetBuiltinDetailShaderText(i), {GetBuiltinDetailShaderProgram(i)});
-                GetScriptMapper().AddBuiltinShader(kDetailShaderNames[i], PPtr<Shader>(shader));
+                GetScriptMapper().AddBuiltinShader(detailtest::kDetailShaderNames[i], PPtr<Shader>(shader));
                 shaders.push_back(shader);
             }
             // A flat 16 x 16 terrain of one patch of 16 x 16 cells.
