@@ -110,17 +110,6 @@ namespace
             details.SetLayer(cellX, cellY, 1, 1, 0, &one);
         }
 
-        // The one-frame mesh draws the camera's cull queued: the details'.
-        static std::vector<MeshIntermediateRenderer*> DetailDraws(Camera& camera)
-        {
-            IntermediateRenderers& queue = QueueOf(&camera);
-            std::vector<MeshIntermediateRenderer*> draws;
-            for (size_t i = 0; i < queue.GetRendererCount(); ++i)
-                if (MeshIntermediateRenderer* draw = dynamic_cast<MeshIntermediateRenderer*>(queue.GetSceneNodes()[i].renderer))
-                    draws.push_back(draw);
-            return draws;
-        }
-
         void Cull(const Camera& camera, uint32_t mask)
         {
             SceneCullingParameters parameters;
@@ -134,14 +123,16 @@ namespace
             return list != nullptr ? *list : GetSceneIntermediateRenderers();
         }
 
-        // The node renderers the camera's cull queued.
-        static std::vector<QuadTreeNodeRenderer*> Queued(Camera& camera)
+        // The renderers of one kind the camera's cull queued: node renderers
+        // for patches, one-frame mesh draws for details.
+        template<class Kind = QuadTreeNodeRenderer>
+        static std::vector<Kind*> Queued(Camera& camera)
         {
             IntermediateRenderers& queue = QueueOf(&camera);
-            std::vector<QuadTreeNodeRenderer*> queued;
+            std::vector<Kind*> queued;
             for (size_t i = 0; i < queue.GetRendererCount(); ++i)
-                if (QuadTreeNodeRenderer* node = dynamic_cast<QuadTreeNodeRenderer*>(queue.GetSceneNodes()[i].renderer))
-                    queued.push_back(node);
+                if (Kind* renderer = dynamic_cast<Kind*>(queue.GetSceneNodes()[i].renderer))
+                    queued.push_back(renderer);
             return queued;
         }
 
@@ -427,7 +418,7 @@ SUITE(TerrainManagerTests)
             Cull(camera, ~0u);
             TerrainRendererSet* set = terrain.GetRenderer(camera, false);
             REQUIRE CHECK(set != nullptr && set->details != nullptr);
-            const std::vector<MeshIntermediateRenderer*> draws = DetailDraws(camera);
+            const std::vector<MeshIntermediateRenderer*> draws = Queued<MeshIntermediateRenderer>(camera);
             CHECK_EQUAL(c.draws, draws.size());
             for (MeshIntermediateRenderer* draw : draws)
             {

@@ -1,14 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Testing/FrameGLESFixture.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
 #include "Runtime/Terrain/DetailTestFixture.h"
+#include "Runtime/Terrain/GreenGrassFrameTesting.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -80,28 +79,14 @@ namespace
             return *terrain;
         }
 
-        // Opaque green grass quads, two units wide and one high, untinted and
-        // still, in every detail cell of the terrain's one patch.
+        // Opaque green grass, still, in every detail cell of the terrain's
+        // one patch.
         void GreenGrass(Terrain& terrain)
         {
-            grassTexture = CreateObjectFromCode<Texture2D>();
-            grassTexture->InitTexture(4, 4, kTexFormatARGB32, 0, 1, 1);
-            std::vector<ColorRGBA32> green(16, ColorRGBA32(0, 255, 0, 255));
-            grassTexture->SetPixels32(0, green.data(), 16);
-            DetailPrototype grass;
-            grass.prototypeTexture = grassTexture;
-            grass.renderMode = kDetailMeshGrass;
-            grass.minWidth = grass.maxWidth = 2.0f;
-            grass.minHeight = grass.maxHeight = 1.0f;
-            grass.healthyColor = grass.dryColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-            dynamic_array<DetailPrototype> prototypes(kMemTempAlloc);
-            prototypes.push_back(grass);
             DetailDatabase& details = terrain.GetTerrainData()->GetDetailDatabase();
             details.SetDetailResolution(16, 16);
             details.SetWavingGrassAmount(0.0f);
-            details.SetDetailPrototypes(prototypes);
-            std::vector<int> coverage(16 * 16, 4);
-            details.SetLayer(0, 0, 16, 16, 0, coverage.data());
+            grassTexture = greengrass::Plant(details, 4, kDetailMeshGrass, 0, 0, 16, 16);
         }
 
         // One player frame: the loop empties the lists of one-frame
@@ -190,33 +175,13 @@ SUITE(TerrainRendererGLESRealDriver)
         Terrain& terrain = NewTerrain(Vector3f(0, 0, 0), 16.0F);
         terrain.m_DrawHeightmap = false;
         GreenGrass(terrain);
-        // Orthographic, 20 units across 64 pixels, looking down at 45
-        // degrees at the terrain's centre (8, 0, 8).
         Camera* camera = NewFrameCamera(true);
-        camera->SetOrthographicSize(10.0F);
-        Transform* eye = camera->GetGameObjectPtr()->GetTransformPtr();
-        eye->SetRotation(EulerToQuaternion(Vector3f(0.78539816F, 0, 0)));
-        eye->SetPosition(Vector3f(8, 0, 8) - eye->TransformDirection(Vector3f(0, 0, 1)) * 50.0F);
+        greengrass::AimAtPatch(*camera);
 
         Frame(*camera);
-        // The ground spans x 0..16 (pixels 6.4..57.6) and, foreshortened by
-        // cos 45, z 0..16 (pixels 13.9..50.1); quads reach one unit past the
-        // edges and stand one unit high.
-        int inside = 0, greenInside = 0, strayOutside = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-            {
-                const ColorRGBA32 c = At(x, y);
-                if (x >= 11 && x <= 52 && y >= 18 && y <= 45)
-                {
-                    ++inside;
-                    greenInside += c.g > 100 && c.r < 40 && c.b < 40 ? 1 : 0;
-                }
-                else if (x < 2 || x > 61 || y < 9 || y > 57)
-                    strayOutside += (c.r | c.g | c.b) != 0 ? 1 : 0;
-            }
-        CHECK(greenInside * 100 >= inside * 95);
-        CHECK_EQUAL(0, strayOutside);
+        const greengrass::Cover cover = greengrass::Measure(*this);
+        CHECK(cover.greenInside * 100 >= cover.inside * 95);
+        CHECK_EQUAL(0, cover.strayOutside);
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
 
         terrain.m_DrawTreesAndFoliage = false;
