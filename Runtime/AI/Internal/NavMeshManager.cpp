@@ -137,6 +137,7 @@ bool NavMeshManager::LoadData(const NavMeshData* data)
             Cleanup();
         return false;
     }
+    NotifyNavMeshAdded();
     return true;
 }
 
@@ -307,6 +308,9 @@ void NavMeshManager::UnloadData(int layerID)
 void NavMeshManager::Cleanup()
 {
     ApplyCarveResults();
+    // Crowd slots and connections point into the mesh about to go.
+    if (m_NavMesh != nullptr)
+        NotifyNavMeshCleanup();
 
     dtFreeNavMeshQuery(m_NavMeshQuery);
     m_NavMeshQuery = nullptr;
@@ -406,16 +410,17 @@ void NavMeshManager::UpdateAllNavMeshAgentCosts(int area, float cost)
 
 void NavMeshManager::SetAvoidancePredictionTime(float seconds)
 {
-    m_AvoidancePredictionTime = seconds;
+    // NaN stores 0 as well.
+    m_AvoidancePredictionTime = seconds > 0.0F ? seconds : 0.0F;
     if (m_Crowd != nullptr)
-        m_Crowd->avoidancePredictionTime = seconds;
+        m_Crowd->avoidancePredictionTime = m_AvoidancePredictionTime;
 }
 
 void NavMeshManager::SetPathfindingIterationsPerFrame(int iterations)
 {
-    m_PathfindingIterationsPerFrame = iterations;
+    m_PathfindingIterationsPerFrame = iterations < 0 ? 0 : iterations;
     if (m_Crowd != nullptr)
-        m_Crowd->pathfindingIterationsPerFrame = iterations;
+        m_Crowd->pathfindingIterationsPerFrame = m_PathfindingIterationsPerFrame;
 }
 
 void InitializeNavMeshManager()

@@ -3,6 +3,9 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. A subsystem that registers its own classes has no
 // rows here (nor its module's function below).
+#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
+#include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/NavMeshAreas.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshSettings.h"
@@ -40,10 +43,7 @@
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
-    X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
