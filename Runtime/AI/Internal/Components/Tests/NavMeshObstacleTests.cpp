@@ -1,6 +1,7 @@
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
 #include "Runtime/AI/Internal/Components/Tests/NavComponentTestFixture.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -16,6 +17,31 @@ namespace
     {
         return SqrMagnitude(a - b) < 1e-10F;
     }
+
+    // Obstacle data of the first two layouts: a radius and height, then a
+    // full size.
+    struct StoredOldObstacle
+    {
+        int version = 1;
+        int shape = 1;
+        float radius = 0.4F;
+        float height = 3.0F;
+        Vector3f size = Vector3f::zero;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(version);
+            if (version == 1)
+            {
+                transfer.Transfer(radius, "m_Radius");
+                transfer.Transfer(height, "m_Height");
+                return;
+            }
+            transfer.Transfer(shape, "m_Shape");
+            transfer.Transfer(size, "m_Size");
+        }
+    };
 }
 
 SUITE(NavMeshObstacleTests)
@@ -37,6 +63,36 @@ SUITE(NavMeshObstacleTests)
         obstacle.SetRadius(-1.0F);
         CHECK_EQUAL(0.00001F, obstacle.GetExtents().x);
         CHECK_EQUAL(0.00001F, obstacle.GetExtents().z);
+    }
+
+    TEST_FIXTURE(ComponentFixture, OldData_BecomesExtentsAndCentre_AndCarvesWhileMovingToo)
+    {
+        struct Case
+        {
+            int version;
+            int shape;
+            Vector3f size;
+            int expectedShape;
+            Vector3f extents;
+            float centreY;
+        } cases[] = {
+            {1, 1, Vector3f::zero, kNavMeshObstacleCapsule, Vector3f(0.4F, 1.5F, 0.4F), 1.5F},
+            {2, 1, Vector3f(2.0F, 4.0F, 6.0F), kNavMeshObstacleBox, Vector3f(1.0F, 2.0F, 3.0F), 0.0F},
+            {2, 0, Vector3f(0.5F, 4.0F, 0.5F), kNavMeshObstacleCapsule, Vector3f(0.5F, 2.0F, 0.5F), 2.0F},
+        };
+        for (const Case& c : cases)
+        {
+            StoredOldObstacle stored;
+            stored.version = c.version;
+            stored.shape = c.shape;
+            stored.size = c.size;
+            NavMeshObstacle& obstacle = *NewTestObject<NavMeshObstacle>(true);
+            ReadStoredFormSafely(stored, "NavMeshObstacle", obstacle);
+            CHECK_EQUAL(c.expectedShape, obstacle.GetShape());
+            CHECK(Near(c.extents, obstacle.GetExtents()));
+            CHECK_EQUAL(c.centreY, obstacle.GetCenter().y);
+            CHECK(!obstacle.GetCarveOnlyStationary());
+        }
     }
 
     TEST_FIXTURE(ComponentFixture, WorldExtents_ByShapeAndScale)

@@ -2,11 +2,27 @@
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/Components/Tests/NavComponentTestFixture.h"
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 
 #include <UnitTest++/UnitTest++.h>
 
 namespace
 {
+    // The area under its older name.
+    struct StoredLinkVersion2
+    {
+        unsigned int layer = 6;
+        float cost = 3.0F;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(layer, "m_NavMeshLayer");
+            transfer.Transfer(cost, "m_CostOverride");
+        }
+    };
+
     struct LinkFixture : navtest::ComponentFixture
     {
         // A link from (2, 0, 2) to (8, 0, 8) over the grid. Ends given with
@@ -35,6 +51,16 @@ namespace
 
 SUITE(OffMeshLinkTests)
 {
+    TEST_FIXTURE(LinkFixture, SecondLayoutData_ReadsTheAreaFromItsOldName)
+    {
+        StoredLinkVersion2 stored;
+        OffMeshLink& link = *NewTestObject<OffMeshLink>(true);
+        ReadStoredFormSafely(stored, "OffMeshLink", link);
+        CHECK_EQUAL(6u, link.GetArea());
+        CHECK_EQUAL(3.0F, link.GetCostOverride());
+        CHECK(link.GetBiDirectional() && link.GetActivated() && !link.GetAutoUpdatePositions());
+    }
+
     TEST_FIXTURE(LinkFixture, EndsGivenWithoutAutoUpdate_WaitForUpdatePositions)
     {
         LoadGrid();
