@@ -3,12 +3,6 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. A subsystem that registers its own classes has no
 // rows here (nor its module's function below).
-#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
-#include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
-#include "Runtime/AI/Internal/Components/OffMeshLink.h"
-#include "Runtime/AI/Internal/NavMeshAreas.h"
-#include "Runtime/AI/Internal/NavMeshData.h"
-#include "Runtime/AI/Internal/NavMeshSettings.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -203,22 +197,6 @@ void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 193, "Tree");
     RegisterClass_Terrain();
     ValidateRegisteredClassID(context, 218, "Terrain");
-}
-
-void RegisterModuleClasses_AI(ClassRegistrationContext& context)
-{
-    RegisterClass_NavMeshAreas();
-    ValidateRegisteredClassID(context, 126, "NavMeshAreas");
-    RegisterClass_OffMeshLink();
-    ValidateRegisteredClassID(context, 191, "OffMeshLink");
-    RegisterClass_NavMeshAgent();
-    ValidateRegisteredClassID(context, 195, "NavMeshAgent");
-    RegisterClass_NavMeshSettings();
-    ValidateRegisteredClassID(context, 196, "NavMeshSettings");
-    RegisterClass_NavMeshObstacle();
-    ValidateRegisteredClassID(context, 208, "NavMeshObstacle");
-    RegisterClass_NavMeshData();
-    ValidateRegisteredClassID(context, 238, "NavMeshData");
 }
 
 void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)
