@@ -95,21 +95,24 @@ SUITE(AgentTransformWriteBackTests)
             registered[i]->GetManagerIndex() = (int)i;
     }
 
-    TEST_FIXTURE(ComponentFixture, ChildAgentOnAMovingParentAgent_EndsWhereBothCrowdPositionsPutIt)
+    TEST_FIXTURE(ComponentFixture, ChildAgentOnAMovingParentAgent_IsWrittenInItsParentsJob_OnItsCrowdPosition)
     {
         LoadGrid();
+        // Parent first and child last: with the plain split they would land
+        // in different jobs, the child reading the parent's matrix as the
+        // parent's job writes it (the race checker's case).
         NavMeshAgent& parent = New<NavMeshAgent>(Vector3f(2.0F, 0.0F, 2.0F));
+        for (int i = 0; i < 19; ++i)
+            New<NavMeshAgent>(Vector3f(9.0F, 0.0F, 0.25F + 0.5F * (float)i));
         NavMeshAgent& child = New<NavMeshAgent>(Vector3f(2.0F, 0.0F, 6.0F), &TransformOf(parent));
-        REQUIRE CHECK(parent.SetDestination(Vector3f(8.0F, 0.0F, 2.0F)));
+        REQUIRE CHECK(parent.SetDestination(Vector3f(6.0F, 0.0F, 2.0F)));
         for (int frame = 0; frame < 20; ++frame)
             manager.UpdateFrame(1.0F / 30.0F);
-        // Whatever the parent did, the child's transform sits on its own
-        // crowd position.
+        CHECK_EQUAL(3, GetLastAgentTransformJobCount());
         const Vector3f ground = child.GetGroundPosition();
         const Vector3f written = TransformOf(child).GetPosition();
         CHECK_CLOSE(ground.x, written.x, 1e-3F);
         CHECK_CLOSE(ground.z, written.z, 1e-3F);
-        // Both in one hierarchy: a single job.
-        CHECK_EQUAL(1, GetLastAgentTransformJobCount());
+        CHECK(TransformOf(parent).GetPosition().x > 2.5F);
     }
 }
