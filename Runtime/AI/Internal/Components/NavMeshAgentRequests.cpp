@@ -40,6 +40,16 @@ namespace
     }
 
     const char kAreaOutOfBounds[] = "Area index out of bounds";
+
+    void ClearLinkData(OffMeshLinkData& data)
+    {
+        data.valid = 0;
+        data.activated = 0;
+        data.instanceID = 0;
+        data.linkType = 0;
+        data.startPosition = Vector3f::zero;
+        data.endPosition = Vector3f::zero;
+    }
 }
 
 bool NavMeshAgent::CheckInCrowd(const char* operation) const
@@ -232,7 +242,7 @@ bool NavMeshAgent::GetCurrentOffMeshLinkData(OffMeshLinkData* data) const
 {
     if (data == nullptr)
         return false;
-    std::memset(data, 0, sizeof(*data));
+    ClearLinkData(*data);
     if (!IsOnOffMeshLink())
         return false;
     const dtCrowdAgentAnimation* animation = GetCrowd()->getAgentAnimation(m_AgentHandle);
@@ -249,7 +259,7 @@ bool NavMeshAgent::GetNextOffMeshLinkData(OffMeshLinkData* data) const
 {
     if (data == nullptr)
         return false;
-    std::memset(data, 0, sizeof(*data));
+    ClearLinkData(*data);
     const dtCrowdAgent* agent = GetInternalAgent();
     if (agent == nullptr || !agent->corridor.isPathValid() || agent->corridor.getPathCount() < 2)
         return false;
@@ -264,7 +274,7 @@ bool NavMeshAgent::GetNextOffMeshLinkData(OffMeshLinkData* data) const
             path[i - 1], path[i], data->startPosition.GetPtr(), data->endPosition.GetPtr());
         if (status != kStatusSuccess)
         {
-            std::memset(data, 0, sizeof(*data));
+            ClearLinkData(*data);
             return false;
         }
         return true;
