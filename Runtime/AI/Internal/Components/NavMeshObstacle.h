@@ -3,6 +3,7 @@
 // It keeps the shape, watches its transform, decides when it counts as
 // moving or resting, and hands the manager its world geometry; the manager
 // makes it a crowd obstacle or (later) carves it. Main thread only.
+#include "Runtime/AI/Internal/Obstacles/NavMeshCarveData.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -11,19 +12,6 @@ enum NavMeshObstacleShape
 {
     kNavMeshObstacleCapsule = 0,
     kNavMeshObstacleBox = 1
-};
-
-// What carving receives of one obstacle, in world space.
-struct NavMeshCarveData
-{
-    int32_t shape;
-    Vector3f center;
-    Vector3f extents;
-    Vector3f xAxis;
-    Vector3f yAxis;
-    Vector3f zAxis;
-    Vector3f boundsMin;
-    Vector3f boundsMax;
 };
 
 class NavMeshObstacle : public Behaviour
