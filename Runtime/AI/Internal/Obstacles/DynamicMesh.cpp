@@ -112,6 +112,7 @@ int VertexWelder<N>::Push(const Vector3f& position)
 }
 
 template class VertexWelder<2048>;
+template class VertexWelder<64>;
 
 DynamicMesh::DynamicMesh(float tolerance)
     : m_Welder(m_Vertices, tolerance > 0.0F ? tolerance : Vector3f::epsilon),

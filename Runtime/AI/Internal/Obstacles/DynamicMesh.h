@@ -95,6 +95,8 @@ public:
     const Poly& GetPoly(size_t index) const { return m_Polygons[index]; }
     const Vector3f& GetVertex(size_t index) const { return m_Vertices[index]; }
     int GetData(size_t index) const { return m_Data[index]; }
+    // Heights may be changed in place (projection onto the ground).
+    Vector3f& EditVertex(size_t index) { return m_Vertices[index]; }
     // Some polygon was dropped because the 16-bit indices ran out.
     bool Overflowed() const { return m_Overflowed; }
 
