@@ -17,6 +17,7 @@ class dtNavMeshQuery;
 class dtQueryFilter;
 class HeightMeshQuery;
 class NavMeshAgent;
+class NavMeshCarving;
 class NavMeshData;
 class NavMeshObstacle;
 class OffMeshLink;
@@ -133,6 +134,8 @@ public:
     dtNavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
     const HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
     dtCrowd* GetCrowd() const { return m_Crowd; }
+    // Null while no data is loaded.
+    NavMeshCarving* GetCarving() const { return m_Carving; }
 
     // The components; each stores its slot, which changes when the last one
     // is moved into a freed slot. Unregistering sets the caller's index to -1.
@@ -187,6 +190,7 @@ private:
     float m_AvoidancePredictionTime = 2.0F;
     int m_PathfindingIterationsPerFrame = 100;
     dtCrowd* m_Crowd = nullptr;
+    NavMeshCarving* m_Carving = nullptr;
     dtNavMesh* m_NavMesh = nullptr;
     dtNavMeshQuery* m_NavMeshQuery = nullptr;
     HeightMeshQuery* m_HeightMeshQuery = nullptr;

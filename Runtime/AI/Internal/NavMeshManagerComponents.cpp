@@ -9,6 +9,7 @@
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/Crowd/Crowd.h"
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
+#include "Runtime/AI/Internal/Obstacles/NavMeshCarving.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
@@ -94,7 +95,8 @@ void NavMeshManager::UnregisterObstacle(int& index)
     if (index >= 0 && index < (int)m_Obstacles.size())
     {
         ObstacleRecord& record = m_Obstacles[(size_t)index];
-        // Carving does not run yet, so no obstacle holds a carving slot.
+        if (record.carveHandle != -1 && m_Carving != nullptr)
+            m_Carving->RemoveObstacle(record.carveHandle);
         record.carveHandle = -1;
         if (record.crowdHandle != -1 && m_Crowd != nullptr)
         {
@@ -261,7 +263,14 @@ void NavMeshManager::UpdatePostScriptFrame(float deltaTime)
 {
     ProfilerAutoObject marker(&gManagerMarker, nullptr);
     UpdateNavMeshObstacles(deltaTime);
-    // Carving comes with its scheduler; until then nothing is carved.
+    if (m_Carving != nullptr)
+    {
+        m_Carving->PrepareCarving();
+        m_Carving->Carve();
+        // While playing the jobs run until the next frame's update.
+        if (!IsWorldPlaying())
+            m_Carving->ApplyCarveResults();
+    }
 }
 
 void NavMeshManager::UpdateNavMeshObstacles(float deltaTime)
@@ -274,10 +283,25 @@ void NavMeshManager::UpdateNavMeshObstacles(float deltaTime)
         ObstacleRecord& record = m_Obstacles[i];
         NavMeshObstacle& obstacle = *record.obstacle;
         obstacle.UpdateState(deltaTime);
+        const bool carves = obstacle.GetCarving() && !obstacle.IsMoving();
+        if (m_Carving != nullptr)
+        {
+            if (carves && record.carveHandle == -1)
+                m_Carving->AddObstacle(obstacle, record.carveHandle);
+            else if (!carves && record.carveHandle != -1)
+                m_Carving->RemoveObstacle(record.carveHandle);
+        }
         if (m_Crowd == nullptr)
             continue;
-        // Without a carving scheduler every obstacle is avoided.
+        // A resting carving obstacle is cut out of the mesh instead.
         dtCrowdHandle handle(record.crowdHandle);
+        if (carves && m_Carving != nullptr)
+        {
+            if (handle.IsValid())
+                m_Crowd->RemoveObstacle(handle);
+            record.crowdHandle = -1;
+            continue;
+        }
         if (!handle.IsValid())
         {
             if (!m_Crowd->AddObstacle(handle))
