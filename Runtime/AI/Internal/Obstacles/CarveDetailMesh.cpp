@@ -66,6 +66,21 @@ namespace
         return true;
     }
 
+    // Loads one triangle of the polygon into `polygon` and clips it by the
+    // planes; false when nothing is left.
+    bool ClipTriangle(const DetailMesh& detail, const DetailMeshPoly& poly, int triangle, const dynamic_array<Plane>& planes,
+                      dynamic_array<Vector3f>& polygon, dynamic_array<Vector3f>& scratch)
+    {
+        const DetailMeshPoly local = {poly.firstVertex, poly.vertCount, 0, 0, 0, 0};
+        Vector3f v[3];
+        TriangleVertices(detail, local, triangle, v);
+        polygon.clear();
+        polygon.push_back(v[0]);
+        polygon.push_back(v[1]);
+        polygon.push_back(v[2]);
+        return ClipByPlanes(polygon, scratch, planes);
+    }
+
     class PickHeightCallback : public QueryDetailBVTreeCallback
     {
     public:
@@ -124,16 +139,9 @@ namespace
 
         void process(const DetailMesh& detail, const DetailMeshPoly& poly, const int* triangles, int count) override
         {
-            const DetailMeshPoly local = {poly.firstVertex, poly.vertCount, 0, 0, 0, 0};
             for (int i = 0; i < count; ++i)
             {
-                Vector3f v[3];
-                TriangleVertices(detail, local, triangles[i], v);
-                m_Polygon.clear();
-                m_Polygon.push_back(v[0]);
-                m_Polygon.push_back(v[1]);
-                m_Polygon.push_back(v[2]);
-                if (!ClipByPlanes(m_Polygon, m_Scratch, m_Hull) || m_Polygon.empty())
+                if (!ClipTriangle(detail, poly, triangles[i], m_Hull, m_Polygon, m_Scratch) || m_Polygon.empty())
                     continue;
                 for (const Vector3f& point : m_Polygon)
                     m_Welder.AddUnique(point);
@@ -161,16 +169,9 @@ namespace
 
         void process(const DetailMesh& detail, const DetailMeshPoly& poly, const int* triangles, int count) override
         {
-            const DetailMeshPoly local = {poly.firstVertex, poly.vertCount, 0, 0, 0, 0};
             for (int i = 0; i < count; ++i)
             {
-                Vector3f v[3];
-                TriangleVertices(detail, local, triangles[i], v);
-                m_Polygon.clear();
-                m_Polygon.push_back(v[0]);
-                m_Polygon.push_back(v[1]);
-                m_Polygon.push_back(v[2]);
-                if (!ClipByPlanes(m_Polygon, m_Scratch, m_Planes) || m_Polygon.size() < 2)
+                if (!ClipTriangle(detail, poly, triangles[i], m_Planes, m_Polygon, m_Scratch) || m_Polygon.size() < 2)
                     continue;
                 const int a = m_Welder.AddUnique(m_Polygon[0]);
                 int b = m_Welder.AddUnique(m_Polygon[1]);

@@ -2,6 +2,7 @@
 #include "Runtime/AI/Internal/Obstacles/CarveDetailMesh.h"
 #include "Runtime/AI/Internal/Obstacles/CarveHulls.h"
 #include "Runtime/AI/Internal/Obstacles/NavMeshCarveData.h"
+#include "Runtime/AI/Internal/Obstacles/Tests/CarveTestShapes.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -51,20 +52,6 @@ namespace
         void process(const DetailMesh&, const DetailMeshPoly&, const int*, int count) override { batches.push_back(count); }
         std::vector<int> batches;
     };
-
-    NavMeshCarveData Box(const Vector3f& center, const Vector3f& extents)
-    {
-        NavMeshCarveData carve;
-        carve.shape = 1;
-        carve.center = center;
-        carve.extents = extents;
-        carve.xAxis = Vector3f::xAxis;
-        carve.yAxis = Vector3f::yAxis;
-        carve.zAxis = Vector3f::zAxis;
-        carve.boundsMin = center - extents;
-        carve.boundsMax = center + extents;
-        return carve;
-    }
 
     Blob Grid()
     {
@@ -141,7 +128,7 @@ SUITE(CarveDetailMeshTests)
         dynamic_array<Plane> hull(kMemTempAlloc);
 
         // Over the edge between cells 0 (x 0..2.5) and 4 (x 2.5..5), z 0..2.5.
-        REQUIRE CHECK(CalculateBoxHull(hull, Box(Vector3f(2.5F, 0.0F, 1.25F), Vector3f(0.5F, 0.5F, 0.5F)), Vector3f::zero,
+        REQUIRE CHECK(CalculateBoxHull(hull, carvetest::UprightCarve(1, Vector3f(0.5F, 0.5F, 0.5F), Vector3f(2.5F, 0.0F, 1.25F)), Vector3f::zero,
                                        2.0F, 0.1F));
         DynamicMesh::DetailHullList hulls;
         BuildDetailHulls(hulls, hull, Vector3f(1.9F, -2.5F, 0.65F), Vector3f(3.1F, 0.5F, 1.85F), detail, tile);
@@ -152,7 +139,7 @@ SUITE(CarveDetailMeshTests)
         CHECK_EQUAL(4u, hulls[0].m_Planes.size());
 
         // Inside cell 0 only, with a query box reaching into cell 4.
-        REQUIRE CHECK(CalculateBoxHull(hull, Box(Vector3f(1.25F, 0.0F, 1.25F), Vector3f(0.3F, 0.5F, 0.3F)), Vector3f::zero,
+        REQUIRE CHECK(CalculateBoxHull(hull, carvetest::UprightCarve(1, Vector3f(0.3F, 0.5F, 0.3F), Vector3f(1.25F, 0.0F, 1.25F)), Vector3f::zero,
                                        2.0F, 0.1F));
         hulls.clear();
         BuildDetailHulls(hulls, hull, Vector3f(0.5F, -2.5F, 0.5F), Vector3f(3.0F, 0.5F, 2.0F), detail, tile);
@@ -160,7 +147,7 @@ SUITE(CarveDetailMeshTests)
         CHECK(Values(hulls[0]) == std::vector<int>({0}));
 
         // High above the ground: nothing to cut.
-        REQUIRE CHECK(CalculateBoxHull(hull, Box(Vector3f(1.25F, 5.0F, 1.25F), Vector3f(0.3F, 0.5F, 0.3F)), Vector3f::zero,
+        REQUIRE CHECK(CalculateBoxHull(hull, carvetest::UprightCarve(1, Vector3f(0.3F, 0.5F, 0.3F), Vector3f(1.25F, 5.0F, 1.25F)), Vector3f::zero,
                                        2.0F, 0.1F));
         hulls.clear();
         BuildDetailHulls(hulls, hull, Vector3f(0.5F, -2.5F, 0.5F), Vector3f(3.0F, 5.5F, 2.0F), detail, tile);
@@ -184,7 +171,7 @@ SUITE(CarveDetailMeshTests)
 
         dynamic_array<Plane> hull(kMemTempAlloc);
         // A capsule: its octagonal hole leaves pieces other than quadrilaterals.
-        NavMeshCarveData capsule = Box(Vector3f(1.25F, 0.125F, 1.25F), Vector3f(0.3F, 0.5F, 0.3F));
+        NavMeshCarveData capsule = carvetest::UprightCarve(1, Vector3f(0.3F, 0.5F, 0.3F), Vector3f(1.25F, 0.125F, 1.25F));
         capsule.shape = 0;
         REQUIRE CHECK(CalculateCapsuleHull(hull, capsule, Vector3f::zero, 2.0F, 0.1F));
         DynamicMesh::DetailHullList hulls;

@@ -1,5 +1,6 @@
 #include "Runtime/AI/Internal/Obstacles/CarveHulls.h"
 #include "Runtime/AI/Internal/Obstacles/NavMeshCarveData.h"
+#include "Runtime/AI/Internal/Obstacles/Tests/CarveTestShapes.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -7,24 +8,10 @@
 
 namespace
 {
-    NavMeshCarveData Upright(int shape, const Vector3f& extents, const Vector3f& center = Vector3f::zero)
-    {
-        NavMeshCarveData carve;
-        carve.shape = shape;
-        carve.center = center;
-        carve.extents = extents;
-        carve.xAxis = Vector3f::xAxis;
-        carve.yAxis = Vector3f::yAxis;
-        carve.zAxis = Vector3f::zAxis;
-        carve.boundsMin = center - extents;
-        carve.boundsMax = center + extents;
-        return carve;
-    }
-
     // Turned about z by the angle (radians).
     NavMeshCarveData Tilted(const Vector3f& extents, float angle)
     {
-        NavMeshCarveData carve = Upright(1, extents);
+        NavMeshCarveData carve = carvetest::UprightCarve(1, extents);
         const float c = std::cos(angle), s = std::sin(angle);
         carve.xAxis = Vector3f(c, s, 0.0F);
         carve.yAxis = Vector3f(-s, c, 0.0F);
@@ -55,7 +42,7 @@ SUITE(CarveHullsTests)
     TEST(UprightUnitCube_FourSidesPushedOutByTheRadius_AndTwoCaps)
     {
         dynamic_array<Plane> hull(kMemTempAlloc);
-        REQUIRE CHECK(CalculateBoxHull(hull, Upright(1, Vector3f(0.5F, 0.5F, 0.5F)), Vector3f::zero, 2.0F, 0.1F));
+        REQUIRE CHECK(CalculateBoxHull(hull, carvetest::UprightCarve(1, Vector3f(0.5F, 0.5F, 0.5F)), Vector3f::zero, 2.0F, 0.1F));
         REQUIRE CHECK_EQUAL(6u, hull.size());
         for (int side = 0; side < 4; ++side)
         {
@@ -78,7 +65,7 @@ SUITE(CarveHullsTests)
     {
         dynamic_array<Plane> hull(kMemTempAlloc);
         const Vector3f origin(10.0F, 0.0F, 10.0F);
-        REQUIRE CHECK(CalculateCapsuleHull(hull, Upright(0, Vector3f(0.5F, 1.0F, 0.5F), Vector3f(11.0F, 1.0F, 10.0F)),
+        REQUIRE CHECK(CalculateCapsuleHull(hull, carvetest::UprightCarve(0, Vector3f(0.5F, 1.0F, 0.5F), Vector3f(11.0F, 1.0F, 10.0F)),
                                            origin, 2.0F, 0.2F));
         CHECK_EQUAL(10u, hull.size());
         // Relative to the origin: the octagon's flat side lies at r' + radius.
@@ -115,7 +102,7 @@ SUITE(CarveHullsTests)
     {
         dynamic_array<Plane> hull(kMemTempAlloc);
         hull.push_back(Plane());
-        CHECK(!CalculateBoxHull(hull, Upright(1, Vector3f::zero), Vector3f::zero, 2.0F, 0.0F));
+        CHECK(!CalculateBoxHull(hull, carvetest::UprightCarve(1, Vector3f::zero), Vector3f::zero, 2.0F, 0.0F));
         CHECK(hull.empty());
     }
 
@@ -165,13 +152,13 @@ SUITE(CarveHullsTests)
     TEST(HullWireMesh_OutlinesEachFaceOfABox)
     {
         dynamic_array<Vector3f> lines(kMemTempAlloc);
-        CalculateHullWireMesh(lines, Upright(1, Vector3f(0.5F, 0.5F, 0.5F)), 1.0F, 0.1F);
+        CalculateHullWireMesh(lines, carvetest::UprightCarve(1, Vector3f(0.5F, 0.5F, 0.5F)), 1.0F, 0.1F);
         // Six faces, each a quadrilateral of four segments.
         CHECK_EQUAL(48u, lines.size());
         for (const Vector3f& point : lines)
             CHECK(std::fabs(point.x) <= 0.6F + 1e-4F && std::fabs(point.z) <= 0.6F + 1e-4F);
         // An unknown shape adds nothing.
-        CalculateHullWireMesh(lines, Upright(7, Vector3f(0.5F, 0.5F, 0.5F)), 1.0F, 0.1F);
+        CalculateHullWireMesh(lines, carvetest::UprightCarve(7, Vector3f(0.5F, 0.5F, 0.5F)), 1.0F, 0.1F);
         CHECK_EQUAL(48u, lines.size());
     }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/Obstacles/CarveNavMeshTile.h"
 #include "Runtime/AI/Internal/Obstacles/NavMeshCarveData.h"
+#include "Runtime/AI/Internal/Obstacles/Tests/CarveTestShapes.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -27,20 +28,6 @@ namespace
             builder.Polygon(p).area = area;
         builder.ConnectPolygons(true);
         return builder.Build();
-    }
-
-    NavMeshCarveData ObstacleBox(const Vector3f& center, const Vector3f& extents)
-    {
-        NavMeshCarveData carve;
-        carve.shape = 1;
-        carve.center = center;
-        carve.extents = extents;
-        carve.xAxis = Vector3f::xAxis;
-        carve.yAxis = Vector3f::yAxis;
-        carve.zAxis = Vector3f::zAxis;
-        carve.boundsMin = center - extents;
-        carve.boundsMax = center + extents;
-        return carve;
     }
 
     // The carve's result and blob (copied out, the original freed).
@@ -114,11 +101,11 @@ SUITE(CarveNavMeshTileTests)
         } cases[] = {
             // No obstacles: the blob is never read.
             {Blob(), {}, kCarveResultRestore},
-            {old, {ObstacleBox(Vector3f(5.0F, 0.0F, 5.0F), Vector3f(1.0F, 1.0F, 1.0F))}, kCarveResultRemove},
+            {old, {carvetest::UprightCarve(1, Vector3f(1.0F, 1.0F, 1.0F), Vector3f(5.0F, 0.0F, 5.0F))}, kCarveResultRemove},
             // Lowest point 2.5 above the ground, the agent height 2.
-            {GridTile(false), {ObstacleBox(Vector3f(5.0F, 3.0F, 5.0F), Vector3f(1.0F, 0.5F, 1.0F))}, kCarveResultRestore},
+            {GridTile(false), {carvetest::UprightCarve(1, Vector3f(1.0F, 0.5F, 1.0F), Vector3f(5.0F, 3.0F, 5.0F))}, kCarveResultRestore},
             // Shapes other than box and capsule are ignored.
-            {GridTile(false), {[] { NavMeshCarveData c = ObstacleBox(Vector3f(5.0F, 0.0F, 5.0F), Vector3f(1.0F, 1.0F, 1.0F)); c.shape = 4; return c; }()},
+            {GridTile(false), {[] { NavMeshCarveData c = carvetest::UprightCarve(1, Vector3f(1.0F, 1.0F, 1.0F), Vector3f(5.0F, 0.0F, 5.0F)); c.shape = 4; return c; }()},
              kCarveResultRestore},
         };
         for (const Case& c : cases)
@@ -131,14 +118,14 @@ SUITE(CarveNavMeshTileTests)
 
     TEST(BoxOverTheWholeTile_LeavesNoBlob)
     {
-        const Carved carved = Carve(GridTile(false), {ObstacleBox(Vector3f(5.0F, 0.0F, 5.0F), Vector3f(6.0F, 1.0F, 6.0F))});
+        const Carved carved = Carve(GridTile(false), {carvetest::UprightCarve(1, Vector3f(6.0F, 1.0F, 6.0F), Vector3f(5.0F, 0.0F, 5.0F))});
         CHECK_EQUAL((int)kCarveResultCarved, carved.result);
         CHECK(!carved.hasBlob);
     }
 
     TEST(HoleInOneSquare_PolygonsAroundIt_InTheFormatTheMeshTakes)
     {
-        const Carved carved = Carve(GridTile(false, 3), {ObstacleBox(Vector3f(5.0F, 0.0F, 5.0F), Vector3f(1.0F, 1.0F, 1.0F))});
+        const Carved carved = Carve(GridTile(false, 3), {carvetest::UprightCarve(1, Vector3f(1.0F, 1.0F, 1.0F), Vector3f(5.0F, 0.0F, 5.0F))});
         REQUIRE CHECK_EQUAL((int)kCarveResultCarved, carved.result);
         REQUIRE CHECK(carved.hasBlob);
         const dtTileHeader& header = Header(carved.blob);
@@ -185,7 +172,7 @@ SUITE(CarveNavMeshTileTests)
 
     TEST(CutTriangles_WithoutNewDetail_AreOneTriangleFanFlagged0x15)
     {
-        const Carved carved = Carve(GridTile(true), {ObstacleBox(Vector3f(2.5F, 0.0F, 2.5F), Vector3f(0.7F, 1.0F, 0.4F))});
+        const Carved carved = Carve(GridTile(true), {carvetest::UprightCarve(1, Vector3f(0.7F, 1.0F, 0.4F), Vector3f(2.5F, 0.0F, 2.5F))});
         REQUIRE CHECK(carved.hasBlob);
         CHECK(MeshTakes(carved.blob));
         const dtTileHeader& header = Header(carved.blob);
@@ -215,9 +202,9 @@ SUITE(CarveNavMeshTileTests)
     TEST(SameInputsTwice_GiveTheSameBytes)
     {
         const Blob source = GridTile(true);
-        NavMeshCarveData capsule = ObstacleBox(Vector3f(6.0F, 0.5F, 3.0F), Vector3f(0.6F, 1.0F, 0.6F));
+        NavMeshCarveData capsule = carvetest::UprightCarve(1, Vector3f(0.6F, 1.0F, 0.6F), Vector3f(6.0F, 0.5F, 3.0F));
         capsule.shape = 0;
-        const std::vector<NavMeshCarveData> obstacles = {ObstacleBox(Vector3f(2.0F, 0.0F, 7.0F), Vector3f(0.5F, 1.0F, 1.5F)),
+        const std::vector<NavMeshCarveData> obstacles = {carvetest::UprightCarve(1, Vector3f(0.5F, 1.0F, 1.5F), Vector3f(2.0F, 0.0F, 7.0F)),
                                                          capsule};
         const Carved first = Carve(source, obstacles);
         const Carved second = Carve(source, obstacles);
