@@ -25,6 +25,9 @@ namespace
             Triangle(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 1.0F), Vector3f(1.0F, 0.0F, 1.0F));
         DynamicMesh::Polygon triangleB =
             Triangle(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(1.0F, 0.0F, 1.0F), Vector3f(1.0F, 0.0F, 0.0F));
+
+        // Clips triangle A by the plane facing -z through the point.
+        void ClipTriangleABehind(const Vector3f& position);
     };
 
     DynamicMesh::HullList HullsFromNormalAndPosition(const Vector3f& normal, const Vector3f& position)
@@ -47,6 +50,12 @@ namespace
         const Vector3f& b = mesh.GetVertex(poly.m_VertexIDs[1]);
         const Vector3f& c = mesh.GetVertex(poly.m_VertexIDs[2]);
         return 0.5F * Cross(b - a, c - a);
+    }
+
+    void DynamicMeshTestFixture::ClipTriangleABehind(const Vector3f& position)
+    {
+        mesh.AddPolygon(triangleA, firstData);
+        mesh.ClipPolys(HullsFromNormalAndPosition(-Vector3f::zAxis, position));
     }
 
     bool HasNeighbor(const DynamicMesh::Poly& poly, int value)
@@ -119,9 +128,7 @@ SUITE(DynamicMeshTests)
 
     TEST_FIXTURE(DynamicMeshTestFixture, ClipTriangleWithPlane_Result_ClippedTriangle)
     {
-        const DynamicMesh::HullList hulls = HullsFromNormalAndPosition(-Vector3f::zAxis, Vector3f(0.0F, 0.0F, 0.5F));
-        mesh.AddPolygon(triangleA, firstData);
-        mesh.ClipPolys(hulls);
+        ClipTriangleABehind(Vector3f(0.0F, 0.0F, 0.5F));
         const Vector3f triangleAreaNormal = CheckSingleTriangleGetAreaNormal(mesh);
         const Vector3f expectedAreaNormal(0.0F, 0.125F, 0.0F);
         CHECK(CompareApproximately(expectedAreaNormal, triangleAreaNormal));
@@ -129,9 +136,7 @@ SUITE(DynamicMeshTests)
 
     TEST_FIXTURE(DynamicMeshTestFixture, ClipTriangleWithPlane_Result_OriginalTriangle)
     {
-        const DynamicMesh::HullList hulls = HullsFromNormalAndPosition(-Vector3f::zAxis, Vector3f(0.0F, 0.0F, 1.0F));
-        mesh.AddPolygon(triangleA, firstData);
-        mesh.ClipPolys(hulls);
+        ClipTriangleABehind(Vector3f(0.0F, 0.0F, 1.0F));
         const Vector3f triangleAreaNormal = CheckSingleTriangleGetAreaNormal(mesh);
         const Vector3f expectedAreaNormal(0.0F, 0.5F, 0.0F);
         CHECK(CompareApproximately(expectedAreaNormal, triangleAreaNormal));
@@ -139,9 +144,7 @@ SUITE(DynamicMeshTests)
 
     TEST_FIXTURE(DynamicMeshTestFixture, ClipTriangleWithPlane_Result_NoTriangle)
     {
-        const DynamicMesh::HullList hulls = HullsFromNormalAndPosition(-Vector3f::zAxis, Vector3f(0.0F, 0.0F, 0.0F));
-        mesh.AddPolygon(triangleA, firstData);
-        mesh.ClipPolys(hulls);
+        ClipTriangleABehind(Vector3f(0.0F, 0.0F, 0.0F));
         CHECK_EQUAL(0, (int)mesh.PolyCount());
     }
 
