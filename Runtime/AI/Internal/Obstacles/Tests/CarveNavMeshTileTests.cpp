@@ -49,6 +49,8 @@ namespace
         out.hasBlob = blob != nullptr;
         if (blob != nullptr)
         {
+            // Every blob handed out must load into the mesh.
+            CHECK(dtStatusSucceed(dtValidateTileData(blob, (size_t)size)));
             out.blob.assign(blob, blob + size);
             dtFree(blob);
         }
