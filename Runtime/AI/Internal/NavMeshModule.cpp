@@ -70,10 +70,6 @@ void RegisterModuleClasses_AI(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 208, "NavMeshObstacle");
 }
 
-void RegisterModuleICalls_AI()
-{
-}
-
 void InitializeModule_AI()
 {
     dtAllocSetCustom(&NorvoDetourAlloc, &NorvoDetourFree, &NorvoDetourAllocTemp, &NorvoDetourFreeTemp,

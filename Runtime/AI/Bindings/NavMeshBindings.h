@@ -1,0 +1,3 @@
+#pragma once
+// The navigation module's internal calls.
+void ExportNavMeshObstacleBindings();
