@@ -5,4 +5,5 @@
 void RegisterModuleICalls_AI()
 {
     ExportNavMeshObstacleBindings();
+    ExportOffMeshLinkBindings();
 }
