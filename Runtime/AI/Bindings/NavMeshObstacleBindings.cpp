@@ -38,76 +38,53 @@ namespace
         OBSTACLE_MAIN_THREAD("set_radius");
         ObstacleOf(self).SetRadius(value);
     }
-    void NavMeshObstacle_CUSTOM_INTERNAL_get_velocity(MonoObject* self, Vector3f* value)
-    {
-        OBSTACLE_MAIN_THREAD("INTERNAL_get_velocity");
-        *value = ObstacleOf(self).GetVelocity();
+
+#define OBSTACLE_VALUE(Type, Prop, prop, Getter, Setter)                       \
+    Type NavMeshObstacle_Get_Custom_Prop##Prop(MonoObject* self)                 \
+    {                                                                            \
+        OBSTACLE_MAIN_THREAD("get_" #prop);                                      \
+        return ObstacleOf(self).Getter();                                        \
+    }                                                                            \
+    void NavMeshObstacle_Set_Custom_Prop##Prop(MonoObject* self, Type value)     \
+    {                                                                            \
+        OBSTACLE_MAIN_THREAD("set_" #prop);                                      \
+        ObstacleOf(self).Setter(value);                                          \
     }
-    void NavMeshObstacle_CUSTOM_INTERNAL_set_velocity(MonoObject* self, const Vector3f* value)
-    {
-        OBSTACLE_MAIN_THREAD("INTERNAL_set_velocity");
-        ObstacleOf(self).SetVelocity(*value);
+    OBSTACLE_VALUE(float, CarvingMoveThreshold, carvingMoveThreshold, GetMoveThreshold, SetMoveThreshold)
+    OBSTACLE_VALUE(float, CarvingTimeToStationary, carvingTimeToStationary, GetTimeToStationary, SetTimeToStationary)
+    OBSTACLE_VALUE(int, Shape, shape, GetShape, SetShape)
+#undef OBSTACLE_VALUE
+
+#define OBSTACLE_BOOL(Prop, prop, Getter, Setter)                                  \
+    unsigned char NavMeshObstacle_Get_Custom_Prop##Prop(MonoObject* self)          \
+    {                                                                              \
+        OBSTACLE_MAIN_THREAD("get_" #prop);                                        \
+        return ToBool(ObstacleOf(self).Getter());                                  \
+    }                                                                              \
+    void NavMeshObstacle_Set_Custom_Prop##Prop(MonoObject* self, unsigned char on) \
+    {                                                                              \
+        OBSTACLE_MAIN_THREAD("set_" #prop);                                        \
+        ObstacleOf(self).Setter(on != 0);                                          \
     }
-    unsigned char NavMeshObstacle_Get_Custom_PropCarving(MonoObject* self)
-    {
-        OBSTACLE_MAIN_THREAD("get_carving");
-        return ToBool(ObstacleOf(self).GetCarving());
+    OBSTACLE_BOOL(Carving, carving, GetCarving, SetCarving)
+    OBSTACLE_BOOL(CarveOnlyStationary, carveOnlyStationary, GetCarveOnlyStationary, SetCarveOnlyStationary)
+#undef OBSTACLE_BOOL
+
+#define OBSTACLE_VECTOR(prop, Getter, Setter)                                                  \
+    void NavMeshObstacle_CUSTOM_INTERNAL_get_##prop(MonoObject* self, Vector3f* value)         \
+    {                                                                                          \
+        OBSTACLE_MAIN_THREAD("INTERNAL_get_" #prop);                                           \
+        *value = ObstacleOf(self).Getter();                                                    \
+    }                                                                                          \
+    void NavMeshObstacle_CUSTOM_INTERNAL_set_##prop(MonoObject* self, const Vector3f* value)   \
+    {                                                                                          \
+        OBSTACLE_MAIN_THREAD("INTERNAL_set_" #prop);                                           \
+        ObstacleOf(self).Setter(*value);                                                       \
     }
-    void NavMeshObstacle_Set_Custom_PropCarving(MonoObject* self, unsigned char value)
-    {
-        OBSTACLE_MAIN_THREAD("set_carving");
-        ObstacleOf(self).SetCarving(value != 0);
-    }
-    unsigned char NavMeshObstacle_Get_Custom_PropCarveOnlyStationary(MonoObject* self)
-    {
-        OBSTACLE_MAIN_THREAD("get_carveOnlyStationary");
-        return ToBool(ObstacleOf(self).GetCarveOnlyStationary());
-    }
-    void NavMeshObstacle_Set_Custom_PropCarveOnlyStationary(MonoObject* self, unsigned char value)
-    {
-        OBSTACLE_MAIN_THREAD("set_carveOnlyStationary");
-        ObstacleOf(self).SetCarveOnlyStationary(value != 0);
-    }
-    float NavMeshObstacle_Get_Custom_PropCarvingMoveThreshold(MonoObject* self)
-    {
-        OBSTACLE_MAIN_THREAD("get_carvingMoveThreshold");
-        return ObstacleOf(self).GetMoveThreshold();
-    }
-    void NavMeshObstacle_Set_Custom_PropCarvingMoveThreshold(MonoObject* self, float value)
-    {
-        OBSTACLE_MAIN_THREAD("set_carvingMoveThreshold");
-        ObstacleOf(self).SetMoveThreshold(value);
-    }
-    float NavMeshObstacle_Get_Custom_PropCarvingTimeToStationary(MonoObject* self)
-    {
-        OBSTACLE_MAIN_THREAD("get_carvingTimeToStationary");
-        return ObstacleOf(self).GetTimeToStationary();
-    }
-    void NavMeshObstacle_Set_Custom_PropCarvingTimeToStationary(MonoObject* self, float value)
-    {
-        OBSTACLE_MAIN_THREAD("set_carvingTimeToStationary");
-        ObstacleOf(self).SetTimeToStationary(value);
-    }
-    int NavMeshObstacle_Get_Custom_PropShape(MonoObject* self)
-    {
-        OBSTACLE_MAIN_THREAD("get_shape");
-        return ObstacleOf(self).GetShape();
-    }
-    void NavMeshObstacle_Set_Custom_PropShape(MonoObject* self, int value)
-    {
-        OBSTACLE_MAIN_THREAD("set_shape");
-        ObstacleOf(self).SetShape(value);
-    }
-    void NavMeshObstacle_CUSTOM_INTERNAL_get_center(MonoObject* self, Vector3f* value)
-    {
-        OBSTACLE_MAIN_THREAD("INTERNAL_get_center");
-        *value = ObstacleOf(self).GetCenter();
-    }
-    void NavMeshObstacle_CUSTOM_INTERNAL_set_center(MonoObject* self, const Vector3f* value)
-    {
-        OBSTACLE_MAIN_THREAD("INTERNAL_set_center");
-        ObstacleOf(self).SetCenter(*value);
-    }
+    OBSTACLE_VECTOR(velocity, GetVelocity, SetVelocity)
+    OBSTACLE_VECTOR(center, GetCenter, SetCenter)
+#undef OBSTACLE_VECTOR
+
     void NavMeshObstacle_CUSTOM_INTERNAL_get_size(MonoObject* self, Vector3f* value)
     {
         OBSTACLE_MAIN_THREAD("INTERNAL_get_size");

@@ -2,7 +2,7 @@
 #include "Runtime/AI/Bindings/NavMeshBindings.h"
 #include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
-#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/AI/Bindings/Tests/NavBindingsTestFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
@@ -12,19 +12,9 @@ using namespace runtimebindingstest;
 namespace
 {
     // Obstacles outside any game object: shape changes fit the defaults.
-    struct ObstacleBindingsFixture : scriptframetest::ScriptFrameFixture
+    struct ObstacleBindingsFixture : navbindingstest::BindingsFixture
     {
-        ObstacleBindingsFixture()
-        {
-            ExportNavMeshObstacleBindings();
-            scope.Reload();
-        }
-
-        template<class... Adders>
-        std::string Probe(const char* scenario, Adders... adders)
-        {
-            return ProbeOf("NavMeshObstacleProbe", scenario, adders...);
-        }
+        ObstacleBindingsFixture() : BindingsFixture(&ExportNavMeshObstacleBindings, "NavMeshObstacleProbe") {}
 
         MonoObject* NewObstacle() { return Scripting::ScriptingWrapperFor(NewTestObject<NavMeshObstacle>(true)); }
     };

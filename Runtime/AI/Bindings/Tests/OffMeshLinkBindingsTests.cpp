@@ -2,7 +2,7 @@
 #include "Runtime/AI/Bindings/NavMeshBindings.h"
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
-#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/AI/Bindings/Tests/NavBindingsTestFixture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include <string>
@@ -12,19 +12,9 @@ using namespace runtimebindingstest;
 namespace
 {
     // Links outside any game object and without a navigation manager.
-    struct LinkBindingsFixture : scriptframetest::ScriptFrameFixture
+    struct LinkBindingsFixture : navbindingstest::BindingsFixture
     {
-        LinkBindingsFixture()
-        {
-            ExportOffMeshLinkBindings();
-            scope.Reload();
-        }
-
-        template<class... Adders>
-        std::string Probe(const char* scenario, Adders... adders)
-        {
-            return ProbeOf("OffMeshLinkProbe", scenario, adders...);
-        }
+        LinkBindingsFixture() : BindingsFixture(&ExportOffMeshLinkBindings, "OffMeshLinkProbe") {}
     };
 }
 
