@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Runtime/Director/Core/DirectorPlayer.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -32,13 +32,11 @@
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
-    X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
-    X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
@@ -122,8 +120,6 @@ namespace
             LevelGameManager::RegisterClass();
         else if (classID == Transform::kClassID)
             Transform::RegisterClass();
-        else if (classID == DirectorPlayer::kClassID)
-            DirectorPlayer::RegisterClass();
         else if (classID == Collider::kClassID)
             Collider::RegisterClass();
         else if (classID == GUIElement::kClassID)
@@ -193,10 +189,10 @@ void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
 {
     RegisterClass_TerrainData();
     ValidateRegisteredClassID(context, 156, "TerrainData");
-    RegisterClass_Tree();
-    ValidateRegisteredClassID(context, 193, "Tree");
     RegisterClass_Terrain();
     ValidateRegisteredClassID(context, 218, "Terrain");
+    RegisterClass_Tree();
+    ValidateRegisteredClassID(context, 193, "Tree");
 }
 
 void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)
