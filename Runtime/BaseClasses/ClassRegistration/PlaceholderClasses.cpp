@@ -40,12 +40,10 @@
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
-    X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
