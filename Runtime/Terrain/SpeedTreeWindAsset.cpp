@@ -16,7 +16,9 @@ void SpeedTreeWindAsset::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void SpeedTreeWindAsset::MainThreadCleanup()
 {
-    SpeedTreeWindManager::GetInstance().UnregisterGlobalWind(m_Wind);
+    // Assets freed after runtime clean-up find no manager to leave.
+    if (SpeedTreeWindManager* manager = SpeedTreeWindManager::GetInstancePtr())
+        manager->UnregisterGlobalWind(m_Wind);
     Super::MainThreadCleanup();
 }
 

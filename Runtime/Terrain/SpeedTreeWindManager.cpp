@@ -202,6 +202,11 @@ SpeedTreeWindManager& SpeedTreeWindManager::GetInstance()
     return *gManager;
 }
 
+SpeedTreeWindManager* SpeedTreeWindManager::GetInstancePtr()
+{
+    return gManager;
+}
+
 void SpeedTreeWindManager::RegisterGlobalWind(SpeedTreeWind& wind)
 {
     for (const GlobalWindEntry& entry : m_GlobalWinds)

@@ -29,7 +29,10 @@ class SpeedTreeWindManager
 {
 public:
     SpeedTreeWindManager();
+    // Made on first use when runtime start-up has not made it yet.
     static SpeedTreeWindManager& GetInstance();
+    // Null once runtime clean-up has freed it.
+    static SpeedTreeWindManager* GetInstancePtr();
     static void Initialize();
     static void Destroy();
 
