@@ -35,9 +35,7 @@
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
-    X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
-    X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
