@@ -238,6 +238,31 @@ SUITE(EmitterShapeTests)
         CHECK_EQUAL(0.0F, emitter.GetParticles()[0].energy);
     }
 
+    TEST_FIXTURE(ShapeFixture, PositionsStoredAsHalves_CountAsNoMesh)
+    {
+        Mesh* mesh = NewTestObject<Mesh>(true);
+        VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
+        layout.channels[kShaderChannelVertex] = {kChannelFormatFloat16, 4};
+        mesh->ResizeVertices(3, 1u << kShaderChannelVertex, 1u << kShaderChannelVertex, layout);
+        const uint32_t indices[] = {0, 1, 2};
+        mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+        REQUIRE CHECK_EQUAL(int(kChannelFormatFloat16), int(mesh->GetVertexData().GetChannel(kShaderChannelVertex).format));
+        const bool modes[] = {false, true};
+        for (bool triangles : modes)
+        {
+            MeshParticleEmitter& emitter = MakeMeshEmitter(mesh);
+            emitter.SetInterpolateTriangles(triangles);
+            emitter.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(1, 2, 3));
+            emitter.Emit(5u, 1.0F);
+            REQUIRE CHECK_EQUAL(5, emitter.GetParticleCount());
+            for (const Particle& p : emitter.GetParticles())
+            {
+                CHECK(p.energy > 0.0F);
+                CHECK(p.position == Vector3f(1, 2, 3));
+            }
+        }
+    }
+
     TEST_FIXTURE(ShapeFixture, WithoutAMesh_ParticlesStartAtTheEmitter_WithoutNormalSpeed)
     {
         MeshParticleEmitter& emitter = MakeMeshEmitter(nullptr);

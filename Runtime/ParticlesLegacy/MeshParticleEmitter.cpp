@@ -224,15 +224,7 @@ void MeshParticleEmitter::SetupParticleTri(Particle& particle, const Frame& fram
     InitParticleEnergy(gMeshEmitterRand, particle, frame.deltaTime, m_Settings);
     const uint32_t k = RandomBelow(gMeshEmitterRand, uint32_t(triangleCount));
     const uint16_t a = indices[3 * k], b = indices[3 * k + 1], c = indices[3 * k + 2];
-    float w1 = Random01(gMeshEmitterRand);
-    float w2 = Random01(gMeshEmitterRand);
-    FoldBarycentric(w1, w2);
-    const float w3 = 1.0F - w1 - w2;
-    const Vector3f point = streams.Position(a) * w1 + streams.Position(b) * w2 + streams.Position(c) * w3;
-    Vector3f normal(0, 0, 0);
-    if (frame.hasNormals)
-        normal = streams.Normal(a) * w1 + streams.Normal(b) * w2 + streams.Normal(c) * w3;
-    SetupParticleAt(particle, frame, point, normal);
+    SetupParticleOnTriangle(particle, frame, streams, a, b, c);
 }
 
 void MeshParticleEmitter::SetupParticleStrip(Particle& particle, const Frame& frame, const VertexStreams& streams,
@@ -268,6 +260,13 @@ void MeshParticleEmitter::SetupParticleStrip(Particle& particle, const Frame& fr
             }
         }
     }
+    SetupParticleOnTriangle(particle, frame, streams, a, b, c);
+}
+
+// Two draws pick the point; the normal is weighted like the position.
+void MeshParticleEmitter::SetupParticleOnTriangle(Particle& particle, const Frame& frame, const VertexStreams& streams, uint16_t a,
+                                                  uint16_t b, uint16_t c)
+{
     float w1 = Random01(gMeshEmitterRand);
     float w2 = Random01(gMeshEmitterRand);
     FoldBarycentric(w1, w2);

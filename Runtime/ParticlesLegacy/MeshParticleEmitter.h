@@ -52,6 +52,8 @@ private:
                           int triangleCount);
     void SetupParticleStrip(Particle& particle, const Frame& frame, const VertexStreams& streams, const uint16_t* indices,
                             int indexCount);
+    void SetupParticleOnTriangle(Particle& particle, const Frame& frame, const VertexStreams& streams, uint16_t a, uint16_t b,
+                                 uint16_t c);
     // As for a vertex at the origin without a normal.
     void SetupParticleAtEmitter(Particle& particle, const Frame& frame);
     void SetupParticleAt(Particle& particle, const Frame& frame, const Vector3f& point, const Vector3f& normal);

@@ -144,6 +144,32 @@ namespace cameratest
             return ColorRGBA32(p[0], p[1], p[2], p[3]);
         }
 
+        // The pixels whose red reaches 128: how many, and the box around them
+        // (min above max when there are none).
+        struct LitPixels
+        {
+            int count = 0;
+            int minX = kSize, maxX = -1, minY = kSize, maxY = -1;
+        };
+        LitPixels FindLit() const
+        {
+            LitPixels lit;
+            for (int y = 0; y < kSize; ++y)
+            {
+                for (int x = 0; x < kSize; ++x)
+                {
+                    if (At(x, y).r < 128)
+                        continue;
+                    ++lit.count;
+                    lit.minX = x < lit.minX ? x : lit.minX;
+                    lit.maxX = x > lit.maxX ? x : lit.maxX;
+                    lit.minY = y < lit.minY ? y : lit.minY;
+                    lit.maxY = y > lit.maxY ? y : lit.maxY;
+                }
+            }
+            return lit;
+        }
+
         Object* savedSettings;
         Object* savedQuality;
         RenderSettings* settings = nullptr;
