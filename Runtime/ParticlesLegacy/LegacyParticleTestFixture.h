@@ -26,9 +26,10 @@ public:
 
     ~LegacyParticleFixture() override
     {
-        for (Norvo::GameObject* gameObject : m_GameObjects)
+        // A test may have destroyed some already.
+        for (int instanceID : m_GameObjectIDs)
         {
-            if (Object::IDToPointer(gameObject->GetInstanceID()) == gameObject)
+            if (Object* gameObject = Object::IDToPointer(instanceID))
                 DestroyObjectHighLevel(gameObject, true);
         }
         SetIsWorldPlaying(m_SavedPlaying);
@@ -50,7 +51,7 @@ public:
     {
         Norvo::GameObject& gameObject =
             CreateGameObject("Emitter", "Transform", Emitter::GetClassStringStatic(), first, second, third, nullptr);
-        m_GameObjects.push_back(&gameObject);
+        Keep(gameObject);
         return *static_cast<Emitter*>(gameObject.QueryComponentExactTypeImplementation(Emitter::kClassID));
     }
 
@@ -89,7 +90,10 @@ public:
         return p;
     }
 
-    std::vector<Norvo::GameObject*> m_GameObjects;
+    // Destroyed with the fixture.
+    void Keep(Norvo::GameObject& gameObject) { m_GameObjectIDs.push_back(gameObject.GetInstanceID()); }
+
+    std::vector<int> m_GameObjectIDs;
 
 private:
     double m_SavedTime;

@@ -109,6 +109,21 @@ namespace
         }
     }
 
+    const ClassIDType kDestroyingReceiverID = 114 + 1;
+    Norvo::GameObject* gDoomed = nullptr;
+
+    // Destroys the chosen game object at once, mid-pass.
+    void DestroyTheChosen(void* receiver, int messageID, MessageData& data)
+    {
+        Record<'D'>(receiver, messageID, data);
+        if (gDoomed != nullptr)
+        {
+            Norvo::GameObject* doomed = gDoomed;
+            gDoomed = nullptr;
+            DestroyObjectHighLevel(doomed, true);
+        }
+    }
+
     struct ColliderFixture : LegacyParticleFixture
     {
         ColliderFixture()
@@ -117,7 +132,11 @@ namespace
             collider = Companion<WorldParticleCollider>(*emitter);
             emitter->GetPrivateInfo().useWorldSpace = true;
         }
-        ~ColliderFixture() override { gClearedEmitter = nullptr; }
+        ~ColliderFixture() override
+        {
+            gClearedEmitter = nullptr;
+            gDoomed = nullptr;
+        }
 
         // Falling straight down at speed, 0.5 above the floor.
         Particle& AddFalling(float speed, float size = 1.0F, float energy = 5.0F)
@@ -226,7 +245,7 @@ SUITE(WorldParticleColliderTests)
         handler.Build();
         FloorRaycast floor;
         Norvo::GameObject& hit = CreateGameObject("Floor", "Transform", nullptr);
-        m_GameObjects.push_back(&hit);
+        Keep(hit);
         hit.AddComponentInternal(NewTestObject<TestComponent<kReceiverID> >(false));
         emitter->GetGameObjectPtr()->AddComponentInternal(NewTestObject<TestComponent<kReceiverID> >(false));
         floor.hitObject = &hit;
@@ -246,7 +265,7 @@ SUITE(WorldParticleColliderTests)
         FloorRaycast floor;
         emitter->GetGameObjectPtr()->AddComponentInternal(NewTestObject<TestComponent<kClearingReceiverID> >(false));
         Norvo::GameObject& hit = CreateGameObject("Floor", "Transform", nullptr);
-        m_GameObjects.push_back(&hit);
+        Keep(hit);
         floor.hitObject = &hit;
         collider->sendCollisionMessage = true;
         gClearedEmitter = emitter;
@@ -258,6 +277,45 @@ SUITE(WorldParticleColliderTests)
         REQUIRE CHECK_EQUAL(1, emitter->GetParticleCount());
         CHECK_EQUAL(50.0F, emitter->GetParticles()[0].position.y);
         CHECK_EQUAL(1u, Log().size());
+    }
+
+    TEST_FIXTURE(ColliderFixture, ReceiverThatDestroysAnEmitter_EndsThatEmittersStep_AndTheFrameWalksOn)
+    {
+        ScopedMessageHandler handler;
+        handler.Register(kDestroyingReceiverID, kParticleCollisionEvent, &DestroyTheChosen, Norvo::GameObject::kClassID);
+        handler.Build();
+        FloorRaycast floor;
+        Norvo::GameObject& hit = CreateGameObject("Floor", "Transform", nullptr);
+        Keep(hit);
+        floor.hitObject = &hit;
+        emitter->GetGameObjectPtr()->AddComponentInternal(NewTestObject<TestComponent<kDestroyingReceiverID> >(false));
+        collider->sendCollisionMessage = true;
+        emitter->SetEmit(false);
+        // Linked after this one, it is updated after it: the walk must skip it once gone.
+        EllipsoidParticleEmitter& later = MakeEmitter();
+        later.SetEmit(false);
+        const int laterID = later.GetInstanceID();
+        const int selfID = emitter->GetInstanceID();
+        // Another emitter gone: this pass goes on to its second hit. This
+        // one gone: its pass ends at the first.
+        struct Case
+        {
+            Norvo::GameObject* doomed;
+            int goneID;
+            size_t messages;
+        };
+        const Case cases[] = {{later.GetGameObjectPtr(), laterID, 2}, {emitter->GetGameObjectPtr(), selfID, 1}};
+        for (const Case& test : cases)
+        {
+            Log().clear();
+            AddFalling(10.0F);
+            AddFalling(10.0F);
+            gDoomed = test.doomed;
+            SetFrameDelta(0.1F);
+            ParticleEmitter::UpdateAllParticleSystems();
+            CHECK(Object::IDToPointer(test.goneID) == nullptr);
+            CHECK_EQUAL(test.messages, Log().size());
+        }
     }
 
     TEST_FIXTURE(ColliderFixture, StoredMaskOfVersionOne_WithTheUILayer_AlsoCoversTheUpperLayers)
