@@ -38,8 +38,12 @@ namespace
 
 void delete_object_internal_step1(Object* object)
 {
-    // Only objects that entered the table were counted.
-    if (IsInObjectTable(object, object->m_InstanceID))
+    // Only objects that entered the table were counted. One that never
+    // entered it (loading-thread creation) must not take out the entry of
+    // another object under its ID.
+    int instanceID = object->m_InstanceID;
+    const bool inTable = IsInObjectTable(object, instanceID);
+    if (inTable)
         profiler_unregister_object(object);
 
     if (object->m_EventList != nullptr)
@@ -49,15 +53,10 @@ void delete_object_internal_step1(Object* object)
         object->m_EventList = GetEventManager().RemoveEvent(object->m_EventList);
     }
 
-    // An object that never entered the table (loading-thread creation) must
-    // not take out the entry of another object under its ID.
-    int instanceID = object->m_InstanceID;
-    if (Object::ms_IDToPointer != nullptr && IsInstanceIDTableKey(instanceID))
-    {
-        InstanceIdToObjectPtrHashMap::iterator found = Object::ms_IDToPointer->find(instanceID);
-        if (found != Object::ms_IDToPointer->end() && found->second == object)
-            Object::ms_IDToPointer->erase(found);
-    }
+    // Listeners ran meanwhile and may have created objects (moving entries),
+    // so the entry is looked up again rather than kept from above.
+    if (inTable && IsInObjectTable(object, instanceID))
+        Object::ms_IDToPointer->erase(instanceID);
 
     if (gDestroyedCallback != nullptr)
         gDestroyedCallback(instanceID);

@@ -149,9 +149,8 @@ SUITE(GUIStyleBindingsTests)
     {
         const std::string getRef = "System.NullReferenceException: GetRef";
         CHECK_EQUAL(getRef + " | " + getRef + " | " + getRef, StyleProbe("Released"));
-        // Reflection wraps what the call raised.
-        CHECK_EQUAL("System.Reflection.TargetInvocationException: Exception has been thrown by the target of an invocation. True",
-                    StyleProbe("CopyOfReleased"));
+        // What the copy raised, under reflection's wrapper; the target stays unbound.
+        CHECK_EQUAL(getRef + " True", StyleProbe("CopyOfReleased"));
     }
 
     TEST_FIXTURE(GUIStyleBindingsFixture, DefaultFont_SetFromScripts_AndNullFallsBackToTheBuiltinFont)

@@ -37,15 +37,26 @@ void Socket::Close(int handle)
     close(handle);
 }
 
+namespace
+{
+    // Only the blocking flag changes; the handle's other status flags stay.
+    int SetNonBlockingFlag(int handle, bool blocking)
+    {
+        const int flags = fcntl(handle, F_GETFL, 0);
+        if (flags < 0)
+            return flags;
+        return fcntl(handle, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+    }
+}
+
 bool Socket::SetBlocking(int handle, bool blocking)
 {
-    return fcntl(handle, F_SETFL, blocking ? 0 : O_NONBLOCK) == 0;
+    return SetNonBlockingFlag(handle, blocking) == 0;
 }
 
 bool Socket::SetBlocking(bool blocking)
 {
-    int result = fcntl(m_Handle, F_SETFL, blocking ? 0 : O_NONBLOCK);
-    return !CheckError(result, "failed to set blocking mode");
+    return !CheckError(SetNonBlockingFlag(m_Handle, blocking), "failed to set blocking mode");
 }
 
 bool Socket::SetIgnoreSIGPIPE(bool ignore)

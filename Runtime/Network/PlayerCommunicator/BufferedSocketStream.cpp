@@ -1,5 +1,6 @@
 #include "Runtime/Network/PlayerCommunicator/BufferedSocketStream.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Network/Socket.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +13,7 @@
 BufferedSocketStream::BufferedSocketStream(int handle, uint32_t sendBufferSize, uint32_t receiveBufferSize)
     : m_Handle(handle), m_Connected(handle >= 0), m_ArtificiallyConnected(false), m_SendBuffer(sendBufferSize), m_RecvBuffer(receiveBufferSize)
 {
-    if (handle >= 0 && !streamsocket::SetBlocking(handle, false))
+    if (handle >= 0 && !Socket::SetBlocking(handle, false))
     {
         ErrorString("Unable to set blocking mode for socket stream, shutting down socket!");
         Shutdown();
@@ -71,7 +72,7 @@ bool BufferedSocketStream::ShutdownSocket()
 {
     if (!m_Connected.exchange(false))
         return true;
-    return !streamsocket::CheckError(shutdown(m_Handle, SHUT_RDWR), "failed to shutdown stream", ENOTCONN);
+    return !Socket::CheckError(shutdown(m_Handle, SHUT_RDWR), "failed to shutdown stream", ENOTCONN);
 }
 
 bool BufferedSocketStream::Shutdown()
@@ -117,7 +118,7 @@ bool BufferedSocketStream::FillRecvbuffer()
     if (count == 0)
         return false;
     const ssize_t received = streamsocket::Recv(m_Handle, target, count);
-    if (received == 0 || (received < 0 && !streamsocket::WouldBlockError()))
+    if (received == 0 || (received < 0 && !Socket::WouldBlockError()))
     {
         OnSocketError();
         return false;
@@ -140,7 +141,7 @@ bool BufferedSocketStream::FlushSendbuffer()
     const ssize_t sent = streamsocket::Send(m_Handle, source, span);
     if (sent < 0)
     {
-        if (!streamsocket::WouldBlockError())
+        if (!Socket::WouldBlockError())
             OnSocketError();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "Runtime/Network/PlayerCommunicator/MulticastSocket.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Network/Socket.h"
 #include <arpa/inet.h>
 #include <cstring>
 #include <sys/socket.h>
@@ -8,7 +9,7 @@
 MulticastSocket::MulticastSocket() : m_Handle(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)), m_Bound(false)
 {
     std::memset(&m_Group, 0, sizeof(m_Group));
-    if (streamsocket::CheckError(m_Handle, "unable to create socket"))
+    if (Socket::CheckError(m_Handle, "unable to create socket"))
         return;
     streamsocket::SetReuseAddress(m_Handle);
 }
@@ -21,7 +22,7 @@ MulticastSocket::~MulticastSocket()
 
 bool MulticastSocket::Initialize(const char* group, unsigned short port, bool blocking)
 {
-    if (m_Handle < 0 || !streamsocket::SetBlocking(m_Handle, blocking))
+    if (m_Handle < 0 || !Socket::SetBlocking(m_Handle, blocking))
         return false;
     m_Group.sin_family = AF_INET;
     m_Group.sin_port = htons(port);
@@ -38,14 +39,14 @@ bool MulticastSocket::Join()
         any.sin_family = AF_INET;
         any.sin_port = m_Group.sin_port;
         any.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (streamsocket::CheckError(bind(m_Handle, reinterpret_cast<sockaddr*>(&any), sizeof(any)), "bind failed"))
+        if (Socket::CheckError(bind(m_Handle, reinterpret_cast<sockaddr*>(&any), sizeof(any)), "bind failed"))
             return false;
         m_Bound = true;
     }
     ip_mreq request;
     request.imr_multiaddr = m_Group.sin_addr;
     request.imr_interface.s_addr = htonl(INADDR_ANY);
-    return !streamsocket::CheckError(setsockopt(m_Handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof(request)),
+    return !Socket::CheckError(setsockopt(m_Handle, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof(request)),
                                      "unable to join multicast group");
 }
 
@@ -54,25 +55,25 @@ bool MulticastSocket::Disband()
     ip_mreq request;
     request.imr_multiaddr = m_Group.sin_addr;
     request.imr_interface.s_addr = htonl(INADDR_ANY);
-    return !streamsocket::CheckError(setsockopt(m_Handle, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof(request)),
+    return !Socket::CheckError(setsockopt(m_Handle, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof(request)),
                                      "unable to disband multicast group");
 }
 
 bool MulticastSocket::SetTTL(unsigned char ttl)
 {
-    return !streamsocket::CheckError(setsockopt(m_Handle, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof(ttl)), "failed to set TTL");
+    return !Socket::CheckError(setsockopt(m_Handle, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof(ttl)), "failed to set TTL");
 }
 
 bool MulticastSocket::SetLoop(bool loop)
 {
     const int value = loop ? 1 : 0;
-    return !streamsocket::CheckError(setsockopt(m_Handle, IPPROTO_IP, IP_MULTICAST_LOOP, &value, sizeof(value)), "failed to set loop mode");
+    return !Socket::CheckError(setsockopt(m_Handle, IPPROTO_IP, IP_MULTICAST_LOOP, &value, sizeof(value)), "failed to set loop mode");
 }
 
 bool MulticastSocket::SetBroadcast(bool broadcast)
 {
     const int value = broadcast ? 1 : 0;
-    return !streamsocket::CheckError(setsockopt(m_Handle, SOL_SOCKET, SO_BROADCAST, &value, sizeof(value)), "failed to set broadcast mode");
+    return !Socket::CheckError(setsockopt(m_Handle, SOL_SOCKET, SO_BROADCAST, &value, sizeof(value)), "failed to set broadcast mode");
 }
 
 int MulticastSocket::Send(const void* data, size_t size)

@@ -1,5 +1,6 @@
 #include "Runtime/Network/PlayerCommunicator/ServerSocket.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Network/Socket.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <arpa/inet.h>
 #include <cerrno>
@@ -10,7 +11,7 @@
 
 ServerSocket::ServerSocket() : m_Handle(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)), m_Listening(false)
 {
-    if (streamsocket::CheckError(m_Handle, "unable to create socket"))
+    if (Socket::CheckError(m_Handle, "unable to create socket"))
         return;
     streamsocket::SetReuseAddress(m_Handle);
 }
@@ -30,7 +31,7 @@ bool ServerSocket::StartListening(const char* ip, unsigned short port, bool bloc
     }
     if (m_Handle < 0)
         return false;
-    if (!streamsocket::SetBlocking(m_Handle, blocking))
+    if (!Socket::SetBlocking(m_Handle, blocking))
     {
         ErrorString("failed to set blocking mode");
         return false;
@@ -40,9 +41,9 @@ bool ServerSocket::StartListening(const char* ip, unsigned short port, bool bloc
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = ip != nullptr ? inet_addr(ip) : htonl(INADDR_ANY);
-    if (streamsocket::CheckError(bind(m_Handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)), "bind failed"))
+    if (Socket::CheckError(bind(m_Handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)), "bind failed"))
         return false;
-    if (streamsocket::CheckError(listen(m_Handle, 5), "listen failed"))
+    if (Socket::CheckError(listen(m_Handle, 5), "listen failed"))
         return false;
     m_Listening = true;
     return true;
@@ -65,6 +66,6 @@ int ServerSocket::Accept(sockaddr* address, unsigned* length)
         *length = unsigned(size);
     if (handle < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return -1;
-    streamsocket::CheckError(handle, "accept failed");
+    Socket::CheckError(handle, "accept failed");
     return handle;
 }

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Network/PlayerCommunicator/ServerSocket.h"
+#include "Runtime/Network/Socket.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include <unistd.h>
@@ -60,7 +61,7 @@ SUITE(ServerSocketTests)
         char byte = 0;
         // Non-blocking: nothing to read is no wait.
         CHECK_EQUAL(-1, int(streamsocket::Recv(handle, &byte, 1)));
-        CHECK(streamsocket::WouldBlockError());
+        CHECK(Socket::WouldBlockError());
         close(handle);
         if (accepted >= 0)
             close(accepted);

@@ -1,4 +1,5 @@
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Network/Socket.h"
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/TimeTicks.h"
@@ -49,42 +50,16 @@ namespace streamsocket
         }
     }
 
-    bool WouldBlockError() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS || errno == EINTR; }
 
     // No SO_NOSIGPIPE here: every send asks for no signal instead.
     ssize_t Send(int handle, const void* data, size_t size) { return send(handle, data, size, MSG_NOSIGNAL); }
     ssize_t Recv(int handle, void* buffer, size_t size) { return recv(handle, buffer, size, 0); }
 
-    bool SetBlocking(int handle, bool blocking)
-    {
-        const int flags = fcntl(handle, F_GETFL, 0);
-        if (flags < 0)
-            return false;
-        return fcntl(handle, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK)) == 0;
-    }
-
     bool SetReuseAddress(int handle)
     {
         const int on = 1;
-        return !CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)), "set reusable addr failed") &&
-               !CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)), "set reusable port failed");
-    }
-
-    bool CheckError(int result, const char* message, int ignoredErrno, int identifier)
-    {
-        if (result >= 0)
-        {
-            errno = 0;
-            return false;
-        }
-        const int error = errno;
-        if (ignoredErrno != 0 && error == ignoredErrno)
-            return false;
-        if (message != nullptr)
-            DebugStringToFile(Format("Socket: %s, error: %s(%d)", message, strerror(error), error), 0, __FILE__, __LINE__, kLogModeError, 0,
-                              identifier);
-        errno = error;
-        return true;
+        return !Socket::CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)), "set reusable addr failed") &&
+               !Socket::CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)), "set reusable port failed");
     }
 
     int ComputeIdentifier(const sockaddr* address)
@@ -129,14 +104,14 @@ namespace streamsocket
     {
         const int identifier = ComputeIdentifier(address);
         const int handle = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        if (CheckError(handle, silent ? nullptr : "failed to create socket"))
+        if (Socket::CheckError(handle, silent ? nullptr : "failed to create socket"))
             return -1;
-        if (!SetBlocking(handle, false) && !silent)
+        if (!Socket::SetBlocking(handle, false) && !silent)
             ErrorString("unable to set blocking mode");
         const char* message = verbose && !silent ? "connect failed" : nullptr;
-        bool failed = CheckError(connect(handle, address, socklen_t(length)), message, EINPROGRESS, identifier);
+        bool failed = Socket::CheckError(connect(handle, address, socklen_t(length)), message, EINPROGRESS, identifier);
         if (!failed && timeoutMs != -1)
-            failed = CheckError(PollAsyncConnection(handle, timeoutMs), message, 0, identifier);
+            failed = Socket::CheckError(PollAsyncConnection(handle, timeoutMs), message, 0, identifier);
         if (failed)
         {
             if (!silent && !verbose)

@@ -1,8 +1,8 @@
 #pragma once
 // Handle-level TCP helpers of the host link: waits bounded by a time-out
 // (poll, so any handle number works), sends that raise no SIGPIPE, and a
-// connect with a time-out. Errors go to the log as "Socket: <what>, error:
-// <text>(<errno>)".
+// connect with a time-out. Errors and the blocking mode go through Socket's
+// helpers, logged as "Socket: <what>, error: <text>(<errno>)".
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
@@ -14,16 +14,10 @@ namespace streamsocket
     // True when the handle is ready within ms milliseconds; an interrupted
     // wait goes on with the time that is left.
     bool WaitForSocket(int handle, bool forWriting, long ms);
-    // errno is EAGAIN, EWOULDBLOCK, EINPROGRESS or EINTR.
-    bool WouldBlockError();
     ssize_t Send(int handle, const void* data, size_t size);
     ssize_t Recv(int handle, void* buffer, size_t size);
-    bool SetBlocking(int handle, bool blocking);
     // SO_REUSEADDR, then SO_REUSEPORT; logs the first that fails.
     bool SetReuseAddress(int handle);
-    // A negative result whose errno is not the ignored one is a failure,
-    // logged with the message when one is given. Success clears errno.
-    bool CheckError(int result, const char* message, int ignoredErrno = 0, int identifier = 0);
 
     // A non-blocking connect on an IPv4 stream socket, waited for up to
     // timeoutMs (-1: not waited for). The handle, non-blocking, or -1.

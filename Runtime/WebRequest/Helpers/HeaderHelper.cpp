@@ -1,5 +1,6 @@
 #include "Runtime/WebRequest/Helpers/HeaderHelper.h"
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <cstring>
 
@@ -27,13 +28,13 @@ namespace
 
 bool HeaderHelper::NameLess::operator()(const std::string& a, const std::string& b) const
 {
-    return CompareHeaderNames(a, b) < 0;
+    return StrICmp(a.c_str(), b.c_str()) < 0;
 }
 
 bool HeaderHelper::IsReservedName(const std::string& name)
 {
     for (size_t i = 0; i < kReservedNameCount; ++i)
-        if (CompareHeaderNames(name, kReservedNames[i]) == 0)
+        if (StrICmp(name.c_str(), kReservedNames[i]) == 0)
             return true;
     return false;
 }

@@ -9,21 +9,6 @@ const char* const HttpHelper::kResponseHeadersWithComments[] = {"User-Agent"};
 const size_t HttpHelper::kResponseHeadersWithCommentsLen =
     sizeof(HttpHelper::kResponseHeadersWithComments) / sizeof(HttpHelper::kResponseHeadersWithComments[0]);
 
-int CompareHeaderNames(const std::string& a, const std::string& b)
-{
-    const size_t common = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < common; ++i)
-    {
-        const unsigned char ca = static_cast<unsigned char>(ToLower(a[i]));
-        const unsigned char cb = static_cast<unsigned char>(ToLower(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 bool HttpHelper::IsHeaderNameValid(const std::string& name)
 {
     for (char ch : name)
@@ -84,7 +69,7 @@ bool HttpHelper::IsHeaderValueValid(const std::string& value, bool allowComments
 bool HttpHelper::IsCommentAllowedInHeader(const std::string& name)
 {
     for (size_t i = 0; i < kResponseHeadersWithCommentsLen; ++i)
-        if (CompareHeaderNames(name, kResponseHeadersWithComments[i]) == 0)
+        if (StrICmp(name.c_str(), kResponseHeadersWithComments[i]) == 0)
             return true;
     return false;
 }

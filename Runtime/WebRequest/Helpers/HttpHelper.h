@@ -27,6 +27,3 @@ public:
     // True for 300 to 307 but 304 (not modified) and 306 (unused).
     static bool IsRedirectCode(long code);
 };
-
-// ASCII letters folded to lower case, bytes compared unsigned.
-int CompareHeaderNames(const std::string& a, const std::string& b);

@@ -1,22 +1,11 @@
 using System;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the character controller calls; each returns what it saw,
 // an exception as "Type: message".
 public static class CharacterControllerProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string F(float value)
     {
         return ((int)Math.Round(value * 1000.0f)).ToString();

@@ -2,6 +2,7 @@ using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;
 using NorvoEngine;
+using static ProbeCall;
 
 // The GUI dispatcher's suites bind these to the native GUI state.
 public static class GuiProbe
@@ -90,12 +91,6 @@ public static class GuiUtilityProbe
     static string R(object o) { Rect r = (Rect)o; return (int)r.x + " " + (int)r.y + " " + (int)r.width + " " + (int)r.height; }
     static string V(object o) { Vector2 v = (Vector2)o; return (int)v.x + " " + (int)v.y; }
 
-    static string Try(Func<string> body)
-    {
-        try { return body(); }
-        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
-    }
-
     // Pushes one scrolled area, reads it back through every query, pops it.
     public static string ScrolledArea()
     {
@@ -171,12 +166,6 @@ public static class GuiUtilityProbe
 // Script events over their native events.
 public static class GuiEventProbe
 {
-    static string Try(Func<string> body)
-    {
-        try { return body(); }
-        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
-    }
-
     public static string RoundTrip()
     {
         Event e = new Event(3);
@@ -250,12 +239,6 @@ public static class GuiEventProbe
 // Script styles and states over their native values.
 public static class GuiStyleProbe
 {
-    static string Try(Func<string> body)
-    {
-        try { return body(); }
-        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
-    }
-
     static void Release(object wrapper)
     {
         wrapper.GetType().GetMethod("Cleanup", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(wrapper, null);
@@ -375,12 +358,6 @@ public static class GuiStyleProbe
 // GUI state, controls and windows through the script GUI class.
 public static class GuiControlProbe
 {
-    static string Try(Func<string> body)
-    {
-        try { return body(); }
-        catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
-    }
-
     static GUIStyle s_Style = new GUIStyle();
     static string s_WindowCalls = "";
 

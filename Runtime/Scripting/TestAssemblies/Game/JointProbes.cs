@@ -1,23 +1,12 @@
 using System;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the joint calls; each returns what it saw, an exception as
 // "Type: message".
 public static class JointProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // Thousandths, without the culture-dependent float formatting.
     static string F(float value)
     {

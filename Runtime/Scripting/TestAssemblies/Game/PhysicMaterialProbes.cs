@@ -1,23 +1,12 @@
 using System;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the physic material calls; each returns what it saw, an
 // exception as "Type: message".
 public static class PhysicMaterialProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // Thousandths, without the culture-dependent float formatting.
     static string F(float value)
     {

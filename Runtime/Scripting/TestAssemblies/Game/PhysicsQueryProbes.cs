@@ -1,23 +1,12 @@
 using System;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over Physics, RaycastHit, Rigidbody and ConstantForce; each
 // returns what it saw, an exception as "Type: message".
 public static class PhysicsQueryProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string F(float value)
     {
         return ((int)Math.Round(value * 1000.0f)).ToString();

@@ -95,20 +95,6 @@ public static class RuntimeBindingProbe
 // Application scenarios.
 public static class ApplicationProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
-                e = e.InnerException;
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     // The engine's internal members, as its own classes call them.
     static object Internal(string name, params object[] args)
     {
@@ -235,20 +221,6 @@ public static class ApplicationProbe
 // Operations handed to scripts.
 public static class AsyncOperationProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            if (e is System.Reflection.TargetInvocationException && e.InnerException != null)
-                e = e.InnerException;
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     public static string Priority(AsyncOperation operation, int priority)
     {
         return Try(() =>
@@ -310,18 +282,6 @@ public static class CursorProbe
 // Input scenarios.
 public static class InputProbe
 {
-    static string Try(Func<string> body)
-    {
-        try
-        {
-            return body();
-        }
-        catch (Exception e)
-        {
-            return e.GetType().FullName + ": " + e.Message;
-        }
-    }
-
     static string Tenths(float value) { return ((int)Math.Round(value * 10)).ToString(); }
 
     public static string Key(int code) { return Try(() => Input.GetKey(code) + " " + Input.GetKeyDown(code) + " " + Input.GetKeyUp(code)); }

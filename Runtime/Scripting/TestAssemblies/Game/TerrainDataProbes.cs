@@ -2,6 +2,7 @@ using System;
 using System.Reflection;
 using System.Threading;
 using NorvoEngine;
+using static ProbeCall;
 
 // Scenarios over the terrain data calls; each returns what it saw, an
 // exception as "Type: message", results joined by " | ".
@@ -12,10 +13,6 @@ public static class TerrainDataProbe
         return ((int)Math.Round(value * 1000.0f)).ToString();
     }
 
-    static string Try(Func<string> body)
-    {
-        return ProbeCall.Try(body);
-    }
 
     // The engine-side entry points, past the managed wrappers' shaping.
     static void Internal(TerrainData data, string name, params object[] arguments)
