@@ -68,11 +68,8 @@ SUITE(ParticleRendererGLESRealDriver)
 
         // 20 units across 128 pixels at distance 10: the unit quad spans
         // 6.4 pixels about the centre, from 60.8 to 67.2.
-        const LitPixels lit = FindLit();
-        CHECK(std::abs(lit.minX - 61) <= 1 && std::abs(lit.maxX - 66) <= 1);
-        CHECK(std::abs(lit.minY - 61) <= 1 && std::abs(lit.maxY - 66) <= 1);
         // A filled square and nothing beside it.
-        CHECK_EQUAL((lit.maxX - lit.minX + 1) * (lit.maxY - lit.minY + 1), lit.count);
+        CheckOnlyLitBox(61, 66, 61, 66);
         CHECK_PIXEL(ColorRGBA32(255, 255, 255, 255), At(64, 64));
         CHECK_PIXEL(ColorRGBA32(0, 0, 0, 0), At(58, 64));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());

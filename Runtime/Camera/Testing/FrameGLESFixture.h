@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include <cstdlib>
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
@@ -168,6 +169,15 @@ namespace cameratest
                 }
             }
             return lit;
+        }
+
+        // Exactly a filled box lit, within a pixel of the one given.
+        void CheckOnlyLitBox(int minX, int maxX, int minY, int maxY) const
+        {
+            const LitPixels lit = FindLit();
+            CHECK(std::abs(lit.minX - minX) <= 1 && std::abs(lit.maxX - maxX) <= 1);
+            CHECK(std::abs(lit.minY - minY) <= 1 && std::abs(lit.maxY - maxY) <= 1);
+            CHECK_EQUAL((lit.maxX - lit.minX + 1) * (lit.maxY - lit.minY + 1), lit.count);
         }
 
         Object* savedSettings;
