@@ -6,6 +6,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
@@ -25,6 +26,7 @@
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Application/ProfilerGPUTimerDevice.h"
 #include "Runtime/Application/ProfilerRenderThreadControl.h"
 #include "Runtime/Application/ProfilerStatsCollection.h"
 #include "Runtime/Application/Screenshot.h"
@@ -125,6 +127,7 @@ bool InitializeEngineNoGraphics()
     NorvoProfiler::Initialize();
     InstallProfilerStatsCollection();
     InstallProfilerRenderThreadControl();
+    InstallProfilerGPUTimerDevice();
     ProfilerConnection::Initialize();
     ProfilerConnection::SetMemoryReportProviders(MemorySnapshots::CaptureMemorySnapshot, ObjectMemoryProfiler::TakeMemorySnapshot);
     profiler::InitializeProfilerInstrumentation();

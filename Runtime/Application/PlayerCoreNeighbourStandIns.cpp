@@ -2,18 +2,6 @@
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-void gpu_time_sample() {}
-namespace FrameDebugger
-{
-    void Initialize() {}
-    void Cleanup() {}
-    bool IsLocalEnabled() { return false; }
-    void PlayerLoop() {}
-    void EnterOffscreenRendering() {}
-    void LeaveOffscreenRendering() {}
-    void EnterGameViewRendering() {}
-    void LeaveGameViewRendering() {}
-}
 namespace NorvoWebStream
 {
     void UpdateAllNorvoWebStreams() {}

@@ -1,25 +1,11 @@
 #pragma once
 // Empty stand-ins for the services that the start-up, the frame and the
-// clean-up call and that the engine does not have: GPU time samples, the
-// frame debugger, web streams and procedural materials. Each namespace or
-// function carries its owner's name, so an owner's real unit clashes with
-// it at build time and its lines here go; the call sites stay as they are.
+// clean-up call and that the engine does not have: web streams and
+// procedural materials. Each namespace or function carries its
+// owner's name, so an owner's real unit clashes with it at build time and
+// its lines here go; the call sites stay as they are.
 // Beside them: the display notification after the device starts and the
 // message to every game object.
-
-void gpu_time_sample();
-
-namespace FrameDebugger
-{
-    void Initialize();
-    void Cleanup();
-    bool IsLocalEnabled();
-    void PlayerLoop();
-    void EnterOffscreenRendering();
-    void LeaveOffscreenRendering();
-    void EnterGameViewRendering();
-    void LeaveGameViewRendering();
-}
 
 namespace NorvoWebStream
 {

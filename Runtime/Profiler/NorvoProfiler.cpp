@@ -1,6 +1,7 @@
 #include "Runtime/Profiler/NorvoProfiler.h"
 
 #include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
@@ -147,8 +148,24 @@ void NorvoProfiler::Cleanup()
         profiler.m_MainRecorder = nullptr;
     }
     profiler.ClearPendingFrames();
+    GPUProfiler::FreeAllTimerQueries();
     profiler.CloseLogFiles();
     profiler.m_LogPath.clear();
+}
+
+void NorvoProfiler::CleanupGfx()
+{
+    NorvoProfiler& profiler = Get();
+    {
+        Mutex::AutoLock lock(profiler.m_FramesLock);
+        for (ProfilerFrameData* frame : {profiler.m_CurrentFrame, profiler.m_PreviousFrame})
+            if (frame != nullptr)
+                for (ProfilerFrameData::ThreadData& thread : frame->m_Threads)
+                    GPUProfiler::ClearTimerQueries(thread.m_GPUSamples);
+    }
+    if (profiler.m_MainRecorder != nullptr)
+        GPUProfiler::ClearTimerQueries(profiler.m_MainRecorder->GetGPUSamples());
+    GPUProfiler::FreeAllTimerQueries();
 }
 
 bool NorvoProfiler::IsMainThread() const { return m_MainRecorder != nullptr && uint64_t(pthread_self()) == m_MainThreadID; }
@@ -203,6 +220,7 @@ void NorvoProfiler::RecordPreviousFrame(int mode)
     NorvoProfiler& profiler = Get();
     if (!profiler.m_FrameInProgress)
         return;
+    GPUProfiler::EndFrame();
     profiler.EndProfilingMode(mode);
     profiler.EndFrame();
     profiler.m_FrameInProgress = false;
@@ -234,12 +252,16 @@ void NorvoProfiler::BeginFrame()
     if (m_MainRecorder != nullptr)
         m_MainRecorder->SetIsActive(false);
     if (!m_EnabledThisFrame)
+    {
+        GPUProfiler::BeginFrame();
         return;
+    }
     RenderThreadControl(kProfilerRenderBeginFrame, uint32_t(m_FrameMode));
     if (m_MainRecorder != nullptr)
         m_MainRecorder->BeginFrame(m_MaxSamples, m_AllowSampleGrowth, m_FrameMode);
     m_FrameStartTime = ProfilerTicksNow();
     m_ActiveTime = 0;
+    GPUProfiler::BeginFrame();
 }
 
 void NorvoProfiler::SetIsActive(bool active)
@@ -349,9 +371,15 @@ void NorvoProfiler::FinalizeAndStoreFrame(ProfilerFrameData* frame)
         Mutex::AutoLock lock(m_FramesLock);
         // Slots no thread filled for this frame would re-send older samples.
         frame->ClearUnfilledSlots();
+        // Two frames on, the main thread's queries have their answers.
+        if (!frame->m_Threads.empty())
+            frame->m_GPUTime = uint32_t(GPUProfiler::ComputeGPUTime(frame->m_Threads[0].m_GPUSamples));
         LogFrame(*frame);
         if (ProfilerFrameSender send = gFrameSender.load())
             send(*frame);
+        // Only the main thread's queries are read; the others go back unread.
+        for (ProfilerFrameData::ThreadData& thread : frame->m_Threads)
+            GPUProfiler::ClearTimerQueries(thread.m_GPUSamples);
         ReturnFrameToPool(frame);
     }
     if (sampled)

@@ -41,7 +41,8 @@ public:
     // the profiler's hooks are installed.
     static void Initialize();
     static void Cleanup();
-    static void CleanupGfx() {}
+    // Before the graphics device goes: every timer query is deleted.
+    static void CleanupGfx();
     static void InstallHooks();
     static void SetStatsCollector(ProfilerStatsCollector collector);
     static void SetFrameSender(ProfilerFrameSender sender);

@@ -1,6 +1,7 @@
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 
 #include "Runtime/Allocator/ForwardLinearAllocator.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
@@ -124,7 +125,11 @@ void NorvoProfilerPerThread::EndFrame()
         m_MismatchedSamples = true;
     }
     if (!IsFrameValid())
+    {
+        // A frame thrown away gives its queries back, so the pool stays flat.
+        GPUProfiler::ClearTimerQueries(m_GPUSamples);
         ClearFrame();
+    }
 }
 
 void NorvoProfilerPerThread::ClearFrame()
@@ -294,6 +299,8 @@ void NorvoProfilerPerThread::SaveToFrameData(ProfilerFrameData& frame) const
     thread.m_ThreadName = m_ThreadName;
     const size_t count = m_NextSampleIndex < m_Samples.size() ? m_NextSampleIndex : m_Samples.size();
     thread.m_Samples.assign(m_Samples.begin(), m_Samples.begin() + std::ptrdiff_t(count));
+    // The record owns the queries from here on; older ones in the slot go back.
+    GPUProfiler::ClearTimerQueries(thread.m_GPUSamples);
     thread.m_GPUSamples = m_GPUSamples;
     thread.m_InstanceIDs = m_InstanceIDs;
     thread.m_GCAllocations = m_GCAllocations;

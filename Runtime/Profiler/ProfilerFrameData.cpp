@@ -1,5 +1,6 @@
 #include "Runtime/Profiler/ProfilerFrameData.h"
 
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 
@@ -27,6 +28,7 @@ void ProfilerFrameData::ThreadData::ExtractAllChildSamples(uint32_t index, std::
 
 void ProfilerFrameData::ThreadData::ClearSamples()
 {
+    GPUProfiler::ClearTimerQueries(m_GPUSamples);
     m_Samples.clear();
     m_GPUSamples.clear();
     m_InstanceIDs.clear();
@@ -37,6 +39,12 @@ void ProfilerFrameData::ThreadData::ClearSamples()
 ProfilerFrameData::ProfilerFrameData(int threadCount, int frameIndex) : m_FrameIndex(frameIndex)
 {
     m_Threads.resize(threadCount > 0 ? size_t(threadCount) : 0);
+}
+
+ProfilerFrameData::~ProfilerFrameData()
+{
+    for (ThreadData& thread : m_Threads)
+        GPUProfiler::ClearTimerQueries(thread.m_GPUSamples);
 }
 
 void ProfilerFrameData::Reset(int frameIndex)

@@ -37,6 +37,12 @@ public:
     };
 
     ProfilerFrameData(int threadCount, int frameIndex);
+    // Gives the queries of every slot back to the pool.
+    ~ProfilerFrameData();
+    // Queries have one owner: a record moves, never copies.
+    ProfilerFrameData(ProfilerFrameData&&) = default;
+    ProfilerFrameData(const ProfilerFrameData&) = delete;
+    ProfilerFrameData& operator=(const ProfilerFrameData&) = delete;
 
     // Starts the record afresh for reuse from the pool: new index, zeroed
     // statistics, every slot unfilled.

@@ -11,6 +11,8 @@ public:
     virtual ~IVRDevice() = default;
     // Rebuilds the eye textures (for a new anti-aliasing level).
     virtual void RequestRecreateEyeTextures() = 0;
+    // Whether the device paces frames itself, so nothing waits for vertical sync.
+    virtual bool GetDisableVSync() const { return false; }
     // Whether the back buffer must not be multisampled.
     virtual bool GetDisableBackBufferMSAA() const { return false; }
     // Offered the GL texture of an eye surface being made: true when the

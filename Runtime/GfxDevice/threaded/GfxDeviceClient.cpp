@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/threaded/FrameDebuggerRecording.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
@@ -325,6 +326,8 @@ void GfxDeviceClient::SetMaxBufferedFrames(int frames)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
+    if (!FrameDebuggerAllowsEvent(int(clearFlags & 7), 0, 0))
+        return;
     if (m_Stats.IsCollecting())
     {
         if ((clearFlags & 1) != 0)
@@ -366,6 +369,9 @@ void GfxDeviceClient::RenderTargetBarrier()
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
+    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    if (recording != nullptr && recording->IsRecording() && state != nullptr)
+        recording->UpdateBlendState(state->sourceState);
     if (m_Serialize)
         WriteCommand(kGfxCmd_SetBlendState, state);
     else
@@ -374,6 +380,9 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
+    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    if (recording != nullptr && recording->IsRecording() && state != nullptr)
+        recording->UpdateRasterState(state->sourceState);
     if (m_Serialize)
         WriteCommand(kGfxCmd_SetRasterState, state);
     else
@@ -382,6 +391,9 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
+    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    if (recording != nullptr && recording->IsRecording() && state != nullptr)
+        recording->UpdateDepthState(state->sourceState);
     if (m_Serialize)
         WriteCommand(kGfxCmd_SetDepthState, state);
     else
@@ -600,6 +612,20 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
         if (params[stage]->GetStatus() != GpuProgramParameters::kStatusReady)
             params[stage]->MakeReady();
     }
+    FrameDebuggerRecording* frameDebugger = GetFrameDebuggerRecording();
+    if (frameDebugger != nullptr && frameDebugger->IsRecording())
+    {
+        // The vertex stage starts each capture, even when the pass has none.
+        frameDebugger->SetNextShaderProps(kShaderVertex, nullptr, nullptr, 0);
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            if (params[stage] == nullptr)
+                continue;
+            dynamic_array<uint8_t> values;
+            params[stage]->PrepareValues(localProps, globalProps, values);
+            frameDebugger->SetNextShaderProps(ShaderType(stage), params[stage], values.data(), values.size());
+        }
+    }
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
         if (gpuPrograms[stage] == nullptr)
@@ -758,6 +784,15 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
                                   const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl,
                                   const ChannelAssigns& channels)
 {
+    int vertexCount = 0, indexCount = 0;
+    for (int i = 0; drawRanges != nullptr && i < drawRangeCount; ++i)
+    {
+        vertexCount += int(drawRanges[i].vertexCount);
+        indexCount += int(drawRanges[i].indexCount);
+    }
+    const int eventType = drawRangeCount > 1 ? 12 : 14;
+    if (!FrameDebuggerAllowsEvent(eventType, vertexCount, indexCount))
+        return;
     if (!m_Threaded || !m_Serialize)
     {
         m_RealDevice->DrawBuffers(indexBuf, vertexStreams, vertexStreamCount, drawRanges, drawRangeCount, vertexDecl, channels);
@@ -833,6 +868,8 @@ bool GfxDeviceClient::SendDynamicChunk(uint32_t stride, uint32_t vertexCount, ui
 void GfxDeviceClient::SendDynamicChunkDraw(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
                                            VertexDeclaration* declaration, const DynamicVBO::DrawParams* params)
 {
+    if (!FrameDebuggerAllowsEvent(15, params != nullptr ? int(params->vertexCount) : 0, params != nullptr ? int(params->indexCount) : 0))
+        return;
     gfxcmd::DynamicChunkDraw args{channels, channelMask, declaration, handle, DynamicVBO::DrawParams(), uint8_t(params != nullptr)};
     if (params != nullptr)
         args.params = *params;
@@ -1144,6 +1181,10 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
+    // Each vertex continues the immediate-mode event begun at its Begin.
+    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    if (recording != nullptr && recording->IsRecording())
+        recording->UpdateLastEvent(1, 1);
     if (!m_Serialize)
     {
         m_RealDevice->ImmediateVertex(x, y, z);
@@ -1187,6 +1228,12 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
 {
+    if (!FrameDebuggerAllowsEvent(16, 0, 0))
+    {
+        m_ImmediateDropped = true;
+        return;
+    }
+    m_ImmediateDropped = false;
     if (!m_Serialize)
     {
         m_RealDevice->ImmediateBegin(type, channels);
@@ -1201,6 +1248,11 @@ void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns
 
 void GfxDeviceClient::ImmediateEnd()
 {
+    if (m_ImmediateDropped)
+    {
+        m_ImmediateDropped = false;
+        return;
+    }
     BeforeDrawCall();
     if (!m_Serialize)
     {
@@ -1355,6 +1407,8 @@ void GfxDeviceClient::SynchronizeStats()
 
 void GfxDeviceClient::BeginProfileEvent(const char* name)
 {
+    if (FrameDebuggerRecording* recording = GetFrameDebuggerRecording())
+        recording->BeginProfilerEvent(name);
     if (m_Serialize)
         WriteCommand(kGfxCmd_BeginProfileEvent, name);
     else
@@ -1363,6 +1417,8 @@ void GfxDeviceClient::BeginProfileEvent(const char* name)
 
 void GfxDeviceClient::EndProfileEvent()
 {
+    if (FrameDebuggerRecording* recording = GetFrameDebuggerRecording())
+        recording->EndProfilerEvent();
     if (m_Serialize)
         BeginCommand(kGfxCmd_EndProfileEvent);
     else
@@ -1371,6 +1427,8 @@ void GfxDeviceClient::EndProfileEvent()
 
 void GfxDeviceClient::InsertCustomMarker(int eventId)
 {
+    if (!FrameDebuggerAllowsEvent(20, 0, 0))
+        return;
     if (m_Serialize)
         WriteCommand(kGfxCmd_InsertCustomMarker, int32_t(eventId));
     else

@@ -168,6 +168,14 @@ public:
     void BeginProfileEvent(const char* name) override;
     void EndProfileEvent() override;
     void InsertCustomMarker(int eventId) override;
+    // Frame-debugger events that otherwise only forward to the real device.
+    void ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSurfaceHandle dstHandle) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t threadGroupsX, uint32_t threadGroupsY, uint32_t threadGroupsZ) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferHandle, uint32_t bufferOffset) override;
+    void InsertCustomMarkerCallback(void (*callback)(int), int eventId) override;
     // Queued in order to the render thread's recorder; without a render
     // thread the main thread's recorder needs no command.
     void ProfileControl(GfxProfileControl control, uint32_t param) override;
@@ -237,6 +245,8 @@ private:
 
     dynamic_array<uint8_t> m_ParameterBuffer;
     bool m_ShaderActive[kShaderTypeCount] = {};
+    // The frame debugger dropped the immediate-mode draw begun last.
+    bool m_ImmediateDropped = false;
     unsigned m_CreationFlags;
     bool m_Threaded;
     bool m_Serialize;

@@ -23,6 +23,8 @@ namespace
     const char* const kGUIClipTextShaderResource = "Internal-GUITextureClipText.shader";
     const char* const kGUIBlitShaderResource = "Internal-GUITextureBlit.shader";
     const char* const kUIDefaultShaderResource = "UI/UI-Default.shader";
+    const char* const kFrameDebuggerDisplayShaderResource = "PerformanceTools/FrameDebuggerRenderTargetDisplay.shader";
+    const char* const kFrameDebuggerDisplayMaterialResource = "PerformanceTools/FrameDebuggerRenderTargetDisplay.mat";
     const int kShaderClassID = 48;
     const int kMaterialClassID = 21;
 
@@ -428,6 +430,87 @@ const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which)
     return programs[TerrainShaderIndex(which)];
 }
 
+namespace
+{
+    // The shown texture between the black and white levels, masked by the
+    // channels; a single channel shows as grey.
+    const char* const kDisplayFragmentBody =
+        "uniform vec4 _Channels;\n"
+        "uniform vec4 _Levels;\n"
+        "out vec4 fragColor;\n"
+        "void main() {\n"
+        "  vec4 c = (Sample() - vec4(_Levels.x)) / max(_Levels.y - _Levels.x, 1e-5);\n"
+        "  vec4 m = c * _Channels;\n"
+        "  float count = dot(_Channels, vec4(1.0));\n"
+        "  if (count == 1.0) fragColor = vec4(vec3(m.r + m.g + m.b + m.a), 1.0);\n"
+        "  else fragColor = vec4(m.rgb, _Channels.a > 0.0 ? m.a : 1.0);\n"
+        "}\n";
+
+    std::string DisplayGLSL(bool cubemap)
+    {
+        const std::string coord = cubemap ? "vec3" : "vec2";
+        return std::string("#version 150\n"
+                           "#ifdef VERTEX\n"
+                           "uniform mat4 glstate_matrix_mvp;\n"
+                           "in vec4 in_POSITION0;\n"
+                           "in ") + coord + " in_TEXCOORD0;\n"
+               "out " + coord + " xlv_TEXCOORD0;\n"
+               "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_TEXCOORD0 = in_TEXCOORD0; }\n"
+               "#endif\n"
+               "#ifdef FRAGMENT\n"
+               "uniform " + (cubemap ? "samplerCube" : "sampler2D") + " _MainTex;\n"
+               "in " + coord + " xlv_TEXCOORD0;\n"
+               "vec4 Sample() { return texture(_MainTex, xlv_TEXCOORD0); }\n" +
+               kDisplayFragmentBody + "#endif\n";
+    }
+}
+
+const std::string& GetBuiltinFrameDebuggerDisplayShaderGLSL(int pass)
+{
+    static const std::string glsl[2] = {DisplayGLSL(false), DisplayGLSL(true)};
+    return glsl[pass == 1 ? 1 : 0];
+}
+
+const std::string& GetBuiltinFrameDebuggerDisplayShaderText()
+{
+    static const std::string text =
+        "Shader \"Hidden/FrameDebuggerRenderTargetDisplay\" {\n"
+        "  SubShader {\n"
+        "    Pass {\n"
+        "      ZWrite Off ZTest Always Cull Off\n"
+        "      Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
+        "      Program \"fp\" { SubProgram { GpuProgramIndex 0 } }\n"
+        "    }\n"
+        "    Pass {\n"
+        "      ZWrite Off ZTest Always Cull Off\n"
+        "      Program \"vp\" { SubProgram { GpuProgramIndex 1 } }\n"
+        "      Program \"fp\" { SubProgram { GpuProgramIndex 1 } }\n"
+        "    }\n"
+        "  }\n"
+        "  Fallback Off\n"
+        "}\n";
+    return text;
+}
+
+namespace
+{
+    std::vector<std::uint8_t> DisplayProgram(int pass)
+    {
+        GpuProgramEntryBuilder program;
+        program.programType = kShaderGpuProgramGLCore32;
+        program.code = GetBuiltinFrameDebuggerDisplayShaderGLSL(pass);
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+        return program.Build();
+    }
+}
+
+const std::vector<std::uint8_t>& GetBuiltinFrameDebuggerDisplayShaderProgram(int pass)
+{
+    static const std::vector<std::uint8_t> entries[2] = {DisplayProgram(0), DisplayProgram(1)};
+    return entries[pass == 1 ? 1 : 0];
+}
+
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kErrorShaderResource))
@@ -463,26 +546,44 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
             AddShader(writer, *row, GetBuiltinGUIClipShaderText(i), GetBuiltinGUIClipShaderProgram(i));
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kUIDefaultShaderResource))
         AddShader(writer, *row, GetBuiltinUIDefaultShaderText(), GetBuiltinUIDefaultShaderProgram());
+    if (const BuiltinResourceManager::TableRow* row =
+            BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kFrameDebuggerDisplayShaderResource))
+    {
+        ShaderAssetBuilder shader;
+        shader.name = row->name;
+        shader.script = GetBuiltinFrameDebuggerDisplayShaderText();
+        shader.entries = {GetBuiltinFrameDebuggerDisplayShaderProgram(0), GetBuiltinFrameDebuggerDisplayShaderProgram(1)};
+        shader.baked = true;
+        writer.SetObjectBytes(row->fileID, int16_t(kShaderClassID), shader.Build());
+    }
+}
+
+namespace
+{
+    void AddMaterialOnShader(BuiltinResourceWriter& writer, const char* shaderResource, const char* materialResource, const std::string& name)
+    {
+        const BuiltinResourceManager::TableRow* shader = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, shaderResource);
+        const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kMaterialClassID, materialResource);
+        if (shader == nullptr || row == nullptr)
+            return;
+        // The material's own stored form, its shader reference then pointed at
+        // the shader's row: the name, then the reference's file index and
+        // path ID.
+        Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
+        material->SetName(name.c_str());
+        dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(*material);
+        DestroySingleObject(material);
+        const size_t pathIDOffset = 4 + ((name.size() + 3) & ~size_t(3)) + 4;
+        const int64_t pathID = shader->fileID;
+        if (bytes.size() < pathIDOffset + sizeof(pathID))
+            return;
+        std::memcpy(bytes.data() + pathIDOffset, &pathID, sizeof(pathID));
+        writer.SetObjectBytes(row->fileID, int16_t(kMaterialClassID), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
 }
 
 void AddBuiltinMaterials(BuiltinResourceWriter& writer)
 {
-    const BuiltinResourceManager::TableRow* shader = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kSpriteShaderResource);
-    const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kMaterialClassID, kSpriteMaterialResource);
-    if (shader == nullptr || row == nullptr)
-        return;
-    // The material's own stored form, its shader reference then pointed at
-    // the sprite shader's row: the name, then the reference's file index
-    // and path ID.
-    Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
-    const std::string name = "Sprites-Default";
-    material->SetName(name.c_str());
-    dynamic_array<std::uint8_t> bytes = WriteStoredForm<false>(*material);
-    DestroySingleObject(material);
-    const size_t pathIDOffset = 4 + ((name.size() + 3) & ~size_t(3)) + 4;
-    const int64_t pathID = shader->fileID;
-    if (bytes.size() < pathIDOffset + sizeof(pathID))
-        return;
-    std::memcpy(bytes.data() + pathIDOffset, &pathID, sizeof(pathID));
-    writer.SetObjectBytes(row->fileID, int16_t(kMaterialClassID), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    AddMaterialOnShader(writer, kSpriteShaderResource, kSpriteMaterialResource, "Sprites-Default");
+    AddMaterialOnShader(writer, kFrameDebuggerDisplayShaderResource, kFrameDebuggerDisplayMaterialResource, "FrameDebuggerRenderTargetDisplay");
 }

@@ -4,7 +4,8 @@
 // magenta), the default sprite shader, the lens-flare, halo and GUI texture
 // shaders,
 // stored with their compiled programs, which a plain object write would leave
-// out, and the default sprite material on the sprite shader.
+// out, and the default sprite material on the sprite shader and the frame
+// debugger's display material on its shader.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,6 +77,14 @@ const std::vector<std::uint8_t>& GetBuiltinUIDefaultShaderProgram();
 const std::string& GetBuiltinTerrainShaderGLSL(int which);
 const std::string& GetBuiltinTerrainShaderText(int which);
 const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which);
+
+// The frame debugger's render-target display "Hidden/FrameDebuggerRenderTargetDisplay":
+// pass 0 shows a 2-D "_MainTex", pass 1 a cube map, each between the black
+// and white levels of "_Levels" (x, y) and masked by "_Channels" (a single
+// channel as grey). Its GLSL by pass (entries 0 and 1) and its text.
+const std::string& GetBuiltinFrameDebuggerDisplayShaderGLSL(int pass);
+const std::string& GetBuiltinFrameDebuggerDisplayShaderText();
+const std::vector<std::uint8_t>& GetBuiltinFrameDebuggerDisplayShaderProgram(int pass);
 
 // Supplies the stored shader assets to the writer's rows.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);

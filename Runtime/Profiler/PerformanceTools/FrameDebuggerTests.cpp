@@ -1,0 +1,384 @@
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebuggerData.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebuggerDisplay.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebuggerShaderProps.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<std::vector<uint8_t>> gSentBodies;
+    void RecordBody(unsigned, const std::vector<uint8_t>& body) { gSentBodies.push_back(body); }
+
+    // An enabled frame debugger whose messages are kept; put back afterwards.
+    struct FrameDebuggerFixture
+    {
+        FrameDebuggerFixture()
+        {
+            FrameDebugger::ResetForTests();
+            FrameDebugger::SetMessageSenderForTests(RecordBody);
+        }
+        ~FrameDebuggerFixture()
+        {
+            FrameDebugger::SetMessageSenderForTests(nullptr);
+            FrameDebugger::ResetForTests();
+            gSentBodies.clear();
+        }
+
+        // One recorded frame of `eventCount` events; returns how many would run.
+        int RunFrame(int eventCount)
+        {
+            FrameDebugger::EnterGameViewRendering();
+            int executed = 0;
+            for (int i = 0; i < eventCount; ++i)
+            {
+                FrameDebugger::AddNewEvent(FrameDebugger::kFrameEventDrawMesh);
+                FrameDebugger::UpdateLastEvent(3, 6);
+                executed += FrameDebugger::ShouldExecuteEvent() ? 1 : 0;
+            }
+            FrameDebugger::LeaveGameViewRendering();
+            return executed;
+        }
+
+        FrameDebugger::FrameDebuggerData& data = FrameDebugger::FrameDebuggerData::Get();
+    };
+
+    void AppendBlockInt(std::vector<uint8_t>& block, int32_t value)
+    {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        block.insert(block.end(), bytes, bytes + 4);
+    }
+    void AppendBlockFloats(std::vector<uint8_t>& block, std::initializer_list<float> values)
+    {
+        for (float value : values)
+        {
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+            block.insert(block.end(), bytes, bytes + 4);
+        }
+    }
+}
+
+SUITE(FrameDebugger)
+{
+    TEST_FIXTURE(FrameDebuggerFixture, FrameWithoutEvents_CountZeroLimitZeroEmptyHash_NothingCaptured)
+    {
+        FrameDebugger::SetEnabled(true, 12);
+        CHECK_EQUAL(0, RunFrame(0));
+        CHECK_EQUAL(0, FrameDebugger::GetFinalDrawCallCount());
+        CHECK_EQUAL(0, FrameDebugger::GetDrawCallLimit());
+        CHECK_EQUAL(uint32_t(FrameDebugger::kEmptyFrameHash), FrameDebugger::GetFrameEventsHash());
+        CHECK_EQUAL(-1, data.finishedEventData.eventIndex);
+        CHECK(!FrameDebugger::InGameRendering());
+    }
+
+    TEST_FIXTURE(FrameDebuggerFixture, Limit_FirstFrameRunsEverything_LaterFramesRunUpToTheLimit_AndLowerIt)
+    {
+        FrameDebugger::SetEnabled(true, 12);
+        // The first frame after enabling selects its last event.
+        CHECK_EQUAL(4, RunFrame(4));
+        CHECK_EQUAL(4, FrameDebugger::GetDrawCallLimit());
+        // Its limit was 0 while it ran: nothing was captured yet.
+        CHECK_EQUAL(-1, data.finishedEventData.eventIndex);
+        struct Case
+        {
+            int limit;
+            int events;
+            int executed;
+            int limitAfter;
+            int capturedIndex;
+        };
+        const Case cases[] = {
+            {2, 4, 2, 2, 1},
+            {10, 4, 4, 4, -1},
+            // Limit 0 runs nothing and captures nothing.
+            {0, 4, 0, 0, -1},
+            {1, 1, 1, 1, 0},
+        };
+        for (const Case& c : cases)
+        {
+            FrameDebugger::SetDrawCallLimit(c.limit);
+            CHECK_EQUAL(c.executed, RunFrame(c.events));
+            CHECK_EQUAL(c.limitAfter, FrameDebugger::GetDrawCallLimit());
+            CHECK_EQUAL(c.events, FrameDebugger::GetFinalDrawCallCount());
+            CHECK_EQUAL(c.capturedIndex, data.finishedEventData.eventIndex);
+            // Only the selected event's counts are kept.
+            CHECK_EQUAL(c.capturedIndex >= 0 ? 3 : 0, data.finishedEventData.vertexCount);
+        }
+    }
+
+    TEST_FIXTURE(FrameDebuggerFixture, Events_NameTheOpenProfilerEvents_CarryTheirComponent_IndexZeroIsNotValid)
+    {
+        FrameDebugger::SetEnabled(true, 12);
+        FrameDebugger::EnterGameViewRendering();
+        FrameDebugger::BeginProfilerEvent("Camera.Render");
+        FrameDebugger::BeginProfilerEvent("Drawing");
+        FrameDebugger::SetNextEventInfo(77, 5, 0);
+        FrameDebugger::AddNewEvent(FrameDebugger::kFrameEventDrawMesh);
+        FrameDebugger::EndProfilerEvent();
+        FrameDebugger::AddNewEvent(7);
+        FrameDebugger::EndProfilerEvent();
+        // Popping an empty stack is ignored.
+        FrameDebugger::EndProfilerEvent();
+        FrameDebugger::AddNewEvent(FrameDebugger::kFrameEventImmediate);
+        FrameDebugger::LeaveGameViewRendering();
+
+        CHECK(!FrameDebugger::IsValidEvent(0));
+        CHECK(FrameDebugger::IsValidEvent(2));
+        CHECK(!FrameDebugger::IsValidEvent(3));
+        CHECK_EQUAL("", FrameDebugger::GetProfilerEventName(0));
+        CHECK_EQUAL("Camera.Render", FrameDebugger::GetProfilerEventName(1));
+        CHECK_EQUAL("", FrameDebugger::GetProfilerEventName(2));
+        REQUIRE CHECK_EQUAL(3u, data.finishedEvents.size());
+        CHECK_EQUAL("Camera.Render/Drawing", data.finishedEvents[0].name);
+        CHECK_EQUAL(77, data.finishedEvents[0].componentInstanceID);
+        // The pending component goes with the next event only.
+        CHECK_EQUAL(0, FrameDebugger::GetFrameEventComponentInstanceID(1));
+
+        std::vector<FrameDebugger::FrameDebuggerEvent> other = data.finishedEvents;
+        other[0].componentInstanceID = 78;
+        CHECK(FrameDebugger::HashFrameEvents(other) != FrameDebugger::GetFrameEventsHash());
+        CHECK_EQUAL(uint32_t(FrameDebugger::kEmptyFrameHash), FrameDebugger::HashFrameEvents({}));
+
+        // Enabling or disabling empties the name stack.
+        FrameDebugger::BeginProfilerEvent("Left open");
+        FrameDebugger::SetEnabled(false, -1);
+        CHECK(data.profilerEventStack.empty());
+    }
+
+    TEST_FIXTURE(FrameDebuggerFixture, ShaderProps_AStageSharedPropertyIsListedOnceWithBothBits_AndTheVertexValue)
+    {
+        GpuProgramParameters params;
+        params.AddVectorParam(0, kShaderParamFloat, 1, "_FrameDebugFloat", -1, nullptr);
+        params.AddVectorParam(1, kShaderParamFloat, 4, "_FrameDebugColor", -1, nullptr);
+        params.AddTextureParam(0, 0, "_FrameDebugTex", kTexDim2D, nullptr);
+        params.MakeReady();
+        const GpuProgramParameters::ValueParameterArray& list = params.GetValueParams();
+        REQUIRE CHECK_EQUAL(2u, list.size());
+        const int32_t floatAt = list[0].m_ColCount == 1 ? 0 : 1;
+        const int32_t vectorAt = 1 - floatAt;
+        auto block = [&](float first, float x) {
+            std::vector<uint8_t> b;
+            AppendBlockInt(b, vectorAt);
+            AppendBlockFloats(b, {x, 2, 3, 4});
+            AppendBlockInt(b, floatAt);
+            AppendBlockFloats(b, {first, 0, 0, 0});
+            AppendBlockInt(b, -1);
+            // Three textures claimed, one parameter: only the first is read.
+            AppendBlockInt(b, 3);
+            for (int i = 0; i < 3; ++i)
+            {
+                AppendBlockInt(b, i);
+                AppendBlockInt(b, i);
+                AppendBlockInt(b, 40 + i);
+            }
+            return b;
+        };
+        FrameDebugger::ShaderProperties props;
+        const std::vector<uint8_t> vertex = block(0.5f, 1), fragment = block(9.0f, 8);
+        FrameDebugger::CaptureShaderProps(props, kShaderVertex, &params, vertex.data(), vertex.size());
+        FrameDebugger::CaptureShaderProps(props, kShaderFragment, &params, fragment.data(), fragment.size());
+        REQUIRE CHECK_EQUAL(1u, props.floats.size());
+        CHECK_EQUAL(std::string("_FrameDebugFloat"), props.floats[0].name.GetName());
+        CHECK_EQUAL(0x6u, props.floats[0].stages);
+        CHECK_EQUAL(0.5f, props.floats[0].value);
+        REQUIRE CHECK_EQUAL(1u, props.vectors.size());
+        CHECK_EQUAL(1.0f, props.vectors[0].value.x);
+        REQUIRE CHECK_EQUAL(1u, props.textures.size());
+        CHECK_EQUAL(40u, props.textures[0].value.m_ID);
+        CHECK_EQUAL(std::string("<none>"), props.textures[0].textureName.GetName());
+
+        // A new vertex stage starts over; damaged blocks stop where they break.
+        struct Case
+        {
+            std::vector<int32_t> words;
+            size_t floats;
+        };
+        const Case cases[] = {
+            {{floatAt}, 0},                   // value cut short
+            {{7, 0, 0, 0, 0}, 0},             // index outside the list
+            {{floatAt, 0, 0, 0, 0, -1}, 1},   // ends before the texture count
+        };
+        for (const Case& c : cases)
+        {
+            std::vector<uint8_t> b;
+            for (int32_t word : c.words)
+                AppendBlockInt(b, word);
+            FrameDebugger::CaptureShaderProps(props, kShaderVertex, &params, b.data(), b.size());
+            CHECK_EQUAL(c.floats, props.floats.size());
+            CHECK(props.vectors.empty() && props.textures.empty());
+        }
+    }
+
+    TEST(DisplayPlan_PicksTheTarget_MasksOneChannelFormats_AndFitsTheQuad)
+    {
+        FrameDebugger::RenderTargetDisplayInfo oneColor;
+        oneColor.colorTextures[0] = TextureID(11);
+        oneColor.format = 0;
+        FrameDebugger::RenderTargetDisplayInfo withDepth = oneColor;
+        withDepth.depthTexture = TextureID(12);
+        FrameDebugger::RenderTargetDisplayInfo cube = oneColor;
+        cube.dimension = 4;
+        FrameDebugger::RenderTargetDisplayInfo none;
+        struct Case
+        {
+            const FrameDebugger::RenderTargetDisplayInfo* info;
+            int index;
+            int textureWidth, textureHeight;
+            bool show;
+            uint32_t texture;
+            float maskY;
+            float width, height;
+            bool cubemap;
+        };
+        const Case cases[] = {
+            {&oneColor, 0, 4096, 1024, true, 11, 0.5f, 1024, 256, false},
+            {&oneColor, 5, 512, 512, true, 11, 0.5f, 512, 512, false},
+            {&oneColor, -1, 512, 2048, true, 11, 0.5f, 192, 768, false},
+            {&withDepth, -1, 1024, 768, true, 12, 0.0f, 1024, 768, false},
+            {&cube, 0, 256, 256, true, 11, 0.5f, 256, 256, true},
+            {&none, 0, 256, 256, false, 0, 0.0f, 0, 0, false},
+        };
+        FrameDebugger::DisplayOptions options;
+        options.channels = Vector4f(1, 0.5f, 1, 1);
+        for (const Case& c : cases)
+        {
+            options.renderTargetIndex = c.index;
+            const FrameDebugger::RenderTargetDisplayPlan plan =
+                FrameDebugger::PlanRenderTargetDisplay(*c.info, options, 1024, 768, c.textureWidth, c.textureHeight);
+            CHECK_EQUAL(c.show, plan.show);
+            if (!plan.show)
+                continue;
+            CHECK_EQUAL(c.texture, plan.texture.m_ID);
+            CHECK_EQUAL(c.maskY, plan.channels.y);
+            CHECK_CLOSE(c.width, plan.width, 1e-3f);
+            CHECK_CLOSE(c.height, plan.height, 1e-3f);
+            CHECK_EQUAL(c.cubemap, plan.cubemap);
+        }
+        // The depth target shows its first channel only.
+        options.renderTargetIndex = -1;
+        const FrameDebugger::RenderTargetDisplayPlan depth = FrameDebugger::PlanRenderTargetDisplay(withDepth, options, 1024, 768, 0, 0);
+        CHECK_EQUAL(1, depth.format);
+        CHECK(depth.channels.x == 1 && depth.channels.z == 0 && depth.channels.w == 0);
+        // Faces outside 0..5 are clamped.
+        CHECK_EQUAL(1, FrameDebugger::CubeFaceUVs(9)[1][1]);
+        CHECK_EQUAL(1, FrameDebugger::CubeFaceUVs(-3)[0][0]);
+    }
+}
+
+namespace
+{
+    GfxDevice* gRecordingForClient = nullptr;
+    GfxDevice* HandOutRecordingDevice(GfxDeviceRenderer, bool) { return gRecordingForClient; }
+    void KeepRecordingDevice(GfxDevice*) {}
+
+    // The client device with a render thread over a recording device, the
+    // frame debugger installed on it; both go back afterwards.
+    struct ClientDeviceFixture : FrameDebuggerFixture
+    {
+        ClientDeviceFixture() : scope(&recording, &recording)
+        {
+            gRecordingForClient = &recording;
+            RealGfxDeviceFactory factory;
+            factory.create = &HandOutRecordingDevice;
+            factory.destroy = &KeepRecordingDevice;
+            client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, 1u, factory));
+            installed.reset(new ScopedGfxDeviceForTests(client, &recording));
+            FrameDebugger::Initialize();
+            recording.ClearEntries();
+        }
+        ~ClientDeviceFixture()
+        {
+            FrameDebugger::Cleanup();
+            installed.reset();
+            NORVO_DELETE(client, kMemGfxDevice);
+        }
+        size_t ClearsRun()
+        {
+            client->FinishRendering();
+            return recording.CountOf("Clear");
+        }
+        // A frame of three clears inside one profiler event of the device.
+        void ClearFrame()
+        {
+            FrameDebugger::EnterGameViewRendering();
+            client->BeginProfileEvent("Camera.Render");
+            for (uint32_t flags : {1u, 7u, 2u})
+                client->Clear(flags, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            client->EndProfileEvent();
+            FrameDebugger::LeaveGameViewRendering();
+        }
+
+        GfxDeviceRecording recording;
+        ScopedGfxDeviceForTests scope;
+        GfxDeviceClient* client = nullptr;
+        std::unique_ptr<ScopedGfxDeviceForTests> installed;
+    };
+}
+
+SUITE(FrameDebuggerClientDevice)
+{
+    TEST_FIXTURE(ClientDeviceFixture, Clears_BecomeEvents_OnlyThoseUpToTheLimitRun)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        CHECK(FrameDebugger::IsSupported());
+        // Off: every command runs, nothing is recorded.
+        ClearFrame();
+        CHECK_EQUAL(3u, ClearsRun());
+        CHECK(data.finishedEvents.empty());
+
+        FrameDebugger::SetEnabled(true, 3);
+        recording.ClearEntries();
+        ClearFrame();
+        CHECK_EQUAL(3u, ClearsRun());
+        REQUIRE CHECK_EQUAL(3u, data.finishedEvents.size());
+        CHECK_EQUAL(7, data.finishedEvents[1].type);
+        CHECK_EQUAL(2, data.finishedEvents[2].type);
+        CHECK_EQUAL("Camera.Render", data.finishedEvents[0].name);
+
+        FrameDebugger::SetDrawCallLimit(2);
+        recording.ClearEntries();
+        ClearFrame();
+        CHECK_EQUAL(2u, ClearsRun());
+        CHECK_EQUAL(1, data.finishedEventData.eventIndex);
+        // Outside the game's rendering nothing is recorded or dropped.
+        recording.ClearEntries();
+        client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        CHECK_EQUAL(1u, ClearsRun());
+        CHECK_EQUAL(0, FrameDebugger::GetCurrentDrawCallCount());
+    }
+
+    TEST_FIXTURE(ClientDeviceFixture, OtherCommandKinds_AreEventsOfTheirOwnKind_AndDroppedPastTheLimit)
+    {
+        REQUIRE CHECK(client != nullptr);
+        auto frame = [this] {
+            FrameDebugger::EnterGameViewRendering();
+            client->DrawNullGeometry(kPrimitiveTriangles, 6, 1);
+            client->GrabIntoRenderTexture(RenderSurfaceHandle(), RenderSurfaceHandle(), 0, 0, 4, 4);
+            client->InsertCustomMarker(5);
+            FrameDebugger::LeaveGameViewRendering();
+            client->FinishRendering();
+        };
+        FrameDebugger::SetEnabled(true, 3);
+        frame();
+        REQUIRE CHECK_EQUAL(3u, data.finishedEvents.size());
+        CHECK_EQUAL(18, data.finishedEvents[0].type);
+        CHECK_EQUAL(11, data.finishedEvents[1].type);
+        CHECK_EQUAL(20, data.finishedEvents[2].type);
+        FrameDebugger::SetDrawCallLimit(1);
+        recording.ClearEntries();
+        frame();
+        CHECK_EQUAL(1u, recording.CountOf("DrawNullGeometry"));
+        CHECK_EQUAL(0u, recording.CountOf("GrabIntoRenderTexture"));
+        CHECK_EQUAL(0u, recording.CountOf("InsertCustomMarker"));
+        CHECK_EQUAL(6, data.finishedEventData.vertexCount);
+    }
+}
