@@ -108,17 +108,22 @@ void WorldParticleCollider::UpdateParticleCollider(ParticleEmitter& emitter, flo
 
         if (sendCollisionMessage)
         {
-            Norvo::GameObject* own = GetGameObjectPtr();
+            // Receivers may destroy either component, either game object,
+            // or replace the particles: nothing is used without a look-up.
+            auto stillHere = [&] { return Object::IDToPointer(selfID) == this && Object::IDToPointer(emitterID) == &emitter; };
             Norvo::GameObject* other = raycast->GetGameObjectForRaycastHit(hit);
             const int otherID = other != nullptr ? other->GetInstanceID() : 0;
-            if (own != nullptr && other != nullptr)
-                SendParticleCollision(*own, *other);
-            own = GetGameObjectPtr();
+            if (GetGameObjectPtr() != nullptr && other != nullptr)
+                SendParticleCollision(*GetGameObjectPtr(), *other);
+            if (!stillHere())
+                return;
             other = otherID != 0 ? dynamic_cast<Norvo::GameObject*>(Object::IDToPointer(otherID)) : nullptr;
-            if (Object::IDToPointer(selfID) == this && own != nullptr && other != nullptr)
-                SendParticleCollision(*other, *own);
-            // Receivers may have destroyed either component or replaced the particles.
-            if (Object::IDToPointer(selfID) != this || Object::IDToPointer(emitterID) != &emitter)
+            if (GetGameObjectPtr() != nullptr && other != nullptr)
+                SendParticleCollision(*other, *GetGameObjectPtr());
+            if (!stillHere())
+                return;
+            raycast = GetRaycastInterface();
+            if (raycast == nullptr)
                 return;
             if (i >= particles.size())
                 break;
