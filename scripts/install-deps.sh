@@ -55,6 +55,10 @@ packages=(
   clang libfuzzer-14-dev
   # Detour: the navigation benchmark's peer and oracle, in its own program (never linked into the player)
   librecast-dev
+  # the transport's WebSocket host (libwebsockets 4.1)
+  libwebsockets-dev
+  # ENet: the transport benchmark's peer (never linked into the player)
+  libenet-dev
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/INetwork.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
@@ -94,14 +95,18 @@ namespace
 
     void CollectModuleStats(AllProfilerStats& stats)
     {
-        // A missing module leaves its part as the record held it; the
-        // networking module has no statistics to give yet.
+        // A missing module leaves its part as the record held it.
         if (IAudio* audio = GetIAudio())
             audio->GetProfilerStats(stats.audioStats);
         if (IPhysics* physics = GetIPhysics())
             physics->GetProfilerStats(stats.physicsStats);
         if (IPhysics2D* physics2D = GetIPhysics2D())
             physics2D->GetProfilerStats(stats.physics2DStats);
+        if (INetwork* network = GetINetwork())
+        {
+            network->GetProfilerStats(stats.networkOperationStats);
+            network->GetProfilerStats(stats.networkMessageStats);
+        }
     }
 
     // Runs under the profiler's frames lock, which its threads lock must not

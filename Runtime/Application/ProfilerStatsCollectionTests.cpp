@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/INetwork.h"
 #include "Runtime/Profiler/MemoryProfilerStats.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -25,14 +26,21 @@ namespace
         }
     };
 
+    struct CountingNetwork : INetwork
+    {
+        void GetProfilerStats(NetworkOperationStats& stats) override { stats.words[10] = 5; }
+        void GetProfilerStats(NetworkMessageStats& stats) override { stats.words[6] = 7; }
+    };
+
     ProfilerInformation gCollectedFrame("Tests.CollectedFrame", kGroupOther);
 
     // The 2D module swapped for a counting one, 3D physics absent.
     struct ModuleStatsFixture
     {
-        ModuleStatsFixture() : saved2D(GetIPhysics2D()), saved3D(GetIPhysics())
+        ModuleStatsFixture() : saved2D(GetIPhysics2D()), saved3D(GetIPhysics()), savedNetwork(GetINetwork())
         {
             SetIPhysics2D(&physics2D);
+            SetINetwork(&network);
             SetIPhysics(nullptr);
             NorvoProfiler::Get().ResetForTests();
             InstallProfilerStatsCollection();
@@ -43,6 +51,7 @@ namespace
             NorvoProfiler::Get().ResetForTests();
             SetIPhysics2D(saved2D);
             SetIPhysics(saved3D);
+            SetINetwork(savedNetwork);
         }
         // One profiled frame with a sample; its record, collected.
         const ProfilerFrameData* RecordOneFrame()
@@ -56,8 +65,10 @@ namespace
             return NorvoProfiler::Get().GetCurrentFrame();
         }
         Counting2DPhysics physics2D;
+        CountingNetwork network;
         IPhysics2D* saved2D;
         IPhysics* saved3D;
+        INetwork* savedNetwork;
     };
 }
 
@@ -70,6 +81,8 @@ SUITE(ProfilerStatsCollectionTests)
         CHECK_EQUAL(12, frame->m_AllStats.physics2DStats.totalBodyCount);
         CHECK_EQUAL(3, frame->m_AllStats.physics2DStats.staticShapeCount);
         CHECK_EQUAL(0, frame->m_AllStats.physicsStats.activeRigidbodies);
+        CHECK_EQUAL(5, frame->m_AllStats.networkOperationStats.words[10]);
+        CHECK_EQUAL(7, frame->m_AllStats.networkMessageStats.words[6]);
     }
 
     TEST(MemoryPart_NativeBytesLeaveOutAudioLabels_TotalsAddUp_ObjectWordsFromTheStats)

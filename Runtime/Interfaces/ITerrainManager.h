@@ -5,6 +5,7 @@ class AABB;
 class AwakeFromLoadQueue;
 namespace Norvo { class Component; }
 class Camera;
+class Mesh;
 class Object;
 struct Vector3f;
 struct RemapLightmapIndex;
@@ -38,6 +39,17 @@ public:
         (void)terrain, (void)bounds;
         return false;
     }
+    // The quad that stands for a terrain component in realtime GI; null
+    // for other components or without the module.
+    virtual Mesh* GetEnlightenProxyMesh(Norvo::Component& terrain)
+    {
+        (void)terrain;
+        return nullptr;
+    }
+    // Device loss: the terrains drop their graphics buffers, and remake
+    // them on demand after the reload.
+    virtual void UnloadTerrainsFromGfxDevice() {}
+    virtual void ReloadTerrainsToGfxDevice() {}
     // The terrain's height under the position's x and z, for terrain data
     // placed at terrainPosition; false when the object is no terrain data
     // or the position lies outside it. Called from worker threads.

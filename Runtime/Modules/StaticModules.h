@@ -8,7 +8,7 @@ struct ClassRegistrationContext;
 // and clean-up are LANDED; the others are PENDING and get empty stand-ins.
 #define NORVO_STATIC_MODULES_BY_KIND(LANDED, PENDING) \
     LANDED(UI)                                    \
-    PENDING(Lanvo)                                \
+    LANDED(Lanvo)                                 \
     LANDED(NScreen)                               \
     LANDED(NorvoWebRequest)                       \
     LANDED(Animation)                             \

@@ -96,3 +96,18 @@ struct LanvoGlobalProfile
     uint16_t ReactorMaximumSentMessages = 1024;
     uint16_t MaxPacketSize = 2000;
 };
+
+// A script's simulator settings for one connection: delays in milliseconds
+// and the loss in percent.
+struct LanvoConnectionSimulatorConfig
+{
+    LanvoConnectionSimulatorConfig(int32_t outMin, int32_t outAvg, int32_t inMin, int32_t inAvg, float loss)
+        : outMinDelay(outMin), outAvgDelay(outAvg), inMinDelay(inMin), inAvgDelay(inAvg), packetLoss(loss)
+    {
+    }
+    int32_t outMinDelay;
+    int32_t outAvgDelay;
+    int32_t inMinDelay;
+    int32_t inAvgDelay;
+    float packetLoss;
+};

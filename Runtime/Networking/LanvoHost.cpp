@@ -62,6 +62,8 @@ namespace Lanvo
 
     unsigned short Host::GetPort() const { return m_Socket ? GetSocketPort(m_Socket->GetHandle()) : 0xFFFF; }
 
+    int Host::GetSocketHandle() const { return m_Socket ? m_Socket->GetHandle() : -1; }
+
     int Host::GetSocketFamily() const { return m_Socket ? m_Socket->GetFamily() : AF_INET; }
 
     void Host::AssignConnections(NetConnection* connections, uint16_t count)

@@ -7,6 +7,7 @@
 #include "Runtime/Networking/LanvoCommunicationBus.h"
 #include "Runtime/Networking/LanvoConnections.h"
 #include "Runtime/Networking/LanvoTimer.h"
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +38,8 @@ namespace Lanvo
         // 0xFFFF without a socket.
         unsigned short GetPort() const;
         int GetSocketFamily() const;
+        // -1 without a socket.
+        int GetSocketHandle() const;
         void AssignConnections(NetConnection* connections, uint16_t count);
 
         // Reads up to budget datagrams (budget drops by the reads made), then
@@ -54,9 +57,11 @@ namespace Lanvo
         NetworkSimulator* GetSimulator() { return m_Simulator.get(); }
         void CloseConnection(NetConnection& connection);
 
-        // Messages that reached the user; stands in for the library manager's
-        // counter.
+        // Messages that reached the user.
         uint64_t IncomingMessageCount() const { return m_IncomingMessages; }
+        // The library's shared count of incoming messages, added to as they
+        // arrive; set before the reactor serves the host.
+        void SetIncomingMessageCounter(std::atomic<int32_t>* counter) { m_IncomingCounter = counter; }
         const Timer& GetTimer() const { return *m_Timer; }
 
     private:
@@ -84,6 +89,12 @@ namespace Lanvo
         void NotifyIncommingConnection(NetConnection& connection, uint16_t packetId);
         void PushConnectionStateEvent(NetConnection& connection);
         void CloseForMalformed(NetConnection& connection);
+        void CountIncoming(uint32_t delivered)
+        {
+            m_IncomingMessages += delivered;
+            if (m_IncomingCounter && delivered)
+                m_IncomingCounter->fetch_add(int32_t(delivered), std::memory_order_relaxed);
+        }
 
         void HandleTimers();
         void SendUpdate();
@@ -140,5 +151,6 @@ namespace Lanvo
         uint32_t m_RelayConnectTimeout;
         uint32_t m_RelayPingTimeout;
         uint64_t m_IncomingMessages = 0;
+        std::atomic<int32_t>* m_IncomingCounter = nullptr;
     };
 }

@@ -481,7 +481,7 @@ namespace Lanvo
             if (remaining < 3)
             {
                 printf_console("Warning: not well formed packet received; connection. Possible hack attack, connection will be closed. Connection {%d}\n", int(connection.id));
-                m_IncomingMessages += delivered;
+                CountIncoming(delivered);
                 CloseForMalformed(connection);
                 return false;
             }
@@ -490,7 +490,7 @@ namespace Lanvo
             {
                 printf_console("Warning: Received packet contains message for non-existing channel. Possible hack attack, connection will be closed. Connection {%d}, channel {%d}\n",
                                int(connection.id), int(channelIndex));
-                m_IncomingMessages += delivered;
+                CountIncoming(delivered);
                 CloseForMalformed(connection);
                 return false;
             }
@@ -504,7 +504,7 @@ namespace Lanvo
             if (!ReadMessage(data + offset, remaining, flags, message, payload, payloadLength))
             {
                 printf_console("Warning: this packet is not well formed. Possible hack attack, connection will be closed. Connection {%d}\n", int(connection.id));
-                m_IncomingMessages += delivered;
+                CountIncoming(delivered);
                 CloseForMalformed(connection);
                 return false;
             }
@@ -540,7 +540,7 @@ namespace Lanvo
             }
             DeliverEvent(connection, channel, event, message.sequence);
         }
-        m_IncomingMessages += delivered;
+        CountIncoming(delivered);
         return true;
     }
 

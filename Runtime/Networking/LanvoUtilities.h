@@ -9,7 +9,10 @@
 #include <string>
 
 struct sockaddr_in;
-class GameObject;
+namespace Norvo
+{
+    class GameObject;
+}
 
 namespace Lanvo
 {
@@ -40,7 +43,7 @@ namespace Lanvo
     // The player keeps no asset ids for network objects.
     struct LanvoAsset
     {
-        static std::string GetAssetId(const GameObject*) { return std::string(); }
+        static std::string GetAssetId(const Norvo::GameObject*) { return std::string(); }
     };
 
     template<class T>

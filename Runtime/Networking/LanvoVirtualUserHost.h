@@ -90,6 +90,12 @@ namespace Lanvo
         Host* GetHost() { return m_Host.get(); }
         int GetId() const { return m_Id; }
         void SetId(int id) { m_Id = id; }
+        // The add and remove handshake with the reactor (VirtualUserHostState);
+        // each store is followed by a full barrier.
+        int32_t GetOrderState() const { return m_OrderState.load(std::memory_order_seq_cst); }
+        void SetOrderState(int32_t state) { m_OrderState.store(state, std::memory_order_seq_cst); }
+        bool IsRemoving() const { return m_Removing != 0; }
+        void SetRemoving() { m_Removing = 1; }
         uint32_t GetHostStamp() const { return m_HostStamp; }
         const HostTopology& GetTopology() const { return m_Topology; }
         uint16_t ConnectionCount() const { return m_Topology.connectionCount; }
@@ -134,6 +140,8 @@ namespace Lanvo
         CommunicationBuses& m_Buses;
         uint32_t m_HostStamp;
         int m_Id = -1;
+        std::atomic<int32_t> m_OrderState{0};
+        int32_t m_Removing = 0;
         std::unique_ptr<UsrConnection[]> m_UsrConnections;
         std::unique_ptr<NetConnection[]> m_NetConnections;
         std::unique_ptr<UsrChannel[]> m_UsrChannels;

@@ -20,6 +20,7 @@
 class Transform;
 class BaseRenderer;
 class Camera;
+struct ParticleSystemEmitParams;
 
 class ParticleSystem : public Norvo::Component
 {
@@ -55,7 +56,7 @@ public:
     void DidModifyMesh();
 
     bool IsPlaying() const { return m_State->playing; }
-    bool IsStopped() const { return m_State->stopped; }
+    bool IsStopped() const { return !m_State->playing && m_State->stopped; }
     bool IsCulled() const { return m_State->culled; }
     size_t GetParticleCount() const { return m_Particles->array_size(); }
     ParticleSystemParticles& GetParticles(int = 0) { return *m_Particles; }
@@ -65,7 +66,75 @@ public:
     void AddParticleSystemRenderer();
     bool HasParticleSystemRenderer() const;
 
+    // Settings as scripts see them. Setters store what they are given; those
+    // that change what the system emits also leave the procedural path.
+    float GetStartDelay() const { return m_ReadOnlyState->startDelay.scalar; }
+    void SetStartDelay(float value) { m_ReadOnlyState->startDelay.SetScalar(value); }
+    bool GetLoop() const { return m_ReadOnlyState->looping; }
+    void SetLoop(bool value) { m_ReadOnlyState->looping = value; }
+    bool GetPlayOnAwake() const { return m_ReadOnlyState->playOnAwake; }
+    // Sets the flag on the whole connected tree of systems.
+    void SetPlayOnAwake(bool value);
+    int GetSimulationSpace() const { return m_ReadOnlyState->moveWithTransform ? 0 : 1; }
+    void SetSimulationSpace(int space) { m_ReadOnlyState->moveWithTransform = space == 0; }
+    int GetScalingMode() const { return m_ReadOnlyState->scalingMode; }
+    void SetScalingMode(int mode) { m_ReadOnlyState->scalingMode = mode; }
+    float GetSecPosition() const { return m_State->t; }
+    void SetSecPosition(float t) { m_State->t = t; }
+    float GetPlaybackSpeed() const { return m_ReadOnlyState->speed; }
+    void SetPlaybackSpeed(float speed) { m_ReadOnlyState->speed = speed; }
+    float GetLengthInSec() const { return m_ReadOnlyState->lengthInSec; }
+    bool GetEnableEmission() const { return m_EmissionModule.enabled; }
+    void SetEnableEmission(bool value);
+    float GetEmissionRate() const { return m_EmissionModule.GetEmissionData().rate.scalar; }
+    void SetEmissionRate(float value);
+    float GetStartSpeed() const { return m_InitialModule->startSpeed.scalar; }
+    void SetStartSpeed(float value);
+    float GetStartSize() const { return m_InitialModule->startSize.scalar; }
+    void SetStartSize(float value) { m_InitialModule->startSize.SetScalar(value); }
+    ColorRGBAf GetStartColor() const;
+    void SetStartColor(const ColorRGBAf& color);
+    float GetStartRotation() const { return m_InitialModule->startRotation.scalar; }
+    void SetStartRotation(float value) { m_InitialModule->startRotation.SetScalar(value); }
+    Vector3f GetStartRotation3D() const;
+    void SetStartRotation3D(const Vector3f& value);
+    void SetStartLifeTime(float value);
+    float GetGravityModifier() const { return m_InitialModule->gravityModifier; }
+    void SetGravityModifier(float value);
+    uint32_t GetRandomSeed() const { return m_ReadOnlyState->randomSeed; }
+    void SetRandomSeed(uint32_t seed) { m_ReadOnlyState->randomSeed = seed; }
+    int GetMaxNumParticles() const { return m_InitialModule->maxNumParticles; }
+    void SetMaxNumParticles(int count) { m_InitialModule->maxNumParticles = count; }
+
+    bool IsPaused() const { return !m_State->playing && !m_State->stopped; }
+    bool IsAlive() const { return m_State->playing || !m_State->stopped || m_Particles->array_size() != 0; }
+    // The sheet's tiles while the sheet module is on, else 1 x 1.
+    void GetNumTiles(int& x, int& y) const;
+    bool GetIsDistanceEmitter() const { return m_EmissionModule.GetEmissionData().type == ParticleSystemEmissionData::kEmissionTypeDistance; }
+    // The top-most system of the chain of game objects with systems above this one.
+    ParticleSystem* GetRootSystem();
+    static void SetPlayOnAwakeDirectChildren(ParticleSystem& system, bool value);
+
+    // Emission from scripts: count particles with the system's own modules;
+    // one particle exactly as given; count particles from a template, the
+    // modules filling what its flags leave open.
+    void Emit(int count);
+    void EmitParticleExternal(ParticleSystemParticle& particle);
+    void EmitParticlesExternal(const ParticleSystemEmitParams& params, int count);
+    // All particles replaced by the records; the first count copied out
+    // (count no more than the particle count).
+    void SetParticlesExternal(ParticleSystemParticle* records, int count);
+    void GetParticlesExternal(ParticleSystemParticle* records, int count);
+    // Optional channels on in both stores.
+    void SetUsesRotationalSpeed();
+    void SetUses3DRotation();
+    void SetUsesAxisOfRotation();
+    void SetUsesInitialVelocity();
+    void SetUsesEmitAccumulator(int count);
+
     Matrix4x4f CalculateLocalToWorldMatrix(const Transform& transform) const;
+    // localToWorld and the emitter and shape scales of the scaling mode.
+    void UpdateEmitterTransform(const Transform& transform, ParticleSystemState& state) const;
     int CalculateMaxActiveParticles() const;
     int LimitParticleCount(int n) const { return std::min(m_InitialModule->maxNumParticles, n); }
     static bool CheckSupportsProcedural(const ParticleSystem& system);

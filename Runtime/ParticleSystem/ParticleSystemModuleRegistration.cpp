@@ -26,9 +26,6 @@ void RegisterModuleClasses_ParticleSystem(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, ParticleSystem::kParticleSystemRendererClassID, "ParticleSystemRenderer");
 }
 
-// The script bindings of the particle system come with its script interface.
-void RegisterModuleICalls_ParticleSystem() {}
-
 void InitializeModule_ParticleSystem()
 {
     if (s_ParticlesModuleInterface == nullptr)

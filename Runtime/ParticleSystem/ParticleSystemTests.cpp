@@ -142,7 +142,7 @@ SUITE(ParticleSystemTests)
         CHECK_EQUAL(afterFrame, system.GetState().t);
 
         system.Stop();
-        CHECK(system.IsStopped());
+        CHECK(system.GetState().stopped);
         system.Play();
         CHECK_EQUAL(0.0F, system.GetState().t);
         CHECK_EQUAL(0, system.GetState().numLoops);

@@ -417,6 +417,26 @@ void ParticleSystem::UpdateFunction(void* data)
 // ---------------------------------------------------------------------------
 // The stages.
 
+void ParticleSystem::UpdateEmitterTransform(const Transform& transform, ParticleSystemState& state) const
+{
+    state.localToWorld = CalculateLocalToWorldMatrix(transform);
+    switch (m_ReadOnlyState->scalingMode)
+    {
+        case 0:
+            state.emitterScale = transform.GetWorldScaleLossy();
+            state.shapeScale = Vector3f(1.0F, 1.0F, 1.0F);
+            break;
+        case 1:
+            state.emitterScale = transform.GetLocalScale();
+            state.shapeScale = Vector3f(1.0F, 1.0F, 1.0F);
+            break;
+        default:
+            state.emitterScale = Vector3f(1.0F, 1.0F, 1.0F);
+            state.shapeScale = transform.GetWorldScaleLossy();
+            break;
+    }
+}
+
 void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
                              ParticleSystemState& state, float dt, bool fixedTimeStep)
 {
@@ -425,22 +445,7 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
     Transform* transform = gameObject ? gameObject->GetTransformPtr() : nullptr;
     if (transform != nullptr)
     {
-        state.localToWorld = system.CalculateLocalToWorldMatrix(*transform);
-        switch (readOnlyState.scalingMode)
-        {
-            case 0:
-                state.emitterScale = transform->GetWorldScaleLossy();
-                state.shapeScale = Vector3f(1.0F, 1.0F, 1.0F);
-                break;
-            case 1:
-                state.emitterScale = transform->GetLocalScale();
-                state.shapeScale = Vector3f(1.0F, 1.0F, 1.0F);
-                break;
-            default:
-                state.emitterScale = Vector3f(1.0F, 1.0F, 1.0F);
-                state.shapeScale = transform->GetWorldScaleLossy();
-                break;
-        }
+        system.UpdateEmitterTransform(*transform, state);
     }
 
     ParticleSystemParticles& particles = *system.m_Particles;

@@ -87,6 +87,22 @@ struct AudioStats
 };
 static_assert(sizeof(AudioStats) == 43 * sizeof(int32_t), "the record streams as 43 words");
 
+// The transport's packet counts by statistic id: word k is the incoming
+// plus the outgoing count of id k (k < 11), the rest 0.
+struct NetworkOperationStats
+{
+    int32_t words[19] = {};
+};
+static_assert(sizeof(NetworkOperationStats) == 19 * sizeof(int32_t), "the record streams as 19 words");
+
+// One connection's rates and round trip, and a few packet counts; words 0, 1,
+// 8 and 12-19 are left as they are.
+struct NetworkMessageStats
+{
+    int32_t words[20] = {};
+};
+static_assert(sizeof(NetworkMessageStats) == 20 * sizeof(int32_t), "the record streams as 20 words");
+
 // One channel group or channel of the audio snapshot: 16 words.
 struct AudioProfilerInfo
 {
@@ -155,9 +171,8 @@ struct AllProfilerStats
     DrawStats drawStats;
     PhysicsStats physicsStats;
     Physics2DStats physics2DStats;
-    // The networking module's two records (19 and 20 words) until it provides them.
-    int32_t networkOperationWords[19] = {};
-    int32_t networkMessageWords[20] = {};
+    NetworkOperationStats networkOperationStats;
+    NetworkMessageStats networkMessageStats;
     DebugStats debugStats;
     AudioStats audioStats;
     int32_t reservedBlock0[15] = {};

@@ -69,8 +69,8 @@ void AllProfilerStats::Serialize(ProfilerWordStream& stream) const
     WriteRecord(stream, drawStats);
     WriteRecord(stream, physicsStats);
     WriteRecord(stream, physics2DStats);
-    WriteRecord(stream, networkOperationWords);
-    WriteRecord(stream, networkMessageWords);
+    WriteRecord(stream, networkOperationStats);
+    WriteRecord(stream, networkMessageStats);
     WriteRecord(stream, debugStats);
     WriteRecord(stream, audioStats);
     WriteRecord(stream, reservedBlock0);
@@ -80,7 +80,7 @@ void AllProfilerStats::Serialize(ProfilerWordStream& stream) const
 bool AllProfilerStats::Deserialize(ProfilerStreamReader& reader)
 {
     return memoryStats.Deserialize(reader) && ReadRecord(reader, drawStats) && ReadRecord(reader, physicsStats) &&
-           ReadRecord(reader, physics2DStats) && ReadRecord(reader, networkOperationWords) && ReadRecord(reader, networkMessageWords) &&
+           ReadRecord(reader, physics2DStats) && ReadRecord(reader, networkOperationStats) && ReadRecord(reader, networkMessageStats) &&
            ReadRecord(reader, debugStats) && ReadRecord(reader, audioStats) && ReadRecord(reader, reservedBlock0) &&
            ReadRecord(reader, reservedBlock1);
 }

@@ -11,12 +11,18 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Graphics/Transform.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
     ProfilerInformation gFlushDirtyMarker("Terrain.FlushDirty", kGroupRender);
+    ProfilerInformation gRenderStep1Marker("Terrain.Heightmap.RenderStep1", kGroupRender);
+    ProfilerInformation gRenderStep2Marker("Terrain.Heightmap.RenderStep2", kGroupRender);
+    ProfilerInformation gRenderStep3Marker("Terrain.Heightmap.RenderStep3", kGroupRender);
     ProfilerInformation gTreesOnWillRenderMarker("Terrain.Trees.OnWillRender", kGroupRender);
 
     const uint32_t kNoLightmap = 0xFFFF, kNoLightmapYet = 0xFFFE, kLastLightmap = 0xFFFD;
@@ -45,6 +51,28 @@ namespace
     {
         // A NaN on either side counts as moved.
         return !(a.x == b.x && a.y == b.y && a.z == b.z);
+    }
+
+    bool DrawsHeightmap(const Terrain& terrain)
+    {
+        return (terrain.m_EditorRenderFlags & Terrain::kRenderHeightmap) != 0 && terrain.m_DrawHeightmap;
+    }
+
+    int LayerOf(const Terrain& terrain)
+    {
+        const Norvo::GameObject* gameObject = terrain.GetGameObjectPtr();
+        return gameObject != nullptr ? int(gameObject->GetLayer()) : 0;
+    }
+
+    // A neighbour's heightmap renderer for the camera, when it draws its
+    // heightmap and the camera already culled it.
+    TerrainRenderer* NeighborRenderer(const Terrain& terrain, int direction, const Camera& camera)
+    {
+        Terrain* neighbor = terrain.GetNeighbor(direction);
+        if (neighbor == nullptr || !DrawsHeightmap(*neighbor))
+            return nullptr;
+        TerrainRendererSet* set = neighbor->GetRenderer(camera, false);
+        return set != nullptr ? set->heightmap : nullptr;
     }
 }
 
@@ -95,14 +123,79 @@ void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameter
             PROFILER_AUTO_OBJECT(gFlushDirtyMarker, terrain);
             terrain->FlushDirty();
         }
-        if (terrain->GetRenderer(camera, true) == nullptr)
+        TerrainRendererSet* set = terrain->GetRenderer(camera, true);
+        if (set == nullptr)
             continue;
         culled.push_back(terrain);
         if (TerrainData* data = terrain->GetTerrainData())
             data->GetSplatDatabase().RecalculateBasemapIfDirty();
+        if (DrawsHeightmap(*terrain) && set->heightmap != nullptr)
+        {
+            PROFILER_AUTO_OBJECT(gRenderStep1Marker, terrain);
+            const float baseMapDistance =
+                terrain->m_EditorRenderFlags == Terrain::kRenderHeightmap ? std::numeric_limits<float>::max() : terrain->m_SplatMapDistance;
+            set->heightmap->RenderStep1(camera, terrain->m_HeightmapMaximumLOD, terrain->m_HeightmapPixelError, baseMapDistance);
+        }
     }
-    // The heightmap, detail and tree steps over the culled terrains come
-    // with their renderers; the sets are null until then.
+
+    // Every terrain has its cut before seams are enforced across borders.
+    for (Terrain* terrain : culled)
+    {
+        TerrainRendererSet* set = terrain->GetRenderer(camera, false);
+        if (set == nullptr || set->heightmap == nullptr || !DrawsHeightmap(*terrain))
+            continue;
+        set->heightmap->SetNeighbors(NeighborRenderer(*terrain, TerrainRenderer::kLeft, camera),
+                                     NeighborRenderer(*terrain, TerrainRenderer::kTop, camera),
+                                     NeighborRenderer(*terrain, TerrainRenderer::kRight, camera),
+                                     NeighborRenderer(*terrain, TerrainRenderer::kBottom, camera));
+    }
+    for (Terrain* terrain : culled)
+    {
+        TerrainRendererSet* set = terrain->GetRenderer(camera, false);
+        if (set == nullptr || set->heightmap == nullptr || !DrawsHeightmap(*terrain))
+            continue;
+        PROFILER_AUTO_OBJECT(gRenderStep2Marker, terrain);
+        set->heightmap->RenderStep2();
+    }
+
+    // Then patches are submitted. Details and trees join here with their
+    // renderers; the sets hold none yet.
+    dynamic_array<Norvo::Material*> materials(kMemTempAlloc);
+    for (Terrain* terrain : culled)
+    {
+        TerrainRendererSet* set = terrain->GetRenderer(camera, false);
+        if (set == nullptr || set->heightmap == nullptr || !DrawsHeightmap(*terrain))
+            continue;
+        PROFILER_AUTO_OBJECT(gRenderStep3Marker, terrain);
+        materials.clear();
+        terrain->GetMaterials(materials);
+        Norvo::GameObject* gameObject = terrain->GetGameObjectPtr();
+        Transform* anchor = terrain->m_ReflectionProbeUsage >= 1 && gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+        set->heightmap->RenderStep3(const_cast<Camera&>(camera), LayerOf(*terrain), terrain->m_CastShadows,
+                                    terrain->m_ReflectionProbeUsage, anchor, materials, terrain->TryGetSplatBaseMaterial());
+    }
+}
+
+Mesh* TerrainManager::GetEnlightenProxyMesh(Norvo::Component& component)
+{
+    Terrain* terrain = dynamic_cast<Terrain*>(&component);
+    return terrain != nullptr ? terrain->GetEnlightenProxyMesh() : nullptr;
+}
+
+void TerrainManager::UnloadTerrainsFromGfxDevice()
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+            if (set.heightmap != nullptr)
+                set.heightmap->UnloadFromGfxDevice();
+}
+
+void TerrainManager::ReloadTerrainsToGfxDevice()
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+            if (set.heightmap != nullptr)
+                set.heightmap->ReloadToGfxDevice();
 }
 
 void TerrainManager::CollectTreeRenderers(const Camera&, CullResults& results)
@@ -169,7 +262,7 @@ void TerrainManager::ClearLightmapsOnAllTerrains()
             continue;
         for (int type = 0; type < 2; ++type)
         {
-            terrain->SetLightmapIndex(type, -1);
+            terrain->SetLightmapIndex(-1, type);
             terrain->SetLightmapScaleOffset(type, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
         }
     }

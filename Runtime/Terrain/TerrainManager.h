@@ -35,6 +35,10 @@ public:
     bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition, const Vector3f& position,
                                float& height) const override;
 
+    Mesh* GetEnlightenProxyMesh(Norvo::Component& terrain) override;
+    // Every renderer set lets go of its device buffers; drawing rebuilds them.
+    void UnloadTerrainsFromGfxDevice() override;
+    void ReloadTerrainsToGfxDevice() override;
     // Every terrain not bound to a file loses its lightmaps.
     void ClearLightmapsOnAllTerrains();
     // In the order added, without duplicates.

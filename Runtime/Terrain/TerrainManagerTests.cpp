@@ -7,10 +7,16 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <utility>
@@ -18,10 +24,16 @@
 
 namespace
 {
-    struct TerrainManagerFixture : TestFixtureBase
+    // The default (standard) splat shaders are the fixture's own.
+    struct TerrainManagerFixture : shadertest::ShaderAssetFixture
     {
         TerrainManagerFixture() : previous(GetITerrainManager()), hooks(TerrainData::GetTerrainUserHooks())
         {
+            const char* const* names = Terrain::GetDefaultShaderNames(Terrain::kBuiltInStandard);
+            for (int i = 0; i < 3; ++i)
+                Register(Make(shadertest::ShaderText(names[i], "Properties { _MainTex (\"\", 2D) = \"\" {} } SubShader { " +
+                                                                   shadertest::PassWith("") + " }")),
+                         names[i]);
             Terrain::InstallTerrainUserHooks();
             manager = new TerrainManager();
             SetITerrainManager(manager);
@@ -31,6 +43,7 @@ namespace
         }
         ~TerrainManagerFixture() override
         {
+            QueueOf(nullptr).Clear();
             for (Norvo::GameObject* gameObject : gameObjects)
                 DestroyObjectHighLevel(gameObject, true);
             SetITerrainManager(previous);
@@ -64,6 +77,23 @@ namespace
             SceneCullingParameters parameters;
             parameters.cullingMask = mask;
             manager->CullAllTerrains(camera, parameters);
+        }
+
+        static IntermediateRenderers& QueueOf(Camera* camera)
+        {
+            IntermediateRenderers* list = camera != nullptr ? GetCameraIntermediateRenderers(*camera) : nullptr;
+            return list != nullptr ? *list : GetSceneIntermediateRenderers();
+        }
+
+        // The node renderers the camera's cull queued.
+        static std::vector<QuadTreeNodeRenderer*> Queued(Camera& camera)
+        {
+            IntermediateRenderers& queue = QueueOf(&camera);
+            std::vector<QuadTreeNodeRenderer*> queued;
+            for (size_t i = 0; i < queue.GetRendererCount(); ++i)
+                if (QuadTreeNodeRenderer* node = dynamic_cast<QuadTreeNodeRenderer*>(queue.GetSceneNodes()[i].renderer))
+                    queued.push_back(node);
+            return queued;
         }
 
         ITerrainManager* previous;
@@ -125,7 +155,18 @@ SUITE(TerrainManagerTests)
         gameObjects.push_back(made);
         CHECK_EQUAL(std::string("Terrain"), std::string(made->GetName()));
         CHECK(made->GetTransformPtr() != nullptr);
-        CHECK(made->QueryComponentImplementation(ClassIDType(Terrain::kClassID)) != nullptr);
+        Terrain* terrain = dynamic_cast<Terrain*>(made->QueryComponentImplementation(ClassIDType(Terrain::kClassID)));
+        REQUIRE CHECK(terrain != nullptr);
+        CHECK(terrain->GetTerrainData() == nullptr);
+        // Registered, but without data it has no materials to make yet.
+        CHECK(manager->GetActiveTerrain() == terrain);
+        CHECK(terrain->GetSplatMaterials() == nullptr);
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+        REQUIRE CHECK(terrain->GetSplatMaterials() != nullptr);
+        CHECK(data->HasUser(made));
+        dynamic_array<Norvo::Material*> materials(kMemTempAlloc);
+        terrain->GetMaterials(materials);
+        CHECK_EQUAL(1u, materials.size());
     }
 
     TEST_FIXTURE(TerrainManagerFixture, Cull_MakesSetsOnlyForCulledLayersAndRebuildsMovedTerrains)
@@ -256,5 +297,75 @@ SUITE(TerrainManagerTests)
             list.Unregister(filler);
         // The installed manager's entry is still there.
         CHECK(list.IsRegistered(&TerrainManager::AfterCullingOutputReady));
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, Cull_SubmitsPatchesWithTheSplatMaterialsAndUnloadDropsTheirBuffers)
+    {
+        Terrain& terrain = MakeTerrain();
+        terrain.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(0.0f, -50.0f, 0.0f));
+        Camera& camera = MakeCamera(~0u);
+        dynamic_array<Norvo::Material*> splat(kMemTempAlloc);
+        terrain.GetMaterials(splat);
+        REQUIRE CHECK_EQUAL(1u, splat.size());
+        REQUIRE CHECK(terrain.TryGetSplatBaseMaterial() != nullptr);
+
+        struct Case
+        {
+            int renderFlags;
+            bool drawHeightmap;
+            Norvo::Material* material;
+        } cases[] = {{Terrain::kRenderHeightmap, true, splat[0]}, {Terrain::kRenderAll, false, nullptr},
+                     {Terrain::kRenderTrees, true, nullptr}, {Terrain::kRenderAll, true, terrain.TryGetSplatBaseMaterial()}};
+        for (const Case& c : cases)
+        {
+            terrain.m_EditorRenderFlags = c.renderFlags;
+            terrain.m_DrawHeightmap = c.drawHeightmap;
+            terrain.m_SplatMapDistance = 1.0f;
+            Cull(camera, ~0u);
+            const std::vector<QuadTreeNodeRenderer*> queued = Queued(camera);
+            CHECK_EQUAL(c.material != nullptr, !queued.empty());
+            for (QuadTreeNodeRenderer* node : queued)
+                CHECK_EQUAL(c.material->GetInstanceID(), node->GetMaterial(0).GetInstanceID());
+            QueueOf(&camera).Clear();
+        }
+
+        Cull(camera, ~0u);
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        for (QuadTreeNodeRenderer* node : Queued(camera))
+            node->Render(0, channels);
+        TerrainRendererSet* set = terrain.GetRenderer(camera, false);
+        REQUIRE CHECK(set != nullptr && set->heightmap != nullptr);
+        CHECK(set->heightmap->Root().vertexBuffer != nullptr);
+        manager->UnloadTerrainsFromGfxDevice();
+        CHECK(set->heightmap->Root().vertexBuffer == nullptr);
+        CHECK_EQUAL(0u, set->heightmap->GetPooledVertexBufferCount());
+        manager->ReloadTerrainsToGfxDevice();
+        for (QuadTreeNodeRenderer* node : Queued(camera))
+            node->Render(0, channels);
+        CHECK(set->heightmap->Root().vertexBuffer != nullptr);
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, Cull_HandsEachTerrainItsDrawnNeighboursRenderers)
+    {
+        Terrain& left = MakeTerrain();
+        Terrain& right = MakeTerrain();
+        right.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+        left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+        right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+        Camera& camera = MakeCamera(~0u);
+        Cull(camera, ~0u);
+        TerrainRendererSet* leftSet = left.GetRenderer(camera, false);
+        TerrainRendererSet* rightSet = right.GetRenderer(camera, false);
+        REQUIRE CHECK(leftSet != nullptr && rightSet != nullptr);
+        CHECK(leftSet->heightmap->GetNeighbor(TerrainRenderer::kRight) == rightSet->heightmap);
+        CHECK(rightSet->heightmap->GetNeighbor(TerrainRenderer::kLeft) == leftSet->heightmap);
+        CHECK(leftSet->heightmap->GetNeighbor(TerrainRenderer::kLeft) == nullptr);
+
+        // A neighbour that hides its heightmap is the terrain's outer border.
+        right.m_DrawHeightmap = false;
+        QueueOf(&camera).Clear();
+        Cull(camera, ~0u);
+        CHECK(leftSet->heightmap->GetNeighbor(TerrainRenderer::kRight) == nullptr);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/TriStripper.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -21,12 +22,30 @@ TerrainRenderer::~TerrainRenderer()
     for (QuadTreeNode& node : m_Nodes)
         RemoveMesh(node);
     DeleteBuffers();
+    UnregisterLive(m_Serial);
+}
+
+MeshVertexFormat* TerrainRenderer::GetPatchMeshVertexFormat()
+{
+    if (m_PatchVertexFormat != nullptr)
+        return m_PatchVertexFormat;
+    // Position, normal and one texture coordinate, read as both sets.
+    VertexChannelsInfo channels;
+    channels.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    channels.channels[kShaderChannelNormal] = ChannelInfo{0, uint8_t(kNormalOffset), kChannelFormatFloat, 3};
+    channels.channels[kShaderChannelTexCoord0] = ChannelInfo{0, uint8_t(kUVOffset), kChannelFormatFloat, 2};
+    channels.channels[kShaderChannelTexCoord1] = ChannelInfo{0, uint8_t(kUVOffset), kChannelFormatFloat, 2};
+    m_PatchVertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(channels);
+    return m_PatchVertexFormat;
 }
 
 int TerrainRenderer::NeighborDataID(int direction) const
 {
+    // A neighbour dropped since it was handed over reads as the border.
     const TerrainRenderer* neighbor = m_Neighbors[direction];
-    return neighbor != nullptr ? neighbor->m_TerrainData.GetInstanceID() : 0;
+    if (neighbor == nullptr || FindLive(m_NeighborSerials[direction]) != neighbor)
+        return 0;
+    return neighbor->m_TerrainData.GetInstanceID();
 }
 
 GfxBuffer* TerrainRenderer::GetPatchVertexStream(int x, int y, int level, unsigned int* vertexCount)
@@ -150,4 +169,5 @@ void TerrainRenderer::UnloadFromGfxDevice()
         node.flags |= kBufferFlags;
     }
     DeleteBuffers();
+    m_PatchVertexFormat = nullptr;
 }

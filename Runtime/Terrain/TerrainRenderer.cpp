@@ -2,21 +2,47 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
 
 namespace
 {
     // Levels past this would overflow the patch counts; the height map never
     // has more than 11.
     const int kMaxLevels = 14;
+
+    // Live renderers by serial; main thread only.
+    std::unordered_map<uint32_t, TerrainRenderer*>& LiveRenderers()
+    {
+        static std::unordered_map<uint32_t, TerrainRenderer*> live;
+        return live;
+    }
+    uint32_t gNextSerial = 0;
 }
 
 TerrainRenderer::TerrainRenderer(int, PPtr<TerrainData> terrainData, const Vector3f& position)
     : m_PatchBufferPool(kMemTerrain), m_Nodes(kMemTerrain), m_Position(position), m_TerrainData(terrainData)
 {
+    // 0 stays "no renderer".
+    m_Serial = ++gNextSerial == 0 ? ++gNextSerial : gNextSerial;
+    LiveRenderers()[m_Serial] = this;
     ReloadAll();
+}
+
+void TerrainRenderer::UnregisterLive(uint32_t serial)
+{
+    LiveRenderers().erase(serial);
+}
+
+TerrainRenderer* TerrainRenderer::FindLive(uint32_t serial)
+{
+    auto found = LiveRenderers().find(serial);
+    return found != LiveRenderers().end() ? found->second : nullptr;
 }
 
 TerrainData* TerrainRenderer::GetTerrainData() const
@@ -30,6 +56,8 @@ void TerrainRenderer::SetNeighbors(TerrainRenderer* left, TerrainRenderer* top, 
     m_Neighbors[kTop] = top;
     m_Neighbors[kRight] = right;
     m_Neighbors[kBottom] = bottom;
+    for (int d = 0; d < 4; ++d)
+        m_NeighborSerials[d] = m_Neighbors[d] != nullptr ? m_Neighbors[d]->m_Serial : 0;
 }
 
 size_t TerrainRenderer::IndexOf(int x, int y, int level) const
@@ -67,10 +95,19 @@ void TerrainRenderer::RebuildNodes()
     }
 }
 
-void TerrainRenderer::ReloadAll()
+void TerrainRenderer::CleanupMeshes()
 {
     for (QuadTreeNode& node : m_Nodes)
+    {
+        if (node.state == QuadTreeNode::kRendered)
+            RemoveMesh(node);
         node.state = node.previousState = QuadTreeNode::kHidden;
+    }
+}
+
+void TerrainRenderer::ReloadAll()
+{
+    CleanupMeshes();
     if (TerrainData* data = GetTerrainData())
         m_Levels = std::clamp(data->GetHeightmap().GetLevels(), 0, kMaxLevels);
     RebuildNodes();
@@ -266,4 +303,106 @@ int TerrainRenderer::CalculateEdgeMask(const QuadTreeNode& node)
             mask |= 1 << direction;
     }
     return mask;
+}
+
+void TerrainRenderer::RenderStep3(Camera& camera, int layer, bool castShadows, int reflectionProbeUsage,
+                                  Transform* probeAnchor, const dynamic_array<Norvo::Material*>& materials,
+                                  Norvo::Material* baseMaterial)
+{
+    if (GetTerrainData() == nullptr || m_Nodes.empty())
+        return;
+    QuadTreeNodeParameters parameters;
+    parameters.camera = &camera;
+    parameters.layer = layer;
+    parameters.castShadows = castShadows;
+    parameters.reflectionProbeUsage = reflectionProbeUsage;
+    parameters.probeAnchor = probeAnchor;
+    parameters.materials = &materials;
+    parameters.baseMaterial = baseMaterial;
+    RecursiveRenderMeshes(Root(), parameters);
+}
+
+void TerrainRenderer::RecursiveRenderMeshes(QuadTreeNode& node, const QuadTreeNodeParameters& parameters)
+{
+    const int previous = node.previousState;
+    if (node.state == QuadTreeNode::kRendered)
+    {
+        const bool rebuild = previous != QuadTreeNode::kRendered || node.maxError >= std::numeric_limits<float>::infinity();
+        BuildRenderer(node, rebuild, CalculateEdgeMask(node));
+        Matrix4x4f matrix;
+        matrix.SetTranslate(m_Position);
+        if ((node.flags & QuadTreeNode::kNear) != 0)
+        {
+            for (Norvo::Material* material : *parameters.materials)
+                CreateQuadTreeNodeRenderer(node, matrix, material, parameters);
+        }
+        else
+        {
+            CreateQuadTreeNodeRenderer(node, matrix, parameters.baseMaterial, parameters);
+        }
+        if (previous == QuadTreeNode::kSplit)
+            for (int i = 0; i < 4; ++i)
+                if (QuadTreeNode* child = FindChild(node, i))
+                    RecursiveRemoveMeshes(*child);
+    }
+    else if (node.state == QuadTreeNode::kSplit)
+    {
+        if (previous == QuadTreeNode::kRendered)
+            RemoveMesh(node);
+        for (int i = 0; i < 4; ++i)
+            if (QuadTreeNode* child = FindChild(node, i))
+                RecursiveRenderMeshes(*child, parameters);
+    }
+    else
+    {
+        if (previous == QuadTreeNode::kRendered)
+            RemoveMesh(node);
+        else if (previous == QuadTreeNode::kSplit)
+            for (int i = 0; i < 4; ++i)
+                if (QuadTreeNode* child = FindChild(node, i))
+                    RecursiveRemoveMeshes(*child);
+    }
+    node.previousState = node.state;
+}
+
+void TerrainRenderer::RecursiveRemoveMeshes(QuadTreeNode& node)
+{
+    if (node.previousState == QuadTreeNode::kHidden)
+        return;
+    if (node.previousState == QuadTreeNode::kRendered)
+        RemoveMesh(node);
+    else
+        for (int i = 0; i < 4; ++i)
+            if (QuadTreeNode* child = FindChild(node, i))
+                RecursiveRemoveMeshes(*child);
+    node.previousState = QuadTreeNode::kHidden;
+}
+
+void TerrainRenderer::BuildRenderer(QuadTreeNode& node, bool rebuild, int edgeMask)
+{
+    if (rebuild)
+    {
+        if (TerrainData* data = GetTerrainData())
+            node.localBounds = data->GetHeightmap().GetBounds(node.x, node.y, node.level);
+        node.flags |= QuadTreeNode::kVerticesDirty;
+    }
+    if (edgeMask != node.edgeMask)
+    {
+        node.edgeMask = edgeMask;
+        node.flags |= QuadTreeNode::kIndicesDirty;
+    }
+}
+
+void TerrainRenderer::CreateQuadTreeNodeRenderer(QuadTreeNode& node, const Matrix4x4f& matrix, Norvo::Material* material,
+                                                 const QuadTreeNodeParameters& parameters)
+{
+    QuadTreeNodeRenderer* renderer = new QuadTreeNodeRenderer();
+    if (renderer == nullptr)
+        return;
+    renderer->Initialize(matrix, node.localBounds, PPtr<Norvo::Material>(material), parameters.layer,
+                         parameters.castShadows ? kShadowCastingTwoSided : kShadowCastingOff, true);
+    renderer->Setup(this, &node, parameters.reflectionProbeUsage, parameters.probeAnchor);
+    renderer->SetLightmapParams(uint16_t(m_LightmapIndices & 0xFFFFu), m_LightmapST[0], 0);
+    renderer->SetLightmapParams(uint16_t(m_LightmapIndices >> 16), m_LightmapST[1], 1);
+    AddIntermediateRenderer(renderer, parameters.camera);
 }

@@ -1,9 +1,18 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -69,8 +78,210 @@ namespace
     };
 }
 
+namespace
+{
+    // Step 3 on a camera, reading back the node renderers it queued.
+    struct NodeRendererFixture : PatchBufferFixture
+    {
+        NodeRendererFixture()
+        {
+            channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+            channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+            channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord);
+            materials.push_back(NewTestObject<Norvo::Material>(true));
+            materials.push_back(NewTestObject<Norvo::Material>(true));
+        }
+        ~NodeRendererFixture() override { Queue().Clear(); }
+
+        IntermediateRenderers& Queue()
+        {
+            IntermediateRenderers* list = GetCameraIntermediateRenderers(camera);
+            return list != nullptr ? *list : GetSceneIntermediateRenderers();
+        }
+
+        std::vector<QuadTreeNodeRenderer*> Queued()
+        {
+            std::vector<QuadTreeNodeRenderer*> queued;
+            IntermediateRenderers& list = Queue();
+            for (size_t i = 0; i < list.GetRendererCount(); ++i)
+                if (QuadTreeNodeRenderer* node = dynamic_cast<QuadTreeNodeRenderer*>(list.GetSceneNodes()[i].renderer))
+                    queued.push_back(node);
+            return queued;
+        }
+
+        // The far corner of the map, high above: the whole map is one patch
+        // unless maxLOD says otherwise.
+        void Submit(TerrainRenderer& target, int maxLOD, float baseMapDistance)
+        {
+            Queue().Clear();
+            target.SelectLevels(Vector3f(1000, 1000, 1000), 1.0f, maxLOD, baseMapDistance);
+            target.RenderStep2();
+            target.RenderStep3(camera, 5, true, 1, nullptr, materials, base);
+        }
+
+        // The stream count of every draw, in order.
+        std::vector<int> DrawnStreamCounts() const
+        {
+            std::vector<int> counts;
+            for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+            {
+                if (std::string(entry.operation) != "DrawBuffers")
+                    continue;
+                std::stringstream arguments(entry.arguments);
+                std::string field;
+                for (int i = 0; i < 3 && std::getline(arguments, field, ','); ++i) {}
+                counts.push_back(std::stoi(field));
+            }
+            return counts;
+        }
+
+        Camera& camera = *NewTestObject<Camera>(true);
+        ChannelAssigns channels;
+        dynamic_array<Norvo::Material*> materials{kMemTempAlloc};
+        Norvo::Material* base = NewTestObject<Norvo::Material>(true);
+    };
+}
+
 SUITE(TerrainRendererTests)
 {
+    TEST_FIXTURE(NodeRendererFixture, Step3_QueuesOneRendererPerSplatMaterialNearAndTheBaseMapFar)
+    {
+        renderer.SetLightmapIndices(3u | (5u << 16));
+        renderer.SetLightmapScaleOffset(1, Vector4f(2.0f, 2.0f, 0.5f, 0.5f));
+        struct Case
+        {
+            float baseMapDistance;
+            std::vector<Norvo::Material*> drawnWith;
+        } cases[] = {{0.0f, {base}}, {std::numeric_limits<float>::max(), {materials[0], materials[1]}}};
+        for (const Case& c : cases)
+        {
+            Submit(renderer, 2, c.baseMapDistance);
+            const std::vector<QuadTreeNodeRenderer*> queued = Queued();
+            REQUIRE CHECK_EQUAL(c.drawnWith.size(), queued.size());
+            for (size_t i = 0; i < queued.size(); ++i)
+            {
+                CHECK_EQUAL(c.drawnWith[i]->GetInstanceID(), queued[i]->GetMaterial(0).GetInstanceID());
+                CHECK(queued[i]->GetNode() == &renderer.Root());
+                CHECK_EQUAL(5, queued[i]->GetLayer());
+                CHECK_EQUAL(int(kShadowCastingTwoSided), int(queued[i]->GetShadowCastingMode()));
+                CHECK_EQUAL(1, queued[i]->GetReflectionProbeUsage());
+                CHECK_EQUAL(3u | (5u << 16), queued[i]->GetLightmapIndices().AsUInt32());
+                CHECK(queued[i]->GetLightmapST(kDynamicLightmap) == Vector4f(2.0f, 2.0f, 0.5f, 0.5f));
+            }
+        }
+    }
+
+    TEST_FIXTURE(NodeRendererFixture, NodeRenderer_FirstDrawMakesBothBuffersAndBindsOneStream)
+    {
+        Submit(renderer, 2, 0.0f);
+        const std::vector<QuadTreeNodeRenderer*> queued = Queued();
+        REQUIRE CHECK_EQUAL(1u, queued.size());
+        QuadTreeNode& root = renderer.Root();
+        CHECK(root.vertexBuffer == nullptr && root.indexBuffer == nullptr);
+        CHECK_EQUAL(15, root.edgeMask);
+
+        queued[0]->Render(0, channels);
+        CHECK(root.vertexBuffer != nullptr && root.indexBuffer != nullptr);
+        CHECK_EQUAL(0, root.flags & (QuadTreeNode::kVerticesDirty | QuadTreeNode::kIndicesDirty));
+        CHECK(DrawnStreamCounts() == std::vector<int>({1}));
+        CHECK_EQUAL(1536u, root.indexCount);
+        CHECK_EQUAL(289u, root.vertexCount);
+
+        // The same patch drawn the next frame keeps its buffers.
+        Submit(renderer, 2, 0.0f);
+        REQUIRE CHECK_EQUAL(1u, Queued().size());
+        Queued()[0]->Render(0, channels);
+        CHECK_EQUAL(1u, device.CountOf("CreateVertexBuffer"));
+        CHECK_EQUAL(2u, device.CountOf("UpdateBuffer"));
+        CHECK_EQUAL(2u, device.CountOf("DrawBuffers"));
+    }
+
+    TEST_FIXTURE(NodeRendererFixture, Step3_ASplitPatchGivesItsBufferBackBeforeTheChildrenDraw)
+    {
+        // Pending errors refine as far as maxLOD allows.
+        TerrainRenderer pending(0, PPtr<TerrainData>(&Data(true)), Vector3f(0, 0, 0));
+        Submit(pending, 2, 0.0f);
+        REQUIRE CHECK_EQUAL(1u, Queued().size());
+        Queued()[0]->Render(0, channels);
+        GfxBuffer* rootBuffer = pending.Root().vertexBuffer;
+        REQUIRE CHECK(rootBuffer != nullptr);
+
+        Submit(pending, 1, 0.0f);
+        CHECK(pending.Root().vertexBuffer == nullptr);
+        CHECK_EQUAL(1u, pending.GetPooledVertexBufferCount());
+        const std::vector<QuadTreeNodeRenderer*> queued = Queued();
+        REQUIRE CHECK_EQUAL(4u, queued.size());
+        queued[0]->Render(0, channels);
+        CHECK(queued[0]->GetNode()->vertexBuffer == rootBuffer);
+        CHECK_EQUAL(1u, device.CountOf("CreateVertexBuffer"));
+
+        // Back to the root: the drawn child's buffer returns to the pool.
+        Submit(pending, 2, 0.0f);
+        CHECK(pending.GetNode(0, 0, 1)->vertexBuffer == nullptr);
+        CHECK_EQUAL(1u, pending.GetPooledVertexBufferCount());
+    }
+
+    TEST_FIXTURE(NodeRendererFixture, NodeRenderer_ASecondaryMeshAddsItsStreamsAfterThePatch)
+    {
+        Mesh* colors = NewTestObject<Mesh>(true);
+        std::vector<Vector3f> positions(289, Vector3f(0, 0, 0));
+        std::vector<ColorRGBA32> tints(289, ColorRGBA32(255, 0, 0, 255));
+        colors->SetVertices(positions.data(), positions.size());
+        colors->SetColors(tints.data(), tints.size());
+        Submit(renderer, 2, 0.0f);
+        REQUIRE CHECK_EQUAL(1u, Queued().size());
+        ChannelAssigns withColor = channels;
+        withColor.Bind(kShaderChannelColor, kVertexCompColor);
+        Queued()[0]->RenderWithSecondaryMesh(withColor, colors);
+        Queued()[0]->RenderWithSecondaryMesh(withColor, nullptr);
+        // Without the mesh, the colour comes from the device's default stream.
+        CHECK(DrawnStreamCounts() == std::vector<int>({2, 2}));
+        Queued()[0]->Render(0, channels);
+        CHECK(DrawnStreamCounts() == std::vector<int>({2, 2, 1}));
+    }
+
+    TEST_FIXTURE(NodeRendererFixture, PatchVertices_BesideANeighbourDroppedSinceTheCullReadTheBorder)
+    {
+        std::unique_ptr<TerrainRenderer> right(new TerrainRenderer(0, PPtr<TerrainData>(&data), Vector3f(64, 0, 0)));
+        renderer.SetNeighbors(nullptr, nullptr, right.get(), nullptr);
+        Submit(renderer, 2, 0.0f);
+        REQUIRE CHECK_EQUAL(1u, Queued().size());
+        right.reset();
+        Queued()[0]->Render(0, channels);
+        CHECK(renderer.Root().vertexBuffer != nullptr);
+        CHECK_EQUAL(1u, device.CountOf("DrawBuffers"));
+    }
+
+    TEST(NodeRendererPool_OutlivesItsLastQueuedRenderer)
+    {
+        QuadTreeNodeRenderer* queued = new QuadTreeNodeRenderer();
+        REQUIRE CHECK(queued != nullptr);
+        const size_t live = QuadTreeNodeRenderer::GetLiveCount();
+        // Shut-down while a renderer is still queued: no new ones, and the
+        // queued one is still freed into live memory.
+        QuadTreeNodeRenderer::StaticDestroy();
+        CHECK(new QuadTreeNodeRenderer() == nullptr);
+        delete queued;
+        CHECK_EQUAL(live - 1, QuadTreeNodeRenderer::GetLiveCount());
+        QuadTreeNodeRenderer::StaticInitialize();
+        QuadTreeNodeRenderer* next = new QuadTreeNodeRenderer();
+        CHECK(next != nullptr);
+        delete next;
+    }
+
+    TEST_FIXTURE(NodeRendererFixture, NodeRenderer_OfADestroyedTerrainRendererDrawsNothing)
+    {
+        std::unique_ptr<TerrainRenderer> gone(new TerrainRenderer(0, PPtr<TerrainData>(&data), Vector3f(0, 0, 0)));
+        Submit(*gone, 2, 0.0f);
+        const std::vector<QuadTreeNodeRenderer*> queued = Queued();
+        REQUIRE CHECK_EQUAL(1u, queued.size());
+        gone.reset();
+        CHECK(queued[0]->GetTerrainRenderer() == nullptr);
+        queued[0]->Render(0, channels);
+        CHECK_EQUAL(0u, device.CountOf("DrawBuffers"));
+        CHECK_EQUAL(0u, device.CountOf("CreateVertexBuffer"));
+    }
+
     TEST_FIXTURE(TerrainRendererFixture, MaximumLOD_BoundsTheCutOfPendingErrors)
     {
         TerrainData& data = Data(true);

@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -38,7 +39,6 @@
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
     X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(Terrain, 218, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
@@ -177,10 +177,10 @@ void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
 {
     RegisterClass_TerrainData();
     ValidateRegisteredClassID(context, 156, "TerrainData");
-    RegisterClass_Tree();
-    ValidateRegisteredClassID(context, 193, "Tree");
     RegisterClass_Terrain();
     ValidateRegisteredClassID(context, 218, "Terrain");
+    RegisterClass_Tree();
+    ValidateRegisteredClassID(context, 193, "Tree");
 }
 
 void RegisterModuleClasses_AI(ClassRegistrationContext& context)

@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/ParticleSystem/ParticleSystemEmitParams.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <atomic>
@@ -65,6 +66,79 @@ void InitialModule::Start(const ParticleSystemReadOnlyState& readOnlyState, cons
         particles.agePercent[i] = 0.0F;
         particles.invStartLifetime[i] = lifetime > Vector3f::epsilon ? 1.0F / lifetime : 100000.0F;
         WriteCommonStartValues(state, particles, i, u, draws.size, draws.color, seed, draws.rotationFraction, rotation3D);
+    }
+}
+
+void InitialModule::StartExternal(const ParticleSystemReadOnlyState&, const ParticleSystemState&,
+                                  const ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix,
+                                  const ParticleSystemEmitParams& params, ParticleSystemParticle* records, size_t count)
+{
+    // Flag by flag, record by record: the draws follow which flags are clear.
+    if (!params.positionSet)
+    {
+        const Vector3f position = emitterMatrix.GetPosition();
+        for (size_t i = 0; i < count; ++i)
+            records[i].position = position;
+    }
+    if (!params.velocitySet)
+    {
+        const Vector3f direction = emitterMatrix.MultiplyVector3(Vector3f(0.0F, 0.0F, 1.0F));
+        for (size_t i = 0; i < count; ++i)
+            records[i].velocity = direction;
+    }
+    if (!params.axisOfRotationSet && particles.usesAxisOfRotation)
+    {
+        for (size_t i = 0; i < count; ++i)
+            records[i].axisOfRotation = Vector3f(0.0F, 0.0F, 1.0F);
+    }
+    if (!params.rotationSet)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float z = startRotation.Evaluate(0.0F, RandomWordFraction(m_Random.Get()));
+            if (particles.uses3DRotation)
+            {
+                const float x = startRotationX.Evaluate(0.0F, RandomWordFraction(m_Random.Get()));
+                const float y = startRotationY.Evaluate(0.0F, RandomWordFraction(m_Random.Get()));
+                const float z3 = startRotation.Evaluate(0.0F, RandomWordFraction(m_Random.Get()));
+                records[i].rotation = Vector3f(x, y, z3);
+            }
+            else
+                records[i].rotation = Vector3f(0.0F, 0.0F, z);
+        }
+    }
+    if (!params.rotationalSpeedSet)
+    {
+        for (size_t i = 0; i < count; ++i)
+            records[i].rotationalSpeed = Vector3f(0.0F, 0.0F, 0.0F);
+    }
+    if (!params.startSizeSet)
+    {
+        for (size_t i = 0; i < count; ++i)
+            records[i].size = PositiveOrZero(startSize.Evaluate(0.0F, RandomWordFraction(m_Random.Get())));
+    }
+    if (!params.startColorSet)
+    {
+        for (size_t i = 0; i < count; ++i)
+            records[i].color = startColor.Evaluate(0.0F, RandomWordByte(m_Random.Get()));
+    }
+    if (!params.randomSeedSet)
+    {
+        for (size_t i = 0; i < count; ++i)
+            records[i].randomSeed = m_Random.Get();
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (params.startLifetimeSet)
+        {
+            records[i].lifetime = records[i].startLifetime;
+            continue;
+        }
+        float lifetime = startLifetime.Evaluate(0.0F, RandomWordFraction(m_Random.Get()));
+        if (!(lifetime > 1e-5F))
+            lifetime = 1e-5F;
+        records[i].startLifetime = lifetime;
+        records[i].lifetime = lifetime;
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 
 class ParticleSystemParticles;
+struct ParticleSystemEmitParams;
+struct ParticleSystemParticle;
 
 class InitialModule : public ParticleSystemModule
 {
@@ -44,6 +46,11 @@ public:
     // emitted at cycle time t; five draws per particle.
     void Start(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
                ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix, size_t first, float t);
+    // Fills what the flags of a script emission leave open in count
+    // records (each a copy of the template), at normalised time 0.
+    void StartExternal(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,
+                       const ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix,
+                       const ParticleSystemEmitParams& params, ParticleSystemParticle* records, size_t count);
     // Appends the particles of a past emission that are still alive, in
     // emission order, aged by the time since.
     void GenerateProcedural(const ParticleSystemReadOnlyState& readOnlyState, const ParticleSystemState& state,

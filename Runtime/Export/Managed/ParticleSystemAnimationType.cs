@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum ParticleSystemAnimationType
+    {
+        WholeSheet = 0,
+        SingleRow = 1
+    }
+}

@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum ParticleSystemCollisionType
+    {
+        Planes = 0,
+        World = 1
+    }
+}

@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum ParticleSystemEmissionType
+    {
+        Time = 0,
+        Distance = 1
+    }
+}

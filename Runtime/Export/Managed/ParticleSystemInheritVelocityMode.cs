@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum ParticleSystemInheritVelocityMode
+    {
+        Initial = 0,
+        Current = 1
+    }
+}

@@ -1,0 +1,8 @@
+namespace NorvoEngine
+{
+    public enum ParticleSystemSimulationSpace
+    {
+        Local = 0,
+        World = 1
+    }
+}

@@ -1,0 +1,139 @@
+// The transport's script calls from a script: thread and library checks,
+// the scene ids, the configuration wrappers and the byte-array bounds.
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Interfaces/INetwork.h"
+#include "Runtime/Networking/Bindings/LanvoBindings.h"
+#include "Runtime/Networking/Bindings/LanvoManager.h"
+#include "Runtime/Networking/Bindings/LanvoScriptingUpdater.h"
+#include "Runtime/Networking/LanvoConnectionConfig.h"
+#include "Runtime/Profiler/ProfilerStats.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+
+#include <string>
+
+namespace lanvobindingstests
+{
+    using namespace runtimebindingstest;
+
+    const char kNotStarted[] =
+        "System.NullReferenceException: Before using the library you should call Init() and do not forget to call Shutdown() afterwards";
+
+    struct LanvoBindingsFixture : scriptframetest::ScriptFrameFixture
+    {
+        LanvoBindingsFixture()
+        {
+            ExportLanvoworkingBindings();
+            scope.Reload();
+        }
+        ~LanvoBindingsFixture() override { LanvoManager::Cleanup(); }
+
+        template<class... Adders>
+        std::string Probe(const char* scenario, Adders... adders)
+        {
+            return ProbeOf("LanvoBindingProbe", scenario, adders...);
+        }
+
+        MonoObject* Made(const char* scenario, int argument = -1)
+        {
+            ScriptingInvocation call(scriptmanagertest::GameClass("", "LanvoBindingProbe"), scenario);
+            if (argument >= 0)
+                call.arguments.AddInt(argument);
+            return call.Invoke();
+        }
+    };
+
+SUITE(LanvoBindingsTests)
+{
+    TEST(Registration_TablesHoldEveryCallOnce)
+    {
+        size_t configCount = 0, transportCount = 0;
+        const bindings::ICallEntry* config = lanvobindings::ConfigCalls(configCount);
+        const bindings::ICallEntry* transport = lanvobindings::TransportCalls(transportCount);
+        CHECK_EQUAL(38u, configCount);
+        CHECK_EQUAL(45u, transportCount);
+        CHECK_EQUAL(std::string("NorvoEngine.Networking.ConnectionSimulatorConfig::.ctor"), config[0].name);
+        CHECK_EQUAL(std::string("NorvoEngine.Networking.NetworkTransport::InitWithNoParameters"), transport[0].name);
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, BeforeInit_IsNotStartedAndCallsRaise)
+    {
+        CHECK_EQUAL(std::string("False ") + kNotStarted, Probe("BeforeInit"));
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, WorkerThread_RaisesTheMainThreadTextWithTheMethodName)
+    {
+        logtest::LogCapture capture;
+        std::string seen = Probe("FromWorkerThread");
+        CHECK_EQUAL(0u, seen.find("System.ArgumentException: GetNextSceneId can only be called from the main thread.\n"));
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, SceneIds_CountFromOneAndJumpPastAnAddedId)
+    {
+        CHECK_EQUAL("1 2 3 11 12", Probe("SceneIds"));
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, Lifecycle_KeepsTheFirstConfigurationUntilShutdown)
+    {
+        CHECK_EQUAL("True 2000 2000 False 1200", Probe("Lifecycle"));
+        CHECK(GetINetwork() == nullptr);
+        CHECK(gPlayerLoopCallbacks.LanvoUpdate == nullptr);
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, Channels_AreCheckedAgainstTheChannelCount)
+    {
+        logtest::LogCapture capture;
+        std::string seen = Probe("Channels");
+        CHECK_EQUAL("0 2 6 0 System.IndexOutOfRangeException: requested channel greater than channel size | "
+                    "System.IndexOutOfRangeException: PacketSize is too small | 0",
+                    seen);
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, Wrappers_StoreTheirValuesAndTruncateTheConnectionCount)
+    {
+        MonoObject* config = Made("FlaggedConfig");
+        const LanvoConnectionConfig* native = bindings::IntPtrFieldOf<LanvoConnectionConfig>(config);
+        REQUIRE CHECK(native != nullptr);
+        CHECK_EQUAL(1, int(native->IsAcksLong));
+        CHECK_EQUAL(1, int(native->UsePlatformSpecificProtocols));
+        CHECK_EQUAL(77u, native->PingTimeout);
+        MonoObject* topology = Made("Topology", 70000);
+        const LanvoHostTopology* nativeTopology = bindings::IntPtrFieldOf<LanvoHostTopology>(topology);
+        REQUIRE CHECK(nativeTopology != nullptr);
+        CHECK_EQUAL(4464, int(nativeTopology->MaxDefaultConnections));
+        // The topology copied the configuration before it was disposed.
+        CHECK_EQUAL(77u, nativeTopology->DefaultConfig.PingTimeout);
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, DisposedWrappers_RaiseGetRef)
+    {
+        CHECK_EQUAL("System.NullReferenceException: GetRef | System.NullReferenceException: GetRef | "
+                    "System.NullReferenceException: GetRef",
+                    Probe("Disposed"));
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, Hosts_RefuseMissingTopologyAndShortArrays)
+    {
+        logtest::LogCapture capture;
+        CHECK_EQUAL("System.NullReferenceException: topology is not defined | 0 | False 8 False 8 | 3 8 3 0 | '' 1",
+                    Probe("Hosts"));
+        CHECK(capture.Text().find("SendWrapper: the byte array is missing or shorter than the size {5}") != std::string::npos);
+    }
+
+    TEST_FIXTURE(LanvoBindingsFixture, PacketStat_ReachesTheProfilerThroughTheNetworkInterface)
+    {
+        CHECK_EQUAL("set", Probe("PacketStat"));
+        INetwork* network = GetINetwork();
+        REQUIRE CHECK(network != nullptr);
+        NetworkMessageStats stats;
+        network->GetProfilerStats(stats);
+        CHECK_EQUAL(7, stats.words[6]);
+        CHECK(gPlayerLoopCallbacks.LanvoUpdate == &LanvoUpdate::Forward);
+        // The test game has no networking assembly: the update finds nothing to call.
+        CHECK(!Lanvo::ScriptingUpdater::Get().HasMethod());
+        LanvoUpdate::Forward();
+    }
+}
+}

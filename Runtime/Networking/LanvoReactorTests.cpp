@@ -1,0 +1,86 @@
+#include <UnitTest++/UnitTest++.h>
+#include "PlatformDependent/OSX/TimeSinceStartup.h"
+#include "Runtime/Networking/LanvoConnectionConfig.h"
+#include "Runtime/Networking/LanvoReactor.h"
+#include "Runtime/Networking/LanvoUtilities.h"
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace lanvoreactortests
+{
+    Lanvo::GlobalConfig ConfigWithModel(uint8_t model, uint32_t awake = 10)
+    {
+        LanvoGlobalProfile profile;
+        profile.ReactorModel = model;
+        profile.ThreadAwakeTimeout = awake;
+        return Lanvo::GlobalConfig(profile);
+    }
+
+    // The clock the reactor reads, in whole milliseconds set by the test.
+    double g_TestMilliseconds = 0;
+    double TestClock() { return g_TestMilliseconds / 1000.0; }
+
+    struct TestClockScope
+    {
+        TestClockScope() { SetTimeSinceStartupSourceForTests(&TestClock); }
+        ~TestClockScope() { SetTimeSinceStartupSourceForTests(nullptr); }
+    };
+
+    bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds)
+    {
+        for (uint32_t waited = 0; waited < milliseconds; ++waited)
+        {
+            if (done())
+                return true;
+            usleep(1000);
+        }
+        return done();
+    }
+
+SUITE(LanvoReactorTests)
+{
+    TEST(ReactorModel_ThreeAndAboveServeAsTheWaitingModel)
+    {
+        const struct { uint8_t given; uint8_t used; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {7, 0}, {255, 0}};
+        for (const auto& c : cases)
+        {
+            Lanvo::Reactor reactor(ConfigWithModel(c.given));
+            CHECK_EQUAL(int(c.used), int(reactor.Model()));
+        }
+    }
+
+    TEST(ThreadWithoutHosts_WaitsUntilResumedAndStopsAtOnce)
+    {
+        Lanvo::Reactor reactor(ConfigWithModel(7));
+        reactor.StartThread();
+        REQUIRE CHECK(WaitFor([&] { return reactor.IdleWaits() == 1; }, 1000));
+        usleep(20000);
+        // Nothing to serve: it did not come round again by itself.
+        CHECK_EQUAL(1u, reactor.IdleWaits());
+        reactor.Resume();
+        CHECK(WaitFor([&] { return reactor.IdleWaits() == 2; }, 1000));
+        uint32_t before = Lanvo::GetCurrentTimeStamp();
+        reactor.Stop();
+        CHECK(!reactor.IsThreadRunning());
+        CHECK(Lanvo::GetCurrentTimeStamp() - before < 1000);
+    }
+
+    TEST(MainThreadModel_SendPassesFollowTheAwakeTimeout)
+    {
+        TestClockScope clock;
+        Lanvo::Reactor reactor(ConfigWithModel(Lanvo::kPollReactor, 10));
+        std::vector<int> passes;
+        for (int t = 0; t <= 40; t += 4)
+        {
+            g_TestMilliseconds = t;
+            uint32_t before = reactor.SendPasses();
+            reactor.Run();
+            if (reactor.SendPasses() != before)
+                passes.push_back(t);
+        }
+        const std::vector<int> expected = {12, 24, 36};
+        CHECK(passes == expected);
+    }
+}
+}

@@ -1,0 +1,143 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// A terrain in a whole camera frame on the core device over the software
+// renderer: the camera's cull runs the terrain manager, whose patches the
+// render loop draws with the terrain's splat materials.
+namespace
+{
+    struct TerrainFrameFixture : cameratest::SizedFrameFixture<64>
+    {
+        TerrainFrameFixture() : previousManager(GetITerrainManager()), hooks(TerrainData::GetTerrainUserHooks())
+        {
+            if (device == nullptr)
+                return;
+            Terrain::InstallTerrainUserHooks();
+            manager = new TerrainManager();
+            SetITerrainManager(manager);
+            // Near patches paint green, the base map red.
+            const char** names = Terrain::GetDefaultShaderNames(Terrain::kBuiltInStandard);
+            RegisterUnlit(names[0], ColorRGBAf(0, 1, 0, 1));
+            RegisterUnlit(names[1], ColorRGBAf(0, 0, 1, 1));
+            RegisterUnlit(names[2], ColorRGBAf(1, 0, 0, 1));
+        }
+        ~TerrainFrameFixture() override
+        {
+            if (device == nullptr)
+                return;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            DestroySceneObjects();
+            for (Shader* shader : registered)
+                GetScriptMapper().GetShaders().Remove(PPtr<Shader>(shader));
+            SetITerrainManager(previousManager);
+            delete manager;
+            TerrainData::SetTerrainUserHooks(hooks);
+        }
+
+        void RegisterUnlit(const char* name, const ColorRGBAf& color)
+        {
+            const std::string glsl = scenekit::VertexStage("", "") + scenekit::FragmentStage("", scenekit::ColorLiteral(color));
+            Shader* shader = kit.MakeShader("Shader \"" + std::string(name) + "\" { SubShader { " + scenekit::PassUsing(0, "") + " } }",
+                                            {scenekit::ProgramEntry(glsl)});
+            GetScriptMapper().AddBuiltinShader(name, PPtr<Shader>(shader));
+            registered.push_back(shader);
+        }
+
+        // A flat map of size x size units with its corner at the position.
+        Terrain& NewTerrain(const Vector3f& corner, float size)
+        {
+            TerrainData* data = NewTestObject<TerrainData>(true);
+            data->GetHeightmap().SetResolution(33);
+            data->GetHeightmap().SetSize(Vector3f(size, 1.0f, size));
+            Norvo::GameObject& gameObject = NewObject(corner);
+            std::string error;
+            Terrain* terrain = static_cast<Terrain*>(AddComponent(gameObject, Terrain::kClassID, nullptr, &error));
+            terrain->SetTerrainData(PPtr<TerrainData>(data));
+            gameObject.Activate();
+            return *terrain;
+        }
+
+        // One player frame: the loop empties the scene-wide list of one-frame
+        // renderers, where the patches are queued, at the end of each.
+        void Frame(Camera& camera)
+        {
+            Render(camera);
+            GetSceneIntermediateRenderers().Clear();
+        }
+
+        // The box of the pixels whose channel is lit, and how many there are.
+        struct LitBox
+        {
+            int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1, count = 0;
+        };
+        LitBox Lit(int channel) const
+        {
+            LitBox box;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                {
+                    const ColorRGBA32 c = At(x, y);
+                    const uint8_t value = channel == 0 ? c.r : (channel == 1 ? c.g : c.b);
+                    if (value < 128)
+                        continue;
+                    ++box.count;
+                    box.minX = std::min(box.minX, x);
+                    box.maxX = std::max(box.maxX, x);
+                    box.minY = std::min(box.minY, y);
+                    box.maxY = std::max(box.maxY, y);
+                }
+            return box;
+        }
+
+        ITerrainManager* previousManager;
+        TerrainUserHooks hooks;
+        TerrainManager* manager = nullptr;
+        std::vector<Shader*> registered;
+    };
+}
+
+SUITE(TerrainRendererGLESRealDriver)
+{
+    TEST_FIXTURE(TerrainFrameFixture, FlatTerrainSeenFromAbove_CoversItsRectangleWithTheNearMaterial)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Camera* camera = NewFrameCamera(true);
+        // Ten units across 64 pixels, looking straight down, +x right and +z up.
+        camera->SetOrthographicSize(5.0F);
+        Transform* eye = camera->GetGameObjectPtr()->GetTransformPtr();
+        eye->SetPosition(Vector3f(0, 20, 0));
+        eye->SetRotation(AxisAndAngleToQuaternion(Vector3f(1, 0, 0), kPI / 2.0F));
+
+        // x from -1 to 4, z from -3 to 2: columns 25.6..57.6, rows 12.8..44.8.
+        Terrain& terrain = NewTerrain(Vector3f(-1, 0, -3), 5.0F);
+        Frame(*camera);
+        const LitBox green = Lit(1);
+        CHECK(std::abs(green.minX - 26) <= 1 && std::abs(green.maxX - 57) <= 1);
+        CHECK(std::abs(green.minY - 13) <= 1 && std::abs(green.maxY - 44) <= 1);
+        CHECK_EQUAL((green.maxX - green.minX + 1) * (green.maxY - green.minY + 1), green.count);
+        CHECK_EQUAL(0, Lit(0).count);
+        CHECK_EQUAL(0, Lit(2).count);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+
+        // Beyond the base-map distance the same patch draws with the base map.
+        terrain.m_SplatMapDistance = 1.0F;
+        Frame(*camera);
+        const LitBox red = Lit(0);
+        CHECK_EQUAL(green.count, red.count);
+        CHECK_EQUAL(green.minX, red.minX);
+        CHECK_EQUAL(green.minY, red.minY);
+        CHECK_EQUAL(0, Lit(1).count);
+    }
+}
