@@ -281,6 +281,11 @@ void SetCameraIntermediateRenderersFunc(CameraIntermediateRenderersFunc func)
     gCameraLists.store(func, std::memory_order_release);
 }
 
+CameraIntermediateRenderersFunc GetCameraIntermediateRenderersFunc()
+{
+    return gCameraLists.load(std::memory_order_acquire);
+}
+
 IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera)
 {
     CameraIntermediateRenderersFunc lookup = gCameraLists.load(std::memory_order_acquire);
