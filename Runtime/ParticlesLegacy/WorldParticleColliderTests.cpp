@@ -112,7 +112,7 @@ namespace
     const ClassIDType kDestroyingReceiverID = 114 + 1;
     Norvo::GameObject* gDoomed = nullptr;
 
-    // Destroys the chosen game object at once, mid-pass.
+    // Destroys the chosen game object (not the receiver's) at once, mid-pass.
     void DestroyTheChosen(void* receiver, int messageID, MessageData& data)
     {
         Record<'D'>(receiver, messageID, data);
@@ -288,7 +288,8 @@ SUITE(WorldParticleColliderTests)
         Norvo::GameObject& hit = CreateGameObject("Floor", "Transform", nullptr);
         Keep(hit);
         floor.hitObject = &hit;
-        emitter->GetGameObjectPtr()->AddComponentInternal(NewTestObject<TestComponent<kDestroyingReceiverID> >(false));
+        // On the hit side, so no game object is destroyed while it delivers.
+        hit.AddComponentInternal(NewTestObject<TestComponent<kDestroyingReceiverID> >(false));
         collider->sendCollisionMessage = true;
         emitter->SetEmit(false);
         // Linked after this one, it is updated after it: the walk must skip it once gone.
