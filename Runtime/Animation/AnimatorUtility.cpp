@@ -36,10 +36,7 @@ void SkinnedRenderersBelow(Transform& avatarRoot, dynamic_array<SkinnedMeshRende
 
 bool SkeletonHasNode(const kinetra::skeleton::Skeleton& skeleton, std::uint32_t id)
 {
-    for (std::uint32_t i = 0; i < skeleton.m_Count; ++i)
-        if (skeleton.m_ID[i] == id)
-            return true;
-    return false;
+    return kinetra::skeleton::SkeletonFindNode(&skeleton, id) != -1;
 }
 
 std::uint32_t PathID(const Transform& transform, const Transform& root)

@@ -627,8 +627,7 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
         if (params[stage]->GetStatus() != GpuProgramParameters::kStatusReady)
             params[stage]->MakeReady();
     }
-    FrameDebuggerRecording* frameDebugger = GetFrameDebuggerRecording();
-    if (frameDebugger != nullptr && frameDebugger->IsRecording())
+    if (FrameDebuggerRecording* frameDebugger = ActiveFrameDebuggerRecording())
     {
         // The variant's keywords are those of its vertex program.
         if (programs != nullptr && programs[kShaderVertex] != nullptr)
@@ -1211,8 +1210,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
     // Each vertex continues the immediate-mode event begun at its Begin.
-    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
-    if (recording != nullptr && recording->IsRecording())
+    if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording())
         recording->UpdateLastEvent(1, 1);
     if (!m_Serialize)
     {
