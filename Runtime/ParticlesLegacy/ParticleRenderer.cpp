@@ -11,6 +11,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticlesLegacy/ParticleEmitter.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <algorithm>
@@ -432,6 +433,7 @@ void ParticleRenderer::Render(int, const ChannelAssigns& channels)
         MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(kQuadChannels);
         vbo.DrawChunk(chunk, channels, kQuadChannels, format != nullptr ? format->GetVertexDeclaration(kQuadChannels, nullptr) : nullptr,
                       nullptr);
+        gpu_time_sample();
     }
     device.SetViewMatrix(view);
 }
