@@ -180,6 +180,14 @@ namespace Analytics
         return false;
     }
 
+    bool JsonBaseObject::GetArrayValue(unsigned index, int& out) const
+    {
+        if (!IsArrayIndexInRange(index) || !(*m_Value)[index].IsInt())
+            return false;
+        out = (*m_Value)[index].GetInt();
+        return true;
+    }
+
     unsigned JsonBaseObject::GetNumberOfMembers() const
     {
         return m_Value->IsObject() ? m_Value->MemberCount() : 0;

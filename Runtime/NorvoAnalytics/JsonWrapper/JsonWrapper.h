@@ -45,6 +45,10 @@ namespace Analytics
         // out is the fallback when the member is no string.
         bool GetValue(const char* key, const NorvoStr& fallback, NorvoStr& out);
 
+        // The element when the value is an array and it is a signed 32-bit
+        // number.
+        bool GetArrayValue(unsigned index, int& out) const;
+
         unsigned GetNumberOfMembers() const;
         unsigned GetArraySize() const;
         bool IsArrayIndexInRange(unsigned index) const;
