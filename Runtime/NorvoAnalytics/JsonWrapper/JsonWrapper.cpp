@@ -1,5 +1,8 @@
 #include "Runtime/NorvoAnalytics/JsonWrapper/JsonWrapper.h"
 
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -15,34 +18,45 @@ namespace Analytics
         const size_t kParseStackCapacity = 1024;
         const size_t kWriteBufferCapacity = 256;
 
-        // Brackets outside strings; the writer recurses, so a parsed tree
-        // stays shallow enough to be written again.
-        bool NestsWithin(const char* text, size_t length, int limit)
+        // The document's own handler, refusing nesting beyond the limit as
+        // it goes: the reader and the writer recurse per level.
+        struct DepthLimitedHandler
         {
-            int depth = 0;
-            bool inString = false;
-            for (size_t i = 0; i < length; ++i)
+            typedef char Ch;
+            rapidjson::Document& document;
+            int depth;
+            int limit;
+
+            bool Null() { return document.Null(); }
+            bool Bool(bool b) { return document.Bool(b); }
+            bool Int(int i) { return document.Int(i); }
+            bool Uint(unsigned i) { return document.Uint(i); }
+            bool Int64(int64_t i) { return document.Int64(i); }
+            bool Uint64(uint64_t i) { return document.Uint64(i); }
+            bool Double(double d) { return document.Double(d); }
+            bool RawNumber(const Ch* text, rapidjson::SizeType length, bool copy) { return document.RawNumber(text, length, copy); }
+            bool String(const Ch* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
+            bool Key(const Ch* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+            bool StartObject() { return ++depth <= limit && document.StartObject(); }
+            bool EndObject(rapidjson::SizeType count) { --depth; return document.EndObject(count); }
+            bool StartArray() { return ++depth <= limit && document.StartArray(); }
+            bool EndArray(rapidjson::SizeType count) { --depth; return document.EndArray(count); }
+        };
+
+        struct BoundedParse
+        {
+            const char* text;
+            size_t length;
+            int limit;
+            bool operator()(rapidjson::Document& document) const
             {
-                const char c = text[i];
-                if (inString)
-                {
-                    if (c == '\\')
-                        ++i;
-                    else if (c == '"')
-                        inString = false;
-                }
-                else if (c == '"')
-                    inString = true;
-                else if (c == '[' || c == '{')
-                {
-                    if (++depth > limit)
-                        return false;
-                }
-                else if (c == ']' || c == '}')
-                    --depth;
+                rapidjson::MemoryStream memory(text, length);
+                rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+                DepthLimitedHandler handler{document, 0, limit};
+                rapidjson::Reader reader;
+                return !reader.Parse(input, handler).IsError();
             }
-            return true;
-        }
+        };
     }
 
     rapidjson::Value* JsonBaseObject::FindMember(const char* key) const
@@ -227,11 +241,11 @@ namespace Analytics
 
     bool JsonDocument::Parse(const NorvoStr& text)
     {
-        if (!NestsWithin(text.data(), text.size(), kMaxNesting))
-            return false;
-        // Iterative: the parser's own depth costs no stack.
-        m_Storage.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-        return !m_Storage.HasParseError();
+        const BoundedParse parse{text.data(), text.size(), kMaxNesting};
+        bool parsed = false;
+        auto generator = [&](rapidjson::Document& document) { return parsed = parse(document); };
+        m_Storage.Populate(generator);
+        return parsed;
     }
 }
 }

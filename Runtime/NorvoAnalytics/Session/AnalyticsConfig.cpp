@@ -111,6 +111,7 @@ namespace Analytics
                 m_ResumeTimeoutInMs = resumeSeconds * 1000;
             Section retries(session, kDispatchRetryInSec);
             std::vector<int> waits;
+            waits.reserve(kMaxNumberOfDispatchTimeout);
             for (unsigned i = 0; i < retries.GetArraySize() && i < kMaxNumberOfDispatchTimeout; ++i)
             {
                 int wait = 0;
