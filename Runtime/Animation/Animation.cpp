@@ -94,7 +94,7 @@ void Animation::CleanupClass()
 void RegisterClass_Animation()
 {
     RegisterInitializeClassCallback(Animation::kClassID, &Animation::RegisterClass, &Animation::InitializeClass,
-                                    &Animation::CleanupClass, nullptr);
+                                    nullptr, &Animation::CleanupClass);
 }
 
 template<class TransferFunction>

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimatorSampleHook.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBlendShape.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -23,6 +26,8 @@
 
 namespace
 {
+ProfilerInformation gSampleAnimationMarker("GameObject.SampleAnimation", kGroupAnimation, false);
+
 std::uint32_t CurveElfHash(const char* text)
 {
     std::uint32_t h = 0;
@@ -413,7 +418,12 @@ void SampleAnimation(Norvo::GameObject& gameObject, AnimationClip& clip, float t
     Transform* root = gameObject.GetTransformPtr();
     if (root == nullptr)
         return;
+    PROFILER_AUTO(gSampleAnimationMarker);
     const float wrapped = WrapTime(time, clip.GetRange(), wrapMode);
+    // An Animator samples the clip itself, at the time as given.
+    if (AnimatorSampleHook sampleWithAnimator = GetAnimatorSampleHook())
+        if (sampleWithAnimator(gameObject, clip, time))
+            return;
     AnimationBinder& binder = GetAnimationBinder();
     auto bindOne = [&](const char* path, int classID, const char* attribute, MonoScript* script, BoundCurveDeprecated& bound) {
         CurveID id(path, classID, attribute, script, 0);

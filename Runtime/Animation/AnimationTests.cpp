@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipCropping.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -136,6 +137,22 @@ SUITE(AnimationComponentTests)
         REQUIRE CHECK(produced != nullptr);
         CHECK(dynamic_cast<Animation*>(produced) != nullptr);
         DestroySingleObject(produced);
+    }
+
+    TEST(StartUp_PostInitialisation_KeepsTheManagerAndTheClipModifiedCallback)
+    {
+        // Start-up runs every class's initialise hooks, then every
+        // post-initialise hook; the second round must not undo the first.
+        if (GetAnimationManager() == nullptr)
+            AnimationManager::InitializeClass();
+        AnimationState::InitializeClass();
+        AnimationManager* manager = GetAnimationManager();
+        AnimationClip::ClipModifiedCallback* callback = AnimationClip::GetClipModifiedCallback();
+        REQUIRE CHECK(manager != nullptr);
+        REQUIRE CHECK(callback != nullptr);
+        Object::CallPostInitializeClass();
+        CHECK(GetAnimationManager() == manager);
+        CHECK(AnimationClip::GetClipModifiedCallback() == callback);
     }
 
     TEST_FIXTURE(AnimationFixture, StoredForms_OldNamesAndCullingTypesReadAsToday)

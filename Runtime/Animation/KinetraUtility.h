@@ -2,6 +2,7 @@
 // Tables that turn the animation core's name hashes back into text, the
 // display name of a transition, and file names of asset paths.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Utilities/NorvoStr.h"
 
 #include <cstdint>
 #include <map>

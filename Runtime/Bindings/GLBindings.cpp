@@ -14,6 +14,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ScriptingCurrentPass.h"
@@ -118,6 +119,7 @@ namespace
     {
         CheckMainThread("End", GraphicsSite(__LINE__));
         GLDevice().ImmediateEnd();
+        gpu_time_sample();
     }
 
     void GL_CUSTOM_LoadOrtho()
@@ -268,6 +270,7 @@ namespace
         // A depth clear takes the stencil with it.
         const uint32_t flags = (clearColor != 0 ? 1u : 0u) + (clearDepth != 0 ? 6u : 0u);
         GraphicsHelper::Clear(flags, *color, depth, 0, &*g_SharedPassContext);
+        gpu_time_sample();
     }
 
     void GL_CUSTOM_ClearWithSkybox(unsigned char clearDepth, MonoObject* camera)

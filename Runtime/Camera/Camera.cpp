@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/StoredCullingMask.h"
@@ -50,6 +52,7 @@ int Camera::s_SoftParticlesKeyword = -1;
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_FieldOfView(kDefaultFieldOfView), m_RenderLoop(nullptr), m_ShadowCache(nullptr),
+      m_IntermediateRenderers(nullptr),
       m_TargetColorBufferCount(1), m_DepthTexture(nullptr), m_DepthNormalsTexture(nullptr),
       m_CurrentTargetTexture(nullptr), m_TargetDisplay(0), m_TargetEye(3), m_ClearFlags(kSkybox),
       m_BackGroundColor(49.0F / 255.0F, 77.0F / 255.0F, 121.0F / 255.0F, 5.0F / 255.0F),
@@ -78,6 +81,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     std::fill(m_LayerCullDistances, m_LayerCullDistances + 32, 0.0F);
     m_RenderLoop = CreateRenderLoop(*this);
     m_ShadowCache = CreateShadowMapCache();
+    m_IntermediateRenderers = new IntermediateRenderers();
 }
 
 Camera::~Camera()
@@ -91,6 +95,9 @@ void Camera::ThreadedCleanup()
     m_RenderLoop = nullptr;
     DestroyShadowMapCache(m_ShadowCache);
     m_ShadowCache = nullptr;
+    // Emptied by the main-thread clean-up already.
+    delete m_IntermediateRenderers;
+    m_IntermediateRenderers = nullptr;
 }
 
 void Camera::RegisterClass()
@@ -105,6 +112,7 @@ void Camera::InitializeClass()
     s_SoftParticlesKeyword = keywords::Create("SOFTPARTICLES_ON");
     s_HDRKeyword = keywords::Create("NORVO_HDR_ON");
     s_GammaColorSpaceKeyword = keywords::Create("NORVO_COLORSPACE_GAMMA");
+    SetCameraIntermediateRenderersFunc([](Camera& camera) { return &camera.GetIntermediateRenderers(); });
 }
 
 void Camera::Reset()
@@ -197,6 +205,8 @@ void Camera::MainThreadCleanup()
     CleanupDepthTextures();
     ClearShadowMapCache(m_ShadowCache);
     m_RenderEvents.RemoveAllCommandBuffers();
+    // Its renderers may be pooled, and the pools belong to the main thread.
+    m_IntermediateRenderers->Clear(0);
     Super::MainThreadCleanup();
 }
 
@@ -244,6 +254,7 @@ void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture
 
 void Camera::ClearIntermediateRenderers(unsigned long startIndex)
 {
+    m_IntermediateRenderers->Clear(startIndex);
     if (GetCameraRenderingHooks().clearIntermediateRenderers != nullptr)
         GetCameraRenderingHooks().clearIntermediateRenderers(*this, startIndex);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace Norvo { class Material; }
+class IntermediateRenderers;
 class RenderTexture;
 class Texture;
 class Transform;
@@ -152,7 +153,9 @@ public:
     void TransformChanged();
     void WindowSizeHasChanged();
     void OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture);
+    // Renderers queued for this camera alone; destroyed from startIndex on.
     void ClearIntermediateRenderers(unsigned long startIndex);
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
     // Culling belongs to the culling step, which installs it
     // (CameraRenderingHooks); until then it only passes the call on.
@@ -436,6 +439,7 @@ private:
     Matrix4x4f m_StereoProjectionMatrices[2];
     RenderLoop* m_RenderLoop;
     ShadowMapCache* m_ShadowCache;
+    IntermediateRenderers* m_IntermediateRenderers;
     PPtr<RenderTexture> m_TargetTexture;
     static constexpr int kMaxTargetColorBuffers = 8;
     RenderSurfaceHandle m_TargetColorBuffers[kMaxTargetColorBuffers];

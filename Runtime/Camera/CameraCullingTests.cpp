@@ -348,6 +348,7 @@ SUITE(CameraCullingTests)
         static IntermediateRenderers* s_Own = nullptr;
         IntermediateRenderers own;
         s_Own = &own;
+        const CameraIntermediateRenderersFunc cameraLists = GetCameraIntermediateRenderersFunc();
         SetCameraIntermediateRenderersFunc([](Camera&) { return s_Own; });
         const AABB unitBox(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
         Matrix4x4f ahead = Matrix4x4f::identity, behind = Matrix4x4f::identity;
@@ -371,9 +372,37 @@ SUITE(CameraCullingTests)
         CHECK_EQUAL(1u, visible.count(ownAhead));
 
         SyncFenceCullResults(results);
-        SetCameraIntermediateRenderersFunc(nullptr);
+        SetCameraIntermediateRenderersFunc(cameraLists);
         own.Clear(0);
         GetSceneIntermediateRenderers().Clear(0);
+    }
+
+    // Each camera culls the renderers queued for it and none of another's.
+    TEST_FIXTURE(CullFixture, IntermediateRenderers_QueuedForOneCamera_AreCulledByThatCameraAlone)
+    {
+        Camera* other = NewCamera("other");
+        const AABB unitBox(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+        Matrix4x4f ahead = Matrix4x4f::identity;
+        ahead.SetTranslate(Vector3f(0, 0, 5));
+        MeshIntermediateRenderer* mine =
+            AddMeshIntermediateRenderer(ahead, nullptr, unitBox, PPtr<Norvo::Material>(), 0, kShadowCastingOff, false, 0, camera);
+        REQUIRE CHECK(mine != nullptr);
+        CHECK_EQUAL(1u, camera->GetIntermediateRenderers().GetRendererCount());
+        CHECK_EQUAL(0u, other->GetIntermediateRenderers().GetRendererCount());
+        CHECK_EQUAL(0u, GetSceneIntermediateRenderers().GetRendererCount());
+
+        CullResults ours, theirs;
+        CHECK(Cull(kCullFlagNeedsLighting, ours));
+        other->CustomCull(CameraCullingParameters(*other, kCullFlagNeedsLighting), theirs);
+        CHECK_EQUAL(1, ours.sceneCullParameters.renderers[kCameraIntermediateRenderers].count);
+        CHECK_EQUAL(1u, Visible(ours).count(mine));
+        CHECK_EQUAL(0, theirs.sceneCullParameters.renderers[kCameraIntermediateRenderers].count);
+        CHECK_EQUAL(0u, Visible(theirs).count(mine));
+        SyncFenceCullResults(ours);
+        SyncFenceCullResults(theirs);
+
+        camera->ClearIntermediateRenderers(0);
+        CHECK_EQUAL(0u, camera->GetIntermediateRenderers().GetRendererCount());
     }
 
     TEST_FIXTURE(CullFixture, CanDoShadows_NeedsShadowsInUseAndNoObliqueNearPlane)

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
@@ -99,6 +100,7 @@ RenderTexture* Camera::BeginDepthTextureRender(const char* name, DepthBufferForm
 void Camera::RenderDepthTexture(const CullResults& results, ShaderPassContext& context)
 {
     PROFILER_AUTO_OBJECT(gUpdateDepthTextureMarker, this);
+    ScopedGPUSection section(3);
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;

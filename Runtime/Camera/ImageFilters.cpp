@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -256,6 +257,7 @@ void ImageFilters::DoRender(RenderTexture* finalRT, bool forceIntoRT, bool opaqu
     if (!RenderTexturesUsable())
         return;
     PROFILER_AUTO(gImageEffectsMarker);
+    ScopedGPUSection section(6);
     GfxDevice& device = *GetGfxDevice();
     device.BeginProfileEvent(kImageEffectsEvent);
 
@@ -469,6 +471,7 @@ void ImageFilters::SetCurrentRenderTarget(RenderTexture* texture, unsigned flags
 void ImageFilters::DrawQuad(GfxDevice& device, const ChannelAssigns* channels, bool flipped, float u, float v)
 {
     GraphicsHelper::DrawQuad(device, channels, flipped, u, v);
+    gpu_time_sample();
 }
 
 void ImageFilters::Blit(Texture* source, RenderTexture* dest, Norvo::Material* material, int pass, bool setRT,
@@ -581,6 +584,7 @@ void ImageFilters::BlitMultiTap(Texture* source, RenderTexture* dest, Norvo::Mat
                 device.ImmediateVertex(corner[0], corner[1], 0.1F);
             }
             device.ImmediateEnd();
+            gpu_time_sample();
         }
     }
     if (mainTexSet)

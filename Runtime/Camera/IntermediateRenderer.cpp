@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -273,12 +274,18 @@ void CanvasBatchIntermediateRenderer::Render(int, const ChannelAssigns& channels
         stream.buffer = m_VertexBuffer;
         stream.stride = m_Stride;
         device.DrawBuffers(m_IndexBuffer, &stream, 1, &batch.range, 1, m_VertexDeclaration, channels);
+        gpu_time_sample();
     }
 }
 
 void SetCameraIntermediateRenderersFunc(CameraIntermediateRenderersFunc func)
 {
     gCameraLists.store(func, std::memory_order_release);
+}
+
+CameraIntermediateRenderersFunc GetCameraIntermediateRenderersFunc()
+{
+    return gCameraLists.load(std::memory_order_acquire);
 }
 
 IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera)

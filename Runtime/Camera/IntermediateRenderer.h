@@ -144,10 +144,11 @@ CanvasBatchIntermediateRenderer* AddCanvasIntermediateRenderer(GfxBuffer* vertic
 // An existing renderer; it is destroyed at once when there is no list for it.
 void AddIntermediateRenderer(IntermediateRenderer* renderer, Camera* camera);
 
-// The list of a camera; the camera layer installs the lookup. Without it
+// The list of a camera; the camera class installs the lookup. Without it
 // (or for a null camera) renderers go to the scene-wide list.
 typedef IntermediateRenderers* (*CameraIntermediateRenderersFunc)(Camera& camera);
 void SetCameraIntermediateRenderersFunc(CameraIntermediateRenderersFunc func);
+CameraIntermediateRenderersFunc GetCameraIntermediateRenderersFunc();
 // The camera's own list; null without the lookup (its renderers are then in
 // the scene-wide list).
 IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera);

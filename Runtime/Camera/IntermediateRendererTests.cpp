@@ -18,7 +18,7 @@ namespace
 {
     struct IntermediateFixture : materialtest::MaterialFixture
     {
-        IntermediateFixture() : queue(kMemTempAlloc)
+        IntermediateFixture() : queue(kMemTempAlloc), cameraLists(GetCameraIntermediateRenderersFunc())
         {
             channels.Bind(kShaderChannelVertex, kVertexCompVertex);
             material = MakeMaterial(*MakeShader("Intermediate"));
@@ -28,7 +28,7 @@ namespace
             queue.Cleanup();
             list.Clear(0);
             GetSceneIntermediateRenderers().Clear(0);
-            SetCameraIntermediateRenderersFunc(nullptr);
+            SetCameraIntermediateRenderersFunc(cameraLists);
             GetMeshVertexFormatManager().ReleaseAll();
         }
 
@@ -56,6 +56,8 @@ namespace
         }
 
         RenderNodeQueue queue;
+        // The camera class's lookup, put back after the tests that replace it.
+        CameraIntermediateRenderersFunc cameraLists;
         IntermediateRenderers list;
         ChannelAssigns channels;
         Material* material = nullptr;

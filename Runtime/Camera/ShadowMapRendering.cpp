@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -294,6 +295,7 @@ void SetCascadedShadowShaderParams(const Matrix4x4f worldToShadow[kMaxShadowCasc
 RenderTexture* RenderShadowMaps(ShadowMapJobHeader* header, ShaderPassContext& context)
 {
     PROFILER_AUTO(gRenderShadowmap);
+    ScopedGPUSection section(3);
     GfxDevice& device = *GetGfxDevice();
     device.BeginProfileEvent("Shadows.RenderShadowmap");
 
@@ -486,6 +488,7 @@ RenderTexture* ComputeScreenSpaceShadowMap(Camera& camera, const SharedLightData
 {
     Norvo::Material* material = GetCollectMaterial();
     PROFILER_AUTO(gCollectShadows);
+    ScopedGPUSection section(3);
     GfxDevice& device = *GetGfxDevice();
     device.BeginProfileEvent("Shadows.CollectShadows");
 

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
 #include <cstring>
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 
 namespace
@@ -65,6 +66,7 @@ namespace DrawUtil
             return;
         device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, int(buffers.vertexStreamCount), &range, 1,
                            buffers.vertexDecl, channels);
+        gpu_time_sample();
     }
 
     void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMeshIndex, int rendererInstanceID,

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -52,6 +53,7 @@ namespace
         params.vertexCount = state.vertexCount;
         vbo.DrawChunk(state.chunk, channels, kLineChannelMask,
                       format != nullptr ? format->GetVertexDeclaration(kLineChannelMask, nullptr) : nullptr, &params);
+        gpu_time_sample();
     }
 
     bool IsLineBuiltFor(DynamicVBO& vbo, const LineChunkState& state, int cameraID)

@@ -30,6 +30,7 @@
 #include "Runtime/Graphics/Mesh/TransformVertex.h"
 #include "Runtime/Graphics/Mesh/VertexBufferData.h"
 #include "Runtime/Graphics/Mesh/VertexDataConversion.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -232,7 +233,10 @@ private:
             m_Source.KeepAliveForDevice(item);
         }
         if (begun)
+        {
             m_Device.EndDynamicBatching(kTransformNoScale);
+            gpu_time_sample();
+        }
     }
 
     const Source& m_Source;

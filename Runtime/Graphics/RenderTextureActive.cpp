@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogUtility.h"
@@ -179,6 +180,7 @@ bool RenderTexture::SetActive(const GfxRenderTargetSetup& setup, RenderTexture**
 
     PROFILER_AUTO_OBJECT(gSetActiveMarker, first);
     device->SetRenderTargets(setup);
+    gpu_time_sample();
 
     RenderSurfaceHandle color = setup.color[0];
     if ((options & kOptionKeepViewport) == 0)
@@ -220,6 +222,7 @@ void RenderTexture::ResolveAntiAliasedSurface()
     device->BeginProfileEvent("RenderTexture.ResolveAA");
     device->ResolveColorSurface(m_ColorHandle, m_ResolvedColorHandle);
     device->EndProfileEvent();
+    gpu_time_sample();
 }
 
 void RenderTexture::GrabPixels(int x, int y, int width, int height)
@@ -247,6 +250,7 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
         return;
     PROFILER_AUTO(gGrabMarker);
     device->GrabIntoRenderTexture(destination, m_DepthHandle, x, y, width, height);
+    gpu_time_sample();
 }
 
 void RenderTexture::DiscardContents()

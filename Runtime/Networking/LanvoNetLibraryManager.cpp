@@ -94,6 +94,15 @@ namespace Lanvo
         return false;
     }
 
+    bool NetLibraryManager::PostRemove(VirtualUserHost* host)
+    {
+        host->SetOrderState(kHostRemoving);
+        if (m_Reactor->AddOrder(host))
+            return true;
+        host->SetOrderState(kHostActive);
+        return false;
+    }
+
     VirtualUserHost* NetLibraryManager::GetUserHost(int hostId)
     {
         return hostId >= 0 && size_t(hostId) < m_Hosts.size() ? m_Hosts[size_t(hostId)] : nullptr;
@@ -124,7 +133,6 @@ namespace Lanvo
             }
             host->SetNetworkSimulator(minTimeout, maxTimeout);
         }
-        host->SetOrderState(kHostAdding);
         int id;
         if (freeSlot != m_Hosts.end())
         {
@@ -230,15 +238,11 @@ namespace Lanvo
                 result = false;
                 break;
             default:
-                host->SetOrderState(kHostRemoving);
                 ForgetPopCursor(host);
                 Unlink(m_Active, host);
                 host->SetRemoving();
-                if (!m_Reactor->AddOrder(host))
-                {
-                    host->SetOrderState(kHostActive);
+                if (!PostRemove(host))
                     m_PendingRemove.push_back(host);
-                }
                 break;
         }
         DispatchHosts();
@@ -285,14 +289,10 @@ namespace Lanvo
                 ++i;
                 continue;
             }
-            host->SetOrderState(kHostRemoving);
-            if (m_Reactor->AddOrder(host))
+            if (PostRemove(host))
                 m_PendingRemove.erase(m_PendingRemove.begin() + long(i));
             else
-            {
-                host->SetOrderState(kHostActive);
                 ++i;
-            }
         }
         return true;
     }

@@ -120,6 +120,8 @@ namespace Lanvo
         // error 1 otherwise.
         VirtualUserHost* UserHostOrError(int hostId, uint8_t& error);
         bool PostAdd(VirtualUserHost* host);
+        // Hands the host's removal to the reactor; refused, it stays active.
+        bool PostRemove(VirtualUserHost* host);
         static void Unlink(std::vector<VirtualUserHost*>& list, VirtualUserHost* host);
         static bool Contains(const std::vector<VirtualUserHost*>& list, const VirtualUserHost* host);
         void ForgetPopCursor(VirtualUserHost* host);

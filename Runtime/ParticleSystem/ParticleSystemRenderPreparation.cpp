@@ -17,6 +17,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderEvaluation.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemSort.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -335,4 +336,5 @@ void ParticleSystemRenderer::RenderMultiple(const RenderMultipleMeshData& batch,
             drawn += n;
         }
     }
+    gpu_time_sample();
 }

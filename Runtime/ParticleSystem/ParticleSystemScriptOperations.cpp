@@ -41,14 +41,6 @@ namespace
         return gameObject != nullptr && gameObject->IsActive();
     }
 
-    uint8_t ColorByte(float value)
-    {
-        if (value < 0.0F)
-            return 0;
-        if (value > 1.0F)
-            return 255;
-        return uint8_t(value * 255.0F + 0.5F);
-    }
 
     void ClampRecordLifetime(ParticleSystemParticle& record, ParticleSystemState& state)
     {
@@ -100,13 +92,12 @@ void ParticleSystem::SetGravityModifier(float value)
 
 ColorRGBAf ParticleSystem::GetStartColor() const
 {
-    const ColorRGBA32 c = m_InitialModule->startColor.maxColor;
-    return ColorRGBAf(c.r / 255.0F, c.g / 255.0F, c.b / 255.0F, c.a / 255.0F);
+    return ColorRGBAf(m_InitialModule->startColor.maxColor);
 }
 
 void ParticleSystem::SetStartColor(const ColorRGBAf& color)
 {
-    m_InitialModule->startColor.maxColor = ColorRGBA32(ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a));
+    m_InitialModule->startColor.maxColor = ColorRGBA32(color);
 }
 
 Vector3f ParticleSystem::GetStartRotation3D() const

@@ -89,8 +89,6 @@ namespace GPUProfiler
             return;
         device->Measure(query);
         std::vector<ProfilerData::GPUTime>& samples = recorder->GetGPUSamples();
-        if (samples.size() == samples.capacity())
-            samples.reserve(samples.empty() ? 1 : samples.size() * 2);
         samples.push_back(ProfilerData::GPUTime{recorder->GetInnermostSampleIndex(), query, kUnknownTime, g_CurrentGPUSection});
     }
 

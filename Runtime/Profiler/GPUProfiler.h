@@ -68,3 +68,16 @@ void gpu_time_sample();
 
 // The GPU section stamped on new samples; passes set and restore it.
 extern int g_CurrentGPUSection;
+
+// Stamps a pass's GPU samples with its section until the scope ends.
+class ScopedGPUSection
+{
+public:
+    explicit ScopedGPUSection(int section) : m_Saved(g_CurrentGPUSection) { g_CurrentGPUSection = section; }
+    ~ScopedGPUSection() { g_CurrentGPUSection = m_Saved; }
+    ScopedGPUSection(const ScopedGPUSection&) = delete;
+    ScopedGPUSection& operator=(const ScopedGPUSection&) = delete;
+
+private:
+    int m_Saved;
+};

@@ -160,8 +160,7 @@ void NorvoProfiler::CleanupGfx()
         Mutex::AutoLock lock(profiler.m_FramesLock);
         for (ProfilerFrameData* frame : {profiler.m_CurrentFrame, profiler.m_PreviousFrame})
             if (frame != nullptr)
-                for (ProfilerFrameData::ThreadData& thread : frame->m_Threads)
-                    GPUProfiler::ClearTimerQueries(thread.m_GPUSamples);
+                frame->ReleaseTimerQueries();
     }
     if (profiler.m_MainRecorder != nullptr)
         GPUProfiler::ClearTimerQueries(profiler.m_MainRecorder->GetGPUSamples());
@@ -378,8 +377,7 @@ void NorvoProfiler::FinalizeAndStoreFrame(ProfilerFrameData* frame)
         if (ProfilerFrameSender send = gFrameSender.load())
             send(*frame);
         // Only the main thread's queries are read; the others go back unread.
-        for (ProfilerFrameData::ThreadData& thread : frame->m_Threads)
-            GPUProfiler::ClearTimerQueries(thread.m_GPUSamples);
+        frame->ReleaseTimerQueries();
         ReturnFrameToPool(frame);
     }
     if (sampled)

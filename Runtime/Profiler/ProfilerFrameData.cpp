@@ -43,6 +43,11 @@ ProfilerFrameData::ProfilerFrameData(int threadCount, int frameIndex) : m_FrameI
 
 ProfilerFrameData::~ProfilerFrameData()
 {
+    ReleaseTimerQueries();
+}
+
+void ProfilerFrameData::ReleaseTimerQueries()
+{
     for (ThreadData& thread : m_Threads)
         GPUProfiler::ClearTimerQueries(thread.m_GPUSamples);
 }

@@ -51,6 +51,8 @@ public:
     ThreadData& GetThreadSlot(int index);
     // Empties the samples of slots no thread saved into since the reset.
     void ClearUnfilledSlots();
+    // Gives every slot's GPU queries back to the pool, read or not.
+    void ReleaseTimerQueries();
 
     void Serialize(ProfilerWordStream& stream) const;
     bool Deserialize(ProfilerStreamReader& reader);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -417,6 +418,7 @@ void ComputeShader::DispatchComputeShader(unsigned kernel, int groupsX, int grou
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
+    ScopedGPUSection section(0);
     PROFILER_AUTO(gDispatchProfile);
     KernelRuntime& runtime = m_RuntimeKernels[kernel];
     const uint32_t cbCount = m_CBCount;
@@ -427,6 +429,7 @@ void ComputeShader::DispatchComputeShader(unsigned kernel, int groupsX, int grou
                                    runtime.inBindPoints, runtime.inCounters, runtime.outBufferCount, runtime.outBuffers,
                                    runtime.outTextures, runtime.outTextureDims, runtime.outBindPoints, runtime.outCounters);
     device->DispatchComputeProgram(runtime.program, uint32_t(groupsX), uint32_t(groupsY), uint32_t(groupsZ));
+    gpu_time_sample();
     // Buffers this kernel does not bind were not sent and stay dirty.
     for (uint32_t i = 0; i < cbCount; ++i)
         if (runtime.cbBindPoints[i] >= 0)

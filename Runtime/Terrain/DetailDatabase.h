@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 
+class Mesh;
 class TerrainData;
 class Texture2D;
 class TreeDatabase;
@@ -133,6 +135,20 @@ public:
     // The atlas was packed on the loading thread and is not registered yet.
     bool DidThreadedLoadCreateTextureAtlas() const;
 
+    // Patch meshes: one mesh of every instance of one render mode in patch
+    // (patchX, patchY), terrain-local, at most kMaxPatchVertices vertices so
+    // that 16-bit indices hold. Null when the patch has none; the caller
+    // owns the mesh. The same inputs always give the same mesh.
+    enum { kMaxPatchVertices = 65000 };
+    Mesh* BuildMesh(int patchX, int patchY, const Vector3f& size, int mode, float density);
+    // The totals a build of the patch may produce; warns once for each layer
+    // that exceeds the room left and counts only what fits.
+    void ComputeVertexAndTriangleCount(const DetailPatch& patch, int mode, float density, int& vertexCount,
+                                       int& indexCount) const;
+    // Fills the mesh, never past the given totals.
+    void GenerateMesh(Mesh& mesh, int patchX, int patchY, const Vector3f& size, int mode, float density, int vertexCount,
+                      int indexCount);
+
     // Waving grass.
     const ColorRGBAf& GetWavingGrassTint() const { return m_WavingGrassTint; }
     float GetWavingGrassStrength() const { return m_WavingGrassStrength; }
@@ -179,4 +195,6 @@ private:
     // One rectangle per preload entry from the loading-thread atlas build,
     // consumed by the next refresh; empty otherwise.
     dynamic_array<Rectf> m_AtlasRectsFromLoad;
+    // Re-seeded for every cell by mesh generation.
+    Rand m_PlacementRandom;
 };

@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
-#include "Runtime/Serialize/Blobification/BlobWrite.h"
+#include "Runtime/Animation/LiveMemoryBlob.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
@@ -13,15 +13,7 @@
 
 namespace
 {
-// The running program's own layout, read in place.
-const BuildTargetPlatform kLiveBlobTarget = BuildTargetPlatform(-2);
-const std::size_t kBlobAlignment = 16;
-
-void WriteMemoryBlob(const kinetra::animation::ControllerMemory& memory, BlobBytes& blob)
-{
-    BlobWrite write(blob, kNoTransferInstructionFlags, kLiveBlobTarget);
-    write.Transfer(const_cast<kinetra::animation::ControllerMemory&>(memory), "Base");
-}
+const std::size_t kBlobAlignment = livememoryblob::kAlignment;
 
 void* CopyBlob(const BlobBytes& blob, kinetra::memory::Allocator& allocator)
 {
@@ -52,7 +44,7 @@ void AnimatorControllerPlayable::PrepareForPlayback(kinetra::memory::Allocator& 
     if (m_Memory.m_ControllerMemory == nullptr || m_Memory.m_ControllerMemorySize != 0)
         return;
     BlobBytes blob(kMemTempAlloc);
-    WriteMemoryBlob(*m_Memory.m_ControllerMemory, blob);
+    livememoryblob::Write(*m_Memory.m_ControllerMemory, blob);
     void* block = CopyBlob(blob, allocator);
     if (block == nullptr)
         return;
@@ -68,7 +60,7 @@ void AnimatorControllerPlayable::SetRecorderData(const kinetra::animation::Contr
     if (recorded == nullptr)
         return;
     BlobBytes blob(kMemTempAlloc);
-    WriteMemoryBlob(*recorded, blob);
+    livememoryblob::Write(*recorded, blob);
 
     // The recorded frame replaces the current block in place when it fits;
     // blocks are allocated aligned, so the block's start is where it goes.

@@ -14,7 +14,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Runtime/Director/Core/DirectorPlayer.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -36,7 +35,6 @@
     X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
     X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
     X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
-    X(Animator, 95, 320, DirectorPlayer, kClassConcrete) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
@@ -128,8 +126,6 @@ namespace
             LevelGameManager::RegisterClass();
         else if (classID == Transform::kClassID)
             Transform::RegisterClass();
-        else if (classID == DirectorPlayer::kClassID)
-            DirectorPlayer::RegisterClass();
         else if (classID == Collider::kClassID)
             Collider::RegisterClass();
         else if (classID == GUIElement::kClassID)

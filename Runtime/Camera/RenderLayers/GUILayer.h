@@ -3,7 +3,7 @@
 // by depth (the local z of each element's transform), and finds the element
 // under a screen point. Every element of every scene is in one global set
 // whose changes are queued and applied at the next render of any layer.
-#include "Runtime/Allocator/MemoryPoolImpl.h"
+#include "Runtime/Allocator/MemoryPoolNodeAllocator.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Vector2.h"
@@ -17,34 +17,7 @@ class GUIElement;
 
 // Set nodes come one per block from the shared pool of their size.
 template<class T>
-class GUILayerNodeAllocator
-{
-public:
-    typedef T value_type;
-
-    GUILayerNodeAllocator() = default;
-    template<class U>
-    GUILayerNodeAllocator(const GUILayerNodeAllocator<U>&) {}
-
-    T* allocate(size_t count)
-    {
-        if (count == 1)
-            return static_cast<T*>(memory_pool_impl<sizeof(T)>::get_pool().Allocate());
-        return static_cast<T*>(::operator new(count * sizeof(T)));
-    }
-    void deallocate(T* node, size_t count)
-    {
-        if (count == 1)
-            memory_pool_impl<sizeof(T)>::get_pool().Deallocate(node);
-        else
-            ::operator delete(node);
-    }
-
-    template<class U>
-    bool operator==(const GUILayerNodeAllocator<U>&) const { return true; }
-    template<class U>
-    bool operator!=(const GUILayerNodeAllocator<U>&) const { return false; }
-};
+using GUILayerNodeAllocator = MemoryPoolNodeAllocator<T>;
 
 // An ordered set whose insertions and removals wait in arrival order until
 // apply_delayed.

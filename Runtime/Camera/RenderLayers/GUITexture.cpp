@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -127,6 +128,7 @@ namespace
         MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(gGUI2DVertexFormat);
         vbo.DrawChunk(chunk, channels, gGUI2DVertexFormat,
                       format != nullptr ? format->GetVertexDeclaration(gGUI2DVertexFormat, nullptr) : nullptr, nullptr);
+        gpu_time_sample();
     }
 
     uint32_t GUITexturePackedColor(ColorRGBA32 color)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include <cmath>
@@ -179,6 +180,7 @@ void BatchRenderer::RenderSingle(unsigned nodeIndex, int subMesh, const ChannelA
     if (HasRecordedValues())
         PerformFlushProperties();
     DrawNodeNow(nodeIndex, subMesh, *channels);
+    gpu_time_sample();
 }
 
 void BatchRenderer::RenderSingle(BaseRenderer& renderer, const TransformInfo& transform, int subMesh,
@@ -192,6 +194,7 @@ void BatchRenderer::RenderSingle(BaseRenderer& renderer, const TransformInfo& tr
     SetupObjectMatrix(transform.worldMatrix, transform.transformType);
     renderer.Render(subMesh, *channels);
     ++m_Stats.singleDraws;
+    gpu_time_sample();
 }
 
 void SetupLODFade(GfxDevice& device, ShaderPassContext& context, float fade)

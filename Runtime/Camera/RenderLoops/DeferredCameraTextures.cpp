@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Math/TransformType.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -83,6 +84,7 @@ void ResolveDepthIntoTextureIfNeeded(GfxDevice& device, RenderLoop& loop, DepthB
 RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, RenderObjectDataContainer& objects,
                                    dynamic_array<PrePassRenderData>& order, ShaderPassContext& passContext)
 {
+    ScopedGPUSection section(4);
     GfxDevice* device = GetGfxDevice();
     RenderTexture* texture = GetNamedTempBuffer("Deferred BasePassDepth", kDepthFormat24, kRTFormatDepth, 0);
     if (device == nullptr || texture == nullptr)

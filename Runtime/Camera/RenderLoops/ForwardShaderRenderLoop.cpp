@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -541,6 +542,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataConta
                                bool disableDynamicBatching, ActiveLights& activeLights, bool clearFrame,
                                int extraSetupFlags)
 {
+    ScopedGPUSection section(opaque ? 1 : 2);
     ForwardShaderRenderLoop loop(context, objects);
     loop.m_LightBlockOffsets.reserve(objects.size());
     loop.m_LightBlocks.reserve(objects.size() * kLightBlockBytesPerObject);

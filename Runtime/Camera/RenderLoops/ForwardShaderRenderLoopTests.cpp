@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Testing/LoggingRenderer.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include <UnitTest++/UnitTest++.h>
@@ -35,6 +36,15 @@ namespace
 
     private:
         std::string m_Name;
+    };
+
+    // Notes the GPU section its drawing would be timed under.
+    class SectionRenderable : public Renderable
+    {
+    public:
+        void AddAsRenderNode(RenderNodeQueue&, int) override {}
+        void RenderRenderable(const CullResults&, ShaderPassContext&) override { sections.push_back(g_CurrentGPUSection); }
+        std::vector<int> sections;
     };
 
     std::string LightModePass(const char* lightMode)
@@ -608,6 +618,28 @@ SUITE(ForwardShaderRenderLoopTests)
             if (line.compare(0, 5, "event") != 0)
                 order += (order.empty() ? "" : " ") + line;
         CHECK_EQUAL("renderable1000 a.Render(0) renderable2100 b.Render(0) renderable3000 a.Render(0) a.Render(0)", order);
+    }
+
+    TEST_FIXTURE(ForwardLoopFixture, Lists_TimeTheirDrawsInTheirOwnGPUSection_AndRestoreTheCallersAfter)
+    {
+        SectionRenderable opaque, transparent;
+        GetRenderManager().AddCameraRenderable(&opaque, 2100);
+        GetRenderManager().AddCameraRenderable(&transparent, 3000);
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
+        AddObject(*material, Renderer("a"), 2000);
+        g_CurrentGPUSection = 7;
+        DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
+        CHECK_EQUAL(7, g_CurrentGPUSection);
+        context.m_RenderQueueStart = kTransparentQueueStart;
+        context.m_RenderQueueEnd = kQueueRangeEnd;
+        objects[0].queueIndex = 3500;
+        DoForwardShaderRenderLoop(context, objects, false, false, results.activeLights, false, 0);
+        CHECK_EQUAL(7, g_CurrentGPUSection);
+        g_CurrentGPUSection = 0;
+        GetRenderManager().RemoveCameraRenderable(&opaque);
+        GetRenderManager().RemoveCameraRenderable(&transparent);
+        CHECK(std::vector<int>{1} == opaque.sections);
+        CHECK(std::vector<int>{2} == transparent.sections);
     }
 
     TEST(RenderState_EqualOnlyWhenEverythingThatSetsUpThePassMatches)

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -113,6 +114,7 @@ void PrePassRenderLoop::RenderLighting(ActiveLightingContext& lights, RenderText
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     RenderLoopProfileScope profile(gPrePassLighting, &camera);
+    ScopedGPUSection section(5);
     if (GetLightMaterial() == nullptr)
         return;
     InitLightMeshes();

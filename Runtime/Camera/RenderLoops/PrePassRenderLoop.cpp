@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -78,6 +79,7 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     RenderLoopProfileScope profile(gGeometryPass, &camera);
+    ScopedGPUSection section(4);
 
     const float shadowDistance =
         m_Context->m_ShadowCullData != nullptr ? m_Context->m_ShadowCullData->shadowDistance : camera.CalculateShadowDistance();
@@ -141,6 +143,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     Camera& camera = *m_Context->m_Camera;
     ShaderPassContext& passContext = *g_SharedPassContext;
     RenderLoopProfileScope profile(gPrePassFinalPass, &camera);
+    ScopedGPUSection section(1);
 
     device.SetBackfaceMode(false);
     RenderTexture::SetActive(target, 0, -1, 0);

@@ -24,7 +24,13 @@ public:
     virtual void UpdateLastEvent(int vertexCount, int indexCount) = 0;
     // False drops the command: it comes after the selected event.
     virtual bool ShouldExecuteEvent() = 0;
+    // True when the next event is the selected one: GPU skinning then
+    // marks its work as the frame's last.
+    virtual bool WillNextEventBeLast() = 0;
+    virtual void SetNextShaderInfo(int shaderInstanceID, int passIndex) = 0;
     virtual void SetNextShaderKeywords(const ShaderKeywordSet& keywords) = 0;
+    // The component and mesh whose draw comes next.
+    virtual void SetNextEventInfo(int componentInstanceID, int meshInstanceID, int subMeshIndex) = 0;
     // The packed value block of one stage, `size` bytes.
     virtual void SetNextShaderProps(ShaderType stage, GpuProgramParameters* params, const uint8_t* buffer, size_t size) = 0;
     virtual void UpdateBlendState(const GfxBlendState& state) = 0;
@@ -53,4 +59,22 @@ inline bool FrameDebuggerAllowsEvent(int eventType, int vertexCount, int indexCo
     recording->AddNewEvent(eventType);
     recording->UpdateLastEvent(vertexCount, indexCount);
     return recording->ShouldExecuteEvent();
+}
+
+// A continuation of the event added last (the meshes of a dynamic batch,
+// its end): adds its counts and answers whether it runs.
+inline bool FrameDebuggerAllowsContinuation(int vertexCount, int indexCount)
+{
+    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    if (recording == nullptr || !recording->IsRecording())
+        return true;
+    recording->UpdateLastEvent(vertexCount, indexCount);
+    return recording->ShouldExecuteEvent();
+}
+
+// The recording while it is on, else null.
+inline FrameDebuggerRecording* ActiveFrameDebuggerRecording()
+{
+    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    return recording != nullptr && recording->IsRecording() ? recording : nullptr;
 }

@@ -369,8 +369,13 @@ void GfxDeviceClient::RenderTargetBarrier()
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
-    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
-    if (recording != nullptr && recording->IsRecording() && state != nullptr)
+    // A recorded list shows its states to the frame debugger when called.
+    if (m_RecordDepth > 0 && state != nullptr)
+    {
+        m_RecordingContext->frameDebugger.blendState = state->sourceState;
+        m_RecordingContext->frameDebugger.blendSet = true;
+    }
+    else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateBlendState(state->sourceState);
     if (m_Serialize)
         WriteCommand(kGfxCmd_SetBlendState, state);
@@ -380,8 +385,13 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
-    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
-    if (recording != nullptr && recording->IsRecording() && state != nullptr)
+    // A recorded list shows its states to the frame debugger when called.
+    if (m_RecordDepth > 0 && state != nullptr)
+    {
+        m_RecordingContext->frameDebugger.rasterState = state->sourceState;
+        m_RecordingContext->frameDebugger.rasterSet = true;
+    }
+    else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateRasterState(state->sourceState);
     if (m_Serialize)
         WriteCommand(kGfxCmd_SetRasterState, state);
@@ -391,8 +401,13 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
-    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
-    if (recording != nullptr && recording->IsRecording() && state != nullptr)
+    // A recorded list shows its states to the frame debugger when called.
+    if (m_RecordDepth > 0 && state != nullptr)
+    {
+        m_RecordingContext->frameDebugger.depthState = state->sourceState;
+        m_RecordingContext->frameDebugger.depthSet = true;
+    }
+    else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateDepthState(state->sourceState);
     if (m_Serialize)
         WriteCommand(kGfxCmd_SetDepthState, state);
@@ -612,9 +627,11 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
         if (params[stage]->GetStatus() != GpuProgramParameters::kStatusReady)
             params[stage]->MakeReady();
     }
-    FrameDebuggerRecording* frameDebugger = GetFrameDebuggerRecording();
-    if (frameDebugger != nullptr && frameDebugger->IsRecording())
+    if (FrameDebuggerRecording* frameDebugger = ActiveFrameDebuggerRecording())
     {
+        // The variant's keywords are those of its vertex program.
+        if (programs != nullptr && programs[kShaderVertex] != nullptr)
+            frameDebugger->SetNextShaderKeywords(programs[kShaderVertex]->GetKeywords());
         // The vertex stage starts each capture, even when the pass has none.
         frameDebugger->SetNextShaderProps(kShaderVertex, nullptr, nullptr, 0);
         for (int stage = 0; stage < kShaderTypeCount; ++stage)
@@ -666,6 +683,10 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
         m_RecordingContext->shadersSet = true;
         for (int stage = 0; stage < kShaderTypeCount; ++stage)
             m_RecordingContext->shaderActive[stage] = m_ShaderActive[stage];
+        DisplayListFrameDebuggerState& shown = m_RecordingContext->frameDebugger;
+        shown.keywords = programs != nullptr && programs[kShaderVertex] != nullptr ? programs[kShaderVertex]->GetKeywords() : ShaderKeywordSet();
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            shown.stageParams[stage] = nullptr;
     }
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
@@ -680,6 +701,13 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
                                      recording ? &m_RecordingContext->patches : nullptr, &missingTexture);
         if (recording && missingTexture)
             m_RecordingContext->notReusable = true;
+        if (recording)
+        {
+            DisplayListFrameDebuggerState& shown = m_RecordingContext->frameDebugger;
+            shown.stageParams[stage] = params[stage];
+            shown.stageOffsets[stage] = patchBase;
+            shown.stageSizes[stage] = m_ParameterBuffer.size();
+        }
         m_CommandQueue->WriteValue(uint32_t(m_ParameterBuffer.size()));
         WriteArray(m_ParameterBuffer.data(), m_ParameterBuffer.size(), 4);
     }
@@ -1182,8 +1210,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
     // Each vertex continues the immediate-mode event begun at its Begin.
-    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
-    if (recording != nullptr && recording->IsRecording())
+    if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording())
         recording->UpdateLastEvent(1, 1);
     if (!m_Serialize)
     {

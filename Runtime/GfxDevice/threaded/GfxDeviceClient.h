@@ -176,6 +176,15 @@ public:
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferHandle, uint32_t bufferOffset) override;
     void InsertCustomMarkerCallback(void (*callback)(int), int eventId) override;
+    // A dynamic batch is one event; its meshes and its end continue it.
+    void BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride, VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, GfxTransformVerticesFlags flags) override;
+    void EndDynamicBatching(TransformType transformType) override;
+    void SkinOnGPU(const VertexStreamSource& sourceMesh, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer, GfxBuffer* destBuffer, int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastThisFrame) override;
+    // What the next pass and draw belong to: the frame debugger's, never
+    // the real device's.
+    void SetNextShaderInfo(int shaderInstanceID, int passIndex) override;
+    void SetNextDrawCallInfo(int rendererInstanceID, int meshInstanceID, int subMeshIndex) override;
     // Queued in order to the render thread's recorder; without a render
     // thread the main thread's recorder needs no command.
     void ProfileControl(GfxProfileControl control, uint32_t param) override;

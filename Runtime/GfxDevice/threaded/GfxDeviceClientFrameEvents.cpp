@@ -46,3 +46,50 @@ void GfxDeviceClient::InsertCustomMarkerCallback(void (*callback)(int), int even
     if (FrameDebuggerAllowsEvent(20, 0, 0))
         CallRealDevice([&](GfxDevice& real) { real.InsertCustomMarkerCallback(callback, eventId); });
 }
+
+void GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t channelMask, uint32_t stride,
+                                           VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices,
+                                           GfxPrimitiveType topology)
+{
+    if (FrameDebuggerAllowsEvent(13, 0, 0))
+        CallRealDevice([&](GfxDevice& real) { real.BeginDynamicBatching(shaderChannels, channelMask, stride, vertexDecl, maxVertices, maxIndices, topology); });
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                       GfxTransformVerticesFlags flags)
+{
+    if (FrameDebuggerAllowsContinuation(int(vertexCount), int(indexCount)))
+        CallRealDevice([&](GfxDevice& real) { real.DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags); });
+}
+
+void GfxDeviceClient::EndDynamicBatching(TransformType transformType)
+{
+    if (FrameDebuggerAllowsContinuation(0, 0))
+        CallRealDevice([&](GfxDevice& real) { real.EndDynamicBatching(transformType); });
+}
+
+void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& sourceMesh, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer,
+                                GfxBuffer* destBuffer, int vertexCount, int bonesPerVertex, uint32_t channelMask,
+                                bool lastThisFrame)
+{
+    // The selected event's skinning is the last the frame shows.
+    if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording())
+        lastThisFrame = lastThisFrame || recording->WillNextEventBeLast();
+    if (FrameDebuggerAllowsEvent(17, vertexCount, 0))
+        CallRealDevice([&](GfxDevice& real) {
+            real.SkinOnGPU(sourceMesh, skinBuffer, poseBuffer, destBuffer, vertexCount, bonesPerVertex, channelMask, lastThisFrame);
+        });
+}
+
+void GfxDeviceClient::SetNextShaderInfo(int shaderInstanceID, int passIndex)
+{
+    if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording())
+        recording->SetNextShaderInfo(shaderInstanceID, passIndex);
+}
+
+void GfxDeviceClient::SetNextDrawCallInfo(int rendererInstanceID, int meshInstanceID, int subMeshIndex)
+{
+    if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording())
+        recording->SetNextEventInfo(rendererInstanceID, meshInstanceID, subMeshIndex);
+}

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/threaded/FrameDebuggerRecording.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -65,6 +66,7 @@ void DisplayListContext::Reset()
     for (bool& active : shaderActive)
         active = false;
     stencilRef = 0;
+    frameDebugger = DisplayListFrameDebuggerState();
     stream->ResetGrowable();
     patches.Reset();
     // Handed to the list made from the recording, or dropped with it.
@@ -74,7 +76,8 @@ void DisplayListContext::Reset()
 }
 
 ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* bytes, size_t size, const DisplayListContext& context)
-    : m_Client(client), m_Bytes(kMemTempJobAlloc), m_CalledLists(kMemGfxThread), m_ShadersSet(context.shadersSet), m_StencilRef(context.stencilRef)
+    : m_Client(client), m_Bytes(kMemTempJobAlloc), m_CalledLists(kMemGfxThread), m_ShadersSet(context.shadersSet), m_StencilRef(context.stencilRef),
+      m_FrameDebugger(context.frameDebugger)
 {
     m_Bytes.resize_uninitialized(size);
     if (size > 0)
@@ -241,6 +244,11 @@ void ThreadedDisplayList::SkipPatch(ThreadedStreamBuffer& stream, const Threaded
 
 void ThreadedDisplayList::PatchImmediate(const ShaderPropertySheet& sheet)
 {
+    PatchInto(m_Bytes.data(), sheet);
+}
+
+void ThreadedDisplayList::PatchInto(uint8_t* bytes, const ShaderPropertySheet& sheet) const
+{
     dynamic_array<uint8_t> values(kMemTempAlloc);
     for (int kind = 0; kind < kPatchKindCount; ++kind)
     {
@@ -253,15 +261,45 @@ void ThreadedDisplayList::PatchImmediate(const ShaderPropertySheet& sheet)
         {
             const size_t at = size_t(records[i].offset);
             if (records[i].offset >= 0 && at + kValueSize[kind] <= m_Bytes.size())
-                std::memcpy(m_Bytes.data() + at, values.data() + i * kValueSize[kind], kValueSize[kind]);
+                std::memcpy(bytes + at, values.data() + i * kValueSize[kind], kValueSize[kind]);
         }
     }
 }
 
-void ThreadedDisplayList::UpdateClientDevice() const
+void ThreadedDisplayList::ShowFrameDebugger(const ShaderPropertySheet& sheet) const
+{
+    FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording();
+    if (recording == nullptr)
+        return;
+    const DisplayListFrameDebuggerState& state = m_FrameDebugger;
+    if (m_ShadersSet)
+    {
+        recording->SetNextShaderKeywords(state.keywords);
+        // The render thread patches its own copy; the values this call
+        // gives are put into one made here.
+        dynamic_array<uint8_t> bytes(m_Bytes, kMemTempAlloc);
+        PatchInto(bytes.data(), sheet);
+        recording->SetNextShaderProps(kShaderVertex, nullptr, nullptr, 0);
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            const size_t offset = state.stageOffsets[stage], size = state.stageSizes[stage];
+            if (state.stageParams[stage] != nullptr && offset <= bytes.size() && size <= bytes.size() - offset)
+                recording->SetNextShaderProps(ShaderType(stage), state.stageParams[stage], bytes.data() + offset, size);
+        }
+    }
+    if (state.blendSet)
+        recording->UpdateBlendState(state.blendState);
+    if (state.rasterSet)
+        recording->UpdateRasterState(state.rasterState);
+    if (state.depthSet)
+        recording->UpdateDepthState(state.depthState);
+}
+
+void ThreadedDisplayList::UpdateClientDevice(const ShaderPropertySheet& sheet) const
 {
     if (m_ShadersSet)
         m_Client.UpdateShadersActive(m_ShaderActive);
+    ShowFrameDebugger(sheet);
     m_Client.SetStencilRefWhenStencilWasSkipped(m_StencilRef);
 }
 
@@ -280,5 +318,5 @@ void ThreadedDisplayList::Call(const ShaderPropertySheet& properties)
         PatchImmediate(properties);
         m_Client.CallDisplayListImmediately(this);
     }
-    UpdateClientDevice();
+    UpdateClientDevice(properties);
 }

@@ -2,14 +2,31 @@
 // Display lists of the client device: the recorded command bytes and the
 // patch records that say where values taken from the call's property sheet
 // (or the device's built-in values) go in them.
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GfxDeviceClient;
 class ShaderPropertySheet;
 class ThreadedStreamBuffer;
+
+// What a list shows the frame debugger each time it is called: the
+// variant's keywords, where each stage's packed values sit in the bytes,
+// and the state objects it sets.
+struct DisplayListFrameDebuggerState
+{
+    ShaderKeywordSet keywords;
+    GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+    size_t stageOffsets[kShaderTypeCount] = {};
+    size_t stageSizes[kShaderTypeCount] = {};
+    GfxBlendState blendState = {};
+    GfxRasterState rasterState = {};
+    GfxDepthState depthState = {};
+    bool blendSet = false, rasterSet = false, depthSet = false;
+};
 
 // What the client collects while it records one list.
 struct DisplayListContext
@@ -29,6 +46,7 @@ struct DisplayListContext
     bool shadersSet = false;
     bool shaderActive[kShaderTypeCount] = {};
     int stencilRef = 0;
+    DisplayListFrameDebuggerState frameDebugger;
     // Lists called inside the recording, each with one reference that the
     // recorded list keeps for its lifetime.
     dynamic_array<GfxDisplayList*> calledLists;
@@ -61,9 +79,13 @@ private:
     // One block per kind with records, in the kinds' fixed order.
     void WriteParameters(ThreadedStreamBuffer& stream, const ShaderPropertySheet& properties) const;
     void PatchImmediate(const ShaderPropertySheet& properties);
+    // Writes the call's values into bytes, a copy of the recorded ones.
+    void PatchInto(uint8_t* bytes, const ShaderPropertySheet& properties) const;
+    // The recorded set-up as the frame debugger sees it, for this call.
+    void ShowFrameDebugger(const ShaderPropertySheet& properties) const;
     // The resolved bytes of every record of one kind, in record order.
     void ResolveKind(int kind, const ShaderPropertySheet& properties, uint8_t* out) const;
-    void UpdateClientDevice() const;
+    void UpdateClientDevice(const ShaderPropertySheet& properties) const;
 
     GfxDeviceClient& m_Client;
     dynamic_array<uint8_t> m_Bytes;
@@ -72,4 +94,5 @@ private:
     bool m_ShadersSet;
     bool m_ShaderActive[kShaderTypeCount];
     int m_StencilRef;
+    DisplayListFrameDebuggerState m_FrameDebugger;
 };

@@ -30,7 +30,13 @@ namespace FrameDebugger
             void AddNewEvent(int eventType) override { FrameDebugger::AddNewEvent(eventType); }
             void UpdateLastEvent(int vertexCount, int indexCount) override { FrameDebugger::UpdateLastEvent(vertexCount, indexCount); }
             bool ShouldExecuteEvent() override { return FrameDebugger::ShouldExecuteEvent(); }
+            bool WillNextEventBeLast() override { return FrameDebugger::WillNextEventBeLast(); }
+            void SetNextShaderInfo(int shaderInstanceID, int passIndex) override { FrameDebugger::SetNextShaderInfo(shaderInstanceID, passIndex); }
             void SetNextShaderKeywords(const ShaderKeywordSet& keywords) override { FrameDebugger::SetNextShaderKeywords(keywords); }
+            void SetNextEventInfo(int componentInstanceID, int meshInstanceID, int subMeshIndex) override
+            {
+                FrameDebugger::SetNextEventInfo(componentInstanceID, meshInstanceID, subMeshIndex);
+            }
             void SetNextShaderProps(ShaderType stage, GpuProgramParameters* params, const uint8_t* buffer, size_t size) override
             {
                 FrameDebuggerData& data = FrameDebuggerData::Get();

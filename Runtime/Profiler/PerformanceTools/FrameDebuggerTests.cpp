@@ -1,11 +1,16 @@
+#include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Mesh/VertexBufferData.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerData.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerDisplay.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerShaderProps.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -284,7 +289,8 @@ namespace
     // frame debugger installed on it; both go back afterwards.
     struct ClientDeviceFixture : FrameDebuggerFixture
     {
-        ClientDeviceFixture() : scope(&recording, &recording)
+        explicit ClientDeviceFixture(GfxDeviceRenderer renderer = kGfxRendererNull, int level = 0)
+            : recording(renderer, level), scope(&recording, &recording)
         {
             gRecordingForClient = &recording;
             RealGfxDeviceFactory factory;
@@ -306,6 +312,23 @@ namespace
             client->FinishRendering();
             return recording.CountOf("Clear");
         }
+        // One game-view frame of draws, run through to the real device.
+        template<typename Draws>
+        void DrawFrame(Draws&& draws)
+        {
+            FrameDebugger::EnterGameViewRendering();
+            draws();
+            FrameDebugger::LeaveGameViewRendering();
+            client->FinishRendering();
+        }
+        // The kinds of the last finished frame's events, in order.
+        std::vector<int32_t> FinishedKinds() const
+        {
+            std::vector<int32_t> kinds;
+            for (const FrameDebugger::FrameDebuggerEvent& event : data.finishedEvents)
+                kinds.push_back(event.type);
+            return kinds;
+        }
         // A frame of three clears inside one profiler event of the device.
         void ClearFrame()
         {
@@ -321,6 +344,29 @@ namespace
         ScopedGfxDeviceForTests scope;
         GfxDeviceClient* client = nullptr;
         std::unique_ptr<ScopedGfxDeviceForTests> installed;
+    };
+
+    // A GPU program whose only value is the float "_ReplayFloat".
+    class ReplayProgram : public GpuProgram
+    {
+    public:
+        explicit ReplayProgram(ShaderGpuProgramType type) { m_GpuProgramType = type; }
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    };
+    GpuProgram* MakeReplayProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>&, CreateGpuProgramOutput& output)
+    {
+        output.CreateParams().AddVectorParam(0, kShaderParamFloat, 1, "_ReplayFloat", -1, nullptr);
+        return NORVO_NEW(ReplayProgram, kMemShader)(type);
+    }
+
+    // The client over a core-profile recording device, so programs are made.
+    struct ProgramClientDeviceFixture : ClientDeviceFixture
+    {
+        ProgramClientDeviceFixture() : ClientDeviceFixture(kGfxRendererOpenGLCore, 9)
+        {
+            SetGpuProgramMaker(kGpuProgramFamilyGLES, &MakeReplayProgram);
+        }
+        ~ProgramClientDeviceFixture() { SetGpuProgramMaker(kGpuProgramFamilyGLES, nullptr); }
     };
 }
 
@@ -380,5 +426,209 @@ SUITE(FrameDebuggerClientDevice)
         CHECK_EQUAL(0u, recording.CountOf("GrabIntoRenderTexture"));
         CHECK_EQUAL(0u, recording.CountOf("InsertCustomMarker"));
         CHECK_EQUAL(6, data.finishedEventData.vertexCount);
+    }
+
+    TEST_FIXTURE(ClientDeviceFixture, DynamicBatchAndSkinning_AreOneEventEach_TheSelectedSkinIsTheFramesLast)
+    {
+        REQUIRE CHECK(client != nullptr);
+        const VertexBufferData vertices;
+        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+        auto frame = [&] { DrawFrame([&] {
+            // More vertices than a batch can hold: the real device opens no chunk.
+            client->BeginDynamicBatching(ChannelAssigns(), 1, 12, nullptr, size_t(1) << 33, 12, kPrimitiveTriangles);
+            for (int mesh = 0; mesh < 2; ++mesh)
+                client->DynamicBatchMesh(Matrix4x4f::identity, vertices, 0, 4, indices, 6, GfxTransformVerticesFlags(0));
+            client->EndDynamicBatching(kTransformNoScale);
+            client->SkinOnGPU(VertexStreamSource(), nullptr, nullptr, nullptr, 10, 2, 1, false);
+            client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        }); };
+        auto lastSkinFlag = [&] {
+            for (const std::string& line : recording.GetLines())
+                if (line.rfind("SkinOnGPU(", 0) == 0)
+                    return line.find("true)") != std::string::npos ? 1 : 0;
+            return -1;
+        };
+        FrameDebugger::SetEnabled(true, 3);
+        frame();
+        // The batch's meshes and end continue its event rather than adding their own.
+        CHECK((std::vector<int32_t>{13, 17, 1}) == FinishedKinds());
+        CHECK_EQUAL(0, lastSkinFlag());
+
+        struct Case
+        {
+            int limit;
+            size_t meshes, ends, skins, clears;
+            int vertices, indices, lastSkin;
+        };
+        const Case cases[] = {
+            {1, 2, 1, 0, 0, 8, 12, -1},   // the batch selected: its meshes' counts add up
+            {2, 2, 1, 1, 0, 10, 0, 1},    // the skinning selected: marked the frame's last
+            {0, 0, 0, 0, 0, 0, 0, -1},    // nothing runs, so no mesh of the batch either
+        };
+        for (const Case& c : cases)
+        {
+            FrameDebugger::SetDrawCallLimit(c.limit);
+            recording.ClearEntries();
+            frame();
+            CHECK_EQUAL(c.meshes, recording.CountOf("DynamicBatchMesh"));
+            CHECK_EQUAL(c.ends, recording.CountOf("EndDynamicBatching"));
+            CHECK_EQUAL(c.skins, recording.CountOf("SkinOnGPU"));
+            CHECK_EQUAL(c.clears, recording.CountOf("Clear"));
+            CHECK_EQUAL(c.vertices, data.finishedEventData.vertexCount);
+            CHECK_EQUAL(c.indices, data.finishedEventData.indexCount);
+            CHECK_EQUAL(c.lastSkin, lastSkinFlag());
+        }
+    }
+
+    TEST_FIXTURE(ClientDeviceFixture, PassAndDrawInfo_ReachTheFrameDebugger_NeverTheRealDevice)
+    {
+        REQUIRE CHECK(client != nullptr);
+        Prismal::SubProgram* vertexProgram = Prismal::SubProgram::CreateForTests();
+        ShaderKeywordSet keywords;
+        keywords.Enable(3);
+        keywords.Enable(70);
+        vertexProgram->SetKeywords(keywords);
+        Prismal::SubProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = vertexProgram;
+        ShaderPropertySheet sheet(kMemShader);
+        // Two clears; each is told which pass and component it belongs to.
+        auto frame = [&] { DrawFrame([&] {
+            client->SetNextShaderInfo(987654, 2);
+            client->SetShadersMainThread(programs, &sheet, &sheet);
+            client->SetNextDrawCallInfo(41, 42, 1);
+            client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            client->SetNextShaderInfo(0, 5);
+            client->SetNextDrawCallInfo(51, 52, 0);
+            client->Clear(2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        }); };
+        FrameDebugger::SetEnabled(true, 3);
+        frame();
+        REQUIRE CHECK_EQUAL(2u, data.finishedEvents.size());
+        CHECK_EQUAL(41, data.finishedEvents[0].componentInstanceID);
+        CHECK_EQUAL(51, data.finishedEvents[1].componentInstanceID);
+
+        struct Case
+        {
+            int limit;
+            const char* shaderName;
+            int shaderID, pass, component, mesh, subMesh;
+            bool keywords;
+        };
+        const Case cases[] = {
+            {1, "<Unknown Shader>", 987654, 2, 41, 42, 1, true},
+            {2, "<Unknown Shader>", 0, 5, 51, 52, 0, true},
+        };
+        for (const Case& c : cases)
+        {
+            FrameDebugger::SetDrawCallLimit(c.limit);
+            recording.ClearEntries();
+            frame();
+            const FrameDebugger::FrameDebuggerEventData& captured = data.finishedEventData;
+            CHECK_EQUAL(c.shaderName, captured.shaderName);
+            CHECK_EQUAL(c.shaderID, captured.shaderInstanceID);
+            CHECK_EQUAL(c.pass, captured.shaderPassIndex);
+            CHECK_EQUAL(c.component, captured.componentInstanceID);
+            CHECK_EQUAL(c.mesh, captured.meshInstanceID);
+            CHECK_EQUAL(c.subMesh, captured.meshSubset);
+            CHECK_EQUAL(c.keywords, captured.shaderKeywords == keywords);
+            CHECK_EQUAL(0u, recording.CountOf("SetNextShaderInfo") + recording.CountOf("SetNextDrawCallInfo"));
+        }
+        // Off, they go nowhere either.
+        FrameDebugger::SetEnabled(false, 3);
+        recording.ClearEntries();
+        frame();
+        CHECK_EQUAL(2u, recording.CountOf("Clear"));
+        CHECK_EQUAL(0u, recording.CountOf("SetNextShaderInfo") + recording.CountOf("SetNextDrawCallInfo"));
+        NORVO_DELETE(vertexProgram, kMemShader);
+    }
+
+    TEST_FIXTURE(ClientDeviceFixture, CachedPassReplay_ShowsItsKeywordsAndStates_ToTheSelectedEvent)
+    {
+        REQUIRE CHECK(client != nullptr);
+        Prismal::SubProgram* vertexProgram = Prismal::SubProgram::CreateForTests();
+        ShaderKeywordSet keywords;
+        keywords.Enable(9);
+        vertexProgram->SetKeywords(keywords);
+        Prismal::SubProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = vertexProgram;
+        GfxBlendState blend;
+        blend.srcBlend = 5;
+        blend.dstBlend = 10;
+        GfxRasterState raster;
+        raster.cullMode = kCullFront;
+        raster.depthBias = 3;
+        GfxDepthState depth;
+        depth.depthWrite = false;
+        depth.depthFunc = 7;
+        ShaderPropertySheet sheet(kMemShader);
+
+        // Recorded outside the game's rendering, as a pass cache fills.
+        REQUIRE CHECK(client->BeginRecording());
+        client->SetShadersMainThread(programs, &sheet, &sheet);
+        client->SetBlendState(client->CreateBlendState(blend));
+        client->SetRasterState(client->CreateRasterState(raster));
+        client->SetDepthState(client->CreateDepthState(depth));
+        GfxDisplayList* list = nullptr;
+        REQUIRE CHECK(client->EndRecording(&list, sheet));
+        REQUIRE CHECK(list != nullptr);
+
+        FrameDebugger::SetEnabled(true, 3);
+        FrameDebugger::EnterGameViewRendering();
+        client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        FrameDebugger::LeaveGameViewRendering();
+        FrameDebugger::SetDrawCallLimit(2);
+        // Only the replay says what the second clear ran with.
+        FrameDebugger::EnterGameViewRendering();
+        client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        list->Call(sheet);
+        client->Clear(2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        FrameDebugger::LeaveGameViewRendering();
+        client->FinishRendering();
+        const FrameDebugger::FrameDebuggerEventData& captured = data.finishedEventData;
+        CHECK_EQUAL(1, captured.eventIndex);
+        CHECK(captured.shaderKeywords == keywords);
+        CHECK(captured.blendState == blend);
+        CHECK(captured.rasterState == raster);
+        CHECK(captured.depthState == depth);
+        list->Release();
+        NORVO_DELETE(vertexProgram, kMemShader);
+    }
+
+    TEST_FIXTURE(ProgramClientDeviceFixture, CachedPassReplay_ShowsTheValuesOfTheCallsSheet)
+    {
+        REQUIRE CHECK(client != nullptr);
+        Prismal::SubProgram* vertexProgram =
+            NORVO_NEW(Prismal::SubProgram, kMemShader)(kShaderGpuProgramGLCore41, dynamic_array<uint8_t>(), nullptr);
+        vertexProgram->EnsureCompiled();
+        REQUIRE CHECK(vertexProgram->GetGpuProgram() != nullptr);
+        Prismal::SubProgram* programs[kShaderTypeCount] = {};
+        programs[kShaderVertex] = vertexProgram;
+        // Recorded without the value: the list takes it from each call's sheet.
+        ShaderPropertySheet empty(kMemShader), callSheet(kMemShader);
+        Prismal::FastPropertyName name;
+        name.Init("_ReplayFloat");
+        callSheet.SetFloat(name, 0.75f);
+        REQUIRE CHECK(client->BeginRecording());
+        client->SetShadersMainThread(programs, &empty, &empty);
+        GfxDisplayList* list = nullptr;
+        REQUIRE CHECK(client->EndRecording(&list, empty));
+        REQUIRE CHECK(list != nullptr);
+
+        FrameDebugger::SetEnabled(true, 3);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            FrameDebugger::EnterGameViewRendering();
+            list->Call(callSheet);
+            client->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+            FrameDebugger::LeaveGameViewRendering();
+        }
+        client->FinishRendering();
+        const FrameDebugger::ShaderProperties& props = data.finishedEventData.shaderProperties;
+        REQUIRE CHECK_EQUAL(1u, props.floats.size());
+        CHECK_EQUAL(std::string("_ReplayFloat"), props.floats[0].name.GetName());
+        CHECK_EQUAL(0.75f, props.floats[0].value);
+        CHECK_EQUAL(1u << kShaderVertex, props.floats[0].stages);
+        list->Release();
+        NORVO_DELETE(vertexProgram, kMemShader);
     }
 }

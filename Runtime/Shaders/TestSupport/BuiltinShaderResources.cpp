@@ -432,6 +432,95 @@ const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which)
 
 namespace
 {
+    int DetailShaderIndex(int which)
+    {
+        return which < 0 || which > 2 ? 2 : which;
+    }
+
+    // Grass tips (vertex alpha 1) sway along x and z by the wave phase
+    // "_WaveAndDistance".x at strength .z; roots (alpha 0) stay put.
+    // Billboards first spread their corners by the tangent's x and y along
+    // "_CameraRight" and "_CameraUp". Texels below "_Cutoff" are cut.
+    std::string DetailGLSL(bool billboard, bool waving)
+    {
+        std::string vertex = "#version 150\n"
+                             "#ifdef VERTEX\n"
+                             "uniform mat4 glstate_matrix_mvp;\n"
+                             "uniform vec4 _WaveAndDistance;\n"
+                             "uniform vec4 _CameraRight;\n"
+                             "uniform vec4 _CameraUp;\n"
+                             "in vec4 in_POSITION0;\n"
+                             "in vec4 in_COLOR0;\n"
+                             "in vec2 in_TEXCOORD0;\n";
+        if (billboard)
+            vertex += "in vec4 in_TANGENT0;\n";
+        vertex += "out vec4 xlv_COLOR;\n"
+                  "out vec2 xlv_TEXCOORD0;\n"
+                  "void main() {\n"
+                  "  vec4 p = in_POSITION0;\n";
+        if (billboard)
+            vertex += "  p.xyz += _CameraRight.xyz * in_TANGENT0.x + _CameraUp.xyz * in_TANGENT0.y;\n";
+        if (waving)
+            vertex += "  float sway = sin(_WaveAndDistance.x * 6.2831853 + (p.x + p.z) * 0.2) * _WaveAndDistance.z * 0.05 * in_COLOR0.a;\n"
+                      "  p.xz += vec2(sway, sway);\n";
+        vertex += "  gl_Position = glstate_matrix_mvp * p;\n"
+                  "  xlv_COLOR = in_COLOR0;\n"
+                  "  xlv_TEXCOORD0 = in_TEXCOORD0;\n"
+                  "}\n"
+                  "#endif\n"
+                  "#ifdef FRAGMENT\n"
+                  "uniform sampler2D _MainTex;\n"
+                  "uniform float _Cutoff;\n"
+                  "in vec4 xlv_COLOR;\n"
+                  "in vec2 xlv_TEXCOORD0;\n"
+                  "out vec4 fragColor;\n"
+                  "void main() {\n"
+                  "  vec4 t = texture(_MainTex, xlv_TEXCOORD0);\n"
+                  "  if (t.a < _Cutoff) discard;\n"
+                  "  fragColor = vec4(t.rgb * xlv_COLOR.rgb, 1.0);\n"
+                  "}\n"
+                  "#endif\n";
+        return vertex;
+    }
+}
+
+const std::string& GetBuiltinDetailShaderGLSL(int which)
+{
+    static const std::string glsl[3] = {DetailGLSL(true, true), DetailGLSL(false, false), DetailGLSL(false, true)};
+    return glsl[DetailShaderIndex(which)];
+}
+
+const std::string& GetBuiltinDetailShaderText(int which)
+{
+    static const char* const kProperties = "  Properties {\n    _MainTex (\"Base\", 2D) = \"white\" {}\n"
+                                           "    _Cutoff (\"Cutoff\", Float) = 0.5\n  }\n";
+    static const std::string texts[3] = {
+        SingleProgramShaderText("Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "      Cull Off\n", kProperties),
+        SingleProgramShaderText("Hidden/TerrainEngine/Details/Vertexlit", "      Cull Off\n", kProperties),
+        SingleProgramShaderText("Hidden/TerrainEngine/Details/WavingDoublePass", "      Cull Off\n", kProperties)};
+    return texts[DetailShaderIndex(which)];
+}
+
+const std::vector<std::uint8_t>& GetBuiltinDetailShaderProgram(int which)
+{
+    static const std::vector<std::uint8_t> programs[3] = {
+        [] {
+            GpuProgramEntryBuilder program;
+            program.programType = kShaderGpuProgramGLCore32;
+            program.code = GetBuiltinDetailShaderGLSL(0);
+            program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
+                                        (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTangent);
+            program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
+                                       {kShaderChannelColor, kVertexCompColor},
+                                       {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
+            return program.Build();
+        }(),
+        ColouredTexturedProgram(GetBuiltinDetailShaderGLSL(1)), ColouredTexturedProgram(GetBuiltinDetailShaderGLSL(2))};
+    return programs[DetailShaderIndex(which)];
+}
+
+namespace
+{
     // The shown texture between the black and white levels, masked by the
     // channels; a single channel shows as grey.
     const char* const kDisplayFragmentBody =

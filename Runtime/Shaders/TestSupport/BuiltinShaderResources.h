@@ -78,6 +78,17 @@ const std::string& GetBuiltinTerrainShaderGLSL(int which);
 const std::string& GetBuiltinTerrainShaderText(int which);
 const std::vector<std::uint8_t>& GetBuiltinTerrainShaderProgram(int which);
 
+// The terrain's detail shaders, included by name like the splat shaders:
+// 0 "Hidden/TerrainEngine/Details/BillboardWavingDoublePass" (corners
+// spread by the tangent along "_CameraRight" and "_CameraUp"), 1
+// ".../Vertexlit" (still), 2 ".../WavingDoublePass"; the waving ones sway
+// the vertices by their colour's alpha with "_WaveAndDistance". Each draws
+// "_MainTex" times the vertex colour, cut below "_Cutoff". Out-of-range
+// indices give entry 2.
+const std::string& GetBuiltinDetailShaderGLSL(int which);
+const std::string& GetBuiltinDetailShaderText(int which);
+const std::vector<std::uint8_t>& GetBuiltinDetailShaderProgram(int which);
+
 // The frame debugger's render-target display "Hidden/FrameDebuggerRenderTargetDisplay":
 // pass 0 shows a 2-D "_MainTex", pass 1 a cube map, each between the black
 // and white levels of "_Levels" (x, y) and masked by "_Channels" (a single

@@ -1,0 +1,12 @@
+#pragma once
+// How the legacy clip sampler reaches a game object's Animator without
+// depending on it: the Animator installs the call when its class starts.
+class AnimationClip;
+namespace Norvo { class GameObject; }
+
+// True when the game object's Animator posed it with the clip at time.
+typedef bool (*AnimatorSampleHook)(Norvo::GameObject& gameObject, AnimationClip& clip, float time);
+
+void SetAnimatorSampleHook(AnimatorSampleHook hook);
+// Null until installed.
+AnimatorSampleHook GetAnimatorSampleHook();

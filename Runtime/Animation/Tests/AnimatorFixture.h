@@ -1,0 +1,59 @@
+#pragma once
+// Test support of the animator suites: a scene with an Animator on its root
+// over a child "Hip", clips that animate the hip, controllers read from the
+// controller writer's stored form (the test controller, or a one-layer
+// controller whose trigger moves Idle to Run over a fixed-length
+// transition), override controllers of them, and the director stages an
+// animator's graph is registered in.
+#include "Runtime/Animation/Tests/AnimatorTestScene.h"
+#include "Runtime/Animation/Tests/ControllerTestAsset.h"
+#include "Runtime/Director/Core/DirectorTypes.h"
+
+#include <set>
+
+class Animator;
+class AnimatorController;
+class AnimatorOverrideController;
+
+namespace animatortest
+{
+enum : std::uint32_t
+{
+    kRunTrigger = 0x7001u,
+    kWalkState = 0x7101u,
+    kRunState = 0x7102u,
+    kMoveLayer = 0x7201u
+};
+
+struct AnimatorFixture : AnimatorTestScene
+{
+    AnimatorFixture();
+    ~AnimatorFixture() override;
+
+    // The test controller of the controller writer over two hip clips.
+    AnimatorController& TestController();
+    // One layer over Walk (looping, clip 0) and Run (clip 1); kRunTrigger
+    // starts a 0.5 s transition to Run.
+    AnimatorController& TriggerController();
+    AnimatorOverrideController& Override(AnimatorController& controller);
+
+    // The stages whose job groups hold the animator.
+    static std::set<DirectorStage> StagesOf(const Animator& animator);
+
+    Animator* animator = nullptr;
+    Transform* hip = nullptr;
+    AnimationClip* walk = nullptr;
+    AnimationClip* run = nullptr;
+
+private:
+    AnimatorController& Load(kinetra::animation::ControllerConstant* constant, const controllertest::TOSEntries& names);
+
+    int m_AnimatorID = 0;
+    bool m_OwnsBindingCache;
+    bool m_WasWorldPlaying;
+    controllertest::TestControllerConstant m_TestConstant;
+    struct TriggerConstant;
+    TriggerConstant* m_TriggerConstant = nullptr;
+    std::vector<int> m_Assets;
+};
+} // namespace animatortest
