@@ -207,7 +207,8 @@ int NorvoWebStream::GetAssetBundleInstanceId()
     return m_AssetBundleInstanceID;
 }
 
-void NorvoWebStream::UpdateAllNorvoWebStreams()
+template<typename Visit>
+void NorvoWebStream::WalkList(Visit visit)
 {
     Mutex::AutoLock lock(gNorvoWebStreamsMutex);
     if (s_pNorvoWebStreams == nullptr)
@@ -215,19 +216,22 @@ void NorvoWebStream::UpdateAllNorvoWebStreams()
     NorvoWebStream* stream = s_pNorvoWebStreams->m_Next;
     while (stream != s_pNorvoWebStreams)
     {
+        // The visit may unlink or free the stream.
         NorvoWebStream* next = stream->m_Next;
-        stream->MakeLoadableIfDone();
+        visit(*stream);
         stream = next;
     }
 }
 
+void NorvoWebStream::UpdateAllNorvoWebStreams()
+{
+    WalkList([](NorvoWebStream& stream) { stream.MakeLoadableIfDone(); });
+}
+
 int NorvoWebStream::CountListedStreams()
 {
-    Mutex::AutoLock lock(gNorvoWebStreamsMutex);
     int count = 0;
-    if (s_pNorvoWebStreams != nullptr)
-        for (NorvoWebStream* s = s_pNorvoWebStreams->m_Next; s != s_pNorvoWebStreams; s = s->m_Next)
-            ++count;
+    WalkList([&count](NorvoWebStream&) { ++count; });
     return count;
 }
 
@@ -243,13 +247,7 @@ void NorvoWebStream::CleanupNorvoWebStreams()
     Mutex::AutoLock lock(gNorvoWebStreamsMutex);
     if (s_pNorvoWebStreams == nullptr)
         return;
-    NorvoWebStream* stream = s_pNorvoWebStreams->m_Next;
-    while (stream != s_pNorvoWebStreams)
-    {
-        NorvoWebStream* next = stream->m_Next;
-        stream->Release();
-        stream = next;
-    }
+    WalkList([](NorvoWebStream& stream) { stream.Release(); });
     // Streams that others still hold stay alive, off the list.
     while (s_pNorvoWebStreams->m_Next != s_pNorvoWebStreams)
         s_pNorvoWebStreams->m_Next->Unlink();

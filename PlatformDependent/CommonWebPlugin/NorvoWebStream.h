@@ -67,6 +67,9 @@ private:
     // Under the list mutex.
     bool MakeLoadableIfDone();
     void Unlink();
+    // Each listed stream under the list mutex, its successor taken first.
+    template<typename Visit>
+    static void WalkList(Visit visit);
 
     // The sentinel node only.
     struct SentinelTag {};

@@ -83,6 +83,14 @@ namespace Analytics
         m_Value->AddMember(name, value, m_Document->GetAllocator());
     }
 
+    bool JsonBaseObject::AddScalar(const char* key, rapidjson::Value& value)
+    {
+        if (!CanAdd(key))
+            return false;
+        Append(key, value);
+        return true;
+    }
+
     bool JsonBaseObject::AddKeyValue(const char* key, const char* text)
     {
         if (!CanAdd(key))
@@ -95,41 +103,29 @@ namespace Analytics
     template<>
     bool JsonBaseObject::AddKeyValue<unsigned long long>(const char* key, const unsigned long long& number)
     {
-        if (!CanAdd(key))
-            return false;
         rapidjson::Value value(static_cast<uint64_t>(number));
-        Append(key, value);
-        return true;
+        return AddScalar(key, value);
     }
 
     template<>
     bool JsonBaseObject::AddKeyValue<unsigned int>(const char* key, const unsigned int& number)
     {
-        if (!CanAdd(key))
-            return false;
         rapidjson::Value value(number);
-        Append(key, value);
-        return true;
+        return AddScalar(key, value);
     }
 
     template<>
     bool JsonBaseObject::AddKeyValue<double>(const char* key, const double& number)
     {
-        if (!CanAdd(key))
-            return false;
         rapidjson::Value value(number);
-        Append(key, value);
-        return true;
+        return AddScalar(key, value);
     }
 
     template<>
     bool JsonBaseObject::AddKeyValue<bool>(const char* key, const bool& flag)
     {
-        if (!CanAdd(key))
-            return false;
         rapidjson::Value value(flag);
-        Append(key, value);
-        return true;
+        return AddScalar(key, value);
     }
 
     bool JsonBaseObject::AddMember(const char* key, JsonObject& object)

@@ -61,6 +61,7 @@ namespace Analytics
         rapidjson::Value* FindMember(const char* key) const;
         bool CanAdd(const char* key) const;
         void Append(const char* key, rapidjson::Value& value);
+        bool AddScalar(const char* key, rapidjson::Value& value);
 
         rapidjson::Document* m_Document;
         rapidjson::Value* m_Value;
