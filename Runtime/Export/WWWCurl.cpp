@@ -57,9 +57,13 @@ bool WWWCurl::IsDone()
     if (!m_Done.load())
         return false;
     WWWArchiveStream* stream = GetArchiveStream();
-    // A stream that never got its last chunk stays unfinished: the
-    // download's own error ends it then.
-    return stream == nullptr || stream->IsFinished() || GetError() != nullptr;
+    if (stream == nullptr)
+        return true;
+    // Asked before the frame's walk: a complete stream is loadable now. One
+    // that never got its last chunk stays unfinished: the download's own
+    // error ends it then.
+    stream->UpdateProgress();
+    return stream->IsFinished() || GetError() != nullptr;
 }
 
 bool WWWCurl::IsCached() const
