@@ -28,7 +28,7 @@ struct ClassRegistrationContext;
     LANDED(Umbra)                                 \
     PENDING(VR)                                   \
     LANDED(IMGUI)                                 \
-    PENDING(JSONSerialize)
+    LANDED(JSONSerialize)
 
 #define NORVO_STATIC_MODULES(X) NORVO_STATIC_MODULES_BY_KIND(X, X)
 
