@@ -48,7 +48,31 @@ ProfilerInformation gFireAnimationEventsMarker("Animator.FireAnimationEvents", k
 // Batches up to this size keep their job records on the stack.
 const int kStackJobCount = 248;
 
-typedef dynamic_array<Animator*> AnimatorList;
+// A listed animator with its id: a callback may destroy it outright, so
+// every step looks it up again before touching it.
+struct AnimatorRef
+{
+    Animator* animator;
+    int instanceID;
+};
+typedef dynamic_array<AnimatorRef> AnimatorList;
+
+Animator* Live(const AnimatorRef& ref)
+{
+    return Object::IDToPointer(ref.instanceID) == ref.animator ? ref.animator : nullptr;
+}
+
+// Still there and initialised.
+Animator* Ready(const AnimatorRef& ref)
+{
+    Animator* animator = Live(ref);
+    return animator != nullptr && animator->IsInitialized() ? animator : nullptr;
+}
+
+AnimatorRef RefTo(Animator& animator)
+{
+    return AnimatorRef{&animator, animator.GetInstanceID()};
+}
 
 // Switches immediate object destruction off for a scope: callbacks may
 // destroy objects the pass still walks.
@@ -95,9 +119,9 @@ void RunJobGroup(const AnimatorList& animators, JobFunc function)
         jobs = heapJobs.data();
     }
     int count = 0;
-    for (Animator* animator : animators)
+    for (const AnimatorRef& ref : animators)
     {
-        if (animator->IsInitialized())
+        if (Animator* animator = Ready(ref))
             jobs[count++] = Job{function, animator};
     }
     if (count == 0)
@@ -160,11 +184,12 @@ void PrepareFirstPass(const DirectorJobArray& jobs, bool manual, const FrameDelt
         const kinetra::animation::AvatarMemory* memory = animator.GetAvatarDataSet().m_AvatarMemory;
         if (animator.GetCullingMode() == Animator::kAnimatorCullSkipUpdate && !memory->m_FirstEval && !animator.IsVisible())
             continue;
-        listed.push_back(&animator);
+        listed.push_back(RefTo(animator));
     }
 
-    for (Animator* animator : listed)
+    for (const AnimatorRef& ref : listed)
     {
+        Animator* animator = ref.animator;
         Animator::AvatarDataSet& set = animator->GetAvatarDataSet();
         const float delta = deltas.For(*animator);
         if (animator->IsAutoPlayingBack())
@@ -206,22 +231,25 @@ void RunFirstPass(const AnimatorList& listed)
     {
         PROFILER_AUTO(gFireEventsAndBehavioursMarker);
         DeferredDestructionScope deferred;
-        for (Animator* animator : listed)
+        for (const AnimatorRef& ref : listed)
         {
-            if (animator->IsInitialized())
+            if (Animator* animator = Ready(ref))
                 AnimatorUpdatePipeline::FireAnimationEvents(*animator);
-            if (animator->IsInitialized())
+            if (Animator* animator = Ready(ref))
                 animator->FireBehaviours(kinetra::statemachine::kStateEnter | kinetra::statemachine::kStateExit |
                                          kinetra::statemachine::kStateUpdate);
         }
     }
     {
         PROFILER_AUTO(gApplyOnAnimatorMoveMarker);
-        for (Animator* animator : listed)
+        for (const AnimatorRef& ref : listed)
         {
-            if (!animator->IsInitialized())
+            Animator* animator = Ready(ref);
+            if (animator == nullptr)
                 continue;
             animator->ApplyOnAnimatorMove();
+            if (Live(ref) == nullptr)
+                continue;
             // The move callback may have rebuilt the cache: walk a copy.
             const std::vector<AnimatorControllerPlayable*> cache = animator->GetControllerPlayableCache();
             for (AnimatorControllerPlayable* playable : cache)
@@ -246,15 +274,23 @@ void RunSecondPass(const DirectorJobArray& jobs, bool manual, const FrameDeltas&
             Animator& animator = *static_cast<Animator*>(job.player);
             if (!manual && !animator.GetEnabled())
                 continue;
-            if (!EnsureInitialized(animator) || !animator.IsVisible())
+            if (!EnsureInitialized(animator))
                 continue;
-            written.push_back(&animator);
+            if (!animator.IsVisible())
+            {
+                // The first evaluation is spent even unseen, so a culled
+                // animator that skips updates freezes after it.
+                if (deltas.frame != 0.0f)
+                    animator.GetAvatarDataSet().m_AvatarMemory->m_FirstEval = false;
+                continue;
+            }
+            written.push_back(RefTo(animator));
             for (AnimatorControllerPlayable* playable : animator.GetControllerPlayableCache())
                 layerCount = std::max(layerCount, playable->GetLayerCount());
             kinetra::animation::AvatarWorkspace& workspace = *animator.GetAvatarDataSet().m_AvatarWorkspace;
             if (animator.IsHuman())
             {
-                humans.push_back(&animator);
+                humans.push_back(RefTo(animator));
                 SetPassFlags(workspace, true, true, true);
             }
             else
@@ -280,15 +316,16 @@ void RunSecondPass(const DirectorJobArray& jobs, bool manual, const FrameDeltas&
 
     for (int layer = 0; layer < layerCount; ++layer)
     {
-        for (Animator* animator : humans)
+        for (const AnimatorRef& ref : humans)
         {
-            if (!animator->IsInitialized())
+            Animator* animator = Ready(ref);
+            if (animator == nullptr)
                 continue;
             const bool needsIK = AnimatorUpdatePipeline::NeedsIKOnLayer(*animator, layer);
             if (needsIK)
                 AnimatorUpdatePipeline::ApplyOnAnimatorIK(*animator, layer);
-            // The callback may have cleared the animator.
-            if (!animator->IsInitialized())
+            // The callback may have cleared or destroyed the animator.
+            if (Ready(ref) == nullptr)
                 continue;
             SetPassFlags(*animator->GetAvatarDataSet().m_AvatarWorkspace, false, needsIK, needsIK);
         }
@@ -312,23 +349,24 @@ void RunSecondPass(const DirectorJobArray& jobs, bool manual, const FrameDeltas&
 
     PROFILER_AUTO(gDirtySceneObjectsMarker);
     DeferredDestructionScope deferred;
-    for (Animator* animator : written)
+    for (const AnimatorRef& ref : written)
     {
-        Norvo::GameObject* gameObject = animator->GetGameObjectPtr();
-        if (gameObject == nullptr || !gameObject->IsActive() || !animator->IsInitialized())
+        Animator* animator = Ready(ref);
+        Norvo::GameObject* gameObject = animator != nullptr ? animator->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr || !gameObject->IsActive())
             continue;
         {
             const Animator::AvatarDataSet& set = animator->GetAvatarDataSet();
             const NorvoEngine::Animation::AnimatorGenericBindingConstant& generic = *animator->GetBindingsDataSet().m_GenericBindingConstant;
             NorvoEngine::Animation::SetGenericFloatPropertyValues(generic, *set.m_AvatarOutput->m_DynamicValues);
         }
-        // A property write may have cleared the animator.
-        if (!animator->IsInitialized())
+        // A property write may have cleared or destroyed the animator.
+        if (Ready(ref) == nullptr)
             continue;
         const Animator::AvatarDataSet& set = animator->GetAvatarDataSet();
         const NorvoEngine::Animation::AnimatorGenericBindingConstant& generic = *animator->GetBindingsDataSet().m_GenericBindingConstant;
         NorvoEngine::Animation::SetGenericPPtrPropertyValues(generic, *set.m_AvatarOutput->m_DynamicValues);
-        if (!animator->IsInitialized() || animator->GetGameObjectPtr() == nullptr)
+        if (Ready(ref) == nullptr || animator->GetGameObjectPtr() == nullptr)
             continue;
         Transform* own = animator->GetGameObjectPtr()->GetTransformPtr();
         if (own != nullptr)
@@ -340,7 +378,7 @@ void RunSecondPass(const DirectorJobArray& jobs, bool manual, const FrameDeltas&
             else if (current.m_AvatarConstant != nullptr)
                 NorvoEngine::Animation::SetFlattenedSkeletonTransformsMainThread(*own, current.m_AvatarBindingConstant);
         }
-        if (!animator->IsInitialized())
+        if (Ready(ref) == nullptr)
             continue;
         animator->Record(deltas.For(*animator) * animator->GetSpeed());
         // A frame that did not advance keeps the first evaluation pending.
@@ -508,8 +546,12 @@ void AnimatorUpdatePipeline::FireAnimationEvents(Animator& animator)
         // A receiver may add events; walk what this step prepared.
         std::vector<AnimationClipEventInfo> pending;
         pending.swap(events);
+        const AnimatorRef self = RefTo(animator);
         for (AnimationClipEventInfo& info : pending)
         {
+            // A receiver may have destroyed the animator: stop touching it.
+            if (Live(self) == nullptr)
+                return;
             if (!animator.IsInitialized() || info.clip == nullptr)
                 continue;
             AnimatorClipInfo clipInfo;
@@ -538,6 +580,7 @@ bool AnimatorUpdatePipeline::NeedsIKOnLayer(Animator& animator, int layer)
 
 void AnimatorUpdatePipeline::ApplyOnAnimatorIK(Animator& animator, int layer)
 {
+    const AnimatorRef self = RefTo(animator);
     animator.SetStateFlag(Animator::kInIKPass, true);
     Norvo::GameObject* gameObject = animator.GetGameObjectPtr();
     if (gameObject != nullptr && (gameObject->GetSupportedMessages() & Norvo::kSupportsAnimatorIK) != 0)
@@ -545,6 +588,9 @@ void AnimatorUpdatePipeline::ApplyOnAnimatorIK(Animator& animator, int layer)
         MessageData data;
         data.SetData(layer, kMessageParamInt);
         gameObject->SendMessageAny(kAnimatorIK, data);
+        // The callback itself runs with immediate destruction allowed.
+        if (Live(self) == nullptr)
+            return;
     }
     {
         DeferredDestructionScope deferred;
