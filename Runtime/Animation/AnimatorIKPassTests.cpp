@@ -4,8 +4,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
-#include "Runtime/Animation/Tests/AnimatorFixture.h"
-#include "Runtime/Animation/Tests/TestHumanoidRig.h"
+#include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
@@ -18,9 +17,8 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <memory>
 #include <vector>
-
-using animatortest::AnimatorFixture;
 
 namespace
 {
@@ -76,29 +74,15 @@ struct TwoLayerConstant
     kinetra::animation::ControllerConstant* constant = nullptr;
 };
 
-struct IKFixture : AnimatorFixture
+struct IKFixture : animatortest::HumanoidAnimatorFixture
 {
     IKFixture()
     {
-        avatar = NewTestObject<Avatar>(false);
-        avatarID = avatar->GetInstanceID();
-        AvatarBuilder::Options options;
-        options.avatarType = kHumanoid;
-        options.readTransform = true;
-        built = AvatarBuilder::BuildAvatar(*avatar, rig.Root(), false, rig.Description(), options).c_str();
-        human = static_cast<Animator*>(AddComponent(rig.Root(), "Animator", nullptr));
-        human->SetAvatar(avatar);
         for (const HumanBone& bone : rig.Description().m_Human)
             if (bone.m_HumanName == "LeftUpperLeg")
                 leg = rig.Find(bone.m_BoneName.c_str());
     }
-    ~IKFixture() override
-    {
-        s_Animator = nullptr;
-        DestroyObjectHighLevel(human, true);
-        if (Object* object = Object::IDToPointer(avatarID))
-            DestroyObjectHighLevel(object, true);
-    }
+    ~IKFixture() override { s_Animator = nullptr; }
 
     AnimatorController& Controller(bool firstIK, bool secondIK)
     {
@@ -106,11 +90,6 @@ struct IKFixture : AnimatorFixture
         return Load(constants.back()->constant, {{0x7401u, "Blend"}, {0x7501u, "Base"}, {0x7502u, "Upper"}, {0x7601u, "Base"}, {0x7602u, "Upper"}});
     }
 
-    avatartest::TestHumanoidRig rig;
-    Avatar* avatar = nullptr;
-    int avatarID = 0;
-    std::string built;
-    Animator* human = nullptr;
     Transform* leg = nullptr;
     std::vector<std::unique_ptr<TwoLayerConstant>> constants;
 };
