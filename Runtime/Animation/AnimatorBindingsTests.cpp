@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Tests/ControllerTestAsset.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
+#include "Runtime/Animation/Tests/AnimatorScriptAssemblies.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -28,20 +29,7 @@ using runtimebindingstest::Str;
 
 namespace
 {
-// Loaded before the scene is made and unloaded after it is gone.
-struct ScriptAssemblies
-{
-    ScriptAssemblies() : folder(scriptmanagertest::kValidGameAssembly), scope(scriptmanagertest::StandardAssemblyNames())
-    {
-        ExportAnimatorBindings();
-        scope.Reload();
-    }
-
-    scriptmanagertest::DataFolder folder;
-    scriptmanagertest::ManagerScope scope;
-};
-
-struct AnimatorScriptFixture : ScriptAssemblies, animatortest::AnimatorFixture
+struct AnimatorScriptFixture : animatortest::ScriptAssemblies<ExportAnimatorBindings>, animatortest::AnimatorFixture
 {
     MonoObject* Self() const { return Scripting::ScriptingWrapperFor(animator); }
 
