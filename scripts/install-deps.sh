@@ -57,7 +57,7 @@ packages=(
   librecast-dev
   # the transport's WebSocket host (libwebsockets 4.1)
   libwebsockets-dev
-  # ENet: the transport benchmark's peer (never linked into the player)
+  # ENet: the legacy net kit (Platform/LegacyNetKit) and the transport benchmark's peer
   libenet-dev
 )
 

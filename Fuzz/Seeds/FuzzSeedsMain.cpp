@@ -52,6 +52,7 @@ int main(int argc, char** argv)
         {"audio_manager_stored_read", WriteAudioManagerSeeds},
         {"nav_tile_add", WriteNavTileSeeds},
         {"lanvo_packet", WriteLanvoPacketSeeds},
+        {"legacy_net_packet", WriteLegacyNetPacketSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

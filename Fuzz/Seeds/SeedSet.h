@@ -62,3 +62,4 @@ void WriteAudioSoundSeeds(SeedSet& seeds);
 void WriteAudioManagerSeeds(SeedSet& seeds);
 void WriteNavTileSeeds(SeedSet& seeds);
 void WriteLanvoPacketSeeds(SeedSet& seeds);
+void WriteLegacyNetPacketSeeds(SeedSet& seeds);

@@ -132,6 +132,12 @@ void DetailRenderer::Cleanup()
 
 void DetailRenderer::ReloadAllDetails()
 {
+    ++m_FullReloads;
+    DropCachedPatches();
+}
+
+void DetailRenderer::DropCachedPatches()
+{
     for (PatchCaches::Map& map : m_PatchCache->modes)
     {
         for (auto& entry : map)
@@ -142,6 +148,7 @@ void DetailRenderer::ReloadAllDetails()
 
 void DetailRenderer::ReloadDirtyDetails()
 {
+    ++m_DirtyReloads;
     TerrainData* data = m_TerrainDataRef;
     if (data == nullptr)
         return;
@@ -250,7 +257,7 @@ void DetailRenderer::Render(Camera& camera, float distance, int layer, float den
     // Keys and patch coordinates belong to one layout.
     if (count != m_PatchCount)
     {
-        ReloadAllDetails();
+        DropCachedPatches();
         m_PatchCount = count;
     }
 

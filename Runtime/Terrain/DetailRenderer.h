@@ -58,8 +58,10 @@ public:
 
     // Baked index in the low half, realtime in the high; 0xFFFF is none.
     void SetLightmapIndices(uint32_t indices);
+    uint32_t GetLightmapIndices() const { return uint32_t(m_StaticLightmapIndex) | (uint32_t(m_DynamicLightmapIndex) << 16); }
     // Type 0 baked, 1 realtime.
     void SetLightmapScaleOffset(int type, const Vector4f& scaleOffset);
+    const Vector4f& GetLightmapScaleOffset(int type) const { return type != 0 ? m_DynamicLightmapST : m_StaticLightmapST; }
 
     static DetailPatchWindow ComputePatchWindow(const Vector3f& relativeCamera, const Vector3f& terrainSize, int patchCount,
                                                 float distance);
@@ -71,10 +73,14 @@ public:
     const DetailPatchRender* FindCachedPatch(int mode, int patchX, int patchY) const;
     float GetWaveTime() const { return m_WaveTime; }
     int GetFrameCounter() const { return m_FrameCounter; }
+    // How often each reload was asked for.
+    int GetFullReloadCount() const { return m_FullReloads; }
+    int GetDirtyReloadCount() const { return m_DirtyReloads; }
 
 private:
     struct PatchCaches;
 
+    void DropCachedPatches();
     DetailPatchRender& GrabCachedPatch(int patchX, int patchY, int mode, float density);
     void UpdateVisibility(DetailPatchRender& entry, const Vector3f& relativeCamera, float distanceSqr, const void* planes);
     void SubmitMode(Camera& camera, int mode, int layer, float distance, const Vector3f& relativeCamera,
@@ -92,4 +98,6 @@ private:
     int m_FrameCounter = 0;
     float m_WaveTime = 0.0f;
     int m_PatchCount = 0;
+    int m_FullReloads = 0;
+    int m_DirtyReloads = 0;
 };

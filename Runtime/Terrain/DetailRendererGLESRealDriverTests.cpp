@@ -7,6 +7,8 @@
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/DetailTestFixture.h"
+#include "Runtime/Terrain/GreenGrassFrameTesting.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include <memory>
 #include <vector>
@@ -16,10 +18,6 @@
 // one-frame draw, and the detail shader paints the atlas.
 namespace
 {
-    const char* kDetailShaderNames[3] = {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
-                                         "Hidden/TerrainEngine/Details/Vertexlit",
-                                         "Hidden/TerrainEngine/Details/WavingDoublePass"};
-
     struct DetailFrameFixture : cameratest::SizedFrameFixture<64>
     {
         DetailFrameFixture() : data(*NewTestObject<TerrainData>(true))
@@ -27,7 +25,7 @@ namespace
             for (int i = 0; i < 3; ++i)
             {
                 Shader* shader = kit.MakeShader(GetBuiltinDetailShaderText(i), {GetBuiltinDetailShaderProgram(i)});
-                GetScriptMapper().AddBuiltinShader(kDetailShaderNames[i], PPtr<Shader>(shader));
+                GetScriptMapper().AddBuiltinShader(detailtest::kDetailShaderNames[i], PPtr<Shader>(shader));
                 shaders.push_back(shader);
             }
             // A flat 16 x 16 terrain of one patch of 16 x 16 cells.
@@ -48,26 +46,10 @@ namespace
                 DestroySingleObject(grassTexture);
         }
 
-        // Opaque green, two units wide and one high, untinted, over the
-        // cells of the given rectangle.
+        // Opaque green grass over the cells of the given rectangle.
         void GreenGrass(int coverage, int mode = kDetailMeshGrass, int x = 0, int y = 0, int width = 16, int height = 16)
         {
-            grassTexture = CreateObjectFromCode<Texture2D>();
-            grassTexture->InitTexture(4, 4, kTexFormatARGB32, 0, 1, 1);
-            std::vector<ColorRGBA32> green(16, ColorRGBA32(0, 255, 0, 255));
-            grassTexture->SetPixels32(0, green.data(), 16);
-            DetailPrototype grass;
-            grass.prototypeTexture = grassTexture;
-            grass.renderMode = mode;
-            grass.minWidth = grass.maxWidth = 2.0f;
-            grass.minHeight = grass.maxHeight = 1.0f;
-            grass.healthyColor = grass.dryColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-            dynamic_array<DetailPrototype> prototypes(kMemTempAlloc);
-            prototypes.push_back(grass);
-            DetailDatabase& details = data.GetDetailDatabase();
-            details.SetDetailPrototypes(prototypes);
-            std::vector<int> values(size_t(width * height), coverage);
-            details.SetLayer(x, y, width, height, 0, values.data());
+            grassTexture = greengrass::Plant(data.GetDetailDatabase(), coverage, mode, x, y, width, height);
         }
 
         // The details' draws in one frame of the camera; they last that frame.
@@ -87,10 +69,7 @@ namespace
         std::unique_ptr<DetailRenderer> renderer;
     };
 
-    bool IsGreen(const ColorRGBA32& c)
-    {
-        return c.g > 100 && c.r < 40 && c.b < 40;
-    }
+    using greengrass::IsGreen;
 }
 
 SUITE(DetailRendererGLESRealDriver)
@@ -100,36 +79,14 @@ SUITE(DetailRendererGLESRealDriver)
         REQUIRE CHECK(device != nullptr);
         ScopedIgnoreDriverAllocationsGL ignore;
         GreenGrass(4);
-        // Orthographic, 20 units across 64 pixels, looking down at 45
-        // degrees at the patch's centre (8, 0, 8).
         Camera* camera = NewFrameCamera(true);
-        camera->SetOrthographicSize(10.0f);
-        Transform* transform = camera->GetGameObjectPtr()->GetTransformPtr();
-        transform->SetRotation(EulerToQuaternion(Vector3f(0.78539816f, 0.0f, 0.0f)));
-        transform->SetPosition(Vector3f(8.0f, 0.0f, 8.0f) - transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)) * 50.0f);
+        greengrass::AimAtPatch(*camera);
 
         DrawFrame(*camera);
 
-        // The ground spans x 0..16 (pixels 6.4..57.6) and, foreshortened by
-        // cos 45, z 0..16 (pixels 13.9..50.1). Quads reach one unit past the
-        // edges and stand one unit (2.3 pixels) high.
-        int inside = 0, greenInside = 0, strayOutside = 0;
-        for (int y = 0; y < kSize; ++y)
-        {
-            for (int x = 0; x < kSize; ++x)
-            {
-                const ColorRGBA32 c = At(x, y);
-                if (x >= 11 && x <= 52 && y >= 18 && y <= 45)
-                {
-                    ++inside;
-                    greenInside += IsGreen(c) ? 1 : 0;
-                }
-                else if (x < 2 || x > 61 || y < 9 || y > 57)
-                    strayOutside += (c.r | c.g | c.b) != 0 ? 1 : 0;
-            }
-        }
-        CHECK(greenInside * 100 >= inside * 95);
-        CHECK_EQUAL(0, strayOutside);
+        const greengrass::Cover cover = greengrass::Measure(*this);
+        CHECK(cover.greenInside * 100 >= cover.inside * 95);
+        CHECK_EQUAL(0, cover.strayOutside);
         CHECK(IsGreen(At(32, 32)));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }

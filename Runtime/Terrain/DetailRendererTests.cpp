@@ -26,9 +26,7 @@
 
 namespace
 {
-    const char* kDetailShaderNames[3] = {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
-                                         "Hidden/TerrainEngine/Details/Vertexlit",
-                                         "Hidden/TerrainEngine/Details/WavingDoublePass"};
+    using detailtest::kDetailShaderNames;
 
     // A 64 x 64 terrain of 8 x 8 patches (8 cells, 8 units each), a camera
     // above it looking straight down, and the detail shaders registered.
@@ -51,11 +49,7 @@ namespace
             SetIsWorldPlaying(wasPlaying);
         }
 
-        void DetailShaders()
-        {
-            for (int i = 0; i < 3; ++i)
-                Register(Make(GetBuiltinDetailShaderText(i), true, {GetBuiltinDetailShaderProgram(i)}), kDetailShaderNames[i]);
-        }
+        void DetailShaders() { detailtest::RegisterDetailShaders(*this); }
 
         DetailRenderer& NewRenderer()
         {

@@ -4,12 +4,26 @@
 // coverage writes. What the fixture makes goes with it.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include <vector>
 
 namespace detailtest
 {
+    // By render mode: billboard, vertex-lit mesh, grass.
+    inline const char* const kDetailShaderNames[3] = {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+                                                      "Hidden/TerrainEngine/Details/Vertexlit",
+                                                      "Hidden/TerrainEngine/Details/WavingDoublePass"};
+
+    // Our built-in detail shaders under their names, for the fixture's life.
+    inline void RegisterDetailShaders(shadertest::ShaderAssetFixture& fixture)
+    {
+        for (int i = 0; i < 3; ++i)
+            fixture.Register(fixture.Make(GetBuiltinDetailShaderText(i), true, {GetBuiltinDetailShaderProgram(i)}),
+                             kDetailShaderNames[i]);
+    }
+
     struct DetailTestFixture : shadertest::ShaderAssetFixture
     {
         DetailTestFixture(int detailResolution, int resolutionPerPatch)

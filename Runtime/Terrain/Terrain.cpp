@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -296,7 +297,13 @@ Norvo::Material* Terrain::TryGetSplatBaseMaterial() const
 void Terrain::SetDetailObjectDensity(float density)
 {
     // Written so that NaN counts as 0.
-    m_DetailObjectDensity = density >= 1.0f ? 1.0f : (density > 0.0f ? density : 0.0f);
+    density = density >= 1.0f ? 1.0f : (density > 0.0f ? density : 0.0f);
+    if (density == m_DetailObjectDensity)
+        return;
+    m_DetailObjectDensity = density;
+    for (TerrainRendererSet& set : m_Renderers)
+        if (set.details != nullptr)
+            set.details->ReloadAllDetails();
 }
 
 TerrainRendererSet* Terrain::GetRenderer(const Camera& camera, bool create)
@@ -324,6 +331,10 @@ TerrainRendererSet* Terrain::GetRenderer(const Camera& camera, bool create)
     set.heightmap->SetLightmapIndices(GetLightmapIndices());
     set.heightmap->SetLightmapScaleOffset(0, m_LightmapTilingOffset);
     set.heightmap->SetLightmapScaleOffset(1, GetLightmapSTConsideringDynamicUVRect(1));
+    set.details = new DetailRenderer(m_TerrainData, GetPosition());
+    set.details->SetLightmapIndices(GetLightmapIndices());
+    set.details->SetLightmapScaleOffset(0, m_LightmapTilingOffset);
+    set.details->SetLightmapScaleOffset(1, GetLightmapSTConsideringDynamicUVRect(1));
     set.lastUsedFrame = frame;
     if (m_Renderers.size() == m_Renderers.capacity())
         m_Renderers.reserve(m_Renderers.size() + 1);
@@ -334,6 +345,7 @@ TerrainRendererSet* Terrain::GetRenderer(const Camera& camera, bool create)
 void Terrain::DestroySet(TerrainRendererSet& set)
 {
     delete set.heightmap;
+    delete set.details;
     set = TerrainRendererSet();
 }
 
@@ -364,6 +376,12 @@ void Terrain::GarbageCollectRenderers()
 
 void Terrain::OnTerrainChanged(int flags)
 {
+    // Coverage writes mark their patches dirty; only those are rebuilt, and
+    // at once, before the database clears the marks.
+    if ((flags & TerrainData::kDetailLayerChanged) != 0)
+        for (TerrainRendererSet& set : m_Renderers)
+            if (set.details != nullptr)
+                set.details->ReloadDirtyDetails();
     // New prototypes or a destroyed asset leave nothing the sets could keep
     // drawing.
     if ((flags & (TerrainData::kPrototypesChanged | TerrainData::kTerrainDataDestroyed)) != 0)
@@ -381,6 +399,8 @@ void Terrain::FlushDirty()
     const int pending = m_PendingChanges;
     for (TerrainRendererSet& set : m_Renderers)
     {
+        if (set.details != nullptr && (pending & TerrainData::kHeightmapChanged) != 0)
+            set.details->ReloadAllDetails();
         if (set.heightmap == nullptr)
             continue;
         if ((pending & TerrainData::kHeightmapChangedDeferred) != 0)
@@ -427,8 +447,12 @@ void Terrain::SetLightmapIndices(uint32_t indices)
 void Terrain::CopyLightmapIndicesToSets()
 {
     for (TerrainRendererSet& set : m_Renderers)
+    {
         if (set.heightmap != nullptr)
             set.heightmap->SetLightmapIndices(GetLightmapIndices());
+        if (set.details != nullptr)
+            set.details->SetLightmapIndices(GetLightmapIndices());
+    }
 }
 
 void Terrain::SetLightmapScaleOffset(int type, const Vector4f& scaleOffset)
@@ -460,8 +484,12 @@ void Terrain::CopyLightmapSTToSets(int type)
 {
     const Vector4f effective = GetLightmapSTConsideringDynamicUVRect(type);
     for (TerrainRendererSet& set : m_Renderers)
+    {
         if (set.heightmap != nullptr)
             set.heightmap->SetLightmapScaleOffset(type, effective);
+        if (set.details != nullptr)
+            set.details->SetLightmapScaleOffset(type, effective);
+    }
 }
 
 void Terrain::SetNeighbors(Terrain* left, Terrain* top, Terrain* right, Terrain* bottom)
@@ -505,10 +533,13 @@ void Terrain::ApplyDelayedHeightmapModification()
     data->GetTreeDatabase().RecalculateTreePositions();
     for (TerrainRendererSet& set : m_Renderers)
     {
-        if (set.heightmap == nullptr)
-            continue;
-        set.heightmap->ReloadPrecomputedError();
-        set.heightmap->ReloadBounds();
+        if (set.heightmap != nullptr)
+        {
+            set.heightmap->ReloadPrecomputedError();
+            set.heightmap->ReloadBounds();
+        }
+        if (set.details != nullptr)
+            set.details->ReloadAllDetails();
     }
 }
 

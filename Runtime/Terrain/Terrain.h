@@ -26,8 +26,8 @@ namespace Norvo
     class Material;
 }
 
-// What one camera draws of a terrain. The tree and detail renderers come
-// with their own drawing; until then they are null and skipped.
+// What one camera draws of a terrain. The tree renderer comes with its own
+// drawing; until then it is null and skipped.
 struct TerrainRendererSet
 {
     // By instance ID: a destroyed camera's set is never taken for a new one.

@@ -9,6 +9,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -23,6 +24,7 @@ namespace
     ProfilerInformation gRenderStep1Marker("Terrain.Heightmap.RenderStep1", kGroupRender);
     ProfilerInformation gRenderStep2Marker("Terrain.Heightmap.RenderStep2", kGroupRender);
     ProfilerInformation gRenderStep3Marker("Terrain.Heightmap.RenderStep3", kGroupRender);
+    ProfilerInformation gDetailsRenderMarker("Terrain.Details.Render", kGroupRender);
     ProfilerInformation gTreesOnWillRenderMarker("Terrain.Trees.OnWillRender", kGroupRender);
 
     const uint32_t kNoLightmap = 0xFFFF, kNoLightmapYet = 0xFFFE, kLastLightmap = 0xFFFD;
@@ -56,6 +58,12 @@ namespace
     bool DrawsHeightmap(const Terrain& terrain)
     {
         return (terrain.m_EditorRenderFlags & Terrain::kRenderHeightmap) != 0 && terrain.m_DrawHeightmap;
+    }
+
+    bool DrawsDetails(const Terrain& terrain)
+    {
+        return (terrain.m_EditorRenderFlags & Terrain::kRenderDetails) != 0 && terrain.m_DrawTreesAndFoliage &&
+               terrain.m_DetailObjectDistance > 0.001f;
     }
 
     int LayerOf(const Terrain& terrain)
@@ -158,21 +166,30 @@ void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameter
         set->heightmap->RenderStep2();
     }
 
-    // Then patches are submitted. Details and trees join here with their
-    // renderers; the sets hold none yet.
+    // Then patches are submitted, then the details. Trees join here with
+    // their renderer; the sets hold none yet.
     dynamic_array<Norvo::Material*> materials(kMemTempAlloc);
     for (Terrain* terrain : culled)
     {
         TerrainRendererSet* set = terrain->GetRenderer(camera, false);
-        if (set == nullptr || set->heightmap == nullptr || !DrawsHeightmap(*terrain))
+        if (set == nullptr)
             continue;
-        PROFILER_AUTO_OBJECT(gRenderStep3Marker, terrain);
-        materials.clear();
-        terrain->GetMaterials(materials);
-        Norvo::GameObject* gameObject = terrain->GetGameObjectPtr();
-        Transform* anchor = terrain->m_ReflectionProbeUsage >= 1 && gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
-        set->heightmap->RenderStep3(const_cast<Camera&>(camera), LayerOf(*terrain), terrain->m_CastShadows,
-                                    terrain->m_ReflectionProbeUsage, anchor, materials, terrain->TryGetSplatBaseMaterial());
+        if (set->heightmap != nullptr && DrawsHeightmap(*terrain))
+        {
+            PROFILER_AUTO_OBJECT(gRenderStep3Marker, terrain);
+            materials.clear();
+            terrain->GetMaterials(materials);
+            Norvo::GameObject* gameObject = terrain->GetGameObjectPtr();
+            Transform* anchor = terrain->m_ReflectionProbeUsage >= 1 && gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+            set->heightmap->RenderStep3(const_cast<Camera&>(camera), LayerOf(*terrain), terrain->m_CastShadows,
+                                        terrain->m_ReflectionProbeUsage, anchor, materials, terrain->TryGetSplatBaseMaterial());
+        }
+        if (set->details != nullptr && DrawsDetails(*terrain))
+        {
+            PROFILER_AUTO_OBJECT(gDetailsRenderMarker, terrain);
+            set->details->Render(const_cast<Camera&>(camera), terrain->m_DetailObjectDistance, LayerOf(*terrain),
+                                 terrain->m_DetailObjectDensity, terrain->m_CollectDetailPatches);
+        }
     }
 }
 

@@ -12,6 +12,11 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -24,11 +29,13 @@
 
 namespace
 {
-    // The default (standard) splat shaders are the fixture's own.
+    // The default (standard) splat shaders and the detail shaders are the
+    // fixture's own.
     struct TerrainManagerFixture : shadertest::ShaderAssetFixture
     {
         TerrainManagerFixture() : previous(GetITerrainManager()), hooks(TerrainData::GetTerrainUserHooks())
         {
+            detailtest::RegisterDetailShaders(*this);
             const char* const* names = Terrain::GetDefaultShaderNames(Terrain::kBuiltInStandard);
             for (int i = 0; i < 3; ++i)
                 Register(Make(shadertest::ShaderText(names[i], "Properties { _MainTex (\"\", 2D) = \"\" {} } SubShader { " +
@@ -72,6 +79,37 @@ namespace
             return *camera;
         }
 
+        // A camera on its own game object, looking straight down from above
+        // the given point.
+        Camera& CameraAbove(const Vector3f& position)
+        {
+            Norvo::GameObject& gameObject = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+            gameObjects.push_back(&gameObject);
+            gameObject.GetTransformPtr()->SetPosition(position);
+            gameObject.GetTransformPtr()->SetRotation(EulerToQuaternion(Vector3f(1.5707964f, 0.0f, 0.0f)));
+            Camera* camera = static_cast<Camera*>(gameObject.QueryComponentImplementation(Camera::kClassID));
+            camera->SetAspect(1.0f);
+            camera->SetFar(500.0f);
+            return *camera;
+        }
+
+        // One grass prototype grown in one cell of the asset's details.
+        void GrassAt(int cellX, int cellY)
+        {
+            Texture2D* texture = NewTestObject<Texture2D>(true);
+            texture->InitTexture(4, 4, kTexFormatARGB32, 0, 1, 1);
+            DetailPrototype grass;
+            grass.prototypeTexture = texture;
+            grass.renderMode = kDetailMeshGrass;
+            dynamic_array<DetailPrototype> prototypes(kMemTempAlloc);
+            prototypes.push_back(grass);
+            DetailDatabase& details = data->GetDetailDatabase();
+            details.SetDetailResolution(16, 8);
+            details.SetDetailPrototypes(prototypes);
+            const int one = 1;
+            details.SetLayer(cellX, cellY, 1, 1, 0, &one);
+        }
+
         void Cull(const Camera& camera, uint32_t mask)
         {
             SceneCullingParameters parameters;
@@ -85,14 +123,16 @@ namespace
             return list != nullptr ? *list : GetSceneIntermediateRenderers();
         }
 
-        // The node renderers the camera's cull queued.
-        static std::vector<QuadTreeNodeRenderer*> Queued(Camera& camera)
+        // The renderers of one kind the camera's cull queued: node renderers
+        // for patches, one-frame mesh draws for details.
+        template<class Kind = QuadTreeNodeRenderer>
+        static std::vector<Kind*> Queued(Camera& camera)
         {
             IntermediateRenderers& queue = QueueOf(&camera);
-            std::vector<QuadTreeNodeRenderer*> queued;
+            std::vector<Kind*> queued;
             for (size_t i = 0; i < queue.GetRendererCount(); ++i)
-                if (QuadTreeNodeRenderer* node = dynamic_cast<QuadTreeNodeRenderer*>(queue.GetSceneNodes()[i].renderer))
-                    queued.push_back(node);
+                if (Kind* renderer = dynamic_cast<Kind*>(queue.GetSceneNodes()[i].renderer))
+                    queued.push_back(renderer);
             return queued;
         }
 
@@ -344,6 +384,50 @@ SUITE(TerrainManagerTests)
         for (QuadTreeNodeRenderer* node : Queued(camera))
             node->Render(0, channels);
         CHECK(set->heightmap->Root().vertexBuffer != nullptr);
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, Cull_DrawsDetailsWhenTheFlagsAndDistanceAllowWithTheTerrainsSettings)
+    {
+        Terrain& terrain = MakeTerrain(3);
+        terrain.SetLightmapIndex(6, 0);
+        GrassAt(4, 4);
+        Camera& camera = CameraAbove(Vector3f(25.0f, 10.0f, 12.0f));
+
+        const struct
+        {
+            int renderFlags;
+            bool drawTreesAndFoliage;
+            float distance, density;
+            size_t draws;
+        } cases[] = {
+            {Terrain::kRenderAll, true, 80.0f, 1.0f, 1},
+            {Terrain::kRenderDetails, true, 80.0f, 1.0f, 1},
+            {Terrain::kRenderHeightmap | Terrain::kRenderTrees, true, 80.0f, 1.0f, 0},
+            {Terrain::kRenderAll, false, 80.0f, 1.0f, 0},
+            {Terrain::kRenderAll, true, 0.001f, 1.0f, 0},
+            // The density reaches the meshes: none grow at 0.
+            {Terrain::kRenderAll, true, 80.0f, 0.0f, 0},
+            {Terrain::kRenderAll, true, 80.0f, 1.0f, 1},
+        };
+        for (const auto& c : cases)
+        {
+            terrain.m_EditorRenderFlags = c.renderFlags;
+            terrain.m_DrawTreesAndFoliage = c.drawTreesAndFoliage;
+            terrain.m_DetailObjectDistance = c.distance;
+            terrain.SetDetailObjectDensity(c.density);
+            Cull(camera, ~0u);
+            TerrainRendererSet* set = terrain.GetRenderer(camera, false);
+            REQUIRE CHECK(set != nullptr && set->details != nullptr);
+            const std::vector<MeshIntermediateRenderer*> draws = Queued<MeshIntermediateRenderer>(camera);
+            CHECK_EQUAL(c.draws, draws.size());
+            for (MeshIntermediateRenderer* draw : draws)
+            {
+                CHECK_EQUAL(3, draw->GetLayer());
+                CHECK_EQUAL(6, draw->GetLightmapIndexInt(kStaticLightmap));
+                CHECK_EQUAL(set->details->GetModeMaterial(kDetailMeshGrass)->GetInstanceID(), draw->GetMaterial(0).GetInstanceID());
+            }
+            QueueOf(&camera).Clear();
+        }
     }
 
     TEST_FIXTURE(TerrainManagerFixture, Cull_HandsEachTerrainItsDrawnNeighboursRenderers)

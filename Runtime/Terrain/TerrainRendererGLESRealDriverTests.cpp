@@ -5,6 +5,9 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Terrain/DetailTestFixture.h"
+#include "Runtime/Terrain/GreenGrassFrameTesting.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -14,7 +17,7 @@
 
 // A terrain in a whole camera frame on the core device over the software
 // renderer: the camera's cull runs the terrain manager, whose patches the
-// render loop draws with the terrain's splat materials.
+// render loop draws with the terrain's splat materials, then its details.
 namespace
 {
     struct TerrainFrameFixture : cameratest::SizedFrameFixture<64>
@@ -31,6 +34,12 @@ namespace
             RegisterUnlit(names[0], ColorRGBAf(0, 1, 0, 1));
             RegisterUnlit(names[1], ColorRGBAf(0, 0, 1, 1));
             RegisterUnlit(names[2], ColorRGBAf(1, 0, 0, 1));
+            for (int i = 0; i < 3; ++i)
+            {
+                Shader* shader = kit.MakeShader(GetBuiltinDetailShaderText(i), {GetBuiltinDetailShaderProgram(i)});
+                GetScriptMapper().AddBuiltinShader(detailtest::kDetailShaderNames[i], PPtr<Shader>(shader));
+                registered.push_back(shader);
+            }
         }
         ~TerrainFrameFixture() override
         {
@@ -38,6 +47,8 @@ namespace
                 return;
             ScopedIgnoreDriverAllocationsGL ignore;
             DestroySceneObjects();
+            if (grassTexture != nullptr)
+                DestroySingleObject(grassTexture);
             for (Shader* shader : registered)
                 GetScriptMapper().GetShaders().Remove(PPtr<Shader>(shader));
             SetITerrainManager(previousManager);
@@ -68,11 +79,24 @@ namespace
             return *terrain;
         }
 
-        // One player frame: the loop empties the scene-wide list of one-frame
-        // renderers, where the patches are queued, at the end of each.
+        // Opaque green grass, still, in every detail cell of the terrain's
+        // one patch.
+        void GreenGrass(Terrain& terrain)
+        {
+            DetailDatabase& details = terrain.GetTerrainData()->GetDetailDatabase();
+            details.SetDetailResolution(16, 16);
+            details.SetWavingGrassAmount(0.0f);
+            grassTexture = greengrass::Plant(details, 4, kDetailMeshGrass, 0, 0, 16, 16);
+        }
+
+        // One player frame: the loop empties the lists of one-frame
+        // renderers, where the patches and details are queued, at the end of
+        // each.
         void Frame(Camera& camera)
         {
             Render(camera);
+            if (IntermediateRenderers* list = GetCameraIntermediateRenderers(camera))
+                list->Clear();
             GetSceneIntermediateRenderers().Clear();
         }
 
@@ -104,6 +128,7 @@ namespace
         TerrainUserHooks hooks;
         TerrainManager* manager = nullptr;
         std::vector<Shader*> registered;
+        Texture2D* grassTexture = nullptr;
     };
 }
 
@@ -138,6 +163,29 @@ SUITE(TerrainRendererGLESRealDriver)
         CHECK_EQUAL(green.count, red.count);
         CHECK_EQUAL(green.minX, red.minX);
         CHECK_EQUAL(green.minY, red.minY);
+        CHECK_EQUAL(0, Lit(1).count);
+    }
+
+    TEST_FIXTURE(TerrainFrameFixture, GrassOnATerrain_IsDrawnByTheCamerasCullAndStopsWithTreesAndFoliageOff)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        // A flat 16 x 16 terrain whose ground is not drawn, so that only its
+        // grass paints.
+        Terrain& terrain = NewTerrain(Vector3f(0, 0, 0), 16.0F);
+        terrain.m_DrawHeightmap = false;
+        GreenGrass(terrain);
+        Camera* camera = NewFrameCamera(true);
+        greengrass::AimAtPatch(*camera);
+
+        Frame(*camera);
+        const greengrass::Cover cover = greengrass::Measure(*this);
+        CHECK(cover.greenInside * 100 >= cover.inside * 95);
+        CHECK_EQUAL(0, cover.strayOutside);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+
+        terrain.m_DrawTreesAndFoliage = false;
+        Frame(*camera);
         CHECK_EQUAL(0, Lit(1).count);
     }
 }

@@ -10,23 +10,28 @@
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
 namespace
 {
     // A terrain on an inactive game object: the component works without the
-    // manager, and no splat materials are made.
-    struct TerrainFixture : TestFixtureBase
+    // manager, and no splat materials are made. Its sets' detail renderers
+    // find our detail shaders.
+    struct TerrainFixture : shadertest::ShaderAssetFixture
     {
         TerrainFixture() : savedTime(GetManagerPtrFromContext(ManagerContext::kTimeManager))
         {
+            detailtest::RegisterDetailShaders(*this);
             time = NewTestObject<TimeManager>(true);
             SetManagerPtrInContext(ManagerContext::kTimeManager, time);
             data = NewTestObject<TerrainData>(true);
@@ -57,8 +62,6 @@ namespace
                 time->Update();
         }
 
-        GfxDeviceRecording device;
-        ScopedGfxDeviceForTests scope{&device, &device};
         Object* savedTime;
         TimeManager* time = nullptr;
         TerrainData* data = nullptr;
@@ -206,12 +209,15 @@ SUITE(TerrainTests)
             terrain->SetLightmapIndex(c.index, c.type);
             CHECK_EQUAL(c.pair, terrain->GetLightmapIndices());
             CHECK_EQUAL(c.pair, set->heightmap->GetLightmapIndices());
+            CHECK_EQUAL(c.pair, set->details->GetLightmapIndices());
         }
         terrain->SetLightmapIndices(0x00050002u);
         CHECK_EQUAL(0x00050002u, set->heightmap->GetLightmapIndices());
+        CHECK_EQUAL(0x00050002u, set->details->GetLightmapIndices());
         // A new set starts with the terrain's pair.
         TerrainRendererSet* second = terrain->GetRenderer(MakeCamera(), true);
         CHECK_EQUAL(0x00050002u, second->heightmap->GetLightmapIndices());
+        CHECK_EQUAL(0x00050002u, second->details->GetLightmapIndices());
     }
 
     TEST_FIXTURE(TerrainFixture, RealtimeScaleOffset_IsTheStoredOneInsideTheDynamicRectangle)
@@ -222,10 +228,17 @@ SUITE(TerrainTests)
         terrain->SetDynamicUVST(Vector4f(0.5f, 0.5f, 0.25f, 0.25f), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
         CHECK(terrain->GetLightmapSTConsideringDynamicUVRect(1) == Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
         CHECK(set->heightmap->GetLightmapScaleOffset(1) == Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+        CHECK(set->details->GetLightmapScaleOffset(1) == Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
         // The baked one is used as stored.
         terrain->SetLightmapScaleOffset(0, Vector4f(0.5f, 0.25f, 0.125f, 0.0f));
         CHECK(set->heightmap->GetLightmapScaleOffset(0) == Vector4f(0.5f, 0.25f, 0.125f, 0.0f));
+        CHECK(set->details->GetLightmapScaleOffset(0) == Vector4f(0.5f, 0.25f, 0.125f, 0.0f));
         CHECK(terrain->GetLightmapSTConsideringDynamicUVRect(0) == Vector4f(0.5f, 0.25f, 0.125f, 0.0f));
+        // A set made now starts with both, the realtime one effective.
+        TerrainRendererSet* second = terrain->GetRenderer(MakeCamera(), true);
+        REQUIRE CHECK(second != nullptr);
+        CHECK(second->details->GetLightmapScaleOffset(0) == Vector4f(0.5f, 0.25f, 0.125f, 0.0f));
+        CHECK(second->details->GetLightmapScaleOffset(1) == Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
     }
 
     TEST_FIXTURE(TerrainFixture, Notices_PrototypesFlushAtOnceOtherFlagsWaitForTheNextCull)
@@ -268,6 +281,105 @@ SUITE(TerrainTests)
         {
             terrain->SetDetailObjectDensity(c[0]);
             CHECK_EQUAL(c[1], terrain->m_DetailObjectDensity);
+        }
+    }
+
+    TEST_FIXTURE(TerrainFixture, DetailDensity_ReloadsEverySetsDetailsOnlyWhenTheStoredValueChanges)
+    {
+        DetailRenderer* details[2] = {terrain->GetRenderer(MakeCamera(), true)->details,
+                                      terrain->GetRenderer(MakeCamera(), true)->details};
+        REQUIRE CHECK(details[0] != nullptr && details[1] != nullptr);
+        // From the default 1, in order: what is asked, what is stored, and
+        // the reloads each set counts by then.
+        const struct
+        {
+            float asked, stored;
+            int reloads;
+        } cases[] = {{0.25f, 0.25f, 1}, {0.25f, 0.25f, 1}, {2.0f, 1.0f, 2}, {1.0f, 1.0f, 2},
+                     {-1.0f, 0.0f, 3},  {std::numeric_limits<float>::quiet_NaN(), 0.0f, 3}};
+        for (const auto& c : cases)
+        {
+            terrain->SetDetailObjectDensity(c.asked);
+            CHECK_EQUAL(c.stored, terrain->m_DetailObjectDensity);
+            for (DetailRenderer* renderer : details)
+            {
+                CHECK_EQUAL(c.reloads, renderer->GetFullReloadCount());
+                CHECK_EQUAL(0, renderer->GetDirtyReloadCount());
+            }
+        }
+    }
+
+    TEST_FIXTURE(TerrainFixture, DetailReloads_FollowCoverageNoticesAtOnceAndHeightEditsAtTheNextFlush)
+    {
+        TerrainRendererSet* set = terrain->GetRenderer(MakeCamera(), true);
+        REQUIRE CHECK(set != nullptr && set->details != nullptr);
+        DetailRenderer& details = *set->details;
+
+        // Coverage: the dirty patches go at once; the recorded bit costs the
+        // flush nothing.
+        terrain->OnTerrainChanged(TerrainData::kDetailLayerChanged);
+        CHECK_EQUAL(1, details.GetDirtyReloadCount());
+        CHECK_EQUAL(int(TerrainData::kDetailLayerChanged), terrain->GetPendingChanges());
+        terrain->FlushDirty();
+        CHECK_EQUAL(0, details.GetFullReloadCount());
+
+        // Heights: everything goes, but only when the flush applies them;
+        // deferred heights and tree edits leave the details alone.
+        const struct
+        {
+            int flags, reloads;
+        } notices[] = {{TerrainData::kHeightmapChanged, 1},
+                       {TerrainData::kHeightmapChangedDeferred, 1},
+                       {TerrainData::kTreeInstancesChanged, 1},
+                       {TerrainData::kHeightmapChanged | TerrainData::kTreeInstancesChanged, 2}};
+        for (const auto& notice : notices)
+        {
+            const int before = details.GetFullReloadCount();
+            terrain->OnTerrainChanged(notice.flags);
+            CHECK_EQUAL(before, details.GetFullReloadCount());
+            terrain->FlushDirty();
+            CHECK_EQUAL(notice.reloads, details.GetFullReloadCount());
+        }
+        CHECK_EQUAL(1, details.GetDirtyReloadCount());
+
+        // A delayed edit reloads them once its patches are recomputed, and
+        // not when nothing was left to recompute.
+        std::vector<float> heights(33 * 33, 0.25f);
+        data->GetHeightmap().SetHeights(0, 0, 33, 33, heights.data(), true);
+        terrain->ApplyDelayedHeightmapModification();
+        CHECK_EQUAL(3, details.GetFullReloadCount());
+        terrain->ApplyDelayedHeightmapModification();
+        CHECK_EQUAL(3, details.GetFullReloadCount());
+    }
+
+    TEST_FIXTURE(TerrainFixture, DetailRenderer_IsMadeWithEachSetAndDestroyedWithIt)
+    {
+        Camera& camera = MakeCamera();
+        const auto materialOf = [&]() {
+            TerrainRendererSet* set = terrain->GetRenderer(camera, true);
+            REQUIRE CHECK(set != nullptr && set->details != nullptr);
+            Norvo::Material* material = set->details->GetModeMaterial(kDetailMeshGrass);
+            REQUIRE CHECK(material != nullptr);
+            return material->GetInstanceID();
+        };
+        // Each way a set goes takes its detail renderer (and its materials)
+        // with it.
+        const std::function<void()> drops[] = {
+            [&]() { terrain->Flush(); },
+            [&]() { terrain->OnTerrainChanged(TerrainData::kPrototypesChanged); },
+            [&]() {
+                Frames(101);
+                terrain->GarbageCollectRenderers();
+            },
+            [&]() { terrain->SetTerrainData(PPtr<TerrainData>()); },
+        };
+        for (const auto& drop : drops)
+        {
+            const int material = materialOf();
+            CHECK(Object::IDToPointer(material) != nullptr);
+            drop();
+            CHECK_EQUAL(0u, terrain->GetRendererSetCount());
+            CHECK(Object::IDToPointer(material) == nullptr);
         }
     }
 

@@ -7,6 +7,7 @@
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshSceneDataRegistry.h"
+#include "Runtime/AI/Internal/Obstacles/NavMeshCarving.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -70,7 +71,8 @@ void NavMeshManager::SetLayerLoadedHook(LayerLoadedHook hook)
 
 void NavMeshManager::ApplyCarveResults()
 {
-    // Carving does not run yet, so there is nothing to apply or wait for.
+    if (m_Carving != nullptr)
+        m_Carving->ApplyCarveResults();
 }
 
 void NavMeshManager::LoadNavMeshData(int sceneHandle, const NavMeshData* data)
@@ -137,6 +139,7 @@ bool NavMeshManager::LoadData(const NavMeshData* data)
             Cleanup();
         return false;
     }
+    NotifyNavMeshAdded();
     return true;
 }
 
@@ -176,6 +179,12 @@ void NavMeshManager::InitializeNavMeshSystems(const NavMeshData& data)
     }
     if (failure == nullptr && !InitializeCrowdSystem(m_Params.walkableRadius * 10.0F))
         failure = "Crowd initialization";
+    if (failure == nullptr)
+    {
+        m_Carving = NORVO_NEW(NavMeshCarving, kMemAI)(*this);
+        if (m_Carving == nullptr)
+            failure = "Carving";
+    }
 
     if (failure != nullptr)
     {
@@ -277,6 +286,8 @@ int NavMeshManager::LoadDataInternal(const NavMeshData& data)
 
     const int tileCount = (int)layer.tiles.size();
     m_Layers[layerID] = std::move(layer);
+    if (m_Carving != nullptr)
+        m_Carving->SetDirtyLayer(layerID);
     if (gLayerLoadedHook != nullptr)
         gLayerLoadedHook(layerID, tileCount);
     return layerID;
@@ -307,6 +318,16 @@ void NavMeshManager::UnloadData(int layerID)
 void NavMeshManager::Cleanup()
 {
     ApplyCarveResults();
+    // Crowd slots and connections point into the mesh about to go.
+    if (m_NavMesh != nullptr)
+        NotifyNavMeshCleanup();
+    if (m_Carving != nullptr)
+    {
+        // Nothing is carved any more: obstacles join again when data comes.
+        NORVO_DELETE(m_Carving, kMemAI);
+        for (ObstacleRecord& record : m_Obstacles)
+            record.carveHandle = -1;
+    }
 
     dtFreeNavMeshQuery(m_NavMeshQuery);
     m_NavMeshQuery = nullptr;
@@ -406,16 +427,17 @@ void NavMeshManager::UpdateAllNavMeshAgentCosts(int area, float cost)
 
 void NavMeshManager::SetAvoidancePredictionTime(float seconds)
 {
-    m_AvoidancePredictionTime = seconds;
+    // NaN stores 0 as well.
+    m_AvoidancePredictionTime = seconds > 0.0F ? seconds : 0.0F;
     if (m_Crowd != nullptr)
-        m_Crowd->avoidancePredictionTime = seconds;
+        m_Crowd->avoidancePredictionTime = m_AvoidancePredictionTime;
 }
 
 void NavMeshManager::SetPathfindingIterationsPerFrame(int iterations)
 {
-    m_PathfindingIterationsPerFrame = iterations;
+    m_PathfindingIterationsPerFrame = iterations < 0 ? 0 : iterations;
     if (m_Crowd != nullptr)
-        m_Crowd->pathfindingIterationsPerFrame = iterations;
+        m_Crowd->pathfindingIterationsPerFrame = m_PathfindingIterationsPerFrame;
 }
 
 void InitializeNavMeshManager()

@@ -16,7 +16,11 @@ class dtNavMesh;
 class dtNavMeshQuery;
 class dtQueryFilter;
 class HeightMeshQuery;
+class NavMeshAgent;
+class NavMeshCarving;
 class NavMeshData;
+class NavMeshObstacle;
+class OffMeshLink;
 class NavMeshPath;
 class NavMeshSceneDataRegistry;
 struct NavMeshHit;
@@ -52,6 +56,14 @@ public:
         dynamic_array<int32_t> areas{kMemDynamicArray};
         dynamic_array<int32_t> indices{kMemDynamicArray};
         dynamic_array<Vector3f> vertices{kMemDynamicArray};
+    };
+
+    // A registered obstacle and where it is held: -1 for neither.
+    struct ObstacleRecord
+    {
+        NavMeshObstacle* obstacle;
+        int32_t carveHandle;
+        int32_t crowdHandle;
     };
 
     typedef std::map<int, LayerData> LayerMap;
@@ -122,10 +134,39 @@ public:
     dtNavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
     const HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
     dtCrowd* GetCrowd() const { return m_Crowd; }
+    // Null while no data is loaded.
+    NavMeshCarving* GetCarving() const { return m_Carving; }
 
-    // The per-frame work before and after the scripts' update.
-    void Update() {}
-    void UpdatePostScript() {}
+    // The components; each stores its slot, which changes when the last one
+    // is moved into a freed slot. Unregistering sets the caller's index to -1.
+    void RegisterAgent(NavMeshAgent& agent, int& index);
+    void UnregisterAgent(int& index);
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& index);
+    void UnregisterObstacle(int& index);
+    void RegisterOffMeshLink(OffMeshLink& link, int& index);
+    void UnregisterOffMeshLink(int& index);
+    const dynamic_array<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+    const dynamic_array<ObstacleRecord>& GetObstacles() const { return m_Obstacles; }
+    const dynamic_array<OffMeshLink*>& GetOffMeshLinks() const { return m_Links; }
+
+    // Off-mesh connections for link components; with no mesh each does
+    // nothing and answers false or 0.
+    dtRef AddOffMeshConnection(const Vector3f& start, const Vector3f& end, int32_t userID, bool bidirectional,
+                               uint8_t area);
+    void RemoveOffMeshConnection(dtRef ref);
+    void SetOffMeshConnectionCostOverride(dtRef ref, float cost);
+    void SetOffMeshConnectionActive(dtRef ref, bool active);
+    bool GetOffMeshConnection(dtRef ref, Vector3f& start, Vector3f& end, float& radius) const;
+    bool IsOffMeshConnectionOccupied(dtRef ref) const;
+
+    // The per-frame work before and after the scripts' update, with the time
+    // manager's delta time or a given one.
+    void Update();
+    void UpdatePostScript();
+    void UpdateFrame(float deltaTime);
+    void UpdatePostScriptFrame(float deltaTime);
+    // Every component is told the mesh is going.
+    void NotifyNavMeshCleanup();
 
     // How the query object is made; tests replace it to make it fail.
     void SetQueryAllocator(QueryAllocator allocator);
@@ -139,12 +180,17 @@ private:
     // Before any layer or tile changes: carve jobs read the layers, so their
     // results are applied and the jobs waited for first.
     void ApplyCarveResults();
+    void UpdateOffMeshLinks();
+    void UpdateCrowdSystem(float deltaTime);
+    void UpdateNavMeshObstacles(float deltaTime);
+    void NotifyNavMeshAdded();
 
     NavMeshParams m_Params;
     Vector3f m_QueryExtents = Vector3f::zero;
     float m_AvoidancePredictionTime = 2.0F;
     int m_PathfindingIterationsPerFrame = 100;
     dtCrowd* m_Crowd = nullptr;
+    NavMeshCarving* m_Carving = nullptr;
     dtNavMesh* m_NavMesh = nullptr;
     dtNavMeshQuery* m_NavMeshQuery = nullptr;
     HeightMeshQuery* m_HeightMeshQuery = nullptr;
@@ -152,6 +198,9 @@ private:
     LayerMap m_Layers;
     NavMeshSceneDataRegistry* m_SceneDataRegistry;
     QueryAllocator m_QueryAllocator;
+    dynamic_array<NavMeshAgent*> m_Agents{kMemAI};
+    dynamic_array<ObstacleRecord> m_Obstacles{kMemAI};
+    dynamic_array<OffMeshLink*> m_Links{kMemAI};
 };
 
 void InitializeNavMeshManager();

@@ -1,10 +1,17 @@
-// The navigation module's start-up: every allocation of the navigation core
+// The navigation module's classes and start-up: every allocation of the navigation core
 // is labelled as navigation memory, temporary ones from the thread's
 // temporary allocator. With NORVO_LOG_NAVIGATION_LAYERS set, each layer the
 // manager adds is logged, for checks of whole player runs.
+#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
+#include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
+#include "Runtime/AI/Internal/NavMeshAreas.h"
+#include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshManager.h"
+#include "Runtime/AI/Internal/NavMeshSettings.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -47,8 +54,20 @@ namespace
     }
 }
 
-void RegisterModuleICalls_AI()
+void RegisterModuleClasses_AI(ClassRegistrationContext& context)
 {
+    RegisterClass_NavMeshAreas();
+    ValidateRegisteredClassID(context, 126, "NavMeshAreas");
+    RegisterClass_NavMeshData();
+    ValidateRegisteredClassID(context, 238, "NavMeshData");
+    RegisterClass_NavMeshAgent();
+    ValidateRegisteredClassID(context, 195, "NavMeshAgent");
+    RegisterClass_NavMeshSettings();
+    ValidateRegisteredClassID(context, 196, "NavMeshSettings");
+    RegisterClass_OffMeshLink();
+    ValidateRegisteredClassID(context, 191, "OffMeshLink");
+    RegisterClass_NavMeshObstacle();
+    ValidateRegisteredClassID(context, 208, "NavMeshObstacle");
 }
 
 void InitializeModule_AI()

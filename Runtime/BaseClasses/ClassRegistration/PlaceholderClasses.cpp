@@ -3,9 +3,6 @@
 // factory of empty instances, so files, lookups and derived-class tests see
 // the whole class table. A subsystem that registers its own classes has no
 // rows here (nor its module's function below).
-#include "Runtime/AI/Internal/NavMeshAreas.h"
-#include "Runtime/AI/Internal/NavMeshData.h"
-#include "Runtime/AI/Internal/NavMeshSettings.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -39,10 +36,7 @@
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(WindZone, 182, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(OffMeshLink, 191, 8, PlaceholderBehaviour, kClassConcrete) \
     X(Tree, 193, 2, Norvo::Component, kClassSealed) \
-    X(NavMeshAgent, 195, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(NavMeshObstacle, 208, 8, PlaceholderBehaviour, kClassConcrete) \
     X(SpeedTreeWindAsset, 228, 130, NamedObject, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
@@ -199,22 +193,6 @@ void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 218, "Terrain");
     RegisterClass_Tree();
     ValidateRegisteredClassID(context, 193, "Tree");
-}
-
-void RegisterModuleClasses_AI(ClassRegistrationContext& context)
-{
-    RegisterClass_NavMeshAreas();
-    ValidateRegisteredClassID(context, 126, "NavMeshAreas");
-    RegisterClass_OffMeshLink();
-    ValidateRegisteredClassID(context, 191, "OffMeshLink");
-    RegisterClass_NavMeshAgent();
-    ValidateRegisteredClassID(context, 195, "NavMeshAgent");
-    RegisterClass_NavMeshSettings();
-    ValidateRegisteredClassID(context, 196, "NavMeshSettings");
-    RegisterClass_NavMeshObstacle();
-    ValidateRegisteredClassID(context, 208, "NavMeshObstacle");
-    RegisterClass_NavMeshData();
-    ValidateRegisteredClassID(context, 238, "NavMeshData");
 }
 
 void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)

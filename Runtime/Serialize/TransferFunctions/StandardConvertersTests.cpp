@@ -5,6 +5,9 @@
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include <cstdint>
 #include <cstdio>
+#if defined(__x86_64__) || defined(__i386__)
+#include <fpu_control.h>
+#endif
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,10 +16,18 @@ namespace
 {
     // The persistent manager installs the converters; without one the
     // fixture does, and empties the table again.
+    // Results are compared as long double, so the x87 unit runs at full
+    // precision meanwhile: the script runtime lowers it to double on start,
+    // which would round 64-bit values near 2^64 once any script test ran.
     struct StdConvertersFixture
     {
         StdConvertersFixture() : installed(SafeBinaryRead::FindConverter("int", "float") == nullptr)
         {
+#if defined(__x86_64__) || defined(__i386__)
+            _FPU_GETCW(savedControl);
+            const fpu_control_t extended = savedControl | _FPU_EXTENDED;
+            _FPU_SETCW(extended);
+#endif
             if (installed)
                 InitializeStdConverters();
         }
@@ -24,8 +35,14 @@ namespace
         {
             if (installed)
                 CleanupStdConverters();
+#if defined(__x86_64__) || defined(__i386__)
+            _FPU_SETCW(savedControl);
+#endif
         }
         bool installed;
+#if defined(__x86_64__) || defined(__i386__)
+        fpu_control_t savedControl = 0;
+#endif
     };
 
     template<class T>

@@ -77,6 +77,33 @@ int CalculatePointsFromClippedBox(float* points, const float* corners, float yMi
     return n;
 }
 
+void CalculatePointsFromClippedBox(dynamic_array<Vector2f>& points, const dynamic_array<Vector3f>& corners, float yMin,
+                                   float yMax)
+{
+    static_assert(sizeof(Vector2f) == 2 * sizeof(float) && sizeof(Vector3f) == 3 * sizeof(float), "packed vectors");
+    points.clear();
+    if (corners.size() != 8)
+        return;
+    points.resize_uninitialized(kMaxClippedPoints);
+    points.resize_uninitialized(
+        (size_t)CalculatePointsFromClippedBox(points.data()->GetPtr(), corners.data()->GetPtr(), yMin, yMax));
+}
+
+void CalculateConvexHull(dynamic_array<Vector2f>& hull, dynamic_array<Vector2f>& points)
+{
+    hull.clear();
+    if (points.empty())
+        return;
+    // The chain closes on its first point: one more than the input.
+    hull.resize_uninitialized(points.size() + 1);
+    hull.resize_uninitialized((size_t)CalculateConvexHull(hull.data()->GetPtr(), points.data()->GetPtr(), (int)points.size()));
+}
+
+bool CircleHullOverlap(float& depth, const dynamic_array<Vector2f>& hull, const Vector2f& center, float radius)
+{
+    return CircleHullOverlap(depth, hull.empty() ? nullptr : hull.data()->GetPtr(), (int)hull.size(), center.GetPtr(), radius);
+}
+
 bool CompareVertices(const float* a, const float* b)
 {
     return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]);

@@ -3,6 +3,9 @@
 // capsule within a horizontal slab (x and z pairs), the outline pushed out
 // by a distance, overlap depths against an upright cylinder and the
 // world-axis extents of an obstacle. Pure functions, safe on any thread.
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 // Room the box-slab functions need for their hull output (points).
 const int kMaxBoxHullPoints = 12;
@@ -21,6 +24,14 @@ int CalculateClippedBoxConvexHull(float* positions, const float* corners, float 
 int CalculateExpandedClippedBoxConvexHull(float* expandedEdges, float* hull, const float* corners, float yMin, float yMax,
                                           float distance);
 bool CircleHullOverlap(float& depth, const float* hull, int hullCount, const float* center, float radius);
+
+// The same on engine arrays: a corner list that is not 8 corners gives no
+// points; the hull input may be reordered.
+void CalculatePointsFromClippedBox(dynamic_array<Vector2f>& points, const dynamic_array<Vector3f>& corners, float yMin,
+                                   float yMax);
+void CalculateConvexHull(dynamic_array<Vector2f>& hull, dynamic_array<Vector2f>& points);
+bool CircleHullOverlap(float& depth, const dynamic_array<Vector2f>& hull, const Vector2f& center, float radius);
+
 bool AlignedCylinderOverlapsOrientedBox(float& depth, const float* corners, const float* cylinderPosition, float radius,
                                         float yMin, float yMax);
 // 0: the capsule misses the slab; 1: a circle (one x, z point); 2: a swept

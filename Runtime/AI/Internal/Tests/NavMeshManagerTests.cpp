@@ -7,6 +7,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -181,6 +182,22 @@ SUITE(NavMeshManagerTests)
         CHECK_EQUAL(100, manager.GetPathfindingIterationsPerFrame());
         // The crowd stays, for the next mesh.
         CHECK(manager.GetCrowd() != nullptr);
+    }
+
+    TEST_FIXTURE(ManagerFixture, CrowdSettings_NegativeOrNaNStoreZero_InTheCrowdToo)
+    {
+        CHECK(manager.LoadData(MakeData({GridTile(0, 0)})));
+        REQUIRE CHECK(manager.GetCrowd() != nullptr);
+        const float times[] = {-1.0F, std::nanf("")};
+        for (float time : times)
+        {
+            manager.SetAvoidancePredictionTime(time);
+            CHECK_EQUAL(0.0F, manager.GetAvoidancePredictionTime());
+            CHECK_EQUAL(0.0F, manager.GetCrowd()->avoidancePredictionTime);
+        }
+        manager.SetPathfindingIterationsPerFrame(-5);
+        CHECK_EQUAL(0, manager.GetPathfindingIterationsPerFrame());
+        CHECK_EQUAL(0, manager.GetCrowd()->pathfindingIterationsPerFrame);
     }
 
     TEST_FIXTURE(ManagerFixture, FirstMesh_SetsExtentsHeightQueryAndAvoidanceSets)

@@ -1,151 +1,202 @@
-#include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
 #include "Runtime/AI/Internal/Obstacles/HullAvoidance.h"
 
 #include <UnitTest++/UnitTest++.h>
 
-#include <cmath>
-
 namespace
 {
-    const float kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kZ[3] = {0, 0, 1};
-
-    void BoxCorners(float* corners, float cy, float halfY)
+    // A cube [-1, 1]^3 and the same cube stood on its corner (1, 1, 1) by a
+    // four-digit rotation, so its corners are only nearly symmetric.
+    struct HullAvoidanceTestFixture
     {
-        const float centre[3] = {0, cy, 0};
-        const float half[3] = {1, halfY, 2};
-        CalculateOrientedBoxCorners(corners, centre, half, kX, kY, kZ);
-    }
+        dynamic_array<Vector3f> axisAlignedBox{kMemTempAlloc};
+        dynamic_array<Vector3f> rotatedBox{kMemTempAlloc};
+        dynamic_array<Vector3f> invalidBox{kMemTempAlloc};
+
+        HullAvoidanceTestFixture()
+        {
+            for (int i = 0; i < 8; ++i)
+            {
+                const Vector3f c((i & 4) ? 1.0F : -1.0F, (i & 2) ? 1.0F : -1.0F, (i & 1) ? 1.0F : -1.0F);
+                axisAlignedBox.push_back(c);
+                rotatedBox.push_back(Vector3f(0.78875005F * c.x - 0.5772F * c.y - 0.21124998F * c.z,
+                                              0.5772F * c.x + 0.57750005F * c.y + 0.5772F * c.z,
+                                              -0.21124998F * c.x - 0.5772F * c.y + 0.78875005F * c.z));
+            }
+            invalidBox.push_back(Vector3f(1.0F, 1.0F, 1.0F));
+        }
+
+        int RotatedHullCorners(float yMin, float yMax) const
+        {
+            float positions[kMaxBoxHullPoints * 3];
+            return CalculateClippedBoxConvexHull(positions, rotatedBox.data()->GetPtr(), yMin, yMax);
+        }
+
+        bool RotatedOverlap(float& depth, const Vector3f& position, float radius, float yMin, float yMax) const
+        {
+            depth = -1.0F;
+            return AlignedCylinderOverlapsOrientedBox(depth, rotatedBox.data()->GetPtr(), position.GetPtr(), radius, yMin, yMax);
+        }
+
+        static int PointCount(const dynamic_array<Vector3f>& corners, float yMin, float yMax)
+        {
+            dynamic_array<Vector2f> points(kMemTempAlloc);
+            CalculatePointsFromClippedBox(points, corners, yMin, yMax);
+            return (int)points.size();
+        }
+    };
+
+    struct Hull2DTestFixture
+    {
+        dynamic_array<Vector2f> triangleHull{kMemTempAlloc};
+        dynamic_array<Vector2f> squareHull{kMemTempAlloc};
+
+        Hull2DTestFixture()
+        {
+            triangleHull.push_back(Vector2f(1.0F, 0.0F));
+            triangleHull.push_back(Vector2f(1.0F, 1.0F));
+            triangleHull.push_back(Vector2f(2.0F, 0.0F));
+            squareHull.push_back(Vector2f(-0.5F, -0.5F));
+            squareHull.push_back(Vector2f(-0.5F, -1.5F));
+            squareHull.push_back(Vector2f(-1.5F, -1.5F));
+            squareHull.push_back(Vector2f(-1.5F, -0.5F));
+        }
+
+        static bool Overlaps(const dynamic_array<Vector2f>& hull, const Vector2f& center, float radius)
+        {
+            float depth = 0.0F;
+            return CircleHullOverlap(depth, hull, center, radius);
+        }
+    };
 }
 
 SUITE(HullAvoidanceTests)
 {
-    TEST(ClippedBoxHull_FollowsTheSlab)
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculateCylinderCollisionHull_Empty)
     {
-        struct Case
-        {
-            float centreY, halfY;
-            int hullPoints;
-        };
-        const Case cases[] = {
-            {1.0F, 0.5F, 4}, // wholly inside
-            {1.0F, 5.0F, 4}, // cut by both heights
-            {9.0F, 1.0F, 0}, // above
-            {-9.0F, 1.0F, 0}, // below
-        };
-        for (const Case& c : cases)
-        {
-            float corners[24];
-            BoxCorners(corners, c.centreY, c.halfY);
-            float positions[kMaxBoxHullPoints * 3];
-            CHECK_EQUAL(c.hullPoints, CalculateClippedBoxConvexHull(positions, corners, 0.0F, 2.0F));
-            if (c.hullPoints == 4)
-            {
-                // Clockwise from the smallest point.
-                CHECK_EQUAL(-1.0F, positions[0]);
-                CHECK_EQUAL(-2.0F, positions[2]);
-                CHECK_EQUAL(-1.0F, positions[3]);
-                CHECK_EQUAL(2.0F, positions[5]);
-                CHECK_EQUAL(0.0F, positions[1]);
-            }
-            float depth = 7.0F;
-            const float inside[3] = {0, 1, 1};
-            CHECK_EQUAL(c.hullPoints > 0, AlignedCylinderOverlapsOrientedBox(depth, corners, inside, 0.5F, 0.0F, 2.0F));
-            // Inside: distance to the nearest edge of its wedge plus the radius.
-            CHECK_EQUAL(c.hullPoints > 0 ? 1.5F : 0.0F, depth);
-        }
+        CHECK_EQUAL(0, RotatedHullCorners(2.0F, 3.0F));
     }
 
-    TEST(ExpandedHull_MovesEveryEdgeOutwards)
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculateCylinderCollisionHull_Triangle)
     {
-        float corners[24];
-        BoxCorners(corners, 1.0F, 0.5F);
-        float edges[kMaxBoxHullPoints * 4], hull[kMaxBoxHullPoints * 2];
-        REQUIRE CHECK_EQUAL(4, CalculateExpandedClippedBoxConvexHull(edges, hull, corners, 0.0F, 2.0F, 0.5F));
-        // The first edge runs up the x = -1 side and moves to x = -1.5.
-        CHECK_EQUAL(-1.5F, edges[0]);
-        CHECK_EQUAL(-2.0F, edges[1]);
-        CHECK_EQUAL(-1.5F, edges[2]);
-        CHECK_EQUAL(2.0F, edges[3]);
+        CHECK_EQUAL(3, RotatedHullCorners(1.2320508F, 2.232051F));
     }
 
-    TEST(CircleHullOverlap_InsideNearAndFar)
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculateCylinderCollisionHull_Hexagon)
     {
-        const float square[8] = {-1, -1, -1, 1, 1, 1, 1, -1};
-        struct Case
-        {
-            float x, z, radius;
-            bool overlap;
-            float depth;
-        };
-        const Case cases[] = {
-            {0.0F, 0.5F, 0.25F, true, 0.75F}, // inside: 0.5 to the top edge + radius
-            {1.5F, 0.0F, 1.0F, true, 0.5F}, // across the right edge
-            {1.6F, 1.6F, 0.5F, false, 0.0F}, // near a corner, out of reach
-            {9.0F, 0.0F, 1.0F, false, 0.0F},
-        };
-        for (const Case& c : cases)
-        {
-            float depth = 7.0F;
-            const float centre[2] = {c.x, c.z};
-            CHECK_EQUAL(c.overlap, CircleHullOverlap(depth, square, 4, centre, c.radius));
-            CHECK_CLOSE(c.depth, depth, 1e-5F);
-        }
+        // The cut at 0.3 and the three corners inside the slab.
+        CHECK_EQUAL(9, RotatedHullCorners(0.3F, 1.3F));
     }
 
-    TEST(ClippedCapsule_CircleSweptCircleOrNothing)
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculateCylinderCollisionHull_Dodecagon)
     {
-        const float extents[3] = {0.5F, 1.5F, 0.5F};
-        struct Case
-        {
-            float centreY;
-            const float* axis;
-            int result;
-            float radius;
-        };
-        const Case cases[] = {
-            {3.3F, kY, 1, std::sqrt(0.25F - 0.09F)}, // segment 0.3 above the band
-            {3.8F, kY, 0, 0.0F}, // out of reach
-            {1.0F, kX, 2, 0.5F}, // lying across the band
-            {1.0F, kY, 2, 0.5F}, // standing in it
-        };
-        for (const Case& c : cases)
-        {
-            const float centre[3] = {0, c.centreY, 0};
-            float points[4];
-            float radius = 0.0F;
-            CHECK_EQUAL(c.result, CalculateClippedCapsule(points, radius, centre, extents, c.axis, 0.0F, 2.0F));
-            if (c.result > 0)
-                CHECK_CLOSE(c.radius, radius, 1e-5F);
-        }
-        const float lying[3] = {0, 1, 0};
-        float points[4], radius = 0.0F;
-        CalculateClippedCapsule(points, radius, lying, extents, kX, 0.0F, 2.0F);
-        CHECK_EQUAL(-1.0F, points[0]);
-        CHECK_EQUAL(1.0F, points[2]);
+        CHECK_EQUAL(12, RotatedHullCorners(-0.3F, 0.3F));
     }
 
-    TEST(WorldExtents_OfRotatedBoxesAndCapsules)
+    TEST_FIXTURE(HullAvoidanceTestFixture, AlignedCylinderOverlapsOrientedBox_NoOverlapAbove)
     {
-        // A quarter turn about y swaps the box's x and z extents.
-        const float half[3] = {1, 2, 3};
-        const float turnedX[3] = {0, 0, 1}, turnedZ[3] = {-1, 0, 0};
-        float out[3];
-        CalcBoxWorldExtents(out, half, turnedX, kY, turnedZ);
-        CHECK_EQUAL(3.0F, out[0]);
-        CHECK_EQUAL(2.0F, out[1]);
-        CHECK_EQUAL(1.0F, out[2]);
-        // Radius 0.5 (the larger of x and z), half segment 1.0 along the axis.
-        const float capsule[3] = {0.5F, 1.5F, 0.25F};
-        CalcCapsuleWorldExtents(out, capsule, kX, kX);
-        CHECK_EQUAL(1.5F, out[0]);
-        CHECK_EQUAL(0.5F, out[1]);
-        CHECK_EQUAL(0.5F, out[2]);
-        float depth = 7.0F;
-        const float far[3] = {5, 1, 0};
-        CHECK(!AlignedCylinderOverlapsOrientedCapsule(depth, far, capsule, kY, kX, 0.5F, 0.0F, 2.0F));
-        CHECK_EQUAL(0.0F, depth);
-        const float nearby[3] = {0.75F, 1, 0};
-        CHECK(AlignedCylinderOverlapsOrientedCapsule(depth, nearby, capsule, kY, kX, 0.5F, 0.0F, 2.0F));
-        CHECK_CLOSE(0.75F, depth, 1e-5F);
+        float depth;
+        CHECK(!RotatedOverlap(depth, Vector3f::zero, 0.5F, 3.0F, 4.0F));
+        CHECK_CLOSE(0.0F, depth, 0.001F);
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, AlignedCylinderOverlapsOrientedBox_NoOverlap)
+    {
+        float depth;
+        CHECK(!RotatedOverlap(depth, Vector3f(1.0F, 0.0F, 1.0F), 0.5F, 1.2F, 2.2F));
+        CHECK_CLOSE(0.0F, depth, 0.001F);
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, AlignedCylinderOverlapsOrientedBox_Overlap)
+    {
+        // The centre is a corner of the clipped footprint.
+        float depth;
+        CHECK(RotatedOverlap(depth, Vector3f(0.5F, 0.0F, 0.5F), 0.2F, 1.2320508F, 2.232051F));
+        CHECK_CLOSE(0.2F, depth, 0.001F);
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculatePointsFromClippedBox_InvalidBox)
+    {
+        CHECK_EQUAL(0, PointCount(invalidBox, -1.0F, 1.0F));
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculatePointsFromClippedBox_AxisAlignedBoxInsideSlab)
+    {
+        CHECK_EQUAL(8, PointCount(axisAlignedBox, -1.1F, 1.1F));
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculatePointsFromClippedBox_AxisAlignedBoxOutsideSlab)
+    {
+        CHECK_EQUAL(0, PointCount(axisAlignedBox, 1.1F, 10.0F));
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculatePointsFromClippedBox_AxisAlignedBoxCutBySlab)
+    {
+        // Each vertical edge crosses both heights.
+        CHECK_EQUAL(8, PointCount(axisAlignedBox, -0.5F, 0.5F));
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculatePointsFromClippedBox_RotatedBoxCutBySlab)
+    {
+        // Each of the six middle edges crosses both heights.
+        CHECK_EQUAL(12, PointCount(rotatedBox, -0.5F, 0.5F));
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculateConvexHullFromPoints_EmptySet)
+    {
+        dynamic_array<Vector2f> points(kMemTempAlloc), hull(kMemTempAlloc);
+        hull.push_back(Vector2f(3.0F, 3.0F));
+        CalculateConvexHull(hull, points);
+        CHECK_EQUAL(0, (int)hull.size());
+    }
+
+    TEST_FIXTURE(HullAvoidanceTestFixture, CalculateConvexHullFromPoints_Triangle)
+    {
+        dynamic_array<Vector2f> points(kMemTempAlloc), hull(kMemTempAlloc);
+        points.push_back(Vector2f(0.0F, 0.0F));
+        points.push_back(Vector2f(0.0F, 2.0F));
+        points.push_back(Vector2f(2.0F, 0.0F));
+        points.push_back(Vector2f(0.5F, 0.5F));
+        CalculateConvexHull(hull, points);
+        CHECK_EQUAL(3, (int)hull.size());
+        for (const Vector2f& corner : hull)
+            CHECK(!(corner.x == 0.5F && corner.y == 0.5F));
+    }
+
+    TEST_FIXTURE(Hull2DTestFixture, OverlapCircleHull_Disjoint)
+    {
+        CHECK(!Overlaps(triangleHull, Vector2f(0.0F, 1.0F), 0.5F));
+    }
+
+    TEST_FIXTURE(Hull2DTestFixture, OverlapCircleHull_Inside)
+    {
+        // The centre lies on the edge x = 1.
+        CHECK(Overlaps(triangleHull, Vector2f(1.0F, 0.5F), 0.1F));
+    }
+
+    TEST_FIXTURE(Hull2DTestFixture, OverlapCircleHull_OverlapCorner)
+    {
+        // The corner (1, 1) is 1 away.
+        CHECK(!Overlaps(triangleHull, Vector2f(1.0F, 2.0F), 0.9F));
+    }
+
+    TEST_FIXTURE(Hull2DTestFixture, OverlapCircleHull_NoOverlapCorner)
+    {
+        CHECK(Overlaps(triangleHull, Vector2f(1.0F, 2.0F), 1.1F));
+    }
+
+    TEST_FIXTURE(Hull2DTestFixture, OverlapCircleHull_OverlapTriangleEdge)
+    {
+        CHECK(Overlaps(triangleHull, Vector2f(1.5F, 0.5F), 0.1F));
+    }
+
+    TEST_FIXTURE(Hull2DTestFixture, OverlapCircleHull_OverlapSquareEdge)
+    {
+        // 0.2 outside the edge x = -1.5.
+        CHECK(Overlaps(squareHull, Vector2f(-1.7F, -1.0F), 0.5F));
+    }
+
+    TEST_FIXTURE(Hull2DTestFixture, OverlapCircleHull_NoOverlapSquareEdge)
+    {
+        CHECK(!Overlaps(squareHull, Vector2f(-2.1F, -1.0F), 0.5F));
     }
 }

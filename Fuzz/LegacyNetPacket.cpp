@@ -1,0 +1,43 @@
+// One packet as the legacy net kit and the network layer read it: the kit's
+// hello and welcome, the client-init, relayed and state headers, then the same bytes as a bit stream of view IDs,
+// addresses and wire strings, read until the stream runs dry.
+#include "Fuzz/FuzzTarget.h"
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitHandshake.h"
+#include "Platform/LegacyNetKit/SystemAddress.h"
+#include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    fuzz::StartRuntime();
+    legacynet::KitHandshake handshake;
+    legacynet::ParseKitHandshake(data, size, handshake);
+    ClientInitMessage init;
+    ReadClientInit(data, size, init);
+    unsigned char identifier = 0;
+    ReadRelayedIdentifier(data, size, identifier);
+    double timestamp = 0;
+    legacynet::BitStream header(data, size);
+    ReadStateHeader(header, identifier, timestamp);
+
+    legacynet::BitStream stream(data, size);
+    for (int round = 0; round < 4096 && stream.GetNumberOfUnreadBits() > 0; ++round)
+    {
+        const size_t before = stream.GetReadOffset();
+        NetworkViewID id;
+        if (id.Read(stream) && id.HasPackedForm())
+        {
+            legacynet::BitStream echo;
+            id.Write(echo);
+        }
+        legacynet::SystemAddress address;
+        address.Read(stream);
+        std::string text;
+        legacynet::ReadWireString(stream, text);
+        if (stream.GetReadOffset() == before && !stream.IgnoreBits(1))
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "Fuzz/Seeds/SeedSet.h"
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitHandshake.h"
+#include "Platform/LegacyNetKit/SystemAddress.h"
+#include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/NetworkViewIDAllocator.h"
+
+namespace
+{
+SeedBytes Bytes(const legacynet::BitStream& stream)
+{
+    return SeedBytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+}
+
+void WriteLegacyNetPacketSeeds(SeedSet& seeds)
+{
+    legacynet::BitStream hello;
+    legacynet::WriteKitHandshake(hello, {legacynet::kKitHello, 0x1122334455667788ull, "password"});
+    seeds.AddValid("hello", Bytes(hello));
+
+    legacynet::BitStream welcome;
+    legacynet::WriteKitHandshake(welcome, {legacynet::kKitWelcome, 7, ""});
+    seeds.AddValid("welcome", Bytes(welcome));
+
+    legacynet::BitStream mixed;
+    NetworkViewID id;
+    id.SetSceneID(5);
+    id.ReplaceLevelPrefix(2);
+    id.Write(mixed);
+    id.SetAllocatedID(100000);
+    id.Write(mixed);
+    legacynet::SystemAddress address;
+    address.SetFromText("127.0.0.1", 25000);
+    address.Write(mixed);
+    legacynet::WriteWireString(mixed, "OnServerInitialized");
+    seeds.AddValid("view-ids-address-string", Bytes(mixed));
+
+    legacynet::BitStream init;
+    NetworkViewIDAllocator allocator;
+    allocator.Clear(50, 100, 0, -1);
+    WriteClientInit(init, 0, 1, 100, allocator);
+    seeds.AddValid("client-init", Bytes(init));
+    seeds.AddValid("relayed-stamped-state", {135, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 27, 0, 0, 0, 0, 0, 0, 0, 1, 127, 0x40, 0x01});
+
+    seeds.AddHostile("client-init-huge-count", {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF});
+    seeds.AddHostile("string-count-past-the-end", {0x00, 0x00, 0x0F, 0xFF, 'a'});
+    seeds.AddHostile("wide-view-id", {0xE0, 0xFF, 0xFF});
+}

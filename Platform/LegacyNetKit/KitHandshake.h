@@ -1,0 +1,24 @@
+#pragma once
+// The kit's own hello and welcome (see KitPeer.h for their layout). Parsing
+// refuses a truncated or oversized message and any trailing byte.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace legacynet
+{
+class BitStream;
+
+enum : unsigned char { kKitHello = 'H', kKitWelcome = 'W', kKitVersion = 1 };
+enum { kMaxKitHandshakeSize = 2 + 8 + 2 + 4095 };
+
+struct KitHandshake
+{
+    unsigned char kind = 0;
+    uint64_t guid = 0;
+    std::string password; // hello only
+};
+
+void WriteKitHandshake(BitStream& stream, const KitHandshake& message);
+bool ParseKitHandshake(const unsigned char* data, size_t length, KitHandshake& message);
+}

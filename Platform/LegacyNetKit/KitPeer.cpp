@@ -1,0 +1,457 @@
+#include "Platform/LegacyNetKit/KitPeer.h"
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitHandshake.h"
+#include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
+#include "Platform/LegacyNetKit/KitTime.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <cstring>
+#include <deque>
+#include <enet/enet.h>
+#include <map>
+#include <random>
+
+namespace legacynet
+{
+namespace
+{
+enum { kChannelOrdered = 0, kChannelReliable = 1, kChannelKit = 2, kChannelCount = 3 };
+const unsigned char kPingMagic[4] = {'N', 'K', 'P', 'I'};
+const unsigned char kPongMagic[4] = {'N', 'K', 'P', 'O'};
+enum { kPingDatagramSize = 12 };
+
+int s_EnetUsers = 0;
+
+SystemAddress ToSystemAddress(const ENetAddress& address)
+{
+    SystemAddress result;
+    result.binaryAddress = address.host;
+    result.port = address.port;
+    return result;
+}
+
+ENetAddress ToEnetAddress(const SystemAddress& address)
+{
+    ENetAddress result;
+    result.host = address.binaryAddress;
+    result.port = address.port;
+    return result;
+}
+
+enum class PeerState { Connecting, AwaitingHello, Welcomed, Closing };
+
+struct PeerRecord
+{
+    PeerState state;
+    uint64_t guid;
+};
+}
+
+struct KitPeer::Impl
+{
+    ENetHost* host = nullptr;
+    unsigned maxIncoming = 0;
+    std::string incomingPassword;
+    unsigned connectAttempts = 12;
+    unsigned connectIntervalMs = 500;
+    std::map<ENetPeer*, PeerRecord> records;
+    std::map<ENetPeer*, std::string> pendingPasswords;
+    std::deque<std::unique_ptr<Packet>> ready;
+    uint64_t ownGuid = 0;
+
+    static thread_local Impl* s_Servicing;
+
+    static int Intercept(ENetHost* host, ENetEvent*)
+    {
+        Impl* self = s_Servicing;
+        if (self == nullptr || host->receivedDataLength != kPingDatagramSize)
+            return 0;
+        const unsigned char* data = host->receivedData;
+        if (std::memcmp(data, kPingMagic, 4) == 0)
+        {
+            unsigned char pong[kPingDatagramSize];
+            std::memcpy(pong, kPongMagic, 4);
+            std::memcpy(pong + 4, data + 4, 8);
+            ENetBuffer buffer {pong, sizeof(pong)};
+            enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+            return 1;
+        }
+        if (std::memcmp(data, kPongMagic, 4) == 0)
+        {
+            std::unique_ptr<Packet> packet(new Packet);
+            packet->systemAddress = ToSystemAddress(host->receivedAddress);
+            packet->data.push_back(ID_PONG);
+            packet->data.insert(packet->data.end(), data + 4, data + 12);
+            self->ready.push_back(std::move(packet));
+            return 1;
+        }
+        return 0;
+    }
+
+    void Deliver(ENetPeer* peer, unsigned char identifier, uint64_t guid)
+    {
+        std::unique_ptr<Packet> packet(new Packet);
+        packet->systemAddress = ToSystemAddress(peer->address);
+        packet->guid = guid;
+        packet->data.push_back(identifier);
+        ready.push_back(std::move(packet));
+    }
+
+    unsigned WelcomedCount() const
+    {
+        unsigned count = 0;
+        for (const auto& entry : records)
+            count += entry.second.state == PeerState::Welcomed ? 1 : 0;
+        return count;
+    }
+
+    ENetPeer* FindPeer(const SystemAddress& address) const
+    {
+        for (const auto& entry : records)
+            if (entry.first->address.host == address.binaryAddress && entry.first->address.port == address.port)
+                return entry.first;
+        return nullptr;
+    }
+
+    void SendHandshake(ENetPeer* peer, const KitHandshake& message)
+    {
+        BitStream stream;
+        WriteKitHandshake(stream, message);
+        ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(peer, kChannelKit, packet) != 0)
+            enet_packet_destroy(packet);
+    }
+
+    void OnConnect(ENetPeer* peer)
+    {
+        auto pending = pendingPasswords.find(peer);
+        if (pending == pendingPasswords.end())
+        {
+            // Someone connected to us: wait for the hello before telling anyone.
+            records[peer] = {PeerState::AwaitingHello, 0};
+            return;
+        }
+        records[peer] = {PeerState::Connecting, 0};
+        SendHandshake(peer, {kKitHello, ownGuid, pending->second});
+        pendingPasswords.erase(pending);
+    }
+
+    void OnKitPacket(ENetPeer* peer, PeerRecord& record, const unsigned char* data, size_t length)
+    {
+        KitHandshake message;
+        if (!ParseKitHandshake(data, length, message))
+        {
+            LogString("Dropped a damaged kit packet from " + ToSystemAddress(peer->address).ToString());
+            return;
+        }
+        if (message.kind == kKitHello && record.state == PeerState::AwaitingHello)
+        {
+            if (message.password != incomingPassword)
+                return Refuse(peer, record, ID_INVALID_PASSWORD);
+            if (WelcomedCount() >= maxIncoming)
+                return Refuse(peer, record, ID_NO_FREE_INCOMING_CONNECTIONS);
+            record = {PeerState::Welcomed, message.guid};
+            SendHandshake(peer, {kKitWelcome, ownGuid, std::string()});
+            Deliver(peer, ID_NEW_INCOMING_CONNECTION, message.guid);
+            return;
+        }
+        if (message.kind == kKitWelcome && record.state == PeerState::Connecting)
+        {
+            record = {PeerState::Welcomed, message.guid};
+            Deliver(peer, ID_CONNECTION_REQUEST_ACCEPTED, message.guid);
+            return;
+        }
+        LogString("Dropped an unexpected kit packet from " + ToSystemAddress(peer->address).ToString());
+    }
+
+    void Refuse(ENetPeer* peer, PeerRecord& record, unsigned char reason)
+    {
+        record.state = PeerState::Closing;
+        enet_peer_disconnect_later(peer, reason);
+    }
+
+    void OnReceive(ENetPeer* peer, const ENetEvent& event)
+    {
+        auto found = records.find(peer);
+        const unsigned char* data = event.packet->data;
+        const size_t length = event.packet->dataLength;
+        if (found == records.end())
+            return;
+        if (event.channelID == kChannelKit)
+            return OnKitPacket(peer, found->second, data, length);
+        // Nothing but kit packets counts before the welcome.
+        if (found->second.state != PeerState::Welcomed || length == 0)
+            return;
+        std::unique_ptr<Packet> packet(new Packet);
+        packet->systemAddress = ToSystemAddress(peer->address);
+        packet->guid = found->second.guid;
+        packet->data.assign(data, data + length);
+        ready.push_back(std::move(packet));
+    }
+
+    void OnDisconnect(ENetPeer* peer, uint32_t data)
+    {
+        auto found = records.find(peer);
+        if (found == records.end())
+        {
+            // Our ENet connect itself never completed.
+            if (pendingPasswords.erase(peer) != 0)
+                Deliver(peer, ID_CONNECTION_ATTEMPT_FAILED, 0);
+            return;
+        }
+        const PeerRecord record = found->second;
+        records.erase(found);
+        if (record.state == PeerState::Welcomed)
+            Deliver(peer, data == ID_DISCONNECTION_NOTIFICATION ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST, record.guid);
+        else if (record.state == PeerState::Connecting)
+        {
+            const bool refusal = data == ID_NO_FREE_INCOMING_CONNECTIONS || data == ID_CONNECTION_BANNED || data == ID_INVALID_PASSWORD;
+            Deliver(peer, refusal ? (unsigned char)data : (unsigned char)ID_CONNECTION_ATTEMPT_FAILED, record.guid);
+        }
+    }
+
+    void Service()
+    {
+        if (host == nullptr)
+            return;
+        s_Servicing = this;
+        ENetEvent event;
+        while (ready.empty() && host != nullptr && enet_host_service(host, &event, 0) > 0)
+        {
+            switch (event.type)
+            {
+                case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    OnReceive(event.peer, event);
+                    enet_packet_destroy(event.packet);
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(event.peer, event.data); break;
+                default: break;
+            }
+        }
+        s_Servicing = nullptr;
+    }
+};
+
+thread_local KitPeer::Impl* KitPeer::Impl::s_Servicing = nullptr;
+
+KitPeer::KitPeer() : m_Impl(new Impl)
+{
+    std::random_device random;
+    do
+        m_Guid = (uint64_t(random()) << 32) | random();
+    while (m_Guid == kUnassignedGuid);
+    m_Impl->ownGuid = m_Guid;
+}
+
+KitPeer::~KitPeer()
+{
+    Shutdown(0);
+}
+
+bool KitPeer::Startup(unsigned maxConnections, uint16_t port)
+{
+    if (m_Impl->host != nullptr)
+        return false;
+    if (s_EnetUsers == 0 && enet_initialize() != 0)
+    {
+        ErrorString("ENet failed to initialize");
+        return false;
+    }
+    ++s_EnetUsers;
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    // One extra slot so a refusal can still be answered when every slot is taken.
+    m_Impl->host = enet_host_create(&address, (maxConnections == 0 ? 1 : maxConnections) + 1, kChannelCount, 0, 0);
+    if (m_Impl->host == nullptr)
+    {
+        if (--s_EnetUsers == 0)
+            enet_deinitialize();
+        return false;
+    }
+    m_Impl->host->intercept = &Impl::Intercept;
+    m_Impl->host->maximumPacketSize = kMaxPacketSize;
+    m_Impl->host->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    return true;
+}
+
+void KitPeer::SetMaximumIncomingConnections(unsigned count)
+{
+    m_Impl->maxIncoming = count;
+}
+
+unsigned KitPeer::GetMaximumIncomingConnections() const
+{
+    return m_Impl->maxIncoming;
+}
+
+void KitPeer::SetIncomingPassword(const std::string& password)
+{
+    m_Impl->incomingPassword = password.substr(0, kMaxWireStringLength);
+}
+
+std::string KitPeer::GetIncomingPassword() const
+{
+    return m_Impl->incomingPassword;
+}
+
+void KitPeer::SetConnectTimeout(unsigned attempts, unsigned intervalMs)
+{
+    m_Impl->connectAttempts = attempts == 0 ? 1 : attempts;
+    m_Impl->connectIntervalMs = intervalMs == 0 ? 1 : intervalMs;
+}
+
+bool KitPeer::Connect(const char* host, uint16_t port, const std::string& password)
+{
+    if (m_Impl->host == nullptr || host == nullptr)
+        return false;
+    SystemAddress target;
+    if (!target.SetFromText(host, port))
+    {
+        ENetAddress resolved;
+        if (enet_address_set_host(&resolved, host) != 0)
+            return false;
+        target.binaryAddress = resolved.host;
+        target.port = port;
+    }
+    ENetAddress address = ToEnetAddress(target);
+    ENetPeer* peer = enet_host_connect(m_Impl->host, &address, kChannelCount, 0);
+    if (peer == nullptr)
+        return false;
+    const unsigned total = m_Impl->connectAttempts * m_Impl->connectIntervalMs;
+    enet_peer_timeout(peer, 0, total, total);
+    m_Impl->pendingPasswords[peer] = password.substr(0, kMaxWireStringLength);
+    return true;
+}
+
+bool KitPeer::Ping(const char* host, uint16_t port)
+{
+    SystemAddress target;
+    if (m_Impl->host == nullptr || !target.SetFromText(host, port))
+        return false;
+    unsigned char ping[kPingDatagramSize];
+    std::memcpy(ping, kPingMagic, 4);
+    const uint64_t now = GetTime();
+    for (int i = 0; i < 8; ++i)
+        ping[4 + i] = (unsigned char)(now >> (56 - 8 * i));
+    ENetBuffer buffer {ping, sizeof(ping)};
+    ENetAddress address = ToEnetAddress(target);
+    return enet_socket_send(m_Impl->host->socket, &address, &buffer, 1) == int(sizeof(ping));
+}
+
+void KitPeer::Shutdown(unsigned blockMs)
+{
+    if (m_Impl->host == nullptr)
+        return;
+    for (auto& entry : m_Impl->records)
+        enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    enet_host_flush(m_Impl->host);
+    const uint64_t end = GetTime() + blockMs;
+    ENetEvent event;
+    while (GetTime() < end && m_Impl->host->connectedPeers > 0)
+    {
+        if (enet_host_service(m_Impl->host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+    }
+    enet_host_destroy(m_Impl->host);
+    m_Impl->host = nullptr;
+    m_Impl->records.clear();
+    m_Impl->pendingPasswords.clear();
+    m_Impl->ready.clear();
+    if (--s_EnetUsers == 0)
+        enet_deinitialize();
+}
+
+void KitPeer::CloseConnection(const SystemAddress& address, bool notify)
+{
+    ENetPeer* peer = m_Impl->FindPeer(address);
+    if (peer == nullptr)
+        return;
+    if (notify)
+    {
+        m_Impl->records[peer].state = PeerState::Closing;
+        enet_peer_disconnect(peer, ID_DISCONNECTION_NOTIFICATION);
+        enet_host_flush(m_Impl->host);
+    }
+    else
+    {
+        m_Impl->records.erase(peer);
+        enet_peer_reset(peer);
+    }
+}
+
+bool KitPeer::Send(const void* data, size_t length, PacketReliability reliability, const SystemAddress& target, bool broadcast)
+{
+    if (m_Impl->host == nullptr || length == 0 || length > kMaxPacketSize)
+        return false;
+    const enet_uint32 flags = reliability == UNRELIABLE_SEQUENCED ? 0 : ENET_PACKET_FLAG_RELIABLE;
+    const enet_uint8 channel = reliability == RELIABLE ? kChannelReliable : kChannelOrdered;
+    bool sent = false;
+    for (auto& entry : m_Impl->records)
+    {
+        if (entry.second.state != PeerState::Welcomed)
+            continue;
+        const bool isTarget = entry.first->address.host == target.binaryAddress && entry.first->address.port == target.port;
+        if (isTarget == broadcast)
+            continue;
+        ENetPacket* packet = enet_packet_create(data, length, flags);
+        if (enet_peer_send(entry.first, channel, packet) != 0)
+            enet_packet_destroy(packet);
+        else
+            sent = true;
+    }
+    enet_host_flush(m_Impl->host);
+    return sent || broadcast;
+}
+
+std::unique_ptr<Packet> KitPeer::Receive()
+{
+    m_Impl->Service();
+    if (m_Impl->ready.empty())
+        return nullptr;
+    std::unique_ptr<Packet> packet = std::move(m_Impl->ready.front());
+    m_Impl->ready.pop_front();
+    return packet;
+}
+
+bool KitPeer::IsActive() const
+{
+    return m_Impl->host != nullptr;
+}
+
+bool KitPeer::IsConnected(const SystemAddress& address) const
+{
+    ENetPeer* peer = m_Impl->FindPeer(address);
+    return peer != nullptr && m_Impl->records.at(peer).state == PeerState::Welcomed;
+}
+
+unsigned KitPeer::GetConnectionCount() const
+{
+    return m_Impl->WelcomedCount();
+}
+
+SystemAddress KitPeer::GetInternalID() const
+{
+    if (m_Impl->host == nullptr)
+        return SystemAddress::Unassigned();
+    ENetAddress bound;
+    if (enet_socket_get_address(m_Impl->host->socket, &bound) != 0)
+        return SystemAddress::Unassigned();
+    SystemAddress result = ToSystemAddress(bound);
+    if (result.binaryAddress == ENET_HOST_ANY)
+        result.SetFromText("127.0.0.1", result.port);
+    return result;
+}
+
+uint64_t KitPeer::GetGuidFromSystemAddress(const SystemAddress& address) const
+{
+    ENetPeer* peer = m_Impl->FindPeer(address);
+    return peer != nullptr ? m_Impl->records.at(peer).guid : uint64_t(kUnassignedGuid);
+}
+
+int KitPeer::GetLastPing(const SystemAddress& address) const
+{
+    ENetPeer* peer = m_Impl->FindPeer(address);
+    return peer != nullptr ? int(peer->lastRoundTripTime) : -1;
+}
+}

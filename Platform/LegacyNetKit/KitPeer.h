@@ -1,0 +1,72 @@
+#pragma once
+// The legacy net kit's peer: a reliable-UDP endpoint over ENet. A connection
+// counts only after our own hello (GUID, password) and the server's welcome;
+// refusals travel as ENet disconnect data. Unconnected pings share the socket.
+//
+// Wire format of the kit's own datagrams (channel 2, reliable, big-endian):
+//   hello   'H' u8 version, u64 GUID, wire string password
+//   welcome 'W' u8 version, u64 GUID
+// Unconnected ping datagrams, outside ENet's framing:
+//   "NKPI" u64 sender time  -> answered by "NKPO" with the same time
+// A pong is delivered as ID_PONG followed by the u64 time it echoes.
+#include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
+#include "Platform/LegacyNetKit/SystemAddress.h"
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace legacynet
+{
+struct Packet
+{
+    SystemAddress systemAddress;
+    uint64_t guid = 0;
+    std::vector<unsigned char> data;
+    size_t length() const { return data.size(); }
+};
+
+class KitPeer
+{
+public:
+    enum { kMaxPacketSize = 1 << 20, kUnassignedGuid = 0 };
+
+    KitPeer();
+    ~KitPeer();
+    KitPeer(const KitPeer&) = delete;
+    KitPeer& operator=(const KitPeer&) = delete;
+
+    // Port 0 takes any free port. False when the port cannot be bound.
+    bool Startup(unsigned maxConnections, uint16_t port);
+    void SetMaximumIncomingConnections(unsigned count);
+    unsigned GetMaximumIncomingConnections() const;
+    void SetIncomingPassword(const std::string& password);
+    std::string GetIncomingPassword() const;
+    // Connects with attempts spaced by the interval; 12 x 500 ms by default.
+    bool Connect(const char* host, uint16_t port, const std::string& password);
+    void SetConnectTimeout(unsigned attempts, unsigned intervalMs);
+    bool Ping(const char* host, uint16_t port);
+    void Shutdown(unsigned blockMs);
+    void CloseConnection(const SystemAddress& address, bool notify);
+    // To one peer, or with broadcast to every connected peer but that one.
+    bool Send(const void* data, size_t length, PacketReliability reliability, const SystemAddress& target, bool broadcast);
+
+    // Runs the network and returns the next packet, or null.
+    std::unique_ptr<Packet> Receive();
+
+    bool IsActive() const;
+    bool IsConnected(const SystemAddress& address) const;
+    unsigned GetConnectionCount() const;
+    SystemAddress GetInternalID() const;
+    uint64_t GetGuid() const { return m_Guid; }
+    uint64_t GetGuidFromSystemAddress(const SystemAddress& address) const;
+    int GetLastPing(const SystemAddress& address) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_Impl;
+    uint64_t m_Guid;
+};
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The navigation module's internal calls.
+void ExportNavMeshObstacleBindings();
+void ExportOffMeshLinkBindings();
