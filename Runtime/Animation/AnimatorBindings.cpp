@@ -34,41 +34,47 @@ MonoString* ManagedStringOf(const NorvoStr& text)
 
 // ---- parameters, by name or by hash ----
 
-// A by-name entry hashes the managed string itself and builds the name's
-// text only when validation needs it.
-void ValidateByName(MonoObject* self, int result, MonoString* name)
+// A parameter operation by name or by hash; by name hashes the managed
+// string itself. Results other than success and the one the caller answers
+// with go to validation, which raises nothing.
+template<class Operation>
+int ByName(MonoObject* self, MonoString* name, Operation operation, int answered = kGetSetSuccess)
 {
-    InstanceOrRaise<Animator>(self).ValidateParameterString(result, name != nullptr ? scripting_cpp_string_for(name) : std::string());
+    const int result = operation(InstanceOrRaise<Animator>(self), Animator::ScriptingStringToCRC32(name));
+    if (result != kGetSetSuccess && result != answered)
+    {
+        // The name's text only on this path.
+        InstanceOrRaise<Animator>(self).ValidateParameterString(result, name != nullptr ? scripting_cpp_string_for(name) : std::string());
+    }
+    return result;
 }
 
-void ValidateByID(MonoObject* self, int result, int id)
+template<class Operation>
+int ByID(MonoObject* self, int id, Operation operation, int answered = kGetSetSuccess)
 {
-    InstanceOrRaise<Animator>(self).ValidateParameterID(result, id);
+    const int result = operation(InstanceOrRaise<Animator>(self), id);
+    if (result != kGetSetSuccess && result != answered)
+        InstanceOrRaise<Animator>(self).ValidateParameterID(result, id);
+    return result;
 }
 
 void Animator_CUSTOM_SetFloatString(MonoObject* self, MonoString* name, float value)
 {
     CheckMainThread("SetFloatString");
-    const int result = InstanceOrRaise<Animator>(self).SetFloat(Animator::ScriptingStringToCRC32(name), value);
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.SetFloat(hash, value); });
 }
 
 void Animator_CUSTOM_SetFloatID(MonoObject* self, int id, float value)
 {
     CheckMainThread("SetFloatID");
-    const int result = InstanceOrRaise<Animator>(self).SetFloat(id, value);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.SetFloat(hash, value); });
 }
 
 float Animator_CUSTOM_GetFloatString(MonoObject* self, MonoString* name)
 {
     CheckMainThread("GetFloatString");
     float value = 0.0f;
-    const int result = InstanceOrRaise<Animator>(self).GetFloat(Animator::ScriptingStringToCRC32(name), value, false);
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.GetFloat(hash, value, false); });
     return value;
 }
 
@@ -76,35 +82,27 @@ float Animator_CUSTOM_GetFloatID(MonoObject* self, int id)
 {
     CheckMainThread("GetFloatID");
     float value = 0.0f;
-    const int result = InstanceOrRaise<Animator>(self).GetFloat(id, value, false);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.GetFloat(hash, value, false); });
     return value;
 }
 
 void Animator_CUSTOM_SetBoolString(MonoObject* self, MonoString* name, unsigned char value)
 {
     CheckMainThread("SetBoolString");
-    const int result = InstanceOrRaise<Animator>(self).SetBool(Animator::ScriptingStringToCRC32(name), value != 0);
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.SetBool(hash, value != 0); });
 }
 
 void Animator_CUSTOM_SetBoolID(MonoObject* self, int id, unsigned char value)
 {
     CheckMainThread("SetBoolID");
-    const int result = InstanceOrRaise<Animator>(self).SetBool(id, value != 0);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.SetBool(hash, value != 0); });
 }
 
 unsigned char Animator_CUSTOM_GetBoolString(MonoObject* self, MonoString* name)
 {
     CheckMainThread("GetBoolString");
     bool value = false;
-    const int result = InstanceOrRaise<Animator>(self).GetBool(Animator::ScriptingStringToCRC32(name), value);
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.GetBool(hash, value); });
     return ToBool(value);
 }
 
@@ -112,35 +110,27 @@ unsigned char Animator_CUSTOM_GetBoolID(MonoObject* self, int id)
 {
     CheckMainThread("GetBoolID");
     bool value = false;
-    const int result = InstanceOrRaise<Animator>(self).GetBool(id, value);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.GetBool(hash, value); });
     return ToBool(value);
 }
 
 void Animator_CUSTOM_SetIntegerString(MonoObject* self, MonoString* name, int value)
 {
     CheckMainThread("SetIntegerString");
-    const int result = InstanceOrRaise<Animator>(self).SetInteger(Animator::ScriptingStringToCRC32(name), value);
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.SetInteger(hash, value); });
 }
 
 void Animator_CUSTOM_SetIntegerID(MonoObject* self, int id, int value)
 {
     CheckMainThread("SetIntegerID");
-    const int result = InstanceOrRaise<Animator>(self).SetInteger(id, value);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.SetInteger(hash, value); });
 }
 
 int Animator_CUSTOM_GetIntegerString(MonoObject* self, MonoString* name)
 {
     CheckMainThread("GetIntegerString");
     int value = 0;
-    const int result = InstanceOrRaise<Animator>(self).GetInteger(Animator::ScriptingStringToCRC32(name), value);
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.GetInteger(hash, value); });
     return value;
 }
 
@@ -148,80 +138,56 @@ int Animator_CUSTOM_GetIntegerID(MonoObject* self, int id)
 {
     CheckMainThread("GetIntegerID");
     int value = 0;
-    const int result = InstanceOrRaise<Animator>(self).GetInteger(id, value);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.GetInteger(hash, value); });
     return value;
 }
 
 void Animator_CUSTOM_SetTriggerString(MonoObject* self, MonoString* name)
 {
     CheckMainThread("SetTriggerString");
-    const int result = InstanceOrRaise<Animator>(self).SetTrigger(Animator::ScriptingStringToCRC32(name));
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.SetTrigger(hash); });
 }
 
 void Animator_CUSTOM_SetTriggerID(MonoObject* self, int id)
 {
     CheckMainThread("SetTriggerID");
-    const int result = InstanceOrRaise<Animator>(self).SetTrigger(id);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.SetTrigger(hash); });
 }
 
 void Animator_CUSTOM_ResetTriggerString(MonoObject* self, MonoString* name)
 {
     CheckMainThread("ResetTriggerString");
-    const int result = InstanceOrRaise<Animator>(self).ResetTrigger(Animator::ScriptingStringToCRC32(name));
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.ResetTrigger(hash); });
 }
 
 void Animator_CUSTOM_ResetTriggerID(MonoObject* self, int id)
 {
     CheckMainThread("ResetTriggerID");
-    const int result = InstanceOrRaise<Animator>(self).ResetTrigger(id);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.ResetTrigger(hash); });
 }
 
 unsigned char Animator_CUSTOM_IsParameterControlledByCurveString(MonoObject* self, MonoString* name)
 {
     CheckMainThread("IsParameterControlledByCurveString");
-    const int result = InstanceOrRaise<Animator>(self).ParameterControlledByCurve(Animator::ScriptingStringToCRC32(name));
-    if (result == kGetSetControlledByCurve)
-        return 1;
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
-    return 0;
+    return ToBool(ByName(self, name, [&](Animator& animator, int hash) { return animator.ParameterControlledByCurve(hash); }, kGetSetControlledByCurve) == kGetSetControlledByCurve);
 }
 
 unsigned char Animator_CUSTOM_IsParameterControlledByCurveID(MonoObject* self, int id)
 {
     CheckMainThread("IsParameterControlledByCurveID");
-    const int result = InstanceOrRaise<Animator>(self).ParameterControlledByCurve(id);
-    if (result == kGetSetControlledByCurve)
-        return 1;
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
-    return 0;
+    return ToBool(ByID(self, id, [&](Animator& animator, int hash) { return animator.ParameterControlledByCurve(hash); }, kGetSetControlledByCurve) == kGetSetControlledByCurve);
 }
 
 void Animator_CUSTOM_SetFloatStringDamp(MonoObject* self, MonoString* name, float value, float dampTime, float deltaTime)
 {
     CheckMainThread("SetFloatStringDamp");
-    const int result = InstanceOrRaise<Animator>(self).SetFloatDamp(Animator::ScriptingStringToCRC32(name), value, dampTime, deltaTime);
-    if (result != kGetSetSuccess)
-        ValidateByName(self, result, name);
+    ByName(self, name, [&](Animator& animator, int hash) { return animator.SetFloatDamp(hash, value, dampTime, deltaTime); });
 }
 
 void Animator_CUSTOM_SetFloatIDDamp(MonoObject* self, int id, float value, float dampTime, float deltaTime)
 {
     CheckMainThread("SetFloatIDDamp");
-    const int result = InstanceOrRaise<Animator>(self).SetFloatDamp(id, value, dampTime, deltaTime);
-    if (result != kGetSetSuccess)
-        ValidateByID(self, result, id);
+    ByID(self, id, [&](Animator& animator, int hash) { return animator.SetFloatDamp(hash, value, dampTime, deltaTime); });
 }
 
 MonoArray* Animator_Get_Custom_PropParameters(MonoObject* self)
