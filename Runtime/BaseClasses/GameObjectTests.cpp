@@ -27,7 +27,6 @@ namespace
     enum : ClassIDType
     {
         kColliderID = 56,
-        kWorldParticleColliderID = 76,
         // A component still standing in by ID: its tree holds only the owner link.
         kTreeID = 193,
         kRectTransformID = 224
@@ -488,9 +487,7 @@ SUITE(GameObjectTests)
             ClassIDType classID;
             const char* rootType;
         };
-        const Case cases[] = {{Component::kClassID, "Component"},
-                              {kWorldParticleColliderID, "WorldParticleCollider"},
-                              {kTreeID, "Tree"}};
+        const Case cases[] = {{Component::kClassID, "Component"}, {kTreeID, "Tree"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

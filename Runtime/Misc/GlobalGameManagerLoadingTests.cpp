@@ -18,7 +18,9 @@
 namespace
 {
     const int kFirstStageSlots[] = {0, 1, 10, 6, 11, 19};
-    const ClassIDType kNamedAssetClassID = 228; // a placeholder asset: its stored form is its name only
+    // A tree-wind asset: its name, then a wind block of 1376 bytes, which reads as zeros.
+    const ClassIDType kNamedAssetClassID = 228;
+    const size_t kWindBlockBytes = 1376;
     const ClassIDType kTextAssetClassID = 49;
     const ClassIDType kPreloadDataClassID = 150;
 
@@ -193,6 +195,8 @@ namespace
                 AppendString(data, "");
                 AppendString(data, "");
             }
+            if (classID == kNamedAssetClassID)
+                data.resize_initialized(data.size() + kWindBlockBytes, 0);
             AddObject(file, localID, classID, data);
         }
 

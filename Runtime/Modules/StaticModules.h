@@ -13,7 +13,7 @@ struct ClassRegistrationContext;
     LANDED(NorvoWebRequest)                       \
     LANDED(Animation)                             \
     LANDED(ParticleSystem)                        \
-    PENDING(ParticlesLegacy)                      \
+    LANDED(ParticlesLegacy)                       \
     LANDED(Terrain)                               \
     LANDED(AI)                                    \
     LANDED(TerrainPhysics)                        \

@@ -1,12 +1,13 @@
 #pragma once
 // A scene component that blows wind: everywhere in one direction
 // (directional) or outwards from its position within a radius (spherical).
-// So far it holds its serialized fields; the scripts read and write them
-// directly. Class 182 still registers through the placeholder table, so
-// only tests register this class.
+// The scripts read and write the serialized fields directly.
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include <cstdint>
+
+class AABB;
 
 class WindZone : public Behaviour
 {
@@ -28,6 +29,14 @@ public:
     void RemoveFromManager() override;
     bool IsInWindManager() const { return m_Node.IsInList(); }
 
+    // Direction in x, y, z and main strength in w, without pulse or
+    // turbulence. False, leaving out untouched, when a spherical zone does
+    // not reach the box.
+    bool ComputeWindVector(const AABB& box, Vector4f& out) const;
+    // Direction times main strength and turbulence in w, pulsing with time
+    // (seconds) and, for a spherical zone, fading with squared distance.
+    Vector4f ComputeWindForce(const AABB& box, float time) const;
+
     WindZoneMode m_Mode = kDirectional;
     float m_Radius = 20.0f;
     float m_WindMain = 1.0f;
@@ -36,5 +45,12 @@ public:
     float m_WindPulseFrequency = 0.01f;
 
 private:
+    Vector3f Position() const;
+    Vector3f Forward() const;
+    // 1 at the zone's position, 0 at its radius; NaN for radius 0.
+    float Falloff(const AABB& box) const;
+
     ListNode<WindZone> m_Node;
 };
+
+void RegisterClass_WindZone();

@@ -1,7 +1,7 @@
 #pragma once
-// Test support: a wind zone on a game object of its own. The class still
-// registers as a placeholder, so the zone is made directly and joins its
-// object while that is inactive; activating the object lists the zone.
+// Test support: a wind zone on a game object of its own. The zone is made
+// directly and joins its object while that is inactive; activating the
+// object lists the zone.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Terrain/WindZone.h"

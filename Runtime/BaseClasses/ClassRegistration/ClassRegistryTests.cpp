@@ -161,7 +161,7 @@ SUITE(ClassRegistryTests)
         CHECK(Object::Produce(130, 0, kMemBaseObject, kObjectCreationMainThread) == nullptr);
     }
 
-    TEST(PlaceholderNamedAssets_GenerateTheirNameUnderTheirRegisteredName)
+    TEST(NamedAssetsAndPlaceholders_GenerateTheirNameUnderTheirRegisteredName)
     {
         struct Case
         {
@@ -169,7 +169,7 @@ SUITE(ClassRegistryTests)
             const char* rootType;
             size_t nodeCount;
         };
-        const Case cases[] = {{228, "SpeedTreeWindAsset", 5}, {149, "NetworkManager", 1}, {280, "", 1}};
+        const Case cases[] = {{228, "SpeedTreeWindAsset", 376}, {149, "NetworkManager", 1}, {280, "", 1}};
         for (const Case& test : cases)
         {
             Object* object = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);
