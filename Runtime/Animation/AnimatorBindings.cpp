@@ -689,6 +689,12 @@ MonoString* Animator_CUSTOM_GetStats(MonoObject* self)
     return scripting_string_new(stats.c_str(), std::uint32_t(stats.size()));
 }
 
+void Animator_CUSTOM_Update(MonoObject* self, float deltaTime)
+{
+    CheckMainThread("Update");
+    InstanceOrRaise<Animator>(self).UpdateWithDelta(deltaTime);
+}
+
 void Animator_CUSTOM_Rebind(MonoObject* self)
 {
     CheckMainThread("Rebind");
@@ -890,6 +896,7 @@ const bindings::ICallEntry kAnimatorICalls[] = {
     NORVO_ICALL("NorvoEngine.Animator::get_speed", Animator_Get_Custom_PropSpeed),
     NORVO_ICALL("NorvoEngine.Animator::set_speed", Animator_Set_Custom_PropSpeed),
     NORVO_ICALL("NorvoEngine.Animator::GetStats", Animator_CUSTOM_GetStats),
+    NORVO_ICALL("NorvoEngine.Animator::Update", Animator_CUSTOM_Update),
     NORVO_ICALL("NorvoEngine.Animator::Rebind", Animator_CUSTOM_Rebind),
     NORVO_ICALL("NorvoEngine.Animator::get_logWarnings", Animator_Get_Custom_PropLogWarnings),
     NORVO_ICALL("NorvoEngine.Animator::set_logWarnings", Animator_Set_Custom_PropLogWarnings),

@@ -74,7 +74,7 @@ TEST_FIXTURE(AnimatorScriptFixture, EveryDeclaredCallResolves_RowsInRegistration
     {
         const char* className;
         int count;
-    } cases[] = {{"Animator", 104}, {"AnimatorClipInfo", 1}};
+    } cases[] = {{"Animator", 105}, {"AnimatorClipInfo", 1}};
     for (const auto& c : cases)
     {
         std::string unresolved;
@@ -95,7 +95,7 @@ TEST_FIXTURE(AnimatorScriptFixture, EveryDeclaredCallResolves_RowsInRegistration
         order.push_back(rows[i].name);
     }
     CHECK_EQUAL(count, names.size());
-    CHECK_EQUAL(size_t(105), count);
+    CHECK_EQUAL(size_t(106), count);
     const auto at = [&](const char* name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
     CHECK_EQUAL(0, at("NorvoEngine.Animator::SetFloatString"));
     CHECK(at("NorvoEngine.Animator::CrossFadeInFixedTime") < at("NorvoEngine.Animator::GetCurrentAnimatorClipInfo"));
@@ -142,6 +142,22 @@ TEST_FIXTURE(AnimatorScriptFixture, ClipInfo_CurrentAndNextStateThroughTheScript
     animator->GetControllerPlayable()->UpdateGraph(0.1f);
     REQUIRE CHECK(animator->IsInTransition(0));
     CHECK_EQUAL("AnimatorClipInfo 1 walk:800", ClipInfo(0, true));
+    CHECK_EQUAL("AnimatorClipInfo 1 run:200", ClipInfo(0, false));
+}
+
+// The script's manual update runs the whole pipeline for the given delta.
+TEST_FIXTURE(AnimatorScriptFixture, Update_AdvancesTheStateMachineByTheScriptsDelta)
+{
+    animator->SetRuntimeAnimatorController(&TriggerController());
+    REQUIRE CHECK(animator->IsInitialized());
+    typedef void (*UpdateCall)(MonoObject*, float);
+    const UpdateCall update = Entry<UpdateCall>("Update");
+    REQUIRE CHECK(update != nullptr);
+    update(Self(), 0.1f);
+    REQUIRE CHECK_EQUAL(1, animator->SetTrigger(int(animatortest::kRunTrigger)));
+    update(Self(), 0.1f);
+    update(Self(), 0.1f);
+    CHECK(animator->IsInTransition(0));
     CHECK_EQUAL("AnimatorClipInfo 1 run:200", ClipInfo(0, false));
 }
 
