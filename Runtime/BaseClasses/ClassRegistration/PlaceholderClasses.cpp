@@ -198,7 +198,3 @@ void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
 void RegisterModuleClasses_VR(ClassRegistrationContext&)
 {
 }
-
-void RegisterModuleClasses_JSONSerialize(ClassRegistrationContext&)
-{
-}
