@@ -29,7 +29,7 @@ namespace
         kColliderID = 56,
         kWorldParticleColliderID = 76,
         // A component still standing in by ID: its tree holds only the owner link.
-        kTreeID = 193,
+        kMeshParticleEmitterID = 87,
         kRectTransformID = 224
     };
 
@@ -490,7 +490,7 @@ SUITE(GameObjectTests)
         };
         const Case cases[] = {{Component::kClassID, "Component"},
                               {kWorldParticleColliderID, "WorldParticleCollider"},
-                              {kTreeID, "Tree"}};
+                              {kMeshParticleEmitterID, "MeshParticleEmitter"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);
