@@ -19,16 +19,16 @@ namespace
 {
     typedef Prismal::FastPropertyName Name;
 
-    struct TreePropertyNames
+    struct TreeWindNames
     {
         Name wind = Prismal::MakeFastPropertyName("_Wind");
         Name windQuality = Prismal::MakeFastPropertyName("_WindQuality");
         Name windEnabled = Prismal::MakeFastPropertyName("_WindEnabled");
     };
 
-    const TreePropertyNames& PropertyNames()
+    const TreeWindNames& TreeNames()
     {
-        static const TreePropertyNames names;
+        static const TreeWindNames names;
         return names;
     }
 
@@ -62,7 +62,7 @@ namespace
         if (material == nullptr)
             return false;
         const auto& floats = material->GetSavedProperties().m_Floats;
-        auto found = floats.find(PropertyNames().windQuality);
+        auto found = floats.find(TreeNames().windQuality);
         return found != floats.end() && found->second != 0.0f;
     }
 
@@ -78,7 +78,7 @@ Tree::~Tree() = default;
 
 void Tree::InitializeClass()
 {
-    PropertyNames();
+    TreeNames();
     Norvo::GameObject::RegisterMessageHandler(kClassID, kOnWillRenderObject, &OnWillRenderObjectMessage, 0);
 }
 
@@ -108,14 +108,14 @@ void Tree::OnWillRenderObject()
         if (wind.x != 0.0f || wind.y != 0.0f || wind.z != 0.0f || wind.w != 0.0f)
         {
             // The shader bends the mesh in its own space.
-            Transform* transform = GetGameObject().GetTransformPtr();
+            Transform* transform = GetGameObjectPtr()->GetTransformPtr();
             if (transform != nullptr)
             {
                 const Vector3f local = transform->InverseTransformDirection(Vector3f(wind.x, wind.y, wind.z));
                 wind = Vector4f(local, wind.w);
             }
         }
-        sheet.SetVector(PropertyNames().wind, wind);
+        sheet.SetVector(TreeNames().wind, wind);
         sheet.ComputeHash();
     }
 
@@ -209,7 +209,7 @@ bool Tree::ComputeSpeedTreeWindProperties(SpeedTreeWindAsset& asset)
         static_cast<BillboardRenderer&>(renderer).SetFourthValue(m_WindTimes.times[0]);
     }
 
-    const int enabledOffset = shared.FindFloatOffset(PropertyNames().windEnabled);
+    const int enabledOffset = shared.FindFloatOffset(TreeNames().windEnabled);
     return enabledOffset >= 0 && shared.GetFloatValue(enabledOffset) == 1.0f;
 }
 

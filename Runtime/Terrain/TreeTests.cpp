@@ -69,7 +69,7 @@ namespace
             return *static_cast<MeshRenderer*>(object.QueryComponentExactTypeImplementation(MeshRenderer::kClassID));
         }
 
-        static MeshRenderer& MeshRendererOf(Tree& tree) { return MeshRendererOf(tree.GetGameObject()); }
+        static MeshRenderer& MeshRendererOf(Tree& tree) { return MeshRendererOf(*tree.GetGameObjectPtr()); }
 
         WindZone& AddZone(WindZone::WindZoneMode mode, const Vector3f& position, float yawDegrees, float strength)
         {
@@ -110,7 +110,7 @@ SUITE(TreeTests)
     TEST_FIXTURE(TreeFixture, PlainWind_NoZone_IsZeroAndTheRendererStaysBatchable)
     {
         Tree& tree = AddTree(Vector3f(0, 0, 0), true, 1.0f, false);
-        tree.GetGameObject().GetTransformPtr()->SetLocalEulerAngles(Vector3f(0, 90, 0));
+        tree.GetGameObjectPtr()->GetTransformPtr()->SetLocalEulerAngles(Vector3f(0, 90, 0));
         tree.OnWillRenderObject();
         MeshRenderer& renderer = MeshRendererOf(tree);
         CHECK(VectorOf(renderer, "_Wind") == Vector4f(0, 0, 0, 0));
@@ -124,7 +124,7 @@ SUITE(TreeTests)
         // that direction as its local +Z.
         AddZone(WindZone::kDirectional, Vector3f(0, 0, 0), 90.0f, 2.0f);
         Tree& tree = AddTree(Vector3f(0, 0, 0), true, 1.0f, false);
-        tree.GetGameObject().GetTransformPtr()->SetLocalEulerAngles(Vector3f(0, 90, 0));
+        tree.GetGameObjectPtr()->GetTransformPtr()->SetLocalEulerAngles(Vector3f(0, 90, 0));
         MeshRenderer& renderer = MeshRendererOf(tree);
         AABB bounds;
         renderer.GetWorldAABB(bounds);
@@ -214,7 +214,7 @@ SUITE(TreeTests)
         const size_t before = manager.GetLocalWindCount();
         const size_t zoneObjects = objects.size();
         for (int i = 0; i < 1000; ++i)
-            AddTree(Vector3f(float(i % 40) * 3.0f, 0, float(i / 40) * 3.0f), true, 1.0f, true).OnWillRenderObject();
+            AddTree(Vector3f(float(i % 40) * 3.0f, 2, float(i / 40) * 3.0f), true, 1.0f, true).OnWillRenderObject();
         CHECK_EQUAL(before + 1000, manager.GetLocalWindCount());
         for (size_t i = zoneObjects; i < objects.size(); ++i)
             DestroyObjectHighLevel(objects[i], true);
@@ -247,10 +247,10 @@ SUITE(TreeTests)
         Tree& tree = AddTree(Vector3f(0, 0, 0), true, 1.0f, true);
         CHECK_EQUAL(int(Norvo::kSupportsWillRenderObject), tree.CalculateSupportedMessages());
         CHECK_EQUAL(16, tree.CalculateSupportedMessages());
-        CHECK(tree.GetGameObject().GetSupportedMessages() & Norvo::kSupportsWillRenderObject);
+        CHECK(tree.GetGameObjectPtr()->GetSupportedMessages() & Norvo::kSupportsWillRenderObject);
         tree.SetTreeData(PPtr<MonoBehaviour>());
         CHECK(tree.GetTreeData().IsNull());
-        CHECK(tree.GetGameObject().WillHandleMessage(kOnWillRenderObject));
+        CHECK(tree.GetGameObjectPtr()->WillHandleMessage(kOnWillRenderObject));
     }
 
     TEST_FIXTURE(TreeFixture, StoredForm_IsTheComponentThenTheAssetReference)
