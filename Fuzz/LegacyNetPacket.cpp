@@ -1,11 +1,14 @@
 // One packet as the legacy net kit and the network layer read it: the kit's
 // hello and welcome, the client-init, relayed and state headers, then the same bytes as a bit stream of view IDs,
-// addresses and wire strings, read until the stream runs dry.
+// addresses and wire strings, read until the stream runs dry, and last the
+// network manager's dispatch, as a server and as a peer not yet connected.
 #include "Fuzz/FuzzTarget.h"
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitHandshake.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
+#include "Platform/LegacyNetKit/KitPeer.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include <string>
 
@@ -39,5 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         if (stream.GetReadOffset() == before && !stream.IgnoreBits(1))
             break;
     }
+
+    static NetworkManager* server = [] {
+        NetworkManager* manager = new NetworkManager();
+        manager->InitializeServer(4, 0, false);
+        return manager;
+    }();
+    static NetworkManager idle;
+    legacynet::Packet packet;
+    packet.systemAddress.SetFromText("127.0.0.1", 40000);
+    packet.data.assign(data, data + size);
+    server->ProcessPacket(packet);
+    idle.ProcessPacket(packet);
     return 0;
 }

@@ -44,6 +44,11 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddValid("client-init", Bytes(init));
     seeds.AddValid("relayed-stamped-state", {135, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 27, 0, 0, 0, 0, 0, 0, 0, 1, 127, 0x40, 0x01});
 
+    legacynet::BitStream newConnection;
+    WriteNewConnection(newConnection);
+    seeds.AddValid("new-connection", Bytes(newConnection));
+    seeds.AddHostile("new-connection-cut", {131, 0, 0});
+    seeds.AddHostile("unhandled-identifier", {2, 0xFF});
     seeds.AddHostile("client-init-huge-count", {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF});
     seeds.AddHostile("string-count-past-the-end", {0x00, 0x00, 0x0F, 0xFF, 'a'});
     seeds.AddHostile("wide-view-id", {0xE0, 0xFF, 0xFF});

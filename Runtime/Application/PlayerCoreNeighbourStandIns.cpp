@@ -2,10 +2,6 @@
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-namespace NorvoWebStream
-{
-    void UpdateAllNorvoWebStreams() {}
-}
 namespace SubstanceSystem
 {
     void* GetSubstanceSystemPtr() { return nullptr; }

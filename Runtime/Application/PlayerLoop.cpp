@@ -1,4 +1,5 @@
 #include "Runtime/Application/PlayerLoop.h"
+#include "PlatformDependent/CommonWebPlugin/NorvoWebStream.h"
 #include "PlatformDependent/OSX/Cursors.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"

@@ -27,9 +27,6 @@ namespace
     enum : ClassIDType
     {
         kColliderID = 56,
-        kWorldParticleColliderID = 76,
-        // A component still standing in by ID: its tree holds only the owner link.
-        kMeshParticleEmitterID = 87,
         kRectTransformID = 224
     };
 
@@ -488,9 +485,7 @@ SUITE(GameObjectTests)
             ClassIDType classID;
             const char* rootType;
         };
-        const Case cases[] = {{Component::kClassID, "Component"},
-                              {kWorldParticleColliderID, "WorldParticleCollider"},
-                              {kMeshParticleEmitterID, "MeshParticleEmitter"}};
+        const Case cases[] = {{Component::kClassID, "Component"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

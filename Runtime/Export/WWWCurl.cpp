@@ -1,4 +1,5 @@
 #include "Runtime/Export/WWWCurl.h"
+#include "Runtime/Export/WWWArchiveStream.h"
 #include "PlatformDependent/OSX/PlatformUtilities.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromMemoryAsyncOperation.h"
@@ -23,24 +24,52 @@ namespace
     const long kMaxRedirects = 32;
 
     std::atomic<WWWCurl::WebStreamFeed> gWebStreamFeed{nullptr};
+}
 
-    bool BeginsWithArchiveSignature(const std::uint8_t* data, size_t size)
+bool WWWCurl::BeginsWithArchiveSignature(const std::uint8_t* data, size_t size)
+{
+    const char* const signatures[] = {ArchiveStorageHeader::kSignature, ArchiveStorageHeader::kSignatureWeb,
+                                      ArchiveStorageHeader::kSignatureRaw};
+    for (const char* signature : signatures)
     {
-        const char* const signatures[] = {ArchiveStorageHeader::kSignature, ArchiveStorageHeader::kSignatureWeb,
-                                          ArchiveStorageHeader::kSignatureRaw};
-        for (const char* signature : signatures)
-        {
-            const size_t length = std::strlen(signature) + 1;
-            if (size >= length && std::memcmp(data, signature, length) == 0)
-                return true;
-        }
-        return false;
+        const size_t length = std::strlen(signature) + 1;
+        if (data != nullptr && size >= length && std::memcmp(data, signature, length) == 0)
+            return true;
     }
+    return false;
 }
 
 void WWWCurl::SetWebStreamFeed(WebStreamFeed feed)
 {
     gWebStreamFeed.store(feed);
+}
+
+void WWWCurl::AttachArchiveStream(WWWArchiveStream* stream)
+{
+    if (stream != nullptr)
+        stream->Retain();
+    if (WWWArchiveStream* previous = m_ArchiveStream.exchange(stream, std::memory_order_acq_rel))
+        previous->Release();
+}
+
+bool WWWCurl::IsDone()
+{
+    if (!m_Done.load())
+        return false;
+    WWWArchiveStream* stream = GetArchiveStream();
+    if (stream == nullptr)
+        return true;
+    // Asked before the frame's walk: a complete stream is loadable now. One
+    // that never got its last chunk stays unfinished: the download's own
+    // error ends it then.
+    stream->UpdateProgress();
+    return stream->IsFinished() || GetError() != nullptr;
+}
+
+bool WWWCurl::IsCached() const
+{
+    const WWWArchiveStream* stream = GetArchiveStream();
+    return stream != nullptr && stream->IsCached();
 }
 
 double WWWCurl::CalculateEta(std::uint64_t bytesNow, std::uint64_t bytesTotal, double startTime)
@@ -116,6 +145,8 @@ WWWCurl::~WWWCurl()
 {
     m_Abort = true;
     m_Thread.WaitForExit(true);
+    if (WWWArchiveStream* stream = m_ArchiveStream.exchange(nullptr))
+        stream->Release();
     std::free(m_Body);
     if (m_HeaderList != nullptr)
         curl_slist_free_all(m_HeaderList);
@@ -125,7 +156,12 @@ void* WWWCurl::DownloadThread(void* download)
 {
     WWWCurl& self = *static_cast<WWWCurl*>(download);
     self.m_Result = self.Transfer();
-    if (!self.m_Abort.load())
+    bool failed = self.m_Result != CURLE_OK;
+    {
+        Mutex::AutoLock lock(self.m_Mutex);
+        failed = failed || !self.m_StatusError.empty();
+    }
+    if (!self.m_Abort.load() && !failed)
         self.FeedNorvoWebStream(true);
     self.m_Done = true;
     return nullptr;
@@ -367,6 +403,12 @@ const char* WWWCurl::GetError()
 {
     if (!m_Error.empty())
         return m_Error.c_str();
+    if (WWWArchiveStream* stream = GetArchiveStream(); stream != nullptr && stream->HasError())
+    {
+        if (m_ArchiveStreamError.empty())
+            m_ArchiveStreamError = std::string(stream->GetErrorText()) + " URL: " + m_URL;
+        return m_ArchiveStreamError.c_str();
+    }
     {
         Mutex::AutoLock lock(m_Mutex);
         if (!m_StatusError.empty())
@@ -398,6 +440,8 @@ void WWWCurl::SetThreadPriority(ThreadPriority priority)
 {
     WWW::SetThreadPriority(priority);
     m_Thread.SetPriority(priority);
+    if (WWWArchiveStream* stream = GetArchiveStream())
+        stream->SetDecompressionPriority(priority);
 }
 
 int WWWCurl::GetAssetBundleInstanceId()
@@ -406,6 +450,12 @@ int WWWCurl::GetAssetBundleInstanceId()
         return m_BundleInstanceID;
     m_BundleMade = true;
     BlockUntilDone();
+    if (WWWArchiveStream* stream = GetArchiveStream())
+    {
+        stream->UpdateProgress();
+        m_BundleInstanceID = stream->GetAssetBundleInstanceId();
+        return m_BundleInstanceID;
+    }
     if (GetError() != nullptr || !BeginsWithArchiveSignature(m_Body, m_BodySize.load()))
         return 0;
     AssetBundleLoadFromMemoryAsyncOperation* operation = new AssetBundleLoadFromMemoryAsyncOperation();

@@ -6,6 +6,8 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
+class WWWArchiveStream;
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -49,10 +51,22 @@ public:
     const Headers& GetRequestHeaders() const { return m_Headers; }
 
     // Hands the body to the packed-archive stream as it arrives; installed
-    // by the web stream module. Called on the download thread.
+    // by the web stream module. Called on the download thread; finished
+    // only once a download ended without error or cancellation.
     typedef void (*WebStreamFeed)(WWWCurl& download, bool finished);
     static void SetWebStreamFeed(WebStreamFeed feed);
+    // Download thread, once: the stream the feed made for this download,
+    // which takes over its bundle, done, cached and error answers.
+    void AttachArchiveStream(WWWArchiveStream* stream);
+    WWWArchiveStream* GetArchiveStream() const { return m_ArchiveStream.load(std::memory_order_acquire); }
+    const Hash128& GetVersion() const { return m_Version; }
+    std::uint32_t GetCRC() const { return m_CRC; }
+    bool IsDone() override;
+    bool IsCached() const override;
+    std::uint64_t GetEstimatedSize() const { return m_EstimatedSize.load(); }
 
+    // Whether the bytes start with a packed archive's signature.
+    static bool BeginsWithArchiveSignature(const std::uint8_t* data, size_t size);
     static double CalculateEta(std::uint64_t bytesNow, std::uint64_t bytesTotal, double startTime);
     static std::string DecodeEscapedURL(const std::string& text);
 
@@ -99,6 +113,9 @@ private:
     int m_Result = 0;
     curl_slist* m_HeaderList = nullptr;
 
+    std::atomic<WWWArchiveStream*> m_ArchiveStream{nullptr};
+    // The stream's error with the URL, kept for GetError's pointer.
+    std::string m_ArchiveStreamError;
     bool m_BundleMade = false;
     int m_BundleInstanceID = 0;
     Thread m_Thread;

@@ -5,25 +5,10 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
-#include "PlatformDependent/OSX/PlatformUtilities.h"
+#include "PlatformDependent/CommonWebPlugin/Verification.h"
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace
-{
-    std::string HexDigest(const unsigned char* bytes, size_t count)
-    {
-        static const char kDigits[] = "0123456789abcdef";
-        std::string text;
-        for (size_t i = 0; i < count; ++i)
-        {
-            text.push_back(kDigits[bytes[i] >> 4]);
-            text.push_back(kDigits[bytes[i] & 15]);
-        }
-        return text;
-    }
-}
 
 Cache::Cache()
     : m_IncludeAbsoluteURL(true),
@@ -246,10 +231,7 @@ std::string Cache::URLToPath(const std::string& url, const Hash128& version) con
     }
     if (!(version == Hash128()))
         key += Hash128ToString(version).c_str();
-    unsigned char digest[kSHA1HashLength];
-    if (!ComputeSHA1Hash(key.data(), key.size(), digest))
-        return std::string();
-    return HexDigest(digest, kSHA1HashLength);
+    return GenerateHash(reinterpret_cast<const unsigned char*>(key.data()), key.size());
 }
 
 std::multiset<Cache::CachedFile> Cache::GetIndexForTests()

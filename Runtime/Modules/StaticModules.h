@@ -13,7 +13,7 @@ struct ClassRegistrationContext;
     LANDED(NorvoWebRequest)                       \
     LANDED(Animation)                             \
     LANDED(ParticleSystem)                        \
-    PENDING(ParticlesLegacy)                      \
+    LANDED(ParticlesLegacy)                       \
     LANDED(Terrain)                               \
     LANDED(AI)                                    \
     LANDED(TerrainPhysics)                        \
@@ -28,7 +28,7 @@ struct ClassRegistrationContext;
     LANDED(Umbra)                                 \
     PENDING(VR)                                   \
     LANDED(IMGUI)                                 \
-    PENDING(JSONSerialize)
+    LANDED(JSONSerialize)
 
 #define NORVO_STATIC_MODULES(X) NORVO_STATIC_MODULES_BY_KIND(X, X)
 

@@ -66,26 +66,8 @@ SUITE(ParticleSystemRendererGLESRealDriver)
 
         // 20 units across 128 pixels at distance 10: the unit quad spans
         // 6.4 pixels about the centre, from 60.8 to 67.2.
-        int lit = 0;
-        int minX = kSize, maxX = -1, minY = kSize, maxY = -1;
-        for (int y = 0; y < kSize; ++y)
-        {
-            for (int x = 0; x < kSize; ++x)
-            {
-                const ColorRGBA32 c = At(x, y);
-                if (c.r < 128)
-                    continue;
-                ++lit;
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
-        }
-        CHECK(std::abs(minX - 61) <= 1 && std::abs(maxX - 66) <= 1);
-        CHECK(std::abs(minY - 61) <= 1 && std::abs(maxY - 66) <= 1);
         // A filled square and nothing beside it.
-        CHECK_EQUAL((maxX - minX + 1) * (maxY - minY + 1), lit);
+        CheckOnlyLitBox(61, 66, 61, 66);
         CHECK_PIXEL(ColorRGBA32(255, 255, 255, 255), At(64, 64));
         CHECK_PIXEL(ColorRGBA32(0, 0, 0, 0), At(58, 64));
         CHECK_PIXEL(ColorRGBA32(0, 0, 0, 0), At(64, 69));

@@ -4,6 +4,8 @@
 
 void RegisterModuleICalls_AI()
 {
+    ExportNavMeshBindings();
+    ExportNavMeshPathBindings();
     ExportNavMeshObstacleBindings();
     ExportOffMeshLinkBindings();
 }

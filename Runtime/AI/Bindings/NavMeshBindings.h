@@ -1,4 +1,6 @@
 #pragma once
 // The navigation module's internal calls.
+void ExportNavMeshBindings();
+void ExportNavMeshPathBindings();
 void ExportNavMeshObstacleBindings();
 void ExportOffMeshLinkBindings();

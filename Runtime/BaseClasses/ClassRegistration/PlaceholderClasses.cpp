@@ -27,12 +27,6 @@
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(ParticleAnimator, 12, 2, Norvo::Component, kClassConcrete) \
-    X(EllipsoidParticleEmitter, 15, 88, Norvo::Component, kClassConcrete) \
-    X(ParticleRenderer, 26, 25, Renderer, kClassConcrete) \
-    X(WorldParticleCollider, 76, 2, Norvo::Component, kClassConcrete) \
-    X(MeshParticleEmitter, 87, 88, Norvo::Component, kClassConcrete) \
-    X(ParticleEmitter, 88, 2, Norvo::Component, kClassAbstract) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
@@ -165,22 +159,6 @@ NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_REGISTRATION)
 
 void RegisterModuleClasses_Lanvo(ClassRegistrationContext&)
 {
-}
-
-void RegisterModuleClasses_ParticlesLegacy(ClassRegistrationContext& context)
-{
-    RegisterClass_ParticleAnimator();
-    ValidateRegisteredClassID(context, 12, "ParticleAnimator");
-    RegisterClass_EllipsoidParticleEmitter();
-    ValidateRegisteredClassID(context, 15, "EllipsoidParticleEmitter");
-    RegisterClass_ParticleRenderer();
-    ValidateRegisteredClassID(context, 26, "ParticleRenderer");
-    RegisterClass_WorldParticleCollider();
-    ValidateRegisteredClassID(context, 76, "WorldParticleCollider");
-    RegisterClass_MeshParticleEmitter();
-    ValidateRegisteredClassID(context, 87, "MeshParticleEmitter");
-    RegisterClass_ParticleEmitter();
-    ValidateRegisteredClassID(context, 88, "ParticleEmitter");
 }
 
 void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include <cstdlib>
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
@@ -142,6 +143,41 @@ namespace cameratest
         {
             const uint8_t* p = &pixels[(y * kSize + x) * 4];
             return ColorRGBA32(p[0], p[1], p[2], p[3]);
+        }
+
+        // The pixels whose red reaches 128: how many, and the box around them
+        // (min above max when there are none).
+        struct LitPixels
+        {
+            int count = 0;
+            int minX = kSize, maxX = -1, minY = kSize, maxY = -1;
+        };
+        LitPixels FindLit() const
+        {
+            LitPixels lit;
+            for (int y = 0; y < kSize; ++y)
+            {
+                for (int x = 0; x < kSize; ++x)
+                {
+                    if (At(x, y).r < 128)
+                        continue;
+                    ++lit.count;
+                    lit.minX = x < lit.minX ? x : lit.minX;
+                    lit.maxX = x > lit.maxX ? x : lit.maxX;
+                    lit.minY = y < lit.minY ? y : lit.minY;
+                    lit.maxY = y > lit.maxY ? y : lit.maxY;
+                }
+            }
+            return lit;
+        }
+
+        // Exactly a filled box lit, within a pixel of the one given.
+        void CheckOnlyLitBox(int minX, int maxX, int minY, int maxY) const
+        {
+            const LitPixels lit = FindLit();
+            CHECK(std::abs(lit.minX - minX) <= 1 && std::abs(lit.maxX - maxX) <= 1);
+            CHECK(std::abs(lit.minY - minY) <= 1 && std::abs(lit.maxY - maxY) <= 1);
+            CHECK_EQUAL((lit.maxX - lit.minX + 1) * (lit.maxY - lit.minY + 1), lit.count);
         }
 
         Object* savedSettings;

@@ -651,8 +651,9 @@ SUITE(ParticleSystemBindingsTests)
         REQUIRE CHECK(first != nullptr);
         CHECK(first == GetParticleSystemScriptingClassesPtr());
         CHECK(&GetParticleSystemScriptingClasses() == first);
-        // The particle type is nested in ParticleSystem: no top-level class of that name.
-        CHECK(first->particle == nullptr);
+        // The top-level class of that name is the legacy particle (the system's
+        // own particle type is nested in ParticleSystem).
+        CHECK(first->particle != nullptr);
         CleanupParticleSystemScriptingClasses();
         CHECK(GetParticleSystemScriptingClassesPtr() != nullptr);
         InitializeParticleSystemScriptingClasses();

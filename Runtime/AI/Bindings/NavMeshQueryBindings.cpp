@@ -1,0 +1,181 @@
+// The static navigation calls: point queries, path calculation, area costs
+// and the manager's crowd settings. Without a manager every query answers
+// as on an empty mesh.
+#include "Runtime/AI/Bindings/NavMeshBindings.h"
+#include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
+#include "Runtime/AI/Internal/NavMeshAreas.h"
+#include "Runtime/AI/Internal/NavMeshHit.h"
+#include "Runtime/AI/Internal/NavMeshManager.h"
+#include "Runtime/AI/Internal/NavMeshPath.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+using namespace bindings;
+
+namespace
+{
+    BindingSite NavMeshSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("NavMesh"), line}; }
+
+#define NAVMESH_MAIN_THREAD(member) CheckMainThread(member, NavMeshSite(__LINE__))
+
+    dtQueryFilter UnitCostFilter(int areaMask)
+    {
+        dtQueryFilter filter;
+        for (int area = 0; area < 32; ++area)
+            filter.setAreaCost(area, 1.0F);
+        filter.setIncludeFlags(uint32_t(areaMask));
+        return filter;
+    }
+
+    dtQueryFilter AreaTableFilter(int areaMask)
+    {
+        dtQueryFilter filter;
+        const NavMeshAreas* areas = GetNavMeshAreasPtr();
+        for (int area = 0; area < 32; ++area)
+            filter.setAreaCost(area, areas != nullptr ? areas->GetAreaCost(unsigned(area)) : 1.0F);
+        filter.setIncludeFlags(uint32_t(areaMask));
+        return filter;
+    }
+
+    unsigned char NavMesh_CUSTOM_INTERNAL_CALL_Raycast(const Vector3f& source, const Vector3f& target, NavMeshHit* hit, int areaMask)
+    {
+        NAVMESH_MAIN_THREAD("INTERNAL_CALL_Raycast");
+        NavMeshManager* manager = GetNavMeshManagerPtr();
+        if (manager == nullptr)
+        {
+            InvalidateNavMeshHit(*hit);
+            return 0;
+        }
+        return ToBool(manager->Raycast(*hit, source, target, UnitCostFilter(areaMask)));
+    }
+
+    unsigned char NavMesh_CUSTOM_INTERNAL_CALL_CalculatePathInternal(const Vector3f& source, const Vector3f& target, int areaMask, MonoObject* path)
+    {
+        NAVMESH_MAIN_THREAD("INTERNAL_CALL_CalculatePathInternal");
+        NavMeshPath& native = IntPtrFieldOrRaise<NavMeshPath>(path);
+        NavMeshManager* manager = GetNavMeshManagerPtr();
+        if (manager == nullptr)
+            return 0;
+        return ToBool(manager->CalculatePolygonPath(native, source, target, AreaTableFilter(areaMask)) > 0);
+    }
+
+    unsigned char NavMesh_CUSTOM_INTERNAL_CALL_FindClosestEdge(const Vector3f& position, NavMeshHit* hit, int areaMask)
+    {
+        NAVMESH_MAIN_THREAD("INTERNAL_CALL_FindClosestEdge");
+        NavMeshManager* manager = GetNavMeshManagerPtr();
+        if (manager == nullptr)
+        {
+            InvalidateNavMeshHit(*hit);
+            return 0;
+        }
+        return ToBool(manager->DistanceToEdge(*hit, position, UnitCostFilter(areaMask)));
+    }
+
+    unsigned char NavMesh_CUSTOM_INTERNAL_CALL_SamplePosition(const Vector3f& position, NavMeshHit* hit, float maxDistance, int areaMask)
+    {
+        NAVMESH_MAIN_THREAD("INTERNAL_CALL_SamplePosition");
+        NavMeshManager* manager = GetNavMeshManagerPtr();
+        if (manager == nullptr)
+        {
+            InvalidateNavMeshHit(*hit);
+            return 0;
+        }
+        return ToBool(manager->SamplePosition(*hit, position, UnitCostFilter(areaMask), maxDistance));
+    }
+
+    void SetCostOfArea(int area, float cost)
+    {
+        if (NavMeshAreas* areas = GetNavMeshAreasPtr())
+            areas->SetAreaCost(unsigned(area), cost);
+    }
+    float CostOfArea(int area)
+    {
+        const NavMeshAreas* areas = GetNavMeshAreasPtr();
+        return areas != nullptr ? areas->GetAreaCost(unsigned(area)) : 0.0F;
+    }
+    int AreaNamed(MonoString* name)
+    {
+        const NavMeshAreas* areas = GetNavMeshAreasPtr();
+        if (areas == nullptr || name == nullptr)
+            return -1;
+        return areas->GetAreaFromName(NorvoStr(scripting_cpp_string_for(name)));
+    }
+
+#define NAVMESH_AREA_CALLS(Cost, Name)                                          \
+    void NavMesh_CUSTOM_Set##Cost(int area, float cost)                         \
+    {                                                                           \
+        NAVMESH_MAIN_THREAD("Set" #Cost);                                       \
+        SetCostOfArea(area, cost);                                              \
+    }                                                                           \
+    float NavMesh_CUSTOM_Get##Cost(int area)                                    \
+    {                                                                           \
+        NAVMESH_MAIN_THREAD("Get" #Cost);                                       \
+        return CostOfArea(area);                                                \
+    }                                                                           \
+    int NavMesh_CUSTOM_Get##Name(MonoString* name)                              \
+    {                                                                           \
+        NAVMESH_MAIN_THREAD("Get" #Name);                                       \
+        return AreaNamed(name);                                                 \
+    }
+    NAVMESH_AREA_CALLS(LayerCost, NavMeshLayerFromName)
+    NAVMESH_AREA_CALLS(AreaCost, AreaFromName)
+#undef NAVMESH_AREA_CALLS
+
+    void NavMesh_CUSTOM_AddOffMeshLinks() { NAVMESH_MAIN_THREAD("AddOffMeshLinks"); }
+    void NavMesh_CUSTOM_RestoreNavMesh() { NAVMESH_MAIN_THREAD("RestoreNavMesh"); }
+
+    void NavMesh_CUSTOM_SetAvoidancePredictionTime(float seconds)
+    {
+        NAVMESH_MAIN_THREAD("SetAvoidancePredictionTime");
+        if (NavMeshManager* manager = GetNavMeshManagerPtr())
+            manager->SetAvoidancePredictionTime(seconds);
+    }
+    float NavMesh_CUSTOM_GetAvoidancePredictionTime()
+    {
+        NAVMESH_MAIN_THREAD("GetAvoidancePredictionTime");
+        const NavMeshManager* manager = GetNavMeshManagerPtr();
+        return manager != nullptr ? manager->GetAvoidancePredictionTime() : 0.0F;
+    }
+    void NavMesh_CUSTOM_SetPathfindingIterationsPerFrame(int iterations)
+    {
+        NAVMESH_MAIN_THREAD("SetPathfindingIterationsPerFrame");
+        if (NavMeshManager* manager = GetNavMeshManagerPtr())
+            manager->SetPathfindingIterationsPerFrame(iterations);
+    }
+    int NavMesh_CUSTOM_GetPathfindingIterationsPerFrame()
+    {
+        NAVMESH_MAIN_THREAD("GetPathfindingIterationsPerFrame");
+        const NavMeshManager* manager = GetNavMeshManagerPtr();
+        return manager != nullptr ? manager->GetPathfindingIterationsPerFrame() : 0;
+    }
+
+#undef NAVMESH_MAIN_THREAD
+
+#define NAVMESH_CALL(name, function) NORVO_ICALL("NorvoEngine.NavMesh::" name, function)
+    const ICallEntry kNavMeshCalls[] = {
+        NAVMESH_CALL("INTERNAL_CALL_Raycast", NavMesh_CUSTOM_INTERNAL_CALL_Raycast),
+        NAVMESH_CALL("INTERNAL_CALL_CalculatePathInternal", NavMesh_CUSTOM_INTERNAL_CALL_CalculatePathInternal),
+        NAVMESH_CALL("INTERNAL_CALL_FindClosestEdge", NavMesh_CUSTOM_INTERNAL_CALL_FindClosestEdge),
+        NAVMESH_CALL("INTERNAL_CALL_SamplePosition", NavMesh_CUSTOM_INTERNAL_CALL_SamplePosition),
+        NAVMESH_CALL("SetLayerCost", NavMesh_CUSTOM_SetLayerCost),
+        NAVMESH_CALL("GetLayerCost", NavMesh_CUSTOM_GetLayerCost),
+        NAVMESH_CALL("GetNavMeshLayerFromName", NavMesh_CUSTOM_GetNavMeshLayerFromName),
+        NAVMESH_CALL("SetAreaCost", NavMesh_CUSTOM_SetAreaCost),
+        NAVMESH_CALL("GetAreaCost", NavMesh_CUSTOM_GetAreaCost),
+        NAVMESH_CALL("GetAreaFromName", NavMesh_CUSTOM_GetAreaFromName),
+        NAVMESH_CALL("AddOffMeshLinks", NavMesh_CUSTOM_AddOffMeshLinks),
+        NAVMESH_CALL("RestoreNavMesh", NavMesh_CUSTOM_RestoreNavMesh),
+        NAVMESH_CALL("SetAvoidancePredictionTime", NavMesh_CUSTOM_SetAvoidancePredictionTime),
+        NAVMESH_CALL("GetAvoidancePredictionTime", NavMesh_CUSTOM_GetAvoidancePredictionTime),
+        NAVMESH_CALL("SetPathfindingIterationsPerFrame", NavMesh_CUSTOM_SetPathfindingIterationsPerFrame),
+        NAVMESH_CALL("GetPathfindingIterationsPerFrame", NavMesh_CUSTOM_GetPathfindingIterationsPerFrame),
+    };
+#undef NAVMESH_CALL
+}
+
+void ExportNavMeshBindings()
+{
+    for (const ICallEntry& entry : kNavMeshCalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}
