@@ -10,7 +10,7 @@
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/WindManager.h"
-#include "Runtime/Terrain/WindZoneTesting.h"
+#include "Runtime/Terrain/TreeWindTestFixture.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -19,27 +19,10 @@
 
 namespace
 {
-    // Trees on game objects with a mesh renderer, the zones blowing on them
-    // and a tree-wind asset whose oscillators all run.
-    struct TreeFixture : TestFixtureBase
+    // Trees on game objects with a mesh renderer, beside the zones and the
+    // running asset of the tree-wind fixture.
+    struct TreeFixture : TreeWindFixture
     {
-        TreeFixture() : manager(SpeedTreeWindManager::GetInstance())
-        {
-            asset = NewTestObject<SpeedTreeWindAsset>(false);
-            for (int o = 0; o < SpeedTreeWind::kOscillatorCount; ++o)
-                for (int i = 0; i < SpeedTreeWind::kCurveSamples; ++i)
-                    asset->m_Wind.m_sParams.m_afOscillation[o][i] = float(o + 1);
-            asset->AwakeFromLoad(kAwakeDefault);
-        }
-
-        ~TreeFixture()
-        {
-            for (Norvo::GameObject* object : objects)
-                DestroyObjectHighLevel(object, true);
-            manager.Update(manager.GetCurrentTime() + 0.25f);
-            DestroySingleObject(asset);
-        }
-
         // windQuality < 0: the material has no "_WindQuality" at all.
         Tree& AddTree(const Vector3f& position, bool withMeshRenderer, float windQuality, bool withAsset)
         {
@@ -70,24 +53,6 @@ namespace
         }
 
         static MeshRenderer& MeshRendererOf(Tree& tree) { return MeshRendererOf(*tree.GetGameObjectPtr()); }
-
-        WindZone& AddZone(WindZone::WindZoneMode mode, const Vector3f& position, float yawDegrees, float strength)
-        {
-            WindZone* zone = nullptr;
-            Norvo::GameObject& object = CreateWindZoneObject(*this, zone);
-            objects.push_back(&object);
-            object.GetTransformPtr()->SetPosition(position);
-            object.GetTransformPtr()->SetLocalEulerAngles(Vector3f(0, yawDegrees, 0));
-            zone->m_Mode = mode;
-            zone->m_WindMain = strength;
-            return *zone;
-        }
-
-        void Frame() { manager.Update(manager.GetCurrentTime() + 0.25f); }
-
-        SpeedTreeWindManager& manager;
-        SpeedTreeWindAsset* asset = nullptr;
-        std::vector<Norvo::GameObject*> objects;
     };
 
     Vector4f VectorOf(MeshRenderer& renderer, const char* name)
