@@ -2,6 +2,7 @@
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorUtilityBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
@@ -41,6 +42,7 @@ void RegisterModuleICalls_Animation()
     ExportHumanPoseHandlerBindings();
     ExportAvatarBuilderBindings();
     ExportAnimatorBindings();
+    ExportAnimatorUtilityBindings();
 }
 
 void InitializeModule_Animation()

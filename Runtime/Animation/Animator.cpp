@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/AnimatorSampleHook.h"
+#include "Runtime/Animation/AnimatorUpdatePipeline.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
@@ -178,6 +179,7 @@ void Animator::InitializeClass()
     kinetra::animation::InitializeMuscleClipTables();
     HumanTrait::InitializeClass();
     SetAnimatorSampleHook(&SampleWithAnimator);
+    AnimatorUpdatePipeline::Install();
 }
 
 void Animator::CleanupClass()
@@ -301,6 +303,12 @@ void Animator::BatchedIKPass(const DirectorJobArray& jobs)
 {
     if (s_PipelineHooks.secondPass != nullptr)
         s_PipelineHooks.secondPass(jobs);
+}
+
+void Animator::UpdateWithDelta(float delta)
+{
+    if (s_PipelineHooks.updateWithDelta != nullptr)
+        s_PipelineHooks.updateWithDelta(*this, delta);
 }
 
 void Animator::GetStages(dynamic_array<StageDesc>& stages)

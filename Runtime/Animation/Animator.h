@@ -378,11 +378,14 @@ public:
         void (*collectAnimatedRenderers)(Animator& animator) = nullptr;
         void (*clearRelatedPropertyBlocks)(Animator& animator) = nullptr;
         void (*cullingModeChanged)(Animator& animator) = nullptr;
+        void (*updateWithDelta)(Animator& animator, float delta) = nullptr;
     };
     static void SetPipelineHooks(const PipelineHooks& hooks);
     static const PipelineHooks& GetPipelineHooks();
     static void BatchedFKPass(const DirectorJobArray& jobs);
     static void BatchedIKPass(const DirectorJobArray& jobs);
+    // A script's manual update by delta seconds: both passes, even when disabled.
+    void UpdateWithDelta(float delta);
 
 private:
     void SetupAvatarDataSet(const kinetra::animation::AvatarConstant* constant, AvatarDataSet& set, bool forceHierarchy);

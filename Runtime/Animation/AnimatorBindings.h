@@ -1,7 +1,7 @@
 #pragma once
-// The internal calls of the script class Animator that read its clip lists,
-// and AnimatorClipInfo's clip lookup, in registration order. The rest of the
-// Animator's script members join this table with the update pipeline.
+// The internal calls of the script class Animator and AnimatorClipInfo's
+// clip lookup, in registration order. The members over IK, body access and
+// the per-call update join the table with those animator operations.
 #include "Runtime/Bindings/ICallEntry.h"
 #include <cstddef>
 

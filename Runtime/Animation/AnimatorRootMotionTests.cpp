@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
+#include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/Animation/Tests/TestHumanoidRig.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -42,34 +43,10 @@ bool Near(const Vector3f& a, const Vector3f& b)
     return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
 }
 
-// An animator on the test humanoid rig with its humanoid avatar, playing the
-// trigger controller.
-struct HumanoidFixture : AnimatorFixture
+// The humanoid animator playing the trigger controller.
+struct HumanoidFixture : animatortest::HumanoidAnimatorFixture
 {
-    HumanoidFixture()
-    {
-        avatar = NewTestObject<Avatar>(false);
-        avatarID = avatar->GetInstanceID();
-        AvatarBuilder::Options options;
-        options.avatarType = kHumanoid;
-        options.readTransform = true;
-        built = AvatarBuilder::BuildAvatar(*avatar, rig.Root(), false, rig.Description(), options).c_str();
-        human = static_cast<Animator*>(AddComponent(rig.Root(), "Animator", nullptr));
-        human->SetAvatar(avatar);
-        human->SetRuntimeAnimatorController(&TriggerController());
-    }
-    ~HumanoidFixture() override
-    {
-        DestroyObjectHighLevel(human, true);
-        if (Object* object = Object::IDToPointer(avatarID))
-            DestroyObjectHighLevel(object, true);
-    }
-
-    avatartest::TestHumanoidRig rig;
-    Avatar* avatar = nullptr;
-    int avatarID = 0;
-    std::string built;
-    Animator* human = nullptr;
+    HumanoidFixture() { human->SetRuntimeAnimatorController(&TriggerController()); }
 };
 } // namespace
 

@@ -36,6 +36,8 @@ struct AnimatorFixture : AnimatorTestScene
     // starts a 0.5 s transition to Run.
     AnimatorController& TriggerController();
     AnimatorOverrideController& Override(AnimatorController& controller);
+    // A controller asset read from the stored form of a constant over the two hip clips.
+    AnimatorController& Load(kinetra::animation::ControllerConstant* constant, const controllertest::TOSEntries& names);
 
     // The stages whose job groups hold the animator.
     static std::set<DirectorStage> StagesOf(const Animator& animator);
@@ -46,8 +48,6 @@ struct AnimatorFixture : AnimatorTestScene
     AnimationClip* run = nullptr;
 
 private:
-    AnimatorController& Load(kinetra::animation::ControllerConstant* constant, const controllertest::TOSEntries& names);
-
     int m_AnimatorID = 0;
     bool m_OwnsBindingCache;
     bool m_WasWorldPlaying;

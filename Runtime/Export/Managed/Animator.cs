@@ -1,12 +1,73 @@
+using System;
 using System.Runtime.CompilerServices;
 using NorvoEngine.Experimental.Director;
 
 namespace NorvoEngine
 {
-    // The controller-driven animation component; its other members come with
-    // controller evaluation.
+    // The controller-driven animation component. Each member reaching the
+    // engine is one internal call; overloads and defaults live here.
     public class Animator : DirectorPlayer
     {
+        // Parameters, by name or by name hash.
+        public float GetFloat(string name) { return GetFloatString(name); }
+        public float GetFloat(int id) { return GetFloatID(id); }
+        public void SetFloat(string name, float value) { SetFloatString(name, value); }
+        public void SetFloat(string name, float value, float dampTime, float deltaTime) { SetFloatStringDamp(name, value, dampTime, deltaTime); }
+        public void SetFloat(int id, float value) { SetFloatID(id, value); }
+        public void SetFloat(int id, float value, float dampTime, float deltaTime) { SetFloatIDDamp(id, value, dampTime, deltaTime); }
+        public bool GetBool(string name) { return GetBoolString(name); }
+        public bool GetBool(int id) { return GetBoolID(id); }
+        public void SetBool(string name, bool value) { SetBoolString(name, value); }
+        public void SetBool(int id, bool value) { SetBoolID(id, value); }
+        public int GetInteger(string name) { return GetIntegerString(name); }
+        public int GetInteger(int id) { return GetIntegerID(id); }
+        public void SetInteger(string name, int value) { SetIntegerString(name, value); }
+        public void SetInteger(int id, int value) { SetIntegerID(id, value); }
+        public void SetTrigger(string name) { SetTriggerString(name); }
+        public void SetTrigger(int id) { SetTriggerID(id); }
+        public void ResetTrigger(string name) { ResetTriggerString(name); }
+        public void ResetTrigger(int id) { ResetTriggerID(id); }
+        public bool IsParameterControlledByCurve(string name) { return IsParameterControlledByCurveString(name); }
+        public bool IsParameterControlledByCurve(int id) { return IsParameterControlledByCurveID(id); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFloatString(string name, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFloatID(int id, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern float GetFloatString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern float GetFloatID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetBoolString(string name, bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetBoolID(int id, bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool GetBoolString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool GetBoolID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetIntegerString(string name, int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetIntegerID(int id, int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern int GetIntegerString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern int GetIntegerID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetTriggerString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetTriggerID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void ResetTriggerString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void ResetTriggerID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool IsParameterControlledByCurveString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool IsParameterControlledByCurveID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFloatStringDamp(string name, float value, float dampTime, float deltaTime);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFloatIDDamp(int id, float value, float dampTime, float deltaTime);
+
+        public extern AnimatorControllerParameter[] parameters { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int parameterCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StringToHash(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern string ResolveHash(int hash);
+
+        // Layers.
+        public extern int layerCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern string GetLayerName(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetLayerIndex(string layerName);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern float GetLayerWeight(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetLayerWeight(int layerIndex, float weight);
+
+        // States and transitions.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex);
+
         // The clips the layer's current state plays, with their weights.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern AnimatorClipInfo[] GetCurrentAnimatorClipInfo(int layerIndex);
@@ -14,34 +75,100 @@ namespace NorvoEngine
         // The same for the state the layer is moving to; empty outside a transition.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern AnimatorClipInfo[] GetNextAnimatorClipInfo(int layerIndex);
-    }
 
-    // What an animator reports about one state; members come with controller
-    // evaluation.
-    public struct AnimatorStateInfo
-    {
-    }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsInTransition(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool HasState(int layerIndex, int stateID);
 
-    // One clip an animator state plays and its share of the state's blend.
-    public struct AnimatorClipInfo
-    {
-        // Written by the engine only.
-#pragma warning disable 0649
-        private int m_ClipInstanceID;
-        private float m_Weight;
-#pragma warning restore 0649
+        public void Play(string stateName, int layer = -1, float normalizedTime = float.NegativeInfinity) { Play(StringToHash(stateName), layer, normalizedTime); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Play(int stateNameHash, int layer = -1, float normalizedTime = float.NegativeInfinity);
+        public void PlayInFixedTime(string stateName, int layer = -1, float fixedTime = float.NegativeInfinity) { PlayInFixedTime(StringToHash(stateName), layer, fixedTime); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void PlayInFixedTime(int stateNameHash, int layer = -1, float fixedTime = float.NegativeInfinity);
+        public void CrossFade(string stateName, float transitionDuration, int layer = -1, float normalizedTime = float.NegativeInfinity) { CrossFade(StringToHash(stateName), transitionDuration, layer, normalizedTime); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void CrossFade(int stateNameHash, float transitionDuration, int layer = -1, float normalizedTime = float.NegativeInfinity);
+        public void CrossFadeInFixedTime(string stateName, float transitionDuration, int layer = -1, float fixedTime = 0.0f) { CrossFadeInFixedTime(StringToHash(stateName), transitionDuration, layer, fixedTime); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer = -1, float fixedTime = 0.0f);
 
-        public AnimationClip clip
+        // Root motion.
+        public Vector3 deltaPosition { get { Vector3 v; INTERNAL_get_deltaPosition(out v); return v; } }
+        public Quaternion deltaRotation { get { Quaternion q; INTERNAL_get_deltaRotation(out q); return q; } }
+        public Vector3 velocity { get { Vector3 v; INTERNAL_get_velocity(out v); return v; } }
+        public Vector3 angularVelocity { get { Vector3 v; INTERNAL_get_angularVelocity(out v); return v; } }
+        public Vector3 rootPosition { get { Vector3 v; INTERNAL_get_rootPosition(out v); return v; } set { INTERNAL_set_rootPosition(ref value); } }
+        public Quaternion rootRotation { get { Quaternion q; INTERNAL_get_rootRotation(out q); return q; } set { INTERNAL_set_rootRotation(ref value); } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_deltaPosition(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_deltaRotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_velocity(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_angularVelocity(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_rootPosition(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_rootPosition(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_rootRotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_rootRotation(ref Quaternion value);
+        public extern bool applyRootMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool linearVelocityBlending { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool hasRootMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        internal extern bool isRootPositionOrRotationControlledByCurves { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float gravityWeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void ApplyBuiltinRootMotion();
+
+        // Target matching.
+        public void MatchTarget(Vector3 matchPosition, Quaternion matchRotation, AvatarTarget targetBodyPart, MatchTargetWeightMask weightMask,
+                                float startNormalizedTime, float targetNormalizedTime = 1.0f)
         {
-            get { return m_ClipInstanceID != 0 ? ClipInstanceToScriptingObject(m_ClipInstanceID) : null; }
+            INTERNAL_CALL_MatchTarget(this, ref matchPosition, ref matchRotation, targetBodyPart, ref weightMask, startNormalizedTime, targetNormalizedTime);
         }
-
-        public float weight
-        {
-            get { return m_Weight; }
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern AnimationClip ClipInstanceToScriptingObject(int instanceID);
+        static extern void INTERNAL_CALL_MatchTarget(Animator self, ref Vector3 matchPosition, ref Quaternion matchRotation, AvatarTarget targetBodyPart,
+                                                     ref MatchTargetWeightMask weightMask, float startNormalizedTime, float targetNormalizedTime);
+        public void InterruptMatchTarget() { InterruptMatchTarget(true); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void InterruptMatchTarget(bool completeMatch);
+        public extern bool isMatchingTarget { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetTarget(AvatarTarget targetIndex, float targetNormalizedTime);
+        public Vector3 targetPosition { get { Vector3 v; INTERNAL_get_targetPosition(out v); return v; } }
+        public Quaternion targetRotation { get { Quaternion q; INTERNAL_get_targetRotation(out q); return q; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_targetPosition(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_targetRotation(out Quaternion value);
+        public Vector3 pivotPosition { get { Vector3 v; INTERNAL_get_pivotPosition(out v); return v; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_pivotPosition(out Vector3 value);
+
+        // Humanoid body.
+        public extern bool isHuman { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float humanScale { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool layersAffectMassCenter { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Transform avatarRoot { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsControlled(Transform transform);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool CheckIfInIKPassInternal();
+
+        // Recording and playback.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void StartPlayback();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void StopPlayback();
+        public extern float playbackTime { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void StartRecording(int frameCount);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void StopRecording();
+        public extern float recorderStartTime { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float recorderStopTime { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern AnimatorRecorderMode recorderMode { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // Settings and state.
+        public extern bool isOptimizable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool isInitialized { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool hasTransformHierarchy { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        internal extern bool allowConstantClipSamplingOptimization { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern AnimatorUpdateMode updateMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern AnimatorCullingMode cullingMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float speed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern string GetStats();
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Rebind();
+        public extern bool logWarnings { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool fireEvents { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        // State machine behaviours.
+        public T GetBehaviour<T>() where T : StateMachineBehaviour { return GetBehaviour(typeof(T)) as T; }
+        public T[] GetBehaviours<T>() where T : StateMachineBehaviour { return (T[])GetBehaviours(typeof(T)); }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern ScriptableObject GetBehaviour(Type type);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern ScriptableObject[] GetBehaviours(Type type);
+
+        // Avatar and controller.
+        public extern Avatar avatar { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern RuntimeAnimatorController runtimeAnimatorController { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 }

@@ -1,0 +1,394 @@
+#include "Runtime/Animation/AnimatorUpdatePipeline.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorVisibilityCulling.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Tests/AnimatorFixture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/PlayableController.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/kinetra/animation/Avatar.h"
+
+#include "Runtime/Testing/NativeTestReporter.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <cmath>
+#include <functional>
+
+using animatortest::AnimatorFixture;
+
+namespace
+{
+const Vector3f kPosed(1.0f, 2.0f, 3.0f);
+
+bool Near(const Vector3f& a, const Vector3f& b)
+{
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+}
+
+// Counts the events the animator's clips send and runs an optional action
+// from inside the callback.
+int s_EventCount = 0;
+std::function<void()> s_OnEvent;
+bool CountEvent(AnimationEvent&, Norvo::Component&, AnimationState*, AnimatorStateInfo*, AnimatorClipInfo*)
+{
+    ++s_EventCount;
+    if (s_OnEvent)
+        s_OnEvent();
+    return true;
+}
+
+struct ScopedEventCounter
+{
+    ScopedEventCounter() : saved(AnimationClip::GetEventSender())
+    {
+        s_EventCount = 0;
+        s_OnEvent = nullptr;
+        AnimationClip::SetEventSender(&CountEvent);
+    }
+    ~ScopedEventCounter()
+    {
+        AnimationClip::SetEventSender(saved);
+        s_OnEvent = nullptr;
+    }
+    AnimationClip::EventSender* saved;
+};
+
+// The trigger controller over a clip that holds the hip at kPosed, with an
+// event at its start.
+struct PipelineFixture : AnimatorFixture
+{
+    PipelineFixture()
+    {
+        walk = Clip("pose", {animatortest::TransformKey("Hip", 1)}, 0, {kPosed.x, kPosed.y, kPosed.z});
+        AnimationEvent event;
+        event.time = 0.0f;
+        event.functionName = "Step";
+        walk->AddRuntimeEvent(event);
+    }
+
+    void Play()
+    {
+        animator->SetRuntimeAnimatorController(&TriggerController());
+        hip->SetLocalPosition(Vector3f::zero);
+    }
+
+    // One frame of the stage passes, as the director runs them (a disabled
+    // animator's own controller has left the director: a stand-in clocks it).
+    void RunStages(float delta)
+    {
+        PlayableController standIn;
+        PlayableController& controller = animator->GetPlayableController() != nullptr ? *animator->GetPlayableController() : standIn;
+        controller.Tick(delta);
+        // The director's prepare walk advances the state machines first.
+        std::uint64_t topologyHash = 0;
+        controller.PrepareFrame(animator->GetBoundPlayable(), topologyHash);
+        DirectorJobArray jobs(kMemTempAlloc);
+        DirectorJob job;
+        job.controller = &controller;
+        job.player = animator;
+        job.playable = animator->GetBoundPlayable();
+        jobs.push_back(job);
+        Animator::BatchedFKPass(jobs);
+        Animator::BatchedIKPass(jobs);
+    }
+
+    float StateTime()
+    {
+        AnimatorStateInfo info;
+        return animator->GetAnimatorStateInfo(0, kCurrentState, info) ? info.m_NormalizedTime : -1.0f;
+    }
+
+    bool FirstEval() const { return animator->GetAvatarDataSet().m_AvatarMemory->m_FirstEval; }
+
+    // A renderer below the animator, not seen by any camera.
+    Renderer& AddRenderer(const char* name)
+    {
+        Transform& body = Add(name, root, "MeshRenderer");
+        return *static_cast<Renderer*>(GameObjectOf(body).QueryComponentImplementation(Renderer::kClassID));
+    }
+
+    ScopedEventCounter events;
+};
+} // namespace
+
+SUITE(AnimatorUpdatePipelineTests)
+{
+    // The stages skip a disabled animator; a script's manual update does not.
+    TEST_FIXTURE(PipelineFixture, DisabledAnimator_SkippedByTheStages_UpdatedManually)
+    {
+        struct Case
+        {
+            bool enabled;
+            bool manual;
+            bool written;
+        };
+        const Case cases[] = {{true, false, true}, {false, false, false}, {true, true, true}, {false, true, true}};
+        Play();
+        REQUIRE CHECK(animator->IsInitialized());
+        REQUIRE CHECK(animator->GetPlayableController() != nullptr);
+        for (const Case& test : cases)
+        {
+            hip->SetLocalPosition(Vector3f::zero);
+            animator->SetEnabled(test.enabled);
+            if (test.manual)
+                animator->UpdateWithDelta(0.1f);
+            else
+                RunStages(0.1f);
+            CHECK_EQUAL(test.written, Near(kPosed, hip->GetLocalPosition()));
+            // Events are handed out once.
+            CHECK(animator->GetAnimationEvents().empty());
+        }
+        animator->SetEnabled(true);
+    }
+
+    // The event at the clip's start fires on entering the state, from the
+    // stages as from a manual update.
+    TEST_FIXTURE(PipelineFixture, Events_FireOnceOnEntry)
+    {
+        struct Case
+        {
+            bool manual;
+            bool fireEvents;
+            int events;
+        };
+        const Case cases[] = {{false, true, 1}, {true, true, 1}, {true, false, 0}};
+        for (const Case& test : cases)
+        {
+            Play();
+            animator->SetFireEvents(test.fireEvents);
+            s_EventCount = 0;
+            if (test.manual)
+                animator->UpdateWithDelta(0.1f);
+            else
+                RunStages(0.1f);
+            CHECK_EQUAL(test.events, s_EventCount);
+            CHECK(animator->GetAnimationEvents().empty());
+            // Inside the clip nothing more is due.
+            animator->UpdateWithDelta(0.1f);
+            CHECK_EQUAL(test.events, s_EventCount);
+        }
+    }
+
+    TEST_FIXTURE(PipelineFixture, ManualUpdate_AdvancesTheStateMachinesByTheDelta)
+    {
+        Play();
+        const float before = StateTime();
+        animator->UpdateWithDelta(0.25f);
+        // The state is one second long.
+        CHECK_CLOSE(before + 0.25f, StateTime(), 1e-4f);
+        animator->UpdateWithDelta(0.0f);
+        CHECK_CLOSE(before + 0.25f, StateTime(), 1e-4f);
+    }
+
+    TEST_FIXTURE(PipelineFixture, FirstEvaluation_EndsOnlyWithAFrameThatAdvances)
+    {
+        Play();
+        REQUIRE CHECK(FirstEval());
+        animator->UpdateWithDelta(0.0f);
+        CHECK(FirstEval());
+        // Written even so: a zero frame still poses the hierarchy.
+        CHECK(Near(kPosed, hip->GetLocalPosition()));
+        animator->UpdateWithDelta(0.1f);
+        CHECK(!FirstEval());
+    }
+
+    TEST_FIXTURE(PipelineFixture, NoJobs_DoesNothing)
+    {
+        Play();
+        DirectorJobArray none(kMemTempAlloc);
+        AnimatorUpdatePipeline::UpdateAvatars(none, true, true, false);
+        CHECK(Near(Vector3f::zero, hip->GetLocalPosition()));
+        CHECK_EQUAL(0, s_EventCount);
+        CHECK(FirstEval());
+    }
+
+    // An event receiver that clears the animator drops the rest of its
+    // frame; one that destroys it outright is refused.
+    TEST_FIXTURE(PipelineFixture, EventThatClearsOrDestroysTheAnimator_LeavesTheFrameSound)
+    {
+        struct Case
+        {
+            bool destroy;
+            bool posed;
+        };
+        const Case cases[] = {{false, false}, {true, true}};
+        for (const Case& test : cases)
+        {
+            Play();
+            const int id = animator->GetInstanceID();
+            Animator* target = animator;
+            s_OnEvent = [&]() {
+                if (test.destroy)
+                    DestroyObjectHighLevel(target, false);
+                else
+                    target->ClearObject();
+            };
+            s_EventCount = 0;
+            if (test.destroy)
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Destroying components immediately is not permitted");
+            animator->UpdateWithDelta(0.1f);
+            s_OnEvent = nullptr;
+            CHECK_EQUAL(1, s_EventCount);
+            CHECK(Object::IDToPointer(id) == animator);
+            CHECK_EQUAL(test.posed, Near(kPosed, hip->GetLocalPosition()));
+            // The next frame builds and poses it again.
+            animator->UpdateWithDelta(0.1f);
+            CHECK(animator->IsInitialized());
+            CHECK(Near(kPosed, hip->GetLocalPosition()));
+        }
+    }
+
+    TEST_FIXTURE(PipelineFixture, ScriptGraph_ReplacesTheController)
+    {
+        Play();
+        AnimationPlayable* graph = animator->GetControllerPlayable();
+        REQUIRE CHECK(graph != nullptr);
+        // Any root other than the controller playable drops the controller.
+        AnimatorControllerPlayable* stranger = CreateAnimationPlayable<AnimatorControllerPlayable>(allocator);
+        DirectorJobArray jobs(kMemTempAlloc);
+        DirectorJob job;
+        job.controller = animator->GetPlayableController();
+        job.player = animator;
+        job.playable = stranger;
+        jobs.push_back(job);
+        AnimatorUpdatePipeline::UpdateAvatars(jobs, true, false, false);
+        CHECK(animator->GetRuntimeAnimatorController() == nullptr);
+        CHECK(animator->GetControllerPlayable() == nullptr);
+        CHECK(animator->GetBoundPlayable() == stranger);
+        animator->SetPlayable(nullptr);
+        DestroyAnimationPlayableRecursive(stranger, allocator);
+    }
+}
+
+SUITE(AnimatorCullingTests)
+{
+    TEST_FIXTURE(PipelineFixture, CullingMode_InvisibleRenderersSkipTheOutputOrTheUpdate)
+    {
+        struct Case
+        {
+            Animator::CullingMode mode;
+            bool written;
+            // The state machines advance in the second frame.
+            bool advancesLater;
+            int events;
+        };
+        const Case cases[] = {
+            {Animator::kAnimatorCullNone, true, true, 1},
+            {Animator::kAnimatorCullSkipOutput, false, true, 1},
+            {Animator::kAnimatorCullSkipUpdate, false, false, 1},
+        };
+        AddRenderer("Body");
+        for (const Case& test : cases)
+        {
+            Play();
+            animator->SetCullingMode(test.mode);
+            CHECK_EQUAL(test.mode == Animator::kAnimatorCullNone, animator->IsVisible());
+            s_EventCount = 0;
+            animator->UpdateWithDelta(0.1f);
+            CHECK_EQUAL(test.written, Near(kPosed, hip->GetLocalPosition()));
+            CHECK_EQUAL(test.events, s_EventCount);
+            const float first = StateTime();
+            animator->UpdateWithDelta(0.1f);
+            CHECK_EQUAL(test.advancesLater, StateTime() > first + 0.05f);
+            animator->SetCullingMode(Animator::kAnimatorCullNone);
+            animator->SetRuntimeAnimatorController(nullptr);
+        }
+    }
+
+    TEST_FIXTURE(PipelineFixture, RendererEvents_KeepTheVisibleFlag)
+    {
+        Renderer& first = AddRenderer("First");
+        Renderer& second = AddRenderer("Second");
+        Play();
+        animator->SetCullingMode(Animator::kAnimatorCullSkipOutput);
+        REQUIRE CHECK_EQUAL(2u, animator->GetContainedRenderers().size());
+        CHECK(!animator->IsVisible());
+
+        // Both become seen; one leaves while the other stays.
+        first.AddToScene();
+        second.AddToScene();
+        REQUIRE CHECK(first.IsInScene() && second.IsInScene());
+        first.RendererBecameVisible();
+        second.RendererBecameVisible();
+        CHECK(animator->IsVisible());
+        first.RendererBecameInvisible();
+        CHECK(animator->IsVisible());
+
+        // Destroying the visible one leaves the animator unseen, its id gone.
+        const int secondID = second.GetInstanceID();
+        DestroyObjectHighLevel(&second, true);
+        CHECK(!animator->IsVisible());
+        REQUIRE CHECK_EQUAL(1u, animator->GetContainedRenderers().size());
+        CHECK_EQUAL(first.GetInstanceID(), animator->GetContainedRenderers()[0]);
+        CHECK(animator->GetContainedRenderers()[0] != secondID);
+
+        // Back to no culling: seen for good, no renderer reports any more.
+        animator->SetCullingMode(Animator::kAnimatorCullNone);
+        CHECK(animator->IsVisible());
+        CHECK(animator->GetContainedRenderers().empty());
+        CHECK(!first.HasEvent(&AnimatorVisibilityCulling::AnimatorVisibilityCallback, animator));
+        first.RendererBecameInvisible();
+        CHECK(animator->IsVisible());
+        first.RemoveFromScene();
+    }
+
+    TEST_FIXTURE(PipelineFixture, StaleRendererID_CountsAsInvisible)
+    {
+        Renderer& body = AddRenderer("Body");
+        Play();
+        animator->SetCullingMode(Animator::kAnimatorCullSkipOutput);
+        body.AddToScene();
+        body.RendererBecameVisible();
+        REQUIRE CHECK(AnimatorVisibilityCulling::IsAnyRendererVisible(*animator));
+        // An id that names nothing is skipped, never dereferenced.
+        animator->GetContainedRenderers()[0] = 0x7fff0001;
+        CHECK(!AnimatorVisibilityCulling::IsAnyRendererVisible(*animator));
+        AnimatorVisibilityCulling::ClearContainedRenderers(*animator);
+        CHECK(animator->GetContainedRenderers().empty());
+        body.RemoveEvent(&AnimatorVisibilityCulling::AnimatorVisibilityCallback, animator);
+        body.RemoveFromScene();
+    }
+
+    // A renderer coming into view catches the animator up at once, but only
+    // while the world plays and time moves.
+    TEST_FIXTURE(PipelineFixture, BecomingVisible_CatchesUpOnlyWhilePlayingWithTime)
+    {
+        struct Case
+        {
+            bool playing;
+            bool timeMoves;
+            bool written;
+        };
+        const Case cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+        for (const Case& test : cases)
+        {
+            Renderer& body = AddRenderer("Body");
+            Play();
+            animator->SetCullingMode(Animator::kAnimatorCullSkipUpdate);
+            REQUIRE CHECK(!animator->IsVisible());
+            // A reset clock of a world that is not playing stands still.
+            GetTimeManager().ResetTime(test.timeMoves);
+            SetIsWorldPlaying(test.playing);
+            REQUIRE CHECK_EQUAL(test.timeMoves, GetTimeManager().GetDeltaTime() != 0.0f);
+            body.AddToScene();
+            body.RendererBecameVisible();
+            CHECK(animator->IsVisible());
+            CHECK_EQUAL(test.written, Near(kPosed, hip->GetLocalPosition()));
+            SetIsWorldPlaying(false);
+            GetTimeManager().ResetTime(false);
+            animator->SetCullingMode(Animator::kAnimatorCullNone);
+            animator->SetRuntimeAnimatorController(nullptr);
+            body.RemoveFromScene();
+            DestroyObjectHighLevel(body.GetGameObjectPtr(), true);
+        }
+    }
+}
