@@ -27,8 +27,6 @@ namespace
     enum : ClassIDType
     {
         kColliderID = 56,
-        // A component still standing in by ID: its tree holds only the owner link.
-        kTreeID = 193,
         kRectTransformID = 224
     };
 
@@ -487,7 +485,7 @@ SUITE(GameObjectTests)
             ClassIDType classID;
             const char* rootType;
         };
-        const Case cases[] = {{Component::kClassID, "Component"}, {kTreeID, "Tree"}};
+        const Case cases[] = {{Component::kClassID, "Component"}};
         for (const Case& test : cases)
         {
             Object* component = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

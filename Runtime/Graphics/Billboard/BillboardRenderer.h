@@ -39,6 +39,8 @@ public:
     float GetScaleY() const { return m_ScaleY; }
     float GetRotation() const { return m_Rotation; }
     float GetFourthValue() const { return m_FourthValue; }
+    // A tree's wind oscillation time.
+    void SetFourthValue(float value) { m_FourthValue = value; }
 
     // The asset's bounds; empty at the origin without one.
     void UpdateLocalAABB() override;

@@ -99,6 +99,7 @@ public:
     LOD& GetLOD(int index) { return m_LODs[size_t(index)]; }
     int GetLODGroupManagerIndex() const { return m_LODGroupManagerIndex; }
     size_t GetCachedRendererCount() const { return m_CachedRenderers.size(); }
+    const dynamic_array<Renderer*>& GetCachedRenderers() const { return m_CachedRenderers; }
 
     Vector3f GetWorldReferencePoint() const;
     float GetWorldSpaceScale() const;

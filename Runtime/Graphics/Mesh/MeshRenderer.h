@@ -47,7 +47,11 @@ public:
     void DidModifyMesh();
     void DidDeleteMesh();
 
-    bool AllowsBatching() const override { return true; }
+    // A tree writing per-renderer wind sets this: its properties would be
+    // lost in a batch.
+    bool AllowsBatching() const override { return !m_TreeWind; }
+    bool GetTreeWind() const { return m_TreeWind; }
+    void SetTreeWind(bool treeWind) { m_TreeWind = treeWind; }
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag) override;
@@ -66,6 +70,7 @@ public:
 private:
     Mesh::ObjectUserNode m_MeshUserNode;
     Mesh* m_CachedMesh = nullptr;
+    bool m_TreeWind = false;
     PPtr<Mesh> m_Mesh;
     PPtr<Mesh> m_AdditionalVertexStreams;
 };
