@@ -107,7 +107,7 @@ struct KitPeer::Impl
     ENetPeer* FindPeer(const SystemAddress& address) const
     {
         for (const auto& entry : records)
-            if (entry.first->address.host == address.binaryAddress && entry.first->address.port == address.port)
+            if (ToSystemAddress(entry.first->address) == address)
                 return entry.first;
         return nullptr;
     }
@@ -391,7 +391,7 @@ bool KitPeer::Send(const void* data, size_t length, PacketReliability reliabilit
     {
         if (entry.second.state != PeerState::Welcomed)
             continue;
-        const bool isTarget = entry.first->address.host == target.binaryAddress && entry.first->address.port == target.port;
+        const bool isTarget = ToSystemAddress(entry.first->address) == target;
         if (isTarget == broadcast)
             continue;
         ENetPacket* packet = enet_packet_create(data, length, flags);

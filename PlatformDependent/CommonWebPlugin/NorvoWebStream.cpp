@@ -197,9 +197,7 @@ int NorvoWebStream::GetAssetBundleInstanceId()
     const int made = m_Loader->GetAssetBundleInstanceID();
     if (made != 0)
     {
-        Object* bundle = Object::IDToPointer(made);
-        if (bundle == nullptr)
-            bundle = ReadObjectFromPersistentManager(made);
+        Object* bundle = InstanceIDToObject(made);
         m_AssetBundleInstanceID = bundle != nullptr ? bundle->GetInstanceID() : 0;
     }
     m_Loader->Release();

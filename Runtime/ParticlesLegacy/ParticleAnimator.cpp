@@ -59,7 +59,7 @@ void ParticleAnimator::GetColorAnimation(ColorRGBAf out[5]) const
     for (int i = 0; i < 5; ++i)
     {
         const ColorRGBA32& c = m_ColorAnimation[i];
-        out[i] = ColorRGBAf(c.r / 255.0F, c.g / 255.0F, c.b / 255.0F, c.a / 255.0F);
+        out[i] = ColorRGBAf(c);
     }
 }
 
@@ -141,8 +141,7 @@ void ParticleAnimator::UpdateParticles(ParticleArray& particles, PrivateParticle
         const Vector3f v(p.velocity.x * dampFactor + forceStep.x + ((1.0F - u1) * rndStep.x - rndStep.x * u1),
                          p.velocity.y * dampFactor + forceStep.y + ((1.0F - u2) * rndStep.y - rndStep.y * u2),
                          p.velocity.z * dampFactor + forceStep.z + ((1.0F - u3) * rndStep.z - rndStep.z * u3));
-        p.velocity = Vector3f(v.x + (axis.y * v.z - axis.z * v.y), v.y + (axis.z * v.x - axis.x * v.z),
-                              v.z + (axis.x * v.y - axis.y * v.x));
+        p.velocity = v + Cross(axis, v);
         p.position += p.velocity * dt;
         p.size *= growFactor;
         info.aabb.Encapsulate(p.position);

@@ -317,7 +317,7 @@ void ParticleEmitter::ReadParticles(SimpleParticle* out, int first, int count) c
         s.angularVelocity = LegacyRadiansToDegrees(p.angularVelocity);
         s.energy = p.energy;
         s.startEnergy = p.startEnergy;
-        s.color = ColorRGBAf(p.color.r / 255.0F, p.color.g / 255.0F, p.color.b / 255.0F, p.color.a / 255.0F);
+        s.color = ColorRGBAf(p.color);
     }
 }
 

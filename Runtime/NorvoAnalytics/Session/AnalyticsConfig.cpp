@@ -9,7 +9,6 @@ namespace Analytics
     const char* const AnalyticsConfig::kEnabled = "enabled";
     const char* const AnalyticsConfig::kEventsEndPoint = "events_end_point";
     const char* const AnalyticsConfig::kConfigEndPoint = "config_end_point";
-    const char* const AnalyticsConfig::kConfigEtag = "config_etag";
     const char* const AnalyticsConfig::kApplicationId = "appid";
     const char* const AnalyticsConfig::kSupports = "supports";
     const char* const AnalyticsConfig::kLimits = "limits";

@@ -17,7 +17,6 @@ namespace Analytics
         static const char* const kEnabled;
         static const char* const kEventsEndPoint;
         static const char* const kConfigEndPoint;
-        static const char* const kConfigEtag;
         static const char* const kApplicationId;
         static const char* const kSupports;
         static const char* const kLimits;
