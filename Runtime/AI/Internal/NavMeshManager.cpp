@@ -255,7 +255,7 @@ int NavMeshManager::LoadDataInternal(const NavMeshData& data)
             else
                 ErrorString(Format("Loading NavMesh tile #%i failed. Error code: %x", (int)i, status));
             for (const TilePosition& added : layer.tiles)
-                m_NavMesh->removeTile(m_NavMesh->getTileRefAt(layerID, added.x, added.y), nullptr, nullptr);
+                RemoveTileAt(layerID, added.x, added.y);
             return 0;
         }
         const dtTileHeader* header = m_NavMesh->getTileByRef(ref)->header;
@@ -302,11 +302,7 @@ void NavMeshManager::UnloadData(int layerID)
 
     m_HeightMeshQuery->RemoveHeightData(layerID);
     for (const TilePosition& position : found->second.tiles)
-    {
-        const dtRef tile = m_NavMesh->getTileRefAt(layerID, position.x, position.y);
-        if (tile != 0)
-            m_NavMesh->removeTile(tile, nullptr, nullptr);
-    }
+        RemoveTileAt(layerID, position.x, position.y);
     for (dtRef connection : found->second.connections)
         m_NavMesh->removeOffMeshConnection(connection);
     m_Layers.erase(found);
