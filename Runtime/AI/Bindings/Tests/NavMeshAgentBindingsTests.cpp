@@ -2,6 +2,7 @@
 #include "Runtime/AI/Bindings/NavMeshBindings.h"
 #include "Runtime/AI/Bindings/Tests/NavBindingsTestFixture.h"
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/NavMeshManager.h"
 #include "Runtime/AI/Internal/Tests/NavDataTestSupport.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
@@ -22,6 +23,7 @@ namespace
     {
         ExportNavMeshAgentBindings();
         ExportNavMeshPathBindings();
+        ExportOffMeshLinkBindings();
     }
 
     // Play mode, the global manager (made for the test when the run has
@@ -58,18 +60,26 @@ namespace
             REQUIRE CHECK(GetNavMeshManager().LoadData(navtest::FillData(NewTestObject<NavMeshData>(true), {navtest::GridTile(0, 0)})));
         }
 
-        NavMeshAgent& NewAgent(const Vector3f& position)
+        Norvo::GameObject& NewObject(const Vector3f& position)
         {
             Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
             agentObjects.push_back(gameObject->GetInstanceID());
             std::string error;
             AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
             gameObject->GetTransformPtr()->SetPosition(position);
-            NavMeshAgent* agent = static_cast<NavMeshAgent*>(AddComponent(*gameObject, NavMeshAgent::kClassID, nullptr, &error));
             if (!gameObject->IsActive())
                 gameObject->Activate();
-            return *agent;
+            return *gameObject;
         }
+
+        template<class T>
+        T& NewComponent(const Vector3f& position)
+        {
+            std::string error;
+            return *static_cast<T*>(AddComponent(NewObject(position), T::kClassID, nullptr, &error));
+        }
+
+        NavMeshAgent& NewAgent(const Vector3f& position) { return NewComponent<NavMeshAgent>(position); }
 
         static MonoObject* Wrap(NavMeshAgent& agent) { return Scripting::ScriptingWrapperFor(&agent); }
 
@@ -188,6 +198,35 @@ SUITE(NavMeshAgentBindingsTests)
         LoadTile();
         NavMeshAgent& agent = NewAgent(Vector3f(5.0F, 0.0F, 5.0F));
         CHECK_EQUAL("True 5000 | True 10000,0,5000 | False 8000,0,5000", Probe("Queries", Obj(Wrap(agent))));
+    }
+
+    // A link from tile (0, 0) to tile (3, 0): first the next link on the
+    // path, then the one the agent waits on, both naming the component.
+    TEST_FIXTURE(AgentBindingsFixture, OffMeshLinkData_ReturnedByValue)
+    {
+        REQUIRE CHECK(GetNavMeshManager().LoadData(
+            navtest::FillData(NewTestObject<NavMeshData>(true), {navtest::GridTile(0, 0), navtest::GridTile(3, 0)})));
+        OffMeshLink& link = NewComponent<OffMeshLink>(Vector3f::zero);
+        link.SetAutoUpdatePositions(true);
+        link.SetStartTransform(NewObject(Vector3f(8.0F, 0.0F, 5.0F)).GetTransformPtr());
+        link.SetEndTransform(NewObject(Vector3f(32.0F, 0.0F, 5.0F)).GetTransformPtr());
+        GetNavMeshManager().UpdateFrame(1.0F / 30.0F);
+        REQUIRE CHECK(link.GetConnection() != 0);
+
+        NavMeshAgent& agent = NewAgent(Vector3f(2.0F, 0.0F, 5.0F));
+        agent.SetAutoTraverseOffMeshLink(false);
+        REQUIRE CHECK(agent.SetDestination(Vector3f(36.0F, 0.0F, 5.0F)));
+        GetNavMeshManager().UpdateFrame(1.0F / 30.0F);
+        MonoObject* linkObject = Scripting::ScriptingWrapperFor(&link);
+        CHECK_EQUAL("False | False False LinkTypeManual 0,0,0 0,0,0 False | True True LinkTypeManual 8000,0,5000 32000,0,5000 True",
+                    Probe("Links", Obj(Wrap(agent)), Obj(linkObject)));
+
+        for (int frame = 0; frame < 300 && !agent.IsOnOffMeshLink(); ++frame)
+            GetNavMeshManager().UpdateFrame(1.0F / 30.0F);
+        REQUIRE CHECK(agent.IsOnOffMeshLink());
+        const std::string onLink = Probe("Links", Obj(Wrap(agent)), Obj(linkObject));
+        CHECK_EQUAL("True | True True LinkTypeManual 8000,0,5000 32000,0,5000 True", onLink.substr(0, onLink.find(" | ", 10)));
+        CHECK_EQUAL("False 32000,0,5000", Probe("CompleteLink", Obj(Wrap(agent))));
     }
 
     // A missing path object raises before the agent is looked at, also for

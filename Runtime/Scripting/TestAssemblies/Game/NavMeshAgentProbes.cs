@@ -108,6 +108,24 @@ public static class NavMeshAgentProbe
         });
     }
 
+    static string Link(OffMeshLinkData data, OffMeshLink link)
+    {
+        return data.valid + " " + data.activated + " " + data.linkType + " " + Milli(data.startPos) + " " + Milli(data.endPos) + " " +
+               (data.offMeshLink == link);
+    }
+
+    // The next link on the path, or the one the agent stands on.
+    public static string Links(NavMeshAgent agent, OffMeshLink link)
+    {
+        return agent.isOnOffMeshLink + " | " + Link(agent.currentOffMeshLinkData, link) + " | " + Link(agent.nextOffMeshLinkData, link);
+    }
+
+    public static string CompleteLink(NavMeshAgent agent)
+    {
+        agent.CompleteOffMeshLink();
+        return agent.isOnOffMeshLink + " " + Milli(agent.nextPosition);
+    }
+
     // An agent that never reached the crowd.
     public static string Outside(NavMeshAgent agent)
     {
