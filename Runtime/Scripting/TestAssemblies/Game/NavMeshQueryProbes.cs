@@ -145,9 +145,12 @@ public static class NavMeshQueryProbe
         GC.Collect();
         GC.Collect();
         NavMesh.Triangulate(out s_Holder.vertices, out s_Holder.indices);
+        // Young arrays held only by an old object's fields, across young
+        // collections and fresh allocations.
+        GC.Collect(0);
         for (int i = 0; i < 200; ++i)
-            new byte[4096].GetHashCode();
-        GC.Collect();
+            new int[1024].GetHashCode();
+        GC.Collect(0);
         return text + " | " + Summary(s_Holder.vertices, s_Holder.indices, null);
     }
 
