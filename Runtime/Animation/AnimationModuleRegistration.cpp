@@ -1,5 +1,7 @@
 // The animation module's entries in the module lists.
 #include "Runtime/Animation/AnimationBindings.h"
+#include "Runtime/Animation/AnimationPlayableBindings.h"
+#include "Runtime/Animation/ControllerAssetBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorUtilityBindings.h"
@@ -43,6 +45,14 @@ void RegisterModuleICalls_Animation()
     ExportAvatarBuilderBindings();
     ExportAnimatorBindings();
     ExportAnimatorUtilityBindings();
+    // Playables and controller assets.
+    ExportAnimatorControllerPlayableBindings();
+    ExportAnimationMixerPlayableBindings();
+    ExportAnimationClipPlayableBindings();
+    ExportAnimationPlayableBindings();
+    ExportAnimatorOverrideControllerBindings();
+    ExportAnimatorControllerParameterBindings();
+    ExportRuntimeAnimatorControllerBindings();
 }
 
 void InitializeModule_Animation()
