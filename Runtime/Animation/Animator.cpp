@@ -812,6 +812,18 @@ void Animator::DropControllerForGraph()
     DestroyControllerPlayable();
 }
 
+void Animator::Stop()
+{
+    const bool wasPlaying = m_PlayableController != nullptr;
+    DirectorPlayer::Stop();
+    // The clean-up stops again, by then with nothing playing.
+    if (wasPlaying && m_BoundPlayable != nullptr && m_BoundPlayable != m_ControllerPlayable)
+    {
+        ClearObject();
+        m_BoundPlayable = nullptr;
+    }
+}
+
 void Animator::SetPlayable(AnimationPlayable* playable)
 {
     if (playable == m_BoundPlayable)

@@ -69,8 +69,27 @@ AnimatorControllerPlayable::AnimatorControllerPlayable(MonoObject* scriptObject)
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
-    // What a playable torn down without DeallocateResources still holds.
+    // What a playable torn down without DeallocateResources still holds; a
+    // script's playable, freed on its own by the director, also its graph.
+    DestroyGeneratedGraph();
     ClearMemory();
+}
+
+void AnimatorControllerPlayable::DestroyGeneratedGraph()
+{
+    for (int port = int(GetInputs().size()) - 1; port >= 0; --port)
+    {
+        Playable* input = GetInput(port);
+        if (!IsPlayable(input))
+            continue;
+        DisconnectNoTopologyChange(this, port);
+        // A script's playable belongs to the director.
+        if (Playable::GetScriptInstance(input) != nullptr)
+            continue;
+        if (auto* animation = dynamic_cast<AnimationPlayable*>(input))
+            animation->DeallocateResourcesRecursive();
+        DestroyAnimationPlayableRecursive(input, m_Allocator);
+    }
 }
 
 void AnimatorControllerPlayable::BuildControllerState()
@@ -133,16 +152,7 @@ void AnimatorControllerPlayable::ClearMemory()
 
 void AnimatorControllerPlayable::GenerateGraph()
 {
-    for (int port = int(GetInputs().size()) - 1; port >= 0; --port)
-    {
-        Playable* input = GetInput(port);
-        if (!IsPlayable(input))
-            continue;
-        DisconnectNoTopologyChange(this, port);
-        if (auto* animation = dynamic_cast<AnimationPlayable*>(input))
-            animation->DeallocateResourcesRecursive();
-        DestroyAnimationPlayableRecursive(input, m_Allocator);
-    }
+    DestroyGeneratedGraph();
     const kinetra::animation::ControllerConstant* constant = m_Memory.m_ControllerConstant;
     if (m_AnimatorController == nullptr || m_AnimatorController->GetAsset() == nullptr || constant == nullptr)
         return;

@@ -183,6 +183,8 @@ public:
 
 private:
     void BuildControllerState();
+    // Detaches every input and destroys those it made itself.
+    void DestroyGeneratedGraph();
     int ContextInstanceID() const;
     // Picks and checks the layer of a state request; false rejects it.
     bool ValidateGoToState(int& layer, int& stateID);
