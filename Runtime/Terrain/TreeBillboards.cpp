@@ -18,7 +18,7 @@ namespace
 {
     typedef Prismal::FastPropertyName Name;
 
-    struct BillboardPropertyNames
+    struct TreeBillboardPropertyNames
     {
         Name cameraRight = Prismal::MakeFastPropertyName("_TreeBillboardCameraRight");
         Name cameraUp = Prismal::MakeFastPropertyName("_TreeBillboardCameraUp");
@@ -27,16 +27,16 @@ namespace
         Name distances = Prismal::MakeFastPropertyName("_TreeBillboardDistances");
     };
 
-    const BillboardPropertyNames& Names()
+    const TreeBillboardPropertyNames& TreeBillboardNames()
     {
-        static const BillboardPropertyNames names;
+        static const TreeBillboardPropertyNames names;
         return names;
     }
 
-    const uint32_t kBillboardChannels =
+    const uint32_t kTreeBillboardChannels =
         (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
 
-    uint8_t ColorByte(float x)
+    uint8_t BillboardColorByte(float x)
     {
         // NaN falls to 0 with the clamp's comparisons.
         x = x > 0.0f ? std::min(x, 1.0f) : 0.0f;
@@ -54,13 +54,13 @@ namespace
         if (linear)
             for (int c = 0; c < 3; ++c)
                 channels[c] = GammaToLinearSpace(channels[c]);
-        return ColorRGBA32(ColorByte(channels[0]), ColorByte(channels[1]), ColorByte(channels[2]), ColorByte(channels[3]));
+        return ColorRGBA32(BillboardColorByte(channels[0]), BillboardColorByte(channels[1]), BillboardColorByte(channels[2]), BillboardColorByte(channels[3]));
     }
 
     // The vertex arrays of one mesh's quads.
-    struct QuadArrays
+    struct BillboardQuadArrays
     {
-        QuadArrays(size_t quads)
+        BillboardQuadArrays(size_t quads)
             : positions(kMemTempAlloc), colors(kMemTempAlloc), uv0(kMemTempAlloc), uv1(kMemTempAlloc)
         {
             positions.resize_uninitialized(quads * 4);
@@ -76,7 +76,7 @@ namespace
 
     // Writes quad k; false (a quad folded to the terrain's corner) for an
     // index or prototype that is not there.
-    bool WriteQuad(QuadArrays& out, size_t k, const TreeBillboardInputs& inputs, uint32_t treeIndex, MinMaxAABB& bounds)
+    bool WriteBillboardQuad(BillboardQuadArrays& out, size_t k, const TreeBillboardInputs& inputs, uint32_t treeIndex, MinMaxAABB& bounds)
     {
         const dynamic_array<TreeInstance>& instances = inputs.trees->GetInstances();
         const dynamic_array<TreeDatabase::Prototype>& prototypes = inputs.trees->GetPrototypes();
@@ -127,7 +127,7 @@ namespace
         return true;
     }
 
-    void SetQuadIndices(Mesh& mesh, const uint32_t* quadOrder, size_t count)
+    void SetBillboardQuadIndices(Mesh& mesh, const uint32_t* quadOrder, size_t count)
     {
         if (mesh.GetSubMeshCount() == 0)
             mesh.SetSubMeshCount(1, false);
@@ -154,7 +154,7 @@ namespace
         mesh.SetIndicesComplex(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, flags);
     }
 
-    Vector3f Column(const Matrix4x4f& matrix, int column)
+    Vector3f MatrixColumn(const Matrix4x4f& matrix, int column)
     {
         return Vector3f(matrix.Get(0, column), matrix.Get(1, column), matrix.Get(2, column));
     }
@@ -211,12 +211,12 @@ void GenerateTreeBillboardMesh(Mesh& mesh, const TreeBillboardInputs& inputs, co
     count = std::min<size_t>(count, TreeBillboardBatch::kMaxQuadsPerMesh);
     if (inputs.trees == nullptr)
         count = 0;
-    QuadArrays arrays(count);
+    BillboardQuadArrays arrays(count);
     MinMaxAABB bounds;
     for (size_t k = 0; k < count; ++k)
-        WriteQuad(arrays, k, inputs, treeIndices[k], bounds);
+        WriteBillboardQuad(arrays, k, inputs, treeIndices[k], bounds);
 
-    mesh.ResizeVertices(uint32_t(count * 4), kBillboardChannels);
+    mesh.ResizeVertices(uint32_t(count * 4), kTreeBillboardChannels);
     if (count != 0)
     {
         mesh.SetVertices(arrays.positions.data(), arrays.positions.size());
@@ -227,16 +227,16 @@ void GenerateTreeBillboardMesh(Mesh& mesh, const TreeBillboardInputs& inputs, co
     mesh.SetBounds(bounds.IsValid() ? AABB(bounds.GetCenter(), bounds.GetExtent()) : AABB(Vector3f::zero, Vector3f::zero));
     mesh.SetChannelsDirty(mesh.GetAvailableChannels(), false);
     if (withIndices)
-        SetQuadIndices(mesh, nullptr, count);
+        SetBillboardQuadIndices(mesh, nullptr, count);
 }
 
 void WriteTreeBillboardProperties(ShaderPropertySheet& sheet, const Matrix4x4f& imposterCameraToWorld, float angleFactor,
                                   float fadeFactor, const Vector3f& cameraPosition, float maxDistanceSq)
 {
-    const BillboardPropertyNames& names = Names();
-    const Vector3f right = Column(imposterCameraToWorld, 0);
-    const Vector3f up = Column(imposterCameraToWorld, 1);
-    const Vector3f front = Column(imposterCameraToWorld, 2);
+    const TreeBillboardPropertyNames& names = TreeBillboardNames();
+    const Vector3f right = MatrixColumn(imposterCameraToWorld, 0);
+    const Vector3f up = MatrixColumn(imposterCameraToWorld, 1);
+    const Vector3f front = MatrixColumn(imposterCameraToWorld, 2);
     sheet.Clear(true);
     sheet.ReservePropertyCount(5);
     sheet.SetVector(names.cameraRight, Vector4f(right.x, right.y, right.z, 0.0f));
@@ -336,7 +336,7 @@ void TreeBillboardBatch::Order(const TreeBillboardInputs& inputs, int region)
     if (m_Trees.size() <= kMaxQuadsPerMesh)
     {
         if (Mesh* mesh = GetMesh(0))
-            SetQuadIndices(*mesh, order.data(), order.size());
+            SetBillboardQuadIndices(*mesh, order.data(), order.size());
         return;
     }
     // Quads cannot be ordered across meshes by indices: the trees are
