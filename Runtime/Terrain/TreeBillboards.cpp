@@ -1,11 +1,13 @@
 #include "Runtime/Terrain/TreeBillboards.h"
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainTextures.h"
@@ -170,7 +172,13 @@ const Vector3f kTreeBillboardSortDirections[9] = {
 
 int TreeBillboardSortRegion(const Vector3f& camera, const AABB& leafBounds)
 {
-    const Vector3f minimum = leafBounds.GetMin(), maximum = leafBounds.GetMax();
+    return TreeBillboardSortRegion(camera, MinMaxAABB(leafBounds));
+}
+
+int TreeBillboardSortRegion(const Vector3f& camera, const MinMaxAABB& leafBounds)
+{
+    const Vector3f& minimum = leafBounds.GetMin();
+    const Vector3f& maximum = leafBounds.GetMax();
     const int gx = camera.x > maximum.x ? 2 : (camera.x > minimum.x ? 1 : 0);
     if (camera.z > maximum.z)
         return gx;
@@ -352,4 +360,19 @@ void TreeBillboardBatch::Write(const TreeBillboardInputs& inputs, const uint32_t
 {
     m_Trees.assign(treeIndices, treeIndices + count);
     WritePieces(inputs, m_Trees.data(), m_Trees.size(), true);
+}
+
+void TreeBillboardBatch::Draw(Norvo::Material* material, int layer, Camera& camera, const ShaderPropertySheet& properties) const
+{
+    const Matrix4x4f identity = Matrix4x4f::CreateIdentity();
+    for (size_t piece = 0; piece < m_Meshes.size(); ++piece)
+    {
+        Mesh* mesh = GetMesh(piece);
+        if (mesh == nullptr)
+            continue;
+        MeshIntermediateRenderer* renderer =
+            AddMeshIntermediateRenderer(identity, mesh, PPtr<Norvo::Material>(material), layer, kShadowCastingOn, true, 0, &camera);
+        if (renderer != nullptr)
+            renderer->CopyCustomPropertiesFrom(properties);
+    }
 }

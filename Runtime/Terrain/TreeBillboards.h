@@ -12,12 +12,18 @@
 #include <cstdint>
 
 class AABB;
+class Camera;
 class ImposterRenderTexture;
 class Matrix4x4f;
 class Mesh;
+class MinMaxAABB;
 class ShaderPropertySheet;
 class TreeDatabase;
 struct TreeInstance;
+namespace Norvo
+{
+    class Material;
+}
 template<class T>
 struct RectT;
 typedef RectT<float> Rectf;
@@ -38,6 +44,7 @@ struct TreeBillboardInputs
 // Where the camera stands around a leaf in the x-z plane: 0..8, row by row
 // from beyond the leaf's maximum z; 4 is above the leaf.
 int TreeBillboardSortRegion(const Vector3f& cameraPosition, const AABB& leafBounds);
+int TreeBillboardSortRegion(const Vector3f& cameraPosition, const MinMaxAABB& leafBounds);
 // Per region, the direction from the leaf towards the camera (4: none).
 extern const Vector3f kTreeBillboardSortDirections[9];
 
@@ -91,6 +98,9 @@ public:
     void Order(const TreeBillboardInputs& inputs, int region);
     // The list as given, with indices in list order (the single billboards).
     void Write(const TreeBillboardInputs& inputs, const uint32_t* treeIndices, size_t count);
+    // One draw per mesh, in order, for this frame of the camera: at the
+    // world origin, casting and receiving shadows, with the sheet's values.
+    void Draw(Norvo::Material* material, int layer, Camera& camera, const ShaderPropertySheet& properties) const;
 
     size_t GetTreeCount() const { return m_Trees.size(); }
     size_t GetMeshCount() const { return m_Meshes.size(); }

@@ -1,5 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -383,6 +386,30 @@ SUITE(TreeBillboardsTests)
         CHECK(ordered);
         CHECK_EQUAL(count, quads);
         CHECK_EQUAL(count, instances.size());
+
+        // Drawn piece after piece with the sheet's values.
+        Norvo::GameObject& cameraObject = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        Camera& camera = *static_cast<Camera*>(cameraObject.QueryComponentImplementation(Camera::kClassID));
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        WriteTreeBillboardProperties(sheet, Matrix4x4f::CreateIdentity(), 0.0f, 1.0f, Vector3f(0.0f, 0.0f, 0.0f), 900.0f);
+        batch.Draw(nullptr, 5, camera, sheet);
+        IntermediateRenderers* list = GetCameraIntermediateRenderers(camera);
+        if (list == nullptr)
+            list = &GetSceneIntermediateRenderers();
+        REQUIRE CHECK_EQUAL(2u, uint32_t(list->GetRendererCount()));
+        for (size_t piece = 0; piece < 2; ++piece)
+        {
+            const IntermediateRenderer& draw = *static_cast<IntermediateRenderer*>(list->GetSceneNodes()[piece].renderer);
+            CHECK(draw.GetMesh() == batch.GetMesh(piece));
+            CHECK_EQUAL(5, draw.GetLayer());
+            CHECK(draw.GetShadowCastingMode() == kShadowCastingOn);
+            REQUIRE CHECK(draw.GetCustomProperties() != nullptr);
+            const int offset = draw.GetCustomProperties()->FindVectorOffset(Prismal::MakeFastPropertyName("_TreeBillboardDistances"));
+            REQUIRE CHECK(offset >= 0);
+            CHECK_EQUAL(900.0f, draw.GetCustomProperties()->GetVectorValue(offset).x);
+        }
+        list->Clear();
+        DestroyObjectHighLevel(&cameraObject);
     }
 
     TEST(Properties_AreTheImposterAxesTheCameraAndTheDistance)
