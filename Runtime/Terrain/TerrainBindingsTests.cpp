@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Modules/StaticModules.h"
-#include "Runtime/Scripting/Backend/InternalCallRecorder.h"
+#include "Runtime/Scripting/Backend/InternalCallRecording.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
@@ -32,26 +32,6 @@ using namespace runtimebindingstest;
 
 namespace
 {
-    // What a registration function registers while it lives.
-    class CallRecording
-    {
-    public:
-        CallRecording() { scripting_set_internal_call_recorder(&Record, this); }
-        ~CallRecording() { scripting_set_internal_call_recorder(nullptr, nullptr); }
-
-        std::vector<std::string> names;
-        int nullFunctions = 0;
-
-    private:
-        static void Record(const char* name, const void* function, void* self)
-        {
-            CallRecording& recording = *static_cast<CallRecording*>(self);
-            recording.names.push_back(name != nullptr ? name : "");
-            if (function == nullptr)
-                ++recording.nullFunctions;
-        }
-    };
-
     // A manager of our own for the fixture's life, so the active list holds
     // only the fixture's terrains.
     struct TerrainBindingsFixture : scriptframetest::ScriptFrameFixture
@@ -119,7 +99,7 @@ SUITE(TerrainBindingsTests)
 {
     TEST_FIXTURE(TerrainBindingsFixture, Registration_TheTerrainsCallsInOrder_BeforeTheTerrainDatas)
     {
-        CallRecording recording;
+        InternalCallRecording recording;
         RegisterModuleICalls_Terrain();
         const std::vector<std::string>& names = recording.names;
         CHECK_EQUAL(0, recording.nullFunctions);
