@@ -2,6 +2,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Modules/StaticModules.h"
@@ -243,10 +246,25 @@ SUITE(TerrainBindingsTests)
         CHECK(terrain.GetNeighbor(TerrainRenderer::kBottom) == nullptr);
     }
 
-    TEST_FIXTURE(TerrainBindingsFixture, ClosestProbes_OffLeavesTheListEmptyKeepsItsStorageAndMovesItsVersion)
+    // The terrain's world box picks the probes: one probe at the origin
+    // lights a terrain there, not one moved away; off finds none.
+    TEST_FIXTURE(TerrainBindingsFixture, ClosestProbes_FollowTheTerrainsBox_AndReuseTheList)
     {
+        const bool wasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(true);
+        std::string error;
+        ReflectionProbe* probe = static_cast<ReflectionProbe*>(AddComponent(Make("Probe"), ReflectionProbe::kClassID, nullptr, &error));
+        REQUIRE CHECK(probe != nullptr);
+        probe->SetBoxSize(Vector3f(10.0f, 10.0f, 10.0f));
         Terrain& terrain = MakeTerrain("Probed", false);
-        CHECK_EQUAL("0 8 1 System.NullReferenceException: ", Probe("Probes", Obj(Wrap(&terrain))).substr(0, 37));
+        terrain.SetTerrainData(PPtr<TerrainData>(&MakeData()));
+        const int blend = 1;
+        CHECK_EQUAL("1 8 1 probe", Probe("Probes", Obj(Wrap(&terrain)), Int(blend)));
+        CHECK_EQUAL("0 8 1", Probe("Probes", Obj(Wrap(&terrain)), Int(0)));
+        terrain.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(1000.0f, 0.0f, 1000.0f));
+        CHECK(Probe("Probes", Obj(Wrap(&terrain)), Int(blend)).find("probe") == std::string::npos);
+        CHECK_EQUAL("System.NullReferenceException: ", Probe("ProbesIntoNull", Obj(Wrap(&terrain))).substr(0, 31));
+        SetIsWorldPlaying(wasPlaying);
     }
 
     TEST_FIXTURE(TerrainBindingsFixture, ActiveTerrains_ListTheManagersTerrainsInOrder)

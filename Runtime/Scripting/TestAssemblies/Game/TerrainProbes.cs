@@ -107,18 +107,26 @@ public static class TerrainProbe
         return Try(() => { terrain.SetNeighbors(left, top, right, bottom); return "set"; });
     }
 
-    // The probes lighting a terrain into a list that already holds more.
-    public static string Probes(Terrain terrain)
+    // The probes lighting a terrain, into a list that already holds two of
+    // eight: count, capacity, version step, then each result's probe.
+    public static string Probes(Terrain terrain, int usage)
     {
         List<ReflectionProbeBlendInfo> list = new List<ReflectionProbeBlendInfo>(8);
         list.Add(new ReflectionProbeBlendInfo());
         list.Add(new ReflectionProbeBlendInfo());
         FieldInfo version = typeof(List<ReflectionProbeBlendInfo>).GetField("_version", BindingFlags.Instance | BindingFlags.NonPublic);
         int before = (int)version.GetValue(list);
-        terrain.reflectionProbeUsage = ReflectionProbeUsage.Off;
+        terrain.reflectionProbeUsage = (ReflectionProbeUsage)usage;
         terrain.GetClosestReflectionProbes(list);
-        return list.Count + " " + list.Capacity + " " + ((int)version.GetValue(list) - before) + " " +
-               Try(() => { terrain.GetClosestReflectionProbes(null); return "none"; });
+        string seen = list.Count + " " + list.Capacity + " " + ((int)version.GetValue(list) - before);
+        foreach (ReflectionProbeBlendInfo info in list)
+            seen += ReferenceEquals(info.probe, null) ? " null" : " probe";
+        return seen;
+    }
+
+    public static string ProbesIntoNull(Terrain terrain)
+    {
+        return Try(() => { terrain.GetClosestReflectionProbes(null); return "none"; });
     }
 
     public static string Active()
