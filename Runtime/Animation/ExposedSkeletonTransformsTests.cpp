@@ -1,0 +1,148 @@
+#include "Runtime/Animation/ExposedSkeletonTransforms.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Tests/OptimizedCharacterFixture.h"
+#include "Runtime/Math/Simd/Xform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using animatortest::OptimizedCharacterFixture;
+using animatortest::TransformKey;
+
+namespace exposedtest
+{
+// The case and the vector to three decimals, so a failing row names itself.
+std::string Text(const char* name, const Vector3f& v)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "%s (%.3f %.3f %.3f)", name, v.x + 0.0f, v.y + 0.0f, v.z + 0.0f);
+    return text;
+}
+
+std::string Text(const Vector3f& v)
+{
+    return Text("", v);
+}
+
+bool SameRotation(const Quaternionf& a, const Quaternionf& b)
+{
+    // q and -q are one rotation.
+    const float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return std::fabs(d - 1.0f) < 1e-4f;
+}
+
+Vector3f TranslationOf(const math::affineX& x)
+{
+    return Vector3f(float(x.t.x), float(x.t.y), float(x.t.z));
+}
+
+struct ExposedFixture : OptimizedCharacterFixture
+{
+    // Hip held at (1, 2, 3), with a scale of 2 when asked; else no clip of
+    // the controller animates a scale.
+    void Play(bool scaled)
+    {
+        if (scaled)
+            walk = Clip("grow", {TransformKey("Hip", 1), TransformKey("Hip", 3)}, 0, {1.0f, 2.0f, 3.0f, 2.0f, 2.0f, 2.0f});
+        else
+        {
+            walk = Clip("hold", {TransformKey("Hip", 1)}, 0, {1.0f, 2.0f, 3.0f});
+            run = walk;
+        }
+        animator->SetRuntimeAnimatorController(&TriggerController());
+    }
+
+    Transform& ExposedKnee()
+    {
+        Transform* found = FindRelativeTransformWithPath(*root, "Knee", false);
+        REQUIRE CHECK(found != nullptr);
+        return *found;
+    }
+};
+} // namespace exposedtest
+
+using exposedtest::SameRotation;
+using exposedtest::Text;
+using exposedtest::TranslationOf;
+using exposedtest::ExposedFixture;
+
+SUITE(ExposedSkeletonTransforms)
+{
+    TEST_FIXTURE(ExposedFixture, AnExposedBoneFollowsItsAnimatedParentWhateverTheRootTransform)
+    {
+        struct Case
+        {
+            const char* name;
+            Vector3f rootPosition;
+            Quaternionf rootRotation;
+            Vector3f rootScale;
+        };
+        const float half = std::sqrt(0.5f);
+        const Case cases[] = {
+            {"at rest", Vector3f::zero, Quaternionf::identity(), Vector3f::one},
+            {"moved and turned", Vector3f(5.0f, 0.0f, -2.0f), Quaternionf(0.0f, half, 0.0f, half), Vector3f::one},
+            {"turned and scaled", Vector3f(0.0f, 3.0f, 0.0f), Quaternionf(half, 0.0f, 0.0f, half), Vector3f(2.0f, 2.0f, 2.0f)},
+        };
+        Optimize();
+        Play(true);
+        for (const Case& test : cases)
+        {
+            root->SetLocalTRS(test.rootPosition, test.rootRotation, test.rootScale);
+            animator->Rebind();
+            Transform& exposed = ExposedKnee();
+            exposed.SetLocalPosition(Vector3f::zero);
+            exposed.SetLocalScale(Vector3f::one);
+            animator->UpdateWithDelta(0.1f);
+            // The knee's rest offset (0, 0, 1) scaled by the hip's 2, from the held hip.
+            CHECK_EQUAL(Text(test.name, Vector3f(1.0f, 2.0f, 5.0f)), Text(test.name, exposed.GetLocalPosition()));
+            CHECK(SameRotation(exposed.GetLocalRotation(), Quaternionf::identity()));
+            CHECK_EQUAL(Text(test.name, Vector3f(2.0f, 2.0f, 2.0f)), Text(test.name, exposed.GetLocalScale()));
+        }
+    }
+
+    TEST_FIXTURE(ExposedFixture, AnExposedBoneWhoseScaleIsNotAnimatedKeepsItsScale)
+    {
+        Optimize();
+        Play(false);
+        Transform& exposed = ExposedKnee();
+        exposed.SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
+        animator->UpdateWithDelta(0.1f);
+        CHECK_EQUAL(Text(Vector3f(1.0f, 2.0f, 4.0f)), Text(exposed.GetLocalPosition()));
+        CHECK_EQUAL(Text(Vector3f(3.0f, 3.0f, 3.0f)), Text(exposed.GetLocalScale()));
+    }
+
+    TEST_FIXTURE(ExposedFixture, TheWriteStepLeavesTheGlobalPoseForSkinning)
+    {
+        Optimize(false);
+        Play(false);
+        kinetra::skeleton::SkeletonPoseT<math::affineX>* temporary = nullptr;
+
+        // Before the first write step: the rest pose, in a pose of its own.
+        REQUIRE CHECK(animator->IsInitialized());
+        kinetra::skeleton::SkeletonPoseT<math::affineX>* pose = animator->GetGlobalSpaceSkeletonPose(&temporary);
+        REQUIRE CHECK(pose != nullptr);
+        CHECK(pose == temporary && pose != OutputPose());
+        CHECK_EQUAL(Text(Vector3f(0.0f, 1.0f, 1.0f)), Text(TranslationOf(pose->m_X[Node("Hip/Knee")])));
+        Animator::FreeGlobalSpaceSkeletonPose(temporary);
+
+        animator->UpdateWithDelta(0.1f);
+        pose = animator->GetGlobalSpaceSkeletonPose(&temporary);
+        CHECK(temporary == nullptr);
+        REQUIRE CHECK(pose == OutputPose() && pose != nullptr);
+        CHECK_EQUAL(Text(Vector3f(1.0f, 2.0f, 3.0f)), Text(TranslationOf(pose->m_X[Node("Hip")])));
+        CHECK_EQUAL(Text(Vector3f(1.0f, 2.0f, 4.0f)), Text(TranslationOf(pose->m_X[Node("Hip/Knee")])));
+    }
+
+    TEST_FIXTURE(ExposedFixture, AnAnimatorWithItsHierarchyHasNoGlobalPose)
+    {
+        MakeAvatar();
+        Play(false);
+        animator->UpdateWithDelta(0.1f);
+        kinetra::skeleton::SkeletonPoseT<math::affineX> stale;
+        kinetra::skeleton::SkeletonPoseT<math::affineX>* temporary = &stale;
+        CHECK(animator->GetGlobalSpaceSkeletonPose(&temporary) == nullptr);
+        CHECK(temporary == nullptr);
+    }
+}
