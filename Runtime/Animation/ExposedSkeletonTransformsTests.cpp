@@ -1,7 +1,9 @@
 #include "Runtime/Animation/ExposedSkeletonTransforms.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/Animation/Tests/OptimizedCharacterFixture.h"
+#include "Runtime/Graphics/TransformPaths.h"
 #include "Runtime/Math/Simd/Xform.h"
 
 #include <cmath>
@@ -61,12 +63,27 @@ struct ExposedFixture : OptimizedCharacterFixture
         return *found;
     }
 };
+
+// The humanoid animator playing the trigger controller, with its left upper leg.
+struct HumanoidPoseFixture : animatortest::HumanoidAnimatorFixture
+{
+    HumanoidPoseFixture()
+    {
+        for (const HumanBone& bone : rig.Description().m_Human)
+            if (bone.m_HumanName == "LeftUpperLeg")
+                leg = rig.Find(bone.m_BoneName.c_str());
+        human->SetRuntimeAnimatorController(&TriggerController());
+    }
+
+    Transform* leg = nullptr;
+};
 } // namespace exposedtest
 
 using exposedtest::SameRotation;
 using exposedtest::Text;
 using exposedtest::TranslationOf;
 using exposedtest::ExposedFixture;
+using exposedtest::HumanoidPoseFixture;
 
 SUITE(ExposedSkeletonTransforms)
 {
@@ -144,5 +161,28 @@ SUITE(ExposedSkeletonTransforms)
         kinetra::skeleton::SkeletonPoseT<math::affineX>* temporary = &stale;
         CHECK(animator->GetGlobalSpaceSkeletonPose(&temporary) == nullptr);
         CHECK(temporary == nullptr);
+    }
+
+    TEST_FIXTURE(HumanoidPoseFixture, HumanNodesKeepTheRetargetedPose)
+    {
+        REQUIRE CHECK_EQUAL("", built);
+        REQUIRE CHECK(leg != nullptr);
+        human->UpdateWithDelta(0.1f);
+        Transform& rigRoot = rig.RootTransform();
+        const Vector3f written = rigRoot.InverseTransformPoint(leg->GetPosition());
+        const NorvoStr path = CalculateTransformPath(*leg, &rigRoot);
+        const int node = kinetra::skeleton::SkeletonFindNode(avatar->GetAsset()->m_AvatarSkeleton.Get(), kinetra::processCRC32(path.c_str(), path.size()));
+        REQUIRE CHECK(node > 0);
+
+        OptimizeTransformHierarchy(rig.Root(), nullptr, 0);
+        REQUIRE CHECK(!human->GetHasTransformHierarchy());
+        // A rest pose the retargeting does not read: were the leg taken from it, it would land far away.
+        avatar->GetAsset()->m_DefaultPose->m_X[node].t = math::_float4(100.0f, 100.0f, 100.0f, 0.0f);
+        human->UpdateWithDelta(0.1f);
+        kinetra::skeleton::SkeletonPoseT<math::affineX>* temporary = nullptr;
+        const kinetra::skeleton::SkeletonPoseT<math::affineX>* pose = human->GetGlobalSpaceSkeletonPose(&temporary);
+        REQUIRE CHECK(pose != nullptr && temporary == nullptr);
+        const math::affineX relative = math::invMul(pose->m_X[0], pose->m_X[node]);
+        CHECK_EQUAL(Text(written), Text(TranslationOf(relative)));
     }
 }
