@@ -2,11 +2,8 @@
 // An animator over Root -> Hip -> Knee (Hip at (0, 1, 0), Knee one unit along
 // z from it) with a generic avatar built from that hierarchy, which
 // Optimize flattens, Knee staying exposed when asked. Clips animate "Hip".
-#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorUtility.h"
-#include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarBuilder.h"
-#include "Runtime/Animation/HumanDescription.h"
+#include "Runtime/Animation/CharacterTestFixture.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/kinetra/animation/Avatar.h"
@@ -32,14 +29,7 @@ struct OptimizedCharacterFixture : AnimatorFixture
     void MakeAvatar()
     {
         avatar = NewTestObject<Avatar>(true);
-        avatar->Reset();
-        AvatarBuilder::Options options;
-        options.avatarType = kGeneric;
-        options.readTransform = true;
-        options.useMask = false;
-        const NorvoStr error = AvatarBuilder::BuildAvatar(*avatar, GameObjectOf(*root), true, HumanDescription(), options);
-        CHECK_EQUAL("", error.c_str());
-        avatar->AwakeFromLoad(AwakeFromLoadMode(0));
+        BuildGenericAvatarOver(*avatar, GameObjectOf(*root));
         animator->SetAvatar(avatar);
     }
 
