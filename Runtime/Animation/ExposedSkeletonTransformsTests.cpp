@@ -1,6 +1,8 @@
 #include "Runtime/Animation/ExposedSkeletonTransforms.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/Animation/Tests/OptimizedCharacterFixture.h"
 #include "Runtime/Graphics/TransformPaths.h"
@@ -184,5 +186,35 @@ SUITE(ExposedSkeletonTransforms)
         REQUIRE CHECK(pose != nullptr && temporary == nullptr);
         const math::affineX relative = math::invMul(pose->m_X[0], pose->m_X[node]);
         CHECK_EQUAL(Text(written), Text(TranslationOf(relative)));
+    }
+
+    // The write with nothing bound: every bone at rest, so the exposed ones
+    // go back to where optimisation left them.
+    TEST_FIXTURE(CharacterTestFixture, AtRestTwoExposedBonesStayAtTheirFormerWorldPositions)
+    {
+        const NorvoStr paths[2] = {NorvoStr("b1/b1_1/b1_1_1"), NorvoStr("b2/b2_1")};
+        MakeCharacter(paths, 2);
+        OptimizeTransformHierarchy(*m_Root, paths, 2);
+        Animator& animator = *static_cast<Animator*>(m_Root->QueryComponentImplementation(Animator::kClassID));
+        animator.CreateObject();
+        Animator::AvatarDataSet& set = animator.GetAvatarDataSet();
+        REQUIRE CHECK(set.m_AvatarBindingConstant != nullptr && set.m_AvatarOutput->m_SkeletonPoseAffine != nullptr);
+        // The avatar was built over every transform: the renderers' objects are nodes and follow their poses too.
+        CHECK_EQUAL(6u, set.m_AvatarBindingConstant->exposedCount);
+
+        Transform& rootTr = *m_Root->GetTransformPtr();
+        Transform* exposed[3] = {FindRelativeTransformWithPath(rootTr, "b1_1_1", false), FindRelativeTransformWithPath(rootTr, "b2_1", false),
+                                 FindRelativeTransformWithPath(rootTr, "mr1", false)};
+        REQUIRE CHECK(exposed[0] != nullptr && exposed[1] != nullptr && exposed[2] != nullptr);
+        for (Transform* transform : exposed)
+            transform->SetLocalPosition(Vector3f(-9.0f, -9.0f, -9.0f));
+        NorvoEngine::Animation::AnimatorGenericBindingConstant nothingBound{};
+        NorvoEngine::Animation::ComputeFlattenedSkeletonPose(*set.m_AvatarConstant, nullptr, nullptr, *set.m_AvatarMemory,
+                                                             *set.m_AvatarOutput->m_SkeletonPoseAffine);
+        NorvoEngine::Animation::SetExposedSkeletonTransforms(nothingBound, *set.m_AvatarOutput->m_SkeletonPoseAffine, *set.m_AvatarBindingConstant);
+        rootTr.SendTransformChangedToModifiedTransforms();
+        CHECK_EQUAL(Text(Vector3f(3.0f, 1.0f, 0.0f)), Text(exposed[0]->GetPosition()));
+        CHECK_EQUAL(Text(Vector3f(5.0f, 1.0f, 0.0f)), Text(exposed[1]->GetPosition()));
+        CHECK_EQUAL(Text(Vector3f(3.0f, 1.5f, 0.0f)), Text(exposed[2]->GetPosition()));
     }
 }
