@@ -139,6 +139,7 @@ public:
     bool HasScaledPrototypeToUpgrade() const;
 
     const dynamic_array<Prototype>& GetPrototypes() const { return m_Prototypes; }
+    TerrainData& GetTerrainData() const { return m_TerrainData; }
 
     dynamic_array<TreeInstance>& GetInstances() { return m_TreeInstances; }
     const dynamic_array<TreeInstance>& GetInstances() const { return m_TreeInstances; }

@@ -28,7 +28,7 @@ namespace
         Name bendTree = Prismal::MakeFastPropertyName("_TerrainEngineBendTree");
     };
 
-    const PrototypeNames& Names()
+    const PrototypeNames& PrototypePropertyNames()
     {
         static const PrototypeNames names;
         return names;
@@ -241,7 +241,7 @@ bool TreeDatabase::Prototype::SetMaterial(int slot, Norvo::Material* source)
     if (slot < 0 || size_t(slot) >= materials.size() || source == nullptr)
         return true;
     const size_t i = size_t(slot);
-    const PrototypeNames& names = Names();
+    const PrototypeNames& names = PrototypePropertyNames();
     colors[i] = source->HasProperty(names.color) ? source->GetColor(names.color) : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     halfOverCutoff[i] = 1.0f;
     if (source->HasProperty(names.cutoff))
