@@ -328,22 +328,38 @@ SUITE(TreeRendererTests)
 
     TEST_FIXTURE(TreeRendererFixture, Render_MeshTreesInTheFadeBandAreSquashedAndLoseTheirShadows)
     {
-        GetGraphicsCaps().supportsRenderTextures = false;
         Prototypes();
         Tree(10, 0);
         Tree(48, 0);
-        TreeRenderer& renderer = MakeRenderer();
-        dynamic_array<Light*> none(kMemTempAlloc);
-        // No render textures: meshes to the billboard distance, no fade.
-        renderer.Render(CameraAt(Vector3f(0, 5, 0)), none, 200, 50, 30, 50, 0);
-        REQUIRE CHECK_EQUAL(2u, renderer.GetNearList().size());
-        for (int i = 0; i < 2; ++i)
+        Tree(65, 0);
+        struct Case
         {
-            LegacyTreeInstanceRenderer& tree = *renderer.GetMeshTreeRenderer(renderer.GetFirstNodes()[size_t(i)]);
-            REQUIRE CHECK(tree.GetCustomProperties() != nullptr);
-            CHECK_CLOSE(1.0f, SheetFloat(*tree.GetCustomProperties(), "_SquashAmount"), 1e-6f);
-            CHECK_EQUAL(int(kShadowCastingOn), int(tree.GetShadowCastingMode()));
-            CHECK(tree.GetReceiveShadows());
+            bool renderTextures;
+            size_t nearCount;
+            float squash[3];
+        } cases[] = {
+            // Fade band 50..80: the tree at 65 is half way, g 0.5.
+            {true, 3, {1.0f, 1.0f, 0.52f}},
+            // No render textures: meshes to the billboard distance, no fade.
+            {false, 2, {1.0f, 1.0f, -99.0f}},
+        };
+        for (const Case& c : cases)
+        {
+            GetGraphicsCaps().supportsRenderTextures = c.renderTextures;
+            GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = c.renderTextures;
+            TreeRenderer& renderer = MakeRenderer();
+            dynamic_array<Light*> none(kMemTempAlloc);
+            renderer.Render(CameraAt(Vector3f(0, 5, 0)), none, 200, 50, 30, 50, 0);
+            CHECK_EQUAL(c.nearCount, renderer.GetNearList().size());
+            for (size_t i = 0; i < c.nearCount; ++i)
+            {
+                LegacyTreeInstanceRenderer& tree = *renderer.GetMeshTreeRenderer(renderer.GetFirstNodes()[i]);
+                REQUIRE CHECK(tree.GetCustomProperties() != nullptr);
+                CHECK_CLOSE(c.squash[i], SheetFloat(*tree.GetCustomProperties(), "_SquashAmount"), 1e-5f);
+                const bool fullMesh = c.squash[i] == 1.0f;
+                CHECK_EQUAL(int(fullMesh ? kShadowCastingOn : kShadowCastingOff), int(tree.GetShadowCastingMode()));
+                CHECK_EQUAL(fullMesh, tree.GetReceiveShadows());
+            }
         }
     }
 
