@@ -363,6 +363,40 @@ SUITE(TreeRendererTests)
         }
     }
 
+    TEST_FIXTURE(TreeRendererFixture, LegacyRenderers_LostMeshStopsBatchingAndMissingCopiesAnswerNoMaterial)
+    {
+        Mesh* doomed = NewTestObject<Mesh>(false);
+        doomed->SetBounds(AABB(Vector3f(0, 5, 0), Vector3f(1, 5, 1)));
+        static_cast<MeshFilter*>(prefab->QueryComponentImplementation(MeshFilter::kClassID))->SetSharedMesh(PPtr<Object>(doomed));
+        Prototypes();
+        Tree(10, 0);
+        TreeRenderer& renderer = MakeRenderer();
+        LegacyTreeInstanceRenderer& tree = *renderer.GetMeshTreeRenderer(0);
+        CHECK(tree.AllowsBatching());
+        CHECK_EQUAL(data.GetTreeDatabase().GetPrototypes()[0].materials[0]->GetInstanceID(), tree.GetMaterial(0).GetInstanceID());
+        CHECK_EQUAL(0, tree.GetMaterial(1).GetInstanceID());
+
+        DestroySingleObject(doomed);
+        dynamic_array<Light*> none(kMemTempAlloc);
+        renderer.Render(CameraAt(Vector3f(0, 5, 0)), none, 200, 50, 5, 50, 0);
+        CHECK(tree.GetMesh() == nullptr);
+        CHECK(!tree.AllowsBatching());
+
+        dynamic_array<Norvo::Material*> holes(kMemTempAlloc);
+        holes.push_back(nullptr);
+        TreeRendererAllocator allocator;
+        TreeIntermediateRenderer::s_Allocator = &allocator;
+        LegacyTreeInstanceRenderer* bare =
+            new LegacyTreeInstanceRenderer(renderer, 0, nullptr, holes, Matrix4x4f::identity, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+        REQUIRE CHECK(bare != nullptr);
+        CHECK_EQUAL(1, bare->GetMaterialCount());
+        CHECK_EQUAL(0, bare->GetMaterial(0).GetInstanceID());
+        delete bare;
+        TreeIntermediateRenderer::s_Allocator = nullptr;
+        // Without an allocator nothing is made.
+        CHECK(new LegacyTreeInstanceRenderer(renderer, 0, nullptr, holes, Matrix4x4f::identity, AABB()) == nullptr);
+    }
+
     TEST_FIXTURE(TreeRendererFixture, PerTreeRenderers_ZeroWidthIsDisabledAndProbeSlotsFollowTheInstance)
     {
         Prototypes();
