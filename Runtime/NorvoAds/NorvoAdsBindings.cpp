@@ -2,29 +2,24 @@
 
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/NorvoAds/NorvoAdsSettings.h"
+#include "Runtime/NorvoConnect/ServiceSettingsBindingSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Scripting/ICallString.h"
-
-#include <string>
 
 using bindings::CheckMainThread;
 using bindings::ToBool;
+using servicebindings::ReadFlag;
+using servicebindings::SettingText;
+using servicebindings::WriteFlag;
 
 namespace
 {
     // A game whose settings file has no ads settings reads the defaults and
     // keeps none of its changes.
-    unsigned char GetEnabled()
-    {
-        const NorvoAdsSettings* settings = GetNorvoAdsSettingsPtr();
-        return ToBool(settings != nullptr && settings->IsEnabled());
-    }
+    using Ads = NorvoAdsSettings;
 
-    void SetEnabled(unsigned char value)
-    {
-        if (NorvoAdsSettings* settings = GetNorvoAdsSettingsPtr())
-            settings->SetEnabled(value != 0);
-    }
+    unsigned char GetEnabled() { return ReadFlag<Ads>(GetNorvoAdsSettingsPtr(), &Ads::IsEnabled, false); }
+
+    void SetEnabled(unsigned char value) { WriteFlag<Ads>(GetNorvoAdsSettingsPtr(), &Ads::SetEnabled, value); }
 
     unsigned char IsPlatformEnabled(int platform)
     {
@@ -43,29 +38,25 @@ namespace
     unsigned char GetInitializeOnStartup()
     {
         CheckMainThread("get_initializeOnStartup");
-        const NorvoAdsSettings* settings = GetNorvoAdsSettingsPtr();
-        return ToBool(settings == nullptr || settings->GetInitializeOnStartup());
+        return ReadFlag<Ads>(GetNorvoAdsSettingsPtr(), &Ads::GetInitializeOnStartup, true);
     }
 
     void SetInitializeOnStartup(unsigned char value)
     {
         CheckMainThread("set_initializeOnStartup");
-        if (NorvoAdsSettings* settings = GetNorvoAdsSettingsPtr())
-            settings->SetInitializeOnStartup(value != 0);
+        WriteFlag<Ads>(GetNorvoAdsSettingsPtr(), &Ads::SetInitializeOnStartup, value);
     }
 
     unsigned char GetTestMode()
     {
         CheckMainThread("get_testMode");
-        const NorvoAdsSettings* settings = GetNorvoAdsSettingsPtr();
-        return ToBool(settings != nullptr && settings->GetTestMode());
+        return ReadFlag<Ads>(GetNorvoAdsSettingsPtr(), &Ads::GetTestMode, false);
     }
 
     void SetTestMode(unsigned char value)
     {
         CheckMainThread("set_testMode");
-        if (NorvoAdsSettings* settings = GetNorvoAdsSettingsPtr())
-            settings->SetTestMode(value != 0);
+        WriteFlag<Ads>(GetNorvoAdsSettingsPtr(), &Ads::SetTestMode, value);
     }
 
     MonoString* GetGameId(int platform)
@@ -81,11 +72,8 @@ namespace
     void SetGameId(int platform, MonoString* id)
     {
         CheckMainThread("SetGameId");
-        NorvoAdsSettings* settings = GetNorvoAdsSettingsPtr();
-        if (settings == nullptr)
-            return;
-        const std::string text = ICallString(id).AsUTF8();
-        settings->SetGameId(platform, NorvoStr(text.c_str(), text.size()));
+        if (NorvoAdsSettings* settings = GetNorvoAdsSettingsPtr())
+            settings->SetGameId(platform, SettingText(id));
     }
 
     void RegisterNative() { CheckMainThread("RegisterNative"); }

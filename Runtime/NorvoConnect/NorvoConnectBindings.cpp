@@ -1,90 +1,51 @@
 #include "Runtime/NorvoConnect/NorvoConnectBindings.h"
 
-#include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/NorvoConnect/NorvoConnectSettings.h"
+#include "Runtime/NorvoConnect/ServiceSettingsBindingSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Scripting/ICallString.h"
 
 #include <cstring>
-#include <string>
 
-using bindings::ToBool;
+using servicebindings::ReadFlag;
+using servicebindings::SettingText;
+using servicebindings::WriteFlag;
 
 namespace
 {
     // A game whose settings file has no connect settings reads the defaults
     // and keeps none of its changes.
-    NorvoPurchasingSettings* Purchasing()
+    NorvoPurchasingSettings* PurchasingGroup()
     {
         NorvoConnectSettings* settings = GetNorvoConnectSettingsPtr();
         return settings != nullptr ? &settings->GetPurchasingSettings() : nullptr;
     }
 
-    NorvoAnalyticsSettings* Analytics()
+    NorvoAnalyticsSettings* AnalyticsGroup()
     {
         NorvoConnectSettings* settings = GetNorvoConnectSettingsPtr();
         return settings != nullptr ? &settings->GetAnalyticsSettings() : nullptr;
     }
 
-    unsigned char PurchasingGetEnabled()
-    {
-        const NorvoPurchasingSettings* settings = Purchasing();
-        return ToBool(settings != nullptr && settings->IsEnabled());
-    }
+    using Purchasing = NorvoPurchasingSettings;
+    using Analytics = NorvoAnalyticsSettings;
 
-    void PurchasingSetEnabled(unsigned char value)
-    {
-        if (NorvoPurchasingSettings* settings = Purchasing())
-            settings->SetEnabled(value != 0);
-    }
+    unsigned char PurchasingGetEnabled() { return ReadFlag<Purchasing>(PurchasingGroup(), &Purchasing::IsEnabled, false); }
+    void PurchasingSetEnabled(unsigned char value) { WriteFlag<Purchasing>(PurchasingGroup(), &Purchasing::SetEnabled, value); }
+    unsigned char PurchasingGetTestMode() { return ReadFlag<Purchasing>(PurchasingGroup(), &Purchasing::GetTestMode, false); }
+    void PurchasingSetTestMode(unsigned char value) { WriteFlag<Purchasing>(PurchasingGroup(), &Purchasing::SetTestMode, value); }
 
-    unsigned char PurchasingGetTestMode()
-    {
-        const NorvoPurchasingSettings* settings = Purchasing();
-        return ToBool(settings != nullptr && settings->GetTestMode());
-    }
-
-    void PurchasingSetTestMode(unsigned char value)
-    {
-        if (NorvoPurchasingSettings* settings = Purchasing())
-            settings->SetTestMode(value != 0);
-    }
-
-    unsigned char AnalyticsGetEnabled()
-    {
-        const NorvoAnalyticsSettings* settings = Analytics();
-        return ToBool(settings != nullptr && settings->IsEnabled());
-    }
-
-    void AnalyticsSetEnabled(unsigned char value)
-    {
-        if (NorvoAnalyticsSettings* settings = Analytics())
-            settings->SetEnabled(value != 0);
-    }
-
+    unsigned char AnalyticsGetEnabled() { return ReadFlag<Analytics>(AnalyticsGroup(), &Analytics::IsEnabled, false); }
+    void AnalyticsSetEnabled(unsigned char value) { WriteFlag<Analytics>(AnalyticsGroup(), &Analytics::SetEnabled, value); }
     unsigned char AnalyticsGetInitializeOnStartup()
     {
-        const NorvoAnalyticsSettings* settings = Analytics();
-        return ToBool(settings == nullptr || settings->GetInitializeOnStartup());
+        return ReadFlag<Analytics>(AnalyticsGroup(), &Analytics::GetInitializeOnStartup, true);
     }
-
     void AnalyticsSetInitializeOnStartup(unsigned char value)
     {
-        if (NorvoAnalyticsSettings* settings = Analytics())
-            settings->SetInitializeOnStartup(value != 0);
+        WriteFlag<Analytics>(AnalyticsGroup(), &Analytics::SetInitializeOnStartup, value);
     }
-
-    unsigned char AnalyticsGetTestMode()
-    {
-        const NorvoAnalyticsSettings* settings = Analytics();
-        return ToBool(settings != nullptr && settings->GetTestMode());
-    }
-
-    void AnalyticsSetTestMode(unsigned char value)
-    {
-        if (NorvoAnalyticsSettings* settings = Analytics())
-            settings->SetTestMode(value != 0);
-    }
+    unsigned char AnalyticsGetTestMode() { return ReadFlag<Analytics>(AnalyticsGroup(), &Analytics::GetTestMode, false); }
+    void AnalyticsSetTestMode(unsigned char value) { WriteFlag<Analytics>(AnalyticsGroup(), &Analytics::SetTestMode, value); }
 
     // Up to the first NUL, as scripts see text.
     MonoString* UrlString(const NorvoStr* url)
@@ -94,34 +55,28 @@ namespace
         return scripting_string_new(url->c_str(), uint32_t(std::strlen(url->c_str())));
     }
 
-    NorvoStr UrlText(MonoString* url)
-    {
-        const std::string text = ICallString(url).AsUTF8();
-        return NorvoStr(text.c_str(), text.size());
-    }
-
     MonoString* AnalyticsGetTestEventUrl()
     {
-        const NorvoAnalyticsSettings* settings = Analytics();
+        const NorvoAnalyticsSettings* settings = AnalyticsGroup();
         return UrlString(settings != nullptr ? &settings->GetTestEventUrl() : nullptr);
     }
 
     void AnalyticsSetTestEventUrl(MonoString* url)
     {
-        if (NorvoAnalyticsSettings* settings = Analytics())
-            settings->SetTestEventUrl(UrlText(url));
+        if (NorvoAnalyticsSettings* settings = AnalyticsGroup())
+            settings->SetTestEventUrl(SettingText(url));
     }
 
     MonoString* AnalyticsGetTestConfigUrl()
     {
-        const NorvoAnalyticsSettings* settings = Analytics();
+        const NorvoAnalyticsSettings* settings = AnalyticsGroup();
         return UrlString(settings != nullptr ? &settings->GetTestConfigUrl() : nullptr);
     }
 
     void AnalyticsSetTestConfigUrl(MonoString* url)
     {
-        if (NorvoAnalyticsSettings* settings = Analytics())
-            settings->SetTestConfigUrl(UrlText(url));
+        if (NorvoAnalyticsSettings* settings = AnalyticsGroup())
+            settings->SetTestConfigUrl(SettingText(url));
     }
 }
 
