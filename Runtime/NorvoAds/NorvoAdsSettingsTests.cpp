@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/NorvoAds/NorvoAdsSettings.h"
 #include "Runtime/NorvoConnect/ServiceSettingsFileTestSupport.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
@@ -14,6 +16,26 @@ using servicesettingstest::FileForm;
 
 namespace
 {
+    // An older layout: the mask stored as a signed int, no start-up flag,
+    // no test mode and no Android id.
+    struct OlderStoredAds
+    {
+        bool m_Enabled = true;
+        int m_EnabledPlatforms = 0x7FFFF6FF;
+        NorvoStr m_IosGameId = "old-ios";
+
+        DECLARE_SERIALIZE(NorvoAdsSettings)
+    };
+
+    template<class TransferFunction>
+    void OlderStoredAds::Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(m_EnabledPlatforms);
+        TRANSFER(m_IosGameId);
+    }
+
     struct AdsFixture : servicesettingstest::SettingsFileFixture
     {
         AdsFixture() : settings(*NewTestObject<NorvoAdsSettings>(true)) {}
@@ -137,6 +159,25 @@ SUITE(NorvoAdsSettingsTests)
             CHECK_EQUAL("ios-1", loaded->GetGameId(8));
             CHECK_EQUAL("droid", loaded->GetGameId(11));
         }
+    }
+
+    TEST_FIXTURE(AdsFixture, SafeRead_ConvertsOlderFieldsAndKeepsTheMissingOnes)
+    {
+        settings.SetTestMode(true);
+        settings.SetGameId(11, "kept");
+        OlderStoredAds stored;
+        const bool installConverters = SafeBinaryRead::FindConverter("int", "unsigned int") == nullptr;
+        if (installConverters)
+            InitializeStdConverters();
+        ReadStoredFormSafely(stored, "NorvoAdsSettings", settings);
+        if (installConverters)
+            CleanupStdConverters();
+        CHECK(settings.IsEnabled());
+        CHECK_EQUAL(0x7FFFF6FFu, settings.GetEnabledPlatforms());
+        CHECK_EQUAL("old-ios", settings.GetGameId(8));
+        CHECK(settings.GetInitializeOnStartup());
+        CHECK(settings.GetTestMode());
+        CHECK_EQUAL("kept", settings.GetGameId(11));
     }
 
     TEST_FIXTURE(AdsFixture, ManagerAccess_ThroughSlotSeventeen)

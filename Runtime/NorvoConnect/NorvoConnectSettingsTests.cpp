@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/NorvoConnect/NorvoConnectSettings.h"
 #include "Runtime/NorvoConnect/ServiceSettingsFileTestSupport.h"
+#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -13,6 +14,37 @@ using servicesettingstest::FileForm;
 
 namespace
 {
+    // An older analytics block: the flag and the event endpoint only.
+    struct OlderAnalyticsBlock
+    {
+        bool m_Enabled = true;
+        NorvoStr m_TestEventUrl = "http://127.0.0.1/old";
+
+        DECLARE_SERIALIZE(NorvoAnalyticsSettings)
+    };
+
+    template<class TransferFunction>
+    void OlderAnalyticsBlock::Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(m_TestEventUrl);
+    }
+
+    // A file of that time: no purchasing block at all.
+    struct OlderStoredConnect
+    {
+        OlderAnalyticsBlock analytics;
+
+        DECLARE_SERIALIZE(NorvoConnectSettings)
+    };
+
+    template<class TransferFunction>
+    void OlderStoredConnect::Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(analytics, "NorvoAnalyticsSettings");
+    }
+
     struct ConnectFixture : servicesettingstest::SettingsFileFixture
     {
         ConnectFixture()
@@ -106,6 +138,15 @@ SUITE(NorvoConnectSettingsTests)
             REQUIRE CHECK(loaded != nullptr);
             CHECK_EQUAL("11 101 http://127.0.0.1/events http://127.0.0.1/config", Values(*loaded));
         }
+    }
+
+    TEST_FIXTURE(ConnectFixture, SafeRead_TakesWhatAnOlderFileHasAndKeepsTheRest)
+    {
+        SetEveryValue();
+        analytics.SetEnabled(false);
+        OlderStoredConnect stored;
+        ReadStoredFormSafely(stored, "NorvoConnectSettings", settings);
+        CHECK_EQUAL("11 101 http://127.0.0.1/old http://127.0.0.1/config", Values(settings));
     }
 
     TEST_FIXTURE(ConnectFixture, ManagerAccess_ThroughSlotTwentyTwo)
