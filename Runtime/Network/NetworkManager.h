@@ -185,6 +185,7 @@ private:
     void MsgNewConnection(const legacynet::Packet& packet, const legacynet::BitStream* relayedStream,
                           const legacynet::SystemAddress& relayedAddress);
     void MsgClientInit(const legacynet::Packet& packet);
+    void MsgStateUpdate(const legacynet::Packet& packet);
     void MsgProxyRelayed(const legacynet::Packet& packet);
     void MsgProxyServerInit(const legacynet::Packet& packet);
     void NatPacket(const legacynet::Packet& packet, unsigned char identifier);

@@ -6,6 +6,7 @@
 #include "Platform/LegacyNetKit/KitPeer.h"
 #include "Runtime/Network/NetworkConnectionTester.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using namespace legacynet;
@@ -34,7 +35,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
 {
     if (packet.data.empty())
         return;
-    const unsigned char identifier = packet.data[0];
+    // A time stamp puts the real identifier behind its eight bytes.
+    const unsigned char identifier =
+        packet.data[0] == ID_TIMESTAMP && packet.data.size() >= 10 ? packet.data[9] : packet.data[0];
     const std::string sender = packet.systemAddress.ToString(true);
     switch (identifier)
     {
@@ -87,6 +90,10 @@ void NetworkManager::ProcessPacket(const Packet& packet)
     case ID_NAT_PUNCHTHROUGH_SUCCEEDED:
         NatPacket(packet, identifier);
         break;
+    case kMsgStateDelta:
+    case kMsgStateInitial:
+        MsgStateUpdate(packet);
+        break;
     case kMsgClientInit:
         MsgClientInit(packet);
         break;
@@ -100,7 +107,7 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         MsgProxyServerInit(packet);
         break;
     default:
-        NetworkError("Unhandled message " + std::to_string(int(identifier)) + " from " + sender);
+        NetworkError("Unhandled message " + std::to_string(int(packet.data[0])) + " from " + sender);
         break;
     }
 }
@@ -274,6 +281,22 @@ void NetworkManager::MsgNewConnection(const Packet& packet, const BitStream* rel
     else
         ErrorString("Failed to send initialization message to new client");
     SendEngineMessage(kPlayerConnected, player.playerIndex);
+}
+
+void NetworkManager::MsgStateUpdate(const Packet& packet)
+{
+    BitStream stream;
+    stream.SetData(packet.data.data(), packet.data.size());
+    unsigned char identifier = 0;
+    double timestamp = -1;
+    NetworkViewID viewID;
+    if (!ReadStateHeader(stream, identifier, timestamp) || !viewID.Read(stream))
+    {
+        ErrorString("Dropped a state update of " + std::to_string(packet.data.size()) + " bytes from " + packet.systemAddress.ToString(true));
+        return;
+    }
+    // No network view is registered with this manager yet.
+    NetworkWarning("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");
 }
 
 void NetworkManager::MsgClientInit(const Packet& packet)

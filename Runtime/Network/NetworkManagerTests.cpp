@@ -254,4 +254,25 @@ SUITE(NetworkManager)
         client.manager.ProcessPacket(MakePacket({legacynet::ID_NEW_INCOMING_CONNECTION}));
         CHECK(capture.Text().find("New incoming connection but not a server.") != std::string::npos);
     }
+
+    TEST(ProcessPacket_StateMessagesAreReadBehindAnyTimestamp)
+    {
+        logtest::LogCapture quiet;
+        struct Case { std::vector<unsigned char> bytes; const char* text; };
+        const Case cases[] = {
+            {{27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27 from 127.0.0.1:40000"},
+            {{27, 0, 0, 0, 0, 0, 0, 0x03, 0xE8, 127, 0x08, 0x14}, "view id' SceneID: 5 Level Prefix: 2' but the NetworkView doesn't exist"},
+            {{128, 0x4B, 0x01}, "view id' AllocatedID: 300' but the NetworkView doesn't exist"},
+            {{27, 0, 0, 0, 0, 0, 0, 0, 0, 200}, "Unhandled message 27 from 127.0.0.1:40000"},
+            {{127}, "Dropped a state update of 1 bytes from 127.0.0.1:40000"},
+            {{27, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0x80}, "Dropped a state update of 11 bytes"},
+        };
+        Session session;
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture capture;
+            session.server.manager.ProcessPacket(MakePacket(c.bytes));
+            CHECK(capture.Text().find(c.text) != std::string::npos);
+        }
+    }
 }
