@@ -156,6 +156,12 @@ SUITE(NetworkConnectionTester)
             REQUIRE CHECK(session.service.Send(answer, session.service.Find(ID_NAT_TYPE_DETECTION_REQUEST)->systemAddress));
             CHECK(session.Pump([&] { return capture.Text().find(c.text) != std::string::npos; }));
             CHECK_EQUAL(c.status, session.Status());
+            if (c.status != -2)
+                continue;
+            // A failed answer blocks even forced tests for a minute.
+            CHECK_EQUAL(-2, session.manager.manager.TestConnection(true, true));
+            session.now += 61;
+            CHECK_EQUAL(-1, session.manager.manager.TestConnection(true, true));
         }
         // A service that is not there.
         FakeService gone;

@@ -59,7 +59,9 @@ struct PunchThrough
         server.manager.SetFacilitatorAddress(facilitator.Address());
         client.manager.SetFacilitatorAddress(facilitator.Address());
         REQUIRE CHECK_EQUAL(0, server.manager.InitializeServer(4, 0, true));
-        REQUIRE CHECK(PumpWith({&server.manager}, {&facilitator}, [&] { return facilitator.Find(ID_NEW_INCOMING_CONNECTION) != nullptr; }));
+        REQUIRE CHECK(PumpWith({&server.manager}, {&facilitator}, [&] {
+            return facilitator.Find(ID_NEW_INCOMING_CONNECTION) != nullptr && server.manager.GetPeer()->IsConnected(facilitator.Address());
+        }));
         serverAtFacilitator = facilitator.Find(ID_NEW_INCOMING_CONNECTION)->systemAddress;
         facilitator.received.clear();
     }
@@ -285,5 +287,29 @@ SUITE(NetworkManagerServices)
         CHECK(capture.Text().find("Unhandled message 65 from 127.0.0.1:40000") != std::string::npos);
         CHECK_EQUAL(int(NetworkManager::kDisconnected), session.client.manager.GetPeerType());
         CHECK(session.server.manager.GetPlayers().empty());
+    }
+
+    TEST(Facilitator_LostLinkIsRedialledAndTheOldOneIsIgnoredAfterASwap)
+    {
+        logtest::LogCapture quiet;
+        PunchThrough session;
+        NetworkManager& server = session.server.manager;
+        logtest::LogCapture capture;
+        // The facilitator drops the server: the server dials it again.
+        session.facilitator.peer.CloseConnection(session.serverAtFacilitator, true);
+        REQUIRE CHECK(PumpWith({&server}, {&session.facilitator}, [&] {
+            return session.facilitator.Find(ID_NEW_INCOMING_CONNECTION) != nullptr && server.GetPeer()->IsConnected(session.facilitator.Address());
+        }));
+        CHECK(capture.Text().find("Connection lost to NAT facilitator, reconnecting.") != std::string::npos);
+
+        // Moved to a second facilitator: the first one's notice changes nothing.
+        FakeService second;
+        server.SwapFacilitatorID(second.Address());
+        REQUIRE CHECK(PumpWith({&server}, {&session.facilitator, &second}, [&] { return second.Find(ID_NEW_INCOMING_CONNECTION) != nullptr; }));
+        CHECK(server.GetFacilitatorAddress(false) == second.Address());
+        server.ProcessPacket(MakePacket({ID_DISCONNECTION_NOTIFICATION}, session.facilitator.port));
+        CHECK(capture.Text().find("not in the connected player list") == std::string::npos);
+        CHECK(!session.server.Find("OnPlayerDisconnected"));
+        CHECK(server.IsServer());
     }
 }
