@@ -453,3 +453,69 @@ void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
     }
     ErrorString("A client which was not in the connected player list disconnected. ???");
 }
+
+namespace
+{
+unsigned GroupBit(int group)
+{
+    return 1u << (unsigned(group) % 32u);
+}
+
+void SetGroupBit(unsigned& mask, int group, bool enabled)
+{
+    if (enabled)
+        mask |= GroupBit(group);
+    else
+        mask &= ~GroupBit(group);
+}
+}
+
+std::vector<int> NetworkManager::GetConnections() const
+{
+    std::vector<int> players;
+    players.reserve(m_Players.size());
+    for (const PlayerTable& player : m_Players)
+        players.push_back(player.playerIndex);
+    return players;
+}
+
+bool NetworkManager::MayReceiveFromPlayer(const SystemAddress& address, int group) const
+{
+    const PlayerTable* player = FindPlayer(address);
+    return player != nullptr && (player->mayReceiveGroups & GroupBit(group)) != 0;
+}
+
+bool NetworkManager::MaySendToPlayer(const SystemAddress& address, int group) const
+{
+    const PlayerTable* player = FindPlayer(address);
+    if (player == nullptr)
+    {
+        NetworkInfo("NetworkPlayer instance not found for address " + address.ToString(true) + ", probably not connected");
+        return false;
+    }
+    return (player->maySendGroups & GroupBit(group)) != 0;
+}
+
+void NetworkManager::SetReceivingGroupEnabled(int player, int group, bool enabled)
+{
+    for (PlayerTable& entry : m_Players)
+        if (entry.playerIndex == player)
+            return SetGroupBit(entry.mayReceiveGroups, group, enabled);
+    ErrorString("SetReceivingEnabled failed because the player is not connected.");
+}
+
+void NetworkManager::SetSendingGroupEnabled(int group, bool enabled)
+{
+    SetGroupBit(m_SendingEnabled, group, enabled);
+}
+
+void NetworkManager::SetSendingGroupEnabled(int player, int group, bool enabled)
+{
+    for (PlayerTable& entry : m_Players)
+        if (entry.playerIndex == player)
+        {
+            NetworkInfo(std::string(enabled ? "Enabling" : "Disabling") + " sending group " + std::to_string(group) + " for player " + std::to_string(player));
+            return SetGroupBit(entry.maySendGroups, group, enabled);
+        }
+    ErrorString("SetSendingEnabled failed because the player is not connected.");
+}

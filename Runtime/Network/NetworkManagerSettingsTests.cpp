@@ -291,4 +291,38 @@ SUITE(NetworkManagerSettings)
         first->Release();
         second->Release();
     }
+
+    TEST(Groups_SwitchOneBitPerPlayerModuloThirtyTwo)
+    {
+        logtest::LogCapture quiet;
+        Session session;
+        RecordingManager client;
+        REQUIRE CHECK(session.Join(client));
+        REQUIRE CHECK(session.Pump(client, [&] { return session.server.manager.GetConnectionCount() == 1; }));
+        NetworkManager& server = session.server.manager;
+        const SystemAddress address = server.GetSystemAddressFromIndex(1);
+        CHECK(server.GetConnections() == std::vector<int>({1}));
+        CHECK(server.MaySend(5));
+        CHECK(server.MayReceiveFromPlayer(address, 5));
+
+        server.SetReceivingGroupEnabled(1, 37, false);
+        CHECK(!server.MayReceiveFromPlayer(address, 5));
+        CHECK(server.MayReceiveFromPlayer(address, 6));
+        server.SetSendingGroupEnabled(1, 3, false);
+        CHECK(!server.MaySendToPlayer(address, 35));
+        CHECK(server.MaySendToPlayer(address, 4));
+        server.SetSendingGroupEnabled(-1, false);
+        CHECK(!server.MaySend(31));
+        CHECK(server.MaySend(0));
+        server.SetSendingGroupEnabled(31, true);
+        CHECK(server.MaySend(-1));
+
+        logtest::LogCapture capture;
+        server.SetReceivingGroupEnabled(7, 1, false);
+        server.SetSendingGroupEnabled(7, 1, false);
+        CHECK(capture.Text().find("SetReceivingEnabled failed because the player is not connected.") != std::string::npos);
+        CHECK(capture.Text().find("SetSendingEnabled failed because the player is not connected.") != std::string::npos);
+        CHECK(!server.MaySendToPlayer(SystemAddress::Unassigned(), 1));
+        CHECK(!server.MayReceiveFromPlayer(SystemAddress::Unassigned(), 1));
+    }
 }
