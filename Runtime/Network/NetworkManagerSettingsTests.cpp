@@ -202,8 +202,7 @@ SUITE(NetworkManagerSettings)
         logtest::LogCapture quiet;
         Session session;
         RecordingManager client;
-        REQUIRE CHECK(session.Join(client));
-        REQUIRE CHECK(session.Pump(client, [&] { return session.server.manager.GetConnectionCount() == 1; }));
+        REQUIRE CHECK(session.Register(client));
         NetworkManager& server = session.server.manager;
         CHECK(server.IsServer());
         CHECK(client.manager.IsClient());
@@ -231,8 +230,7 @@ SUITE(NetworkManagerSettings)
         Session session;
         RecordingManager client;
         CHECK_EQUAL("", client.manager.GetStats(0));
-        REQUIRE CHECK(session.Join(client));
-        REQUIRE CHECK(session.Pump(client, [&] { return session.server.manager.GetConnectionCount() == 1; }));
+        REQUIRE CHECK(session.Register(client));
         const std::string clientStats = client.manager.GetStats(0);
         CHECK(clientStats.find("Round trip time:") != std::string::npos);
         const std::string serverStats = session.server.manager.GetStats(0);
@@ -297,8 +295,7 @@ SUITE(NetworkManagerSettings)
         logtest::LogCapture quiet;
         Session session;
         RecordingManager client;
-        REQUIRE CHECK(session.Join(client));
-        REQUIRE CHECK(session.Pump(client, [&] { return session.server.manager.GetConnectionCount() == 1; }));
+        REQUIRE CHECK(session.Register(client));
         NetworkManager& server = session.server.manager;
         const SystemAddress address = server.GetSystemAddressFromIndex(1);
         CHECK(server.GetConnections() == std::vector<int>({1}));

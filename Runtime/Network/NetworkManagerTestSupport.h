@@ -84,6 +84,13 @@ struct Session
         return PumpUntil({&server.manager, &client.manager}, [&] { return client.manager.GetPeerType() == NetworkManager::kClient; });
     }
 
+    // Joined, and in the server's table.
+    bool Register(RecordingManager& client)
+    {
+        const size_t before = server.manager.GetPlayers().size();
+        return Join(client) && Pump(client, [&] { return server.manager.GetPlayers().size() == before + 1; });
+    }
+
     bool Pump(RecordingManager& client, const std::function<bool()>& done, unsigned timeoutMs = 5000)
     {
         return PumpUntil({&server.manager, &client.manager}, done, timeoutMs);
@@ -141,18 +148,11 @@ struct FakeService
 inline bool PumpWith(std::vector<NetworkManager*> managers, std::vector<FakeService*> services, const std::function<bool()>& done,
                      unsigned timeoutMs = 5000)
 {
-    const uint64_t end = legacynet::GetTime() + timeoutMs;
-    while (legacynet::GetTime() < end)
-    {
-        for (NetworkManager* manager : managers)
-            manager->NetworkUpdate();
+    return PumpUntil(managers, [&] {
         for (FakeService* service : services)
             service->Poll();
-        if (done())
-            return true;
-        legacynet::Sleep(2);
-    }
-    return false;
+        return done();
+    }, timeoutMs);
 }
 }
 
