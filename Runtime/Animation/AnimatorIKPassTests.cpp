@@ -4,6 +4,8 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/AnimatorUtility.h"
+#include "Runtime/Graphics/TransformPaths.h"
 #include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -350,6 +352,26 @@ SUITE(AnimatorIKPassTests)
         // A generic animator has no human bones.
         human->SetAvatar(nullptr);
         CHECK(human->GetBoneTransform(1) == nullptr);
+        human->SetAvatar(avatar);
+
+        // Flattened with the left hand exposed: the hand answers, the
+        // bones that went with the hierarchy do not.
+        Transform* hand = Bone("LeftHand");
+        REQUIRE CHECK(hand != nullptr);
+        const std::string handName = hand->GetName();
+        const NorvoStr path = CalculateTransformPath(*hand, rig.Root().GetTransformPtr());
+        OptimizeTransformHierarchy(rig.Root(), &path, 1);
+        REQUIRE CHECK(!human->GetHasTransformHierarchy());
+        human->CreateObject();
+        REQUIRE CHECK(human->IsInitialized());
+        Transform* exposed = human->GetBoneTransform(17);
+        REQUIRE CHECK(exposed != nullptr);
+        CHECK_EQUAL(handName, exposed->GetName());
+        CHECK(exposed->GetParent() == rig.Root().GetTransformPtr());
+        CHECK(human->IsBoneTransform(exposed));
+        CHECK(human->GetBoneTransform(1) == nullptr);
+        CHECK(human->GetBoneTransform(18) == nullptr);
+        CHECK(!human->IsBoneTransform(rig.Root().GetTransformPtr()));
     }
 
     // Foot settings live in the avatar data set: neutral without one.
