@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/HumanTrait.h"
+#include "Runtime/Animation/KinetraMathConversion.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/MotionOutput.h"
@@ -18,34 +19,17 @@ namespace
 using kinetra::human::HumanGoal;
 using kinetra::human::HumanPose;
 
-Vector3f PositionOf(const math::float4& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
-
-Quaternionf RotationOf(const math::float4& q)
-{
-    return Quaternionf(q.x, q.y, q.z, q.w);
-}
-
-// Positions are stored with w = 0.
-math::float4 Point(const Vector3f& v)
-{
-    return math::float4(v.x, v.y, v.z, 0.0f);
-}
-
-math::float4 Rotation(const Quaternionf& q)
-{
-    return math::float4(q.x, q.y, q.z, q.w);
-}
+using kinetraconvert::ToFloat4;
+using kinetraconvert::ToQuaternionf;
+using kinetraconvert::ToVector3f;
 
 // A zero or broken rotation from a script must not reach the solver.
-math::float4 Normalized(const math::float4& q)
+math::float4 UnitRotation(const math::float4& q)
 {
     return math::quatNormalizeOrIdentity(q);
 }
 
-math::float4 GoalOffset(int goal)
+math::float4 GoalOrientationOffset(int goal)
 {
     return kinetra::human::HumanGetGoalOrientationOffset(kinetra::human::Goal(goal));
 }
@@ -72,6 +56,30 @@ HumanGoal* IKGoalOf(const Animator& animator, int goal)
     return pose != nullptr ? &pose->m_GoalArray[goal] : nullptr;
 }
 
+float GoalWeight(const Animator& animator, int goal, float HumanGoal::*weight)
+{
+    const HumanGoal* target = IKGoalOf(animator, goal);
+    return target != nullptr ? target->*weight : 0.0f;
+}
+
+void SetGoalWeight(const Animator& animator, int goal, float HumanGoal::*weight, float value)
+{
+    if (HumanGoal* target = IKGoalOf(animator, goal))
+        target->*weight = value;
+}
+
+// The look-at weights by lane: 0 clamp, 1 body, 2 head, 3 eyes.
+void SetLookAtWeight(const Animator& animator, int lane, float value)
+{
+    HumanPose* pose = IKPoseOf(animator);
+    if (pose == nullptr)
+        return;
+    const math::float4 old = pose->m_LookAtWeight;
+    float lanes[4] = {old.x, old.y, old.z, old.w};
+    lanes[lane] = value;
+    pose->m_LookAtWeight = math::float4(lanes[0], lanes[1], lanes[2], lanes[3]);
+}
+
 // The avatar's human with a non-empty skeleton, for bone access.
 const kinetra::animation::AvatarConstant* HumanAvatarConstant(const Animator& animator)
 {
@@ -88,103 +96,93 @@ const kinetra::animation::AvatarConstant* HumanAvatarConstant(const Animator& an
 Vector3f Animator::GetGoalPosition(int goal) const
 {
     const HumanGoal* target = IKGoalOf(*this, goal);
-    return target != nullptr ? PositionOf(target->m_X.t) : Vector3f::zero;
+    return target != nullptr ? ToVector3f(target->m_X.t) : Vector3f::zero;
 }
 
 void Animator::SetGoalPosition(int goal, const Vector3f& position)
 {
     if (HumanGoal* target = IKGoalOf(*this, goal))
-        target->m_X.t = Point(position);
+        target->m_X.t = ToFloat4(position);
 }
 
 Quaternionf Animator::GetGoalRotation(int goal) const
 {
     const HumanGoal* target = IKGoalOf(*this, goal);
-    return target != nullptr ? RotationOf(Normalized(math::quatMul(target->m_X.q, GoalOffset(goal)))) : Quaternionf::identity();
+    return target != nullptr ? ToQuaternionf(UnitRotation(math::quatMul(target->m_X.q, GoalOrientationOffset(goal)))) : Quaternionf::identity();
 }
 
 void Animator::SetGoalRotation(int goal, const Quaternionf& rotation)
 {
     if (HumanGoal* target = IKGoalOf(*this, goal))
-        target->m_X.q = Normalized(math::quatMul(Rotation(rotation), math::quatConj(GoalOffset(goal))));
+        target->m_X.q = UnitRotation(math::quatMul(ToFloat4(rotation), math::quatConj(GoalOrientationOffset(goal))));
 }
 
 float Animator::GetGoalWeightPosition(int goal) const
 {
-    const HumanGoal* target = IKGoalOf(*this, goal);
-    return target != nullptr ? target->m_WeightT : 0.0f;
+    return GoalWeight(*this, goal, &HumanGoal::m_WeightT);
 }
 
 void Animator::SetGoalWeightPosition(int goal, float weight)
 {
-    if (HumanGoal* target = IKGoalOf(*this, goal))
-        target->m_WeightT = weight;
+    SetGoalWeight(*this, goal, &HumanGoal::m_WeightT, weight);
 }
 
 float Animator::GetGoalWeightRotation(int goal) const
 {
-    const HumanGoal* target = IKGoalOf(*this, goal);
-    return target != nullptr ? target->m_WeightR : 0.0f;
+    return GoalWeight(*this, goal, &HumanGoal::m_WeightR);
 }
 
 void Animator::SetGoalWeightRotation(int goal, float weight)
 {
-    if (HumanGoal* target = IKGoalOf(*this, goal))
-        target->m_WeightR = weight;
+    SetGoalWeight(*this, goal, &HumanGoal::m_WeightR, weight);
 }
 
 Vector3f Animator::GetHintPosition(int hint) const
 {
     const HumanGoal* target = IKGoalOf(*this, hint);
-    return target != nullptr ? PositionOf(target->m_HintT) : Vector3f::zero;
+    return target != nullptr ? ToVector3f(target->m_HintT) : Vector3f::zero;
 }
 
 void Animator::SetHintPosition(int hint, const Vector3f& position)
 {
     if (HumanGoal* target = IKGoalOf(*this, hint))
-        target->m_HintT = Point(position);
+        target->m_HintT = ToFloat4(position);
 }
 
 float Animator::GetHintWeightPosition(int hint) const
 {
-    const HumanGoal* target = IKGoalOf(*this, hint);
-    return target != nullptr ? target->m_HintWeightT : 0.0f;
+    return GoalWeight(*this, hint, &HumanGoal::m_HintWeightT);
 }
 
 void Animator::SetHintWeightPosition(int hint, float weight)
 {
-    if (HumanGoal* target = IKGoalOf(*this, hint))
-        target->m_HintWeightT = weight;
+    SetGoalWeight(*this, hint, &HumanGoal::m_HintWeightT, weight);
 }
 
 void Animator::SetLookAtPosition(Vector3f position)
 {
     if (HumanPose* pose = IKPoseOf(*this))
-        pose->m_LookAtPosition = Point(position);
+        pose->m_LookAtPosition = ToFloat4(position);
 }
 
 void Animator::SetLookAtClampWeight(float weight)
 {
-    if (HumanPose* pose = IKPoseOf(*this))
-        pose->m_LookAtWeight.x = weight;
+    SetLookAtWeight(*this, 0, weight);
 }
 
 void Animator::SetLookAtBodyWeight(float weight)
 {
-    if (HumanPose* pose = IKPoseOf(*this))
-        pose->m_LookAtWeight.y = weight;
+    SetLookAtWeight(*this, 1, weight);
 }
 
 void Animator::SetLookAtHeadWeight(float weight)
 {
-    if (HumanPose* pose = IKPoseOf(*this))
-        pose->m_LookAtWeight.z = weight;
+    SetLookAtWeight(*this, 2, weight);
 }
 
 void Animator::SetLookAtEyesWeight(float weight)
 {
-    if (HumanPose* pose = IKPoseOf(*this))
-        pose->m_LookAtWeight.w = weight;
+    SetLookAtWeight(*this, 3, weight);
 }
 
 // ---- body and bones
@@ -192,25 +190,25 @@ void Animator::SetLookAtEyesWeight(float weight)
 Vector3f Animator::GetBodyPosition() const
 {
     const HumanPose* pose = HumanPoseOf(m_AvatarDataSet);
-    return pose != nullptr ? PositionOf(pose->m_RootX.t) : Vector3f::zero;
+    return pose != nullptr ? ToVector3f(pose->m_RootX.t) : Vector3f::zero;
 }
 
 Quaternionf Animator::GetBodyRotation() const
 {
     const HumanPose* pose = HumanPoseOf(m_AvatarDataSet);
-    return pose != nullptr ? RotationOf(Normalized(pose->m_RootX.q)) : Quaternionf::identity();
+    return pose != nullptr ? ToQuaternionf(UnitRotation(pose->m_RootX.q)) : Quaternionf::identity();
 }
 
 void Animator::SetBodyPosition(const Vector3f& position)
 {
     if (HumanPose* pose = HumanPoseOf(m_AvatarDataSet))
-        pose->m_RootX.t = Point(position);
+        pose->m_RootX.t = ToFloat4(position);
 }
 
 void Animator::SetBodyRotation(const Quaternionf& rotation)
 {
     if (HumanPose* pose = HumanPoseOf(m_AvatarDataSet))
-        pose->m_RootX.q = Normalized(Rotation(rotation));
+        pose->m_RootX.q = UnitRotation(ToFloat4(rotation));
 }
 
 void Animator::SetBoneLocalRotation(int humanBone, Quaternionf rotation)
@@ -222,7 +220,7 @@ void Animator::SetBoneLocalRotation(int humanBone, Quaternionf rotation)
     const int node = HumanTrait::GetBoneId(*avatar, humanBone);
     if (local == nullptr || node < 0 || std::uint32_t(node) >= local->m_Count)
         return;
-    local->m_X[node].q = Normalized(Rotation(rotation));
+    local->m_X[node].q = UnitRotation(ToFloat4(rotation));
 }
 
 Transform* Animator::GetBoneTransform(int humanBone) const
