@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Tests/AnimatorScriptAssemblies.h"
 #include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/KinetraAnimation.h"
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorSkinMatrices.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -70,6 +71,7 @@ JobFence& KinetraAnimation::GetReadWriteGlobalSpaceSkeletonPoseFence(Norvo::Comp
 
 void InstallAnimationInterface()
 {
+    gCalculateAnimatorSkinMatricesFunc = &DoCalculateAnimatorSkinMatrices;
     if (gInterface == nullptr)
         gInterface = NORVO_NEW(KinetraAnimation, kMemAnimation)();
     SetIAnimation(gInterface);

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/KinetraAnimation.h"
 
+#include "Runtime/Animation/AnimatorSkinMatrices.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -68,6 +69,7 @@ SUITE(KinetraAnimationTests)
         InitializeModule_Animation();
         IAnimation* installed = GetIAnimation();
         CHECK(dynamic_cast<KinetraAnimation*>(installed) != nullptr);
+        CHECK(gCalculateAnimatorSkinMatricesFunc == &DoCalculateAnimatorSkinMatrices);
         // A second start keeps the one instance.
         InitializeModule_Animation();
         CHECK_EQUAL(installed, GetIAnimation());
