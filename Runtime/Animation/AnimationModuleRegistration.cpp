@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Animation/AvatarBindings.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -39,26 +40,27 @@ void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
 
 void RegisterModuleICalls_Animation()
 {
-    ExportAnimationsBindings();
-    ExportAvatarBindings();
-    ExportHumanPoseHandlerBindings();
-    ExportAvatarBuilderBindings();
+    ExportRuntimeAnimatorControllerBindings();
     ExportAnimatorBindings();
     ExportAnimatorUtilityBindings();
-    // Playables and controller assets.
-    ExportAnimatorControllerPlayableBindings();
+    ExportAnimatorControllerParameterBindings();
+    ExportAnimationsBindings();
+    ExportAvatarBuilderBindings();
+    ExportAvatarBindings();
+    ExportAnimatorOverrideControllerBindings();
+    ExportAnimationPlayableBindings();
     ExportAnimationMixerPlayableBindings();
     ExportAnimationClipPlayableBindings();
-    ExportAnimationPlayableBindings();
-    ExportAnimatorOverrideControllerBindings();
-    ExportAnimatorControllerParameterBindings();
-    ExportRuntimeAnimatorControllerBindings();
+    ExportAnimatorControllerPlayableBindings();
+    ExportHumanPoseHandlerBindings();
 }
 
 void InitializeModule_Animation()
 {
+    InstallAnimationInterface();
 }
 
 void CleanupModule_Animation()
 {
+    RemoveAnimationInterface();
 }

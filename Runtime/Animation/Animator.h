@@ -32,6 +32,8 @@ class MonoBehaviour;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationClipEventInfo;
+namespace math { struct affineX; }
+namespace kinetra { namespace skeleton { template<class T> struct SkeletonPoseT; } }
 
 namespace kinetra
 {
@@ -350,6 +352,50 @@ public:
     float TakePlaybackTimeRemainder();
     const AvatarPlayback& GetAvatarPlayback() const { return m_AvatarPlayback; }
 
+    // IK goals (0 left foot, 1 right foot, 2 left hand, 3 right hand), their
+    // hints and the look-at: a humanoid's current pose, inside the IK pass
+    // only. Elsewhere setters change nothing and getters read neutral values.
+    enum { kGoalCount = 4 };
+    static bool ValidateGoalIndex(int goal) { return goal >= 0 && goal < kGoalCount; }
+    Vector3f GetGoalPosition(int goal) const;
+    void SetGoalPosition(int goal, const Vector3f& position);
+    Quaternionf GetGoalRotation(int goal) const;
+    void SetGoalRotation(int goal, const Quaternionf& rotation);
+    float GetGoalWeightPosition(int goal) const;
+    void SetGoalWeightPosition(int goal, float weight);
+    float GetGoalWeightRotation(int goal) const;
+    void SetGoalWeightRotation(int goal, float weight);
+    Vector3f GetHintPosition(int hint) const;
+    void SetHintPosition(int hint, const Vector3f& position);
+    float GetHintWeightPosition(int hint) const;
+    void SetHintWeightPosition(int hint, float weight);
+    void SetLookAtPosition(Vector3f position);
+    void SetLookAtClampWeight(float weight);
+    void SetLookAtBodyWeight(float weight);
+    void SetLookAtHeadWeight(float weight);
+    void SetLookAtEyesWeight(float weight);
+
+    // A humanoid's body transform and bones, at any time.
+    Vector3f GetBodyPosition() const;
+    Quaternionf GetBodyRotation() const;
+    void SetBodyPosition(const Vector3f& position);
+    void SetBodyRotation(const Quaternionf& rotation);
+    // Takes effect between retargeting and the final pose, that is from the IK pass.
+    void SetBoneLocalRotation(int humanBone, Quaternionf rotation);
+    // The transform that plays a human bone, null when none.
+    Transform* GetBoneTransform(int humanBone) const;
+    bool IsBoneTransform(const Transform* transform) const;
+    // False when the muscle table lacks the identifier; the value of the last Sample, else 0.
+    bool GetMuscleValue(int muscleId, float* value) const;
+    float GetFeetPivotActive() const;
+    void SetFeetPivotActive(float active);
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool stabilize);
+    float GetPivotWeight() const;
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
+    NorvoEngine::Animation::AnimationSetBindings* GetAnimationSetBindings() const;
+
     // One clip onto the hierarchy through a private one-clip controller.
     bool Sample(AnimationClip& clip, float time);
     // The game object's Animator samples the clip; false without one.
@@ -366,6 +412,12 @@ public:
     std::vector<AnimationClipEventInfo>& GetAnimationEvents() { return m_AnimationEvents; }
     dynamic_array<int>& GetContainedRenderers() { return m_ContainedRenderers; }
     dynamic_array<int>& GetAnimatedRenderers() { return m_AnimatedRenderers; }
+    // An optimised skeleton's global pose: the last write step's, or before
+    // the first one a pose made from the avatar's default pose and handed out
+    // in *temporary as well (return it to FreeGlobalSpaceSkeletonPose). Null
+    // with a transform hierarchy. Safe on worker threads: it only reads.
+    kinetra::skeleton::SkeletonPoseT<math::affineX>* GetGlobalSpaceSkeletonPose(kinetra::skeleton::SkeletonPoseT<math::affineX>** temporary) const;
+    static void FreeGlobalSpaceSkeletonPose(kinetra::skeleton::SkeletonPoseT<math::affineX>* temporary);
     // The hash of a script string's name: its low bytes when all code units are ASCII, else its UTF-8 bytes; 0 for null.
     static int ScriptingStringToCRC32(MonoString* name);
 
