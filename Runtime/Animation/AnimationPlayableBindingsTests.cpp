@@ -115,13 +115,7 @@ TEST_FIXTURE(PlayableScriptFixture, EveryDeclaredCallResolves_TablesInRegistrati
         int count;
     } cases[] = {{"AnimationPlayable", 1}, {"AnimationMixerPlayable", 1}, {"AnimationClipPlayable", 4}, {"AnimatorControllerPlayable", 40}};
     for (const auto& c : cases)
-    {
-        std::string unresolved;
-        int resolved = 0;
-        CHECK_EQUAL(c.count, bindingstest::CountInternalCalls("NorvoEngine.Experimental.Director", c.className, &unresolved, &resolved));
-        CHECK_EQUAL(c.count, resolved);
-        CHECK_EQUAL("", unresolved);
-    }
+        CHECK_EQUAL("", bindingstest::CensusProblem("NorvoEngine.Experimental.Director", c.className, c.count));
     size_t count = 0;
     const bindings::ICallEntry* controllerRows = GetAnimatorControllerPlayableICalls(count);
     const std::vector<std::string> controller = RowNames(controllerRows, count);

@@ -81,13 +81,7 @@ TEST_FIXTURE(ControllerAssetScriptFixture, EveryDeclaredCallResolves_OverrideRow
         int count;
     } cases[] = {{"RuntimeAnimatorController", 1}, {"AnimatorOverrideController", 9}, {"AnimatorControllerParameter", 0}};
     for (const auto& c : cases)
-    {
-        std::string unresolved;
-        int resolved = 0;
-        CHECK_EQUAL(c.count, bindingstest::CountInternalCalls("NorvoEngine", c.className, &unresolved, &resolved));
-        CHECK_EQUAL(c.count, resolved);
-        CHECK_EQUAL("", unresolved);
-    }
+        CHECK_EQUAL("", bindingstest::CensusProblem("NorvoEngine", c.className, c.count));
     size_t count = 0;
     const bindings::ICallEntry* rows = GetAnimatorOverrideControllerICalls(count);
     const char* const order[] = {"Internal_CreateAnimationSet", "get_runtimeAnimatorController", "set_runtimeAnimatorController",
