@@ -337,10 +337,13 @@ TEST_FIXTURE(PlayableScriptFixture, ControllerPlayable_StateQueries_RequestsReac
 
 // The script disposes the graph while the animator plays it, or after
 // stopping it: either way the animator lets go before the node is freed.
+// The first graph replaces a playing controller, which keeps it playing.
 TEST_FIXTURE(PlayableScriptFixture, Animator_PlaysTheScriptsClipGraph_AndLetsGoOfItWhenDisposed)
 {
     AnimationClip* pose = Clip("pose", {animatortest::TransformKey("Hip", 1)}, 0, {1.5f, 2.0f, -3.0f});
-    const bool stopFirst[] = {true, false};
+    animator->SetRuntimeAnimatorController(&TriggerController());
+    REQUIRE CHECK(animator->IsInitialized());
+    const bool stopFirst[] = {false, true};
     for (bool stop : stopFirst)
     {
         hip->SetLocalPosition(Vector3f::zero);
@@ -365,8 +368,10 @@ TEST_FIXTURE(PlayableScriptFixture, Animator_PlaysTheScriptsClipGraph_AndLetsGoO
         job.playable = bindings::PlayableNodeOf(playable);
         jobs.push_back(job);
         Animator::BatchedFKPass(jobs);
+        REQUIRE CHECK(animator->GetPlayableController() == &controller);
         Animator::BatchedIKPass(jobs);
         CHECK(animator->GetBoundPlayable() == job.playable);
+        CHECK(animator->GetRuntimeAnimatorController() == nullptr);
         const Vector3f position = hip->GetLocalPosition();
         CHECK_CLOSE(1.5f, position.x, 1e-4f);
         CHECK_CLOSE(2.0f, position.y, 1e-4f);
