@@ -17,6 +17,7 @@
 #include "Runtime/Director/Core/PlayableController.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
@@ -245,6 +246,28 @@ TEST_FIXTURE(PlayableScriptFixture, ControllerPlayable_LayersParametersAndNames)
     logtest::LogCapture capture;
     CHECK_EQUAL("0", Controller(empty, "SetFloatString", "Speed"));
     CHECK(capture.Text().find("Animator has not been initialized.") != std::string::npos);
+}
+
+TEST_FIXTURE(PlayableScriptFixture, ControllerPlayable_DestroyedController_IsLetGoOf)
+{
+    AnimatorController& controller = TriggerController();
+    MonoObject* playable = Make("NewController", &controller);
+    REQUIRE CHECK_EQUAL("1 Move:-1:0 missing:-1", Controller(playable, "layers", "Nothing"));
+    DestroyObjectHighLevel(&controller, true);
+    const struct
+    {
+        const char* member;
+        const char* expected;
+    } cases[] = {
+        {"animatorController", "null"},
+        {"layers", "0 missing:-1"},
+        {"parameters", "AnimatorControllerParameter 0/0"},
+        {"HasState", "false"},
+        {"GetCurrentAnimatorClipInfo", "AnimatorClipInfo 0"},
+    };
+    for (const auto& c : cases)
+        CHECK_EQUAL(c.expected, Controller(playable, c.member, "0"));
+    CHECK(NodeOf<AnimatorControllerPlayable>(playable)->GetAnimatorController() == nullptr);
 }
 
 TEST_FIXTURE(PlayableScriptFixture, ControllerPlayable_ParameterFailuresWarnAndRaiseNothing)

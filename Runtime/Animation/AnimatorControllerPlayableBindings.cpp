@@ -22,9 +22,14 @@ namespace
 using bindings::CheckMainThread;
 using bindings::ToBool;
 
+// A controller destroyed under a script's playable is let go of first: its
+// constant and names went with it.
 AnimatorControllerPlayable& ControllerOrRaise(MonoObject* self)
 {
-    return scriptanimationnodes::NodeOrRaise<AnimatorControllerPlayable>(self);
+    AnimatorControllerPlayable& playable = scriptanimationnodes::NodeOrRaise<AnimatorControllerPlayable>(self);
+    if (playable.LostAnimatorController())
+        playable.SetAnimatorController(nullptr);
+    return playable;
 }
 
 MonoString* PlayableStringOf(const NorvoStr& text)

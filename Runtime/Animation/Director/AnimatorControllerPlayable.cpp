@@ -110,12 +110,14 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     if (controller == m_AnimatorController)
         return;
     m_AnimatorController = controller;
+    m_AnimatorControllerID = controller != nullptr ? controller->GetInstanceID() : 0;
     RebuildMemory();
 }
 
 void AnimatorControllerPlayable::SetOverrideController(AnimatorOverrideController* controller)
 {
     m_AnimatorController = controller;
+    m_AnimatorControllerID = controller != nullptr ? controller->GetInstanceID() : 0;
     GenerateGraph();
 }
 
@@ -474,6 +476,11 @@ void AnimatorControllerPlayable::Destroy(kinetra::memory::Allocator& allocator)
 {
     FreeMixerTable();
     AnimationPlayable::Destroy(allocator);
+}
+
+bool AnimatorControllerPlayable::LostAnimatorController() const
+{
+    return m_AnimatorController != nullptr && Object::IDToPointer(m_AnimatorControllerID) != m_AnimatorController;
 }
 
 bool AnimatorControllerPlayable::IsInitialized() const

@@ -89,6 +89,9 @@ public:
     const kinetra::animation::ControllerMemory* GetRecorderData() const { return m_Memory.m_ControllerMemory; }
 
     RuntimeAnimatorController* GetAnimatorController() const { return m_AnimatorController; }
+    // The controller it was given has been destroyed since (nobody told a
+    // playable no animator plays).
+    bool LostAnimatorController() const;
     AnimationLayerMixerPlayable* GetLayerMixer() const;
     AnimationMixerPlayable* GetStateMachineMixer(int layer) const;
     const kinetra::statemachine::StateMachineConstant* GetStateMachineConstant(int layer) const;
@@ -191,6 +194,7 @@ private:
     void FreeMixerTable();
 
     RuntimeAnimatorController* m_AnimatorController;
+    int m_AnimatorControllerID = 0;
     Memory m_Memory;
     dynamic_array<int> m_BehaviourInstanceIDs;
     StateMachineBehaviourPlayer m_BehaviourPlayer;
