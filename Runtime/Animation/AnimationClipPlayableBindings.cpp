@@ -24,7 +24,7 @@ void AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self, Mo
 MonoObject* AnimationClipPlayable_Get_Custom_PropClip(MonoObject* self)
 {
     CheckMainThread("get_clip");
-    return Scripting::ScriptingWrapperFor(NodeOrRaise<AnimationClipPlayable>(self).GetClip());
+    return Scripting::ScriptingWrapperFor(NodeOrRaise<AnimationClipPlayable>(self).GetLiveClip());
 }
 
 float AnimationClipPlayable_Get_Custom_PropSpeed(MonoObject* self)

@@ -171,8 +171,13 @@ TEST_FIXTURE(PlayableScriptFixture, EachClassMakesItsOwnNode_BoundToTheScriptObj
     CHECK_EQUAL("-500", Run("Clip", Obj(clip), Str("set speed")));
     CHECK_EQUAL(-0.5f, NodeOf<AnimationClipPlayable>(clip)->m_Speed);
 
+    // A clip destroyed under the playable reads as none.
+    DestroyObjectHighLevel(walk, true);
+    walk = nullptr;
+    CHECK_EQUAL("null", Run("Clip", Obj(clip), Str("clip")));
+
     // A mixer over clips made by the script, connected in order.
-    CHECK_EQUAL("True 2 walk run 0", Run("MixerOfClips", Obj(Scripting::ScriptingWrapperFor(walk)), Obj(Scripting::ScriptingWrapperFor(run))));
+    CHECK_EQUAL("True 2 run run 0", Run("MixerOfClips", Obj(Scripting::ScriptingWrapperFor(run)), Obj(Scripting::ScriptingWrapperFor(run))));
 }
 
 TEST_FIXTURE(PlayableScriptFixture, ReleasedNode_GetRef_WorkerThread_ArgumentExceptionFirst)
