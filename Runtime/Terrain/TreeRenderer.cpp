@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/PlaneCulling.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Terrain/PerlinNoise/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainTextures.h"
+#include "Runtime/Terrain/TreeBillboards.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
@@ -106,6 +108,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
       m_Allocator(new TreeRendererAllocator()), m_FirstNode(kMemTerrain), m_MeshTreeNodes(kMemTerrain),
       m_MeshTreeBounds(kMemTerrain), m_MeshTreeDisabled(kMemTerrain), m_PrototypeMeshes(kMemTerrain)
 {
+    m_LODGroupManager.reset(new LODGroupManager(kMemTerrain));
     if (!HasUsablePrototype(database))
         return;
     m_Database = &database;
@@ -380,16 +383,62 @@ void TreeRenderer::RemoveTrees(const Vector3f&, float, int)
 void TreeRenderer::CleanupBillboardMeshes()
 {
     for (TreeBinaryTree* leaf : m_BatchedLeaves)
+    {
+        if (leaf->batchState == TreeBinaryTree::kBatchNone)
+            continue;
+        leaf->batch.reset();
         leaf->batchState = TreeBinaryTree::kBatchNone;
+    }
     m_BatchedLeaves.clear_and_free();
+    m_DynamicBillboards.reset();
+}
+
+TreeBillboardInputs TreeRenderer::GetBillboardInputs() const
+{
+    TreeBillboardInputs inputs;
+    inputs.trees = m_Database;
+    if (m_Imposter != nullptr)
+    {
+        inputs.imposterAreas = m_Imposter->GetAreas().data();
+        inputs.imposterAreaCount = m_Imposter->GetAreas().size();
+    }
+    inputs.terrainPosition = m_TerrainPosition;
+    inputs.terrainSize = m_TerrainSize;
+    inputs.linearColorSpace = m_ColorSpace == int(kColorSpaceLinear);
+    return inputs;
 }
 
 void TreeRenderer::RenderBatch(TreeBinaryTree& leaf)
 {
     if (leaf.batchState == TreeBinaryTree::kBatchNone)
+    {
+        // Vertices now, indices once the walk knows the camera's side.
+        leaf.batch.reset(new TreeBillboardBatch(false));
+        leaf.batch->Build(GetBillboardInputs(), leaf.indices.data(), leaf.indices.size());
         leaf.lastSortRegion = -1;
+    }
     leaf.batchState = TreeBinaryTree::kBatchDrawn;
     m_BatchedLeaves.push_back(&leaf);
+}
+
+void TreeRenderer::UpdateShaderProps(const Camera&, const Vector3f& cameraPosition, float maximumDistanceSq)
+{
+    if (m_Imposter == nullptr || m_BillboardProperties == nullptr)
+        return;
+    UpdateTreeBillboardProperties(*m_BillboardProperties, *m_Imposter, cameraPosition, maximumDistanceSq);
+}
+
+void TreeRenderer::DrawBillboards(Camera& camera, const dynamic_array<uint32_t>& billboards, int layer)
+{
+    for (TreeBinaryTree* leaf : m_BatchedLeaves)
+        if (leaf->batch != nullptr)
+            leaf->batch->Draw(m_BillboardMaterial, layer, camera, *m_BillboardProperties);
+    if (!m_Imposter->IsSupported() || billboards.empty())
+        return;
+    if (m_DynamicBillboards == nullptr)
+        m_DynamicBillboards.reset(new TreeBillboardBatch(true));
+    m_DynamicBillboards->Write(GetBillboardInputs(), billboards.data(), billboards.size());
+    m_DynamicBillboards->Draw(m_BillboardMaterial, layer, camera, *m_BillboardProperties);
 }
 
 void TreeRenderer::RenderRecurse(TreeBinaryTree* node, const Plane* planes, dynamic_array<uint32_t>& billboards,
@@ -414,12 +463,15 @@ void TreeRenderer::RenderRecurse(TreeBinaryTree* node, const Plane* planes, dyna
         const AABB box(node->bounds.GetCenter(), node->bounds.GetExtent());
         if (!IntersectAABBFrustumFull(box, planes))
             return;
-        const float gx = camera.x > node->bounds.m_Max.x ? 2.0f : (camera.x > node->bounds.m_Min.x ? 1.0f : 0.0f);
-        const int region = int(gx) + (camera.z > node->bounds.m_Max.z ? 0 : (camera.z > node->bounds.m_Min.z ? 3 : 6));
+        const int region = TreeBillboardSortRegion(camera, node->bounds);
         node->sortRegion = region;
         RenderBatch(*node);
         if (region != node->lastSortRegion)
+        {
             node->lastSortRegion = region;
+            if (node->batch != nullptr)
+                node->batch->Order(GetBillboardInputs(), region);
+        }
         return;
     }
     dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
@@ -557,6 +609,12 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     {
         UpdateLegacyMeshPointers();
     }
+    if (const LODGroupManager* global = GetLODGroupManagerPtr())
+    {
+        m_LODGroupManager->SetLODBias(global->GetLODBias());
+        m_LODGroupManager->SetMaximumLODLevel(global->GetMaximumLODLevel());
+        m_LODGroupManager->SetCrossFadeAnimationDuration(global->GetCrossFadeAnimationDuration());
+    }
     if (layer != m_LastLayer)
         m_LastLayer = layer;
 
@@ -597,9 +655,14 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     RenderRecurse(m_Root.get(), planes, billboards, cameraPosition, distances.outer * distances.outer,
                   distances.maximum * distances.maximum);
 
+    // Leaves no longer drawn as a batch let go of their meshes.
     for (TreeBinaryTree* leaf : previous)
-        if (leaf->batchState == TreeBinaryTree::kBatchNotDrawnYet)
-            leaf->batchState = TreeBinaryTree::kBatchNone;
+    {
+        if (leaf->batchState != TreeBinaryTree::kBatchNotDrawnYet)
+            continue;
+        leaf->batch.reset();
+        leaf->batchState = TreeBinaryTree::kBatchNone;
+    }
 
     std::sort(m_NearList.begin(), m_NearList.end(), TreeInstanceIndexSorter{m_Database->GetInstances()});
     SetLightProperties(lights);
@@ -607,6 +670,11 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     if (imposters && m_Imposter->UpdateImposters(camera) && m_BillboardMaterial != nullptr &&
         m_BillboardMaterial->HasProperty(RendererNames().mainTex))
         m_BillboardMaterial->SetTexture(RendererNames().mainTex, m_Imposter->GetTexture());
+
+    const float maximumSq = distances.maximum * distances.maximum;
+    UpdateShaderProps(camera, cameraPosition, maximumSq);
+    if (m_BillboardMaterial != nullptr)
+        DrawBillboards(camera, billboards, layer);
 
     float squash = 1.0f;
     if (imposters)

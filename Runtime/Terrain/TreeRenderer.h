@@ -14,12 +14,15 @@
 class Camera;
 class ImposterRenderTexture;
 class Light;
+class LODGroupManager;
 class Mesh;
 class Plane;
 class ShaderPropertySheet;
+class TreeBillboardBatch;
 class TreeDatabase;
 class TreeRendererAllocator;
 class LegacyTreeInstanceRenderer;
+struct TreeBillboardInputs;
 struct TreeBinaryTree;
 struct TreeInstance;
 namespace Norvo
@@ -72,6 +75,8 @@ public:
     void ReloadTrees();
     void RemoveTrees(const Vector3f& position, float radius, int prototypeIndex);
 
+    // LOD selection of the LOD-group trees, handed to the camera's LOD pass.
+    LODGroupManager& GetLODGroupManager() const { return *m_LODGroupManager; }
     bool HasDatabase() const { return m_Database != nullptr; }
     int GetLastLayer() const { return m_LastLayer; }
     bool IsDirty() const { return m_Dirty; }
@@ -84,6 +89,9 @@ public:
     const dynamic_array<SceneNode>& GetMeshTreeNodes() const { return m_MeshTreeNodes; }
     bool IsMeshTreeDisabled(int node) const { return m_MeshTreeDisabled[size_t(node)]; }
     LegacyTreeInstanceRenderer* GetMeshTreeRenderer(int node) const;
+    const ShaderPropertySheet* GetBillboardProperties() const { return m_BillboardProperties; }
+    // The frame's single billboards; null until first needed.
+    const TreeBillboardBatch* GetDynamicBillboards() const { return m_DynamicBillboards.get(); }
     const Vector3f& GetTerrainSize() const { return m_TerrainSize; }
     const Vector3f& GetTerrainPosition() const { return m_TerrainPosition; }
 
@@ -96,12 +104,16 @@ private:
     void ApplyProbeRule(LegacyTreeInstanceRenderer& renderer) const;
     void CleanupBillboardMeshes();
     void RenderBatch(TreeBinaryTree& leaf);
+    void UpdateShaderProps(const Camera& camera, const Vector3f& cameraPosition, float maximumDistanceSq);
+    void DrawBillboards(Camera& camera, const dynamic_array<uint32_t>& billboards, int layer);
+    TreeBillboardInputs GetBillboardInputs() const;
     void SetLightProperties(const dynamic_array<Light*>& lights) const;
     void SetMeshTreeProperties(const Distances& distances, const Vector3f& cameraForward, float squash, int layer);
     AABB GetTreeLocalBounds(const TreeInstance& instance) const;
     bool UsesMeshTree(const TreeInstance& instance) const;
 
     TreeDatabase* m_Database = nullptr;
+    std::unique_ptr<LODGroupManager> m_LODGroupManager;
     Norvo::Material* m_BillboardMaterial = nullptr;
     ShaderPropertySheet* m_BillboardProperties = nullptr;
     Vector3f m_TerrainSize = Vector3f(0.0f, 0.0f, 0.0f);
@@ -111,6 +123,7 @@ private:
     dynamic_array<uint32_t> m_NearList;
     dynamic_array<TreeBinaryTree*> m_BatchedLeaves;
     std::unique_ptr<ImposterRenderTexture> m_Imposter;
+    std::unique_ptr<TreeBillboardBatch> m_DynamicBillboards;
     int m_ColorSpace = 0;
     std::unique_ptr<TreeRendererAllocator> m_Allocator;
     bool m_Dirty = false;
