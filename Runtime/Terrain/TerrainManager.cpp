@@ -115,10 +115,14 @@ TerrainManager* TerrainManager::GetInstalled()
     return dynamic_cast<TerrainManager*>(GetITerrainManager());
 }
 
-void TerrainManager::AfterCullingOutputReady(const IndexList*, const RendererCullData*)
+void TerrainManager::AfterCullingOutputReady(const IndexList* visible, const RendererCullData* cullData)
 {
-    // The tree renderers answer here once they exist.
     PROFILER_AUTO(gTreesOnWillRenderMarker);
+    TerrainManager* manager = GetInstalled();
+    if (manager == nullptr || visible == nullptr || cullData == nullptr)
+        return;
+    const RendererCullData& trees = cullData[kTreeRenderers];
+    TreeRenderer::WillRenderTrees(visible[kTreeRenderers], trees.nodes, trees.count, manager->m_TreeVisibility);
 }
 
 void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters)

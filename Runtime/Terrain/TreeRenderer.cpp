@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/PlaneCulling.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
+#include "Runtime/Terrain/TreeLODTrees.h"
 #include "Runtime/Terrain/WindManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -109,6 +111,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
       m_MeshTreeBounds(kMemTerrain), m_MeshTreeDisabled(kMemTerrain), m_PrototypeMeshes(kMemTerrain)
 {
     m_LODGroupManager.reset(new LODGroupManager(kMemTerrain));
+    m_LODTrees.reset(new TreeLODTrees());
     if (!HasUsablePrototype(database))
         return;
     m_Database = &database;
@@ -193,6 +196,15 @@ bool TreeRenderer::UsesMeshTree(const TreeInstance& instance) const
            m_Database->GetPrototypes()[size_t(prototype)].type == kTreeTypeMesh;
 }
 
+bool TreeRenderer::UsesLODGroupTree(const TreeInstance& instance) const
+{
+    const int prototype = instance.index;
+    if (prototype < 0 || size_t(prototype) >= m_Database->GetPrototypes().size())
+        return false;
+    const TreeDatabase::Prototype& record = m_Database->GetPrototypes()[size_t(prototype)];
+    return record.type == kTreeTypeLODGroup && static_cast<LODGroup*>(record.lodGroup) != nullptr;
+}
+
 void TreeRenderer::InitializePrototypeInfos()
 {
     const dynamic_array<TreeDatabase::Prototype>& records = m_Database->GetPrototypes();
@@ -206,14 +218,19 @@ void TreeRenderer::PopulateRenderers()
     if (m_Database == nullptr || !HasUsablePrototype(*m_Database))
         return;
     InitializePrototypeInfos();
+    InitializeLODPrototypeInfos();
     const dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    m_LODGroupManager->ReserveInternalArrays(instances.size() + 1);
     m_FirstNode.resize_initialized(instances.size(), -1);
     std::fill(m_FirstNode.begin(), m_FirstNode.end(), -1);
     for (size_t j = 0; j < instances.size(); ++j)
     {
         if (UsesMeshTree(instances[j]))
             CreateMeshTreeRendererForTree(int(j));
+        else if (UsesLODGroupTree(instances[j]))
+            CreateLODRenderersForTree(int(j));
     }
+    PrepareWindProperties(0);
 }
 
 void TreeRenderer::CreateMeshTreeRendererForTree(int j)
@@ -251,6 +268,7 @@ void TreeRenderer::ClearRenderers()
     m_MeshTreeBounds.clear_and_free();
     m_MeshTreeDisabled.clear_and_free();
     m_PrototypeMeshes.clear_and_free();
+    ClearLODRenderers();
     m_Allocator->Reset();
 }
 
@@ -277,7 +295,7 @@ void TreeRenderer::UpdateLegacyMeshPointers()
     }
 }
 
-void TreeRenderer::ApplyProbeRule(LegacyTreeInstanceRenderer& renderer) const
+void TreeRenderer::ApplyProbeRule(TreeIntermediateRenderer& renderer) const
 {
     if (renderer.GetLightProbeUsage() == 0)
         return;
@@ -300,7 +318,9 @@ void TreeRenderer::UpdateProbeIndex(int probeBase, int probeCount)
     m_ProbeBase = probeBase;
     m_ProbeCount = probeCount;
     for (SceneNode& node : m_MeshTreeNodes)
-        ApplyProbeRule(*static_cast<LegacyTreeInstanceRenderer*>(node.renderer));
+        ApplyProbeRule(*static_cast<TreeIntermediateRenderer*>(node.renderer));
+    for (SceneNode& node : m_LODTrees->nodes)
+        ApplyProbeRule(*static_cast<TreeIntermediateRenderer*>(node.renderer));
 }
 
 void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const
@@ -315,6 +335,7 @@ void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic
         nodes.push_back(m_MeshTreeNodes[size_t(node)]);
         bounds.push_back(m_MeshTreeBounds[size_t(node)]);
     }
+    CollectLODTreeRenderers(nodes, bounds);
 }
 
 void TreeRenderer::InjectTree(const TreeInstance& instance)
@@ -328,6 +349,15 @@ void TreeRenderer::InjectTree(const TreeInstance& instance)
     const int j = int(instances.size() - 1);
     if (m_PrototypeMeshes.size() != m_Database->GetPrototypes().size())
         InitializePrototypeInfos();
+    if (m_LODTrees->prototypes.size() != m_Database->GetPrototypes().size())
+        InitializeLODPrototypeInfos();
+    if (UsesLODGroupTree(instance))
+    {
+        const size_t firstData = m_LODTrees->data.size();
+        CreateLODRenderersForTree(j);
+        PrepareWindProperties(firstData);
+        return;
+    }
     if (!UsesMeshTree(instance))
         return;
     if (m_Root == nullptr ||
@@ -349,6 +379,11 @@ void TreeRenderer::TreeUpdated(int j)
     if (c < 0 || size_t(j) >= m_Database->GetInstances().size())
         return;
     const TreeInstance& instance = m_Database->GetInstances()[size_t(j)];
+    if (UsesLODGroupTree(instance))
+    {
+        LODTreeUpdated(j, c);
+        return;
+    }
     if (!UsesMeshTree(instance))
         return;
     LegacyTreeInstanceRenderer& renderer = *GetMeshTreeRenderer(c);
@@ -607,6 +642,8 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     }
     else
     {
+        UpdateWindAssetPointers();
+        UpdateBillboardAssetPointers();
         UpdateLegacyMeshPointers();
     }
     if (const LODGroupManager* global = GetLODGroupManagerPtr())
@@ -616,7 +653,10 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
         m_LODGroupManager->SetCrossFadeAnimationDuration(global->GetCrossFadeAnimationDuration());
     }
     if (layer != m_LastLayer)
+    {
+        SetLODNodeLayers(layer);
         m_LastLayer = layer;
+    }
 
     Plane planes[6];
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
