@@ -52,4 +52,17 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddHostile("client-init-huge-count", {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF});
     seeds.AddHostile("string-count-past-the-end", {0x00, 0x00, 0x0F, 0xFF, 'a'});
     seeds.AddHostile("wide-view-id", {0xE0, 0xFF, 0xFF});
+
+    legacynet::BitStream proxyClientInit;
+    WriteProxyClientInit(proxyClientInit, address, "pw", true);
+    seeds.AddValid("proxy-client-init", Bytes(proxyClientInit));
+    seeds.AddValid("relayed-new-connection", {135, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 131, 0, 0, 0, 7, 0, 0, 0, 1});
+    seeds.AddValid("relayed-disconnect", {135, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 19});
+    seeds.AddValid("proxy-server-init", {136, 0, 0, 0, 3, 0x1E, 0x61});
+    seeds.AddValid("stamped-state", {27, 0, 0, 0, 0, 0, 0, 0x03, 0xE8, 127, 0x08, 0x14});
+    seeds.AddValid("punch-succeeded", {74, 1});
+    seeds.AddValid("nat-target-not-connected", {69, 0, 0, 0, 0, 0, 0, 0, 42});
+    seeds.AddHostile("punch-failed-cut", {73});
+    seeds.AddHostile("proxy-server-init-cut", {136, 0, 0});
+    seeds.AddHostile("punch-target-cut", {65, 1, 0x80});
 }
