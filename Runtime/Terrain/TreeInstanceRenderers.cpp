@@ -99,6 +99,20 @@ const AABB& TreeIntermediateRenderer::UpdateTransform(const Matrix4x4f& matrix, 
     return m_TransformInfo.worldAABB;
 }
 
+void TreeIntermediateRenderer::DrawMesh(int subsetIndex, const ChannelAssigns& channels, bool sharedProperties)
+{
+    if (m_Mesh == nullptr)
+        return;
+    if (m_CustomProperties != nullptr)
+    {
+        if (sharedProperties)
+            GetGfxDevice()->SetShaderPropertiesShared(*m_CustomProperties);
+        else
+            GetGfxDevice()->SetShaderPropertiesCopied(*m_CustomProperties);
+    }
+    DrawUtil::DrawMeshRaw(channels, *m_Mesh, subsetIndex, 0);
+}
+
 int TreeIntermediateRenderer::AddMeshRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
 {
     if (m_Mesh == nullptr)
@@ -135,12 +149,8 @@ void LegacyTreeInstanceRenderer::Update(bool fullMesh)
 
 void LegacyTreeInstanceRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 {
-    if (m_Mesh == nullptr)
-        return;
     // The sheet changes every frame: the device takes a copy.
-    if (m_CustomProperties != nullptr)
-        GetGfxDevice()->SetShaderPropertiesCopied(*m_CustomProperties);
-    DrawUtil::DrawMeshRaw(channels, *m_Mesh, subsetIndex, 0);
+    DrawMesh(subsetIndex, channels, false);
 }
 
 int LegacyTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
@@ -182,12 +192,8 @@ void LODTreeInstanceRenderer::UpdateWind()
 
 void LODTreeInstanceRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 {
-    if (m_Mesh == nullptr)
-        return;
     // The wind sheet is the tree's, kept alive by its count.
-    if (m_CustomProperties != nullptr)
-        GetGfxDevice()->SetShaderPropertiesShared(*m_CustomProperties);
-    DrawUtil::DrawMeshRaw(channels, *m_Mesh, subsetIndex, 0);
+    DrawMesh(subsetIndex, channels, true);
 }
 
 int LODTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag)

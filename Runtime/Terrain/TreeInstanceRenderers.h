@@ -68,6 +68,8 @@ public:
 
 protected:
     int AddMeshRenderNode(RenderNodeQueue& queue, int list, int index, int tag);
+    // The mesh's subset with the custom properties, copied or shared.
+    void DrawMesh(int subsetIndex, const ChannelAssigns& channels, bool sharedProperties);
 
     Kind m_Kind;
     TreeRenderer& m_Owner;

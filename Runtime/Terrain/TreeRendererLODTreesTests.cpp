@@ -20,6 +20,7 @@
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
+#include "Runtime/Terrain/TreeInstanceTesting.h"
 #include "Runtime/Terrain/TreeLODTrees.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Terrain/WindZoneTesting.h"
@@ -125,16 +126,7 @@ namespace
             data.GetTreeDatabase().SetTreePrototypes(prototypes);
         }
 
-        void Tree(float x, float z, float widthScale = 1.0f)
-        {
-            TreeInstance instance;
-            instance.position = Vector3f(x / 1024.0f, 0.0f, z / 1024.0f);
-            instance.widthScale = widthScale;
-            instance.heightScale = 1.0f;
-            instance.color = ColorRGBA32(255, 255, 255, 255);
-            instance.lightmapColor = ColorRGBA32(255, 255, 255, 255);
-            data.GetTreeDatabase().GetInstances().push_back(instance);
-        }
+        void Tree(float x, float z, float widthScale = 1.0f) { AddTestTree(data.GetTreeDatabase(), x, z, widthScale); }
 
         TreeRenderer& MakeRenderer()
         {

@@ -18,6 +18,8 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainDrawTesting.h"
+#include "Runtime/Terrain/TreeInstanceTesting.h"
 #include "Runtime/Terrain/TreeBillboards.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
@@ -80,16 +82,7 @@ namespace
         }
 
         // x and z in world units on the 1024 terrain.
-        void Tree(float x, float z, float widthScale = 1.0f)
-        {
-            TreeInstance instance;
-            instance.position = Vector3f(x / 1024.0f, 0.0f, z / 1024.0f);
-            instance.widthScale = widthScale;
-            instance.heightScale = 1.0f;
-            instance.color = ColorRGBA32(255, 255, 255, 255);
-            instance.lightmapColor = ColorRGBA32(255, 255, 255, 255);
-            data.GetTreeDatabase().GetInstances().push_back(instance);
-        }
+        void Tree(float x, float z, float widthScale = 1.0f) { AddTestTree(data.GetTreeDatabase(), x, z, widthScale); }
 
         TreeRenderer& MakeRenderer()
         {
@@ -113,25 +106,6 @@ namespace
             return static_cast<Light*>(object.QueryComponentImplementation(Light::kClassID));
         }
 
-        // The one-frame draws the renders so far submitted for the camera.
-        std::vector<IntermediateRenderer*> Draws(Camera& camera)
-        {
-            IntermediateRenderers* list = GetCameraIntermediateRenderers(camera);
-            if (list == nullptr)
-                list = &GetSceneIntermediateRenderers();
-            std::vector<IntermediateRenderer*> out;
-            for (size_t i = 0; i < list->GetRendererCount(); ++i)
-                out.push_back(static_cast<IntermediateRenderer*>(list->GetSceneNodes()[i].renderer));
-            return out;
-        }
-
-        void ClearDraws(Camera& camera)
-        {
-            GetSceneIntermediateRenderers().Clear();
-            if (IntermediateRenderers* list = GetCameraIntermediateRenderers(camera))
-                list->Clear();
-        }
-
         void RenderTextures(bool supported)
         {
             GetGraphicsCaps().supportsRenderTextures = supported;
@@ -142,7 +116,7 @@ namespace
         void RenderFrom(const Vector3f& position)
         {
             Camera& camera = CameraAt(position);
-            ClearDraws(camera);
+            ClearCameraDraws(camera);
             dynamic_array<Light*> none(kMemTempAlloc);
             trees->Render(camera, none, 200, 50, 30, 50, 4);
         }
@@ -561,7 +535,7 @@ SUITE(TreeRendererTests)
         CHECK_EQUAL(12u, batchMesh->GetVertexCount());
 
         Camera& camera = CameraAt(Vector3f(0, 5, 0));
-        const std::vector<IntermediateRenderer*> draws = Draws(camera);
+        const std::vector<IntermediateRenderer*> draws = CameraDraws(camera);
         REQUIRE CHECK_EQUAL(1u, draws.size());
         CHECK(draws[0]->GetMesh() == batchMesh);
         CHECK_EQUAL(renderer.GetBillboardMaterial()->GetInstanceID(), draws[0]->GetMaterial(0).GetInstanceID());
@@ -609,7 +583,7 @@ SUITE(TreeRendererTests)
         Mesh* frameMesh = renderer.GetDynamicBillboards()->GetMesh(0);
         REQUIRE CHECK(frameMesh != nullptr);
         CHECK_EQUAL(8u, frameMesh->GetVertexCount());
-        const std::vector<IntermediateRenderer*> draws = Draws(CameraAt(Vector3f(0, 5, 0)));
+        const std::vector<IntermediateRenderer*> draws = CameraDraws(CameraAt(Vector3f(0, 5, 0)));
         REQUIRE CHECK_EQUAL(1u, draws.size());
         CHECK(draws[0]->GetMesh() == frameMesh);
         CHECK_EQUAL(1u, renderer.GetNearList().size());
@@ -631,7 +605,7 @@ SUITE(TreeRendererTests)
         CHECK(renderer.GetDynamicBillboards() == nullptr);
         REQUIRE CHECK(renderer.GetBillboardProperties() != nullptr);
         CHECK(renderer.GetBillboardProperties()->FindVectorOffset(Prismal::MakeFastPropertyName("_TreeBillboardDistances")) < 0);
-        CHECK(Draws(CameraAt(Vector3f(0, 5, 0))).empty());
+        CHECK(CameraDraws(CameraAt(Vector3f(0, 5, 0))).empty());
         CHECK_EQUAL(2u, renderer.GetNearList().size());
         RenderTextures(true);
     }
