@@ -517,6 +517,32 @@ SUITE(TerrainManagerTests)
         QueueOf(&camera).Clear();
     }
 
+    TEST_FIXTURE(TerrainManagerFixture, AfterCullingOutputReady_TakesOnlyTheTreeListsOwnNodes)
+    {
+        Terrain& terrain = MakeTerrain(2);
+        TreesAt({Vector2f(0.25f, 0.5f), Vector2f(0.75f, 0.5f)});
+        Camera& camera = CameraAbove(Vector3f(50.0f, 40.0f, 25.0f));
+        terrain.m_TreeDistance = 500.0f;
+        Cull(camera, ~0u);
+        CullResults results;
+        manager->CollectTreeRenderers(camera, results);
+        REQUIRE CHECK_EQUAL(2, results.treeCount);
+
+        // Indices beyond the nodes, a negative one and an empty list.
+        int indices[] = {0, 1, -3, 7, 1 << 20};
+        IndexList visible[kVisibleListCount];
+        visible[kTreeRenderers].indices = indices;
+        visible[kTreeRenderers].size = 5;
+        RendererCullData lists[kVisibleListCount];
+        lists[kTreeRenderers] = {results.treeBoundingBoxes.data(), results.treeSceneNodes.data(), results.treeCount};
+        TerrainManager::AfterCullingOutputReady(visible, lists);
+        lists[kTreeRenderers] = RendererCullData();
+        TerrainManager::AfterCullingOutputReady(visible, lists);
+        TerrainManager::AfterCullingOutputReady(nullptr, nullptr);
+        CHECK_EQUAL(2u, results.treeSceneNodes.size());
+        QueueOf(&camera).Clear();
+    }
+
     TEST_FIXTURE(TerrainManagerFixture, CollectLODGroupManagers_PutsEachTreeRendererManagerAtItsID)
     {
         Terrain& terrain = MakeTerrain(2);
