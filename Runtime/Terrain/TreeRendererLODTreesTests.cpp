@@ -96,7 +96,8 @@ namespace
             DestroyObjectHighLevel(root, true);
             for (Norvo::Material* material : materials)
                 DestroySingleObject(material);
-            DestroySingleObject(asset);
+            if (asset != nullptr)
+                DestroySingleObject(asset);
         }
 
         Norvo::Material* WindMaterial(float windQuality)
@@ -394,6 +395,35 @@ SUITE(TreeRendererLODTreesTests)
         WillRenderAll();
         trees.reset();
         CHECK_EQUAL(before, winds.GetLocalWindCount());
+        DestroyObjectHighLevel(&viewer);
+    }
+
+    TEST_FIXTURE(LODTreeFixture, AssetPointers_ALostBillboardOrWindAssetIsDroppedAtTheNextRender)
+    {
+        BillboardAsset* doomed = NewTestObject<BillboardAsset>(false);
+        doomed->SetWidth(2.0f);
+        doomed->SetHeight(4.0f);
+        doomed->SetMaterial(WindMaterial(1.0f));
+        billboard->SetBillboard(doomed);
+        Prototypes();
+        Tree(100, 100);
+        TreeRenderer& renderer = MakeRenderer();
+        BillboardTreeInstanceRenderer& far = static_cast<BillboardTreeInstanceRenderer&>(NodeRenderer(2));
+        REQUIRE CHECK(far.GetBillboardAsset() == doomed);
+        REQUIRE CHECK(LODTrees().data[0].windAsset == asset);
+
+        DestroySingleObject(doomed);
+        DestroySingleObject(asset);
+        asset = nullptr;
+        Norvo::GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+        dynamic_array<Light*> none(kMemTempAlloc);
+        renderer.Render(*static_cast<Camera*>(viewer.QueryComponentImplementation(Camera::kClassID)), none, 200, 50, 5, 50, 0);
+        CHECK(far.GetBillboardAsset() == nullptr);
+        CHECK(LODTrees().data[0].windAsset == nullptr);
+        // Nothing left to blow: no sheets, and nothing dereferenced.
+        WillRenderAll();
+        CHECK(NodeRenderer(0).GetCustomProperties() == nullptr);
+        CHECK(far.GetCustomProperties() == nullptr);
         DestroyObjectHighLevel(&viewer);
     }
 }
