@@ -43,6 +43,8 @@ struct PeerRecord
 {
     PeerState state;
     uint64_t guid;
+    // Our own connects do not take the slots kept for incoming ones.
+    bool incoming;
 };
 }
 
@@ -96,11 +98,11 @@ struct KitPeer::Impl
         ready.push_back(std::move(packet));
     }
 
-    unsigned WelcomedCount() const
+    unsigned WelcomedCount(bool onlyIncoming) const
     {
         unsigned count = 0;
         for (const auto& entry : records)
-            count += entry.second.state == PeerState::Welcomed ? 1 : 0;
+            count += entry.second.state == PeerState::Welcomed && (entry.second.incoming || !onlyIncoming) ? 1 : 0;
         return count;
     }
 
@@ -127,10 +129,10 @@ struct KitPeer::Impl
         if (pending == pendingPasswords.end())
         {
             // Someone connected to us: wait for the hello before telling anyone.
-            records[peer] = {PeerState::AwaitingHello, 0};
+            records[peer] = {PeerState::AwaitingHello, 0, true};
             return;
         }
-        records[peer] = {PeerState::Connecting, 0};
+        records[peer] = {PeerState::Connecting, 0, false};
         SendHandshake(peer, {kKitHello, ownGuid, pending->second});
         pendingPasswords.erase(pending);
     }
@@ -147,16 +149,16 @@ struct KitPeer::Impl
         {
             if (message.password != incomingPassword)
                 return Refuse(peer, record, ID_INVALID_PASSWORD);
-            if (WelcomedCount() >= maxIncoming)
+            if (WelcomedCount(true) >= maxIncoming)
                 return Refuse(peer, record, ID_NO_FREE_INCOMING_CONNECTIONS);
-            record = {PeerState::Welcomed, message.guid};
+            record = {PeerState::Welcomed, message.guid, true};
             SendHandshake(peer, {kKitWelcome, ownGuid, std::string()});
             Deliver(peer, ID_NEW_INCOMING_CONNECTION, message.guid);
             return;
         }
         if (message.kind == kKitWelcome && record.state == PeerState::Connecting)
         {
-            record = {PeerState::Welcomed, message.guid};
+            record = {PeerState::Welcomed, message.guid, false};
             Deliver(peer, ID_CONNECTION_REQUEST_ACCEPTED, message.guid);
             return;
         }
@@ -427,7 +429,7 @@ bool KitPeer::IsConnected(const SystemAddress& address) const
 
 unsigned KitPeer::GetConnectionCount() const
 {
-    return m_Impl->WelcomedCount();
+    return m_Impl->WelcomedCount(false);
 }
 
 SystemAddress KitPeer::GetInternalID() const

@@ -127,6 +127,31 @@ SUITE(LegacyNetKitPeerTests)
         }
     }
 
+    TEST(OwnConnects_DoNotTakeTheSlotsKeptForIncomingOnes)
+    {
+        // A server with one player slot also connected outward, as to a
+        // master server, still takes its one player.
+        ServerAndClient pair(1);
+        KitPeer service;
+        Received serviceSeen;
+        REQUIRE CHECK(service.Startup(2, 0));
+        service.SetMaximumIncomingConnections(2);
+        REQUIRE CHECK(pair.server.Connect("127.0.0.1", service.GetInternalID().port, ""));
+        REQUIRE CHECK(PumpUntil({{&pair.server, &pair.serverSeen}, {&service, &serviceSeen}},
+                                [&] { return pair.serverSeen.Find(ID_CONNECTION_REQUEST_ACCEPTED) != nullptr; }));
+        REQUIRE CHECK(pair.Join());
+        CHECK(pair.serverSeen.Find(ID_NO_FREE_INCOMING_CONNECTIONS) == nullptr);
+        CHECK_EQUAL(2u, pair.server.GetConnectionCount());
+        // The one slot is now taken.
+        KitPeer late;
+        Received lateSeen;
+        REQUIRE CHECK(late.Startup(1, 0));
+        REQUIRE CHECK(late.Connect("127.0.0.1", pair.port, ""));
+        CHECK(PumpUntil({{&pair.server, &pair.serverSeen}, {&late, &lateSeen}},
+                        [&] { return lateSeen.Find(ID_NO_FREE_INCOMING_CONNECTIONS) != nullptr; }));
+        service.Shutdown(0);
+    }
+
     TEST(Connect_ToASilentPortFailsAfterItsAttempts)
     {
         KitPeer silent;

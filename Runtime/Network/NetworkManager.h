@@ -65,6 +65,13 @@ public:
     void SetMinimumViewIDs(int count) { m_MinimumViewIDs = count; }
     int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
 
+    // 0 errors only, 1 information, 2 everything.
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    bool GetUseNat() const { return m_UseNat; }
+    void SetUseNat(bool useNat) { m_UseNat = useNat; }
+    int GetConnectionCount() const { return int(m_Players.size()); }
+
     int GetPeerType() const { return m_PeerType; }
     int GetPlayerID() const { return m_PlayerID; }
     const std::vector<PlayerTable>& GetPlayers() const { return m_Players; }
@@ -104,5 +111,7 @@ private:
     int m_MinimumViewIDs = 100;
     unsigned m_SendingEnabled = 0xFFFFFFFFu;
     bool m_PingConnectPending = false;
+    int m_DebugLevel = 0;
+    bool m_UseNat = false;
     double m_PingConnectStart = 0;
 };
