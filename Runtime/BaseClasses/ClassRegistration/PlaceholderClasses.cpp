@@ -28,7 +28,6 @@
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
