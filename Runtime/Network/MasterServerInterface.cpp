@@ -147,9 +147,7 @@ void MasterServerInterface::MainThreadCleanup()
 
 NetworkManager* MasterServerInterface::GetManager() const
 {
-    if (m_NetworkManagerOverride)
-        return m_NetworkManagerOverride;
-    return dynamic_cast<NetworkManager*>(GetManagerPtrFromContext(ManagerContext::kNetworkManager));
+    return m_NetworkManagerOverride ? m_NetworkManagerOverride : GetNetworkManagerPtr();
 }
 
 time_t MasterServerInterface::Now() const
@@ -218,7 +216,7 @@ void MasterServerInterface::ResetHostState()
 // The host's server port; a client has none to register.
 static int ServerPort(const NetworkManager& manager)
 {
-    return manager.GetPeerType() == NetworkManager::kServer ? manager.GetListenPort() : 0;
+    return manager.IsServer() ? manager.GetPort() : 0;
 }
 
 void MasterServerInterface::RegisterHost(const std::string& gameType, const std::string& gameName, const std::string& comment)
@@ -524,7 +522,7 @@ void MasterServerInterface::ProcessPacket(const Packet& packet)
         m_PendingQuery = false;
         break;
     case ID_CONNECTION_LOST:
-        if (manager && manager->GetPeerType() == NetworkManager::kServer)
+        if (manager && manager->IsServer())
         {
             NetworkInfo("Lost connection to master server, reconnecting and resending host info");
             ResetHostState();
@@ -641,10 +639,15 @@ void MasterServerInterface::ProcessRedirect(const Packet& packet)
         return;
     }
     const SystemAddress oldMasterServer = m_MasterServerID;
+    NetworkManager* manager = GetManager();
+    if (manager)
+    {
+        manager->SwapFacilitatorID(facilitator);
+        manager->SetOldMasterServerAddress(oldMasterServer);
+    }
     m_MasterServerID = masterServer;
     ResetHostState();
-    NetworkManager* manager = GetManager();
-    if (manager && manager->GetPeerType() == NetworkManager::kServer)
+    if (manager && manager->IsServer())
     {
         if (KitPeer* peer = manager->GetPeer())
             peer->CloseConnection(oldMasterServer, true);

@@ -151,6 +151,9 @@ struct MasterServerFixture : TestFixtureBase
     {
         client = NewTestObject<MasterServerInterface>(true);
         client->SetNetworkManager(&server);
+        // The manager's frame hands the client what comes from the master server.
+        server.SetMasterServerLink(client);
+        server.SetEngineMessageSink([](const char*, const int*) {});
         client->SetClock([this] { return now; });
         client->SetEngineMessageSink([this](const char* name, int argument) { messages.emplace_back(name, argument); });
         client->SetMasterServerAddress(master.Address());
@@ -160,22 +163,6 @@ struct MasterServerFixture : TestFixtureBase
         REQUIRE CHECK(master.started);
         REQUIRE CHECK_EQUAL(0, server.InitializeServer(8, 0, false));
     }
-    // What the network manager's frame does with its peer's packets: those
-    // from the master server go to the client's handler.
-    void RouteServerPackets()
-    {
-        KitPeer* peer = server.GetPeer();
-        while (peer)
-        {
-            std::unique_ptr<Packet> packet = peer->Receive();
-            if (!packet)
-                break;
-            if (client->IsMasterServerAddress(packet->systemAddress))
-                client->ProcessPacket(*packet);
-            else
-                server.ProcessPacket(*packet);
-        }
-    }
     bool Pump(const std::function<bool()>& done, unsigned timeoutMs = 5000)
     {
         const uint64_t end = GetTime() + timeoutMs;
@@ -184,7 +171,7 @@ struct MasterServerFixture : TestFixtureBase
             master.Pump();
             for (MasterServerStandIn* other : others)
                 other->Pump();
-            RouteServerPackets();
+            server.NetworkUpdate();
             client->NetworkUpdate();
             if (done())
                 return true;
@@ -649,6 +636,23 @@ SUITE(MasterServerInterface)
         CHECK_EQUAL("Track one", CellNamed(second.updates[0], "Game name")->bytes);
         CHECK(Pump([&] { return !master.peer.IsConnected(serverOnMaster); }));
         CHECK_EQUAL(1u, master.updates.size());
+        // The network manager follows to the new facilitator.
+        CHECK(server.GetFacilitatorAddress(false) == Loopback(50005));
+    }
+
+    TEST_FIXTURE(MasterServerFixture, TheManagersDisconnect_UnregistersTheHostAndStopsTheQueryPeer)
+    {
+        StartServer();
+        master.identifierToSend = 9;
+        REQUIRE CHECK(Register());
+        client->QueryHostList("norvo-race");
+        REQUIRE CHECK(Pump([&] { return client->GetHostIdentifier() == 9 && Sent("OnMasterServerEvent", 4); }));
+        server.Disconnect(200, true);
+        REQUIRE CHECK(Pump([&] { return !master.removals.empty(); }));
+        CHECK_EQUAL(9u, master.removals[0].rowId);
+        CHECK_EQUAL("norvo-race", master.removals[0].table);
+        CHECK(!client->IsRegistered());
+        CHECK(!client->IsClientPeerActive());
     }
 
     TEST_FIXTURE(MasterServerFixture, ARedirectedQuery_IsAskedAgainAtTheNewMasterServer)
