@@ -399,8 +399,16 @@ void KitPeer::Shutdown(unsigned blockMs)
 {
     if (m_Impl->host == nullptr)
         return;
+    // With time to wait, what is still queued goes out before the notice:
+    // ENet's plain disconnect drops it, and the other side drops anything
+    // that arrives together with the notice.
     for (auto& entry : m_Impl->records)
-        enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    {
+        if (blockMs > 0)
+            enet_peer_disconnect_later(entry.first, ID_DISCONNECTION_NOTIFICATION);
+        else
+            enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    }
     enet_host_flush(m_Impl->host);
     const uint64_t end = GetTime() + blockMs;
     ENetEvent event;
@@ -409,6 +417,11 @@ void KitPeer::Shutdown(unsigned blockMs)
         if (enet_host_service(m_Impl->host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
     }
+    // A peer that never acknowledged in time still gets the notice.
+    for (auto& entry : m_Impl->records)
+        if (entry.first->state == ENET_PEER_STATE_DISCONNECT_LATER)
+            enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    enet_host_flush(m_Impl->host);
     enet_host_destroy(m_Impl->host);
     m_Impl->host = nullptr;
     m_Impl->records.clear();
@@ -427,7 +440,7 @@ void KitPeer::CloseConnection(const SystemAddress& address, bool notify)
     if (notify)
     {
         m_Impl->records[peer].state = PeerState::Closing;
-        enet_peer_disconnect(peer, ID_DISCONNECTION_NOTIFICATION);
+        enet_peer_disconnect_later(peer, ID_DISCONNECTION_NOTIFICATION);
         enet_host_flush(m_Impl->host);
     }
     else

@@ -4,9 +4,11 @@
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <enet/enet.h>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace legacynet;
@@ -124,6 +126,39 @@ SUITE(LegacyNetKitPeerTests)
             CHECK(pair.clientSeen.Find(ID_CONNECTION_REQUEST_ACCEPTED) == nullptr);
             CHECK(pair.serverSeen.Find(ID_NEW_INCOMING_CONNECTION) == nullptr);
             CHECK_EQUAL(0u, pair.server.GetConnectionCount());
+        }
+    }
+
+    TEST(Shutdown_WithTimeToWait_DeliversWhatWasSentJustBefore)
+    {
+        // As a host's last words to a service before it leaves; a closed
+        // connection likewise.
+        for (bool viaShutdown : {true, false})
+        {
+            ServerAndClient pair(8);
+            REQUIRE CHECK(pair.Join());
+            const SystemAddress serverAddress = pair.clientSeen.Find(ID_CONNECTION_REQUEST_ACCEPTED)->systemAddress;
+            const unsigned char last[] = {140, 7, 7};
+            REQUIRE CHECK(pair.client.Send(last, sizeof(last), RELIABLE_ORDERED, serverAddress, false));
+            if (viaShutdown)
+            {
+                // The other side runs meanwhile, as another process would.
+                std::atomic<bool> closed {false};
+                std::thread closing([&] {
+                    pair.client.Shutdown(1000);
+                    closed = true;
+                });
+                const bool noticed = PumpUntil({{&pair.server, &pair.serverSeen}},
+                                               [&] { return closed && pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; });
+                closing.join();
+                REQUIRE CHECK(noticed);
+            }
+            else
+            {
+                pair.client.CloseConnection(serverAddress, true);
+                REQUIRE CHECK(pair.Pump([&] { return pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; }));
+            }
+            CHECK(pair.serverSeen.Find(140) != nullptr);
         }
     }
 

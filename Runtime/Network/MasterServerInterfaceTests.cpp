@@ -10,9 +10,11 @@
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace legacynet;
@@ -647,8 +649,20 @@ SUITE(MasterServerInterface)
         REQUIRE CHECK(Register());
         client->QueryHostList("norvo-race");
         REQUIRE CHECK(Pump([&] { return client->GetHostIdentifier() == 9 && Sent("OnMasterServerEvent", 4); }));
-        server.Disconnect(200, true);
-        REQUIRE CHECK(Pump([&] { return !master.removals.empty(); }));
+        // The master server runs meanwhile, as another process would.
+        std::atomic<bool> done {false};
+        std::thread leaving([&] {
+            server.Disconnect(1000, true);
+            done = true;
+        });
+        const uint64_t end = GetTime() + 5000;
+        while (!(done && !master.removals.empty()) && GetTime() < end)
+        {
+            master.Pump();
+            Sleep(2);
+        }
+        leaving.join();
+        REQUIRE CHECK(!master.removals.empty());
         CHECK_EQUAL(9u, master.removals[0].rowId);
         CHECK_EQUAL("norvo-race", master.removals[0].table);
         CHECK(!client->IsRegistered());
