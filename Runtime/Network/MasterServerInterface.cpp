@@ -510,6 +510,8 @@ void MasterServerInterface::ProcessPacket(const Packet& packet)
         ErrorString("Failed to connect to master server at " + sender);
         SendEngineMessage(kMasterServerConnectionAttemptFailed, identifier);
         ResetHostState();
+        // Else every later query would wait for a connection that never comes.
+        m_PendingQuery = false;
         break;
     case ID_ALREADY_CONNECTED:
         NetworkError("Already connected to the master server, the server probably hasn't cleaned up because of an abrupt disconnection.");

@@ -547,6 +547,30 @@ SUITE(MasterServerInterface)
         }
     }
 
+    TEST_FIXTURE(MasterServerFixture, AFailedQueryConnection_LetsTheNextQueryTryAgain)
+    {
+        const uint16_t deadPort = master.port;
+        master.peer.Shutdown(0);
+        client->QueryHostList("norvo-race");
+        REQUIRE CHECK(client->IsQueryPending());
+        Packet failed;
+        failed.systemAddress = Loopback(deadPort);
+        failed.data = {ID_CONNECTION_ATTEMPT_FAILED};
+        client->ProcessPacket(failed);
+        CHECK(Sent("OnFailedToConnectToMasterServer", 15));
+        CHECK(!client->IsQueryPending());
+
+        // Once the master server is back the next query goes through.
+        MasterServerStandIn back(deadPort);
+        REQUIRE CHECK(back.started);
+        others.push_back(&back);
+        client->Disconnect();
+        now += 1;
+        client->QueryHostList("norvo-race");
+        REQUIRE CHECK(Pump([&] { return Sent("OnMasterServerEvent", 4); }));
+        CHECK_EQUAL(1u, back.queries.size());
+    }
+
     TEST_FIXTURE(MasterServerFixture, TextMessages_AreLoggedAndAnEmptyOneIsNot)
     {
         Packet packet;
