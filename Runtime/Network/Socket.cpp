@@ -78,9 +78,15 @@ int Socket::SetSocketOption(int level, int option, bool value)
 
 bool Socket::SetReuseAddress(bool reuse)
 {
-    if (CheckError(SetSocketOption(SOL_SOCKET, SO_REUSEADDR, reuse), "set reusable addr failed"))
+    return SetReuseAddress(m_Handle, reuse);
+}
+
+bool Socket::SetReuseAddress(int handle, bool reuse)
+{
+    const int value = reuse ? 1 : 0;
+    if (CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &value, sizeof(value)), "set reusable addr failed"))
         return false;
-    return !CheckError(SetSocketOption(SOL_SOCKET, SO_REUSEPORT, reuse), "set reusable port failed");
+    return !CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEPORT, &value, sizeof(value)), "set reusable port failed");
 }
 
 int Socket::Send(const void* data, size_t length, SendUserData* userData)
@@ -99,40 +105,39 @@ int Socket::Recv(void* data, size_t length, RecvUserData* userData)
     return int(recvfrom(m_Handle, data, length, flags, nullptr, nullptr));
 }
 
-namespace
+// poll rather than select, so handles beyond select's limit wait too; an
+// interrupted wait resumes with the time that is left.
+bool Socket::WaitForHandle(int handle, bool forWriting, long milliseconds)
 {
-    // poll rather than select, so handles beyond select's limit wait too; an
-    // interrupted wait resumes with the time that is left.
-    bool WaitFor(int handle, short events, long milliseconds)
+    if (handle < 0)
+        return false;
+    const short events = forWriting ? POLLOUT : POLLIN;
+    const short ready = forWriting ? POLLOUT : short(POLLIN | POLLHUP | POLLERR);
+    auto start = std::chrono::steady_clock::now();
+    long left = milliseconds;
+    for (;;)
     {
-        if (handle < 0)
+        pollfd entry = {handle, events, 0};
+        int result = poll(&entry, 1, int(left < 0 ? 0 : left));
+        if (result > 0)
+            return (entry.revents & ready) != 0;
+        if (result == 0 || errno != EINTR)
             return false;
-        auto start = std::chrono::steady_clock::now();
-        long left = milliseconds;
-        for (;;)
-        {
-            pollfd entry = {handle, events, 0};
-            int result = poll(&entry, 1, int(left < 0 ? 0 : left));
-            if (result > 0)
-                return (entry.revents & events) != 0;
-            if (result == 0 || errno != EINTR)
-                return false;
-            long elapsed = long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-            left = milliseconds - elapsed;
-            if (left < 0)
-                left = 0;
-        }
+        long elapsed = long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        left = milliseconds - elapsed;
+        if (left < 0)
+            left = 0;
     }
 }
 
 bool Socket::WaitForAvailableSendBuffer(long milliseconds)
 {
-    return WaitFor(m_Handle, POLLOUT, milliseconds);
+    return WaitForHandle(m_Handle, true, milliseconds);
 }
 
 bool Socket::WaitForAvailableRecvData(long milliseconds)
 {
-    return WaitFor(m_Handle, POLLIN, milliseconds);
+    return WaitForHandle(m_Handle, false, milliseconds);
 }
 
 bool Socket::WouldBlockError()

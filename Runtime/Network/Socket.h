@@ -37,12 +37,17 @@ public:
     int SetSocketOption(int level, int option, void* value, size_t length);
     int SetSocketOption(int level, int option, bool value);
     bool SetReuseAddress(bool reuse);
+    // SO_REUSEADDR, then SO_REUSEPORT; logs the first that fails.
+    static bool SetReuseAddress(int handle, bool reuse);
 
     int Send(const void* data, size_t length, SendUserData* userData = nullptr);
     int Recv(void* data, size_t length, RecvUserData* userData = nullptr);
 
     bool WaitForAvailableSendBuffer(long milliseconds);
     bool WaitForAvailableRecvData(long milliseconds);
+    // True when the handle is ready within the time; a wait to read also ends
+    // on hang-up or error, so the next receive sees the closed peer.
+    static bool WaitForHandle(int handle, bool forWriting, long milliseconds);
 
     static bool WouldBlockError();
     static bool InterruptedError();

@@ -75,9 +75,7 @@ void EllipsoidParticleEmitter::SetupParticle(Particle& particle, const Vector3f&
 
     particle.velocity = velocityOffset;
     particle.velocity += rotation.MultiplyVector3(RandomPointInScaledBall(rand, m_Settings.rndVelocity));
-    particle.rotation = m_Settings.rndRotation ? RangedRandom(rand, 0.0F, 6.2831855F) : 0.0F;
-    particle.angularVelocity = LegacyDegreesToRadians(
-        m_Settings.angularVelocity + RangedRandom(rand, -m_Settings.rndAngularVelocity, m_Settings.rndAngularVelocity));
+    InitParticleSpin(rand, particle, m_Settings);
 
     // Around the y axis, the (x, 0, -y) direction, and outward.
     const Vector3f& tangent = m_Settings.tangentVelocity;
@@ -85,8 +83,7 @@ void EllipsoidParticleEmitter::SetupParticle(Particle& particle, const Vector3f&
     particle.velocity += rotation.MultiplyVector3(NormalizedOrZero(Vector3f(offset.x, 0.0F, -offset.y)) * tangent.y);
     particle.velocity += rotation.MultiplyVector3(NormalizedOrZero(offset) * tangent.z);
 
-    particle.color = ColorRGBA32(255, 255, 255, 255);
-    particle.size = RangedRandom(rand, m_Settings.minSize, m_Settings.maxSize);
+    InitParticleColorAndSize(rand, particle, m_Settings);
 }
 
 template<class TransferFunction>

@@ -301,11 +301,8 @@ void MeshParticleEmitter::SetupParticleAt(Particle& particle, const Frame& frame
     const float normalSpeed = RangedRandom(rand, m_MinNormalVelocity, m_MaxNormalVelocity);
     particle.velocity = frame.velocityOffset + normal * normalSpeed;
     particle.velocity += frame.rotation.MultiplyVector3(RandomPointInScaledBall(rand, m_Settings.rndVelocity));
-    particle.rotation = m_Settings.rndRotation ? RangedRandom(rand, 0.0F, 6.2831855F) : 0.0F;
-    particle.angularVelocity = LegacyDegreesToRadians(
-        m_Settings.angularVelocity + RangedRandom(rand, -m_Settings.rndAngularVelocity, m_Settings.rndAngularVelocity));
-    particle.color = ColorRGBA32(255, 255, 255, 255);
-    particle.size = RangedRandom(rand, m_Settings.minSize, m_Settings.maxSize);
+    InitParticleSpin(rand, particle, m_Settings);
+    InitParticleColorAndSize(rand, particle, m_Settings);
 }
 
 template<class TransferFunction>

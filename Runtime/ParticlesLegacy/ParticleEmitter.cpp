@@ -280,6 +280,19 @@ void ParticleEmitter::InitParticleEnergy(Rand& rand, Particle& particle, float d
     particle.energy = deltaTime + particle.startEnergy + 0.001F;
 }
 
+void ParticleEmitter::InitParticleSpin(Rand& rand, Particle& particle, const ParticleEmitterSettings& settings)
+{
+    particle.rotation = settings.rndRotation ? RangedRandom(rand, 0.0F, 6.2831855F) : 0.0F;
+    particle.angularVelocity =
+        LegacyDegreesToRadians(settings.angularVelocity + RangedRandom(rand, -settings.rndAngularVelocity, settings.rndAngularVelocity));
+}
+
+void ParticleEmitter::InitParticleColorAndSize(Rand& rand, Particle& particle, const ParticleEmitterSettings& settings)
+{
+    particle.color = ColorRGBA32(255, 255, 255, 255);
+    particle.size = RangedRandom(rand, settings.minSize, settings.maxSize);
+}
+
 void ParticleEmitter::Emit(const Vector3f& position, const Vector3f& velocity, float size, float energy,
                            const ColorRGBA32& color, float rotation, float angularVelocity)
 {

@@ -98,6 +98,9 @@ protected:
 
     void CalcOffsets(Vector3f* velocityOffset, Matrix3x3f* localRotation, float invDeltaTime);
     static void InitParticleEnergy(Rand& rand, Particle& particle, float deltaTime, const ParticleEmitterSettings& settings);
+    // The shapes share these draws; their order keeps emission repeatable.
+    static void InitParticleSpin(Rand& rand, Particle& particle, const ParticleEmitterSettings& settings);
+    static void InitParticleColorAndSize(Rand& rand, Particle& particle, const ParticleEmitterSettings& settings);
     bool HasActiveGameObject() const;
     // The transform's world position, or zero while simulating locally.
     Vector3f CurrentEmitterPosition() const;

@@ -2,6 +2,7 @@
 // What the client device tells the frame debugger while it queues commands.
 // The frame debugger sits above the device and installs itself; while it is
 // off (or outside the game's rendering) the device only tests the two flags.
+#include "Runtime/GfxDevice/FrameDebuggerEventType.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 
 #include <cstddef>

@@ -627,21 +627,15 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
         if (params[stage]->GetStatus() != GpuProgramParameters::kStatusReady)
             params[stage]->MakeReady();
     }
-    if (FrameDebuggerRecording* frameDebugger = ActiveFrameDebuggerRecording())
+    // The frame debugger sees each stage's values as they are packed for the device.
+    FrameDebuggerRecording* const frameDebugger = ActiveFrameDebuggerRecording();
+    if (frameDebugger != nullptr)
     {
         // The variant's keywords are those of its vertex program.
         if (programs != nullptr && programs[kShaderVertex] != nullptr)
             frameDebugger->SetNextShaderKeywords(programs[kShaderVertex]->GetKeywords());
         // The vertex stage starts each capture, even when the pass has none.
         frameDebugger->SetNextShaderProps(kShaderVertex, nullptr, nullptr, 0);
-        for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        {
-            if (params[stage] == nullptr)
-                continue;
-            dynamic_array<uint8_t> values;
-            params[stage]->PrepareValues(localProps, globalProps, values);
-            frameDebugger->SetNextShaderProps(ShaderType(stage), params[stage], values.data(), values.size());
-        }
     }
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
@@ -664,6 +658,8 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
                 continue;
             params[stage]->PrepareValues(localProps, globalProps, packed[stage]);
             buffers[stage] = packed[stage].data();
+            if (frameDebugger != nullptr)
+                frameDebugger->SetNextShaderProps(ShaderType(stage), params[stage], packed[stage].data(), packed[stage].size());
         }
         static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(
             gpuPrograms, const_cast<const GpuProgramParameters**>(params), buffers);
@@ -701,6 +697,8 @@ void GfxDeviceClient::SetShadersMainThread(Prismal::SubProgram** programs, const
                                      recording ? &m_RecordingContext->patches : nullptr, &missingTexture);
         if (recording && missingTexture)
             m_RecordingContext->notReusable = true;
+        if (frameDebugger != nullptr)
+            frameDebugger->SetNextShaderProps(ShaderType(stage), params[stage], m_ParameterBuffer.data(), m_ParameterBuffer.size());
         if (recording)
         {
             DisplayListFrameDebuggerState& shown = m_RecordingContext->frameDebugger;
@@ -818,7 +816,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
         vertexCount += int(drawRanges[i].vertexCount);
         indexCount += int(drawRanges[i].indexCount);
     }
-    const int eventType = drawRangeCount > 1 ? 12 : 14;
+    const int eventType = drawRangeCount > 1 ? FrameDebugger::kFrameEventDrawMeshRanges : FrameDebugger::kFrameEventDrawMesh;
     if (!FrameDebuggerAllowsEvent(eventType, vertexCount, indexCount))
         return;
     if (!m_Threaded || !m_Serialize)
@@ -896,7 +894,7 @@ bool GfxDeviceClient::SendDynamicChunk(uint32_t stride, uint32_t vertexCount, ui
 void GfxDeviceClient::SendDynamicChunkDraw(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
                                            VertexDeclaration* declaration, const DynamicVBO::DrawParams* params)
 {
-    if (!FrameDebuggerAllowsEvent(15, params != nullptr ? int(params->vertexCount) : 0, params != nullptr ? int(params->indexCount) : 0))
+    if (!FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventDynamicGeometry, params != nullptr ? int(params->vertexCount) : 0, params != nullptr ? int(params->indexCount) : 0))
         return;
     gfxcmd::DynamicChunkDraw args{channels, channelMask, declaration, handle, DynamicVBO::DrawParams(), uint8_t(params != nullptr)};
     if (params != nullptr)
@@ -1255,7 +1253,7 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
 {
-    if (!FrameDebuggerAllowsEvent(16, 0, 0))
+    if (!FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventImmediate, 0, 0))
     {
         m_ImmediateDropped = true;
         return;
@@ -1454,7 +1452,7 @@ void GfxDeviceClient::EndProfileEvent()
 
 void GfxDeviceClient::InsertCustomMarker(int eventId)
 {
-    if (!FrameDebuggerAllowsEvent(20, 0, 0))
+    if (!FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventPluginEvent, 0, 0))
         return;
     if (m_Serialize)
         WriteCommand(kGfxCmd_InsertCustomMarker, int32_t(eventId));

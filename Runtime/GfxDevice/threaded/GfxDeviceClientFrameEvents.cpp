@@ -6,44 +6,44 @@
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSurfaceHandle dstHandle)
 {
-    if (FrameDebuggerAllowsEvent(9, 0, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventResolveColor, 0, 0))
         CallRealDevice([&](GfxDevice& real) { real.ResolveColorSurface(srcHandle, dstHandle); });
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
 {
-    if (FrameDebuggerAllowsEvent(10, 0, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventResolveDepth, 0, 0))
         CallRealDevice([&](GfxDevice& real) { real.ResolveDepthIntoTexture(colorHandle, depthHandle); });
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height)
 {
-    if (FrameDebuggerAllowsEvent(11, 0, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventGrabIntoRT, 0, 0))
         CallRealDevice([&](GfxDevice& real) { real.GrabIntoRenderTexture(color, depth, x, y, width, height); });
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, uint32_t threadGroupsX, uint32_t threadGroupsY,
                                              uint32_t threadGroupsZ)
 {
-    if (FrameDebuggerAllowsEvent(19, 0, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventComputeDispatch, 0, 0))
         CallRealDevice([&](GfxDevice& real) { real.DispatchComputeProgram(program, threadGroupsX, threadGroupsY, threadGroupsZ); });
 }
 
 void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
-    if (FrameDebuggerAllowsEvent(18, vertexCount, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventDrawProcedural, vertexCount, 0))
         CallRealDevice([&](GfxDevice& real) { real.DrawNullGeometry(topology, vertexCount, instanceCount); });
 }
 
 void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferHandle, uint32_t bufferOffset)
 {
-    if (FrameDebuggerAllowsEvent(18, 0, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventDrawProcedural, 0, 0))
         CallRealDevice([&](GfxDevice& real) { real.DrawNullGeometryIndirect(topology, bufferHandle, bufferOffset); });
 }
 
 void GfxDeviceClient::InsertCustomMarkerCallback(void (*callback)(int), int eventId)
 {
-    if (FrameDebuggerAllowsEvent(20, 0, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventPluginEvent, 0, 0))
         CallRealDevice([&](GfxDevice& real) { real.InsertCustomMarkerCallback(callback, eventId); });
 }
 
@@ -51,7 +51,7 @@ void GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& shaderChannels,
                                            VertexDeclaration* vertexDecl, size_t maxVertices, size_t maxIndices,
                                            GfxPrimitiveType topology)
 {
-    if (FrameDebuggerAllowsEvent(13, 0, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventDynamicBatch, 0, 0))
         CallRealDevice([&](GfxDevice& real) { real.BeginDynamicBatching(shaderChannels, channelMask, stride, vertexDecl, maxVertices, maxIndices, topology); });
 }
 
@@ -76,7 +76,7 @@ void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& sourceMesh, GfxBuffer*
     // The selected event's skinning is the last the frame shows.
     if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording())
         lastThisFrame = lastThisFrame || recording->WillNextEventBeLast();
-    if (FrameDebuggerAllowsEvent(17, vertexCount, 0))
+    if (FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventGPUSkinning, vertexCount, 0))
         CallRealDevice([&](GfxDevice& real) {
             real.SkinOnGPU(sourceMesh, skinBuffer, poseBuffer, destBuffer, vertexCount, bonesPerVertex, channelMask, lastThisFrame);
         });

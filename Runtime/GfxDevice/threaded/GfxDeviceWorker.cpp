@@ -823,11 +823,13 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             gfxcmd::ProfileControl a;
             if (!ReadInto(stream, a))
                 return kCommandUnreadable;
-            if (a.control == kProfilerRenderBeginFrame)
+            // The profiler's render-thread commands travel in the control field.
+            const ProfilerRenderThreadCommand command = ProfilerRenderThreadCommand(int(a.control));
+            if (command == kProfilerRenderBeginFrame)
                 profiler_begin_frame_separate_thread(ProfilerMode(a.param));
-            else if (a.control == kProfilerRenderEndFrame)
+            else if (command == kProfilerRenderEndFrame)
                 profiler_end_frame_separate_thread(int(a.param));
-            else if (a.control == kProfilerRenderSetActive)
+            else if (command == kProfilerRenderSetActive)
                 profiler_set_active_separate_thread(a.param != 0);
             return kCommandRun;
         }

@@ -173,7 +173,7 @@ bool BufferedSocketStream::SendAll(const void* data, uint32_t size, long timeout
     {
         if (!m_Connected.load() || m_ArtificiallyConnected.load())
             return false;
-        if (timeoutMs > 0 && !streamsocket::WaitForSocket(m_Handle, true, timeoutMs))
+        if (timeoutMs > 0 && !Socket::WaitForHandle(m_Handle, true, timeoutMs))
             return false;
         const int sent = Send(bytes, size);
         if (sent > 0)
@@ -199,7 +199,7 @@ bool BufferedSocketStream::RecvAll(void* buffer, uint32_t size, long timeoutMs)
     {
         if (!IsConnected())
             return false;
-        if (timeoutMs > 0 && m_RecvBuffer.GetUsed() == 0 && !streamsocket::WaitForSocket(m_Handle, false, timeoutMs))
+        if (timeoutMs > 0 && m_RecvBuffer.GetUsed() == 0 && !Socket::WaitForHandle(m_Handle, false, timeoutMs))
             return false;
         const int received = Recv(bytes, size);
         if (received == 0)

@@ -11,7 +11,7 @@ MulticastSocket::MulticastSocket() : m_Handle(socket(AF_INET, SOCK_DGRAM, IPPROT
     std::memset(&m_Group, 0, sizeof(m_Group));
     if (Socket::CheckError(m_Handle, "unable to create socket"))
         return;
-    streamsocket::SetReuseAddress(m_Handle);
+    Socket::SetReuseAddress(m_Handle, true);
 }
 
 MulticastSocket::~MulticastSocket()
@@ -83,4 +83,4 @@ int MulticastSocket::Send(const void* data, size_t size)
 
 int MulticastSocket::Recv(void* buffer, size_t size) { return int(recv(m_Handle, buffer, size, 0)); }
 
-bool MulticastSocket::WaitForAvailableRecvData(long ms) { return streamsocket::WaitForSocket(m_Handle, false, ms); }
+bool MulticastSocket::WaitForAvailableRecvData(long ms) { return Socket::WaitForHandle(m_Handle, false, ms); }

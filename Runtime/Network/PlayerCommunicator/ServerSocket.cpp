@@ -13,7 +13,7 @@ ServerSocket::ServerSocket() : m_Handle(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP
 {
     if (Socket::CheckError(m_Handle, "unable to create socket"))
         return;
-    streamsocket::SetReuseAddress(m_Handle);
+    Socket::SetReuseAddress(m_Handle, true);
 }
 
 ServerSocket::~ServerSocket()

@@ -33,7 +33,7 @@ SUITE(ServerSocketTests)
         int handle = -1;
         for (int attempt = 0; attempt < 200 && handle < 0; ++attempt)
         {
-            streamsocket::WaitForSocket(server.GetHandle(), false, 10);
+            Socket::WaitForHandle(server.GetHandle(), false, 10);
             handle = server.Accept();
         }
         CHECK(handle >= 0);

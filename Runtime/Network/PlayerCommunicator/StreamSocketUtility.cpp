@@ -15,52 +15,13 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace
-{
-    long MillisecondsSince(const timespec& start)
-    {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return long((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
-    }
-}
-
 namespace streamsocket
 {
     uint64_t MonotonicNanoseconds() { return TimeToNanoseconds(GetHighResolutionTicks()); }
 
-    bool WaitForSocket(int handle, bool forWriting, long ms)
-    {
-        if (handle < 0)
-            return false;
-        timespec start;
-        clock_gettime(CLOCK_MONOTONIC, &start);
-        long remaining = ms < 0 ? 0 : ms;
-        for (;;)
-        {
-            pollfd entry = {handle, short(forWriting ? POLLOUT : POLLIN), 0};
-            const int result = poll(&entry, 1, int(remaining));
-            if (result >= 0)
-                return result == 1 && (entry.revents & (forWriting ? POLLOUT : POLLIN | POLLHUP | POLLERR)) != 0;
-            if (errno != EINTR)
-                return false;
-            remaining = ms - MillisecondsSince(start);
-            if (remaining < 0)
-                remaining = 0;
-        }
-    }
-
-
     // No SO_NOSIGPIPE here: every send asks for no signal instead.
     ssize_t Send(int handle, const void* data, size_t size) { return send(handle, data, size, MSG_NOSIGNAL); }
     ssize_t Recv(int handle, void* buffer, size_t size) { return recv(handle, buffer, size, 0); }
-
-    bool SetReuseAddress(int handle)
-    {
-        const int on = 1;
-        return !Socket::CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)), "set reusable addr failed") &&
-               !Socket::CheckError(setsockopt(handle, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)), "set reusable port failed");
-    }
 
     int ComputeIdentifier(const sockaddr* address)
     {

@@ -1,7 +1,6 @@
 #pragma once
-// Handle-level TCP helpers of the host link: waits bounded by a time-out
-// (poll, so any handle number works), sends that raise no SIGPIPE, and a
-// connect with a time-out. Errors and the blocking mode go through Socket's
+// Handle-level TCP helpers of the host link: sends that raise no SIGPIPE and
+// a connect with a time-out (waits and address reuse are Socket's). Errors and the blocking mode go through Socket's
 // helpers, logged as "Socket: <what>, error: <text>(<errno>)".
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +10,8 @@ struct sockaddr;
 
 namespace streamsocket
 {
-    // True when the handle is ready within ms milliseconds; an interrupted
-    // wait goes on with the time that is left.
-    bool WaitForSocket(int handle, bool forWriting, long ms);
     ssize_t Send(int handle, const void* data, size_t size);
     ssize_t Recv(int handle, void* buffer, size_t size);
-    // SO_REUSEADDR, then SO_REUSEPORT; logs the first that fails.
-    bool SetReuseAddress(int handle);
 
     // A non-blocking connect on an IPv4 stream socket, waited for up to
     // timeoutMs (-1: not waited for). The handle, non-blocking, or -1.

@@ -1,5 +1,6 @@
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Network/Socket.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ void* ThreadedSocketStream::ReaderLoop(void* data)
             stream.WaitForRecvSpace(kThreadWaitMs);
             continue;
         }
-        if (streamsocket::WaitForSocket(stream.GetHandle(), false, kThreadWaitMs))
+        if (Socket::WaitForHandle(stream.GetHandle(), false, kThreadWaitMs))
             stream.FillRecvbuffer();
     }
     return nullptr;
@@ -48,7 +49,7 @@ void* ThreadedSocketStream::WriterLoop(void* data)
             stream.WaitForSendData(kThreadWaitMs);
             continue;
         }
-        if (streamsocket::WaitForSocket(stream.GetHandle(), true, kThreadWaitMs))
+        if (Socket::WaitForHandle(stream.GetHandle(), true, kThreadWaitMs))
             stream.FlushSendbuffer();
     }
     return nullptr;

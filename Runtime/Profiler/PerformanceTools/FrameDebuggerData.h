@@ -3,6 +3,7 @@
 // captured state of the selected event, the snapshot of the last finished
 // frame and what the host chose to see. One global instance, main thread.
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/FrameDebuggerEventType.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
@@ -14,24 +15,6 @@
 
 namespace FrameDebugger
 {
-    // 0..7 clears (the clear flags), then the other kinds of recorded work.
-    enum FrameEventType : int32_t
-    {
-        kFrameEventClearNone = 0,
-        kFrameEventResolveColor = 9,
-        kFrameEventResolveDepth = 10,
-        kFrameEventGrabIntoRT = 11,
-        kFrameEventDrawMeshRanges = 12,
-        kFrameEventDynamicBatch = 13,
-        kFrameEventDrawMesh = 14,
-        kFrameEventDynamicGeometry = 15,
-        kFrameEventImmediate = 16,
-        kFrameEventGPUSkinning = 17,
-        kFrameEventDrawProcedural = 18,
-        kFrameEventComputeDispatch = 19,
-        kFrameEventPluginEvent = 20
-    };
-
     struct FrameDebuggerEvent
     {
         std::string name;
