@@ -196,6 +196,13 @@ struct MasterServerFixture : TestFixtureBase
                 return true;
         return false;
     }
+    // The master server leaves; the client hears its notice.
+    bool StopMasterServer()
+    {
+        master.peer.Shutdown(200);
+        return Pump([&] { return Find("OnDisconnectedFromMasterServer") != nullptr; }) &&
+               Find("OnDisconnectedFromMasterServer")->second == 19;
+    }
     bool Register()
     {
         client->RegisterHost("norvo-race", "Track one", "night");
@@ -593,9 +600,7 @@ SUITE(MasterServerInterface)
         client->QueryHostList("norvo-race");
         REQUIRE CHECK(Pump([&] { return Sent("OnMasterServerEvent", 4); }));
         const uint16_t port = master.port;
-        master.peer.Shutdown(200);
-        REQUIRE CHECK(Pump([&] { return Find("OnDisconnectedFromMasterServer") != nullptr; }));
-        CHECK_EQUAL(19, Find("OnDisconnectedFromMasterServer")->second);
+        REQUIRE CHECK(StopMasterServer());
 
         MasterServerStandIn restarted(port);
         REQUIRE CHECK(restarted.started);
@@ -614,9 +619,7 @@ SUITE(MasterServerInterface)
         StartServer();
         REQUIRE CHECK(Register());
         const uint16_t port = master.port;
-        master.peer.Shutdown(200);
-        REQUIRE CHECK(Pump([&] { return Find("OnDisconnectedFromMasterServer") != nullptr; }));
-        CHECK_EQUAL(19, Find("OnDisconnectedFromMasterServer")->second);
+        REQUIRE CHECK(StopMasterServer());
 
         MasterServerStandIn restarted(port);
         REQUIRE CHECK(restarted.started);
