@@ -52,11 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         manager->InitializeServer(4, 0, false);
         return manager;
     }();
+    // A server behind a relay proxy at the packets' sender.
+    static NetworkManager* proxied = [] {
+        NetworkManager* manager = new NetworkManager();
+        legacynet::SystemAddress proxy;
+        proxy.SetFromText("127.0.0.1", 40000);
+        manager->SetUseProxy(true);
+        manager->SetProxyAddress(proxy);
+        manager->InitializeServer(4, 0, false);
+        return manager;
+    }();
     static NetworkManager idle;
     legacynet::Packet packet;
     packet.systemAddress.SetFromText("127.0.0.1", 40000);
     packet.data.assign(data, data + size);
     server->ProcessPacket(packet);
+    proxied->ProcessPacket(packet);
     idle.ProcessPacket(packet);
 
     legacynet::KitQueryRequest query;

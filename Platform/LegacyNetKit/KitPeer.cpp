@@ -38,7 +38,8 @@ ENetAddress ToEnetAddress(const SystemAddress& address)
     return result;
 }
 
-enum class PeerState { Connecting, AwaitingHello, Welcomed, Closing };
+// Leaving: a welcomed peer we are closing, reported once it is gone.
+enum class PeerState { Connecting, AwaitingHello, Welcomed, Leaving, Closing };
 
 struct PeerRecord
 {
@@ -256,7 +257,9 @@ struct KitPeer::Impl
         }
         const PeerRecord record = found->second;
         records.erase(found);
-        if (record.state == PeerState::Welcomed)
+        if (record.state == PeerState::Leaving)
+            Deliver(peer, ID_DISCONNECTION_NOTIFICATION, record.guid);
+        else if (record.state == PeerState::Welcomed)
             Deliver(peer, data == ID_DISCONNECTION_NOTIFICATION ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST, record.guid);
         else if (record.state == PeerState::Connecting)
         {
@@ -437,14 +440,19 @@ void KitPeer::CloseConnection(const SystemAddress& address, bool notify)
     ENetPeer* peer = m_Impl->FindPeer(address);
     if (peer == nullptr)
         return;
+    PeerRecord& record = m_Impl->records[peer];
+    const bool welcomed = record.state == PeerState::Welcomed;
     if (notify)
     {
-        m_Impl->records[peer].state = PeerState::Closing;
+        // Our side hears of the close too, so its player table lets go.
+        record.state = welcomed ? PeerState::Leaving : PeerState::Closing;
         enet_peer_disconnect_later(peer, ID_DISCONNECTION_NOTIFICATION);
         enet_host_flush(m_Impl->host);
     }
     else
     {
+        if (welcomed)
+            m_Impl->Deliver(peer, ID_DISCONNECTION_NOTIFICATION, record.guid);
         m_Impl->records.erase(peer);
         enet_peer_reset(peer);
     }

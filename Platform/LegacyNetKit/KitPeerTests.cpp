@@ -284,4 +284,57 @@ SUITE(LegacyNetKitPeerTests)
         REQUIRE CHECK(pair.client.Send(message, sizeof(message), RELIABLE_ORDERED, serverAddress, false));
         CHECK(pair.Pump([&] { return pair.serverSeen.Find(131) != nullptr; }));
     }
+
+    TEST(CloseConnection_ReportsTheCloseOnBothSides)
+    {
+        for (bool notify : {true, false})
+        {
+            ServerAndClient pair(8);
+            REQUIRE CHECK(pair.Join());
+            const SystemAddress client = pair.serverSeen.Find(ID_NEW_INCOMING_CONNECTION)->systemAddress;
+            pair.server.CloseConnection(client, notify);
+            CHECK(pair.Pump([&] { return pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; }));
+            CHECK(pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION)->systemAddress == client);
+            CHECK_EQUAL(0u, pair.server.GetConnectionCount());
+            if (notify)
+                CHECK(pair.Pump([&] { return pair.clientSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; }));
+        }
+    }
+
+    TEST(NetworkSimulator_DelaysDeliveryInOrderAndSwitchesOff)
+    {
+        ServerAndClient pair(8);
+        REQUIRE CHECK(pair.Join());
+        pair.client.ApplyNetworkSimulator(56000, 150, 0);
+        CHECK_EQUAL(56000.0, pair.client.GetNetworkSimulator().maxBitsPerSecond);
+        const SystemAddress client = pair.serverSeen.Find(ID_NEW_INCOMING_CONNECTION)->systemAddress;
+        const unsigned char first[] = {200, 1};
+        const unsigned char second[] = {200, 2};
+        const uint64_t sent = GetTime();
+        REQUIRE CHECK(pair.server.Send(first, 2, RELIABLE_ORDERED, client, false));
+        REQUIRE CHECK(pair.server.Send(second, 2, RELIABLE_ORDERED, client, false));
+        uint64_t arrived = 0;
+        REQUIRE CHECK(pair.Pump([&] {
+            size_t count = 0;
+            for (const auto& packet : pair.clientSeen.packets)
+                count += packet->data.size() == 2 && packet->data[0] == 200;
+            if (count == 2 && arrived == 0)
+                arrived = GetTime();
+            return count == 2;
+        }));
+        CHECK(arrived - sent >= 150);
+        std::vector<unsigned char> order;
+        for (const auto& packet : pair.clientSeen.packets)
+            if (packet->data.size() == 2 && packet->data[0] == 200)
+                order.push_back(packet->data[1]);
+        CHECK(order == std::vector<unsigned char>({1, 2}));
+
+        pair.client.ApplyNetworkSimulator(0, 0, 0);
+        CHECK_EQUAL(0u, pair.client.GetNetworkSimulator().minExtraPingMs);
+        pair.clientSeen.packets.clear();
+        const uint64_t again = GetTime();
+        REQUIRE CHECK(pair.server.Send(first, 2, RELIABLE_ORDERED, client, false));
+        REQUIRE CHECK(pair.Pump([&] { return pair.clientSeen.Find(200) != nullptr; }));
+        CHECK(GetTime() - again < 150);
+    }
 }

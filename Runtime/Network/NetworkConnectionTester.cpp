@@ -36,6 +36,11 @@ ConnectionTester::~ConnectionTester()
     m_Peer->Shutdown(0);
 }
 
+void ConnectionTester::SetConnectTimeout(unsigned attempts, unsigned intervalMs)
+{
+    m_Peer->SetConnectTimeout(attempts, intervalMs);
+}
+
 void ConnectionTester::SetAddress(const SystemAddress& address)
 {
     m_Address = address;

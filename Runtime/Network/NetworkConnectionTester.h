@@ -50,6 +50,8 @@ public:
     bool IsTestRunning() const { return m_TestRunning != 0; }
     // Replaces the check of the local addresses for a public one.
     void SetPublicAddressCheck(std::function<bool()> check) { m_HasPublicAddress = std::move(check); }
+    // Connect attempts to the service and their spacing.
+    void SetConnectTimeout(unsigned attempts, unsigned intervalMs);
 
 private:
     enum { kIdle = 0, kNatTest = 1, kPublicAddressTest = 2 };

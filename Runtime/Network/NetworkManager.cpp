@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/NorvoGUIDSerialization.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/NetworkConnectionTester.h"
@@ -18,23 +19,6 @@
 #include <chrono>
 
 using namespace legacynet;
-
-// The asset GUIDs of the prefab map are stored as their four words.
-template<>
-class SerializeTraits<NorvoGUID> : public SerializeTraitsBase<NorvoGUID>
-{
-public:
-    static const char* GetTypeString() { return "GUID"; }
-    static bool MightContainPPtr() { return false; }
-    template<class TransferFunction>
-    static void Transfer(NorvoGUID& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.data[0], "data[0]");
-        transfer.Transfer(data.data[1], "data[1]");
-        transfer.Transfer(data.data[2], "data[2]");
-        transfer.Transfer(data.data[3], "data[3]");
-    }
-};
 
 namespace
 {

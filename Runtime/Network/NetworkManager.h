@@ -151,6 +151,16 @@ public:
     int GetLastPing(int player) const;
     double GetTime() const;
 
+    // Player indices in table order.
+    std::vector<int> GetConnections() const;
+    // Groups 0 to 31, used modulo 32.
+    bool MayReceiveFromPlayer(const legacynet::SystemAddress& address, int group) const;
+    bool MaySendToPlayer(const legacynet::SystemAddress& address, int group) const;
+    bool MaySend(int group) const { return (m_SendingEnabled >> (unsigned(group) % 32u)) & 1u; }
+    void SetReceivingGroupEnabled(int player, int group, bool enabled);
+    void SetSendingGroupEnabled(int group, bool enabled);
+    void SetSendingGroupEnabled(int player, int group, bool enabled);
+
     // The lowest free initial-state index, taken.
     int GetValidInitIndex();
 
@@ -185,6 +195,7 @@ private:
     void MsgNewConnection(const legacynet::Packet& packet, const legacynet::BitStream* relayedStream,
                           const legacynet::SystemAddress& relayedAddress);
     void MsgClientInit(const legacynet::Packet& packet);
+    void MsgStateUpdate(const legacynet::Packet& packet);
     void MsgProxyRelayed(const legacynet::Packet& packet);
     void MsgProxyServerInit(const legacynet::Packet& packet);
     void NatPacket(const legacynet::Packet& packet, unsigned char identifier);

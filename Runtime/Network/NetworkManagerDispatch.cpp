@@ -6,6 +6,7 @@
 #include "Platform/LegacyNetKit/KitPeer.h"
 #include "Runtime/Network/NetworkConnectionTester.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using namespace legacynet;
@@ -34,7 +35,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
 {
     if (packet.data.empty())
         return;
-    const unsigned char identifier = packet.data[0];
+    // A time stamp puts the real identifier behind its eight bytes.
+    const unsigned char identifier =
+        packet.data[0] == ID_TIMESTAMP && packet.data.size() >= 10 ? packet.data[9] : packet.data[0];
     const std::string sender = packet.systemAddress.ToString(true);
     switch (identifier)
     {
@@ -87,6 +90,10 @@ void NetworkManager::ProcessPacket(const Packet& packet)
     case ID_NAT_PUNCHTHROUGH_SUCCEEDED:
         NatPacket(packet, identifier);
         break;
+    case kMsgStateDelta:
+    case kMsgStateInitial:
+        MsgStateUpdate(packet);
+        break;
     case kMsgClientInit:
         MsgClientInit(packet);
         break;
@@ -100,7 +107,7 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         MsgProxyServerInit(packet);
         break;
     default:
-        NetworkError("Unhandled message " + std::to_string(int(identifier)) + " from " + sender);
+        NetworkError("Unhandled message " + std::to_string(int(packet.data[0])) + " from " + sender);
         break;
     }
 }
@@ -276,6 +283,22 @@ void NetworkManager::MsgNewConnection(const Packet& packet, const BitStream* rel
     SendEngineMessage(kPlayerConnected, player.playerIndex);
 }
 
+void NetworkManager::MsgStateUpdate(const Packet& packet)
+{
+    BitStream stream;
+    stream.SetData(packet.data.data(), packet.data.size());
+    unsigned char identifier = 0;
+    double timestamp = -1;
+    NetworkViewID viewID;
+    if (!ReadStateHeader(stream, identifier, timestamp) || !viewID.Read(stream))
+    {
+        ErrorString("Dropped a state update of " + std::to_string(packet.data.size()) + " bytes from " + packet.systemAddress.ToString(true));
+        return;
+    }
+    // No network view is registered with this manager yet.
+    NetworkWarning("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");
+}
+
 void NetworkManager::MsgClientInit(const Packet& packet)
 {
     if (m_PeerType == kServer)
@@ -429,4 +452,70 @@ void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
         return;
     }
     ErrorString("A client which was not in the connected player list disconnected. ???");
+}
+
+namespace
+{
+unsigned GroupBit(int group)
+{
+    return 1u << (unsigned(group) % 32u);
+}
+
+void SetGroupBit(unsigned& mask, int group, bool enabled)
+{
+    if (enabled)
+        mask |= GroupBit(group);
+    else
+        mask &= ~GroupBit(group);
+}
+}
+
+std::vector<int> NetworkManager::GetConnections() const
+{
+    std::vector<int> players;
+    players.reserve(m_Players.size());
+    for (const PlayerTable& player : m_Players)
+        players.push_back(player.playerIndex);
+    return players;
+}
+
+bool NetworkManager::MayReceiveFromPlayer(const SystemAddress& address, int group) const
+{
+    const PlayerTable* player = FindPlayer(address);
+    return player != nullptr && (player->mayReceiveGroups & GroupBit(group)) != 0;
+}
+
+bool NetworkManager::MaySendToPlayer(const SystemAddress& address, int group) const
+{
+    const PlayerTable* player = FindPlayer(address);
+    if (player == nullptr)
+    {
+        NetworkInfo("NetworkPlayer instance not found for address " + address.ToString(true) + ", probably not connected");
+        return false;
+    }
+    return (player->maySendGroups & GroupBit(group)) != 0;
+}
+
+void NetworkManager::SetReceivingGroupEnabled(int player, int group, bool enabled)
+{
+    for (PlayerTable& entry : m_Players)
+        if (entry.playerIndex == player)
+            return SetGroupBit(entry.mayReceiveGroups, group, enabled);
+    ErrorString("SetReceivingEnabled failed because the player is not connected.");
+}
+
+void NetworkManager::SetSendingGroupEnabled(int group, bool enabled)
+{
+    SetGroupBit(m_SendingEnabled, group, enabled);
+}
+
+void NetworkManager::SetSendingGroupEnabled(int player, int group, bool enabled)
+{
+    for (PlayerTable& entry : m_Players)
+        if (entry.playerIndex == player)
+        {
+            NetworkInfo(std::string(enabled ? "Enabling" : "Disabling") + " sending group " + std::to_string(group) + " for player " + std::to_string(player));
+            return SetGroupBit(entry.maySendGroups, group, enabled);
+        }
+    ErrorString("SetSendingEnabled failed because the player is not connected.");
 }
