@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingClassSeam.h"
+#include "Runtime/Bindings/ReflectionProbeBlendList.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes.h"
@@ -390,51 +391,12 @@ namespace
         InstanceOrRaise<Renderer>(self).SetSortingOrder(int16_t(uint16_t(uint32_t(value))));
     }
 
-    // The managed ReflectionProbeBlendInfo: the probe reference, then the
-    // weight (16 bytes with 8-byte references).
-    struct ScriptingReflectionProbeBlendInfo
-    {
-        MonoObject* probe;
-        float weight;
-    };
-    static_assert(sizeof(ScriptingReflectionProbeBlendInfo) == 2 * sizeof(void*), "a reference, a float and padding to the reference size");
-
-    void ReflectionProbeBlendInfoToScripting(MonoArray* items, uint32_t index, const ReflectionProbeBlendInfo& info)
-    {
-        ScriptingReflectionProbeBlendInfo* element = static_cast<ScriptingReflectionProbeBlendInfo*>(
-            scripting_array_element_ptr(items, index, sizeof(ScriptingReflectionProbeBlendInfo)));
-        // The element lives in managed memory: the reference goes through the barrier.
-        scripting_gc_wbarrier_set_arrayref(items, &element->probe, Scripting::ScriptingWrapperFor(info.probe));
-        element->weight = info.weight;
-    }
-
     void Renderer_CUSTOM_GetClosestReflectionProbesInternal(MonoObject* self, MonoObject* result)
     {
         CheckMainThread("GetClosestReflectionProbesInternal", GraphicsSite(__LINE__));
         Renderer& renderer = InstanceOrRaise<Renderer>(self);
-        if (result == nullptr)
-            Scripting::RaiseNullExceptionObject(result);
-        if (!Scripting::HasScriptingListLayout())
-            return;
-        MonoClass* infoClass = GetCoreScriptingClasses().reflectionProbeBlendInfo;
-        if (infoClass == nullptr)
-            return;
-        const AABB bounds = RendererBindingsWorldBounds(renderer);
-        Transform* anchor = renderer.GetProbeAnchor();
-        dynamic_array<ReflectionProbeBlendInfo> probes(kMemTempAlloc);
-        GetReflectionProbes().GetClosestProbes(bounds, anchor, renderer.GetReflectionProbeUsage(), probes);
-
-        const uint32_t count = uint32_t(std::min<size_t>(probes.size(), INT32_MAX));
-        MonoArray* items = Scripting::GetScriptingListItems(result);
-        if (scripting_array_length_safe(items) < count)
-        {
-            items = scripting_array_new(infoClass, sizeof(ScriptingReflectionProbeBlendInfo), count);
-            Scripting::SetScriptingListItems(result, items);
-        }
-        for (uint32_t i = 0; i < count; ++i)
-            ReflectionProbeBlendInfoToScripting(items, i, probes[i]);
-        Scripting::SetScriptingListSize(result, int(count));
-        Scripting::SetScriptingListVersion(result, Scripting::GetScriptingListVersion(result) + 1);
+        FillClosestReflectionProbes(result, RendererBindingsWorldBounds(renderer), renderer.GetProbeAnchor(),
+                                    renderer.GetReflectionProbeUsage());
     }
 
 #define RENDERER_PAIR(get, set, Name)                                                       \

@@ -1,6 +1,6 @@
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
-#include "Runtime/Scripting/Backend/InternalCallRecorder.h"
+#include "Runtime/Scripting/Backend/InternalCallRecording.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -9,29 +9,6 @@
 #include <vector>
 
 using scriptframetest::ScriptFrameFixture;
-
-namespace
-{
-    // Collects what registration functions register while it lives.
-    class RenderingRegistrationRecording
-    {
-    public:
-        RenderingRegistrationRecording() { scripting_set_internal_call_recorder(&Record, this); }
-        ~RenderingRegistrationRecording() { scripting_set_internal_call_recorder(nullptr, nullptr); }
-
-        std::vector<std::string> names;
-        int nullFunctions = 0;
-
-    private:
-        static void Record(const char* name, const void* function, void* self)
-        {
-            RenderingRegistrationRecording& recording = *static_cast<RenderingRegistrationRecording*>(self);
-            recording.names.push_back(name != nullptr ? name : "");
-            if (function == nullptr)
-                ++recording.nullFunctions;
-        }
-    };
-}
 
 SUITE(RenderingRegistration)
 {
@@ -73,7 +50,7 @@ SUITE(RenderingRegistration)
         std::set<std::string> seen;
         for (const Area& area : areas)
         {
-            RenderingRegistrationRecording recording;
+            InternalCallRecording recording;
             area.exportFunction();
             if (int(recording.names.size()) != area.calls)
                 UnitTest::CurrentTest::Results()->OnTestFailure(

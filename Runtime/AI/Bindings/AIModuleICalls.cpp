@@ -6,6 +6,7 @@ void RegisterModuleICalls_AI()
 {
     ExportNavMeshBindings();
     ExportNavMeshPathBindings();
+    ExportNavMeshAgentBindings();
     ExportNavMeshObstacleBindings();
     ExportOffMeshLinkBindings();
 }

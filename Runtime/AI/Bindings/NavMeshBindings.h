@@ -2,5 +2,6 @@
 // The navigation module's internal calls.
 void ExportNavMeshBindings();
 void ExportNavMeshPathBindings();
+void ExportNavMeshAgentBindings();
 void ExportNavMeshObstacleBindings();
 void ExportOffMeshLinkBindings();

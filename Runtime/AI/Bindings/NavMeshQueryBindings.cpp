@@ -1,6 +1,7 @@
-// The static navigation calls: point queries, path calculation, area costs
-// and the manager's crowd settings. Without a manager every query answers
-// as on an empty mesh.
+// The static navigation calls: point queries, path calculation, area costs,
+// the mesh as triangles and the manager's crowd settings. Without a manager
+// every query answers as on an empty mesh.
+#include "Runtime/AI/Bindings/AIScriptingClasses.h"
 #include "Runtime/AI/Bindings/NavMeshBindings.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
 #include "Runtime/AI/Internal/NavMeshAreas.h"
@@ -10,6 +11,13 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/Backend/ScriptingReferenceStore.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+
+#include <cstring>
+#include <vector>
 
 using namespace bindings;
 
@@ -122,6 +130,105 @@ namespace
     NAVMESH_AREA_CALLS(AreaCost, AreaFromName)
 #undef NAVMESH_AREA_CALLS
 
+    // A managed copy of exactly the native elements; null when the runtime
+    // cannot make it.
+    template<class T>
+    MonoArray* NewArrayOf(MonoClass* elementClass, const dynamic_array<T>& items)
+    {
+        if (elementClass == nullptr || items.size() > 0x7FFFFFFFu)
+            return nullptr;
+        MonoArray* array = scripting_array_new(elementClass, sizeof(T), uint32_t(items.size()));
+        if (array != nullptr && !items.empty())
+            std::memcpy(scripting_array_element_ptr(array, 0, sizeof(T)), items.data(), items.size() * sizeof(T));
+        return array;
+    }
+
+    // The managed arrays of the loaded mesh. The native triangulation is
+    // gone before anything may raise; the arrays are held by this frame's
+    // stack, which the collector scans.
+    struct ManagedTriangulation
+    {
+        MonoArray* vertices = nullptr;
+        MonoArray* indices = nullptr;
+        MonoArray* areas = nullptr;
+    };
+
+    ManagedTriangulation TriangulateIntoArrays(bool withAreas)
+    {
+        ManagedTriangulation managed;
+        NavMeshManager::Triangulation triangulation;
+        if (const NavMeshManager* manager = GetNavMeshManagerPtr())
+            manager->Triangulate(triangulation);
+        MonoClass* int32Class = GetScriptingManager().GetCommonClasses().int32Class;
+        managed.vertices = NewArrayOf(GetCoreScriptingClasses().vector3, triangulation.vertices);
+        managed.indices = NewArrayOf(int32Class, triangulation.indices);
+        if (withAreas)
+            managed.areas = NewArrayOf(int32Class, triangulation.areas);
+        return managed;
+    }
+
+    void RaiseIfMissing(const ManagedTriangulation& managed, bool withAreas)
+    {
+        if (managed.vertices == nullptr || managed.indices == nullptr || (withAreas && managed.areas == nullptr))
+            Scripting::RaiseMonoException("The navigation mesh's triangulation could not be copied.");
+    }
+
+    // The offsets of the class's first three instance fields, when they are
+    // arrays as the engine's class declares them; false for a class of
+    // another shape, which is then never filled.
+    bool TriangulationFields(MonoClass* klass, uint32_t (&offsets)[3])
+    {
+        const uint32_t kFieldStatic = 0x10;  // the runtime's field attribute
+        const int kSingleDimensionArray = 0x1d; // the runtime's type code
+        std::vector<MonoClassField*> declared;
+        scripting_class_get_fields(klass, declared);
+        int found = 0;
+        for (MonoClassField* field : declared)
+        {
+            if ((scripting_field_get_flags(field) & kFieldStatic) != 0)
+                continue;
+            if (scripting_type_get_type(scripting_field_get_type(field)) != kSingleDimensionArray)
+                return false;
+            offsets[found++] = scripting_field_get_offset(field);
+            if (found == 3)
+                return true;
+        }
+        return false;
+    }
+
+    MonoObject* NavMesh_CUSTOM_TriangulateInternal()
+    {
+        NAVMESH_MAIN_THREAD("TriangulateInternal");
+        const AIScriptingClasses* classes = GetAIScriptingClasses();
+        MonoClass* klass = classes != nullptr ? classes->navMeshTriangulation : nullptr;
+        uint32_t offsets[3];
+        if (klass == nullptr || !TriangulationFields(klass, offsets))
+            return nullptr;
+        const ManagedTriangulation managed = TriangulateIntoArrays(true);
+        RaiseIfMissing(managed, true);
+        MonoObject* object = scripting_object_new(klass);
+        if (object == nullptr)
+            Scripting::RaiseMonoException("The navigation mesh's triangulation could not be copied.");
+        char* base = reinterpret_cast<char*>(object);
+        scripting_gc_wbarrier_set_field(object, base + offsets[0], reinterpret_cast<MonoObject*>(managed.vertices));
+        scripting_gc_wbarrier_set_field(object, base + offsets[1], reinterpret_cast<MonoObject*>(managed.indices));
+        scripting_gc_wbarrier_set_field(object, base + offsets[2], reinterpret_cast<MonoObject*>(managed.areas));
+        return object;
+    }
+
+    // Either reference may be absent; a given one may name a stack slot or a
+    // managed field, so both stores go through the collector's barrier.
+    void NavMesh_CUSTOM_Triangulate(MonoArray** vertices, MonoArray** indices)
+    {
+        NAVMESH_MAIN_THREAD("Triangulate");
+        const ManagedTriangulation managed = TriangulateIntoArrays(false);
+        RaiseIfMissing(managed, false);
+        if (vertices != nullptr)
+            scripting_gc_wbarrier_generic_store(vertices, reinterpret_cast<MonoObject*>(managed.vertices));
+        if (indices != nullptr)
+            scripting_gc_wbarrier_generic_store(indices, reinterpret_cast<MonoObject*>(managed.indices));
+    }
+
     void NavMesh_CUSTOM_AddOffMeshLinks() { NAVMESH_MAIN_THREAD("AddOffMeshLinks"); }
     void NavMesh_CUSTOM_RestoreNavMesh() { NAVMESH_MAIN_THREAD("RestoreNavMesh"); }
 
@@ -164,6 +271,8 @@ namespace
         NAVMESH_CALL("SetAreaCost", NavMesh_CUSTOM_SetAreaCost),
         NAVMESH_CALL("GetAreaCost", NavMesh_CUSTOM_GetAreaCost),
         NAVMESH_CALL("GetAreaFromName", NavMesh_CUSTOM_GetAreaFromName),
+        NAVMESH_CALL("TriangulateInternal", NavMesh_CUSTOM_TriangulateInternal),
+        NAVMESH_CALL("Triangulate", NavMesh_CUSTOM_Triangulate),
         NAVMESH_CALL("AddOffMeshLinks", NavMesh_CUSTOM_AddOffMeshLinks),
         NAVMESH_CALL("RestoreNavMesh", NavMesh_CUSTOM_RestoreNavMesh),
         NAVMESH_CALL("SetAvoidancePredictionTime", NavMesh_CUSTOM_SetAvoidancePredictionTime),

@@ -69,6 +69,19 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetAreaFromName(string areaName);
 
+        // The loaded mesh as triangles, with one area a triangle.
+        public static NavMeshTriangulation CalculateTriangulation()
+        {
+            return (NavMeshTriangulation)TriangulateInternal();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern object TriangulateInternal();
+
+        [Obsolete("Use CalculateTriangulation instead.")]
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Triangulate(out Vector3[] vertices, out int[] indices);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AddOffMeshLinks();
 

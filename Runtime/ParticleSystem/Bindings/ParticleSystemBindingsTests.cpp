@@ -9,7 +9,7 @@
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindings.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemScriptingClasses.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
-#include "Runtime/Scripting/Backend/InternalCallRecorder.h"
+#include "Runtime/Scripting/Backend/InternalCallRecording.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
@@ -107,25 +107,6 @@ namespace
         MonoObject* script = nullptr;
     };
 
-    // Collects what a registration function registers while it lives.
-    class RegistrationRecording
-    {
-    public:
-        RegistrationRecording() { scripting_set_internal_call_recorder(&Record, this); }
-        ~RegistrationRecording() { scripting_set_internal_call_recorder(nullptr, nullptr); }
-
-        std::vector<std::string> names;
-        int nullFunctions = 0;
-
-    private:
-        static void Record(const char* name, const void* function, void* self)
-        {
-            RegistrationRecording& recording = *static_cast<RegistrationRecording*>(self);
-            recording.names.push_back(name != nullptr ? name : "");
-            recording.nullFunctions += function == nullptr ? 1 : 0;
-        }
-    };
-
     MonoClass* EngineClass(const char* name) { return scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", name); }
 }
 
@@ -134,7 +115,7 @@ SUITE(ParticleSystemBindingsTests)
     TEST_FIXTURE(ParticleBindingsFixture, Registration_270DistinctNamesInTableOrder)
     {
         // What the module's hook registers when the script runtime asks for it.
-        RegistrationRecording recording;
+        InternalCallRecording recording;
         RegisterModuleICalls_ParticleSystem();
         REQUIRE CHECK_EQUAL(int(particlebindings::kInternalCallCount), int(recording.names.size()));
         CHECK_EQUAL(0, recording.nullFunctions);

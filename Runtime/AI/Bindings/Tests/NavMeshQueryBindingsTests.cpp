@@ -7,6 +7,7 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cmath>
 #include <string>
 
 using namespace runtimebindingstest;
@@ -48,6 +49,24 @@ namespace
             REQUIRE CHECK(GetNavMeshManager().LoadData(data));
         }
 
+        // What the probes' summary says of the manager's own triangulation.
+        static std::string Summary(bool withAreas)
+        {
+            NavMeshManager::Triangulation triangulation;
+            GetNavMeshManager().Triangulate(triangulation);
+            long long coordinates = 0, indices = 0, areas = 0;
+            for (const Vector3f& v : triangulation.vertices)
+                coordinates += std::llround(v.x * 1000.0F) + std::llround(v.y * 1000.0F) + std::llround(v.z * 1000.0F);
+            for (int32_t index : triangulation.indices)
+                indices += index;
+            for (int32_t area : triangulation.areas)
+                areas += area;
+            std::string text = std::to_string(triangulation.vertices.size()) + " " + std::to_string(triangulation.indices.size()) + " " +
+                               (withAreas ? std::to_string(triangulation.areas.size()) : std::string("-")) + " " +
+                               std::to_string(coordinates) + " " + std::to_string(indices);
+            return withAreas ? text + " " + std::to_string(areas) : text;
+        }
+
         bool ownsManager;
         Object* savedAreas;
         NavMeshAreas* areas = nullptr;
@@ -63,8 +82,7 @@ SUITE(NavMeshQueryBindingsTests)
             const char* className;
             int calls;
         };
-        // The two triangulation calls are not provided yet.
-        for (const Block& block : {Block{"NavMesh", 16}, Block{"NavMeshPath", 6}})
+        for (const Block& block : {Block{"NavMesh", 18}, Block{"NavMeshPath", 6}})
         {
             std::string unresolved;
             int resolved = 0;
@@ -117,6 +135,31 @@ SUITE(NavMeshQueryBindingsTests)
         CHECK_EQUAL("True 4000,0,4000 500 | False inf | False", Probe("Sample"));
         CHECK_EQUAL("False 13000 | True 18000", Probe("Raycast"));
         CHECK_EQUAL("True 1000", Probe("ClosestEdge"));
+    }
+
+    // The script copies hold exactly the manager's arrays: three tiles of
+    // sixteen squares, four corners and two triangles a square.
+    TEST_FIXTURE(QueryBindingsFixture, Triangulation_CopiesTheManagersArrays)
+    {
+        LoadTiles();
+        const std::string expected = Summary(true);
+        CHECK_EQUAL("192 288 96", expected.substr(0, 10));
+        CHECK_EQUAL(expected, Probe("Triangulation"));
+    }
+
+    // Out references into locals and into fields of an older object; the
+    // arrays survive the collections that follow.
+    TEST_FIXTURE(QueryBindingsFixture, Triangulate_StoresThroughBothOutReferences)
+    {
+        LoadTiles();
+        const std::string expected = Summary(false);
+        CHECK_EQUAL(expected + " | " + expected, Probe("OutTriangulation"));
+    }
+
+    TEST_FIXTURE(QueryBindingsFixture, Triangulation_WithoutDataIsEmpty)
+    {
+        CHECK_EQUAL("0 0 0 0 0 0", Probe("Triangulation"));
+        CHECK_EQUAL("0 0 - 0 0 | 0 0 - 0 0", Probe("OutTriangulation"));
     }
 
     TEST_FIXTURE(QueryBindingsFixture, WithoutData_QueriesFail)

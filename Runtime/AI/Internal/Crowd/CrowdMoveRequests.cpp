@@ -61,7 +61,10 @@ void dtCrowd::requestMoveTarget(int agentIndex, dtRef ref, const float* position
     }
     else if (agent.targetState == kTargetRequesting)
     {
+        // The search projects the new target when it starts; until then the
+        // destination read back is the new one, not the one it replaced.
         agent.targetRef = ref;
+        dtVcopy(agent.targetNearestPosition, position);
         return;
     }
     else if (agent.corridor.updateTargetPosition(ref, position))

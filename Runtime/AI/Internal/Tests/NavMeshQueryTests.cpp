@@ -7,7 +7,9 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -239,6 +241,49 @@ SUITE(NavMeshQueryTests)
         guarded[2] = Vector3f(-7, -7, -7);
         CHECK_EQUAL(2, manager.CalculatePathCorners(guarded, 2, path));
         CHECK_EQUAL(-7.0F, guarded[2].x);
+    }
+
+    // The seam between two joined tiles leaves the corners as on one tile
+    // of the same cells. The search's polygon path is a staircase of cells,
+    // and the shortest line through it wraps round the cell corners it
+    // passes: a line that leaves the staircase bends there, whatever the
+    // tiles; a corner on the line itself is kept.
+    TEST_FIXTURE(QueryFixture, Corners_AcrossATileSeam_AsOnOneTile)
+    {
+        struct Case
+        {
+            Vector3f source, target;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {Vector3f(1, 0, 1), Vector3f(18, 0, 8), "1,1 7.5,2.5 12.5,5 18,8"},
+            {Vector3f(1, 0, 5), Vector3f(18, 0, 5), "1,5 17.5,5 18,5"},
+            {Vector3f(1, 0, 3), Vector3f(19, 0, 4), "1,3 19,4"},
+        };
+        const auto cornersOn = [this](const Case& c) {
+            NavMeshPath path;
+            std::string text;
+            if (manager.CalculatePolygonPath(path, c.source, c.target, filter) == 0)
+                return std::string("no path");
+            Vector3f corners[16];
+            const int count = manager.CalculatePathCorners(corners, 16, path);
+            for (int i = 0; i < count; ++i)
+            {
+                char point[40];
+                std::snprintf(point, sizeof(point), "%s%g,%g", i == 0 ? "" : " ", corners[i].x, corners[i].z);
+                text += point;
+            }
+            return text;
+        };
+        for (const Case& c : cases)
+        {
+            manager.Cleanup();
+            REQUIRE CHECK(manager.LoadData(MakeData({GridTile(0, 0), GridTile(1, 0)})));
+            CHECK_EQUAL(c.expected, cornersOn(c));
+            manager.Cleanup();
+            REQUIRE CHECK(manager.LoadData(MakeData({GridTile(0, 0, 8, false, 20.0F)}, navtest::Params(20.0F))));
+            CHECK_EQUAL(c.expected, cornersOn(c));
+        }
     }
 
     TEST_FIXTURE(QueryFixture, Triangulate_OneSquareGivesAFanOfTwoTriangles)

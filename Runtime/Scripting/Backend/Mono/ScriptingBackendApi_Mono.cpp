@@ -1,4 +1,5 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/Backend/ScriptingReferenceStore.h"
 #include "Runtime/Scripting/Backend/InternalCallRecorder.h"
 
 #include "Platform/MonoExtensions/MonoExtensions.h"
@@ -248,6 +249,8 @@ void scripting_gc_wbarrier_set_arrayref(MonoArray* array, void* elementAddress, 
 {
     mono_gc_wbarrier_set_arrayref(array, elementAddress, value);
 }
+
+void scripting_gc_wbarrier_generic_store(void* address, MonoObject* value) { mono_gc_wbarrier_generic_store(address, value); }
 
 std::string scripting_cpp_string_for(MonoString* string) { return MonoStringToCpp(string); }
 MonoString* scripting_string_new(const char* utf8) { return MonoStringNew(utf8); }

@@ -100,7 +100,60 @@ public static class NavMeshQueryProbe
         return text + " | " + NavMesh.CalculatePath(new Vector3(1, 0, 1), new Vector3(5, 0, 5), NavMesh.AllAreas, new NavMeshPath());
     }
 
+    // Counts, then sums of the coordinates (thousandths), indices and areas.
+    static string Summary(Vector3[] vertices, int[] indices, int[] areas)
+    {
+        long coordinates = 0, indexSum = 0, areaSum = 0;
+        foreach (Vector3 v in vertices)
+            coordinates += (long)Math.Round(v.x * 1000.0f) + (long)Math.Round(v.y * 1000.0f) + (long)Math.Round(v.z * 1000.0f);
+        foreach (int i in indices)
+            indexSum += i;
+        string text = vertices.Length + " " + indices.Length + " " + (areas != null ? areas.Length.ToString() : "-") + " " + coordinates + " " + indexSum;
+        if (areas != null)
+        {
+            foreach (int a in areas)
+                areaSum += a;
+            text += " " + areaSum;
+        }
+        return text;
+    }
+
+    public static string Triangulation()
+    {
+        NavMeshTriangulation t = NavMesh.CalculateTriangulation();
+        return t == null ? "null" : Summary(t.vertices, t.indices, t.areas);
+    }
+
+    class Holder
+    {
+        public Vector3[] vertices;
+        public int[] indices;
+    }
+
+    static Holder s_Holder;
+
 #pragma warning disable 618
+    // The out form into locals, then into fields of an object that has
+    // lived through collections, read back after another collection.
+    public static string OutTriangulation()
+    {
+        Vector3[] vertices;
+        int[] indices;
+        NavMesh.Triangulate(out vertices, out indices);
+        string text = Summary(vertices, indices, null);
+        s_Holder = new Holder();
+        GC.Collect();
+        GC.Collect();
+        NavMesh.Triangulate(out s_Holder.vertices, out s_Holder.indices);
+        // Young arrays held only by an old object's fields, across young
+        // collections and fresh allocations.
+        GC.Collect(0);
+        for (int i = 0; i < 200; ++i)
+            new int[1024].GetHashCode();
+        GC.Collect(0);
+        return text + " | " + Summary(s_Holder.vertices, s_Holder.indices, null);
+    }
+
     public static string Settings()
     {
         NavMesh.SetAreaCost(3, 4.5f);

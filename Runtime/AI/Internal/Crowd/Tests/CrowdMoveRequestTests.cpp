@@ -75,6 +75,29 @@ SUITE(CrowdMoveRequestTests)
         CHECK_EQUAL(0, crowd.getMoveRequestCount());
     }
 
+    // A second destination before the first search starts replaces it, also
+    // as the destination read back; the search then leads there.
+    TEST_FIXTURE(MoveFixture, ReRequestingWhileQueued_ReadsBackTheNewDestination)
+    {
+        REQUIRE CHECK(initialised);
+        const dtCrowdHandle agent = Add(0.5F, 0, 0.5F);
+        REQUIRE CHECK(Request(agent, 12.5F, 15.5F));
+        REQUIRE CHECK(Request(agent, 3.5F, 2.5F));
+        CHECK_EQUAL(int(kTargetRequesting), int(Agent(agent).targetState));
+        CHECK_EQUAL(1, crowd.getMoveRequestCount());
+        float target[3];
+        crowd.getMoveTarget(agent, target);
+        CHECK_CLOSE(3.5F, target[0], 1e-4F);
+        CHECK_CLOSE(2.5F, target[2], 1e-4F);
+
+        crowd.pathfindingIterationsPerFrame = 4096;
+        crowd.UpdateMoveRequest();
+        CHECK_EQUAL(Cell(3, 2), Corridor(agent).back());
+        crowd.getMoveTarget(agent, target);
+        CHECK_CLOSE(3.5F, target[0], 1e-4F);
+        CHECK_CLOSE(2.5F, target[2], 1e-4F);
+    }
+
     TEST_FIXTURE(MoveFixture, ReRequestingTheSearchedPolygon_DoesNotRestartTheSearch)
     {
         REQUIRE CHECK(initialised);

@@ -1,0 +1,355 @@
+// The internal calls of NorvoEngine.Terrain and NorvoEngine.Tree. Most read
+// or store one field of the component as it comes, with no range check;
+// the rest hand on to the component, the terrain manager or the reflection
+// probes, which refuse what they refuse themselves. Every call checks the
+// thread first, then (instance calls) the object.
+#include "Runtime/Terrain/TerrainBindings.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Bindings/ReflectionProbeBlendList.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainScriptingClasses.h"
+#include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/TreeDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace bindings;
+
+namespace
+{
+    BindingSite TerrainComponentSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Terrain"), line}; }
+
+#define TERRAIN_MAIN_THREAD(member) CheckMainThread(member, TerrainComponentSite(__LINE__))
+
+    Terrain& TerrainOf(MonoObject* self) { return InstanceOrRaise<Terrain>(self); }
+    Tree& TreeOf(MonoObject* self) { return InstanceOrRaise<Tree>(self); }
+
+    // A stored reference resolved, loaded when not in memory; null for none.
+    template<class T>
+    MonoObject* WrapperOfReference(const PPtr<T>& reference)
+    {
+        if (reference.IsNull())
+            return nullptr;
+        return Scripting::ScriptingWrapperFor(static_cast<T*>(reference));
+    }
+
+    template<class T>
+    PPtr<T> ReferenceOfWrapper(MonoObject* wrapper)
+    {
+        return PPtr<T>(Scripting::GetInstanceIDFromScriptingWrapper(wrapper));
+    }
+
+    // A script colour channel as a byte: below 0 and NaN give 0, above 1 255.
+    uint8_t ColorChannelByte(float channel)
+    {
+        const float v = std::max(0.0f, channel);
+        if (v > 1.0f)
+            return 255;
+        return uint8_t(v * 255.0f + 0.5f);
+    }
+
+    // Rows of one field, read and stored as they come.
+#define TERRAIN_FIELD(Type, Name, member, field)                            \
+    Type Terrain_Get_Custom_Prop##Name(MonoObject* self)                    \
+    {                                                                       \
+        TERRAIN_MAIN_THREAD("get_" member);                                 \
+        return TerrainOf(self).field;                                       \
+    }                                                                       \
+    void Terrain_Set_Custom_Prop##Name(MonoObject* self, Type value)        \
+    {                                                                       \
+        TERRAIN_MAIN_THREAD("set_" member);                                 \
+        TerrainOf(self).field = value;                                      \
+    }
+#define TERRAIN_FLAG(Name, member, field)                                          \
+    unsigned char Terrain_Get_Custom_Prop##Name(MonoObject* self)                  \
+    {                                                                              \
+        TERRAIN_MAIN_THREAD("get_" member);                                        \
+        return ToBool(TerrainOf(self).field);                                      \
+    }                                                                              \
+    void Terrain_Set_Custom_Prop##Name(MonoObject* self, unsigned char value)      \
+    {                                                                              \
+        TERRAIN_MAIN_THREAD("set_" member);                                        \
+        TerrainOf(self).field = value != 0;                                        \
+    }
+// A field read as it is and set through the component.
+#define TERRAIN_READ(Type, Name, member, expression)                        \
+    Type Terrain_Get_Custom_Prop##Name(MonoObject* self)                    \
+    {                                                                       \
+        TERRAIN_MAIN_THREAD("get_" member);                                 \
+        Terrain& terrain = TerrainOf(self);                                 \
+        return expression;                                                  \
+    }
+#define TERRAIN_WRITE(Type, Name, member, statement)                        \
+    void Terrain_Set_Custom_Prop##Name(MonoObject* self, Type value)        \
+    {                                                                       \
+        TERRAIN_MAIN_THREAD("set_" member);                                 \
+        Terrain& terrain = TerrainOf(self);                                 \
+        statement;                                                          \
+    }
+
+    // 1-4
+    TERRAIN_FIELD(int, EditorRenderFlags, "editorRenderFlags", m_EditorRenderFlags)
+    TERRAIN_READ(MonoObject*, TerrainData, "terrainData", WrapperOfReference(terrain.m_TerrainData))
+    TERRAIN_WRITE(MonoObject*, TerrainData, "terrainData", terrain.SetTerrainData(ReferenceOfWrapper<TerrainData>(value)))
+
+    // 5-24
+    TERRAIN_FIELD(float, TreeDistance, "treeDistance", m_TreeDistance)
+    TERRAIN_FIELD(float, TreeBillboardDistance, "treeBillboardDistance", m_TreeBillboardDistance)
+    TERRAIN_FIELD(float, TreeCrossFadeLength, "treeCrossFadeLength", m_TreeCrossFadeLength)
+    TERRAIN_FIELD(int, TreeMaximumFullLODCount, "treeMaximumFullLODCount", m_TreeMaximumFullLODCount)
+    TERRAIN_FIELD(float, DetailObjectDistance, "detailObjectDistance", m_DetailObjectDistance)
+    TERRAIN_READ(float, DetailObjectDensity, "detailObjectDensity", terrain.m_DetailObjectDensity)
+    TERRAIN_WRITE(float, DetailObjectDensity, "detailObjectDensity", terrain.SetDetailObjectDensity(value))
+    TERRAIN_FLAG(CollectDetailPatches, "collectDetailPatches", m_CollectDetailPatches)
+    TERRAIN_FIELD(float, HeightmapPixelError, "heightmapPixelError", m_HeightmapPixelError)
+    TERRAIN_FIELD(int, HeightmapMaximumLOD, "heightmapMaximumLOD", m_HeightmapMaximumLOD)
+    TERRAIN_FIELD(float, BasemapDistance, "basemapDistance", m_SplatMapDistance)
+
+    // 25-32: lightmaps; type 0 baked, 1 realtime. The none index reads -1.
+    int LightmapIndexForScript(const Terrain& terrain, int type)
+    {
+        const int index = terrain.GetLightmapIndex(type);
+        return index == 0xFFFF ? -1 : index;
+    }
+    TERRAIN_READ(int, LightmapIndex, "lightmapIndex", LightmapIndexForScript(terrain, 0))
+    TERRAIN_WRITE(int, LightmapIndex, "lightmapIndex", terrain.SetLightmapIndex(value, 0))
+    TERRAIN_READ(int, RealtimeLightmapIndex, "realtimeLightmapIndex", LightmapIndexForScript(terrain, 1))
+    TERRAIN_WRITE(int, RealtimeLightmapIndex, "realtimeLightmapIndex", terrain.SetLightmapIndex(value, 1))
+
+    void Terrain_CUSTOM_INTERNAL_get_lightmapScaleOffset(MonoObject* self, Vector4f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_get_lightmapScaleOffset");
+        *value = TerrainOf(self).GetLightmapScaleOffset(0);
+    }
+    void Terrain_CUSTOM_INTERNAL_set_lightmapScaleOffset(MonoObject* self, const Vector4f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_set_lightmapScaleOffset");
+        TerrainOf(self).SetLightmapScaleOffset(0, *value);
+    }
+    void Terrain_CUSTOM_INTERNAL_get_realtimeLightmapScaleOffset(MonoObject* self, Vector4f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_get_realtimeLightmapScaleOffset");
+        *value = TerrainOf(self).GetLightmapScaleOffset(1);
+    }
+    void Terrain_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset(MonoObject* self, const Vector4f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_set_realtimeLightmapScaleOffset");
+        TerrainOf(self).SetLightmapScaleOffset(1, *value);
+    }
+
+    // 33-37
+    TERRAIN_FLAG(CastShadows, "castShadows", m_CastShadows)
+    TERRAIN_FIELD(int, ReflectionProbeUsage, "reflectionProbeUsage", m_ReflectionProbeUsage)
+
+    void Terrain_CUSTOM_GetClosestReflectionProbesInternal(MonoObject* self, MonoObject* result)
+    {
+        TERRAIN_MAIN_THREAD("GetClosestReflectionProbesInternal");
+        Terrain& terrain = TerrainOf(self);
+        FillClosestReflectionProbes(result, terrain.GetWorldAABB(), nullptr, terrain.m_ReflectionProbeUsage);
+    }
+
+    // 38-45: material
+    TERRAIN_READ(int, MaterialType, "materialType", terrain.m_MaterialType)
+    TERRAIN_WRITE(int, MaterialType, "materialType", terrain.SetMaterialType(value))
+    TERRAIN_READ(MonoObject*, MaterialTemplate, "materialTemplate", WrapperOfReference(terrain.m_MaterialTemplate))
+    TERRAIN_WRITE(MonoObject*, MaterialTemplate, "materialTemplate",
+                  terrain.SetMaterialTemplate(ReferenceOfWrapper<Norvo::Material>(value)))
+
+    void Terrain_CUSTOM_INTERNAL_get_legacySpecular(MonoObject* self, ColorRGBAf* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_get_legacySpecular");
+        const ColorRGBA32 stored = TerrainOf(self).m_LegacySpecular;
+        *value = ColorRGBAf(stored.r / 255.0f, stored.g / 255.0f, stored.b / 255.0f, stored.a / 255.0f);
+    }
+    void Terrain_CUSTOM_INTERNAL_set_legacySpecular(MonoObject* self, const ColorRGBAf* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_set_legacySpecular");
+        Terrain& terrain = TerrainOf(self);
+        terrain.SetLegacySpecular(ColorRGBA32(ColorChannelByte(value->r), ColorChannelByte(value->g), ColorChannelByte(value->b),
+                                              ColorChannelByte(value->a)));
+    }
+
+    TERRAIN_READ(float, LegacyShininess, "legacyShininess", terrain.m_LegacyShininess)
+    TERRAIN_WRITE(float, LegacyShininess, "legacyShininess", terrain.SetLegacyShininess(value))
+
+    // 46-56
+    TERRAIN_FLAG(DrawHeightmap, "drawHeightmap", m_DrawHeightmap)
+    TERRAIN_FLAG(DrawTreesAndFoliage, "drawTreesAndFoliage", m_DrawTreesAndFoliage)
+
+    float Terrain_CUSTOM_INTERNAL_CALL_SampleHeight(MonoObject* self, const Vector3f* worldPosition)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_CALL_SampleHeight");
+        Terrain& terrain = TerrainOf(self);
+        const Vector3f position = *worldPosition;
+        return terrain.SampleHeight(position);
+    }
+
+    void Terrain_CUSTOM_ApplyDelayedHeightmapModification(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("ApplyDelayedHeightmapModification");
+        TerrainOf(self).ApplyDelayedHeightmapModification();
+    }
+
+    void Terrain_CUSTOM_INTERNAL_CALL_AddTreeInstance(MonoObject* self, const TreeInstance* instance)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_CALL_AddTreeInstance");
+        Terrain& terrain = TerrainOf(self);
+        const TreeInstance copied = *instance;
+        terrain.AddTreeInstance(copied);
+    }
+
+    void Terrain_CUSTOM_SetNeighbors(MonoObject* self, MonoObject* left, MonoObject* top, MonoObject* right, MonoObject* bottom)
+    {
+        TERRAIN_MAIN_THREAD("SetNeighbors");
+        TerrainOf(self).SetNeighbors(NativeOf<Terrain>(left), NativeOf<Terrain>(top), NativeOf<Terrain>(right), NativeOf<Terrain>(bottom));
+    }
+
+    void Terrain_CUSTOM_INTERNAL_CALL_GetPosition(MonoObject* self, Vector3f* value)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_CALL_GetPosition");
+        *value = TerrainOf(self).GetPosition();
+    }
+
+    void Terrain_CUSTOM_Flush(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("Flush");
+        TerrainOf(self).Flush();
+    }
+
+    void Terrain_CUSTOM_INTERNAL_CALL_RemoveTrees(MonoObject* self, const Vector2f* position, float radius, int prototypeIndex)
+    {
+        TERRAIN_MAIN_THREAD("INTERNAL_CALL_RemoveTrees");
+        Terrain& terrain = TerrainOf(self);
+        const Vector2f copied = *position;
+        terrain.RemoveTrees(copied, radius, prototypeIndex);
+    }
+
+    // 57-59: static. Without the module's manager there is no terrain.
+    MonoObject* Terrain_Get_Custom_PropActiveTerrain()
+    {
+        TERRAIN_MAIN_THREAD("get_activeTerrain");
+        TerrainManager* manager = TerrainManager::GetInstalled();
+        return manager != nullptr ? Scripting::ScriptingWrapperFor(manager->GetActiveTerrain()) : nullptr;
+    }
+
+    MonoArray* Terrain_Get_Custom_PropActiveTerrains()
+    {
+        TERRAIN_MAIN_THREAD("get_activeTerrains");
+        MonoClass* terrainClass = GetTerrainScriptingClasses().terrain;
+        if (terrainClass == nullptr)
+            return nullptr;
+        TerrainManager* manager = TerrainManager::GetInstalled();
+        const uint32_t count = manager != nullptr ? uint32_t(manager->GetActiveTerrains().size()) : 0;
+        MonoArray* array = scripting_array_new(terrainClass, sizeof(MonoObject*), count);
+        for (uint32_t i = 0; i < count; ++i)
+            Scripting::SetScriptingArrayObjectElementImpl(array, i, Scripting::ScriptingWrapperFor(manager->GetActiveTerrains()[i]));
+        return array;
+    }
+
+    MonoObject* Terrain_CUSTOM_CreateTerrainGameObject(MonoObject* assignTerrain)
+    {
+        TERRAIN_MAIN_THREAD("CreateTerrainGameObject");
+        if (GetITerrainManager() == nullptr)
+            return nullptr;
+        TerrainManager* manager = TerrainManager::GetInstalled();
+        if (manager == nullptr)
+            return nullptr;
+        return Scripting::ScriptingWrapperFor(manager->CreateTerrainGameObject(NativeOf<TerrainData>(assignTerrain)));
+    }
+
+    // 60-62: the tree's data is never kept in the player.
+    MonoObject* Tree_Get_Custom_PropData(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_data");
+        return WrapperOfReference(TreeOf(self).GetTreeData());
+    }
+
+    void Tree_Set_Custom_PropData(MonoObject* self, MonoObject* value)
+    {
+        TERRAIN_MAIN_THREAD("set_data");
+        TreeOf(self).SetTreeData(ReferenceOfWrapper<MonoBehaviour>(value));
+    }
+
+    unsigned char Tree_Get_Custom_PropHasSpeedTreeWind(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_hasSpeedTreeWind");
+        const PPtr<SpeedTreeWindAsset>& asset = TreeOf(self).m_SpeedTreeWindAsset;
+        return ToBool(!asset.IsNull() && static_cast<SpeedTreeWindAsset*>(asset) != nullptr);
+    }
+
+#undef TERRAIN_WRITE
+#undef TERRAIN_READ
+#undef TERRAIN_FLAG
+#undef TERRAIN_FIELD
+#undef TERRAIN_MAIN_THREAD
+
+#define TERRAIN_CALL(name, function) NORVO_ICALL("NorvoEngine.Terrain::" name, function)
+#define TERRAIN_PROPERTY(name, Name) \
+    TERRAIN_CALL("get_" name, Terrain_Get_Custom_Prop##Name), TERRAIN_CALL("set_" name, Terrain_Set_Custom_Prop##Name)
+    const ICallEntry kTerrainsCalls[] = {
+        TERRAIN_PROPERTY("editorRenderFlags", EditorRenderFlags),
+        TERRAIN_PROPERTY("terrainData", TerrainData),
+        TERRAIN_PROPERTY("treeDistance", TreeDistance),
+        TERRAIN_PROPERTY("treeBillboardDistance", TreeBillboardDistance),
+        TERRAIN_PROPERTY("treeCrossFadeLength", TreeCrossFadeLength),
+        TERRAIN_PROPERTY("treeMaximumFullLODCount", TreeMaximumFullLODCount),
+        TERRAIN_PROPERTY("detailObjectDistance", DetailObjectDistance),
+        TERRAIN_PROPERTY("detailObjectDensity", DetailObjectDensity),
+        TERRAIN_PROPERTY("collectDetailPatches", CollectDetailPatches),
+        TERRAIN_PROPERTY("heightmapPixelError", HeightmapPixelError),
+        TERRAIN_PROPERTY("heightmapMaximumLOD", HeightmapMaximumLOD),
+        TERRAIN_PROPERTY("basemapDistance", BasemapDistance),
+        TERRAIN_PROPERTY("lightmapIndex", LightmapIndex),
+        TERRAIN_PROPERTY("realtimeLightmapIndex", RealtimeLightmapIndex),
+        TERRAIN_CALL("INTERNAL_get_lightmapScaleOffset", Terrain_CUSTOM_INTERNAL_get_lightmapScaleOffset),
+        TERRAIN_CALL("INTERNAL_set_lightmapScaleOffset", Terrain_CUSTOM_INTERNAL_set_lightmapScaleOffset),
+        TERRAIN_CALL("INTERNAL_get_realtimeLightmapScaleOffset", Terrain_CUSTOM_INTERNAL_get_realtimeLightmapScaleOffset),
+        TERRAIN_CALL("INTERNAL_set_realtimeLightmapScaleOffset", Terrain_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset),
+        TERRAIN_PROPERTY("castShadows", CastShadows),
+        TERRAIN_PROPERTY("reflectionProbeUsage", ReflectionProbeUsage),
+        TERRAIN_CALL("GetClosestReflectionProbesInternal", Terrain_CUSTOM_GetClosestReflectionProbesInternal),
+        TERRAIN_PROPERTY("materialType", MaterialType),
+        TERRAIN_PROPERTY("materialTemplate", MaterialTemplate),
+        TERRAIN_CALL("INTERNAL_get_legacySpecular", Terrain_CUSTOM_INTERNAL_get_legacySpecular),
+        TERRAIN_CALL("INTERNAL_set_legacySpecular", Terrain_CUSTOM_INTERNAL_set_legacySpecular),
+        TERRAIN_PROPERTY("legacyShininess", LegacyShininess),
+        TERRAIN_PROPERTY("drawHeightmap", DrawHeightmap),
+        TERRAIN_PROPERTY("drawTreesAndFoliage", DrawTreesAndFoliage),
+        TERRAIN_CALL("INTERNAL_CALL_SampleHeight", Terrain_CUSTOM_INTERNAL_CALL_SampleHeight),
+        TERRAIN_CALL("ApplyDelayedHeightmapModification", Terrain_CUSTOM_ApplyDelayedHeightmapModification),
+        TERRAIN_CALL("INTERNAL_CALL_AddTreeInstance", Terrain_CUSTOM_INTERNAL_CALL_AddTreeInstance),
+        TERRAIN_CALL("SetNeighbors", Terrain_CUSTOM_SetNeighbors),
+        TERRAIN_CALL("INTERNAL_CALL_GetPosition", Terrain_CUSTOM_INTERNAL_CALL_GetPosition),
+        TERRAIN_CALL("Flush", Terrain_CUSTOM_Flush),
+        TERRAIN_CALL("INTERNAL_CALL_RemoveTrees", Terrain_CUSTOM_INTERNAL_CALL_RemoveTrees),
+        TERRAIN_CALL("get_activeTerrain", Terrain_Get_Custom_PropActiveTerrain),
+        TERRAIN_CALL("get_activeTerrains", Terrain_Get_Custom_PropActiveTerrains),
+        TERRAIN_CALL("CreateTerrainGameObject", Terrain_CUSTOM_CreateTerrainGameObject),
+        NORVO_ICALL("NorvoEngine.Tree::get_data", Tree_Get_Custom_PropData),
+        NORVO_ICALL("NorvoEngine.Tree::set_data", Tree_Set_Custom_PropData),
+        NORVO_ICALL("NorvoEngine.Tree::get_hasSpeedTreeWind", Tree_Get_Custom_PropHasSpeedTreeWind),
+    };
+#undef TERRAIN_PROPERTY
+#undef TERRAIN_CALL
+    static_assert(sizeof(kTerrainsCalls) / sizeof(kTerrainsCalls[0]) == 62, "the terrain has 59 calls and the tree 3");
+}
+
+void ExportTerrainsBindings()
+{
+    for (const ICallEntry& entry : kTerrainsCalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}

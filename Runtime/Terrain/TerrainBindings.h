@@ -1,0 +1,3 @@
+#pragma once
+// Registers the internal calls of NorvoEngine.Terrain and NorvoEngine.Tree.
+void ExportTerrainsBindings();
