@@ -276,6 +276,25 @@ namespace CloudWebService
             CHECK_EQUAL(jobs, scheduler.m_ScheduleJobCount);
         }
 
+        TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_ReusedSlotIsTimedAfresh)
+        {
+            manager.m_CloudDataProducerListener = &listener;
+            REQUIRE CHECK(InitStartAndQueueEvent(10, 10, kCloudEventFlagsNone));
+            manager.PlayerLoopHandler();
+            gTestNow += 10;
+            manager.PlayerLoopHandler();
+            REQUIRE CHECK_EQUAL(1u, listener.m_ArchivedAndReadyCount);
+
+            // The same slot again, most likely within the same second.
+            CHECK(QueueEvent(kCloudEventFlagsNone));
+            CHECK_EQUAL(0u, manager.GetActiveContainerIndex());
+            manager.PlayerLoopHandler();
+            CHECK_EQUAL(1u, listener.m_ArchivedAndReadyCount);
+            gTestNow += 10;
+            manager.PlayerLoopHandler();
+            CHECK_EQUAL(2u, listener.m_ArchivedAndReadyCount);
+        }
+
         TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_ExpiryOfZeroClosesOnTheNextTick)
         {
             manager.m_CloudDataProducerListener = &listener;
@@ -367,23 +386,35 @@ namespace CloudWebService
 
         TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_StopArchivesPendingEventsWithoutReporting)
         {
-            manager.m_CloudDataProducerListener = &listener;
-            REQUIRE CHECK(Initialize(scheduler));
-            REQUIRE CHECK(manager.Start("sessionInfo", 4, 0));
-            CHECK(QueueEvent(kCloudEventFlagsNone));
-            CHECK(QueueEvent(kCloudEventFlagsNone));
-            CHECK_EQUAL(0u, Folders());
-            CHECK(manager.Stop());
-            REQUIRE CHECK_EQUAL(1u, Folders());
-            CHECK_EQUAL(0u, listener.m_ArchivedAndReadyCount);
-            CHECK_EQUAL(SessionEventManager::kNoActiveContainer, manager.GetActiveContainerIndex());
+            const unsigned eventCounts[] = {1, 2};
+            for (unsigned events : eventCounts)
+            {
+                directory = TestFiles::FreshSessionDirectory("sessionEventManagerStop");
+                SessionEventManager stopManager;
+                StubCloudDataProducerListener stopListener;
+                StubCloudJobScheduler stopScheduler;
+                stopManager.m_CloudDataProducerListener = &stopListener;
+                REQUIRE CHECK(stopManager.Initialize(NorvoStr(directory.c_str()), &stopScheduler));
+                REQUIRE CHECK(stopManager.Start("sessionInfo", 4, 0));
+                for (unsigned i = 0; i < events; ++i)
+                {
+                    CloudEventInfo* event = CloudEventInfo::Create(kManagerEvent, strlen(kManagerEvent), kCloudEventFlagsNone);
+                    CHECK(stopManager.QueueEvent(event));
+                    event->Release();
+                }
+                CHECK_EQUAL(0u, Folders());
+                CHECK(stopManager.Stop());
+                REQUIRE CHECK_EQUAL(1u, Folders());
+                CHECK_EQUAL(0u, stopListener.m_ArchivedAndReadyCount);
+                CHECK_EQUAL(SessionEventManager::kNoActiveContainer, stopManager.GetActiveContainerIndex());
 
-            SessionContainer restored;
-            restored.m_ArchiveRoot = directory;
-            char buffer[256];
-            REQUIRE CHECK(restored.Restore(TestFiles::OnlyFolderName(directory).c_str(), buffer, sizeof(buffer)));
-            CHECK_EQUAL(2u, restored.GetEventCount());
-            CHECK_EQUAL("sessionInfo", restored.GetHeaders().c_str());
+                SessionContainer restored;
+                restored.m_ArchiveRoot = directory;
+                char buffer[256];
+                REQUIRE CHECK(restored.Restore(TestFiles::OnlyFolderName(directory).c_str(), buffer, sizeof(buffer)));
+                CHECK_EQUAL(events, restored.GetEventCount());
+                CHECK_EQUAL("sessionInfo", restored.GetHeaders().c_str());
+            }
         }
 
         TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_LastPendingJobClosesTheContainerAfterStop)
