@@ -32,6 +32,8 @@ class MonoBehaviour;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationClipEventInfo;
+namespace math { struct affineX; }
+namespace kinetra { namespace skeleton { template<class T> struct SkeletonPoseT; } }
 
 namespace kinetra
 {
@@ -364,6 +366,12 @@ public:
     std::vector<AnimationClipEventInfo>& GetAnimationEvents() { return m_AnimationEvents; }
     dynamic_array<int>& GetContainedRenderers() { return m_ContainedRenderers; }
     dynamic_array<int>& GetAnimatedRenderers() { return m_AnimatedRenderers; }
+    // An optimised skeleton's global pose: the last write step's, or before
+    // the first one a pose made from the avatar's default pose and handed out
+    // in *temporary as well (return it to FreeGlobalSpaceSkeletonPose). Null
+    // with a transform hierarchy. Safe on worker threads: it only reads.
+    kinetra::skeleton::SkeletonPoseT<math::affineX>* GetGlobalSpaceSkeletonPose(kinetra::skeleton::SkeletonPoseT<math::affineX>** temporary) const;
+    static void FreeGlobalSpaceSkeletonPose(kinetra::skeleton::SkeletonPoseT<math::affineX>* temporary);
     // The hash of a script string's name: its low bytes when all code units are ASCII, else its UTF-8 bytes; 0 for null.
     static int ScriptingStringToCRC32(MonoString* name);
 

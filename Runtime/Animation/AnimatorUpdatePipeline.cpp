@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AnimatorVisibilityCulling.h"
 #include "Runtime/Animation/AvatarBinding.h"
+#include "Runtime/Animation/ExposedSkeletonTransforms.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -99,6 +100,24 @@ void RetargeterJob(void* userData)
 void IKJob(void* userData)
 {
     AnimatorUpdatePipeline::IKStep(*static_cast<Animator*>(userData));
+}
+
+// The optimised form: the skeleton's global pose for skinning and the
+// exposed transforms; the main thread sends their change notifications.
+void WriteFlattenedSkeleton(Animator& animator)
+{
+    Animator::AvatarDataSet& set = animator.GetAvatarDataSet();
+    const kinetra::animation::AvatarConstant* avatar = set.m_AvatarConstant;
+    kinetra::animation::AvatarOutput& output = *set.m_AvatarOutput;
+    const NorvoEngine::Animation::AnimatorGenericBindingConstant* generic = animator.GetBindingsDataSet().m_GenericBindingConstant;
+    if (avatar == nullptr || avatar->m_AvatarSkeleton.IsNull() || avatar->m_AvatarSkeleton->m_Count == 0 ||
+        output.m_SkeletonPoseAffine == nullptr || generic == nullptr)
+        return;
+    NorvoEngine::Animation::ComputeFlattenedSkeletonPose(*avatar, generic->controllerBinding, output.m_DynamicValues, *set.m_AvatarMemory,
+                                                         *output.m_SkeletonPoseAffine);
+    if (set.m_AvatarBindingConstant != nullptr)
+        NorvoEngine::Animation::SetExposedSkeletonTransforms(*generic, *output.m_SkeletonPoseAffine, *set.m_AvatarBindingConstant);
+    set.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
 }
 
 void WriteJob(void* userData)
@@ -528,7 +547,10 @@ void AnimatorUpdatePipeline::WriteStep(Animator& animator)
     PROFILER_AUTO(gWriteAnimatedValuesMarker);
     set.m_AvatarWorkspace->m_WritePending = false;
     if (!animator.GetHasTransformHierarchy())
+    {
+        WriteFlattenedSkeleton(animator);
         return;
+    }
     const kinetra::animation::AvatarOutput& output = *set.m_AvatarOutput;
     if (animator.IsHuman() && set.m_AvatarBindingConstant != nullptr && output.m_SkeletonPoseTRS != nullptr)
         NorvoEngine::Animation::SetHumanTransformPropertyValues(*set.m_AvatarBindingConstant, *output.m_SkeletonPoseTRS, true);

@@ -56,6 +56,20 @@ const CharacterEntry SKINNED_MESH_RENDERER_ARRAY[] = {
     {"b2/b2_1/smr2", Vector3f(9, 9, 9), Vector3f(0, 0, 0), Vector3f(1, 1, 1)},
 };
 
+// A generic avatar over the whole hierarchy below root, its local poses as
+// the default pose; awake.
+inline void BuildGenericAvatarOver(Avatar& avatar, const Norvo::GameObject& root)
+{
+    avatar.Reset();
+    AvatarBuilder::Options options;
+    options.avatarType = kGeneric;
+    options.readTransform = true;
+    options.useMask = false;
+    const NorvoStr error = AvatarBuilder::BuildAvatar(avatar, root, true, HumanDescription(), options);
+    CHECK_EQUAL("", error.c_str());
+    avatar.AwakeFromLoad(AwakeFromLoadMode(0));
+}
+
 struct CharacterTestFixture : TestFixtureBase
 {
     ~CharacterTestFixture() override
@@ -125,14 +139,7 @@ struct CharacterTestFixture : TestFixtureBase
     void CreateAvatars(const NorvoStr*, unsigned long)
     {
         m_Avatar = NewTestObject<Avatar>(false);
-        m_Avatar->Reset();
-        AvatarBuilder::Options options;
-        options.avatarType = kGeneric;
-        options.readTransform = true;
-        options.useMask = false;
-        const NorvoStr error = AvatarBuilder::BuildAvatar(*m_Avatar, *m_Root, true, HumanDescription(), options);
-        CHECK_EQUAL("", error.c_str());
-        m_Avatar->AwakeFromLoad(AwakeFromLoadMode(0));
+        BuildGenericAvatarOver(*m_Avatar, *m_Root);
     }
 
     static int GetAllChildrenCount(const Transform& transform)

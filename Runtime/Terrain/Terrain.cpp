@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -39,6 +40,12 @@ namespace
     {
         if (Terrain* terrain = AsTerrain(component))
             terrain->OnTerrainChanged(flags);
+    }
+
+    void OnTreeUpdatedHook(Norvo::Component& component, int treeIndex)
+    {
+        if (Terrain* terrain = AsTerrain(component))
+            terrain->OnTreeUpdated(treeIndex);
     }
 
     void OnSetLightmapIndex(Norvo::Component& component, int index, int type)
@@ -72,6 +79,7 @@ void Terrain::InstallTerrainUserHooks()
 {
     TerrainUserHooks hooks = TerrainData::GetTerrainUserHooks();
     hooks.onTerrainChanged = &OnTerrainChangedHook;
+    hooks.onTreeUpdated = &OnTreeUpdatedHook;
     hooks.setLightmapIndex = &OnSetLightmapIndex;
     TerrainData::SetTerrainUserHooks(hooks);
 }
@@ -331,6 +339,7 @@ TerrainRendererSet* Terrain::GetRenderer(const Camera& camera, bool create)
     set.heightmap->SetLightmapIndices(GetLightmapIndices());
     set.heightmap->SetLightmapScaleOffset(0, m_LightmapTilingOffset);
     set.heightmap->SetLightmapScaleOffset(1, GetLightmapSTConsideringDynamicUVRect(1));
+    set.trees = new TreeRenderer(GetTerrainData()->GetTreeDatabase(), GetPosition());
     set.details = new DetailRenderer(m_TerrainData, GetPosition());
     set.details->SetLightmapIndices(GetLightmapIndices());
     set.details->SetLightmapScaleOffset(0, m_LightmapTilingOffset);
@@ -345,6 +354,7 @@ TerrainRendererSet* Terrain::GetRenderer(const Camera& camera, bool create)
 void Terrain::DestroySet(TerrainRendererSet& set)
 {
     delete set.heightmap;
+    delete set.trees;
     delete set.details;
     set = TerrainRendererSet();
 }
@@ -392,6 +402,13 @@ void Terrain::OnTerrainChanged(int flags)
     m_PendingChanges |= flags;
 }
 
+void Terrain::OnTreeUpdated(int treeIndex)
+{
+    for (TerrainRendererSet& set : m_Renderers)
+        if (set.trees != nullptr)
+            set.trees->TreeUpdated(treeIndex);
+}
+
 void Terrain::FlushDirty()
 {
     if (GetTerrainData() == nullptr)
@@ -401,6 +418,8 @@ void Terrain::FlushDirty()
     {
         if (set.details != nullptr && (pending & TerrainData::kHeightmapChanged) != 0)
             set.details->ReloadAllDetails();
+        if (set.trees != nullptr && (pending & TerrainData::kTreeInstancesChanged) != 0)
+            set.trees->ReloadTrees();
         if (set.heightmap == nullptr)
             continue;
         if ((pending & TerrainData::kHeightmapChangedDeferred) != 0)

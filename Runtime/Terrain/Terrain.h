@@ -26,8 +26,7 @@ namespace Norvo
     class Material;
 }
 
-// What one camera draws of a terrain. The tree renderer comes with its own
-// drawing; until then it is null and skipped.
+// What one camera draws of a terrain.
 struct TerrainRendererSet
 {
     // By instance ID: a destroyed camera's set is never taken for a new one.
@@ -114,6 +113,8 @@ public:
 
     // A notice from the asset (TerrainData::ChangedFlags).
     void OnTerrainChanged(int flags);
+    // One tree instance changed in place.
+    void OnTreeUpdated(int treeIndex);
 
     // Baked index in the low 16 bits, realtime in the high.
     uint32_t GetLightmapIndices() const { return uint32_t(m_LightmapIndex) | (uint32_t(m_LightmapIndexDynamic) << 16); }

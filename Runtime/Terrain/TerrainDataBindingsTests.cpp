@@ -184,6 +184,8 @@ SUITE(TerrainDataBindingsTests)
         MonoObject* doomedScript = Scripting::ScriptingWrapperFor(doomed);
         DestroySingleObject(doomed);
         ExpectLogMessageTriggeredByTest(LogType_Error, "A tree couldn't be loaded because the prefab is missing.");
+        // The bare prefab has nothing to draw a tree with.
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "couldn't be instanced because the prefab contains no valid mesh renderer.");
         CHECK_EQUAL("2 True 2000 3000 500 | System.NullReferenceException: Element 2 is null 2 System.NullReferenceException: Element 2 is null "
                     "System.NullReferenceException: Element 2 is null 1 | 0",
                     Probe("Prototypes", Obj(Scripting::ScriptingWrapperFor(data)), Obj(Scripting::ScriptingWrapperFor(prefab)), Obj(doomedScript)));

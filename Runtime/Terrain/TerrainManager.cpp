@@ -13,6 +13,8 @@
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,7 @@ namespace
     ProfilerInformation gRenderStep2Marker("Terrain.Heightmap.RenderStep2", kGroupRender);
     ProfilerInformation gRenderStep3Marker("Terrain.Heightmap.RenderStep3", kGroupRender);
     ProfilerInformation gDetailsRenderMarker("Terrain.Details.Render", kGroupRender);
+    ProfilerInformation gTreesRenderMarker("Terrain.Trees.Render", kGroupRender);
     ProfilerInformation gTreesOnWillRenderMarker("Terrain.Trees.OnWillRender", kGroupRender);
 
     const uint32_t kNoLightmap = 0xFFFF, kNoLightmapYet = 0xFFFE, kLastLightmap = 0xFFFD;
@@ -64,6 +67,12 @@ namespace
     {
         return (terrain.m_EditorRenderFlags & Terrain::kRenderDetails) != 0 && terrain.m_DrawTreesAndFoliage &&
                terrain.m_DetailObjectDistance > 0.001f;
+    }
+
+    bool DrawsTrees(const Terrain& terrain)
+    {
+        return (terrain.m_EditorRenderFlags & Terrain::kRenderTrees) != 0 && terrain.m_DrawTreesAndFoliage &&
+               terrain.m_TreeDistance > 0.001f;
     }
 
     int LayerOf(const Terrain& terrain)
@@ -166,8 +175,7 @@ void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameter
         set->heightmap->RenderStep2();
     }
 
-    // Then patches are submitted, then the details. Trees join here with
-    // their renderer; the sets hold none yet.
+    // Then patches are submitted, then the details, then the trees.
     dynamic_array<Norvo::Material*> materials(kMemTempAlloc);
     for (Terrain* terrain : culled)
     {
@@ -189,6 +197,17 @@ void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameter
             PROFILER_AUTO_OBJECT(gDetailsRenderMarker, terrain);
             set->details->Render(const_cast<Camera&>(camera), terrain->m_DetailObjectDistance, LayerOf(*terrain),
                                  terrain->m_DetailObjectDensity, terrain->m_CollectDetailPatches);
+        }
+        if (set->trees != nullptr && DrawsTrees(*terrain))
+        {
+            PROFILER_AUTO_OBJECT(gTreesRenderMarker, terrain);
+            // Baked probe slots for trees are not looked up: trees
+            // interpolate.
+            set->trees->UpdateProbeIndex(-1, 0);
+            const int layer = LayerOf(*terrain);
+            const dynamic_array<Light*> lights = GetLightManager().GetLights(kLightDirectional, layer);
+            set->trees->Render(const_cast<Camera&>(camera), lights, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance,
+                               terrain->m_TreeCrossFadeLength, terrain->m_TreeMaximumFullLODCount, layer);
         }
     }
 }
@@ -215,8 +234,16 @@ void TerrainManager::ReloadTerrainsToGfxDevice()
                 set.heightmap->ReloadToGfxDevice();
 }
 
-void TerrainManager::CollectTreeRenderers(const Camera&, CullResults& results)
+void TerrainManager::CollectTreeRenderers(const Camera& camera, CullResults& results)
 {
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        TerrainRendererSet* set = terrain->GetRenderer(camera, false);
+        if (set != nullptr && set->trees != nullptr)
+            set->trees->CollectTreeRenderers(results.treeSceneNodes, results.treeBoundingBoxes);
+    }
     m_TreeVisibility.resize_initialized(results.treeSceneNodes.size(), false);
     std::fill(m_TreeVisibility.begin(), m_TreeVisibility.end(), false);
 }

@@ -26,7 +26,8 @@ public:
     static TerrainManager* GetInstalled();
 
     void CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters) override;
-    // No tree renderers yet: nothing is appended.
+    // The near mesh trees of every terrain that draws trees and has a set
+    // for the camera.
     void CollectTreeRenderers(const Camera& camera, CullResults& results) override;
     void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int bakedOffset, int realtimeOffset) override;
     void OffsetLightmapIndices(const RemapLightmapIndex& baked, const RemapLightmapIndex& realtime) override;

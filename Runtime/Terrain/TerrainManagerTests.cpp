@@ -22,6 +22,9 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <utility>
@@ -108,6 +111,39 @@ namespace
             details.SetDetailPrototypes(prototypes);
             const int one = 1;
             details.SetLayer(cellX, cellY, 1, 1, 0, &one);
+        }
+
+        // One mesh tree prototype (2 wide, 10 tall) and trees at the given
+        // normalised spots; the tree shaders are registered.
+        void TreesAt(const std::vector<Vector2f>& spots)
+        {
+            const std::string pass = "SubShader { " + shadertest::PassWith("") + " }";
+            Register(Make(shadertest::ShaderText("Hidden/TerrainEngine/BillboardTree", pass)), "Hidden/TerrainEngine/BillboardTree");
+            Register(Make(shadertest::ShaderText("Hidden/TestTreeBillboard", pass)), "Hidden/TestTreeBillboard");
+            Shader* shader = Register(Make(shadertest::ShaderText("Nature/TestTree", "Dependency \"BillboardShader\" = "
+                                                                                     "\"Hidden/TestTreeBillboard\" " + pass)),
+                                      "Nature/TestTree");
+            Mesh* mesh = NewTestObject<Mesh>(true);
+            mesh->SetBounds(AABB(Vector3f(0, 5, 0), Vector3f(1, 5, 1)));
+            Norvo::Material* material = NewTestObject<Norvo::Material>(true);
+            material->SetShader(shader);
+            Norvo::GameObject& prefab = CreateGameObject("TreePrefab", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+            gameObjects.push_back(&prefab);
+            static_cast<MeshFilter*>(prefab.QueryComponentImplementation(MeshFilter::kClassID))->SetSharedMesh(PPtr<Object>(mesh));
+            MeshRenderer& renderer = *static_cast<MeshRenderer*>(prefab.QueryComponentImplementation(MeshRenderer::kClassID));
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(material, 0);
+            dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
+            prototypes.resize_initialized(1);
+            prototypes[0].prefab = &prefab;
+            data->GetTreeDatabase().SetTreePrototypes(prototypes);
+            for (const Vector2f& spot : spots)
+            {
+                TreeInstance tree;
+                tree.position = Vector3f(spot.x, 0.0f, spot.y);
+                tree.widthScale = tree.heightScale = 1.0f;
+                data->GetTreeDatabase().GetInstances().push_back(tree);
+            }
         }
 
         void Cull(const Camera& camera, uint32_t mask)
@@ -428,6 +464,54 @@ SUITE(TerrainManagerTests)
             }
             QueueOf(&camera).Clear();
         }
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, Cull_DrawsTreesWhenTheFlagsAndDistanceAllowAndHandsTheCameraTheirNodes)
+    {
+        Terrain& terrain = MakeTerrain(2);
+        TreesAt({Vector2f(0.25f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.75f, 0.5f)});
+        Camera& camera = CameraAbove(Vector3f(50.0f, 40.0f, 25.0f));
+        const struct
+        {
+            int renderFlags;
+            bool drawTreesAndFoliage;
+            float distance;
+            size_t nodes;
+        } cases[] = {
+            {Terrain::kRenderAll, true, 500.0f, 3},
+            {Terrain::kRenderHeightmap | Terrain::kRenderDetails, true, 500.0f, 0},
+            {Terrain::kRenderAll, false, 500.0f, 0},
+            {Terrain::kRenderAll, true, 0.001f, 0},
+            {Terrain::kRenderTrees, true, 500.0f, 3},
+        };
+        for (const auto& c : cases)
+        {
+            terrain.m_EditorRenderFlags = c.renderFlags;
+            terrain.m_DrawTreesAndFoliage = c.drawTreesAndFoliage;
+            terrain.m_TreeDistance = c.distance;
+            Cull(camera, ~0u);
+            TerrainRendererSet* set = terrain.GetRenderer(camera, false);
+            REQUIRE CHECK(set != nullptr && set->trees != nullptr);
+            CullResults results;
+            manager->CollectTreeRenderers(camera, results);
+            CHECK_EQUAL(c.nodes, results.treeSceneNodes.size());
+            CHECK_EQUAL(c.nodes, results.treeBoundingBoxes.size());
+            for (const SceneNode& node : results.treeSceneNodes)
+                CHECK_EQUAL(2, node.renderer->GetLayer());
+            QueueOf(&camera).Clear();
+        }
+
+        // A tree added through the terrain reaches the renderer at the next cull.
+        TreeInstance added;
+        added.position = Vector3f(0.5f, 0.0f, 0.25f);
+        added.widthScale = added.heightScale = 1.0f;
+        CHECK(terrain.AddTreeInstance(added));
+        Cull(camera, ~0u);
+        CullResults results;
+        manager->CollectTreeRenderers(camera, results);
+        CHECK_EQUAL(4u, results.treeSceneNodes.size());
+        CHECK_EQUAL(4u, terrain.GetRenderer(camera, false)->trees->GetFirstNodes().size());
+        QueueOf(&camera).Clear();
     }
 
     TEST_FIXTURE(TerrainManagerFixture, Cull_HandsEachTerrainItsDrawnNeighboursRenderers)

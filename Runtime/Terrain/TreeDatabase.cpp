@@ -15,7 +15,13 @@
 
 namespace
 {
-    TreeDatabase::PreparePrototypeFunc gPreparePrototype = nullptr;
+    void PrepareFromPrefab(TreeDatabase::Prototype& record, Norvo::GameObject& prefab, float bendFactor,
+                           bool ignorePrefabScale)
+    {
+        record.Set(PPtr<Norvo::GameObject>(&prefab), bendFactor, ignorePrefabScale);
+    }
+
+    TreeDatabase::PreparePrototypeFunc gPreparePrototype = &PrepareFromPrefab;
 
     // NaN has no place on the terrain: it becomes 0 like anything below.
     float ClampUnit(float v)
@@ -26,7 +32,7 @@ namespace
 
 void TreeDatabase::SetPreparePrototype(PreparePrototypeFunc prepare)
 {
-    gPreparePrototype = prepare;
+    gPreparePrototype = prepare != nullptr ? prepare : &PrepareFromPrefab;
 }
 
 void TreeDatabase::Prototype::GetTreeInstanceMatrix(Matrix4x4f& out, const Vector3f& worldPosition,
@@ -41,7 +47,7 @@ void TreeDatabase::Prototype::GetTreeInstanceMatrix(Matrix4x4f& out, const Vecto
 
 void TreeDatabase::Prototype::DestroyMaterials()
 {
-    for (dynamic_array<Norvo::Material*>* list : {&materials, &billboardMaterials})
+    for (dynamic_array<Norvo::Material*>* list : {&billboardMaterials, &materials})
     {
         for (Norvo::Material* material : *list)
         {
@@ -101,8 +107,7 @@ void TreeDatabase::RefreshPrototypes()
         }
         Prototype& record = m_Prototypes[i];
         record.prefab = prototype.prefab;
-        if (gPreparePrototype != nullptr)
-            gPreparePrototype(record, *prefab, prototype.bendFactor, m_NeedUpgradeScaledPrototypes);
+        gPreparePrototype(record, *prefab, prototype.bendFactor, m_NeedUpgradeScaledPrototypes);
     }
     m_TerrainData.NotifyUsers(TerrainData::kPrototypesChanged);
 }

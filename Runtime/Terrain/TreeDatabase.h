@@ -82,12 +82,20 @@ public:
         // The instance's transform at world position: scaled by the record's
         // scale times the instance's, turned about y for LOD-group trees only.
         void GetTreeInstanceMatrix(Matrix4x4f& out, const Vector3f& worldPosition, const TreeInstance& instance) const;
+
+        // Fills the record from the prefab: a LOD-group tree when it has a
+        // LOD group, else a mesh tree; otherwise kTreeTypeNone with a warning
+        // naming the prefab.
+        void Set(PPtr<Norvo::GameObject> prefab, float bendFactor, bool ignorePrefabScale);
+        // The drawing and billboard copies of one slot; false when the
+        // shader has no billboard variant. Slots out of range: true, nothing.
+        bool SetMaterial(int slot, Norvo::Material* material);
+        // Destroys the billboard copies, then the drawing copies.
         void DestroyMaterials();
     };
 
-    // Prepares a record from a resolved prefab (the tree renderer's half
-    // installs it); without one the record keeps only the prefab and bend
-    // factor and stays kTreeTypeNone.
+    // Prepares a record from a resolved prefab: Prototype::Set unless a test
+    // installs its own; null restores Prototype::Set.
     typedef void (*PreparePrototypeFunc)(Prototype& record, Norvo::GameObject& prefab, float bendFactor,
                                          bool ignorePrefabScale);
     static void SetPreparePrototype(PreparePrototypeFunc prepare);
@@ -131,6 +139,7 @@ public:
     bool HasScaledPrototypeToUpgrade() const;
 
     const dynamic_array<Prototype>& GetPrototypes() const { return m_Prototypes; }
+    TerrainData& GetTerrainData() const { return m_TerrainData; }
 
     dynamic_array<TreeInstance>& GetInstances() { return m_TreeInstances; }
     const dynamic_array<TreeInstance>& GetInstances() const { return m_TreeInstances; }

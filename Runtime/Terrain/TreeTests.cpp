@@ -1,5 +1,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/Billboard/BillboardAsset.h"
+#include "Runtime/Graphics/Billboard/BillboardRenderer.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -45,6 +48,62 @@ namespace
                 tree->m_SpeedTreeWindAsset = asset;
             object.AddComponentInternal(tree);
             return *tree;
+        }
+
+        // A LOD group of three children: LOD 0 and 1 mesh renderers, LOD 2 a
+        // billboard, each with a Tree naming the fixture's asset and a material
+        // set up for tree wind. Only the root is listed: its children go with it.
+        struct LODTree
+        {
+            Tree* lods[3];
+            Renderer* renderers[3];
+        };
+
+        LODTree AddLODTree(const Vector3f& position)
+        {
+            Norvo::GameObject& root = CreateGameObject("LODTree", "Transform", nullptr);
+            objects.push_back(&root);
+            root.GetTransformPtr()->SetPosition(position);
+            root.Deactivate(Norvo::kDeactivateNormal);
+            LODTree tree = {};
+            std::vector<LODGroup::LOD> lods(3);
+            const char* const kinds[3] = {"MeshRenderer", "MeshRenderer", "BillboardRenderer"};
+            for (int l = 0; l < 3; ++l)
+            {
+                Norvo::GameObject& child = CreateGameObject("LOD", "Transform", kinds[l], nullptr);
+                child.GetTransformPtr()->SetParent(root.GetTransformPtr());
+                Renderer& renderer = *static_cast<Renderer*>(child.QueryComponentImplementation(Renderer::kClassID));
+                Norvo::Material* material = NewTestObject<Norvo::Material>(true);
+                material->GetWritableSavedProperties().m_Floats[Prismal::MakeFastPropertyName("_WindQuality")] = 1.0f;
+                if (l < 2)
+                {
+                    renderer.SetMaterialCount(1);
+                    renderer.SetMaterial(material, 0);
+                }
+                else
+                {
+                    // A billboard draws its asset's material.
+                    BillboardAsset* picture = NewTestObject<BillboardAsset>(true);
+                    picture->SetWidth(2.0f);
+                    picture->SetHeight(4.0f);
+                    picture->SetMaterial(material);
+                    static_cast<BillboardRenderer&>(renderer).SetBillboard(picture);
+                }
+                Tree* component = NewTestObject<Tree>(false);
+                component->m_SpeedTreeWindAsset = asset;
+                child.AddComponentInternal(component);
+                tree.lods[l] = component;
+                tree.renderers[l] = &renderer;
+                lods[size_t(l)].screenRelativeHeight = 0.6f / float(l + 1);
+                LODGroup::LODRenderer entry;
+                entry.renderer = &renderer;
+                lods[size_t(l)].renderers.push_back(entry);
+            }
+            LODGroup* group = NewTestObject<LODGroup>(false);
+            root.AddComponentInternal(group);
+            group->SetLODArray(lods);
+            root.Activate();
+            return tree;
         }
 
         static MeshRenderer& MeshRendererOf(Norvo::GameObject& object)
@@ -185,6 +244,58 @@ SUITE(TreeTests)
             DestroyObjectHighLevel(objects[i], true);
         objects.resize(zoneObjects);
         CHECK_EQUAL(before, manager.GetLocalWindCount());
+    }
+
+    TEST_FIXTURE(TreeFixture, LODGroupTree_TheFirstMeshLODTicksOnceAndTheOthersCopyIt)
+    {
+        LODTree tree = AddLODTree(Vector3f(3, 0, 3));
+        REQUIRE CHECK(tree.renderers[1]->GetLODGroup() != nullptr);
+        AddZone(WindZone::kDirectional, Vector3f(0, 0, 0), 0.0f, 1.0f);
+        Frame();
+        Frame();
+
+        // LOD 1 draws first: LOD 0's tree owns the wind and ticks it.
+        tree.lods[1]->OnWillRenderObject();
+        CHECK(tree.lods[0]->m_LastWindUpdateTime != -1.0f);
+        CHECK_EQUAL(-1.0f, tree.lods[1]->m_LastWindUpdateTime);
+        REQUIRE CHECK(tree.renderers[0]->GetCustomProperties() != nullptr);
+        REQUIRE CHECK(tree.renderers[1]->GetCustomProperties() != nullptr);
+        CHECK_EQUAL(tree.renderers[0]->GetCustomProperties()->GetHash(), tree.renderers[1]->GetCustomProperties()->GetHash());
+        CHECK_EQUAL(tree.renderers[0]->GetCustomProperties()->GetPropertyCount(),
+                    tree.renderers[1]->GetCustomProperties()->GetPropertyCount());
+        // The copied sheet says the wind blows: LOD 1 leaves batching too.
+        CHECK(static_cast<MeshRenderer*>(tree.renderers[1])->GetTreeWind());
+        const int enabled = tree.renderers[1]->GetCustomProperties()->FindFloatOffset(Prismal::MakeFastPropertyName("_WindEnabled"));
+        REQUIRE CHECK(enabled >= 0);
+        CHECK_EQUAL(1.0f, tree.renderers[1]->GetCustomProperties()->GetFloatValue(enabled));
+
+        // Another camera in the same frame: no second tick.
+        const SpeedTreeWindTimes ticked = tree.lods[0]->m_WindTimes;
+        tree.lods[0]->OnWillRenderObject();
+        tree.lods[1]->OnWillRenderObject();
+        for (int i = 0; i < SpeedTreeWind::kOscillatorCount; ++i)
+            CHECK_EQUAL(ticked.times[i], tree.lods[0]->m_WindTimes.times[i]);
+    }
+
+    TEST_FIXTURE(TreeFixture, LODGroupTree_BillboardLODGetsOnlyTheGlobalWindAndTheFirstOscillation)
+    {
+        LODTree tree = AddLODTree(Vector3f(-3, 0, 3));
+        AddZone(WindZone::kDirectional, Vector3f(0, 0, 0), 90.0f, 2.0f);
+        Frame();
+        Frame();
+        tree.lods[2]->OnWillRenderObject();
+        BillboardRenderer& billboard = *static_cast<BillboardRenderer*>(tree.renderers[2]);
+        CHECK_EQUAL(tree.lods[0]->m_WindTimes.times[0], billboard.GetFourthValue());
+        CHECK_EQUAL(-1.0f, tree.lods[2]->m_LastWindUpdateTime);
+        const ShaderPropertySheet* full = tree.renderers[0]->GetCustomProperties();
+        const ShaderPropertySheet* reduced = billboard.GetCustomProperties();
+        REQUIRE CHECK(full != nullptr && reduced != nullptr);
+        CHECK(reduced->GetPropertyCount() < full->GetPropertyCount());
+        const Prismal::FastPropertyName global = Prismal::MakeFastPropertyName("_ST_WindGlobal");
+        const int fullOffset = full->FindVectorOffset(global), reducedOffset = reduced->FindVectorOffset(global);
+        REQUIRE CHECK(fullOffset >= 0 && reducedOffset >= 0);
+        CHECK_EQUAL(0.0f, reduced->GetVectorValue(reducedOffset).x);
+        CHECK_EQUAL(full->GetVectorValue(fullOffset).y, reduced->GetVectorValue(reducedOffset).y);
     }
 
     TEST_FIXTURE(TreeFixture, WithoutRenderer_RenderingDoesNothing_AndRemovalOnlyReturnsTheLocalWind)

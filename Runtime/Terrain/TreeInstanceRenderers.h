@@ -1,0 +1,97 @@
+#pragma once
+// The per-tree renderers a terrain's tree renderer hands the camera's
+// culling. They live in the tree renderer's linear allocator: deleting one
+// only runs its destructor, the memory comes back with the allocator.
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include <cstddef>
+
+class TreeRenderer;
+
+// Bump allocation in blocks of at least 8192 bytes; everything is given back
+// at once by Reset, which keeps the first block.
+class TreeRendererAllocator
+{
+public:
+    enum { kBlockSize = 8192 };
+
+    TreeRendererAllocator();
+    ~TreeRendererAllocator();
+    TreeRendererAllocator(const TreeRendererAllocator&) = delete;
+    TreeRendererAllocator& operator=(const TreeRendererAllocator&) = delete;
+
+    void* Allocate(size_t size);
+    void Reset();
+    size_t GetBlockCount() const { return m_Blocks.size(); }
+
+private:
+    struct Block
+    {
+        char* memory;
+        size_t size;
+    };
+    dynamic_array<Block> m_Blocks;
+    size_t m_Used = 0;
+};
+
+class TreeIntermediateRenderer : public IntermediateRenderer
+{
+public:
+    enum Kind
+    {
+        kKindLegacy = 0,
+        kKindLODMesh = 1,
+        kKindBillboard = 2,
+    };
+
+    // From s_Allocator, which the tree renderer points at its own allocator
+    // around every creation and destruction; null without one.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void*) {}
+    static TreeRendererAllocator* s_Allocator;
+
+    TreeIntermediateRenderer(Kind kind, TreeRenderer& owner, int instanceIndex);
+
+    Kind GetKind() const { return m_Kind; }
+    int GetInstanceIndex() const { return m_InstanceIndex; }
+    void SetMesh(Mesh* mesh) { m_Mesh = mesh; }
+
+    int GetLayer() const override;
+    uint32_t GetLayerMask() const override;
+    Mesh* GetMesh() const override { return m_Mesh; }
+    void OnAssetDeleted() override {}
+
+    // New matrix and local bounds; the world bounds.
+    const AABB& UpdateTransform(const Matrix4x4f& matrix, const AABB& localBounds);
+
+protected:
+    int AddMeshRenderNode(RenderNodeQueue& queue, int list, int index, int tag);
+
+    Kind m_Kind;
+    TreeRenderer& m_Owner;
+    int m_InstanceIndex;
+    Mesh* m_Mesh = nullptr;
+};
+
+// One mesh tree: its prototype's mesh and material copies, with the frame's
+// bending, colour and squash in its own property sheet.
+class LegacyTreeInstanceRenderer : public TreeIntermediateRenderer
+{
+public:
+    LegacyTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, Mesh* mesh,
+                               const dynamic_array<Norvo::Material*>& materials, const Matrix4x4f& matrix,
+                               const AABB& localBounds);
+
+    // Shadows only while the tree is fully a mesh.
+    void Update(bool fullMesh);
+
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    int AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag) override;
+    bool AllowsBatching() const override { return m_Mesh != nullptr; }
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
+    int GetMaterialCount() const override { return int(m_Materials.size()); }
+    PPtr<Norvo::Material> GetMaterial(int index) const override;
+
+private:
+    const dynamic_array<Norvo::Material*>& m_Materials;
+};
