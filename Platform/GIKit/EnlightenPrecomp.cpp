@@ -102,6 +102,78 @@ RadCubeMapCore* ReadRadCubeMapCore(Geo::IGeoStream& stream, uint32_t sections)
     return ReadStructure<RadCubeMapCore>(stream, sections, kCubeMapBits, 4, true);
 }
 
+namespace
+{
+    // Albedo entries in the input workspace's first block, or -1 when the
+    // block cannot hold the count it claims.
+    int64_t AlbedoCount(const InputWorkspace* workspace)
+    {
+        if (workspace == nullptr || workspace->m_InputWorkspacePrecomp.m_DataStart == nullptr || workspace->m_InputWorkspacePrecomp.m_Length < 4)
+            return -1;
+        uint32_t count;
+        std::memcpy(&count, workspace->m_InputWorkspacePrecomp.m_DataStart, 4);
+        if (uint64_t(count) * 16 > uint64_t(workspace->m_InputWorkspacePrecomp.m_Length - 4))
+            return -1;
+        return count;
+    }
+
+    uint32_t ColourBufferSize(int64_t count)
+    {
+        return count < 0 ? 0 : uint32_t(16 + count * 16);
+    }
+
+    void* StartColourBuffer(void* memory, int64_t count)
+    {
+        if (memory == nullptr || count < 0)
+            return nullptr;
+        const uint32_t stored = uint32_t(count);
+        std::memset(memory, 0, ColourBufferSize(count));
+        std::memcpy(memory, &stored, 4);
+        return memory;
+    }
+
+    int64_t MaterialCount(const ClusterAlbedoWorkspaceMaterialData* data)
+    {
+        if (data == nullptr || data->m_ClusterMaterials.m_Length < 0)
+            return -1;
+        return data->m_ClusterMaterials.m_Length / 16;
+    }
+}
+
+uint32_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData)
+{
+    return ColourBufferSize(MaterialCount(materialData));
+}
+
+DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* materialData, void* memory)
+{
+    return static_cast<DynamicMaterialWorkspace*>(StartColourBuffer(memory, MaterialCount(materialData)));
+}
+
+uint32_t CalcAlbedoBufferSize(const InputWorkspace* workspace)
+{
+    return ColourBufferSize(AlbedoCount(workspace));
+}
+
+AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* workspace, void* memory)
+{
+    const int64_t count = AlbedoCount(workspace);
+    void* buffer = StartColourBuffer(memory, count);
+    if (buffer != nullptr && count > 0)
+        std::memcpy(static_cast<uint8_t*>(buffer) + 16, static_cast<const uint8_t*>(workspace->m_InputWorkspacePrecomp.m_DataStart) + 4, size_t(count) * 16);
+    return static_cast<AlbedoBuffer*>(buffer);
+}
+
+uint32_t CalcEmissiveBufferSize(const InputWorkspace* workspace)
+{
+    return ColourBufferSize(AlbedoCount(workspace));
+}
+
+EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* workspace, void* memory)
+{
+    return static_cast<EmissiveBuffer*>(StartColourBuffer(memory, AlbedoCount(workspace)));
+}
+
 bool GetTextureSize(const RadSystemCore* core, int resolutionScale, int& width, int& height)
 {
     if (core == nullptr || resolutionScale < 1)

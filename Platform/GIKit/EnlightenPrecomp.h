@@ -162,6 +162,23 @@ namespace Enlighten
     template<class T>
     void ConvertEndian(EConvertEndianMode, T*) {}
 
+    // Per-system buffers the albedo and emissive updates write into. Each
+    // holds a u32 count and count colours of 16 bytes (r, g, b, a as f32):
+    // the workspace one per stored cluster material (16 bytes each of
+    // m_ClusterMaterials), the albedo and emissive buffers one per entry of
+    // the input workspace's albedo table. The albedo buffer starts as that
+    // table, the others at zero. A size of 0 means the structure does not
+    // hold what the buffer needs; Create gives null then or for null memory.
+    struct DynamicMaterialWorkspace;
+    struct AlbedoBuffer;
+    struct EmissiveBuffer;
+    uint32_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData);
+    DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* materialData, void* memory);
+    uint32_t CalcAlbedoBufferSize(const InputWorkspace* workspace);
+    AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* workspace, void* memory);
+    uint32_t CalcEmissiveBufferSize(const InputWorkspace* workspace);
+    EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* workspace, void* memory);
+
     // Texels of the albedo and emissive inputs at this scale (1 = half the
     // output size). False without a core or for a scale below 1.
     bool GetTextureSize(const RadSystemCore* core, int resolutionScale, int& width, int& height);
