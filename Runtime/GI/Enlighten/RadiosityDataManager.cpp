@@ -62,6 +62,20 @@ namespace
         field = nullptr;
     }
 
+    // Releases and erases the entry, if any, and takes the hash out of both sets.
+    template<class Map>
+    void EraseEntry(Map& map, const Hash128& hash, RadiosityDataManager::HashSet& committed, RadiosityDataManager::HashSet& pending)
+    {
+        auto found = map.find(hash);
+        if (found != map.end())
+        {
+            found->second.ReleaseData();
+            map.erase(found);
+        }
+        committed.remove(hash);
+        pending.remove(hash);
+    }
+
     // Removes from committed every hash not in keep, through remove.
     template<class Remove>
     void Purge(const RadiosityDataManager::HashSet& committed, const RadiosityDataManager::HashSet& keep, Remove remove)
@@ -254,14 +268,7 @@ bool RadiosityDataManager::AddRadiosityData(const core::string& folder, const Ha
 
 void RadiosityDataManager::RemoveSystemCoreData(const Hash128& hash)
 {
-    auto found = m_SystemData.find(hash);
-    if (found != m_SystemData.end())
-    {
-        found->second.ReleaseData();
-        m_SystemData.erase(found);
-    }
-    m_SystemHashes.remove(hash);
-    m_PendingSystemHashes.remove(hash);
+    EraseEntry(m_SystemData, hash, m_SystemHashes, m_PendingSystemHashes);
 }
 
 bool RadiosityDataManager::AddProbeSetData(const core::string& folder, const Hash128& hash)
@@ -286,14 +293,7 @@ bool RadiosityDataManager::AddProbeSetData(const core::string& folder, const Has
 
 void RadiosityDataManager::RemoveProbeSetData(const Hash128& hash)
 {
-    auto found = m_ProbeSetData.find(hash);
-    if (found != m_ProbeSetData.end())
-    {
-        found->second.ReleaseData();
-        m_ProbeSetData.erase(found);
-    }
-    m_ProbeSetHashes.remove(hash);
-    m_PendingProbeSetHashes.remove(hash);
+    EraseEntry(m_ProbeSetData, hash, m_ProbeSetHashes, m_PendingProbeSetHashes);
 }
 
 bool RadiosityDataManager::AddCubeMapData(const core::string& folder, const Hash128& hash, int value, const Matrix4x4f& matrix)

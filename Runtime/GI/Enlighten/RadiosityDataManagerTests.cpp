@@ -55,6 +55,9 @@ SUITE(RadiosityDataManagerTests)
     TEST_FIXTURE(ManagerFixture, Systems_GoFromPendingToCommitted_AndPurgeOnlyCommittedOnes)
     {
         REQUIRE CHECK(AddWholeSystem(a));
+        // Read again, a field replaces the old one (the leak check sees a lost one).
+        CHECK(manager.AddInputWorkspace(folderText, a));
+        CHECK(manager.AddAlbedoData(folderText, a));
         CHECK(manager.GetPendingSystemHashes().exists(a));
         CHECK(!manager.GetSystemHashes().exists(a));
         // Pending systems take no part in a purge.
