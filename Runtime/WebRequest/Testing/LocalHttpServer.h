@@ -50,6 +50,9 @@ public:
         bool held = false;
         // Sent as "Content-Length" instead of the body's length.
         std::string contentLengthOverride;
+        // The first this many requests of the path are read and recorded,
+        // then the connection is closed without an answer.
+        int dropFirst = 0;
     };
 
     enum Scheme
