@@ -15,7 +15,7 @@ namespace CloudWebService
     {
     public:
         // A line longer than this without its newline is dropped on restore.
-        static const uint64_t kMaxRestoredLineSize = 1024 * 1024;
+        static constexpr uint64_t kMaxRestoredLineSize = 1024 * 1024;
 
         SessionEventQueue();
         ~SessionEventQueue();

@@ -13,7 +13,7 @@ namespace CloudWebService
     {
     public:
         // A file larger than this is not read back.
-        static const uint64_t kMaxRestoreSize = 1024 * 1024;
+        static constexpr uint64_t kMaxRestoreSize = 1024 * 1024;
 
         const NorvoStr& GetHeaders() const { return m_Headers; }
         void SetHeaders(const NorvoStr& headers) { m_Headers = headers; }

@@ -24,8 +24,8 @@ namespace CloudWebService
             kPaused = 2,
             kStopped = 3
         };
-        static const uint32_t kContainerCount = 4;
-        static const uint32_t kNoActiveContainer = kContainerCount;
+        static constexpr uint32_t kContainerCount = 4;
+        static constexpr uint32_t kNoActiveContainer = kContainerCount;
 
         SessionEventManager();
         SessionEventManager(const SessionEventManager&) = delete;
