@@ -425,10 +425,16 @@ void LocalHttpServer::Handle(Connection& connection)
         }
         path = path.substr(0, path.find('?'));
         std::map<std::string, Response>::iterator found = m_Responses.find(path);
-        if (found != m_Responses.end() && found->second.dropFirst > 0)
+        if (found != m_Responses.end())
         {
-            --found->second.dropFirst;
-            return;
+            Response& scripted = found->second;
+            ++scripted.received;
+            if (scripted.dropFirst > 0 || (scripted.dropFrom > 0 && scripted.received >= scripted.dropFrom))
+            {
+                if (scripted.dropFirst > 0)
+                    --scripted.dropFirst;
+                return;
+            }
         }
         if (found != m_Responses.end())
             response = found->second;

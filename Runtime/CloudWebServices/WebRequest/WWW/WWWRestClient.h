@@ -19,7 +19,7 @@ namespace CloudWebService
     public:
         // A response header text above this fails the request: the server
         // decides its size, and it is parsed on the main thread.
-        static const size_t kMaxResponseHeaderBytes = 64 * 1024;
+        static constexpr size_t kMaxResponseHeaderBytes = 64 * 1024;
 
         WWWRestClient() = default;
         ~WWWRestClient() override;
