@@ -21,7 +21,7 @@ struct ClassRegistrationContext;
     LANDED(Physics2D)                             \
     PENDING(NorvoConnect)                         \
     PENDING(NorvoAds)                             \
-    PENDING(CloudWebServices)                     \
+    LANDED(CloudWebServices)                      \
     PENDING(NorvoAnalytics)                       \
     LANDED(Audio)                                 \
     LANDED(TextRendering)                         \

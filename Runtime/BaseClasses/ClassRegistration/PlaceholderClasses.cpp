@@ -31,7 +31,6 @@
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
     X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
-    X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
     X(NorvoConnectSettings, 310, 6, GlobalGameManager, kClassConcrete)
 
@@ -181,12 +180,6 @@ void RegisterModuleClasses_NorvoAds(ClassRegistrationContext& context)
 {
     RegisterClass_NorvoAdsSettings();
     ValidateRegisteredClassID(context, 292, "NorvoAdsSettings");
-}
-
-void RegisterModuleClasses_CloudWebServices(ClassRegistrationContext& context)
-{
-    RegisterClass_CloudWebServicesManager();
-    ValidateRegisteredClassID(context, 301, "CloudWebServicesManager");
 }
 
 void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
