@@ -47,6 +47,7 @@ int main(int argc, char** argv)
         {"light_stored_read", WriteLightSeeds},
         {"gi_stored_read", WriteGISeeds},
         {"render_settings_stored_read", WriteRenderSettingsSeeds},
+        {"service_settings_stored_read", WriteServiceSettingsSeeds},
         {"occlusion_tome", WriteOcclusionTomeSeeds},
         {"audio_sound_open", WriteAudioSoundSeeds},
         {"audio_manager_stored_read", WriteAudioManagerSeeds},

@@ -57,6 +57,7 @@ void WriteCameraSeeds(SeedSet& seeds);
 void WriteLightSeeds(SeedSet& seeds);
 void WriteGISeeds(SeedSet& seeds);
 void WriteRenderSettingsSeeds(SeedSet& seeds);
+void WriteServiceSettingsSeeds(SeedSet& seeds);
 void WriteOcclusionTomeSeeds(SeedSet& seeds);
 void WriteAudioSoundSeeds(SeedSet& seeds);
 void WriteAudioManagerSeeds(SeedSet& seeds);

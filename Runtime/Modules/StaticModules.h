@@ -19,10 +19,10 @@ struct ClassRegistrationContext;
     LANDED(TerrainPhysics)                        \
     LANDED(Physics)                               \
     LANDED(Physics2D)                             \
-    PENDING(NorvoConnect)                         \
-    PENDING(NorvoAds)                             \
+    LANDED(NorvoConnect)                          \
+    LANDED(NorvoAds)                              \
     LANDED(CloudWebServices)                      \
-    PENDING(NorvoAnalytics)                       \
+    LANDED(NorvoAnalytics)                        \
     LANDED(Audio)                                 \
     LANDED(TextRendering)                         \
     LANDED(Umbra)                                 \

@@ -86,6 +86,8 @@ namespace
             dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
             prototypes.resize_initialized(1);
             prototypes[0].prefab = &Make("TreePrefab");
+            // The bare prefab has nothing to draw a tree with.
+            ExpectLogMessageTriggeredByTest(LogType_Warning, "couldn't be instanced because the prefab contains no valid mesh renderer.");
             data->GetTreeDatabase().SetTreePrototypes(prototypes);
             return *data;
         }

@@ -29,10 +29,7 @@
 #define NORVO_PLACEHOLDER_CLASSES(X) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
     X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
-    X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
-    X(NorvoAdsSettings, 292, 6, GlobalGameManager, kClassConcrete) \
-    X(NorvoAnalyticsManager, 303, 6, GlobalGameManager, kClassConcrete) \
-    X(NorvoConnectSettings, 310, 6, GlobalGameManager, kClassConcrete)
+    X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete)
 
 namespace
 {
@@ -168,24 +165,6 @@ void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 218, "Terrain");
     RegisterClass_Tree();
     ValidateRegisteredClassID(context, 193, "Tree");
-}
-
-void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)
-{
-    RegisterClass_NorvoConnectSettings();
-    ValidateRegisteredClassID(context, 310, "NorvoConnectSettings");
-}
-
-void RegisterModuleClasses_NorvoAds(ClassRegistrationContext& context)
-{
-    RegisterClass_NorvoAdsSettings();
-    ValidateRegisteredClassID(context, 292, "NorvoAdsSettings");
-}
-
-void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
-{
-    RegisterClass_NorvoAnalyticsManager();
-    ValidateRegisteredClassID(context, 303, "NorvoAnalyticsManager");
 }
 
 void RegisterModuleClasses_VR(ClassRegistrationContext&)

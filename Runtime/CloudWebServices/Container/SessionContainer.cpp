@@ -134,33 +134,29 @@ namespace CloudWebService
         return file.SetLength(0) && file.Seek(0, kBeginning);
     }
 
-    bool SessionContainer::ArchiveEventQueue(const NorvoStr& folderPath) const
+    template<typename Part>
+    static bool SaveArchivedFile(const NorvoStr& folderPath, const char* fileName, const Part& part)
     {
         FileAccessor file;
-        if (!CreateAndOpenFile(folderPath, kEventsFileName, file))
+        if (!SessionContainer::CreateAndOpenFile(folderPath, fileName, file))
             return false;
-        const bool saved = m_EventQueue.SaveToFile(file);
+        const bool saved = part.SaveToFile(file);
         return file.Close() && saved;
+    }
+
+    bool SessionContainer::ArchiveEventQueue(const NorvoStr& folderPath) const
+    {
+        return SaveArchivedFile(folderPath, kEventsFileName, m_EventQueue);
     }
 
     bool SessionContainer::ArchiveSessionHeader(const NorvoStr& folderPath) const
     {
-        FileAccessor file;
-        if (!CreateAndOpenFile(folderPath, kSessionHeaderFileName, file))
-            return false;
-        const bool saved = m_SessionHeader.SaveToFile(file);
-        return file.Close() && saved;
+        return SaveArchivedFile(folderPath, kSessionHeaderFileName, m_SessionHeader);
     }
 
     bool SessionContainer::ArchiveGroupData(const NorvoStr& folderPath) const
     {
-        if (m_GroupData.IsEmpty())
-            return false;
-        FileAccessor file;
-        if (!CreateAndOpenFile(folderPath, kGroupDataFileName, file))
-            return false;
-        const bool saved = m_GroupData.SaveToFile(file);
-        return file.Close() && saved;
+        return !m_GroupData.IsEmpty() && SaveArchivedFile(folderPath, kGroupDataFileName, m_GroupData);
     }
 
     bool SessionContainer::Archive()
@@ -188,20 +184,20 @@ namespace CloudWebService
         return m_EventQueue.RestoreFromFile(file, buffer, bufferSize);
     }
 
-    bool SessionContainer::RestoreSessionHeader(const NorvoStr& folderPath)
+    static bool RestoreArchivedText(const NorvoStr& folderPath, const char* fileName, SessionHeader& text)
     {
         FileAccessor file;
-        if (!OpenForReading(folderPath, kSessionHeaderFileName, file))
-            return false;
-        return m_SessionHeader.RestoreFromFile(file);
+        return OpenForReading(folderPath, fileName, file) && text.RestoreFromFile(file);
+    }
+
+    bool SessionContainer::RestoreSessionHeader(const NorvoStr& folderPath)
+    {
+        return RestoreArchivedText(folderPath, kSessionHeaderFileName, m_SessionHeader);
     }
 
     bool SessionContainer::RestoreGroupData(const NorvoStr& folderPath)
     {
-        FileAccessor file;
-        if (!OpenForReading(folderPath, kGroupDataFileName, file))
-            return false;
-        return m_GroupData.RestoreFromFile(file);
+        return RestoreArchivedText(folderPath, kGroupDataFileName, m_GroupData);
     }
 
     bool SessionContainer::Restore(const NorvoStr& folderName, void* buffer, uint64_t bufferSize)

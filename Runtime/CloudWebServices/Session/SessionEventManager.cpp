@@ -10,9 +10,13 @@ namespace CloudWebService
 {
     namespace
     {
+        // Low 16 bits the slot, then the container's counter value, high 32
+        // bits its first-event time. The counter keeps two containers of one
+        // slot within one second apart, so the second is timed afresh.
         uint64_t MakeTimedKey(const SessionContainer& container)
         {
-            return (uint64_t(container.m_FirstEventTime) << 32) | container.m_Index;
+            return (uint64_t(container.m_FirstEventTime) << 32) | (uint64_t(container.m_FolderCounterValue) << 16) |
+                   (container.m_Index & 0xFFFFu);
         }
     }
 

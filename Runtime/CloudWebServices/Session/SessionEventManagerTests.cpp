@@ -47,18 +47,20 @@ namespace CloudWebService
             std::vector<std::pair<JobFunction, void*>> m_Jobs;
         };
 
-        struct SessionEventManagerFixture
+        // A manager with its stub scheduler and listener over a folder of its own.
+        struct ManagerRig
         {
-            SessionEventManagerFixture() : directory(TestFiles::FreshSessionDirectory("sessionEventManager"))
-            {
-                gTestNow = 100;
-                SetTimeSinceStartupSourceForTests(TestClock);
-            }
-            ~SessionEventManagerFixture() { SetTimeSinceStartupSourceForTests(nullptr); }
+            explicit ManagerRig(const char* name) : directory(TestFiles::FreshSessionDirectory(name)) {}
 
             bool Initialize(ICloudJobScheduler& jobScheduler)
             {
                 return manager.Initialize(NorvoStr(directory.c_str()), &jobScheduler);
+            }
+
+            bool InitializeAndStart(int eventsPerContainer, int expirySeconds)
+            {
+                manager.m_CloudDataProducerListener = &listener;
+                return Initialize(scheduler) && manager.Start("sessionInfo", eventsPerContainer, expirySeconds);
             }
 
             bool QueueEvent(CloudEventFlags flags, const char* group = "")
@@ -82,6 +84,16 @@ namespace CloudWebService
             SessionEventManager manager;
             StubCloudJobScheduler scheduler;
             StubCloudDataProducerListener listener;
+        };
+
+        struct SessionEventManagerFixture : ManagerRig
+        {
+            SessionEventManagerFixture() : ManagerRig("sessionEventManager")
+            {
+                gTestNow = 100;
+                SetTimeSinceStartupSourceForTests(TestClock);
+            }
+            ~SessionEventManagerFixture() { SetTimeSinceStartupSourceForTests(nullptr); }
         };
     }
 
@@ -177,25 +189,16 @@ namespace CloudWebService
             };
             for (const Case& c : cases)
             {
-                directory = TestFiles::FreshSessionDirectory("sessionEventManagerCount");
-                SessionEventManager countManager;
-                StubCloudDataProducerListener countListener;
-                StubCloudJobScheduler countScheduler;
-                countManager.m_CloudDataProducerListener = &countListener;
-                REQUIRE CHECK(countManager.Initialize(NorvoStr(directory.c_str()), &countScheduler));
-                REQUIRE CHECK(countManager.Start("sessionInfo", c.eventsPerContainer, 0));
+                ManagerRig rig("sessionEventManagerCount");
+                REQUIRE CHECK(rig.InitializeAndStart(c.eventsPerContainer, 0));
                 for (unsigned i = 0; i < c.events; ++i)
-                {
-                    CloudEventInfo* event = CloudEventInfo::Create(kManagerEvent, strlen(kManagerEvent), kCloudEventFlagsNone);
-                    CHECK(countManager.QueueEvent(event));
-                    event->Release();
-                }
-                CHECK_EQUAL(c.ready, countListener.m_ArchivedAndReadyCount);
-                CHECK_EQUAL(c.reportedEvents, countListener.m_EventCount);
-                CHECK_EQUAL(c.folders, Folders());
-                CHECK_EQUAL(0u, countListener.m_ArchivedCount);
+                    CHECK(rig.QueueEvent(kCloudEventFlagsNone));
+                CHECK_EQUAL(c.ready, rig.listener.m_ArchivedAndReadyCount);
+                CHECK_EQUAL(c.reportedEvents, rig.listener.m_EventCount);
+                CHECK_EQUAL(c.folders, rig.Folders());
+                CHECK_EQUAL(0u, rig.listener.m_ArchivedCount);
                 // A plain event that does not fill its container costs one job.
-                CHECK_EQUAL(c.events, countScheduler.m_ScheduleJobCount);
+                CHECK_EQUAL(c.events, rig.scheduler.m_ScheduleJobCount);
             }
         }
 
@@ -218,25 +221,20 @@ namespace CloudWebService
             };
             for (const Case& c : cases)
             {
-                directory = TestFiles::FreshSessionDirectory("sessionEventManagerFlags");
-                SessionEventManager flagManager;
-                StubCloudDataProducerListener flagListener;
-                StubCloudJobScheduler flagScheduler;
-                flagManager.m_CloudDataProducerListener = &flagListener;
-                REQUIRE CHECK(flagManager.Initialize(NorvoStr(directory.c_str()), &flagScheduler));
-                REQUIRE CHECK(flagManager.Start("sessionInfo", 10, 10));
-                CloudEventInfo* event = CloudEventInfo::Create(kManagerEvent, strlen(kManagerEvent), CloudEventFlags(c.flags));
-                CHECK(flagManager.QueueEvent(event));
-                event->Release();
-                flagManager.PlayerLoopHandler();
+                ManagerRig rig("sessionEventManagerFlags");
+                REQUIRE CHECK(rig.InitializeAndStart(10, 10));
+                CHECK(rig.QueueEvent(CloudEventFlags(c.flags)));
+                rig.manager.PlayerLoopHandler();
 
                 const std::string label = "flags " + std::to_string(c.flags);
                 CHECK_EQUAL(label + " archived " + std::to_string(c.archived) + " ready " + std::to_string(c.ready) +
                                 " folders " + std::to_string(c.folders),
-                            label + " archived " + std::to_string(flagListener.m_ArchivedCount) + " ready " +
-                                std::to_string(flagListener.m_ArchivedAndReadyCount) + " folders " + std::to_string(Folders()));
-                CHECK_EQUAL(c.stillActive, flagManager.GetActiveContainerIndex() != SessionEventManager::kNoActiveContainer);
-                CHECK_EQUAL(1u, flagListener.m_EventCount + (c.flags == 0 ? 1u : 0u));
+                            label + " archived " + std::to_string(rig.listener.m_ArchivedCount) + " ready " +
+                                std::to_string(rig.listener.m_ArchivedAndReadyCount) + " folders " +
+                                std::to_string(rig.Folders()));
+                CHECK_EQUAL(c.stillActive,
+                            rig.manager.GetActiveContainerIndex() != SessionEventManager::kNoActiveContainer);
+                CHECK_EQUAL(c.flags == 0 ? 0u : 1u, rig.listener.m_EventCount);
             }
         }
 
@@ -274,6 +272,25 @@ namespace CloudWebService
             gTestNow += 100;
             manager.PlayerLoopHandler();
             CHECK_EQUAL(jobs, scheduler.m_ScheduleJobCount);
+        }
+
+        TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_ReusedSlotIsTimedAfresh)
+        {
+            manager.m_CloudDataProducerListener = &listener;
+            REQUIRE CHECK(InitStartAndQueueEvent(10, 10, kCloudEventFlagsNone));
+            manager.PlayerLoopHandler();
+            gTestNow += 10;
+            manager.PlayerLoopHandler();
+            REQUIRE CHECK_EQUAL(1u, listener.m_ArchivedAndReadyCount);
+
+            // The same slot again, most likely within the same second.
+            CHECK(QueueEvent(kCloudEventFlagsNone));
+            CHECK_EQUAL(0u, manager.GetActiveContainerIndex());
+            manager.PlayerLoopHandler();
+            CHECK_EQUAL(1u, listener.m_ArchivedAndReadyCount);
+            gTestNow += 10;
+            manager.PlayerLoopHandler();
+            CHECK_EQUAL(2u, listener.m_ArchivedAndReadyCount);
         }
 
         TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_ExpiryOfZeroClosesOnTheNextTick)
@@ -348,42 +365,40 @@ namespace CloudWebService
 
             // An ungrouped event joins the grouped container; a grouped one
             // gives an ungrouped container its group.
-            directory = TestFiles::FreshSessionDirectory("sessionEventManagerGroups");
-            SessionEventManager mixed;
-            StubCloudJobScheduler mixedScheduler;
-            REQUIRE CHECK(mixed.Initialize(NorvoStr(directory.c_str()), &mixedScheduler));
-            REQUIRE CHECK(mixed.Start("sessionInfo", 3, 0));
+            ManagerRig mixed("sessionEventManagerGroups");
+            REQUIRE CHECK(mixed.InitializeAndStart(3, 0));
             const char* const mixedGroups[] = {"", "groupA", ""};
             for (const char* group : mixedGroups)
-            {
-                CloudEventInfo* event = CloudEventInfo::Create(kManagerEvent, strlen(kManagerEvent), kCloudEventFlagsNone);
-                event->m_GroupData = group;
-                CHECK(mixed.QueueEvent(event));
-                event->Release();
-            }
-            REQUIRE CHECK_EQUAL(1u, Folders());
-            CHECK_EQUAL("groupA", TestFiles::ReadWholeFile(directory + "/" + TestFiles::OnlyFolderName(directory) + "/g"));
+                CHECK(mixed.QueueEvent(kCloudEventFlagsNone, group));
+            REQUIRE CHECK_EQUAL(1u, mixed.Folders());
+            CHECK_EQUAL(1u, mixed.listener.m_ArchivedAndReadyCount);
+            CHECK_EQUAL(3u, mixed.listener.m_EventCount);
+            CHECK_EQUAL("groupA", TestFiles::ReadWholeFile(mixed.directory + "/" +
+                                                           TestFiles::OnlyFolderName(mixed.directory) + "/g"));
         }
 
         TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_StopArchivesPendingEventsWithoutReporting)
         {
-            manager.m_CloudDataProducerListener = &listener;
-            REQUIRE CHECK(Initialize(scheduler));
-            REQUIRE CHECK(manager.Start("sessionInfo", 4, 0));
-            CHECK(QueueEvent(kCloudEventFlagsNone));
-            CHECK(QueueEvent(kCloudEventFlagsNone));
-            CHECK_EQUAL(0u, Folders());
-            CHECK(manager.Stop());
-            REQUIRE CHECK_EQUAL(1u, Folders());
-            CHECK_EQUAL(0u, listener.m_ArchivedAndReadyCount);
-            CHECK_EQUAL(SessionEventManager::kNoActiveContainer, manager.GetActiveContainerIndex());
+            const unsigned eventCounts[] = {1, 2};
+            for (unsigned events : eventCounts)
+            {
+                ManagerRig rig("sessionEventManagerStop");
+                REQUIRE CHECK(rig.InitializeAndStart(4, 0));
+                for (unsigned i = 0; i < events; ++i)
+                    CHECK(rig.QueueEvent(kCloudEventFlagsNone));
+                CHECK_EQUAL(0u, rig.Folders());
+                CHECK(rig.manager.Stop());
+                REQUIRE CHECK_EQUAL(1u, rig.Folders());
+                CHECK_EQUAL(0u, rig.listener.m_ArchivedAndReadyCount);
+                CHECK_EQUAL(SessionEventManager::kNoActiveContainer, rig.manager.GetActiveContainerIndex());
 
-            SessionContainer restored;
-            restored.m_ArchiveRoot = directory;
-            char buffer[256];
-            REQUIRE CHECK(restored.Restore(TestFiles::OnlyFolderName(directory).c_str(), buffer, sizeof(buffer)));
-            CHECK_EQUAL(2u, restored.GetEventCount());
-            CHECK_EQUAL("sessionInfo", restored.GetHeaders().c_str());
+                SessionContainer restored;
+                restored.m_ArchiveRoot = rig.directory;
+                char buffer[256];
+                REQUIRE CHECK(restored.Restore(TestFiles::OnlyFolderName(rig.directory).c_str(), buffer, sizeof(buffer)));
+                CHECK_EQUAL(events, restored.GetEventCount());
+                CHECK_EQUAL("sessionInfo", restored.GetHeaders().c_str());
+            }
         }
 
         TEST_FIXTURE(SessionEventManagerFixture, SessionEventManager_LastPendingJobClosesTheContainerAfterStop)

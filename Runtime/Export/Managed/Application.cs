@@ -5,7 +5,9 @@ namespace NorvoEngine
 {
     public enum RuntimePlatform
     {
-        ZEZIvover = 1
+        ZEZIvover = 1,
+        IPhonePlayer = 8,
+        Android = 11
     }
 
     public enum ThreadPriority

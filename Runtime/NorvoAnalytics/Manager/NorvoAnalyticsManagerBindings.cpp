@@ -1,0 +1,47 @@
+#include "Runtime/NorvoAnalytics/Manager/NorvoAnalyticsManagerBindings.h"
+
+#include "Platform/SystemInfo/SystemInfo.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/NorvoAnalytics/Manager/NorvoAnalyticsManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+#include <string>
+
+using bindings::CheckMainThread;
+
+namespace
+{
+    // The answers are the platform's, not the manager's: a game whose
+    // settings file has no analytics manager gets the same ones.
+    MonoString* GetNorvoAdsId()
+    {
+        const NorvoAnalyticsManager* manager = GetNorvoAnalyticsManagerPtr();
+        const char* id = manager != nullptr ? manager->GetNorvoAdsId() : nullptr;
+        return scripting_string_new(id != nullptr ? id : "");
+    }
+
+    unsigned char GetNorvoAdsTrackingEnabled()
+    {
+        CheckMainThread("get_norvoAdsTrackingEnabled");
+        const NorvoAnalyticsManager* manager = GetNorvoAnalyticsManagerPtr();
+        return bindings::ToBool(manager != nullptr && manager->GetNorvoAdsTrackingEnabled());
+    }
+
+    MonoString* GetDeviceUniqueIdentifier()
+    {
+        CheckMainThread("get_deviceUniqueIdentifier");
+        const NorvoAnalyticsManager* manager = GetNorvoAnalyticsManagerPtr();
+        const std::string id = manager != nullptr ? manager->GetDeviceUniqueIdentifier() : systeminfo::GetDeviceUniqueIdentifier();
+        return scripting_string_new(id.c_str(), uint32_t(id.size()));
+    }
+}
+
+void ExportNorvoAnalyticsManagerBindings()
+{
+    scripting_add_internal_call("NorvoEngine.Analytics.NorvoAnalyticsManager::get_norvoAdsId",
+                                reinterpret_cast<const void*>(&GetNorvoAdsId));
+    scripting_add_internal_call("NorvoEngine.Analytics.NorvoAnalyticsManager::get_norvoAdsTrackingEnabled",
+                                reinterpret_cast<const void*>(&GetNorvoAdsTrackingEnabled));
+    scripting_add_internal_call("NorvoEngine.Analytics.NorvoAnalyticsManager::get_deviceUniqueIdentifier",
+                                reinterpret_cast<const void*>(&GetDeviceUniqueIdentifier));
+}

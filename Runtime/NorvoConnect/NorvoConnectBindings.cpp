@@ -1,0 +1,109 @@
+#include "Runtime/NorvoConnect/NorvoConnectBindings.h"
+
+#include "Runtime/NorvoConnect/NorvoConnectSettings.h"
+#include "Runtime/NorvoConnect/ServiceSettingsBindingSupport.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+#include <cstring>
+
+using servicebindings::ReadFlag;
+using servicebindings::SettingText;
+using servicebindings::WriteFlag;
+
+namespace
+{
+    // A game whose settings file has no connect settings reads the defaults
+    // and keeps none of its changes.
+    NorvoPurchasingSettings* PurchasingGroup()
+    {
+        NorvoConnectSettings* settings = GetNorvoConnectSettingsPtr();
+        return settings != nullptr ? &settings->GetPurchasingSettings() : nullptr;
+    }
+
+    NorvoAnalyticsSettings* AnalyticsGroup()
+    {
+        NorvoConnectSettings* settings = GetNorvoConnectSettingsPtr();
+        return settings != nullptr ? &settings->GetAnalyticsSettings() : nullptr;
+    }
+
+    using Purchasing = NorvoPurchasingSettings;
+    using Analytics = NorvoAnalyticsSettings;
+
+    unsigned char PurchasingGetEnabled() { return ReadFlag<Purchasing>(PurchasingGroup(), &Purchasing::IsEnabled, false); }
+    void PurchasingSetEnabled(unsigned char value) { WriteFlag<Purchasing>(PurchasingGroup(), &Purchasing::SetEnabled, value); }
+    unsigned char PurchasingGetTestMode() { return ReadFlag<Purchasing>(PurchasingGroup(), &Purchasing::GetTestMode, false); }
+    void PurchasingSetTestMode(unsigned char value) { WriteFlag<Purchasing>(PurchasingGroup(), &Purchasing::SetTestMode, value); }
+
+    unsigned char AnalyticsGetEnabled() { return ReadFlag<Analytics>(AnalyticsGroup(), &Analytics::IsEnabled, false); }
+    void AnalyticsSetEnabled(unsigned char value) { WriteFlag<Analytics>(AnalyticsGroup(), &Analytics::SetEnabled, value); }
+    unsigned char AnalyticsGetInitializeOnStartup()
+    {
+        return ReadFlag<Analytics>(AnalyticsGroup(), &Analytics::GetInitializeOnStartup, true);
+    }
+    void AnalyticsSetInitializeOnStartup(unsigned char value)
+    {
+        WriteFlag<Analytics>(AnalyticsGroup(), &Analytics::SetInitializeOnStartup, value);
+    }
+    unsigned char AnalyticsGetTestMode() { return ReadFlag<Analytics>(AnalyticsGroup(), &Analytics::GetTestMode, false); }
+    void AnalyticsSetTestMode(unsigned char value) { WriteFlag<Analytics>(AnalyticsGroup(), &Analytics::SetTestMode, value); }
+
+    // Up to the first NUL, as scripts see text.
+    MonoString* UrlString(const NorvoStr* url)
+    {
+        if (url == nullptr)
+            return scripting_string_new("");
+        return scripting_string_new(url->c_str(), uint32_t(std::strlen(url->c_str())));
+    }
+
+    MonoString* AnalyticsGetTestEventUrl()
+    {
+        const NorvoAnalyticsSettings* settings = AnalyticsGroup();
+        return UrlString(settings != nullptr ? &settings->GetTestEventUrl() : nullptr);
+    }
+
+    void AnalyticsSetTestEventUrl(MonoString* url)
+    {
+        if (NorvoAnalyticsSettings* settings = AnalyticsGroup())
+            settings->SetTestEventUrl(SettingText(url));
+    }
+
+    MonoString* AnalyticsGetTestConfigUrl()
+    {
+        const NorvoAnalyticsSettings* settings = AnalyticsGroup();
+        return UrlString(settings != nullptr ? &settings->GetTestConfigUrl() : nullptr);
+    }
+
+    void AnalyticsSetTestConfigUrl(MonoString* url)
+    {
+        if (NorvoAnalyticsSettings* settings = AnalyticsGroup())
+            settings->SetTestConfigUrl(SettingText(url));
+    }
+}
+
+// Names stay literals: the registry may keep the pointer.
+#define NORVO_CONNECT_CALL(className, name, function) \
+    scripting_add_internal_call("NorvoEngine.Connect." className "::" name, reinterpret_cast<const void*>(&function))
+
+void ExportNorvoPurchasingSettingsBindings()
+{
+    NORVO_CONNECT_CALL("NorvoPurchasingSettings", "get_enabled", PurchasingGetEnabled);
+    NORVO_CONNECT_CALL("NorvoPurchasingSettings", "set_enabled", PurchasingSetEnabled);
+    NORVO_CONNECT_CALL("NorvoPurchasingSettings", "get_testMode", PurchasingGetTestMode);
+    NORVO_CONNECT_CALL("NorvoPurchasingSettings", "set_testMode", PurchasingSetTestMode);
+}
+
+void ExportNorvoAnalyticsSettingsBindings()
+{
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_enabled", AnalyticsGetEnabled);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_enabled", AnalyticsSetEnabled);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_initializeOnStartup", AnalyticsGetInitializeOnStartup);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_initializeOnStartup", AnalyticsSetInitializeOnStartup);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_testMode", AnalyticsGetTestMode);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_testMode", AnalyticsSetTestMode);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_testEventUrl", AnalyticsGetTestEventUrl);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_testEventUrl", AnalyticsSetTestEventUrl);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_testConfigUrl", AnalyticsGetTestConfigUrl);
+    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_testConfigUrl", AnalyticsSetTestConfigUrl);
+}
+
+#undef NORVO_CONNECT_CALL
