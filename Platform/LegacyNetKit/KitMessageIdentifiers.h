@@ -16,6 +16,15 @@ enum KitMessageIdentifier : unsigned char
     ID_INVALID_PASSWORD = 23,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // Our punch-through exchange with the facilitator (formats in KitPeer.h).
+    ID_NAT_PUNCHTHROUGH_REQUEST = 64,
+    ID_NAT_PUNCHTHROUGH_TARGET = 65,
+    ID_NAT_TARGET_NOT_CONNECTED = 69,
+    ID_NAT_CONNECTION_TO_TARGET_LOST = 71,
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
+    ID_NAT_TYPE_DETECTION_REQUEST = 107,
+    ID_NAT_TYPE_DETECTION_RESULT = 108,
 };
 
 enum PacketReliability

@@ -17,7 +17,8 @@ namespace
 enum { kChannelOrdered = 0, kChannelReliable = 1, kChannelKit = 2, kChannelCount = 3 };
 const unsigned char kPingMagic[4] = {'N', 'K', 'P', 'I'};
 const unsigned char kPongMagic[4] = {'N', 'K', 'P', 'O'};
-enum { kPingDatagramSize = 12 };
+const unsigned char kPunchMagic[4] = {'N', 'K', 'P', 'U'};
+enum { kPingDatagramSize = 12, kPunchTargetSize = 16, kPunchDatagrams = 3 };
 
 int s_EnetUsers = 0;
 
@@ -37,12 +38,15 @@ ENetAddress ToEnetAddress(const SystemAddress& address)
     return result;
 }
 
-enum class PeerState { Connecting, AwaitingHello, Welcomed, Closing };
+// Leaving: a welcomed peer we are closing, reported once it is gone.
+enum class PeerState { Connecting, AwaitingHello, Welcomed, Leaving, Closing };
 
 struct PeerRecord
 {
     PeerState state;
     uint64_t guid;
+    // Our own connects do not take the slots kept for incoming ones.
+    bool incoming;
 };
 }
 
@@ -57,6 +61,10 @@ struct KitPeer::Impl
     std::map<ENetPeer*, std::string> pendingPasswords;
     std::deque<std::unique_ptr<Packet>> ready;
     uint64_t ownGuid = 0;
+    SystemAddress natFacilitator;
+    NetworkSimulator simulator;
+    std::deque<std::pair<uint64_t, std::unique_ptr<Packet>>> delayed;
+    std::mt19937 random {std::random_device()()};
 
     static thread_local Impl* s_Servicing;
 
@@ -75,6 +83,9 @@ struct KitPeer::Impl
             enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
             return 1;
         }
+        // A hole punch only has to reach the NAT; nothing answers it.
+        if (std::memcmp(data, kPunchMagic, 4) == 0)
+            return 1;
         if (std::memcmp(data, kPongMagic, 4) == 0)
         {
             std::unique_ptr<Packet> packet(new Packet);
@@ -96,11 +107,11 @@ struct KitPeer::Impl
         ready.push_back(std::move(packet));
     }
 
-    unsigned WelcomedCount() const
+    unsigned WelcomedCount(bool onlyIncoming) const
     {
         unsigned count = 0;
         for (const auto& entry : records)
-            count += entry.second.state == PeerState::Welcomed ? 1 : 0;
+            count += entry.second.state == PeerState::Welcomed && (entry.second.incoming || !onlyIncoming) ? 1 : 0;
         return count;
     }
 
@@ -127,10 +138,10 @@ struct KitPeer::Impl
         if (pending == pendingPasswords.end())
         {
             // Someone connected to us: wait for the hello before telling anyone.
-            records[peer] = {PeerState::AwaitingHello, 0};
+            records[peer] = {PeerState::AwaitingHello, 0, true};
             return;
         }
-        records[peer] = {PeerState::Connecting, 0};
+        records[peer] = {PeerState::Connecting, 0, false};
         SendHandshake(peer, {kKitHello, ownGuid, pending->second});
         pendingPasswords.erase(pending);
     }
@@ -147,16 +158,16 @@ struct KitPeer::Impl
         {
             if (message.password != incomingPassword)
                 return Refuse(peer, record, ID_INVALID_PASSWORD);
-            if (WelcomedCount() >= maxIncoming)
+            if (WelcomedCount(true) >= maxIncoming)
                 return Refuse(peer, record, ID_NO_FREE_INCOMING_CONNECTIONS);
-            record = {PeerState::Welcomed, message.guid};
+            record = {PeerState::Welcomed, message.guid, true};
             SendHandshake(peer, {kKitWelcome, ownGuid, std::string()});
             Deliver(peer, ID_NEW_INCOMING_CONNECTION, message.guid);
             return;
         }
         if (message.kind == kKitWelcome && record.state == PeerState::Connecting)
         {
-            record = {PeerState::Welcomed, message.guid};
+            record = {PeerState::Welcomed, message.guid, false};
             Deliver(peer, ID_CONNECTION_REQUEST_ACCEPTED, message.guid);
             return;
         }
@@ -181,11 +192,57 @@ struct KitPeer::Impl
         // Nothing but kit packets counts before the welcome.
         if (found->second.state != PeerState::Welcomed || length == 0)
             return;
+        if (data[0] == ID_NAT_PUNCHTHROUGH_TARGET && ToSystemAddress(peer->address) == natFacilitator)
+            return OnPunchTarget(data, length);
         std::unique_ptr<Packet> packet(new Packet);
         packet->systemAddress = ToSystemAddress(peer->address);
         packet->guid = found->second.guid;
         packet->data.assign(data, data + length);
         ready.push_back(std::move(packet));
+    }
+
+    void OnPunchTarget(const unsigned char* data, size_t length)
+    {
+        BitStream stream;
+        stream.SetData(data, length);
+        stream.IgnoreBits(8);
+        unsigned char initiator = 0;
+        SystemAddress target;
+        uint64_t guid = 0;
+        if (length != kPunchTargetSize || !stream.Read(initiator) || !target.Read(stream) || !stream.Read(guid))
+        {
+            LogString("Dropped a damaged punch-through packet from " + natFacilitator.ToString());
+            return;
+        }
+        unsigned char punch[kPingDatagramSize];
+        std::memcpy(punch, kPunchMagic, 4);
+        for (int i = 0; i < 8; ++i)
+            punch[4 + i] = (unsigned char)(ownGuid >> (56 - 8 * i));
+        ENetBuffer buffer {punch, sizeof(punch)};
+        ENetAddress address = ToEnetAddress(target);
+        for (int i = 0; i < kPunchDatagrams; ++i)
+            enet_socket_send(host->socket, &address, &buffer, 1);
+        std::unique_ptr<Packet> packet(new Packet);
+        packet->systemAddress = target;
+        packet->guid = guid;
+        packet->data.push_back(ID_NAT_PUNCHTHROUGH_SUCCEEDED);
+        packet->data.push_back(initiator != 0 ? 1 : 0);
+        ready.push_back(std::move(packet));
+    }
+
+    bool SendTo(const SystemAddress& address, const void* data, size_t length)
+    {
+        ENetPeer* peer = FindPeer(address);
+        if (peer == nullptr || records[peer].state != PeerState::Welcomed)
+            return false;
+        ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(peer, kChannelReliable, packet) != 0)
+        {
+            enet_packet_destroy(packet);
+            return false;
+        }
+        enet_host_flush(host);
+        return true;
     }
 
     void OnDisconnect(ENetPeer* peer, uint32_t data)
@@ -200,7 +257,9 @@ struct KitPeer::Impl
         }
         const PeerRecord record = found->second;
         records.erase(found);
-        if (record.state == PeerState::Welcomed)
+        if (record.state == PeerState::Leaving)
+            Deliver(peer, ID_DISCONNECTION_NOTIFICATION, record.guid);
+        else if (record.state == PeerState::Welcomed)
             Deliver(peer, data == ID_DISCONNECTION_NOTIFICATION ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST, record.guid);
         else if (record.state == PeerState::Connecting)
         {
@@ -343,8 +402,16 @@ void KitPeer::Shutdown(unsigned blockMs)
 {
     if (m_Impl->host == nullptr)
         return;
+    // With time to wait, what is still queued goes out before the notice:
+    // ENet's plain disconnect drops it, and the other side drops anything
+    // that arrives together with the notice.
     for (auto& entry : m_Impl->records)
-        enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    {
+        if (blockMs > 0)
+            enet_peer_disconnect_later(entry.first, ID_DISCONNECTION_NOTIFICATION);
+        else
+            enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    }
     enet_host_flush(m_Impl->host);
     const uint64_t end = GetTime() + blockMs;
     ENetEvent event;
@@ -353,11 +420,17 @@ void KitPeer::Shutdown(unsigned blockMs)
         if (enet_host_service(m_Impl->host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
     }
+    // A peer that never acknowledged in time still gets the notice.
+    for (auto& entry : m_Impl->records)
+        if (entry.first->state == ENET_PEER_STATE_DISCONNECT_LATER)
+            enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    enet_host_flush(m_Impl->host);
     enet_host_destroy(m_Impl->host);
     m_Impl->host = nullptr;
     m_Impl->records.clear();
     m_Impl->pendingPasswords.clear();
     m_Impl->ready.clear();
+    m_Impl->delayed.clear();
     if (--s_EnetUsers == 0)
         enet_deinitialize();
 }
@@ -367,14 +440,19 @@ void KitPeer::CloseConnection(const SystemAddress& address, bool notify)
     ENetPeer* peer = m_Impl->FindPeer(address);
     if (peer == nullptr)
         return;
+    PeerRecord& record = m_Impl->records[peer];
+    const bool welcomed = record.state == PeerState::Welcomed;
     if (notify)
     {
-        m_Impl->records[peer].state = PeerState::Closing;
-        enet_peer_disconnect(peer, ID_DISCONNECTION_NOTIFICATION);
+        // Our side hears of the close too, so its player table lets go.
+        record.state = welcomed ? PeerState::Leaving : PeerState::Closing;
+        enet_peer_disconnect_later(peer, ID_DISCONNECTION_NOTIFICATION);
         enet_host_flush(m_Impl->host);
     }
     else
     {
+        if (welcomed)
+            m_Impl->Deliver(peer, ID_DISCONNECTION_NOTIFICATION, record.guid);
         m_Impl->records.erase(peer);
         enet_peer_reset(peer);
     }
@@ -407,11 +485,81 @@ bool KitPeer::Send(const void* data, size_t length, PacketReliability reliabilit
 std::unique_ptr<Packet> KitPeer::Receive()
 {
     m_Impl->Service();
-    if (m_Impl->ready.empty())
+    const NetworkSimulator& simulator = m_Impl->simulator;
+    if (simulator.minExtraPingMs == 0 && simulator.extraPingVarianceMs == 0 && m_Impl->delayed.empty())
+    {
+        if (m_Impl->ready.empty())
+            return nullptr;
+        std::unique_ptr<Packet> packet = std::move(m_Impl->ready.front());
+        m_Impl->ready.pop_front();
+        return packet;
+    }
+    const uint64_t now = GetTime();
+    while (!m_Impl->ready.empty())
+    {
+        uint64_t delay = simulator.minExtraPingMs;
+        if (simulator.extraPingVarianceMs != 0)
+            delay += m_Impl->random() % (simulator.extraPingVarianceMs + 1);
+        // Never before an earlier packet: the delay keeps the order.
+        uint64_t due = now + delay;
+        if (!m_Impl->delayed.empty() && m_Impl->delayed.back().first > due)
+            due = m_Impl->delayed.back().first;
+        m_Impl->delayed.emplace_back(due, std::move(m_Impl->ready.front()));
+        m_Impl->ready.pop_front();
+    }
+    if (m_Impl->delayed.empty() || m_Impl->delayed.front().first > now)
         return nullptr;
-    std::unique_ptr<Packet> packet = std::move(m_Impl->ready.front());
-    m_Impl->ready.pop_front();
+    std::unique_ptr<Packet> packet = std::move(m_Impl->delayed.front().second);
+    m_Impl->delayed.pop_front();
     return packet;
+}
+
+bool KitPeer::OpenNAT(uint64_t targetGuid, const SystemAddress& facilitator)
+{
+    m_Impl->natFacilitator = facilitator;
+    BitStream stream;
+    stream.Write((unsigned char)ID_NAT_PUNCHTHROUGH_REQUEST);
+    stream.Write(targetGuid);
+    return m_Impl->host != nullptr && m_Impl->SendTo(facilitator, stream.GetData(), stream.GetNumberOfBytesUsed());
+}
+
+void KitPeer::SetNatFacilitator(const SystemAddress& facilitator)
+{
+    m_Impl->natFacilitator = facilitator;
+}
+
+bool KitPeer::DetectNATType(const SystemAddress& tester)
+{
+    const unsigned char request = ID_NAT_TYPE_DETECTION_REQUEST;
+    return m_Impl->host != nullptr && m_Impl->SendTo(tester, &request, 1);
+}
+
+void KitPeer::ApplyNetworkSimulator(double maxBitsPerSecond, unsigned minExtraPingMs, unsigned extraPingVarianceMs)
+{
+    m_Impl->simulator.maxBitsPerSecond = maxBitsPerSecond > 0 ? maxBitsPerSecond : 0;
+    m_Impl->simulator.minExtraPingMs = minExtraPingMs;
+    m_Impl->simulator.extraPingVarianceMs = extraPingVarianceMs;
+    if (m_Impl->host != nullptr)
+        enet_host_bandwidth_limit(m_Impl->host, 0, enet_uint32(m_Impl->simulator.maxBitsPerSecond / 8));
+}
+
+KitPeer::NetworkSimulator KitPeer::GetNetworkSimulator() const
+{
+    return m_Impl->simulator;
+}
+
+bool KitPeer::StatisticsToString(const SystemAddress& address, std::string& text) const
+{
+    ENetPeer* peer = m_Impl->FindPeer(address);
+    if (peer == nullptr)
+        return false;
+    text = "Bytes sent: " + std::to_string(peer->outgoingDataTotal) + "\n" +
+           "Bytes received: " + std::to_string(peer->incomingDataTotal) + "\n" +
+           "Packets sent: " + std::to_string(peer->packetsSent) + "\n" +
+           "Packets lost: " + std::to_string(peer->packetsLost) + "\n" +
+           "Packet loss: " + std::to_string(double(peer->packetLoss) / ENET_PEER_PACKET_LOSS_SCALE * 100.0) + "%\n" +
+           "Round trip time: " + std::to_string(peer->roundTripTime) + " ms\n";
+    return true;
 }
 
 bool KitPeer::IsActive() const
@@ -427,7 +575,7 @@ bool KitPeer::IsConnected(const SystemAddress& address) const
 
 unsigned KitPeer::GetConnectionCount() const
 {
-    return m_Impl->WelcomedCount();
+    return m_Impl->WelcomedCount(false);
 }
 
 SystemAddress KitPeer::GetInternalID() const

@@ -9,6 +9,16 @@
 // Unconnected ping datagrams, outside ENet's framing:
 //   "NKPI" u64 sender time  -> answered by "NKPO" with the same time
 // A pong is delivered as ID_PONG followed by the u64 time it echoes.
+//
+// Punch-through with a facilitator (ordinary reliable packets):
+//   request  ID_NAT_PUNCHTHROUGH_REQUEST u64 target GUID     -> facilitator
+//   target   ID_NAT_PUNCHTHROUGH_TARGET u8 initiator, address, u64 GUID
+//            <- facilitator, to both sides; the peer sends "NKPU" u64 GUID
+//            datagrams to the address and delivers ID_NAT_PUNCHTHROUGH_SUCCEEDED
+//            u8 initiator from that address. Failures (69, 71, 73) come from
+//            the facilitator as they are.
+// NAT type detection: ID_NAT_TYPE_DETECTION_REQUEST -> the tester service,
+// which answers ID_NAT_TYPE_DETECTION_RESULT u8 type.
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include <cstddef>
@@ -62,6 +72,25 @@ public:
     uint64_t GetGuid() const { return m_Guid; }
     uint64_t GetGuidFromSystemAddress(const SystemAddress& address) const;
     int GetLastPing(const SystemAddress& address) const;
+
+    // Asks the facilitator to open a path to the peer of that GUID; its
+    // target answers are accepted from it alone.
+    bool OpenNAT(uint64_t targetGuid, const SystemAddress& facilitator);
+    void SetNatFacilitator(const SystemAddress& facilitator);
+    bool DetectNATType(const SystemAddress& tester);
+
+    // Outgoing bandwidth cap (0: none) and extra delay on every packet this
+    // peer delivers; all zero switches the simulator off.
+    struct NetworkSimulator
+    {
+        double maxBitsPerSecond = 0;
+        unsigned minExtraPingMs = 0;
+        unsigned extraPingVarianceMs = 0;
+    };
+    void ApplyNetworkSimulator(double maxBitsPerSecond, unsigned minExtraPingMs, unsigned extraPingVarianceMs);
+    NetworkSimulator GetNetworkSimulator() const;
+    // The link's counters as text; false for an address with no connection.
+    bool StatisticsToString(const SystemAddress& address, std::string& text) const;
 
     struct Impl;
 

@@ -4,9 +4,11 @@
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <enet/enet.h>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace legacynet;
@@ -127,6 +129,64 @@ SUITE(LegacyNetKitPeerTests)
         }
     }
 
+    TEST(Shutdown_WithTimeToWait_DeliversWhatWasSentJustBefore)
+    {
+        // As a host's last words to a service before it leaves; a closed
+        // connection likewise.
+        for (bool viaShutdown : {true, false})
+        {
+            ServerAndClient pair(8);
+            REQUIRE CHECK(pair.Join());
+            const SystemAddress serverAddress = pair.clientSeen.Find(ID_CONNECTION_REQUEST_ACCEPTED)->systemAddress;
+            const unsigned char last[] = {140, 7, 7};
+            REQUIRE CHECK(pair.client.Send(last, sizeof(last), RELIABLE_ORDERED, serverAddress, false));
+            if (viaShutdown)
+            {
+                // The other side runs meanwhile, as another process would.
+                std::atomic<bool> closed {false};
+                std::thread closing([&] {
+                    pair.client.Shutdown(1000);
+                    closed = true;
+                });
+                const bool noticed = PumpUntil({{&pair.server, &pair.serverSeen}},
+                                               [&] { return closed && pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; });
+                closing.join();
+                REQUIRE CHECK(noticed);
+            }
+            else
+            {
+                pair.client.CloseConnection(serverAddress, true);
+                REQUIRE CHECK(pair.Pump([&] { return pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; }));
+            }
+            CHECK(pair.serverSeen.Find(140) != nullptr);
+        }
+    }
+
+    TEST(OwnConnects_DoNotTakeTheSlotsKeptForIncomingOnes)
+    {
+        // A server with one player slot also connected outward, as to a
+        // master server, still takes its one player.
+        ServerAndClient pair(1);
+        KitPeer service;
+        Received serviceSeen;
+        REQUIRE CHECK(service.Startup(2, 0));
+        service.SetMaximumIncomingConnections(2);
+        REQUIRE CHECK(pair.server.Connect("127.0.0.1", service.GetInternalID().port, ""));
+        REQUIRE CHECK(PumpUntil({{&pair.server, &pair.serverSeen}, {&service, &serviceSeen}},
+                                [&] { return pair.serverSeen.Find(ID_CONNECTION_REQUEST_ACCEPTED) != nullptr; }));
+        REQUIRE CHECK(pair.Join());
+        CHECK(pair.serverSeen.Find(ID_NO_FREE_INCOMING_CONNECTIONS) == nullptr);
+        CHECK_EQUAL(2u, pair.server.GetConnectionCount());
+        // The one slot is now taken.
+        KitPeer late;
+        Received lateSeen;
+        REQUIRE CHECK(late.Startup(1, 0));
+        REQUIRE CHECK(late.Connect("127.0.0.1", pair.port, ""));
+        CHECK(PumpUntil({{&pair.server, &pair.serverSeen}, {&late, &lateSeen}},
+                        [&] { return lateSeen.Find(ID_NO_FREE_INCOMING_CONNECTIONS) != nullptr; }));
+        service.Shutdown(0);
+    }
+
     TEST(Connect_ToASilentPortFailsAfterItsAttempts)
     {
         KitPeer silent;
@@ -223,5 +283,58 @@ SUITE(LegacyNetKitPeerTests)
         const SystemAddress serverAddress = pair.clientSeen.Find(ID_CONNECTION_REQUEST_ACCEPTED)->systemAddress;
         REQUIRE CHECK(pair.client.Send(message, sizeof(message), RELIABLE_ORDERED, serverAddress, false));
         CHECK(pair.Pump([&] { return pair.serverSeen.Find(131) != nullptr; }));
+    }
+
+    TEST(CloseConnection_ReportsTheCloseOnBothSides)
+    {
+        for (bool notify : {true, false})
+        {
+            ServerAndClient pair(8);
+            REQUIRE CHECK(pair.Join());
+            const SystemAddress client = pair.serverSeen.Find(ID_NEW_INCOMING_CONNECTION)->systemAddress;
+            pair.server.CloseConnection(client, notify);
+            CHECK(pair.Pump([&] { return pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; }));
+            CHECK(pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION)->systemAddress == client);
+            CHECK_EQUAL(0u, pair.server.GetConnectionCount());
+            if (notify)
+                CHECK(pair.Pump([&] { return pair.clientSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; }));
+        }
+    }
+
+    TEST(NetworkSimulator_DelaysDeliveryInOrderAndSwitchesOff)
+    {
+        ServerAndClient pair(8);
+        REQUIRE CHECK(pair.Join());
+        pair.client.ApplyNetworkSimulator(56000, 150, 0);
+        CHECK_EQUAL(56000.0, pair.client.GetNetworkSimulator().maxBitsPerSecond);
+        const SystemAddress client = pair.serverSeen.Find(ID_NEW_INCOMING_CONNECTION)->systemAddress;
+        const unsigned char first[] = {200, 1};
+        const unsigned char second[] = {200, 2};
+        const uint64_t sent = GetTime();
+        REQUIRE CHECK(pair.server.Send(first, 2, RELIABLE_ORDERED, client, false));
+        REQUIRE CHECK(pair.server.Send(second, 2, RELIABLE_ORDERED, client, false));
+        uint64_t arrived = 0;
+        REQUIRE CHECK(pair.Pump([&] {
+            size_t count = 0;
+            for (const auto& packet : pair.clientSeen.packets)
+                count += packet->data.size() == 2 && packet->data[0] == 200;
+            if (count == 2 && arrived == 0)
+                arrived = GetTime();
+            return count == 2;
+        }));
+        CHECK(arrived - sent >= 150);
+        std::vector<unsigned char> order;
+        for (const auto& packet : pair.clientSeen.packets)
+            if (packet->data.size() == 2 && packet->data[0] == 200)
+                order.push_back(packet->data[1]);
+        CHECK(order == std::vector<unsigned char>({1, 2}));
+
+        pair.client.ApplyNetworkSimulator(0, 0, 0);
+        CHECK_EQUAL(0u, pair.client.GetNetworkSimulator().minExtraPingMs);
+        pair.clientSeen.packets.clear();
+        const uint64_t again = GetTime();
+        REQUIRE CHECK(pair.server.Send(first, 2, RELIABLE_ORDERED, client, false));
+        REQUIRE CHECK(pair.Pump([&] { return pair.clientSeen.Find(200) != nullptr; }));
+        CHECK(GetTime() - again < 150);
     }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
+#include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -9,6 +10,21 @@
 void WriteNewConnection(legacynet::BitStream& stream)
 {
     stream.Write(uint8_t(kMsgNewConnection));
+    stream.Write(int32_t(kNetworkProtocolVersion));
+}
+
+void WriteProxyClientInit(legacynet::BitStream& stream, const legacynet::SystemAddress& server, const std::string& password, bool useNat)
+{
+    stream.Write(uint8_t(kMsgProxyClientInit));
+    stream.Write(int32_t(kNetworkProtocolVersion));
+    server.Write(stream);
+    stream.WriteBit(!password.empty());
+    if (!password.empty())
+    {
+        stream.Write(uint32_t(password.size()));
+        stream.WriteBytes(password.data(), password.size());
+    }
+    stream.WriteBit(useNat);
     stream.Write(int32_t(kNetworkProtocolVersion));
 }
 

@@ -5,9 +5,10 @@
 // bytes left and refuse what does not fit, with a log line.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-namespace legacynet { class BitStream; }
+namespace legacynet { class BitStream; struct SystemAddress; }
 class NetworkViewIDAllocator;
 
 enum NetworkMessageIdentifier : unsigned char
@@ -17,7 +18,13 @@ enum NetworkMessageIdentifier : unsigned char
     kMsgClientInit = 129,
     kMsgRemoveRPCs = 130,
     kMsgNewConnection = 131,
+    kMsgProxyClientInit = 132,
+    kMsgProxyToServer = 133,
+    kMsgProxyToClient = 134,
     kMsgProxyRelayed = 135,
+    kMsgProxyServerInit = 136,
+    kMsgConnTestRequest = 253,
+    kMsgConnTestBlocked = 254,
 };
 
 enum { kNetworkProtocolVersion = 1 };
@@ -31,6 +38,9 @@ struct ClientInitMessage
 };
 
 void WriteNewConnection(legacynet::BitStream& stream);
+// The client's request to the relay proxy (132): the server it wants, its
+// password and whether it uses punch-through.
+void WriteProxyClientInit(legacynet::BitStream& stream, const legacynet::SystemAddress& server, const std::string& password, bool useNat);
 // How many batches a new player gets; a minimum below 1 counts as 1.
 unsigned InitialBatchCount(int minimumViewIDs, int batchSize);
 // Allocates the new player's batches and writes message 129.

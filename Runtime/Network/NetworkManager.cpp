@@ -1,8 +1,20 @@
 #include "Runtime/Network/NetworkManager.h"
-#include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
-#include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Platform/LegacyNetKit/KitTime.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/NorvoGUIDSerialization.h"
+#include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Network/NetworkConnectionTester.h"
+#include "Runtime/Network/NetworkMasterServerLink.h"
+#include "Runtime/Network/NetworkPing.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <chrono>
 
@@ -10,41 +22,157 @@ using namespace legacynet;
 
 namespace
 {
-const char* kServerInitialized = "OnServerInitialized";
-const char* kPlayerConnected = "OnPlayerConnected";
-const char* kConnectedToServer = "OnConnectedToServer";
-const char* kPlayerDisconnected = "OnPlayerDisconnected";
-const char* kDisconnectedFromServer = "OnDisconnectedFromServer";
-const char* kConnectionAttemptFailed = "OnFailedToConnect";
+enum { kMaxManagerPacketsPerUpdate = 10000 };
+ProfilerInformation gNetworkUpdateMarker("Network.Update", kGroupNetwork);
 
-enum { kConnectAttempts = 12, kConnectIntervalMs = 500, kServerBatchSize = 50 };
+SystemAddress ServiceAddress(uint16_t port)
+{
+    SystemAddress address;
+    address.binaryAddress = 0;
+    address.port = port;
+    return address;
 }
 
-NetworkManager::NetworkManager() = default;
+}
+
+NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_FacilitatorID(ServiceAddress(kDefaultFacilitatorPort)),
+      m_OldMasterServerID(), m_OldFacilitatorID(), m_ConnTesterAddress(ServiceAddress(kDefaultConnTesterPort)),
+      m_PingThread(new Thread()), m_ProxyAddress(ServiceAddress(kDefaultProxyPort))
+{
+    m_PingThread->SetName("Network Ping");
+}
 
 NetworkManager::~NetworkManager()
 {
+    MainThreadCleanup();
+}
+
+void NetworkManager::MainThreadCleanup()
+{
     if (m_Peer)
+    {
         m_Peer->Shutdown(0);
+        m_Peer.reset();
+    }
+    if (m_PingThread && m_PingThread->IsRunning())
+        m_PingThread->WaitForExit(true);
+    for (Ping* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
+    m_ConnTester.reset();
+}
+
+void NetworkManager::Reset()
+{
+    GlobalGameManager::Reset();
+    m_DebugLevel = 0;
+    m_Sendrate = 15.0F;
+    m_AssetToPrefab.clear();
+    m_PrefabToAsset.clear();
+}
+
+void NetworkManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    GlobalGameManager::AwakeFromLoad(mode);
+    SetAssetToPrefab(AssetToPrefab(m_AssetToPrefab));
+}
+
+void NetworkManager::SetAssetToPrefab(const AssetToPrefab& map)
+{
+    m_AssetToPrefab = map;
+    m_PrefabToAsset.clear();
+    // In GUID order, so the first asset naming a prefab keeps it.
+    for (const auto& entry : m_AssetToPrefab)
+        m_PrefabToAsset.insert(std::make_pair(entry.second.GetInstanceID(), entry.first));
+}
+
+template<class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_DebugLevel);
+    TRANSFER(m_Sendrate);
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab", TransferMetaFlags(1));
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+void NetworkManager::RegisterClass()
+{
+    RegisterObjectClass<NetworkManager>(kClassConcrete);
+}
+
+void RegisterClass_NetworkManager()
+{
+    RegisterInitializeClassCallback(NetworkManager::kClassID, &NetworkManager::RegisterClass, &NetworkManager::InitializeClass,
+                                    nullptr, &NetworkManager::CleanupClass);
+}
+
+NetworkManager& GetNetworkManager()
+{
+    return static_cast<NetworkManager&>(GetManagerFromContext(ManagerContext::kNetworkManager));
+}
+
+NetworkManager* GetNetworkManagerPtr()
+{
+    return dynamic_cast<NetworkManager*>(GetGameManagerIfExists(ManagerContext::kNetworkManager));
+}
+
+int GetInternetReachability()
+{
+    return 2;
+}
+
+void NetworkManager::NetworkError(const std::string& message) const
+{
+    ErrorString(message);
+}
+
+void NetworkManager::NetworkInfo(const std::string& message) const
+{
+    if (m_DebugLevel >= 1)
+        LogString(message);
+}
+
+void NetworkManager::NetworkLog(const std::string& message) const
+{
+    if (m_DebugLevel >= 2)
+        LogString(message);
 }
 
 double NetworkManager::Now() const
 {
     if (m_Clock)
         return m_Clock();
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return double(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-void NetworkManager::SendEngineMessage(const char* message, int argument)
+void NetworkManager::SendEngineMessage(const MessageIdentifier& message, int argument)
 {
     if (m_EngineMessages)
-        m_EngineMessages(message, &argument);
+    {
+        m_EngineMessages(message.messageName, &argument);
+        return;
+    }
+    MessageData data;
+    data.SetData(argument, kMessageParamInt);
+    SendMessageToEveryone(message, data);
 }
 
-void NetworkManager::SendEngineMessage(const char* message)
+void NetworkManager::SendEngineMessage(const MessageIdentifier& message)
 {
     if (m_EngineMessages)
-        m_EngineMessages(message, nullptr);
+        m_EngineMessages(message.messageName, nullptr);
+    else
+        SendMessageToEveryone(message, MessageData());
+}
+
+NetworkMasterServerLink* NetworkManager::MasterServerLink() const
+{
+    if (m_MasterServerLink)
+        return m_MasterServerLink;
+    return dynamic_cast<NetworkMasterServerLink*>(GetGameManagerIfExists(ManagerContext::kMasterServerInterface));
 }
 
 bool NetworkManager::StartPeer(unsigned maxConnections, int listenPort)
@@ -58,17 +186,18 @@ bool NetworkManager::StartPeer(unsigned maxConnections, int listenPort)
         return false;
     }
     m_Peer->SetIncomingPassword(m_IncomingPassword);
+    ApplySimulation();
     return true;
-}
-
-uint16_t NetworkManager::GetListenPort() const
-{
-    return m_Peer ? m_Peer->GetInternalID().port : 0;
 }
 
 bool NetworkManager::SendReliable(const unsigned char* data, size_t length, const SystemAddress& target)
 {
     return m_Peer && m_Peer->Send(data, length, RELIABLE_ORDERED, target, false);
+}
+
+bool NetworkManager::ConnectTo(const SystemAddress& address, const std::string& password)
+{
+    return m_Peer && m_Peer->Connect(address.ToString(false).c_str(), address.port, password);
 }
 
 void NetworkManager::SetIncomingPassword(const std::string& password)
@@ -94,189 +223,175 @@ void NetworkManager::SetMaxConnections(int connections)
         m_Peer->SetMaximumIncomingConnections(unsigned(connections));
 }
 
-int NetworkManager::InitializeServer(int connections, int listenPort, bool /*useNat*/)
-{
-    Disconnect(200, false);
-    if (connections < 0)
-        connections = 0;
-    m_MaxConnections = connections;
-    if (!StartPeer(unsigned(connections) + 2, listenPort))
-    {
-        ErrorString("Failed to initialize network interface. Is the listen port already in use?");
-        return kStartFailed;
-    }
-    m_Peer->SetMaximumIncomingConnections(unsigned(connections));
-    m_PlayerID = 0;
-    m_HighestPlayerID = 0;
-    m_SendingEnabled = 0xFFFFFFFFu;
-    m_Allocator.Clear(kServerBatchSize, m_MinimumViewIDs, 0, 0);
-    m_Allocator.FeedAvailableBatchOnServer(m_Allocator.AllocateBatch(0));
-    m_PeerType = kServer;
-    LogString("Running as server. Player ID is 0.");
-    SendEngineMessage(kServerInitialized, 0);
-    return kOk;
-}
-
-int NetworkManager::Connect(const std::string& host, int remotePort, int listenPort, const std::string& password)
-{
-    Disconnect(200, true);
-    if (!StartPeer(2, listenPort))
-    {
-        ErrorString("Failed to initialize network connection before connecting.");
-        return kStartFailed;
-    }
-    return ConnectRunning(host, remotePort, password);
-}
-
-int NetworkManager::ConnectRunning(const std::string& host, int remotePort, const std::string& password)
-{
-    if (!m_Peer || remotePort < 0 || remotePort > 0xFFFF || !m_Peer->Connect(host.c_str(), uint16_t(remotePort), password))
-    {
-        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
-        return kConnectRefused;
-    }
-    LogString("Running as client. No player ID set yet.");
-    return kOk;
-}
-
-int NetworkManager::Connect(const std::vector<std::string>& hosts, int remotePort, int listenPort, const std::string& password)
-{
-    if (hosts.empty())
-    {
-        ErrorString("Empty host IP list given in Connect\n");
-        return kEmptyHostList;
-    }
-    if (hosts.size() == 1)
-        return Connect(hosts[0], remotePort, listenPort, password);
-    if (!password.empty())
-        m_ServerPassword = password;
-    for (const std::string& host : hosts)
-    {
-        if (host.empty())
-            continue;
-        if (!m_Peer && !StartPeer(2, listenPort))
-        {
-            ErrorString("Failed to initialize network connection before connecting.");
-            return kStartFailed;
-        }
-        if (remotePort >= 0 && remotePort <= 0xFFFF)
-            m_Peer->Ping(host.c_str(), uint16_t(remotePort));
-        m_PingConnectPending = true;
-        m_PingConnectStart = Now();
-    }
-    return kOk;
-}
-
 void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
 {
+    if (NetworkMasterServerLink* link = MasterServerLink())
+        link->OnNetworkDisconnect();
     if (m_Peer)
     {
-        if (m_PeerType != kDisconnected)
-            SendEngineMessage(kDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
         m_Peer->Shutdown(blockMs);
         m_Peer.reset();
     }
-    m_PeerType = kDisconnected;
-    m_Players.clear();
-    m_UsedInitIndices.clear();
-    m_PingConnectPending = false;
+    if (m_PeerType != kDisconnected)
+        SendEngineMessage(kDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
     if (resetParameters)
-        m_ServerPassword.clear();
+    {
+        m_IncomingPassword.clear();
+    }
+    m_Players.clear();
+    m_PeerType = kDisconnected;
+    m_MessageQueueRunning = true;
+    m_SendingEnabled = 0;
+    m_LevelPrefix = 0;
+    m_ServerAddress = SystemAddress::Unassigned();
+    m_ServerPassword.clear();
+    m_HighestPlayerID = 0;
+    m_PlayerID = -1;
+    m_LastSendTime = -1;
+    m_PingConnectPending = false;
+    m_UsedInitIndices.clear();
+}
+
+void NetworkManager::CloseConnection(int player, bool notify)
+{
+    const PlayerTable* entry = FindPlayer(player);
+    if (entry == nullptr)
+    {
+        ErrorString("Couldn't close connection because the player is not connected.");
+        return;
+    }
+    if (m_Peer)
+        m_Peer->CloseConnection(entry->playerAddress, notify);
 }
 
 void NetworkManager::NetworkUpdate()
 {
+    PROFILER_AUTO(gNetworkUpdateMarker);
+    if (m_PingConnectPending && Now() - m_PingConnectStart >= kPingConnectTimeoutSeconds)
+    {
+        m_PingConnectPending = false;
+        ErrorString("Unable to connect internally to NAT target(s), no response.");
+        SendEngineMessage(kConnectionAttemptFailed, kNoPong);
+    }
+    if (m_ConnTester)
+        m_ConnStatus = m_ConnTester->Update();
+    StartQueuedPing();
+
+    NetworkMasterServerLink* link = MasterServerLink();
     // Bounded, so a flood cannot hold the frame.
-    for (int drained = 0; m_Peer && drained < 10000; ++drained)
+    for (int drained = 0; m_Peer && m_MessageQueueRunning && drained < kMaxManagerPacketsPerUpdate; ++drained)
     {
         std::unique_ptr<Packet> packet = m_Peer->Receive();
         if (!packet)
             break;
-        ProcessPacket(*packet);
-    }
-    if (m_PingConnectPending && Now() - m_PingConnectStart > kPingConnectTimeoutSeconds)
-    {
-        m_PingConnectPending = false;
-        LogString("Unable to connect internally to NAT target(s), no response.");
-        SendEngineMessage(kConnectionAttemptFailed, kNoPong);
-    }
-}
-
-void NetworkManager::ProcessPacket(const Packet& packet)
-{
-    if (packet.data.empty())
-        return;
-    const unsigned char identifier = packet.data[0];
-    const std::string sender = packet.systemAddress.ToString(true);
-    switch (identifier)
-    {
-    case 1: // an unconnected ping the peer answers itself
-        break;
-    case ID_CONNECTION_REQUEST_ACCEPTED:
-        ConnectionAccepted(packet);
-        break;
-    case ID_CONNECTION_ATTEMPT_FAILED:
-        ErrorString("The connection request to " + sender + " failed. Are you sure the server can be connected to?");
-        SendEngineMessage(kConnectionAttemptFailed, identifier);
-        break;
-    case ID_ALREADY_CONNECTED:
-        ErrorString("Failed to connect to " + sender + " because this system is already connected. This can occur when the network connection is disconnected too quickly for the remote system to receive the disconnect notification, for example when using Network.Disconnect(0).");
-        SendEngineMessage(kConnectionAttemptFailed, identifier);
-        break;
-    case ID_NEW_INCOMING_CONNECTION:
-        if (m_PeerType == kServer)
-            LogString("New connection established (" + sender + ")");
+        if (link && link->IsMasterServerAddress(packet->systemAddress))
+            link->ProcessMasterServerPacket(*packet);
         else
-        {
-            if (m_Peer)
-                m_Peer->CloseConnection(packet.systemAddress, true);
-            ErrorString("New incoming connection but not a server.");
-        }
-        break;
-    case ID_NO_FREE_INCOMING_CONNECTIONS:
-        ErrorString("The system we attempted to connect to is not accepting new connections.");
-        SendEngineMessage(kConnectionAttemptFailed, identifier);
-        break;
-    case ID_DISCONNECTION_NOTIFICATION:
-    case ID_CONNECTION_LOST:
-        Disconnected(packet, identifier);
-        break;
-    case ID_CONNECTION_BANNED:
-        ErrorString("We are banned from the system we attempted to connect to.");
-        SendEngineMessage(kConnectionAttemptFailed, identifier);
-        break;
-    case ID_INVALID_PASSWORD:
-        ErrorString("The remote system is using a password and has refused our connection because we did not set the correct password.");
-        SendEngineMessage(kConnectionAttemptFailed, identifier);
-        break;
-    case ID_PONG:
-        LogString("Received pong from " + sender);
-        if (m_PingConnectPending)
-        {
-            m_PingConnectPending = false;
-            ConnectRunning(packet.systemAddress.ToString(false), packet.systemAddress.port, m_ServerPassword);
-        }
-        break;
-    case kMsgClientInit:
-        MsgClientInit(packet);
-        break;
-    case kMsgNewConnection:
-        MsgNewConnection(packet);
-        break;
-    default:
-        ErrorString("Unhandled message " + std::to_string(int(identifier)) + " from " + sender);
-        break;
+            ProcessPacket(*packet);
     }
+    if (m_Peer && m_Peer->IsActive())
+        Sleep(0);
 }
 
-void NetworkManager::ConnectionAccepted(const Packet& packet)
+void NetworkManager::ResetServiceSettings()
 {
-    m_ServerAddress = packet.systemAddress;
-    BitStream stream;
-    WriteNewConnection(stream);
-    if (!SendReliable(stream.GetData(), stream.GetNumberOfBytesUsed(), m_ServerAddress))
-        ErrorString("Failed to send client init to server.");
-    LogString("Connected to " + packet.systemAddress.ToString(true) + "\n");
+    m_MinimumViewIDs = 100;
+    m_UseNat = false;
+    m_FacilitatorID = ServiceAddress(kDefaultFacilitatorPort);
+    m_ConnTesterAddress = ServiceAddress(kDefaultConnTesterPort);
+    m_ConnTester.reset();
+    m_ConnStatus = -1;
+    m_MaxConnections = 0;
+    m_ProxyAddress = ServiceAddress(kDefaultProxyPort);
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
+}
+
+void NetworkManager::NetworkOnApplicationQuit()
+{
+    Disconnect(100, true);
+    ResetServiceSettings();
+    if (m_PingThread->IsRunning())
+        m_PingThread->WaitForExit(true);
+}
+
+const NetworkManager::PlayerTable* NetworkManager::FindPlayer(const SystemAddress& address) const
+{
+    for (const PlayerTable& player : m_Players)
+        if (player.playerAddress == address)
+            return &player;
+    return nullptr;
+}
+
+const NetworkManager::PlayerTable* NetworkManager::FindPlayer(int playerIndex) const
+{
+    for (const PlayerTable& player : m_Players)
+        if (player.playerIndex == playerIndex)
+            return &player;
+    return nullptr;
+}
+
+int NetworkManager::GetIndexFromSystemAddress(const SystemAddress& address) const
+{
+    const PlayerTable* player = FindPlayer(address);
+    return player ? player->playerIndex : -1;
+}
+
+SystemAddress NetworkManager::GetSystemAddressFromIndex(int playerIndex) const
+{
+    const PlayerTable* player = FindPlayer(playerIndex);
+    return player ? player->playerAddress : SystemAddress::Unassigned();
+}
+
+uint16_t NetworkManager::GetListenPort() const
+{
+    return m_Peer && m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
+}
+
+std::string NetworkManager::GetIPAddress() const
+{
+    return m_Peer && m_Peer->IsActive() ? m_Peer->GetInternalID().ToString(false) : std::string();
+}
+
+std::string NetworkManager::GetIPAddress(int player) const
+{
+    if (player == kProxyEndpointPlayer && m_PeerType == kServer && m_UseProxy)
+        return m_ProxyAddress.ToString(false);
+    const PlayerTable* entry = FindPlayer(player);
+    return entry ? entry->playerAddress.ToString(false) : std::string();
+}
+
+int NetworkManager::GetPort(int player) const
+{
+    if (player == kProxyEndpointPlayer && m_PeerType == kServer && m_UseProxy)
+        return m_RelayPort;
+    const PlayerTable* entry = FindPlayer(player);
+    return entry ? entry->playerAddress.port : 0;
+}
+
+std::string NetworkManager::GetGUID() const
+{
+    return m_Peer ? std::to_string(m_Peer->GetGuid()) : std::string("0");
+}
+
+std::string NetworkManager::GetGUID(int player) const
+{
+    if (player == kProxyEndpointPlayer && m_PeerType == kServer && m_UseProxy && m_Peer)
+        return std::to_string(m_Peer->GetGuidFromSystemAddress(m_ProxyAddress));
+    const PlayerTable* entry = FindPlayer(player);
+    return entry ? entry->guid : std::string("0");
+}
+
+int NetworkManager::GetLastPing(int player) const
+{
+    if (!m_Peer)
+        return -1;
+    return m_Peer->GetLastPing(GetSystemAddressFromIndex(player));
+}
+
+double NetworkManager::GetTime() const
+{
+    return double(legacynet::GetTime()) / 1000.0;
 }
 
 int NetworkManager::GetValidInitIndex()
@@ -289,107 +404,4 @@ int NetworkManager::GetValidInitIndex()
         }
     m_UsedInitIndices.push_back(true);
     return int(m_UsedInitIndices.size() - 1);
-}
-
-const NetworkManager::PlayerTable* NetworkManager::FindPlayer(const SystemAddress& address) const
-{
-    for (const PlayerTable& player : m_Players)
-        if (player.playerAddress == address)
-            return &player;
-    return nullptr;
-}
-
-void NetworkManager::MsgNewConnection(const Packet& packet)
-{
-    if (m_PeerType != kServer)
-    {
-        ErrorString("Dropped a connection message from " + packet.systemAddress.ToString(true) + ": this peer is not a server");
-        return;
-    }
-    if (FindPlayer(packet.systemAddress))
-    {
-        ErrorString("Dropped a repeated connection message from " + packet.systemAddress.ToString(true));
-        return;
-    }
-    BitStream in;
-    in.SetData(packet.data.data(), packet.data.size());
-    in.IgnoreBits(8);
-    int version = 0;
-    if (!in.Read(version))
-    {
-        ErrorString("Dropped a connection message of " + std::to_string(packet.data.size()) + " bytes from " + packet.systemAddress.ToString(true));
-        return;
-    }
-    LogString("Network protocol version " + std::to_string(version) + " connected");
-
-    PlayerTable player;
-    player.playerIndex = ++m_HighestPlayerID;
-    player.initIndex = GetValidInitIndex();
-    player.playerAddress = packet.systemAddress;
-    player.guid = std::to_string(packet.guid);
-    m_Players.push_back(player);
-
-    BitStream out;
-    WriteClientInit(out, m_PlayerID, player.playerIndex, m_MinimumViewIDs, m_Allocator);
-    LogString("Allocated " + std::to_string(InitialBatchCount(m_MinimumViewIDs, m_Allocator.GetBatchSize())) + " batches of size " + std::to_string(m_Allocator.GetBatchSize()) + " for player " + std::to_string(player.playerIndex));
-    if (SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), packet.systemAddress))
-        LogString("Sent initalization to player " + std::to_string(player.playerIndex));
-    else
-        ErrorString("Failed to send initialization message to new client");
-    SendEngineMessage(kPlayerConnected, player.playerIndex);
-}
-
-void NetworkManager::MsgClientInit(const Packet& packet)
-{
-    if (m_PeerType == kServer)
-    {
-        ErrorString("Dropped a client initialization message sent to a server by " + packet.systemAddress.ToString(true));
-        return;
-    }
-    ClientInitMessage message;
-    if (!ReadClientInit(packet.data.data(), packet.data.size(), message))
-        return;
-    m_PlayerID = message.clientPlayer;
-    m_Allocator.Clear(int(message.batchSize), m_MinimumViewIDs, message.serverPlayer, message.clientPlayer);
-    for (unsigned batch : message.batches)
-        m_Allocator.FeedAvailableBatchOnClient(batch);
-    m_Players.clear();
-    PlayerTable server;
-    server.playerIndex = message.serverPlayer;
-    server.playerAddress = packet.systemAddress;
-    m_Players.push_back(server);
-    m_PeerType = kClient;
-    m_SendingEnabled = 0xFFFFFFFFu;
-    SendEngineMessage(kConnectedToServer);
-    LogString("Set player ID to " + std::to_string(m_PlayerID) + "\n");
-}
-
-void NetworkManager::Disconnected(const Packet& packet, unsigned char identifier)
-{
-    if (m_PeerType == kServer)
-    {
-        const PlayerTable* player = FindPlayer(packet.systemAddress);
-        LogString("A client has disconnected from this server. Player ID " + std::to_string(player ? player->playerIndex : -1) + ", IP " + packet.systemAddress.ToString(true));
-        MsgClientDidDisconnect(packet.systemAddress);
-        return;
-    }
-    LogString("The server has disconnected from the client. Most likely the server has shut down.");
-    SendEngineMessage(kDisconnectedFromServer, identifier);
-    m_PeerType = kDisconnected;
-    m_Players.clear();
-}
-
-void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
-{
-    for (size_t i = 0; i < m_Players.size(); ++i)
-    {
-        if (m_Players[i].playerAddress != address)
-            continue;
-        const PlayerTable player = m_Players[i];
-        m_Players.erase(m_Players.begin() + long(i));
-        if (player.initIndex >= 0 && size_t(player.initIndex) < m_UsedInitIndices.size())
-            m_UsedInitIndices[size_t(player.initIndex)] = false;
-        SendEngineMessage(kPlayerDisconnected, player.playerIndex);
-        return;
-    }
 }

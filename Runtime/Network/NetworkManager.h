@@ -1,23 +1,40 @@
 #pragma once
-// The legacy multiplayer manager: runs the kit peer as a server or a client,
-// dispatches what it delivers and keeps the player table, the initial-state
-// indices and the view-ID batches handed to each player.
+// The legacy multiplayer manager (global manager 149, slot 13): runs the kit
+// peer as a server or a client, dispatches what it delivers once a frame and
+// keeps the player table, the initial-state indices and the view-ID batches
+// handed to each player. Main thread only.
 #include "Platform/LegacyNetKit/SystemAddress.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
+#include "Runtime/Utilities/NorvoGUID.h"
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace legacynet { class KitPeer; struct Packet; }
+namespace legacynet { class BitStream; class KitPeer; struct Packet; }
+namespace Norvo { class GameObject; }
+class ConnectionTester;
+struct MessageIdentifier;
+class NetworkMasterServerLink;
+class Ping;
+class Thread;
 
-class NetworkManager
+class NetworkManager : public GlobalGameManager
 {
+    DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager, 149)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     enum PeerType { kDisconnected = 0, kServer = 1, kClient = 2 };
     enum Result { kOk = 0, kStartFailed = -2, kConnectRefused = -3, kEmptyHostList = -4, kNoPong = -5 };
     // Seconds a list connect waits for the first pong.
     enum { kPingConnectTimeoutSeconds = 6 };
+    enum { kDefaultFacilitatorPort = 50005, kDefaultConnTesterPort = 10737, kDefaultProxyPort = 10746 };
+    // The player index that stands for a proxied server's public endpoint.
+    enum { kProxyEndpointPlayer = -2 };
 
     struct PlayerTable
     {
@@ -31,18 +48,32 @@ public:
         bool relayed = false;
     };
 
+    using AssetToPrefab = std::map<NorvoGUID, PPtr<Norvo::GameObject> >;
     // Engine messages for every active game object; the argument is null
-    // for the messages that carry none.
+    // for the messages that carry none. Without a sink they go to every
+    // active game object.
     using EngineMessageSink = std::function<void(const char* message, const int* argument)>;
+    // Seconds: the calendar clock for the time-outs, the real-time clock for
+    // state sends.
     using WallClock = std::function<double()>;
 
-    NetworkManager();
-    ~NetworkManager();
-    NetworkManager(const NetworkManager&) = delete;
-    NetworkManager& operator=(const NetworkManager&) = delete;
+    // The defaults serve managers built outside the object table (tests).
+    explicit NetworkManager(MemLabelId label = kMemBaseObject, ObjectCreationMode mode = kObjectCreationMainThread);
+    ~NetworkManager() override;
+
+    static void InitializeClass() {}
+    static void CleanupClass() {}
+    void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
+    void NetworkUpdate() override;
+    void NetworkOnApplicationQuit() override;
 
     void SetEngineMessageSink(EngineMessageSink sink) { m_EngineMessages = std::move(sink); }
     void SetWallClock(WallClock clock) { m_Clock = std::move(clock); }
+    // Without one, the manager in slot 14 when it is a link.
+    void SetMasterServerLink(NetworkMasterServerLink* link) { m_MasterServerLink = link; }
 
     int InitializeServer(int connections, int listenPort, bool useNat);
     // A fresh peer, then the running-peer form.
@@ -50,13 +81,14 @@ public:
     int ConnectRunning(const std::string& host, int remotePort, const std::string& password);
     // Pings every host and joins the first that answers.
     int Connect(const std::vector<std::string>& hosts, int remotePort, int listenPort, const std::string& password);
+    // Through the facilitator's punch-through to the server of that GUID.
+    int ConnectByGuid(uint64_t guid, int listenPort, const std::string& password);
     void Disconnect(unsigned blockMs, bool resetParameters);
+    void CloseConnection(int player, bool notify);
 
-    // Drains the peer, dispatching each packet, and fails a list connect
-    // that went unanswered too long.
-    void NetworkUpdate();
     void ProcessPacket(const legacynet::Packet& packet);
 
+    // Settings; they survive disconnects.
     void SetIncomingPassword(const std::string& password);
     std::string GetIncomingPassword() const;
     bool IsPasswordProtected() const { return !GetIncomingPassword().empty(); }
@@ -64,28 +96,117 @@ public:
     int GetMaxConnections() const { return m_MaxConnections; }
     void SetMinimumViewIDs(int count) { m_MinimumViewIDs = count; }
     int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    bool GetUseNat() const { return m_UseNat; }
+    void SetUseNat(bool useNat) { m_UseNat = useNat; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    const legacynet::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    void SetProxyAddress(const legacynet::SystemAddress& address) { m_ProxyAddress = address; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    // With resolve, an unset address is looked up first.
+    legacynet::SystemAddress GetFacilitatorAddress(bool resolve);
+    void SetFacilitatorAddress(const legacynet::SystemAddress& address) { m_FacilitatorID = address; }
+    // The master server's redirect: leaves the current facilitator for this one.
+    void SwapFacilitatorID(const legacynet::SystemAddress& address);
+    void SetOldMasterServerAddress(const legacynet::SystemAddress& address) { m_OldMasterServerID = address; }
+    const legacynet::SystemAddress& GetConnTesterAddress() const { return m_ConnTesterAddress; }
+    void SetConnTesterAddress(const legacynet::SystemAddress& address);
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+    const AssetToPrefab& GetAssetToPrefab() const { return m_AssetToPrefab; }
+    void SetAssetToPrefab(const AssetToPrefab& map);
+    // Prefab instance ID to its asset, rebuilt from the serialized map.
+    const std::map<int, NorvoGUID>& GetPrefabToAsset() const { return m_PrefabToAsset; }
 
+    bool IsServer() const { return m_PeerType == kServer; }
+    bool IsClient() const { return m_PeerType == kClient; }
     int GetPeerType() const { return m_PeerType; }
     int GetPlayerID() const { return m_PlayerID; }
+    int GetConnectionCount() const { return int(m_Players.size()); }
     const std::vector<PlayerTable>& GetPlayers() const { return m_Players; }
     const PlayerTable* FindPlayer(const legacynet::SystemAddress& address) const;
+    const PlayerTable* FindPlayer(int playerIndex) const;
+    int GetIndexFromSystemAddress(const legacynet::SystemAddress& address) const;
+    legacynet::SystemAddress GetSystemAddressFromIndex(int playerIndex) const;
     const NetworkViewIDAllocator& GetViewIDAllocator() const { return m_Allocator; }
     legacynet::KitPeer* GetPeer() { return m_Peer.get(); }
+    const legacynet::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     uint16_t GetListenPort() const;
+    // Own internal address and port while the peer runs, else "" and 0.
+    std::string GetIPAddress() const;
+    int GetPort() const { return GetListenPort(); }
+    // A player's; -2 on a proxied server is the proxy's relay endpoint.
+    std::string GetIPAddress(int player) const;
+    int GetPort(int player) const;
+    std::string GetGUID() const;
+    std::string GetGUID(int player) const;
+    int GetLastPing(int player) const;
+    double GetTime() const;
+
+    // Player indices in table order.
+    std::vector<int> GetConnections() const;
+    // Groups 0 to 31, used modulo 32.
+    bool MayReceiveFromPlayer(const legacynet::SystemAddress& address, int group) const;
+    bool MaySendToPlayer(const legacynet::SystemAddress& address, int group) const;
+    bool MaySend(int group) const { return (m_SendingEnabled >> (unsigned(group) % 32u)) & 1u; }
+    void SetReceivingGroupEnabled(int player, int group, bool enabled);
+    void SetSendingGroupEnabled(int group, bool enabled);
+    void SetSendingGroupEnabled(int player, int group, bool enabled);
 
     // The lowest free initial-state index, taken.
     int GetValidInitIndex();
 
+    // Connection test: a known status stays until forced.
+    int TestConnection(bool natTest, bool force);
+    int GetConnectionTestStatus() const { return m_ConnStatus; }
+    // Null until the first test or tester address.
+    ConnectionTester* GetConnectionTester() { return m_ConnTester.get(); }
+    // Runs at once when no ping runs, else waits its turn; retains the ping.
+    void PingWrapper(Ping* ping);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // The kit's statistics of the server link, or of the player at that
+    // position on a server; empty when there are none.
+    std::string GetStats(int position);
+    // Presets 1 to 4 slow the link; anything else switches the simulator off.
+    void SetSimulation(int preset);
+
+    // Logging filtered by the debug level.
+    void NetworkError(const std::string& message) const;
+    void NetworkWarning(const std::string& message) const { NetworkError(message); }
+    void NetworkInfo(const std::string& message) const;
+    void NetworkLog(const std::string& message) const;
+
 private:
     bool StartPeer(unsigned maxConnections, int listenPort);
     bool SendReliable(const unsigned char* data, size_t length, const legacynet::SystemAddress& target);
-    void SendEngineMessage(const char* message, int argument);
-    void SendEngineMessage(const char* message);
+    bool ConnectTo(const legacynet::SystemAddress& address, const std::string& password);
+    void SendEngineMessage(const MessageIdentifier& message, int argument);
+    void SendEngineMessage(const MessageIdentifier& message);
     void ConnectionAccepted(const legacynet::Packet& packet);
-    void MsgNewConnection(const legacynet::Packet& packet);
+    void NewIncomingConnection(const legacynet::Packet& packet);
+    void MsgNewConnection(const legacynet::Packet& packet, const legacynet::BitStream* relayedStream,
+                          const legacynet::SystemAddress& relayedAddress);
     void MsgClientInit(const legacynet::Packet& packet);
+    void MsgStateUpdate(const legacynet::Packet& packet);
+    void MsgProxyRelayed(const legacynet::Packet& packet);
+    void MsgProxyServerInit(const legacynet::Packet& packet);
+    void NatPacket(const legacynet::Packet& packet, unsigned char identifier);
     void Disconnected(const legacynet::Packet& packet, unsigned char identifier);
     void MsgClientDidDisconnect(const legacynet::SystemAddress& address);
+    void ResolveProxyAddress();
+    void CreateConnectionTester();
+    void ApplySimulation();
+    NetworkMasterServerLink* MasterServerLink() const;
+    void StartQueuedPing();
+    void ResetServiceSettings();
     double Now() const;
 
     std::unique_ptr<legacynet::KitPeer> m_Peer;
@@ -94,15 +215,46 @@ private:
     std::vector<bool> m_UsedInitIndices;
     EngineMessageSink m_EngineMessages;
     WallClock m_Clock;
+    NetworkMasterServerLink* m_MasterServerLink = nullptr;
     legacynet::SystemAddress m_ServerAddress;
     std::string m_ServerPassword;
     std::string m_IncomingPassword;
+    bool m_MessageQueueRunning = true;
+    float m_Sendrate = 15.0F;
+    double m_LastSendTime = -1;
     int m_PeerType = kDisconnected;
-    int m_PlayerID = 0;
+    int m_PlayerID = -1;
     int m_HighestPlayerID = 0;
     int m_MaxConnections = 0;
     int m_MinimumViewIDs = 100;
-    unsigned m_SendingEnabled = 0xFFFFFFFFu;
+    int m_LevelPrefix = 0;
+    int m_DebugLevel = 0;
+    unsigned m_SendingEnabled = 0;
+    uint64_t m_NATTargetGUID = 0;
+    bool m_UseNat = false;
+    legacynet::SystemAddress m_FacilitatorID;
+    legacynet::SystemAddress m_OldMasterServerID;
+    legacynet::SystemAddress m_OldFacilitatorID;
     bool m_PingConnectPending = false;
     double m_PingConnectStart = 0;
+    std::unique_ptr<ConnectionTester> m_ConnTester;
+    int m_ConnStatus = -1;
+    legacynet::SystemAddress m_ConnTesterAddress;
+    std::unique_ptr<Thread> m_PingThread;
+    Ping* m_RunningPing = nullptr;
+    std::deque<Ping*> m_PingQueue;
+    legacynet::SystemAddress m_ProxyAddress;
+    bool m_UseProxy = false;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
+    int m_SimulationPreset = 0;
+    AssetToPrefab m_AssetToPrefab;
+    std::map<int, NorvoGUID> m_PrefabToAsset;
 };
+
+NetworkManager& GetNetworkManager();
+NetworkManager* GetNetworkManagerPtr();
+// Always 2 (reachable through a local network) on this platform.
+int GetInternetReachability();
+
+void RegisterClass_NetworkManager();

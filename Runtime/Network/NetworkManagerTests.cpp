@@ -3,97 +3,11 @@
 #include "Platform/LegacyNetKit/KitPeer.h"
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkManagerTestSupport.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace
-{
-struct EngineMessage
-{
-    std::string name;
-    bool hasArgument;
-    int argument;
-};
-
-// A manager whose engine messages are recorded.
-struct RecordingManager
-{
-    NetworkManager manager;
-    std::vector<EngineMessage> messages;
-
-    RecordingManager()
-    {
-        manager.SetEngineMessageSink([this](const char* name, const int* argument) {
-            messages.push_back(EngineMessage{name, argument != nullptr, argument ? *argument : 0});
-        });
-    }
-    const EngineMessage* Find(const std::string& name) const
-    {
-        for (const EngineMessage& message : messages)
-            if (message.name == name)
-                return &message;
-        return nullptr;
-    }
-    int Count(const std::string& name) const
-    {
-        int count = 0;
-        for (const EngineMessage& message : messages)
-            count += message.name == name;
-        return count;
-    }
-};
-
-bool PumpUntil(std::vector<NetworkManager*> managers, const std::function<bool()>& done, unsigned timeoutMs = 5000)
-{
-    const uint64_t end = legacynet::GetTime() + timeoutMs;
-    while (legacynet::GetTime() < end)
-    {
-        for (NetworkManager* manager : managers)
-            manager->NetworkUpdate();
-        if (done())
-            return true;
-        legacynet::Sleep(2);
-    }
-    return false;
-}
-
-// A server on a free port of 127.0.0.1.
-struct Session
-{
-    RecordingManager server;
-    uint16_t port = 0;
-
-    explicit Session(int minimumViewIDs = 100)
-    {
-        server.manager.SetMinimumViewIDs(minimumViewIDs);
-        REQUIRE CHECK_EQUAL(0, server.manager.InitializeServer(8, 0, false));
-        port = server.manager.GetListenPort();
-    }
-
-    bool Join(RecordingManager& client, int minimumViewIDs = 100)
-    {
-        client.manager.SetMinimumViewIDs(minimumViewIDs);
-        if (client.manager.Connect("127.0.0.1", port, 0, "") != 0)
-            return false;
-        return PumpUntil({&server.manager, &client.manager}, [&] { return client.manager.GetPeerType() == NetworkManager::kClient; });
-    }
-
-    bool Pump(RecordingManager& client, const std::function<bool()>& done, unsigned timeoutMs = 5000)
-    {
-        return PumpUntil({&server.manager, &client.manager}, done, timeoutMs);
-    }
-};
-
-legacynet::Packet MakePacket(std::vector<unsigned char> bytes, uint16_t port = 40000)
-{
-    legacynet::Packet packet;
-    packet.systemAddress.SetFromText("127.0.0.1", port);
-    packet.data = std::move(bytes);
-    return packet;
-}
-}
 
 SUITE(NetworkManager)
 {
@@ -339,5 +253,26 @@ SUITE(NetworkManager)
         REQUIRE CHECK_EQUAL(0, client.manager.Connect(std::vector<std::string>{"127.0.0.1", "127.0.0.1"}, 9, 0, ""));
         client.manager.ProcessPacket(MakePacket({legacynet::ID_NEW_INCOMING_CONNECTION}));
         CHECK(capture.Text().find("New incoming connection but not a server.") != std::string::npos);
+    }
+
+    TEST(ProcessPacket_StateMessagesAreReadBehindAnyTimestamp)
+    {
+        logtest::LogCapture quiet;
+        struct Case { std::vector<unsigned char> bytes; const char* text; };
+        const Case cases[] = {
+            {{27, 0, 0, 0, 0, 0, 0, 0, 1}, "Unhandled message 27 from 127.0.0.1:40000"},
+            {{27, 0, 0, 0, 0, 0, 0, 0x03, 0xE8, 127, 0x08, 0x14}, "view id' SceneID: 5 Level Prefix: 2' but the NetworkView doesn't exist"},
+            {{128, 0x4B, 0x01}, "view id' AllocatedID: 300' but the NetworkView doesn't exist"},
+            {{27, 0, 0, 0, 0, 0, 0, 0, 0, 200}, "Unhandled message 27 from 127.0.0.1:40000"},
+            {{127}, "Dropped a state update of 1 bytes from 127.0.0.1:40000"},
+            {{27, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0x80}, "Dropped a state update of 11 bytes"},
+        };
+        Session session;
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture capture;
+            session.server.manager.ProcessPacket(MakePacket(c.bytes));
+            CHECK(capture.Text().find(c.text) != std::string::npos);
+        }
     }
 }

@@ -169,7 +169,7 @@ SUITE(ClassRegistryTests)
             const char* rootType;
             size_t nodeCount;
         };
-        const Case cases[] = {{228, "SpeedTreeWindAsset", 376}, {149, "NetworkManager", 1}, {280, "", 1}};
+        const Case cases[] = {{228, "SpeedTreeWindAsset", 376}, {301, "CloudWebServicesManager", 1}, {280, "", 1}};
         for (const Case& test : cases)
         {
             Object* object = Object::Produce(test.classID, 0, kMemBaseObject, kObjectCreationMainThread);

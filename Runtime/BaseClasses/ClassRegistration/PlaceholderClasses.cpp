@@ -27,9 +27,7 @@
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(NetworkManager, 149, 6, GlobalGameManager, kClassConcrete) \
-    X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete)
+    X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete)
 
 namespace
 {

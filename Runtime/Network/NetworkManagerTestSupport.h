@@ -1,0 +1,159 @@
+#pragma once
+// Test helpers of the network manager's suites: managers whose engine
+// messages are recorded, a server on a free port of 127.0.0.1, and fake
+// outside services (facilitator, proxy, tester) built on a bare kit peer.
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitPeer.h"
+#include "Platform/LegacyNetKit/KitTime.h"
+#include "Runtime/Network/NetworkManager.h"
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nettest
+{
+struct EngineMessage
+{
+    std::string name;
+    bool hasArgument;
+    int argument;
+};
+
+// A manager whose engine messages are recorded.
+struct RecordingManager
+{
+    NetworkManager manager;
+    std::vector<EngineMessage> messages;
+
+    RecordingManager()
+    {
+        manager.SetEngineMessageSink([this](const char* name, const int* argument) {
+            messages.push_back(EngineMessage{name, argument != nullptr, argument ? *argument : 0});
+        });
+    }
+    const EngineMessage* Find(const std::string& name) const
+    {
+        for (const EngineMessage& message : messages)
+            if (message.name == name)
+                return &message;
+        return nullptr;
+    }
+    int Count(const std::string& name) const
+    {
+        int count = 0;
+        for (const EngineMessage& message : messages)
+            count += message.name == name;
+        return count;
+    }
+};
+
+inline bool PumpUntil(std::vector<NetworkManager*> managers, const std::function<bool()>& done, unsigned timeoutMs = 5000)
+{
+    const uint64_t end = legacynet::GetTime() + timeoutMs;
+    while (legacynet::GetTime() < end)
+    {
+        for (NetworkManager* manager : managers)
+            manager->NetworkUpdate();
+        if (done())
+            return true;
+        legacynet::Sleep(2);
+    }
+    return false;
+}
+
+// A server on a free port of 127.0.0.1.
+struct Session
+{
+    RecordingManager server;
+    uint16_t port = 0;
+
+    explicit Session(int minimumViewIDs = 100)
+    {
+        server.manager.SetMinimumViewIDs(minimumViewIDs);
+        REQUIRE CHECK_EQUAL(0, server.manager.InitializeServer(8, 0, false));
+        port = server.manager.GetListenPort();
+    }
+
+    bool Join(RecordingManager& client, int minimumViewIDs = 100)
+    {
+        client.manager.SetMinimumViewIDs(minimumViewIDs);
+        if (client.manager.Connect("127.0.0.1", port, 0, "") != 0)
+            return false;
+        return PumpUntil({&server.manager, &client.manager}, [&] { return client.manager.GetPeerType() == NetworkManager::kClient; });
+    }
+
+    // Joined, and in the server's table.
+    bool Register(RecordingManager& client)
+    {
+        const size_t before = server.manager.GetPlayers().size();
+        return Join(client) && Pump(client, [&] { return server.manager.GetPlayers().size() == before + 1; });
+    }
+
+    bool Pump(RecordingManager& client, const std::function<bool()>& done, unsigned timeoutMs = 5000)
+    {
+        return PumpUntil({&server.manager, &client.manager}, done, timeoutMs);
+    }
+};
+
+inline legacynet::Packet MakePacket(std::vector<unsigned char> bytes, uint16_t port = 40000)
+{
+    legacynet::Packet packet;
+    packet.systemAddress.SetFromText("127.0.0.1", port);
+    packet.data = std::move(bytes);
+    return packet;
+}
+
+// An outside service: a bare kit peer on a free port of 127.0.0.1 that keeps
+// what it receives.
+struct FakeService
+{
+    legacynet::KitPeer peer;
+    std::vector<legacynet::Packet> received;
+    uint16_t port = 0;
+
+    explicit FakeService(unsigned connections = 8)
+    {
+        REQUIRE CHECK(peer.Startup(connections, 0));
+        peer.SetMaximumIncomingConnections(connections);
+        port = peer.GetInternalID().port;
+    }
+    legacynet::SystemAddress Address() const
+    {
+        legacynet::SystemAddress address;
+        address.SetFromText("127.0.0.1", port);
+        return address;
+    }
+    void Poll()
+    {
+        while (std::unique_ptr<legacynet::Packet> packet = peer.Receive())
+            received.push_back(*packet);
+    }
+    // The first packet received with that identifier, or null.
+    const legacynet::Packet* Find(unsigned char identifier) const
+    {
+        for (const legacynet::Packet& packet : received)
+            if (!packet.data.empty() && packet.data[0] == identifier)
+                return &packet;
+        return nullptr;
+    }
+    bool Send(const legacynet::BitStream& stream, const legacynet::SystemAddress& target)
+    {
+        return peer.Send(stream.GetData(), stream.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, target, false);
+    }
+};
+
+// Pumps the managers and the services until done or the time-out.
+inline bool PumpWith(std::vector<NetworkManager*> managers, std::vector<FakeService*> services, const std::function<bool()>& done,
+                     unsigned timeoutMs = 5000)
+{
+    return PumpUntil(managers, [&] {
+        for (FakeService* service : services)
+            service->Poll();
+        return done();
+    }, timeoutMs);
+}
+}
+
+using namespace nettest;
