@@ -1,7 +1,6 @@
 #include "Runtime/CloudWebServices/CloudWebServicesManager.h"
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/CloudWebServices/CloudServiceTestFiles.h"
+#include "Runtime/CloudWebServices/CloudWebServicesManagerTestScope.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -13,39 +12,9 @@ namespace TestFiles = NorvoEngine::CloudWebService::TestFiles;
 
 namespace
 {
-    std::string gRoot;
-    std::string TestRoot()
+    struct ManagerFixture : NorvoEngine::CloudWebService::CloudWebServicesManagerTestScope
     {
-        return gRoot;
-    }
-
-    struct ManagerFixture
-    {
-        ManagerFixture()
-        {
-            saved = GetManagerPtrFromContext(ManagerContext::kCloudWebServicesManager);
-            SetManagerPtrInContext(ManagerContext::kCloudWebServicesManager, nullptr);
-            manager = static_cast<CloudWebServicesManager*>(CreateGameManagerInContext(ManagerContext::kCloudWebServicesManager));
-            gRoot = TestFiles::FreshSessionDirectory("managed");
-            CloudServiceHandler::SetPersistentDataPathSource(TestRoot);
-        }
-        ~ManagerFixture()
-        {
-            if (manager != nullptr)
-                Destroy();
-            SetManagerPtrInContext(ManagerContext::kCloudWebServicesManager, saved);
-            CloudServiceHandler::SetPersistentDataPathSource(nullptr);
-            FileSystemEntry(gRoot.c_str()).Delete(true);
-        }
-        void Destroy()
-        {
-            SetManagerPtrInContext(ManagerContext::kCloudWebServicesManager, nullptr);
-            DestroySingleObject(manager);
-            manager = nullptr;
-        }
-
-        Object* saved = nullptr;
-        CloudWebServicesManager* manager = nullptr;
+        ManagerFixture() : CloudWebServicesManagerTestScope("managed") {}
     };
 }
 
@@ -80,7 +49,7 @@ SUITE(CloudWebServicesManagerTests)
         CloudServiceHandler* editor = manager->GetCloudService(CloudServiceHandler::EditorAnalytics);
         REQUIRE CHECK(analytics->Initialize("p1"));
         REQUIRE CHECK(editor->Initialize("p1"));
-        CHECK(TestFiles::Exists(gRoot + "/Norvo/p1/Analytics/ArchivedEvents"));
+        CHECK(TestFiles::Exists(Root() + "/Norvo/p1/Analytics/ArchivedEvents"));
         CHECK_EQUAL(2u, manager->GetTickCount());
         // The editor service leaves the ticks on its first one.
         manager->PlayerLoopHandler();
@@ -103,7 +72,7 @@ SUITE(CloudWebServicesManagerTests)
         CloudServiceHandler* held = manager->GetCloudService(CloudServiceHandler::Analytics);
         held->Retain();
         REQUIRE CHECK(held->Initialize("p1"));
-        Destroy();
+        DestroyManager();
         CHECK(!held->IsInitialized());
         CHECK_EQUAL(1, held->GetRefCount());
         CHECK(CloudServiceHandler::GetRegistry() == nullptr);

@@ -1,10 +1,8 @@
 // CloudService from script: thread and argument checks, the destroyed
 // handler, and what the calls reach.
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/CloudWebServices/Bindings/CloudServiceHandlerBindings.h"
-#include "Runtime/CloudWebServices/CloudServiceTestFiles.h"
-#include "Runtime/CloudWebServices/CloudWebServicesManager.h"
+#include "Runtime/CloudWebServices/CloudWebServicesManagerTestScope.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -13,16 +11,9 @@
 
 using namespace runtimebindingstest;
 using NorvoEngine::CloudWebService::CloudServiceHandler;
-namespace TestFiles = NorvoEngine::CloudWebService::TestFiles;
 
 namespace
 {
-    std::string gScriptRoot;
-    std::string TestScriptRoot()
-    {
-        return gScriptRoot;
-    }
-
     template<class... Adders>
     std::string Cloud(const char* scenario, Adders... adders)
     {
@@ -31,27 +22,10 @@ namespace
 
     struct CloudServiceScriptFixture : scriptframetest::ScriptFrameFixture
     {
-        CloudServiceScriptFixture()
-        {
-            ExportCloudServiceHandlerBindings();
-            saved = GetManagerPtrFromContext(ManagerContext::kCloudWebServicesManager);
-            SetManagerPtrInContext(ManagerContext::kCloudWebServicesManager, nullptr);
-            manager = static_cast<CloudWebServicesManager*>(CreateGameManagerInContext(ManagerContext::kCloudWebServicesManager));
-            gScriptRoot = TestFiles::FreshSessionDirectory("scripted");
-            CloudServiceHandler::SetPersistentDataPathSource(TestScriptRoot);
-        }
-        ~CloudServiceScriptFixture() override
-        {
-            SetManagerPtrInContext(ManagerContext::kCloudWebServicesManager, nullptr);
-            if (manager != nullptr)
-                DestroySingleObject(manager);
-            SetManagerPtrInContext(ManagerContext::kCloudWebServicesManager, saved);
-            CloudServiceHandler::SetPersistentDataPathSource(nullptr);
-            FileSystemEntry(gScriptRoot.c_str()).Delete(true);
-        }
+        CloudServiceScriptFixture() : scope("scripted") { ExportCloudServiceHandlerBindings(); }
 
-        Object* saved = nullptr;
-        CloudWebServicesManager* manager = nullptr;
+        NorvoEngine::CloudWebService::CloudWebServicesManagerTestScope scope;
+        CloudWebServicesManager* const& manager = scope.manager;
     };
 }
 
@@ -112,7 +86,7 @@ SUITE(CloudServiceHandlerBindingsTests)
     TEST_FIXTURE(CloudServiceScriptFixture, Files_RoundTripThroughTheServiceFolder)
     {
         REQUIRE CHECK(manager != nullptr);
-        CHECK_EQUAL("True True [data \xC3\xA9] null " + gScriptRoot + "/Norvo/p1/Analytics", Cloud("Files", Str("p1")));
+        CHECK_EQUAL("True True [data \xC3\xA9] null " + scope.Root() + "/Norvo/p1/Analytics", Cloud("Files", Str("p1")));
     }
 
     TEST_FIXTURE(CloudServiceScriptFixture, StartEventDispatcher_ReadsTheScriptConfig)

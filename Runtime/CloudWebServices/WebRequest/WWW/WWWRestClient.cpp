@@ -50,10 +50,8 @@ namespace CloudWebService
 
     void WWWRestClient::ReleaseWWW()
     {
-        if (m_Request == nullptr)
-            return;
-        m_Request->Release();
-        m_Request = nullptr;
+        if (WWW* request = m_Request.exchange(nullptr, std::memory_order_acq_rel))
+            request->Release();
     }
 
     void WWWRestClient::Cleanup()
@@ -71,19 +69,22 @@ namespace CloudWebService
         Cleanup();
         WWW::Headers headers(m_RequestHeaders.begin(), m_RequestHeaders.end());
         const int length = m_Data != nullptr ? int(m_DataLength) : -1;
-        m_Request = WWW::Create(m_Url.c_str(), m_Data, length, headers, Hash128(), 0);
-        return m_Request != nullptr;
+        WWW* request = WWW::Create(m_Url.c_str(), m_Data, length, headers, Hash128(), 0);
+        m_Request.store(request, std::memory_order_release);
+        return request != nullptr;
     }
 
     bool WWWRestClient::IsDone()
     {
-        return m_Request != nullptr && m_Request->IsDone();
+        WWW* request = m_Request.load(std::memory_order_acquire);
+        return request != nullptr && request->IsDone();
     }
 
     bool WWWRestClient::ReadResponse()
     {
-        const std::string headerText = m_Request->GetResponseHeaders();
-        if (!ParseHTTPHeaderString(headerText, m_ResponseHeaders, m_ResponseStatus, m_Request->GetError()))
+        WWW* request = m_Request.load(std::memory_order_acquire);
+        const std::string headerText = request->GetResponseHeaders();
+        if (!ParseHTTPHeaderString(headerText, m_ResponseHeaders, m_ResponseStatus, request->GetError()))
         {
             m_ResponseState = kResponseFailed;
             return false;
@@ -112,10 +113,11 @@ namespace CloudWebService
 
     void WWWRestClient::PlayerLoopHandler()
     {
-        if (m_Downloader == nullptr || m_Request == nullptr)
+        WWW* current = m_Request.load(std::memory_order_acquire);
+        if (m_Downloader == nullptr || current == nullptr)
             return;
-        const bool done = m_Request->IsDone();
-        if (!done && m_Request->GetError() == nullptr)
+        const bool done = current->IsDone();
+        if (!done && current->GetError() == nullptr)
             return;
         RestDownloader& downloader = *m_Downloader;
         if (done && m_ResponseState == kResponseNotRead)
@@ -129,12 +131,19 @@ namespace CloudWebService
         }
         else if (m_ResponseState != kResponseAccepted)
         {
+            // An error before the end, such as an error status seen with the
+            // headers: its number stays readable as the status.
+            if (m_ResponseState == kResponseNotRead)
+            {
+                const char* error = current->GetError();
+                m_ResponseStatus = error != nullptr ? ParseStatusNumber(error, error + std::char_traits<char>::length(error)) : 0;
+                m_ResponseState = kResponseFailed;
+            }
             ReleaseWWW();
             downloader.OnAbort();
             return;
         }
-        WWW* request = m_Request;
-        m_Request = nullptr;
+        WWW* request = m_Request.exchange(nullptr, std::memory_order_acq_rel);
         downloader.OnReceiveData(request->GetData(), (unsigned long)request->GetSize());
         request->Release();
         downloader.OnCompleteContent();

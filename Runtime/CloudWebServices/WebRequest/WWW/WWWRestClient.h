@@ -4,6 +4,7 @@
 // hears of each request exactly once, after the request was released.
 #include "Runtime/CloudWebServices/WebRequest/RestClient.h"
 #include "Runtime/CloudWebServices/WebRequest/WWW/WWWRestHeaderMap.h"
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,7 +42,7 @@ namespace CloudWebService
         bool PerformWWW();
         void UpdateResponseInfo();
         void ReleaseWWW();
-        bool HasRequest() const { return m_Request != nullptr; }
+        bool HasRequest() const { return m_Request.load(std::memory_order_acquire) != nullptr; }
 
         // Status line and headers of a response. Names are stored
         // upper-cased, values as received (a carriage return stays). An
@@ -63,7 +64,8 @@ namespace CloudWebService
         // status is a success.
         bool ReadResponse();
 
-        WWW* m_Request = nullptr;
+        // Made on the worker, polled on the main thread: published last.
+        std::atomic<WWW*> m_Request{nullptr};
         uint32_t m_ResponseStatus = 0;
         int32_t m_ResponseState = kResponseNotRead;
         WWWRestHeaderMap m_RequestHeaders;
