@@ -258,7 +258,8 @@ SUITE(BitstreamPackerTests)
         CHECK(link.Receive(stream, [&](BitstreamPacker& p) { received.Serialize(p); }));
 
         State second = first;
-        second.number = 99;
+        // Ones, so the cut number's leftover bits would read as change bits.
+        second.number = 0xFFFFFFFFu;
         second.position = Vector3f(10, 20, 30);
         second.text = "changed";
         link.Send(stream, [&](BitstreamPacker& p) { second.Serialize(p); });
