@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Animation/AvatarBindings.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -37,18 +38,20 @@ void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
 
 void RegisterModuleICalls_Animation()
 {
-    ExportAnimationsBindings();
-    ExportAvatarBindings();
-    ExportHumanPoseHandlerBindings();
-    ExportAvatarBuilderBindings();
     ExportAnimatorBindings();
     ExportAnimatorUtilityBindings();
+    ExportAnimationsBindings();
+    ExportAvatarBuilderBindings();
+    ExportAvatarBindings();
+    ExportHumanPoseHandlerBindings();
 }
 
 void InitializeModule_Animation()
 {
+    InstallAnimationInterface();
 }
 
 void CleanupModule_Animation()
 {
+    RemoveAnimationInterface();
 }

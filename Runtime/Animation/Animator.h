@@ -350,6 +350,50 @@ public:
     float TakePlaybackTimeRemainder();
     const AvatarPlayback& GetAvatarPlayback() const { return m_AvatarPlayback; }
 
+    // IK goals (0 left foot, 1 right foot, 2 left hand, 3 right hand), their
+    // hints and the look-at: a humanoid's current pose, inside the IK pass
+    // only. Elsewhere setters change nothing and getters read neutral values.
+    enum { kGoalCount = 4 };
+    static bool ValidateGoalIndex(int goal) { return goal >= 0 && goal < kGoalCount; }
+    Vector3f GetGoalPosition(int goal) const;
+    void SetGoalPosition(int goal, const Vector3f& position);
+    Quaternionf GetGoalRotation(int goal) const;
+    void SetGoalRotation(int goal, const Quaternionf& rotation);
+    float GetGoalWeightPosition(int goal) const;
+    void SetGoalWeightPosition(int goal, float weight);
+    float GetGoalWeightRotation(int goal) const;
+    void SetGoalWeightRotation(int goal, float weight);
+    Vector3f GetHintPosition(int hint) const;
+    void SetHintPosition(int hint, const Vector3f& position);
+    float GetHintWeightPosition(int hint) const;
+    void SetHintWeightPosition(int hint, float weight);
+    void SetLookAtPosition(Vector3f position);
+    void SetLookAtClampWeight(float weight);
+    void SetLookAtBodyWeight(float weight);
+    void SetLookAtHeadWeight(float weight);
+    void SetLookAtEyesWeight(float weight);
+
+    // A humanoid's body transform and bones, at any time.
+    Vector3f GetBodyPosition() const;
+    Quaternionf GetBodyRotation() const;
+    void SetBodyPosition(const Vector3f& position);
+    void SetBodyRotation(const Quaternionf& rotation);
+    // Takes effect between retargeting and the final pose, that is from the IK pass.
+    void SetBoneLocalRotation(int humanBone, Quaternionf rotation);
+    // The transform that plays a human bone, null when none.
+    Transform* GetBoneTransform(int humanBone) const;
+    bool IsBoneTransform(const Transform* transform) const;
+    // False when the muscle table lacks the identifier; the value of the last Sample, else 0.
+    bool GetMuscleValue(int muscleId, float* value) const;
+    float GetFeetPivotActive() const;
+    void SetFeetPivotActive(float active);
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool stabilize);
+    float GetPivotWeight() const;
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
+    NorvoEngine::Animation::AnimationSetBindings* GetAnimationSetBindings() const;
+
     // One clip onto the hierarchy through a private one-clip controller.
     bool Sample(AnimationClip& clip, float time);
     // The game object's Animator samples the clip; false without one.

@@ -547,6 +547,180 @@ unsigned char Animator_CUSTOM_CheckIfInIKPassInternal(MonoObject* self)
     return ToBool(InstanceOrRaise<Animator>(self).IsInIKPass());
 }
 
+void Animator_CUSTOM_INTERNAL_get_bodyPosition(MonoObject* self, Vector3f* value)
+{
+    CheckMainThread("INTERNAL_get_bodyPosition");
+    *value = InstanceOrRaise<Animator>(self).GetBodyPosition();
+}
+
+void Animator_CUSTOM_INTERNAL_set_bodyPosition(MonoObject* self, const Vector3f* value)
+{
+    CheckMainThread("INTERNAL_set_bodyPosition");
+    InstanceOrRaise<Animator>(self).SetBodyPosition(*value);
+}
+
+void Animator_CUSTOM_INTERNAL_get_bodyRotation(MonoObject* self, Quaternionf* value)
+{
+    CheckMainThread("INTERNAL_get_bodyRotation");
+    *value = InstanceOrRaise<Animator>(self).GetBodyRotation();
+}
+
+void Animator_CUSTOM_INTERNAL_set_bodyRotation(MonoObject* self, const Quaternionf* value)
+{
+    CheckMainThread("INTERNAL_set_bodyRotation");
+    InstanceOrRaise<Animator>(self).SetBodyRotation(*value);
+}
+
+float Animator_Get_Custom_PropFeetPivotActive(MonoObject* self)
+{
+    CheckMainThread("get_feetPivotActive");
+    return InstanceOrRaise<Animator>(self).GetFeetPivotActive();
+}
+
+void Animator_Set_Custom_PropFeetPivotActive(MonoObject* self, float value)
+{
+    CheckMainThread("set_feetPivotActive");
+    InstanceOrRaise<Animator>(self).SetFeetPivotActive(value);
+}
+
+float Animator_Get_Custom_PropPivotWeight(MonoObject* self)
+{
+    CheckMainThread("get_pivotWeight");
+    return InstanceOrRaise<Animator>(self).GetPivotWeight();
+}
+
+unsigned char Animator_Get_Custom_PropStabilizeFeet(MonoObject* self)
+{
+    CheckMainThread("get_stabilizeFeet");
+    return ToBool(InstanceOrRaise<Animator>(self).GetStabilizeFeet());
+}
+
+void Animator_Set_Custom_PropStabilizeFeet(MonoObject* self, unsigned char value)
+{
+    CheckMainThread("set_stabilizeFeet");
+    InstanceOrRaise<Animator>(self).SetStabilizeFeet(value != 0);
+}
+
+float Animator_Get_Custom_PropLeftFeetBottomHeight(MonoObject* self)
+{
+    CheckMainThread("get_leftFeetBottomHeight");
+    return InstanceOrRaise<Animator>(self).GetLeftFeetBottomHeight();
+}
+
+float Animator_Get_Custom_PropRightFeetBottomHeight(MonoObject* self)
+{
+    CheckMainThread("get_rightFeetBottomHeight");
+    return InstanceOrRaise<Animator>(self).GetRightFeetBottomHeight();
+}
+
+MonoObject* Animator_CUSTOM_GetBoneTransform(MonoObject* self, int humanBone)
+{
+    CheckMainThread("GetBoneTransform");
+    return Scripting::ScriptingWrapperFor(InstanceOrRaise<Animator>(self).GetBoneTransform(humanBone));
+}
+
+unsigned char Animator_CUSTOM_IsBoneTransform(MonoObject* self, MonoObject* transform)
+{
+    CheckMainThread("IsBoneTransform");
+    return ToBool(InstanceOrRaise<Animator>(self).IsBoneTransform(bindings::NativeOf<Transform>(transform)));
+}
+
+// ---- inverse kinematics ----
+
+void Animator_CUSTOM_INTERNAL_CALL_GetIKPositionInternal(MonoObject* self, int goal, Vector3f* value)
+{
+    CheckMainThread("INTERNAL_CALL_GetIKPositionInternal");
+    *value = InstanceOrRaise<Animator>(self).GetGoalPosition(goal);
+}
+
+void Animator_CUSTOM_INTERNAL_CALL_SetIKPositionInternal(MonoObject* self, int goal, const Vector3f* position)
+{
+    CheckMainThread("INTERNAL_CALL_SetIKPositionInternal");
+    InstanceOrRaise<Animator>(self).SetGoalPosition(goal, *position);
+}
+
+void Animator_CUSTOM_INTERNAL_CALL_GetIKRotationInternal(MonoObject* self, int goal, Quaternionf* value)
+{
+    CheckMainThread("INTERNAL_CALL_GetIKRotationInternal");
+    *value = InstanceOrRaise<Animator>(self).GetGoalRotation(goal);
+}
+
+void Animator_CUSTOM_INTERNAL_CALL_SetIKRotationInternal(MonoObject* self, int goal, const Quaternionf* rotation)
+{
+    CheckMainThread("INTERNAL_CALL_SetIKRotationInternal");
+    InstanceOrRaise<Animator>(self).SetGoalRotation(goal, *rotation);
+}
+
+float Animator_CUSTOM_GetIKPositionWeightInternal(MonoObject* self, int goal)
+{
+    CheckMainThread("GetIKPositionWeightInternal");
+    return InstanceOrRaise<Animator>(self).GetGoalWeightPosition(goal);
+}
+
+void Animator_CUSTOM_SetIKPositionWeightInternal(MonoObject* self, int goal, float weight)
+{
+    CheckMainThread("SetIKPositionWeightInternal");
+    InstanceOrRaise<Animator>(self).SetGoalWeightPosition(goal, weight);
+}
+
+float Animator_CUSTOM_GetIKRotationWeightInternal(MonoObject* self, int goal)
+{
+    CheckMainThread("GetIKRotationWeightInternal");
+    return InstanceOrRaise<Animator>(self).GetGoalWeightRotation(goal);
+}
+
+void Animator_CUSTOM_SetIKRotationWeightInternal(MonoObject* self, int goal, float weight)
+{
+    CheckMainThread("SetIKRotationWeightInternal");
+    InstanceOrRaise<Animator>(self).SetGoalWeightRotation(goal, weight);
+}
+
+void Animator_CUSTOM_INTERNAL_CALL_GetIKHintPositionInternal(MonoObject* self, int hint, Vector3f* value)
+{
+    CheckMainThread("INTERNAL_CALL_GetIKHintPositionInternal");
+    *value = InstanceOrRaise<Animator>(self).GetHintPosition(hint);
+}
+
+void Animator_CUSTOM_INTERNAL_CALL_SetIKHintPositionInternal(MonoObject* self, int hint, const Vector3f* position)
+{
+    CheckMainThread("INTERNAL_CALL_SetIKHintPositionInternal");
+    InstanceOrRaise<Animator>(self).SetHintPosition(hint, *position);
+}
+
+float Animator_CUSTOM_GetHintWeightPositionInternal(MonoObject* self, int hint)
+{
+    CheckMainThread("GetHintWeightPositionInternal");
+    return InstanceOrRaise<Animator>(self).GetHintWeightPosition(hint);
+}
+
+void Animator_CUSTOM_SetIKHintPositionWeightInternal(MonoObject* self, int hint, float weight)
+{
+    CheckMainThread("SetIKHintPositionWeightInternal");
+    InstanceOrRaise<Animator>(self).SetHintWeightPosition(hint, weight);
+}
+
+void Animator_CUSTOM_INTERNAL_CALL_SetLookAtPositionInternal(MonoObject* self, const Vector3f* position)
+{
+    CheckMainThread("INTERNAL_CALL_SetLookAtPositionInternal");
+    InstanceOrRaise<Animator>(self).SetLookAtPosition(*position);
+}
+
+// The overall weight scales body, head and eyes; the clamp weight stays as given.
+void Animator_CUSTOM_SetLookAtWeightInternal(MonoObject* self, float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
+{
+    CheckMainThread("SetLookAtWeightInternal");
+    InstanceOrRaise<Animator>(self).SetLookAtBodyWeight(bodyWeight * weight);
+    InstanceOrRaise<Animator>(self).SetLookAtHeadWeight(headWeight * weight);
+    InstanceOrRaise<Animator>(self).SetLookAtEyesWeight(eyesWeight * weight);
+    InstanceOrRaise<Animator>(self).SetLookAtClampWeight(clampWeight);
+}
+
+void Animator_CUSTOM_INTERNAL_CALL_SetBoneLocalRotationInternal(MonoObject* self, int humanBone, const Quaternionf* rotation)
+{
+    CheckMainThread("INTERNAL_CALL_SetBoneLocalRotationInternal");
+    InstanceOrRaise<Animator>(self).SetBoneLocalRotation(humanBone, *rotation);
+}
+
 // ---- recording and playback ----
 
 void Animator_CUSTOM_StartPlayback(MonoObject* self)
@@ -868,10 +1042,38 @@ const bindings::ICallEntry kAnimatorICalls[] = {
     NORVO_ICALL("NorvoEngine.Animator::INTERNAL_get_pivotPosition", Animator_CUSTOM_INTERNAL_get_pivotPosition),
     NORVO_ICALL("NorvoEngine.Animator::get_isHuman", Animator_Get_Custom_PropIsHuman),
     NORVO_ICALL("NorvoEngine.Animator::get_humanScale", Animator_Get_Custom_PropHumanScale),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_get_bodyPosition", Animator_CUSTOM_INTERNAL_get_bodyPosition),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_set_bodyPosition", Animator_CUSTOM_INTERNAL_set_bodyPosition),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_get_bodyRotation", Animator_CUSTOM_INTERNAL_get_bodyRotation),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_set_bodyRotation", Animator_CUSTOM_INTERNAL_set_bodyRotation),
+    NORVO_ICALL("NorvoEngine.Animator::get_feetPivotActive", Animator_Get_Custom_PropFeetPivotActive),
+    NORVO_ICALL("NorvoEngine.Animator::set_feetPivotActive", Animator_Set_Custom_PropFeetPivotActive),
+    NORVO_ICALL("NorvoEngine.Animator::get_pivotWeight", Animator_Get_Custom_PropPivotWeight),
+    NORVO_ICALL("NorvoEngine.Animator::get_stabilizeFeet", Animator_Get_Custom_PropStabilizeFeet),
+    NORVO_ICALL("NorvoEngine.Animator::set_stabilizeFeet", Animator_Set_Custom_PropStabilizeFeet),
     NORVO_ICALL("NorvoEngine.Animator::get_layersAffectMassCenter", Animator_Get_Custom_PropLayersAffectMassCenter),
     NORVO_ICALL("NorvoEngine.Animator::set_layersAffectMassCenter", Animator_Set_Custom_PropLayersAffectMassCenter),
+    NORVO_ICALL("NorvoEngine.Animator::get_leftFeetBottomHeight", Animator_Get_Custom_PropLeftFeetBottomHeight),
+    NORVO_ICALL("NorvoEngine.Animator::get_rightFeetBottomHeight", Animator_Get_Custom_PropRightFeetBottomHeight),
     NORVO_ICALL("NorvoEngine.Animator::get_avatarRoot", Animator_Get_Custom_PropAvatarRoot),
+    NORVO_ICALL("NorvoEngine.Animator::GetBoneTransform", Animator_CUSTOM_GetBoneTransform),
+    NORVO_ICALL("NorvoEngine.Animator::IsBoneTransform", Animator_CUSTOM_IsBoneTransform),
     NORVO_ICALL("NorvoEngine.Animator::IsControlled", Animator_CUSTOM_IsControlled),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_GetIKPositionInternal", Animator_CUSTOM_INTERNAL_CALL_GetIKPositionInternal),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetIKPositionInternal", Animator_CUSTOM_INTERNAL_CALL_SetIKPositionInternal),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_GetIKRotationInternal", Animator_CUSTOM_INTERNAL_CALL_GetIKRotationInternal),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetIKRotationInternal", Animator_CUSTOM_INTERNAL_CALL_SetIKRotationInternal),
+    NORVO_ICALL("NorvoEngine.Animator::GetIKPositionWeightInternal", Animator_CUSTOM_GetIKPositionWeightInternal),
+    NORVO_ICALL("NorvoEngine.Animator::SetIKPositionWeightInternal", Animator_CUSTOM_SetIKPositionWeightInternal),
+    NORVO_ICALL("NorvoEngine.Animator::GetIKRotationWeightInternal", Animator_CUSTOM_GetIKRotationWeightInternal),
+    NORVO_ICALL("NorvoEngine.Animator::SetIKRotationWeightInternal", Animator_CUSTOM_SetIKRotationWeightInternal),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_GetIKHintPositionInternal", Animator_CUSTOM_INTERNAL_CALL_GetIKHintPositionInternal),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetIKHintPositionInternal", Animator_CUSTOM_INTERNAL_CALL_SetIKHintPositionInternal),
+    NORVO_ICALL("NorvoEngine.Animator::GetHintWeightPositionInternal", Animator_CUSTOM_GetHintWeightPositionInternal),
+    NORVO_ICALL("NorvoEngine.Animator::SetIKHintPositionWeightInternal", Animator_CUSTOM_SetIKHintPositionWeightInternal),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetLookAtPositionInternal", Animator_CUSTOM_INTERNAL_CALL_SetLookAtPositionInternal),
+    NORVO_ICALL("NorvoEngine.Animator::SetLookAtWeightInternal", Animator_CUSTOM_SetLookAtWeightInternal),
+    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetBoneLocalRotationInternal", Animator_CUSTOM_INTERNAL_CALL_SetBoneLocalRotationInternal),
     NORVO_ICALL("NorvoEngine.Animator::CheckIfInIKPassInternal", Animator_CUSTOM_CheckIfInIKPassInternal),
     NORVO_ICALL("NorvoEngine.Animator::StartPlayback", Animator_CUSTOM_StartPlayback),
     NORVO_ICALL("NorvoEngine.Animator::StopPlayback", Animator_CUSTOM_StopPlayback),

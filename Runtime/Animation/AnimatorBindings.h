@@ -1,7 +1,6 @@
 #pragma once
 // The internal calls of the script class Animator and AnimatorClipInfo's
-// clip lookup, in registration order. The members over IK, body access and
-// the per-call update join the table with those animator operations.
+// clip lookup, in registration order.
 #include "Runtime/Bindings/ICallEntry.h"
 #include <cstddef>
 

@@ -74,7 +74,7 @@ TEST_FIXTURE(AnimatorScriptFixture, EveryDeclaredCallResolves_RowsInRegistration
     {
         const char* className;
         int count;
-    } cases[] = {{"Animator", 105}, {"AnimatorClipInfo", 1}};
+    } cases[] = {{"Animator", 133}, {"AnimatorClipInfo", 1}};
     for (const auto& c : cases)
     {
         std::string unresolved;
@@ -95,7 +95,7 @@ TEST_FIXTURE(AnimatorScriptFixture, EveryDeclaredCallResolves_RowsInRegistration
         order.push_back(rows[i].name);
     }
     CHECK_EQUAL(count, names.size());
-    CHECK_EQUAL(size_t(106), count);
+    CHECK_EQUAL(size_t(134), count);
     const auto at = [&](const char* name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
     CHECK_EQUAL(0, at("NorvoEngine.Animator::SetFloatString"));
     CHECK(at("NorvoEngine.Animator::CrossFadeInFixedTime") < at("NorvoEngine.Animator::GetCurrentAnimatorClipInfo"));

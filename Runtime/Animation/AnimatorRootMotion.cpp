@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimatedValueWriting.h"
+#include "Runtime/Animation/KinetraMathConversion.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -25,25 +26,9 @@ namespace
 ProfilerInformation gApplyOnAnimatorMoveMarker("Animator.ApplyOnAnimatorMove", kGroupAnimation, false);
 ProfilerInformation gApplyBuiltinRootMotionMarker("Animator.ApplyBuiltinRootMotion", kGroupAnimation, false);
 
-Vector3f ToVector(const math::float4& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
-
-Quaternionf ToQuaternion(const math::float4& q)
-{
-    return Quaternionf(q.x, q.y, q.z, q.w);
-}
-
-math::float4 ToFloat4(const Vector3f& v)
-{
-    return math::float4(v.x, v.y, v.z, 0.0f);
-}
-
-math::float4 ToFloat4(const Quaternionf& q)
-{
-    return math::float4(q.x, q.y, q.z, q.w);
-}
+using kinetraconvert::ToFloat4;
+using kinetraconvert::ToQuaternionf;
+using kinetraconvert::ToVector3f;
 
 math::float4 Normalized(const math::float4& q)
 {
@@ -67,7 +52,7 @@ Quaternionf Animator::GetTargetRotation() const
     const kinetra::animation::AvatarInput* input = m_AvatarDataSet.m_AvatarInput;
     if (!m_AvatarDataSet.m_IsInitialized || input == nullptr || input->m_TargetIndex < kFirstGoalTarget || input->m_TargetIndex >= kTargetCount)
         return m_TargetRotation;
-    return ToQuaternion(math::quatMul(ToFloat4(m_TargetRotation), GoalOffset(input->m_TargetIndex)));
+    return ToQuaternionf(math::quatMul(ToFloat4(m_TargetRotation), GoalOffset(input->m_TargetIndex)));
 }
 
 float Animator::GetGravityWeight() const
@@ -78,17 +63,17 @@ float Animator::GetGravityWeight() const
 
 Vector3f Animator::GetAvatarPosition() const
 {
-    return m_AvatarDataSet.m_IsInitialized ? ToVector(m_AvatarDataSet.m_AvatarMemory->m_AvatarX.t) : Vector3f::zero;
+    return m_AvatarDataSet.m_IsInitialized ? ToVector3f(m_AvatarDataSet.m_AvatarMemory->m_AvatarX.t) : Vector3f::zero;
 }
 
 Quaternionf Animator::GetAvatarRotation() const
 {
-    return m_AvatarDataSet.m_IsInitialized ? ToQuaternion(Normalized(m_AvatarDataSet.m_AvatarMemory->m_AvatarX.q)) : Quaternionf::identity();
+    return m_AvatarDataSet.m_IsInitialized ? ToQuaternionf(Normalized(m_AvatarDataSet.m_AvatarMemory->m_AvatarX.q)) : Quaternionf::identity();
 }
 
 Vector3f Animator::GetAvatarScale() const
 {
-    return m_AvatarDataSet.m_IsInitialized ? ToVector(m_AvatarDataSet.m_AvatarMemory->m_AvatarX.s) : Vector3f::one;
+    return m_AvatarDataSet.m_IsInitialized ? ToVector3f(m_AvatarDataSet.m_AvatarMemory->m_AvatarX.s) : Vector3f::one;
 }
 
 // ---- root-motion values of a step
@@ -118,10 +103,10 @@ void Animator::ComputeRootMotionValues()
     const math::trsX& avatarX = set.m_AvatarMemory->m_AvatarX;
     const math::float4 q = Normalized(avatarX.q);
     const math::float4 scale = avatarX.s * math::float4(h, h, h, 0.0f);
-    m_DeltaPosition = ToVector(math::quatMulVec(q, kinetra::animation::MotionOutputGetDeltaPosition(&motion) * scale));
-    m_DeltaRotation = ToQuaternion(Normalized(kinetra::animation::MotionOutputGetDeltaRotation(&motion)));
-    m_Velocity = ToVector(math::quatMulVec(q, motion.m_Velocity * scale));
-    m_AngularVelocity = ToVector(math::quatMulVec(q, motion.m_AngularVelocity));
+    m_DeltaPosition = ToVector3f(math::quatMulVec(q, kinetra::animation::MotionOutputGetDeltaPosition(&motion) * scale));
+    m_DeltaRotation = ToQuaternionf(Normalized(kinetra::animation::MotionOutputGetDeltaRotation(&motion)));
+    m_Velocity = ToVector3f(math::quatMulVec(q, motion.m_Velocity * scale));
+    m_AngularVelocity = ToVector3f(math::quatMulVec(q, motion.m_AngularVelocity));
 }
 
 void Animator::ComputeTargetAndPivot()
@@ -134,9 +119,9 @@ void Animator::ComputeTargetAndPivot()
     const float h = set.m_AvatarConstant->m_Human->m_Scale;
     const math::float4 q = Normalized(avatarX.q);
     auto place = [&](const math::float4& point) { return avatarX.t + math::quatMulVec(q, avatarX.s * point); };
-    m_TargetPosition = ToVector(place(motion.m_TargetX.t));
-    m_TargetRotation = ToQuaternion(Normalized(math::quatMul(avatarX.q, motion.m_TargetX.q)));
-    m_PivotPosition = ToVector(place(set.m_AvatarMemory->m_Pivot * math::float4(h, h, h, 0.0f)));
+    m_TargetPosition = ToVector3f(place(motion.m_TargetX.t));
+    m_TargetRotation = ToQuaternionf(Normalized(math::quatMul(avatarX.q, motion.m_TargetX.q)));
+    m_PivotPosition = ToVector3f(place(set.m_AvatarMemory->m_Pivot * math::float4(h, h, h, 0.0f)));
 }
 
 // ---- the move step

@@ -34,7 +34,7 @@ ProfilerInformation gUpdateMarker("Animators.Update", kGroupAnimation, false);
 ProfilerInformation gPrepareFirstPassMarker("Animators.PrepareFirstPass", kGroupAnimation, false);
 ProfilerInformation gProcessAnimationsJobMarker("Animators.ProcessAnimationsJob", kGroupAnimation, false);
 ProfilerInformation gFireEventsAndBehavioursMarker("Animators.FireAnimationEventsAndBehaviours", kGroupAnimation, false);
-ProfilerInformation gApplyOnAnimatorMoveMarker("Animators.ApplyOnAnimatorMove", kGroupAnimation, false);
+ProfilerInformation gBatchedApplyOnAnimatorMoveMarker("Animators.ApplyOnAnimatorMove", kGroupAnimation, false);
 ProfilerInformation gPrepareSecondPassMarker("Animators.PrepareSecondPass", kGroupAnimation, false);
 ProfilerInformation gRetargeterJobMarker("Animators.RetargeterJob", kGroupAnimation, false);
 ProfilerInformation gIKJobMarker("Animators.IKJob", kGroupAnimation, false);
@@ -260,7 +260,7 @@ void RunFirstPass(const AnimatorList& listed)
         }
     }
     {
-        PROFILER_AUTO(gApplyOnAnimatorMoveMarker);
+        PROFILER_AUTO(gBatchedApplyOnAnimatorMoveMarker);
         for (const AnimatorRef& ref : listed)
         {
             Animator* animator = Ready(ref);

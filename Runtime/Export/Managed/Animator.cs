@@ -135,7 +135,62 @@ namespace NorvoEngine
         public extern float humanScale { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool layersAffectMassCenter { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Transform avatarRoot { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public Vector3 bodyPosition { get { Vector3 v; INTERNAL_get_bodyPosition(out v); return v; } set { INTERNAL_set_bodyPosition(ref value); } }
+        public Quaternion bodyRotation { get { Quaternion q; INTERNAL_get_bodyRotation(out q); return q; } set { INTERNAL_set_bodyRotation(ref value); } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_bodyPosition(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_bodyPosition(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_bodyRotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_bodyRotation(ref Quaternion value);
+        public extern float feetPivotActive { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float pivotWeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool stabilizeFeet { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float leftFeetBottomHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float rightFeetBottomHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern Transform GetBoneTransform(HumanBodyBones humanBoneId);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern bool IsBoneTransform(Transform transform);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsControlled(Transform transform);
+
+        // Inverse kinematics: goals, hints, look-at and bone overrides hold
+        // only when set from OnAnimatorIK or OnStateIK, for one frame.
+        public Vector3 GetIKPosition(AvatarIKGoal goal) { CheckIfInIKPass(); Vector3 v; INTERNAL_CALL_GetIKPositionInternal(this, goal, out v); return v; }
+        public void SetIKPosition(AvatarIKGoal goal, Vector3 goalPosition) { CheckIfInIKPass(); INTERNAL_CALL_SetIKPositionInternal(this, goal, ref goalPosition); }
+        public Quaternion GetIKRotation(AvatarIKGoal goal) { CheckIfInIKPass(); Quaternion q; INTERNAL_CALL_GetIKRotationInternal(this, goal, out q); return q; }
+        public void SetIKRotation(AvatarIKGoal goal, Quaternion goalRotation) { CheckIfInIKPass(); INTERNAL_CALL_SetIKRotationInternal(this, goal, ref goalRotation); }
+        public float GetIKPositionWeight(AvatarIKGoal goal) { CheckIfInIKPass(); return GetIKPositionWeightInternal(goal); }
+        public void SetIKPositionWeight(AvatarIKGoal goal, float value) { CheckIfInIKPass(); SetIKPositionWeightInternal(goal, value); }
+        public float GetIKRotationWeight(AvatarIKGoal goal) { CheckIfInIKPass(); return GetIKRotationWeightInternal(goal); }
+        public void SetIKRotationWeight(AvatarIKGoal goal, float value) { CheckIfInIKPass(); SetIKRotationWeightInternal(goal, value); }
+        public Vector3 GetIKHintPosition(AvatarIKHint hint) { CheckIfInIKPass(); Vector3 v; INTERNAL_CALL_GetIKHintPositionInternal(this, hint, out v); return v; }
+        public void SetIKHintPosition(AvatarIKHint hint, Vector3 hintPosition) { CheckIfInIKPass(); INTERNAL_CALL_SetIKHintPositionInternal(this, hint, ref hintPosition); }
+        public float GetIKHintPositionWeight(AvatarIKHint hint) { CheckIfInIKPass(); return GetHintWeightPositionInternal(hint); }
+        public void SetIKHintPositionWeight(AvatarIKHint hint, float value) { CheckIfInIKPass(); SetIKHintPositionWeightInternal(hint, value); }
+        public void SetLookAtPosition(Vector3 lookAtPosition) { CheckIfInIKPass(); INTERNAL_CALL_SetLookAtPositionInternal(this, ref lookAtPosition); }
+        public void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f, float clampWeight = 0.5f)
+        {
+            CheckIfInIKPass();
+            SetLookAtWeightInternal(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+        }
+        public void SetBoneLocalRotation(HumanBodyBones humanBoneId, Quaternion rotation) { CheckIfInIKPass(); INTERNAL_CALL_SetBoneLocalRotationInternal(this, humanBoneId, ref rotation); }
+        void CheckIfInIKPass()
+        {
+            if (logWarnings && !CheckIfInIKPassInternal())
+                Debug.LogWarning("Setting and getting IK Goals, Lookat and BoneLocalRotation should only be done in OnAnimatorIK or OnStateIK");
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetIKPositionInternal(Animator self, AvatarIKGoal goal, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetIKPositionInternal(Animator self, AvatarIKGoal goal, ref Vector3 goalPosition);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetIKRotationInternal(Animator self, AvatarIKGoal goal, out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetIKRotationInternal(Animator self, AvatarIKGoal goal, ref Quaternion goalRotation);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern float GetIKPositionWeightInternal(AvatarIKGoal goal);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetIKPositionWeightInternal(AvatarIKGoal goal, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern float GetIKRotationWeightInternal(AvatarIKGoal goal);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetIKRotationWeightInternal(AvatarIKGoal goal, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetIKHintPositionInternal(Animator self, AvatarIKHint hint, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetIKHintPositionInternal(Animator self, AvatarIKHint hint, ref Vector3 hintPosition);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern float GetHintWeightPositionInternal(AvatarIKHint hint);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetIKHintPositionWeightInternal(AvatarIKHint hint, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetLookAtPositionInternal(Animator self, ref Vector3 lookAtPosition);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetLookAtWeightInternal(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetBoneLocalRotationInternal(Animator self, HumanBodyBones humanBoneId, ref Quaternion rotation);
         [MethodImpl(MethodImplOptions.InternalCall)] extern bool CheckIfInIKPassInternal();
 
         // Recording and playback.
