@@ -363,10 +363,14 @@ bool PackRPCParameters(MonoBehaviour& script, const ScriptingMethodMono& method,
     return true;
 }
 
-bool PackRPCParameters(Norvo::GameObject& gameObject, const char* name, legacynet::BitStream& stream, MonoArray* args,
-                       Object* view)
+namespace
 {
-    bool found = false;
+// Walks the object's scripts that have the method, in component order, until
+// `visit` answers true. Failed when a search reported an error.
+template<class Visit>
+int VisitRPCScripts(Norvo::GameObject& gameObject, const char* name, Object* view, Visit visit)
+{
+    int result = kRPCMethodMissing;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::kClassID)
@@ -377,17 +381,33 @@ bool PackRPCParameters(Norvo::GameObject& gameObject, const char* name, legacyne
         if (search == kRPCMethodMissing)
             continue;
         if (search == kRPCMethodFailed)
-            return false;
-        if (!PackRPCParameters(static_cast<MonoBehaviour&>(*component), method, stream, args, view, !found))
-            return false;
-        found = true;
+            return kRPCMethodFailed;
+        result = kRPCMethodFound;
+        if (visit(static_cast<MonoBehaviour&>(*component), method))
+            break;
     }
-    if (found)
-        return true;
-    ErrorStringObject(
-        Format("RPC call failed because the function '%s' does not exist in the any script attached to'%s'", name, gameObject.GetName())
-            .c_str(),
-        view);
+    return result;
+}
+}
+
+bool PackRPCParameters(Norvo::GameObject& gameObject, const char* name, legacynet::BitStream& stream, MonoArray* args,
+                       Object* view)
+{
+    bool accepted = true;
+    bool first = true;
+    const int search = VisitRPCScripts(gameObject, name, view, [&](MonoBehaviour& script, const ScriptingMethodMono& method) {
+        // Every script's declaration must accept the arguments; the first writes them.
+        accepted = PackRPCParameters(script, method, stream, args, view, first);
+        first = false;
+        return !accepted;
+    });
+    if (search == kRPCMethodFound)
+        return accepted;
+    if (search == kRPCMethodMissing)
+        ErrorStringObject(Format("RPC call failed because the function '%s' does not exist in the any script attached to'%s'", name,
+                                 gameObject.GetName())
+                              .c_str(),
+                          view);
     return false;
 }
 
@@ -434,25 +454,13 @@ void UnpackAndInvokeRPCMethod(Norvo::GameObject& gameObject, const char* name, l
                               const NetworkViewID& viewID, double timestamp, Object* view)
 {
     const size_t start = stream.GetReadOffset();
-    bool found = false;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::kClassID)
-            continue;
-        Norvo::Component* component = gameObject.GetComponentPtrAtIndex(i);
-        ScriptingMethodMono method;
-        const int search = FindRPCMethod(name, *component, method, view);
-        if (search == kRPCMethodMissing)
-            continue;
-        if (search == kRPCMethodFailed)
-            return;
-        found = true;
+    const int search = VisitRPCScripts(gameObject, name, view, [&](MonoBehaviour& script, const ScriptingMethodMono& method) {
+        // A later script reads the same arguments again when this call fails.
         stream.ResetReadPointer();
         stream.IgnoreBits(start);
-        if (UnpackAndInvokeRPCMethod(static_cast<MonoBehaviour&>(*component), method, stream, sender, viewID, timestamp, view))
-            return;
-    }
-    if (!found)
+        return UnpackAndInvokeRPCMethod(script, method, stream, sender, viewID, timestamp, view);
+    });
+    if (search == kRPCMethodMissing)
         ErrorStringObject(
             Format("RPC call failed because the function '%s' does not exist in any script attached to'%s'", name, gameObject.GetName())
                 .c_str(),
