@@ -9,7 +9,7 @@ class Matrix4x4f;
 class Quaternionf;
 class Vector3f;
 
-enum VRDeviceType
+enum VRDeviceType : int
 {
     kVRDeviceNone = 0,
     kVRDeviceStereo = 1,

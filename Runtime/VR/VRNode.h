@@ -1,6 +1,6 @@
 #pragma once
 // Tracked nodes of a headset; any other value is not a node.
-enum VRNode
+enum VRNode : int
 {
     kVRNodeLeftEye = 0,
     kVRNodeRightEye = 1,
