@@ -2,7 +2,9 @@
 #include <string>
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Modules/StaticModules.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
@@ -83,6 +85,11 @@ void VRCleanupGfxResources()
         State().device->CleanupGfxResources();
 }
 
+void CreateRequestedDevice()
+{
+    CreateVRModule(DetermineWhichVRDeviceIsRequested());
+}
+
 std::string LowerAscii(std::string text)
 {
     for (char& c : text)
@@ -127,8 +134,18 @@ VRDeviceType DetermineWhichVRDeviceIsRequested()
 
 void InitializeVRModule()
 {
-    GfxDevice::CleanupGfxDeviceResourcesCallbacks.Register(&VRCleanupGfxResources);
-    GfxDevice::InitializeGfxDeviceResourcesCallbacks.Register(&VRInitializeGfxResources);
+    // Registered once however often the module starts: the lists are short.
+    static bool callbacksRegistered = false;
+    if (!callbacksRegistered)
+    {
+        callbacksRegistered = true;
+        GfxDevice::CleanupGfxDeviceResourcesCallbacks.Register(&VRCleanupGfxResources);
+        GfxDevice::InitializeGfxDeviceResourcesCallbacks.Register(&VRInitializeGfxResources);
+        // Chosen before the graphics device starts, given its resources right after.
+        GlobalCallbacks::Get().initializeGfxDevice.Register(&CreateRequestedDevice);
+        GlobalCallbacks::Get().initializedEngineGraphics.Register(&VRInitializeGfxResources);
+        GlobalCallbacks::Get().playerShutdown.Register(&VRCleanupGfxResources);
+    }
     gPlayerLoopCallbacks.VREarlyUpdate = &VREarlyUpdate;
     VRDevice::s_RecreateDevice = &RequestRecreateVRDevice;
     VRDevice::s_RecreateEyeTextures = &RequestRecreateVREyeTextures;
@@ -248,4 +265,18 @@ void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory)
 {
     if (type >= 0 && type < kVRDeviceTypeCount)
         State().factories[type] = factory;
+}
+
+void RegisterModuleICalls_VR()
+{
+}
+
+void InitializeModule_VR()
+{
+    InitializeVRModule();
+}
+
+void CleanupModule_VR()
+{
+    CleanupVRModule();
 }

@@ -267,4 +267,23 @@ SUITE(VRModuleTests)
         VREarlyUpdate();
         CHECK_EQUAL(3, ProbeDevice::s_EyeTextureRebuilds);
     }
+
+    TEST_FIXTURE(ModuleFixture, ModuleStart_WithoutVRLeavesOnlyTheEarlySlotAndTheNullDevice)
+    {
+        gPlayerLoopCallbacks.VREarlyUpdate = nullptr;
+        InitializeVRModule();
+        CreateVRModule(DetermineWhichVRDeviceIsRequested());
+        CHECK(gPlayerLoopCallbacks.VREarlyUpdate != nullptr);
+        CHECK(gPlayerLoopCallbacks.VRFixedUpdate == nullptr);
+        CHECK(gPlayerLoopCallbacks.VRBeginFrame == nullptr);
+        CHECK(gPlayerLoopCallbacks.VRUpdate == nullptr);
+        CHECK(gPlayerLoopCallbacks.VREndFrame == nullptr);
+        REQUIRE CHECK(GetIVRDevice() != nullptr);
+        CHECK_EQUAL(std::string("none"), GetIVRDevice()->GetDeviceName());
+        // The device's own requests reach the module.
+        GetIVRDevice()->RequestRecreate();
+        VREarlyUpdate();
+        CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+    }
 }
+
