@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/VR/Null/VRDeviceNull.h"
+#include "Runtime/VR/VRBindings.h"
 #include "Runtime/VR/VRDevice.h"
 
 namespace
@@ -269,6 +270,7 @@ void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory)
 
 void RegisterModuleICalls_VR()
 {
+    ExportVRBindings();
 }
 
 void InitializeModule_VR()
@@ -279,4 +281,9 @@ void InitializeModule_VR()
 void CleanupModule_VR()
 {
     CleanupVRModule();
+}
+
+VRDevice* GetCurrentVRDevice()
+{
+    return State().device;
 }

@@ -36,6 +36,8 @@ void RecreateVRDevice();
 // Asks for a device change, refused with a warning without project support.
 void RequestVRDevice(int type, bool force);
 void VREarlyUpdate();
+// The published device; null before the graphics device starts and after clean-up.
+VRDevice* GetCurrentVRDevice();
 
 // The player's pause state, installed by the player core (it sits above this
 // module). Without them focus changes pause nothing and nothing counts as paused.
