@@ -11,6 +11,7 @@
 #include "Runtime/VR/VRBindings.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRModule.h"
+#include "Runtime/VR/VRModuleTestScope.h"
 
 SUITE(VRBindingsTests)
 {
@@ -23,34 +24,9 @@ SUITE(VRBindingsTests)
         static VRDevice* Create() { return NORVO_NEW_AS_ROOT(SplitStandIn, kMemVR, "VR", "Split stand-in"); }
     };
 
-    struct BindingsFixture
+    struct BindingsFixture : VRModuleTestScope
     {
-        BindingsFixture() : gfx(kGfxRendererOpenGLCore), scopedGfx(&gfx), savedLoop(gPlayerLoopCallbacks),
-                            previous(GetIVRDevice())
-        {
-            SetVRDeviceFactory(kVRDeviceSplit, &SplitStandIn::Create);
-            VRDevice::s_RecreateDevice = &RequestRecreateVRDevice;
-            if (PlayerSettings* settings = GetPlayerSettingsPtr())
-            {
-                savedSupported = settings->virtualRealitySupported;
-                settings->virtualRealitySupported = true;
-            }
-        }
-        ~BindingsFixture()
-        {
-            CleanupVRModule();
-            SetVRDeviceFactory(kVRDeviceSplit, nullptr);
-            VRDevice::s_RecreateDevice = nullptr;
-            if (PlayerSettings* settings = GetPlayerSettingsPtr())
-                settings->virtualRealitySupported = savedSupported;
-            gPlayerLoopCallbacks = savedLoop;
-            SetIVRDevice(previous);
-        }
-        GfxDeviceRecording gfx;
-        ScopedGfxDeviceForTests scopedGfx;
-        PlayerLookCallbacks savedLoop;
-        IVRDevice* previous;
-        bool savedSupported = false;
+        BindingsFixture() { SetVRDeviceFactory(kVRDeviceSplit, &SplitStandIn::Create); }
     };
 
     TEST(ExportVRBindings_RegistersEveryCallInOrder)

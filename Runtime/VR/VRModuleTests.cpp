@@ -9,6 +9,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRModule.h"
+#include "Runtime/VR/VRModuleTestScope.h"
 
 SUITE(VRModuleTests)
 {
@@ -100,10 +101,9 @@ SUITE(VRModuleTests)
 
     // The module with the probe as its split device, a recording graphics
     // device and a pause state of its own; puts everything back afterwards.
-    struct ModuleFixture
+    struct ModuleFixture : VRModuleTestScope
     {
-        ModuleFixture() : gfx(kGfxRendererOpenGLCore), scopedGfx(&gfx), savedLoop(gPlayerLoopCallbacks),
-                          previousDevice(GetIVRDevice())
+        ModuleFixture()
         {
             ProbeDevice::Reset();
             g_PauseCalls.clear();
@@ -113,32 +113,7 @@ SUITE(VRModuleTests)
             hooks.setPause = [](int state) { g_PauseCalls.push_back(state); g_PauseState = state; };
             hooks.getPause = [] { return g_PauseState; };
             SetVRPlayerPauseHooks(hooks);
-            if (PlayerSettings* settings = GetPlayerSettingsPtr())
-            {
-                savedSupported = settings->virtualRealitySupported;
-                settings->virtualRealitySupported = true;
-            }
-            VRDevice::s_RecreateDevice = &RequestRecreateVRDevice;
-            VRDevice::s_RecreateEyeTextures = &RequestRecreateVREyeTextures;
         }
-        ~ModuleFixture()
-        {
-            CleanupVRModule();
-            SetVRDeviceFactory(kVRDeviceSplit, nullptr);
-            SetVRPlayerPauseHooks(VRPlayerPauseHooks());
-            VRDevice::s_RecreateDevice = nullptr;
-            VRDevice::s_RecreateEyeTextures = nullptr;
-            if (PlayerSettings* settings = GetPlayerSettingsPtr())
-                settings->virtualRealitySupported = savedSupported;
-            gPlayerLoopCallbacks = savedLoop;
-            SetIVRDevice(previousDevice);
-        }
-
-        GfxDeviceRecording gfx;
-        ScopedGfxDeviceForTests scopedGfx;
-        PlayerLookCallbacks savedLoop;
-        IVRDevice* previousDevice;
-        bool savedSupported = false;
     };
 
     TEST_FIXTURE(ModuleFixture, CreateVRModule_PublishesTheDeviceAndHooksTheFrame)
