@@ -301,6 +301,51 @@ SUITE(LegacyNetKitSecurityTests)
         }
     }
 
+    TEST(AClientGivenAnUnusableServerKeyGivesUpAndSendsNoHello)
+    {
+        logtest::LogCapture log;
+        ENetAddress bind;
+        bind.host = ENET_HOST_ANY;
+        bind.port = 0;
+        ENetHost* raw = enet_host_create(&bind, 2, 3, 0, 0);
+        REQUIRE CHECK(raw != nullptr);
+        ENetAddress bound;
+        REQUIRE CHECK(enet_socket_get_address(raw->socket, &bound) == 0);
+        KitPeer client;
+        REQUIRE CHECK(client.Startup(1, 0));
+        REQUIRE CHECK(client.Connect("127.0.0.1", bound.port, "password-never-sent"));
+        std::vector<unsigned char> offer(35, 0);
+        offer[0] = 'O';
+        offer[1] = 1;
+        offer[2] = 1;
+        bool failed = false;
+        bool gotHello = false;
+        const uint64_t end = GetTime() + 5000;
+        while (GetTime() < end && !failed)
+        {
+            ENetEvent event;
+            while (enet_host_service(raw, &event, 0) > 0)
+            {
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    enet_peer_send(event.peer, 2, enet_packet_create(offer.data(), offer.size(), ENET_PACKET_FLAG_RELIABLE));
+                else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                {
+                    gotHello = gotHello || (event.packet->dataLength > 0 && event.packet->data[0] == 'H');
+                    enet_packet_destroy(event.packet);
+                }
+            }
+            while (std::unique_ptr<Packet> packet = client.Receive())
+                failed = failed || (!packet->data.empty() && packet->data[0] == ID_CONNECTION_ATTEMPT_FAILED);
+            Sleep(2);
+        }
+        client.Shutdown(0);
+        enet_host_destroy(raw);
+        CHECK(failed);
+        CHECK(!gotHello);
+        CHECK(log.Text().find("Could not agree on keys with") != std::string::npos);
+        CHECK(log.Text().find("password-never-sent") == std::string::npos);
+    }
+
     TEST(SecurityAppliesToConnectionsMadeWhileItIsOn)
     {
         LogCapture log;
