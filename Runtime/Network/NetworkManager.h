@@ -92,6 +92,10 @@ public:
     void SetIncomingPassword(const std::string& password);
     std::string GetIncomingPassword() const;
     bool IsPasswordProtected() const { return !GetIncomingPassword().empty(); }
+    // Connections accepted from then on must be sealed; refused while the
+    // peer runs. Disconnect with reset switches it off again.
+    void InitializeSecurity();
+    bool IsSecurityEnabled() const { return m_SecurityEnabled; }
     void SetMaxConnections(int connections);
     int GetMaxConnections() const { return m_MaxConnections; }
     void SetMinimumViewIDs(int count) { m_MinimumViewIDs = count; }
@@ -219,6 +223,7 @@ private:
     legacynet::SystemAddress m_ServerAddress;
     std::string m_ServerPassword;
     std::string m_IncomingPassword;
+    bool m_SecurityEnabled = false;
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0F;
     double m_LastSendTime = -1;
