@@ -96,6 +96,12 @@ public:
     int GetMaxConnections() const { return m_MaxConnections; }
     void SetMinimumViewIDs(int count) { m_MinimumViewIDs = count; }
     int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+    // The scripts' setter: the running allocator's minimum changes with it.
+    void SetMinimumAllocatableViewIDs(int count)
+    {
+        m_MinimumViewIDs = count;
+        m_Allocator.SetMinAvailableViewIDs(count);
+    }
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     int GetDebugLevel() const { return m_DebugLevel; }
