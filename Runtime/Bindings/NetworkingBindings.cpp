@@ -208,6 +208,12 @@ namespace
         return GetNetworkManager().GetLastPing(player);
     }
 
+    int Network_CUSTOM_GetAveragePing(int player)
+    {
+        CheckMainThread("GetAveragePing");
+        return GetNetworkManager().GetAveragePing(player);
+    }
+
     void Network_CUSTOM_Internal_GetTime(double* time)
     {
         CheckMainThread("Internal_GetTime");
@@ -718,6 +724,7 @@ namespace
         NET_ENTRY("Network", "HavePublicAddress", Network_CUSTOM_HavePublicAddress),
         NET_ENTRY("Network", "Internal_GetPlayer", Network_CUSTOM_Internal_GetPlayer),
         NET_ENTRY("Network", "GetLastPing", Network_CUSTOM_GetLastPing),
+        NET_ENTRY("Network", "GetAveragePing", Network_CUSTOM_GetAveragePing),
         NET_ENTRY("Network", "Internal_GetTime", Network_CUSTOM_Internal_GetTime),
         NET_ENTRY("Network", "get_sendRate", Network_Get_Custom_PropSendRate),
         NET_ENTRY("Network", "set_sendRate", Network_Set_Custom_PropSendRate),

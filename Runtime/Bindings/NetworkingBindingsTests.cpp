@@ -99,7 +99,7 @@ SUITE(NetworkingBindingsTests)
         {
             const char* className;
             int calls;
-        } classes[] = {{"Network", 51}, {"NetworkPlayer", 7}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}};
+        } classes[] = {{"Network", 52}, {"NetworkPlayer", 7}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}};
         for (const auto& c : classes)
         {
             std::string unresolved;
@@ -145,7 +145,7 @@ SUITE(NetworkingBindingsTests)
         REQUIRE CHECK(Pump([&] { client.manager.NetworkUpdate(); }, [&] { return manager->GetConnectionCount() == 1; }));
         CHECK(Heard("OnPlayerConnected"));
         const int index = manager->GetConnections().at(0);
-        CHECK_EQUAL(std::to_string(index) + "@127.0.0.1:port", Net("Connections"));
+        CHECK_EQUAL(std::to_string(index) + "@127.0.0.1:port pinged", Net("Connections"));
 
         CHECK_EQUAL("0", Net("Disconnect"));
         CHECK_EQUAL("", Net("Connections"));

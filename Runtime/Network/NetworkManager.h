@@ -155,6 +155,7 @@ public:
     std::string GetGUID() const;
     std::string GetGUID(int player) const;
     int GetLastPing(int player) const;
+    int GetAveragePing(int player) const;
     double GetTime() const;
 
     // Player indices in table order.

@@ -98,6 +98,8 @@ namespace NorvoEngine
         }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetLastPing(NetworkPlayer player);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetAveragePing(NetworkPlayer player);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_GetTime(out double t);

@@ -24,7 +24,8 @@ public static class NetworkingBindingProbe
     {
         string text = "";
         foreach (NetworkPlayer player in Network.connections)
-            text += player.ToString() + "@" + player.ipAddress + ":" + (player.port > 0 ? "port" : "none") + " ";
+            text += player.ToString() + "@" + player.ipAddress + ":" + (player.port > 0 ? "port" : "none") +
+                    (Network.GetLastPing(player) >= 0 && Network.GetAveragePing(player) >= 0 ? " pinged " : " unknown ");
         return text.Trim();
     }
 
