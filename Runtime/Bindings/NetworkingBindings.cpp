@@ -5,6 +5,9 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkPing.h"
@@ -536,6 +539,106 @@ namespace
         return NewString(ping != nullptr ? ping->GetIP() : std::string());
     }
 
+    // ---- BitStream: usable only inside the serialization callback that
+    // handed it over; outside it the packer pointer is null.
+
+    BitstreamPacker& PackerOf(MonoObject* self)
+    {
+        BitstreamPacker* packer = IntPtrFieldOf<BitstreamPacker>(self);
+        if (packer == nullptr)
+            Scripting::RaiseNullException("CHECK_PTR");
+        return *packer;
+    }
+
+    void BitStream_CUSTOM_Serializeb(MonoObject* self, int* value)
+    {
+        CheckMainThread("Serializeb");
+        BitstreamPacker& packer = PackerOf(self);
+        bool flag = *value != 0;
+        packer.Serialize(flag);
+        *value = flag ? 1 : 0;
+    }
+
+    // Only the low byte of the character travels; reading keeps the high one.
+    void BitStream_CUSTOM_Serializec(MonoObject* self, uint16_t* value)
+    {
+        CheckMainThread("Serializec");
+        BitstreamPacker& packer = PackerOf(self);
+        unsigned char low = static_cast<unsigned char>(*value & 0xFF);
+        packer.Serialize(low);
+        *value = static_cast<uint16_t>((*value & 0xFF00) | low);
+    }
+
+    void BitStream_CUSTOM_Serializes(MonoObject* self, short* value)
+    {
+        CheckMainThread("Serializes");
+        PackerOf(self).Serialize(*value);
+    }
+
+    void BitStream_CUSTOM_Serializei(MonoObject* self, int* value)
+    {
+        CheckMainThread("Serializei");
+        BitstreamPacker& packer = PackerOf(self);
+        unsigned int bits = static_cast<unsigned int>(*value);
+        packer.Serialize(bits);
+        *value = static_cast<int>(bits);
+    }
+
+    void BitStream_CUSTOM_Serializef(MonoObject* self, float* value, float maxDelta)
+    {
+        CheckMainThread("Serializef");
+        PackerOf(self).Serialize(*value, maxDelta);
+    }
+
+    void BitStream_CUSTOM_INTERNAL_CALL_Serializeq(MonoObject* self, Quaternionf* value, float maxDelta)
+    {
+        CheckMainThread("INTERNAL_CALL_Serializeq");
+        PackerOf(self).Serialize(*value, maxDelta);
+    }
+
+    void BitStream_CUSTOM_INTERNAL_CALL_Serializev(MonoObject* self, Vector3f* value, float maxDelta)
+    {
+        CheckMainThread("INTERNAL_CALL_Serializev");
+        PackerOf(self).Serialize(*value, maxDelta);
+    }
+
+    void BitStream_CUSTOM_INTERNAL_CALL_Serializen(MonoObject* self, ScriptViewID* value)
+    {
+        CheckMainThread("INTERNAL_CALL_Serializen");
+        BitstreamPacker& packer = PackerOf(self);
+        NetworkViewID id = FromScript(value);
+        packer.Serialize(id);
+        ToScript(id, value);
+    }
+
+    unsigned char BitStream_Get_Custom_PropIsReading(MonoObject* self)
+    {
+        CheckMainThread("get_isReading");
+        return ToBool(PackerOf(self).IsReading());
+    }
+
+    unsigned char BitStream_Get_Custom_PropIsWriting(MonoObject* self)
+    {
+        CheckMainThread("get_isWriting");
+        return ToBool(PackerOf(self).IsWriting());
+    }
+
+    void BitStream_CUSTOM_Serialize(MonoObject* self, MonoString** value)
+    {
+        CheckMainThread("Serialize");
+        BitstreamPacker& packer = PackerOf(self);
+        if (packer.IsReading())
+        {
+            std::string text;
+            packer.Serialize(text);
+            MonoString* read = NewString(text);
+            mono_gc_wbarrier_generic_store(value, reinterpret_cast<MonoObject*>(read));
+            return;
+        }
+        std::string text = Text(*value);
+        packer.Serialize(text);
+    }
+
     // ---- MasterServer
 
     MonoString* MasterServer_Get_Custom_PropIpAddress()
@@ -756,6 +859,17 @@ namespace
         NET_ENTRY("Network", "set_useProxy", Network_Set_Custom_PropUseProxy),
         NET_ENTRY("Network", "get_proxyPassword", Network_Get_Custom_PropProxyPassword),
         NET_ENTRY("Network", "set_proxyPassword", Network_Set_Custom_PropProxyPassword),
+        NET_ENTRY("BitStream", "Serializeb", BitStream_CUSTOM_Serializeb),
+        NET_ENTRY("BitStream", "Serializec", BitStream_CUSTOM_Serializec),
+        NET_ENTRY("BitStream", "Serializes", BitStream_CUSTOM_Serializes),
+        NET_ENTRY("BitStream", "Serializei", BitStream_CUSTOM_Serializei),
+        NET_ENTRY("BitStream", "Serializef", BitStream_CUSTOM_Serializef),
+        NET_ENTRY("BitStream", "INTERNAL_CALL_Serializeq", BitStream_CUSTOM_INTERNAL_CALL_Serializeq),
+        NET_ENTRY("BitStream", "INTERNAL_CALL_Serializev", BitStream_CUSTOM_INTERNAL_CALL_Serializev),
+        NET_ENTRY("BitStream", "INTERNAL_CALL_Serializen", BitStream_CUSTOM_INTERNAL_CALL_Serializen),
+        NET_ENTRY("BitStream", "get_isReading", BitStream_Get_Custom_PropIsReading),
+        NET_ENTRY("BitStream", "get_isWriting", BitStream_Get_Custom_PropIsWriting),
+        NET_ENTRY("BitStream", "Serialize", BitStream_CUSTOM_Serialize),
         NET_ENTRY("MasterServer", "get_ipAddress", MasterServer_Get_Custom_PropIpAddress),
         NET_ENTRY("MasterServer", "set_ipAddress", MasterServer_Set_Custom_PropIpAddress),
         NET_ENTRY("MasterServer", "get_port", MasterServer_Get_Custom_PropPort),

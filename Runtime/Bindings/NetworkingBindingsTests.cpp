@@ -6,10 +6,14 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/MasterServerTestSupport.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -83,6 +87,17 @@ namespace
             return false;
         }
 
+        // A script stream over the packer for the length of one probe, as
+        // the engine hands it to a serialization callback.
+        std::string WithStream(BitstreamPacker& packer, const char* scenario, int value = 0)
+        {
+            MonoObject* stream = scripting_object_new(GetCoreScriptingClasses().bitStream);
+            *Scripting::IntPtrFieldSlot(stream) = &packer;
+            const std::string result = value != 0 ? Net(scenario, Obj(stream), Int(value)) : Net(scenario, Obj(stream));
+            *Scripting::IntPtrFieldSlot(stream) = nullptr;
+            return result;
+        }
+
         Object* savedManager = nullptr;
         Object* savedMaster = nullptr;
         NetworkManager* manager = nullptr;
@@ -99,7 +114,7 @@ SUITE(NetworkingBindingsTests)
         {
             const char* className;
             int calls;
-        } classes[] = {{"Network", 52}, {"NetworkPlayer", 7}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}};
+        } classes[] = {{"Network", 52}, {"NetworkPlayer", 7}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}, {"BitStream", 11}};
         for (const auto& c : classes)
         {
             std::string unresolved;
@@ -224,5 +239,41 @@ SUITE(NetworkingBindingsTests)
         REQUIRE CHECK(Pump([&] { stand.Pump(); }, [&] { return !master->PollHostList().empty(); }));
         CHECK_EQUAL("1 False Track one/norvo-race/10.1.2.3,10.4.5.6/25000/77/True/3/8/True/night True False False", Net("PollTwice"));
         CHECK_EQUAL("0", Net("ClearHostList"));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, BitStreamCharacters_OnlyTheLowByteTravels)
+    {
+        legacynet::BitStream written;
+        BitstreamPacker writer(written, false);
+        CHECK_EQUAL("263A True False", WithStream(writer, "WriteChar", 0x263A));
+        CHECK_EQUAL(8u, written.GetNumberOfBitsUsed());
+        CHECK_EQUAL(0x3A, int(written.GetData()[0]));
+
+        legacynet::BitStream source;
+        BitstreamPacker sourceWriter(source, false);
+        unsigned char letter = 0x41;
+        sourceWriter.Serialize(letter);
+        BitstreamPacker reader(source, true);
+        CHECK_EQUAL("2641 True", WithStream(reader, "ReadChar", 0x2600));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, BitStreamValues_RoundTripThroughTheNativePacker)
+    {
+        legacynet::BitStream stream;
+        BitstreamPacker writer(stream, false);
+        const std::string written = WithStream(writer, "Values");
+        BitstreamPacker reader(stream, true);
+        CHECK_EQUAL(written, WithStream(reader, "Values"));
+        CHECK(reader.HasNoErrors());
+        CHECK(written.find("True -1234 -56789 ") == 0);
+        CHECK(written.find("[hello \u263A]") != std::string::npos);
+    }
+
+    TEST_FIXTURE(NetworkingFixture, KeptBitStream_RaisesOnceItsCallbackIsOver)
+    {
+        legacynet::BitStream stream;
+        BitstreamPacker writer(stream, false);
+        CHECK_EQUAL("True", WithStream(writer, "Keep"));
+        CHECK_EQUAL("System.NullReferenceException: CHECK_PTR", Net("UseKept"));
     }
 }

@@ -112,6 +112,60 @@ public static class NetworkingBindingProbe
         return text;
     }
 
+    static string Bits(float value) { return BitConverter.ToInt32(BitConverter.GetBytes(value), 0).ToString(); }
+    static BitStream s_Kept;
+
+    public static string WriteChar(BitStream stream, int value)
+    {
+        char c = (char)value;
+        stream.Serialize(ref c);
+        return ((int)c).ToString("X4") + " " + B(stream.isWriting) + " " + B(stream.isReading);
+    }
+
+    public static string ReadChar(BitStream stream, int value)
+    {
+        char c = (char)value;
+        stream.Serialize(ref c);
+        return ((int)c).ToString("X4") + " " + B(stream.isReading);
+    }
+
+    // Writes, or reads back into other values, one value of every kind.
+    public static string Values(BitStream stream)
+    {
+        bool flag = !stream.isReading;
+        short small = (short)(stream.isReading ? 0 : -1234);
+        int number = stream.isReading ? 0 : -56789;
+        float real = stream.isReading ? 0f : 2.5f;
+        Vector3 vector = stream.isReading ? Vector3.zero : new Vector3(1f, -2f, 3.5f);
+        Quaternion rotation = stream.isReading ? new Quaternion(0f, 0f, 0f, 0f) : new Quaternion(0f, 0.5f, 0.5f, 0.70710677f);
+        NetworkViewID id = NetworkViewID.unassigned;
+        string text = stream.isReading ? null : "hello \u263A";
+        stream.Serialize(ref flag);
+        stream.Serialize(ref small);
+        stream.Serialize(ref number);
+        stream.Serialize(ref real);
+        stream.Serialize(ref vector);
+        stream.Serialize(ref rotation);
+        stream.Serialize(ref id);
+        stream.Serialize(ref text);
+        return B(flag) + " " + small + " " + number + " " + Bits(real) + " " + Bits(vector.x) + "," + Bits(vector.y) + "," + Bits(vector.z) + " " +
+               Bits(rotation.y) + "," + Bits(rotation.w) + " " + B(id == NetworkViewID.unassigned) + " [" + text + "]";
+    }
+
+    public static string Keep(BitStream stream) { s_Kept = stream; return B(stream.isWriting); }
+
+    public static string UseKept()
+    {
+        try
+        {
+            return B(s_Kept.isReading);
+        }
+        catch (Exception e)
+        {
+            return e.GetType().FullName + ": " + e.Message;
+        }
+    }
+
     static string OnOtherThread(Func<string> body)
     {
         string seen = "none";
