@@ -141,7 +141,7 @@ SUITE(NetworkingBindingsTests)
         {
             logtest::LogCapture capture;
             const std::string result = Net("OffMainThread", Str(c.call));
-            CHECK_EQUAL(std::string("System.ArgumentException: ") + c.member + kMainThreadOnly, result);
+            CHECK_EQUAL(std::string("ArgumentException: ") + c.member + kMainThreadOnly, result);
             CHECK(capture.Text().find(std::string(c.member) + " can only be called from the main thread.") != std::string::npos);
         }
         CHECK_EQUAL(15.0f, manager->GetSendRate());

@@ -1,5 +1,4 @@
 using System;
-using System.Threading;
 using NorvoEngine;
 
 // The legacy network classes as a game calls them; each scenario answers
@@ -166,23 +165,7 @@ public static class NetworkingBindingProbe
         }
     }
 
-    static string OnOtherThread(Func<string> body)
-    {
-        string seen = "none";
-        Thread thread = new Thread(() => {
-            try
-            {
-                seen = body();
-            }
-            catch (Exception e)
-            {
-                seen = e.GetType().FullName + ": " + e.Message;
-            }
-        });
-        thread.Start();
-        thread.Join();
-        return seen;
-    }
+    static string OnOtherThread(Func<string> body) { return ProbeThread.Run(body); }
 
     public static string OffMainThread(string call)
     {
