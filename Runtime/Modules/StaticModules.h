@@ -21,7 +21,7 @@ struct ClassRegistrationContext;
     LANDED(Physics2D)                             \
     LANDED(NorvoConnect)                          \
     LANDED(NorvoAds)                              \
-    PENDING(CloudWebServices)                     \
+    LANDED(CloudWebServices)                      \
     LANDED(NorvoAnalytics)                        \
     LANDED(Audio)                                 \
     LANDED(TextRendering)                         \

@@ -27,8 +27,7 @@
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete)
+    X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete)
 
 namespace
 {
@@ -164,12 +163,6 @@ void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
     ValidateRegisteredClassID(context, 218, "Terrain");
     RegisterClass_Tree();
     ValidateRegisteredClassID(context, 193, "Tree");
-}
-
-void RegisterModuleClasses_CloudWebServices(ClassRegistrationContext& context)
-{
-    RegisterClass_CloudWebServicesManager();
-    ValidateRegisteredClassID(context, 301, "CloudWebServicesManager");
 }
 
 void RegisterModuleClasses_VR(ClassRegistrationContext&)

@@ -424,7 +424,18 @@ void LocalHttpServer::Handle(Connection& connection)
             path = slash == std::string::npos ? "/" : path.substr(slash);
         }
         path = path.substr(0, path.find('?'));
-        std::map<std::string, Response>::const_iterator found = m_Responses.find(path);
+        std::map<std::string, Response>::iterator found = m_Responses.find(path);
+        if (found != m_Responses.end())
+        {
+            Response& scripted = found->second;
+            ++scripted.received;
+            if (scripted.dropFirst > 0 || (scripted.dropFrom > 0 && scripted.received >= scripted.dropFrom))
+            {
+                if (scripted.dropFirst > 0)
+                    --scripted.dropFirst;
+                return;
+            }
+        }
         if (found != m_Responses.end())
             response = found->second;
         else

@@ -50,6 +50,14 @@ public:
         bool held = false;
         // Sent as "Content-Length" instead of the body's length.
         std::string contentLengthOverride;
+        // The first this many requests of the path are read and recorded,
+        // then the connection is closed without an answer.
+        int dropFirst = 0;
+        // From this request of the path on (counting from 1 since the
+        // response was set), the same; 0 never.
+        int dropFrom = 0;
+        // Requests of the path read since the response was set.
+        int received = 0;
     };
 
     enum Scheme

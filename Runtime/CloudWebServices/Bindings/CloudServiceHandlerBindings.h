@@ -1,0 +1,3 @@
+#pragma once
+// The internal calls of the script class NorvoEngine.Cloud.Service.CloudService.
+void ExportCloudServiceHandlerBindings();

@@ -1,0 +1,123 @@
+// CloudService from script: thread and argument checks, the destroyed
+// handler, and what the calls reach.
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/CloudWebServices/Bindings/CloudServiceHandlerBindings.h"
+#include "Runtime/CloudWebServices/CloudWebServicesManagerTestScope.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <string>
+
+using namespace runtimebindingstest;
+using NorvoEngine::CloudWebService::CloudServiceHandler;
+
+namespace
+{
+    template<class... Adders>
+    std::string Cloud(const char* scenario, Adders... adders)
+    {
+        return ProbeOf("CloudServiceProbe", scenario, adders...);
+    }
+
+    struct CloudServiceScriptFixture : scriptframetest::ScriptFrameFixture
+    {
+        CloudServiceScriptFixture() : scope("scripted") { ExportCloudServiceHandlerBindings(); }
+
+        NorvoEngine::CloudWebService::CloudWebServicesManagerTestScope scope;
+        CloudWebServicesManager* const& manager = scope.manager;
+    };
+}
+
+SUITE(CloudServiceHandlerBindingsTests)
+{
+    TEST_FIXTURE(CloudServiceScriptFixture, WorkerThreadCall_RaisesTheMainThreadText)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        logtest::LogCapture capture;
+        const std::string text = "QueueEvent can only be called from the main thread.\n"
+                                 "Constructors and field initializers will be executed from the loading thread when "
+                                 "loading a scene.\nDon't use this function in the constructor or field initializers, "
+                                 "instead move initialization code to the Awake or Start function.";
+        CHECK_EQUAL("System.ArgumentException: " + text, Cloud("QueueFromWorker"));
+        CHECK(capture.Text().find(text) != std::string::npos);
+        CHECK_EQUAL(0u, manager->GetCloudService(1)->GetSessionEventManager().GetContainer(0).GetEventCount());
+    }
+
+    TEST_FIXTURE(CloudServiceScriptFixture, DestroyedOrMissingHandler_RaisesAfterTheArgumentChecks)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        CHECK_EQUAL("System.NullReferenceException: CloudServiceHandler has already been destroyed", Cloud("AfterDispose", Str("{}")));
+        CHECK_EQUAL("System.NullReferenceException: eventData is null", Cloud("AfterDispose", Str(nullptr)));
+        // Two disposals released one reference: the manager's is left.
+        CHECK_EQUAL(1, manager->GetCloudService(1)->GetRefCount());
+
+        logtest::LogCapture capture;
+        CHECK_EQUAL("System.NullReferenceException: CloudServiceHandler has already been destroyed", Cloud("UnknownService"));
+        CHECK(capture.Text().find("Unable to initialize CloudServiceHandler") != std::string::npos);
+    }
+
+    TEST_FIXTURE(CloudServiceScriptFixture, NullArguments_RaiseTheirMessages)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        struct Case
+        {
+            const char* which;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"Initialize", "ProjectId is null"},
+            {"StartEventHandler", "sessionInfo is null"},
+            {"StartEventDispatcher", "serviceConfig is null"},
+            {"SaveFileFromServer", "url is null"},
+            {"SaveFile", "data is null"},
+            {"RestoreFile", "fileName is null"},
+        };
+        for (const Case& c : cases)
+            CHECK_EQUAL(std::string("System.NullReferenceException: ") + c.message, Cloud("NullArguments", Str(c.which)));
+    }
+
+    TEST_FIXTURE(CloudServiceScriptFixture, StoppedHandler_RefusesTheEventAndFreesIt)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        CHECK_EQUAL("True False", Cloud("QueueStopped"));
+    }
+
+    TEST_FIXTURE(CloudServiceScriptFixture, Files_RoundTripThroughTheServiceFolder)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        CHECK_EQUAL("True True [data \xC3\xA9] null " + scope.Root() + "/Norvo/p1/Analytics", Cloud("Files", Str("p1")));
+    }
+
+    TEST_FIXTURE(CloudServiceScriptFixture, StartEventDispatcher_ReadsTheScriptConfig)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        struct Case
+        {
+            bool withRetries;
+            size_t retries;
+        };
+        const Case cases[] = {{true, 2}, {false, 0}};
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL("True True", Cloud("StartDispatcher", Str("http://127.0.0.1:9/e"), Bool(c.withRetries)));
+            CloudServiceHandler* handler = manager->GetCloudService(1);
+            const NorvoEngine::CloudWebService::CloudServiceConfig& config = handler->GetConfig();
+            CHECK_EQUAL(3, config.m_MaxEventsPerDataBlock);
+            CHECK_EQUAL(4, config.m_ArchivedSessionExpirySeconds);
+            CHECK_EQUAL(5, config.m_MaxContinuousRequests);
+            CHECK_EQUAL(6, config.m_ContinuousRequestPauseSeconds);
+            CHECK_EQUAL("h", config.m_SessionHeaderKey);
+            CHECK_EQUAL("", config.m_EventsKey);
+            CHECK_EQUAL("http://127.0.0.1:9/e", config.m_EventsUrl);
+            REQUIRE CHECK_EQUAL(c.retries, config.m_NetworkRetryTimeoutSeconds.size());
+            if (c.retries == 2)
+                CHECK_EQUAL(8, config.m_NetworkRetryTimeoutSeconds[1]);
+            const std::string* a = handler->GetRestClient().GetRequestHeader("A");
+            REQUIRE CHECK(a != nullptr);
+            CHECK_EQUAL("1", *a);
+            CHECK(handler->GetRestClient().GetRequestHeader("B") == nullptr);
+            handler->CloseService();
+        }
+    }
+}

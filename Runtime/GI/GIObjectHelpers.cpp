@@ -1,0 +1,119 @@
+#include "Runtime/GI/GIObjectHelpers.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Graphics/LightProbeGroup.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Math/Random/Rand.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
+#include "Runtime/Terrain/Terrain.h"
+
+namespace
+{
+    enum
+    {
+        kMeshRendererClassID = 23,
+        kLightClassID = 108,
+        kTerrainClassID = 218,
+        kLightProbeGroupClassID = 220
+    };
+
+    template<class T>
+    T* ExactlyOf(Object* object, int classID)
+    {
+        return object != nullptr && int(object->GetClassID()) == classID ? static_cast<T*>(object) : nullptr;
+    }
+
+    // 1 / 8388607 rounded to single precision.
+    const float kLow23BitsScale = 1.0f / 8388607.0f;
+}
+
+Object* GetObjectFromInstanceId(int instanceID)
+{
+    return Object::IDToPointer(instanceID);
+}
+
+MeshRenderer* GetRendererFromInstanceId(int instanceID)
+{
+    return ExactlyOf<MeshRenderer>(GetObjectFromInstanceId(instanceID), kMeshRendererClassID);
+}
+
+Terrain* GetTerrainFromInstanceId(int instanceID)
+{
+    return ExactlyOf<Terrain>(GetObjectFromInstanceId(instanceID), kTerrainClassID);
+}
+
+Light* GetLightFromInstanceId(int instanceID)
+{
+    return ExactlyOf<Light>(GetObjectFromInstanceId(instanceID), kLightClassID);
+}
+
+LightProbeGroup* GetLightProbeGroupFromInstanceId(int instanceID)
+{
+    return ExactlyOf<LightProbeGroup>(GetObjectFromInstanceId(instanceID), kLightProbeGroupClassID);
+}
+
+MeshRenderer* GetRendererFromObject(Object* object)
+{
+    return ExactlyOf<MeshRenderer>(object, kMeshRendererClassID);
+}
+
+Mesh* GetMeshFromObject(const Object* object)
+{
+    const MeshRenderer* renderer = ExactlyOf<MeshRenderer>(const_cast<Object*>(object), kMeshRendererClassID);
+    return renderer != nullptr ? renderer->GetMeshUsedForRendering() : nullptr;
+}
+
+void GetMetaShaderPass(const Norvo::Material& material, const Prismal::Pass*& pass, int& passIndex)
+{
+    pass = nullptr;
+    passIndex = -1;
+    const Shader* shader = material.GetShader();
+    const Prismal::IntShader* prismal = shader != nullptr ? shader->GetShader() : nullptr;
+    if (prismal == nullptr || prismal->GetActiveSubShaderIndex() < 0 || prismal->GetActiveSubShaderIndex() >= prismal->GetSubShaderCount())
+        return;
+    const Prismal::SubShader& subShader = prismal->GetActiveSubShader();
+    for (int i = subShader.GetValidPassCount() - 1; i >= 0; --i)
+    {
+        const Prismal::Pass* candidate = subShader.GetPass(i);
+        if (candidate != nullptr && candidate->GetState().GetLightMode() == Prismal::kPassMeta)
+        {
+            pass = candidate;
+            passIndex = i;
+            return;
+        }
+    }
+}
+
+int GetMetaShaderPassIndex(const Norvo::Material& material)
+{
+    const Prismal::Pass* pass;
+    int index;
+    GetMetaShaderPass(material, pass, index);
+    return index;
+}
+
+ColorRGBAf GenerateRandomColor(Rand& rand, const ColorRGBAf* mixWith)
+{
+    const float r = float(rand.Get() & 0x7FFFFF) * kLow23BitsScale;
+    const float g = float(rand.Get() & 0x7FFFFF) * kLow23BitsScale;
+    const float b = float(rand.Get() & 0x7FFFFF) * kLow23BitsScale;
+    ColorRGBAf color(r, g, b, 1.0f);
+    if (mixWith != nullptr)
+    {
+        color = ColorRGBAf((color.r + mixWith->r) * 0.5f, (color.g + mixWith->g) * 0.5f, (color.b + mixWith->b) * 0.5f,
+                           (color.a + mixWith->a) * 0.5f);
+        color.a = 1.0f;
+    }
+    return color;
+}
+
+ColorRGBAf GenerateMixedColor(const ColorRGBA32& a, const ColorRGBAf& b)
+{
+    return ColorRGBAf((a.r / 255.0f + b.r) * 0.5f, (a.g / 255.0f + b.g) * 0.5f, (a.b / 255.0f + b.b) * 0.5f, 1.0f);
+}
