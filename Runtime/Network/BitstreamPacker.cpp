@@ -165,23 +165,42 @@ void BitstreamPacker::WritePackState(const NetworkViewID& value)
 }
 
 template<typename T>
-void BitstreamPacker::SerializeNumber(T& value)
+bool BitstreamPacker::ReadWire(T& value)
+{
+    return m_Stream->Read(value);
+}
+
+template<typename T>
+void BitstreamPacker::WriteWire(const T& value)
+{
+    m_Stream->Write(value);
+}
+
+bool BitstreamPacker::ReadWire(NetworkViewID& value) { return value.Read(*m_Stream); }
+
+NetworkViewID BitstreamPacker::AsSent(const NetworkViewID& value)
+{
+    // An ID without a packed form goes out as the unassigned one.
+    return value.HasPackedForm() ? value : NetworkViewID::GetUnassignedViewID();
+}
+
+void BitstreamPacker::WriteWire(const NetworkViewID& value)
+{
+    value.Write(*m_Stream);
+}
+
+template<typename T, typename Unchanged>
+void BitstreamPacker::SerializeValue(T& value, Unchanged unchanged)
 {
     if (!IsDeltaMode())
     {
-        if (m_IsReading)
+        if (!m_IsReading)
         {
-            T read;
-            if (m_Stream->Read(read))
-                value = read;
-            else
-                StreamEnded();
-        }
-        else
-        {
-            m_Stream->Write(value);
+            WriteWire(value);
             m_IsDifferent = true;
         }
+        else if (!ReadWire(value))
+            StreamEnded();
         return;
     }
     T previous;
@@ -196,34 +215,38 @@ void BitstreamPacker::SerializeNumber(T& value)
         }
         else if (!changed)
             value = previous;
-        else
-        {
-            T read;
-            if (m_Stream->Read(read))
-                value = read;
-            else
-                StreamEnded();
-        }
+        else if (!ReadWire(value))
+            StreamEnded();
         WritePackState(value);
         return;
     }
-    if (value != previous)
-    {
-        m_Stream->Write1();
-        m_Stream->Write(value);
-        WritePackState(value);
-        m_IsDifferent = true;
-    }
-    else
+    if (unchanged(value, previous))
     {
         m_Stream->Write0();
         WritePackState(previous);
+        return;
     }
+    m_Stream->Write1();
+    WriteWire(value);
+    WritePackState(AsSent(value));
+    m_IsDifferent = true;
 }
 
-void BitstreamPacker::Serialize(unsigned char& value) { SerializeNumber(value); }
-void BitstreamPacker::Serialize(short& value) { SerializeNumber(value); }
-void BitstreamPacker::Serialize(unsigned int& value) { SerializeNumber(value); }
+namespace
+{
+template<typename T>
+bool Equal(const T& a, const T& b) { return a == b; }
+}
+
+void BitstreamPacker::Serialize(unsigned char& value) { SerializeValue(value, Equal<unsigned char>); }
+void BitstreamPacker::Serialize(short& value) { SerializeValue(value, Equal<short>); }
+void BitstreamPacker::Serialize(unsigned int& value) { SerializeValue(value, Equal<unsigned int>); }
+void BitstreamPacker::Serialize(NetworkViewID& value) { SerializeValue(value, Equal<NetworkViewID>); }
+
+void BitstreamPacker::Serialize(float& value, float maxDelta)
+{
+    SerializeValue(value, [maxDelta](float current, float previous) { return FloatUnchanged(current, previous, maxDelta); });
+}
 
 void BitstreamPacker::Serialize(bool& value)
 {
@@ -260,44 +283,6 @@ void BitstreamPacker::Serialize(bool& value)
     }
 }
 
-void BitstreamPacker::Serialize(float& value, float maxDelta)
-{
-    if (!IsDeltaMode())
-    {
-        SerializeNumber(value);
-        return;
-    }
-    float previous;
-    ReadPackState(previous);
-    if (m_IsReading)
-    {
-        bool changed = false;
-        if (!m_Stream->ReadBit(changed))
-        {
-            StreamEnded();
-            value = previous;
-        }
-        else if (!changed)
-            value = previous;
-        else if (!m_Stream->Read(value))
-            StreamEnded();
-        WritePackState(value);
-        return;
-    }
-    if (!FloatUnchanged(value, previous, maxDelta))
-    {
-        m_Stream->Write1();
-        m_Stream->Write(value);
-        WritePackState(value);
-        m_IsDifferent = true;
-    }
-    else
-    {
-        m_Stream->Write0();
-        WritePackState(previous);
-    }
-}
-
 void BitstreamPacker::Serialize(Vector3f& value, float maxDelta)
 {
     Serialize(value.x, maxDelta);
@@ -322,8 +307,7 @@ void BitstreamPacker::Serialize(Quaternionf& value, float maxDelta)
     const int afterRotation = m_DeltaReadPos;
     const unsigned char* data = m_DeltaReadData;
     const int size = m_DeltaReadSize;
-    const unsigned char* previousBytes = reinterpret_cast<const unsigned char*>(&previous);
-    m_DeltaReadData = previousBytes;
+    m_DeltaReadData = reinterpret_cast<const unsigned char*>(&previous);
     m_DeltaReadSize = int(sizeof(float) * 4);
     float* components[4] = {&value.x, &value.y, &value.z, &value.w};
     for (int i = 0; i < 4; ++i)
@@ -334,54 +318,6 @@ void BitstreamPacker::Serialize(Quaternionf& value, float maxDelta)
     m_DeltaReadData = data;
     m_DeltaReadSize = size;
     m_DeltaReadPos = afterRotation;
-}
-
-void BitstreamPacker::Serialize(NetworkViewID& value)
-{
-    if (!IsDeltaMode())
-    {
-        if (m_IsReading)
-        {
-            if (!value.Read(*m_Stream))
-                StreamEnded();
-        }
-        else
-        {
-            value.Write(*m_Stream);
-            m_IsDifferent = true;
-        }
-        return;
-    }
-    NetworkViewID previous;
-    ReadPackState(previous);
-    if (m_IsReading)
-    {
-        bool changed = false;
-        if (!m_Stream->ReadBit(changed))
-        {
-            StreamEnded();
-            value = previous;
-        }
-        else if (!changed)
-            value = previous;
-        else if (!value.Read(*m_Stream))
-            StreamEnded();
-        WritePackState(value);
-        return;
-    }
-    if (value != previous)
-    {
-        m_Stream->Write1();
-        value.Write(*m_Stream);
-        // An ID without a packed form arrives as the unassigned one.
-        WritePackState(value.HasPackedForm() ? value : NetworkViewID::GetUnassignedViewID());
-        m_IsDifferent = true;
-    }
-    else
-    {
-        m_Stream->Write0();
-        WritePackState(previous);
-    }
 }
 
 void BitstreamPacker::Serialize(std::string& value)

@@ -55,7 +55,16 @@ public:
     void ReadPackState(Quaternionf& value);
 
 private:
-    template<typename T> void SerializeNumber(T& value);
+    // One value by its change test; numbers keep their content when the
+    // stream is short, an ID becomes the unassigned one.
+    template<typename T, typename Unchanged> void SerializeValue(T& value, Unchanged unchanged);
+    template<typename T> bool ReadWire(T& value);
+    template<typename T> void WriteWire(const T& value);
+    bool ReadWire(NetworkViewID& value);
+    void WriteWire(const NetworkViewID& value);
+    // What the receiver holds once the value arrives.
+    template<typename T> static const T& AsSent(const T& value) { return value; }
+    static NetworkViewID AsSent(const NetworkViewID& value);
     void StreamEnded();
     bool PreviousLiesInside(size_t size) const;
     void AppendBytes(const void* bytes, size_t size);

@@ -118,6 +118,22 @@ MonoObject* ArgumentAt(MonoArray* args, int index)
     return *static_cast<MonoObject**>(scripting_array_element_ptr(args, uint32_t(index), sizeof(MonoObject*)));
 }
 
+// Scalars and structures go whole, without thresholds.
+void SerializePlain(BitstreamPacker& packer, unsigned int& value) { packer.Serialize(value); }
+void SerializePlain(BitstreamPacker& packer, NetworkViewID& value) { packer.Serialize(value); }
+void SerializePlain(BitstreamPacker& packer, float& value) { packer.Serialize(value, 0); }
+void SerializePlain(BitstreamPacker& packer, Vector3f& value) { packer.Serialize(value, 0); }
+void SerializePlain(BitstreamPacker& packer, Quaternionf& value) { packer.Serialize(value, 0); }
+
+// A script view ID is its three fields in order, as ours.
+template<typename T>
+void WriteUnboxed(BitstreamPacker& packer, const unsigned char* bytes)
+{
+    T value;
+    std::memcpy(static_cast<void*>(&value), bytes, sizeof(value));
+    SerializePlain(packer, value);
+}
+
 void WriteArgument(BitstreamPacker& packer, WireKind kind, MonoObject* argument)
 {
     legacynet::BitStream& stream = packer.GetStream();
@@ -147,44 +163,12 @@ void WriteArgument(BitstreamPacker& packer, WireKind kind, MonoObject* argument)
             break;
         }
         case kWireInt:
-        case kWirePlayer:
-        {
-            unsigned int number;
-            std::memcpy(&number, value, sizeof(number));
-            packer.Serialize(number);
-            break;
-        }
-        case kWireFloat:
-        {
-            float number;
-            std::memcpy(&number, value, sizeof(number));
-            packer.Serialize(number, 0);
-            break;
-        }
-        case kWireViewID:
-        {
-            unsigned fields[3];
-            std::memcpy(fields, value, sizeof(fields));
-            NetworkViewID id = NetworkViewID::FromFields(fields[0], fields[1], fields[2]);
-            packer.Serialize(id);
-            break;
-        }
-        case kWireVector3:
-        {
-            Vector3f vector;
-            std::memcpy(&vector, value, sizeof(vector));
-            packer.Serialize(vector, 0);
-            break;
-        }
-        case kWireQuaternion:
-        {
-            Quaternionf rotation;
-            std::memcpy(&rotation, value, sizeof(rotation));
-            packer.Serialize(rotation, 0);
-            break;
-        }
-        default:
-            break;
+        case kWirePlayer: WriteUnboxed<unsigned int>(packer, value); break;
+        case kWireFloat: WriteUnboxed<float>(packer, value); break;
+        case kWireViewID: WriteUnboxed<NetworkViewID>(packer, value); break;
+        case kWireVector3: WriteUnboxed<Vector3f>(packer, value); break;
+        case kWireQuaternion: WriteUnboxed<Quaternionf>(packer, value); break;
+        default: break;
     }
 }
 
@@ -193,6 +177,16 @@ struct ArgumentSlot
 {
     alignas(8) unsigned char bytes[sizeof(NetworkMessageInfo)];
 };
+
+// A structure argument lives in its slot for the call.
+template<typename T>
+void ReadIntoSlot(BitstreamPacker& packer, T value, ArgumentSlot& slot, ScriptingArguments& arguments)
+{
+    static_assert(sizeof(T) <= sizeof(slot.bytes));
+    SerializePlain(packer, value);
+    std::memcpy(slot.bytes, static_cast<const void*>(&value), sizeof(value));
+    arguments.AddStruct(slot.bytes);
+}
 
 // Reads one parameter into the invocation; false marks a mismatch.
 bool ReadArgument(BitstreamPacker& packer, MonoType* type, ArgumentSlot& slot, ScriptingArguments& arguments,
@@ -230,39 +224,10 @@ bool ReadArgument(BitstreamPacker& packer, MonoType* type, ArgumentSlot& slot, S
             arguments.AddObject(reinterpret_cast<MonoObject*>(text));
             return true;
         }
-        case kWirePlayer:
-        {
-            unsigned int number = 0;
-            packer.Serialize(number);
-            std::memcpy(slot.bytes, &number, sizeof(number));
-            arguments.AddStruct(slot.bytes);
-            return true;
-        }
-        case kWireViewID:
-        {
-            NetworkViewID id;
-            packer.Serialize(id);
-            const unsigned fields[3] = {id.GetLevelPrefix(), id.GetIDValue(), id.GetType()};
-            std::memcpy(slot.bytes, fields, sizeof(fields));
-            arguments.AddStruct(slot.bytes);
-            return true;
-        }
-        case kWireVector3:
-        {
-            Vector3f vector(0, 0, 0);
-            packer.Serialize(vector, 0);
-            std::memcpy(slot.bytes, &vector, sizeof(vector));
-            arguments.AddStruct(slot.bytes);
-            return true;
-        }
-        case kWireQuaternion:
-        {
-            Quaternionf rotation(0, 0, 0, 1);
-            packer.Serialize(rotation, 0);
-            std::memcpy(slot.bytes, &rotation, sizeof(rotation));
-            arguments.AddStruct(slot.bytes);
-            return true;
-        }
+        case kWirePlayer: ReadIntoSlot(packer, 0u, slot, arguments); return true;
+        case kWireViewID: ReadIntoSlot(packer, NetworkViewID(), slot, arguments); return true;
+        case kWireVector3: ReadIntoSlot(packer, Vector3f(0, 0, 0), slot, arguments); return true;
+        case kWireQuaternion: ReadIntoSlot(packer, Quaternionf(0, 0, 0, 1), slot, arguments); return true;
         case kWireMessageInfo:
             std::memcpy(slot.bytes, &info, sizeof(info));
             arguments.AddStruct(slot.bytes);
@@ -398,10 +363,14 @@ bool PackRPCParameters(MonoBehaviour& script, const ScriptingMethodMono& method,
     return true;
 }
 
-bool PackRPCParameters(Norvo::GameObject& gameObject, const char* name, legacynet::BitStream& stream, MonoArray* args,
-                       Object* view)
+namespace
 {
-    bool found = false;
+// Walks the object's scripts that have the method, in component order, until
+// `visit` answers true. Failed when a search reported an error.
+template<class Visit>
+int VisitRPCScripts(Norvo::GameObject& gameObject, const char* name, Object* view, Visit visit)
+{
+    int result = kRPCMethodMissing;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::kClassID)
@@ -412,17 +381,33 @@ bool PackRPCParameters(Norvo::GameObject& gameObject, const char* name, legacyne
         if (search == kRPCMethodMissing)
             continue;
         if (search == kRPCMethodFailed)
-            return false;
-        if (!PackRPCParameters(static_cast<MonoBehaviour&>(*component), method, stream, args, view, !found))
-            return false;
-        found = true;
+            return kRPCMethodFailed;
+        result = kRPCMethodFound;
+        if (visit(static_cast<MonoBehaviour&>(*component), method))
+            break;
     }
-    if (found)
-        return true;
-    ErrorStringObject(
-        Format("RPC call failed because the function '%s' does not exist in the any script attached to'%s'", name, gameObject.GetName())
-            .c_str(),
-        view);
+    return result;
+}
+}
+
+bool PackRPCParameters(Norvo::GameObject& gameObject, const char* name, legacynet::BitStream& stream, MonoArray* args,
+                       Object* view)
+{
+    bool accepted = true;
+    bool first = true;
+    const int search = VisitRPCScripts(gameObject, name, view, [&](MonoBehaviour& script, const ScriptingMethodMono& method) {
+        // Every script's declaration must accept the arguments; the first writes them.
+        accepted = PackRPCParameters(script, method, stream, args, view, first);
+        first = false;
+        return !accepted;
+    });
+    if (search == kRPCMethodFound)
+        return accepted;
+    if (search == kRPCMethodMissing)
+        ErrorStringObject(Format("RPC call failed because the function '%s' does not exist in the any script attached to'%s'", name,
+                                 gameObject.GetName())
+                              .c_str(),
+                          view);
     return false;
 }
 
@@ -469,25 +454,13 @@ void UnpackAndInvokeRPCMethod(Norvo::GameObject& gameObject, const char* name, l
                               const NetworkViewID& viewID, double timestamp, Object* view)
 {
     const size_t start = stream.GetReadOffset();
-    bool found = false;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::kClassID)
-            continue;
-        Norvo::Component* component = gameObject.GetComponentPtrAtIndex(i);
-        ScriptingMethodMono method;
-        const int search = FindRPCMethod(name, *component, method, view);
-        if (search == kRPCMethodMissing)
-            continue;
-        if (search == kRPCMethodFailed)
-            return;
-        found = true;
+    const int search = VisitRPCScripts(gameObject, name, view, [&](MonoBehaviour& script, const ScriptingMethodMono& method) {
+        // A later script reads the same arguments again when this call fails.
         stream.ResetReadPointer();
         stream.IgnoreBits(start);
-        if (UnpackAndInvokeRPCMethod(static_cast<MonoBehaviour&>(*component), method, stream, sender, viewID, timestamp, view))
-            return;
-    }
-    if (!found)
+        return UnpackAndInvokeRPCMethod(script, method, stream, sender, viewID, timestamp, view);
+    });
+    if (search == kRPCMethodMissing)
         ErrorStringObject(
             Format("RPC call failed because the function '%s' does not exist in any script attached to'%s'", name, gameObject.GetName())
                 .c_str(),

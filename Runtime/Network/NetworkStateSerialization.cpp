@@ -22,25 +22,32 @@ const float kAnimationDelta = 0.01F;
 const int kStackScratchBytes = 1999;
 }
 
+namespace
+{
+void SerializeTRS(BitstreamPacker& packer, Vector3f& position, Quaternionf& rotation, Vector3f& scale)
+{
+    packer.Serialize(position, kPositionDelta);
+    packer.Serialize(rotation, kRotationDelta);
+    packer.Serialize(scale, kPositionDelta);
+}
+}
+
 bool PackTransform(Transform& transform, BitstreamPacker& packer)
 {
     Vector3f position = transform.GetLocalPosition();
     Quaternionf rotation = transform.GetLocalRotation();
     Vector3f scale = transform.GetLocalScale();
-    packer.Serialize(position, kPositionDelta);
-    packer.Serialize(rotation, kRotationDelta);
-    packer.Serialize(scale, kPositionDelta);
+    SerializeTRS(packer, position, rotation, scale);
     return packer.IsDifferent();
 }
 
 void UnpackTransform(Transform& transform, BitstreamPacker& packer)
 {
+    // Read on top of the current values, so a short stream keeps them.
     Vector3f position = transform.GetLocalPosition();
     Quaternionf rotation = transform.GetLocalRotation();
     Vector3f scale = transform.GetLocalScale();
-    packer.Serialize(position, kPositionDelta);
-    packer.Serialize(rotation, kRotationDelta);
-    packer.Serialize(scale, kPositionDelta);
+    SerializeTRS(packer, position, rotation, scale);
     transform.SetLocalTRS(position, rotation, scale);
 }
 
