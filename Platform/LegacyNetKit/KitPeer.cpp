@@ -746,4 +746,10 @@ int KitPeer::GetLastPing(const SystemAddress& address) const
     ENetPeer* peer = m_Impl->FindPeer(address);
     return peer != nullptr ? int(peer->lastRoundTripTime) : -1;
 }
+
+int KitPeer::GetAveragePing(const SystemAddress& address) const
+{
+    ENetPeer* peer = m_Impl->FindPeer(address);
+    return peer != nullptr ? int(peer->roundTripTime) : -1;
+}
 }

@@ -93,6 +93,8 @@ public:
     uint64_t GetGuid() const { return m_Guid; }
     uint64_t GetGuidFromSystemAddress(const SystemAddress& address) const;
     int GetLastPing(const SystemAddress& address) const;
+    // ENet's running mean of the round trip; -1 for no such peer.
+    int GetAveragePing(const SystemAddress& address) const;
 
     // Asks the facilitator to open a path to the peer of that GUID; its
     // target answers are accepted from it alone.

@@ -402,6 +402,13 @@ int NetworkManager::GetLastPing(int player) const
     return m_Peer->GetLastPing(GetSystemAddressFromIndex(player));
 }
 
+int NetworkManager::GetAveragePing(int player) const
+{
+    if (!m_Peer)
+        return -1;
+    return m_Peer->GetAveragePing(GetSystemAddressFromIndex(player));
+}
+
 double NetworkManager::GetTime() const
 {
     return double(legacynet::GetTime()) / 1000.0;

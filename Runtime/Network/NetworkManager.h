@@ -100,6 +100,12 @@ public:
     int GetMaxConnections() const { return m_MaxConnections; }
     void SetMinimumViewIDs(int count) { m_MinimumViewIDs = count; }
     int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+    // The scripts' setter: the running allocator's minimum changes with it.
+    void SetMinimumAllocatableViewIDs(int count)
+    {
+        m_MinimumViewIDs = count;
+        m_Allocator.SetMinAvailableViewIDs(count);
+    }
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     int GetDebugLevel() const { return m_DebugLevel; }
@@ -153,6 +159,7 @@ public:
     std::string GetGUID() const;
     std::string GetGUID(int player) const;
     int GetLastPing(int player) const;
+    int GetAveragePing(int player) const;
     double GetTime() const;
 
     // Player indices in table order.
