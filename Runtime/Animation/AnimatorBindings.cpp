@@ -28,12 +28,6 @@ using bindings::CheckMainThread;
 using bindings::InstanceOrRaise;
 using bindings::ToBool;
 
-MonoString* ManagedStringOf(const NorvoStr& text)
-{
-    return scripting_string_new(text.c_str(), std::uint32_t(text.size()));
-}
-
-
 // ---- parameters, by name or by hash ----
 
 Animator& AnimatorOrRaise(MonoObject* self) { return InstanceOrRaise<Animator>(self); }
@@ -203,7 +197,7 @@ int Animator_CUSTOM_StringToHash(MonoString* name)
 MonoString* Animator_CUSTOM_ResolveHash(MonoObject* self, int hash)
 {
     CheckMainThread("ResolveHash");
-    return ManagedStringOf(InstanceOrRaise<Animator>(self).ResolveHash(hash));
+    return ScriptString(InstanceOrRaise<Animator>(self).ResolveHash(hash));
 }
 
 // ---- layers ----
@@ -217,7 +211,7 @@ int Animator_Get_Custom_PropLayerCount(MonoObject* self)
 MonoString* Animator_CUSTOM_GetLayerName(MonoObject* self, int layer)
 {
     CheckMainThread("GetLayerName");
-    return ManagedStringOf(InstanceOrRaise<Animator>(self).GetLayerName(layer));
+    return ScriptString(InstanceOrRaise<Animator>(self).GetLayerName(layer));
 }
 
 int Animator_CUSTOM_GetLayerIndex(MonoObject* self, MonoString* name)

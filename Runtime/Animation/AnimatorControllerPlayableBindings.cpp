@@ -32,11 +32,6 @@ AnimatorControllerPlayable& ControllerOrRaise(MonoObject* self)
     return playable;
 }
 
-MonoString* PlayableStringOf(const NorvoStr& text)
-{
-    return scripting_string_new(text.c_str(), std::uint32_t(text.size()));
-}
-
 template<class Operation>
 int PlayableByName(MonoObject* self, MonoString* name, Operation operation, int answered = kGetSetSuccess)
 {
@@ -73,7 +68,7 @@ int AnimatorControllerPlayable_Get_Custom_PropLayerCount(MonoObject* self)
 MonoString* AnimatorControllerPlayable_CUSTOM_GetLayerName(MonoObject* self, int layer)
 {
     CheckMainThread("GetLayerName");
-    return PlayableStringOf(ControllerOrRaise(self).GetLayerName(layer));
+    return ScriptString(ControllerOrRaise(self).GetLayerName(layer));
 }
 
 int AnimatorControllerPlayable_CUSTOM_GetLayerIndex(MonoObject* self, MonoString* name)
@@ -148,7 +143,7 @@ MonoArray* AnimatorControllerPlayable_CUSTOM_GetNextAnimatorClipInfo(MonoObject*
 MonoString* AnimatorControllerPlayable_CUSTOM_ResolveHash(MonoObject* self, int hash)
 {
     CheckMainThread("ResolveHash");
-    return PlayableStringOf(ControllerOrRaise(self).ResolveHash(hash));
+    return ScriptString(ControllerOrRaise(self).ResolveHash(hash));
 }
 
 unsigned char AnimatorControllerPlayable_CUSTOM_IsInTransition(MonoObject* self, int layer)

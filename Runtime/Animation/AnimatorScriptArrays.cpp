@@ -9,10 +9,16 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/NorvoStr.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+MonoString* ScriptString(const NorvoStr& text)
+{
+    return scripting_string_new(text.c_str(), std::uint32_t(text.size()));
+}
 
 MonoArray* ScriptClipInfoArray(const dynamic_array<AnimatorClipInfo>& clips)
 {

@@ -9,8 +9,11 @@
 
 class AnimationClip;
 class AnimatorControllerParameter;
+class NorvoStr;
 struct AnimatorClipInfo;
 
+// A new script string with the text's bytes.
+MonoString* ScriptString(const NorvoStr& text);
 // Records of the clip-info class, one per entry.
 MonoArray* ScriptClipInfoArray(const dynamic_array<AnimatorClipInfo>& clips);
 // New AnimatorControllerParameter objects, one per entry.

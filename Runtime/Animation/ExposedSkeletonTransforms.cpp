@@ -1,4 +1,5 @@
 #include "Runtime/Animation/ExposedSkeletonTransforms.h"
+#include "Runtime/Animation/KinetraMathConversion.h"
 
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AvatarBinding.h"
@@ -32,11 +33,6 @@ math::_float4 UnitRotation(const math::_float4& q)
 {
     const float squared = float(math::dot(q, q));
     return squared > 1e-12f ? math::normalize(q) : math::quatIdentity();
-}
-
-Vector3f ToVector3(const math::_float4& v)
-{
-    return Vector3f(float(v.x), float(v.y), float(v.z));
 }
 } // namespace
 
@@ -95,8 +91,8 @@ void SetExposedSkeletonTransforms(const AnimatorGenericBindingConstant& genericB
         const math::affineX rotation = RotationFrameOf(relative);
         const math::_float4 q = math::quatFromBasis(rotation.m0, rotation.m1, rotation.m2);
         Transform& transform = *bone.transform;
-        transform.SetLocalPositionOnCompareWithoutNotification(ToVector3(relative.t));
-        transform.SetLocalRotationOnCompareWithoutNotification(Quaternionf(float(q.x), float(q.y), float(q.z), float(q.w)));
+        transform.SetLocalPositionOnCompareWithoutNotification(kinetraconvert::ToVector3f(relative.t));
+        transform.SetLocalRotationOnCompareWithoutNotification(kinetraconvert::ToQuaternionf(q));
         if (genericBindings.exposedScaleFlags == nullptr || genericBindings.exposedScaleFlags[i] == 0)
             continue;
         // Signed, so a mirrored bone keeps its sign on the axis that flips.

@@ -9,7 +9,7 @@ namespace
 {
     uint32_t* AllocateValues(uint64_t count)
     {
-        return static_cast<uint32_t*>(malloc_internal(size_t(count * 4), 16, kMemGI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+        return static_cast<uint32_t*>(NORVO_MALLOC_NULL(kMemGI, size_t(count * 4)));
     }
 }
 

@@ -185,7 +185,7 @@ bool OpenFileForReading(FileAccessor& file, const core::string& folder, const co
     if (OpenPath(file, AbsoluteUnder(folderText, relative)))
         return true;
     const char* const root = AssetBundle::kAssetBundleRootPath;
-    if (folderText.compare(0, std::strlen(root), root) == 0)
+    if (BeginsWith(folderText.c_str(), root))
     {
         // The GI folder is <scene folder>/GI/<scene name>; bundles keep
         // their GI data in <scene folder>/Lightmaps.

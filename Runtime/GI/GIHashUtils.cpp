@@ -12,13 +12,13 @@ namespace
     {
         SpookyHash::Hash128(next.hashData.bytes, sizeof(next.hashData.bytes), &result.hashData.u64[0], &result.hashData.u64[1]);
     }
+}
 
-    Hash128 HashWithZeroSeeds(const void* data, size_t length)
-    {
-        Hash128 result(uint64_t(0), uint64_t(0));
-        SpookyHash::Hash128(data, length, &result.hashData.u64[0], &result.hashData.u64[1]);
-        return result;
-    }
+Hash128 HashWithZeroSeeds(const void* data, size_t length)
+{
+    Hash128 result(uint64_t(0), uint64_t(0));
+    SpookyHash::Hash128(data, length, &result.hashData.u64[0], &result.hashData.u64[1]);
+    return result;
 }
 
 Hash128 CombineHashes(const Hash128& h1, const Hash128& h2, const Hash128& h3)

@@ -2,10 +2,13 @@
 // Chaining, quantised and ordering helpers over the Hash128 keys of
 // realtime GI.
 #include "Runtime/Utilities/Hash128.h"
+#include <cstddef>
 
 struct Vector3f;
 class Matrix4x4f;
 
+// SpookyHash of the bytes with both seeds zero.
+Hash128 HashWithZeroSeeds(const void* data, size_t length);
 // The first hash seeds; each following one is hashed into the result in
 // turn, so the order of the arguments matters.
 Hash128 CombineHashes(const Hash128& h1, const Hash128& h2, const Hash128& h3);

@@ -1,4 +1,5 @@
 #include "Runtime/GI/ProbeSetPositions.h"
+#include "Runtime/GI/GIHashUtils.h"
 
 #include "Platform/GIKit/GeoCore.h"
 #include "Runtime/Math/Vector3.h"
@@ -53,9 +54,7 @@ bool ProbeSetPositions::Save(Geo::IGeoStream& stream) const
 
 Hash128 ProbeSetPositions::GetHash() const
 {
-    Hash128 hash(uint64_t(0), uint64_t(0));
     // An empty list hashes zero bytes, never through a null pointer.
     static const Position kNone = {};
-    SpookyHash::Hash128(positions.empty() ? &kNone : positions.data(), positions.size() * sizeof(Position), &hash.hashData.u64[0], &hash.hashData.u64[1]);
-    return hash;
+    return HashWithZeroSeeds(positions.empty() ? &kNone : positions.data(), positions.size() * sizeof(Position));
 }

@@ -1,4 +1,5 @@
 #include "Runtime/VR/VRBindings.h"
+#include "Runtime/VR/VRNode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Math/Quaternion.h"
@@ -99,7 +100,7 @@ void InputTracking_CUSTOM_INTERNAL_CALL_GetLocalPosition(int32_t node, Vector3f*
     if (value == nullptr)
         return;
     const IVRDevice* device = GetIVRDevice();
-    *value = device != nullptr && node >= 0 && node < 4 ? device->GetLocalPosition(node) : Vector3f::zero;
+    *value = device != nullptr && IsValidVRNode(node) ? device->GetLocalPosition(node) : Vector3f::zero;
 }
 
 void InputTracking_CUSTOM_INTERNAL_CALL_GetLocalRotation(int32_t node, Quaternionf* value)
@@ -108,7 +109,7 @@ void InputTracking_CUSTOM_INTERNAL_CALL_GetLocalRotation(int32_t node, Quaternio
     if (value == nullptr)
         return;
     const IVRDevice* device = GetIVRDevice();
-    *value = device != nullptr && node >= 0 && node < 4 ? device->GetLocalRotation(node) : Quaternionf::identity();
+    *value = device != nullptr && IsValidVRNode(node) ? device->GetLocalRotation(node) : Quaternionf::identity();
 }
 
 void InputTracking_CUSTOM_Recenter()

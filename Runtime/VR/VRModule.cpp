@@ -180,7 +180,6 @@ void CreateVRModule(VRDeviceType type)
     Publish(device);
     if (device->Initialize())
     {
-        Publish(device);
         printf_console("[VRDevice] Successfully created device %s.\n", GetVRDeviceName(type));
         SetFrameSlots(true);
         return;

@@ -5,10 +5,12 @@
 #include "Runtime/CloudWebServices/ICloudJobScheduler.h"
 #include "Runtime/CloudWebServices/WebRequest/IRestClient.h"
 #include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 
@@ -21,15 +23,6 @@ namespace CloudWebService
         uint64_t WallClockSeconds()
         {
             return uint64_t(std::time(nullptr));
-        }
-
-        NorvoStr LastPathComponent(const char* path)
-        {
-            const char* name = path;
-            for (const char* c = path; *c != '\0'; ++c)
-                if (*c == '/')
-                    name = c + 1;
-            return NorvoStr(name);
         }
     }
 
@@ -255,7 +248,7 @@ namespace CloudWebService
             }
             if (!folders[i].isDirectory)
                 continue;
-            const NorvoStr name = LastPathComponent(folders[i].path);
+            const NorvoStr name(GetLastPathNameComponent(folders[i].path, std::strlen(folders[i].path)));
             if (name == m_OpenFolderName)
                 return false;
             DeleteFailureMap::iterator failure = m_DeleteFailures.find(name);
