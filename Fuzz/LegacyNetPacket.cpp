@@ -3,6 +3,8 @@
 // addresses and wire strings, read until the stream runs dry, and last the
 // network manager's dispatch, as a server and as a peer not yet connected,
 // the database requests and tables, and the master-server client's dispatch.
+// The state packer reads the bytes too, plainly and against a snapshot made
+// of their first part.
 #include "Fuzz/ObjectModelFuzzing.h"
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitDatabaseClient.h"
@@ -10,6 +12,9 @@
 #include "Platform/LegacyNetKit/KitTable.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -45,6 +50,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         legacynet::ReadWireString(stream, text);
         if (stream.GetReadOffset() == before && !stream.IgnoreBits(1))
             break;
+    }
+
+    const int snapshotSize = size > 0 ? int(data[0] % 64) : 0;
+    for (int delta = 0; delta < 2; ++delta)
+    {
+        legacynet::BitStream state(data, size);
+        BitstreamPacker::Snapshot next;
+        const int previousSize = snapshotSize <= int(size) ? snapshotSize : int(size);
+        BitstreamPacker packer(state, delta ? &next : nullptr, data, previousSize, true);
+        for (int round = 0; round < 64 && state.GetNumberOfUnreadBits() > 0; ++round)
+        {
+            bool flag = false;
+            unsigned char byte = 0;
+            short word = 0;
+            unsigned int number = 0;
+            float scalar = 0;
+            Vector3f vector(0, 0, 0);
+            Quaternionf rotation;
+            NetworkViewID id;
+            std::string text;
+            char block[8] = {};
+            int blockLength = int(sizeof(block));
+            packer.Serialize(flag);
+            packer.Serialize(byte);
+            packer.Serialize(word);
+            packer.Serialize(number);
+            packer.Serialize(scalar, 0.01F);
+            packer.Serialize(vector, 0.01F);
+            packer.Serialize(rotation, 0.01F);
+            packer.Serialize(id);
+            packer.Serialize(text);
+            packer.Serialize(block, blockLength);
+        }
     }
 
     static NetworkManager* server = [] {

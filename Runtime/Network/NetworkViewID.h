@@ -18,6 +18,15 @@ public:
     };
 
     static NetworkViewID GetUnassignedViewID() { return NetworkViewID(); }
+    // As a snapshot keeps it: the three fields, whatever they hold.
+    static NetworkViewID FromFields(unsigned levelPrefix, unsigned id, unsigned type)
+    {
+        NetworkViewID result;
+        result.m_LevelPrefix = levelPrefix;
+        result.m_ID = id;
+        result.m_Type = type;
+        return result;
+    }
 
     // An ID outside every packed form is refused with an error and goes out
     // as the unassigned ID, so the stream stays readable.
@@ -31,6 +40,7 @@ public:
 
     unsigned GetIDValue() const { return m_ID; }
     unsigned GetLevelPrefix() const { return m_LevelPrefix; }
+    unsigned GetType() const { return m_Type; }
     bool IsSceneID() const { return m_Type == kSceneType; }
     bool IsAllocatedID() const { return m_Type == kAllocatedType; }
     std::string ToString() const;

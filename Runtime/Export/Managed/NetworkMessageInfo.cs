@@ -8,7 +8,7 @@ namespace NorvoEngine
 #pragma warning disable 0169, 0649
         double m_TimeStamp;
         int m_Sender;
-        int m_ViewID;
+        NetworkViewID m_ViewID;
 #pragma warning restore 0169, 0649
 
         public double timestamp { get { return m_TimeStamp; } }
