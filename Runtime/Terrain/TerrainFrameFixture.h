@@ -56,11 +56,17 @@ namespace terrainframe
             TerrainData::SetTerrainUserHooks(hooks);
         }
 
-        void RegisterUnlit(const char* name, const ColorRGBAf& color)
+        // One colour compiled into the program, unlit; state is the pass's render state.
+        Shader* MakeUnlitShader(const std::string& name, const ColorRGBAf& color, const char* state = "")
         {
             const std::string glsl = scenekit::VertexStage("", "") + scenekit::FragmentStage("", scenekit::ColorLiteral(color));
-            Shader* shader = kit.MakeShader("Shader \"" + std::string(name) + "\" { SubShader { " + scenekit::PassUsing(0, "") + " } }",
-                                            {scenekit::ProgramEntry(glsl)});
+            return kit.MakeShader("Shader \"" + name + "\" { SubShader { " + scenekit::PassUsing(0, state) + " } }",
+                                  {scenekit::ProgramEntry(glsl)});
+        }
+
+        void RegisterUnlit(const char* name, const ColorRGBAf& color)
+        {
+            Shader* shader = MakeUnlitShader(name, color);
             GetScriptMapper().AddBuiltinShader(name, PPtr<Shader>(shader));
             registered.push_back(shader);
         }

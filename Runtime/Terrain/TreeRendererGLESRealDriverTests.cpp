@@ -64,10 +64,7 @@ namespace
 
         Norvo::Material* UntrackedUnlit(const ColorRGBAf& color)
         {
-            const std::string glsl = scenekit::VertexStage("", "") + scenekit::FragmentStage("", scenekit::ColorLiteral(color));
-            Shader* shader = kit.MakeShader("Shader \"Test/TreeUnlit\" { SubShader { " + scenekit::PassUsing(0, "Cull Off") + " } }",
-                                            {scenekit::ProgramEntry(glsl)});
-            return Norvo::Material::CreateMaterial(*shader, 0);
+            return Norvo::Material::CreateMaterial(*MakeUnlitShader("Test/TreeUnlit", color, "Cull Off"), 0);
         }
 
         // The game's billboard shader as this test writes it: every corner
