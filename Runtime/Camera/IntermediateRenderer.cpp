@@ -189,22 +189,32 @@ void MeshIntermediateRenderer::RenderMultiple(const RenderMultipleMeshData& data
     RenderMultipleMeshes(data, channels, false);
 }
 
+int IntermediateRenderer::AddMeshRenderNode(RenderNodeQueue& queue, Mesh& mesh, int list, int index, int tag)
+{
+    // Device uploads stay on the main thread.
+    if (CurrentThread::IsMainThread() && (mesh.GetStateBits() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged)))
+        mesh.CreateMesh();
+    const int nodeIndex = FlattenToRenderQueue(queue, *this, list, index, tag);
+    const uint32_t dataOffset = queue.AllocateData(sizeof(MeshRenderingData));
+    RenderNode& node = queue.GetNode(size_t(nodeIndex));
+    node.type = RenderNode::kTypeMesh;
+    node.customDataOffset = int32_t(dataOffset);
+    queue.GetData<MeshRenderingData>(dataOffset)->Init(mesh, nullptr, 0, nullptr);
+    node.drawCallback = &DrawUtil::DrawMeshRawFromNodeQueue;
+    node.batchDrawCallback = &RenderMultipleMeshes;
+    node.cleanupCallback = &DrawUtil::CleanupDrawMeshRawFromNodeQueue;
+    return nodeIndex;
+}
+
 int MeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
 {
     if (m_Mesh == nullptr)
         return -1;
-    // Device uploads stay on the main thread.
-    if (CurrentThread::IsMainThread() && (m_Mesh->GetStateBits() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged)))
-        m_Mesh->CreateMesh();
-
-    const int nodeIndex = FlattenToRenderQueue(queue, *this, list, index, tag);
-    const uint32_t dataOffset = queue.AllocateData(sizeof(MeshRenderingData));
+    const int nodeIndex = AddMeshRenderNode(queue, *m_Mesh, list, index, tag);
     {
-        RenderNode& node = queue.GetNode(size_t(nodeIndex));
-        node.type = RenderNode::kTypeMesh;
-        node.customDataOffset = int32_t(dataOffset);
         // Flattening put the default material in an unresolved slot; here an
         // unresolved material draws nothing.
+        RenderNode& node = queue.GetNode(size_t(nodeIndex));
         RenderNodeMaterial* flattened = queue.GetMaterials(node);
         for (int32_t m = 0; m < node.materialCount; ++m)
             if (flattened[m].sharedMaterialData != nullptr)
@@ -222,11 +232,6 @@ int MeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, int list, 
     entry.sharedMaterialData = material != nullptr ? material->AcquireSharedMaterialData() : nullptr;
     entry.overrideTag = material != nullptr ? material->GetOverrideTag(tag) : -1;
     *queue.GetData<int32_t>(subMeshesOffset) = m_SubMeshIndex;
-
-    queue.GetData<MeshRenderingData>(dataOffset)->Init(*m_Mesh, nullptr, 0, nullptr);
-    node.drawCallback = &DrawUtil::DrawMeshRawFromNodeQueue;
-    node.batchDrawCallback = &RenderMultipleMeshes;
-    node.cleanupCallback = &DrawUtil::CleanupDrawMeshRawFromNodeQueue;
     return nodeIndex;
 }
 

@@ -15,6 +15,7 @@ class Camera;
 class GfxBuffer;
 class IntermediateRenderers;
 class Mesh;
+class RenderNodeQueue;
 class VertexDeclaration;
 
 class IntermediateRenderer : public BaseRenderer
@@ -47,6 +48,10 @@ public:
     const ShaderPropertySheet& GetSharedProperties() const { return *m_SharedProperties; }
 
 protected:
+    // Appends this renderer as one node drawing the mesh, its changed
+    // buffers uploaded first when on the main thread; the node's index.
+    int AddMeshRenderNode(RenderNodeQueue& queue, Mesh& mesh, int list, int index, int tag);
+
     // Membership in the drawn asset's list of intermediate users.
     class AssetUserLink : public IntermediateUser
     {

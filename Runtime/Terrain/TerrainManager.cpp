@@ -4,7 +4,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -74,6 +77,21 @@ namespace
     {
         return (terrain.m_EditorRenderFlags & Terrain::kRenderTrees) != 0 && terrain.m_DrawTreesAndFoliage &&
                terrain.m_TreeDistance > 0.001f;
+    }
+
+    // The terrain's own slots in the baked probes, found by the hash the
+    // scene mapping keeps for it; (-1, 0) lets the trees interpolate.
+    std::pair<int, int> TreeProbeRange(const Terrain& terrain)
+    {
+        const std::pair<int, int> none(-1, 0);
+        if (!terrain.m_BakeLightProbesForTrees || terrain.GetTerrainData() == nullptr)
+            return none;
+        const LightmapSettings* settings = GetLightmapSettingsPtr();
+        const LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+        if (probes == nullptr)
+            return none;
+        const Hash128 hash = settings->GetEnlightenSceneMapping().GetTerrainInstanceHash(terrain.GetInstanceID());
+        return probes->GetNonTetrahedralizedProbeSetIndexOffsetAndSize(hash);
     }
 
     int LayerOf(const Terrain& terrain)
@@ -206,9 +224,8 @@ void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameter
         if (set->trees != nullptr && DrawsTrees(*terrain))
         {
             PROFILER_AUTO_OBJECT(gTreesRenderMarker, terrain);
-            // Baked probe slots for trees are not looked up: trees
-            // interpolate.
-            set->trees->UpdateProbeIndex(-1, 0);
+            const std::pair<int, int> probes = TreeProbeRange(*terrain);
+            set->trees->UpdateProbeIndex(probes.first, probes.second);
             const int layer = LayerOf(*terrain);
             const dynamic_array<Light*> lights = GetLightManager().GetLights(kLightDirectional, layer);
             set->trees->Render(const_cast<Camera&>(camera), lights, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance,

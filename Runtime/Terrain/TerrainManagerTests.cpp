@@ -1,10 +1,14 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -12,6 +16,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -23,11 +28,14 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeInstanceRenderers.h"
+#include "Runtime/Terrain/TreeLODTrees.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -145,6 +153,40 @@ namespace
                 tree.widthScale = tree.heightScale = 1.0f;
                 data->GetTreeDatabase().GetInstances().push_back(tree);
             }
+        }
+
+        // Trees at the given spots whose one prototype is a LOD group of one
+        // level: a mesh renderer that interpolates light probes.
+        void ProbeLitLODTreesAt(const std::vector<Vector2f>& spots)
+        {
+            TreesAt(spots);
+            Mesh* mesh = NewTestObject<Mesh>(true);
+            mesh->SetBounds(AABB(Vector3f(0, 2, 0), Vector3f(1, 2, 1)));
+            Norvo::GameObject& root = CreateGameObject("LODTree", "Transform", nullptr);
+            gameObjects.push_back(&root);
+            root.Deactivate(Norvo::kDeactivateNormal);
+            Norvo::GameObject& child = CreateGameObject("Level0", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+            child.GetTransformPtr()->SetParent(root.GetTransformPtr());
+            static_cast<MeshFilter*>(child.QueryComponentImplementation(MeshFilter::kClassID))->SetSharedMesh(PPtr<Object>(mesh));
+            MeshRenderer& renderer = *static_cast<MeshRenderer*>(child.QueryComponentImplementation(MeshRenderer::kClassID));
+            Norvo::Material* material = NewTestObject<Norvo::Material>(true);
+            material->SetShader(GetScriptMapper().FindShader("Nature/TestTree"));
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(material, 0);
+            renderer.SetLightProbeUsage(1);
+            LODGroup* group = NewTestObject<LODGroup>(false);
+            root.AddComponentInternal(group);
+            std::vector<LODGroup::LOD> lods(1);
+            lods[0].screenRelativeHeight = 0.1f;
+            LODGroup::LODRenderer entry;
+            entry.renderer = &renderer;
+            lods[0].renderers.push_back(entry);
+            group->SetLODArray(lods);
+            root.Activate();
+            dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
+            prototypes.resize_initialized(1);
+            prototypes[0].prefab = &root;
+            data->GetTreeDatabase().SetTreePrototypes(prototypes);
         }
 
         void Cull(const Camera& camera, uint32_t mask)
@@ -515,6 +557,81 @@ SUITE(TerrainManagerTests)
         CHECK_EQUAL(4u, results.treeSceneNodes.size());
         CHECK_EQUAL(4u, terrain.GetRenderer(camera, false)->trees->GetFirstNodes().size());
         QueueOf(&camera).Clear();
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, Cull_GivesTreesTheTerrainsBakedProbeSlotsWhileTheyCanBeFound)
+    {
+        Object* previousSettings = GetManagerPtrFromContext(ManagerContext::kLightmapSettings);
+        LightmapSettings* settings = NewTestObject<LightmapSettings>(true);
+        SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
+        Terrain& terrain = MakeTerrain();
+        terrain.m_TreeDistance = 500.0f;
+        ProbeLitLODTreesAt({Vector2f(0.25f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.75f, 0.5f)});
+        Camera& camera = CameraAbove(Vector3f(50.0f, 40.0f, 25.0f));
+
+        // Twelve probes; the terrain's two trees' slots start at 10.
+        const Hash128 terrainHash(77, 5), otherHash(78, 5);
+        LightProbes::LightProbeData probeData;
+        probeData.m_Positions.resize_initialized(12, Vector3f(0, 0, 0));
+        ProbeSetIndex set;
+        set.m_Hash = terrainHash;
+        set.m_Offset = 10;
+        set.m_Size = 2;
+        probeData.m_ProbeSets.push_back(set);
+        probeData.m_NonTetrahedralizedProbeSetIndexMap[terrainHash] = 0;
+        LightProbes* probes = NewTestObject<LightProbes>(true);
+        probes->SetLightProbeData(probeData);
+
+        auto mapTerrainTo = [&](const Hash128& hash) {
+            dynamic_array<EnlightenRendererInformation> renderers(kMemTempAlloc);
+            renderers.resize_initialized(1);
+            renderers[0].renderer.SetInstanceID(terrain.GetInstanceID());
+            renderers[0].instanceHash = hash;
+            EnlightenSceneMapping mapping;
+            mapping.SetRenderers(renderers);
+            settings->SetEnlightenSceneMapping(mapping);
+        };
+
+        const struct
+        {
+            const char* what;
+            bool bake;
+            bool probesPresent;
+            bool settingsPresent;
+            bool terrainMapped;
+            bool fixedProbes;
+        } cases[] = {
+            {"baked slots", true, true, true, true, true},
+            {"baking off", false, true, true, true, false},
+            {"no probes", true, false, true, true, false},
+            {"back to baked slots", true, true, true, true, true},
+            {"terrain not in the mapping", true, true, true, false, false},
+            {"no lightmap settings", true, true, false, true, false},
+        };
+        for (const auto& c : cases)
+        {
+            terrain.m_BakeLightProbesForTrees = c.bake;
+            settings->SetLightProbes(c.probesPresent ? probes : nullptr);
+            mapTerrainTo(c.terrainMapped ? terrainHash : otherHash);
+            SetManagerPtrInContext(ManagerContext::kLightmapSettings, c.settingsPresent ? settings : nullptr);
+            Cull(camera, ~0u);
+            TreeRenderer* trees = terrain.GetRenderer(camera, false)->trees;
+            REQUIRE CHECK(trees != nullptr);
+            const dynamic_array<SceneNode>& nodes = trees->GetLODTrees().nodes;
+            REQUIRE CHECK_EQUAL(3u, nodes.size());
+            // usage/index per tree, named by the case so a failure says which.
+            std::string expected = c.what, got = c.what;
+            for (int i = 0; i < 3; ++i)
+            {
+                const TreeIntermediateRenderer& tree = *static_cast<TreeIntermediateRenderer*>(nodes[size_t(i)].renderer);
+                const bool fixed = c.fixedProbes && tree.GetInstanceIndex() < 2;
+                expected += fixed ? " 2/" + std::to_string(10 + tree.GetInstanceIndex()) : std::string(" 1/-1");
+                got += " " + std::to_string(tree.GetLightProbeUsage()) + "/" + std::to_string(tree.GetLightProbeIndex());
+            }
+            CHECK_EQUAL(expected, got);
+            QueueOf(&camera).Clear();
+        }
+        SetManagerPtrInContext(ManagerContext::kLightmapSettings, previousSettings);
     }
 
     TEST_FIXTURE(TerrainManagerFixture, AfterCullingOutputReady_TakesOnlyTheTreeListsOwnNodes)

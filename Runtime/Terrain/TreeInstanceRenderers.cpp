@@ -10,13 +10,11 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeRenderer.h"
-#include "Runtime/Threads/CurrentThread.h"
 #include <algorithm>
 
 TreeRendererAllocator* TreeIntermediateRenderer::s_Allocator = nullptr;
@@ -113,23 +111,6 @@ void TreeIntermediateRenderer::DrawMesh(int subsetIndex, const ChannelAssigns& c
     DrawUtil::DrawMeshRaw(channels, *m_Mesh, subsetIndex, 0);
 }
 
-int TreeIntermediateRenderer::AddMeshRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
-{
-    if (m_Mesh == nullptr)
-        return -1;
-    if (CurrentThread::IsMainThread() && (m_Mesh->GetStateBits() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged)))
-        m_Mesh->CreateMesh();
-    const int nodeIndex = FlattenToRenderQueue(queue, *this, list, index, tag);
-    const uint32_t dataOffset = queue.AllocateData(sizeof(MeshRenderingData));
-    RenderNode& node = queue.GetNode(size_t(nodeIndex));
-    node.type = RenderNode::kTypeMesh;
-    node.customDataOffset = int32_t(dataOffset);
-    queue.GetData<MeshRenderingData>(dataOffset)->Init(*m_Mesh, nullptr, 0, nullptr);
-    node.drawCallback = &DrawUtil::DrawMeshRawFromNodeQueue;
-    node.batchDrawCallback = &RenderMultipleMeshes;
-    node.cleanupCallback = &DrawUtil::CleanupDrawMeshRawFromNodeQueue;
-    return nodeIndex;
-}
 
 LegacyTreeInstanceRenderer::LegacyTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, Mesh* mesh,
                                                        const dynamic_array<Norvo::Material*>& materials,
@@ -155,7 +136,7 @@ void LegacyTreeInstanceRenderer::Render(int subsetIndex, const ChannelAssigns& c
 
 int LegacyTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
 {
-    return AddMeshRenderNode(queue, list, index, tag);
+    return m_Mesh != nullptr ? AddMeshRenderNode(queue, *m_Mesh, list, index, tag) : -1;
 }
 
 void LegacyTreeInstanceRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
@@ -198,7 +179,7 @@ void LODTreeInstanceRenderer::Render(int subsetIndex, const ChannelAssigns& chan
 
 int LODTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
 {
-    return AddMeshRenderNode(queue, list, index, tag);
+    return m_Mesh != nullptr ? AddMeshRenderNode(queue, *m_Mesh, list, index, tag) : -1;
 }
 
 void LODTreeInstanceRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)

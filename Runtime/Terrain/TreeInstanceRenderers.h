@@ -67,7 +67,6 @@ public:
     const AABB& UpdateTransform(const Matrix4x4f& matrix, const AABB& localBounds);
 
 protected:
-    int AddMeshRenderNode(RenderNodeQueue& queue, int list, int index, int tag);
     // The mesh's subset with the custom properties, copied or shared.
     void DrawMesh(int subsetIndex, const ChannelAssigns& channels, bool sharedProperties);
 
