@@ -263,8 +263,6 @@ namespace
     MonoObject* Terrain_CUSTOM_CreateTerrainGameObject(MonoObject* assignTerrain)
     {
         TERRAIN_MAIN_THREAD("CreateTerrainGameObject");
-        if (GetITerrainManager() == nullptr)
-            return nullptr;
         TerrainManager* manager = TerrainManager::GetInstalled();
         if (manager == nullptr)
             return nullptr;

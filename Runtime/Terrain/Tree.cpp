@@ -40,30 +40,14 @@ namespace
         return static_cast<Renderer*>(gameObject->QueryComponentImplementation(Renderer::kClassID));
     }
 
-    Tree* ExactTree(const Renderer& renderer)
-    {
-        Norvo::GameObject* gameObject = renderer.GetGameObjectPtr();
-        if (gameObject == nullptr)
-            return nullptr;
-        return static_cast<Tree*>(gameObject->QueryComponentExactTypeImplementation(Tree::kClassID));
-    }
-
     bool NamesAsset(const Tree* tree, const SpeedTreeWindAsset& asset)
     {
         return tree != nullptr && tree->m_SpeedTreeWindAsset.GetInstanceID() == asset.GetInstanceID();
     }
 
-    // Materials not set up for tree wind carry no "_WindQuality", or 0.
     bool MaterialWantsWind(const Renderer& renderer)
     {
-        if (renderer.GetMaterialCount() < 1)
-            return false;
-        Norvo::Material* material = renderer.GetMaterial(0);
-        if (material == nullptr)
-            return false;
-        const auto& floats = material->GetSavedProperties().m_Floats;
-        auto found = floats.find(TreeNames().windQuality);
-        return found != floats.end() && found->second != 0.0f;
+        return renderer.GetMaterialCount() >= 1 && TreeMaterialWantsWind(renderer.GetMaterial(0));
     }
 
     void OnWillRenderObjectMessage(void* receiver, int, MessageData&)
@@ -142,7 +126,7 @@ bool Tree::ComputeSpeedTreeWindProperties(SpeedTreeWindAsset& asset)
         {
             if (member == nullptr || member->GetClassID() != MeshRenderer::kClassID)
                 continue;
-            Tree* candidate = ExactTree(*member);
+            Tree* candidate = ExactTreeOf(*member);
             if (NamesAsset(candidate, asset))
             {
                 owner = candidate;
@@ -164,7 +148,7 @@ bool Tree::ComputeSpeedTreeWindProperties(SpeedTreeWindAsset& asset)
         {
             for (Renderer* member : group->GetCachedRenderers())
             {
-                if (member == nullptr || !NamesAsset(ExactTree(*member), asset))
+                if (member == nullptr || !NamesAsset(ExactTreeOf(*member), asset))
                     continue;
                 AABB memberBounds;
                 member->GetWorldAABB(memberBounds);
@@ -239,6 +223,21 @@ void Tree::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Tree)
+
+Tree* ExactTreeOf(const Renderer& renderer)
+{
+    Norvo::GameObject* object = renderer.GetGameObjectPtr();
+    return object != nullptr ? static_cast<Tree*>(object->QueryComponentExactTypeImplementation(Tree::kClassID)) : nullptr;
+}
+
+bool TreeMaterialWantsWind(Norvo::Material* material)
+{
+    if (material == nullptr)
+        return false;
+    const auto& floats = material->GetSavedProperties().m_Floats;
+    auto found = floats.find(TreeNames().windQuality);
+    return found != floats.end() && found->second != 0.0f;
+}
 
 void RegisterClass_Tree()
 {

@@ -8,6 +8,8 @@
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
 
 class MonoBehaviour;
+class Renderer;
+namespace Norvo { class Material; }
 struct SpeedTreeLocalWind;
 
 class Tree : public Norvo::Component
@@ -36,5 +38,10 @@ public:
     SpeedTreeLocalWind* m_LocalWind = nullptr;
     SpeedTreeWindTimes m_WindTimes;
 };
+
+// The tree on the renderer's game object, of exactly this class.
+Tree* ExactTreeOf(const Renderer& renderer);
+// Materials not set up for tree wind carry no "_WindQuality", or 0 (a NaN counts as set).
+bool TreeMaterialWantsWind(Norvo::Material* material);
 
 void RegisterClass_Tree();

@@ -4,25 +4,6 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 #include <cmath>
 
-namespace
-{
-    bool IsEmpty(const MinMaxAABB& box)
-    {
-        return box.m_Min == Vector3f::infinityVec || box.m_Max == -Vector3f::infinityVec;
-    }
-
-    float SideOf(const Plane& plane, const Vector3f& point)
-    {
-        return Dot(plane.normal, point) + plane.distance;
-    }
-
-    void Grow(MinMaxAABB& box, const MinMaxAABB& by)
-    {
-        box.m_Min = Min(box.m_Min, by.m_Min);
-        box.m_Max = Max(box.m_Max, by.m_Max);
-    }
-}
-
 TreeBinaryTree::TreeBinaryTree(TreeDatabase* owner) : database(owner), indices(kMemTerrain) {}
 
 TreeBinaryTree::~TreeBinaryTree() = default;
@@ -72,7 +53,7 @@ MinMaxAABB TreeBinaryTreeBuilder::CalculateBounds(const TreeDatabase& database, 
     const dynamic_array<TreeInstance>& instances = database.GetInstances();
     for (uint32_t index : indices)
         EncapsulateBounds(box, instances[index], database, position, size);
-    if (IsEmpty(box))
+    if (!box.IsValid())
         box = MinMaxAABB(position, position);
     return box;
 }
@@ -84,7 +65,7 @@ MinMaxAABB TreeBinaryTreeBuilder::CalculatePosBounds(const TreeDatabase& databas
     const dynamic_array<TreeInstance>& instances = database.GetInstances();
     for (uint32_t index : indices)
         box.Encapsulate(GetTreeWorldPosition(instances[index], position, size));
-    if (IsEmpty(box))
+    if (!box.IsValid())
         box = MinMaxAABB(position, position);
     return box;
 }
@@ -109,7 +90,7 @@ void TreeBinaryTreeBuilder::Split(TreeBinaryTree& node, const Vector3f& position
     for (uint32_t index : node.indices)
     {
         const Vector3f p = GetTreeWorldPosition(instances[index], position, size);
-        (SideOf(plane, p) > 0.0f ? leftIndices : rightIndices).push_back(index);
+        (plane.GetSide(p) ? leftIndices : rightIndices).push_back(index);
     }
     if (leftIndices.empty() || rightIndices.empty())
         return;
@@ -134,13 +115,13 @@ bool TreeBinaryTreeBuilder::AddLastTree(TreeBinaryTree& node, const Vector3f& po
     const TreeInstance& instance = instances[index];
     MinMaxAABB treeBox;
     EncapsulateBounds(treeBox, instance, database, position, size);
-    if (!IsEmpty(treeBox))
-        Grow(node.bounds, treeBox);
+    if (treeBox.IsValid())
+        node.bounds.Encapsulate(treeBox);
 
     if (!node.IsLeaf())
     {
         const Vector3f p = GetTreeWorldPosition(instance, position, size);
-        TreeBinaryTree& child = SideOf(node.splitPlane, p) > 0.0f ? *node.left : *node.right;
+        TreeBinaryTree& child = node.splitPlane.GetSide(p) ? *node.left : *node.right;
         return AddLastTree(child, position, size, maximumPerLeaf);
     }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
+#include "Runtime/Terrain/Tree.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/PassSelection.h"
@@ -22,16 +23,6 @@ TreeRendererAllocator* TreeIntermediateRenderer::s_Allocator = nullptr;
 namespace
 {
     ProfilerInformation gBillboardBatchMarker("TerrainTreeBillboardRenderer.RenderDynamicBatch", kGroupRender);
-
-    // A NaN counts as set.
-    bool MaterialWantsWind(Norvo::Material* material)
-    {
-        if (material == nullptr)
-            return false;
-        const auto& floats = material->GetSavedProperties().m_Floats;
-        auto found = floats.find(Prismal::MakeFastPropertyName("_WindQuality"));
-        return found != floats.end() && !(found->second == 0.0f);
-    }
 }
 
 TreeRendererAllocator::TreeRendererAllocator() : m_Blocks(kMemTerrain) {}
@@ -161,7 +152,7 @@ LODTreeInstanceRenderer::LODTreeInstanceRenderer(TreeRenderer& owner, int instan
     m_Mesh = meshRenderer.GetSharedMesh();
     const AABB bounds = m_Mesh != nullptr ? m_Mesh->GetLocalAABB() : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     Initialize(matrix, bounds, PPtr<Norvo::Material>(), 0, meshRenderer.GetShadowCastingMode(), meshRenderer.GetReceiveShadows());
-    m_NoWind = m_Materials.empty() || !MaterialWantsWind(m_Materials[0]);
+    m_NoWind = m_Materials.empty() || !TreeMaterialWantsWind(m_Materials[0]);
 }
 
 void LODTreeInstanceRenderer::UpdateWind()
@@ -224,7 +215,7 @@ BillboardAsset* BillboardTreeInstanceRenderer::GetBillboardAsset() const
 
 void BillboardTreeInstanceRenderer::UpdateWind()
 {
-    m_NoWind = !MaterialWantsWind(m_Material);
+    m_NoWind = !TreeMaterialWantsWind(m_Material);
     const TreeRenderer::WindProperties wind = m_Owner.ComputeWindProperties(m_NoWind ? -1 : m_LODDataIndex, true);
     SetCustomProperties(wind.sheet);
     m_WindTime = wind.time;

@@ -684,11 +684,12 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
         CleanupBillboardMeshes();
     }
 
-    dynamic_array<TreeBinaryTree*> previous(m_BatchedLeaves);
+    // Last frame's list moves out; this frame's is built anew.
+    dynamic_array<TreeBinaryTree*> previous(kMemTerrain);
+    previous.swap(m_BatchedLeaves);
     for (TreeBinaryTree* leaf : previous)
         if (leaf->batchState == TreeBinaryTree::kBatchDrawn)
             leaf->batchState = TreeBinaryTree::kBatchNotDrawnYet;
-    m_BatchedLeaves.clear_and_free();
     m_NearList.resize_uninitialized(0);
 
     dynamic_array<uint32_t> billboards(kMemTempAlloc);

@@ -28,12 +28,6 @@ namespace
         return matrix;
     }
 
-    Tree* ExactTreeOf(const Renderer& renderer)
-    {
-        Norvo::GameObject* object = renderer.GetGameObjectPtr();
-        return object != nullptr ? static_cast<Tree*>(object->QueryComponentExactTypeImplementation(Tree::kClassID)) : nullptr;
-    }
-
     float LODTreeSize(const TreeInstance& instance, const TreeDatabase::Prototype& record, const LODGroup& group)
     {
         const float w = instance.widthScale, h = instance.heightScale;
