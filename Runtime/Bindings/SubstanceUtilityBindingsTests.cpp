@@ -53,7 +53,7 @@ namespace
             mask.type = 8;
             mask.internalType = SubstanceInput::kTypeImage;
             material->GetInputs() = {roughness, tint, glow, pattern, mask};
-            material->GetProceduralData().substanceData = std::make_shared<SubstanceData>();
+            material->GetProceduralData().substanceData = SubstanceDataRef::Create();
 
             diffuse = NewTestObject<ProceduralTexture>(true);
             normal = NewTestObject<ProceduralTexture>(true);

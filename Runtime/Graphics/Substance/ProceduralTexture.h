@@ -60,6 +60,7 @@ public:
     bool GetPixels32(int x, int y, int width, int height, ColorRGBA32* pixels) const;
 
     ProceduralTextureData& GetOutputData() { return m_OutputData; }
+    const ProceduralTextureData& GetOutputData() const { return m_OutputData; }
     TextureParameters& GetTextureParameters() { return m_TextureParameters; }
     TextureParameters& GetBakedParameters() { return m_BakedParameters; }
     std::vector<uint8_t>& GetBakedData() { return m_BakedData; }

@@ -5,9 +5,12 @@
 // queue is worked through, without new pixels.
 #include "Runtime/Math/Vector4.h"
 
+#include <atomic>
 #include <deque>
 
 class ProceduralMaterial;
+class SubstanceData;
+struct SubstanceHandle_;
 struct SubstanceInput;
 
 class SubstanceSystem
@@ -32,13 +35,34 @@ public:
     int GetClearedCacheCount() const { return m_ClearedCaches; }
 
     int GetProcessorUsage() const { return m_ProcessorUsage; }
-    void SetProcessorUsage(int usage) { m_ProcessorUsage = usage; }
+    // Takes effect at the next budget switch; the worker's priority follows
+    // at once: its normal priority (2) for usage 2 and 3, else the lowest (0).
+    void SetProcessorUsage(int usage);
+    int GetWorkerPriority() const { return m_WorkerPriority; }
+
+    // Switches the package's cores and memory budget to its raised (or
+    // plain) budget; an out-of-memory report first raises the level by one
+    // and switches without restarting the handle.
+    void ApplyMemoryBudget(SubstanceData* data, bool raise, bool fromOutOfMemory);
+    // Makes data the one package running with its raised budget; the one
+    // before it returns to its plain budget.
+    void UpdateMemoryBudget(SubstanceData* data);
+    // The out-of-memory report of a computation: raises the budget up to
+    // level 3 (no limit), then nothing more.
+    void OnOutOfMemory(SubstanceData* data);
+    SubstanceData* GetRaisedBudgetData() const { return m_RaisedBudget.load(); }
+
+    // The data is going away: forget it (callable from any thread).
+    void NotifySubstanceDataDestroyed(SubstanceData* data);
+    void ReleaseSubstanceHandle(SubstanceHandle_* handle);
 
 private:
     void Answer(int materialID);
 
     std::deque<int> m_Queue;
     int m_ProcessorUsage = 1;
+    int m_WorkerPriority = 0;
+    std::atomic<SubstanceData*> m_RaisedBudget{nullptr};
     int m_ClearedCaches = 0;
 };
 
