@@ -15,8 +15,12 @@ struct ProceduralMaterialData
     enum Flag : uint32_t
     {
         kFlagAnimated = 0x4,
+        // Generate once linked although the loading behaviour says not to.
+        kFlagGenerateOnceLinked = 0x40,
         kFlagBroken = 0x800,
         kFlagReadable = 0x1000,
+        // Counted by its package data as still loading.
+        kFlagCountedAsLoading = 0x8000,
     };
 
     int materialID = 0;

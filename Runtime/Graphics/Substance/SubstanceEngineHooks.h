@@ -3,9 +3,12 @@
 // engine layer installs them; without one nothing is called and every
 // switch counts as done.
 #include <cstdint>
+#include <map>
 
+struct ProceduralMaterialData;
 struct SubstanceHandle_;
 struct SubstanceHardResources;
+struct SubstanceTexture_;
 
 struct SubstanceEngineHooks
 {
@@ -13,6 +16,9 @@ struct SubstanceEngineHooks
     int (*switchHard)(SubstanceHandle_* handle, const SubstanceHardResources& resources) = nullptr;
     int (*start)(SubstanceHandle_* handle) = nullptr;
     void (*release)(SubstanceHandle_* handle) = nullptr;
+    // Generates the outputs of a data copy on the worker, one result per
+    // texture instance ID; false when nothing was produced.
+    bool (*generate)(ProceduralMaterialData& data, std::map<int, SubstanceTexture_>& outputs) = nullptr;
 };
 
 void SetSubstanceEngineHooks(const SubstanceEngineHooks& hooks);
