@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceData.h"
@@ -579,6 +580,12 @@ SubstanceSystem* SubstanceSystem::GetSubstanceSystemPtr()
 SubstanceSystem& GetSubstanceSystem()
 {
     static SubstanceSystem system;
-    g_SubstanceSystem.store(&system);
+    if (g_SubstanceSystem.exchange(&system) == nullptr)
+    {
+        ProceduralWorkHooks hooks;
+        hooks.isProcessing = [] { return GetSubstanceSystem().IsProcessing(); };
+        hooks.update = &SubstanceSystem::Update;
+        SetProceduralWorkHooks(hooks);
+    }
     return system;
 }
