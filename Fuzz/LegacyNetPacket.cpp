@@ -1,12 +1,16 @@
 // One packet as the legacy net kit and the network layer read it: the kit's
 // hello and welcome, the client-init, relayed and state headers, then the same bytes as a bit stream of view IDs,
 // addresses and wire strings, read until the stream runs dry, and last the
-// network manager's dispatch, as a server and as a peer not yet connected.
-#include "Fuzz/FuzzTarget.h"
+// network manager's dispatch, as a server and as a peer not yet connected,
+// the database requests and tables, and the master-server client's dispatch.
+#include "Fuzz/ObjectModelFuzzing.h"
 #include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitDatabaseClient.h"
 #include "Platform/LegacyNetKit/KitHandshake.h"
+#include "Platform/LegacyNetKit/KitTable.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -14,7 +18,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    fuzz::StartRuntime();
+    fuzz::StartObjectModel();
     legacynet::KitHandshake handshake;
     legacynet::ParseKitHandshake(data, size, handshake);
     ClientInitMessage init;
@@ -65,5 +69,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     server->ProcessPacket(packet);
     proxied->ProcessPacket(packet);
     idle.ProcessPacket(packet);
+
+    legacynet::KitQueryRequest query;
+    legacynet::ParseQueryRequest(data, size, query);
+    legacynet::KitUpdateRowRequest update;
+    legacynet::ParseUpdateRowRequest(data, size, update);
+    legacynet::KitRemoveRowRequest removal;
+    legacynet::ParseRemoveRowRequest(data, size, removal);
+    legacynet::BitStream tableBytes(data, size);
+    legacynet::KitTable table;
+    legacynet::DeserializeTable(tableBytes, table);
+
+    static MasterServerInterface* masterServerClient = [] {
+        Object* produced = Object::Produce(MasterServerInterface::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
+        MasterServerInterface* client = dynamic_cast<MasterServerInterface*>(produced);
+        // No network manager: a redirect must not send this process's
+        // traffic to an address the input names.
+        if (client)
+            client->SetEngineMessageSink([](const char*, int) {});
+        return client;
+    }();
+    if (masterServerClient)
+    {
+        masterServerClient->ProcessPacket(packet);
+        masterServerClient->ClearHostList();
+    }
     return 0;
 }

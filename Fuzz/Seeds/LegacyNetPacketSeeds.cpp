@@ -1,6 +1,8 @@
 #include "Fuzz/Seeds/SeedSet.h"
 #include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitDatabaseClient.h"
 #include "Platform/LegacyNetKit/KitHandshake.h"
+#include "Platform/LegacyNetKit/KitTable.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -65,4 +67,32 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddHostile("punch-failed-cut", {73});
     seeds.AddHostile("proxy-server-init-cut", {136, 0, 0});
     seeds.AddHostile("punch-target-cut", {65, 1, 0x80});
+    // The master server's replies and the database requests.
+    legacynet::KitTable table;
+    table.AddColumn("Game name", legacynet::kStringColumn);
+    table.AddColumn("IP address", legacynet::kBinaryColumn);
+    table.AddColumn("Port", legacynet::kNumericColumn);
+    legacynet::KitTableRow& row = table.AddRow(3);
+    row.cells[0].SetBytes("Track one");
+    row.cells[1].SetBytes(std::string("10.0.0.1\0\0\0\0\0\0\0\0", 16));
+    row.cells[2].SetNumber(25000);
+    legacynet::BitStream reply;
+    reply.Write(uint8_t(legacynet::ID_DATABASE_QUERY_REPLY));
+    legacynet::SerializeTable(table, reply);
+    seeds.AddValid("host-list-reply", Bytes(reply));
+    legacynet::BitStream bareTable;
+    legacynet::SerializeTable(table, bareTable);
+    seeds.AddValid("table", Bytes(bareTable));
+    legacynet::KitUpdateRowRequest updateRequest;
+    updateRequest.table = "norvo-race";
+    updateRequest.cells.push_back({"Port", legacynet::kNumericColumn, {}});
+    updateRequest.cells[0].cell.SetNumber(25000);
+    legacynet::BitStream update;
+    legacynet::WriteUpdateRowRequest(update, updateRequest);
+    seeds.AddValid("update-row", Bytes(update));
+    seeds.AddValid("host-identifier", {200, 0, 0, 0, 77});
+    seeds.AddValid("master-server-text", {202, 0, 0, 0, 2, 'h', 'i'});
+    seeds.AddHostile("redirect-cut", {201, 0x80, 0xFF, 0xFF, 0xFE});
+    seeds.AddHostile("table-four-billion-rows", {78, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0});
+    seeds.AddHostile("text-past-the-end", {202, 0x7F, 0xFF, 0xFF, 0xFF, 'a'});
 }

@@ -45,6 +45,8 @@ struct PeerRecord
 {
     PeerState state;
     uint64_t guid;
+    // Our own connects do not take the slots kept for incoming ones.
+    bool incoming;
 };
 }
 
@@ -105,11 +107,11 @@ struct KitPeer::Impl
         ready.push_back(std::move(packet));
     }
 
-    unsigned WelcomedCount() const
+    unsigned WelcomedCount(bool onlyIncoming) const
     {
         unsigned count = 0;
         for (const auto& entry : records)
-            count += entry.second.state == PeerState::Welcomed ? 1 : 0;
+            count += entry.second.state == PeerState::Welcomed && (entry.second.incoming || !onlyIncoming) ? 1 : 0;
         return count;
     }
 
@@ -136,10 +138,10 @@ struct KitPeer::Impl
         if (pending == pendingPasswords.end())
         {
             // Someone connected to us: wait for the hello before telling anyone.
-            records[peer] = {PeerState::AwaitingHello, 0};
+            records[peer] = {PeerState::AwaitingHello, 0, true};
             return;
         }
-        records[peer] = {PeerState::Connecting, 0};
+        records[peer] = {PeerState::Connecting, 0, false};
         SendHandshake(peer, {kKitHello, ownGuid, pending->second});
         pendingPasswords.erase(pending);
     }
@@ -156,16 +158,16 @@ struct KitPeer::Impl
         {
             if (message.password != incomingPassword)
                 return Refuse(peer, record, ID_INVALID_PASSWORD);
-            if (WelcomedCount() >= maxIncoming)
+            if (WelcomedCount(true) >= maxIncoming)
                 return Refuse(peer, record, ID_NO_FREE_INCOMING_CONNECTIONS);
-            record = {PeerState::Welcomed, message.guid};
+            record = {PeerState::Welcomed, message.guid, true};
             SendHandshake(peer, {kKitWelcome, ownGuid, std::string()});
             Deliver(peer, ID_NEW_INCOMING_CONNECTION, message.guid);
             return;
         }
         if (message.kind == kKitWelcome && record.state == PeerState::Connecting)
         {
-            record = {PeerState::Welcomed, message.guid};
+            record = {PeerState::Welcomed, message.guid, false};
             Deliver(peer, ID_CONNECTION_REQUEST_ACCEPTED, message.guid);
             return;
         }
@@ -400,8 +402,16 @@ void KitPeer::Shutdown(unsigned blockMs)
 {
     if (m_Impl->host == nullptr)
         return;
+    // With time to wait, what is still queued goes out before the notice:
+    // ENet's plain disconnect drops it, and the other side drops anything
+    // that arrives together with the notice.
     for (auto& entry : m_Impl->records)
-        enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    {
+        if (blockMs > 0)
+            enet_peer_disconnect_later(entry.first, ID_DISCONNECTION_NOTIFICATION);
+        else
+            enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    }
     enet_host_flush(m_Impl->host);
     const uint64_t end = GetTime() + blockMs;
     ENetEvent event;
@@ -410,6 +420,11 @@ void KitPeer::Shutdown(unsigned blockMs)
         if (enet_host_service(m_Impl->host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
     }
+    // A peer that never acknowledged in time still gets the notice.
+    for (auto& entry : m_Impl->records)
+        if (entry.first->state == ENET_PEER_STATE_DISCONNECT_LATER)
+            enet_peer_disconnect(entry.first, ID_DISCONNECTION_NOTIFICATION);
+    enet_host_flush(m_Impl->host);
     enet_host_destroy(m_Impl->host);
     m_Impl->host = nullptr;
     m_Impl->records.clear();
@@ -431,7 +446,7 @@ void KitPeer::CloseConnection(const SystemAddress& address, bool notify)
     {
         // Our side hears of the close too, so its player table lets go.
         record.state = welcomed ? PeerState::Leaving : PeerState::Closing;
-        enet_peer_disconnect(peer, ID_DISCONNECTION_NOTIFICATION);
+        enet_peer_disconnect_later(peer, ID_DISCONNECTION_NOTIFICATION);
         enet_host_flush(m_Impl->host);
     }
     else
@@ -560,7 +575,7 @@ bool KitPeer::IsConnected(const SystemAddress& address) const
 
 unsigned KitPeer::GetConnectionCount() const
 {
-    return m_Impl->WelcomedCount();
+    return m_Impl->WelcomedCount(false);
 }
 
 SystemAddress KitPeer::GetInternalID() const

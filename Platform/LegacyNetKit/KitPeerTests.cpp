@@ -4,9 +4,11 @@
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <enet/enet.h>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace legacynet;
@@ -125,6 +127,64 @@ SUITE(LegacyNetKitPeerTests)
             CHECK(pair.serverSeen.Find(ID_NEW_INCOMING_CONNECTION) == nullptr);
             CHECK_EQUAL(0u, pair.server.GetConnectionCount());
         }
+    }
+
+    TEST(Shutdown_WithTimeToWait_DeliversWhatWasSentJustBefore)
+    {
+        // As a host's last words to a service before it leaves; a closed
+        // connection likewise.
+        for (bool viaShutdown : {true, false})
+        {
+            ServerAndClient pair(8);
+            REQUIRE CHECK(pair.Join());
+            const SystemAddress serverAddress = pair.clientSeen.Find(ID_CONNECTION_REQUEST_ACCEPTED)->systemAddress;
+            const unsigned char last[] = {140, 7, 7};
+            REQUIRE CHECK(pair.client.Send(last, sizeof(last), RELIABLE_ORDERED, serverAddress, false));
+            if (viaShutdown)
+            {
+                // The other side runs meanwhile, as another process would.
+                std::atomic<bool> closed {false};
+                std::thread closing([&] {
+                    pair.client.Shutdown(1000);
+                    closed = true;
+                });
+                const bool noticed = PumpUntil({{&pair.server, &pair.serverSeen}},
+                                               [&] { return closed && pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; });
+                closing.join();
+                REQUIRE CHECK(noticed);
+            }
+            else
+            {
+                pair.client.CloseConnection(serverAddress, true);
+                REQUIRE CHECK(pair.Pump([&] { return pair.serverSeen.Find(ID_DISCONNECTION_NOTIFICATION) != nullptr; }));
+            }
+            CHECK(pair.serverSeen.Find(140) != nullptr);
+        }
+    }
+
+    TEST(OwnConnects_DoNotTakeTheSlotsKeptForIncomingOnes)
+    {
+        // A server with one player slot also connected outward, as to a
+        // master server, still takes its one player.
+        ServerAndClient pair(1);
+        KitPeer service;
+        Received serviceSeen;
+        REQUIRE CHECK(service.Startup(2, 0));
+        service.SetMaximumIncomingConnections(2);
+        REQUIRE CHECK(pair.server.Connect("127.0.0.1", service.GetInternalID().port, ""));
+        REQUIRE CHECK(PumpUntil({{&pair.server, &pair.serverSeen}, {&service, &serviceSeen}},
+                                [&] { return pair.serverSeen.Find(ID_CONNECTION_REQUEST_ACCEPTED) != nullptr; }));
+        REQUIRE CHECK(pair.Join());
+        CHECK(pair.serverSeen.Find(ID_NO_FREE_INCOMING_CONNECTIONS) == nullptr);
+        CHECK_EQUAL(2u, pair.server.GetConnectionCount());
+        // The one slot is now taken.
+        KitPeer late;
+        Received lateSeen;
+        REQUIRE CHECK(late.Startup(1, 0));
+        REQUIRE CHECK(late.Connect("127.0.0.1", pair.port, ""));
+        CHECK(PumpUntil({{&pair.server, &pair.serverSeen}, {&late, &lateSeen}},
+                        [&] { return lateSeen.Find(ID_NO_FREE_INCOMING_CONNECTIONS) != nullptr; }));
+        service.Shutdown(0);
     }
 
     TEST(Connect_ToASilentPortFailsAfterItsAttempts)

@@ -132,7 +132,11 @@ SUITE(AnimationEventTests)
     TEST_FIXTURE(AnimationEventFixture, ScriptingClasses_AreFoundByNameAndForgottenOnRequest)
     {
         ForgetAnimationScriptingClassesForTests();
+        logtest::LogCapture capture;
         const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+        // The engine assembly has every class, the required ones included.
+        CHECK_EQUAL("", capture.Text());
+        CHECK(classes.animatorClipInfo != nullptr && classes.animatorTransitionInfo != nullptr);
         CHECK(classes.animationEvent != nullptr);
         CHECK(classes.animationState != nullptr);
         // The classes state-machine behaviour checks name, also in the

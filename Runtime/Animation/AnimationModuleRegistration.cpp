@@ -1,5 +1,7 @@
 // The animation module's entries in the module lists.
 #include "Runtime/Animation/AnimationBindings.h"
+#include "Runtime/Animation/AnimationPlayableBindings.h"
+#include "Runtime/Animation/ControllerAssetBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorUtilityBindings.h"
@@ -38,11 +40,18 @@ void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
 
 void RegisterModuleICalls_Animation()
 {
+    ExportRuntimeAnimatorControllerBindings();
     ExportAnimatorBindings();
     ExportAnimatorUtilityBindings();
+    ExportAnimatorControllerParameterBindings();
     ExportAnimationsBindings();
     ExportAvatarBuilderBindings();
     ExportAvatarBindings();
+    ExportAnimatorOverrideControllerBindings();
+    ExportAnimationPlayableBindings();
+    ExportAnimationMixerPlayableBindings();
+    ExportAnimationClipPlayableBindings();
+    ExportAnimatorControllerPlayableBindings();
     ExportHumanPoseHandlerBindings();
 }
 

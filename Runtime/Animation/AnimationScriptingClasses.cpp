@@ -19,16 +19,16 @@ void InitializeAnimationScriptingClasses()
     CleanupAnimationScriptingClasses();
     AnimationScriptingClasses* classes = NORVO_NEW(AnimationScriptingClasses, kMemScriptManager)();
     const char* const engine = "NorvoEngine";
-    classes->animationEvent = OptionalType(kAnimationScriptAssembly, engine, "AnimationEvent");
+    classes->animationEvent = RequireType(kAnimationScriptAssembly, engine, "AnimationEvent");
     classes->animationState = OptionalType(kAnimationScriptAssembly, engine, "AnimationState");
     classes->animator = OptionalType(kAnimationScriptAssembly, engine, "Animator");
     classes->animatorClipInfo = OptionalType(kAnimationScriptAssembly, engine, "AnimatorClipInfo");
-    classes->animatorStateInfo = OptionalType(kAnimationScriptAssembly, engine, "AnimatorStateInfo");
-    classes->animatorTransitionInfo = OptionalType(kAnimationScriptAssembly, engine, "AnimatorTransitionInfo");
+    classes->animatorStateInfo = RequireType(kAnimationScriptAssembly, engine, "AnimatorStateInfo");
+    classes->animatorTransitionInfo = RequireType(kAnimationScriptAssembly, engine, "AnimatorTransitionInfo");
     classes->animatorControllerPlayable =
         OptionalType(kAnimationScriptAssembly, "NorvoEngine.Experimental.Director", "AnimatorControllerPlayable");
-    classes->humanBone = OptionalType(kAnimationScriptAssembly, engine, "HumanBone");
-    classes->skeletonBone = OptionalType(kAnimationScriptAssembly, engine, "SkeletonBone");
+    classes->humanBone = RequireType(kAnimationScriptAssembly, engine, "HumanBone");
+    classes->skeletonBone = RequireType(kAnimationScriptAssembly, engine, "SkeletonBone");
     s_AnimationScriptingClasses = classes;
 }
 } // namespace

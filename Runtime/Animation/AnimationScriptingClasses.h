@@ -1,7 +1,8 @@
 #pragma once
 // The animation module's script classes, looked up by name in the engine
 // assembly when first asked for and again after every assembly load. A
-// class the assembly does not have yet stays null.
+// missing class stays null; the records every assembly must have log an
+// error when missing.
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct AnimationScriptingClasses

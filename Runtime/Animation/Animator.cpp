@@ -36,6 +36,7 @@
 #include "Runtime/kinetra/generic/ValueArray.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -388,8 +389,14 @@ void Animator::DestroyControllerPlayable()
     if (m_BoundPlayable == m_ControllerPlayable)
         m_BoundPlayable = nullptr;
     m_ControllerPlayable->DeallocateResourcesRecursive();
-    // The player's controller still names the playable as its root.
-    Stop();
+    // The player's controller may still name the playable as its root; one
+    // that plays a script's graph instead keeps playing it.
+    if (m_PlayableController != nullptr)
+    {
+        const dynamic_array<Playable*>& roots = m_PlayableController->GetPlayables();
+        if (std::find(roots.begin(), roots.end(), m_ControllerPlayable) != roots.end())
+            Stop();
+    }
     DestroyAnimationPlayableRecursive(m_ControllerPlayable, m_Allocator);
     m_ControllerPlayable = nullptr;
 }
@@ -810,6 +817,18 @@ void Animator::DropControllerForGraph()
     m_Controller = PPtr<RuntimeAnimatorController>();
     ClearObject();
     DestroyControllerPlayable();
+}
+
+void Animator::Stop()
+{
+    const bool wasPlaying = m_PlayableController != nullptr;
+    DirectorPlayer::Stop();
+    // The clean-up stops again, by then with nothing playing.
+    if (wasPlaying && m_BoundPlayable != nullptr && m_BoundPlayable != m_ControllerPlayable)
+    {
+        ClearObject();
+        m_BoundPlayable = nullptr;
+    }
 }
 
 void Animator::SetPlayable(AnimationPlayable* playable)

@@ -174,6 +174,8 @@ public:
     void PostProcessTopologyChangeMultithreaded(FrameData& frameData, Playable* root, int port) override;
     DirectorUpdateMode GetTimeUpdateMode() const override;
     void Play(Playable* root, MonoObject* userData) override { DirectorPlayer::Play(root, userData); }
+    // Also lets go of a script's graph: the director may destroy it next.
+    void Stop() override;
     void SetPrepareStage() override;
     virtual void TransformChanged(int changeMask);
     virtual const dynamic_array<int>* GetStateMachineBehaviours() const;

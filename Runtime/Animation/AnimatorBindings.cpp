@@ -4,6 +4,8 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerParameter.h"
 #include "Runtime/Animation/AnimatorInfo.h"
+#include "Runtime/Animation/AnimatorParameterCalls.h"
+#include "Runtime/Animation/AnimatorScriptArrays.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Bindings/BindingsUtility.h"
@@ -34,28 +36,18 @@ MonoString* ManagedStringOf(const NorvoStr& text)
 
 // ---- parameters, by name or by hash ----
 
-// A parameter operation by name or by hash; by name hashes the managed
-// string itself. Results other than success and the one the caller answers
-// with go to validation, which raises nothing.
+Animator& AnimatorOrRaise(MonoObject* self) { return InstanceOrRaise<Animator>(self); }
+
 template<class Operation>
 int ByName(MonoObject* self, MonoString* name, Operation operation, int answered = kGetSetSuccess)
 {
-    const int result = operation(InstanceOrRaise<Animator>(self), Animator::ScriptingStringToCRC32(name));
-    if (result != kGetSetSuccess && result != answered)
-    {
-        // The name's text only on this path.
-        InstanceOrRaise<Animator>(self).ValidateParameterString(result, name != nullptr ? scripting_cpp_string_for(name) : std::string());
-    }
-    return result;
+    return animatorcalls::ByName(AnimatorOrRaise, self, name, Animator::ScriptingStringToCRC32(name), operation, answered);
 }
 
 template<class Operation>
 int ByID(MonoObject* self, int id, Operation operation, int answered = kGetSetSuccess)
 {
-    const int result = operation(InstanceOrRaise<Animator>(self), id);
-    if (result != kGetSetSuccess && result != answered)
-        InstanceOrRaise<Animator>(self).ValidateParameterID(result, id);
-    return result;
+    return animatorcalls::ByID(AnimatorOrRaise, self, id, operation, answered);
 }
 
 void Animator_CUSTOM_SetFloatString(MonoObject* self, MonoString* name, float value)
@@ -193,22 +185,7 @@ void Animator_CUSTOM_SetFloatIDDamp(MonoObject* self, int id, float value, float
 MonoArray* Animator_Get_Custom_PropParameters(MonoObject* self)
 {
     CheckMainThread("get_parameters");
-    const std::vector<AnimatorControllerParameter> parameters = InstanceOrRaise<Animator>(self).GetParameters();
-    MonoClass* klass = scripting_class_from_fullname(kEngineAssemblyName, kEngineNameSpace, "AnimatorControllerParameter");
-    MonoArray* array = scripting_array_new(klass, sizeof(MonoObject*), std::uint32_t(parameters.size()));
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        MonoAnimatorControllerParameter fields;
-        AnimatorControllerParameterToMono(parameters[i], fields);
-        MonoObject* object = scripting_object_new(klass);
-        // The fields in one piece; the name again through the barrier so the
-        // collector sees the new reference.
-        char* start = reinterpret_cast<char*>(object) + Scripting::kScriptingObjectHeaderSize;
-        std::memcpy(start, &fields, sizeof(fields));
-        scripting_gc_wbarrier_set_field(object, start + offsetof(MonoAnimatorControllerParameter, name), reinterpret_cast<MonoObject*>(fields.name));
-        Scripting::SetScriptingArrayObjectElementImpl(array, std::uint32_t(i), object);
-    }
-    return array;
+    return ScriptParameterArray(InstanceOrRaise<Animator>(self).GetParameters());
 }
 
 int Animator_Get_Custom_PropParameterCount(MonoObject* self)
@@ -334,12 +311,7 @@ MonoArray* ClipInfoArray(MonoObject* self, int layer, bool current)
     Animator& animator = InstanceOrRaise<Animator>(self);
     dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
     animator.GetAnimatorClipInfo(layer, current, clips);
-    MonoArray* array = scripting_array_new(GetAnimationScriptingClasses().animatorClipInfo, sizeof(MonoAnimatorClipInfo),
-                                           std::uint32_t(clips.size()));
-    for (size_t i = 0; i < clips.size(); ++i)
-        AnimatorClipInfoToMono(clips[i],
-                               *static_cast<MonoAnimatorClipInfo*>(scripting_array_element_ptr(array, std::uint32_t(i), sizeof(MonoAnimatorClipInfo))));
-    return array;
+    return ScriptClipInfoArray(clips);
 }
 
 MonoArray* Animator_CUSTOM_GetCurrentAnimatorClipInfo(MonoObject* self, int layerIndex)

@@ -42,6 +42,19 @@ namespace bindingstest
         return count;
     }
 
+    // "" when <nameSpace>.<className> declares expected internal calls and
+    // each has a native function; else what differs.
+    inline std::string CensusProblem(const char* nameSpace, const char* className, int expected)
+    {
+        std::string unresolved;
+        const int count = CountInternalCalls(nameSpace, className, &unresolved);
+        if (count != expected)
+            return std::string(className) + " declares " + std::to_string(count) + " calls, not " + std::to_string(expected);
+        if (!unresolved.empty())
+            return std::string(className) + "::" + unresolved + " has no native function";
+        return "";
+    }
+
     inline int CountInternalCalls(const char* className, std::string* firstUnresolved)
     {
         return CountInternalCalls("NorvoEngine", className, firstUnresolved);

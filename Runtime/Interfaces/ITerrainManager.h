@@ -1,10 +1,13 @@
 #pragma once
 // The interface through which the engine core reaches the terrain module.
 // Null while the module is absent; callers skip it then.
+#include <cstddef>
+
 class AABB;
 class AwakeFromLoadQueue;
 namespace Norvo { class Component; }
 class Camera;
+class LODGroupManager;
 class Mesh;
 class Object;
 struct Vector3f;
@@ -21,6 +24,12 @@ public:
     virtual void CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters) = 0;
     // Fills the results' tree nodes, bounds and count for the camera.
     virtual void CollectTreeRenderers(const Camera& camera, CullResults& results) = 0;
+    // Puts the LOD group managers of the terrains' trees seen by the camera
+    // at their own IDs among the count slots; others stay as they are.
+    virtual void CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, size_t count) const
+    {
+        (void)camera, (void)managers, (void)count;
+    }
     // Moves the lightmap indices of the loaded scene's terrains by the
     // offsets (indices above 0xFFFD stay), and of every terrain after an
     // unload by the two shifts. Nothing to do without terrains.

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Terrain/TerrainDrawTesting.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/Terrain.h"
@@ -63,23 +64,9 @@ namespace
         }
 
         // The draws the last renders submitted for the camera.
-        std::vector<IntermediateRenderer*> Draws()
-        {
-            IntermediateRenderers* list = GetCameraIntermediateRenderers(*camera);
-            if (list == nullptr)
-                list = &GetSceneIntermediateRenderers();
-            std::vector<IntermediateRenderer*> out;
-            for (size_t i = 0; i < list->GetRendererCount(); ++i)
-                out.push_back(static_cast<IntermediateRenderer*>(list->GetSceneNodes()[i].renderer));
-            return out;
-        }
+        std::vector<IntermediateRenderer*> Draws() { return CameraDraws(*camera); }
 
-        void ClearDraws()
-        {
-            GetSceneIntermediateRenderers().Clear();
-            if (IntermediateRenderers* list = GetCameraIntermediateRenderers(*camera))
-                list->Clear();
-        }
+        void ClearDraws() { ClearCameraDraws(*camera); }
 
         static Vector4f VectorOf(const IntermediateRenderer& draw, const char* name)
         {

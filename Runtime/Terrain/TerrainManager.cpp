@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -114,10 +115,14 @@ TerrainManager* TerrainManager::GetInstalled()
     return dynamic_cast<TerrainManager*>(GetITerrainManager());
 }
 
-void TerrainManager::AfterCullingOutputReady(const IndexList*, const RendererCullData*)
+void TerrainManager::AfterCullingOutputReady(const IndexList* visible, const RendererCullData* cullData)
 {
-    // The tree renderers answer here once they exist.
     PROFILER_AUTO(gTreesOnWillRenderMarker);
+    TerrainManager* manager = GetInstalled();
+    if (manager == nullptr || visible == nullptr || cullData == nullptr)
+        return;
+    const RendererCullData& trees = cullData[kTreeRenderers];
+    TreeRenderer::WillRenderTrees(visible[kTreeRenderers], trees.nodes, trees.count, manager->m_TreeVisibility);
 }
 
 void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters)
@@ -244,8 +249,28 @@ void TerrainManager::CollectTreeRenderers(const Camera& camera, CullResults& res
         if (set != nullptr && set->trees != nullptr)
             set->trees->CollectTreeRenderers(results.treeSceneNodes, results.treeBoundingBoxes);
     }
+    results.treeCount = int(results.treeSceneNodes.size());
     m_TreeVisibility.resize_initialized(results.treeSceneNodes.size(), false);
     std::fill(m_TreeVisibility.begin(), m_TreeVisibility.end(), false);
+}
+
+void TerrainManager::CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, size_t count) const
+{
+    if (camera == nullptr || managers == nullptr)
+        return;
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        TerrainRendererSet* set = terrain->GetRenderer(*camera, false);
+        if (set == nullptr || set->trees == nullptr)
+            continue;
+        LODGroupManager& manager = set->trees->GetLODGroupManager();
+        // IDs come from the pool the array was sized by; a stray one is skipped.
+        const int id = manager.GetManagerID();
+        if (id >= 0 && size_t(id) < count)
+            managers[id] = &manager;
+    }
 }
 
 void TerrainManager::OffsetLightmapIndices(AwakeFromLoadQueue& queue, int bakedOffset, int realtimeOffset)

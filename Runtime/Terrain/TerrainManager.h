@@ -29,6 +29,8 @@ public:
     // The near mesh trees of every terrain that draws trees and has a set
     // for the camera.
     void CollectTreeRenderers(const Camera& camera, CullResults& results) override;
+    // The tree renderers' own managers of the same terrains.
+    void CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, size_t count) const override;
     void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int bakedOffset, int realtimeOffset) override;
     void OffsetLightmapIndices(const RemapLightmapIndex& baked, const RemapLightmapIndex& realtime) override;
     // Taken for a terrain when it is one; false otherwise.

@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -496,6 +497,8 @@ SUITE(TerrainManagerTests)
             manager->CollectTreeRenderers(camera, results);
             CHECK_EQUAL(c.nodes, results.treeSceneNodes.size());
             CHECK_EQUAL(c.nodes, results.treeBoundingBoxes.size());
+            // The camera culls as many nodes as the count says.
+            CHECK_EQUAL(int(c.nodes), results.treeCount);
             for (const SceneNode& node : results.treeSceneNodes)
                 CHECK_EQUAL(2, node.renderer->GetLayer());
             QueueOf(&camera).Clear();
@@ -511,6 +514,69 @@ SUITE(TerrainManagerTests)
         manager->CollectTreeRenderers(camera, results);
         CHECK_EQUAL(4u, results.treeSceneNodes.size());
         CHECK_EQUAL(4u, terrain.GetRenderer(camera, false)->trees->GetFirstNodes().size());
+        QueueOf(&camera).Clear();
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, AfterCullingOutputReady_TakesOnlyTheTreeListsOwnNodes)
+    {
+        Terrain& terrain = MakeTerrain(2);
+        TreesAt({Vector2f(0.25f, 0.5f), Vector2f(0.75f, 0.5f)});
+        Camera& camera = CameraAbove(Vector3f(50.0f, 40.0f, 25.0f));
+        terrain.m_TreeDistance = 500.0f;
+        Cull(camera, ~0u);
+        CullResults results;
+        manager->CollectTreeRenderers(camera, results);
+        REQUIRE CHECK_EQUAL(2, results.treeCount);
+
+        // Indices beyond the nodes, a negative one and an empty list.
+        int indices[] = {0, 1, -3, 7, 1 << 20};
+        IndexList visible[kVisibleListCount];
+        visible[kTreeRenderers].indices = indices;
+        visible[kTreeRenderers].size = 5;
+        RendererCullData lists[kVisibleListCount];
+        lists[kTreeRenderers] = {results.treeBoundingBoxes.data(), results.treeSceneNodes.data(), results.treeCount};
+        TerrainManager::AfterCullingOutputReady(visible, lists);
+        lists[kTreeRenderers] = RendererCullData();
+        TerrainManager::AfterCullingOutputReady(visible, lists);
+        TerrainManager::AfterCullingOutputReady(nullptr, nullptr);
+        CHECK_EQUAL(2u, results.treeSceneNodes.size());
+        QueueOf(&camera).Clear();
+    }
+
+    TEST_FIXTURE(TerrainManagerFixture, CollectLODGroupManagers_PutsEachTreeRendererManagerAtItsID)
+    {
+        Terrain& terrain = MakeTerrain(2);
+        TreesAt({Vector2f(0.5f, 0.5f)});
+        Camera& camera = CameraAbove(Vector3f(50.0f, 40.0f, 25.0f));
+        terrain.m_TreeDistance = 500.0f;
+        Cull(camera, ~0u);
+        TerrainRendererSet* set = terrain.GetRenderer(camera, false);
+        REQUIRE CHECK(set != nullptr && set->trees != nullptr);
+        const LODGroupManager& own = set->trees->GetLODGroupManager();
+        REQUIRE CHECK(own.GetManagerID() > 0);
+
+        const struct
+        {
+            bool globalOnly;
+            float treeDistance;
+            bool collected;
+        } cases[] = {
+            {false, 500.0f, true},
+            {true, 500.0f, false},
+            // A terrain that draws no trees hands over no manager.
+            {false, 0.001f, false},
+        };
+        for (const auto& c : cases)
+        {
+            terrain.m_TreeDistance = c.treeDistance;
+            dynamic_array<LODGroupManager*> managers(kMemTempAlloc);
+            LODGroupManager::CollectAllLODGroupManagers(&camera, managers, c.globalOnly);
+            REQUIRE CHECK(size_t(own.GetManagerID()) < managers.size());
+            CHECK_EQUAL(c.collected, managers[size_t(own.GetManagerID())] == &own);
+            CHECK(managers[0] == GetLODGroupManagerPtr());
+        }
+        // No camera, or no array: nothing happens.
+        manager->CollectLODGroupManagers(nullptr, nullptr, 0);
         QueueOf(&camera).Clear();
     }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Terrain/TreeBinaryTree.h"
 
+#include "Runtime/Terrain/TreeBillboards.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include <cmath>
 
@@ -23,6 +24,8 @@ namespace
 }
 
 TreeBinaryTree::TreeBinaryTree(TreeDatabase* owner) : database(owner), indices(kMemTerrain) {}
+
+TreeBinaryTree::~TreeBinaryTree() = default;
 
 Vector3f GetTreeWorldPosition(const TreeInstance& instance, const Vector3f& terrainPosition, const Vector3f& terrainSize)
 {
@@ -144,7 +147,10 @@ bool TreeBinaryTreeBuilder::AddLastTree(TreeBinaryTree& node, const Vector3f& po
     // Its batch no longer holds every tree of the leaf.
     node.lastSortRegion = -1;
     if (node.batchState != TreeBinaryTree::kBatchNone)
+    {
         node.batchState = TreeBinaryTree::kBatchNone;
+        node.batch.reset();
+    }
     if (node.indices.size() >= size_t(maximumPerLeaf) * 2)
         return false;
     if (!node.indices.empty())

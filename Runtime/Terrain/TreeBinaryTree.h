@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class TreeBillboardBatch;
 class TreeDatabase;
 struct TreeInstance;
 
@@ -22,6 +23,9 @@ struct TreeBinaryTree
     };
 
     explicit TreeBinaryTree(TreeDatabase* database);
+    ~TreeBinaryTree();
+    TreeBinaryTree(const TreeBinaryTree&) = delete;
+    TreeBinaryTree& operator=(const TreeBinaryTree&) = delete;
 
     bool IsLeaf() const { return left == nullptr && right == nullptr; }
 
@@ -35,6 +39,8 @@ struct TreeBinaryTree
     int lastSortRegion = 0;
     int sortRegion = 0;
     int batchState = kBatchNone;
+    // The leaf's billboard meshes while it is drawn as a batch.
+    std::unique_ptr<TreeBillboardBatch> batch;
     Plane splitPlane;
     std::unique_ptr<TreeBinaryTree> left;
     std::unique_ptr<TreeBinaryTree> right;

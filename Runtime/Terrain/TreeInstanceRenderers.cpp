@@ -1,19 +1,40 @@
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Billboard/BillboardAsset.h"
+#include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include <algorithm>
 
 TreeRendererAllocator* TreeIntermediateRenderer::s_Allocator = nullptr;
+
+namespace
+{
+    ProfilerInformation gBillboardBatchMarker("TerrainTreeBillboardRenderer.RenderDynamicBatch", kGroupRender);
+
+    // A NaN counts as set.
+    bool MaterialWantsWind(Norvo::Material* material)
+    {
+        if (material == nullptr)
+            return false;
+        const auto& floats = material->GetSavedProperties().m_Floats;
+        auto found = floats.find(Prismal::MakeFastPropertyName("_WindQuality"));
+        return found != floats.end() && !(found->second == 0.0f);
+    }
+}
 
 TreeRendererAllocator::TreeRendererAllocator() : m_Blocks(kMemTerrain) {}
 
@@ -78,6 +99,20 @@ const AABB& TreeIntermediateRenderer::UpdateTransform(const Matrix4x4f& matrix, 
     return m_TransformInfo.worldAABB;
 }
 
+void TreeIntermediateRenderer::DrawMesh(int subsetIndex, const ChannelAssigns& channels, bool sharedProperties)
+{
+    if (m_Mesh == nullptr)
+        return;
+    if (m_CustomProperties != nullptr)
+    {
+        if (sharedProperties)
+            GetGfxDevice()->SetShaderPropertiesShared(*m_CustomProperties);
+        else
+            GetGfxDevice()->SetShaderPropertiesCopied(*m_CustomProperties);
+    }
+    DrawUtil::DrawMeshRaw(channels, *m_Mesh, subsetIndex, 0);
+}
+
 int TreeIntermediateRenderer::AddMeshRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
 {
     if (m_Mesh == nullptr)
@@ -114,12 +149,8 @@ void LegacyTreeInstanceRenderer::Update(bool fullMesh)
 
 void LegacyTreeInstanceRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 {
-    if (m_Mesh == nullptr)
-        return;
     // The sheet changes every frame: the device takes a copy.
-    if (m_CustomProperties != nullptr)
-        GetGfxDevice()->SetShaderPropertiesCopied(*m_CustomProperties);
-    DrawUtil::DrawMeshRaw(channels, *m_Mesh, subsetIndex, 0);
+    DrawMesh(subsetIndex, channels, false);
 }
 
 int LegacyTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
@@ -137,4 +168,135 @@ PPtr<Norvo::Material> LegacyTreeInstanceRenderer::GetMaterial(int index) const
     if (index < 0 || size_t(index) >= m_Materials.size() || m_Materials[size_t(index)] == nullptr)
         return PPtr<Norvo::Material>();
     return PPtr<Norvo::Material>(m_Materials[size_t(index)]);
+}
+
+LODTreeInstanceRenderer::LODTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, MeshRenderer& meshRenderer,
+                                                 const Matrix4x4f& matrix, int lodDataIndex)
+    : TreeIntermediateRenderer(kKindLODMesh, owner, instanceIndex), m_Materials(meshRenderer.GetMaterialArray(), kMemTerrain),
+      m_LODDataIndex(lodDataIndex)
+{
+    SetLightProbeUsage(meshRenderer.GetLightProbeUsage());
+    SetReflectionProbeUsage(meshRenderer.GetReflectionProbeUsage());
+    m_Mesh = meshRenderer.GetSharedMesh();
+    const AABB bounds = m_Mesh != nullptr ? m_Mesh->GetLocalAABB() : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    Initialize(matrix, bounds, PPtr<Norvo::Material>(), 0, meshRenderer.GetShadowCastingMode(), meshRenderer.GetReceiveShadows());
+    m_NoWind = m_Materials.empty() || !MaterialWantsWind(m_Materials[0]);
+}
+
+void LODTreeInstanceRenderer::UpdateWind()
+{
+    const TreeRenderer::WindProperties wind = m_Owner.ComputeWindProperties(m_NoWind ? -1 : m_LODDataIndex, false);
+    SetCustomProperties(wind.sheet);
+    m_WindPresent = wind.present;
+}
+
+void LODTreeInstanceRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    // The wind sheet is the tree's, kept alive by its count.
+    DrawMesh(subsetIndex, channels, true);
+}
+
+int LODTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag)
+{
+    return AddMeshRenderNode(queue, list, index, tag);
+}
+
+void LODTreeInstanceRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    RenderMultipleMeshes(data, channels, true);
+}
+
+PPtr<Norvo::Material> LODTreeInstanceRenderer::GetMaterial(int index) const
+{
+    if (index < 0 || size_t(index) >= m_Materials.size())
+        return PPtr<Norvo::Material>();
+    return m_Materials[size_t(index)];
+}
+
+BillboardTreeInstanceRenderer::BillboardTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, int lodDataIndex,
+                                                             bool usesLightProbes)
+    : TreeIntermediateRenderer(kKindBillboard, owner, instanceIndex), m_LODDataIndex(lodDataIndex), m_Width(0.0f),
+      m_Height(0.0f), m_Rotation(0.0f)
+{
+    SetLightProbeUsage(usesLightProbes ? 1 : 0);
+    const TreeDatabase* database = owner.GetDatabase();
+    if (database == nullptr || instanceIndex < 0 || size_t(instanceIndex) >= database->GetInstances().size())
+        return;
+    const TreeInstance& instance = database->GetInstances()[size_t(instanceIndex)];
+    if (instance.index < 0 || size_t(instance.index) >= database->GetPrototypes().size())
+        return;
+    const TreeDatabase::Prototype& record = database->GetPrototypes()[size_t(instance.index)];
+    m_Width = instance.widthScale * record.scale.x;
+    m_Height = instance.heightScale * record.scale.y;
+    m_Rotation = instance.rotation;
+}
+
+void BillboardTreeInstanceRenderer::SetBillboardAsset(BillboardAsset* asset)
+{
+    m_Billboard = asset;
+}
+
+BillboardAsset* BillboardTreeInstanceRenderer::GetBillboardAsset() const
+{
+    return m_Billboard;
+}
+
+void BillboardTreeInstanceRenderer::UpdateWind()
+{
+    m_NoWind = !MaterialWantsWind(m_Material);
+    const TreeRenderer::WindProperties wind = m_Owner.ComputeWindProperties(m_NoWind ? -1 : m_LODDataIndex, true);
+    SetCustomProperties(wind.sheet);
+    m_WindTime = wind.time;
+}
+
+void BillboardTreeInstanceRenderer::Render(int, const ChannelAssigns& channels)
+{
+    BillboardAsset* asset = m_Billboard;
+    if (asset == nullptr)
+        return;
+    if (m_CustomProperties != nullptr)
+        GetGfxDevice()->SetShaderPropertiesShared(*m_CustomProperties);
+    BillboardBatchManager::Get().DrawSingleBillboard(channels, asset->GetBillboardData(), m_Width, m_Height, m_Rotation,
+                                                     m_WindTime, 0);
+}
+
+void BillboardTreeInstanceRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    PROFILER_AUTO(gBillboardBatchMarker);
+    if (data.instances == nullptr || data.instanceCount == 0)
+        return;
+    const BaseRenderer* first = data.instances[0].renderer;
+    if (first != nullptr && first->GetCustomProperties() != nullptr)
+        GetGfxDevice()->SetShaderPropertiesShared(*first->GetCustomProperties());
+    BillboardBatchManager& batches = BillboardBatchManager::Get();
+    BillboardAsset* own = m_Billboard;
+    if (data.allowDynamicBatching)
+    {
+        if (own == nullptr)
+            return;
+        // Every quad takes this renderer's shape.
+        batches.BeginBatch(data.instanceCount);
+        for (size_t i = 0; i < data.instanceCount; ++i)
+        {
+            const BatchInstanceData& item = data.instances[i];
+            const BillboardTreeInstanceRenderer* tree = static_cast<const BillboardTreeInstanceRenderer*>(item.renderer);
+            if (tree == nullptr)
+                continue;
+            batches.AddBatchInstance(own->GetBillboardData(), item.xform.GetPosition(), tree->m_Width, tree->m_Height,
+                                     tree->m_Rotation, tree->m_WindTime);
+        }
+        batches.EndBatchAndSubmit(channels);
+        return;
+    }
+    for (size_t i = 0; i < data.instanceCount; ++i)
+    {
+        const BatchInstanceData& item = data.instances[i];
+        const BillboardTreeInstanceRenderer* tree = static_cast<const BillboardTreeInstanceRenderer*>(item.renderer);
+        BillboardAsset* asset = tree != nullptr ? static_cast<BillboardAsset*>(tree->m_Billboard) : nullptr;
+        if (asset == nullptr)
+            continue;
+        SetupObjectMatrix(item.xform, item.transformType);
+        batches.DrawSingleBillboard(channels, asset->GetBillboardData(), tree->m_Width, tree->m_Height, tree->m_Rotation,
+                                    tree->m_WindTime, 0);
+    }
 }

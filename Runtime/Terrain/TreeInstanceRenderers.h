@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstddef>
 
+class BillboardAsset;
+class MeshRenderer;
 class TreeRenderer;
 
 // Bump allocation in blocks of at least 8192 bytes; everything is given back
@@ -66,6 +68,8 @@ public:
 
 protected:
     int AddMeshRenderNode(RenderNodeQueue& queue, int list, int index, int tag);
+    // The mesh's subset with the custom properties, copied or shared.
+    void DrawMesh(int subsetIndex, const ChannelAssigns& channels, bool sharedProperties);
 
     Kind m_Kind;
     TreeRenderer& m_Owner;
@@ -94,4 +98,65 @@ public:
 
 private:
     const dynamic_array<Norvo::Material*>& m_Materials;
+};
+
+// One mesh renderer of one LOD-group tree, drawn with that renderer's mesh
+// and materials, with the tree's shared wind sheet when it has wind.
+class LODTreeInstanceRenderer : public TreeIntermediateRenderer
+{
+public:
+    LODTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, MeshRenderer& meshRenderer, const Matrix4x4f& matrix,
+                            int lodDataIndex);
+
+    // Once a frame while visible: the tree's wind sheet, or none.
+    void UpdateWind();
+    int GetLODDataIndex() const { return m_LODDataIndex; }
+    bool HasWind() const { return m_WindPresent; }
+    bool WantsNoWind() const { return m_NoWind; }
+
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    int AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag) override;
+    bool AllowsBatching() const override { return false; }
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
+    int GetMaterialCount() const override { return int(m_Materials.size()); }
+    PPtr<Norvo::Material> GetMaterial(int index) const override;
+
+private:
+    // A copy: the prefab's renderer may go while the tree still draws.
+    dynamic_array<PPtr<Norvo::Material> > m_Materials;
+    int m_LODDataIndex;
+    bool m_WindPresent = false;
+    bool m_NoWind = true;
+};
+
+// The billboard of a LOD-group tree's last level, drawn from its asset's
+// shared shape; billboards of one material draw as one batch.
+class BillboardTreeInstanceRenderer : public TreeIntermediateRenderer
+{
+public:
+    BillboardTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, int lodDataIndex, bool usesLightProbes);
+
+    void SetBillboardAsset(BillboardAsset* asset);
+    BillboardAsset* GetBillboardAsset() const;
+    // Once a frame while visible: the reduced wind sheet and the first
+    // oscillation time, or none and 0.
+    void UpdateWind();
+    int GetLODDataIndex() const { return m_LODDataIndex; }
+    float GetWidth() const { return m_Width; }
+    float GetHeight() const { return m_Height; }
+    float GetWindTime() const { return m_WindTime; }
+    bool WantsNoWind() const { return m_NoWind; }
+
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    bool AllowsBatching() const override { return true; }
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
+
+private:
+    PPtr<BillboardAsset> m_Billboard;
+    int m_LODDataIndex;
+    float m_Width;
+    float m_Height;
+    float m_Rotation;
+    float m_WindTime = 0.0f;
+    bool m_NoWind = true;
 };

@@ -6,6 +6,8 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/PlaneCulling.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
@@ -23,9 +25,11 @@
 #include "Runtime/Terrain/PerlinNoise/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainTextures.h"
+#include "Runtime/Terrain/TreeBillboards.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
+#include "Runtime/Terrain/TreeLODTrees.h"
 #include "Runtime/Terrain/WindManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -106,6 +110,8 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
       m_Allocator(new TreeRendererAllocator()), m_FirstNode(kMemTerrain), m_MeshTreeNodes(kMemTerrain),
       m_MeshTreeBounds(kMemTerrain), m_MeshTreeDisabled(kMemTerrain), m_PrototypeMeshes(kMemTerrain)
 {
+    m_LODGroupManager.reset(new LODGroupManager(kMemTerrain));
+    m_LODTrees.reset(new TreeLODTrees());
     if (!HasUsablePrototype(database))
         return;
     m_Database = &database;
@@ -190,6 +196,15 @@ bool TreeRenderer::UsesMeshTree(const TreeInstance& instance) const
            m_Database->GetPrototypes()[size_t(prototype)].type == kTreeTypeMesh;
 }
 
+bool TreeRenderer::UsesLODGroupTree(const TreeInstance& instance) const
+{
+    const int prototype = instance.index;
+    if (prototype < 0 || size_t(prototype) >= m_Database->GetPrototypes().size())
+        return false;
+    const TreeDatabase::Prototype& record = m_Database->GetPrototypes()[size_t(prototype)];
+    return record.type == kTreeTypeLODGroup && static_cast<LODGroup*>(record.lodGroup) != nullptr;
+}
+
 void TreeRenderer::InitializePrototypeInfos()
 {
     const dynamic_array<TreeDatabase::Prototype>& records = m_Database->GetPrototypes();
@@ -203,14 +218,19 @@ void TreeRenderer::PopulateRenderers()
     if (m_Database == nullptr || !HasUsablePrototype(*m_Database))
         return;
     InitializePrototypeInfos();
+    InitializeLODPrototypeInfos();
     const dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    m_LODGroupManager->ReserveInternalArrays(instances.size() + 1);
     m_FirstNode.resize_initialized(instances.size(), -1);
     std::fill(m_FirstNode.begin(), m_FirstNode.end(), -1);
     for (size_t j = 0; j < instances.size(); ++j)
     {
         if (UsesMeshTree(instances[j]))
             CreateMeshTreeRendererForTree(int(j));
+        else if (UsesLODGroupTree(instances[j]))
+            CreateLODRenderersForTree(int(j));
     }
+    PrepareWindProperties(0);
 }
 
 void TreeRenderer::CreateMeshTreeRendererForTree(int j)
@@ -248,6 +268,7 @@ void TreeRenderer::ClearRenderers()
     m_MeshTreeBounds.clear_and_free();
     m_MeshTreeDisabled.clear_and_free();
     m_PrototypeMeshes.clear_and_free();
+    ClearLODRenderers();
     m_Allocator->Reset();
 }
 
@@ -274,7 +295,7 @@ void TreeRenderer::UpdateLegacyMeshPointers()
     }
 }
 
-void TreeRenderer::ApplyProbeRule(LegacyTreeInstanceRenderer& renderer) const
+void TreeRenderer::ApplyProbeRule(TreeIntermediateRenderer& renderer) const
 {
     if (renderer.GetLightProbeUsage() == 0)
         return;
@@ -297,7 +318,9 @@ void TreeRenderer::UpdateProbeIndex(int probeBase, int probeCount)
     m_ProbeBase = probeBase;
     m_ProbeCount = probeCount;
     for (SceneNode& node : m_MeshTreeNodes)
-        ApplyProbeRule(*static_cast<LegacyTreeInstanceRenderer*>(node.renderer));
+        ApplyProbeRule(*static_cast<TreeIntermediateRenderer*>(node.renderer));
+    for (SceneNode& node : m_LODTrees->nodes)
+        ApplyProbeRule(*static_cast<TreeIntermediateRenderer*>(node.renderer));
 }
 
 void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const
@@ -312,6 +335,7 @@ void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic
         nodes.push_back(m_MeshTreeNodes[size_t(node)]);
         bounds.push_back(m_MeshTreeBounds[size_t(node)]);
     }
+    CollectLODTreeRenderers(nodes, bounds);
 }
 
 void TreeRenderer::InjectTree(const TreeInstance& instance)
@@ -325,6 +349,15 @@ void TreeRenderer::InjectTree(const TreeInstance& instance)
     const int j = int(instances.size() - 1);
     if (m_PrototypeMeshes.size() != m_Database->GetPrototypes().size())
         InitializePrototypeInfos();
+    if (m_LODTrees->prototypes.size() != m_Database->GetPrototypes().size())
+        InitializeLODPrototypeInfos();
+    if (UsesLODGroupTree(instance))
+    {
+        const size_t firstData = m_LODTrees->data.size();
+        CreateLODRenderersForTree(j);
+        PrepareWindProperties(firstData);
+        return;
+    }
     if (!UsesMeshTree(instance))
         return;
     if (m_Root == nullptr ||
@@ -346,6 +379,11 @@ void TreeRenderer::TreeUpdated(int j)
     if (c < 0 || size_t(j) >= m_Database->GetInstances().size())
         return;
     const TreeInstance& instance = m_Database->GetInstances()[size_t(j)];
+    if (UsesLODGroupTree(instance))
+    {
+        LODTreeUpdated(j, c);
+        return;
+    }
     if (!UsesMeshTree(instance))
         return;
     LegacyTreeInstanceRenderer& renderer = *GetMeshTreeRenderer(c);
@@ -380,16 +418,62 @@ void TreeRenderer::RemoveTrees(const Vector3f&, float, int)
 void TreeRenderer::CleanupBillboardMeshes()
 {
     for (TreeBinaryTree* leaf : m_BatchedLeaves)
+    {
+        if (leaf->batchState == TreeBinaryTree::kBatchNone)
+            continue;
+        leaf->batch.reset();
         leaf->batchState = TreeBinaryTree::kBatchNone;
+    }
     m_BatchedLeaves.clear_and_free();
+    m_DynamicBillboards.reset();
+}
+
+TreeBillboardInputs TreeRenderer::GetBillboardInputs() const
+{
+    TreeBillboardInputs inputs;
+    inputs.trees = m_Database;
+    if (m_Imposter != nullptr)
+    {
+        inputs.imposterAreas = m_Imposter->GetAreas().data();
+        inputs.imposterAreaCount = m_Imposter->GetAreas().size();
+    }
+    inputs.terrainPosition = m_TerrainPosition;
+    inputs.terrainSize = m_TerrainSize;
+    inputs.linearColorSpace = m_ColorSpace == int(kColorSpaceLinear);
+    return inputs;
 }
 
 void TreeRenderer::RenderBatch(TreeBinaryTree& leaf)
 {
     if (leaf.batchState == TreeBinaryTree::kBatchNone)
+    {
+        // Vertices now, indices once the walk knows the camera's side.
+        leaf.batch.reset(new TreeBillboardBatch(false));
+        leaf.batch->Build(GetBillboardInputs(), leaf.indices.data(), leaf.indices.size());
         leaf.lastSortRegion = -1;
+    }
     leaf.batchState = TreeBinaryTree::kBatchDrawn;
     m_BatchedLeaves.push_back(&leaf);
+}
+
+void TreeRenderer::UpdateShaderProps(const Camera&, const Vector3f& cameraPosition, float maximumDistanceSq)
+{
+    if (m_Imposter == nullptr || m_BillboardProperties == nullptr)
+        return;
+    UpdateTreeBillboardProperties(*m_BillboardProperties, *m_Imposter, cameraPosition, maximumDistanceSq);
+}
+
+void TreeRenderer::DrawBillboards(Camera& camera, const dynamic_array<uint32_t>& billboards, int layer)
+{
+    for (TreeBinaryTree* leaf : m_BatchedLeaves)
+        if (leaf->batch != nullptr)
+            leaf->batch->Draw(m_BillboardMaterial, layer, camera, *m_BillboardProperties);
+    if (!m_Imposter->IsSupported() || billboards.empty())
+        return;
+    if (m_DynamicBillboards == nullptr)
+        m_DynamicBillboards.reset(new TreeBillboardBatch(true));
+    m_DynamicBillboards->Write(GetBillboardInputs(), billboards.data(), billboards.size());
+    m_DynamicBillboards->Draw(m_BillboardMaterial, layer, camera, *m_BillboardProperties);
 }
 
 void TreeRenderer::RenderRecurse(TreeBinaryTree* node, const Plane* planes, dynamic_array<uint32_t>& billboards,
@@ -414,12 +498,15 @@ void TreeRenderer::RenderRecurse(TreeBinaryTree* node, const Plane* planes, dyna
         const AABB box(node->bounds.GetCenter(), node->bounds.GetExtent());
         if (!IntersectAABBFrustumFull(box, planes))
             return;
-        const float gx = camera.x > node->bounds.m_Max.x ? 2.0f : (camera.x > node->bounds.m_Min.x ? 1.0f : 0.0f);
-        const int region = int(gx) + (camera.z > node->bounds.m_Max.z ? 0 : (camera.z > node->bounds.m_Min.z ? 3 : 6));
+        const int region = TreeBillboardSortRegion(camera, node->bounds);
         node->sortRegion = region;
         RenderBatch(*node);
         if (region != node->lastSortRegion)
+        {
             node->lastSortRegion = region;
+            if (node->batch != nullptr)
+                node->batch->Order(GetBillboardInputs(), region);
+        }
         return;
     }
     dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
@@ -555,10 +642,21 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     }
     else
     {
+        UpdateWindAssetPointers();
+        UpdateBillboardAssetPointers();
         UpdateLegacyMeshPointers();
     }
+    if (const LODGroupManager* global = GetLODGroupManagerPtr())
+    {
+        m_LODGroupManager->SetLODBias(global->GetLODBias());
+        m_LODGroupManager->SetMaximumLODLevel(global->GetMaximumLODLevel());
+        m_LODGroupManager->SetCrossFadeAnimationDuration(global->GetCrossFadeAnimationDuration());
+    }
     if (layer != m_LastLayer)
+    {
+        SetLODNodeLayers(layer);
         m_LastLayer = layer;
+    }
 
     Plane planes[6];
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
@@ -597,9 +695,14 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     RenderRecurse(m_Root.get(), planes, billboards, cameraPosition, distances.outer * distances.outer,
                   distances.maximum * distances.maximum);
 
+    // Leaves no longer drawn as a batch let go of their meshes.
     for (TreeBinaryTree* leaf : previous)
-        if (leaf->batchState == TreeBinaryTree::kBatchNotDrawnYet)
-            leaf->batchState = TreeBinaryTree::kBatchNone;
+    {
+        if (leaf->batchState != TreeBinaryTree::kBatchNotDrawnYet)
+            continue;
+        leaf->batch.reset();
+        leaf->batchState = TreeBinaryTree::kBatchNone;
+    }
 
     std::sort(m_NearList.begin(), m_NearList.end(), TreeInstanceIndexSorter{m_Database->GetInstances()});
     SetLightProperties(lights);
@@ -607,6 +710,11 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     if (imposters && m_Imposter->UpdateImposters(camera) && m_BillboardMaterial != nullptr &&
         m_BillboardMaterial->HasProperty(RendererNames().mainTex))
         m_BillboardMaterial->SetTexture(RendererNames().mainTex, m_Imposter->GetTexture());
+
+    const float maximumSq = distances.maximum * distances.maximum;
+    UpdateShaderProps(camera, cameraPosition, maximumSq);
+    if (m_BillboardMaterial != nullptr)
+        DrawBillboards(camera, billboards, layer);
 
     float squash = 1.0f;
     if (imposters)

@@ -14,12 +14,18 @@
 class Camera;
 class ImposterRenderTexture;
 class Light;
+class LODGroupManager;
 class Mesh;
 class Plane;
 class ShaderPropertySheet;
+class TreeBillboardBatch;
 class TreeDatabase;
 class TreeRendererAllocator;
 class LegacyTreeInstanceRenderer;
+class TreeIntermediateRenderer;
+struct IndexList;
+struct TreeLODTrees;
+struct TreeBillboardInputs;
 struct TreeBinaryTree;
 struct TreeInstance;
 namespace Norvo
@@ -38,6 +44,15 @@ public:
         float mesh;
         float fade;
         float outer;
+    };
+
+    // What a LOD-group tree's renderers draw with this frame: its wind
+    // sheet (or none), whether it had wind, and its first oscillation time.
+    struct WindProperties
+    {
+        ShaderPropertySheet* sheet;
+        bool present;
+        float time;
     };
 
     TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition);
@@ -63,6 +78,14 @@ public:
     // Renderers that use probes get a fixed probe (base + instance) when
     // their instance is below count, else interpolate.
     void UpdateProbeIndex(int probeBase, int probeCount);
+    // Ticks the tree's wind at most once between two collections; -1 or a
+    // tree without wind gives none.
+    WindProperties ComputeWindProperties(int lodDataIndex, bool billboard);
+    // The visible tree nodes of a cull not yet done update their wind;
+    // indices outside the nodes or the flags are skipped.
+    static void WillRenderTrees(const IndexList& visible, const SceneNode* nodes, int nodeCount, dynamic_array<bool>& done);
+    // Probe slots of one renderer by the stored base and count.
+    void ApplyProbeRule(TreeIntermediateRenderer& renderer) const;
     // The instance the database just appended.
     void InjectTree(const TreeInstance& instance);
     // One instance changed, keeping its position and prototype.
@@ -72,6 +95,10 @@ public:
     void ReloadTrees();
     void RemoveTrees(const Vector3f& position, float radius, int prototypeIndex);
 
+    // LOD selection of the LOD-group trees, handed to the camera's LOD pass.
+    LODGroupManager& GetLODGroupManager() const { return *m_LODGroupManager; }
+    const TreeLODTrees& GetLODTrees() const { return *m_LODTrees; }
+    TreeDatabase* GetDatabase() const { return m_Database; }
     bool HasDatabase() const { return m_Database != nullptr; }
     int GetLastLayer() const { return m_LastLayer; }
     bool IsDirty() const { return m_Dirty; }
@@ -84,6 +111,9 @@ public:
     const dynamic_array<SceneNode>& GetMeshTreeNodes() const { return m_MeshTreeNodes; }
     bool IsMeshTreeDisabled(int node) const { return m_MeshTreeDisabled[size_t(node)]; }
     LegacyTreeInstanceRenderer* GetMeshTreeRenderer(int node) const;
+    const ShaderPropertySheet* GetBillboardProperties() const { return m_BillboardProperties; }
+    // The frame's single billboards; null until first needed.
+    const TreeBillboardBatch* GetDynamicBillboards() const { return m_DynamicBillboards.get(); }
     const Vector3f& GetTerrainSize() const { return m_TerrainSize; }
     const Vector3f& GetTerrainPosition() const { return m_TerrainPosition; }
 
@@ -93,15 +123,29 @@ private:
     void InitializePrototypeInfos();
     void CreateMeshTreeRendererForTree(int instanceIndex);
     void UpdateLegacyMeshPointers();
-    void ApplyProbeRule(LegacyTreeInstanceRenderer& renderer) const;
+    void InitializeLODPrototypeInfos();
+    void CreateLODRenderersForTree(int instanceIndex);
+    void PrepareWindProperties(size_t firstData);
+    void ClearLODRenderers();
+    void CollectLODTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const;
+    void LODTreeUpdated(int instanceIndex, int firstNode);
+    void UpdateWindAssetPointers();
+    void UpdateBillboardAssetPointers();
+    void SetLODNodeLayers(int layer);
     void CleanupBillboardMeshes();
     void RenderBatch(TreeBinaryTree& leaf);
+    void UpdateShaderProps(const Camera& camera, const Vector3f& cameraPosition, float maximumDistanceSq);
+    void DrawBillboards(Camera& camera, const dynamic_array<uint32_t>& billboards, int layer);
+    TreeBillboardInputs GetBillboardInputs() const;
     void SetLightProperties(const dynamic_array<Light*>& lights) const;
     void SetMeshTreeProperties(const Distances& distances, const Vector3f& cameraForward, float squash, int layer);
     AABB GetTreeLocalBounds(const TreeInstance& instance) const;
     bool UsesMeshTree(const TreeInstance& instance) const;
+    bool UsesLODGroupTree(const TreeInstance& instance) const;
 
     TreeDatabase* m_Database = nullptr;
+    std::unique_ptr<LODGroupManager> m_LODGroupManager;
+    std::unique_ptr<TreeLODTrees> m_LODTrees;
     Norvo::Material* m_BillboardMaterial = nullptr;
     ShaderPropertySheet* m_BillboardProperties = nullptr;
     Vector3f m_TerrainSize = Vector3f(0.0f, 0.0f, 0.0f);
@@ -111,6 +155,7 @@ private:
     dynamic_array<uint32_t> m_NearList;
     dynamic_array<TreeBinaryTree*> m_BatchedLeaves;
     std::unique_ptr<ImposterRenderTexture> m_Imposter;
+    std::unique_ptr<TreeBillboardBatch> m_DynamicBillboards;
     int m_ColorSpace = 0;
     std::unique_ptr<TreeRendererAllocator> m_Allocator;
     bool m_Dirty = false;

@@ -1,8 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
@@ -12,7 +14,13 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainDrawTesting.h"
+#include "Runtime/Terrain/TreeInstanceTesting.h"
+#include "Runtime/Terrain/TreeBillboards.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
@@ -74,16 +82,7 @@ namespace
         }
 
         // x and z in world units on the 1024 terrain.
-        void Tree(float x, float z, float widthScale = 1.0f)
-        {
-            TreeInstance instance;
-            instance.position = Vector3f(x / 1024.0f, 0.0f, z / 1024.0f);
-            instance.widthScale = widthScale;
-            instance.heightScale = 1.0f;
-            instance.color = ColorRGBA32(255, 255, 255, 255);
-            instance.lightmapColor = ColorRGBA32(255, 255, 255, 255);
-            data.GetTreeDatabase().GetInstances().push_back(instance);
-        }
+        void Tree(float x, float z, float widthScale = 1.0f) { AddTestTree(data.GetTreeDatabase(), x, z, widthScale); }
 
         TreeRenderer& MakeRenderer()
         {
@@ -105,6 +104,21 @@ namespace
             lights.push_back(&object);
             object.GetTransformPtr()->SetRotation(EulerToQuaternion(eulerDegrees * 0.017453292f));
             return static_cast<Light*>(object.QueryComponentImplementation(Light::kClassID));
+        }
+
+        void RenderTextures(bool supported)
+        {
+            GetGraphicsCaps().supportsRenderTextures = supported;
+            GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = supported;
+        }
+
+        // Distances 200 / 50 / 30: meshes to 80, billboards to 200.
+        void RenderFrom(const Vector3f& position)
+        {
+            Camera& camera = CameraAt(position);
+            ClearCameraDraws(camera);
+            dynamic_array<Light*> none(kMemTempAlloc);
+            trees->Render(camera, none, 200, 50, 30, 50, 4);
         }
 
         TerrainData& data;
@@ -499,5 +513,155 @@ SUITE(TreeRendererTests)
         CHECK(renderer.IsMeshTreeDisabled(0));
         renderer.TreeUpdated(5);
         renderer.TreeUpdated(-1);
+    }
+
+    TEST_FIXTURE(TreeRendererFixture, Billboards_AFarLeafIsOneBatchReorderedOnlyWhenTheCameraChangesSide)
+    {
+        RenderTextures(true);
+        Prototypes();
+        for (int i = 0; i < 3; ++i)
+            Tree(4.0f * float(i), 150);
+        TreeRenderer& renderer = MakeRenderer();
+        RenderFrom(Vector3f(0, 5, 0));
+        TreeBinaryTree& leaf = *renderer.GetSpatialTree();
+        REQUIRE CHECK(leaf.batch != nullptr);
+        CHECK_EQUAL(int(TreeBinaryTree::kBatchDrawn), leaf.batchState);
+        CHECK_EQUAL(3u, leaf.batch->GetTreeCount());
+        // Below the leaf in z, within it in x.
+        CHECK_EQUAL(7, leaf.lastSortRegion);
+        CHECK_EQUAL(1, leaf.batch->GetOrderCount());
+        Mesh* batchMesh = leaf.batch->GetMesh(0);
+        REQUIRE CHECK(batchMesh != nullptr);
+        CHECK_EQUAL(12u, batchMesh->GetVertexCount());
+
+        Camera& camera = CameraAt(Vector3f(0, 5, 0));
+        const std::vector<IntermediateRenderer*> draws = CameraDraws(camera);
+        REQUIRE CHECK_EQUAL(1u, draws.size());
+        CHECK(draws[0]->GetMesh() == batchMesh);
+        CHECK_EQUAL(renderer.GetBillboardMaterial()->GetInstanceID(), draws[0]->GetMaterial(0).GetInstanceID());
+        CHECK_EQUAL(4, draws[0]->GetLayer());
+        REQUIRE CHECK(draws[0]->GetCustomProperties() != nullptr);
+        const ShaderPropertySheet& sheet = *draws[0]->GetCustomProperties();
+        const int distances = sheet.FindVectorOffset(Prismal::MakeFastPropertyName("_TreeBillboardDistances"));
+        REQUIRE CHECK(distances >= 0);
+        CHECK_EQUAL(200.0f * 200.0f, sheet.GetVectorValue(distances).x);
+        CHECK(renderer.GetDynamicBillboards() == nullptr);
+
+        // Frames within one side keep the order and the mesh.
+        for (float x : {0.0f, 0.5f, 1.0f})
+            RenderFrom(Vector3f(x, 5, 0));
+        CHECK_EQUAL(1, leaf.batch->GetOrderCount());
+        CHECK(leaf.batch->GetMesh(0) == batchMesh);
+        // Beyond the leaf's maximum x: the next region, exactly one rebuild.
+        RenderFrom(Vector3f(20, 5, 0));
+        CHECK_EQUAL(8, leaf.lastSortRegion);
+        CHECK_EQUAL(2, leaf.batch->GetOrderCount());
+        RenderFrom(Vector3f(21, 5, 0));
+        CHECK_EQUAL(2, leaf.batch->GetOrderCount());
+
+        // A frame that does not draw the leaf frees its mesh.
+        const int meshID = batchMesh->GetInstanceID();
+        RenderFrom(Vector3f(0, 5, -2000));
+        CHECK(leaf.batch == nullptr);
+        CHECK_EQUAL(int(TreeBinaryTree::kBatchNone), leaf.batchState);
+        CHECK(Object::IDToPointer(meshID) == nullptr);
+        CHECK(renderer.GetBatchedLeaves().empty());
+    }
+
+    TEST_FIXTURE(TreeRendererFixture, Billboards_SingleTreesBeyondTheMeshZoneShareTheFrameMesh)
+    {
+        RenderTextures(true);
+        Prototypes();
+        Tree(0, 30);   // a mesh
+        Tree(0, 120);  // a billboard: its leaf reaches into the mesh zone
+        Tree(6, 130);  // another
+        TreeRenderer& renderer = MakeRenderer();
+        RenderFrom(Vector3f(0, 5, 0));
+        CHECK(renderer.GetBatchedLeaves().empty());
+        REQUIRE CHECK(renderer.GetDynamicBillboards() != nullptr);
+        CHECK_EQUAL(2u, renderer.GetDynamicBillboards()->GetTreeCount());
+        Mesh* frameMesh = renderer.GetDynamicBillboards()->GetMesh(0);
+        REQUIRE CHECK(frameMesh != nullptr);
+        CHECK_EQUAL(8u, frameMesh->GetVertexCount());
+        const std::vector<IntermediateRenderer*> draws = CameraDraws(CameraAt(Vector3f(0, 5, 0)));
+        REQUIRE CHECK_EQUAL(1u, draws.size());
+        CHECK(draws[0]->GetMesh() == frameMesh);
+        CHECK_EQUAL(1u, renderer.GetNearList().size());
+
+        // The next frame rewrites the same mesh with that frame's list.
+        RenderFrom(Vector3f(0, 5, 10));
+        CHECK(renderer.GetDynamicBillboards()->GetMesh(0) == frameMesh);
+        CHECK_EQUAL(2u, renderer.GetDynamicBillboards()->GetTreeCount());
+    }
+
+    TEST_FIXTURE(TreeRendererFixture, Billboards_WithoutRenderTexturesNoFrameMeshAndTheSheetStaysAsItWas)
+    {
+        RenderTextures(false);
+        Prototypes();
+        Tree(0, 30);
+        Tree(0, 45);
+        TreeRenderer& renderer = MakeRenderer();
+        RenderFrom(Vector3f(0, 5, 0));
+        CHECK(renderer.GetDynamicBillboards() == nullptr);
+        REQUIRE CHECK(renderer.GetBillboardProperties() != nullptr);
+        CHECK(renderer.GetBillboardProperties()->FindVectorOffset(Prismal::MakeFastPropertyName("_TreeBillboardDistances")) < 0);
+        CHECK(CameraDraws(CameraAt(Vector3f(0, 5, 0))).empty());
+        CHECK_EQUAL(2u, renderer.GetNearList().size());
+        RenderTextures(true);
+    }
+
+    TEST_FIXTURE(TreeRendererFixture, Billboards_AColourSpaceChangeRebuildsEveryBillboardMesh)
+    {
+        const ColorSpace saved = GetCachedActiveColorSpace();
+        SetActiveColorSpaceForTests(kColorSpaceGamma);
+        RenderTextures(true);
+        Prototypes();
+        Tree(0, 150);
+        TreeRenderer& renderer = MakeRenderer();
+        RenderFrom(Vector3f(0, 5, 0));
+        REQUIRE CHECK(renderer.GetSpatialTree()->batch != nullptr);
+        const int leafMeshID = renderer.GetSpatialTree()->batch->GetMesh(0)->GetInstanceID();
+        // Red 128 of a tree tinted (128, 255, 255): gamma keeps the byte.
+        data.GetTreeDatabase().GetInstances()[0].color = ColorRGBA32(128, 255, 255, 255);
+        RenderFrom(Vector3f(0, 5, 0));
+        CHECK_EQUAL(leafMeshID, renderer.GetSpatialTree()->batch->GetMesh(0)->GetInstanceID());
+
+        SetActiveColorSpaceForTests(kColorSpaceLinear);
+        RenderFrom(Vector3f(0, 5, 0));
+        REQUIRE CHECK(renderer.GetSpatialTree()->batch != nullptr);
+        Mesh* rebuilt = renderer.GetSpatialTree()->batch->GetMesh(0);
+        REQUIRE CHECK(rebuilt != nullptr);
+        CHECK(Object::IDToPointer(leafMeshID) == nullptr);
+        CHECK(rebuilt->GetInstanceID() != leafMeshID);
+        // The new vertices carry the linear colour of the new tint.
+        REQUIRE CHECK_EQUAL(4u, rebuilt->GetVertexCount());
+        ColorRGBA32 colors[4];
+        rebuilt->ExtractColorArray(colors);
+        CHECK_EQUAL(55, int(colors[0].r));
+        SetActiveColorSpaceForTests(saved);
+    }
+
+    TEST_FIXTURE(TreeRendererFixture, Render_OwnLODManagerFollowsTheGlobalSettingsEvenWithoutMeshTrees)
+    {
+        Prototypes();
+        TreeRenderer& renderer = MakeRenderer();
+        CHECK(renderer.GetSpatialTree() == nullptr);
+        LODGroupManager& global = GetLODGroupManager();
+        const float bias = global.GetLODBias(), duration = global.GetCrossFadeAnimationDuration();
+        const int level = global.GetMaximumLODLevel();
+        global.SetLODBias(2.5f);
+        global.SetMaximumLODLevel(1);
+        global.SetCrossFadeAnimationDuration(0.75f);
+        RenderFrom(Vector3f(0, 5, 0));
+        LODGroupManager& own = renderer.GetLODGroupManager();
+        CHECK(&own != &global);
+        CHECK(own.GetManagerID() != global.GetManagerID());
+        CHECK_EQUAL(2.5f, own.GetLODBias());
+        CHECK_EQUAL(1, own.GetMaximumLODLevel());
+        CHECK_EQUAL(0.75f, own.GetCrossFadeAnimationDuration());
+        CHECK_EQUAL(4, renderer.GetLastLayer());
+        global.SetLODBias(bias);
+        global.SetMaximumLODLevel(level);
+        global.SetCrossFadeAnimationDuration(duration);
     }
 }

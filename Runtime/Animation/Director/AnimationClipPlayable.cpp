@@ -60,6 +60,17 @@ AnimationClipPlayable::~AnimationClipPlayable() { ReleaseClipMemory(); }
 
 Object* AnimationClipPlayable::GetAsset() const { return m_Clip; }
 
+void AnimationClipPlayable::SetClip(AnimationClip* clip)
+{
+    m_Clip = clip;
+    m_ClipInstanceID = clip != nullptr ? clip->GetInstanceID() : 0;
+}
+
+AnimationClip* AnimationClipPlayable::GetLiveClip() const
+{
+    return m_Clip != nullptr && Object::IDToPointer(m_ClipInstanceID) == m_Clip ? m_Clip : nullptr;
+}
+
 void AnimationClipPlayable::PrepareFrame(const FrameData& frameData, Playable* output)
 {
     AnimationPlayable::PrepareFrame(frameData, output);

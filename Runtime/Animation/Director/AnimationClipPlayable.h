@@ -52,8 +52,10 @@ public:
     explicit AnimationClipPlayable(MonoObject* scriptObject = nullptr) : AnimationPlayable(scriptObject) {}
     ~AnimationClipPlayable() override;
 
-    void SetClip(AnimationClip* clip) { m_Clip = clip; }
+    void SetClip(AnimationClip* clip);
     AnimationClip* GetClip() const { return m_Clip; }
+    // Null once the clip has been destroyed (scripts may hold the playable longer).
+    AnimationClip* GetLiveClip() const;
     Object* GetAsset() const override;
     void SetTime(double time) override
     {
@@ -86,6 +88,7 @@ public:
     const kinetra::statemachine::StateMachineMemory* m_StateMachineMemory = nullptr;
     AnimatorStateInfo m_StateInfo;
     AnimationClip* m_Clip = nullptr;
+    int m_ClipInstanceID = 0;
     float m_Speed = 1.0f;
     std::int32_t m_LastUpdateId = -1;
 

@@ -69,8 +69,27 @@ AnimatorControllerPlayable::AnimatorControllerPlayable(MonoObject* scriptObject)
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
-    // What a playable torn down without DeallocateResources still holds.
+    // What a playable torn down without DeallocateResources still holds; a
+    // script's playable, freed on its own by the director, also its graph.
+    DestroyGeneratedGraph();
     ClearMemory();
+}
+
+void AnimatorControllerPlayable::DestroyGeneratedGraph()
+{
+    for (int port = int(GetInputs().size()) - 1; port >= 0; --port)
+    {
+        Playable* input = GetInput(port);
+        if (!IsPlayable(input))
+            continue;
+        DisconnectNoTopologyChange(this, port);
+        // A script's playable belongs to the director.
+        if (Playable::GetScriptInstance(input) != nullptr)
+            continue;
+        if (auto* animation = dynamic_cast<AnimationPlayable*>(input))
+            animation->DeallocateResourcesRecursive();
+        DestroyAnimationPlayableRecursive(input, m_Allocator);
+    }
 }
 
 void AnimatorControllerPlayable::BuildControllerState()
@@ -91,12 +110,14 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     if (controller == m_AnimatorController)
         return;
     m_AnimatorController = controller;
+    m_AnimatorControllerID = controller != nullptr ? controller->GetInstanceID() : 0;
     RebuildMemory();
 }
 
 void AnimatorControllerPlayable::SetOverrideController(AnimatorOverrideController* controller)
 {
     m_AnimatorController = controller;
+    m_AnimatorControllerID = controller != nullptr ? controller->GetInstanceID() : 0;
     GenerateGraph();
 }
 
@@ -133,16 +154,7 @@ void AnimatorControllerPlayable::ClearMemory()
 
 void AnimatorControllerPlayable::GenerateGraph()
 {
-    for (int port = int(GetInputs().size()) - 1; port >= 0; --port)
-    {
-        Playable* input = GetInput(port);
-        if (!IsPlayable(input))
-            continue;
-        DisconnectNoTopologyChange(this, port);
-        if (auto* animation = dynamic_cast<AnimationPlayable*>(input))
-            animation->DeallocateResourcesRecursive();
-        DestroyAnimationPlayableRecursive(input, m_Allocator);
-    }
+    DestroyGeneratedGraph();
     const kinetra::animation::ControllerConstant* constant = m_Memory.m_ControllerConstant;
     if (m_AnimatorController == nullptr || m_AnimatorController->GetAsset() == nullptr || constant == nullptr)
         return;
@@ -464,6 +476,11 @@ void AnimatorControllerPlayable::Destroy(kinetra::memory::Allocator& allocator)
 {
     FreeMixerTable();
     AnimationPlayable::Destroy(allocator);
+}
+
+bool AnimatorControllerPlayable::LostAnimatorController() const
+{
+    return m_AnimatorController != nullptr && Object::IDToPointer(m_AnimatorControllerID) != m_AnimatorController;
 }
 
 bool AnimatorControllerPlayable::IsInitialized() const

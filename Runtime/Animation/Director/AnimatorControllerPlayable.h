@@ -89,6 +89,9 @@ public:
     const kinetra::animation::ControllerMemory* GetRecorderData() const { return m_Memory.m_ControllerMemory; }
 
     RuntimeAnimatorController* GetAnimatorController() const { return m_AnimatorController; }
+    // The controller it was given has been destroyed since (nobody told a
+    // playable no animator plays).
+    bool LostAnimatorController() const;
     AnimationLayerMixerPlayable* GetLayerMixer() const;
     AnimationMixerPlayable* GetStateMachineMixer(int layer) const;
     const kinetra::statemachine::StateMachineConstant* GetStateMachineConstant(int layer) const;
@@ -183,12 +186,15 @@ public:
 
 private:
     void BuildControllerState();
+    // Detaches every input and destroys those it made itself.
+    void DestroyGeneratedGraph();
     int ContextInstanceID() const;
     // Picks and checks the layer of a state request; false rejects it.
     bool ValidateGoToState(int& layer, int& stateID);
     void FreeMixerTable();
 
     RuntimeAnimatorController* m_AnimatorController;
+    int m_AnimatorControllerID = 0;
     Memory m_Memory;
     dynamic_array<int> m_BehaviourInstanceIDs;
     StateMachineBehaviourPlayer m_BehaviourPlayer;

@@ -28,7 +28,6 @@
 // X(Name, class ID, base class ID, nearest built base class, kind)
 #define NORVO_PLACEHOLDER_CLASSES(X) \
     X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete) \
-    X(MasterServerInterface, 155, 6, GlobalGameManager, kClassConcrete) \
     X(CloudWebServicesManager, 301, 6, GlobalGameManager, kClassConcrete)
 
 namespace

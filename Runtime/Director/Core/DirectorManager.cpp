@@ -307,8 +307,27 @@ void DirectorManager::ScheduleForDestruction(Playable* playable)
     Push(m_PlayablesBeingRemoved, playable);
 }
 
+void DirectorManager::AddPlayingPlayer(DirectorPlayer* player)
+{
+    if (std::find(m_PlayingPlayers.begin(), m_PlayingPlayers.end(), player) == m_PlayingPlayers.end())
+        m_PlayingPlayers.push_back(player);
+}
+
+void DirectorManager::RemovePlayingPlayer(DirectorPlayer* player) { RemoveFirstBySwap(m_PlayingPlayers, player); }
+
 void DirectorManager::DestroyPlayable(Playable* playable)
 {
+    // Stopping edits the list: walk a copy.
+    const dynamic_array<DirectorPlayer*> players(m_PlayingPlayers);
+    for (DirectorPlayer* player : players)
+    {
+        const PlayableController* controller = player->GetPlayableController();
+        if (controller == nullptr)
+            continue;
+        const dynamic_array<Playable*>& roots = controller->GetPlayables();
+        if (std::find(roots.begin(), roots.end(), playable) != roots.end())
+            player->Stop();
+    }
     // A root still played leaves the director first: its jobs would walk freed memory.
     const dynamic_array<PlayableConnection>& outputs = playable->GetOutputs();
     if (!outputs.empty() && outputs[0].playable == Playable::kPlayerMarker)

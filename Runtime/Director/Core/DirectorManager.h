@@ -49,6 +49,10 @@ public:
     void RemoveFromManager(PlayableController* controller);
     // Every registered controller with this player as its only binding.
     void RemoveFromManager(DirectorPlayer* player);
+    // The players with a graph, told to stop before one of their roots is
+    // destroyed; they would keep pointing at it.
+    void AddPlayingPlayer(DirectorPlayer* player);
+    void RemovePlayingPlayer(DirectorPlayer* player);
 
     // Any thread; applied at the start of the next stage.
     void ScheduleForRemoval(PlayableController* controller);
@@ -123,6 +127,7 @@ private:
     std::map<MonoClass*, std::int16_t> m_ScriptMethodIndices;
     dynamic_array<PlayableScriptMethods> m_ScriptMethods;
     dynamic_array<Playable*> m_ScriptPlayables;
+    dynamic_array<DirectorPlayer*> m_PlayingPlayers;
 
     AtomicStack m_PlayableControllersScheduledForRemoval;
     AtomicStack m_PlayablesBeingRemoved;

@@ -39,12 +39,14 @@ void DirectorPlayer::Play(Playable* root, MonoObject* userData)
     SetPrepareStage();
     m_PlayableController->Bind(root, this, -1, userData);
     m_PlayableController->Play();
+    GetDirectorManager().AddPlayingPlayer(this);
 }
 
 void DirectorPlayer::Stop()
 {
     if (m_PlayableController == nullptr)
         return;
+    GetDirectorManager().RemovePlayingPlayer(this);
     m_PlayableController->Destroy();
     m_PlayableController = nullptr;
 }

@@ -15,11 +15,15 @@ namespace NorvoEngine.Experimental.Director
 #pragma warning restore 0169, 0649
         internal int m_UniqueId;
 
-        public Playable()
+        public Playable() : this(true) {}
+
+        // Derived classes that make an engine node of their own pass false.
+        internal Playable(bool makeEngineNode)
         {
             m_Ptr = IntPtr.Zero;
             m_UniqueId = GenerateUniqueId();
-            InstantiateEnginePlayable();
+            if (makeEngineNode)
+                InstantiateEnginePlayable();
         }
 
         ~Playable() { ReleaseEnginePlayable(); }

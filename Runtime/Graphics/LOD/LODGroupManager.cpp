@@ -138,15 +138,17 @@ LODGroupManager::~LODGroupManager()
         gLODGroupManagerIDPool->DestroyPureIndex(uint32_t(m_ManagerID + 1));
 }
 
-void LODGroupManager::CollectAllLODGroupManagers(const Camera*, dynamic_array<LODGroupManager*>& managers, bool globalOnly)
+void LODGroupManager::CollectAllLODGroupManagers(const Camera* camera, dynamic_array<LODGroupManager*>& managers, bool globalOnly)
 {
     const size_t slots = std::max<size_t>(IDPool().GetSlotCount(), 1);
     managers.resize_initialized(slots, nullptr);
     for (size_t i = 0; i < slots; ++i)
         managers[i] = nullptr;
     managers[0] = GetLODGroupManagerPtr();
-    // The terrain module enters its tree renderers' managers once it exposes them.
-    (void)globalOnly;
+    if (globalOnly)
+        return;
+    if (const ITerrainManager* terrain = GetITerrainManager())
+        terrain->CollectLODGroupManagers(camera, managers.data(), managers.size());
 }
 
 unsigned LODGroupManager::AddLODGroup(const LODGroupParameters& group, const Vector3f& worldReferencePoint,

@@ -1,0 +1,62 @@
+// NorvoEngine.Experimental.Director.AnimationClipPlayable: the node that
+// plays one clip, its clip and its speed.
+#include "Runtime/Animation/AnimationPlayableBindings.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/ScriptAnimationNodes.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+namespace
+{
+using bindings::CheckMainThread;
+using scriptanimationnodes::NodeOrRaise;
+
+void AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self, MonoObject* clip)
+{
+    CheckMainThread("InstantiateEnginePlayable");
+    if (AnimationClipPlayable* node = scriptanimationnodes::AttachNewNode<AnimationClipPlayable>(self))
+        node->SetClip(bindings::NativeOf<AnimationClip>(clip));
+}
+
+MonoObject* AnimationClipPlayable_Get_Custom_PropClip(MonoObject* self)
+{
+    CheckMainThread("get_clip");
+    return Scripting::ScriptingWrapperFor(NodeOrRaise<AnimationClipPlayable>(self).GetLiveClip());
+}
+
+float AnimationClipPlayable_Get_Custom_PropSpeed(MonoObject* self)
+{
+    CheckMainThread("get_speed");
+    return NodeOrRaise<AnimationClipPlayable>(self).m_Speed;
+}
+
+void AnimationClipPlayable_Set_Custom_PropSpeed(MonoObject* self, float speed)
+{
+    CheckMainThread("set_speed");
+    NodeOrRaise<AnimationClipPlayable>(self).m_Speed = speed;
+}
+
+#define CLIP_PLAYABLE_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.AnimationClipPlayable::" member, function)
+const bindings::ICallEntry kAnimationClipPlayableICalls[] = {
+    CLIP_PLAYABLE_ICALL("InstantiateEnginePlayable", AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable),
+    CLIP_PLAYABLE_ICALL("get_clip", AnimationClipPlayable_Get_Custom_PropClip),
+    CLIP_PLAYABLE_ICALL("get_speed", AnimationClipPlayable_Get_Custom_PropSpeed),
+    CLIP_PLAYABLE_ICALL("set_speed", AnimationClipPlayable_Set_Custom_PropSpeed),
+};
+#undef CLIP_PLAYABLE_ICALL
+} // namespace
+
+const bindings::ICallEntry* GetAnimationClipPlayableICalls(size_t& count)
+{
+    count = sizeof(kAnimationClipPlayableICalls) / sizeof(kAnimationClipPlayableICalls[0]);
+    return kAnimationClipPlayableICalls;
+}
+
+void ExportAnimationClipPlayableBindings()
+{
+    for (const bindings::ICallEntry& entry : kAnimationClipPlayableICalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}

@@ -1,0 +1,23 @@
+// NorvoEngine.Experimental.Director.AnimationMixerPlayable: the node that
+// blends its inputs by their weights.
+#include "Runtime/Animation/AnimationPlayableBindings.h"
+
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/Animation/ScriptAnimationNodes.h"
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+namespace
+{
+void AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self)
+{
+    bindings::CheckMainThread("InstantiateEnginePlayable");
+    scriptanimationnodes::AttachNewNode<AnimationMixerPlayable>(self);
+}
+} // namespace
+
+void ExportAnimationMixerPlayableBindings()
+{
+    scripting_add_internal_call("NorvoEngine.Experimental.Director.AnimationMixerPlayable::InstantiateEnginePlayable",
+                                reinterpret_cast<const void*>(&AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable));
+}
