@@ -522,6 +522,7 @@ void SubstanceSystem::SetProcessorUsage(int usage)
 {
     m_ProcessorUsage = usage;
     m_WorkerPriority = (usage == 2 || usage == 3) ? 2 : 0;
+    m_State->thread.SetPriority(m_WorkerPriority == 2 ? kNormalPriority : kLowPriority);
 }
 
 void SubstanceSystem::ApplyMemoryBudget(SubstanceData* data, bool raise, bool fromOutOfMemory)
