@@ -578,15 +578,18 @@ SubstanceSystem* SubstanceSystem::GetSubstanceSystemPtr()
     return g_SubstanceSystem.load();
 }
 
+// Made on first use and kept to the end of the process: a destructor run at
+// exit would join a worker that a forked child does not have.
 SubstanceSystem& GetSubstanceSystem()
 {
-    static SubstanceSystem system;
-    if (g_SubstanceSystem.exchange(&system) == nullptr)
-    {
+    static SubstanceSystem* system = [] {
+        SubstanceSystem* made = NORVO_NEW(SubstanceSystem, kMemSubstance)();
+        g_SubstanceSystem.store(made);
         ProceduralWorkHooks hooks;
         hooks.isProcessing = [] { return GetSubstanceSystem().IsProcessing(); };
         hooks.update = &SubstanceSystem::Update;
         SetProceduralWorkHooks(hooks);
-    }
-    return system;
+        return made;
+    }();
+    return *system;
 }
