@@ -9,6 +9,7 @@
 #include "Runtime/Network/NetworkManagerTestSupport.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
@@ -205,6 +206,23 @@ SUITE(NetworkViewTests)
         view->ClearInitStateAndOwner();
         CHECK(!view->GetInitStateStatus(3));
         CHECK(view->GetOwnerAddress().IsUnassigned());
+    }
+
+    TEST_FIXTURE(ViewFixture, StoredForm_KeepsModeObservedAndViewID)
+    {
+        RecordingManager peer;
+        Transform* transform = nullptr;
+        NetworkView* view = MakeView(peer.manager, 321, &transform);
+        view->SetStateSynchronization(NetworkView::kUnreliable);
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToVector(*view, &bytes, kNoTransferInstructionFlags);
+
+        NetworkView* copy = NewTestObject<NetworkView>(true);
+        ReadObjectFromVector(copy, bytes, kNoTransferInstructionFlags);
+        CHECK_EQUAL(int(NetworkView::kUnreliable), copy->GetStateSynchronization());
+        CHECK(copy->GetObserved() == transform);
+        CHECK_EQUAL(321u, copy->GetViewID().GetIDValue());
+        CHECK(copy->GetViewID().IsSceneID());
     }
 
     TEST(SetGroup_AcceptsZeroToThirtyOneOnly)
