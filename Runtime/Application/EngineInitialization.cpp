@@ -60,6 +60,8 @@
 #include "Runtime/Utilities/LogUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "PlatformDependent/OSX/Cursors.h"
+#include "Runtime/Application/PlayerPause.h"
+#include "Runtime/VR/VRModule.h"
 
 namespace
 {
@@ -143,6 +145,11 @@ bool InitializeEngineNoGraphics()
     // The script runtime started before the modules were loaded.
     if (scripting_domain_get() != nullptr)
         RunModuleInternalCallRegistrations();
+    // The VR module sits below the player core: it pauses through these.
+    VRPlayerPauseHooks vrPause;
+    vrPause.setPause = [](int state) { SetPlayerPause(static_cast<PlayerPause>(state), true); };
+    vrPause.getPause = [] { return static_cast<int>(GetPlayerPause()); };
+    SetVRPlayerPauseHooks(vrPause);
     RunModuleInitializations();
     InitScreenManager();
     NorvoDisplayManager_Initialize();

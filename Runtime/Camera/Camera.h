@@ -255,6 +255,8 @@ public:
     int GetTargetDisplay() const { return m_TargetDisplay; }
     void SetTargetDisplay(int display);
     int GetTargetEye() const { return m_TargetEye; }
+    // Bit 1 left eye, bit 2 right eye; 0 renders no eye.
+    void SetTargetEye(int eyes) { m_TargetEye = eyes; }
     PPtr<RenderTexture> GetTargetTexture() const { return m_TargetTexture; }
     // The texture's surfaces, or the back buffer's for none.
     void SetTargetTexture(RenderTexture* texture);
@@ -335,6 +337,8 @@ public:
     void SetStereoViewMatrices(const Matrix4x4f& left, const Matrix4x4f& right);
     void SetStereoProjectionMatrices(const Matrix4x4f& left, const Matrix4x4f& right);
     void ResetStereoViewMatrices() { m_ImplicitStereoViewMatrices = true; }
+    // True until a script sets explicit stereo view matrices.
+    bool GetImplicitStereoViewMatrices() const { return m_ImplicitStereoViewMatrices; }
     void ResetStereoProjectionMatrices() { m_ImplicitStereoProjectionMatrices = true; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     int GetStereoEyeBegin() const;

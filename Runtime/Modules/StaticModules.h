@@ -26,7 +26,7 @@ struct ClassRegistrationContext;
     LANDED(Audio)                                 \
     LANDED(TextRendering)                         \
     LANDED(Umbra)                                 \
-    PENDING(VR)                                   \
+    LANDED(VR)                                    \
     LANDED(IMGUI)                                 \
     LANDED(JSONSerialize)
 

@@ -1,0 +1,147 @@
+#include "Runtime/VR/VRDevice.h"
+#include <cmath>
+#include <vector>
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VR/VRInput.h"
+
+void (*VRDevice::s_RecreateDevice)(VRDeviceType) = nullptr;
+void (*VRDevice::s_RecreateEyeTextures)() = nullptr;
+
+namespace
+{
+const float kRenderScaleTolerance = 1e-6F;
+const unsigned kClearColorDepthStencil = 7;
+}
+
+VRDevice::VRDevice(VRInput* input) : m_Input(input)
+{
+}
+
+VRDevice::~VRDevice()
+{
+    NORVO_DELETE(m_Input, kMemVR);
+}
+
+void VRDevice::BeginFrame()
+{
+    if (!m_ClearBackBuffer)
+        return;
+    m_ClearBackBuffer = false;
+    // Blank the window once instead of leaving the last mirrored image.
+    if (GfxDevice* device = GetGfxDevice())
+        device->Clear(kClearColorDepthStencil, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0);
+}
+
+void VRDevice::RequestRecreate()
+{
+    if (s_RecreateDevice != nullptr)
+        s_RecreateDevice(GetDeviceType());
+}
+
+void VRDevice::RequestRecreateEyeTextures()
+{
+    if (s_RecreateEyeTextures != nullptr)
+        s_RecreateEyeTextures();
+}
+
+void VRDevice::SetActiveCameraPreRender(Camera* camera)
+{
+    m_ActiveCamera = camera;
+    OnPreRenderCameraUpdated();
+}
+
+void VRDevice::SetEnabled(bool enabled)
+{
+    if (enabled)
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        if (settings == nullptr || !settings->virtualRealitySupported)
+        {
+            WarningString("Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.");
+            return;
+        }
+    }
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    OnEnabledUpdated();
+}
+
+void VRDevice::SetShowDeviceView(bool show)
+{
+    if (show == m_ShowDeviceView)
+        return;
+    m_ShowDeviceView = show;
+    OnShowDeviceViewUpdated();
+}
+
+void VRDevice::SetRenderScale(float scale)
+{
+    TryUpdate(m_RenderScale, scale, &VRDevice::OnRenderScaleUpdated);
+}
+
+void VRDevice::TryUpdate(float& field, const float& value, void (VRDevice::*onChange)())
+{
+    if (!(std::fabs(field - value) > kRenderScaleTolerance))
+        return;
+    field = value;
+    (this->*onChange)();
+}
+
+void VRDevice::OnEnabledUpdated()
+{
+    if (!m_Enabled)
+        OnInitializePoses();
+}
+
+void VRDevice::OnShowDeviceViewUpdated()
+{
+    if (!m_ShowDeviceView)
+        m_ClearBackBuffer = true;
+}
+
+void VRDevice::OnEnterPlayMode()
+{
+    m_ShowDeviceView = true;
+    OnInitializePoses();
+}
+
+void VRDevice::OnInitializePoses()
+{
+    if (m_Input != nullptr)
+        m_Input->ResetAllReferenceTransforms();
+}
+
+void VRDevice::UpdateInputAndCameraTransforms(unsigned frame)
+{
+    if (!GetActive() || m_Input == nullptr)
+        return;
+    m_Input->Update(frame);
+    RenderManager* renderManager = GetRenderManagerPtr();
+    if (renderManager == nullptr)
+        return;
+    // Walk a copy: cameras may be added or removed meanwhile.
+    const RenderManager::CameraContainer& onscreen = renderManager->GetOnscreenCameras();
+    std::vector<PPtr<Camera> > cameras(onscreen.begin(), onscreen.end());
+    for (const PPtr<Camera>& entry : cameras)
+    {
+        Camera* camera = entry;
+        if (camera == nullptr || camera->GetTargetEye() == 0 || !camera->GetImplicitStereoViewMatrices())
+            continue;
+        Norvo::GameObject* gameObject = camera->GetGameObjectPtr();
+        Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryComponentTransform()) : nullptr;
+        if (transform == nullptr)
+            continue;
+        m_Input->InsertReferenceTransformIfNecessary(transform);
+        transform->SetLocalPosition(m_Input->GetLocalPosition(kVRNodeHead, transform));
+        transform->SetLocalRotation(m_Input->GetLocalRotation(kVRNodeHead, transform));
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// State and default behaviour every VR device shares.
+#include "Runtime/VR/VRDeviceInterface.h"
+
+class VRInput;
+
+class VRDevice : public IVRDevice
+{
+public:
+    // Takes ownership of input (may be null).
+    explicit VRDevice(VRInput* input);
+    ~VRDevice() override;
+    VRDevice(const VRDevice&) = delete;
+    VRDevice& operator=(const VRDevice&) = delete;
+
+    void BeginFrame() override;
+    void RequestRecreate() override;
+    void RequestRecreateEyeTextures() override;
+    void SetActiveCameraPreRender(Camera* camera) override;
+    void EnterPlayMode() override { OnEnterPlayMode(); }
+    void ExitPlayMode() override { OnExitPlayMode(); }
+    void SetPause(bool paused) override { OnPause(paused); }
+    void InitializePoses() override { OnInitializePoses(); }
+    void SetStereoRenderTarget(int eye) override = 0;
+    void PostRender() override { OnPostRender(); }
+    bool GetEnabled() const override { return m_Enabled; }
+    bool GetForceRunInbackground() const override { return true; }
+    VRDeviceType GetDeviceType() const override = 0;
+    bool GetDevicePresent() const override { return true; }
+
+    // Refused with a warning when the project does not support VR.
+    void SetEnabled(bool enabled);
+    bool GetShowDeviceView() const { return m_ShowDeviceView; }
+    void SetShowDeviceView(bool show);
+    float GetRenderScale() const { return m_RenderScale; }
+    void SetRenderScale(float scale);
+    // Stores value and calls onChange when it differs from field by more
+    // than rounding.
+    void TryUpdate(float& field, const float& value, void (VRDevice::*onChange)());
+
+    // Applies the tracked head pose to every on-screen camera the device drives.
+    void UpdateInputAndCameraTransforms(unsigned frame);
+
+    Camera* GetActiveCamera() const { return m_ActiveCamera; }
+    VRInput* GetInput() const { return m_Input; }
+
+    // Installed by the VR module so device code can ask for re-creation
+    // without knowing the module.
+    static void (*s_RecreateDevice)(VRDeviceType type);
+    static void (*s_RecreateEyeTextures)();
+
+protected:
+    virtual void OnPreRenderCameraUpdated() {}
+    virtual void OnPostRender() {}
+    virtual void OnEnabledUpdated();
+    virtual void OnShowDeviceViewUpdated();
+    virtual void OnRenderScaleUpdated() {}
+    virtual void OnEnterPlayMode();
+    virtual void OnExitPlayMode() { OnInitializePoses(); }
+    virtual void OnPause(bool /*paused*/) {}
+    virtual void OnInitializePoses();
+
+    VRInput* m_Input;
+    Camera* m_ActiveCamera = nullptr;
+    bool m_Enabled = true;
+    bool m_ShowDeviceView = true;
+    bool m_ClearBackBuffer = false;
+    bool m_SavedRunInBackground = false;
+    float m_RenderScale = 1.0F;
+};

@@ -1,0 +1,289 @@
+#include "Runtime/VR/VRModule.h"
+#include <string>
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Modules/StaticModules.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VR/Null/VRDeviceNull.h"
+#include "Runtime/VR/VRBindings.h"
+#include "Runtime/VR/VRDevice.h"
+
+namespace
+{
+const int kPauseRunning = 0;
+const int kPauseFocusLost = 1;
+const int kPausePaused = 2;
+const char* const kNotSupported =
+    "Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.";
+
+struct ModuleState
+{
+    bool recreateDevice = false;
+    VRDeviceType requestedDevice = kVRDeviceNone;
+    bool recreateEyeTextures = false;
+    bool focusLost = false;
+    VRDevice* device = nullptr;
+    VRPlayerPauseHooks pause;
+    VRDeviceFactory factories[kVRDeviceTypeCount] = {};
+};
+
+ModuleState& State()
+{
+    static ModuleState state;
+    return state;
+}
+
+int CurrentPause()
+{
+    return State().pause.getPause != nullptr ? State().pause.getPause() : kPauseRunning;
+}
+
+void SetPause(int state)
+{
+    if (State().pause.setPause != nullptr)
+        State().pause.setPause(state);
+}
+
+bool VRSupported()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->virtualRealitySupported;
+}
+
+void VRFixedUpdate() { State().device->FixedUpdate(); }
+void VRBeginFrame() { State().device->BeginFrame(); }
+void VRUpdate() { State().device->Update(); }
+void VREndFrame() { State().device->EndFrame(); }
+
+void SetFrameSlots(bool installed)
+{
+    gPlayerLoopCallbacks.VRFixedUpdate = installed ? &VRFixedUpdate : nullptr;
+    gPlayerLoopCallbacks.VRBeginFrame = installed ? &VRBeginFrame : nullptr;
+    gPlayerLoopCallbacks.VRUpdate = installed ? &VRUpdate : nullptr;
+    gPlayerLoopCallbacks.VREndFrame = installed ? &VREndFrame : nullptr;
+}
+
+void Publish(VRDevice* device)
+{
+    State().device = device;
+    SetIVRDevice(device);
+}
+
+void VRInitializeGfxResources()
+{
+    if (State().device != nullptr)
+        State().device->InitializeGfxResources();
+}
+
+void VRCleanupGfxResources()
+{
+    if (State().device != nullptr)
+        State().device->CleanupGfxResources();
+}
+
+void CreateRequestedDevice()
+{
+    CreateVRModule(DetermineWhichVRDeviceIsRequested());
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+}
+
+VRDeviceType ChooseVRDevice(const VRDeviceChoice& choice)
+{
+    std::string candidate = choice.vrSupported ? "oculus" : "none";
+    if (choice.hasOption)
+        candidate = choice.option != nullptr ? choice.option : "";
+    candidate = LowerAscii(candidate);
+    // A stereoscopic project wins over the option.
+    if (choice.stereoscopic3D && choice.stereoPreference != 0)
+        candidate = "stereo";
+    if (candidate.empty())
+        return kVRDeviceNone;
+    for (int type = 0; type < kVRDeviceTypeCount; ++type)
+        if (candidate == GetVRDeviceName(type))
+            return static_cast<VRDeviceType>(type);
+    return kVRDeviceNone;
+}
+
+VRDeviceType DetermineWhichVRDeviceIsRequested()
+{
+    if (IsRunningUnitTests())
+        return kVRDeviceNone;
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    VRDeviceChoice choice;
+    choice.vrSupported = settings != nullptr && settings->virtualRealitySupported;
+    choice.stereoscopic3D = settings != nullptr && settings->m_Stereoscopic3D;
+    choice.hasOption = HasARGV("vrmode");
+    const std::string option = choice.hasOption ? GetFirstValueForARGV("vrmode") : std::string();
+    choice.option = option.c_str();
+    if (choice.stereoscopic3D)
+        choice.stereoPreference = PlayerPrefs::GetInt("Screenmanager Stereo 3D", 1);
+    return ChooseVRDevice(choice);
+}
+
+void InitializeVRModule()
+{
+    // Registered once however often the module starts: the lists are short.
+    static bool callbacksRegistered = false;
+    if (!callbacksRegistered)
+    {
+        callbacksRegistered = true;
+        GfxDevice::CleanupGfxDeviceResourcesCallbacks.Register(&VRCleanupGfxResources);
+        GfxDevice::InitializeGfxDeviceResourcesCallbacks.Register(&VRInitializeGfxResources);
+        // Chosen before the graphics device starts, given its resources right after.
+        GlobalCallbacks::Get().initializeGfxDevice.Register(&CreateRequestedDevice);
+        GlobalCallbacks::Get().initializedEngineGraphics.Register(&VRInitializeGfxResources);
+        GlobalCallbacks::Get().playerShutdown.Register(&VRCleanupGfxResources);
+    }
+    gPlayerLoopCallbacks.VREarlyUpdate = &VREarlyUpdate;
+    VRDevice::s_RecreateDevice = &RequestRecreateVRDevice;
+    VRDevice::s_RecreateEyeTextures = &RequestRecreateVREyeTextures;
+}
+
+void CleanupVRModule()
+{
+    VRDevice* device = State().device;
+    if (device != nullptr)
+    {
+        SetFrameSlots(false);
+        // The render thread may still hold commands that name the device.
+        if (GfxDevice* gfx = GetGfxDevice())
+            gfx->WaitOnCPUFence(gfx->InsertCPUFence());
+        NORVO_DELETE(device, kMemVR);
+    }
+    Publish(nullptr);
+}
+
+void CreateVRModule(VRDeviceType type)
+{
+    CleanupVRModule();
+    VRDeviceFactory factory = type >= 0 && type < kVRDeviceTypeCount && type != kVRDeviceNone
+                                  ? State().factories[type] : nullptr;
+    VRDevice* device = factory != nullptr ? factory() : nullptr;
+    if (device == nullptr)
+    {
+        Publish(CreateNullVRDevice());
+        return;
+    }
+    Publish(device);
+    if (device->Initialize())
+    {
+        Publish(device);
+        printf_console("[VRDevice] Successfully created device %s.\n", GetVRDeviceName(type));
+        SetFrameSlots(true);
+        return;
+    }
+    ErrorString(std::string("[VRDevice] Initialization of device ") + GetVRDeviceName(type) + " failed.\n");
+    Publish(nullptr);
+    NORVO_DELETE(device, kMemVR);
+    Publish(CreateNullVRDevice());
+}
+
+void RequestRecreateVRDevice(VRDeviceType type)
+{
+    State().recreateDevice = true;
+    State().requestedDevice = type;
+}
+
+void RequestRecreateVREyeTextures()
+{
+    State().recreateEyeTextures = true;
+}
+
+void RecreateVRDevice()
+{
+    ModuleState& state = State();
+    if (!state.recreateDevice || CurrentPause() == kPausePaused)
+        return;
+    GfxDevice* gfx = GetGfxDevice();
+    if (gfx == nullptr || gfx->GetRenderer() == kGfxRendererNull)
+        return;
+    if (state.device != nullptr)
+    {
+        state.device->ExitPlayMode();
+        state.device->CleanupGfxResources();
+    }
+    CreateVRModule(state.requestedDevice);
+    state.device->InitializeGfxResources();
+    state.device->EnterPlayMode();
+    state.recreateDevice = false;
+    state.recreateEyeTextures = false;
+}
+
+void RequestVRDevice(int type, bool force)
+{
+    if (!VRSupported())
+    {
+        WarningString(kNotSupported);
+        return;
+    }
+    const int current = State().device != nullptr ? State().device->GetDeviceType() : kVRDeviceNone;
+    if (type >= 0 && type < kVRDeviceTypeCount && (type != current || force) && VRDevice::s_RecreateDevice != nullptr)
+        VRDevice::s_RecreateDevice(static_cast<VRDeviceType>(type));
+}
+
+void VREarlyUpdate()
+{
+    ModuleState& state = State();
+    if (state.device != nullptr)
+    {
+        const bool hasFocus = state.device->GetApplicationHasVRFocus();
+        if (hasFocus && state.focusLost)
+        {
+            state.focusLost = false;
+            SetPause(kPauseRunning);
+        }
+        else if (!hasFocus && !state.focusLost)
+        {
+            SetPause(kPauseFocusLost);
+            state.focusLost = true;
+        }
+    }
+    RecreateVRDevice();
+    if (state.recreateEyeTextures && CurrentPause() != kPausePaused && state.device != nullptr &&
+        state.device->RecreateEyeTextures())
+        state.recreateEyeTextures = false;
+}
+
+void SetVRPlayerPauseHooks(const VRPlayerPauseHooks& hooks)
+{
+    State().pause = hooks;
+}
+
+void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory)
+{
+    if (type >= 0 && type < kVRDeviceTypeCount)
+        State().factories[type] = factory;
+}
+
+void RegisterModuleICalls_VR()
+{
+    ExportVRBindings();
+}
+
+void InitializeModule_VR()
+{
+    InitializeVRModule();
+}
+
+void CleanupModule_VR()
+{
+    CleanupVRModule();
+}
+
+VRDevice* GetCurrentVRDevice()
+{
+    return State().device;
+}

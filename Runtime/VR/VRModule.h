@@ -1,0 +1,53 @@
+#pragma once
+// Chooses, creates and replaces the one published VR device, and drives the
+// early-frame slot. Main thread only.
+#include "Runtime/VR/VRDeviceInterface.h"
+
+class VRDevice;
+
+// What the device choice reads: the "vrmode" option, the player settings
+// and the "Screenmanager Stereo 3D" preference.
+struct VRDeviceChoice
+{
+    bool hasOption = false;
+    const char* option = "";
+    bool vrSupported = false;
+    bool stereoscopic3D = false;
+    int stereoPreference = 1;
+};
+VRDeviceType ChooseVRDevice(const VRDeviceChoice& choice);
+// The choice for this run; none while native tests run.
+VRDeviceType DetermineWhichVRDeviceIsRequested();
+
+// Installs the early-frame slot, the graphics resource callbacks and the
+// device's re-creation hooks.
+void InitializeVRModule();
+// Empties the device's frame slots, drains the render thread and destroys the
+// current device; publishes none.
+void CleanupVRModule();
+// Replaces the current device by a new one of the type; falls back to the
+// null device when the type has none or its initialisation fails.
+void CreateVRModule(VRDeviceType type);
+
+// Requests carried out at the start of the next frame; the last one wins.
+void RequestRecreateVRDevice(VRDeviceType type);
+void RequestRecreateVREyeTextures();
+void RecreateVRDevice();
+// Asks for a device change, refused with a warning without project support.
+void RequestVRDevice(int type, bool force);
+void VREarlyUpdate();
+// The published device; null before the graphics device starts and after clean-up.
+VRDevice* GetCurrentVRDevice();
+
+// The player's pause state, installed by the player core (it sits above this
+// module). Without them focus changes pause nothing and nothing counts as paused.
+struct VRPlayerPauseHooks
+{
+    void (*setPause)(int state) = nullptr;
+    int (*getPause)() = nullptr;
+};
+void SetVRPlayerPauseHooks(const VRPlayerPauseHooks& hooks);
+
+// The factory of a device type's device; null leaves that type without one.
+using VRDeviceFactory = VRDevice* (*)();
+void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory);

@@ -1,0 +1,264 @@
+#include <UnitTest++/UnitTest++.h>
+#include <string>
+#include <vector>
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/VR/VRDevice.h"
+#include "Runtime/VR/VRModule.h"
+#include "Runtime/VR/VRModuleTestScope.h"
+
+SUITE(VRModuleTests)
+{
+    TEST(ChooseVRDevice_FollowsOptionSettingsAndPreference)
+    {
+        struct Case
+        {
+            bool hasOption;
+            const char* option;
+            bool vrSupported, stereo3D;
+            int preference;
+            VRDeviceType expected;
+        };
+        const Case cases[] = {
+            {false, "", false, false, 1, kVRDeviceNone},
+            {false, "", true, false, 1, kVRDeviceOculus},
+            {true, "SPLIT", false, false, 1, kVRDeviceSplit},
+            {true, "sTeReO", false, false, 1, kVRDeviceStereo},
+            {true, "warp-drive", true, false, 1, kVRDeviceNone},
+            {true, "", true, false, 1, kVRDeviceNone},
+            {true, nullptr, true, false, 1, kVRDeviceNone},
+            {true, "morpheus", false, false, 1, kVRDeviceMorpheus},
+            {true, "HoloLens", false, false, 1, kVRDeviceHoloLens},
+            // A stereoscopic project overrides the option unless the player turned it off.
+            {true, "oculus", true, true, 1, kVRDeviceStereo},
+            {false, "", false, true, 1, kVRDeviceStereo},
+            {true, "oculus", false, true, 0, kVRDeviceOculus},
+            {false, "", true, true, 0, kVRDeviceOculus},
+            {false, "", false, true, 0, kVRDeviceNone},
+        };
+        for (const Case& c : cases)
+        {
+            VRDeviceChoice choice;
+            choice.hasOption = c.hasOption;
+            choice.option = c.option;
+            choice.vrSupported = c.vrSupported;
+            choice.stereoscopic3D = c.stereo3D;
+            choice.stereoPreference = c.preference;
+            CHECK_EQUAL(static_cast<int>(c.expected), static_cast<int>(ChooseVRDevice(choice)));
+        }
+    }
+
+    TEST(DetermineWhichVRDeviceIsRequested_IsNoneDuringNativeTests)
+    {
+        CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(DetermineWhichVRDeviceIsRequested()));
+    }
+
+    // Records the calls that reach it; present and focused unless told otherwise.
+    class ProbeDevice : public VRDevice
+    {
+    public:
+        ProbeDevice() : VRDevice(nullptr) { ++s_Created; }
+        ~ProbeDevice() override { ++s_Destroyed; }
+        void SetStereoRenderTarget(int) override {}
+        VRDeviceType GetDeviceType() const override { return kVRDeviceSplit; }
+        bool Initialize() override { return s_InitializeSucceeds; }
+        bool GetApplicationHasVRFocus() const override { return s_Focus; }
+        bool RecreateEyeTextures() override
+        {
+            ++s_EyeTextureRebuilds;
+            return s_EyeTexturesSucceed;
+        }
+        void InitializeGfxResources() override { s_Log.push_back("InitializeGfx"); }
+        void CleanupGfxResources() override { s_Log.push_back("CleanupGfx"); }
+
+        static VRDevice* Create() { return NORVO_NEW_AS_ROOT(ProbeDevice, kMemVR, "VR", "Probe VR Device"); }
+
+        static void Reset()
+        {
+            s_Created = s_Destroyed = s_EyeTextureRebuilds = 0;
+            s_InitializeSucceeds = s_Focus = s_EyeTexturesSucceed = true;
+            s_Log.clear();
+        }
+
+        static int s_Created, s_Destroyed, s_EyeTextureRebuilds;
+        static bool s_InitializeSucceeds, s_Focus, s_EyeTexturesSucceed;
+        static std::vector<std::string> s_Log;
+
+    protected:
+        void OnEnterPlayMode() override { s_Log.push_back("EnterPlayMode"); }
+        void OnExitPlayMode() override { s_Log.push_back("ExitPlayMode"); }
+    };
+    int ProbeDevice::s_Created, ProbeDevice::s_Destroyed, ProbeDevice::s_EyeTextureRebuilds;
+    bool ProbeDevice::s_InitializeSucceeds, ProbeDevice::s_Focus, ProbeDevice::s_EyeTexturesSucceed;
+    std::vector<std::string> ProbeDevice::s_Log;
+
+    std::vector<int> g_PauseCalls;
+    int g_PauseState = 0;
+
+    // The module with the probe as its split device, a recording graphics
+    // device and a pause state of its own; puts everything back afterwards.
+    struct ModuleFixture : VRModuleTestScope
+    {
+        ModuleFixture()
+        {
+            ProbeDevice::Reset();
+            g_PauseCalls.clear();
+            g_PauseState = 0;
+            SetVRDeviceFactory(kVRDeviceSplit, &ProbeDevice::Create);
+            VRPlayerPauseHooks hooks;
+            hooks.setPause = [](int state) { g_PauseCalls.push_back(state); g_PauseState = state; };
+            hooks.getPause = [] { return g_PauseState; };
+            SetVRPlayerPauseHooks(hooks);
+        }
+    };
+
+    TEST_FIXTURE(ModuleFixture, CreateVRModule_PublishesTheDeviceAndHooksTheFrame)
+    {
+        CreateVRModule(kVRDeviceSplit);
+        REQUIRE CHECK(GetIVRDevice() != nullptr);
+        CHECK_EQUAL(static_cast<int>(kVRDeviceSplit), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+        CHECK(gPlayerLoopCallbacks.VRFixedUpdate != nullptr);
+        CHECK(gPlayerLoopCallbacks.VRBeginFrame != nullptr);
+        CHECK(gPlayerLoopCallbacks.VRUpdate != nullptr);
+        CHECK(gPlayerLoopCallbacks.VREndFrame != nullptr);
+
+        CleanupVRModule();
+        CHECK(GetIVRDevice() == nullptr);
+        CHECK_EQUAL(1, ProbeDevice::s_Destroyed);
+        CHECK(gPlayerLoopCallbacks.VRBeginFrame == nullptr);
+        CHECK(gPlayerLoopCallbacks.VREndFrame == nullptr);
+    }
+
+    TEST_FIXTURE(ModuleFixture, CreateVRModule_TypesWithoutADevicePublishTheNullDevice)
+    {
+        const VRDeviceType types[] = {kVRDeviceNone, kVRDeviceMorpheus, kVRDeviceHoloLens, kVRDeviceOculus,
+                                      static_cast<VRDeviceType>(9), static_cast<VRDeviceType>(-3)};
+        for (VRDeviceType type : types)
+        {
+            gPlayerLoopCallbacks.VRBeginFrame = nullptr;
+            CreateVRModule(type);
+            REQUIRE CHECK(GetIVRDevice() != nullptr);
+            CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+            CHECK(!GetIVRDevice()->GetActive());
+            CHECK(gPlayerLoopCallbacks.VRBeginFrame == nullptr);
+        }
+    }
+
+    TEST_FIXTURE(ModuleFixture, CreateVRModule_FailedInitialisationFallsBackToTheNullDevice)
+    {
+        ProbeDevice::s_InitializeSucceeds = false;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "[VRDevice] Initialization of device split failed.");
+        CreateVRModule(kVRDeviceSplit);
+        REQUIRE CHECK(GetIVRDevice() != nullptr);
+        CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+        CHECK_EQUAL(1, ProbeDevice::s_Destroyed);
+        CHECK(gPlayerLoopCallbacks.VRBeginFrame == nullptr);
+    }
+
+    TEST_FIXTURE(ModuleFixture, DeviceRequests_LastOneWinsAndRecreationWaitsForTheNextFrame)
+    {
+        CreateVRModule(kVRDeviceNone);
+        RequestVRDevice(kVRDeviceStereo, false);
+        RequestVRDevice(kVRDeviceSplit, false);
+        RequestVRDevice(42, true);
+        CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+        VREarlyUpdate();
+        CHECK_EQUAL(static_cast<int>(kVRDeviceSplit), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+        CHECK_EQUAL(1, ProbeDevice::s_Created);
+        REQUIRE CHECK_EQUAL(2u, ProbeDevice::s_Log.size());
+        CHECK_EQUAL("InitializeGfx", ProbeDevice::s_Log[0]);
+        CHECK_EQUAL("EnterPlayMode", ProbeDevice::s_Log[1]);
+        // Nothing pending: the next frame rebuilds nothing.
+        VREarlyUpdate();
+        CHECK_EQUAL(1, ProbeDevice::s_Created);
+        // The same type again is no change unless forced.
+        RequestVRDevice(kVRDeviceSplit, false);
+        VREarlyUpdate();
+        CHECK_EQUAL(1, ProbeDevice::s_Created);
+        RequestVRDevice(kVRDeviceSplit, true);
+        VREarlyUpdate();
+        CHECK_EQUAL(2, ProbeDevice::s_Created);
+        CHECK_EQUAL(1, ProbeDevice::s_Destroyed);
+    }
+
+    TEST_FIXTURE(ModuleFixture, DeviceRequests_WaitWhilePausedOrWithoutRenderer)
+    {
+        CreateVRModule(kVRDeviceNone);
+        RequestRecreateVRDevice(kVRDeviceSplit);
+        g_PauseState = 2;
+        VREarlyUpdate();
+        CHECK_EQUAL(0, ProbeDevice::s_Created);
+        g_PauseState = 0;
+        {
+            GfxDeviceRecording nullRenderer(kGfxRendererNull);
+            ScopedGfxDeviceForTests scoped(&nullRenderer);
+            VREarlyUpdate();
+            CHECK_EQUAL(0, ProbeDevice::s_Created);
+        }
+        VREarlyUpdate();
+        CHECK_EQUAL(1, ProbeDevice::s_Created);
+    }
+
+    TEST_FIXTURE(ModuleFixture, RequestVRDevice_WithoutProjectSupportIsRefused)
+    {
+        GetPlayerSettingsPtr()->virtualRealitySupported = false;
+        CreateVRModule(kVRDeviceNone);
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Virtual Reality is not supported in this project.");
+        RequestVRDevice(kVRDeviceSplit, true);
+        VREarlyUpdate();
+        CHECK_EQUAL(0, ProbeDevice::s_Created);
+    }
+
+    TEST_FIXTURE(ModuleFixture, FocusLoss_PausesOnceAndResumesOnce)
+    {
+        CreateVRModule(kVRDeviceSplit);
+        VREarlyUpdate();
+        CHECK(g_PauseCalls.empty());
+        ProbeDevice::s_Focus = false;
+        VREarlyUpdate();
+        VREarlyUpdate();
+        ProbeDevice::s_Focus = true;
+        VREarlyUpdate();
+        VREarlyUpdate();
+        REQUIRE CHECK_EQUAL(2u, g_PauseCalls.size());
+        CHECK_EQUAL(1, g_PauseCalls[0]);
+        CHECK_EQUAL(0, g_PauseCalls[1]);
+    }
+
+    TEST_FIXTURE(ModuleFixture, EyeTextureRebuild_IsRetriedUntilTheDeviceAccepts)
+    {
+        CreateVRModule(kVRDeviceSplit);
+        ProbeDevice::s_EyeTexturesSucceed = false;
+        GetIVRDevice()->RequestRecreateEyeTextures();
+        VREarlyUpdate();
+        VREarlyUpdate();
+        CHECK_EQUAL(2, ProbeDevice::s_EyeTextureRebuilds);
+        ProbeDevice::s_EyeTexturesSucceed = true;
+        VREarlyUpdate();
+        VREarlyUpdate();
+        CHECK_EQUAL(3, ProbeDevice::s_EyeTextureRebuilds);
+    }
+
+    TEST_FIXTURE(ModuleFixture, ModuleStart_WithoutVRLeavesOnlyTheEarlySlotAndTheNullDevice)
+    {
+        gPlayerLoopCallbacks.VREarlyUpdate = nullptr;
+        InitializeVRModule();
+        CreateVRModule(DetermineWhichVRDeviceIsRequested());
+        CHECK(gPlayerLoopCallbacks.VREarlyUpdate != nullptr);
+        CHECK(gPlayerLoopCallbacks.VRFixedUpdate == nullptr);
+        CHECK(gPlayerLoopCallbacks.VRBeginFrame == nullptr);
+        CHECK(gPlayerLoopCallbacks.VRUpdate == nullptr);
+        CHECK(gPlayerLoopCallbacks.VREndFrame == nullptr);
+        REQUIRE CHECK(GetIVRDevice() != nullptr);
+        CHECK_EQUAL(std::string("none"), GetIVRDevice()->GetDeviceName());
+        // The device's own requests reach the module.
+        GetIVRDevice()->RequestRecreate();
+        VREarlyUpdate();
+        CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+    }
+}
+
