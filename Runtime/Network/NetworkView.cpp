@@ -3,7 +3,6 @@
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
 #include "Platform/LegacyNetKit/KitTime.h"
-#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
@@ -26,6 +25,7 @@ namespace
     List<ListNode<NetworkView>> gAllViews;
 
     const ClassIDType kRigidbodyClassID = 54;
+    const ClassIDType kAnimationClassID = 111;
 
     // The stored form of the view ID: its number and kind; the level prefix
     // comes from the level that loads it.
@@ -45,6 +45,10 @@ namespace
 
     enum ObservedKind { kObservedNone, kObservedRigidbody, kObservedTransform, kObservedAnimation, kObservedScript, kObservedOther };
 
+    // The animation module stays out of this library; Animation derives
+    // from Component alone, so both share one address.
+    Animation& AsAnimation(Norvo::Component& component) { return *reinterpret_cast<Animation*>(&component); }
+
     ObservedKind ClassifyObserved(const Norvo::Component* observed)
     {
         if (observed == nullptr)
@@ -53,7 +57,7 @@ namespace
             return kObservedRigidbody;
         if (observed->IsDerivedFrom(Transform::kClassID))
             return kObservedTransform;
-        if (observed->IsDerivedFrom(Animation::kClassID))
+        if (observed->IsDerivedFrom(kAnimationClassID))
             return kObservedAnimation;
         if (observed->IsDerivedFrom(MonoBehaviour::kClassID))
             return kObservedScript;
@@ -283,7 +287,7 @@ bool NetworkView::Pack(BitStream& stream, std::vector<unsigned char>* newState, 
     case kObservedTransform:
         return PackTransform(static_cast<Transform&>(*observed), packer);
     case kObservedAnimation:
-        return SerializeAnimation(static_cast<Animation&>(*observed), packer);
+        return SerializeAnimation(AsAnimation(*observed), packer);
     case kObservedScript:
         return SerializeMono(static_cast<MonoBehaviour&>(*observed), packer, info);
     case kObservedOther:
@@ -325,7 +329,7 @@ void NetworkView::Unpack(BitStream& stream, const NetworkMessageInfo& info, int 
         UnpackTransform(static_cast<Transform&>(*observed), packer);
         break;
     case kObservedAnimation:
-        SerializeAnimation(static_cast<Animation&>(*observed), packer);
+        SerializeAnimation(AsAnimation(*observed), packer);
         break;
     case kObservedScript:
         SerializeMono(static_cast<MonoBehaviour&>(*observed), packer, info);
