@@ -1,5 +1,6 @@
 // One packet as the legacy net kit and the network layer read it: the kit's
-// hello and welcome, the client-init, relayed and state headers, then the same bytes as a bit stream of view IDs,
+// handshake messages, a sealed packet opened on every channel and as a peer
+// key, the client-init, relayed and state headers, then the same bytes as a bit stream of view IDs,
 // addresses and wire strings, read until the stream runs dry, and last the
 // network manager's dispatch, as a server and as a peer not yet connected,
 // the database requests and tables, and the master-server client's dispatch.
@@ -9,6 +10,7 @@
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitDatabaseClient.h"
 #include "Platform/LegacyNetKit/KitHandshake.h"
+#include "Platform/LegacyNetKit/KitSecureChannel.h"
 #include "Platform/LegacyNetKit/KitTable.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
@@ -26,6 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     fuzz::StartObjectModel();
     legacynet::KitHandshake handshake;
     legacynet::ParseKitHandshake(data, size, handshake);
+    static legacynet::KitKeyPair ownKeys;
+    static legacynet::KitKeyPair otherKeys;
+    {
+        legacynet::KitSecureChannel channel;
+        if (channel.Establish(ownKeys, otherKeys.PublicKey(), ownKeys.PublicKey(), true))
+        {
+            std::vector<unsigned char> opened;
+            for (unsigned channelId = 0; channelId <= legacynet::kKitSealedChannels; ++channelId)
+                channel.Open(channelId, data, size, opened);
+        }
+        unsigned char secret[32];
+        ownKeys.Agree(data, size, secret);
+    }
     ClientInitMessage init;
     ReadClientInit(data, size, init);
     unsigned char identifier = 0;

@@ -9,7 +9,7 @@ namespace legacynet
 {
 class BitStream;
 
-enum : unsigned char { kKitHello = 'H', kKitWelcome = 'W', kKitVersion = 1 };
+enum : unsigned char { kKitHello = 'H', kKitWelcome = 'W', kKitOffer = 'O', kKitKey = 'K', kKitVersion = 1 };
 enum { kMaxKitHandshakeSize = 2 + 8 + 2 + 4095 };
 
 struct KitHandshake
@@ -17,6 +17,8 @@ struct KitHandshake
     unsigned char kind = 0;
     uint64_t guid = 0;
     std::string password; // hello only
+    bool secure = false; // offer only
+    unsigned char publicKey[32] = {}; // a secure offer and the key message
 };
 
 void WriteKitHandshake(BitStream& stream, const KitHandshake& message);

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitHandshake.h"
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,32 @@ SUITE(LegacyNetKitHandshakeTests)
         CHECK(expected == std::vector<unsigned>(hello.GetData(), hello.GetData() + hello.GetNumberOfBytesUsed()));
     }
 
+    TEST(Handshake_RoundTripsOffersAndTheKey)
+    {
+        KitHandshake secureOffer;
+        secureOffer.kind = kKitOffer;
+        secureOffer.secure = true;
+        KitHandshake plainOffer;
+        plainOffer.kind = kKitOffer;
+        KitHandshake key;
+        key.kind = kKitKey;
+        for (int i = 0; i < 32; ++i)
+            secureOffer.publicKey[i] = key.publicKey[i] = (unsigned char)(i + 1);
+        const struct { const KitHandshake* message; size_t size; } cases[] = {{&secureOffer, 35}, {&plainOffer, 3}, {&key, 34}};
+        for (const auto& entry : cases)
+        {
+            BitStream stream;
+            WriteKitHandshake(stream, *entry.message);
+            CHECK_EQUAL(entry.size, stream.GetNumberOfBytesUsed());
+            KitHandshake back;
+            REQUIRE CHECK(ParseKitHandshake(stream.GetData(), stream.GetNumberOfBytesUsed(), back));
+            CHECK_EQUAL(unsigned(entry.message->kind), unsigned(back.kind));
+            CHECK_EQUAL(entry.message->secure, back.secure);
+            const bool hasKey = entry.message->kind == kKitKey || entry.message->secure;
+            CHECK(!hasKey || std::memcmp(entry.message->publicKey, back.publicKey, 32) == 0);
+        }
+    }
+
     TEST(Handshake_RefusesDamagedMessagesAndKeepsTheTarget)
     {
         const std::vector<std::vector<unsigned char>> refused = {
@@ -41,6 +68,11 @@ SUITE(LegacyNetKitHandshakeTests)
             {'H', 2, 0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x00},        // other version
             {'X', 1, 0, 0, 0, 0, 0, 0, 0, 1},                    // unknown kind
             {'W', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0},                 // trailing byte
+            {'O', 1},                                            // no secure flag
+            {'O', 1, 2},                                         // flag neither 0 nor 1
+            {'O', 1, 1, 9, 9, 9},                                // secure offer, key cut short
+            {'O', 1, 0, 0},                                      // plain offer, trailing byte
+            {'K', 1, 9, 9},                                      // key cut short
         };
         for (const auto& bytes : refused)
         {

@@ -14,6 +14,7 @@ enum KitMessageIdentifier : unsigned char
     ID_CONNECTION_LOST = 20,
     ID_CONNECTION_BANNED = 22,
     ID_INVALID_PASSWORD = 23,
+    ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
     // Our punch-through exchange with the facilitator (formats in KitPeer.h).

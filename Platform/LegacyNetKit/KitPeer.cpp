@@ -2,6 +2,7 @@
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitHandshake.h"
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
+#include "Platform/LegacyNetKit/KitSecureChannel.h"
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cstring>
@@ -59,6 +60,11 @@ struct KitPeer::Impl
     unsigned connectIntervalMs = 500;
     std::map<ENetPeer*, PeerRecord> records;
     std::map<ENetPeer*, std::string> pendingPasswords;
+    // Our connects whose hello waits for the server's offer.
+    std::map<ENetPeer*, std::string> helloPasswords;
+    bool securityEnabled = false;
+    std::map<ENetPeer*, std::unique_ptr<KitKeyPair>> offeredKeys;
+    std::map<ENetPeer*, std::unique_ptr<KitSecureChannel>> channels;
     std::deque<std::unique_ptr<Packet>> ready;
     uint64_t ownGuid = 0;
     SystemAddress natFacilitator;
@@ -123,13 +129,43 @@ struct KitPeer::Impl
         return nullptr;
     }
 
+    void Forget(ENetPeer* peer)
+    {
+        records.erase(peer);
+        helloPasswords.erase(peer);
+        offeredKeys.erase(peer);
+        channels.erase(peer);
+    }
+
+    // Sealed once the connection has its keys.
+    bool SendOn(ENetPeer* peer, enet_uint8 channel, const void* data, size_t length, enet_uint32 flags)
+    {
+        ENetPacket* packet = nullptr;
+        auto secure = channels.find(peer);
+        if (secure != channels.end())
+        {
+            std::vector<unsigned char> sealed;
+            if (!secure->second->Seal(channel, static_cast<const unsigned char*>(data), length, sealed))
+                return false;
+            packet = enet_packet_create(sealed.data(), sealed.size(), flags);
+        }
+        else
+            packet = enet_packet_create(data, length, flags);
+        if (packet == nullptr)
+            return false;
+        if (enet_peer_send(peer, channel, packet) != 0)
+        {
+            enet_packet_destroy(packet);
+            return false;
+        }
+        return true;
+    }
+
     void SendHandshake(ENetPeer* peer, const KitHandshake& message)
     {
         BitStream stream;
         WriteKitHandshake(stream, message);
-        ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(peer, kChannelKit, packet) != 0)
-            enet_packet_destroy(packet);
+        SendOn(peer, kChannelKit, stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
     }
 
     void OnConnect(ENetPeer* peer)
@@ -137,13 +173,73 @@ struct KitPeer::Impl
         auto pending = pendingPasswords.find(peer);
         if (pending == pendingPasswords.end())
         {
-            // Someone connected to us: wait for the hello before telling anyone.
+            // Someone connected to us: offer our terms, then wait for the
+            // hello before telling anyone.
             records[peer] = {PeerState::AwaitingHello, 0, true};
+            KitHandshake offer;
+            offer.kind = kKitOffer;
+            if (securityEnabled)
+            {
+                std::unique_ptr<KitKeyPair> keys(new KitKeyPair);
+                if (!keys->IsValid())
+                {
+                    ErrorString("Could not make a key for the connection from " + ToSystemAddress(peer->address).ToString());
+                    return Refuse(peer, records[peer], ID_CONNECTION_ATTEMPT_FAILED);
+                }
+                offer.secure = true;
+                std::memcpy(offer.publicKey, keys->PublicKey(), kKitPublicKeySize);
+                offeredKeys[peer] = std::move(keys);
+            }
+            SendHandshake(peer, offer);
             return;
         }
         records[peer] = {PeerState::Connecting, 0, false};
-        SendHandshake(peer, {kKitHello, ownGuid, pending->second});
+        helloPasswords[peer] = pending->second;
         pendingPasswords.erase(pending);
+    }
+
+    // Our connect heard the server's terms: answer a secure offer with our
+    // key first, so the hello and its password already travel sealed.
+    void OnOffer(ENetPeer* peer, PeerRecord& record, const KitHandshake& offer)
+    {
+        auto password = helloPasswords.find(peer);
+        if (password == helloPasswords.end())
+            return LogString("Dropped an unexpected kit packet from " + ToSystemAddress(peer->address).ToString());
+        const std::string text = password->second;
+        helloPasswords.erase(password);
+        if (offer.secure)
+        {
+            KitKeyPair keys;
+            std::unique_ptr<KitSecureChannel> secure(new KitSecureChannel);
+            if (!keys.IsValid() || !secure->Establish(keys, keys.PublicKey(), offer.publicKey, false))
+            {
+                LogString("Could not agree on keys with " + ToSystemAddress(peer->address).ToString());
+                record.state = PeerState::Closing;
+                enet_peer_disconnect(peer, ID_CONNECTION_ATTEMPT_FAILED);
+                Deliver(peer, ID_CONNECTION_ATTEMPT_FAILED, 0);
+                return;
+            }
+            KitHandshake key;
+            key.kind = kKitKey;
+            std::memcpy(key.publicKey, keys.PublicKey(), kKitPublicKeySize);
+            SendHandshake(peer, key);
+            channels[peer] = std::move(secure);
+        }
+        SendHandshake(peer, {kKitHello, ownGuid, text});
+    }
+
+    void OnClientKey(ENetPeer* peer, PeerRecord& record, const KitHandshake& message)
+    {
+        auto offered = offeredKeys.find(peer);
+        std::unique_ptr<KitSecureChannel> secure(new KitSecureChannel);
+        if (offered == offeredKeys.end() ||
+            !secure->Establish(*offered->second, message.publicKey, offered->second->PublicKey(), true))
+        {
+            LogString("Refused " + ToSystemAddress(peer->address).ToString() + ": its key could not be used");
+            return Refuse(peer, record, ID_CONNECTION_ATTEMPT_FAILED);
+        }
+        offeredKeys.erase(offered);
+        channels[peer] = std::move(secure);
     }
 
     void OnKitPacket(ENetPeer* peer, PeerRecord& record, const unsigned char* data, size_t length)
@@ -154,8 +250,18 @@ struct KitPeer::Impl
             LogString("Dropped a damaged kit packet from " + ToSystemAddress(peer->address).ToString());
             return;
         }
+        if (message.kind == kKitOffer && record.state == PeerState::Connecting)
+            return OnOffer(peer, record, message);
+        if (message.kind == kKitKey && record.state == PeerState::AwaitingHello && channels.count(peer) == 0)
+            return OnClientKey(peer, record, message);
         if (message.kind == kKitHello && record.state == PeerState::AwaitingHello)
         {
+            if (offeredKeys.count(peer) != 0)
+            {
+                LogString("Refused " + ToSystemAddress(peer->address).ToString() +
+                          ": the server asked for a secure connection and the peer does not speak it");
+                return Refuse(peer, record, ID_CONNECTION_ATTEMPT_FAILED);
+            }
             if (message.password != incomingPassword)
                 return Refuse(peer, record, ID_INVALID_PASSWORD);
             if (WelcomedCount(true) >= maxIncoming)
@@ -187,16 +293,37 @@ struct KitPeer::Impl
         const size_t length = event.packet->dataLength;
         if (found == records.end())
             return;
-        if (event.channelID == kChannelKit)
-            return OnKitPacket(peer, found->second, data, length);
+        auto secure = channels.find(peer);
+        if (secure != channels.end())
+        {
+            std::vector<unsigned char> opened;
+            const KitSecureChannel::OpenResult result = secure->second->Open(event.channelID, data, length, opened);
+            if (result != KitSecureChannel::OpenResult::Opened)
+            {
+                LogString(std::string(result == KitSecureChannel::OpenResult::Replayed ? "Dropped a replayed packet from "
+                                                                                         : "Dropped a packet that failed to open from ") +
+                          ToSystemAddress(peer->address).ToString());
+                if (found->second.state == PeerState::Welcomed)
+                    Deliver(peer, ID_MODIFIED_PACKET, found->second.guid);
+                return;
+            }
+            return OnOpened(peer, found->second, event.channelID, opened.data(), opened.size());
+        }
+        OnOpened(peer, found->second, event.channelID, data, length);
+    }
+
+    void OnOpened(ENetPeer* peer, PeerRecord& record, unsigned channel, const unsigned char* data, size_t length)
+    {
+        if (channel == kChannelKit)
+            return OnKitPacket(peer, record, data, length);
         // Nothing but kit packets counts before the welcome.
-        if (found->second.state != PeerState::Welcomed || length == 0)
+        if (record.state != PeerState::Welcomed || length == 0)
             return;
         if (data[0] == ID_NAT_PUNCHTHROUGH_TARGET && ToSystemAddress(peer->address) == natFacilitator)
             return OnPunchTarget(data, length);
         std::unique_ptr<Packet> packet(new Packet);
         packet->systemAddress = ToSystemAddress(peer->address);
-        packet->guid = found->second.guid;
+        packet->guid = record.guid;
         packet->data.assign(data, data + length);
         ready.push_back(std::move(packet));
     }
@@ -235,12 +362,8 @@ struct KitPeer::Impl
         ENetPeer* peer = FindPeer(address);
         if (peer == nullptr || records[peer].state != PeerState::Welcomed)
             return false;
-        ENetPacket* packet = enet_packet_create(data, length, ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(peer, kChannelReliable, packet) != 0)
-        {
-            enet_packet_destroy(packet);
+        if (!SendOn(peer, kChannelReliable, data, length, ENET_PACKET_FLAG_RELIABLE))
             return false;
-        }
         enet_host_flush(host);
         return true;
     }
@@ -256,7 +379,7 @@ struct KitPeer::Impl
             return;
         }
         const PeerRecord record = found->second;
-        records.erase(found);
+        Forget(peer);
         if (record.state == PeerState::Leaving)
             Deliver(peer, ID_DISCONNECTION_NOTIFICATION, record.guid);
         else if (record.state == PeerState::Welcomed)
@@ -329,7 +452,7 @@ bool KitPeer::Startup(unsigned maxConnections, uint16_t port)
         return false;
     }
     m_Impl->host->intercept = &Impl::Intercept;
-    m_Impl->host->maximumPacketSize = kMaxPacketSize;
+    m_Impl->host->maximumPacketSize = kMaxPacketSize + kKitSealOverhead;
     m_Impl->host->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     return true;
 }
@@ -429,6 +552,9 @@ void KitPeer::Shutdown(unsigned blockMs)
     m_Impl->host = nullptr;
     m_Impl->records.clear();
     m_Impl->pendingPasswords.clear();
+    m_Impl->helloPasswords.clear();
+    m_Impl->offeredKeys.clear();
+    m_Impl->channels.clear();
     m_Impl->ready.clear();
     m_Impl->delayed.clear();
     if (--s_EnetUsers == 0)
@@ -453,7 +579,7 @@ void KitPeer::CloseConnection(const SystemAddress& address, bool notify)
     {
         if (welcomed)
             m_Impl->Deliver(peer, ID_DISCONNECTION_NOTIFICATION, record.guid);
-        m_Impl->records.erase(peer);
+        m_Impl->Forget(peer);
         enet_peer_reset(peer);
     }
 }
@@ -472,10 +598,7 @@ bool KitPeer::Send(const void* data, size_t length, PacketReliability reliabilit
         const bool isTarget = ToSystemAddress(entry.first->address) == target;
         if (isTarget == broadcast)
             continue;
-        ENetPacket* packet = enet_packet_create(data, length, flags);
-        if (enet_peer_send(entry.first, channel, packet) != 0)
-            enet_packet_destroy(packet);
-        else
+        if (m_Impl->SendOn(entry.first, channel, data, length, flags))
             sent = true;
     }
     enet_host_flush(m_Impl->host);
@@ -562,6 +685,27 @@ bool KitPeer::StatisticsToString(const SystemAddress& address, std::string& text
     return true;
 }
 
+void KitPeer::InitializeSecurity()
+{
+    m_Impl->securityEnabled = true;
+}
+
+void KitPeer::DisableSecurity()
+{
+    m_Impl->securityEnabled = false;
+}
+
+bool KitPeer::IsSecurityEnabled() const
+{
+    return m_Impl->securityEnabled;
+}
+
+bool KitPeer::IsConnectionSecure(const SystemAddress& address) const
+{
+    ENetPeer* peer = m_Impl->FindPeer(address);
+    return peer != nullptr && m_Impl->channels.count(peer) != 0;
+}
+
 bool KitPeer::IsActive() const
 {
     return m_Impl->host != nullptr;
@@ -601,5 +745,11 @@ int KitPeer::GetLastPing(const SystemAddress& address) const
 {
     ENetPeer* peer = m_Impl->FindPeer(address);
     return peer != nullptr ? int(peer->lastRoundTripTime) : -1;
+}
+
+int KitPeer::GetAveragePing(const SystemAddress& address) const
+{
+    ENetPeer* peer = m_Impl->FindPeer(address);
+    return peer != nullptr ? int(peer->roundTripTime) : -1;
 }
 }

@@ -4,8 +4,22 @@
 // refusals travel as ENet disconnect data. Unconnected pings share the socket.
 //
 // Wire format of the kit's own datagrams (channel 2, reliable, big-endian):
+//   offer   'O' u8 version, u8 secure, 32-byte X25519 key when secure
+//           (server -> client, first thing once ENet connects)
+//   key     'K' u8 version, 32-byte X25519 key (client -> secure server)
 //   hello   'H' u8 version, u64 GUID, wire string password
 //   welcome 'W' u8 version, u64 GUID
+// A client answers a plain offer with its hello. A secure offer is answered
+// with the key, and from then on every packet of that connection on every
+// channel, the hello and welcome included, travels sealed:
+//   u64 counter, ChaCha20-Poly1305 ciphertext, 16-byte tag
+// Keys: HKDF-SHA256 over the X25519 secret, salt client key || server key,
+// info "norvo kit client to server" / "norvo kit server to client". Nonce:
+// u8 channel, three zero bytes, u64 counter. Counters start at 1 per channel
+// and direction and must rise; a packet that fails to open or repeats a
+// counter is logged and dropped (ID_MODIFIED_PACKET once connected). A secure
+// server refuses a hello that comes without the key. Pings and punch
+// datagrams below stay plain: they carry no payload of ours.
 // Unconnected ping datagrams, outside ENet's framing:
 //   "NKPI" u64 sender time  -> answered by "NKPO" with the same time
 // A pong is delivered as ID_PONG followed by the u64 time it echoes.
@@ -65,6 +79,13 @@ public:
     // Runs the network and returns the next packet, or null.
     std::unique_ptr<Packet> Receive();
 
+    // New connections from then on must seal (see above); our own connects
+    // follow whatever the server offers.
+    void InitializeSecurity();
+    void DisableSecurity();
+    bool IsSecurityEnabled() const;
+    bool IsConnectionSecure(const SystemAddress& address) const;
+
     bool IsActive() const;
     bool IsConnected(const SystemAddress& address) const;
     unsigned GetConnectionCount() const;
@@ -72,6 +93,8 @@ public:
     uint64_t GetGuid() const { return m_Guid; }
     uint64_t GetGuidFromSystemAddress(const SystemAddress& address) const;
     int GetLastPing(const SystemAddress& address) const;
+    // ENet's running mean of the round trip; -1 for no such peer.
+    int GetAveragePing(const SystemAddress& address) const;
 
     // Asks the facilitator to open a path to the peer of that GUID; its
     // target answers are accepted from it alone.

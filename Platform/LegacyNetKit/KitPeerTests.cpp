@@ -248,7 +248,12 @@ SUITE(LegacyNetKitPeerTests)
         pair.Pump([&] {
             ENetEvent event;
             while (enet_host_service(raw, &event, 0) > 0)
+            {
                 connected = connected || event.type == ENET_EVENT_TYPE_CONNECT;
+                // The server's offer: the raw peer reads nothing.
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
+            }
             return connected;
         });
         REQUIRE CHECK(connected);
@@ -269,6 +274,8 @@ SUITE(LegacyNetKitPeerTests)
             ENetEvent event;
             while (enet_host_service(raw, &event, 0) > 0)
             {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
             }
             return capture.Text().find("unexpected kit packet") != std::string::npos;
         });

@@ -49,6 +49,8 @@ ProfilerInformation gFireAnimationEventsMarker("Animator.FireAnimationEvents", k
 // Batches up to this size keep their job records on the stack.
 const int kStackJobCount = 248;
 
+AnimatorUpdatePipeline::JobGroupRunner s_JobGroupRunner = nullptr;
+
 // A listed animator with its id: a callback may destroy it outright, so
 // every step looks it up again before touching it.
 struct AnimatorRef
@@ -145,6 +147,11 @@ void RunJobGroup(const AnimatorList& animators, JobFunc function)
     }
     if (count == 0)
         return;
+    if (s_JobGroupRunner != nullptr)
+    {
+        s_JobGroupRunner(jobs, count);
+        return;
+    }
     JobFence fence;
     ScheduleDifferentJobsConcurrent(fence, jobs, count, kHighJobPriority);
     SyncFence(fence);
@@ -419,6 +426,11 @@ void AnimatorUpdatePipeline::Install()
     hooks.cullingModeChanged = &AnimatorVisibilityCulling::InitializeVisibilityCulling;
     hooks.updateWithDelta = &UpdateWithDelta;
     Animator::SetPipelineHooks(hooks);
+}
+
+void AnimatorUpdatePipeline::SetJobGroupRunner(JobGroupRunner runner)
+{
+    s_JobGroupRunner = runner;
 }
 
 void AnimatorUpdatePipeline::FirstPass(const DirectorJobArray& jobs)

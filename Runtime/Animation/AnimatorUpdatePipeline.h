@@ -6,6 +6,8 @@
 // scene runs on the main thread between the job groups.
 #include "Runtime/Director/Core/DirectorTypes.h"
 
+struct Job;
+
 class Animator;
 
 class AnimatorUpdatePipeline
@@ -19,6 +21,12 @@ public:
     static void UpdateAvatars(const DirectorJobArray& jobs, bool firstPass, bool secondPass, bool manual);
     // A script's manual update: also runs a disabled animator and advances its state machines.
     static void UpdateWithDelta(Animator& animator, float delta);
+
+    // Runs one group of per-animator jobs and returns once all are done.
+    // Null (the default) runs them on our job system; another scheduler may
+    // be put in to measure ours against it on the very same passes.
+    typedef void (*JobGroupRunner)(const Job* jobs, int count);
+    static void SetJobGroupRunner(JobGroupRunner runner);
 
     // The steps of one animator; the jobs call the first four.
     static void ProcessAnimationsStep(Animator& animator);

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/kinetra/animation/Avatar.h"
 
@@ -44,6 +45,16 @@ bool CountEvent(AnimationEvent&, Norvo::Component&, AnimationState*, AnimatorSta
     if (s_OnEvent)
         s_OnEvent();
     return true;
+}
+
+int s_RunnerGroups = 0;
+int s_RunnerJobs = 0;
+void CountingRunner(const Job* jobs, int count)
+{
+    ++s_RunnerGroups;
+    s_RunnerJobs += count;
+    for (int i = 0; i < count; ++i)
+        jobs[i].function(jobs[i].userData);
 }
 
 struct ScopedEventCounter
@@ -266,6 +277,28 @@ SUITE(AnimatorUpdatePipelineTests)
         CHECK(animator->GetBoundPlayable() == stranger);
         animator->SetPlayable(nullptr);
         DestroyAnimationPlayableRecursive(stranger, allocator);
+    }
+
+    // A scheduler put in runs every job group of the passes in place of ours
+    // and poses the same; taking it out goes back to our job system.
+    TEST_FIXTURE(PipelineFixture, JobGroupRunner_RunsEveryGroupInPlaceOfTheJobSystem)
+    {
+        Play();
+        REQUIRE CHECK(animator->GetPlayableController() != nullptr);
+        s_RunnerGroups = 0;
+        s_RunnerJobs = 0;
+        AnimatorUpdatePipeline::SetJobGroupRunner(&CountingRunner);
+        RunStages(0.1f);
+        AnimatorUpdatePipeline::SetJobGroupRunner(nullptr);
+        // A generic animator: the evaluation group, then the write group.
+        CHECK_EQUAL(2, s_RunnerGroups);
+        CHECK_EQUAL(2, s_RunnerJobs);
+        CHECK(Near(kPosed, hip->GetLocalPosition()));
+
+        hip->SetLocalPosition(Vector3f::zero);
+        RunStages(0.1f);
+        CHECK_EQUAL(2, s_RunnerGroups);
+        CHECK(Near(kPosed, hip->GetLocalPosition()));
     }
 }
 

@@ -186,6 +186,8 @@ bool NetworkManager::StartPeer(unsigned maxConnections, int listenPort)
         return false;
     }
     m_Peer->SetIncomingPassword(m_IncomingPassword);
+    if (m_SecurityEnabled)
+        m_Peer->InitializeSecurity();
     ApplySimulation();
     return true;
 }
@@ -205,6 +207,16 @@ void NetworkManager::SetIncomingPassword(const std::string& password)
     m_IncomingPassword = password;
     if (m_Peer)
         m_Peer->SetIncomingPassword(password);
+}
+
+void NetworkManager::InitializeSecurity()
+{
+    if (m_Peer && m_Peer->IsActive())
+    {
+        NetworkError("You may not be connected when initializing security layer.");
+        return;
+    }
+    m_SecurityEnabled = true;
 }
 
 std::string NetworkManager::GetIncomingPassword() const
@@ -236,6 +248,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
         SendEngineMessage(kDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
     if (resetParameters)
     {
+        m_SecurityEnabled = false;
         m_IncomingPassword.clear();
     }
     m_Players.clear();
@@ -387,6 +400,13 @@ int NetworkManager::GetLastPing(int player) const
     if (!m_Peer)
         return -1;
     return m_Peer->GetLastPing(GetSystemAddressFromIndex(player));
+}
+
+int NetworkManager::GetAveragePing(int player) const
+{
+    if (!m_Peer)
+        return -1;
+    return m_Peer->GetAveragePing(GetSystemAddressFromIndex(player));
 }
 
 double NetworkManager::GetTime() const

@@ -92,10 +92,20 @@ public:
     void SetIncomingPassword(const std::string& password);
     std::string GetIncomingPassword() const;
     bool IsPasswordProtected() const { return !GetIncomingPassword().empty(); }
+    // Connections accepted from then on must be sealed; refused while the
+    // peer runs. Disconnect with reset switches it off again.
+    void InitializeSecurity();
+    bool IsSecurityEnabled() const { return m_SecurityEnabled; }
     void SetMaxConnections(int connections);
     int GetMaxConnections() const { return m_MaxConnections; }
     void SetMinimumViewIDs(int count) { m_MinimumViewIDs = count; }
     int GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+    // The scripts' setter: the running allocator's minimum changes with it.
+    void SetMinimumAllocatableViewIDs(int count)
+    {
+        m_MinimumViewIDs = count;
+        m_Allocator.SetMinAvailableViewIDs(count);
+    }
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     int GetDebugLevel() const { return m_DebugLevel; }
@@ -149,6 +159,7 @@ public:
     std::string GetGUID() const;
     std::string GetGUID(int player) const;
     int GetLastPing(int player) const;
+    int GetAveragePing(int player) const;
     double GetTime() const;
 
     // Player indices in table order.
@@ -220,6 +231,7 @@ private:
     legacynet::SystemAddress m_ServerAddress;
     std::string m_ServerPassword;
     std::string m_IncomingPassword;
+    bool m_SecurityEnabled = false;
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0F;
     double m_LastSendTime = -1;

@@ -78,6 +78,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
             ErrorString("The remote system is using a password and has refused our connection because we did not set the correct password.");
         SendEngineMessage(kConnectionAttemptFailed, identifier);
         break;
+    case ID_MODIFIED_PACKET:
+        ErrorString("A packet has been tampered with in transit.");
+        break;
     case ID_PONG:
         LogString("Received pong from " + sender);
         if (m_PingConnectPending)

@@ -26,6 +26,7 @@ public:
 
     int GetBatchSize() const { return m_BatchSize; }
     int GetMinAvailableViewIDs() const { return m_MinAvailableViewIDs; }
+    void SetMinAvailableViewIDs(int count) { m_MinAvailableViewIDs = count; }
     const std::vector<AvailableBatch>& GetAvailableBatches() const { return m_AvailableBatches; }
 
     // Raised and lowered by the network manager as requests go out and come back.

@@ -3,6 +3,7 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/CloudWebServices/CloudServiceHandler.h"
 #include "Runtime/CloudWebServices/CloudWebServicesManager.h"
+#include "Runtime/CloudWebServices/Bindings/DownloadScriptCallback.h"
 #include "Runtime/CloudWebServices/Session/CloudEventInfo.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -211,7 +212,7 @@ unsigned char CloudService_CUSTOM_QueueEvent(MonoObject* self, MonoString* event
 }
 
 unsigned char CloudService_CUSTOM_InternalSaveFileFromServer(MonoObject* self, MonoString* fileName, MonoString* url,
-                                                             MonoArray* headers, MonoObject*, MonoString*)
+                                                             MonoArray* headers, MonoObject* target, MonoString* methodName)
 {
     bindings::CheckMainThread("InternalSaveFileFromServer");
     if (fileName == nullptr)
@@ -221,7 +222,13 @@ unsigned char CloudService_CUSTOM_InternalSaveFileFromServer(MonoObject* self, M
     CloudServiceHandler& handler = HandlerOrRaise(self);
     WWWRestHeaderMap map;
     ExtractHttpHeader(headers, map);
-    return handler.SaveFileFromServer(ToNorvoStr(fileName), ToNorvoStr(url), &map);
+    // Without a method name there is nothing to call: no handle is kept.
+    const NorvoStr method = methodName != nullptr ? ToNorvoStr(methodName) : NorvoStr();
+    const uint32_t callback = method.empty() ? 0 : CloudDownloadScriptCallback::Hold(target);
+    const bool queued = handler.SaveFileFromServer(ToNorvoStr(fileName), ToNorvoStr(url), &map, callback, method);
+    if (!queued && callback != 0)
+        CloudDownloadScriptCallback::Release(callback);
+    return queued;
 }
 
 unsigned char CloudService_CUSTOM_SaveFile(MonoObject* self, MonoString* fileName, MonoString* data)
@@ -256,6 +263,7 @@ MonoString* CloudService_Get_Custom_PropServiceFolderName(MonoObject* self)
 
 void ExportCloudServiceHandlerBindings()
 {
+    CloudDownloadScriptCallback::Install();
 #define CLOUD_SERVICE_ICALL(name, function) \
     scripting_add_internal_call("NorvoEngine.Cloud.Service.CloudService::" name, reinterpret_cast<const void*>(&function))
     CLOUD_SERVICE_ICALL("InternalCreate", CloudService_CUSTOM_InternalCreate);

@@ -1,8 +1,6 @@
 // CloudService from script: thread and argument checks, the destroyed
 // handler, and what the calls reach.
-#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
-#include "Runtime/CloudWebServices/Bindings/CloudServiceHandlerBindings.h"
-#include "Runtime/CloudWebServices/CloudWebServicesManagerTestScope.h"
+#include "Runtime/CloudWebServices/Bindings/CloudServiceScriptFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -10,24 +8,8 @@
 #include <string>
 
 using namespace runtimebindingstest;
+using namespace cloudservicescripttest;
 using NorvoEngine::CloudWebService::CloudServiceHandler;
-
-namespace
-{
-    template<class... Adders>
-    std::string Cloud(const char* scenario, Adders... adders)
-    {
-        return ProbeOf("CloudServiceProbe", scenario, adders...);
-    }
-
-    struct CloudServiceScriptFixture : scriptframetest::ScriptFrameFixture
-    {
-        CloudServiceScriptFixture() : scope("scripted") { ExportCloudServiceHandlerBindings(); }
-
-        NorvoEngine::CloudWebService::CloudWebServicesManagerTestScope scope;
-        CloudWebServicesManager* const& manager = scope.manager;
-    };
-}
 
 SUITE(CloudServiceHandlerBindingsTests)
 {

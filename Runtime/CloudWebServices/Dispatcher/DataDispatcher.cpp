@@ -258,7 +258,7 @@ namespace CloudWebService
             const NorvoStr name = LastPathComponent(folders[i].path);
             if (name == m_OpenFolderName)
                 return false;
-            std::map<NorvoStr, uint32_t>::iterator failure = m_DeleteFailures.find(name);
+            DeleteFailureMap::iterator failure = m_DeleteFailures.find(name);
             if (failure != m_DeleteFailures.end())
             {
                 if (m_OwnContainer.DeleteArchive(name))

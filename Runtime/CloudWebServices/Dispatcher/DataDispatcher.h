@@ -4,6 +4,7 @@
 // run of requests, drops expired archives and deletes sent ones. Control and
 // polling run on the main thread; search, block preparation and the handling
 // of accepted blocks are jobs on the service's one worker.
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/CloudWebServices/Container/SessionContainer.h"
 #include "Runtime/CloudWebServices/Session/ICloudDataProducerListener.h"
 #include "Runtime/CloudWebServices/WebRequest/RestDownloader.h"
@@ -34,6 +35,12 @@ namespace CloudWebService
 
         // Used while the retry list is empty.
         static constexpr int32_t kDefaultRetrySeconds = 60;
+
+        // Archived folders that could not be deleted, by name; counted as the
+        // service's memory.
+        typedef std::map<NorvoStr, uint32_t, std::less<NorvoStr>,
+                         stl_allocator<std::pair<const NorvoStr, uint32_t>, kMemCloudServiceId>>
+            DeleteFailureMap;
 
         explicit DataDispatcher(IRestClient& client);
         ~DataDispatcher() override;
@@ -118,7 +125,7 @@ namespace CloudWebService
         NorvoStr m_Body;
         std::atomic<SessionContainer*> m_CurrentContainer{nullptr};
         SessionContainer m_OwnContainer;
-        std::map<NorvoStr, uint32_t> m_DeleteFailures;
+        DeleteFailureMap m_DeleteFailures;
         EpochSecondsSource m_EpochSeconds;
     };
 }

@@ -1,6 +1,7 @@
 #include "Runtime/CloudWebServices/Dispatcher/DataDispatcher.h"
 
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/CloudWebServices/CloudServiceConfig.h"
 #include "Runtime/CloudWebServices/CloudServiceTestDoubles.h"
 #include "Runtime/CloudWebServices/CloudServiceTestFiles.h"
@@ -420,6 +421,17 @@ SUITE(DataDispatcherTests)
         PumpFor(10);
         CHECK_EQUAL(2u, server.GetRequestCount());
         CHECK(ArchiveIsEmpty());
+    }
+
+    TEST(DeleteFailures_AreCountedAsCloudServiceMemory)
+    {
+        const size_t before = GetMemoryManager().GetAllocCount(kMemCloudService);
+        {
+            DataDispatcher::DeleteFailureMap failures;
+            failures[NorvoStr("1700000000.0000abcd")] = 1;
+            CHECK_EQUAL(before + 1, GetMemoryManager().GetAllocCount(kMemCloudService));
+        }
+        CHECK_EQUAL(before, GetMemoryManager().GetAllocCount(kMemCloudService));
     }
 
     TEST_FIXTURE(DispatcherFixture, PerEventMode_PostsTheOldestEventToTheGroupUrl)

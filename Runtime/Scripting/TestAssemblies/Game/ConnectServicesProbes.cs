@@ -100,23 +100,7 @@ public static class ConnectServicesProbe
                Quoted(NorvoAnalyticsManager.deviceUniqueIdentifier);
     }
 
-    static string OnOtherThread(Func<string> body)
-    {
-        string seen = "none";
-        Thread thread = new Thread(() => {
-            try
-            {
-                seen = body();
-            }
-            catch (Exception e)
-            {
-                seen = e.GetType().Name + ": " + e.Message;
-            }
-        });
-        thread.Start();
-        thread.Join();
-        return seen;
-    }
+    static string OnOtherThread(Func<string> body) { return ProbeThread.Run(body); }
 
     // The named call made on another thread.
     public static string OffMainThread(string call)

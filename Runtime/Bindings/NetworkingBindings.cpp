@@ -1,0 +1,895 @@
+// The internal calls of the legacy network classes: Network, NetworkPlayer,
+// NetworkViewID, Ping, MasterServer and NetworkMessageInfo. Each call checks
+// the thread, converts, and hands over to the network manager, the view-ID
+// allocator, the ping or the master-server client; none keeps state.
+#include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Network/BitstreamPacker.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkPing.h"
+#include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingIntPtrField.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/object.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace bindings;
+using legacynet::SystemAddress;
+
+namespace
+{
+    // The script struct is the native ID's three integers in the same order.
+    static_assert(sizeof(NetworkViewID) == 12, "a script view ID is three 32-bit integers");
+    struct ScriptViewID
+    {
+        int values[3];
+    };
+
+    NetworkViewID FromScript(const ScriptViewID* id)
+    {
+        NetworkViewID native;
+        if (id != nullptr)
+            std::memcpy(static_cast<void*>(&native), id->values, sizeof(native));
+        return native;
+    }
+
+    void ToScript(const NetworkViewID& native, ScriptViewID* out)
+    {
+        if (out != nullptr)
+            std::memcpy(out->values, &native, sizeof(native));
+    }
+
+    std::string Text(MonoString* value) { return ICallString(value).AsUTF8(); }
+    MonoString* NewString(const std::string& text) { return scripting_string_new(text.c_str(), uint32_t(text.size())); }
+    bool Flag(unsigned char value) { return value != 0; }
+
+    // Sets the address part from dotted text, keeping the port; text that does
+    // not parse leaves the address as it was.
+    SystemAddress WithAddressText(SystemAddress address, MonoString* text)
+    {
+        const std::string dotted = Text(text);
+        address.SetFromText(dotted.c_str(), address.port);
+        return address;
+    }
+
+    SystemAddress WithPort(SystemAddress address, int port)
+    {
+        address.port = uint16_t(port);
+        return address;
+    }
+
+    // ---- Network: server, connections and security
+
+    int Network_CUSTOM_InitializeServer(int connections, int listenPort, unsigned char useNat)
+    {
+        CheckMainThread("InitializeServer");
+        return GetNetworkManager().InitializeServer(connections, listenPort, Flag(useNat));
+    }
+
+    int Network_CUSTOM_Internal_InitializeServerDeprecated(int connections, int listenPort)
+    {
+        CheckMainThread("Internal_InitializeServerDeprecated");
+        return GetNetworkManager().InitializeServer(connections, listenPort, false);
+    }
+
+    MonoString* Network_Get_Custom_PropIncomingPassword()
+    {
+        CheckMainThread("get_incomingPassword");
+        return NewString(GetNetworkManager().GetIncomingPassword());
+    }
+
+    void Network_Set_Custom_PropIncomingPassword(MonoString* value)
+    {
+        CheckMainThread("set_incomingPassword");
+        GetNetworkManager().SetIncomingPassword(Text(value));
+    }
+
+    int Network_CUSTOM_Internal_ConnectToSingleIP(MonoString* ip, int remotePort, int localPort, MonoString* password)
+    {
+        CheckMainThread("Internal_ConnectToSingleIP");
+        return GetNetworkManager().Connect(Text(ip), remotePort, localPort, Text(password));
+    }
+
+    int Network_CUSTOM_Internal_ConnectToIPs(MonoArray* ips, int remotePort, int localPort, MonoString* password)
+    {
+        CheckMainThread("Internal_ConnectToIPs");
+        std::vector<std::string> hosts;
+        const uint32_t count = ips != nullptr ? scripting_array_length_safe(ips) : 0;
+        hosts.reserve(count);
+        for (uint32_t i = 0; i < count; ++i)
+            hosts.push_back(Text(*Scripting::GetScriptingArrayStringElementImpl(ips, i)));
+        return GetNetworkManager().Connect(hosts, remotePort, localPort, Text(password));
+    }
+
+    int Network_CUSTOM_Internal_ConnectToGuid(MonoString* guid, MonoString* password)
+    {
+        CheckMainThread("Internal_ConnectToGuid");
+        // A GUID is its decimal text; anything else reads as the unassigned 0.
+        const std::string text = Text(guid);
+        char* end = nullptr;
+        uint64_t value = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || end == nullptr || *end != '\0')
+            value = 0;
+        return GetNetworkManager().ConnectByGuid(value, 0, Text(password));
+    }
+
+    void Network_CUSTOM_Disconnect(int timeout)
+    {
+        CheckMainThread("Disconnect");
+        GetNetworkManager().Disconnect(unsigned(timeout), true);
+    }
+
+    void Network_CUSTOM_CloseConnection(int player, unsigned char notify)
+    {
+        CheckMainThread("CloseConnection");
+        GetNetworkManager().CloseConnection(player, Flag(notify));
+    }
+
+    MonoArray* Network_Get_Custom_PropConnections()
+    {
+        CheckMainThread("get_connections");
+        const std::vector<int> players = GetNetworkManager().GetConnections();
+        MonoArray* array = scripting_array_new(GetCoreScriptingClasses().networkPlayer, sizeof(int), uint32_t(players.size()));
+        for (uint32_t i = 0; i < players.size(); ++i)
+            *static_cast<int*>(scripting_array_element_ptr(array, i, sizeof(int))) = players[i];
+        return array;
+    }
+
+    int Network_Get_Custom_PropMaxConnections()
+    {
+        CheckMainThread("get_maxConnections");
+        return GetNetworkManager().GetMaxConnections();
+    }
+
+    void Network_Set_Custom_PropMaxConnections(int value)
+    {
+        CheckMainThread("set_maxConnections");
+        GetNetworkManager().SetMaxConnections(value);
+    }
+
+    unsigned char Network_Get_Custom_PropIsClient()
+    {
+        CheckMainThread("get_isClient");
+        return ToBool(GetNetworkManager().IsClient());
+    }
+
+    unsigned char Network_Get_Custom_PropIsServer()
+    {
+        CheckMainThread("get_isServer");
+        return ToBool(GetNetworkManager().IsServer());
+    }
+
+    int Network_Get_Custom_PropPeerType()
+    {
+        CheckMainThread("get_peerType");
+        return GetNetworkManager().GetPeerType();
+    }
+
+    int Network_Get_Custom_PropLogLevel()
+    {
+        CheckMainThread("get_logLevel");
+        return GetNetworkManager().GetDebugLevel();
+    }
+
+    void Network_Set_Custom_PropLogLevel(int value)
+    {
+        CheckMainThread("set_logLevel");
+        GetNetworkManager().SetDebugLevel(value);
+    }
+
+    unsigned char Network_CUSTOM_HavePublicAddress()
+    {
+        CheckMainThread("HavePublicAddress");
+        return ToBool(CheckForPublicAddress());
+    }
+
+    // ---- Network: players, time and pings
+
+    int Network_CUSTOM_Internal_GetPlayer()
+    {
+        CheckMainThread("Internal_GetPlayer");
+        return GetNetworkManager().GetPlayerID();
+    }
+
+    int Network_CUSTOM_GetLastPing(int player)
+    {
+        CheckMainThread("GetLastPing");
+        return GetNetworkManager().GetLastPing(player);
+    }
+
+    int Network_CUSTOM_GetAveragePing(int player)
+    {
+        CheckMainThread("GetAveragePing");
+        return GetNetworkManager().GetAveragePing(player);
+    }
+
+    void Network_CUSTOM_Internal_GetTime(double* time)
+    {
+        CheckMainThread("Internal_GetTime");
+        if (time != nullptr)
+            *time = GetNetworkManager().GetTime();
+    }
+
+    float Network_Get_Custom_PropSendRate()
+    {
+        CheckMainThread("get_sendRate");
+        return GetNetworkManager().GetSendRate();
+    }
+
+    void Network_Set_Custom_PropSendRate(float value)
+    {
+        CheckMainThread("set_sendRate");
+        GetNetworkManager().SetSendRate(value);
+    }
+
+    // ---- Network: groups and the message queue
+
+    unsigned char Network_Get_Custom_PropIsMessageQueueRunning()
+    {
+        CheckMainThread("get_isMessageQueueRunning");
+        return ToBool(GetNetworkManager().GetMessageQueueRunning());
+    }
+
+    void Network_Set_Custom_PropIsMessageQueueRunning(unsigned char value)
+    {
+        CheckMainThread("set_isMessageQueueRunning");
+        GetNetworkManager().SetMessageQueueRunning(Flag(value));
+    }
+
+    void Network_CUSTOM_SetReceivingEnabled(int player, int group, unsigned char enabled)
+    {
+        CheckMainThread("SetReceivingEnabled");
+        GetNetworkManager().SetReceivingGroupEnabled(player, group, Flag(enabled));
+    }
+
+    void Network_CUSTOM_Internal_SetSendingGlobal(int group, unsigned char enabled)
+    {
+        CheckMainThread("Internal_SetSendingGlobal");
+        GetNetworkManager().SetSendingGroupEnabled(group, Flag(enabled));
+    }
+
+    void Network_CUSTOM_Internal_SetSendingSpecific(int player, int group, unsigned char enabled)
+    {
+        CheckMainThread("Internal_SetSendingSpecific");
+        GetNetworkManager().SetSendingGroupEnabled(player, group, Flag(enabled));
+    }
+
+    // ---- Network: view IDs
+
+    int Network_Get_Custom_PropMinimumAllocatableViewIDs()
+    {
+        CheckMainThread("get_minimumAllocatableViewIDs");
+        return GetNetworkManager().GetMinimumViewIDs();
+    }
+
+    void Network_Set_Custom_PropMinimumAllocatableViewIDs(int value)
+    {
+        CheckMainThread("set_minimumAllocatableViewIDs");
+        GetNetworkManager().SetMinimumAllocatableViewIDs(value);
+    }
+
+    void Network_CUSTOM_SetLevelPrefix(int prefix)
+    {
+        CheckMainThread("SetLevelPrefix");
+        GetNetworkManager().SetLevelPrefix(prefix);
+    }
+
+    // ---- Network: facilitator, connection tester and proxy
+
+    unsigned char Network_Get_Custom_PropUseNat()
+    {
+        CheckMainThread("get_useNat");
+        return ToBool(GetNetworkManager().GetUseNat());
+    }
+
+    void Network_Set_Custom_PropUseNat(unsigned char value)
+    {
+        CheckMainThread("set_useNat");
+        GetNetworkManager().SetUseNat(Flag(value));
+    }
+
+    MonoString* Network_Get_Custom_PropNatFacilitatorIP()
+    {
+        CheckMainThread("get_natFacilitatorIP");
+        return NewString(GetNetworkManager().GetFacilitatorAddress(true).ToString(true));
+    }
+
+    void Network_Set_Custom_PropNatFacilitatorIP(MonoString* value)
+    {
+        CheckMainThread("set_natFacilitatorIP");
+        NetworkManager& manager = GetNetworkManager();
+        manager.SetFacilitatorAddress(WithAddressText(manager.GetFacilitatorAddress(false), value));
+    }
+
+    int Network_Get_Custom_PropNatFacilitatorPort()
+    {
+        CheckMainThread("get_natFacilitatorPort");
+        return GetNetworkManager().GetFacilitatorAddress(true).port;
+    }
+
+    void Network_Set_Custom_PropNatFacilitatorPort(int value)
+    {
+        CheckMainThread("set_natFacilitatorPort");
+        NetworkManager& manager = GetNetworkManager();
+        manager.SetFacilitatorAddress(WithPort(manager.GetFacilitatorAddress(false), value));
+    }
+
+    int Network_CUSTOM_TestConnection(unsigned char forceTest)
+    {
+        CheckMainThread("TestConnection");
+        return GetNetworkManager().TestConnection(false, Flag(forceTest));
+    }
+
+    int Network_CUSTOM_TestConnectionNAT(unsigned char forceTest)
+    {
+        CheckMainThread("TestConnectionNAT");
+        return GetNetworkManager().TestConnection(true, Flag(forceTest));
+    }
+
+    MonoString* Network_Get_Custom_PropConnectionTesterIP()
+    {
+        CheckMainThread("get_connectionTesterIP");
+        return NewString(GetNetworkManager().GetConnTesterAddress().ToString(false));
+    }
+
+    void Network_Set_Custom_PropConnectionTesterIP(MonoString* value)
+    {
+        CheckMainThread("set_connectionTesterIP");
+        NetworkManager& manager = GetNetworkManager();
+        manager.SetConnTesterAddress(WithAddressText(manager.GetConnTesterAddress(), value));
+    }
+
+    int Network_Get_Custom_PropConnectionTesterPort()
+    {
+        CheckMainThread("get_connectionTesterPort");
+        return GetNetworkManager().GetConnTesterAddress().port;
+    }
+
+    void Network_Set_Custom_PropConnectionTesterPort(int value)
+    {
+        CheckMainThread("set_connectionTesterPort");
+        NetworkManager& manager = GetNetworkManager();
+        manager.SetConnTesterAddress(WithPort(manager.GetConnTesterAddress(), value));
+    }
+
+    MonoString* Network_Get_Custom_PropProxyIP()
+    {
+        CheckMainThread("get_proxyIP");
+        return NewString(GetNetworkManager().GetProxyAddress().ToString(false));
+    }
+
+    void Network_Set_Custom_PropProxyIP(MonoString* value)
+    {
+        CheckMainThread("set_proxyIP");
+        NetworkManager& manager = GetNetworkManager();
+        manager.SetProxyAddress(WithAddressText(manager.GetProxyAddress(), value));
+    }
+
+    int Network_Get_Custom_PropProxyPort()
+    {
+        CheckMainThread("get_proxyPort");
+        return GetNetworkManager().GetProxyAddress().port;
+    }
+
+    void Network_Set_Custom_PropProxyPort(int value)
+    {
+        CheckMainThread("set_proxyPort");
+        NetworkManager& manager = GetNetworkManager();
+        manager.SetProxyAddress(WithPort(manager.GetProxyAddress(), value));
+    }
+
+    unsigned char Network_Get_Custom_PropUseProxy()
+    {
+        CheckMainThread("get_useProxy");
+        return ToBool(GetNetworkManager().GetUseProxy());
+    }
+
+    void Network_Set_Custom_PropUseProxy(unsigned char value)
+    {
+        CheckMainThread("set_useProxy");
+        GetNetworkManager().SetUseProxy(Flag(value));
+    }
+
+    MonoString* Network_Get_Custom_PropProxyPassword()
+    {
+        CheckMainThread("get_proxyPassword");
+        return NewString(GetNetworkManager().GetProxyPassword());
+    }
+
+    void Network_Set_Custom_PropProxyPassword(MonoString* value)
+    {
+        CheckMainThread("set_proxyPassword");
+        GetNetworkManager().SetProxyPassword(Text(value));
+    }
+
+    // ---- NetworkPlayer
+
+    MonoString* NetworkPlayer_CUSTOM_Internal_GetIPAddress(int player)
+    {
+        CheckMainThread("Internal_GetIPAddress");
+        return NewString(GetNetworkManager().GetIPAddress(player));
+    }
+
+    int NetworkPlayer_CUSTOM_Internal_GetPort(int player)
+    {
+        CheckMainThread("Internal_GetPort");
+        return GetNetworkManager().GetPort(player);
+    }
+
+    MonoString* NetworkPlayer_CUSTOM_Internal_GetGUID(int player)
+    {
+        CheckMainThread("Internal_GetGUID");
+        return NewString(GetNetworkManager().GetGUID(player));
+    }
+
+    MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalIP()
+    {
+        CheckMainThread("Internal_GetLocalIP");
+        return NewString(GetLocalIP());
+    }
+
+    int NetworkPlayer_CUSTOM_Internal_GetLocalPort()
+    {
+        CheckMainThread("Internal_GetLocalPort");
+        return GetNetworkManager().GetPort();
+    }
+
+    int NetworkPlayer_CUSTOM_Internal_GetPlayerIndex()
+    {
+        CheckMainThread("Internal_GetPlayerIndex");
+        return GetNetworkManager().GetPlayerID();
+    }
+
+    MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalGUID()
+    {
+        CheckMainThread("Internal_GetLocalGUID");
+        return NewString(GetNetworkManager().GetGUID());
+    }
+
+    // ---- NetworkViewID
+
+    void NetworkViewID_CUSTOM_INTERNAL_get_unassigned(ScriptViewID* out)
+    {
+        CheckMainThread("INTERNAL_get_unassigned");
+        ToScript(NetworkViewID::GetUnassignedViewID(), out);
+    }
+
+    unsigned char NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_IsMine(const ScriptViewID* id)
+    {
+        CheckMainThread("INTERNAL_CALL_Internal_IsMine");
+        const NetworkManager& manager = GetNetworkManager();
+        return ToBool(manager.GetViewIDAllocator().FindOwner(FromScript(id)) == manager.GetPlayerID());
+    }
+
+    void NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_GetOwner(const ScriptViewID* id, int* player)
+    {
+        CheckMainThread("INTERNAL_CALL_Internal_GetOwner");
+        if (player != nullptr)
+            *player = GetNetworkManager().GetViewIDAllocator().FindOwner(FromScript(id));
+    }
+
+    MonoString* NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_GetString(const ScriptViewID* id)
+    {
+        CheckMainThread("INTERNAL_CALL_Internal_GetString");
+        return NewString(FromScript(id).ToString());
+    }
+
+    unsigned char NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_Compare(const ScriptViewID* one, const ScriptViewID* two)
+    {
+        CheckMainThread("INTERNAL_CALL_Internal_Compare");
+        return ToBool(FromScript(one) == FromScript(two));
+    }
+
+    // ---- Ping: the script object owns one reference through its first field.
+
+    Ping* PingOf(MonoObject* self) { return IntPtrFieldOf<Ping>(self); }
+
+    void Ping_CUSTOM__ctor(MonoObject* self, MonoString* address)
+    {
+        CheckMainThread(".ctor");
+        if (self == nullptr)
+            Scripting::RaiseNullExceptionObject(self);
+        Ping* ping = new Ping(Text(address));
+        Ping* previous = static_cast<Ping*>(Scripting::ExchangeIntPtrField(Scripting::IntPtrFieldSlot(self), ping));
+        if (previous != nullptr)
+            previous->Release();
+        GetNetworkManager().PingWrapper(ping);
+    }
+
+    // No thread check: the finalizer calls it on its own thread.
+    void Ping_CUSTOM_DestroyPing(MonoObject* self)
+    {
+        if (Ping* ping = TakeIntPtrField<Ping>(self))
+            ping->Release();
+    }
+
+    unsigned char Ping_Get_Custom_PropIsDone(MonoObject* self)
+    {
+        CheckMainThread("get_isDone");
+        Ping* ping = PingOf(self);
+        return ToBool(ping != nullptr && ping->GetIsDone());
+    }
+
+    // A destroyed ping has no result: -1 and "" as a running one would say.
+    int Ping_Get_Custom_PropTime(MonoObject* self)
+    {
+        CheckMainThread("get_time");
+        Ping* ping = PingOf(self);
+        return ping != nullptr ? ping->GetTime() : -1;
+    }
+
+    MonoString* Ping_Get_Custom_PropIp(MonoObject* self)
+    {
+        CheckMainThread("get_ip");
+        Ping* ping = PingOf(self);
+        return NewString(ping != nullptr ? ping->GetIP() : std::string());
+    }
+
+    // ---- BitStream: usable only inside the serialization callback that
+    // handed it over; outside it the packer pointer is null.
+
+    BitstreamPacker& PackerOf(MonoObject* self)
+    {
+        BitstreamPacker* packer = IntPtrFieldOf<BitstreamPacker>(self);
+        if (packer == nullptr)
+            Scripting::RaiseNullException("CHECK_PTR");
+        return *packer;
+    }
+
+    void BitStream_CUSTOM_Serializeb(MonoObject* self, int* value)
+    {
+        CheckMainThread("Serializeb");
+        BitstreamPacker& packer = PackerOf(self);
+        bool flag = *value != 0;
+        packer.Serialize(flag);
+        *value = flag ? 1 : 0;
+    }
+
+    // Only the low byte of the character travels; reading keeps the high one.
+    void BitStream_CUSTOM_Serializec(MonoObject* self, uint16_t* value)
+    {
+        CheckMainThread("Serializec");
+        BitstreamPacker& packer = PackerOf(self);
+        unsigned char low = static_cast<unsigned char>(*value & 0xFF);
+        packer.Serialize(low);
+        *value = static_cast<uint16_t>((*value & 0xFF00) | low);
+    }
+
+    void BitStream_CUSTOM_Serializes(MonoObject* self, short* value)
+    {
+        CheckMainThread("Serializes");
+        PackerOf(self).Serialize(*value);
+    }
+
+    void BitStream_CUSTOM_Serializei(MonoObject* self, int* value)
+    {
+        CheckMainThread("Serializei");
+        BitstreamPacker& packer = PackerOf(self);
+        unsigned int bits = static_cast<unsigned int>(*value);
+        packer.Serialize(bits);
+        *value = static_cast<int>(bits);
+    }
+
+    void BitStream_CUSTOM_Serializef(MonoObject* self, float* value, float maxDelta)
+    {
+        CheckMainThread("Serializef");
+        PackerOf(self).Serialize(*value, maxDelta);
+    }
+
+    void BitStream_CUSTOM_INTERNAL_CALL_Serializeq(MonoObject* self, Quaternionf* value, float maxDelta)
+    {
+        CheckMainThread("INTERNAL_CALL_Serializeq");
+        PackerOf(self).Serialize(*value, maxDelta);
+    }
+
+    void BitStream_CUSTOM_INTERNAL_CALL_Serializev(MonoObject* self, Vector3f* value, float maxDelta)
+    {
+        CheckMainThread("INTERNAL_CALL_Serializev");
+        PackerOf(self).Serialize(*value, maxDelta);
+    }
+
+    void BitStream_CUSTOM_INTERNAL_CALL_Serializen(MonoObject* self, ScriptViewID* value)
+    {
+        CheckMainThread("INTERNAL_CALL_Serializen");
+        BitstreamPacker& packer = PackerOf(self);
+        NetworkViewID id = FromScript(value);
+        packer.Serialize(id);
+        ToScript(id, value);
+    }
+
+    unsigned char BitStream_Get_Custom_PropIsReading(MonoObject* self)
+    {
+        CheckMainThread("get_isReading");
+        return ToBool(PackerOf(self).IsReading());
+    }
+
+    unsigned char BitStream_Get_Custom_PropIsWriting(MonoObject* self)
+    {
+        CheckMainThread("get_isWriting");
+        return ToBool(PackerOf(self).IsWriting());
+    }
+
+    void BitStream_CUSTOM_Serialize(MonoObject* self, MonoString** value)
+    {
+        CheckMainThread("Serialize");
+        BitstreamPacker& packer = PackerOf(self);
+        if (packer.IsReading())
+        {
+            std::string text;
+            packer.Serialize(text);
+            MonoString* read = NewString(text);
+            mono_gc_wbarrier_generic_store(value, reinterpret_cast<MonoObject*>(read));
+            return;
+        }
+        std::string text = Text(*value);
+        packer.Serialize(text);
+    }
+
+    // ---- MasterServer
+
+    MonoString* MasterServer_Get_Custom_PropIpAddress()
+    {
+        CheckMainThread("get_ipAddress");
+        return NewString(GetMasterServerInterface().GetMasterServerAddress().ToString(false));
+    }
+
+    void MasterServer_Set_Custom_PropIpAddress(MonoString* value)
+    {
+        CheckMainThread("set_ipAddress");
+        MasterServerInterface& master = GetMasterServerInterface();
+        master.SetMasterServerAddress(WithAddressText(master.GetMasterServerAddress(), value));
+    }
+
+    int MasterServer_Get_Custom_PropPort()
+    {
+        CheckMainThread("get_port");
+        return GetMasterServerInterface().GetMasterServerPort();
+    }
+
+    void MasterServer_Set_Custom_PropPort(int value)
+    {
+        CheckMainThread("set_port");
+        GetMasterServerInterface().SetMasterServerPort(value & 0xFFFF);
+    }
+
+    void MasterServer_CUSTOM_RequestHostList(MonoString* gameType)
+    {
+        CheckMainThread("RequestHostList");
+        GetMasterServerInterface().QueryHostList(Text(gameType));
+    }
+
+    // The HostData fields by name: the layout is the managed class's.
+    struct HostDataFields
+    {
+        uint32_t nat, gameType, gameName, connectedPlayers, playerLimit, ip, port, passwordProtected, comment, guid;
+    };
+
+    uint32_t OffsetOf(MonoClass* klass, const char* name)
+    {
+        MonoClassField* field = scripting_class_get_field_from_name(klass, name);
+        return field != nullptr ? scripting_field_get_offset(field) : 0;
+    }
+
+    HostDataFields HostDataLayout(MonoClass* klass)
+    {
+        return HostDataFields{OffsetOf(klass, "m_Nat"),          OffsetOf(klass, "m_GameType"), OffsetOf(klass, "m_GameName"),
+                              OffsetOf(klass, "m_ConnectedPlayers"), OffsetOf(klass, "m_PlayerLimit"), OffsetOf(klass, "m_IP"),
+                              OffsetOf(klass, "m_Port"),         OffsetOf(klass, "m_PasswordProtected"),
+                              OffsetOf(klass, "m_Comment"),      OffsetOf(klass, "m_GUID")};
+    }
+
+    void SetInt(MonoObject* object, uint32_t offset, int value)
+    {
+        if (offset != 0)
+            std::memcpy(reinterpret_cast<char*>(object) + offset, &value, sizeof(value));
+    }
+
+    void SetReference(MonoObject* object, uint32_t offset, void* value)
+    {
+        if (offset != 0)
+            scripting_gc_wbarrier_set_field(object, reinterpret_cast<char*>(object) + offset, static_cast<MonoObject*>(value));
+    }
+
+    MonoObject* NewHostData(MonoClass* klass, const HostDataFields& fields, const HostData& host)
+    {
+        MonoObject* object = scripting_object_new(klass);
+        SetInt(object, fields.nat, host.useNat);
+        SetReference(object, fields.gameType, NewString(host.gameType));
+        SetReference(object, fields.gameName, NewString(host.gameName));
+        SetInt(object, fields.connectedPlayers, host.connectedPlayers);
+        SetInt(object, fields.playerLimit, host.playerLimit);
+        MonoArray* ips = scripting_array_new(mono_get_string_class(), sizeof(MonoString*), uint32_t(host.ip.size()));
+        for (uint32_t i = 0; i < host.ip.size(); ++i)
+            mono_array_setref(ips, i, NewString(host.ip[i]));
+        SetReference(object, fields.ip, ips);
+        SetInt(object, fields.port, host.port);
+        SetInt(object, fields.passwordProtected, host.passwordProtected ? 1 : 0);
+        SetReference(object, fields.comment, NewString(host.comment));
+        SetReference(object, fields.guid, NewString(host.guid));
+        return object;
+    }
+
+    MonoArray* MasterServer_CUSTOM_PollHostList()
+    {
+        CheckMainThread("PollHostList");
+        const std::vector<HostData> hosts = GetMasterServerInterface().PollHostList();
+        MonoClass* klass = GetCoreScriptingClasses().hostData;
+        const HostDataFields fields = HostDataLayout(klass);
+        MonoArray* array = scripting_array_new(klass, sizeof(MonoObject*), uint32_t(hosts.size()));
+        for (uint32_t i = 0; i < hosts.size(); ++i)
+            Scripting::SetScriptingArrayObjectElementImpl(array, i, NewHostData(klass, fields, hosts[i]));
+        return array;
+    }
+
+    void MasterServer_CUSTOM_RegisterHost(MonoString* gameType, MonoString* gameName, MonoString* comment)
+    {
+        CheckMainThread("RegisterHost");
+        GetMasterServerInterface().RegisterHost(Text(gameType), Text(gameName), Text(comment));
+    }
+
+    void MasterServer_CUSTOM_UnregisterHost()
+    {
+        CheckMainThread("UnregisterHost");
+        GetMasterServerInterface().UnregisterHost();
+    }
+
+    void MasterServer_CUSTOM_ClearHostList()
+    {
+        CheckMainThread("ClearHostList");
+        GetMasterServerInterface().ClearHostList();
+    }
+
+    int MasterServer_Get_Custom_PropUpdateRate()
+    {
+        CheckMainThread("get_updateRate");
+        return GetMasterServerInterface().GetUpdateRate();
+    }
+
+    void MasterServer_Set_Custom_PropUpdateRate(int value)
+    {
+        CheckMainThread("set_updateRate");
+        GetMasterServerInterface().SetUpdateRate(value);
+    }
+
+    unsigned char MasterServer_Get_Custom_PropDedicatedServer()
+    {
+        CheckMainThread("get_dedicatedServer");
+        return ToBool(GetMasterServerInterface().GetDedicatedServer());
+    }
+
+    void MasterServer_Set_Custom_PropDedicatedServer(unsigned char value)
+    {
+        CheckMainThread("set_dedicatedServer");
+        GetMasterServerInterface().SetDedicatedServer(Flag(value));
+    }
+
+    // ---- NetworkMessageInfo
+
+    MonoObject* NetworkMessageInfo_CUSTOM_NullNetworkView(void*)
+    {
+        CheckMainThread("NullNetworkView");
+        return nullptr;
+    }
+
+#define NET_ENTRY(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
+
+    // In the registration order of the classes; the calls that wait for the
+    // view component, the state stream and instantiation have no row yet.
+    const ICallEntry s_Networking_Icalls[] = {
+        NET_ENTRY("NetworkPlayer", "Internal_GetIPAddress", NetworkPlayer_CUSTOM_Internal_GetIPAddress),
+        NET_ENTRY("NetworkPlayer", "Internal_GetPort", NetworkPlayer_CUSTOM_Internal_GetPort),
+        NET_ENTRY("NetworkPlayer", "Internal_GetGUID", NetworkPlayer_CUSTOM_Internal_GetGUID),
+        NET_ENTRY("NetworkPlayer", "Internal_GetLocalIP", NetworkPlayer_CUSTOM_Internal_GetLocalIP),
+        NET_ENTRY("NetworkPlayer", "Internal_GetLocalPort", NetworkPlayer_CUSTOM_Internal_GetLocalPort),
+        NET_ENTRY("NetworkPlayer", "Internal_GetPlayerIndex", NetworkPlayer_CUSTOM_Internal_GetPlayerIndex),
+        NET_ENTRY("NetworkPlayer", "Internal_GetLocalGUID", NetworkPlayer_CUSTOM_Internal_GetLocalGUID),
+        NET_ENTRY("NetworkViewID", "INTERNAL_get_unassigned", NetworkViewID_CUSTOM_INTERNAL_get_unassigned),
+        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_IsMine", NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_IsMine),
+        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_GetOwner", NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_GetOwner),
+        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_GetString", NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_GetString),
+        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_Compare", NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_Compare),
+        NET_ENTRY("Ping", ".ctor", Ping_CUSTOM__ctor),
+        NET_ENTRY("Ping", "DestroyPing", Ping_CUSTOM_DestroyPing),
+        NET_ENTRY("Ping", "get_isDone", Ping_Get_Custom_PropIsDone),
+        NET_ENTRY("Ping", "get_time", Ping_Get_Custom_PropTime),
+        NET_ENTRY("Ping", "get_ip", Ping_Get_Custom_PropIp),
+        NET_ENTRY("Network", "InitializeServer", Network_CUSTOM_InitializeServer),
+        NET_ENTRY("Network", "Internal_InitializeServerDeprecated", Network_CUSTOM_Internal_InitializeServerDeprecated),
+        NET_ENTRY("Network", "get_incomingPassword", Network_Get_Custom_PropIncomingPassword),
+        NET_ENTRY("Network", "set_incomingPassword", Network_Set_Custom_PropIncomingPassword),
+        NET_ENTRY("Network", "Internal_ConnectToSingleIP", Network_CUSTOM_Internal_ConnectToSingleIP),
+        NET_ENTRY("Network", "Internal_ConnectToIPs", Network_CUSTOM_Internal_ConnectToIPs),
+        NET_ENTRY("Network", "Internal_ConnectToGuid", Network_CUSTOM_Internal_ConnectToGuid),
+        NET_ENTRY("Network", "Disconnect", Network_CUSTOM_Disconnect),
+        NET_ENTRY("Network", "CloseConnection", Network_CUSTOM_CloseConnection),
+        NET_ENTRY("Network", "get_connections", Network_Get_Custom_PropConnections),
+        NET_ENTRY("Network", "get_maxConnections", Network_Get_Custom_PropMaxConnections),
+        NET_ENTRY("Network", "set_maxConnections", Network_Set_Custom_PropMaxConnections),
+        NET_ENTRY("Network", "get_isClient", Network_Get_Custom_PropIsClient),
+        NET_ENTRY("Network", "get_isServer", Network_Get_Custom_PropIsServer),
+        NET_ENTRY("Network", "get_peerType", Network_Get_Custom_PropPeerType),
+        NET_ENTRY("Network", "get_logLevel", Network_Get_Custom_PropLogLevel),
+        NET_ENTRY("Network", "set_logLevel", Network_Set_Custom_PropLogLevel),
+        NET_ENTRY("Network", "HavePublicAddress", Network_CUSTOM_HavePublicAddress),
+        NET_ENTRY("Network", "Internal_GetPlayer", Network_CUSTOM_Internal_GetPlayer),
+        NET_ENTRY("Network", "GetLastPing", Network_CUSTOM_GetLastPing),
+        NET_ENTRY("Network", "GetAveragePing", Network_CUSTOM_GetAveragePing),
+        NET_ENTRY("Network", "Internal_GetTime", Network_CUSTOM_Internal_GetTime),
+        NET_ENTRY("Network", "get_sendRate", Network_Get_Custom_PropSendRate),
+        NET_ENTRY("Network", "set_sendRate", Network_Set_Custom_PropSendRate),
+        NET_ENTRY("Network", "get_isMessageQueueRunning", Network_Get_Custom_PropIsMessageQueueRunning),
+        NET_ENTRY("Network", "set_isMessageQueueRunning", Network_Set_Custom_PropIsMessageQueueRunning),
+        NET_ENTRY("Network", "SetReceivingEnabled", Network_CUSTOM_SetReceivingEnabled),
+        NET_ENTRY("Network", "Internal_SetSendingGlobal", Network_CUSTOM_Internal_SetSendingGlobal),
+        NET_ENTRY("Network", "Internal_SetSendingSpecific", Network_CUSTOM_Internal_SetSendingSpecific),
+        NET_ENTRY("Network", "get_minimumAllocatableViewIDs", Network_Get_Custom_PropMinimumAllocatableViewIDs),
+        NET_ENTRY("Network", "set_minimumAllocatableViewIDs", Network_Set_Custom_PropMinimumAllocatableViewIDs),
+        NET_ENTRY("Network", "SetLevelPrefix", Network_CUSTOM_SetLevelPrefix),
+        NET_ENTRY("Network", "get_useNat", Network_Get_Custom_PropUseNat),
+        NET_ENTRY("Network", "set_useNat", Network_Set_Custom_PropUseNat),
+        NET_ENTRY("Network", "get_natFacilitatorIP", Network_Get_Custom_PropNatFacilitatorIP),
+        NET_ENTRY("Network", "set_natFacilitatorIP", Network_Set_Custom_PropNatFacilitatorIP),
+        NET_ENTRY("Network", "get_natFacilitatorPort", Network_Get_Custom_PropNatFacilitatorPort),
+        NET_ENTRY("Network", "set_natFacilitatorPort", Network_Set_Custom_PropNatFacilitatorPort),
+        NET_ENTRY("Network", "TestConnection", Network_CUSTOM_TestConnection),
+        NET_ENTRY("Network", "TestConnectionNAT", Network_CUSTOM_TestConnectionNAT),
+        NET_ENTRY("Network", "get_connectionTesterIP", Network_Get_Custom_PropConnectionTesterIP),
+        NET_ENTRY("Network", "set_connectionTesterIP", Network_Set_Custom_PropConnectionTesterIP),
+        NET_ENTRY("Network", "get_connectionTesterPort", Network_Get_Custom_PropConnectionTesterPort),
+        NET_ENTRY("Network", "set_connectionTesterPort", Network_Set_Custom_PropConnectionTesterPort),
+        NET_ENTRY("Network", "get_proxyIP", Network_Get_Custom_PropProxyIP),
+        NET_ENTRY("Network", "set_proxyIP", Network_Set_Custom_PropProxyIP),
+        NET_ENTRY("Network", "get_proxyPort", Network_Get_Custom_PropProxyPort),
+        NET_ENTRY("Network", "set_proxyPort", Network_Set_Custom_PropProxyPort),
+        NET_ENTRY("Network", "get_useProxy", Network_Get_Custom_PropUseProxy),
+        NET_ENTRY("Network", "set_useProxy", Network_Set_Custom_PropUseProxy),
+        NET_ENTRY("Network", "get_proxyPassword", Network_Get_Custom_PropProxyPassword),
+        NET_ENTRY("Network", "set_proxyPassword", Network_Set_Custom_PropProxyPassword),
+        NET_ENTRY("BitStream", "Serializeb", BitStream_CUSTOM_Serializeb),
+        NET_ENTRY("BitStream", "Serializec", BitStream_CUSTOM_Serializec),
+        NET_ENTRY("BitStream", "Serializes", BitStream_CUSTOM_Serializes),
+        NET_ENTRY("BitStream", "Serializei", BitStream_CUSTOM_Serializei),
+        NET_ENTRY("BitStream", "Serializef", BitStream_CUSTOM_Serializef),
+        NET_ENTRY("BitStream", "INTERNAL_CALL_Serializeq", BitStream_CUSTOM_INTERNAL_CALL_Serializeq),
+        NET_ENTRY("BitStream", "INTERNAL_CALL_Serializev", BitStream_CUSTOM_INTERNAL_CALL_Serializev),
+        NET_ENTRY("BitStream", "INTERNAL_CALL_Serializen", BitStream_CUSTOM_INTERNAL_CALL_Serializen),
+        NET_ENTRY("BitStream", "get_isReading", BitStream_Get_Custom_PropIsReading),
+        NET_ENTRY("BitStream", "get_isWriting", BitStream_Get_Custom_PropIsWriting),
+        NET_ENTRY("BitStream", "Serialize", BitStream_CUSTOM_Serialize),
+        NET_ENTRY("MasterServer", "get_ipAddress", MasterServer_Get_Custom_PropIpAddress),
+        NET_ENTRY("MasterServer", "set_ipAddress", MasterServer_Set_Custom_PropIpAddress),
+        NET_ENTRY("MasterServer", "get_port", MasterServer_Get_Custom_PropPort),
+        NET_ENTRY("MasterServer", "set_port", MasterServer_Set_Custom_PropPort),
+        NET_ENTRY("MasterServer", "RequestHostList", MasterServer_CUSTOM_RequestHostList),
+        NET_ENTRY("MasterServer", "PollHostList", MasterServer_CUSTOM_PollHostList),
+        NET_ENTRY("MasterServer", "RegisterHost", MasterServer_CUSTOM_RegisterHost),
+        NET_ENTRY("MasterServer", "UnregisterHost", MasterServer_CUSTOM_UnregisterHost),
+        NET_ENTRY("MasterServer", "ClearHostList", MasterServer_CUSTOM_ClearHostList),
+        NET_ENTRY("MasterServer", "get_updateRate", MasterServer_Get_Custom_PropUpdateRate),
+        NET_ENTRY("MasterServer", "set_updateRate", MasterServer_Set_Custom_PropUpdateRate),
+        NET_ENTRY("MasterServer", "get_dedicatedServer", MasterServer_Get_Custom_PropDedicatedServer),
+        NET_ENTRY("MasterServer", "set_dedicatedServer", MasterServer_Set_Custom_PropDedicatedServer),
+        NET_ENTRY("NetworkMessageInfo", "NullNetworkView", NetworkMessageInfo_CUSTOM_NullNetworkView),
+    };
+#undef NET_ENTRY
+}
+
+void ExportNetworkingBindings()
+{
+    for (const ICallEntry& entry : s_Networking_Icalls)
+        scripting_add_internal_call(entry.name, entry.function);
+}

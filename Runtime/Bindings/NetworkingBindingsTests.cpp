@@ -1,0 +1,279 @@
+// The legacy network classes from script: a server and a client started
+// by scripts over 127.0.0.1, the service addresses, view IDs, pings, the
+// master server's host list, and the main-thread checks.
+#include "Platform/LegacyNetKit/KitTime.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Export/ExportBindingsRegistration.h"
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Runtime/Network/BitstreamPacker.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/MasterServerTestSupport.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingIntPtrField.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <functional>
+#include <string>
+
+using namespace runtimebindingstest;
+
+namespace
+{
+    const char* const kMainThreadOnly =
+        " can only be called from the main thread.\nConstructors and field initializers will be executed from the "
+        "loading thread when loading a scene.\nDon't use this function in the constructor or field initializers, "
+        "instead move initialization code to the Awake or Start function.";
+
+    template<class... Adders>
+    std::string Net(const char* scenario, Adders... adders)
+    {
+        return ProbeOf("NetworkingBindingProbe", scenario, adders...);
+    }
+
+    // A fresh network manager and master-server client in their slots, the
+    // ones before put back after.
+    struct NetworkingFixture : scriptframetest::ScriptFrameFixture
+    {
+        NetworkingFixture()
+        {
+            ExportNetworkingBindings();
+            scope.Reload();
+            savedManager = GetManagerPtrFromContext(ManagerContext::kNetworkManager);
+            savedMaster = GetManagerPtrFromContext(ManagerContext::kMasterServerInterface);
+            manager = NewTestObject<NetworkManager>(true);
+            manager->SetEngineMessageSink([this](const char* name, const int*) { messages.push_back(name); });
+            master = NewTestObject<MasterServerInterface>(true);
+            master->SetNetworkManager(manager);
+            master->SetEngineMessageSink([this](const char* name, int) { messages.push_back(name); });
+            manager->SetMasterServerLink(master);
+            SetManagerPtrInContext(ManagerContext::kNetworkManager, manager);
+            SetManagerPtrInContext(ManagerContext::kMasterServerInterface, master);
+        }
+
+        ~NetworkingFixture() override
+        {
+            manager->Disconnect(0, true);
+            master->Disconnect();
+            SetManagerPtrInContext(ManagerContext::kNetworkManager, savedManager);
+            SetManagerPtrInContext(ManagerContext::kMasterServerInterface, savedMaster);
+        }
+
+        bool Pump(const std::function<void()>& also, const std::function<bool()>& done, unsigned timeoutMs = 5000)
+        {
+            const uint64_t end = legacynet::GetTime() + timeoutMs;
+            while (legacynet::GetTime() < end)
+            {
+                also();
+                manager->NetworkUpdate();
+                master->NetworkUpdate();
+                if (done())
+                    return true;
+                legacynet::Sleep(2);
+            }
+            return false;
+        }
+
+        bool Heard(const std::string& name) const
+        {
+            for (const std::string& message : messages)
+                if (message == name)
+                    return true;
+            return false;
+        }
+
+        // A script stream over the packer for the length of one probe, as
+        // the engine hands it to a serialization callback.
+        std::string WithStream(BitstreamPacker& packer, const char* scenario, int value = 0)
+        {
+            MonoObject* stream = scripting_object_new(GetCoreScriptingClasses().bitStream);
+            *Scripting::IntPtrFieldSlot(stream) = &packer;
+            const std::string result = value != 0 ? Net(scenario, Obj(stream), Int(value)) : Net(scenario, Obj(stream));
+            *Scripting::IntPtrFieldSlot(stream) = nullptr;
+            return result;
+        }
+
+        Object* savedManager = nullptr;
+        Object* savedMaster = nullptr;
+        NetworkManager* manager = nullptr;
+        MasterServerInterface* master = nullptr;
+        std::vector<std::string> messages;
+    };
+}
+
+SUITE(NetworkingBindingsTests)
+{
+    TEST_FIXTURE(NetworkingFixture, EveryDeclaredCallResolves)
+    {
+        const struct
+        {
+            const char* className;
+            int calls;
+        } classes[] = {{"Network", 52}, {"NetworkPlayer", 7}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}, {"BitStream", 11}};
+        for (const auto& c : classes)
+        {
+            std::string unresolved;
+            int resolved = 0;
+            CHECK_EQUAL(c.calls, bindingstest::CountInternalCalls("NorvoEngine", c.className, &unresolved, &resolved));
+            CHECK_EQUAL(c.calls, resolved);
+            CHECK_EQUAL("", unresolved);
+        }
+    }
+
+    TEST_FIXTURE(NetworkingFixture, OffTheMainThread_EveryCallRaisesAndLeavesTheEngineAlone)
+    {
+        const struct
+        {
+            const char* call;
+            const char* member;
+        } cases[] = {
+            {"isServer", "get_isServer"}, {"sendRate", "set_sendRate"},   {"connect", "Internal_ConnectToSingleIP"},
+            {"ping", ".ctor"},            {"masterPort", "set_port"},      {"viewID", "INTERNAL_get_unassigned"},
+            {"player", "Internal_GetPlayer"},
+        };
+        const int masterPort = master->GetMasterServerPort();
+        for (const auto& c : cases)
+        {
+            logtest::LogCapture capture;
+            const std::string result = Net("OffMainThread", Str(c.call));
+            CHECK_EQUAL(std::string("ArgumentException: ") + c.member + kMainThreadOnly, result);
+            CHECK(capture.Text().find(std::string(c.member) + " can only be called from the main thread.") != std::string::npos);
+        }
+        CHECK_EQUAL(15.0f, manager->GetSendRate());
+        CHECK_EQUAL(masterPort, master->GetMasterServerPort());
+        CHECK_EQUAL(int(NetworkManager::kDisconnected), manager->GetPeerType());
+        CHECK_EQUAL(0u, manager->GetQueuedPingCount());
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptServerAcceptsAScriptClientOverLoopback)
+    {
+        REQUIRE CHECK_EQUAL("0 True False 1 0 0", Net("StartServer", Int(4)));
+        const int port = manager->GetListenPort();
+
+        nettest::RecordingManager client;
+        REQUIRE CHECK_EQUAL(0, client.manager.Connect("127.0.0.1", port, 0, ""));
+        REQUIRE CHECK(Pump([&] { client.manager.NetworkUpdate(); }, [&] { return manager->GetConnectionCount() == 1; }));
+        CHECK(Heard("OnPlayerConnected"));
+        const int index = manager->GetConnections().at(0);
+        CHECK_EQUAL(std::to_string(index) + "@127.0.0.1:port pinged", Net("Connections"));
+
+        CHECK_EQUAL("0", Net("Disconnect"));
+        CHECK_EQUAL("", Net("Connections"));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptClientJoinsAServer_AndEmptyAddressListsAreRefused)
+    {
+        nettest::Session session;
+        CHECK_EQUAL("0", Net("Connect", Str("127.0.0.1"), Int(session.port)));
+        REQUIRE CHECK(Pump([&] { session.server.manager.NetworkUpdate(); }, [&] { return manager->IsClient(); }));
+        CHECK(Heard("OnConnectedToServer"));
+        CHECK_EQUAL("0", Net("Disconnect"));
+
+        // An empty or null list reaches the manager as an empty list.
+        logtest::LogCapture capture;
+        CHECK_EQUAL(std::to_string(int(NetworkManager::kEmptyHostList)), Net("ConnectToNone"));
+        CHECK_EQUAL(std::to_string(int(NetworkManager::kEmptyHostList)), Net("ConnectToNull"));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ServiceAddresses_OnlyTheFacilitatorShowsItsPort)
+    {
+        CHECK_EQUAL("1.2.3.4:50005 50005 | 5.6.7.8 10737 | 9.10.11.12 10746",
+                    Net("SetServices", Str("1.2.3.4"), Int(50005), Str("5.6.7.8"), Int(10737), Str("9.10.11.12"), Int(10746)));
+        CHECK_EQUAL("5.6.7.8", manager->GetConnTesterAddress().ToString(false));
+        CHECK_EQUAL(10746, int(manager->GetProxyAddress().port));
+        // Text that is no address leaves the address, and the new port is kept.
+        CHECK_EQUAL("1.2.3.4:7 7 | 5.6.7.8 8 | 9.10.11.12 9",
+                    Net("SetServices", Str("no address"), Int(7), Str(""), Int(8), Str(nullptr), Int(9)));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, Settings_ReachTheManager_AndTheViewIDMinimumReachesTheAllocator)
+    {
+        CHECK_EQUAL("7 122 secret secret! True True Informational False", Net("Settings", Int(7), Float(30.5f), Str("secret")));
+        CHECK_EQUAL(30.5f, manager->GetSendRate());
+        CHECK_EQUAL(7, manager->GetMinimumViewIDs());
+        CHECK_EQUAL(7, manager->GetViewIDAllocator().GetMinAvailableViewIDs());
+        CHECK_EQUAL("secret", manager->GetIncomingPassword());
+        CHECK(!manager->GetMessageQueueRunning());
+        CHECK_EQUAL(1, manager->GetDebugLevel());
+    }
+
+    TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)
+    {
+        CHECK_EQUAL(NetworkViewID::GetUnassignedViewID().ToString() + " True False True", Net("ViewIDs"));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, DestroyedPing_ReportsNothingInsteadOfReadingFreedMemory)
+    {
+        CHECK_EQUAL("127.0.0.1 | False -1 []", Net("PingLifetime", Str("127.0.0.1")));
+        // The measurement the constructor queued still finishes on its own.
+        CHECK(Pump([] {}, [&] { return manager->GetQueuedPingCount() == 0; }));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, MasterServerSettings_PortKeepsItsLowSixteenBits)
+    {
+        CHECK_EQUAL("0.0.0.0 | 10.1.2.3 4464 25 True", Net("MasterServerSettings", Str("10.1.2.3"), Int(70000), Int(25)));
+        CHECK_EQUAL(4464, master->GetMasterServerPort());
+        CHECK(master->GetDedicatedServer());
+    }
+
+    TEST_FIXTURE(NetworkingFixture, PollHostList_GivesEqualButDistinctArraysOfTheHosts)
+    {
+        CHECK_EQUAL("0 False", Net("PollTwice"));
+
+        mastertest::MasterServerStandIn stand;
+        REQUIRE CHECK(stand.started);
+        master->SetMasterServerAddress(stand.Address());
+        legacynet::KitTableRow& row = mastertest::AddHost(stand.replyTable, "Track one",
+                                                          mastertest::Slot("10.1.2.3") + mastertest::Slot("10.4.5.6"), 25000, "77");
+        row.cells[4].SetNumber(1);
+        row.cells[6].SetNumber(3);
+        row.cells[7].SetNumber(8);
+        row.cells[8].SetNumber(1);
+        row.cells[11].SetBytes("night");
+        CHECK_EQUAL("ok", Net("RequestHostList", Str("norvo-race")));
+        REQUIRE CHECK(Pump([&] { stand.Pump(); }, [&] { return !master->PollHostList().empty(); }));
+        CHECK_EQUAL("1 False Track one/norvo-race/10.1.2.3,10.4.5.6/25000/77/True/3/8/True/night True False False", Net("PollTwice"));
+        CHECK_EQUAL("0", Net("ClearHostList"));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, BitStreamCharacters_OnlyTheLowByteTravels)
+    {
+        legacynet::BitStream written;
+        BitstreamPacker writer(written, false);
+        CHECK_EQUAL("263A True False", WithStream(writer, "WriteChar", 0x263A));
+        CHECK_EQUAL(8u, written.GetNumberOfBitsUsed());
+        CHECK_EQUAL(0x3A, int(written.GetData()[0]));
+
+        legacynet::BitStream source;
+        BitstreamPacker sourceWriter(source, false);
+        unsigned char letter = 0x41;
+        sourceWriter.Serialize(letter);
+        BitstreamPacker reader(source, true);
+        CHECK_EQUAL("2641 True", WithStream(reader, "ReadChar", 0x2600));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, BitStreamValues_RoundTripThroughTheNativePacker)
+    {
+        legacynet::BitStream stream;
+        BitstreamPacker writer(stream, false);
+        const std::string written = WithStream(writer, "Values");
+        BitstreamPacker reader(stream, true);
+        CHECK_EQUAL(written, WithStream(reader, "Values"));
+        CHECK(reader.HasNoErrors());
+        CHECK(written.find("True -1234 -56789 ") == 0);
+        CHECK(written.find("[hello \u263A]") != std::string::npos);
+    }
+
+    TEST_FIXTURE(NetworkingFixture, KeptBitStream_RaisesOnceItsCallbackIsOver)
+    {
+        legacynet::BitStream stream;
+        BitstreamPacker writer(stream, false);
+        CHECK_EQUAL("True", WithStream(writer, "Keep"));
+        CHECK_EQUAL("System.NullReferenceException: CHECK_PTR", Net("UseKept"));
+    }
+}
