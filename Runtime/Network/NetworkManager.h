@@ -174,6 +174,7 @@ public:
 
     // The lowest free initial-state index, taken.
     int GetValidInitIndex();
+    size_t GetUsedInitIndexCount() const { return m_UsedInitIndices.size(); }
 
     // Connection test: a known status stays until forced.
     int TestConnection(bool natTest, bool force);

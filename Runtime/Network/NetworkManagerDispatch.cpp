@@ -6,6 +6,8 @@
 #include "Platform/LegacyNetKit/KitPeer.h"
 #include "Runtime/Network/NetworkConnectionTester.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkMessageInfo.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -298,8 +300,28 @@ void NetworkManager::MsgStateUpdate(const Packet& packet)
         ErrorString("Dropped a state update of " + std::to_string(packet.data.size()) + " bytes from " + packet.systemAddress.ToString(true));
         return;
     }
-    // No network view is registered with this manager yet.
-    NetworkWarning("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");
+    NetworkView* view = FindNetworkView(*this, viewID);
+    if (view == nullptr)
+    {
+        NetworkWarning("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");
+        return;
+    }
+    // Only the view's owner, or the server for a client, may move it.
+    const bool fromServer = m_PeerType == kClient && packet.systemAddress == m_ServerAddress;
+    const bool fromOwner = m_PeerType == kServer && packet.systemAddress == view->GetOwnerAddress();
+    if (!fromServer && !fromOwner)
+    {
+        NetworkWarning("Received state update for view ID " + viewID.ToString() + " from " + packet.systemAddress.ToString(true) +
+                       ", which does not own it. Ignoring message.");
+        return;
+    }
+    if (!MayReceiveFromPlayer(packet.systemAddress, int(view->GetGroup())))
+        return;
+    NetworkMessageInfo info;
+    info.timestamp = timestamp;
+    info.sender = GetIndexFromSystemAddress(packet.systemAddress);
+    info.viewID = viewID;
+    view->Unpack(stream, info, identifier);
 }
 
 void NetworkManager::MsgClientInit(const Packet& packet)

@@ -26,8 +26,7 @@
 #include <type_traits>
 
 // X(Name, class ID, base class ID, nearest built base class, kind)
-#define NORVO_PLACEHOLDER_CLASSES(X) \
-    X(NetworkView, 148, 8, PlaceholderBehaviour, kClassConcrete)
+#define NORVO_PLACEHOLDER_CLASSES(X)
 
 namespace
 {
@@ -71,7 +70,8 @@ namespace
     {ID, BaseID, #Name, int(sizeof(PlaceholderObject<ID, BuiltBase>)),                                      \
      Kind == kClassAbstract ? &ProduceNothing : &ProduceObjectOfClass<PlaceholderObject<ID, BuiltBase> >, Kind},
 
-    const PlaceholderClass kPlaceholderClasses[] = {NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_ENTRY)};
+    // The closing entry keeps the table valid when every class is built.
+    const PlaceholderClass kPlaceholderClasses[] = {NORVO_PLACEHOLDER_CLASSES(NORVO_PLACEHOLDER_ENTRY){0, 0, nullptr, 0, nullptr, kClassConcrete}};
 
 #undef NORVO_PLACEHOLDER_ENTRY
 

@@ -1,0 +1,93 @@
+#pragma once
+// Makes a game object take part in the legacy multiplayer layer: names it on
+// every peer by its view ID, observes one component of the object and sends
+// that component's state from the owner to the other peers. Per player it
+// remembers, by initial-state index, who already holds the initial state and
+// who has the view in scope. Main thread only.
+#include "Platform/LegacyNetKit/SystemAddress.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include <vector>
+
+namespace legacynet { class BitStream; }
+class NetworkManager;
+struct NetworkMessageInfo;
+
+class NetworkView : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(NetworkView, Behaviour, 148)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum StateSynchronization { kStateSyncOff = 0, kReliableDeltaCompressed = 1, kUnreliable = 2 };
+    enum { kGroupCount = 32 };
+
+    NetworkView(MemLabelId label, ObjectCreationMode mode);
+    ~NetworkView() override;
+
+    void MainThreadCleanup() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    Norvo::Component* GetObserved() const;
+    void SetObserved(Norvo::Component* component) { m_Observed = component; }
+    int GetStateSynchronization() const { return m_StateSynchronization; }
+    void SetStateSynchronization(int mode) { m_StateSynchronization = mode; }
+    unsigned GetGroup() const { return m_Group; }
+    void SetGroup(unsigned group);
+    const NetworkViewID& GetViewID() const { return m_ViewID; }
+    void SetViewID(const NetworkViewID& id);
+    const legacynet::SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
+
+    bool CheckScope(int initIndex);
+    void SetScope(int initIndex, bool inScope);
+    bool SetPlayerScope(int playerIndex, bool inScope);
+    bool GetInitStateStatus(int initIndex) const;
+    void SetInitState(int initIndex, bool value);
+    void ClearInitStateAndOwner();
+    bool HasReceivedInitialState() const { return m_HasReceivedInitialState; }
+
+    // Writes the state message (header, then the observed component's state)
+    // and answers whether anything changed; false sends nothing.
+    bool Pack(legacynet::BitStream& stream, std::vector<unsigned char>* newState, const unsigned char* previousState,
+              int previousSize, int messageType);
+    // The stream stands after the view ID.
+    void Unpack(legacynet::BitStream& stream, const NetworkMessageInfo& info, int messageType);
+    // Deltas to the players that hold the initial state, the full state to
+    // the others; with broadcast to every player but that address.
+    void Send(const legacynet::SystemAddress& address, bool broadcast);
+    void SendToAllButOwner() { Send(m_OwnerAddress, true); }
+
+    // The global manager unless another is named (a second peer in the same
+    // process).
+    NetworkManager* GetManager() const;
+    void SetManager(NetworkManager* manager) { m_Manager = manager; }
+
+private:
+    NetworkManager* m_Manager = nullptr;
+    PPtr<Norvo::Component> m_Observed;
+    NetworkViewID m_ViewID;
+    legacynet::SystemAddress m_OwnerAddress;
+    unsigned m_Group = 0;
+    int m_StateSynchronization = kReliableDeltaCompressed;
+    std::vector<unsigned char> m_LastPackState;
+    std::vector<unsigned char> m_LastUnpackState;
+    std::vector<bool> m_InitState;
+    std::vector<bool> m_Scope;
+    ListNode<NetworkView> m_Node;
+    ListNode<NetworkView> m_AllNode;
+    bool m_HasReceivedInitialState = false;
+};
+
+// Views that synchronize state, views that do not, and every awake view.
+List<ListNode<NetworkView>>& GetNetworkViewSources();
+List<ListNode<NetworkView>>& GetNetworkViewNonSyncSources();
+List<ListNode<NetworkView>>& GetAllNetworkViews();
+
+// The awake view of that manager with that ID, or null.
+NetworkView* FindNetworkView(const NetworkManager& manager, const NetworkViewID& id);
+
+void RegisterClass_NetworkView();

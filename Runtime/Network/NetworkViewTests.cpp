@@ -1,0 +1,266 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
+#include "Platform/LegacyNetKit/KitPeer.h"
+#include "Platform/LegacyNetKit/KitTime.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Network/NetworkMessageInfo.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <string>
+
+using namespace nettest;
+
+namespace
+{
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+struct ViewFixture : TestFixtureBase
+{
+    // A view observing the Transform of its own game object.
+    NetworkView* MakeView(NetworkManager& manager, unsigned sceneID, Transform** transformOut = nullptr)
+    {
+        Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(true);
+        Transform* transform = NewTestObject<Transform>(true);
+        NetworkView* view = NewTestObject<NetworkView>(true);
+        gameObject->AddComponentInternal(transform);
+        gameObject->AddComponentInternal(view);
+        view->SetManager(&manager);
+        view->Reset();
+        NetworkViewID id;
+        id.SetSceneID(sceneID);
+        view->SetViewID(id);
+        view->AwakeFromLoad(kAwakeCreatedByCode);
+        if (transformOut != nullptr)
+            *transformOut = transform;
+        return view;
+    }
+};
+
+// Two real managers over 127.0.0.1, one view of the same ID on each side.
+struct TwoPeerFixture : ViewFixture
+{
+    logtest::LogCapture quiet;
+    Session session;
+    RecordingManager client;
+    Transform* serverTransform = nullptr;
+    Transform* clientTransform = nullptr;
+    NetworkView* serverView = nullptr;
+    NetworkView* clientView = nullptr;
+
+    TwoPeerFixture()
+    {
+        REQUIRE CHECK(session.Register(client));
+        client.manager.SetDebugLevel(2);
+        serverView = MakeView(session.server.manager, 7, &serverTransform);
+        clientView = MakeView(client.manager, 7, &clientTransform);
+    }
+    size_t Received() { return Occurrences(quiet.Text(), "Received state update for view ID"); }
+    // Pumps both sides until the client has taken `count` state messages.
+    bool PumpUntilReceived(size_t count) { return session.Pump(client, [&] { return Received() >= count; }, 3000); }
+    void PumpFor(unsigned ms) { session.Pump(client, [] { return false; }, ms); }
+};
+}
+
+SUITE(NetworkViewTests)
+{
+    TEST_FIXTURE(TwoPeerFixture, Send_JoinerGetsTheInitialStateAtOnceAndAStillViewSendsNothingMore)
+    {
+        serverTransform->SetLocalPosition(Vector3f(1, 2, 3));
+        serverView->SendToAllButOwner();
+        REQUIRE CHECK(PumpUntilReceived(1));
+        CHECK(clientView->HasReceivedInitialState());
+        CHECK_EQUAL(2.0F, clientTransform->GetLocalPosition().y);
+
+        serverView->SendToAllButOwner();
+        PumpFor(150);
+        CHECK_EQUAL(size_t(1), Received());
+
+        serverTransform->SetLocalPosition(Vector3f(1, 9, 3));
+        serverView->SendToAllButOwner();
+        REQUIRE CHECK(PumpUntilReceived(2));
+        CHECK_EQUAL(9.0F, clientTransform->GetLocalPosition().y);
+    }
+
+    TEST_FIXTURE(TwoPeerFixture, Send_UnreliableModeSendsTheStateEveryTime)
+    {
+        serverView->SetStateSynchronization(NetworkView::kUnreliable);
+        clientView->SetStateSynchronization(NetworkView::kUnreliable);
+        serverTransform->SetLocalPosition(Vector3f(4, 5, 6));
+        for (size_t sent = 1; sent <= 3; ++sent)
+        {
+            serverView->SendToAllButOwner();
+            REQUIRE CHECK(PumpUntilReceived(sent));
+        }
+        CHECK_EQUAL(6.0F, clientTransform->GetLocalPosition().z);
+    }
+
+    TEST_FIXTURE(TwoPeerFixture, Send_OutOfScopePlayerGetsNothing)
+    {
+        const NetworkManager::PlayerTable& player = session.server.manager.GetPlayers().front();
+        REQUIRE CHECK(serverView->SetPlayerScope(player.playerIndex, false));
+        serverView->SendToAllButOwner();
+        PumpFor(150);
+        CHECK_EQUAL(size_t(0), Received());
+        CHECK(!serverView->GetInitStateStatus(player.initIndex));
+    }
+
+    TEST_FIXTURE(TwoPeerFixture, HostileServer_TruncatedStateIsDroppedAndTheConnectionKept)
+    {
+        // Header and view ID, then a single byte where a transform belongs.
+        legacynet::BitStream stream;
+        stream.Write<unsigned char>(legacynet::ID_TIMESTAMP);
+        for (int i = 0; i < 8; ++i)
+            stream.Write<unsigned char>(0);
+        stream.Write<unsigned char>(kMsgStateInitial);
+        serverView->GetViewID().Write(stream);
+        stream.Write<unsigned char>(0xFF);
+        clientTransform->SetLocalPosition(Vector3f(7, 7, 7));
+        const legacynet::SystemAddress clientAddress = session.server.manager.GetPlayers().front().playerAddress;
+        REQUIRE CHECK(session.server.manager.GetPeer()->Send(stream.GetData(), stream.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED,
+                                                             clientAddress, false));
+        REQUIRE CHECK(PumpUntilReceived(1));
+        CHECK_EQUAL(int(NetworkManager::kClient), client.manager.GetPeerType());
+        CHECK_EQUAL(size_t(1), session.server.manager.GetPlayers().size());
+
+        // Still usable: the next real state arrives whole.
+        serverTransform->SetLocalPosition(Vector3f(3, 3, 3));
+        serverView->SendToAllButOwner();
+        REQUIRE CHECK(PumpUntilReceived(2));
+        CHECK_EQUAL(3.0F, clientTransform->GetLocalPosition().x);
+    }
+
+    TEST_FIXTURE(ViewFixture, Unpack_DeltaBeforeAnyInitialStateIsIgnored)
+    {
+        logtest::LogCapture capture;
+        RecordingManager peer;
+        Transform* transform = nullptr;
+        NetworkView* view = MakeView(peer.manager, 3, &transform);
+        transform->SetLocalPosition(Vector3f(1, 1, 1));
+
+        legacynet::BitStream stream;
+        stream.Write<float>(5.0F);
+        NetworkMessageInfo info;
+        view->Unpack(stream, info, kMsgStateDelta);
+        CHECK(capture.Text().find("Received state update for view ID " + view->GetViewID().ToString() +
+                                  " but no initial state has ever been sent. Ignoring message.\n") != std::string::npos);
+        CHECK_EQUAL(1.0F, transform->GetLocalPosition().x);
+        CHECK(!view->HasReceivedInitialState());
+    }
+
+    TEST_FIXTURE(ViewFixture, Pack_UnsupportedObservedKindLogsAndSendsNothing)
+    {
+        logtest::LogCapture capture;
+        RecordingManager peer;
+        NetworkView* view = MakeView(peer.manager, 4);
+        NetworkView* other = MakeView(peer.manager, 5);
+        view->SetObserved(other);
+        legacynet::BitStream stream;
+        std::vector<unsigned char> snapshot;
+        CHECK(!view->Pack(stream, &snapshot, nullptr, 0, kMsgStateInitial));
+        CHECK(capture.Text().find("cannot be synchronized") != std::string::npos);
+
+        // No observed object at all: silent.
+        logtest::LogCapture silent;
+        view->SetObserved(nullptr);
+        CHECK(!view->Pack(stream, &snapshot, nullptr, 0, kMsgStateInitial));
+        CHECK(silent.Text().empty());
+    }
+
+    TEST_FIXTURE(ViewFixture, Scope_GrowsOutOfScopeBelowTheIndexAskedFor)
+    {
+        logtest::LogCapture quiet;
+        RecordingManager peer;
+        NetworkView* view = MakeView(peer.manager, 6);
+        view->SetScope(2, true);
+        CHECK(!view->CheckScope(0));
+        CHECK(!view->CheckScope(1));
+        CHECK(view->CheckScope(2));
+        // Beyond the end: in scope, and kept so.
+        CHECK(view->CheckScope(5));
+        CHECK(!view->CheckScope(4));
+        view->SetScope(5, false);
+        CHECK(!view->CheckScope(5));
+    }
+
+    TEST_FIXTURE(ViewFixture, InitState_OnlyATrueValueGrowsTheSet)
+    {
+        RecordingManager peer;
+        NetworkView* view = MakeView(peer.manager, 8);
+        view->SetInitState(3, false);
+        CHECK(!view->GetInitStateStatus(3));
+        view->SetInitState(3, true);
+        CHECK(view->GetInitStateStatus(3));
+        CHECK(!view->GetInitStateStatus(2));
+        view->ClearInitStateAndOwner();
+        CHECK(!view->GetInitStateStatus(3));
+        CHECK(view->GetOwnerAddress().IsUnassigned());
+    }
+
+    TEST_FIXTURE(ViewFixture, StoredForm_KeepsModeObservedAndViewID)
+    {
+        RecordingManager peer;
+        Transform* transform = nullptr;
+        NetworkView* view = MakeView(peer.manager, 321, &transform);
+        view->SetStateSynchronization(NetworkView::kUnreliable);
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToVector(*view, &bytes, kNoTransferInstructionFlags);
+
+        NetworkView* copy = NewTestObject<NetworkView>(true);
+        ReadObjectFromVector(copy, bytes, kNoTransferInstructionFlags);
+        CHECK_EQUAL(int(NetworkView::kUnreliable), copy->GetStateSynchronization());
+        CHECK(copy->GetObserved() == transform);
+        CHECK_EQUAL(321u, copy->GetViewID().GetIDValue());
+        CHECK(copy->GetViewID().IsSceneID());
+    }
+
+    TEST(SetGroup_AcceptsZeroToThirtyOneOnly)
+    {
+        struct Case { unsigned group; bool accepted; };
+        const Case cases[] = {{0, true}, {31, true}, {32, false}, {1000, false}, {0xFFFFFFFFu, false}};
+        for (const Case& c : cases)
+        {
+            NetworkView view(kMemBaseObject, kObjectCreationMainThread);
+            view.SetGroup(9);
+            logtest::LogCapture capture;
+            view.SetGroup(c.group);
+            CHECK_EQUAL(c.accepted ? c.group : 9u, view.GetGroup());
+            CHECK_EQUAL(!c.accepted, capture.Text().find("Groups must be between 0 and 31.") != std::string::npos);
+        }
+    }
+
+    TEST_FIXTURE(ViewFixture, Lists_FollowTheSynchronizationModeWhenAdded)
+    {
+        RecordingManager peer;
+        NetworkView* view = MakeView(peer.manager, 9);
+        auto contains = [view](List<ListNode<NetworkView>>& list) {
+            for (ListNode<NetworkView>& node : list)
+                if (node.GetData() == view)
+                    return true;
+            return false;
+        };
+        CHECK(contains(GetAllNetworkViews()));
+        view->AddToManager();
+        CHECK(contains(GetNetworkViewSources()));
+        view->RemoveFromManager();
+        view->SetStateSynchronization(NetworkView::kStateSyncOff);
+        view->AddToManager();
+        CHECK(contains(GetNetworkViewNonSyncSources()));
+        CHECK(!contains(GetNetworkViewSources()));
+        CHECK(FindNetworkView(peer.manager, view->GetViewID()) == view);
+        view->MainThreadCleanup();
+        CHECK(!contains(GetAllNetworkViews()));
+        CHECK(!contains(GetNetworkViewNonSyncSources()));
+    }
+}
