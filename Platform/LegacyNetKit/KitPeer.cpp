@@ -452,7 +452,7 @@ bool KitPeer::Startup(unsigned maxConnections, uint16_t port)
         return false;
     }
     m_Impl->host->intercept = &Impl::Intercept;
-    m_Impl->host->maximumPacketSize = kMaxPacketSize + kKitSealOverhead;
+    m_Impl->host->maximumPacketSize = size_t(kMaxPacketSize) + size_t(kKitSealOverhead);
     m_Impl->host->duplicatePeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     return true;
 }
@@ -680,7 +680,7 @@ bool KitPeer::StatisticsToString(const SystemAddress& address, std::string& text
            "Bytes received: " + std::to_string(peer->incomingDataTotal) + "\n" +
            "Packets sent: " + std::to_string(peer->packetsSent) + "\n" +
            "Packets lost: " + std::to_string(peer->packetsLost) + "\n" +
-           "Packet loss: " + std::to_string(double(peer->packetLoss) / ENET_PEER_PACKET_LOSS_SCALE * 100.0) + "%\n" +
+           "Packet loss: " + std::to_string(double(peer->packetLoss) / double(ENET_PEER_PACKET_LOSS_SCALE) * 100.0) + "%\n" +
            "Round trip time: " + std::to_string(peer->roundTripTime) + " ms\n";
     return true;
 }

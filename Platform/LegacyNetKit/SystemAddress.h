@@ -37,7 +37,7 @@ bool DomainNameToIP(const char* name, std::string& dotted);
 
 // Strings travel as a 16-bit byte count of at most kMaxWireStringLength, then
 // the bytes; a longer string is cut there on writing and refused on reading.
-enum { kMaxWireStringLength = 4095 };
+inline constexpr size_t kMaxWireStringLength = 4095;
 void WriteWireString(BitStream& stream, const std::string& text);
 bool ReadWireString(BitStream& stream, std::string& text);
 }

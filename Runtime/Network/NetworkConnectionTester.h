@@ -23,7 +23,7 @@ public:
         kNATpunchthroughFullCone = 7,
         kNATpunchthroughAddressRestrictedCone = 8,
     };
-    enum { kTestTimeoutSeconds = 60 };
+    static constexpr int kTestTimeoutSeconds = 60;
 
     // What the test needs of the network manager.
     struct Host

@@ -31,7 +31,7 @@ public:
     enum PeerType { kDisconnected = 0, kServer = 1, kClient = 2 };
     enum Result { kOk = 0, kStartFailed = -2, kConnectRefused = -3, kEmptyHostList = -4, kNoPong = -5 };
     // Seconds a list connect waits for the first pong.
-    enum { kPingConnectTimeoutSeconds = 6 };
+    static constexpr int kPingConnectTimeoutSeconds = 6;
     enum { kDefaultFacilitatorPort = 50005, kDefaultConnTesterPort = 10737, kDefaultProxyPort = 10746 };
     // The player index that stands for a proxied server's public endpoint.
     enum { kProxyEndpointPlayer = -2 };
