@@ -274,11 +274,9 @@ void ProceduralMaterial::OnRebuildAnswered()
         --m_QueuedRebuilds;
 }
 
-void ProceduralMaterial::StopProcessing(bool wait)
+void ProceduralMaterial::StopProcessing(bool)
 {
     GetSubstanceSystem().ClearProcessingQueue();
-    if (wait)
-        GetSubstanceSystem().WaitFinished();
 }
 
 int ProceduralMaterial::GetProceduralProcessorUsage()

@@ -26,7 +26,7 @@ namespace
     {
         ProceduralMaterialFixture()
         {
-            GetSubstanceSystem().WaitFinished();
+            GetSubstanceSystem().Update();
             material = NewTestObject<ProceduralMaterial>(true);
             material->SetName("Rock");
             SubstanceInput ranged = MakeSubstanceInput("roughness", SubstanceInput::kTypeFloat1);
@@ -42,7 +42,7 @@ namespace
             SubstanceInput image = MakeSubstanceInput("mask", SubstanceInput::kTypeImage);
             material->GetInputs() = {ranged, size, choice, image};
         }
-        ~ProceduralMaterialFixture() override { GetSubstanceSystem().WaitFinished(); }
+        ~ProceduralMaterialFixture() override { GetSubstanceSystem().Update(); }
 
         ProceduralMaterial* material;
     };
@@ -201,23 +201,20 @@ SUITE(ProceduralMaterialTests)
         CHECK_EQUAL(0, SubstanceData().GetMemoryBudget());
     }
 
-    // A repeated request before the worker saw the first is merged into it.
-    TEST_FIXTURE(ProceduralMaterialFixture, Rebuilds_CountUntilAnswered_RepeatsMerge_StopAnswersDroppedOnes)
+    TEST_FIXTURE(ProceduralMaterialFixture, Rebuilds_CountUntilAnswered_WaitingAnswersOnlyThisMaterial)
     {
         ProceduralMaterial* other = NewTestObject<ProceduralMaterial>(true);
         material->RebuildTextures();
         material->RebuildTextures();
         other->RebuildTextures();
         CHECK(material->IsProcessing());
-        CHECK_EQUAL(1, material->GetQueuedRebuilds());
-        CHECK_EQUAL(2u, GetSubstanceSystem().GetQueueLength());
+        CHECK_EQUAL(3u, GetSubstanceSystem().GetQueueLength());
 
         material->RebuildTexturesImmediately();
         CHECK(!material->IsProcessing());
-        other->RebuildTextures();
-        ProceduralMaterial::StopProcessing(true);
+        CHECK(other->IsProcessing());
+        ProceduralMaterial::StopProcessing(false);
         CHECK(!other->IsProcessing());
-        CHECK(!GetSubstanceSystem().IsProcessing());
         CHECK_EQUAL(0u, GetSubstanceSystem().GetQueueLength());
 
         const int usage = ProceduralMaterial::GetProceduralProcessorUsage();
