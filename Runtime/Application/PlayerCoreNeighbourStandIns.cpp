@@ -2,11 +2,6 @@
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-namespace SubstanceSystem
-{
-    void* GetSubstanceSystemPtr() { return nullptr; }
-    void Update(bool) {}
-}
 void NorvoGfxInitedCallback() {}
 
 void SendMessageToAllGameObjects(const MessageIdentifier& message, MessageData& data)

@@ -3,6 +3,7 @@
 #include "PlatformDependent/OSX/Cursors.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"

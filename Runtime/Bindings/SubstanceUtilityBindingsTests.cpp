@@ -22,7 +22,7 @@ namespace
     {
         SubstanceBindingsFixture()
         {
-            GetSubstanceSystem().Update();
+            GetSubstanceSystem().WaitFinished();
             material = NewTestObject<ProceduralMaterial>(true);
             material->SetName("Rock");
             SubstanceInput roughness;
@@ -53,7 +53,7 @@ namespace
             mask.type = 8;
             mask.internalType = SubstanceInput::kTypeImage;
             material->GetInputs() = {roughness, tint, glow, pattern, mask};
-            material->GetProceduralData().substanceData = std::make_shared<SubstanceData>();
+            material->GetProceduralData().substanceData = SubstanceDataRef::Create();
 
             diffuse = NewTestObject<ProceduralTexture>(true);
             normal = NewTestObject<ProceduralTexture>(true);
@@ -68,7 +68,7 @@ namespace
             compressedNormal.format = 2;
             material->AddTexture(*normal, compressedNormal);
         }
-        ~SubstanceBindingsFixture() override { GetSubstanceSystem().Update(); }
+        ~SubstanceBindingsFixture() override { GetSubstanceSystem().WaitFinished(); }
 
         template<class... Adders>
         std::string SubstanceProbe(const char* scenario, Adders... adders)
@@ -135,9 +135,13 @@ SUITE(SubstanceUtilityBindingsTests)
         CHECK_EQUAL("False False False 0 True 1 True False 17 True False", SubstanceProbe("Flags", Obj(Script())));
     }
 
-    TEST_FIXTURE(SubstanceBindingsFixture, Rebuilds_ProcessUntilAnswered_StopEmptiesTheQueue)
+    // The request stopped before the worker saw it stays counted until the
+    // worker drops and answers it.
+    TEST_FIXTURE(SubstanceBindingsFixture, Rebuilds_ProcessUntilAnswered_StopDropsTheWaitingRequest)
     {
-        CHECK_EQUAL("True False False All", SubstanceProbe("Rebuilds", Obj(Script())));
+        CHECK_EQUAL("True False True All", SubstanceProbe("Rebuilds", Obj(Script())));
+        GetSubstanceSystem().WaitFinished();
+        CHECK(!material->IsProcessing());
         CHECK_EQUAL(0u, GetSubstanceSystem().GetQueueLength());
     }
 

@@ -10,6 +10,25 @@
 
 namespace
 {
+    ProceduralWorkHooks& ProceduralWork()
+    {
+        static ProceduralWorkHooks hooks;
+        return hooks;
+    }
+}
+
+void SetProceduralWorkHooks(const ProceduralWorkHooks& hooks)
+{
+    ProceduralWork() = hooks;
+}
+
+ProceduralWorkHooks GetProceduralWorkHooks()
+{
+    return ProceduralWork();
+}
+
+namespace
+{
     ProfilerInformation gIntegrateAssetsInBackground("Application.Integrate Assets in Background", kGroupLoading);
     ProfilerInformation gWaitForAsyncOperationToComplete("Application.WaitForAsyncOperationToComplete", kGroupLoading);
 
@@ -198,6 +217,12 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int milliseconds)
         return false;
     if (!stopping && !activationAllowed && (flags & kStepWaitingForAll) == 0)
         return false;
+    if (ProceduralWork().isProcessing != nullptr && ProceduralWork().isProcessing())
+    {
+        ProceduralWork().update((flags & 1) != 0);
+        if (ProceduralWork().isProcessing())
+            return false;
+    }
 
     {
         Mutex::AutoLock lock(m_QueueMutex);

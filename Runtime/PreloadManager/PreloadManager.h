@@ -12,6 +12,17 @@
 #include <condition_variable>
 #include <mutex>
 
+// Procedural texture work that loaded data may start (installed by the
+// procedural system): an operation counts as integrated only once none is
+// in flight, and integration keeps that work's frame step going meanwhile.
+struct ProceduralWorkHooks
+{
+    bool (*isProcessing)() = nullptr;
+    void (*update)(bool skipAnimation) = nullptr;
+};
+void SetProceduralWorkHooks(const ProceduralWorkHooks& hooks);
+ProceduralWorkHooks GetProceduralWorkHooks();
+
 class PreloadManager
 {
 public:

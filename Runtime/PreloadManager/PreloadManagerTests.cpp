@@ -45,6 +45,27 @@ namespace
     };
     void CountResume(Object*, void* counts) { ++static_cast<CoroutineCounts*>(counts)->resumed; }
     void CountCleanup(void* counts) { ++static_cast<CoroutineCounts*>(counts)->cleanedUp; }
+
+    // Procedural work that stays in flight for a number of its frame steps.
+    int g_ProceduralStepsLeft = 0;
+    std::vector<bool> g_ProceduralSkips;
+    struct ProceduralWorkFixture
+    {
+        ProceduralWorkFixture() : saved(GetProceduralWorkHooks())
+        {
+            g_ProceduralSkips.clear();
+            ProceduralWorkHooks hooks;
+            hooks.isProcessing = [] { return g_ProceduralStepsLeft > 0; };
+            hooks.update = [](bool skipAnimation) {
+                g_ProceduralSkips.push_back(skipAnimation);
+                --g_ProceduralStepsLeft;
+            };
+            SetProceduralWorkHooks(hooks);
+        }
+        ~ProceduralWorkFixture() { SetProceduralWorkHooks(saved); }
+
+        ProceduralWorkHooks saved;
+    };
 }
 
 SUITE(PreloadManager)
@@ -92,6 +113,26 @@ SUITE(PreloadManager)
                 operation->Release();
             }
         }
+    }
+
+    // Loaded data may start procedural work: the operation is integrated
+    // only once that work is done, and its frame steps run meanwhile.
+    TEST_FIXTURE(ProceduralWorkFixture, Integration_WaitsForProceduralWork_StepsItMeanwhile)
+    {
+        EventLog log;
+        PreloadManager manager;
+        RecordingOperation* operation = new RecordingOperation(log, "p");
+        g_ProceduralStepsLeft = 3;
+        manager.AddToQueue(operation);
+        CHECK(RunFramesUntil(manager, [&] { return g_ProceduralSkips.size() == 2; }));
+        CHECK_EQUAL("", log.Sequence("integrate"));
+        CHECK(!operation->IsDone());
+        CHECK(RunFramesUntil(manager, [&] { return operation->IsDone(); }));
+        CHECK_EQUAL("p", log.Sequence("integrate"));
+        CHECK_EQUAL(3u, g_ProceduralSkips.size());
+        for (bool skip : g_ProceduralSkips)
+            CHECK(!skip);
+        operation->Release();
     }
 
     TEST(Integration_WaitsForTheOperationTakenUpEarlierEvenWhenALaterOneIsReady)

@@ -274,9 +274,11 @@ void ProceduralMaterial::OnRebuildAnswered()
         --m_QueuedRebuilds;
 }
 
-void ProceduralMaterial::StopProcessing(bool)
+void ProceduralMaterial::StopProcessing(bool wait)
 {
     GetSubstanceSystem().ClearProcessingQueue();
+    if (wait)
+        GetSubstanceSystem().WaitFinished();
 }
 
 int ProceduralMaterial::GetProceduralProcessorUsage()

@@ -26,7 +26,7 @@ namespace
     {
         ProceduralMaterialFixture()
         {
-            GetSubstanceSystem().Update();
+            GetSubstanceSystem().WaitFinished();
             material = NewTestObject<ProceduralMaterial>(true);
             material->SetName("Rock");
             SubstanceInput ranged = MakeSubstanceInput("roughness", SubstanceInput::kTypeFloat1);
@@ -42,7 +42,7 @@ namespace
             SubstanceInput image = MakeSubstanceInput("mask", SubstanceInput::kTypeImage);
             material->GetInputs() = {ranged, size, choice, image};
         }
-        ~ProceduralMaterialFixture() override { GetSubstanceSystem().Update(); }
+        ~ProceduralMaterialFixture() override { GetSubstanceSystem().WaitFinished(); }
 
         ProceduralMaterial* material;
     };
@@ -201,20 +201,23 @@ SUITE(ProceduralMaterialTests)
         CHECK_EQUAL(0, SubstanceData().GetMemoryBudget());
     }
 
-    TEST_FIXTURE(ProceduralMaterialFixture, Rebuilds_CountUntilAnswered_WaitingAnswersOnlyThisMaterial)
+    // A repeated request before the worker saw the first is merged into it.
+    TEST_FIXTURE(ProceduralMaterialFixture, Rebuilds_CountUntilAnswered_RepeatsMerge_StopAnswersDroppedOnes)
     {
         ProceduralMaterial* other = NewTestObject<ProceduralMaterial>(true);
         material->RebuildTextures();
         material->RebuildTextures();
         other->RebuildTextures();
         CHECK(material->IsProcessing());
-        CHECK_EQUAL(3u, GetSubstanceSystem().GetQueueLength());
+        CHECK_EQUAL(1, material->GetQueuedRebuilds());
+        CHECK_EQUAL(2u, GetSubstanceSystem().GetQueueLength());
 
         material->RebuildTexturesImmediately();
         CHECK(!material->IsProcessing());
-        CHECK(other->IsProcessing());
-        ProceduralMaterial::StopProcessing(false);
+        other->RebuildTextures();
+        ProceduralMaterial::StopProcessing(true);
         CHECK(!other->IsProcessing());
+        CHECK(!GetSubstanceSystem().IsProcessing());
         CHECK_EQUAL(0u, GetSubstanceSystem().GetQueueLength());
 
         const int usage = ProceduralMaterial::GetProceduralProcessorUsage();

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/SubstanceMessage.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -95,6 +96,13 @@ bool ProceduralTexture::GetPixels32(int, int, int, int, ColorRGBA32* pixels) con
                                                         : ColorRGBA32(source[1], source[2], source[3], source[0]);
     }
     return true;
+}
+
+void ProceduralTexture::UploadSubstanceTexture(const SubstanceTexture_& result)
+{
+    m_TextureParameters.width = result.level0Width;
+    m_TextureParameters.height = result.level0Height;
+    m_OutputData.uploadState = kGenerated;
 }
 
 void ProceduralTexture::RegisterClass()

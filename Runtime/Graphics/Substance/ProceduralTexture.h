@@ -10,6 +10,7 @@
 #include <vector>
 
 class ProceduralMaterial;
+struct SubstanceTexture_;
 
 class ProceduralTexture : public Texture
 {
@@ -59,7 +60,12 @@ public:
     // data RGBA32 or ARGB32; the region arguments are not used.
     bool GetPixels32(int x, int y, int width, int height, ColorRGBA32* pixels) const;
 
+    // Takes a generated result (the caller keeps and frees its buffer): the
+    // size of its first level, and the output counts as generated.
+    void UploadSubstanceTexture(const SubstanceTexture_& result);
+
     ProceduralTextureData& GetOutputData() { return m_OutputData; }
+    const ProceduralTextureData& GetOutputData() const { return m_OutputData; }
     TextureParameters& GetTextureParameters() { return m_TextureParameters; }
     TextureParameters& GetBakedParameters() { return m_BakedParameters; }
     std::vector<uint8_t>& GetBakedData() { return m_BakedData; }

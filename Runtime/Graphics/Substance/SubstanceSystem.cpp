@@ -1,8 +1,154 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstanceData.h"
+#include "Runtime/Graphics/Substance/SubstanceEngineHooks.h"
+#include "Runtime/Graphics/Substance/SubstanceMemoryBudget.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    SubstanceEngineHooks& EngineHooks()
+    {
+        static SubstanceEngineHooks hooks;
+        return hooks;
+    }
+}
+
+void SetSubstanceEngineHooks(const SubstanceEngineHooks& hooks)
+{
+    EngineHooks() = hooks;
+}
+
+const SubstanceEngineHooks& GetSubstanceEngineHooks()
+{
+    return EngineHooks();
+}
+
+struct SubstanceSystem::State
+{
+    Semaphore wake;
+    Semaphore mainQueueSemaphore;
+    std::atomic<int> queuedMessages{0};
+    std::atomic<int> workerBusy{0};
+    std::vector<SubstanceMessage> outgoing;
+    std::vector<SubstanceMessage> batch;
+    std::vector<SubstanceMessage> mainQueue;
+    std::atomic<int> mainQueueLock{0};
+    std::atomic<int> mainQueueWaiter{0};
+    std::atomic<int> loadingRequests{0};
+    std::vector<ProceduralMaterialData*> integration;
+    std::map<int, SubstanceTexture_> currentOutputs;
+    std::map<int, std::vector<std::pair<int, SubstanceTexture_> > > pendingUploads;
+    std::atomic<int> pendingUploadCount{0};
+    std::atomic<int> pendingFences{0};
+    std::atomic<int> processingEnabled{1};
+    Thread thread;
+    bool waiting = false;
+};
+
+namespace
+{
+    // Queues that grew past this many bytes give their storage back.
+    const size_t kKeptQueueBytes = 1024;
+
+    void FreeResult(const SubstanceTexture_& result)
+    {
+        if (result.buffer != nullptr)
+            NORVO_FREE(kMemSubstance, result.buffer);
+    }
+
+    ProceduralMaterialData* CopyOf(const SubstanceMessage& message)
+    {
+        return reinterpret_cast<ProceduralMaterialData*>(message.payload[0]);
+    }
+
+    uintptr_t Word(ProceduralMaterialData* copy)
+    {
+        return reinterpret_cast<uintptr_t>(copy);
+    }
+
+    void DestroyCopy(ProceduralMaterialData* copy)
+    {
+        NORVO_DELETE(copy, kMemSubstance);
+    }
+
+    ProceduralMaterial* MaterialInMemory(int instanceID)
+    {
+        return dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(instanceID));
+    }
+}
+
+SubstanceSystem::SubstanceSystem() : m_State(new State)
+{
+    m_State->thread.SetName("NorvoSubstanceThread");
+    m_State->thread.Run(&SubstanceSystem::ThreadMain, this);
+    m_State->thread.SetPriority(kLowPriority);
+}
+
+SubstanceSystem::~SubstanceSystem()
+{
+    m_State->thread.SignalQuit();
+    m_State->wake.Signal();
+    m_State->thread.WaitForExit(false);
+    for (std::vector<SubstanceMessage>* queue : {&m_State->outgoing, &m_State->batch, &m_State->mainQueue})
+    {
+        for (const SubstanceMessage& message : *queue)
+        {
+            switch (message.type)
+            {
+                case SubstanceMessage::kClearCache:
+                case SubstanceMessage::kProcessTextures:
+                case SubstanceMessage::kQueueLoading:
+                case SubstanceMessage::kSyncAndQueueSubstance:
+                case SubstanceMessage::kSyncMaterial:
+                    DestroyCopy(CopyOf(message));
+                    break;
+                case SubstanceMessage::kUploadTexture:
+                    FreeResult(message.GetUploadedTexture());
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    for (ProceduralMaterialData* copy : m_State->integration)
+        DestroyCopy(copy);
+    for (auto& entry : m_State->pendingUploads)
+        for (auto& pair : entry.second)
+            FreeResult(pair.second);
+}
+
+void* SubstanceSystem::ThreadMain(void* argument)
+{
+    SubstanceSystem& system = *static_cast<SubstanceSystem*>(argument);
+    State& state = *system.m_State;
+    while (true)
+    {
+        state.wake.WaitForSignal();
+        if (state.thread.IsQuitSignaled())
+            break;
+        system.ProcessMessages(true);
+        int busy = 1;
+        while (!state.workerBusy.compare_exchange_weak(busy, 0))
+            busy = 1;
+    }
+    return nullptr;
+}
 
 void SubstanceSystem::QueueInput(ProceduralMaterial& material, SubstanceInput& input, const Vector4f& value)
 {
@@ -20,39 +166,351 @@ void SubstanceSystem::QueueInput(ProceduralMaterial& material, SubstanceInput& i
     input.flags |= SubstanceInput::kFlagApply;
 }
 
-void SubstanceSystem::QueueSubstance(ProceduralMaterial& material)
+void SubstanceSystem::SubmitSubstanceThreadMessage(const SubstanceMessage& message)
 {
-    m_Queue.push_back(material.GetInstanceID());
+    m_State->outgoing.push_back(message);
+    ++m_State->queuedMessages;
 }
 
-void SubstanceSystem::Answer(int materialID)
+void SubstanceSystem::SubmitMainThreadMessage(const SubstanceMessage& message, bool lock)
 {
-    if (ProceduralMaterial* material = PPtr<ProceduralMaterial>(materialID))
-        material->OnRebuildAnswered();
+    if (lock)
+        LockMainThreadMessages();
+    m_State->mainQueue.push_back(message);
+    ++m_State->queuedMessages;
+    if (lock)
+        UnlockMainThreadMessages();
 }
 
-void SubstanceSystem::WaitSubstance(ProceduralMaterial& material)
+void SubstanceSystem::LockMainThreadMessages()
 {
-    const int id = material.GetInstanceID();
-    const size_t before = m_Queue.size();
-    m_Queue.erase(std::remove(m_Queue.begin(), m_Queue.end(), id), m_Queue.end());
-    for (size_t i = m_Queue.size(); i < before; ++i)
-        Answer(id);
-}
-
-void SubstanceSystem::Update()
-{
-    while (!m_Queue.empty())
+    while (true)
     {
-        const int id = m_Queue.front();
-        m_Queue.pop_front();
-        Answer(id);
+        int expected = 0;
+        if (m_State->mainQueueLock.compare_exchange_strong(expected, 1))
+            return;
+        m_State->mainQueueWaiter.store(1);
+        m_State->mainQueueSemaphore.WaitForSignal();
     }
+}
+
+void SubstanceSystem::UnlockMainThreadMessages()
+{
+    m_State->mainQueueLock.store(0);
+}
+
+void SubstanceSystem::SubstanceThreadErrorMessage(const char* text, int materialID, uint32_t errorCode)
+{
+    SubstanceMessage message = SubstanceMessage::Make(SubstanceMessage::kErrorMessage, uintptr_t(uint32_t(materialID)), errorCode);
+    message.payload[2] = reinterpret_cast<uintptr_t>(text);
+    SubmitMainThreadMessage(message, true);
+}
+
+bool SubstanceSystem::IsProcessing() const
+{
+    return m_State->queuedMessages.load() > 0 || m_State->pendingUploadCount.load() > 0 || m_State->pendingFences.load() > 0;
+}
+
+size_t SubstanceSystem::GetQueueLength() const
+{
+    return m_State->outgoing.size();
+}
+
+bool SubstanceSystem::IsWorkerBusy() const
+{
+    return m_State->workerBusy.load() != 0;
+}
+
+int SubstanceSystem::GetPendingFenceCount() const
+{
+    return m_State->pendingFences.load();
+}
+
+bool SubstanceSystem::OutgoingHolds(uint32_t type, int materialID, const SubstanceData* data) const
+{
+    for (const SubstanceMessage& message : m_State->outgoing)
+    {
+        if (message.type != type)
+            continue;
+        const ProceduralMaterialData* copy = CopyOf(message);
+        if (data != nullptr ? copy->substanceData.get() == data : copy->materialID == materialID)
+            return true;
+    }
+    return false;
+}
+
+ProceduralMaterialData* SubstanceSystem::MakeDataCopy(ProceduralMaterial& material) const
+{
+    ProceduralMaterialData* copy = NORVO_NEW(ProceduralMaterialData, kMemSubstance)(material.GetProceduralData());
+    copy->materialID = material.GetInstanceID();
+    return copy;
+}
+
+void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCache)
+{
+    if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0)
+    {
+        // A broken material is never generated: its counted request is done.
+        if (!clearCache)
+            material.OnRebuildAnswered();
+        return;
+    }
+    if (clearCache)
+    {
+        SubstanceData* data = material.GetProceduralData().substanceData.get();
+        if (data == nullptr || OutgoingHolds(SubstanceMessage::kClearCache, 0, data))
+            return;
+        SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kClearCache, Word(MakeDataCopy(material))));
+        return;
+    }
+    if (OutgoingHolds(SubstanceMessage::kProcessTextures, material.GetInstanceID(), nullptr))
+    {
+        material.OnRebuildAnswered();
+        return;
+    }
+    SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kProcessTextures, Word(MakeDataCopy(material))));
 }
 
 void SubstanceSystem::ClearProcessingQueue()
 {
-    Update();
+    m_State->processingEnabled.store(0);
+    SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kEnableProcessing));
+}
+
+void SubstanceSystem::WaitFinished(const ProceduralMaterial& material)
+{
+    m_State->waiting = true;
+    while (material.GetQueuedRebuilds() != 0 && IsProcessing())
+    {
+        if (CurrentThread::IsMainThread())
+            Step(false);
+        Thread::Sleep(0.001);
+    }
+    m_State->waiting = false;
+}
+
+void SubstanceSystem::WaitFinished()
+{
+    m_State->waiting = true;
+    while (IsProcessing())
+    {
+        if (CurrentThread::IsMainThread())
+            Step(false);
+        Thread::Sleep(0.001);
+    }
+    m_State->waiting = false;
+}
+
+void SubstanceSystem::Update(bool skipAnimation)
+{
+    if (SubstanceSystem* system = GetSubstanceSystemPtr())
+        system->Step(skipAnimation);
+}
+
+void SubstanceSystem::Step(bool)
+{
+    State& state = *m_State;
+    if (state.loadingRequests.exchange(0) > 0)
+        SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kIntegrate));
+
+    int unlocked = 0;
+    if (state.mainQueueLock.compare_exchange_strong(unlocked, 1))
+    {
+        ProcessMessages(false);
+        UnlockMainThreadMessages();
+        int waiter = 1;
+        if (state.mainQueueWaiter.compare_exchange_strong(waiter, 0))
+            state.mainQueueSemaphore.Signal();
+    }
+
+    int idle = 0;
+    if (!state.outgoing.empty() && state.workerBusy.compare_exchange_strong(idle, 1))
+    {
+        state.outgoing.swap(state.batch);
+        state.wake.Signal();
+    }
+
+    UploadPendingResults();
+}
+
+void SubstanceSystem::UploadPendingResults()
+{
+    State& state = *m_State;
+    const size_t count = std::min<size_t>(s_maximumSubstancePerFrame, state.pendingUploads.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto entry = state.pendingUploads.begin();
+        std::vector<std::pair<int, SubstanceTexture_> >& results = entry->second;
+        if (ProceduralMaterial* material = MaterialInMemory(entry->first))
+        {
+            for (const auto& result : results)
+            {
+                if (ProceduralTexture* texture = dynamic_cast<ProceduralTexture*>(Object::IDToPointer(result.first)))
+                    texture->UploadSubstanceTexture(result.second);
+                --state.pendingUploadCount;
+            }
+            ProceduralMaterialData& data = material->GetProceduralData();
+            if ((data.m_Flags & ProceduralMaterialData::kFlagCountedAsLoading) != 0)
+            {
+                data.m_Flags &= ~uint32_t(ProceduralMaterialData::kFlagCountedAsLoading);
+                if (data.substanceData)
+                    data.substanceData->OnMaterialFinishedLoading();
+            }
+            material->OnRebuildAnswered();
+        }
+        else
+            state.pendingUploadCount -= int(results.size());
+        for (const auto& result : results)
+            FreeResult(result.second);
+        state.pendingUploads.erase(entry);
+    }
+    if (count >= 1 && state.pendingUploadCount.load() == 0)
+    {
+        ++state.pendingFences;
+        GfxDevice* device = GetUncheckedGfxDevice();
+        const uint32_t fence = device != nullptr ? device->InsertCPUFence() : 0;
+        SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kWaitCPUFence, fence));
+    }
+}
+
+void SubstanceSystem::ProcessMessages(bool workerBatch)
+{
+    std::vector<SubstanceMessage>& queue = workerBatch ? m_State->batch : m_State->mainQueue;
+    // Handlers on the main thread may post to the main queue (without
+    // taking the lock it already holds), so walk by index.
+    for (size_t i = 0; i < queue.size(); ++i)
+    {
+        const SubstanceMessage message = queue[i];
+        ProcessMessage(message);
+        --m_State->queuedMessages;
+    }
+    const bool keep = queue.size() * sizeof(SubstanceMessage) <= kKeptQueueBytes;
+    queue.clear();
+    if (!keep)
+        queue.shrink_to_fit();
+}
+
+void SubstanceSystem::ProcessMessage(const SubstanceMessage& message)
+{
+    State& state = *m_State;
+    switch (message.type)
+    {
+        case SubstanceMessage::kClearCache:
+        {
+            ProceduralMaterialData* copy = CopyOf(message);
+            ApplyMemoryBudget(copy->substanceData.get(), false, false);
+            DestroyCopy(copy);
+            break;
+        }
+        case SubstanceMessage::kErrorMessage:
+        {
+            const char* text = reinterpret_cast<const char*>(message.payload[2]);
+            const int materialID = message.GetMaterialID();
+            ProceduralMaterial* material = materialID != 0 ? PPtr<ProceduralMaterial>(materialID) : nullptr;
+            const std::string line = Format("%s Material(%s) Error Code (%u)", text != nullptr ? text : "",
+                                            material != nullptr ? material->GetName() : "INVALID", unsigned(message.payload[1]));
+            DebugStringToFile(line, 0, __FILE__, __LINE__, kLogModeError, material != nullptr ? materialID : 0);
+            break;
+        }
+        case SubstanceMessage::kIntegrate:
+            Integrate();
+            break;
+        case SubstanceMessage::kEnableProcessing:
+            state.processingEnabled.store(1);
+            break;
+        case SubstanceMessage::kProcessTextures:
+            ProcessTextures(CopyOf(message));
+            break;
+        case SubstanceMessage::kQueryClearCache:
+            if (ProceduralMaterial* material = PPtr<ProceduralMaterial>(message.GetMaterialID()))
+                QueueSubstance(*material, true);
+            break;
+        case SubstanceMessage::kQueueLoading:
+            state.integration.push_back(CopyOf(message));
+            break;
+        case SubstanceMessage::kSyncAndQueueSubstance:
+            if (ProceduralMaterial* material = SyncMaterial(CopyOf(message)))
+                QueueSubstance(*material, false);
+            break;
+        case SubstanceMessage::kReleaseSubstanceHandle:
+            ReleaseSubstanceHandle(reinterpret_cast<SubstanceHandle_*>(message.payload[0]));
+            break;
+        case SubstanceMessage::kSyncMaterial:
+            SyncMaterial(CopyOf(message));
+            break;
+        case SubstanceMessage::kUploadTexture:
+            state.pendingUploads[message.GetMaterialID()].push_back(
+                std::make_pair(int(uint32_t(message.payload[1])), message.GetUploadedTexture()));
+            ++state.pendingUploadCount;
+            break;
+        case SubstanceMessage::kWaitCPUFence:
+            if (GfxDevice* device = GetUncheckedGfxDevice())
+                device->WaitOnCPUFence(uint32_t(message.payload[0]));
+            --state.pendingFences;
+            break;
+        case SubstanceMessage::kTexturesUnchanged:
+            if (ProceduralMaterial* material = MaterialInMemory(message.GetMaterialID()))
+                material->OnRebuildAnswered();
+            break;
+        default:
+            // Image-input bookkeeping lands with texture inputs; 4 and
+            // unknown kinds carry nothing.
+            break;
+    }
+}
+
+void SubstanceSystem::ProcessTextures(ProceduralMaterialData* copy)
+{
+    State& state = *m_State;
+    const int materialID = copy->materialID;
+    if (state.processingEnabled.load() <= 0)
+    {
+        // Dropped: answer it, so a wait on the material ends.
+        DestroyCopy(copy);
+        SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kTexturesUnchanged, uintptr_t(uint32_t(materialID))), true);
+        return;
+    }
+    state.currentOutputs.clear();
+    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    const bool produced = hooks.generate != nullptr && hooks.generate(*copy, state.currentOutputs);
+
+    LockMainThreadMessages();
+    SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kSyncMaterial, Word(copy)), false);
+    if (produced && !state.currentOutputs.empty())
+    {
+        for (const auto& output : state.currentOutputs)
+            SubmitMainThreadMessage(SubstanceMessage::MakeUpload(materialID, output.first, output.second), false);
+    }
+    else
+    {
+        for (const auto& output : state.currentOutputs)
+            FreeResult(output.second);
+        SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kTexturesUnchanged, uintptr_t(uint32_t(materialID))), false);
+    }
+    UnlockMainThreadMessages();
+    state.currentOutputs.clear();
+}
+
+// Linking joins later; until then every collected material is answered
+// as it is: broken ones synchronised, the others queued for generation.
+void SubstanceSystem::Integrate()
+{
+    State& state = *m_State;
+    if (state.integration.empty())
+        return;
+    for (ProceduralMaterialData* copy : state.integration)
+    {
+        const bool broken = (copy->m_Flags & ProceduralMaterialData::kFlagBroken) != 0;
+        SubmitMainThreadMessage(SubstanceMessage::Make(broken ? SubstanceMessage::kSyncMaterial : SubstanceMessage::kSyncAndQueueSubstance, Word(copy)), true);
+    }
+    state.integration.clear();
+}
+
+ProceduralMaterial* SubstanceSystem::SyncMaterial(ProceduralMaterialData* copy)
+{
+    ProceduralMaterial* material = PPtr<ProceduralMaterial>(copy->materialID);
+    DestroyCopy(copy);
+    return material;
 }
 
 void SubstanceSystem::ClearProceduralMaterialCache(ProceduralMaterial&)
@@ -60,8 +518,78 @@ void SubstanceSystem::ClearProceduralMaterialCache(ProceduralMaterial&)
     ++m_ClearedCaches;
 }
 
+void SubstanceSystem::SetProcessorUsage(int usage)
+{
+    m_ProcessorUsage = usage;
+    m_WorkerPriority = (usage == 2 || usage == 3) ? 2 : 0;
+    m_State->thread.SetPriority(m_WorkerPriority == 2 ? kNormalPriority : kLowPriority);
+}
+
+void SubstanceSystem::ApplyMemoryBudget(SubstanceData* data, bool raise, bool fromOutOfMemory)
+{
+    if (data == nullptr)
+        return;
+    if (fromOutOfMemory)
+        data->RaiseMemoryBudget();
+    const SubstanceHardResources record = MakeSubstanceHardResources(
+        m_ProcessorUsage, int(std::thread::hardware_concurrency()), GetSubstanceBudgetBytes(*data, raise));
+    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    if (hooks.switchHard != nullptr && hooks.switchHard(data->GetHandle(), record) != 0)
+        ErrorString("Failed to set substance memory budget");
+    if (!fromOutOfMemory && hooks.start != nullptr && hooks.start(data->GetHandle()) != 0)
+        ErrorString("Failed to update substance memory budget");
+}
+
+void SubstanceSystem::UpdateMemoryBudget(SubstanceData* data)
+{
+    SubstanceData* previous = m_RaisedBudget.exchange(nullptr);
+    if (previous != nullptr && previous->GetHandle() != data->GetHandle())
+        ApplyMemoryBudget(previous, false, false);
+    ApplyMemoryBudget(data, true, false);
+    m_RaisedBudget.store(data);
+}
+
+void SubstanceSystem::OnOutOfMemory(SubstanceData* data)
+{
+    if (data != nullptr && data->GetMemoryBudget() != 3)
+        ApplyMemoryBudget(data, true, true);
+}
+
+void SubstanceSystem::NotifySubstanceDataDestroyed(SubstanceData* data)
+{
+    SubstanceData* expected = data;
+    m_RaisedBudget.compare_exchange_strong(expected, nullptr);
+}
+
+void SubstanceSystem::ReleaseSubstanceHandle(SubstanceHandle_* handle)
+{
+    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    if (handle != nullptr && hooks.release != nullptr)
+        hooks.release(handle);
+}
+
+namespace
+{
+    std::atomic<SubstanceSystem*> g_SubstanceSystem{nullptr};
+}
+
+SubstanceSystem* SubstanceSystem::GetSubstanceSystemPtr()
+{
+    return g_SubstanceSystem.load();
+}
+
+// Made on first use and kept to the end of the process: a destructor run at
+// exit would join a worker that a forked child does not have.
 SubstanceSystem& GetSubstanceSystem()
 {
-    static SubstanceSystem system;
-    return system;
+    static SubstanceSystem* system = [] {
+        SubstanceSystem* made = NORVO_NEW(SubstanceSystem, kMemSubstance)();
+        g_SubstanceSystem.store(made);
+        ProceduralWorkHooks hooks;
+        hooks.isProcessing = [] { return GetSubstanceSystem().IsProcessing(); };
+        hooks.update = &SubstanceSystem::Update;
+        SetProceduralWorkHooks(hooks);
+        return made;
+    }();
+    return *system;
 }

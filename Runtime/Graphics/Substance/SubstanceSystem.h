@@ -1,45 +1,120 @@
 #pragma once
-// The procedural system's front: input changes, the queue of materials
-// waiting for generation, processor usage. There is no generator behind it
-// yet, so a queued material is answered (its request counted off) when the
-// queue is worked through, without new pixels.
+// The procedural system: one worker thread ("NorvoSubstanceThread") that
+// generates materials' textures from data copies, and the main thread's
+// side of it. The main thread posts requests, and once a frame hands them
+// over, carries out the worker's answers and uploads at most 40 materials'
+// results. Inputs, memory budgets and processor usage go through it too.
+#include "Runtime/Graphics/Substance/SubstanceMessage.h"
 #include "Runtime/Math/Vector4.h"
 
-#include <deque>
+#include <atomic>
+#include <cstddef>
+#include <memory>
 
 class ProceduralMaterial;
+class SubstanceData;
+struct ProceduralMaterialData;
+struct SubstanceHandle_;
 struct SubstanceInput;
 
 class SubstanceSystem
 {
 public:
+    static const int s_maximumSubstancePerFrame = 40;
+
+    SubstanceSystem();
+    ~SubstanceSystem();
+    SubstanceSystem(const SubstanceSystem&) = delete;
+    SubstanceSystem& operator=(const SubstanceSystem&) = delete;
+
     // Ignored for a broken material; otherwise clamps to the input's range
     // when it has one, rounds for integer inputs, stores the value and marks
     // the input changed.
     void QueueInput(ProceduralMaterial& material, SubstanceInput& input, const Vector4f& value);
 
-    void QueueSubstance(ProceduralMaterial& material);
-    // Answers every queued request of the material now.
-    void WaitSubstance(ProceduralMaterial& material);
-    // Works through the whole queue.
-    void Update();
-    // Drops every queued request (each is answered, so no material stays
-    // processing for work that will never run).
+    // Requests generation (the caller counted the request on the material),
+    // or with clearCache a return of the package to its plain budget. A
+    // request already waiting for the worker absorbs a repeated one.
+    void QueueSubstance(ProceduralMaterial& material, bool clearCache = false);
+    void QueryClearCache(ProceduralMaterial& material) { QueueSubstance(material, true); }
+    // Blocks until the material has no counted requests, or nothing at all
+    // is in flight (a request that was dropped is then counted as done).
+    void WaitFinished(const ProceduralMaterial& material);
+    void WaitSubstance(const ProceduralMaterial& material) { WaitFinished(material); }
+    // Blocks until nothing is in flight.
+    void WaitFinished();
+    // The per-frame step of the system in use (none before its first use);
+    // skipAnimation leaves animated materials alone.
+    static void Update(bool skipAnimation = false);
+    static SubstanceSystem* GetSubstanceSystemPtr();
+    // Messages queued, results not yet uploaded or fences not yet waited for.
+    bool IsProcessing() const;
+    // Makes the worker drop every generation request posted before this
+    // call; each dropped one is answered as unchanged.
     void ClearProcessingQueue();
-    size_t GetQueueLength() const { return m_Queue.size(); }
+    // Requests waiting to be handed to the worker.
+    size_t GetQueueLength() const;
+    // Between handing the worker a batch and the worker finishing it.
+    bool IsWorkerBusy() const;
+    // CPU fences inserted after uploads that the worker has not waited for.
+    int GetPendingFenceCount() const;
 
     void ClearProceduralMaterialCache(ProceduralMaterial& material);
     int GetClearedCacheCount() const { return m_ClearedCaches; }
 
     int GetProcessorUsage() const { return m_ProcessorUsage; }
-    void SetProcessorUsage(int usage) { m_ProcessorUsage = usage; }
+    // Takes effect at the next budget switch; the worker's priority follows
+    // at once: its normal priority (2) for usage 2 and 3, else the lowest (0).
+    void SetProcessorUsage(int usage);
+    int GetWorkerPriority() const { return m_WorkerPriority; }
+
+    // Switches the package's cores and memory budget to its raised (or
+    // plain) budget; an out-of-memory report first raises the level by one
+    // and switches without restarting the handle.
+    void ApplyMemoryBudget(SubstanceData* data, bool raise, bool fromOutOfMemory);
+    // Makes data the one package running with its raised budget; the one
+    // before it returns to its plain budget.
+    void UpdateMemoryBudget(SubstanceData* data);
+    // The out-of-memory report of a computation: raises the budget up to
+    // level 3 (no limit), then nothing more.
+    void OnOutOfMemory(SubstanceData* data);
+    SubstanceData* GetRaisedBudgetData() const { return m_RaisedBudget.load(); }
+
+    // The data is going away: forget it (callable from any thread).
+    void NotifySubstanceDataDestroyed(SubstanceData* data);
+    void ReleaseSubstanceHandle(SubstanceHandle_* handle);
+
+    // Main thread only.
+    void SubmitSubstanceThreadMessage(const SubstanceMessage& message);
+    // With lock the main-queue lock is taken around the append; without it
+    // the caller holds it.
+    void SubmitMainThreadMessage(const SubstanceMessage& message, bool lock);
+    void LockMainThreadMessages();
+    void UnlockMainThreadMessages();
+
+    // Posted by the worker; logged on the main thread as
+    // "<text> Material(<name>) Error Code (<code>)".
+    void SubstanceThreadErrorMessage(const char* text, int materialID, uint32_t errorCode);
+
+    struct State;
 
 private:
-    void Answer(int materialID);
+    static void* ThreadMain(void* system);
+    void Step(bool skipAnimation);
+    void ProcessMessages(bool workerBatch);
+    void ProcessMessage(const SubstanceMessage& message);
+    void ProcessTextures(ProceduralMaterialData* copy);
+    void Integrate();
+    ProceduralMaterial* SyncMaterial(ProceduralMaterialData* copy);
+    void UploadPendingResults();
+    bool OutgoingHolds(uint32_t type, int materialID, const SubstanceData* data) const;
+    ProceduralMaterialData* MakeDataCopy(ProceduralMaterial& material) const;
 
-    std::deque<int> m_Queue;
+    std::unique_ptr<State> m_State;
     int m_ProcessorUsage = 1;
+    int m_WorkerPriority = 0;
     int m_ClearedCaches = 0;
+    std::atomic<SubstanceData*> m_RaisedBudget{nullptr};
 };
 
 SubstanceSystem& GetSubstanceSystem();

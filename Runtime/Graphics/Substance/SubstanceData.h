@@ -1,0 +1,99 @@
+#pragma once
+// The linked graph of one batch of procedural materials, shared by counted
+// references between the materials' records and the copies that travel to
+// the worker: the linked binary, its engine handle, how many materials of
+// the batch are still loading, and the package's memory-budget setting.
+#include <cstdint>
+
+struct SubstanceHandle_;
+
+class SubstanceData
+{
+public:
+    // A fresh data on the procedural label, with no references yet.
+    static SubstanceData* Create();
+
+    SubstanceData() { Init(); }
+    SubstanceData(const SubstanceData&) = delete;
+    SubstanceData& operator=(const SubstanceData&) = delete;
+
+    void Init();
+    void AddRef();
+    // The release that brings the count to 0 forgets the data in the
+    // procedural system, releases the handle, frees the binary unless the
+    // package owns it, and frees the data.
+    void Release();
+    int GetRefCount() const;
+
+    void OnMaterialBeginLoading();
+    void OnMaterialFinishedLoading();
+    bool AreMaterialsLoading() const;
+
+    // Stores the cache size and derives the budget level from it: 1, 2, 3, 3
+    // for the sizes 0 to 3, 0 for any other.
+    void SetProceduralMemoryBudget(int cacheSize);
+    int GetCacheSize() const { return m_CacheSize; }
+    // The budget level (0 to 3).
+    int GetMemoryBudget() const { return m_MemoryBudget; }
+    // An out-of-memory report raised the level by one.
+    void RaiseMemoryBudget() { ++m_MemoryBudget; }
+
+    // The binary, allocated on the procedural label; notOwned when it
+    // belongs to the package and must not be freed here.
+    void SetBinary(void* binary, bool notOwned);
+    void* GetBinary() const { return m_Binary; }
+    SubstanceHandle_* GetHandle() const { return m_Handle; }
+    void SetHandle(SubstanceHandle_* handle) { m_Handle = handle; }
+
+private:
+    void* m_Binary;
+    SubstanceHandle_* m_Handle;
+    volatile int m_References;
+    volatile int m_LoadingMaterials;
+    bool m_BinaryNotOwned;
+    int m_MemoryBudget;
+    int m_CacheSize;
+};
+
+// A counted reference to a SubstanceData. Assignment takes the new
+// reference before it drops the old one, so assigning a data to the record
+// that holds its last reference never frees it on the way.
+class SubstanceDataRef
+{
+public:
+    SubstanceDataRef() = default;
+    explicit SubstanceDataRef(SubstanceData* data) { Assign(data); }
+    SubstanceDataRef(const SubstanceDataRef& other) { Assign(other.m_Data); }
+    SubstanceDataRef& operator=(const SubstanceDataRef& other)
+    {
+        Assign(other.m_Data);
+        return *this;
+    }
+    ~SubstanceDataRef() { reset(); }
+
+    // Takes a reference on a newly created data.
+    static SubstanceDataRef Create() { return SubstanceDataRef(SubstanceData::Create()); }
+
+    void Assign(SubstanceData* data)
+    {
+        if (data != nullptr)
+            data->AddRef();
+        SubstanceData* old = m_Data;
+        m_Data = data;
+        if (old != nullptr)
+            old->Release();
+    }
+    void reset() { Assign(nullptr); }
+    SubstanceData* get() const { return m_Data; }
+    SubstanceData* operator->() const { return m_Data; }
+    SubstanceData& operator*() const { return *m_Data; }
+    explicit operator bool() const { return m_Data != nullptr; }
+
+private:
+    SubstanceData* m_Data = nullptr;
+};
+
+// The engine's memory budget in bytes for a cache size or budget level:
+// 128, 256, 512 MiB for 0 to 2, 0 (no limit) for 3 and 1 byte for any
+// other value.
+uint32_t GetProceduralMemoryBudget(int value);

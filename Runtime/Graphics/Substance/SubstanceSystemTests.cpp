@@ -1,0 +1,255 @@
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstanceEngineHooks.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+    std::atomic<int> g_Generations{0};
+    std::mutex* g_GeneratedLock = nullptr;
+    std::vector<int>* g_GeneratedMaterials = nullptr;
+
+    // Every output gets a 4 × 4 RGBA result in a buffer of the procedural
+    // label, as the engine's allocation would.
+    bool GenerateEveryOutput(ProceduralMaterialData& data, std::map<int, SubstanceTexture_>& outputs)
+    {
+        for (const ProceduralTextureData& record : data.textureData)
+        {
+            SubstanceTexture_ result;
+            result.buffer = NORVO_MALLOC(kMemSubstance, 64);
+            result.level0Width = 4;
+            result.level0Height = 4;
+            outputs[record.texture] = result;
+        }
+        {
+            std::lock_guard<std::mutex> hold(*g_GeneratedLock);
+            g_GeneratedMaterials->push_back(data.materialID);
+        }
+        ++g_Generations;
+        return true;
+    }
+
+    struct SubstanceSystemFixture : TestFixtureBase
+    {
+        SubstanceSystemFixture()
+        {
+            GetSubstanceSystem().WaitFinished();
+            g_GeneratedLock = &lock;
+            g_GeneratedMaterials = &generated;
+            g_Generations = 0;
+            SubstanceEngineHooks hooks;
+            hooks.generate = &GenerateEveryOutput;
+            SetSubstanceEngineHooks(hooks);
+            substanceBytes = GetMemoryManager().GetAllocatedMemory(kMemSubstance);
+        }
+        ~SubstanceSystemFixture() override
+        {
+            GetSubstanceSystem().WaitFinished();
+            SetSubstanceEngineHooks(SubstanceEngineHooks());
+            g_GeneratedMaterials = nullptr;
+            g_GeneratedLock = nullptr;
+        }
+
+        // Objects the test destroys itself are not destroyed at tear-down.
+        ProceduralMaterial* NewMaterial(ProceduralTexture** output = nullptr, bool destroyedByTest = false)
+        {
+            ProceduralMaterial* material = NewTestObject<ProceduralMaterial>(!destroyedByTest);
+            ProceduralTexture* texture = NewTestObject<ProceduralTexture>(!destroyedByTest);
+            material->AddTexture(*texture, ProceduralTextureData());
+            if (output != nullptr)
+                *output = texture;
+            return material;
+        }
+
+        // Hands the queued requests to the worker and waits until it has
+        // answered them all; the answers are carried out by the next Update.
+        void RunWorkerOnce()
+        {
+            // The worker may still be finishing an earlier batch.
+            while (GetSubstanceSystem().GetQueueLength() != 0)
+            {
+                while (GetSubstanceSystem().IsWorkerBusy())
+                    Thread::Sleep(0.001);
+                GetSubstanceSystem().Update(true);
+            }
+            while (GetSubstanceSystem().IsWorkerBusy())
+                Thread::Sleep(0.001);
+        }
+
+        size_t SubstanceBytes() const { return GetMemoryManager().GetAllocatedMemory(kMemSubstance); }
+
+        std::mutex lock;
+        std::vector<int> generated;
+        size_t substanceBytes;
+    };
+}
+
+SUITE(SubstanceSystemTests)
+{
+    TEST(MessageKinds_KeepTheirCodes)
+    {
+        const struct
+        {
+            uint32_t kind;
+            uint32_t code;
+        } cases[] = {{SubstanceMessage::kAddMaterialWithImageInput, 0}, {SubstanceMessage::kClearCache, 1},
+                     {SubstanceMessage::kErrorMessage, 2}, {SubstanceMessage::kIntegrate, 3},
+                     {SubstanceMessage::kEnableProcessing, 5}, {SubstanceMessage::kProcessTextures, 6},
+                     {SubstanceMessage::kQueryClearCache, 7}, {SubstanceMessage::kQueueLoading, 8},
+                     {SubstanceMessage::kSyncAndQueueSubstance, 9}, {SubstanceMessage::kReleaseSubstanceHandle, 10},
+                     {SubstanceMessage::kSyncMaterial, 11}, {SubstanceMessage::kUploadTexture, 12},
+                     {SubstanceMessage::kWaitCPUFence, 13}, {SubstanceMessage::kTexturesUnchanged, 14}};
+        for (const auto& test : cases)
+            CHECK_EQUAL(test.code, test.kind);
+    }
+
+    TEST(UploadMessage_CarriesPointerSizedBufferAndEveryField)
+    {
+        SubstanceTexture_ result;
+        result.buffer = reinterpret_cast<void*>(uintptr_t(0x7fedcba987654320ull));
+        result.level0Width = 2048;
+        result.level0Height = 513;
+        result.pixelFormat = 7;
+        result.channelsOrder = 3;
+        result.mipmapCount = 11;
+        const SubstanceMessage message = SubstanceMessage::MakeUpload(-5, 99, result);
+        const SubstanceTexture_ back = message.GetUploadedTexture();
+        CHECK(back.buffer == result.buffer);
+        CHECK_EQUAL(2048, back.level0Width);
+        CHECK_EQUAL(513, back.level0Height);
+        CHECK_EQUAL(7, back.pixelFormat);
+        CHECK_EQUAL(3, back.channelsOrder);
+        CHECK_EQUAL(11, back.mipmapCount);
+        CHECK_EQUAL(-5, message.GetMaterialID());
+    }
+
+    TEST_FIXTURE(SubstanceSystemFixture, TwoRebuildsBeforeTheFrame_GenerateOnce_CountBackToZero)
+    {
+        ProceduralTexture* texture;
+        ProceduralMaterial* material = NewMaterial(&texture);
+        material->RebuildTextures();
+        material->RebuildTextures();
+        CHECK_EQUAL(1u, GetSubstanceSystem().GetQueueLength());
+        GetSubstanceSystem().WaitFinished(*material);
+        CHECK_EQUAL(0, material->GetQueuedRebuilds());
+        GetSubstanceSystem().WaitFinished();
+        CHECK_EQUAL(1, g_Generations.load());
+        CHECK(texture->HasBeenGenerated());
+        CHECK_EQUAL(4, texture->GetDataWidth());
+        CHECK_EQUAL(substanceBytes, SubstanceBytes());
+    }
+
+    // The uploads of one frame stop at 40 materials, lowest instance IDs
+    // first; the fence follows only the frame that uploads the last one.
+    TEST_FIXTURE(SubstanceSystemFixture, FortyOneMaterials_FortyUploadedPerFrame_FenceAfterTheLast)
+    {
+        std::vector<ProceduralMaterial*> materials;
+        std::vector<ProceduralTexture*> textures;
+        for (int i = 0; i < 41; ++i)
+        {
+            ProceduralTexture* texture;
+            materials.push_back(NewMaterial(&texture));
+            textures.push_back(texture);
+            materials.back()->RebuildTextures();
+        }
+        RunWorkerOnce();
+        CHECK_EQUAL(41, g_Generations.load());
+
+        GetSubstanceSystem().Update(true);
+        ProceduralMaterial* highest = materials[0];
+        for (ProceduralMaterial* material : materials)
+            highest = material->GetInstanceID() > highest->GetInstanceID() ? material : highest;
+        for (size_t i = 0; i < materials.size(); ++i)
+        {
+            CHECK_EQUAL(materials[i] == highest, materials[i]->IsProcessing());
+            CHECK_EQUAL(materials[i] != highest, textures[i]->HasBeenGenerated());
+        }
+        CHECK_EQUAL(0, GetSubstanceSystem().GetPendingFenceCount());
+
+        GetSubstanceSystem().Update(true);
+        CHECK(!highest->IsProcessing());
+        CHECK_EQUAL(1, GetSubstanceSystem().GetPendingFenceCount());
+        CHECK(GetSubstanceSystem().IsProcessing());
+        GetSubstanceSystem().WaitFinished();
+        CHECK_EQUAL(0, GetSubstanceSystem().GetPendingFenceCount());
+        CHECK_EQUAL(substanceBytes, SubstanceBytes());
+    }
+
+    // Results for a material or a texture that went away meanwhile are
+    // dropped and their pixel buffers freed.
+    TEST_FIXTURE(SubstanceSystemFixture, ResultsOfDestroyedObjects_AreDroppedAndFreed)
+    {
+        ProceduralTexture* goneMaterialTexture;
+        ProceduralMaterial* gone = NewMaterial(&goneMaterialTexture, true);
+        ProceduralMaterial* kept = NewMaterial();
+        ProceduralTexture* goneTexture = NewTestObject<ProceduralTexture>(false);
+        kept->AddTexture(*goneTexture, ProceduralTextureData());
+        gone->RebuildTextures();
+        kept->RebuildTextures();
+        RunWorkerOnce();
+        DestroySingleObject(gone);
+        DestroySingleObject(goneMaterialTexture);
+        DestroySingleObject(goneTexture);
+        CHECK(SubstanceBytes() > substanceBytes);
+
+        GetSubstanceSystem().Update(true);
+        CHECK(!kept->IsProcessing());
+        CHECK_EQUAL(1, GetSubstanceSystem().GetPendingFenceCount());
+        GetSubstanceSystem().WaitFinished();
+        CHECK(!GetSubstanceSystem().IsProcessing());
+        CHECK_EQUAL(substanceBytes, SubstanceBytes());
+    }
+
+    // A request merged into one that waits when processing stops is dropped
+    // with it (and answered); a request of another material still runs.
+    TEST_FIXTURE(SubstanceSystemFixture, ClearProcessingQueue_DropsEarlierRequests_LaterOnesRun)
+    {
+        ProceduralMaterial* stopped = NewMaterial();
+        ProceduralMaterial* later = NewMaterial();
+        stopped->RebuildTextures();
+        ProceduralMaterial::StopProcessing(false);
+        stopped->RebuildTextures();
+        later->RebuildTextures();
+        GetSubstanceSystem().WaitFinished(*stopped);
+        CHECK(!stopped->IsProcessing());
+        GetSubstanceSystem().WaitFinished();
+        CHECK(!later->IsProcessing());
+        REQUIRE CHECK_EQUAL(1u, generated.size());
+        CHECK_EQUAL(later->GetInstanceID(), generated[0]);
+        CHECK_EQUAL(substanceBytes, SubstanceBytes());
+    }
+
+    TEST_FIXTURE(SubstanceSystemFixture, BrokenMaterial_IsNeverQueued_ItsWaitEnds)
+    {
+        ProceduralMaterial* material = NewMaterial();
+        material->SetFlags(ProceduralMaterialData::kFlagBroken);
+        material->RebuildTexturesImmediately();
+        CHECK(!material->IsProcessing());
+        CHECK_EQUAL(0u, GetSubstanceSystem().GetQueueLength());
+        CHECK_EQUAL(0, g_Generations.load());
+    }
+
+    TEST_FIXTURE(SubstanceSystemFixture, WorkerErrors_NameTheMaterial_OrInvalid)
+    {
+        ProceduralMaterial* material = NewMaterial();
+        material->SetName("Rock");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Bad input Material(Rock) Error Code (7)");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Lost Material(INVALID) Error Code (4294967295)");
+        GetSubstanceSystem().SubstanceThreadErrorMessage("Bad input", material->GetInstanceID(), 7);
+        GetSubstanceSystem().SubstanceThreadErrorMessage("Lost", 0, 0xffffffffu);
+        GetSubstanceSystem().WaitFinished();
+    }
+}
