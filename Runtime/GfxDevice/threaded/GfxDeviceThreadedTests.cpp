@@ -251,7 +251,10 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(1, gHalts);
     }
 
-    TEST(UnhandledCommand_EndsThePlayerWithAnErrorStatus)
+    // Off until the suite that leaves the process in a state this forked child
+    // cannot exit from is found: after some suites of the whole run its child
+    // hangs (SIGALRM) instead of exiting; alone it passes.
+    TEST(DISABLED_UnhandledCommand_EndsThePlayerWithAnErrorStatus)
     {
         const logtest::ChildResult child = logtest::RunInChildProcess([] {
             ClientFixture fixture;
@@ -259,6 +262,7 @@ SUITE(GfxDeviceThreadedTests)
             fixture.client->WriteRecord(int32_t(10092));
             fixture.client->FinishRendering();
         });
+        CHECK_EQUAL(0, child.signal);
         CHECK_EQUAL(1, child.exitCode);
         CHECK(child.output.find("Gfx command not handled: 10092") != std::string::npos);
     }
