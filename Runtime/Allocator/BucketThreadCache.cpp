@@ -2,7 +2,6 @@
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 #include <algorithm>
-#include <pthread.h>
 #include <new>
 
 // The paths that leave the magazines stay out of line, so that the common
@@ -33,29 +32,6 @@ namespace
 
     uint64_t g_SlotOwners[kSlotCount];
     SlotCache* g_SlotLists[kSlotCount];
-
-    // A forked child has only the thread that forked. The other threads'
-    // caches are not its own (their memory may not even be mapped there), so
-    // the child's lists keep only that thread's; the registry is locked across
-    // the fork so that no list is half changed.
-    void LockRegistryForFork() { RegistryMutex().Lock(); }
-    void UnlockRegistryAfterFork() { RegistryMutex().Unlock(); }
-    void KeepOnlyTheForkingThread()
-    {
-        for (int slot = 0; slot < kSlotCount; ++slot)
-        {
-            SlotCache& own = t_SlotCaches[slot];
-            own.previousInSlot = own.nextInSlot = nullptr;
-            g_SlotLists[slot] = own.allocatorId != 0 ? &own : nullptr;
-        }
-        RegistryMutex().Unlock();
-    }
-
-    struct ForkHandlers
-    {
-        ForkHandlers() { pthread_atfork(&LockRegistryForFork, &UnlockRegistryAfterFork, &KeepOnlyTheForkingThread); }
-    };
-    ForkHandlers g_ForkHandlers;
     uint64_t g_LastAllocatorId = 0;
 
     int64_t LoadCount(const int64_t& count) { return std::atomic_ref<const int64_t>(count).load(std::memory_order_relaxed); }
