@@ -39,6 +39,19 @@ ENetAddress ToEnetAddress(const SystemAddress& address)
     return result;
 }
 
+// Pings and hole punches: a 4-byte tag and a big-endian 64-bit value, sent
+// outside ENet on its socket. True when the datagram went out whole.
+bool SendStampedDatagram(ENetSocket socket, const SystemAddress& target, const unsigned char (&tag)[4], uint64_t value)
+{
+    unsigned char datagram[kPingDatagramSize];
+    std::memcpy(datagram, tag, 4);
+    for (int i = 0; i < 8; ++i)
+        datagram[4 + i] = (unsigned char)(value >> (56 - 8 * i));
+    ENetBuffer buffer {datagram, sizeof(datagram)};
+    ENetAddress address = ToEnetAddress(target);
+    return enet_socket_send(socket, &address, &buffer, 1) == int(sizeof(datagram));
+}
+
 // Leaving: a welcomed peer we are closing, reported once it is gone.
 enum class PeerState { Connecting, AwaitingHello, Welcomed, Leaving, Closing };
 
@@ -341,14 +354,8 @@ struct KitPeer::Impl
             LogString("Dropped a damaged punch-through packet from " + natFacilitator.ToString());
             return;
         }
-        unsigned char punch[kPingDatagramSize];
-        std::memcpy(punch, kPunchMagic, 4);
-        for (int i = 0; i < 8; ++i)
-            punch[4 + i] = (unsigned char)(ownGuid >> (56 - 8 * i));
-        ENetBuffer buffer {punch, sizeof(punch)};
-        ENetAddress address = ToEnetAddress(target);
         for (int i = 0; i < kPunchDatagrams; ++i)
-            enet_socket_send(host->socket, &address, &buffer, 1);
+            SendStampedDatagram(host->socket, target, kPunchMagic, ownGuid);
         std::unique_ptr<Packet> packet(new Packet);
         packet->systemAddress = target;
         packet->guid = guid;
@@ -511,14 +518,7 @@ bool KitPeer::Ping(const char* host, uint16_t port)
     SystemAddress target;
     if (m_Impl->host == nullptr || !target.SetFromText(host, port))
         return false;
-    unsigned char ping[kPingDatagramSize];
-    std::memcpy(ping, kPingMagic, 4);
-    const uint64_t now = GetTime();
-    for (int i = 0; i < 8; ++i)
-        ping[4 + i] = (unsigned char)(now >> (56 - 8 * i));
-    ENetBuffer buffer {ping, sizeof(ping)};
-    ENetAddress address = ToEnetAddress(target);
-    return enet_socket_send(m_Impl->host->socket, &address, &buffer, 1) == int(sizeof(ping));
+    return SendStampedDatagram(m_Impl->host->socket, target, kPingMagic, GetTime());
 }
 
 void KitPeer::Shutdown(unsigned blockMs)

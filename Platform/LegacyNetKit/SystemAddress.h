@@ -14,6 +14,14 @@ struct SystemAddress
     uint16_t port = 0xFFFF;               // host byte order
 
     static SystemAddress Unassigned() { return SystemAddress(); }
+    // A service whose host is not resolved yet (address 0) on a known port.
+    static SystemAddress UnresolvedService(uint16_t servicePort)
+    {
+        SystemAddress address;
+        address.binaryAddress = 0;
+        address.port = servicePort;
+        return address;
+    }
     // Dotted text; false (address left as it was) when it does not parse.
     bool SetFromText(const char* dotted, uint16_t newPort);
     void SetBinaryAddress(uint32_t networkOrder) { binaryAddress = networkOrder; }

@@ -32,8 +32,7 @@ using legacynet::SystemAddress;
 
 namespace
 {
-    // The script struct is the native ID's three integers in the same order.
-    static_assert(sizeof(NetworkViewID) == 12, "a script view ID is three 32-bit integers");
+    // The script struct holds the level prefix, the ID and the type.
     struct ScriptViewID
     {
         int values[3];
@@ -41,16 +40,17 @@ namespace
 
     NetworkViewID FromScript(const ScriptViewID* id)
     {
-        NetworkViewID native;
-        if (id != nullptr)
-            std::memcpy(static_cast<void*>(&native), id->values, sizeof(native));
-        return native;
+        return id != nullptr ? NetworkViewID::FromFields(unsigned(id->values[0]), unsigned(id->values[1]), unsigned(id->values[2]))
+                             : NetworkViewID();
     }
 
     void ToScript(const NetworkViewID& native, ScriptViewID* out)
     {
-        if (out != nullptr)
-            std::memcpy(out->values, &native, sizeof(native));
+        if (out == nullptr)
+            return;
+        out->values[0] = int(native.GetLevelPrefix());
+        out->values[1] = int(native.GetIDValue());
+        out->values[2] = int(native.GetType());
     }
 
     std::string Text(MonoString* value) { return ICallString(value).AsUTF8(); }

@@ -272,15 +272,8 @@ void BitstreamPacker::Serialize(bool& value)
     }
     const unsigned char current = value ? 1 : 0;
     if (current != previous)
-    {
         m_IsDifferent = true;
-        WritePackState(current);
-    }
-    else
-    {
-        const unsigned char kept = previous ? 1 : 0;
-        WritePackState(kept);
-    }
+    WritePackState(current);
 }
 
 void BitstreamPacker::Serialize(Vector3f& value, float maxDelta)

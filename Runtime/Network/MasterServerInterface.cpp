@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/NetworkAddressLookup.h"
+#include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -91,16 +92,14 @@ std::string IPSlotText(const char* slot)
 
 bool ReadAddressAfterIdentifier(BitStream& stream, const Packet& packet, size_t byteCount)
 {
-    stream.SetData(packet.data.data(), packet.data.size());
-    return stream.IgnoreBits(8) && stream.GetNumberOfUnreadBits() >= byteCount * 8;
+    return OpenAfterIdentifier(stream, packet) && stream.GetNumberOfUnreadBits() >= byteCount * 8;
 }
 }
 
 MasterServerInterface::MasterServerInterface(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_ClientPeer(new KitPeer()), m_Record(new KitCellUpdate[kRegistrationCells])
 {
-    m_MasterServerID.binaryAddress = 0;
-    m_MasterServerID.port = kDefaultMasterServerPort;
+    m_MasterServerID = SystemAddress::UnresolvedService(kDefaultMasterServerPort);
     for (int i = 0; i < kRegistrationCells; ++i)
     {
         m_Record[i].columnName = kRecordColumns[i].name;
@@ -469,8 +468,7 @@ void MasterServerInterface::NetworkOnApplicationQuit()
     if (m_ClientPeer)
         m_ClientPeer->Shutdown(100);
     m_HostList.clear();
-    m_MasterServerID.binaryAddress = 0;
-    m_MasterServerID.port = kDefaultMasterServerPort;
+    m_MasterServerID = SystemAddress::UnresolvedService(kDefaultMasterServerPort);
     m_GameType.clear();
     m_GameName.clear();
     m_Comment.clear();

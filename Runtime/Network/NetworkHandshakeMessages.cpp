@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
+#include "Platform/LegacyNetKit/KitPeer.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -71,6 +72,12 @@ bool ReadClientInit(const unsigned char* data, size_t length, ClientInitMessage&
         stream.Read(batch);
     message = std::move(parsed);
     return true;
+}
+
+bool OpenAfterIdentifier(legacynet::BitStream& stream, const legacynet::Packet& packet)
+{
+    stream.SetData(packet.data.data(), packet.data.size());
+    return stream.IgnoreBits(8);
 }
 
 bool ReadRelayedIdentifier(const unsigned char* data, size_t length, unsigned char& identifier)

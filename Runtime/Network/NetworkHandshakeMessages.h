@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace legacynet { class BitStream; struct SystemAddress; }
+namespace legacynet { class BitStream; struct SystemAddress; struct Packet; }
 class NetworkViewIDAllocator;
 
 enum NetworkMessageIdentifier : unsigned char
@@ -46,6 +46,10 @@ unsigned InitialBatchCount(int minimumViewIDs, int batchSize);
 // Allocates the new player's batches and writes message 129.
 void WriteClientInit(legacynet::BitStream& stream, int serverPlayer, int newPlayer, int minimumViewIDs, NetworkViewIDAllocator& allocator);
 bool ReadClientInit(const unsigned char* data, size_t length, ClientInitMessage& message);
+
+// Points the stream at the packet's bytes after its identifier; false for an
+// empty packet.
+bool OpenAfterIdentifier(legacynet::BitStream& stream, const legacynet::Packet& packet);
 
 // The identifier of the client's message inside a relayed one (135), or false
 // when the packet is too short to hold it.

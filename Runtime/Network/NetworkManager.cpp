@@ -24,21 +24,12 @@ namespace
 {
 enum { kMaxManagerPacketsPerUpdate = 10000 };
 ProfilerInformation gNetworkUpdateMarker("Network.Update", kGroupNetwork);
-
-SystemAddress ServiceAddress(uint16_t port)
-{
-    SystemAddress address;
-    address.binaryAddress = 0;
-    address.port = port;
-    return address;
-}
-
 }
 
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_FacilitatorID(ServiceAddress(kDefaultFacilitatorPort)),
-      m_OldMasterServerID(), m_OldFacilitatorID(), m_ConnTesterAddress(ServiceAddress(kDefaultConnTesterPort)),
-      m_PingThread(new Thread()), m_ProxyAddress(ServiceAddress(kDefaultProxyPort))
+    : GlobalGameManager(label, mode), m_FacilitatorID(SystemAddress::UnresolvedService(kDefaultFacilitatorPort)),
+      m_OldMasterServerID(), m_OldFacilitatorID(), m_ConnTesterAddress(SystemAddress::UnresolvedService(kDefaultConnTesterPort)),
+      m_PingThread(new Thread()), m_ProxyAddress(SystemAddress::UnresolvedService(kDefaultProxyPort))
 {
     m_PingThread->SetName("Network Ping");
 }
@@ -310,12 +301,12 @@ void NetworkManager::ResetServiceSettings()
 {
     m_MinimumViewIDs = 100;
     m_UseNat = false;
-    m_FacilitatorID = ServiceAddress(kDefaultFacilitatorPort);
-    m_ConnTesterAddress = ServiceAddress(kDefaultConnTesterPort);
+    m_FacilitatorID = SystemAddress::UnresolvedService(kDefaultFacilitatorPort);
+    m_ConnTesterAddress = SystemAddress::UnresolvedService(kDefaultConnTesterPort);
     m_ConnTester.reset();
     m_ConnStatus = -1;
     m_MaxConnections = 0;
-    m_ProxyAddress = ServiceAddress(kDefaultProxyPort);
+    m_ProxyAddress = SystemAddress::UnresolvedService(kDefaultProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
 }

@@ -25,8 +25,7 @@ std::string GuidText(uint64_t guid)
 uint64_t ReadPacketGuid(const Packet& packet)
 {
     BitStream stream;
-    stream.SetData(packet.data.data(), packet.data.size());
-    stream.IgnoreBits(8);
+    OpenAfterIdentifier(stream, packet);
     uint64_t guid = 0;
     stream.Read(guid);
     return guid;
@@ -198,8 +197,7 @@ void NetworkManager::NatPacket(const Packet& packet, unsigned char identifier)
     case ID_NAT_PUNCHTHROUGH_FAILED:
     {
         BitStream stream;
-        stream.SetData(packet.data.data(), packet.data.size());
-        stream.IgnoreBits(8);
+        OpenAfterIdentifier(stream, packet);
         bool initiator = false;
         stream.ReadBit(initiator);
         if (initiator)
@@ -254,8 +252,7 @@ void NetworkManager::MsgNewConnection(const Packet& packet, const BitStream* rel
     else
     {
         BitStream in;
-        in.SetData(packet.data.data(), packet.data.size());
-        in.IgnoreBits(8);
+        OpenAfterIdentifier(in, packet);
         if (!in.Read(version))
         {
             ErrorString("Dropped a connection message of " + std::to_string(packet.data.size()) + " bytes from " + packet.systemAddress.ToString(true));
@@ -362,8 +359,7 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
         return;
     }
     BitStream stream;
-    stream.SetData(packet.data.data(), packet.data.size());
-    stream.IgnoreBits(8);
+    OpenAfterIdentifier(stream, packet);
     SystemAddress client;
     client.Read(stream);
     m_ProxyAddress = packet.systemAddress;
@@ -401,8 +397,7 @@ void NetworkManager::MsgProxyServerInit(const Packet& packet)
         return;
     }
     BitStream stream;
-    stream.SetData(packet.data.data(), packet.data.size());
-    stream.IgnoreBits(8);
+    OpenAfterIdentifier(stream, packet);
     int32_t version = 0;
     uint16_t port = 0;
     if (!stream.Read(version) || !stream.Read(port))

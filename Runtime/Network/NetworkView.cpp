@@ -67,9 +67,7 @@ namespace
     void WriteTimestampHeader(BitStream& stream, unsigned char messageType)
     {
         stream.Write<unsigned char>(legacynet::ID_TIMESTAMP);
-        const uint64_t now = legacynet::GetTime();
-        for (int shift = 56; shift >= 0; shift -= 8)
-            stream.Write<unsigned char>(static_cast<unsigned char>(now >> shift));
+        stream.Write(uint64_t(legacynet::GetTime()));
         stream.Write<unsigned char>(messageType);
     }
 
@@ -77,10 +75,7 @@ namespace
     void WriteRelayWrapper(BitStream& out, const SystemAddress& player, const BitStream& state)
     {
         out.Write<unsigned char>(kMsgProxyToClient);
-        const uint32_t inverted = ~player.binaryAddress;
-        out.WriteBytes(&inverted, sizeof(inverted));
-        out.Write<unsigned char>(static_cast<unsigned char>(player.port >> 8));
-        out.Write<unsigned char>(static_cast<unsigned char>(player.port & 0xFF));
+        player.Write(out);
         out.WriteBytes(state.GetData(), state.GetNumberOfBytesUsed());
     }
 
