@@ -26,11 +26,7 @@ namespace
 {
     const char* const kDestroyed = "CloudServiceHandler has already been destroyed";
 
-    CloudServiceHandler* HandlerOf(MonoObject* self)
-    {
-        return self != nullptr ? static_cast<CloudServiceHandler*>(Scripting::LoadIntPtrField(Scripting::IntPtrFieldSlot(self)))
-                               : nullptr;
-    }
+    CloudServiceHandler* HandlerOf(MonoObject* self) { return bindings::IntPtrFieldOf<CloudServiceHandler>(self); }
 
     CloudServiceHandler& HandlerOrRaise(MonoObject* self)
     {
@@ -126,10 +122,8 @@ void CloudService_CUSTOM_InternalCreate(MonoObject* self, int32_t serviceType)
 void CloudService_CUSTOM_InternalDestroy(MonoObject* self)
 {
     bindings::CheckMainThread("InternalDestroy");
-    if (self == nullptr)
-        return;
-    if (void* handler = Scripting::TakeAndClearIntPtrField(Scripting::IntPtrFieldSlot(self)))
-        static_cast<CloudServiceHandler*>(handler)->Release();
+    if (CloudServiceHandler* handler = bindings::TakeIntPtrField<CloudServiceHandler>(self))
+        handler->Release();
 }
 
 unsigned char CloudService_CUSTOM_Initialize(MonoObject* self, MonoString* projectId)

@@ -49,8 +49,12 @@ namespace CloudWebService
     void SessionEventQueue::InternalAddEvent(CloudEventInfo* event)
     {
         m_Events.push_back(event);
-        if (event->m_Flags & kCloseContainer)
-            ++m_FlaggedCount;
+    }
+
+    uint32_t SessionEventQueue::GetFlaggedCount() const
+    {
+        return uint32_t(std::count_if(m_Events.begin(), m_Events.end(),
+                                      [](const CloudEventInfo* event) { return (event->m_Flags & kCloseContainer) != 0; }));
     }
 
     void SessionEventQueue::PurgeQueue()
@@ -58,18 +62,13 @@ namespace CloudWebService
         for (CloudEventInfo* event : m_Events)
             event->Release();
         m_Events.clear();
-        m_FlaggedCount = 0;
     }
 
     void SessionEventQueue::PurgeItems(size_t count)
     {
         const size_t dropped = std::min(count, m_Events.size());
         for (size_t i = 0; i < dropped; ++i)
-        {
-            if (m_Events[i]->m_Flags & kCloseContainer)
-                --m_FlaggedCount;
             m_Events[i]->Release();
-        }
         m_Events.erase(m_Events.begin(), m_Events.begin() + dropped);
     }
 

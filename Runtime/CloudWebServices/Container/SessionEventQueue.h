@@ -33,7 +33,7 @@ namespace CloudWebService
         size_t GetSize() const { return m_Events.size(); }
         bool IsEmpty() const { return m_Events.empty(); }
         CloudEventInfo* GetEvent(size_t index) const { return m_Events[index]; }
-        uint32_t GetFlaggedCount() const { return m_FlaggedCount; }
+        uint32_t GetFlaggedCount() const;
 
         // True when at least one record was written (and every write worked).
         bool SaveToFile(FileAccessor& file) const;
@@ -55,7 +55,6 @@ namespace CloudWebService
 
     private:
         dynamic_array<CloudEventInfo*> m_Events;
-        uint32_t m_FlaggedCount = 0;
         // Set while the rest of an overlong line is skipped.
         bool m_SkippingLine = false;
     };

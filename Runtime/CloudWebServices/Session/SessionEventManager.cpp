@@ -118,9 +118,9 @@ namespace CloudWebService
 
     void SessionEventManager::PlayerLoopHandler()
     {
-        const double now = GetTimeSinceStartup();
         if (GetState() != kStarted || m_ExpiryTimerArmed.load() == 0)
             return;
+        const double now = GetTimeSinceStartup();
         const uint64_t key = m_TimedContainerKey.load();
         if (key != m_LastSeenKey)
         {
@@ -146,18 +146,12 @@ namespace CloudWebService
 
     void SessionEventManager::SetActiveIndex(uint32_t index)
     {
-        uint32_t seen = m_ActiveIndex.load();
-        while (!m_ActiveIndex.compare_exchange_weak(seen, index))
-        {
-        }
+        m_ActiveIndex.store(index);
     }
 
     void SessionEventManager::ArmExpiryTimer(bool armed)
     {
-        uint32_t seen = m_ExpiryTimerArmed.load();
-        while (!m_ExpiryTimerArmed.compare_exchange_weak(seen, armed ? 1u : 0u))
-        {
-        }
+        m_ExpiryTimerArmed.store(armed ? 1u : 0u);
     }
 
     SessionContainer* SessionEventManager::GetActiveContainer()

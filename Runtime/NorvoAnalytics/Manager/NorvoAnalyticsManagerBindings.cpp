@@ -30,8 +30,7 @@ namespace
     MonoString* GetDeviceUniqueIdentifier()
     {
         CheckMainThread("get_deviceUniqueIdentifier");
-        const NorvoAnalyticsManager* manager = GetNorvoAnalyticsManagerPtr();
-        const std::string id = manager != nullptr ? manager->GetDeviceUniqueIdentifier() : systeminfo::GetDeviceUniqueIdentifier();
+        const std::string id = systeminfo::GetDeviceUniqueIdentifier();
         return scripting_string_new(id.c_str(), uint32_t(id.size()));
     }
 }
