@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainTextures.h"
+#include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include <algorithm>
@@ -99,9 +100,7 @@ namespace
         const TreeDatabase::Prototype& prototype = prototypes[prototypeIndex];
         const Rectf area = prototypeIndex < inputs.imposterAreaCount ? inputs.imposterAreas[prototypeIndex] : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
 
-        const Vector3f p(instance.position.x * inputs.terrainSize.x + inputs.terrainPosition.x,
-                         instance.position.y * inputs.terrainSize.y + inputs.terrainPosition.y,
-                         instance.position.z * inputs.terrainSize.z + inputs.terrainPosition.z);
+        const Vector3f p = GetTreeWorldPosition(instance, inputs.terrainPosition, inputs.terrainSize);
         const float w = instance.widthScale, h = instance.heightScale;
         const float figure = std::max(prototype.billboardWidth, prototype.boundsHeight);
         const float textureHalf = w * prototype.scale.x * figure * 0.5f;

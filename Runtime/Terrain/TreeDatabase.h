@@ -36,6 +36,9 @@ struct TreeInstance
     int index = 0;
     // The tree renderer's sort key; never stored.
     float squaredCameraDistance = 0.0f;
+
+    // A tree of zero width or height is not drawn.
+    bool IsHidden() const { return widthScale == 0.0f || heightScale == 0.0f; }
 };
 static_assert(sizeof(TreeInstance) == 40, "TreeInstance is shared with scripts");
 

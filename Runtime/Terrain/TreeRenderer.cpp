@@ -129,8 +129,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     if (shader != nullptr)
     {
         m_BillboardMaterial = Norvo::Material::CreateMaterial(*shader, TerrainTextures::kHideAndDontSave);
-        if (m_BillboardMaterial != nullptr && m_BillboardMaterial->HasProperty(RendererNames().mainTex))
-            m_BillboardMaterial->SetTexture(RendererNames().mainTex, m_Imposter->GetTexture());
+        BindImposterTexture();
     }
     m_BillboardProperties = NORVO_NEW(ShaderPropertySheet, kMemTerrain)(kMemTerrain);
 
@@ -254,7 +253,7 @@ void TreeRenderer::CreateMeshTreeRendererForTree(int j)
     node.layer = uint32_t(renderer->GetLayer());
     m_MeshTreeNodes.push_back(node);
     m_MeshTreeBounds.push_back(renderer->GetCachedTransformInfo().worldAABB);
-    m_MeshTreeDisabled.push_back(instance.widthScale == 0.0f || instance.heightScale == 0.0f);
+    m_MeshTreeDisabled.push_back(instance.IsHidden());
 }
 
 void TreeRenderer::ClearRenderers()
@@ -389,7 +388,7 @@ void TreeRenderer::TreeUpdated(int j)
     LegacyTreeInstanceRenderer& renderer = *GetMeshTreeRenderer(c);
     if (renderer.GetInstanceIndex() != j)
         return;
-    m_MeshTreeDisabled[size_t(c)] = instance.widthScale == 0.0f || instance.heightScale == 0.0f;
+    m_MeshTreeDisabled[size_t(c)] = instance.IsHidden();
     m_MeshTreeBounds[size_t(c)] =
         renderer.UpdateTransform(renderer.GetCachedTransformInfo().worldMatrix, GetTreeLocalBounds(instance));
 }
@@ -413,6 +412,12 @@ void TreeRenderer::ReloadTrees()
 void TreeRenderer::RemoveTrees(const Vector3f&, float, int)
 {
     ReloadTrees(TreeBinaryTreeBuilder::kMaximumPerLeaf);
+}
+
+void TreeRenderer::BindImposterTexture()
+{
+    if (m_BillboardMaterial != nullptr && m_BillboardMaterial->HasProperty(RendererNames().mainTex))
+        m_BillboardMaterial->SetTexture(RendererNames().mainTex, m_Imposter->GetTexture());
 }
 
 void TreeRenderer::CleanupBillboardMeshes()
@@ -668,8 +673,7 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     if (GetGraphicsCaps().supportsRenderTextures != m_Imposter->IsSupported())
     {
         m_Imposter.reset(new ImposterRenderTexture(*m_Database));
-        if (m_BillboardMaterial != nullptr && m_BillboardMaterial->HasProperty(RendererNames().mainTex))
-            m_BillboardMaterial->SetTexture(RendererNames().mainTex, m_Imposter->GetTexture());
+        BindImposterTexture();
     }
     const bool imposters = m_Imposter->IsSupported();
     const Distances distances = ComputeDistances(imposters, treeDistance, billboardDistance, crossFadeLength);
@@ -708,9 +712,8 @@ void TreeRenderer::Render(Camera& camera, const dynamic_array<Light*>& lights, f
     std::sort(m_NearList.begin(), m_NearList.end(), TreeInstanceIndexSorter{m_Database->GetInstances()});
     SetLightProperties(lights);
 
-    if (imposters && m_Imposter->UpdateImposters(camera) && m_BillboardMaterial != nullptr &&
-        m_BillboardMaterial->HasProperty(RendererNames().mainTex))
-        m_BillboardMaterial->SetTexture(RendererNames().mainTex, m_Imposter->GetTexture());
+    if (imposters && m_Imposter->UpdateImposters(camera))
+        BindImposterTexture();
 
     const float maximumSq = distances.maximum * distances.maximum;
     UpdateShaderProps(camera, cameraPosition, maximumSq);

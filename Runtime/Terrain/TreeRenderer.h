@@ -133,6 +133,8 @@ private:
     void UpdateBillboardAssetPointers();
     void SetLODNodeLayers(int layer);
     void CleanupBillboardMeshes();
+    // The billboard material shows the imposter's current texture.
+    void BindImposterTexture();
     void RenderBatch(TreeBinaryTree& leaf);
     void UpdateShaderProps(const Camera& camera, const Vector3f& cameraPosition, float maximumDistanceSq);
     void DrawBillboards(Camera& camera, const dynamic_array<uint32_t>& billboards, int layer);

@@ -34,11 +34,6 @@ namespace
         return std::max(h * record.scale.y, w * std::max(record.scale.z, record.scale.x)) * group.GetSize();
     }
 
-    bool IsDisabled(const TreeInstance& instance)
-    {
-        return instance.widthScale == 0.0f || instance.heightScale == 0.0f;
-    }
-
     ShaderPropertySheet* NewWindSheet()
     {
         return NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
@@ -139,7 +134,7 @@ void TreeRenderer::CreateLODRenderersForTree(int j)
 
     const Vector3f p = GetTreeWorldPosition(instance, m_TerrainPosition, m_TerrainSize);
     const AABB local = GetTreeLocalBounds(instance);
-    const bool disabled = IsDisabled(instance);
+    const bool disabled = instance.IsHidden();
     BillboardRenderer* billboard = record.billboardRenderer;
     const bool billboardPresent = billboard != nullptr && info.billboardAsset != nullptr;
     const int firstNode = int(trees.nodes.size());
@@ -321,7 +316,7 @@ void TreeRenderer::LODTreeUpdated(int j, int c)
 
     const Vector3f p = GetTreeWorldPosition(instance, m_TerrainPosition, m_TerrainSize);
     const AABB local = GetTreeLocalBounds(instance);
-    const bool disabled = IsDisabled(instance);
+    const bool disabled = instance.IsHidden();
     const int dataIndex = first->GetKind() == TreeIntermediateRenderer::kKindBillboard
                               ? static_cast<BillboardTreeInstanceRenderer*>(first)->GetLODDataIndex()
                               : static_cast<LODTreeInstanceRenderer*>(first)->GetLODDataIndex();
