@@ -47,7 +47,7 @@ namespace
     }
 
     template<class T, size_t N>
-    T* ReadStructure(Geo::IGeoStream& stream, uint32_t sections, const uint32_t (&bits)[N], size_t alignment, bool checkStream)
+    T* ReadStructure(Geo::IGeoStream& stream, uint32_t sections, const uint32_t (&bits)[N], size_t alignment)
     {
         static_assert(N == T::kBlockCount, "one section entry per block");
         uint32_t magic = 0, version = 0;
@@ -67,7 +67,7 @@ namespace
         RadDataBlock* blocks = Blocks(structure);
         for (size_t i = 0; i < N && ok; ++i)
             ok = ReadBlock(stream, blocks[i], bits[i] == 0 || (sections & bits[i]) != 0);
-        if (checkStream && (!ok || !stream.IsOk()))
+        if (!ok || !stream.IsOk())
         {
             ReleaseStructure(structure);
             return nullptr;
@@ -79,27 +79,27 @@ namespace
 
 InputWorkspace* ReadInputWorkspace(Geo::IGeoStream& stream, uint32_t sections)
 {
-    return ReadStructure<InputWorkspace>(stream, sections, kInputWorkspaceBits, 4, true);
+    return ReadStructure<InputWorkspace>(stream, sections, kInputWorkspaceBits, 4);
 }
 
 ClusterAlbedoWorkspaceMaterialData* ReadClusterAlbedoWorkspaceMaterialData(Geo::IGeoStream& stream, uint32_t sections)
 {
-    return ReadStructure<ClusterAlbedoWorkspaceMaterialData>(stream, sections, kClusterAlbedoBits, 4, true);
+    return ReadStructure<ClusterAlbedoWorkspaceMaterialData>(stream, sections, kClusterAlbedoBits, 4);
 }
 
 RadSystemCore* ReadRadSystemCore(Geo::IGeoStream& stream, uint32_t sections)
 {
-    return ReadStructure<RadSystemCore>(stream, sections, kRadSystemBits, 4, true);
+    return ReadStructure<RadSystemCore>(stream, sections, kRadSystemBits, 4);
 }
 
 RadProbeSetCore* ReadRadProbeSetCore(Geo::IGeoStream& stream, uint32_t sections)
 {
-    return ReadStructure<RadProbeSetCore>(stream, sections, kProbeSetBits, 16, true);
+    return ReadStructure<RadProbeSetCore>(stream, sections, kProbeSetBits, 16);
 }
 
 RadCubeMapCore* ReadRadCubeMapCore(Geo::IGeoStream& stream, uint32_t sections)
 {
-    return ReadStructure<RadCubeMapCore>(stream, sections, kCubeMapBits, 4, true);
+    return ReadStructure<RadCubeMapCore>(stream, sections, kCubeMapBits, 4);
 }
 
 namespace

@@ -75,7 +75,5 @@ Hash128 QuantisedVectorHash(const Vector3f& vector)
 
 bool SortByHash(const Hash128& a, const Hash128& b)
 {
-    if (a.hashData.u64[0] != b.hashData.u64[0])
-        return a.hashData.u64[0] < b.hashData.u64[0];
-    return a.hashData.u64[1] < b.hashData.u64[1];
+    return a < b;
 }

@@ -15,18 +15,10 @@
 
 namespace
 {
-    enum
-    {
-        kMeshRendererClassID = 23,
-        kLightClassID = 108,
-        kTerrainClassID = 218,
-        kLightProbeGroupClassID = 220
-    };
-
     template<class T>
-    T* ExactlyOf(Object* object, int classID)
+    T* ExactlyOf(Object* object)
     {
-        return object != nullptr && int(object->GetClassID()) == classID ? static_cast<T*>(object) : nullptr;
+        return object != nullptr && object->GetClassID() == T::kClassID ? static_cast<T*>(object) : nullptr;
     }
 
     // 1 / 8388607 rounded to single precision.
@@ -40,32 +32,32 @@ Object* GetObjectFromInstanceId(int instanceID)
 
 MeshRenderer* GetRendererFromInstanceId(int instanceID)
 {
-    return ExactlyOf<MeshRenderer>(GetObjectFromInstanceId(instanceID), kMeshRendererClassID);
+    return ExactlyOf<MeshRenderer>(GetObjectFromInstanceId(instanceID));
 }
 
 Terrain* GetTerrainFromInstanceId(int instanceID)
 {
-    return ExactlyOf<Terrain>(GetObjectFromInstanceId(instanceID), kTerrainClassID);
+    return ExactlyOf<Terrain>(GetObjectFromInstanceId(instanceID));
 }
 
 Light* GetLightFromInstanceId(int instanceID)
 {
-    return ExactlyOf<Light>(GetObjectFromInstanceId(instanceID), kLightClassID);
+    return ExactlyOf<Light>(GetObjectFromInstanceId(instanceID));
 }
 
 LightProbeGroup* GetLightProbeGroupFromInstanceId(int instanceID)
 {
-    return ExactlyOf<LightProbeGroup>(GetObjectFromInstanceId(instanceID), kLightProbeGroupClassID);
+    return ExactlyOf<LightProbeGroup>(GetObjectFromInstanceId(instanceID));
 }
 
 MeshRenderer* GetRendererFromObject(Object* object)
 {
-    return ExactlyOf<MeshRenderer>(object, kMeshRendererClassID);
+    return ExactlyOf<MeshRenderer>(object);
 }
 
 Mesh* GetMeshFromObject(const Object* object)
 {
-    const MeshRenderer* renderer = ExactlyOf<MeshRenderer>(const_cast<Object*>(object), kMeshRendererClassID);
+    const MeshRenderer* renderer = ExactlyOf<MeshRenderer>(const_cast<Object*>(object));
     return renderer != nullptr ? renderer->GetMeshUsedForRendering() : nullptr;
 }
 

@@ -58,16 +58,11 @@ size_t NorvoGeoStream::Write(const void* source, size_t elementSize, size_t elem
         m_Position += n;
         return elementCount;
     }
-    if (m_CacheLength != 0)
+    if (!FlushWriteCache())
     {
-        uint64_t written = 0;
-        if (!m_Accessor.Write(m_CacheStart, m_CacheLength, m_Cache, &written) || written != m_CacheLength)
-        {
-            m_Ok = false;
-            return 0;
-        }
+        m_Ok = false;
+        return 0;
     }
-    m_CacheLength = 0;
     m_CacheStart = m_Position;
     if (n <= kCacheSize)
     {

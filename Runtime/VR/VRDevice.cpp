@@ -137,7 +137,7 @@ void VRDevice::UpdateInputAndCameraTransforms(unsigned frame)
         if (camera == nullptr || camera->GetTargetEye() == 0 || !camera->GetImplicitStereoViewMatrices())
             continue;
         Norvo::GameObject* gameObject = camera->GetGameObjectPtr();
-        Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryComponentTransform()) : nullptr;
+        Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
         if (transform == nullptr)
             continue;
         m_Input->InsertReferenceTransformIfNecessary(transform);

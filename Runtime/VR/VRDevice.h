@@ -65,6 +65,5 @@ protected:
     bool m_Enabled = true;
     bool m_ShowDeviceView = true;
     bool m_ClearBackBuffer = false;
-    bool m_SavedRunInBackground = false;
     float m_RenderScale = 1.0F;
 };
