@@ -50,7 +50,7 @@ namespace
             gScriptingHooks->detach(attachment);
     }
 
-    // The procedural-material system would update here too once it exists.
+    // Procedural materials are stepped only while an operation integrates (below).
     void UpdateAsyncUploadsAndSubstances(bool /*stopping*/) { GetAsyncUploadManager().TimeSlicedUpdate(); }
 }
 
@@ -219,7 +219,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int milliseconds)
         return false;
     if (ProceduralWork().isProcessing != nullptr && ProceduralWork().isProcessing())
     {
-        ProceduralWork().update((flags & 1) != 0);
+        ProceduralWork().update(stopping);
         if (ProceduralWork().isProcessing())
             return false;
     }

@@ -279,20 +279,18 @@ void SubstanceSystem::ClearProcessingQueue()
 
 void SubstanceSystem::WaitFinished(const ProceduralMaterial& material)
 {
-    m_State->waiting = true;
-    while (material.GetQueuedRebuilds() != 0 && IsProcessing())
-    {
-        if (CurrentThread::IsMainThread())
-            Step(false);
-        Thread::Sleep(0.001);
-    }
-    m_State->waiting = false;
+    WaitWhileProcessing(&material);
 }
 
 void SubstanceSystem::WaitFinished()
 {
+    WaitWhileProcessing(nullptr);
+}
+
+void SubstanceSystem::WaitWhileProcessing(const ProceduralMaterial* material)
+{
     m_State->waiting = true;
-    while (IsProcessing())
+    while ((material == nullptr || material->GetQueuedRebuilds() != 0) && IsProcessing())
     {
         if (CurrentThread::IsMainThread())
             Step(false);

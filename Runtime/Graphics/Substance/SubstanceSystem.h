@@ -99,6 +99,9 @@ public:
     struct State;
 
 private:
+    // Steps and sleeps while work is in flight; with a material, only while
+    // it still has rebuilds queued.
+    void WaitWhileProcessing(const ProceduralMaterial* material);
     static void* ThreadMain(void* system);
     void Step(bool skipAnimation);
     void ProcessMessages(bool workerBatch);

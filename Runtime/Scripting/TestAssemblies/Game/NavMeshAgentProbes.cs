@@ -1,6 +1,5 @@
 using System;
 using System.Reflection;
-using System.Threading;
 using NorvoEngine;
 using static ProbeCall;
 
@@ -142,20 +141,9 @@ public static class NavMeshAgentProbe
 
     public static string SpeedOffMainThread(NavMeshAgent agent)
     {
-        string seen = "none";
-        Thread thread = new Thread(() => {
-            try
-            {
-                agent.speed = 9;
-                seen = "set";
-            }
-            catch (Exception e)
-            {
-                seen = e.GetType().Name + ": " + e.Message;
-            }
-        });
-        thread.Start();
-        thread.Join();
-        return seen + " | " + Milli(agent.speed);
+        return ProbeThread.Run(() => {
+            agent.speed = 9;
+            return "set";
+        }) + " | " + Milli(agent.speed);
     }
 }
