@@ -22,7 +22,6 @@ namespace
 
     ProfilerInformation gPostUpdate("EnlightenRuntimeManager.PostUpdate", kGroupLighting);
     ProfilerInformation gUpdateGpuTexture("EnlightenRuntimeManager.UpdateGpuTexture", kGroupLighting);
-    ProfilerInformation gUpdateSystems("EnlightenRuntimeManager.UpdateSystems", kGroupLighting);
 
     RegisterRuntimeInitializeAndCleanup s_EnlightenRuntimeManagerCallbacks(EnlightenRuntimeManager::InitializeClass, nullptr, 0);
 
@@ -182,11 +181,22 @@ void EnlightenRuntimeManager::Prepare()
     }
     SendWorkerProperties();
 
-    PROFILER_AUTO(gUpdateSystems);
-    ProbeSetIndexMap empty;
-    LightProbes* probes = GetLightProbes();
-    RepairSystemState(m_DataManager.GetSystemHashes(), true);
-    RepairProbeSetState(m_DataManager.GetProbeSetHashes(), true, probes != nullptr ? probes->GetPendingProbeSets() : empty);
+    const LightProbes* probes = GetLightProbes();
+    UpdateFromDataManager(probes != nullptr ? probes->GetPendingProbeSets() : ProbeSetIndexMap());
+}
+
+int EnlightenRuntimeManager::GetDynamicTextureType(int outputTextureType)
+{
+    return outputTextureType == 1 ? 1 : 0;
+}
+
+bool EnlightenRuntimeManager::GetInputWorkspace(const Hash128& systemHash, const Enlighten::InputWorkspace** out) const
+{
+    const SystemCoreData* data = m_DataManager.GetSystemData(systemHash);
+    if (data == nullptr)
+        return false;
+    *out = data->inputWorkspace;
+    return data->inputWorkspace != nullptr;
 }
 
 HLRTManager* EnlightenRuntimeManager::GetUpdateManager()

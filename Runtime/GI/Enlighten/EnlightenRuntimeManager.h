@@ -55,6 +55,9 @@ public:
     static bool IsAvailable();
     static EnlightenRuntimeManager& Get();
     static void UpdateEnlightenRuntimeManager();
+    // The output-texture slot of a kit output type: 1 for the directional
+    // output, 0 for every other.
+    static int GetDynamicTextureType(int outputTextureType);
 
     // IEnlighten.
     void FastUpdateEmissive(Renderer& renderer, const ColorRGBAf& emission) override;
@@ -80,6 +83,9 @@ public:
     void SetIsBakingLightmaps(bool baking);
     bool IsRealtimeGIAllowed() const;
     bool ShouldForceRealtimeGI() const { return false; }
+    // False, out untouched, for a hash without data; else whether the
+    // stored workspace is set.
+    bool GetInputWorkspace(const Hash128& systemHash, const Enlighten::InputWorkspace** out) const;
 
     // Scene synchronisation.
     void SyncRuntimeData(const core::string& dataFolder);

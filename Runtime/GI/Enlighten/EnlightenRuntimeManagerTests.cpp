@@ -146,6 +146,13 @@ SUITE(EnlightenRuntimeManagerTests)
             CHECK_EQUAL(c.expected, CalculateWorkerThreadCount(c.processors, c.percent));
     }
 
+    TEST(DynamicTextureType_IsOneForTheDirectionalOutputOnly)
+    {
+        const int expected[] = {0, 1, 0, 0};
+        for (int type = 0; type < 4; ++type)
+            CHECK_EQUAL(expected[type], EnlightenRuntimeManager::GetDynamicTextureType(type));
+    }
+
     TEST(SceneGIDataFolder_IsBesideTheSceneUnderGI)
     {
         CHECK_EQUAL("Assets/Levels/GI/Castle", GetSceneGIDataFolder("Assets/Levels/Castle.scene"));
@@ -182,6 +189,11 @@ SUITE(EnlightenRuntimeManagerTests)
         }
         CHECK(Kit().HasProbeSet(Hash128ToGuid(ProbeSetHash(0))));
         CHECK(manager->GetDataManager().GetSystemHashes().exists(SystemHash(0)));
+        const Enlighten::InputWorkspace* workspace = nullptr;
+        CHECK(manager->GetInputWorkspace(SystemHash(0), &workspace) && workspace != nullptr);
+        const Enlighten::InputWorkspace* untouched = workspace;
+        CHECK(!manager->GetInputWorkspace(SystemHash(9), &workspace));
+        CHECK(workspace == untouched);
 
         const int commands = Kit().GetEnqueuedCommandCount();
         manager->SyncRuntimeData(folderText);
@@ -246,6 +258,25 @@ SUITE(EnlightenRuntimeManagerTests)
         // The data stays; the next repair tries again (and fails again).
         manager->Prepare();
         CHECK_EQUAL(tries + 1, CountOf(log.Text(), "Error adding system: Failed to allocate system."));
+    }
+
+    TEST_FIXTURE(RuntimeFixture, TwoHashesOfOneSystem_RegisterOnce_AndTheKitKeepsTheFirstObject)
+    {
+        logtest::LogCapture log;
+        REQUIRE CHECK(builder.WriteSystem(SystemHash(1)));
+        REQUIRE CHECK(builder.WriteSystem(SystemHash(5)));
+        // Rebaked data under another content hash, for the same system.
+        REQUIRE CHECK(builder.WriteFile(SystemHash(5), "rsc.sse",
+                                        gitest::GIDataBuilder::RadSystemCoreFile(SystemHash(1), gitest::SystemDescription())));
+        UseSystems({SystemHash(1), SystemHash(5)});
+        manager->SyncRuntimeData(folderText);
+        CHECK_EQUAL(1u, manager->GetLoadedSystems().size());
+        CHECK(CountOf(log.Text(), "Error adding system: A system with this GUID is already registered.") >= 1u);
+        AddSun(1, 1, 1);
+        UpdateAndWait();
+        const Enlighten::BaseSystem* system = manager->FindSystem(SystemHash(1));
+        REQUIRE CHECK(system != nullptr);
+        CHECK(system->GetSolveCount() > 0);
     }
 
     TEST_FIXTURE(RuntimeFixture, Unload_OfTheOnlyGIScene_UnregistersAllAndShrinksTheCoefficients)

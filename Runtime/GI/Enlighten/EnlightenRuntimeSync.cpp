@@ -20,7 +20,7 @@
 
 namespace
 {
-    ProfilerInformation gSyncUpdateSystems("EnlightenRuntimeManager.UpdateSystems", kGroupLighting);
+    ProfilerInformation gUpdateSystems("EnlightenRuntimeManager.UpdateSystems", kGroupLighting);
 
     const char kGIDataFolder[] = "GI";
 
@@ -126,13 +126,8 @@ void EnlightenRuntimeManager::SyncRuntimeData(const core::string& dataFolder)
     m_DataManager.PurgeSystems(systems);
     m_DataManager.PurgeProbeSets(probeSets);
 
-    {
-        PROFILER_AUTO(gSyncUpdateSystems);
-        if (m_UpdateManager == nullptr && wanted)
-            Prepare();
-        RepairSystemState(m_DataManager.GetSystemHashes(), true);
-        RepairProbeSetState(m_DataManager.GetProbeSetHashes(), true, map);
-    }
+    if (m_UpdateManager != nullptr || wanted)
+        UpdateFromDataManager(map);
     m_RegisteredProbeSetLayout = LayoutHash(layout);
 
     if (probes != nullptr)
@@ -146,7 +141,7 @@ void EnlightenRuntimeManager::SyncRuntimeData(const core::string& dataFolder)
 
 void EnlightenRuntimeManager::UpdateFromDataManager(const ProbeSetIndexMap& probeSetIndexMap)
 {
-    PROFILER_AUTO(gSyncUpdateSystems);
+    PROFILER_AUTO(gUpdateSystems);
     if (m_UpdateManager == nullptr)
         Prepare();
     RepairSystemState(m_DataManager.GetSystemHashes(), true);
