@@ -214,6 +214,27 @@ SUITE(EnlightenObjectsTests)
         manager->Release();
     }
 
+    TEST(UpdateManager_RegistersAndRemovesCubeMapsByGuid)
+    {
+        Enlighten::RadCubeMapCore core;
+        std::memset(static_cast<void*>(&core), 0, sizeof(core));
+        core.m_MetaData.m_CubeMapId = Geo::GeoGuid{3, 3, 3, 3};
+        Enlighten::UpdateManagerProperties properties;
+        Enlighten::MultithreadCpuUpdateManager* manager = new Enlighten::MultithreadCpuUpdateManager(properties);
+        CHECK(manager->AllocateCubeMap(nullptr) == nullptr);
+        Enlighten::BaseCubeMap* cubeMap = manager->AllocateCubeMap(&core);
+        REQUIRE CHECK(cubeMap != nullptr);
+        CHECK(manager->EnqueueAddCubeMap(cubeMap));
+        manager->EnqueueSetAllUpdateCounters(3);
+        manager->FlushCommands();
+        CHECK(manager->HasCubeMap(Geo::GeoGuid{3, 3, 3, 3}));
+        CHECK_EQUAL(3, cubeMap->GetUpdateCounter());
+        manager->EnqueueRemoveCubeMap(Geo::GeoGuid{3, 3, 3, 3}, 0);
+        manager->FlushCommands();
+        CHECK(!manager->HasCubeMap(Geo::GeoGuid{3, 3, 3, 3}));
+        manager->Release();
+    }
+
     TEST(UpdateManager_RefusesAddsOnceStopped_AndAppliesParametersDirectly)
     {
         ProbeSetCoreFixture fixture(0);
@@ -231,6 +252,9 @@ SUITE(EnlightenObjectsTests)
         CHECK(!manager->EnqueueAddProbeSet(late));
         late->Release();
         const Geo::GeoGuid environment{5, 6, 7, 8};
+        // Removal still works after the stop, applied at once.
+        manager->EnqueueRemoveProbeSet(Geo::GeoGuid{9, 9, 9, 9}, 0);
+        CHECK(manager->HasProbeSet(Geo::GeoGuid{1, 2, 3, 4}));
         manager->EnqueueSetObjectParameter(Geo::GeoGuid{1, 2, 3, 4}, &Enlighten::BaseProbeSet::SetEmissiveEnvironment, environment);
         CHECK(kept->GetEmissiveEnvironment() == environment);
         manager->Release();

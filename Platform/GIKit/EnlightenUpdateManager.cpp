@@ -207,6 +207,24 @@ namespace
         registry.erase(found);
     }
 
+    template<class Map, class Object>
+    std::function<void()> AddCommand(std::mutex& mutex, Map& registry, Object* object)
+    {
+        return [&mutex, &registry, object] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ReplaceInRegistry(registry, object);
+        };
+    }
+
+    template<class Map>
+    std::function<void()> RemoveCommand(std::mutex& mutex, Map& registry, const Geo::GeoGuid& id)
+    {
+        return [&mutex, &registry, id] {
+            std::lock_guard<std::mutex> lock(mutex);
+            EraseFromRegistry(registry, id);
+        };
+    }
+
     template<class Object>
     bool IsDue(const Object& object)
     {
@@ -293,56 +311,32 @@ BaseCubeMap* MultithreadCpuUpdateManager::AllocateCubeMap(const RadCubeMapCore* 
 
 bool MultithreadCpuUpdateManager::EnqueueAddSystem(BaseSystem* system)
 {
-    if (system == nullptr)
-        return false;
-    return EnqueueCommand([this, system] {
-        std::lock_guard<std::mutex> lock(m_RegistryMutex);
-        ReplaceInRegistry(m_Systems, system);
-    });
+    return system != nullptr && EnqueueCommand(AddCommand(m_RegistryMutex, m_Systems, system));
 }
 
 void MultithreadCpuUpdateManager::EnqueueRemoveSystem(const Geo::GeoGuid& id, int)
 {
-    EnqueueOrApply([this, id] {
-        std::lock_guard<std::mutex> lock(m_RegistryMutex);
-        EraseFromRegistry(m_Systems, id);
-    });
+    EnqueueOrApply(RemoveCommand(m_RegistryMutex, m_Systems, id));
 }
 
 bool MultithreadCpuUpdateManager::EnqueueAddProbeSet(BaseProbeSet* probeSet)
 {
-    if (probeSet == nullptr)
-        return false;
-    return EnqueueCommand([this, probeSet] {
-        std::lock_guard<std::mutex> lock(m_RegistryMutex);
-        ReplaceInRegistry(m_ProbeSets, probeSet);
-    });
+    return probeSet != nullptr && EnqueueCommand(AddCommand(m_RegistryMutex, m_ProbeSets, probeSet));
 }
 
 void MultithreadCpuUpdateManager::EnqueueRemoveProbeSet(const Geo::GeoGuid& id, int)
 {
-    EnqueueOrApply([this, id] {
-        std::lock_guard<std::mutex> lock(m_RegistryMutex);
-        EraseFromRegistry(m_ProbeSets, id);
-    });
+    EnqueueOrApply(RemoveCommand(m_RegistryMutex, m_ProbeSets, id));
 }
 
 bool MultithreadCpuUpdateManager::EnqueueAddCubeMap(BaseCubeMap* cubeMap)
 {
-    if (cubeMap == nullptr)
-        return false;
-    return EnqueueCommand([this, cubeMap] {
-        std::lock_guard<std::mutex> lock(m_RegistryMutex);
-        ReplaceInRegistry(m_CubeMaps, cubeMap);
-    });
+    return cubeMap != nullptr && EnqueueCommand(AddCommand(m_RegistryMutex, m_CubeMaps, cubeMap));
 }
 
 void MultithreadCpuUpdateManager::EnqueueRemoveCubeMap(const Geo::GeoGuid& id, int)
 {
-    EnqueueOrApply([this, id] {
-        std::lock_guard<std::mutex> lock(m_RegistryMutex);
-        EraseFromRegistry(m_CubeMaps, id);
-    });
+    EnqueueOrApply(RemoveCommand(m_RegistryMutex, m_CubeMaps, id));
 }
 
 bool MultithreadCpuUpdateManager::HasSystem(const Geo::GeoGuid& id) const

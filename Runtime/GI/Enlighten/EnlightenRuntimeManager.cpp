@@ -252,11 +252,10 @@ void EnlightenRuntimeManager::Update()
         m_UpdateManager->Update();
 
     PROFILER_AUTO(gUpdateGpuTexture);
-    bool probesUpdated = false;
+    // Output textures are uploaded here once systems write into atlases;
+    // probe output goes straight into the coefficients the probes read.
     for (auto& entry : m_ProbeSets)
-        probesUpdated = entry.second->GetAndClearUpdated() || probesUpdated;
-    if (probesUpdated)
-        ++m_OutputUpdateCount;
+        entry.second->GetAndClearUpdated();
 }
 
 bool EnlightenRuntimeManager::IsConverged() const

@@ -96,6 +96,16 @@ namespace
             settings->SetLightProbes(probes);
         }
 
+        // System 0 and a probe set of two probes, written and wanted.
+        bool UseOneSystemAndProbeSet()
+        {
+            if (!builder.WriteSystem(SystemHash(0)) || !builder.WriteProbeSet(ProbeSetHash(0), Positions(2, 0)))
+                return false;
+            UseSystems({SystemHash(0)});
+            UseProbes(2, {ProbeSet(ProbeSetHash(0), 0, 2)});
+            return true;
+        }
+
         HLRTManager& Kit()
         {
             HLRTManager* kit = manager->GetUpdateManager();
@@ -281,10 +291,7 @@ SUITE(EnlightenRuntimeManagerTests)
 
     TEST_FIXTURE(RuntimeFixture, Unload_OfTheOnlyGIScene_UnregistersAllAndShrinksTheCoefficients)
     {
-        REQUIRE CHECK(builder.WriteSystem(SystemHash(0)));
-        REQUIRE CHECK(builder.WriteProbeSet(ProbeSetHash(0), Positions(2, 0)));
-        UseSystems({SystemHash(0)});
-        UseProbes(2, {ProbeSet(ProbeSetHash(0), 0, 2)});
+        REQUIRE CHECK(UseOneSystemAndProbeSet());
         manager->SyncRuntimeData(folderText);
         REQUIRE CHECK_EQUAL(1u, manager->GetLoadedProbeSets().size());
 
@@ -303,10 +310,7 @@ SUITE(EnlightenRuntimeManagerTests)
 
     TEST_FIXTURE(RuntimeFixture, OneLightScene_ProbesMatchTheKitsProjection_AndSystemsItsRGBM)
     {
-        REQUIRE CHECK(builder.WriteSystem(SystemHash(0)));
-        REQUIRE CHECK(builder.WriteProbeSet(ProbeSetHash(0), Positions(2, 0)));
-        UseSystems({SystemHash(0)});
-        UseProbes(2, {ProbeSet(ProbeSetHash(0), 0, 2)});
+        REQUIRE CHECK(UseOneSystemAndProbeSet());
         manager->SyncRuntimeData(folderText);
         const Enlighten::InputLight sun = AddSun(0.5f, 0.25f, 1.0f);
         UpdateAndWait();
@@ -391,10 +395,7 @@ SUITE(EnlightenRuntimeManagerTests)
     TEST_FIXTURE(RuntimeFixture, WorkerShareChange_RebuildsTheKitAndRegistersEverythingAgain)
     {
         logtest::LogCapture log;
-        REQUIRE CHECK(builder.WriteSystem(SystemHash(0)));
-        REQUIRE CHECK(builder.WriteProbeSet(ProbeSetHash(0), Positions(2, 0)));
-        UseSystems({SystemHash(0)});
-        UseProbes(2, {ProbeSet(ProbeSetHash(0), 0, 2)});
+        REQUIRE CHECK(UseOneSystemAndProbeSet());
         manager->SetProcessorCount(8);
         settings->SetRuntimeCPUUsage(25);
         manager->SyncRuntimeData(folderText);
@@ -471,7 +472,6 @@ SUITE(EnlightenRuntimeManagerTests)
 
     TEST_FIXTURE(RuntimeFixture, MaterialScheduling_TakesMappedRenderersOnly)
     {
-        REQUIRE CHECK(builder.WriteSystem(SystemHash(0)));
         EnlightenSceneMapping mapping = gitest::MakeMapping(1, 1, 40);
         settings->SetEnlightenSceneMapping(mapping);
         CHECK(manager->ScheduleMaterialUpdate(40));
