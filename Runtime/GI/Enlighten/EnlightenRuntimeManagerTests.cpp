@@ -9,6 +9,9 @@
 #include "Runtime/GI/testing/GIDataBuilder.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/SceneManager/NorvoScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
@@ -167,6 +170,8 @@ SUITE(EnlightenRuntimeManagerTests)
     {
         CHECK_EQUAL("Assets/Levels/GI/Castle", GetSceneGIDataFolder("Assets/Levels/Castle.scene"));
         CHECK_EQUAL("GI/Main", GetSceneGIDataFolder("Main.scene"));
+        // The build's scene files are named level0, level1...
+        CHECK_EQUAL("GI/level1", GetSceneGIDataFolder("level1"));
     }
 
     TEST(ProcessWideManager_IsInstalledWithItsPlayerLoopSlot)
@@ -175,6 +180,47 @@ SUITE(EnlightenRuntimeManagerTests)
         CHECK(gPlayerLoopCallbacks.UpdateEnlightenRuntimeManager == &EnlightenRuntimeManager::UpdateEnlightenRuntimeManager);
         // No scene brought GI data: no threads, nothing registered.
         CHECK(EnlightenRuntimeManager::Get().GetLoadedSystems().empty());
+    }
+
+    TEST_FIXTURE(RuntimeFixture, SyncByHandle_ReadsFromTheScenesOwnOrItsBuildPathsGIFolder)
+    {
+        const std::string root = folder.Path();
+        BuildSettings* build = NewTestObject<BuildSettings>(true);
+        build->scenes = {"Assets/First.scene", "Assets/Build/Keep.scene"};
+        build->AwakeFromLoad(kAwakeLoadedFromFile);
+        Object* previousBuild = GetManagerPtrFromContext(ManagerContext::kBuildSettings);
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+        struct Case
+        {
+            std::string path;
+            int buildIndex;
+            std::string folder;
+            bool loaded;
+        };
+        const Case cases[] = {
+            {root + "/Levels/Castle.scene", -1, root + "/Levels/GI/Castle", true},
+            // A scene of the build reads the build's "GI/level1" instead.
+            {root + "/Moved/Temp.scene", 1, root + "/Moved/GI/Temp", false},
+        };
+        RuntimeSceneManager& scenes = *GetSceneManager();
+        int system = 6;
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture log;
+            REQUIRE CHECK(gitest::GIDataBuilder(c.folder).WriteSystem(SystemHash(system)));
+            UseSystems({SystemHash(system)});
+            NorvoScene* scene = scenes.CreateScene(c.path.c_str(), "", NorvoGUID(), c.buildIndex);
+            REQUIRE CHECK(scene != nullptr);
+            manager->SyncRuntimeData(scene->GetHandle());
+            scenes.RemoveSceneWithoutDestroyingGameObjects(scene);
+            CHECK_EQUAL(c.loaded, manager->GetLoadedSystems().exists(SystemHash(system)));
+            ++system;
+        }
+        // An unknown handle reads nothing.
+        logtest::LogCapture log;
+        manager->SyncRuntimeData(-12345);
+        CHECK_EQUAL(0u, log.Count());
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, previousBuild);
     }
 
     TEST_FIXTURE(RuntimeFixture, Sync_RegistersOnce_DuplicatesOnce_AndAnUnchangedSyncSendsNothing)
