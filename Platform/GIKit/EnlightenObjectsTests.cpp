@@ -4,8 +4,10 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -212,6 +214,35 @@ SUITE(EnlightenObjectsTests)
         manager->FlushCommands();
         CHECK(!manager->HasProbeSet(Geo::GeoGuid{1, 2, 3, 4}));
         manager->Release();
+    }
+
+    TEST(UpdateLimit_ComesFromTheWorkerProperties)
+    {
+        for (int limit : {1, 2, 3})
+        {
+            Enlighten::UpdateManagerProperties properties;
+            Enlighten::MultithreadCpuUpdateManager* manager = new Enlighten::MultithreadCpuUpdateManager(properties);
+            Enlighten::UpdateManagerWorkerProperties worker;
+            worker.m_MaxUpdatesInFlight = limit;
+            manager->EnqueueSetWorkerProperties(worker);
+            // Hold the command thread so the updates stay in flight.
+            std::atomic<bool> release{false};
+            manager->EnqueueCommand([&release] {
+                while (!release.load())
+                    std::this_thread::yield();
+            });
+            for (int i = 0; i < limit; ++i)
+            {
+                CHECK(!manager->IsUpdateLimited());
+                manager->Update();
+            }
+            CHECK(manager->IsUpdateLimited());
+            manager->Update();
+            release = true;
+            manager->FlushCommands();
+            CHECK_EQUAL(limit, manager->GetCompletedUpdates());
+            manager->Release();
+        }
     }
 
     TEST(UpdateManager_RegistersAndRemovesCubeMapsByGuid)
