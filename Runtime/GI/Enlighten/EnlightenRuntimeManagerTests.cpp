@@ -17,8 +17,11 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -514,6 +517,36 @@ SUITE(EnlightenRuntimeManagerTests)
         manager->UpdateUntilLightingHasConverged();
         CHECK(manager->IsConverged());
         CHECK_EQUAL(1u, CountOf(log.Text(), "giving up"));
+    }
+
+    TEST_FIXTURE(RuntimeFixture, SynchronousMode_WorksThroughTheKitsUpdateLimit)
+    {
+        REQUIRE CHECK(builder.WriteSystem(SystemHash(0)));
+        UseSystems({SystemHash(0)});
+        manager->SyncRuntimeData(folderText);
+        HLRTManager& kit = Kit();
+        kit.FlushCommands();
+        // Hold the kit so that two updates stay in flight.
+        std::atomic<bool> release{false};
+        kit.EnqueueCommand([&release] {
+            while (!release.load())
+                std::this_thread::yield();
+        });
+        manager->Update();
+        manager->Update();
+        REQUIRE CHECK(kit.IsUpdateLimited());
+        const Enlighten::BaseSystem* system = manager->FindSystem(SystemHash(0));
+        REQUIRE CHECK(system != nullptr);
+        CHECK_EQUAL(0, system->GetSolveCount());
+        std::thread releaser([&release] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            release = true;
+        });
+        // Returns only once the system has been solved.
+        manager->SetSynchronousMode(true);
+        manager->Update();
+        CHECK(system->GetSolveCount() > 0);
+        releaser.join();
     }
 
     TEST_FIXTURE(RuntimeFixture, MaterialScheduling_TakesMappedRenderersOnly)
