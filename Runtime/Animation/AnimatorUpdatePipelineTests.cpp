@@ -5,9 +5,12 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorVisibilityCulling.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableController.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
@@ -23,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 using animatortest::AnimatorFixture;
 
@@ -277,6 +281,78 @@ SUITE(AnimatorUpdatePipelineTests)
         CHECK(animator->GetBoundPlayable() == stranger);
         animator->SetPlayable(nullptr);
         DestroyAnimationPlayableRecursive(stranger, allocator);
+    }
+
+    // A script plays its own one-clip graph on the animator: whatever
+    // controller it had before, set, set and cleared, or none, the graph's
+    // pose is what the passes write, and no controller playable lingers.
+    TEST_FIXTURE(PipelineFixture, ScriptGraph_PosesTheHierarchy_WhateverControllerWentBefore)
+    {
+        struct Case
+        {
+            const char* name;
+            bool setController;
+            bool clearController;
+            // The director keeps playing what the cleared controller left.
+            bool frameBetween;
+        };
+        const Case cases[] = {
+            {"never had a controller", false, false, false},
+            {"controller set", true, false, false},
+            {"controller set then cleared", true, true, false},
+            {"controller set, cleared, a frame played", true, true, true},
+        };
+        for (const Case& test : cases)
+        {
+            if (test.setController)
+                animator->SetRuntimeAnimatorController(&TriggerController());
+            if (test.clearController)
+                animator->SetRuntimeAnimatorController(nullptr);
+            if (test.frameBetween)
+            {
+                REQUIRE CHECK(animator->GetPlayableController() != nullptr);
+                PlayableController& controller = *animator->GetPlayableController();
+                controller.Tick(0.1f);
+                DirectorJobArray jobs(kMemTempAlloc);
+                DirectorJob job;
+                job.controller = &controller;
+                job.player = animator;
+                job.playable = controller.GetPlayables()[0];
+                jobs.push_back(job);
+                Animator::BatchedFKPass(jobs);
+                Animator::BatchedIKPass(jobs);
+            }
+            hip->SetLocalPosition(Vector3f::zero);
+            // Made and freed the way a script's node is.
+            AnimationClipPlayable* graph = NORVO_NEW(AnimationClipPlayable, kMemDirector)();
+            graph->SetClip(walk);
+            animator->Play(graph, nullptr);
+            REQUIRE CHECK(animator->GetPlayableController() != nullptr);
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                PlayableController& controller = *animator->GetPlayableController();
+                controller.Tick(0.1f);
+                std::uint64_t topologyHash = 0;
+                controller.PrepareFrame(graph, topologyHash);
+                DirectorJobArray jobs(kMemTempAlloc);
+                DirectorJob job;
+                job.controller = &controller;
+                job.player = animator;
+                job.playable = graph;
+                jobs.push_back(job);
+                Animator::BatchedFKPass(jobs);
+                Animator::BatchedIKPass(jobs);
+                std::string seen = test.name;
+                seen += Near(kPosed, hip->GetLocalPosition()) ? ": posed" : ": not posed";
+                seen += animator->GetBoundPlayable() == graph ? ", plays the graph" : ", plays something else";
+                seen += animator->GetControllerPlayable() == nullptr ? "" : ", keeps a controller playable";
+                seen += animator->GetRuntimeAnimatorController() == nullptr ? "" : ", keeps the controller";
+                CHECK_EQUAL(std::string(test.name) + ": posed, plays the graph", seen);
+            }
+            graph->ScheduleForDestruction();
+            GetDirectorManager().InsertAndDestroyPendingPlayables();
+            CHECK(animator->GetBoundPlayable() == nullptr);
+        }
     }
 
     // A scheduler put in runs every job group of the passes in place of ours
