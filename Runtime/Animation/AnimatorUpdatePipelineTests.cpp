@@ -15,6 +15,8 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -49,6 +51,13 @@ bool CountEvent(AnimationEvent&, Norvo::Component&, AnimationState*, AnimatorSta
     if (s_OnEvent)
         s_OnEvent();
     return true;
+}
+
+int s_RootMotionCount = 0;
+void CountRootMotion(void*, int, MessageData& data)
+{
+    ++s_RootMotionCount;
+    data.GetData<NorvoEngine::Animation::RootMotionData*>()->handled = true;
 }
 
 int s_RunnerGroups = 0;
@@ -389,28 +398,40 @@ SUITE(AnimatorCullingTests)
             // The state machines advance in the second frame.
             bool advancesLater;
             int events;
+            // Root motion handed out over the two frames.
+            int moves;
         };
         const Case cases[] = {
-            {Animator::kAnimatorCullNone, true, true, 1},
-            {Animator::kAnimatorCullSkipOutput, false, true, 1},
-            {Animator::kAnimatorCullSkipUpdate, false, false, 1},
+            {Animator::kAnimatorCullNone, true, true, 1, 2},
+            {Animator::kAnimatorCullSkipOutput, false, true, 1, 2},
+            {Animator::kAnimatorCullSkipUpdate, false, false, 1, 1},
         };
         AddRenderer("Body");
+        // A receiver of the built-in root motion on the animator's object.
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(ClassIDType(54), kAnimatorMoveBuiltin, &CountRootMotion, kMessageParamAnimatorMove);
+        handler.Build();
+        messagetest::TestComponent<54>* receiver = NewTestObject<messagetest::TestComponent<54>>(false);
+        GameObjectOf(*root).AddComponentInternal(receiver);
         for (const Case& test : cases)
         {
             Play();
+            animator->SetApplyRootMotion(true);
             animator->SetCullingMode(test.mode);
             CHECK_EQUAL(test.mode == Animator::kAnimatorCullNone, animator->IsVisible());
             s_EventCount = 0;
+            s_RootMotionCount = 0;
             animator->UpdateWithDelta(0.1f);
             CHECK_EQUAL(test.written, Near(kPosed, hip->GetLocalPosition()));
             CHECK_EQUAL(test.events, s_EventCount);
             const float first = StateTime();
             animator->UpdateWithDelta(0.1f);
             CHECK_EQUAL(test.advancesLater, StateTime() > first + 0.05f);
+            CHECK_EQUAL(test.moves, s_RootMotionCount);
             animator->SetCullingMode(Animator::kAnimatorCullNone);
             animator->SetRuntimeAnimatorController(nullptr);
         }
+        DestroyObjectHighLevel(receiver, true);
     }
 
     TEST_FIXTURE(PipelineFixture, RendererEvents_KeepTheVisibleFlag)
