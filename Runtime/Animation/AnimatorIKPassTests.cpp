@@ -178,7 +178,13 @@ SUITE(AnimatorIKPassTests)
                 // A bone knocked out of pose is put back by the write-back.
                 const Quaternionf knocked = NormalizeSafe(Quaternionf(0.5f, 0.5f, 0.5f, 0.1f));
                 leg->SetLocalRotation(knocked);
+                // The retargeted pose is written before the first callback;
+                // the write after the IK is what the bone-rotation test shows.
+                std::vector<bool> writtenBeforeCallback;
+                s_OnIK = [&](Animator&, int) { writtenBeforeCallback.push_back(!CompareApproximately(knocked, leg->GetLocalRotation(), 1e-3f)); };
                 human->UpdateWithDelta(0.1f);
+                s_OnIK = nullptr;
+                CHECK(writtenBeforeCallback == std::vector<bool>(test.layers.size(), true));
                 CHECK(s_IKLayers == test.layers);
                 CHECK_EQUAL(!test.layers.empty(), s_InIKPassDuringCallback);
                 CHECK(!human->IsInIKPass());
