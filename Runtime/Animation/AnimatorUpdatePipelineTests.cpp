@@ -107,19 +107,22 @@ struct PipelineFixture : AnimatorFixture
 
     // One frame of the stage passes, as the director runs them (a disabled
     // animator's own controller has left the director: a stand-in clocks it).
-    void RunStages(float delta)
+    void RunStages(float delta) { RunStagesOver(animator->GetBoundPlayable(), delta); }
+
+    // The same over the root the animator's player was given.
+    void RunStagesOver(Playable* root, float delta)
     {
         PlayableController standIn;
         PlayableController& controller = animator->GetPlayableController() != nullptr ? *animator->GetPlayableController() : standIn;
         controller.Tick(delta);
         // The director's prepare walk advances the state machines first.
         std::uint64_t topologyHash = 0;
-        controller.PrepareFrame(animator->GetBoundPlayable(), topologyHash);
+        controller.PrepareFrame(root, topologyHash);
         DirectorJobArray jobs(kMemTempAlloc);
         DirectorJob job;
         job.controller = &controller;
         job.player = animator;
-        job.playable = animator->GetBoundPlayable();
+        job.playable = root;
         jobs.push_back(job);
         Animator::BatchedFKPass(jobs);
         Animator::BatchedIKPass(jobs);
@@ -320,16 +323,7 @@ SUITE(AnimatorUpdatePipelineTests)
             if (test.frameBetween)
             {
                 REQUIRE CHECK(animator->GetPlayableController() != nullptr);
-                PlayableController& controller = *animator->GetPlayableController();
-                controller.Tick(0.1f);
-                DirectorJobArray jobs(kMemTempAlloc);
-                DirectorJob job;
-                job.controller = &controller;
-                job.player = animator;
-                job.playable = controller.GetPlayables()[0];
-                jobs.push_back(job);
-                Animator::BatchedFKPass(jobs);
-                Animator::BatchedIKPass(jobs);
+                RunStagesOver(animator->GetPlayableController()->GetPlayables()[0], 0.1f);
             }
             hip->SetLocalPosition(Vector3f::zero);
             // Made and freed the way a script's node is.
@@ -339,18 +333,7 @@ SUITE(AnimatorUpdatePipelineTests)
             REQUIRE CHECK(animator->GetPlayableController() != nullptr);
             for (int frame = 0; frame < 2; ++frame)
             {
-                PlayableController& controller = *animator->GetPlayableController();
-                controller.Tick(0.1f);
-                std::uint64_t topologyHash = 0;
-                controller.PrepareFrame(graph, topologyHash);
-                DirectorJobArray jobs(kMemTempAlloc);
-                DirectorJob job;
-                job.controller = &controller;
-                job.player = animator;
-                job.playable = graph;
-                jobs.push_back(job);
-                Animator::BatchedFKPass(jobs);
-                Animator::BatchedIKPass(jobs);
+                RunStagesOver(graph, 0.1f);
                 std::string seen = test.name;
                 seen += Near(kPosed, hip->GetLocalPosition()) ? ": posed" : ": not posed";
                 seen += animator->GetBoundPlayable() == graph ? ", plays the graph" : ", plays something else";
