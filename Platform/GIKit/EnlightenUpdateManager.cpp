@@ -225,6 +225,24 @@ namespace
         };
     }
 
+    // A system solves again once what it is pointed at changed.
+    void InputsChanged(BaseSystem& system) { system.MarkInputsChanged(); }
+    void InputsChanged(BaseProbeSet&) {}
+
+    template<class Map, class Object>
+    std::function<void()> SetParameterCommand(std::mutex& mutex, Map& registry, const Geo::GeoGuid& id,
+                                              void (Object::*setter)(const Geo::GeoGuid&), const Geo::GeoGuid& value)
+    {
+        return [&mutex, &registry, id, setter, value] {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto found = registry.find(id);
+            if (found == registry.end())
+                return;
+            (found->second->*setter)(value);
+            InputsChanged(*found->second);
+        };
+    }
+
     template<class Object>
     bool IsDue(const Object& object)
     {
@@ -372,27 +390,14 @@ void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& 
                                                             void (BaseSystem::*setter)(const Geo::GeoGuid&),
                                                             const Geo::GeoGuid& value)
 {
-    EnqueueOrApply([this, object, setter, value] {
-        std::lock_guard<std::mutex> lock(m_RegistryMutex);
-        auto found = m_Systems.find(object);
-        if (found != m_Systems.end())
-        {
-            (found->second->*setter)(value);
-            found->second->MarkInputsChanged();
-        }
-    });
+    EnqueueOrApply(SetParameterCommand(m_RegistryMutex, m_Systems, object, setter, value));
 }
 
 void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& object,
                                                             void (BaseProbeSet::*setter)(const Geo::GeoGuid&),
                                                             const Geo::GeoGuid& value)
 {
-    EnqueueOrApply([this, object, setter, value] {
-        std::lock_guard<std::mutex> lock(m_RegistryMutex);
-        auto found = m_ProbeSets.find(object);
-        if (found != m_ProbeSets.end())
-            (found->second->*setter)(value);
-    });
+    EnqueueOrApply(SetParameterCommand(m_RegistryMutex, m_ProbeSets, object, setter, value));
 }
 
 void MultithreadCpuUpdateManager::EnqueueSetAllUpdateCounters(int counter)

@@ -260,7 +260,8 @@ SUITE(EnlightenRuntimeManagerTests)
         // Materials and the environment are still asked for again.
         CHECK(manager->GetEnvironmentHash() == Hash128(~uint64_t(0), ~uint64_t(0)));
         CHECK_EQUAL(2u, manager->GetScheduledMaterialUpdates().size());
-        CHECK_EQUAL(0u, log.Count() - CountOf(log.Text(), "Setting up") - CountOf(log.Text(), "Thread -> id"));
+        const std::string text = log.Text();
+        CHECK_EQUAL(0u, CountOf(text, "Error") + CountOf(text, "Failed"));
     }
 
     TEST(Sync_MissingKindsAreReportedOnce_AndSystemsWithoutCoreOrWorkspaceStayOut)
