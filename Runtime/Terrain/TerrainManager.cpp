@@ -240,6 +240,12 @@ Mesh* TerrainManager::GetEnlightenProxyMesh(Norvo::Component& component)
     return terrain != nullptr ? terrain->GetEnlightenProxyMesh() : nullptr;
 }
 
+Norvo::Material* TerrainManager::TryGetSplatBaseMaterial(Norvo::Component& component)
+{
+    Terrain* terrain = dynamic_cast<Terrain*>(&component);
+    return terrain != nullptr ? terrain->TryGetSplatBaseMaterial() : nullptr;
+}
+
 void TerrainManager::UnloadTerrainsFromGfxDevice()
 {
     for (Terrain* terrain : m_ActiveTerrains)
